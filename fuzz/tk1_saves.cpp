@@ -12,7 +12,8 @@
 // lenient) and the provenance side file's reader; a save the hand-off
 // loads is exported again, which must stay inside its buffer. Amiga saves
 // are checked into their receipt and built into a world without a dungeon,
-// which a refusal must leave as it was. The sectioned container's reader
+// which a refusal must leave as it was, and stage by stage (party, queue,
+// dungeon and groups) into records of their own. The sectioned container's reader
 // takes the bytes too, and a refusal leaves each of its targets alone; and
 // the round trip (load, export, splice, reload, compare) and the resume
 // with its receipts run on them.
@@ -25,21 +26,22 @@
 #include "fuzz_file.h"
 #include "gk_bytes.h"
 #include "tk1_amiga_save.h"
-#include "tk1_original_save_classify.h"
+#include "tk1_champion.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
 #include "tk1_fixture_dungeon.h"
+#include "tk1_original_save_classify.h"
 #include "tk1_own_save.h"
-#include "tk1_sectioned_save.h"
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_import.h"
 #include "tk1_pc34_roundtrip.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_sectioned_save.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
 #include "tk1_world_construction.h"
-#include "tk1_dungeon_header.h"
-#include "tk1_dungeon_things.h"
 
 namespace {
 
@@ -276,6 +278,34 @@ void amiga_save(const uint8_t *data, size_t size) {
     const int got_tail = tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(
         data, size, tail.data(), tail.size(), &n, nullptr);
     check((got_tail == 0) == (code == 0) && (got_tail != 0 || n == r.tail_length));
+    // The stage readers answer the receipt's code on a refused file; on an
+    // authenticated one they stay inside the file and their outputs.
+    static Tk1AmigaSavePartyReceipt party_receipt;
+    static Tk1Party party;
+    static Tk1AmigaSaveQueueReceipt queue_receipt;
+    static Tk1V1EventQueue stage_queue;
+    const int stage[4] = {
+        tk1_v1_original_save_amiga_f0435_party_receipt_bytes(data, size, &party_receipt, nullptr),
+        tk1_v1_original_save_amiga_f0435_materialize_party_bytes(data, size, &party, nullptr),
+        tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(data, size, &queue_receipt,
+                                                                     nullptr),
+        tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(data, size, &stage_queue,
+                                                                       nullptr)};
+    for (int result : stage) check(result <= 0 && result >= -6 && (code == 0 || result == code));
+    if (stage[1] == 0) check(party.champion_count >= 0 && party.champion_count <= 4);
+    if (stage[3] == 0) check(stage_queue.count <= kTk1V1EventQueueCapacity);
+    if (code == 0) {
+        auto built = static_cast<Tk1World *>(std::calloc(1, sizeof(Tk1World)));
+        if (built && tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                         data, size, built, nullptr) == 0) {
+            check(built->owns_dungeon == 1);
+            tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(data, size, built,
+                                                                             nullptr);
+        }
+        free_unpublished_world(built);
+        if (built) check(built->dungeon_header == nullptr);
+        std::free(built);
+    }
     if (code != 0) return;
     check(r.parts_verified == 5 && r.tail_offset + r.tail_length == size);
     Tk1World *w = fresh_world();

@@ -8,8 +8,10 @@
 #include "debug_trace_m11.h"
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
+#include "game_view_clocks_m11.h"
 #include "input_maps_m11.h"
 #include "launch_gate_m12.h"
+#include "main_loop_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
 #include "render_m11.h"
@@ -494,8 +496,14 @@ uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode) {
 void m11_phase_a_advance_boot_probe_frames(M11GameView *view, int32_t count) {
     if (!running(view) || count < 1) return;
     const bool tk2_probe = view->kind == M11_GAME_KIND_TK2 && view->tk2.boot_probe_mode;
+    // A probe has no wall clock: each of its frames is one game tick, and
+    // what counts on time instead of ticks (the PC edition's 70 Hz endgame
+    // clock) gets that tick's interval, or the end screen would never move
+    // on from its first picture in a scripted run.
+    const uint32_t interval = M11_GameView_IdleTickIntervalMs(view, m11_qol_speed_percent());
     for (int32_t i = 0; i < count; ++i) {
-        const int changed = M11_GameView_AdvanceIdleTick(view);
+        int changed = M11_GameView_AdvanceIdleTick(view);
+        if (M11_GameView_AdvanceTk1Pc34EndgameClockMs(view, interval) == 1) changed = 1;
         m11_autotest_note_play(view);
         const bool last = i == count - 1;
         const bool movie = view->tk2.mac_movie_active != 0;

@@ -46,13 +46,26 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreensPlay) {
               std::string::npos)
         << traced.describe();
     // A press on the end screen starts the closing: "the end" stays on
-    // screen for its countdown (some four seconds on the game's clock; the
-    // picture is taken half a second in), not the dungeon.
-    const gktest::PlayResult the_end =
-        gktest::play_probe(display, folder, to_the_button + ",wait:200,click:75:513,wait:30");
-    ASSERT_EQ(the_end.run.exit_code, 0) << the_end.describe();
-    ASSERT_TRUE(the_end.has_frame) << the_end.describe();
-    EXPECT_TRUE(gktest::matches_golden("e2e/tk1/victory-end-the-end", the_end.frame));
+    // screen for its countdown, 300 steps of the end's 70 Hz clock (a
+    // little over four seconds, some twenty of the probe's frames, each a
+    // game tick), not the dungeon; then the closing picture follows and
+    // stays: the game is over and the dungeon never comes back.
+    const struct {
+        const char *wait, *golden;
+    } closing_cases[] = {
+        {"wait:2", "e2e/tk1/victory-end-the-end"},
+        {"wait:15", "e2e/tk1/victory-end-the-end"},
+        {"wait:30", "e2e/tk1/victory-end-closing"},
+        {"wait:120", "e2e/tk1/victory-end-closing"},
+    };
+    for (const auto &c : closing_cases) {
+        SCOPED_TRACE(c.wait);
+        const gktest::PlayResult r =
+            gktest::play_probe(display, folder, to_the_button + ",wait:200,click:75:513," + c.wait);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        ASSERT_TRUE(r.has_frame) << r.describe();
+        EXPECT_TRUE(gktest::matches_golden(c.golden, r.frame));
+    }
     // Without the button's click the same wait ends in the hall.
     const gktest::PlayResult hall = gktest::play_probe(display, folder,
                                                        "tr,up,sl,up,up,up,tl,up,tl,click:348:221,"

@@ -106,3 +106,27 @@ struct RqzV1ViewportDrawCounts {
 
 // Sets every count to 0; a null record is ignored.
 void rqz_v1_viewport_runtime_draw_counts_reset(RqzV1ViewportDrawCounts *counts);
+
+// --- The wall-ornament ordinal of a wall square ------------------------------------
+
+struct Tk1DungeonHeader;
+struct Tk1DungeonThings;
+// What the ordinal of a wall square is read from: the dungeon's square
+// lists, and for a map that places random wall ornaments its count and the
+// values the random draw takes.
+struct RqzV1ViewportWallOrnamentSource {
+    const Tk1DungeonHeader *header;
+    const Tk1DungeonThings *things;
+    int32_t map;
+    int32_t random_ornaments;  // the map places random wall ornaments
+    int32_t ornament_count;
+    int32_t map_width, map_height;
+    uint32_t seed;
+};
+// The wall-ornament ordinal of the square (map x, map y) of the source's
+// map, in the shape of the view's ornament hook (the user is the source):
+// the first sensor on the square whose sixth record byte is above 15 gives
+// that byte >> 4 (at most 64 things walked); else, on a map with random
+// wall ornaments, the random draw's ordinal when above 0; else -1.
+int32_t rqz_v1_viewport_wall_ornament_ordinal_resolve_pc34(void *source, int32_t map_x,
+                                                           int32_t map_y);

@@ -15,6 +15,7 @@
 #include "tk1_original_save_classify.h"
 
 struct Tk1World;
+struct Tk1Party;
 struct Tk1V1EventQueue;
 
 enum : int {
@@ -105,3 +106,82 @@ int tk1_v1_original_save_amiga_f0435_global_data_bytes(const uint8_t *bytes, siz
 int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, size_t size,
                                                         uint8_t *dest, size_t capacity,
                                                         size_t *length, Tk1AmigaSaveReceipt *out);
+
+// --- The world stage by stage (each after a successful receipt) -------------------
+
+// The four champion records as stored, with the party information block's
+// 64 words, in the machine's order.
+struct Tk1AmigaSaveChampionRecord {
+    char name[8];
+    char title[20];
+    uint8_t facing, marker, record42;
+    uint16_t wounds;
+    int16_t health[2], stamina[2], mana[2];  // current, maximum
+    int16_t food, water;
+    uint8_t stat_maximum[6], stat_current[6];
+    uint32_t skill_experience[4];
+    uint16_t slots[30];  // saved slot boxes 8-37
+    uint16_t word_after_slots;
+};
+struct Tk1AmigaSavePartyReceipt {
+    int32_t valid;
+    Tk1AmigaSaveChampionRecord champions[4];
+    uint16_t party_info[64];
+};
+// -4 for a record whose facing is above 3, or whose health, stamina or mana
+// is negative or above its maximum.
+int tk1_v1_original_save_amiga_f0435_party_receipt_bytes(const uint8_t *bytes, size_t size,
+                                                         Tk1AmigaSavePartyReceipt *party,
+                                                         Tk1AmigaSaveReceipt *out);
+
+// A party block from the save: the global data's count, square, facing,
+// map and leader, each champion below the count read as the PC import
+// reads one (present, identity = slot), the others empty.
+int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *bytes, size_t size,
+                                                             Tk1Party *party,
+                                                             Tk1AmigaSaveReceipt *out);
+
+// The saved active groups handed to a world that already holds the
+// dungeon; each group's cells byte (decoded and stored) takes its
+// active-group index. -5 for a capacity above 110 or below the groups in
+// use; -4 for a record with its top bit set, more or fewer used records
+// than the groups in use, a group outside the dungeon or a hand-off the
+// world refuses. A capacity of 0 leaves the world's groups empty.
+int tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out);
+
+// The saved events checked as a queue: the FNV-1a 32 of the group, event
+// and timeline parts (1 for a result below 2), the counts and the first
+// timeline event. -4 when a timeline entry is not below the slot count,
+// names a free slot or comes twice, or the second count names a used slot.
+struct Tk1AmigaSaveQueueReceipt {
+    int32_t valid;
+    uint32_t groups_fnv, events_fnv, timeline_fnv;
+    uint32_t timeline_count, second_count, event_slots, group_capacity;
+    uint32_t first_time;
+    uint8_t first_type;
+    uint8_t first_bytes[4];
+};
+int tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(const uint8_t *bytes, size_t size,
+                                                                 Tk1AmigaSaveQueueReceipt *queue,
+                                                                 Tk1AmigaSaveReceipt *out);
+// The queue itself at the game time: every slot's record, the timeline as
+// its order, the count and the first free slot from the two event counts.
+// -5 for more than 512 slots.
+int tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(const uint8_t *bytes,
+                                                                   size_t size,
+                                                                   Tk1V1EventQueue *queue,
+                                                                   Tk1AmigaSaveReceipt *out);
+
+// The save's dungeon loaded into a world that holds none yet (-1
+// otherwise): the world owns it, keeps its bytes and takes the tail's
+// length and byte sum as the dungeon's identity. -6 for a tail that does
+// not load, -5 when memory runs out.
+int tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out);
+
+// Frees what a world being built owns (dungeon, things, baseline) and
+// clears it, for a build that stopped half-way.
+void free_unpublished_world(Tk1World *world);

@@ -68,6 +68,36 @@ struct Tk1Pc34EventParts {
 };
 int pc34_build_event_parts(const Tk1World *world, Tk1Pc34EventParts *out);
 
+// The square checks of the event conversion. The next thing of a thing's
+// record, or 0xFFFE at the end of a list, for a type without records
+// (11-13), a missing table or an index beyond its type's count.
+uint16_t pc34_original_next_thing(const Tk1DungeonThings *things, uint16_t thing);
+// How often a group thing with the event's group index (word 6) stands on
+// the event's square (at most 64 things walked); -1 for a square outside
+// the dungeon or no things.
+int pc34_original_group_things_on_square(const Tk1DungeonHeader *header,
+                                         const Tk1DungeonThings *things,
+                                         const Tk1TimelineEvent &event);
+// 1 when exactly one such group thing is there, else 0.
+int pc34_original_group_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                const Tk1DungeonThings *things,
+                                                const Tk1TimelineEvent *event);
+// 1 with the thing when the explosion a kind-4 event drives can be named
+// in the original format: its list entry (word 6) is live and agrees with
+// the event (fingerprint word 9, word 10, map, x, y, cell word 5), and
+// exactly one explosion thing of that cell on the square has the entry's
+// type, centring and power in its record and the event's fingerprint.
+struct Tk1ExplosionList;
+int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                    const Tk1DungeonThings *things,
+                                                    const Tk1ExplosionList *explosions,
+                                                    const Tk1TimelineEvent *event,
+                                                    uint16_t *out_thing);
+
+// The part checksum of plain words (little-endian) as the scrambling with
+// the key gives it, taken on a copy: the words are left as they are.
+uint16_t pc34_f0417_bytes(const uint8_t *words, size_t word_count, uint16_t key);
+
 // FNV-1a 32 over the event count and each event's words 1, 0, 2-10, each
 // as four little-endian bytes; 0 for more than 256 events or none given.
 uint32_t pc34_timeline_runtime_fingerprint(const Tk1Timeline *timeline);
@@ -143,9 +173,10 @@ struct Tk1SaveAndQuitReceipt {
     int32_t backup_restored;
     int32_t installed;
 };
-// Writes exactly the bytes to the path, synced, and reads them back: 1
-// when the file holds exactly those bytes; 0 (the file removed) otherwise
-// or for no path or no bytes.
+// Writes exactly the bytes to a temporary file beside the path, reads them
+// back, and only then renames it over the path (synced): 1 when the path
+// holds exactly those bytes; 0 otherwise or for no path or no bytes, the
+// path then holding what it held before.
 int tk1_save_and_quit_write_exact(const char *path, const uint8_t *bytes, size_t length);
 // The world written into the target as an original PC 3.4 save, only after
 // the source save has proven itself (its provenance side file and a round

@@ -38,6 +38,21 @@ int F0800_SAVEGAME_PC34ValidateGameCode_Compat(const uint8_t *bytes, size_t size
 // or a part running past the end. The checksum of the stored words out.
 int pc34_read_part(const uint8_t *bytes, size_t size, size_t *cursor, uint8_t *destination,
                    uint16_t key, uint16_t *out_checksum);
+// The party part (plain, at least 1,404 bytes, else nothing changes) into
+// the party block, whose champion count is already set: each slot below
+// the count becomes a present champion with the fields the export writes
+// and identity = its slot (or the manifest's slot byte when the
+// identities are applied); the slots above it are emptied.
+void unpack_party(const uint8_t *part, size_t length, Tk1Party *party, const uint8_t identities[4],
+                  int apply_identities);
+// The event and timeline parts (plain) into a cleared timeline at the game
+// tick of the global data (128 bytes): the events in the file's firing
+// order, each as its runtime kind; types the preview has no kind for are
+// left out. Nothing changes when the slot count (global data offset 28) is
+// above 256 or the parts are too short for it.
+void unpack_events_and_timeline(const uint8_t *global, const uint8_t *events, size_t event_bytes,
+                                const uint8_t *timeline_part, size_t timeline_bytes,
+                                Tk1Timeline *timeline);
 // The party, its portraits and the timeline of a length-prefixed file into
 // a sectioned save record: its party block and timeline section when the
 // caller gave them (a missing one is skipped), the game id into its header

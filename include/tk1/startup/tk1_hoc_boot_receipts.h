@@ -195,6 +195,24 @@ int tk1_v1_startup_hoc_boot_probe_expectation_receipt_pc34(const Tk1V1HocBootPro
 int tk1_v1_startup_hoc_boot_probe_log_receipt_pc34(const Tk1V1HocBootProbeSummary *summary, char *out,
                                                    size_t size);
 
+// The summary's values for the host, one per log key in the log's order
+// (a size as its width then its height), then the first PC 3.4 path.
+enum : int { TK1_HOC_HOST_FIELD_COUNT = 54 };
+struct Tk1V1HocBootProbeHostFields {
+    int32_t valid;
+    uint32_t values[TK1_HOC_HOST_FIELD_COUNT];
+    char first_pc34_path[512];
+};
+// Fills the host fields from a summary; 0 (cleared) without one.
+int tk1_v1_startup_hoc_boot_probe_summary_pc34(const Tk1V1HocBootProbeSummary *summary,
+                                               Tk1V1HocBootProbeHostFields *out);
+// Copies host fields for the host, the text cut to its field.
+int tk1_v1_startup_hoc_boot_probe_host_fields_pc34(const Tk1V1HocBootProbeHostFields *fields,
+                                                   Tk1V1HocBootProbeHostFields *out);
+// The log key of value `index` (null for the second half of a size or an
+// index out of range).
+const char *tk1_v1_startup_hoc_boot_probe_host_field_key_pc34(int index);
+
 struct Tk1V1HocCapturePublish {
     int32_t valid;
     int32_t published;

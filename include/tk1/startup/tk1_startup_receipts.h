@@ -125,6 +125,18 @@ int tk1_v1_startup_dungeon_load_receipt_pc34(const char *game_id, int loaded,
 int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts,
                                               Tk1V1RuntimeStartReceipt *start,
                                               Tk1V1GraphicsBindReceipt *graphics);
+// The three receipts a title A start is judged by, together: ready when
+// the dungeon loaded, the runtime start was built and the graphics file
+// found beside the dungeon; otherwise 0 with the parts as far as they were
+// built (the dungeon load receipt always, for "tk1").
+struct Tk1V1RuntimeReadyReceipt {
+    int32_t ready;
+    Tk1V1DungeonLoadReceipt dungeon_load;
+    Tk1V1RuntimeStartReceipt runtime_start;
+    Tk1V1GraphicsBindReceipt graphics_bind;
+};
+int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts, int dungeon_loaded,
+                                              Tk1V1RuntimeReadyReceipt *out);
 // Each part of the above on its own, by the same rules.
 int tk1_v1_startup_runtime_start_receipt_pc34(const Tk1V1StartFacts *facts,
                                               Tk1V1RuntimeStartReceipt *out);

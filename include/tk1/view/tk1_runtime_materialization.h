@@ -164,3 +164,117 @@ int tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(const Tk1DungeonHeader *h
 
 const char *tk1_v1_viewport_runtime_materialization_source_evidence_pc34(void);
 const char *tk1_v1_c14_c15_graphics_catalog_source_evidence_pc34(void);
+
+// --- Source material: the last proofs before a thing is drawn -----------------------
+//
+// The hand-off of a view square's first object or projectile to a blit
+// plan (which picture, where, how large, and the hash of its pixels as
+// loaded), that hand-off as a square record, the material receipt of a
+// running explosion or projectile checked against the world's tables, and
+// the lifecycle of the action and spell area's source frame.
+
+struct Tk1World;
+
+enum : int32_t {
+    TK1_SOURCE_MATERIAL_OBJECT = 0,
+    TK1_SOURCE_MATERIAL_PROJECTILE = 1,
+    TK1_SOURCE_MATERIAL_THROWN_OBJECT = 2,
+    TK1_SOURCE_MATERIAL_TRANSPARENT = 10,
+};
+
+// What the view knows of the thing it is about to draw.
+struct Tk1V1SourceMaterialSource {
+    int32_t kind;                         // TK1_SOURCE_MATERIAL_*
+    const Tk1V1GraphicsSurface *graphic;  // the picture as loaded
+    int32_t target_width, target_height;  // the view area the plan places into
+    int32_t row;                          // the view square's C2500 / C2900 row
+    int32_t cell;                         // 0-3
+    int32_t pile_index;
+    int32_t depth, view;  // for the placement's scale
+    int32_t flip;
+    int32_t type, subtype;  // an object's thing type and subtype
+    // A projectile's material inputs (tk1_v1_projectile_material_resolve_pc34).
+    int32_t projectile_subtype, thing_type, object_subtype, ordinal;
+};
+
+struct Tk1V1SourceMaterialHandoff {
+    int32_t present, error, filled, transparent;  // (0, 1, 0, 10) until filled
+    int32_t graphic, zone, row, pile_index;
+    int32_t x, y, width, height, flip;
+    uint32_t hash;  // FNV-1a 32 of the width x height pixels
+    const uint8_t *pixels;
+    uint64_t pixel_bytes;
+    const char *citation;
+};
+// Always 1; the hand-off is filled only for a present picture with enough
+// bytes and a non-zero hash, a target size, a cell below 4 and a placement
+// the kind's plan gives: an object through its floor-object receipt at
+// zone 2500 + 4 x row + cell and the item sprite plan; a projectile (kind
+// 1, not a thrown object) at the C2900 point of its row and cell, scaled;
+// a thrown object (kind 2, and its material must be one) through the
+// thrown-object plan. A projectile's material must name the same picture.
+int tk1_v1_f0115_source_material_handoff_pc34(const Tk1V1SourceMaterialSource *source,
+                                              Tk1V1SourceMaterialHandoff *out);
+
+struct Tk1V1SourceMaterialSquare {
+    int32_t square, cell, graphic, zero;
+    const uint8_t *pixels;
+    int32_t width, height, transparent;
+};
+// A filled hand-off as the record of view square 0-18, cell 1-3: 1, or 0
+// (cleared) for anything else.
+int tk1_v1_f0115_source_material_to_square_pc34(int32_t view_square, int32_t cell,
+                                                const Tk1V1SourceMaterialHandoff *handoff,
+                                                Tk1V1SourceMaterialSquare *out);
+
+// A running explosion (kind 15) or projectile (kind 14) about to be drawn.
+struct Tk1V1LiveEffectMaterialSource {
+    const Tk1World *world;
+    int32_t kind;
+    uint16_t thing;
+    int32_t material;  // the projectile's material or attack value; 0xFFFF for an explosion
+    // The values the effect was drawn from, to agree with the world's record:
+    // an explosion's type and attack, a projectile's object and attack.
+    int32_t values[2];
+    int32_t graphic_id;
+    const Tk1V1GraphicsSurface *graphic;
+    const uint8_t *palette;  // 16 bytes
+    size_t palette_bytes;
+};
+struct Tk1V1LiveEffectMaterialReceipt {
+    int32_t filled, error;  // (0, 1) until filled
+    int32_t kind;
+    uint16_t thing;
+    int32_t material, graphic;
+    uint32_t record_hash;   // FNV-1a 32 of the thing's stored record (4 or 8 bytes)
+    uint32_t graphic_hash;  // of the picture's width x height pixels
+    uint32_t palette_hash;
+    const char *citation;
+};
+// Always 1; filled only when the world, the picture (matching the id, with
+// a non-zero hash) and a 16-byte palette are there and the thing is an
+// explosion or projectile whose stored record agrees with its decoded one
+// and with the effect's values.
+int tk1_v1_f0248_live_effect_material_receipt_pc34(const Tk1V1LiveEffectMaterialSource *effect,
+                                                   Tk1V1LiveEffectMaterialReceipt *out);
+
+// The action and spell area's source frame, as presented.
+struct Tk1V1ActionSpellSourceFrame {
+    int32_t present;
+    int32_t width, height, byte_width;  // the three size fields
+    uint32_t frame_count;
+    uint32_t timing, hash, bytes;
+    int32_t layout[2][4];  // (10, 11, 0, 1), or (9, 13, 0, 1) when allowed
+    int32_t second_layout_allowed;
+};
+struct Tk1V1ActionSpellSourceFrameResult {
+    int32_t applied, changed, same_frame;
+    Tk1V1ActionSpellSourceFrame frame;
+    int32_t previous_layout[2][4];  // when nothing changed
+};
+// Checks the frame and makes it the new state: 0 for a frame that is not
+// whole, a layout of neither shape, a count below the previous one, or the
+// same count with any other field changed (the state then stays).
+int tk1_v1_action_spell_source_frame_m11_lifecycle_apply_pc34(
+    Tk1V1ActionSpellSourceFrame *state, const Tk1V1ActionSpellSourceFrame *frame,
+    Tk1V1ActionSpellSourceFrameResult *out);

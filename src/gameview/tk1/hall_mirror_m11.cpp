@@ -142,12 +142,15 @@ struct CandidateRecord {
     // How the last candidate left the panel.
     Tk1V1HocPresentationReceipt outcome;
 };
-CandidateRecord s_candidate{nullptr, -1, {0, 0}, {0, 0}, {}, {}, {}, {}, 0, {}};
+CandidateRecord s_m11_tk1_hoc_candidate_receipts{nullptr, -1, {0, 0}, {0, 0}, {},
+                                                 {},      {}, {},     0,      {}};
 
 // The store as this view's: another view's is reset and taken over.
 CandidateRecord &own_store(const M11GameView *view) {
-    if (s_candidate.owner != view) s_candidate = CandidateRecord{view, -1, {0, 0}, {0, 0}, {}, {}, {}, {}, 0, {}};
-    return s_candidate;
+    if (s_m11_tk1_hoc_candidate_receipts.owner != view)
+        s_m11_tk1_hoc_candidate_receipts =
+            CandidateRecord{view, -1, {0, 0}, {0, 0}, {}, {}, {}, {}, 0, {}};
+    return s_m11_tk1_hoc_candidate_receipts;
 }
 
 // The chain words after a receipt with these identity words.
@@ -171,14 +174,15 @@ void clear_candidate(M11GameView *view) {
     view->inventory_open = 0;
     view->inventory_champion_ordinal = 0;
     // The chain words and the last outcome stay for the next candidate.
-    if (s_candidate.owner == view) {
-        s_candidate.sensor_index = -1;
-        s_candidate.selection = Tk1V1CandidateSelection{};
-        s_candidate.presentation = Tk1V1HocClickPresentationReceipt{};
-        s_candidate.admission = Tk1V1HocClickAdmissionReceipt{};
-        s_candidate.selection_state = Tk1V1HocSelectionReceipt{};
-        s_candidate.selection_published = 0;
-        s_candidate.selection_chain[0] = s_candidate.selection_chain[1] = 0;
+    if (s_m11_tk1_hoc_candidate_receipts.owner == view) {
+        s_m11_tk1_hoc_candidate_receipts.sensor_index = -1;
+        s_m11_tk1_hoc_candidate_receipts.selection = Tk1V1CandidateSelection{};
+        s_m11_tk1_hoc_candidate_receipts.presentation = Tk1V1HocClickPresentationReceipt{};
+        s_m11_tk1_hoc_candidate_receipts.admission = Tk1V1HocClickAdmissionReceipt{};
+        s_m11_tk1_hoc_candidate_receipts.selection_state = Tk1V1HocSelectionReceipt{};
+        s_m11_tk1_hoc_candidate_receipts.selection_published = 0;
+        s_m11_tk1_hoc_candidate_receipts.selection_chain[0] =
+            s_m11_tk1_hoc_candidate_receipts.selection_chain[1] = 0;
     }
 }
 
@@ -186,7 +190,7 @@ void clear_candidate(M11GameView *view) {
 // more), checked and stored with the next chain words. 1 when stored.
 int publish_outcome(M11GameView *view, int32_t command, int32_t ordinal, int32_t retired_before,
                     int32_t retired_after) {
-    if (s_candidate.owner != view) return 0;
+    if (s_m11_tk1_hoc_candidate_receipts.owner != view) return 0;
     Tk1V1HocPresentationFacts f{};
     f.command = command;
     f.candidate_open = view->mirror_candidate_pending ? 1 : 0;
@@ -202,13 +206,14 @@ int publish_outcome(M11GameView *view, int32_t command, int32_t ordinal, int32_t
     f.portrait_drawn = command == kCancelCommand ? 1 : 0;
     Tk1V1HocPresentationReceipt r{};
     if (!TK1_V1_HocCandidatePresentation_BuildReceiptPc34(&f, &r) || !r.admitted) {
-        s_candidate.outcome = Tk1V1HocPresentationReceipt{};
+        s_m11_tk1_hoc_candidate_receipts.outcome = Tk1V1HocPresentationReceipt{};
         return 0;
     }
     const uint32_t identity[4] = {(uint32_t)command, (uint32_t)ordinal, (uint32_t)r.party_count,
                                   (uint32_t)r.retired_count};
-    chain_next(s_candidate.chain, identity, 4, s_candidate.chain);
-    s_candidate.outcome = r;
+    chain_next(s_m11_tk1_hoc_candidate_receipts.chain, identity, 4,
+               s_m11_tk1_hoc_candidate_receipts.chain);
+    s_m11_tk1_hoc_candidate_receipts.outcome = r;
     return 1;
 }
 
@@ -254,7 +259,7 @@ bool picture_at_least(M11GameView *view, int32_t graphic, int32_t width, int32_t
 // admit it for the candidate's slot.
 int prepare_command(M11GameView *view, int32_t command, int32_t sensor_index, PreparedCommand *out) {
     *out = PreparedCommand{};
-    const CandidateRecord &store = s_candidate;
+    const CandidateRecord &store = s_m11_tk1_hoc_candidate_receipts;
     if (store.owner != view || !store.selection_published) return 0;
     const int32_t ordinal = view->hall_candidate_ordinal, slot = view->hall_party_index;
     const int32_t count = view->world.party.champion_count;
@@ -523,10 +528,10 @@ int admit_mirror_click(M11GameView *view, const M11ViewportCell &cell, int32_t o
 }  // namespace
 
 int m11_tk1_hoc_candidate_chain_words(const M11GameView *view, uint32_t out[2]) {
-    const bool own = view && s_candidate.owner == view;
+    const bool own = view && s_m11_tk1_hoc_candidate_receipts.owner == view;
     if (out) {
-        out[0] = own ? s_candidate.chain[0] : 0;
-        out[1] = own ? s_candidate.chain[1] : 0;
+        out[0] = own ? s_m11_tk1_hoc_candidate_receipts.chain[0] : 0;
+        out[1] = own ? s_m11_tk1_hoc_candidate_receipts.chain[1] : 0;
     }
     return own ? 1 : 0;
 }
@@ -660,7 +665,7 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
     admitted.selection_chain[0] = admitted.chain[0];
     admitted.selection_chain[1] = admitted.chain[1];
     admitted.selection_published = 1;
-    s_candidate = admitted;
+    s_m11_tk1_hoc_candidate_receipts = admitted;
     if (slot == 0) view->first_recruit_tick = view->world.tick;
 
     char name[16], title[32];
@@ -685,7 +690,9 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
     Tk1Champion *c = candidate(view);
     if (!c) return 0;
     PreparedCommand prepared{};
-    const int32_t sensor_index = s_candidate.owner == view ? s_candidate.sensor_index : -1;
+    const int32_t sensor_index = s_m11_tk1_hoc_candidate_receipts.owner == view
+                                     ? s_m11_tk1_hoc_candidate_receipts.sensor_index
+                                     : -1;
     if (!prepare_command(view, reincarnate ? kReincarnateCommand : kResurrectCommand, sensor_index, &prepared)) {
         m11_set_status(view, "MIRROR", "SOURCE RECEIPT STALE");
         return 0;
@@ -706,7 +713,7 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
     repair_dead_leader(p);
     if (p.champion_count == 1) p.leader = 0;
     const int32_t ordinal = view->hall_candidate_ordinal;
-    const int32_t retired = retire_sensor(view, s_candidate.sensor_index);
+    const int32_t retired = retire_sensor(view, s_m11_tk1_hoc_candidate_receipts.sensor_index);
     clear_candidate(view);
     publish_outcome(view, reincarnate ? kReincarnateCommand : kResurrectCommand, ordinal, 0, retired);
     m11_refresh_hash(view);

@@ -9,9 +9,13 @@
 
 #include "gk_ascii.h"
 #include "gk_bytes.h"
+#include "tk1_champion.h"
 #include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_group_state.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_savegame_services.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
 #include "tk1_world.h"
@@ -32,6 +36,20 @@ bool b_is_word(int type) { return type == 48 || type == 49 || (type >= 70 && typ
 bool c_is_word(int type) {
     return type == 20 || type == 24 || type == 25 || (type >= 29 && type <= 41) || type == 48 || type == 49 ||
            type == 60 || type == 61;
+}
+
+constexpr size_t kPcChampionSize = 319;
+
+// A 320-byte Amiga champion record as the PC's 319-byte one: the same
+// fields, little-endian, with the skills, the slots and the word after
+// them one byte lower.
+void amiga_champion_to_pc34(const uint8_t *s, uint8_t *d) {
+    std::memset(d, 0, kPcChampionSize);
+    std::memcpy(d, s, 93);
+    for (size_t w = 50; w < 70; w += 2) gk_put_le16(d + w, gk_be16(s + w));
+    for (int k = 0; k < 4; ++k) gk_put_le32(d + 93 + 6 * k, gk_be32(s + 94 + 6 * k));
+    for (int j = 0; j < 30; ++j) gk_put_le16(d + 211 + 2 * j, gk_be16(s + 212 + 2 * j));
+    gk_put_le16(d + 271, gk_be16(s + 272));
 }
 
 }  // namespace
@@ -199,15 +217,9 @@ int tk1_v1_original_save_amiga_to_pc34(const uint8_t *bytes, size_t size, std::v
         gk_put_le32(p + 12, gk_be32(p + 12));
     }
     std::vector<uint8_t> party(1404, 0);
-    for (int c = 0; c < 4; ++c) {
-        const uint8_t *s = parts[2].data() + TK1_AMIGA_SAVE_CHAMPION_SIZE * c;
-        uint8_t *d = party.data() + 319 * c;
-        std::memcpy(d, s, 93);
-        for (size_t w = 50; w < 70; w += 2) gk_put_le16(d + w, gk_be16(s + w));
-        for (int k = 0; k < 4; ++k) gk_put_le32(d + 93 + 6 * k, gk_be32(s + 94 + 6 * k));
-        for (int j = 0; j < 30; ++j) gk_put_le16(d + 211 + 2 * j, gk_be16(s + 212 + 2 * j));
-        gk_put_le16(d + 271, gk_be16(s + 272));
-    }
+    for (int c = 0; c < 4; ++c)
+        amiga_champion_to_pc34(parts[2].data() + TK1_AMIGA_SAVE_CHAMPION_SIZE * c,
+                               party.data() + kPcChampionSize * c);
     const uint8_t *info = parts[2].data() + TK1_AMIGA_SAVE_PARTY_INFO_OFFSET;
     uint8_t *to = party.data() + 1276;
     std::memcpy(to, info, 128);
@@ -342,5 +354,311 @@ int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, si
     if (capacity < r.tail_length) return TK1_AMIGA_SAVE_CAPACITY;
     std::memcpy(dest, bytes + r.tail_offset, r.tail_length);
     *length = r.tail_length;
+    return TK1_AMIGA_SAVE_OK;
+}
+
+// --- The world built stage by stage ------------------------------------------------------
+
+namespace {
+
+uint32_t fnv_or_one(const uint8_t *p, size_t n) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h < 2 ? 1 : h;
+}
+
+// Parts 1, 3 and 4 unscrambled, sized as the receipt says.
+struct QueueParts {
+    std::vector<uint8_t> groups, events, timeline;
+};
+
+int read_queue_parts(const uint8_t *bytes, size_t size, QueueParts *p, Tk1AmigaSaveReceipt *r) {
+    std::vector<uint8_t> *into[3] = {&p->groups, &p->events, &p->timeline};
+    const int which[3] = {1, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+        into[i]->assign(r->part_sizes[which[i]] + 2, 0);
+        size_t n = 0;
+        const int code = tk1_v1_original_save_amiga_f0435_part_bytes(
+            bytes, size, which[i], into[i]->data(), into[i]->size(), &n, r);
+        if (code != TK1_AMIGA_SAVE_OK) return code;
+        into[i]->resize(n);
+    }
+    return TK1_AMIGA_SAVE_OK;
+}
+
+}  // namespace
+
+void free_unpublished_world(Tk1World *world) {
+    if (!world) return;
+    F0883_WORLD_Free_Compat(world);
+    std::memset(world, 0, sizeof *world);
+}
+
+int tk1_v1_original_save_amiga_f0435_party_receipt_bytes(const uint8_t *bytes, size_t size,
+                                                         Tk1AmigaSavePartyReceipt *party,
+                                                         Tk1AmigaSaveReceipt *out) {
+    if (party) *party = Tk1AmigaSavePartyReceipt{};
+    uint8_t part[kPartySize];
+    size_t n = 0;
+    const int code =
+        tk1_v1_original_save_amiga_f0435_party_part_bytes(bytes, size, part, sizeof part, &n, out);
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    if (!party) return TK1_AMIGA_SAVE_ARGUMENT;
+    Tk1AmigaSavePartyReceipt p{};
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t *s = part + TK1_AMIGA_SAVE_CHAMPION_SIZE * k;
+        Tk1AmigaSaveChampionRecord &c = p.champions[k];
+        std::memcpy(c.name, s, sizeof c.name);
+        std::memcpy(c.title, s + 8, sizeof c.title);
+        c.facing = s[28];
+        c.marker = s[32];
+        c.record42 = s[42];
+        c.wounds = gk_be16(s + 50);
+        int16_t *pools[3] = {c.health, c.stamina, c.mana};
+        for (int b = 0; b < 3; ++b) {
+            pools[b][0] = (int16_t)gk_be16(s + 52 + 4 * b);
+            pools[b][1] = (int16_t)gk_be16(s + 54 + 4 * b);
+            if (pools[b][0] < 0 || pools[b][1] < 0 || pools[b][0] > pools[b][1])
+                return TK1_AMIGA_SAVE_BODY;
+        }
+        if (c.facing > 3) return TK1_AMIGA_SAVE_BODY;
+        c.food = (int16_t)gk_be16(s + 66);
+        c.water = (int16_t)gk_be16(s + 68);
+        for (int i = 0; i < 6; ++i) {
+            c.stat_maximum[i] = s[73 + 3 * i];
+            c.stat_current[i] = s[74 + 3 * i];
+        }
+        for (int i = 0; i < 4; ++i) c.skill_experience[i] = gk_be32(s + 94 + 6 * i);
+        for (int j = 0; j < 30; ++j) c.slots[j] = gk_be16(s + 212 + 2 * j);
+        c.word_after_slots = gk_be16(s + 272);
+    }
+    for (int i = 0; i < 64; ++i)
+        p.party_info[i] = gk_be16(part + TK1_AMIGA_SAVE_PARTY_INFO_OFFSET + 2 * i);
+    p.valid = 1;
+    *party = p;
+    return TK1_AMIGA_SAVE_OK;
+}
+
+int tk1_v1_original_save_amiga_f0435_materialize_party_bytes(const uint8_t *bytes, size_t size,
+                                                             Tk1Party *out_party,
+                                                             Tk1AmigaSaveReceipt *out) {
+    if (!out_party) {
+        if (out) *out = Tk1AmigaSaveReceipt{};
+        return TK1_AMIGA_SAVE_ARGUMENT;
+    }
+    Tk1AmigaSaveReceipt r{};
+    Tk1AmigaSavePartyReceipt checked;
+    const int code =
+        tk1_v1_original_save_amiga_f0435_party_receipt_bytes(bytes, size, &checked, &r);
+    if (out) *out = r;
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    uint8_t part[kPartySize];
+    size_t n = 0;
+    if (tk1_v1_original_save_amiga_f0435_party_part_bytes(bytes, size, part, sizeof part, &n,
+                                                          nullptr) != 0)
+        return TK1_AMIGA_SAVE_BODY;
+    Tk1Party &p = *out_party;
+    std::memset(&p, 0, sizeof p);
+    for (Tk1Champion &c : p.champions) F0600_CHAMPION_InitEmpty_Compat(&c);
+    p.champion_count = (int32_t)r.champion_count;
+    p.x = (int32_t)r.party_x;
+    p.y = (int32_t)r.party_y;
+    p.direction = (int32_t)r.facing;
+    p.map = (int32_t)r.map;
+    p.leader = r.leader;
+    // One champion reader for both editions: the record in the PC's layout.
+    uint8_t pc[kPcChampionSize];
+    for (int k = 0; k < (int)r.champion_count && k < TK1_PARTY_SIZE; ++k) {
+        amiga_champion_to_pc34(part + TK1_AMIGA_SAVE_CHAMPION_SIZE * k, pc);
+        tk1_pc34_unpack_champion(pc, k, &p.champions[k]);
+    }
+    return TK1_AMIGA_SAVE_OK;
+}
+
+int tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out) {
+    Tk1AmigaSaveReceipt r{};
+    const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
+    if (out) *out = r;
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    if (!world) return TK1_AMIGA_SAVE_ARGUMENT;
+    const uint32_t capacity = r.group_capacity, in_use = r.groups_in_use;
+    if (capacity > TK1_SAVED_ACTIVE_GROUP_CAPACITY || capacity < in_use)
+        return TK1_AMIGA_SAVE_CAPACITY;
+    if (capacity == 0)
+        return tk1_v1_group_state_initialize_f0196_pc34(world, nullptr) ? TK1_AMIGA_SAVE_OK
+                                                                        : TK1_AMIGA_SAVE_BODY;
+    uint8_t part[TK1_SAVED_ACTIVE_GROUP_CAPACITY * 16];
+    size_t n = 0;
+    if (tk1_v1_original_save_amiga_f0435_part_bytes(bytes, size, 1, part, sizeof part, &n,
+                                                    nullptr) != 0 ||
+        n != (size_t)capacity * 16)
+        return TK1_AMIGA_SAVE_BODY;
+    Tk1SavedActiveGroup groups[TK1_SAVED_ACTIVE_GROUP_CAPACITY];
+    uint32_t used = 0;
+    for (uint32_t i = 0; i < capacity; ++i) {
+        const uint8_t *rec = part + 16 * i;
+        const uint16_t thing = gk_be16(rec);
+        if (thing == 0xFFFF) continue;
+        if ((thing & 0x8000) != 0 || used >= in_use) return TK1_AMIGA_SAVE_BODY;
+        Tk1SavedActiveGroup &g = groups[used++];
+        g.group_thing = thing;
+        g.cells = rec[3];
+        g.directions = rec[2];
+        for (int b = 0; b < 4; ++b) g.words[b] = rec[4 + b];
+        g.position[0] = rec[8];
+        g.position[1] = rec[9];
+        g.byte_tables[0] = rec[10];
+        g.byte_tables[1] = rec[11];
+        g.aspect = (int32_t)gk_be32(rec + 12);
+    }
+    if (used != in_use) return TK1_AMIGA_SAVE_BODY;
+    Tk1DungeonThings *t = world->dungeon_things;
+    if (!t || !t->groups || !t->raw[TK1_THING_GROUP]) return TK1_AMIGA_SAVE_BODY;
+    for (uint32_t i = 0; i < used; ++i) {
+        const uint16_t thing = (uint16_t)groups[i].group_thing;
+        const int index = tk1_thing_type(thing) == TK1_THING_GROUP ? tk1_thing_index(thing) : thing;
+        if (index >= t->group_count || index >= t->thing_counts[TK1_THING_GROUP])
+            return TK1_AMIGA_SAVE_BODY;
+    }
+    if (!tk1_v1_group_state_apply_save_handoff_pc34(world, groups, (int32_t)used, (int32_t)capacity,
+                                                    nullptr))
+        return TK1_AMIGA_SAVE_BODY;
+    // An active group's cells byte holds its active-group index while it
+    // is active, as the original keeps it.
+    for (uint32_t i = 0; i < used; ++i) {
+        const uint16_t thing = (uint16_t)groups[i].group_thing;
+        const int index = tk1_thing_type(thing) == TK1_THING_GROUP ? tk1_thing_index(thing) : thing;
+        t->groups[index].cells = (uint8_t)i;
+        t->raw[TK1_THING_GROUP][16 * (size_t)index + 5] = (uint8_t)i;
+    }
+    return TK1_AMIGA_SAVE_OK;
+}
+
+int tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(const uint8_t *bytes, size_t size,
+                                                                 Tk1AmigaSaveQueueReceipt *queue,
+                                                                 Tk1AmigaSaveReceipt *out) {
+    if (queue) *queue = Tk1AmigaSaveQueueReceipt{};
+    Tk1AmigaSaveReceipt r{};
+    int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
+    if (out) *out = r;
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    if (!queue) return TK1_AMIGA_SAVE_ARGUMENT;
+    QueueParts p;
+    code = read_queue_parts(bytes, size, &p, &r);
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    const uint32_t slots = r.event_slots, listed = r.timeline_count;
+    if (p.groups.size() != (size_t)r.group_capacity * 16 || p.events.size() != (size_t)slots * 10 ||
+        p.timeline.size() != (size_t)slots * 2 || slots < listed)
+        return TK1_AMIGA_SAVE_BODY;
+    Tk1AmigaSaveQueueReceipt q{};
+    q.groups_fnv = fnv_or_one(p.groups.data(), p.groups.size());
+    q.events_fnv = fnv_or_one(p.events.data(), p.events.size());
+    q.timeline_fnv = fnv_or_one(p.timeline.data(), p.timeline.size());
+    q.timeline_count = listed;
+    q.second_count = r.second_count;
+    q.event_slots = slots;
+    q.group_capacity = r.group_capacity;
+    std::vector<uint8_t> seen(slots, 0);
+    for (uint32_t i = 0; i < listed; ++i) {
+        const uint16_t slot = gk_be16(p.timeline.data() + 2 * i);
+        if (slot >= slots || p.events[10 * (size_t)slot + 4] == 0 || seen[slot]++)
+            return TK1_AMIGA_SAVE_BODY;
+    }
+    // The second count names the first free slot; a used one there would
+    // be overwritten by the next event the game schedules.
+    if (r.second_count < slots && p.events[10 * (size_t)r.second_count + 4] != 0)
+        return TK1_AMIGA_SAVE_BODY;
+    if (listed > 0) {
+        const uint8_t *e = p.events.data() + 10 * (size_t)gk_be16(p.timeline.data());
+        q.first_time = gk_be32(e) & 0xFFFFFFu;
+        q.first_type = e[4];
+        std::memcpy(q.first_bytes, e + 6, 4);
+    }
+    q.valid = 1;
+    *queue = q;
+    return TK1_AMIGA_SAVE_OK;
+}
+
+int tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(const uint8_t *bytes,
+                                                                   size_t size,
+                                                                   Tk1V1EventQueue *queue,
+                                                                   Tk1AmigaSaveReceipt *out) {
+    Tk1AmigaSaveQueueReceipt checked;
+    Tk1AmigaSaveReceipt r{};
+    int code =
+        tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(bytes, size, &checked, &r);
+    if (out) *out = r;
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    if (!queue) return TK1_AMIGA_SAVE_ARGUMENT;
+    if (r.event_slots > kTk1V1EventQueueCapacity) return TK1_AMIGA_SAVE_CAPACITY;
+    QueueParts p;
+    code = read_queue_parts(bytes, size, &p, &r);
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    tk1v1_event_queue_init(queue, r.game_time);
+    queue->count = r.timeline_count;
+    queue->first_free = r.second_count;
+    for (uint32_t i = 0; i < r.event_slots; ++i) {
+        const uint8_t *s = p.events.data() + 10 * (size_t)i;
+        Tk1V1Event &d = queue->events[i];
+        d.map_time = gk_be32(s);
+        d.type = s[4];
+        d.priority = s[5];
+        d.x = s[6];
+        d.y = s[7];
+        d.cell = s[8];
+        d.effect = s[9];
+    }
+    for (uint32_t i = 0; i < r.timeline_count; ++i)
+        queue->heap[i] = gk_be16(p.timeline.data() + 2 * i);
+    return TK1_AMIGA_SAVE_OK;
+}
+
+int tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(const uint8_t *bytes,
+                                                                     size_t size, Tk1World *world,
+                                                                     Tk1AmigaSaveReceipt *out) {
+    Tk1AmigaSaveReceipt r{};
+    const int code = tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes, size, &r);
+    if (out) *out = r;
+    if (code != TK1_AMIGA_SAVE_OK) return code;
+    if (!world || world->owns_dungeon || world->dungeon_header) return TK1_AMIGA_SAVE_ARGUMENT;
+    std::vector<uint8_t> tail(r.tail_length);
+    size_t n = 0;
+    if (tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(bytes, size, tail.data(), tail.size(),
+                                                            &n, nullptr) != 0 ||
+        n != r.tail_length || n < 2)
+        return TK1_AMIGA_SAVE_TAIL;
+    auto header = static_cast<Tk1DungeonHeader *>(std::calloc(1, sizeof(Tk1DungeonHeader)));
+    auto things = static_cast<Tk1DungeonThings *>(std::calloc(1, sizeof(Tk1DungeonThings)));
+    // The dungeon keeps its file bytes in the PC's order, the one the PC
+    // export carries its unmodelled bytes from.
+    auto body = static_cast<uint8_t *>(std::malloc(n));
+    if (!header || !things || !body) {
+        std::free(header);
+        std::free(things);
+        std::free(body);
+        return TK1_AMIGA_SAVE_CAPACITY;
+    }
+    if (!F0505_DUNGEON_LoadTailBufferAmigaBE_Compat(tail.data(), n, header, things)) {
+        std::free(header);
+        std::free(things);
+        std::free(body);
+        return TK1_AMIGA_SAVE_TAIL;
+    }
+    std::memcpy(body, tail.data(), n);
+    tk1_dungeon_body_to_little_endian(body, n - 2);
+    gk_put_le16(body + n - 2, r.tail_computed_sum);
+    header->imported_body = body;
+    header->imported_body_length = (int32_t)n;
+    header->imported_body_present = 1;
+    world->dungeon_header = header;
+    world->dungeon_things = things;
+    world->owns_dungeon = 1;
+    world->dungeon_fingerprint = (uint32_t)n ^ ((uint32_t)r.tail_computed_sum << 16);
+    if (tk1_world_capture_dungeon_baseline(world) != 1) {
+        F0883_WORLD_Free_Compat(world);
+        return TK1_AMIGA_SAVE_CAPACITY;
+    }
     return TK1_AMIGA_SAVE_OK;
 }

@@ -3,8 +3,6 @@
 // written here back into the world word it came from.
 #include "tk1_pc34_export.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,52 +54,6 @@ struct Record {
 };
 
 const Tk1DungeonHeader *header_of(const Tk1World *w) { return w->dungeon_header; }
-
-bool inside(const Tk1World *w, int map, int x, int y) {
-    const Tk1DungeonHeader *h = header_of(w);
-    if (!h || !h->maps || map < 0 || map >= h->map_count) return false;
-    return x >= 0 && y >= 0 && x < h->maps[map].width && y < h->maps[map].height;
-}
-
-uint16_t next_thing(const Tk1DungeonThings *t, uint16_t thing) {
-    return F0512_DUNGEON_GetThingNext_Compat(t, thing);
-}
-
-// How often the group appears on the square's thing list (-1 for a square
-// outside the dungeon).
-int group_on_square(const Tk1World *w, int map, int x, int y, int group) {
-    const Tk1DungeonThings *t = w->dungeon_things;
-    if (!t || !inside(w, map, x, y)) return -1;
-    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(header_of(w), t, map, x, y);
-    int found = 0;
-    for (int n = 0; n < kSquareScanLimit && thing < 0xFFFE; ++n) {
-        if (tk1_thing_type(thing) == TK1_THING_GROUP && tk1_thing_index(thing) == group) ++found;
-        thing = next_thing(t, thing);
-    }
-    return found;
-}
-
-// The one explosion thing on the square that a kind-4 event stands for: its
-// cell and the fingerprint of its stored record.
-bool explosion_on_square(const Tk1World *w, const Tk1TimelineEvent &e, uint16_t *out) {
-    const Tk1DungeonThings *t = w->dungeon_things;
-    if (!t || !t->raw[TK1_THING_EXPLOSION] || !inside(w, e.map, e.x, e.y)) return false;
-    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(header_of(w), t, e.map, e.x, e.y);
-    int found = 0;
-    for (int n = 0; n < kSquareScanLimit && thing < 0xFFFE; ++n) {
-        const int index = tk1_thing_index(thing);
-        if (tk1_thing_type(thing) == TK1_THING_EXPLOSION && index < t->thing_counts[TK1_THING_EXPLOSION] &&
-            (thing >> 14) == (e.w5 & 3)) {
-            const uint8_t *raw = t->raw[TK1_THING_EXPLOSION] + 4 * (size_t)index;
-            if (tk1_v1_c15_layout_fingerprint_pc34(raw, 4) == (uint32_t)e.w9) {
-                ++found;
-                *out = thing;
-            }
-        }
-        thing = next_thing(t, thing);
-    }
-    return found == 1;
-}
 
 void put16(uint8_t *b, uint32_t v) {
     b[0] = (uint8_t)v;
@@ -174,7 +126,9 @@ int convert_event(const Tk1World *w, const Tk1TimelineEvent &e, Record *r) {
     }
     case 4: {
         uint16_t thing = 0xFFFF;
-        if (e.w9 == 0 || !explosion_on_square(w, e, &thing)) return -1;
+        if (e.w9 == 0 || !pc34_original_explosion_thing_for_runtime_event(
+                             header_of(w), w->dungeon_things, &w->explosions, &e, &thing))
+            return -1;
         r->type = 25;
         put16(r->b + 2, thing);
         return priority(255) ? 1 : -1;
@@ -274,7 +228,7 @@ int convert_event(const Tk1World *w, const Tk1TimelineEvent &e, Record *r) {
         // A reaction left behind on the square its group has walked off does
         // nothing when it fires, and the format can only name a group by its
         // square: it is left out rather than failing the whole save.
-        const int found = group_on_square(w, e.map, e.x, e.y, e.w6);
+        const int found = pc34_original_group_things_on_square(header_of(w), w->dungeon_things, e);
         if (found == 0) return 0;
         if (found != 1) return -1;
         r->type = (uint8_t)e.w8;
@@ -471,11 +425,14 @@ void pack_global_data(const Tk1World *w, uint32_t groups, uint32_t capacity,
 }
 
 // Writes the length word and the part scrambled with the key; the checksum
-// goes to the header.
+// for the header is taken on a second copy of the plain part.
 bool pc34_write_part(uint8_t *out, size_t capacity, size_t *at, const uint8_t *part, size_t length,
                      uint16_t key, uint16_t *checksum) {
-    const int n = tk1_v1_original_save_pc34_write_part_f0420(out + *at, capacity - *at, part, length, key, checksum);
+    uint16_t ignored = 0;
+    const int n = tk1_v1_original_save_pc34_write_part_f0420(out + *at, capacity - *at, part,
+                                                             length, key, &ignored);
     if (n < 0) return false;
+    *checksum = pc34_f0417_bytes(part, length / 2, key);
     *at += (size_t)n;
     return true;
 }
@@ -568,6 +525,91 @@ int export_pc34_core(const Tk1World *w, uint32_t game_id, uint8_t *out, size_t c
 }
 
 }  // namespace
+
+// --- Square checks of the event conversion ------------------------------------------------
+
+namespace {
+
+bool inside_map(const Tk1DungeonHeader *h, int map, int x, int y) {
+    if (!h || !h->maps || map < 0 || map >= h->map_count) return false;
+    return x >= 0 && y >= 0 && x < h->maps[map].width && y < h->maps[map].height;
+}
+
+}  // namespace
+
+uint16_t pc34_original_next_thing(const Tk1DungeonThings *things, uint16_t thing) {
+    if (!things) return 0xFFFE;
+    return F0512_DUNGEON_GetThingNext_Compat(things, thing);
+}
+
+int pc34_original_group_things_on_square(const Tk1DungeonHeader *header,
+                                         const Tk1DungeonThings *things,
+                                         const Tk1TimelineEvent &event) {
+    if (!things || !inside_map(header, event.map, event.x, event.y)) return -1;
+    uint16_t thing =
+        F0511_DUNGEON_GetSquareFirstThing_Compat(header, things, event.map, event.x, event.y);
+    int found = 0;
+    for (int n = 0; n < kSquareScanLimit && thing < 0xFFFE; ++n) {
+        if (tk1_thing_type(thing) == TK1_THING_GROUP && tk1_thing_index(thing) == event.w6) ++found;
+        thing = pc34_original_next_thing(things, thing);
+    }
+    return found;
+}
+
+int pc34_original_group_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                const Tk1DungeonThings *things,
+                                                const Tk1TimelineEvent *event) {
+    return event && pc34_original_group_things_on_square(header, things, *event) == 1 ? 1 : 0;
+}
+
+int pc34_original_explosion_thing_for_runtime_event(const Tk1DungeonHeader *header,
+                                                    const Tk1DungeonThings *things,
+                                                    const Tk1ExplosionList *explosions,
+                                                    const Tk1TimelineEvent *event,
+                                                    uint16_t *out_thing) {
+    if (!things || !explosions || !event || !out_thing || !things->raw[TK1_THING_EXPLOSION])
+        return 0;
+    const Tk1TimelineEvent &e = *event;
+    if (e.w6 < 0 || e.w6 >= kTk1ExplosionCapacity || e.w10 < 0 || e.w10 > 255) return 0;
+    // The list entry the event drives must still be the one it was
+    // scheduled for, or the original game would resolve another explosion.
+    const Tk1Explosion &entry = explosions->slots[e.w6];
+    if (!entry.live || entry.slot != e.w6 || entry.alt_source_a != e.w9 ||
+        entry.alt_source_b != e.w10 || entry.map != e.map || entry.x != e.x || entry.y != e.y ||
+        entry.cell != (e.w5 & 3))
+        return 0;
+    if (!inside_map(header, e.map, e.x, e.y)) return 0;
+    const uint8_t byte2 = (uint8_t)((entry.type & 0x7F) | (entry.centred ? 0x80 : 0));
+    uint16_t thing = F0511_DUNGEON_GetSquareFirstThing_Compat(header, things, e.map, e.x, e.y);
+    int found = 0;
+    uint16_t match = 0xFFFF;
+    for (int n = 0; n < kSquareScanLimit && thing < 0xFFFE; ++n) {
+        const int index = tk1_thing_index(thing);
+        if (tk1_thing_type(thing) == TK1_THING_EXPLOSION &&
+            index < things->thing_counts[TK1_THING_EXPLOSION] &&
+            tk1_thing_cell(thing) == (e.w5 & 3)) {
+            const uint8_t *raw = things->raw[TK1_THING_EXPLOSION] + 4 * (size_t)index;
+            if (raw[2] == byte2 && raw[3] == (uint8_t)entry.power &&
+                tk1_v1_c15_layout_fingerprint_pc34(raw, 4) == (uint32_t)e.w9) {
+                ++found;
+                match = thing;
+            }
+        }
+        thing = pc34_original_next_thing(things, thing);
+    }
+    if (found != 1) return 0;
+    *out_thing = match;
+    return 1;
+}
+
+uint16_t pc34_f0417_bytes(const uint8_t *words, size_t word_count, uint16_t key) {
+    if (!words || word_count == 0)
+        return F0417_SAVEUTIL_GetChecksumAndObfuscatePC34_Compat(nullptr, 0, key);
+    // The caller's words stay plain: the checksum of a part is taken on a
+    // second copy, as the original writer does.
+    std::vector<uint8_t> copy(words, words + 2 * word_count);
+    return F0417_SAVEUTIL_GetChecksumAndObfuscatePC34_Compat(copy.data(), word_count, key);
+}
 
 // --- Active groups -------------------------------------------------------------------
 
@@ -936,19 +978,24 @@ int TK1_BuildOriginalPC34RoundtripReceipt(const char *path, uint32_t game_identi
 
 int tk1_save_and_quit_write_exact(const char *path, const uint8_t *bytes, size_t length) {
     if (!path || !path[0] || !bytes || length == 0) return 0;
-    FILE *fp = std::fopen(path, "wb");
-    if (!fp) return 0;
-    bool ok = std::fwrite(bytes, 1, length, fp) == length && std::fflush(fp) == 0 && ::fsync(::fileno(fp)) == 0;
-    ok = std::fclose(fp) == 0 && ok;
+    // The bytes go to a temporary file that takes the path only once they
+    // read back exactly: a full disk or a short write leaves whatever the
+    // path held before untouched.
+    AssetOutFile out;
+    if (!asset_out_file_open_ex(&out, path, 0644, 1)) return 0;
+    bool ok = asset_out_file_write(&out, bytes, length) && std::fflush(out.fp) == 0;
     if (ok) {
         uint8_t *back = nullptr;
         size_t n = 0;
-        ok = asset_read_regular_file(path, length, length, &back, &n) && n == length &&
+        ok = asset_read_regular_file(out.temp, length, length, &back, &n) && n == length &&
              std::memcmp(back, bytes, length) == 0;
         std::free(back);
     }
-    if (!ok) std::remove(path);
-    return ok ? 1 : 0;
+    if (!ok) {
+        asset_out_file_abort(&out);
+        return 0;
+    }
+    return asset_out_file_commit(&out) ? 1 : 0;
 }
 
 int TK1_SaveAndQuitOriginalPC34(const Tk1SaveAndQuitRequest *q, Tk1SaveAndQuitReceipt *out) {

@@ -74,51 +74,6 @@ int import_kind(int type) {
     }
 }
 
-void unpack_events(const uint8_t *global, const uint8_t *events, size_t event_bytes, const uint8_t *order,
-                   size_t order_bytes, Tk1Timeline *tl) {
-    const uint32_t slots = gk_le16(global + 28);
-    if (slots > kTk1TimelineCapacity || event_bytes < 10u * slots || order_bytes < 2u * slots) return;
-    F0720_TIMELINE_Init_Compat(tl, gk_le32(global));
-    const uint32_t listed = gk_le16(global + 24) < slots ? gk_le16(global + 24) : slots;
-    for (uint32_t i = 0; i < listed && tl->count < kTk1TimelineCapacity; ++i) {
-        const uint16_t slot = gk_le16(order + 2 * i);
-        if (slot >= slots) continue;
-        const uint8_t *r = events + 10 * (size_t)slot;
-        const int type = r[4], kind = import_kind(type);
-        if (kind < 0) continue;
-        Tk1TimelineEvent &e = tl->events[tl->count++];
-        std::memset(&e, 0, sizeof e);
-        e.kind = kind;
-        e.fire_tick = (uint32_t)r[0] | ((uint32_t)r[1] << 8) | ((uint32_t)r[2] << 16);
-        e.map = r[3];
-        e.w10 = r[5];
-        if (kind == 13) {
-            e.w5 = r[8];
-            e.w6 = type;
-            e.w7 = gk_le16(r + 6);
-        } else if (type == 24) {
-            const uint16_t thing = gk_le16(r + 8);
-            e.x = r[6];
-            e.y = r[7];
-            e.w5 = 255;
-            e.w6 = ((thing >> 10) & 15) == 15 ? (thing & 0x3FF) : thing;
-            e.w7 = 50;
-        } else if (type == 70) {
-            e.x = r[6];
-            e.y = r[7];
-            e.w6 = (int16_t)gk_le16(r + 6);
-            e.w7 = e.w8 = 70;
-            e.w10 = 0;
-        } else {
-            e.x = r[6];
-            e.y = r[7];
-            e.w5 = r[8];
-            e.w6 = type;
-            e.w7 = r[9];
-        }
-    }
-}
-
 }  // namespace
 
 // --- Manifest --------------------------------------------------------------------------
@@ -161,6 +116,70 @@ int F0800_SAVEGAME_PC34ValidateGameCode_Compat(const uint8_t *bytes, size_t size
 }
 
 // --- Import ------------------------------------------------------------------------------
+
+void unpack_party(const uint8_t *part, size_t length, Tk1Party *party, const uint8_t identities[4],
+                  int apply_identities) {
+    if (!part || !party || length < 1404) return;
+    const int count = party->champion_count < 0   ? 0
+                      : party->champion_count > 4 ? 4
+                                                  : party->champion_count;
+    for (int k = 0; k < TK1_PARTY_SIZE; ++k) {
+        Tk1Champion &c = party->champions[k];
+        if (k >= count) {
+            F0600_CHAMPION_InitEmpty_Compat(&c);
+            continue;
+        }
+        tk1_pc34_unpack_champion(part + kChampionSize * (size_t)k, k, &c);
+        if (apply_identities && identities) c.identity = identities[k];
+    }
+}
+
+void unpack_events_and_timeline(const uint8_t *global, const uint8_t *events, size_t event_bytes,
+                                const uint8_t *order, size_t order_bytes, Tk1Timeline *tl) {
+    if (!global || !tl || (!events && event_bytes) || (!order && order_bytes)) return;
+    const uint32_t slots = gk_le16(global + 28);
+    if (slots > kTk1TimelineCapacity || event_bytes < 10u * slots || order_bytes < 2u * slots)
+        return;
+    F0720_TIMELINE_Init_Compat(tl, gk_le32(global));
+    const uint32_t listed = gk_le16(global + 24) < slots ? gk_le16(global + 24) : slots;
+    for (uint32_t i = 0; i < listed && tl->count < kTk1TimelineCapacity; ++i) {
+        const uint16_t slot = gk_le16(order + 2 * i);
+        if (slot >= slots) continue;
+        const uint8_t *r = events + 10 * (size_t)slot;
+        const int type = r[4], kind = import_kind(type);
+        if (kind < 0) continue;
+        Tk1TimelineEvent &e = tl->events[tl->count++];
+        std::memset(&e, 0, sizeof e);
+        e.kind = kind;
+        e.fire_tick = (uint32_t)r[0] | ((uint32_t)r[1] << 8) | ((uint32_t)r[2] << 16);
+        e.map = r[3];
+        e.w10 = r[5];
+        if (kind == 13) {
+            e.w5 = r[8];
+            e.w6 = type;
+            e.w7 = gk_le16(r + 6);
+        } else if (type == 24) {
+            const uint16_t thing = gk_le16(r + 8);
+            e.x = r[6];
+            e.y = r[7];
+            e.w5 = 255;
+            e.w6 = ((thing >> 10) & 15) == 15 ? (thing & 0x3FF) : thing;
+            e.w7 = 50;
+        } else if (type == 70) {
+            e.x = r[6];
+            e.y = r[7];
+            e.w6 = (int16_t)gk_le16(r + 6);
+            e.w7 = e.w8 = 70;
+            e.w10 = 0;
+        } else {
+            e.x = r[6];
+            e.y = r[7];
+            e.w5 = r[8];
+            e.w6 = type;
+            e.w7 = r[9];
+        }
+    }
+}
 
 int pc34_read_part(const uint8_t *bytes, size_t size, size_t *cursor, uint8_t *destination, uint16_t key,
                    uint16_t *out_checksum) {
@@ -225,20 +244,10 @@ int F0796_SAVEGAME_ImportPC34_Compat(const uint8_t *bytes, size_t size, Tk1Secti
         party->map = gk_le16(global + 18);
         party->leader = (int16_t)gk_le16(global + 20);
     }
-    if (party && parts->n[2] >= 1404) {
-        const int count = party->champion_count < 0 ? 0 : party->champion_count > 4 ? 4 : party->champion_count;
-        for (int k = 0; k < TK1_PARTY_SIZE; ++k) {
-            Tk1Champion &c = party->champions[k];
-            if (k >= count) {
-                F0600_CHAMPION_InitEmpty_Compat(&c);
-                continue;
-            }
-            tk1_pc34_unpack_champion(parts->p[2] + kChampionSize * (size_t)k, k, &c);
-            if (apply_identities) c.identity = identities[k];
-        }
-    }
+    if (party) unpack_party(parts->p[2], parts->n[2], party, identities, apply_identities ? 1 : 0);
     if (target->timeline && whole_global)
-        unpack_events(global, parts->p[3], parts->n[3], parts->p[4], parts->n[4], target->timeline);
+        unpack_events_and_timeline(global, parts->p[3], parts->n[3], parts->p[4], parts->n[4],
+                                   target->timeline);
     if (party && party->champion_count > 0) {
         const int count = party->champion_count > 4 ? 4 : party->champion_count;
         for (int k = 0; k < count && size - cursor >= kPortraitSize * (size_t)(k + 1); ++k) {

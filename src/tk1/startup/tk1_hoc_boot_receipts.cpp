@@ -413,46 +413,184 @@ int tk1_v1_startup_hoc_boot_probe_expectation_receipt_pc34(const Tk1V1HocBootPro
     return out->pass;
 }
 
+namespace {
+
+// The log's keys in order and how each value prints: d decimal, u unsigned,
+// x hex, 8 eight hex digits, s a size (this value "x" the next one).
+struct HostFieldKey {
+    const char *key;
+    char form;
+};
+constexpr HostFieldKey kHostFieldKeys[] = {
+    {"tk1HoCFullGraphicsReady", 'd'},
+    {"tk1HoCHostRenderPlanReady", 'd'},
+    {"tk1HoCCaptureProofPassed", 'd'},
+    {"tk1HoCRuntimeApplyReady", 'd'},
+    {"tk1HoCProductionConsumerReady", 'd'},
+    {"tk1HoCNoHostFallbackVisuals", 'd'},
+    {"tk1HoCRealAssetCapture", 'd'},
+    {"tk1HoCMacWindowCapture", 'd'},
+    {"tk1HoCReleaseAppCapture", 'd'},
+    {"tk1HoCHostCaptureRouteMatches", 'd'},
+    {"tk1HoCReleaseCaptureOwnershipReady", 'd'},
+    {"tk1HoCHostRenderConsumer", 'd'},
+    {"tk1HoCM11BootProbeConsumer", 'd'},
+    {"tk1HoCLaunchPathReady", 'd'},
+    {"tk1HoCRequiredAssetCapture", 'd'},
+    {"tk1HoCReceiptOnlyConsumerReady", 'd'},
+    {"tk1HoCLowerLevelHelpersReady", 'd'},
+    {"tk1HoCHostDrawUsesOwnedReceipt", 'd'},
+    {"tk1HoCHostDrawConsumesBackingAsset", 'd'},
+    {"tk1HoCHostDrawRejectsBackingFallback", 'd'},
+    {"tk1HoCHoCAssetCapture", 'd'},
+    {"tk1HoCHostWindowCapture", 'd'},
+    {"tk1HoCPresentedCapture", 'd'},
+    {"tk1HoCPresentedCaptureSize", 's'},
+    {nullptr, 'd'},
+    {"tk1HoCPresentedCaptureGeometry", 'd'},
+    {"tk1HoCPresentedCapturePixels", 'd'},
+    {"tk1HoCPresentedCaptureBytes", 'u'},
+    {"tk1HoCPresentedCaptureHash", '8'},
+    {"tk1HoCPresentedCaptureChain", 'd'},
+    {"tk1HoCPresentedCaptureConsumerMask", 'x'},
+    {"tk1HoCPresentedCaptureChainHash", '8'},
+    {"tk1HoCOpenedEntranceFrame", 'd'},
+    {"tk1HoCHallMirrorOverlay", 'd'},
+    {"tk1HoCBlockedEnterUntilChampion", 'd'},
+    {"tk1HoCMap", 's'},
+    {nullptr, 'd'},
+    {"tk1HoCRenderCommandCount", 'd'},
+    {"tk1CompleteSupportReady", 'd'},
+    {"tk1CompleteSourceVisibleStartup", 'd'},
+    {"tk1CompleteEntranceToHoC", 'd'},
+    {"tk1CompleteHoCRenderRoute", 'd'},
+    {"tk1CompleteHostAppCaptureRoute", 'd'},
+    {"tk1CompleteSaveCorpusRoute", 'd'},
+    {"tk1CompleteOriginalSaveRoundtripRoute", 'd'},
+    {"tk1UserSaveCorpusPC34", 'd'},
+    {"tk1UserSaveCorpusPartEnvelope", 'd'},
+    {"tk1UserSaveCorpusRoundtripReady", 'd'},
+    {"tk1UserSaveCorpusRoundtripVerified", 'd'},
+    {"tk1UserSaveCorpusRoundtripFailed", 'd'},
+    {"tk1UserSaveCorpusRoundtripHash", '8'},
+    {"tk1UserSaveCorpusRuntimeReady", 'd'},
+    {"tk1UserSaveCorpusRuntimeAdopted", 'd'},
+    {"tk1UserSaveCorpusRuntimeFailed", 'd'},
+};
+static_assert(sizeof kHostFieldKeys / sizeof kHostFieldKeys[0] == TK1_HOC_HOST_FIELD_COUNT);
+
+}  // namespace
+
+int tk1_v1_startup_hoc_boot_probe_summary_pc34(const Tk1V1HocBootProbeSummary *summary,
+                                               Tk1V1HocBootProbeHostFields *out) {
+    if (!out) return 0;
+    *out = Tk1V1HocBootProbeHostFields{};
+    if (!summary) return 0;
+    const Tk1V1HocBootProbeSummary &s = *summary;
+    const int32_t complete = tk1_v1_startup_hoc_boot_probe_complete_support_ready_pc34(summary);
+    const uint32_t values[TK1_HOC_HOST_FIELD_COUNT] = {
+        (uint32_t)s.ready,
+        (uint32_t)s.render,
+        (uint32_t)s.proof,
+        (uint32_t)s.apply,
+        (uint32_t)s.consumer,
+        (uint32_t)s.no_fallback,
+        (uint32_t)s.real,
+        (uint32_t)s.mac,
+        (uint32_t)s.release,
+        (uint32_t)s.route,
+        (uint32_t)s.ownership,
+        (uint32_t)s.host_render,
+        (uint32_t)s.m11_consumer,
+        (uint32_t)s.launch_path,
+        (uint32_t)s.required_assets,
+        (uint32_t)s.receipt_only,
+        (uint32_t)s.helpers,
+        (uint32_t)s.owned_host_draw,
+        (uint32_t)s.backing_asset,
+        (uint32_t)s.reject_backing_fallback,
+        (uint32_t)s.hoc_asset,
+        (uint32_t)s.host_window,
+        (uint32_t)s.presented,
+        (uint32_t)s.presented_width,
+        (uint32_t)s.presented_height,
+        (uint32_t)s.presented_geometry,
+        (uint32_t)s.presented_pixels,
+        s.presented_bytes,
+        s.presented_hash,
+        (uint32_t)s.presented_chain,
+        s.consumer_mask,
+        s.presented_chain_hash,
+        (uint32_t)s.opened,
+        (uint32_t)s.mirrors,
+        (uint32_t)s.block,
+        (uint32_t)s.map_width,
+        (uint32_t)s.map_height,
+        (uint32_t)s.commands,
+        (uint32_t)complete,
+        (uint32_t)s.source,
+        (uint32_t)s.entrance,
+        (uint32_t)s.render_route,
+        (uint32_t)s.host_app,
+        (uint32_t)s.save_corpus,
+        (uint32_t)s.original_save,
+        (uint32_t)s.corpus_pc34,
+        (uint32_t)s.corpus_part_envelope,
+        (uint32_t)s.corpus_roundtrip,
+        (uint32_t)s.corpus_verified,
+        (uint32_t)s.corpus_failed,
+        s.corpus_hash,
+        (uint32_t)s.corpus_runtime,
+        (uint32_t)s.runtime_adopted,
+        (uint32_t)s.runtime_failed,
+    };
+    std::memcpy(out->values, values, sizeof values);
+    std::snprintf(out->first_pc34_path, sizeof out->first_pc34_path, "%s", s.first_pc34_path);
+    out->valid = 1;
+    return 1;
+}
+
+int tk1_v1_startup_hoc_boot_probe_host_fields_pc34(const Tk1V1HocBootProbeHostFields *fields,
+                                                   Tk1V1HocBootProbeHostFields *out) {
+    if (!out) return 0;
+    *out = Tk1V1HocBootProbeHostFields{};
+    if (!fields) return 0;
+    std::memcpy(out->values, fields->values, sizeof out->values);
+    // A text the caller left unterminated is cut at the field's end.
+    std::snprintf(out->first_pc34_path, sizeof out->first_pc34_path, "%.*s",
+                  (int)sizeof out->first_pc34_path - 1, fields->first_pc34_path);
+    out->valid = fields->valid ? 1 : 0;
+    return 1;
+}
+
+const char *tk1_v1_startup_hoc_boot_probe_host_field_key_pc34(int index) {
+    if (index < 0 || index >= TK1_HOC_HOST_FIELD_COUNT) return nullptr;
+    return kHostFieldKeys[index].key;
+}
+
 int tk1_v1_startup_hoc_boot_probe_log_receipt_pc34(const Tk1V1HocBootProbeSummary *summary, char *out,
                                                    size_t size) {
     if (!out || !size) return 0;
     out[0] = '\0';
     Line l{out, size};
-    if (!summary) {
+    Tk1V1HocBootProbeHostFields f;
+    if (!tk1_v1_startup_hoc_boot_probe_summary_pc34(summary, &f)) {
         l.add("tk1HoCBootSummary=missing");
         return 0;
     }
-    const Tk1V1HocBootProbeSummary &s = *summary;
-    const int complete = tk1_v1_startup_hoc_boot_probe_complete_support_ready_pc34(summary);
-    l.add("tk1HoCFullGraphicsReady=%d tk1HoCHostRenderPlanReady=%d tk1HoCCaptureProofPassed=%d "
-          "tk1HoCRuntimeApplyReady=%d tk1HoCProductionConsumerReady=%d tk1HoCNoHostFallbackVisuals=%d "
-          "tk1HoCRealAssetCapture=%d tk1HoCMacWindowCapture=%d tk1HoCReleaseAppCapture=%d "
-          "tk1HoCHostCaptureRouteMatches=%d tk1HoCReleaseCaptureOwnershipReady=%d tk1HoCHostRenderConsumer=%d "
-          "tk1HoCM11BootProbeConsumer=%d tk1HoCLaunchPathReady=%d tk1HoCRequiredAssetCapture=%d "
-          "tk1HoCReceiptOnlyConsumerReady=%d tk1HoCLowerLevelHelpersReady=%d tk1HoCHostDrawUsesOwnedReceipt=%d "
-          "tk1HoCHostDrawConsumesBackingAsset=%d tk1HoCHostDrawRejectsBackingFallback=%d "
-          "tk1HoCHoCAssetCapture=%d tk1HoCHostWindowCapture=%d tk1HoCPresentedCapture=%d ",
-          s.ready, s.render, s.proof, s.apply, s.consumer, s.no_fallback, s.real, s.mac, s.release, s.route,
-          s.ownership, s.host_render, s.m11_consumer, s.launch_path, s.required_assets, s.receipt_only, s.helpers,
-          s.owned_host_draw, s.backing_asset, s.reject_backing_fallback, s.hoc_asset, s.host_window, s.presented);
-    l.add("tk1HoCPresentedCaptureSize=%dx%d tk1HoCPresentedCaptureGeometry=%d tk1HoCPresentedCapturePixels=%d "
-          "tk1HoCPresentedCaptureBytes=%u tk1HoCPresentedCaptureHash=%08x tk1HoCPresentedCaptureChain=%d "
-          "tk1HoCPresentedCaptureConsumerMask=%x tk1HoCPresentedCaptureChainHash=%08x ",
-          s.presented_width, s.presented_height, s.presented_geometry, s.presented_pixels, s.presented_bytes,
-          s.presented_hash, s.presented_chain, s.consumer_mask, s.presented_chain_hash);
-    l.add("tk1HoCOpenedEntranceFrame=%d tk1HoCHallMirrorOverlay=%d tk1HoCBlockedEnterUntilChampion=%d "
-          "tk1HoCMap=%dx%d tk1HoCRenderCommandCount=%d ",
-          s.opened, s.mirrors, s.block, s.map_width, s.map_height, s.commands);
-    l.add("tk1CompleteSupportReady=%d tk1CompleteSourceVisibleStartup=%d tk1CompleteEntranceToHoC=%d "
-          "tk1CompleteHoCRenderRoute=%d tk1CompleteHostAppCaptureRoute=%d tk1CompleteSaveCorpusRoute=%d "
-          "tk1CompleteOriginalSaveRoundtripRoute=%d ",
-          complete, s.source, s.entrance, s.render_route, s.host_app, s.save_corpus, s.original_save);
-    l.add("tk1UserSaveCorpusPC34=%d tk1UserSaveCorpusPartEnvelope=%d tk1UserSaveCorpusRoundtripReady=%d "
-          "tk1UserSaveCorpusRoundtripVerified=%d tk1UserSaveCorpusRoundtripFailed=%d "
-          "tk1UserSaveCorpusRoundtripHash=%08x tk1UserSaveCorpusRuntimeReady=%d tk1UserSaveCorpusRuntimeAdopted=%d "
-          "tk1UserSaveCorpusRuntimeFailed=%d tk1UserSaveCorpusFirstPC34Path=%s",
-          s.corpus_pc34, s.corpus_part_envelope, s.corpus_roundtrip, s.corpus_verified, s.corpus_failed,
-          s.corpus_hash, s.corpus_runtime, s.runtime_adopted, s.runtime_failed, s.first_pc34_path);
+    for (int i = 0; i < TK1_HOC_HOST_FIELD_COUNT; ++i) {
+        const HostFieldKey &k = kHostFieldKeys[i];
+        if (!k.key) continue;
+        const uint32_t v = f.values[i];
+        switch (k.form) {
+        case 's': l.add("%s=%dx%d ", k.key, (int32_t)v, (int32_t)f.values[i + 1]); break;
+        case 'u': l.add("%s=%u ", k.key, v); break;
+        case 'x': l.add("%s=%x ", k.key, v); break;
+        case '8': l.add("%s=%08x ", k.key, v); break;
+        default: l.add("%s=%d ", k.key, (int32_t)v); break;
+        }
+    }
+    l.add("tk1UserSaveCorpusFirstPC34Path=%s", f.first_pc34_path);
     return 1;
 }
 

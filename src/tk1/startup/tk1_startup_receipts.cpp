@@ -110,6 +110,26 @@ int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts,
     return 1;
 }
 
+int tk1_v1_startup_runtime_ready_receipt_pc34(const Tk1V1StartFacts *facts, int dungeon_loaded,
+                                              Tk1V1RuntimeReadyReceipt *out) {
+    if (!out) return 0;
+    *out = Tk1V1RuntimeReadyReceipt{};
+    if (!facts) return 0;
+    const int load = tk1_v1_startup_dungeon_load_receipt_pc34(facts->game_id, dungeon_loaded,
+                                                              &out->dungeon_load);
+    const int start =
+        tk1_v1_startup_runtime_ready_receipt_pc34(facts, &out->runtime_start, &out->graphics_bind);
+    if (!start) {
+        out->runtime_start = Tk1V1RuntimeStartReceipt{};
+        out->graphics_bind = Tk1V1GraphicsBindReceipt{};
+    }
+    out->ready = load && out->dungeon_load.loaded && start && out->runtime_start.handled &&
+                         out->graphics_bind.graphics_path[0]
+                     ? 1
+                     : 0;
+    return out->ready;
+}
+
 int tk1_v1_startup_intro_bypass_applies_to_source_pc34(const char *game_id, int flag) {
     return is_tk1(game_id) && flag ? 1 : 0;
 }

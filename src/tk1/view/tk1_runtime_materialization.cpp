@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_item_aspects.h"
 #include "tk1_projectile_aspects.h"
 #include "tk1_thing_pools.h"
 #include "tk1_viewport_3d.h"
+#include "tk1_world.h"
 
 namespace {
 
@@ -259,3 +263,241 @@ int tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(const Tk1DungeonHeader *h
 
 const char *tk1_v1_viewport_runtime_materialization_source_evidence_pc34(void) { return kDecisionEvidence; }
 const char *tk1_v1_c14_c15_graphics_catalog_source_evidence_pc34(void) { return kCatalogEvidence; }
+
+// --- Source material -----------------------------------------------------------------
+
+namespace {
+
+constexpr char kHandoffCitation[] =
+    "Corvex DUNVIEW F0115:4820-5078 (C2500/G0209/F0791 object piles), 5668-5900 (C2900/M613 and "
+    "F0142/G0209 projectiles)";
+constexpr char kLiveEffectCitation[] =
+    "Corvex TIMELINE F0248/F0247, PROJEXPL F0212/F0213/F0810, DUNVIEW F0115:5668-6220 (raw C14/C15 "
+    "plus "
+    "GRAPHICS.DAT palette)";
+
+uint32_t picture_hash(const Tk1V1GraphicsSurface *g) {
+    if (!g || !g->present || !g->pixels || g->width < 1 || g->height < 1) return 0;
+    const uint64_t n = (uint64_t)g->width * (uint64_t)g->height;
+    if (g->pixel_bytes < n) return 0;
+    return tk1_v1_f0115_source_material_fnv1a_pc34(g->pixels, (size_t)n);
+}
+
+// A placement inside the target area, or none.
+bool place_in(Tk1V1SourceMaterialHandoff *h, int32_t x, int32_t y, int32_t w, int32_t hgt,
+              int32_t flip) {
+    if (w < 1 || hgt < 1) return false;
+    h->x = x;
+    h->y = y;
+    h->width = w;
+    h->height = hgt;
+    h->flip = flip;
+    return true;
+}
+
+bool place_object(const Tk1V1SourceMaterialSource &s, const Tk1V1GraphicsSurface &g,
+                  Tk1V1SourceMaterialHandoff *h) {
+    const int32_t zone = 2500 + 4 * s.row + s.cell;
+    Tk1V1FloorObjectMaterialReceipt receipt{};
+    if (!tk1_v1_f0115_floor_object_material_receipt_pc34(s.type, s.subtype, zone, s.cell,
+                                                         TK1_SOURCE_MATERIAL_TRANSPARENT, g.present,
+                                                         g.id, g.width, g.height, &receipt) ||
+        !receipt.ok)
+        return false;
+    int16_t ax = 0, ay = 0;
+    if (!tk1_viewport_3d_c2500_object_zone_point(s.row, s.cell, &ax, &ay)) return false;
+    Tk1ItemSpriteBlitPlan plan{};
+    if (!tk1_item_sprite_blit_plan(&plan, s.type, s.subtype, s.cell, s.pile_index, s.depth, zone,
+                                   ax, ay, 0, 0, s.target_width, s.target_height, g.width,
+                                   g.height))
+        return false;
+    h->zone = zone;
+    return place_in(h, plan.x, plan.y, plan.width, plan.height, plan.flip);
+}
+
+bool place_projectile(const Tk1V1SourceMaterialSource &s, const Tk1V1GraphicsSurface &g,
+                      Tk1V1SourceMaterialHandoff *h) {
+    Tk1V1ProjectileMaterial material{};
+    if (!tk1_v1_projectile_material_resolve_pc34(s.projectile_subtype, s.thing_type,
+                                                 s.object_subtype, s.ordinal, &material) ||
+        !material.ok || material.graphic != g.id)
+        return false;
+    const bool thrown = material.is_object != 0;
+    if (thrown != (s.kind == TK1_SOURCE_MATERIAL_THROWN_OBJECT)) return false;
+    int16_t ax = 0, ay = 0;
+    if (!tk1_viewport_3d_c2900_projectile_raw_zone_point(s.row, s.cell, &ax, &ay)) return false;
+    h->zone = 2900 + 4 * s.row + s.cell;
+    if (thrown) {
+        Tk1V1ThrownObjectBlitPlan plan{};
+        // The plan finds the C2900 point of the row and cell itself, inside
+        // the target area from its corner.
+        if (!tk1_v1_thrown_object_projectile_blit_plan_pc34(
+                &plan, g.id, material.aspect, s.depth, s.cell, s.flip, s.row, 0, 0, s.target_width,
+                s.target_height, g.width, g.height) ||
+            !plan.valid)
+            return false;
+        return place_in(h, plan.x, plan.y, plan.width, plan.height, plan.flip);
+    }
+    // The projectile's scale is in 1/32 of its picture, centred on the point.
+    const int32_t scale = tk1_v1_projectile_scale_units(s.depth, s.view);
+    if (scale < 1) return false;
+    const int32_t w = g.width * scale / 32, hgt = g.height * scale / 32;
+    return place_in(h, ax - w / 2, ay - hgt / 2, w, hgt, s.flip);
+}
+
+}  // namespace
+
+int tk1_v1_f0115_source_material_handoff_pc34(const Tk1V1SourceMaterialSource *source,
+                                              Tk1V1SourceMaterialHandoff *out) {
+    if (!out) return 1;
+    *out = Tk1V1SourceMaterialHandoff{};
+    out->error = 1;
+    out->transparent = TK1_SOURCE_MATERIAL_TRANSPARENT;
+    out->citation = kHandoffCitation;
+    if (!source || !source->graphic) return 1;
+    const Tk1V1SourceMaterialSource &s = *source;
+    const Tk1V1GraphicsSurface &g = *s.graphic;
+    const uint32_t hash = picture_hash(&g);
+    if (!hash || s.target_width < 1 || s.target_height < 1 || s.cell < 0 || s.cell > 3 || s.row < 0)
+        return 1;
+    Tk1V1SourceMaterialHandoff h = *out;
+    bool placed = false;
+    switch (s.kind) {
+    case TK1_SOURCE_MATERIAL_OBJECT: placed = place_object(s, g, &h); break;
+    case TK1_SOURCE_MATERIAL_PROJECTILE:
+    case TK1_SOURCE_MATERIAL_THROWN_OBJECT: placed = place_projectile(s, g, &h); break;
+    default: break;
+    }
+    if (!placed) return 1;
+    h.present = 1;
+    h.error = 0;
+    h.filled = 1;
+    h.graphic = g.id;
+    h.row = s.row;
+    h.pile_index = s.pile_index;
+    h.hash = hash;
+    h.pixels = g.pixels;
+    h.pixel_bytes = (uint64_t)g.width * (uint64_t)g.height;
+    *out = h;
+    return 1;
+}
+
+int tk1_v1_f0115_source_material_to_square_pc34(int32_t view_square, int32_t cell,
+                                                const Tk1V1SourceMaterialHandoff *handoff,
+                                                Tk1V1SourceMaterialSquare *out) {
+    if (!out) return 0;
+    *out = Tk1V1SourceMaterialSquare{};
+    if (!handoff || view_square < 0 || view_square > 18 || cell < 1 || cell > 3) return 0;
+    const Tk1V1SourceMaterialHandoff &h = *handoff;
+    if (!h.present || h.error != 0 || h.transparent != TK1_SOURCE_MATERIAL_TRANSPARENT ||
+        h.graphic < 1 || !h.pixels || h.pixel_bytes == 0 || h.width < 1 || h.height < 1 ||
+        h.hash == 0)
+        return 0;
+    *out = {view_square, cell,    h.graphic, 0,
+            h.pixels,    h.width, h.height,  TK1_SOURCE_MATERIAL_TRANSPARENT};
+    return 1;
+}
+
+int tk1_v1_f0248_live_effect_material_receipt_pc34(const Tk1V1LiveEffectMaterialSource *effect,
+                                                   Tk1V1LiveEffectMaterialReceipt *out) {
+    if (!out) return 1;
+    *out = Tk1V1LiveEffectMaterialReceipt{};
+    out->error = 1;
+    out->citation = kLiveEffectCitation;
+    if (!effect || !effect->world || !effect->graphic || !effect->palette ||
+        effect->palette_bytes != 16)
+        return 1;
+    const Tk1V1LiveEffectMaterialSource &e = *effect;
+    const uint32_t graphic_hash = picture_hash(e.graphic);
+    if (!graphic_hash || e.graphic->id != e.graphic_id) return 1;
+    const Tk1DungeonThings *t = e.world->dungeon_things;
+    const int type = tk1_thing_type(e.thing), index = tk1_thing_index(e.thing);
+    if (!t || type != e.kind || (type != TK1_THING_EXPLOSION && type != TK1_THING_PROJECTILE))
+        return 1;
+    const uint8_t *raw = t->raw[type];
+    if (!raw || index >= t->thing_counts[type]) return 1;
+    size_t size = 0;
+    if (type == TK1_THING_EXPLOSION) {
+        // The stored record, the decoded one and the effect must tell the
+        // same explosion: type and centring in byte 2, attack in byte 3.
+        if (!t->explosions || index >= t->explosion_count || e.material != 0xFFFF) return 1;
+        const Tk1ThingExplosion &x = t->explosions[index];
+        const uint8_t *r = raw + 4 * (size_t)index;
+        if ((r[2] & 0x7F) != x.type || (r[2] >> 7) != x.centred || r[3] != x.attack ||
+            e.values[0] != x.type || e.values[1] != x.attack)
+            return 1;
+        raw = r;
+        size = 4;
+    } else {
+        // A projectile carries its object in bytes 2-3 and its attack in 5.
+        if (!t->projectiles || index >= t->projectile_count) return 1;
+        const Tk1ThingProjectile &p = t->projectiles[index];
+        const uint8_t *r = raw + 8 * (size_t)index;
+        if (gk_le16(r + 2) != p.object || r[4] != p.kinetic_energy || r[5] != p.attack ||
+            e.values[0] != p.object || e.values[1] != p.attack)
+            return 1;
+        raw = r;
+        size = 8;
+    }
+    const uint32_t palette_hash = tk1_v1_f0115_source_material_fnv1a_pc34(e.palette, 16);
+    out->filled = 1;
+    out->error = 0;
+    out->kind = e.kind;
+    out->thing = e.thing;
+    out->material = e.material;
+    out->graphic = e.graphic_id;
+    out->record_hash = tk1_v1_f0115_source_material_fnv1a_pc34(raw, size);
+    out->graphic_hash = graphic_hash;
+    out->palette_hash = palette_hash;
+    return 1;
+}
+
+namespace {
+
+bool layout_is(const int32_t layout[4], int32_t a, int32_t b) {
+    return layout[0] == a && layout[1] == b && layout[2] == 0 && layout[3] == 1;
+}
+
+bool frame_whole(const Tk1V1ActionSpellSourceFrame &f) {
+    if (!f.present || f.width < 1 || f.height == 0 || f.byte_width == 0 || f.frame_count == 0 ||
+        f.timing == 0 || f.hash == 0 || f.bytes == 0)
+        return false;
+    for (const auto &layout : f.layout)
+        if (!layout_is(layout, 10, 11) && !(f.second_layout_allowed && layout_is(layout, 9, 13)))
+            return false;
+    return true;
+}
+
+bool same_frame(const Tk1V1ActionSpellSourceFrame &a, const Tk1V1ActionSpellSourceFrame &b) {
+    return a.present == b.present && a.width == b.width && a.height == b.height &&
+           a.byte_width == b.byte_width && a.frame_count == b.frame_count && a.timing == b.timing &&
+           a.hash == b.hash && a.bytes == b.bytes &&
+           std::memcmp(a.layout, b.layout, sizeof a.layout) == 0 &&
+           a.second_layout_allowed == b.second_layout_allowed;
+}
+
+}  // namespace
+
+int tk1_v1_action_spell_source_frame_m11_lifecycle_apply_pc34(
+    Tk1V1ActionSpellSourceFrame *state, const Tk1V1ActionSpellSourceFrame *frame,
+    Tk1V1ActionSpellSourceFrameResult *out) {
+    if (out) *out = Tk1V1ActionSpellSourceFrameResult{};
+    if (!state || !frame || !frame_whole(*frame)) return 0;
+    const Tk1V1ActionSpellSourceFrame &f = *frame;
+    const bool previous = state->present != 0;
+    // An older frame never replaces a newer one, and the same frame number
+    // must be the same frame, or two pictures would claim one frame.
+    if (previous && f.frame_count < state->frame_count) return 0;
+    const bool same_count = previous && f.frame_count == state->frame_count;
+    if (same_count && !same_frame(f, *state)) return 0;
+    if (out) {
+        out->applied = 1;
+        out->changed = previous && !same_count ? 1 : previous ? 0 : 1;
+        out->same_frame = same_count ? 1 : 0;
+        out->frame = f;
+        if (same_count)
+            std::memcpy(out->previous_layout, state->layout, sizeof out->previous_layout);
+    }
+    *state = f;
+    return 1;
+}

@@ -326,6 +326,30 @@ TEST(Tk1StartupHandoff, Receipts) {
     facts.game_id = "fixture";
     EXPECT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&facts, &start, &graphics), 0);
 
+    // The three together: ready only when the dungeon loaded too.
+    const struct {
+        const char *game, *path;
+        int loaded, ready;
+        const char *message;
+    } ready_cases[] = {
+        {"tk1", "/d/DUNGEON.DAT", 1, 1, "GAME DATA LOADED"},
+        {"tk1", "/d/DUNGEON.DAT", 0, 0, "FAILED TO LOAD DUNGEON.DAT"},
+        {"tk1", "DUNGEON.DAT", 1, 0, "GAME DATA LOADED"},
+        {"rqz", "/d/DUNGEON.DAT", 1, 0, ""},
+    };
+    for (const auto &c : ready_cases) {
+        Tk1V1StartFacts f = facts;
+        f.game_id = c.game;
+        f.dungeon_path = c.path;
+        Tk1V1RuntimeReadyReceipt ready{};
+        EXPECT_EQ(tk1_v1_startup_runtime_ready_receipt_pc34(&f, c.loaded, &ready), c.ready)
+            << c.path << c.loaded;
+        EXPECT_EQ(ready.ready, c.ready);
+        EXPECT_STREQ(ready.dungeon_load.status_message, c.message) << c.path << c.loaded;
+        EXPECT_STREQ(ready.graphics_bind.graphics_path,
+                     c.ready || c.loaded == 0 ? "/d/GRAPHICS.DAT" : "");
+    }
+
     // Each part on its own, by the same rules.
     facts.game_id = "tk1";
     facts.dungeon_path = "/a.zip::DATA/DUNGEON.DAT";

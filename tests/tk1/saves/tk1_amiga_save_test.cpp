@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,9 @@
 #include "dungeon_builder.h"
 #include "pc34_save_builder.h"
 #include "tk1_champion.h"
+#include "tk1_creature_ai_state.h"
+#include "tk1_dungeon_header.h"
+#include "tk1_dungeon_things.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_timeline.h"
 #include "tk1_v1_event_queue.h"
@@ -199,6 +204,179 @@ TEST(AmigaSave, Refusals) {
     } names[] = {{0, "ok"}, {-1, "argument"}, {-2, "not-amiga-format5"}, {-3, "header"},
                  {-4, "body"}, {-5, "capacity"}, {-6, "tail"}, {-7, "unknown"}};
     for (const auto &n : names) EXPECT_STREQ(tk1_v1_original_save_amiga_f0435_result_name(n.code), n.name);
+}
+
+// The world built one stage at a time, each stage on its own record: the
+// dungeon into a world without one, the party, the active groups into that
+// dungeon and the event queue.
+TEST(AmigaSave, StageByStage) {
+    const gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    Pc34SaveBuilder b = amiga_save();
+    b.champions.push_back(gktest::Pc34Champion::basic("BRAM").health(20, 40).stamina(11, 30));
+    std::array<uint8_t, 16> group{};
+    group[0] = (uint8_t)s.group0;
+    group[1] = (uint8_t)(s.group0 >> 8);
+    group[2] = 1;  // directions
+    group[3] = 2;  // cells
+    group[8] = gktest::StandardDungeon::kGroup0X;
+    group[9] = gktest::StandardDungeon::kGroup0Y;
+    group[12] = 0x78;  // the aspect word, kept whole
+    group[15] = 0x12;
+    std::array<uint8_t, 16> unused{};
+    unused.fill(0xFF);
+    b.groups = {unused, group};
+    b.groups_in_use = 1;
+    b.events.push_back(
+        {4410, 0, 1, 0, gktest::StandardDungeon::kDoorX, gktest::StandardDungeon::kDoorY, 0, 1});
+    b.events.push_back({});  // a free slot, named by the second count
+    b.timeline = {1, 0};
+    b.first_unused = 2;
+    const Bytes bytes = b.bytes();
+
+    World world;
+    ASSERT_EQ(world.w->dungeon_header, nullptr);
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                  bytes.data(), bytes.size(), world.w, nullptr),
+              0);
+    EXPECT_EQ(world.w->owns_dungeon, 1u);
+    ASSERT_NE(world.w->dungeon_things, nullptr);
+    EXPECT_EQ(world.w->dungeon_header->imported_body_present, 1);
+    EXPECT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                  bytes.data(), bytes.size(), world.w, nullptr),
+              -1)
+        << "a world that holds a dungeon keeps it";
+
+    auto party = std::make_unique<Tk1Party>();
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_party_bytes(bytes.data(), bytes.size(),
+                                                                       party.get(), nullptr),
+              0);
+    EXPECT_EQ(party->champion_count, 2);
+    EXPECT_EQ(party->x, gktest::StandardDungeon::kStartX);
+    EXPECT_EQ(0, std::memcmp(party->champions[1].name, "BRAM", 4));
+    EXPECT_EQ(party->champions[1].identity, 1);
+    EXPECT_EQ(party->champions[1].stamina[0], 11);
+    EXPECT_EQ(party->champions[1].health[2], 80) << "the maximum doubled into the third word";
+    EXPECT_EQ(party->champions[0].base_skill_experience[2], 70000u);
+    EXPECT_FALSE(party->champions[2].present);
+
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(
+                  bytes.data(), bytes.size(), world.w, nullptr),
+              0);
+    const int g = tk1_thing_index(s.group0);
+    EXPECT_EQ(world.w->creature_ai_count, 1u);
+    EXPECT_EQ(world.w->creature_ai[0].words[TK1_AI_WORD_GROUP_INDEX], g);
+    EXPECT_EQ(world.w->creature_ai[0].words[5], 2);
+    EXPECT_EQ(world.w->group_state.active_count, 2u);
+    EXPECT_EQ(world.w->dungeon_things->groups[g].cells, 0)
+        << "the cells byte holds the active-group index";
+    EXPECT_EQ(world.w->dungeon_things->raw[TK1_THING_GROUP][16 * (size_t)g + 5], 0);
+
+    Tk1AmigaSaveQueueReceipt qr{};
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_runtime_queue_receipt_bytes(
+                  bytes.data(), bytes.size(), &qr, nullptr),
+              0);
+    EXPECT_EQ(qr.timeline_count, 2u);
+    EXPECT_EQ(qr.event_slots, 3u);
+    EXPECT_EQ(qr.first_type, 1) << "the timeline's first entry is the door";
+    EXPECT_EQ(qr.first_time, 4410u);
+    auto q = std::make_unique<Tk1V1EventQueue>();
+    ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(
+                  bytes.data(), bytes.size(), q.get(), nullptr),
+              0);
+    EXPECT_EQ(q->tick, 4321u);
+    EXPECT_EQ(q->count, 2u);
+    EXPECT_EQ(q->first_free, 2u);
+    EXPECT_EQ(q->heap[0], 1);
+    EXPECT_EQ(q->events[0].type, 53);
+    EXPECT_EQ(q->events[1].map_time & 0xFFFFFFu, 4410u);
+    EXPECT_EQ(q->events[1].effect, 1);
+
+    // A half-built world is freed and cleared.
+    free_unpublished_world(world.w);
+    EXPECT_EQ(world.w->dungeon_header, nullptr);
+    EXPECT_EQ(world.w->owns_dungeon, 0u);
+}
+
+// What each stage refuses, on a save that otherwise authenticates.
+TEST(AmigaSave, StageRefusals) {
+    const gktest::StandardDungeon s = gktest::make_standard_dungeon();
+    auto with_group = [&](Pc34SaveBuilder &b, uint16_t thing) {
+        std::array<uint8_t, 16> r{};
+        r[0] = (uint8_t)thing;
+        r[1] = (uint8_t)(thing >> 8);
+        b.groups = {r};
+    };
+    enum Stage { kParty, kGroups, kQueue };
+    const struct {
+        const char *what;
+        Stage stage;
+        std::function<void(Pc34SaveBuilder &)> edit;
+        int code;
+    } cases[] = {
+        {"health above its maximum", kParty,
+         [](Pc34SaveBuilder &b) { b.champions[0].health(60, 50); }, -4},
+        {"a negative stamina", kParty, [](Pc34SaveBuilder &b) { b.champions[0].stamina(-1, 50); },
+         -4},
+        {"a facing of 4", kParty, [](Pc34SaveBuilder &b) { b.champions[0].direction_cell(4, 0); },
+         -4},
+        {"111 group slots", kGroups, [](Pc34SaveBuilder &b) { b.group_capacity = 111; }, -5},
+        {"a group thing with its top bit", kGroups,
+         [&](Pc34SaveBuilder &b) { with_group(b, 0x9000); }, -4},
+        {"fewer records than groups in use", kGroups,
+         [&](Pc34SaveBuilder &b) {
+             with_group(b, s.group0);
+             b.groups_in_use = 1;
+             b.groups[0].fill(0xFF);
+         },
+         -4},
+        {"a group outside the dungeon", kGroups,
+         [&](Pc34SaveBuilder &b) { with_group(b, 0x1000 | 1000); }, -4},
+        {"a timeline entry naming a free slot", kQueue,
+         [](Pc34SaveBuilder &b) {
+             b.events.push_back({});
+             b.timeline = {1};
+         },
+         -4},
+        {"a timeline entry twice", kQueue,
+         [](Pc34SaveBuilder &b) {
+             b.events.push_back({4401, 0, 53, 0, 0, 0, 0, 0});
+             b.timeline = {0, 0};
+         },
+         -4},
+        {"the first free slot in use", kQueue, [](Pc34SaveBuilder &b) { b.first_unused = 0; }, -4},
+    };
+    for (const auto &c : cases) {
+        Pc34SaveBuilder b = amiga_save();
+        c.edit(b);
+        const Bytes bytes = b.bytes();
+        Tk1AmigaSaveReceipt r{};
+        ASSERT_EQ(tk1_v1_original_save_amiga_f0435_receipt_bytes(bytes.data(), bytes.size(), &r), 0)
+            << c.what;
+        int code = 1;
+        World world;
+        switch (c.stage) {
+        case kParty: {
+            auto party = std::make_unique<Tk1Party>();
+            code = tk1_v1_original_save_amiga_f0435_materialize_party_bytes(
+                bytes.data(), bytes.size(), party.get(), nullptr);
+            break;
+        }
+        case kGroups:
+            ASSERT_EQ(tk1_v1_original_save_amiga_f0435_materialize_dungeon_world_bytes(
+                          bytes.data(), bytes.size(), world.w, nullptr),
+                      0);
+            code = tk1_v1_original_save_amiga_f0435_materialize_active_groups_bytes(
+                bytes.data(), bytes.size(), world.w, nullptr);
+            break;
+        case kQueue: {
+            auto q = std::make_unique<Tk1V1EventQueue>();
+            code = tk1_v1_original_save_amiga_f0435_materialize_event_queue_bytes(
+                bytes.data(), bytes.size(), q.get(), nullptr);
+            break;
+        }
+        }
+        EXPECT_EQ(code, c.code) << c.what;
+    }
 }
 
 TEST(AmigaSave, BackupSiblingNames) {

@@ -1,10 +1,14 @@
 #include "tk1_pc34_export.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +25,12 @@
 #include "tk1_own_save.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_save_format.h"
-#include "tk1_world.h"
-#include "tk1_world_construction.h"
+#include "tk1_projectile.h"
+#include "tk1_projectile_bookkeeping.h"
 #include "tk1_tick.h"
 #include "tk1_v1_event_queue.h"
+#include "tk1_world.h"
+#include "tk1_world_construction.h"
 #include "tk1_world_snapshot.h"
 
 namespace {
@@ -326,6 +332,85 @@ TEST(Pc34Export, EventConversionTable) {
     EXPECT_EQ(code, TK1_PC34_INTERNAL);
 }
 
+// An explosion's step is written only when the original game could find
+// the explosion again: its list entry agrees with the event and exactly
+// one explosion thing on the square carries the entry's record.
+TEST(Pc34Export, ExplosionEventNamesItsOneThing) {
+    const struct {
+        const char *what;
+        void (*change)(Tk1World &, uint16_t thing);
+        bool written;
+    } cases[] = {
+        {"as created", [](Tk1World &, uint16_t) {}, true},
+        {"the entry moved",
+         [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].x += 1; }, false},
+        {"the entry freed",
+         [](Tk1World &w, uint16_t) { w.explosions.slots[w.timeline.events[0].w6].live = 0; },
+         false},
+        {"the event's fingerprint changed",
+         [](Tk1World &w, uint16_t) { w.timeline.events[0].w9 ^= 1; }, false},
+        {"the thing's power changed",
+         [](Tk1World &w, uint16_t thing) {
+             w.dungeon_things->raw[TK1_THING_EXPLOSION][4 * (size_t)tk1_thing_index(thing) + 3] ^=
+                 1;
+         },
+         false},
+        {"the thing listed twice",
+         [](Tk1World &w, uint16_t thing) {
+             ASSERT_EQ(tk1_dungeon_set_thing_next(w.dungeon_things, thing, thing), 1);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        World a;
+        ASSERT_EQ(a.ok, 1);
+        Tk1World &w = *a.w;
+        Tk1ExplosionRequest rq{};
+        rq.type = 7;
+        rq.power = 90;
+        rq.x = 2;
+        rq.y = 2;
+        rq.start_tick = w.tick;
+        F0720_TIMELINE_Init_Compat(&w.timeline, w.tick);
+        ASSERT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &rq, 1), 1);
+        ASSERT_EQ(w.timeline.count, 1u);
+        ASSERT_EQ(w.timeline.events[0].kind, 4);
+        uint16_t thing = 0xFFFF;
+        ASSERT_EQ(
+            pc34_original_explosion_thing_for_runtime_event(
+                w.dungeon_header, w.dungeon_things, &w.explosions, &w.timeline.events[0], &thing),
+            1);
+        EXPECT_EQ(tk1_thing_type(thing), TK1_THING_EXPLOSION);
+        EXPECT_EQ(tk1_thing_cell(thing), 1);
+        c.change(w, thing);
+        int code = 1;
+        Tk1Pc34EventParts *p = parts_of(&w, &code);
+        EXPECT_EQ(code == 0, c.written) << c.what;
+        if (c.written && code == 0) {
+            ASSERT_EQ(p->slot_count, 1) << c.what;
+            EXPECT_EQ(p->events[4], 25) << c.what;
+            EXPECT_EQ(p->events[6], 2) << c.what;
+            EXPECT_EQ(gk_le16(p->events + 8), thing) << c.what;
+        }
+    }
+}
+
+// The header's part checksums are those of the stored (scrambled) parts,
+// though taken on a plain copy that the writer leaves unchanged.
+TEST(Pc34Export, PartChecksumTakenOnAPlainCopy) {
+    for (size_t words : {0u, 1u, 7u, 64u}) {
+        Bytes plain(2 * words);
+        for (size_t i = 0; i < plain.size(); ++i) plain[i] = (uint8_t)(i * 37 + 11);
+        const Bytes before = plain;
+        const uint16_t sum = pc34_f0417_bytes(plain.data(), words, 0x3A5C);
+        EXPECT_EQ(plain, before) << words;
+        Bytes stored = plain;
+        F0417_SAVEUTIL_GetChecksumAndObfuscatePC34_Compat(stored.data(), words, 0x3A5C);
+        EXPECT_EQ(F0418_SAVEUTIL_GetChecksumPC34_Compat(stored.data(), words, 0x3A5C), sum)
+            << words;
+    }
+}
+
 TEST(Pc34Export, CapacityGroupsAndManifest) {
     World a;
     ASSERT_EQ(a.ok, 1);
@@ -517,6 +602,37 @@ TEST(Pc34SaveCommand, RoundTripReadinessAndSaveAndQuit) {
     EXPECT_EQ(b.w->party.champion_count, 1);
     // The exact write refuses nothing to write.
     EXPECT_EQ(tk1_save_and_quit_write_exact(target.c_str(), nullptr, 0), 0);
+}
+
+// A write the file system refuses part-way (here past the process's file
+// size limit, as on a full disk) must leave the save already at the path
+// as it was; only a whole, read-back copy replaces it.
+TEST(Pc34SaveCommand, ExactWriteKeepsTheOldSaveWhenTheWriteFails) {
+    gktest::TempDir dir;
+    const std::string target = dir.file("TKSAVE.DAT");
+    ASSERT_TRUE(gktest::write_file(target, "the previous save"));
+    const Bytes big(64 * 1024, 0x5A);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int written = tk1_save_and_quit_write_exact(target.c_str(), big.data(), big.size());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(written, 0);
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(target, &kept));
+    EXPECT_EQ(kept, "the previous save");
+    size_t entries = 0;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+        entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 1u) << "no temporary file left behind";
+    // Without the limit the same bytes replace it whole.
+    ASSERT_EQ(tk1_save_and_quit_write_exact(target.c_str(), big.data(), big.size()), 1);
+    ASSERT_TRUE(gktest::read_file(target, &kept));
+    EXPECT_EQ(kept, std::string(big.begin(), big.end()));
 }
 
 }  // namespace

@@ -200,6 +200,96 @@ TEST(Pc34Import, PartyPortraitsEventsAndIdentities) {
     EXPECT_EQ(party->champions[1].identity, 1);
 }
 
+// The two unpackers on plain parts: an event part too short for its slot
+// count, or more slots than the timeline holds, must leave the caller's
+// timeline alone rather than read past the part; an order entry naming
+// no slot is skipped; a short party part changes nothing.
+TEST(Pc34Import, UnpackersOnPlainParts) {
+    // Three slots: a door (type 1), an explosion step (type 24, its thing
+    // 0x3C05 an explosion) and a status (type 73).
+    auto global_of = [](uint16_t in_timeline, uint16_t slots) {
+        Bytes g(128);
+        gk_put_le32(g.data(), 500);
+        gk_put_le16(g.data() + 24, in_timeline);
+        gk_put_le16(g.data() + 28, slots);
+        return g;
+    };
+    Bytes events(30);
+    const uint8_t records[3][10] = {{0xF5, 1, 0, 2, 1, 3, 4, 5, 6, 7},
+                                    {0xF6, 1, 0, 0, 24, 0, 9, 8, 0x05, 0x3C},
+                                    {0xF7, 1, 0, 0, 73, 1, 0x34, 0x12, 9, 0}};
+    for (int i = 0; i < 3; ++i) std::memcpy(events.data() + 10 * i, records[i], 10);
+    const struct {
+        const char *what;
+        Bytes global;
+        size_t event_bytes;
+        std::vector<uint16_t> order;
+        int count;  // -1: the timeline is left as it was
+    } cases[] = {
+        {"all three in firing order", global_of(3, 3), 30, {2, 0, 1}, 3},
+        {"an order entry past the slots", global_of(3, 3), 30, {7, 0, 1}, 2},
+        {"fewer listed than ordered", global_of(1, 3), 30, {1, 0, 2}, 1},
+        {"event part too short", global_of(3, 3), 29, {0, 1, 2}, -1},
+        {"more slots than the timeline holds", global_of(3, 257), 30, {0, 1, 2}, -1},
+    };
+    for (const auto &c : cases) {
+        auto tl = std::make_unique<Tk1Timeline>();
+        F0720_TIMELINE_Init_Compat(tl.get(), 77);
+        Tk1TimelineEvent marker{};
+        marker.kind = 2;
+        marker.fire_tick = 80;
+        ASSERT_EQ(F0721_TIMELINE_Schedule_Compat(tl.get(), &marker), 1);
+        Bytes order(2 * c.order.size());
+        for (size_t i = 0; i < c.order.size(); ++i) gk_put_le16(order.data() + 2 * i, c.order[i]);
+        unpack_events_and_timeline(c.global.data(), events.data(), c.event_bytes, order.data(),
+                                   order.size(), tl.get());
+        if (c.count < 0) {
+            EXPECT_EQ(tl->count, 1u) << c.what;
+            EXPECT_EQ(tl->clock, 77u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(tl->count, (uint32_t)c.count) << c.what;
+        EXPECT_EQ(tl->clock, 500u) << c.what;
+    }
+    // The words of each kind, from the first case's order.
+    auto tl = std::make_unique<Tk1Timeline>();
+    const Bytes g = global_of(3, 3);
+    Bytes order(6);
+    gk_put_le16(order.data(), 2);
+    gk_put_le16(order.data() + 2, 0);
+    gk_put_le16(order.data() + 4, 1);
+    unpack_events_and_timeline(g.data(), events.data(), 30, order.data(), 6, tl.get());
+    ASSERT_EQ(tl->count, 3u);
+    const Tk1TimelineEvent &status = tl->events[0], &door = tl->events[1], &step = tl->events[2];
+    EXPECT_EQ(status.kind, 13);
+    EXPECT_EQ(status.w6, 73);
+    EXPECT_EQ(status.w7, 0x1234);
+    EXPECT_EQ(status.w5, 9);
+    EXPECT_EQ(door.kind, 2);
+    EXPECT_EQ(door.fire_tick, 0x1F5u);
+    EXPECT_EQ(door.map, 2);
+    EXPECT_EQ(door.x, 4);
+    EXPECT_EQ(door.w7, 7);
+    EXPECT_EQ(step.kind, 14);
+    EXPECT_EQ(step.w6, 5) << "an explosion thing keeps only its index";
+    EXPECT_EQ(step.w7, 50);
+
+    // A party part cut short leaves the party block as it was.
+    auto party = std::make_unique<Tk1Party>();
+    party->champion_count = 1;
+    party->champions[0].present = 1;
+    party->champions[0].identity = 9;
+    const Bytes short_part(1403);
+    const uint8_t ids[4] = {4, 5, 6, 7};
+    unpack_party(short_part.data(), short_part.size(), party.get(), ids, 1);
+    EXPECT_EQ(party->champions[0].identity, 9);
+    const Bytes whole_part(1404);
+    unpack_party(whole_part.data(), whole_part.size(), party.get(), ids, 1);
+    EXPECT_EQ(party->champions[0].present, 1);
+    EXPECT_EQ(party->champions[0].identity, 4);
+    EXPECT_FALSE(party->champions[1].present);
+}
+
 TEST(Pc34Provenance, SideFileKeys) {
     const std::string good =
         "format=glimmerak-tk1-pc34-provenance-v1\norigin=original-pc34\nsource_url=https://example.org/s\r\n"

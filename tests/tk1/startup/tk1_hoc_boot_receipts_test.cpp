@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -356,6 +358,36 @@ TEST(Tk1HocBootSummary, TheResultLinesCarryTheirKeysInOrder) {
     EXPECT_EQ(keys_of(log), split(log_keys));
     EXPECT_NE(std::string(log).find(" tk1HoCPresentedCaptureSize=320x200 "), std::string::npos) << log;
     EXPECT_NE(std::string(log).find(" tk1HoCMap=5x4 "), std::string::npos) << log;
+    // The host's fields hold the same values under the same keys, in the
+    // log's order, and a copy for the host keeps them.
+    Tk1V1HocBootProbeHostFields fields{}, copy{};
+    ASSERT_EQ(tk1_v1_startup_hoc_boot_probe_summary_pc34(&s, &fields), 1);
+    ASSERT_EQ(tk1_v1_startup_hoc_boot_probe_host_fields_pc34(&fields, &copy), 1);
+    EXPECT_EQ(copy.valid, 1);
+    EXPECT_EQ(0, std::memcmp(copy.values, fields.values, sizeof copy.values));
+    std::vector<std::string> named;
+    for (int i = 0; i < TK1_HOC_HOST_FIELD_COUNT; ++i) {
+        const char *key = tk1_v1_startup_hoc_boot_probe_host_field_key_pc34(i);
+        if (!key) continue;
+        named.push_back(key);
+        if (std::string(key) == "tk1HoCPresentedCaptureHash") {
+            EXPECT_EQ(fields.values[i], s.presented_hash);
+        }
+        if (std::string(key) == "tk1HoCMap") {
+            EXPECT_EQ(fields.values[i], 5u);
+            EXPECT_EQ(fields.values[i + 1], 4u);
+        }
+    }
+    named.push_back("tk1UserSaveCorpusFirstPC34Path");
+    EXPECT_EQ(named, split(log_keys));
+    EXPECT_EQ(tk1_v1_startup_hoc_boot_probe_host_field_key_pc34(TK1_HOC_HOST_FIELD_COUNT), nullptr);
+    EXPECT_EQ(tk1_v1_startup_hoc_boot_probe_summary_pc34(nullptr, &fields), 0);
+    EXPECT_EQ(fields.valid, 0);
+    // A caller's text without its terminator is cut at the field's end.
+    std::memset(copy.first_pc34_path, 'p', sizeof copy.first_pc34_path);
+    ASSERT_EQ(tk1_v1_startup_hoc_boot_probe_host_fields_pc34(&copy, &fields), 1);
+    EXPECT_EQ(std::strlen(fields.first_pc34_path), sizeof fields.first_pc34_path - 1);
+
     // A short buffer is cut, still terminated.
     char short_log[40];
     tk1_v1_startup_hoc_boot_probe_log_receipt_pc34(&s, short_log, sizeof short_log);

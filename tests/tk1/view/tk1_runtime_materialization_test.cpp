@@ -8,9 +8,15 @@
 
 #include "dungeon_builder.h"
 #include "loaded_dungeon.h"
+#include "owned_world.h"
+#include "tk1_dungeon_things.h"
+#include "tk1_item_aspects.h"
+#include "tk1_projectile.h"
 #include "tk1_projectile_aspects.h"
+#include "tk1_projectile_bookkeeping.h"
 #include "tk1_thing_pools.h"
 #include "tk1_viewport_3d.h"
+#include "tk1_world.h"
 
 namespace {
 
@@ -239,6 +245,232 @@ TEST(RuntimeMaterialization, FluxcageIsFoundOnlyOnItsOwnSquare) {
     effect.active = 0;
     EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(&d.h, &d.t, &effect, 1, 0, 1, 1), 0);
     EXPECT_EQ(tk1_v1_viewport_runtime_fluxcage_source_bound_pc34(nullptr, &d.t, &effect, 1, 0, 1, 1), 0);
+}
+
+// The hand-off of a square's thing to its blit plan is filled only for the
+// picture the thing's material names, whole, with a place in the view; and
+// only a filled one becomes a square record.
+TEST(SourceMaterial, HandOffOnlyForThePictureTheMaterialNames) {
+    // The first row whose C2500 and C2900 points exist for cell 2.
+    int32_t row = -1;
+    int16_t x = 0, y = 0;
+    for (int32_t r = 0; r < 16 && row < 0; ++r)
+        if (tk1_viewport_3d_c2500_object_zone_point(r, 2, &x, &y) &&
+            tk1_viewport_3d_c2900_projectile_raw_zone_point(r, 2, &x, &y))
+            row = r;
+    ASSERT_GE(row, 0);
+    const int32_t object_graphic = tk1_item_sprite_index(5, 30);
+    ASSERT_GT(object_graphic, 0);
+    Picture object(object_graphic, 16, 11, 3), bolt(455, 14, 10, 5), thrown(546, 16, 11, 9),
+        other(456, 14, 10, 5);
+    Picture cut(object_graphic, 16, 11, 3);
+    cut.surface.pixel_bytes -= 1;
+    auto source = [&](int32_t kind, const Picture &p) {
+        Tk1V1SourceMaterialSource s{};
+        s.kind = kind;
+        s.graphic = &p.surface;
+        s.target_width = 224;
+        s.target_height = 136;
+        s.row = row;
+        s.cell = 2;
+        s.depth = 1;
+        s.view = 1;
+        s.type = 5;
+        s.subtype = 30;
+        s.projectile_subtype = kind == TK1_SOURCE_MATERIAL_PROJECTILE ? 133 : 0;
+        s.thing_type = kind == TK1_SOURCE_MATERIAL_PROJECTILE ? 14 : 5;
+        s.object_subtype = kind == TK1_SOURCE_MATERIAL_PROJECTILE ? 0 : 30;
+        return s;
+    };
+    const struct {
+        const char *what;
+        Tk1V1SourceMaterialSource source;
+        bool filled;
+    } cases[] = {
+        {"a floor object", source(TK1_SOURCE_MATERIAL_OBJECT, object), true},
+        {"a projectile", source(TK1_SOURCE_MATERIAL_PROJECTILE, bolt), true},
+        {"a thrown object", source(TK1_SOURCE_MATERIAL_THROWN_OBJECT, thrown), true},
+        {"a projectile with another picture", source(TK1_SOURCE_MATERIAL_PROJECTILE, other), false},
+        {"a thrown object taken for a plain projectile",
+         source(TK1_SOURCE_MATERIAL_PROJECTILE, thrown), false},
+        {"a picture one byte short", source(TK1_SOURCE_MATERIAL_OBJECT, cut), false},
+        {"cell 4",
+         [&] {
+             auto s = source(TK1_SOURCE_MATERIAL_OBJECT, object);
+             s.cell = 4;
+             return s;
+         }(),
+         false},
+        {"no target",
+         [&] {
+             auto s = source(TK1_SOURCE_MATERIAL_OBJECT, object);
+             s.target_width = 0;
+             return s;
+         }(),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tk1V1SourceMaterialHandoff h{};
+        ASSERT_EQ(tk1_v1_f0115_source_material_handoff_pc34(&c.source, &h), 1);
+        EXPECT_NE(h.citation, nullptr);
+        EXPECT_EQ(h.transparent, 10);
+        Tk1V1SourceMaterialSquare sq{};
+        if (!c.filled) {
+            EXPECT_EQ(h.present + h.filled, 0);
+            EXPECT_EQ(h.error, 1);
+            EXPECT_EQ(tk1_v1_f0115_source_material_to_square_pc34(3, 2, &h, &sq), 0);
+            continue;
+        }
+        EXPECT_EQ(h.present, 1);
+        EXPECT_EQ(h.error, 0);
+        EXPECT_EQ(h.graphic, c.source.graphic->id);
+        EXPECT_EQ(h.hash, tk1_v1_f0115_source_material_fnv1a_pc34(
+                              c.source.graphic->pixels,
+                              (size_t)(c.source.graphic->width * c.source.graphic->height)));
+        EXPECT_GT(h.width, 0);
+        EXPECT_EQ(h.zone,
+                  (c.source.kind == TK1_SOURCE_MATERIAL_OBJECT ? 2500 : 2900) + 4 * row + 2);
+        ASSERT_EQ(tk1_v1_f0115_source_material_to_square_pc34(3, 2, &h, &sq), 1);
+        EXPECT_EQ(sq.graphic, h.graphic);
+        EXPECT_EQ(sq.transparent, 10);
+        EXPECT_EQ(tk1_v1_f0115_source_material_to_square_pc34(19, 2, &h, &sq), 0);
+        EXPECT_EQ(tk1_v1_f0115_source_material_to_square_pc34(3, 0, &h, &sq), 0);
+        EXPECT_EQ(sq.graphic, 0) << "a refused square record is cleared";
+    }
+}
+
+// A running explosion's picture is proven only while the world's stored
+// record, its decoded record and the effect's values all agree.
+TEST(SourceMaterial, LiveEffectReceiptNeedsTheWorldsOwnRecord) {
+    gktest::OwnedWorld world;
+    ASSERT_EQ(world.ok, 1);
+    Tk1World &w = *world.w;
+    Tk1ExplosionRequest rq{};
+    rq.type = 7;
+    rq.power = 90;
+    rq.x = 2;
+    rq.y = 2;
+    rq.start_tick = w.tick;
+    ASSERT_EQ(F0887_ORCH_CreateSourceExplosion_Compat(&w, &rq, 1), 1);
+    uint16_t thing = 0xFFFF;
+    for (uint16_t t =
+             F0511_DUNGEON_GetSquareFirstThing_Compat(w.dungeon_header, w.dungeon_things, 0, 2, 2);
+         t < 0xFFFE; t = F0512_DUNGEON_GetThingNext_Compat(w.dungeon_things, t))
+        if (tk1_thing_type(t) == TK1_THING_EXPLOSION) thing = t;
+    ASSERT_NE(thing, 0xFFFF);
+    const Tk1ThingExplosion &x = w.dungeon_things->explosions[tk1_thing_index(thing)];
+    Picture blast(466, 20, 18, 1);
+    const uint8_t palette[16] = {1, 2, 3};
+    const Tk1V1LiveEffectMaterialSource good{
+        &w, 15, thing, 0xFFFF, {x.type, x.attack}, 466, &blast.surface, palette, 16};
+    const struct {
+        const char *what;
+        void (*change)(Tk1V1LiveEffectMaterialSource &, Tk1World &, uint16_t);
+        bool filled;
+    } cases[] = {
+        {"as drawn", [](Tk1V1LiveEffectMaterialSource &, Tk1World &, uint16_t) {}, true},
+        {"a palette of 15 bytes",
+         [](Tk1V1LiveEffectMaterialSource &e, Tk1World &, uint16_t) { e.palette_bytes = 15; },
+         false},
+        {"another picture id",
+         [](Tk1V1LiveEffectMaterialSource &e, Tk1World &, uint16_t) { e.graphic_id = 467; }, false},
+        {"the effect's attack differs",
+         [](Tk1V1LiveEffectMaterialSource &e, Tk1World &, uint16_t) { e.values[1] += 1; }, false},
+        {"taken for a projectile",
+         [](Tk1V1LiveEffectMaterialSource &e, Tk1World &, uint16_t) { e.kind = 14; }, false},
+        {"the stored record changed behind the decoded one",
+         [](Tk1V1LiveEffectMaterialSource &, Tk1World &w, uint16_t t) {
+             w.dungeon_things->raw[TK1_THING_EXPLOSION][4 * (size_t)tk1_thing_index(t) + 3] ^= 1;
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tk1V1LiveEffectMaterialSource e = good;
+        uint8_t &stored =
+            w.dungeon_things->raw[TK1_THING_EXPLOSION][4 * (size_t)tk1_thing_index(thing) + 3];
+        const uint8_t kept = stored;
+        c.change(e, w, thing);
+        Tk1V1LiveEffectMaterialReceipt r{};
+        ASSERT_EQ(tk1_v1_f0248_live_effect_material_receipt_pc34(&e, &r), 1);
+        stored = kept;
+        EXPECT_EQ(r.filled, c.filled ? 1 : 0);
+        EXPECT_EQ(r.error, c.filled ? 0 : 1);
+        EXPECT_NE(r.citation, nullptr);
+        if (c.filled) {
+            EXPECT_EQ(
+                r.record_hash,
+                tk1_v1_f0115_source_material_fnv1a_pc34(
+                    w.dungeon_things->raw[TK1_THING_EXPLOSION] + 4 * tk1_thing_index(thing), 4));
+            EXPECT_EQ(r.palette_hash, tk1_v1_f0115_source_material_fnv1a_pc34(palette, 16));
+        }
+    }
+}
+
+// The action and spell area's source frame: a whole frame of either layout
+// becomes the state; an older frame, or the same frame number with other
+// contents, never replaces it.
+TEST(SourceMaterial, ActionSpellSourceFrameLifecycle) {
+    Tk1V1ActionSpellSourceFrame first{};
+    first.present = 1;
+    first.width = 96;
+    first.height = 33;
+    first.byte_width = 48;
+    first.frame_count = 5;
+    first.timing = 20;
+    first.hash = 0xABCD;
+    first.bytes = 96 * 33;
+    for (auto &l : first.layout) {
+        l[0] = 10;
+        l[1] = 11;
+        l[2] = 0;
+        l[3] = 1;
+    }
+    auto with = [&](void (*change)(Tk1V1ActionSpellSourceFrame &)) {
+        Tk1V1ActionSpellSourceFrame f = first;
+        change(f);
+        return f;
+    };
+    const struct {
+        const char *what;
+        Tk1V1ActionSpellSourceFrame frame;
+        int applied, changed, same;
+    } cases[] = {
+        {"the same frame again", first, 1, 0, 1},
+        {"a later frame", with([](Tk1V1ActionSpellSourceFrame &f) { f.frame_count = 6; }), 1, 1, 0},
+        {"an earlier frame", with([](Tk1V1ActionSpellSourceFrame &f) { f.frame_count = 4; }), 0, 0,
+         0},
+        {"the same number, another picture",
+         with([](Tk1V1ActionSpellSourceFrame &f) { f.hash ^= 1; }), 0, 0, 0},
+        {"no hash", with([](Tk1V1ActionSpellSourceFrame &f) { f.hash = 0; }), 0, 0, 0},
+        {"the second layout unasked", with([](Tk1V1ActionSpellSourceFrame &f) {
+             f.frame_count = 6;
+             f.layout[1][0] = 9;
+             f.layout[1][1] = 13;
+         }),
+         0, 0, 0},
+        {"the second layout asked for", with([](Tk1V1ActionSpellSourceFrame &f) {
+             f.frame_count = 6;
+             f.layout[1][0] = 9;
+             f.layout[1][1] = 13;
+             f.second_layout_allowed = 1;
+         }),
+         1, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tk1V1ActionSpellSourceFrame state{};
+        Tk1V1ActionSpellSourceFrameResult r{};
+        ASSERT_EQ(tk1_v1_action_spell_source_frame_m11_lifecycle_apply_pc34(&state, &first, &r), 1);
+        EXPECT_EQ(r.changed, 1) << "the first frame is a change";
+        EXPECT_EQ(tk1_v1_action_spell_source_frame_m11_lifecycle_apply_pc34(&state, &c.frame, &r),
+                  c.applied);
+        EXPECT_EQ(r.changed, c.changed);
+        EXPECT_EQ(r.same_frame, c.same);
+        EXPECT_EQ(state.frame_count, c.applied ? c.frame.frame_count : first.frame_count);
+        EXPECT_EQ(state.hash, c.applied ? c.frame.hash : first.hash);
+    }
 }
 
 }  // namespace

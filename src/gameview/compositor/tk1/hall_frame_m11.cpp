@@ -46,10 +46,10 @@ struct EvidenceBridge {
     uint32_t hash[M11_CAPTURE_ROUTES];
 };
 
-M11Tk1HocFrameAdmission s_admission{};
-CaptureRoutes s_routes{};
-EvidenceBridge s_bridge{};
-M11Tk1RuntimeCaptureReceipt s_receipt{};
+M11Tk1HocFrameAdmission s_m11_tk1_hoc_runtime_frame_admission{};
+CaptureRoutes s_m11_tk1_runtime_capture_routes{};
+EvidenceBridge s_m11_tk1_runtime_capture_evidence_bridge{};
+M11Tk1RuntimeCaptureReceipt s_m11_tk1_runtime_capture_receipt{};
 Tk1V1HocPresentedFrameConsumer s_consumer{};
 uint32_t s_frame_serial = 0;
 
@@ -230,10 +230,12 @@ void gather_hall_material(M11GameView *view, Tk1V1HocPresentedFrameFacts *facts)
 
 }  // namespace
 
-const M11Tk1HocFrameAdmission *m11_tk1_hoc_runtime_frame_admission(void) { return &s_admission; }
+const M11Tk1HocFrameAdmission *m11_tk1_hoc_runtime_frame_admission(void) {
+    return &s_m11_tk1_hoc_runtime_frame_admission;
+}
 
 int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view) {
-    s_admission = M11Tk1HocFrameAdmission{};
+    s_m11_tk1_hoc_runtime_frame_admission = M11Tk1HocFrameAdmission{};
     uint32_t chain[2] = {0, 0};
     if (!view || !candidate_shown(view) || view->hall_party_index < 0 ||
         !m11_tk1_hoc_candidate_chain_words(view, chain)) {
@@ -288,14 +290,14 @@ int m11_tk1_hoc_publish_runtime_frame_admission(M11GameView *view) {
     a.portrait = kDefaultPortrait;
     a.panel_hash = panel_hash;
     a.portrait_hash = portrait_hash;
-    s_admission = a;
+    s_m11_tk1_hoc_runtime_frame_admission = a;
     return 1;
 }
 
 int m11_tk1_hoc_runtime_frame_admission_current(const M11GameView *view, M11Tk1HocFrameAdmission *out) {
     if (!view) return 0;
     if (view->hall_candidate_ordinal < 0 || !view->mirror_candidate_pending || view->mirror_rename_active) return 1;
-    const M11Tk1HocFrameAdmission &a = s_admission;
+    const M11Tk1HocFrameAdmission &a = s_m11_tk1_hoc_runtime_frame_admission;
     uint32_t chain[2] = {0, 0};
     if (!m11_tk1_hoc_candidate_chain_words(view, chain)) return 0;
     if (a.owner != view || !a.valid[0] || !a.valid[1] || !a.valid[2] || !a.valid[3] || a.kind != 2 ||
@@ -351,31 +353,36 @@ void m11_clear_tk1_hoc_runtime_frame_zones(uint8_t *fb, int32_t width, int32_t h
 }
 
 void m11_tk1_runtime_capture_routes_open(const M11GameView *view) {
-    s_routes = CaptureRoutes{};
-    s_routes.owner = view;
-    s_routes.tick = view ? view->world.tick : 0;
+    s_m11_tk1_runtime_capture_routes = CaptureRoutes{};
+    s_m11_tk1_runtime_capture_routes.owner = view;
+    s_m11_tk1_runtime_capture_routes.tick = view ? view->world.tick : 0;
     // The publications belong to one game view: another one starts afresh.
-    if (s_bridge.owner != view) {
-        s_bridge = EvidenceBridge{};
-        s_bridge.owner = view;
+    if (s_m11_tk1_runtime_capture_evidence_bridge.owner != view) {
+        s_m11_tk1_runtime_capture_evidence_bridge = EvidenceBridge{};
+        s_m11_tk1_runtime_capture_evidence_bridge.owner = view;
     }
 }
 
 void m11_tk1_runtime_capture_route_evidence(const M11GameView *view, int32_t route, int32_t proven,
                                             int32_t count, int32_t value, uint32_t hash) {
     const int32_t i = route_index(route);
-    if (!view || i < 0 || s_routes.owner != view) return;
-    s_routes.seen |= route;
-    if (!proven || count <= 0 || !hash || s_bridge.owner != view) return;
+    if (!view || i < 0 || s_m11_tk1_runtime_capture_routes.owner != view) return;
+    s_m11_tk1_runtime_capture_routes.seen |= route;
+    if (!proven || count <= 0 || !hash || s_m11_tk1_runtime_capture_evidence_bridge.owner != view)
+        return;
     const uint32_t tick = view->world.tick;
-    if ((s_bridge.tick[i] != 0 && s_bridge.tick[i] >= tick) || count < s_bridge.count[i]) return;
-    s_routes.proven |= route;
-    s_routes.routes[i] = M11Tk1CaptureRouteRecord{1, 1, tick, count, value, hash};
+    if ((s_m11_tk1_runtime_capture_evidence_bridge.tick[i] != 0 &&
+         s_m11_tk1_runtime_capture_evidence_bridge.tick[i] >= tick) ||
+        count < s_m11_tk1_runtime_capture_evidence_bridge.count[i])
+        return;
+    s_m11_tk1_runtime_capture_routes.proven |= route;
+    s_m11_tk1_runtime_capture_routes.routes[i] =
+        M11Tk1CaptureRouteRecord{1, 1, tick, count, value, hash};
 }
 
 int m11_tk1_runtime_capture_publish(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     if (!view || view->debug_hud || view->kind < 0 || view->kind > 2) return 0;
-    const CaptureRoutes &r = s_routes;
+    const CaptureRoutes &r = s_m11_tk1_runtime_capture_routes;
     if (r.owner != view || r.tick != view->world.tick || r.seen != r.proven) return 0;
     for (int32_t i = 0; i < M11_CAPTURE_ROUTES; ++i) {
         if (!(r.seen & (1 << i))) continue;
@@ -393,18 +400,20 @@ int m11_tk1_runtime_capture_publish(M11GameView *view, uint8_t *fb, int32_t widt
     receipt.height = height;
     receipt.hash = hash;
     for (int32_t i = 0; i < M11_CAPTURE_ROUTES; ++i) receipt.routes[i] = r.routes[i];
-    s_receipt = receipt;
+    s_m11_tk1_runtime_capture_receipt = receipt;
     for (int32_t i = 0; i < M11_CAPTURE_ROUTES; ++i) {
         if (!(r.seen & (1 << i))) continue;
-        s_bridge.tick[i] = r.routes[i].tick;
-        s_bridge.count[i] = r.routes[i].count;
-        s_bridge.value[i] = r.routes[i].value;
-        s_bridge.hash[i] = r.routes[i].hash;
+        s_m11_tk1_runtime_capture_evidence_bridge.tick[i] = r.routes[i].tick;
+        s_m11_tk1_runtime_capture_evidence_bridge.count[i] = r.routes[i].count;
+        s_m11_tk1_runtime_capture_evidence_bridge.value[i] = r.routes[i].value;
+        s_m11_tk1_runtime_capture_evidence_bridge.hash[i] = r.routes[i].hash;
     }
     return 1;
 }
 
-const M11Tk1RuntimeCaptureReceipt *m11_tk1_runtime_capture_receipt(void) { return &s_receipt; }
+const M11Tk1RuntimeCaptureReceipt *m11_tk1_runtime_capture_receipt(void) {
+    return &s_m11_tk1_runtime_capture_receipt;
+}
 
 void m11_tk1_hoc_build_presented_frame_consumer(M11GameView *view) {
     if (++s_frame_serial == 0) s_frame_serial = 1;
@@ -421,8 +430,8 @@ void M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(Tk1V1HocPresentedFrameC
 void m11_tk1_hall_frame_records_reset(void) {
     s_consumer = Tk1V1HocPresentedFrameConsumer{};
     s_frame_serial = 0;
-    s_admission = M11Tk1HocFrameAdmission{};
-    s_routes = CaptureRoutes{};
-    s_bridge = EvidenceBridge{};
-    s_receipt = M11Tk1RuntimeCaptureReceipt{};
+    s_m11_tk1_hoc_runtime_frame_admission = M11Tk1HocFrameAdmission{};
+    s_m11_tk1_runtime_capture_routes = CaptureRoutes{};
+    s_m11_tk1_runtime_capture_evidence_bridge = EvidenceBridge{};
+    s_m11_tk1_runtime_capture_receipt = M11Tk1RuntimeCaptureReceipt{};
 }
