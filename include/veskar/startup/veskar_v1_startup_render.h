@@ -76,6 +76,21 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *layout,
                                         VeskarV1StartupRenderPlan *plan);
 int veskar_v1_startup_render_plan_build_from_session(const VeskarV1StartupFacts *facts,
                                                      VeskarV1StartupRenderPlan *plan);
+// The loose forms: the layout values of veskar_v1_startup_layout_state_from_facts,
+// or those of a session with its four save-resume values.
+int veskar_v1_startup_render_plan_build_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupRenderPlan *plan);
+int veskar_v1_startup_render_rows_build_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupTextRow *text_rows,
+    int capacity);
 int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *plan,
                                             const VeskarV1StartupGraphicsOps *ops);
 

@@ -321,3 +321,42 @@ int veskar_v1_startup_render_rows_build_from_session(const VeskarV1StartupFacts 
     const int n = veskar_v1_startup_layout_build(&layout, rows, 16);
     return veskar_v1_startup_render_rows_build(&layout, rows, n, text_rows, capacity);
 }
+
+int veskar_v1_startup_render_plan_build_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupRenderPlan *plan) {
+    if (!plan) return 0;
+    veskar_v1_startup_render_plan_reset(plan);
+    VeskarV1StartupLayout layout;
+    if (!veskar_v1_startup_layout_state_from_facts(
+            phase, stage, profile, world, soul_cursor, continue_selected, vksv_available, vksv_slot,
+            srm_available_and_slot, soul_room_text, names, titles, count_and_mask, selection,
+            selection_length, &layout))
+        return 0;
+    VeskarV1StartupRow rows[16];
+    const int n = veskar_v1_startup_layout_build(&layout, rows, 16);
+    return veskar_v1_startup_render_plan_build(&layout, rows, n, plan);
+}
+
+int veskar_v1_startup_render_rows_build_from_facts(
+    uint32_t phase, int32_t stage, const VeskarV1ChapterProfile *profile,
+    const VeskarV1World *world, int32_t soul_cursor, int32_t continue_selected,
+    int32_t vksv_available, int32_t vksv_slot, uint64_t srm_available_and_slot,
+    const char *soul_room_text, const char *names, const char *titles, uint64_t count_and_mask,
+    const int32_t *selection, int32_t selection_length, VeskarV1StartupTextRow *text_rows,
+    int capacity) {
+    if (!text_rows || capacity <= 0) return 0;
+    std::memset(text_rows, 0, sizeof *text_rows * (size_t)capacity);
+    VeskarV1StartupLayout layout;
+    if (!veskar_v1_startup_layout_state_from_facts(
+            phase, stage, profile, world, soul_cursor, continue_selected, vksv_available, vksv_slot,
+            srm_available_and_slot, soul_room_text, names, titles, count_and_mask, selection,
+            selection_length, &layout))
+        return 0;
+    VeskarV1StartupRow rows[16];
+    const int n = veskar_v1_startup_layout_build(&layout, rows, 16);
+    return veskar_v1_startup_render_rows_build(&layout, rows, n, text_rows, capacity);
+}

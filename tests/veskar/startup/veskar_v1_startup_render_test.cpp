@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,38 @@ TEST(VeskarStartupRender, TextRows) {
     EXPECT_EQ(vkr_startup_render_add_row(one, 1, 0, std::string(200, 'x').c_str()), 1);
     EXPECT_EQ(std::string(one[0].text).size(), 79u);
     EXPECT_EQ(vkr_startup_render_add_row(one, 1, 1, "x"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VeskarStartupRender, LooseFormsDrawTheSameScreen) {
+    char names[8 * 16] = {}, titles[8 * 32] = {};
+    for (int k = 0; k < 8; ++k) {
+        std::snprintf(names + 16 * k, 16, "%s", kNames[k]);
+        std::snprintf(titles + 32 * k, 32, "%s", kTitles[k]);
+    }
+    Screen stages(VESKAR_STARTUP_STAGE_SELECT, 1);
+    stages.build();
+    const VeskarV1StartupRenderPlan want = stages.plan();
+    auto plan = VeskarV1StartupRenderPlan{};
+    ASSERT_EQ(veskar_v1_startup_render_plan_build_from_facts(
+                  VESKAR_STARTUP_STAGE_SELECT, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0,
+                  nullptr, names, titles, 8, nullptr, 0, &plan),
+              1);
+    ASSERT_EQ(texts_of(plan), texts_of(want));
+    VeskarV1StartupTextRow rows[16];
+    const int n = veskar_v1_startup_render_rows_build_from_facts(
+        VESKAR_STARTUP_STAGE_SELECT, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0, nullptr, names,
+        titles, 8, nullptr, 0, rows, 16);
+    const std::vector<std::string> lines = stages.text_rows();
+    ASSERT_EQ(n, (int)lines.size());
+    for (int i = 0; i < n; ++i) EXPECT_EQ(lines[(size_t)i], rows[i].text);
+    EXPECT_EQ(veskar_v1_startup_render_plan_build_from_facts(0, 1, nullptr, nullptr, 0, 0, 0, -1, 0,
+                                                             nullptr, nullptr, nullptr, 0, nullptr,
+                                                             0, nullptr),
+              0);
 }
 
 }  // namespace
