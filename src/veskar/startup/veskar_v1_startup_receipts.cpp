@@ -52,6 +52,25 @@ int forcefield_not_available(char *detail, size_t size) {
     return 0;
 }
 
+// Continue and the forcefield end the same ways: refused for want of a
+// world or profile, or failed with their own message, the plan's failure
+// message or the fallback text, in that order.
+int entry_refused(VeskarV1StartupActionReceipt *r, const VeskarV1StartupPlan &plan,
+                  const char *fallback) {
+    r->result = VESKAR_STARTUP_NULL;
+    show(r->host, "STARTUP", first_of(plan.failure_message, fallback));
+    return 1;
+}
+
+int entry_failed(VeskarV1StartupActionReceipt *r, const VeskarV1StartupPlan &plan,
+                 const char *fallback) {
+    r->result = VESKAR_STARTUP_DUNGEON_ENTRY;
+    if (!r->host.message)
+        show(r->host, "STARTUP",
+             r->detail[0] ? r->detail : first_of(plan.failure_message, fallback));
+    return 1;
+}
+
 }  // namespace
 
 void veskar_v1_startup_apply_receipt_init(VeskarV1StartupApplyReceipt *r) {
@@ -297,26 +316,14 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(
     }
     switch (plan.kind) {
     case VESKAR_ACTION_CONTINUE_SAVE:
-        if (!f->world || !f->profile) {
-            r->result = VESKAR_STARTUP_NULL;
-            show(r->host, "STARTUP", first_of(plan.failure_message, "CONTINUE FAILED"));
-            return 1;
-        }
+        if (!f->world || !f->profile) return entry_refused(r, plan, "CONTINUE FAILED");
         if (continue_not_available(r->detail, sizeof r->detail)) {
             r->state_present = 1;
             return 1;
         }
-        r->result = VESKAR_STARTUP_DUNGEON_ENTRY;
-        if (!r->host.message)
-            show(r->host, "STARTUP",
-                 r->detail[0] ? r->detail : first_of(plan.failure_message, "CONTINUE FAILED"));
-        return 1;
+        return entry_failed(r, plan, "CONTINUE FAILED");
     case VESKAR_ACTION_ENTER_FORCEFIELD: {
-        if (!f->world || !f->profile) {
-            r->result = VESKAR_STARTUP_NULL;
-            show(r->host, "STARTUP", first_of(plan.failure_message, "FORCEFIELD FAILED"));
-            return 1;
-        }
+        if (!f->world || !f->profile) return entry_refused(r, plan, "FORCEFIELD FAILED");
         VeskarV1StartupFlow flow;
         const int rebuilt =
             veskar_v1_startup_flow_rebuild_from_session_with_receipt(f, &flow, &r->state);
@@ -331,11 +338,7 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(
             r->state_present = 1;
             return 1;
         }
-        r->result = VESKAR_STARTUP_DUNGEON_ENTRY;
-        if (!r->host.message)
-            show(r->host, "STARTUP",
-                 r->detail[0] ? r->detail : first_of(plan.failure_message, "FORCEFIELD FAILED"));
-        return 1;
+        return entry_failed(r, plan, "FORCEFIELD FAILED");
     }
     case VESKAR_ACTION_RETURN_TO_LAUNCHER:
         show(r->host, first_of(plan.title, "RETURN"), first_of(plan.message, "BACK TO LAUNCHER"),
