@@ -56,6 +56,12 @@ int veskar_v1_track02_load_full_dungeon_for_variant(VeskarV1World *world, int du
 int veskar_v1_track02_load_full_dungeon(VeskarV1World *world, int dungeon, const uint8_t *stream, uint64_t length,
                                         VeskarV1Track02DungeonLoad *out);
 
+// The chains of things of a decoded map and thing data walked into the
+// world (the load's last step): 0, or -1 when a thing fails. Ground
+// references must match the map's squares with things.
+int veskar_v1_track02_bind_dungeon_things(VeskarV1World *world, int dungeon, const VeskarV1Track02DungeonMap *map,
+                                          const VeskarV1Track02ThingData *things, VeskarV1Track02DungeonLoad *out);
+
 // The item code a decoded thing carries (types 4-8 and 10), else -1.
 int veskar_v1_track02_item_code(const VeskarV1Track02Item *item);
 // Appends one occurrence; 1, or 0 for a bad size or a full table.

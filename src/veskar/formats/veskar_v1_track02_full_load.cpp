@@ -24,7 +24,6 @@ constexpr int kChainLimit = 100;
 struct LoadBuffers {
     VeskarV1Track02DungeonMap map;
     VeskarV1Track02ThingData things;
-    VeskarV1Track02GroundRefPosition positions[VESKAR_DUNGEON_GROUND_REFS_MAX];
     VeskarV1Track02ItemNameSource names;
     VeskarV1Track02RetrievalTexts retrieval;
     VeskarV1Track02CampaignMaskSource mask;
@@ -158,14 +157,15 @@ namespace {
 
 // One thing of a square's chain: bound, counted and placed. false fails the
 // whole load.
-bool load_thing(VeskarV1World *w, int dungeon, const LoadBuffers &b, VeskarV1Track02DungeonLoad *s, uint16_t g,
+bool load_thing(VeskarV1World *w, int dungeon, const VeskarV1Track02DungeonMap &map,
+                const VeskarV1Track02ThingData &things, VeskarV1Track02DungeonLoad *s, uint16_t g,
                 const VeskarV1Track02GroundRefPosition &at, const VeskarV1Track02ItemNameSource *names) {
     const uint8_t type = (uint8_t)((g >> 10) & 0xF);
     const uint16_t index = g & 0x3FF;
     const uint8_t cell = (uint8_t)(g >> 14);
     if (type >= 11 && type <= 13) return false;
     const uint32_t size = (uint32_t)veskar_v1_track02_thing_record_size(type);
-    const uint8_t *r = b.things.records[type] + (size_t)index * size;
+    const uint8_t *r = things.records[type] + (size_t)index * size;
     VeskarV1Object o{};
     o.x = (int32_t)at.x;
     o.y = (int32_t)at.y;
@@ -195,8 +195,8 @@ bool load_thing(VeskarV1World *w, int dungeon, const LoadBuffers &b, VeskarV1Tra
     o.source_y = (uint8_t)at.y;
     o.data_length = (uint8_t)size;
     std::memcpy(o.data, r, size);
-    const bool valid_level = level_valid(b.map, at.level);
-    const uint8_t sq = square_byte(b.map, at.level, at.x, at.y);
+    const bool valid_level = level_valid(map, at.level);
+    const uint8_t sq = square_byte(map, at.level, at.x, at.y);
     switch (type) {
     case 0: {
         if (!valid_level || (sq >> 5) != 4) return false;
@@ -341,27 +341,36 @@ int veskar_v1_track02_load_full_dungeon_for_variant(VeskarV1World *w, int dungeo
     if (veskar_v1_world_load_dungeon_text(w, b->things.text_words, b->things.text_word_count) < 0) return -1;
     w->text_source_dungeon = (uint32_t)dungeon;
 
-    const int positions = veskar_v1_track02_build_gref_position_table(&b->map, b->positions, VESKAR_DUNGEON_GROUND_REFS_MAX);
-    if (positions < 0 || (uint32_t)positions != refs) return -1;
-
-    const VeskarV1Track02ItemNameSource *names = &w->item_name_sources[dungeon - 1];
-    for (uint32_t k = 0; k < refs; ++k) {
-        uint16_t g = b->things.ground_refs[k];
-        for (int handled = 0; handled < kChainLimit; ++handled) {
-            if (g > 0xFFFD) break;
-            const uint8_t type = (uint8_t)((g >> 10) & 0xF);
-            const uint16_t index = g & 0x3FF;
-            if (index >= b->map.type_counts[type]) break;
-            if (!load_thing(w, dungeon, *b, s, g, b->positions[k], names)) return -1;
-            ++s->things_visited;
-            const uint32_t size = (uint32_t)veskar_v1_track02_thing_record_size(type);
-            g = gk_le16(b->things.records[type] + (size_t)index * size);
-        }
-    }
+    if (veskar_v1_track02_bind_dungeon_things(w, dungeon, &b->map, &b->things, s) != 0) return -1;
     b.reset();
     if (w->current_dungeon == dungeon && w->current_level >= 0 && w->current_level < VESKAR_WORLD_LEVELS &&
         veskar_v1_world_spawn_level_creatures(w) != 0)
         return -1;
+    return 0;
+}
+
+int veskar_v1_track02_bind_dungeon_things(VeskarV1World *w, int dungeon, const VeskarV1Track02DungeonMap *map,
+                                          const VeskarV1Track02ThingData *things, VeskarV1Track02DungeonLoad *s) {
+    if (!w || !map || !things || !s || dungeon < 1 || dungeon > VESKAR_DUNGEON_COUNT) return -1;
+    std::unique_ptr<VeskarV1Track02GroundRefPosition[]> positions(
+        new (std::nothrow) VeskarV1Track02GroundRefPosition[VESKAR_DUNGEON_GROUND_REFS_MAX]);
+    if (!positions) return -1;
+    const int count = veskar_v1_track02_build_gref_position_table(map, positions.get(), VESKAR_DUNGEON_GROUND_REFS_MAX);
+    if (count < 0 || (uint32_t)count != things->ground_ref_count) return -1;
+    const VeskarV1Track02ItemNameSource *names = &w->item_name_sources[dungeon - 1];
+    for (int k = 0; k < count; ++k) {
+        uint16_t g = things->ground_refs[k];
+        for (int handled = 0; handled < kChainLimit; ++handled) {
+            if (g > 0xFFFD) break;
+            const uint8_t type = (uint8_t)((g >> 10) & 0xF);
+            const uint16_t index = g & 0x3FF;
+            if (index >= things->type_counts[type]) break;
+            if (!load_thing(w, dungeon, *map, *things, s, g, positions[k], names)) return -1;
+            ++s->things_visited;
+            const uint32_t size = (uint32_t)veskar_v1_track02_thing_record_size(type);
+            g = gk_le16(things->records[type] + (size_t)index * size);
+        }
+    }
     return 0;
 }
 

@@ -20,6 +20,14 @@ int veskar_v1_world_bind_track02_monster(VeskarV1World *w, int dungeon, int leve
         return -1;
     const uint8_t member_code = (uint8_t)packed;
     if (member_code >= 4) return -1;
+    // One group is one thing: a chain that names it twice would publish its
+    // members twice under the same creature ids, and a snapshot of such a
+    // world could not be restored.
+    for (uint32_t i = 0; i < w->source_monster_count; ++i) {
+        const VeskarV1SourceMonster &m = w->source_monsters[i];
+        if (m.dungeon == dungeon && m.level == level && m.thing_id == thing_id && m.thing_index == thing_index)
+            return -1;
+    }
     VeskarV1SourceMonster &m = w->source_monsters[w->source_monster_count];
     m = VeskarV1SourceMonster{};
     m.dungeon = dungeon;

@@ -162,7 +162,9 @@ TEST(VeskarWorldTrack02Dungeon, BindersNeedAVerifiedLevelAndRoom) {
     EXPECT_EQ(m.raw_word, 0x7777);
     EXPECT_EQ(m.member_hp[1], 12);
     EXPECT_EQ(m.raw_length, 0);
-    // Member code 4, an unloaded level, a level-block level, x of 32.
+    // The same group again, member code 4, an unloaded level, a level-block
+    // level, x of 32.
+    EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 0, 0x1003, 3, 6, 6, 7, 0x40, hp, packed), -1);
     EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 0, 1, 1, 4, 5, 7, 0, hp, 4), -1);
     EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 2, 1, 1, 4, 5, 7, 0, hp, 0), -1);
     w->levels[0][1].source_verified = 0;
