@@ -46,8 +46,9 @@ void report(benchmark::State &state, uint64_t allocations) {
         benchmark::Counter((double)allocations / (double)(state.iterations() ? state.iterations() : 1));
 }
 
-// Ticks with `range(0)` events queued that are not yet due, so that every
-// tick finds each one's actuator and keeps it.
+// Ticks with `range(0)` events queued: not yet due (arg 16 and 256), or due
+// and kept every tick because their door is missing (arg -16), so that each
+// tick looks for every event's actuator.
 void BM_VeskarTick(benchmark::State &state) {
     auto w = loaded_dungeon_one();
     if (!w) {
@@ -61,14 +62,20 @@ void BM_VeskarTick(benchmark::State &state) {
         return;
     }
     VeskarV1SourceActuatorEvent pending = w->source_actuator_events[0];
-    pending.due_tick = UINT64_MAX;
+    pending.due_tick = state.range(0) < 0 ? 0 : UINT64_MAX;
+    if (state.range(0) < 0) {
+        // No door object: a due door event is kept unchanged.
+        for (uint32_t i = 0; i < w->object_count; ++i)
+            if (w->objects[i].kind == 2) w->objects[i].kind = 3;
+    }
     w->source_actuator_event_count = 0;
-    for (int64_t k = 0; k < state.range(0); ++k) w->source_actuator_events[w->source_actuator_event_count++] = pending;
+    const int64_t queued = state.range(0) < 0 ? -state.range(0) : state.range(0);
+    for (int64_t k = 0; k < queued; ++k) w->source_actuator_events[w->source_actuator_event_count++] = pending;
     const uint64_t before = benchsupport::allocations();
     for (auto _ : state) benchmark::DoNotOptimize(veskar_v1_world_tick(w.get()));
     report(state, benchsupport::allocations() - before);
 }
-BENCHMARK(BM_VeskarTick)->Arg(0)->Arg(16)->Arg(256);
+BENCHMARK(BM_VeskarTick)->Arg(0)->Arg(16)->Arg(256)->Arg(-16);
 
 // A step east and back (two moves, each with its party events and its
 // upkeep tick), with the world hash after each when range(0) is 1.

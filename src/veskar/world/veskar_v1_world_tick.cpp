@@ -189,11 +189,14 @@ Outcome wall_or_floor(VeskarV1World *w, VeskarV1SourceActuatorEvent &e, uint8_t 
 }
 
 Outcome run_event(VeskarV1World *w, VeskarV1SourceActuatorEvent &e) {
+    // An event that is not due stays as it is whether or not its sender is
+    // found, so the search waits for the tick it is due: a long queue of
+    // pending events costs nothing.
+    if (w->tick_count < e.due_tick) return Outcome::Retain;
     VeskarV1Track02Actuator a;
     if (!sender(w, e, &a, false)) return Outcome::Retain;
-    const bool due = w->tick_count >= e.due_tick;
-    if (e.local) return due && e.local_word == 176 ? Outcome::Drop : Outcome::Retain;
-    if (!due || e.target_x >= 32 || e.target_y >= 32) return Outcome::Retain;
+    if (e.local) return e.local_word == 176 ? Outcome::Drop : Outcome::Retain;
+    if (e.target_x >= 32 || e.target_y >= 32) return Outcome::Retain;
     const VeskarV1LevelState *s = loaded(w, e.dungeon, e.level);
     if (!s) return Outcome::Retain;
     const uint8_t raw = inside(*s, e.target_x, e.target_y) ? s->raw_squares[e.target_y][e.target_x] : 255;
