@@ -301,7 +301,51 @@ uint16_t thing_id(int dungeon, int type, int index) {
     return 0xFFFF;
 }
 
+namespace {
+
+// The spawn tables at their ISO offsets (both editions): the pointer table,
+// five zones, the edition's marker, and the consumer's 269 bytes forced to
+// their hash.
+void add_spawn_regions(RegionMap &map, Edition edition) {
+    const bool us = edition == Edition::Us;
+    const std::string tag = us ? "us spawn " : "jp spawn ";
+    const uint16_t pointers[8][4] = {{370, 10122, 88, 363},  {370, 10122, 215, 363}, {408, 10122, 258, 363},
+                                     {370, 10122, 297, 363}, {430, 10122, 336, 363}, {450, 10122, 0, 0},
+                                     {463, 10122, 0, 0},     {476, 10122, 0, 0}};
+    std::string table(64, '\0');
+    for (size_t p = 0; p < 8; ++p)
+        for (size_t k = 0; k < 4; ++k) le16(table, 8 * p + 2 * k, pointers[p][k]);
+    map.add(tag + "pointers", 2111512, table);
+    const size_t zones[5] = {2111576, 2111703, 2111746, 2111785, 2111824};
+    const int zone_values[5][6] = {{47, 44, 3, 5, 14, 2}, {27, 24, 2, 4, 16, 2}, {23, 20, 2, 4, 16, 2},
+                                   {23, 20, 2, 4, 16, 2}, {0, 24, 8, 10, 18, 2}};
+    for (size_t z = 0; z < 5; ++z) {
+        std::string zone(8, '\0');
+        le16(zone, 0, (uint16_t)zone_values[z][0]);
+        le16(zone, 2, (uint16_t)zone_values[z][1]);
+        for (size_t k = 0; k < 4; ++k) zone[4 + k] = (char)zone_values[z][2 + k];
+        map.add(tag + "zone " + std::to_string(z), zones[z], zone);
+    }
+    std::string marker;
+    if (us) {
+        for (const char *name : {"AKUTUBA", "DRATOR", "FORMIC", "SARMON", "SHADO", "THIEF", "DEMON"}) {
+            std::string n = name;
+            n.resize(7, ' ');
+            marker += n + (marker.size() < 48 ? '\x01' : '\0');
+        }
+    } else {
+        marker = bytes({0x4E, 0x82, 0x60, 0x82, 0x6A, 0x82, 0x74, 0x82, 0x73, 0x82, 0x74, 0x82, 0x61, 0x82, 0x60, 0x81, 0x8F,
+                        0x82, 0x63, 0x82, 0x71, 0x82, 0x60, 0x82, 0x73, 0x82, 0x6E, 0x82, 0x71, 0x81, 0x40, 0x81, 0x8F,
+                        0x82, 0x65, 0x82, 0x6E, 0x82, 0x71, 0x82, 0x6C, 0x82, 0x68, 0x82, 0x62, 0x81, 0x40, 0x81, 0x8F});
+    }
+    map.add(tag + "marker", 2111983, marker);
+    map.add_fnv(tag + "consumer", us ? 92389 : 92370, 269, us ? 0xEB241D19u : 0x7DC1E453u);
+}
+
+}  // namespace
+
 void add_dungeon_regions(RegionMap &map, Edition edition) {
+    add_spawn_regions(map, edition);
     const bool us = edition == Edition::Us;
     const std::string tag = us ? "us dungeon " : "jp dungeon ";
     for (int n = 1; n <= 7; ++n) {
