@@ -122,7 +122,9 @@ TEST(VeskarSpawnSource, ConsumerRegionBindsByItsHashOnTheRawImages) {
                   c.result)
             << c.edition;
         EXPECT_EQ(b.valid, (uint32_t)c.result);
-        if (c.result) EXPECT_EQ(b.hash, c.edition == 2 ? 0xEB241D19u : 0x7DC1E453u);
+        if (c.result) {
+            EXPECT_EQ(b.hash, c.edition == 2 ? 0xEB241D19u : 0x7DC1E453u);
+        }
     }
     VeskarV1Track02SpawnStats stats{7, 9};
     EXPECT_EQ(veskar_v1_track02_compute_spawn_stats(0, 3, &stats), 0);

@@ -505,7 +505,7 @@ int pick_up(VeskarV1World *w, int x, int y) {
     const int id = object_item_id(o);
     if (id == 0) return -1;
     if (ver) {
-        const int name = o->attributes[0] ? o->attributes[0] : VESKAR_ITEM_SOURCE_MARK;
+        const int name = o->attributes[0] ? (int)o->attributes[0] : (int)VESKAR_ITEM_SOURCE_MARK;
         if (!o->thing_id || !item_thing_type(o->thing_type) || !o->confirmed || name != id ||
             !veskar_v1_source_item_record_matches_object(w, o) || !veskar_v1_source_item_occurrence_exists(w, o))
             return -1;

@@ -265,8 +265,8 @@ int veskar_v1_world_tick(VeskarV1World *w) {
     if (!w) return -1;
     ++w->tick_count;
     veskar_v1_tick_timers(w);
-    const uint32_t n = w->source_actuator_event_count <= VESKAR_MAX_ACTUATOR_EVENTS ? w->source_actuator_event_count
-                                                                                    : VESKAR_MAX_ACTUATOR_EVENTS;
+    const uint32_t limit = VESKAR_MAX_ACTUATOR_EVENTS;
+    const uint32_t n = w->source_actuator_event_count <= limit ? w->source_actuator_event_count : limit;
     if (n) {
         uint32_t kept = 0;
         for (uint32_t i = 0; i < n; ++i) {

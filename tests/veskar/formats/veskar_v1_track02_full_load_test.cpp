@@ -227,3 +227,27 @@ TEST(VeskarFullDungeonLoad, LoadedItemsCarryTheirNamesPropertyAndSourceIdentity)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VeskarFullDungeonLoad, LoadedDungeonSnapshotRestoresToTheSameHash) {
+    for (int d = 1; d <= 7; ++d) {
+        SCOPED_TRACE(d);
+        Loaded l(vk::dungeon_stream(vk::Edition::Us), 2, d);
+        ASSERT_EQ(l.result, 0);
+        l.world->current_dungeon = d;
+        l.world->progression.current_dungeon = (uint32_t)d;
+        std::string image(veskar_v1_world_serialize_size(l.world.get()), '\0');
+        ASSERT_EQ(veskar_v1_world_serialize(l.world.get(), reinterpret_cast<uint8_t *>(image.data()), image.size()),
+                  image.size());
+        // The image restores over the same dungeon loaded afresh.
+        Loaded back(vk::dungeon_stream(vk::Edition::Us), 2, d);
+        ASSERT_EQ(back.result, 0);
+        ASSERT_EQ(veskar_v1_world_deserialize(back.world.get(), reinterpret_cast<const uint8_t *>(image.data()),
+                                              image.size()),
+                  0);
+        EXPECT_EQ(veskar_v1_world_hash(back.world.get()), veskar_v1_world_hash(l.world.get()));
+    }
+}
+
+}  // namespace

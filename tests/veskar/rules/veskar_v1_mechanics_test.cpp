@@ -349,6 +349,16 @@ TEST(VeskarDungeonWalk, TwoRunsFromFreshWorldsGiveTheSameHashes) {
     EXPECT_GT(std::set<uint64_t>(a.begin(), a.end()).size(), 10u) << "the walk changes the world";
 }
 
+TEST(VeskarDungeonWalk, WalkedWorldSnapshotRestoresOverAFreshLoad) {
+    Dungeon1 walked;
+    for (const Step &s : random_script(11, 400)) run_step(walked.w, s);
+    std::vector<uint8_t> image(veskar_v1_world_serialize_size(walked.w));
+    ASSERT_EQ(veskar_v1_world_serialize(walked.w, image.data(), image.size()), image.size());
+    Dungeon1 fresh;
+    ASSERT_EQ(veskar_v1_world_deserialize(fresh.w, image.data(), image.size()), 0);
+    EXPECT_EQ(veskar_v1_world_hash(fresh.w), veskar_v1_world_hash(walked.w));
+}
+
 TEST(VeskarDungeonWalk, LongRandomWalkKeepsCountsWithinCapacityAndIdsUnique) {
     Dungeon1 d;
     const std::vector<Step> script = random_script(2024, 2000);
