@@ -244,3 +244,51 @@ TEST(VeskarWorldTick, TransitionsOnAVerifiedLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VeskarWorldTick, GeneratorEventsResolveToTheOneArmedGeneratorOfTheirSquare) {
+    TickWorld t;
+    t.actuator(1, 1, {.effect = 1, .tx = 5, .ty = 5});
+    ASSERT_EQ(t.step_on(1, 1), 1);
+    const VeskarV1SourceActuatorEvent e = t.w->source_actuator_events[0];
+    int index = -7;
+    EXPECT_EQ(veskar_v1_world_resolve_track02_generator_event(t.w, &e, &index), 0) << "no generator yet";
+    // A generator actuator on the target square: code 9 plans one creature.
+    uint8_t record[8];
+    actuator_record(record, {.type = 6, .value = 2, .delay = 9, .tx = 0, .ty = 0});
+    const VeskarV1SourceObject g = t.thing(3, 5, 5, record, 8);
+    const uint64_t armed = 1ull << 32;
+    ASSERT_EQ(veskar_v1_world_bind_track02_generator(t.w, 1, 0, g.thing_id, g.thing_index, 5, 5, 6, 2, armed), 0);
+    EXPECT_EQ(veskar_v1_world_resolve_track02_generator_event(t.w, &e, &index), 1);
+    EXPECT_EQ(index, 0);
+    VeskarV1GeneratorTraceFacts facts{};
+    VeskarV1GeneratorExecutionReceipt receipt;
+    EXPECT_EQ(veskar_v1_world_bind_track02_generator_execution_witness(t.w, &e, &facts, &receipt), 0)
+        << "no recorded run to compare with";
+    EXPECT_EQ(receipt.generator_found, 1u);
+    EXPECT_EQ(receipt.plan.multiple, 1);
+    EXPECT_EQ(receipt.plan.count, 1);
+    ASSERT_EQ(veskar_v1_world_bind_track02_generator(t.w, 1, 0, 0x0C09, 9, 5, 5, 6, 2, armed), 0);
+    EXPECT_EQ(veskar_v1_world_resolve_track02_generator_event(t.w, &e, &index), -1) << "two generators";
+    VeskarV1SourceActuatorEvent local = e;
+    local.local = 1;
+    EXPECT_EQ(veskar_v1_world_resolve_track02_generator_event(t.w, &local, &index), -1);
+}
+
+TEST(VeskarWorldTick, QuestItemBitIsOfferedAndCollectedOnlyOffAVerifiedLevel) {
+    TickWorld t;
+    t.w->current_dungeon = 3;
+    EXPECT_EQ(veskar_v1_check_quest_item(t.w), 4) << "dungeon 3 has no level loaded here";
+    EXPECT_EQ(veskar_v1_collect_quest_item(t.w, 2), 0) << "another dungeon's bit";
+    EXPECT_EQ(veskar_v1_collect_quest_item(t.w, 4), 4);
+    EXPECT_EQ(t.w->quest_item_count, 1);
+    EXPECT_EQ(veskar_v1_collect_quest_item(t.w, 4), 4);
+    EXPECT_EQ(t.w->quest_item_count, 1) << "collected once";
+    EXPECT_EQ(veskar_v1_check_quest_item(t.w), 0);
+    t.w->current_dungeon = 1;  // verified level 0
+    EXPECT_EQ(veskar_v1_check_quest_item(t.w), 0);
+    EXPECT_EQ(veskar_v1_collect_quest_item(t.w, 1), 4);
+}
+
+}  // namespace
