@@ -91,16 +91,20 @@ TEST(VeskarFullDungeonLoad, EveryDungeonOfEveryUsStreamMatchesTheBuildersCount) 
     }
 }
 
-TEST(VeskarFullDungeonLoad, JapaneseStreamLoadsDungeonOneWithoutTextWords) {
-    Loaded l(vk::dungeon_stream(vk::Edition::Jp), 1, 1);
-    ASSERT_EQ(l.result, 0);
-    const vk::DungeonCounts &c = vk::dungeon_counts(1);
-    EXPECT_EQ(l.summary->doors, c.doors);
-    EXPECT_EQ(l.summary->items_named, c.items_named);
-    EXPECT_EQ(l.summary->occurrence_count, c.occurrences);
-    EXPECT_EQ(l.summary->text_word_count, 0);
-    EXPECT_EQ(l.world->source_text_word_count, 0u);
-    EXPECT_EQ(l.world->item_name_sources[0].edition, 1u);
+TEST(VeskarFullDungeonLoad, JapaneseStreamLoadsEveryDungeonWithoutTextWords) {
+    const std::string stream = vk::dungeon_stream(vk::Edition::Jp);
+    for (int d = 1; d <= 7; ++d) {
+        SCOPED_TRACE(d);
+        Loaded l(stream, 1, d);
+        ASSERT_EQ(l.result, 0);
+        const vk::DungeonCounts &c = vk::dungeon_counts(d);
+        EXPECT_EQ(l.summary->doors, c.doors);
+        EXPECT_EQ(l.summary->items_named, c.items_named);
+        EXPECT_EQ(l.summary->occurrence_count, c.occurrences);
+        EXPECT_EQ(l.summary->text_word_count, 0);
+        EXPECT_EQ(l.world->source_text_word_count, 0u);
+        EXPECT_EQ(l.world->item_name_sources[d - 1].edition, 1u);
+    }
 }
 
 TEST(VeskarFullDungeonLoad, DungeonTwoHeaderHoldsNineEightByteArraysAndRefusesAWidthOf33) {
