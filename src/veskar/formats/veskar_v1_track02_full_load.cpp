@@ -228,9 +228,11 @@ bool load_thing(VeskarV1World *w, int dungeon, const VeskarV1Track02DungeonMap &
         veskar_v1_track02_actuator_decode(r, &a);
         const int square_type = valid_level ? sq >> 5 : 0;
         if (veskar_v1_track02_actuator_needs_value_fix(a.type, square_type == 0) == 1) {
+            // The low byte names the item; a translated id replaces the
+            // whole value.
             const int fixed = veskar_v1_track02_translate_item_id(a.value & 0xFF);
-            if (fixed >= 0 && fixed != (a.value & 0xFF)) {
-                a.value = (uint16_t)((a.value & 0xFF00) | (fixed & 0xFF));
+            if (fixed != (a.value & 0xFF)) {
+                a.value = (uint16_t)fixed;
                 ++s->values_translated;
             }
         }

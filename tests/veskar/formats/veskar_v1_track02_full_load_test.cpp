@@ -189,6 +189,15 @@ TEST(VeskarFullDungeonLoad, DamagedDungeonOneLoadsOrFailsAsItShould) {
              EXPECT_EQ(o->property_a, 0);
              EXPECT_EQ(o->property_b, 0);
          }},
+        {"a type-8 actuator's item value is translated",
+         [&](std::string &s) { put16(s, vk::thing_record_offset(us, 1, 3, 0) + 2, (uint16_t)(8 | 85 << 7)); }, 0,
+         [&](const Loaded &l) {
+             EXPECT_EQ(l.summary->values_translated, 1u);
+             const VeskarV1Object *o = l.object_of(vk::thing_id(1, 3, 0));
+             ASSERT_NE(o, nullptr);
+             EXPECT_EQ(o->state, 8);
+             EXPECT_EQ(o->value_a, 176);
+         }},
         {"a type-6 actuator on a level square binds a generator", [](std::string &) {}, 0,
          [&](const Loaded &l) {
              ASSERT_EQ(l.world->generator_count, 1u);
