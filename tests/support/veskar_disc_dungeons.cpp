@@ -121,9 +121,12 @@ std::string item(int type, int code) {
     }
 }
 
+// Every item materialises once the dungeon's names are bound; those with a
+// name index (not type 9, code 65 or less) are the ones that get a name.
 void count_item(Dungeon &d, int code, int type) {
     ++d.counts.items;
-    if (type != 9 && code <= 65) ++d.counts.items_named;
+    ++d.counts.items_named;
+    if (type != 9 && code <= 65) ++d.counts.items_with_names;
 }
 
 Dungeon dungeon_one() {

@@ -24,7 +24,8 @@ namespace gktest::veskar {
 
 // What a full load of dungeon 1-7 must meet, counted by the builder.
 struct DungeonCounts {
-    uint32_t doors, teleporters, actuators, generators, items, items_named, monsters, occurrences, texts;
+    uint32_t doors, teleporters, actuators, generators, items, items_named, items_with_names, monsters, occurrences,
+        texts;
 };
 const DungeonCounts &dungeon_counts(int dungeon);
 

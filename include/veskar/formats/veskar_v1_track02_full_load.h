@@ -37,8 +37,8 @@ struct VeskarV1Track02DungeonLoad {
     uint32_t things_decoded;
     uint32_t things_decoded_high;  // type 4 and above
     uint32_t monsters_items_other;
-    uint32_t items_rematerialized;
-    uint32_t items_named;
+    uint32_t items_rematerialized;  // these two rise together, for every item
+    uint32_t items_named;           // materialised, whether it got a name or not
     uint32_t item_names_bound;
     uint64_t property_offset;
     uint16_t text_word_count;

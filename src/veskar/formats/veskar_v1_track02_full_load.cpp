@@ -284,8 +284,10 @@ bool load_thing(VeskarV1World *w, int dungeon, const VeskarV1Track02DungeonMap &
             o.source_level = (uint8_t)at.level;
             o.source_x = (uint8_t)at.x;
             o.source_y = (uint8_t)at.y;
+            // The two counters rise together for every item materialised,
+            // named or not: the summary counts the two together.
             ++s->items_rematerialized;
-            if (named) ++s->items_named;
+            ++s->items_named;
         }
         ++s->items_materialized;
         ++s->monsters_items_other;

@@ -75,6 +75,10 @@ TEST(VeskarFullDungeonLoad, EveryDungeonOfEveryUsStreamMatchesTheBuildersCount) 
             EXPECT_EQ(sum.actuators, c.actuators);
             EXPECT_EQ(sum.items_materialized, c.items);
             EXPECT_EQ(sum.items_named, c.items_named);
+            EXPECT_EQ(sum.items_rematerialized, c.items_named);
+            uint32_t with_names = 0;
+            for (uint32_t i = 0; i < l.world->object_count; ++i) with_names += l.world->objects[i].confirmed;
+            EXPECT_EQ(with_names, c.items_with_names);
             EXPECT_EQ(sum.occurrence_count, c.occurrences);
             EXPECT_EQ(sum.things_visited, c.occurrences);
             EXPECT_EQ(count_in(*l.world, d, 0), c.monsters);
@@ -179,7 +183,7 @@ TEST(VeskarFullDungeonLoad, DamagedDungeonOneLoadsOrFailsAsItShould) {
         {"an item code of 66 is placed without name or property",
          [&](std::string &s) { s[vk::thing_record_offset(us, 1, 5, 0) + 2] = 66; }, 0,
          [&](const Loaded &l) {
-             EXPECT_EQ(l.summary->items_named, vk::dungeon_counts(1).items_named - 1);
+             EXPECT_EQ(l.summary->items_named, vk::dungeon_counts(1).items_named) << "still materialised";
              const VeskarV1Object *o = l.object_of(vk::thing_id(1, 5, 0));
              ASSERT_NE(o, nullptr);
              EXPECT_EQ(o->kind, 9);
