@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static auto things = std::make_unique<VeskarV1Track02ThingData>();
     static auto summary = std::make_unique<VeskarV1Track02DungeonLoad>();
     static auto world = std::make_unique<VeskarV1World>();
+    if (size == 0) return 0;
     Reader in{data, size};
     std::memset(static_cast<void *>(map.get()), 0, sizeof *map);
     std::memset(static_cast<void *>(things.get()), 0, sizeof *things);
@@ -84,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     w->current_dungeon = 1;
     w->current_level = 0;
     if (veskar_v1_world_spawn_level_creatures(w) != 0) return 0;
+    // Every other input plays the levels as unverified ones, where pits,
+    // stairs and the special squares have their own rules.
+    if (data[0] & 0x80) w->levels[0][0].source_verified = w->levels[0][1].source_verified = 0;
     w->party.champion_count = 1;
     w->party.leader = 0;
     w->party.champions[0].alive = 1;
