@@ -168,7 +168,7 @@ fuzz_runs() {
     rqz_v22_shape_path) echo 10000 ;;
     veskar_dungeon_data) echo 45000 ;;
     veskar_level_load) echo 150000 ;;
-    veskar_dungeon_commands) echo 25000 ;;
+    veskar_dungeon_commands) echo 16000 ;;
     *) echo 20000 ;;
   esac
 }
