@@ -169,6 +169,7 @@ fuzz_runs() {
     veskar_dungeon_data) echo 45000 ;;
     veskar_level_load) echo 150000 ;;
     veskar_dungeon_commands) echo 16000 ;;
+    veskar_spawn_tables) echo 80000 ;;
     *) echo 20000 ;;
   esac
 }
