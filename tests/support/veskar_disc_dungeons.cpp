@@ -1,7 +1,5 @@
 #include "veskar_disc_dungeons.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <map>
 #include <vector>
