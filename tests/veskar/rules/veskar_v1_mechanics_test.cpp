@@ -184,6 +184,54 @@ TEST(VeskarMechanics, AltarRaisesTheDeadForFiveHundredCredit) {
     }
 }
 
+TEST(VeskarMechanics, SpecialSquaresActOnAPlainMoveOffAVerifiedLevelOnly) {
+    for (bool verified : {false, true}) {
+        SCOPED_TRACE(verified ? "verified" : "not verified");
+        {
+            RuleWorld r(verified);
+            r.code(4, 3, 10);
+            r.object(13, 4, 3);
+            r.hero().stamina = 1;
+            r.hero().stamina_max = 30;
+            r.hero().conditions = 1u << 11;
+            EXPECT_EQ(veskar_v1_move_party(r.w, 1), VESKAR_MOVE_MOVED);
+            // The pool restores before the move's upkeep takes its share.
+            EXPECT_EQ(r.hero().stamina, verified ? 1 : 29) << "pool";
+            EXPECT_EQ(r.hero().conditions, verified ? 1u << 11 : 0u);
+        }
+        {
+            RuleWorld r(verified);
+            r.code(4, 3, 6);
+            r.object(14, 4, 3);
+            VeskarV1Object *target = r.object(15, 6, 6);
+            EXPECT_EQ(veskar_v1_move_party(r.w, 1), VESKAR_MOVE_MOVED);
+            EXPECT_EQ(target->flags & 4u, verified ? 0u : 4u) << "alarm";
+        }
+        {
+            RuleWorld r(verified);
+            VeskarV1Object *linked = r.object(5, 1, 1);
+            r.code(4, 3, 9);
+            VeskarV1Object *trigger = r.object(16, 4, 3, 0, 0, linked->id);
+            EXPECT_EQ(veskar_v1_move_party(r.w, 1), VESKAR_MOVE_MOVED);
+            EXPECT_EQ(linked->flags & 4u, verified ? 0u : 4u) << "trigger";
+            EXPECT_EQ(trigger->flags & 4u, verified ? 0u : 4u);
+        }
+    }
+}
+
+TEST(VeskarMechanics, ClickRoutesWalkReadAndAttack) {
+    RuleWorld r(false);
+    EXPECT_EQ(veskar_v1_click_route(r.w, 3, 3, 1), 0) << "the party's own square";
+    EXPECT_EQ(veskar_v1_click_route(r.w, 3, 0, 1), VESKAR_MOVE_MOVED);
+    EXPECT_EQ(r.w->party.y, 2);
+    r.code(5, 5, 12);
+    EXPECT_EQ(veskar_v1_click_route(r.w, 5, 5, 2), 12);
+    EXPECT_EQ(veskar_v1_click_route(r.w, 5, 5, 7), 12);
+    EXPECT_EQ(veskar_v1_click_route(r.w, 4, 2, 5), -1) << "no creature";
+    EXPECT_EQ(veskar_v1_click_route(r.w, 4, 2, 3), -1) << "no door";
+    EXPECT_EQ(veskar_v1_click_route(r.w, 4, 2, 6), -1);
+}
+
 TEST(VeskarMechanics, PickUpWithEveryInventorySlotFullRefuses) {
     RuleWorld r(false);
     VeskarV1Object *sword = r.object(5, 4, 3);
