@@ -172,6 +172,8 @@ fuzz_runs() {
     veskar_level_load) echo 150000 ;;
     veskar_saves) echo 2500 ;;
     veskar_startup_flow) echo 60000 ;;
+    veskar_dungeon_commands) echo 16000 ;;
+    veskar_spawn_tables) echo 80000 ;;
     *) echo 20000 ;;
   esac
 }

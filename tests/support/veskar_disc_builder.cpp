@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "asset_md5.h"
+#include "veskar_disc_dungeons.h"
 #include "veskar_disc_levels.h"
 #include "veskar_disc_words.h"
 #include "zip_builder.h"
@@ -336,6 +337,7 @@ const Disc &disc() {
             add_structural_regions(map, e);
             add_word_regions(map, e);
             add_level_block_regions(map, e);
+            add_dungeon_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
             if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;

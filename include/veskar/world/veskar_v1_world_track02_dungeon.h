@@ -39,3 +39,14 @@ int veskar_v1_world_bind_track02_spawn_source(VeskarV1World *world, const Veskar
                                               int edition);
 // The first byte of zone 0-4 of a bound US spawn source, 255 otherwise.
 int veskar_v1_world_track02_spawn_category(const VeskarV1World *world, int zone);
+
+// An object table's 8-byte entries (byte 1 kind, 2 x, 3 y, 4 level, 5 flags,
+// 6-7 a little-endian word) placed on one level of a dungeon: entries of
+// other levels, outside the level or of kind 0 are skipped; doors,
+// teleporters and pits mark their square. 0, or -1 when the object table
+// of the world is full (the objects placed before stay).
+int veskar_v1_world_apply_track02_object_table(VeskarV1World *world, int dungeon, int level, const uint8_t *entries,
+                                               uint32_t count);
+// The same on every loaded level 0-7 of the dungeon in order.
+int veskar_v1_world_apply_track02_object_table_for_dungeon(VeskarV1World *world, int dungeon, const uint8_t *entries,
+                                                           uint32_t count);

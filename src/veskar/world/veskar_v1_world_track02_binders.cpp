@@ -20,6 +20,14 @@ int veskar_v1_world_bind_track02_monster(VeskarV1World *w, int dungeon, int leve
         return -1;
     const uint8_t member_code = (uint8_t)packed;
     if (member_code >= 4) return -1;
+    // One group is one thing: a chain that names it twice would publish its
+    // members twice under the same creature ids, and a snapshot of such a
+    // world could not be restored.
+    for (uint32_t i = 0; i < w->source_monster_count; ++i) {
+        const VeskarV1SourceMonster &m = w->source_monsters[i];
+        if (m.dungeon == dungeon && m.level == level && m.thing_id == thing_id && m.thing_index == thing_index)
+            return -1;
+    }
     VeskarV1SourceMonster &m = w->source_monsters[w->source_monster_count];
     m = VeskarV1SourceMonster{};
     m.dungeon = dungeon;
@@ -103,4 +111,55 @@ int veskar_v1_world_track02_spawn_category(const VeskarV1World *w, int zone) {
     if (!w || zone < 0 || zone >= VESKAR_SPAWN_ZONE_COUNT || !w->spawn_source.valid || w->spawn_source.edition != 2)
         return 255;
     return w->spawn_source.zones[zone].bytes[0];
+}
+
+int veskar_v1_world_apply_track02_object_table(VeskarV1World *w, int dungeon, int level, const uint8_t *entries,
+                                               uint32_t count) {
+    if (!w || dungeon < 1 || dungeon > VESKAR_WORLD_DUNGEONS || level < 0 || level >= VESKAR_WORLD_LEVELS ||
+        (!entries && count))
+        return -1;
+    VeskarV1LevelState &s = w->levels[dungeon - 1][level];
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t *e = entries + 8 * (size_t)i;
+        const uint8_t kind = e[1];
+        const int x = e[2], y = e[3];
+        if (e[4] != level || x >= s.width || y >= s.height || kind == 0) continue;
+        const int word = e[6] | (e[7] << 8);
+        int value_a = word ? word : 1, value_c = 0;
+        switch (kind) {
+        case 2: s.squares[y][x] = 4; break;
+        case 12:
+            s.squares[y][x] = 5;
+            value_c = word;
+            break;
+        case 18: s.squares[y][x] = 2; break;
+        case 16: value_c = word; break;
+        case 17: value_a = word ? word : 20; break;
+        default: break;
+        }
+        VeskarV1Object o{};
+        o.kind = kind;
+        o.state = e[5] & 3;
+        o.x = x;
+        o.y = y;
+        o.level = level;
+        o.dungeon = dungeon;
+        o.value_a = value_a;
+        o.value_c = value_c;
+        o.flags = e[5];
+        if (veskar_v1_object_place(w, &o) != 0) return -1;
+        ++s.placed_object_count;
+    }
+    return 0;
+}
+
+int veskar_v1_world_apply_track02_object_table_for_dungeon(VeskarV1World *w, int dungeon, const uint8_t *entries,
+                                                           uint32_t count) {
+    if (!w || dungeon < 1 || dungeon > VESKAR_WORLD_DUNGEONS) return -1;
+    for (int level = 0; level < VESKAR_WORLD_LEVELS; ++level) {
+        if (w->level_loaded[dungeon - 1][level] &&
+            veskar_v1_world_apply_track02_object_table(w, dungeon, level, entries, count) != 0)
+            return -1;
+    }
+    return 0;
 }

@@ -162,7 +162,9 @@ TEST(VeskarWorldTrack02Dungeon, BindersNeedAVerifiedLevelAndRoom) {
     EXPECT_EQ(m.raw_word, 0x7777);
     EXPECT_EQ(m.member_hp[1], 12);
     EXPECT_EQ(m.raw_length, 0);
-    // Member code 4, an unloaded level, a level-block level, x of 32.
+    // The same group again, member code 4, an unloaded level, a level-block
+    // level, x of 32.
+    EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 0, 0x1003, 3, 6, 6, 7, 0x40, hp, packed), -1);
     EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 0, 1, 1, 4, 5, 7, 0, hp, 4), -1);
     EXPECT_EQ(veskar_v1_world_bind_track02_monster(w.get(), 1, 2, 1, 1, 4, 5, 7, 0, hp, 0), -1);
     w->levels[0][1].source_verified = 0;
@@ -215,4 +217,39 @@ TEST(VeskarWorldTrack02Dungeon, SpawnSourceAndCategory) {
     EXPECT_EQ(veskar_v1_world_bind_track02_spawn_source(w.get(), &us, 3), 0);
     EXPECT_EQ(w->spawn_source_edition, 0u);
     EXPECT_EQ(w->spawn_source.valid, 0u);
+}
+
+TEST(VeskarWorldTrack02Dungeon, ObjectTablePlacesEntriesOnTheirLevelsAndMarksSquares) {
+    auto w = std::make_unique<VeskarV1World>();
+    veskar_v1_world_init(w.get());
+    auto map = two_level_map();  // 4 x 7 levels
+    ASSERT_EQ(veskar_v1_world_load_track02_dungeon(w.get(), 1, map.get()), 2);
+    const uint8_t entries[][8] = {
+        {1, 17, 1, 1, 0, 0, 0, 0},        // sound emitter, word 0: value 20
+        {1, 16, 2, 2, 0, 0, 0, 0},        // trigger, word 0: value 1, no link
+        {1, 12, 3, 3, 1, 0, 0x34, 0x12},  // teleporter on level 1
+        {1, 2, 4, 1, 0, 0, 0, 0},         // outside the 4-wide level
+        {1, 0, 1, 2, 0, 0, 0, 0},         // empty entry
+        {1, 2, 0, 0, 0, 6, 0, 0},         // door, flags 6
+    };
+    ASSERT_EQ(veskar_v1_world_apply_track02_object_table_for_dungeon(w.get(), 1, &entries[0][0], 6), 0);
+    ASSERT_EQ(w->object_count, 4u);
+    const struct {
+        int kind, level, value_a, value_c, state;
+        uint32_t flags;
+    } expected[] = {{17, 0, 20, 0, 0, 0}, {16, 0, 1, 0, 0, 0}, {2, 0, 1, 0, 2, 6}, {12, 1, 0x1234, 0x1234, 0, 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const VeskarV1Object &o = w->objects[i];
+        EXPECT_EQ(o.kind, expected[i].kind);
+        EXPECT_EQ(o.level, expected[i].level);
+        EXPECT_EQ(o.value_a, expected[i].value_a);
+        EXPECT_EQ(o.value_c, expected[i].value_c);
+        EXPECT_EQ(o.state, expected[i].state);
+        EXPECT_EQ(o.flags, expected[i].flags);
+    }
+    EXPECT_EQ(w->levels[0][0].squares[0][0], 4);
+    EXPECT_EQ(w->levels[0][1].squares[3][3], 5);
+    EXPECT_EQ(w->levels[0][0].placed_object_count, 3);
+    EXPECT_EQ(w->levels[0][1].placed_object_count, 1);
 }
