@@ -190,7 +190,7 @@ int rqz_v1_runtime_try_launch_creature_projectile(RqzV1Runtime *runtime, uint16_
     const int type = rec[4];
     if (type > 26 || !((kMissileCreatures >> type) & 1)) return -1;
     const int px = (int)runtime->party_x, py = (int)runtime->party_y;
-    if (px != x && py != y) return -1;
+    if ((int)runtime->party_map != map || (px != x && py != y)) return -1;
     const Tk1CreatureProfile *profile = CREATURE_GetProfile_Compat(type);
     if (!profile || profile->attack < 1) return 0;
     if (std::abs(px - x) + std::abs(py - y) > profile->sight_range) return -1;
@@ -259,7 +259,7 @@ void rqz_v1_runtime_apply_creature_attack_event(RqzV1Runtime *runtime,
                                           y, rqz_v1_group_event_priority(type), 0, 0);
         return;
     }
-    if (!runtime->party_active) return;
+    if (!runtime->party_active || (int)runtime->party_map != map) return;
     const int champion =
         rqz_v1_runtime_target_champion_for_adjacent_attack(runtime, x, y, creature_cell(rec, k));
     if (champion < 0) return;
