@@ -43,3 +43,11 @@ void rqz_v1_runtime_apply_explosion_advance_event(RqzV1Runtime *runtime,
 // Creates an explosion at the runtime's clock and queues its first advance;
 // the slot, or -1 (nothing left behind).
 int rqz_v1_runtime_create_explosion(RqzV1Runtime *runtime, const Tk1ExplosionRequest *request);
+
+// A wall launcher (sensor kinds 7-10, 14 and 15) woken by a wall event on
+// its side: new objects (7, 9), explosions (8, 10) or the objects lying on
+// the launcher's square (14, 15) flown off into the square in front; a
+// projectile the list cannot take falls there as an object. The number of
+// projectiles launched.
+int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int y,
+                                      int event_cell, int effect, uint16_t sensor);

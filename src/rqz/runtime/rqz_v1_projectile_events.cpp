@@ -13,6 +13,7 @@
 #include "tk1_combat.h"
 #include "tk1_creature_ai.h"
 #include "tk1_random.h"
+#include "tk1_sensor_eval.h"
 
 namespace {
 
@@ -544,4 +545,104 @@ void rqz_v1_runtime_apply_explosion_advance_event(RqzV1Runtime *runtime,
                                                working.cell & 0xFF, working.type & 0xFF,
                                                working.first_advance_tick};
     rqz_v1_runtime_schedule_explosion_advance_event(runtime, &advance);
+}
+
+namespace {
+
+// The things of the launcher's own square it may throw, with their cells.
+void collect_square_things(const RqzV1Dungeon *d, int map, int x, int y, Tk1LauncherSource *src) {
+    const int head = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t t = head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head;
+    for (int step = 0; step < kWalkLimit && t <= 0xFFFD &&
+                       src->square_count < TK1_LAUNCHER_SQUARE_THING_CAPACITY;
+         ++step) {
+        src->square_things[src->square_count] = t;
+        src->square_types[src->square_count] = thing_type(t);
+        ++src->square_count;
+        t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
+    }
+}
+
+}  // namespace
+
+int rqz_v1_runtime_fire_wall_launcher(RqzV1Runtime *runtime, int map, int x, int y,
+                                      int event_cell, int effect, uint16_t sensor) {
+    if (!runtime || !runtime->own_dungeon || sensor > 0xFFFD || thing_type(sensor) != 3) return 0;
+    RqzV1Dungeon *d = runtime->own_dungeon;
+    int size = 0;
+    uint8_t *s = record_of(d, sensor, &size);
+    if (!s || size < 8) return 0;
+    Tk1ThingSensor decoded{};
+    tk1_thing_decode_sensor(s, &decoded);
+    const int kind = decoded.sensor_type;
+    const int side = (sensor >> 14) & 3;
+    if (kind == 10 && (effect > 2 || side != event_cell)) return 0;
+    if (kind != 7 && kind != 8 && kind != 9 && kind != 10 && kind != 14 && kind != 15) return 0;
+    Tk1LauncherSource src{};
+    src.new_objects[0] = src.new_objects[1] = RQZ_THING_NONE;
+    if ((kind == 7 || kind == 9) && side == event_cell) {
+        for (int n = 0; n < (kind == 9 ? 2 : 1); ++n) {
+            RqzV1NewObjectReceipt made;
+            if (!rqz_v1_runtime_f0167_new_object_receipt_pc34(d, sensor, &made)) break;
+            src.new_objects[n] = (uint16_t)made.thing;
+        }
+    }
+    if (kind == 14 || kind == 15) collect_square_things(d, map, x, y, &src);
+    Tk1LauncherPlan plan{};
+    F0730_SENSOR_EvaluateWallProjectileLauncherEvent_Compat(&decoded, event_cell, x, y, side, &src,
+                                                            &plan);
+    auto free_new = [&] {
+        for (uint16_t t : src.new_objects)
+            if (t <= 0xFFFD)
+                if (uint8_t *r = record_of(d, t, nullptr)) gk_put_le16(r, RQZ_THING_NONE);
+    };
+    if (!plan.fired || plan.projectile_count <= 0) {
+        free_new();
+        return 0;
+    }
+    for (int i = 0; i < plan.projectile_count && i < 2; ++i)
+        if (!square_exists(d, map, plan.projectiles[i].x, plan.projectiles[i].y)) {
+            free_new();
+            return 0;
+        }
+    if (plan.once_only) s[2] &= 0x80;
+    for (uint16_t t : plan.taken)
+        if (t <= 0xFFFD) rqz_v1_runtime_unlink_thing_from_square(d, t, map, x, y);
+    int launched = 0;
+    static constexpr int kAttackClass[5] = {1, 0, 7, 5, 5};
+    for (int i = 0; i < plan.projectile_count && i < 2; ++i) {
+        const Tk1LaunchedProjectile &l = plan.projectiles[i];
+        Tk1ProjectileRequest r{};
+        const bool blast = l.thing >= 0xFF80;
+        if (blast) {
+            const int code = l.thing - 0xFF80;
+            r.projectile_class = 1;
+            r.subtype = code >= 1 && code <= 4 ? 128 + code : code == 7 ? 135 : 128;
+            r.attack_type = code == 7 ? 0 : (r.subtype & 7) < 5 ? kAttackClass[r.subtype & 7] : 0;
+            if (code == 7) r.explosion_power = l.kinetic_energy;
+            r.associated_thing = RQZ_THING_NONE;
+        } else {
+            r.attack_type = 3;
+            r.associated_thing = l.thing & 0x3FFF;
+        }
+        r.map = map;
+        r.x = l.x;
+        r.y = l.y;
+        r.cell = l.cell & 3;
+        r.direction = l.direction & 3;
+        r.kinetic_energy = l.kinetic_energy;
+        r.attack = r.strength = l.attack;
+        r.step_energy = l.step_energy;
+        r.launch_tick = runtime->game_tick;
+        r.first_move = 1;
+        int32_t slot = -1;
+        Tk1TimelineEvent first{};
+        if (F0810_PROJECTILE_Create_Compat(&r, &runtime->projectiles, &slot, &first) && slot >= 0) {
+            rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
+            ++launched;
+        } else if (!blast) {
+            drop_carried(runtime, (uint16_t)(l.thing & 0x3FFF), map, l.x, l.y, l.cell);
+        }
+    }
+    return launched;
 }

@@ -247,7 +247,9 @@ void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
         } else if (kind == 5 || kind == 6) {
             wall_gate_or_countdown(rt, r, s, (int)(t >> 14), kind, &rotate);
         }
-        // Launchers (kinds 7-10, 14, 15) throw through the projectile rules.
+        if ((kind >= 7 && kind <= 10) || kind == 14 || kind == 15)
+            rqz_v1_runtime_fire_wall_launcher(rt, (int)r.map, (int)r.x, (int)r.y, (int)r.byte8,
+                                              (int)r.byte9, t);
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
     }
     if (rotate)

@@ -334,3 +334,81 @@ TEST_F(RqzProjectileEventsTest, StaleEventsAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wall launchers: a hall wall sensor turned into one, fired by a wall event.
+class RqzWallLauncherTest : public RqzProjectileEventsTest {
+protected:
+    // The sensor of the north wall at (3, 0), side 2 (south), re-typed.
+    uint16_t launcher(int kind, int data, int kinetic, int step) {
+        const uint16_t s = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, 3, 0);
+        EXPECT_EQ(3, (s >> 10) & 15);
+        uint8_t *r = rec(s);
+        gk_put_le16(r + 2, (uint16_t)(kind | data << 7));
+        gk_put_le16(r + 6, (uint16_t)(kinetic | step << 8));
+        r[4] &= (uint8_t)~1;  // not once-only
+        return s;
+    }
+    void wall_event(int x, int y, int cell) {
+        rqz_v1_runtime_add_timeline_event(rt, 6, 0, rt->game_tick, x, y, 0, cell, 0);
+        rqz_v1_runtime_tick_v1(rt);
+    }
+};
+
+TEST_F(RqzWallLauncherTest, KindNineMakesAndLaunchesTwoObjects) {
+    launcher(9, 128, 60, 4);  // data 128: a junk object
+    // The food of (4, 4) taken away: two junk records left to make.
+    const uint16_t food = (uint16_t)(10 << 10);
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, food, 0, 4, 4));
+    gk_put_le16(rec(food), RQZ_THING_NONE);
+    ASSERT_EQ(0, rt->projectiles.count);
+    wall_event(3, 0, 2);
+    ASSERT_EQ(2, rt->projectiles.count);
+    std::vector<int> cells;
+    for (const Tk1Projectile &p : rt->projectiles.slots) {
+        if (!p.live) continue;
+        EXPECT_EQ((std::vector<int>{3, 1, 2}), (std::vector<int>{p.x, p.y, p.direction}));
+        EXPECT_EQ(10, (p.associated_thing >> 10) & 15) << "new junk";
+        EXPECT_NE(RQZ_THING_NONE, gk_le16(rec((uint16_t)p.associated_thing)))
+            << "its record is taken";
+        cells.push_back(p.cell);
+    }
+    EXPECT_EQ((std::vector<int>{0, 1}), cells) << "both cells facing away from the wall";
+    EXPECT_EQ(2u, timeline(48).size());
+    // Nothing happens for an event on another side.
+    wall_event(3, 0, 1);
+    EXPECT_EQ(2, rt->projectiles.count);
+}
+
+TEST_F(RqzWallLauncherTest, KindEightFireballExplodesAtTheDoor) {
+    // Moved to the west border at (0, 4), facing east along row 4 at the
+    // door of (6, 4).
+    const uint16_t s = launcher(8, 0, 255, 1);
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, s, 0, 3, 0));
+    const uint16_t east = (uint16_t)((s & 0x3FFF) | 1 << 14);
+    uint8_t *head = rqz_v1_runtime_create_square_first_thing_ptr(d, 0, 0, 4, east, 1);
+    ASSERT_NE(nullptr, head);
+    if (gk_le16(head) != east) {
+        gk_put_le16(rec(east), gk_le16(head));
+        gk_put_le16(head, east);
+    }
+    const uint16_t door = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, 6, 4);
+    rec(door)[3] |= 1;
+    int weakest = 0;
+    for (int t = 1; t < 4; ++t)
+        if (rqz_door_get_defense_points(t) < rqz_door_get_defense_points(weakest)) weakest = t;
+    d->door_set0[0] = d->door_set1[0] = weakest;
+    wall_event(0, 4, 1);
+    ASSERT_EQ(1, rt->projectiles.count);
+    bool exploded = false;
+    for (int i = 0; i < 12; ++i) {
+        rqz_v1_runtime_tick_v1(rt);
+        for (const Tk1Explosion &x : rt->explosions.slots)
+            exploded |= x.live && x.type == kTk1ExplFireball && x.x == 6 && x.y == 4;
+    }
+    EXPECT_TRUE(exploded);
+    EXPECT_EQ(5, *rqz_v1_runtime_square_byte_ptr(rt, 0, 6, 4, nullptr) & 7) << "destroyed";
+}
+
+}  // namespace
