@@ -4,19 +4,27 @@
 // missiles and the thief.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gk_bytes.h"
 #include "rqz_atari_edition.h"
+#include "rqz_v1_champion_actions.h"
+#include "rqz_v1_consume.h"
 #include "rqz_v1_creature_attacks.h"
+#include "rqz_v1_floor_grab.h"
 #include "rqz_v1_group_moves.h"
+#include "rqz_v1_input.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
+#include "rqz_runtime_digest.h"
 #include "rqz_v1_tick.h"
+#include "replay.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 #include "tk1_creature_ai.h"
@@ -333,6 +341,230 @@ TEST_F(RqzCreatureAttacksTest, ThiefStealsInsteadOfStriking) {
     }
     EXPECT_TRUE(stolen);
     EXPECT_TRUE(fled);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole fight on the synthetic hall, scripted: the party picks up and
+// throws, shoots, strikes, meets the thief, casts a fireball and eats,
+// while the melee group and the thief fight back. The world hash, the
+// champions' health and the creatures' health every tick.
+class RqzFightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+    }
+
+    enum Op { kGrab, kHandToAction, kThrow, kShoot, kMelee, kFireball, kEat, kPlace, kBump };
+    struct Step {
+        uint32_t tick;
+        Op op;
+        int a, b, c;
+    };
+
+    gktest::ReplayTrace run(std::vector<std::string> *done) {
+        gktest::ReplayTrace trace;
+        trace.unit = "tick";
+        std::unique_ptr<RqzV1Runtime> holder(new RqzV1Runtime());
+        RqzV1Runtime *rt = holder.get();
+        rqz_v1_runtime_init(rt, dir_.path().c_str());
+        if (rqz_v1_runtime_boot(rt, dir_.path().c_str(), nullptr) != 0) return trace;
+        const gktest::RqzSyntheticDungeon s = gktest::rqz_synthetic_dungeon();
+        RqzV1Dungeon *d = rt->own_dungeon;
+        auto rec = [&](uint16_t t) {
+            return rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, nullptr);
+        };
+        // The thief comes up into the hall, near the party's corner.
+        rqz_dungeon_move_thing_between_levels_default(s.thief_group, 2, 3, 3, 0, 3, 5);
+        rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+        rqz_v1_runtime_f0195_group_add_all_active_groups(rt);
+        gk_put_le16(rec(s.melee_group) + 6, 700);
+        rt->random_state = 0xF16A7;
+        rt->party_active = 1;
+        rt->party.champion_count = rt->champion_count = 4;
+        rt->party.leader = rt->active_champion = 0;
+        rt->party.leader_hand = 0xFFFF;
+        for (int c = 0; c < 4; ++c) {
+            RqzV1Champion &ch = rt->party.champions[c];
+            ch.health = ch.max_health = 250;
+            ch.stamina = ch.max_stamina = 300;
+            ch.food = ch.water = 600;
+            ch.load = 500;
+            ch.cell = (uint8_t)c;
+            for (int k = 0; k < 7; ++k) ch.statistics[k][0] = 30, ch.statistics[k][1] = ch.statistics[k][2] = 50;
+            for (uint16_t &slot : ch.slots) slot = 0xFFFF;
+        }
+        // A sword for champion 2 and a bow with two arrows for champion 1,
+        // made of the hall's weapon records.
+        const uint16_t w[5] = {(uint16_t)(5 << 10), (uint16_t)(5 << 10 | 1), (uint16_t)(5 << 10 | 2),
+                               (uint16_t)(5 << 10 | 3), (uint16_t)(5 << 10 | 4)};
+        const int kinds[5] = {9, 25, 27, 27, 9};
+        for (int i = 0; i < 5 && i < d->thing_count[5]; ++i) rec(w[i])[2] = (uint8_t)kinds[i];
+        rt->party.champions[2].slots[1] = w[4];
+        rt->party.champions[1].slots[1] = w[1];
+        rt->party.champions[1].slots[0] = w[2];
+        rt->party.champions[1].slots[12] = w[3];
+        const uint16_t food = (uint16_t)(10 << 10);
+
+        // Bumping into a group (b: 0 the melee group, 1 the thief) from a
+        // free square beside it wakes its attacks.
+        const Step script[] = {
+            {2, kPlace, 2, 3, 1},   {3, kGrab, 3, 0, 0},     {4, kHandToAction, 0, 0, 0},
+            {5, kThrow, 0, 0, 0},   {6, kBump, 1, 0, 0},     {7, kEat, 1, 0, 0},
+            {9, kBump, 0, 0, 0},     {11, kShoot, 1, 0, 0},
+            {15, kShoot, 1, 0, 0},  {17, kMelee, 2, 6, 0},   {23, kMelee, 2, 6, 0},
+            {27, kFireball, 3, 0, 0}, {31, kMelee, 2, 6, 0}, {39, kMelee, 2, 9, 0},
+            {50, kBump, 0, 0, 0},   {52, kMelee, 2, 6, 0},   {60, kMelee, 0, 2, 0},
+            {70, kBump, 0, 0, 0},   {72, kMelee, 2, 6, 0},   {80, kMelee, 2, 6, 0},
+            {90, kBump, 1, 0, 0},   {100, kBump, 1, 0, 0},   {110, kEat, 1, 0, 0},
+            {120, kBump, 0, 0, 0},  {122, kMelee, 2, 6, 0},  {130, kMelee, 2, 6, 0},
+            {140, kBump, 1, 0, 0},  {150, kMelee, 2, 6, 0},  {160, kBump, 0, 0, 0},
+            {162, kMelee, 2, 6, 0}, {170, kMelee, 2, 6, 0},  {180, kMelee, 2, 6, 0},
+        };
+        size_t next = 0;
+        for (uint32_t tick = 0; tick < 400; ++tick) {
+            for (; next < std::size(script) && script[next].tick == rt->game_tick; ++next) {
+                const Step &st = script[next];
+                int ok = 0;
+                switch (st.op) {
+                case kPlace:
+                    rt->party_x = (uint32_t)st.a;
+                    rt->party_y = (uint32_t)st.b;
+                    rt->party_direction = (uint32_t)st.c;
+                    ok = 1;
+                    break;
+                case kBump: {
+                    int m = -1, gx = -1, gy = -1;
+                    rqz_v1_runtime_find_group_thing_location(
+                        d, st.a == 0 ? s.melee_group : s.thief_group, &m, &gx, &gy);
+                    static constexpr int kSide[4][3] = {{0, 1, 0}, {-1, 0, 1}, {1, 0, 3}, {0, -1, 2}};
+                    for (const auto &k : kSide) {
+                        const int px = gx + k[0], py = gy + k[1];
+                        if (m != (int)rt->party_map ||
+                            rqz_v1_dungeon_get_square_type(d, m, px, py) != 1 ||
+                            rqz_v1_runtime_square_has_group(d, m, px, py))
+                            continue;
+                        rt->party_x = (uint32_t)px;
+                        rt->party_y = (uint32_t)py;
+                        rt->party_direction = (uint32_t)k[2];
+                        TK1_V1_InputCommandQueue_EnqueueCommandPc34Compat(&rt->input_queue, 3, 0, 0);
+                        RqzV1InputDispatch in{};
+                        rqz_v1_runtime_process_input_queue(rt, &rt->input_queue, 0, 0, 0, &in);
+                        ok = in.blocked_by_group;
+                        break;
+                    }
+                    break;
+                }
+                case kGrab: {
+                    uint16_t t = 0;
+                    ok = rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, st.a, &t);
+                    break;
+                }
+                case kHandToAction:
+                    rt->party.champions[st.a].slots[1] = rt->party.leader_hand;
+                    rt->party.leader_hand = 0xFFFF;
+                    ok = rt->party.champions[st.a].slots[1] != 0xFFFF;
+                    break;
+                case kThrow: ok = rqz_v1_runtime_throw_action_hand(rt, st.a, nullptr); break;
+                case kShoot:
+                    ok = rqz_v1_runtime_shoot_ready_hand(rt, st.a, nullptr);
+                    rqz_v1_runtime_refill_ready_hand_after_shoot(rt, st.a, nullptr, nullptr);
+                    break;
+                case kMelee: {
+                    RqzV1MeleeResult r{};
+                    rqz_v1_runtime_perform_melee_action(rt, st.a, st.b, &r);
+                    ok = r.hit;
+                    break;
+                }
+                case kFireball: {
+                    RqzV1ChampionProjectile p{};
+                    p.action = 20;
+                    p.kind = 1;
+                    p.explosion_type = 128;
+                    p.kinetic_energy = 180;
+                    p.attack = 120;
+                    p.step_value = 10;
+                    p.thing = 0xFFFF;
+                    ok = rqz_v1_runtime_spawn_champion_projectile(rt, st.a, &p) >= 0;
+                    break;
+                }
+                case kEat:
+                    rt->party.leader_hand = food;
+                    ok = rqz_v1_runtime_consume_food_from_leader_hand_pc34(rt, st.a);
+                    break;
+                }
+                if (done) done->push_back(std::to_string(st.op) + (ok ? "+" : "-"));
+            }
+            rqz_v1_runtime_tick_v1(rt);
+            gktest::ReplayRecord r;
+            r.index = (long)rt->game_tick;
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%08x", rqztest::runtime_digest(*rt));
+            std::string health;
+            for (int c = 0; c < 4; ++c)
+                health += (c ? "," : "") + std::to_string(rt->party.champions[c].health);
+            std::string creatures;
+            for (uint16_t g : {s.melee_group, s.thief_group}) {
+                const uint8_t *gr = rec(g);
+                creatures += (creatures.empty() ? "" : ",") +
+                             std::to_string(gk_le16(gr) == 0xFFFF ? -1 : gk_le16(gr + 6));
+            }
+            std::string where;
+            for (uint16_t g : {s.melee_group, s.thief_group}) {
+                int m = -1, x = -1, y = -1;
+                rqz_v1_runtime_find_group_thing_location(d, g, &m, &x, &y);
+                where += (where.empty() ? "" : ";") + std::to_string(m) + ":" + std::to_string(x) + "," + std::to_string(y);
+            }
+            int held = 0;
+            for (int c = 0; c < 4; ++c)
+                for (uint16_t slot : rt->party.champions[c].slots) held += slot <= 0xFFFD;
+            r.fields = {{"digest", hex},
+                        {"health", health},
+                        {"held", std::to_string(held)},
+                        {"creatures", creatures},
+                        {"groups", where},
+                        {"projectiles", std::to_string(rt->projectiles.count)},
+                        {"explosions", std::to_string(rt->explosions.count)}};
+            trace.records.push_back(r);
+        }
+        trace.ok = true;
+        rqz_v1_runtime_cleanup(rt);
+        return trace;
+    }
+
+    gktest::TempDir dir_;
+    gktest::ScopedTestCatalogue catalogue_;
+};
+
+TEST_F(RqzFightTest, ScriptedFightReplaysIdentically) {
+    std::vector<std::string> done;
+    const gktest::ReplayTrace first = run(&done);
+    const gktest::ReplayTrace second = run(nullptr);
+    ASSERT_TRUE(first.ok);
+    const gktest::ReplayDifference diff = gktest::compare_traces(first, second);
+    EXPECT_TRUE(diff.same) << diff.message;
+    // The fight is a fight: things fly, blows land both ways.
+    int flying = 0, blasts = 0;
+    for (const gktest::ReplayRecord &r : first.records) {
+        flying += *r.field("projectiles") != "0";
+        blasts += *r.field("explosions") != "0";
+    }
+    EXPECT_GT(flying, 3);
+    EXPECT_GT(blasts, 0);
+    EXPECT_NE(*first.records.front().field("health"), *first.records.back().field("health"));
+    EXPECT_NE(*first.records.front().field("creatures"), *first.records.back().field("creatures"));
+    // Every scripted step but the odd blow that misses went through.
+    int refused = 0;
+    for (const std::string &s : done) refused += s.back() == '-';
+    EXPECT_LE(refused, 3);
+    std::string summary;
+    for (const std::string &s : done) summary += s + " ";
+    RecordProperty("steps", summary);
+    EXPECT_TRUE(gktest::matches_stored_trace("rqz/fight", first)) << summary;
 }
 
 }  // namespace
