@@ -147,12 +147,6 @@ void build_projectile_facts(const RqzV1Runtime *rt, const Tk1Projectile &p,
     f.element = square_kind(d, p.map, p.x, p.y);
     f.door_state = -1;
     f.reorientation = -1;
-    for (int i = 0; i < kTk1ProjectileCapacity; ++i) {
-        const Tk1Projectile &o = rt->projectiles.slots[i];
-        if (i != p.slot && o.live && o.slot >= 0 && o.map == p.map && o.x == p.x && o.y == p.y &&
-            o.cell == p.cell)
-            f.shares_cell = 1;
-    }
     const int dir = p.direction & 3;
     int tx = p.x + kStepX[dir], ty = p.y + kStepY[dir], tmap = p.map, tdir = dir;
     const bool front = p.cell == dir || p.cell == ((dir + 1) & 3);
@@ -173,6 +167,15 @@ void build_projectile_facts(const RqzV1Runtime *rt, const Tk1Projectile &p,
     f.target_map = tmap;
     f.target_x = tx;
     f.target_y = ty;
+    // The other projectiles: one in this one's own cell, and one on the
+    // square ahead standing in the cell this one flies into, head on.
+    const int across = (tcell - ((tcell ^ tdir) & 1) * 2 + 3) & 3;
+    for (int i = 0; i < kTk1ProjectileCapacity; ++i) {
+        const Tk1Projectile &o = rt->projectiles.slots[i];
+        if (!o.live || i == p.slot || o.slot < 0) continue;
+        if (o.map == p.map && o.x == p.x && o.y == p.y && o.cell == p.cell) f.shares_cell = 1;
+        if (o.map == tmap && o.x == tx && o.y == ty && o.cell == across) f.head_on = 1;
+    }
     const int raw = rqz_v1_dungeon_get_raw_square(d, tmap, tx, ty);
     if (raw < 0) {
         f.target_off_map = 1;
@@ -185,13 +188,6 @@ void build_projectile_facts(const RqzV1Runtime *rt, const Tk1Projectile &p,
     if (f.door_state >= 0) {
         const uint8_t *door = door_thing(d, tmap, tx, ty);
         f.door_flag2 = door && (door[2] & 0x40) ? 1 : 0;
-    }
-    const int across = (tcell - ((tcell ^ tdir) & 1) * 2 + 3) & 3;
-    for (int i = 0; i < kTk1ProjectileCapacity; ++i) {
-        const Tk1Projectile &o = rt->projectiles.slots[i];
-        if (i != p.slot && o.live && o.slot >= 0 && o.map == tmap && o.x == tx && o.y == ty &&
-            o.cell == across)
-            f.head_on = 1;
     }
     if (party_on(rt, tmap, tx, ty)) {
         f.party_struck = 1;
