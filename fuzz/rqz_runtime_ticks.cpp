@@ -6,13 +6,15 @@
 // sensors and square consequences, launched objects, and champion actions
 // (throws, shots, refills, door blows, eating and drinking), floor grabs
 // and door buttons, and thefts; blows at the square ahead, champions'
-// projectiles, explosions, creatures' blows and missiles and wall launchers.
+// projectiles, explosions, creatures' blows and missiles, wall launchers,
+// clicks on wall ornaments and mirrors switched off.
 // Input: a 16-bit little-endian dungeon length, the dungeon bytes, then the
 // actions, three bytes each. The whole input is also read as the object
 // and action name items and as a decoded inscription.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "gk_bytes.h"
@@ -30,6 +32,8 @@
 #include "rqz_v1_squares.h"
 #include "rqz_v1_thief.h"
 #include "rqz_v1_tick.h"
+#include "rqz_v1_wall_clicks.h"
+#include "rqz_v1_mirrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
@@ -275,6 +279,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     rqz_v1_runtime_try_launch_creature_projectile(rt, (uint16_t)there.thing, g,
                                                                   (int)rt->party_map, gx, gy,
                                                                   p[1] & 3, 4);
+            }
+            // A click on a wall's ornament with the leader's hand, and the
+            // mirror ahead switched off.
+            rqz_v1_runtime_trigger_wall_ornament_click_runtime_hand(rt, gx, gy, p[1] & 3);
+            rqz_v1_runtime_trigger_wall_ornament_click(rt, gx, gy, (p[1] >> 2) & 3, p[2] % 40 - 1);
+            rqz_v1_runtime_disable_front_mirror_sensor_source_compat(rt);
+            // A mirror candidate of fuzz-chosen letters recruited, then
+            // reincarnated.
+            static Tk1MirrorCatalogEntry candidate;
+            F0600_CHAMPION_InitEmpty_Compat(&candidate.record);
+            std::memset(candidate.record.name, 'A' + (p[1] & 15), sizeof candidate.record.name);
+            for (size_t i = 0; i < sizeof candidate.record.mirror_bars; ++i)
+                candidate.record.mirror_bars[i] = (char)('A' + (p[(i & 1) + 1] + i) % 17);
+            for (size_t i = 0; i < sizeof candidate.record.mirror_stats; ++i)
+                candidate.record.mirror_stats[i] = (char)('A' + (p[2] ^ i) % 16);
+            for (size_t i = 0; i < sizeof candidate.record.mirror_third; ++i)
+                candidate.record.mirror_third[i] = (char)('A' + (p[1] * i) % 16);
+            candidate.record.sex = (p[2] & 1) ? 'M' : 'F';
+            if (rt->party.champion_count < 4 &&
+                rqz_v1_runtime_append_mirror_candidate_source_compat(rt, &candidate) == 0) {
+                rt->variant = p[2] % 14;
+                rt->random_enabled = 1;
+                rqz_v1_runtime_reincarnate_pending_mirror_candidate_source_compat(
+                    rt, rt->party.champion_count - 1);
             }
             const int sensors = dungeon->thing_count[3] > 0 ? dungeon->thing_count[3] : 1;
             rqz_v1_runtime_fire_wall_launcher(rt, (int)rt->party_map, p[2] & 31, p[1] & 31,
