@@ -236,7 +236,8 @@ int rqz_v1_runtime_trigger_wall_ornament_click_ex(RqzV1Runtime *runtime, int x, 
 int rqz_v1_runtime_trigger_wall_ornament_click_runtime_hand(RqzV1Runtime *runtime, int x, int y,
                                                             int side) {
     if (!runtime || !runtime->party_active) return 0;
-    uint16_t hand = runtime->party.leader_hand == 0 ? RQZ_THING_NONE : runtime->party.leader_hand;
+    uint16_t hand =
+        runtime->party.leader_hand == 0 ? (uint16_t)RQZ_THING_NONE : runtime->party.leader_hand;
     const int fired = rqz_v1_runtime_trigger_wall_ornament_click_core(runtime, x, y, side, -1, &hand);
     runtime->party.leader_hand = hand;
     return fired;
