@@ -488,9 +488,16 @@ void rqz_v1_runtime_apply_projectile_move_event(RqzV1Runtime *runtime,
                                           step.event.x, step.event.y, 0, step.event.w5,
                                           step.event.w7 & 0xFF);
     if (step.ended) {
-        if (!kept && !(p.flags & 1))
-            drop_carried(runtime, (uint16_t)p.associated_thing, step.map, step.x, step.y,
-                         step.cell);
+        // What a fluxcage absorbed is gone. A thrown potion that burst in
+        // its own explosion is used up and its record freed: dropping it
+        // whole would let the same flask be thrown again and again.
+        const uint16_t carried = (uint16_t)p.associated_thing;
+        if ((p.flags & 1) && step.has_explosion && real_object(carried)) {
+            if (uint8_t *r = record_of(runtime->own_dungeon, carried, nullptr))
+                gk_put_le16(r, RQZ_THING_NONE);
+        } else if (!kept && step.outcome != kTk1ProjAbsorbed && step.outcome != kTk1ProjInvalid) {
+            drop_carried(runtime, carried, step.map, step.x, step.y, step.cell);
+        }
         F0813_PROJECTILE_Despawn_Compat(&runtime->projectiles, slot);
         return;
     }

@@ -412,3 +412,43 @@ TEST_F(RqzWallLauncherTest, KindEightFireballExplodesAtTheDoor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RqzProjectileEventsTest, ThrownPotionBurstsAndIsUsedUp) {
+    // A fireball potion thrown east along row 7: a strong throw bursts at
+    // the wall and uses the potion up; a weak one falls short, whole.
+    const uint16_t potion = (uint16_t)(8 << 10);
+    uint8_t *r = rec(potion);
+    ASSERT_NE(nullptr, r);
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, potion, 0, 5, 3));
+    RqzV1Champion &c = rt->party.champions[0];
+    rt->party_x = 1;
+    rt->party_y = 7;
+    rt->party_direction = 1;
+    c.stamina = c.max_stamina = 100;
+    for (const int strength : {200, 0}) {
+        gk_put_le16(r, RQZ_THING_END);
+        r[2] = 120;  // its power
+        r[3] = 19;
+        c.statistics[0][1] = (int16_t)strength;
+        c.slots[1] = potion;
+        uint16_t thrown = 0;
+        ASSERT_EQ(1, rqz_v1_runtime_throw_action_hand(rt, 0, &thrown));
+        bool burst = false;
+        for (int i = 0; i < 14; ++i) {
+            rqz_v1_runtime_tick_v1(rt);
+            for (const Tk1Explosion &x : rt->explosions.slots) burst |= x.live && x.type == 0;
+        }
+        EXPECT_EQ(0, rt->projectiles.count);
+        bool lying = false;
+        for (int x = 1; x <= 5; ++x) lying |= on_square(potion, x, 7);
+        EXPECT_EQ(strength > 0, burst) << strength;
+        EXPECT_EQ(strength > 0, gk_le16(r) == 0xFFFF) << "used up: " << strength;
+        EXPECT_EQ(strength == 0, lying) << strength;
+        for (int x = 1; x <= 5; ++x)
+            if (on_square(potion, x, 7)) rqz_v1_runtime_unlink_thing_from_square(d, potion, 0, x, 7);
+    }
+}
+
+}  // namespace
