@@ -237,6 +237,38 @@ int hit_group(RqzV1Runtime *rt, int slot, const Tk1Projectile &p,
     return 0;
 }
 
+// A projectile striking the party hurts the champion standing in its cell.
+// The step rules only say who is struck and how hard; a missile or a
+// thrown object that reached a champion and did nothing would be plainly
+// wrong, so the blow lands as an explosion's does, on that one champion.
+void hit_party(RqzV1Runtime *rt, const Tk1Projectile &p, const Tk1DamageAction &a,
+               uint32_t *rng) {
+    if (a.damage <= 0 || !party_on(rt, a.map, a.x, a.y)) return;
+    const int count = std::min<int>(rt->party.champion_count, 4);
+    for (int c = 0; c < count; ++c) {
+        RqzV1Champion &ch = rt->party.champions[c];
+        if ((ch.cell & 3) != (a.cell & 3) || ch.health <= 0 || rqz_v1_champion_is_dead(&ch))
+            continue;
+        Tk1DefenderSnapshot snap{};
+        if (!rqz_v1_runtime_fill_defender_combat_snapshot(rt, c, &snap)) return;
+        int32_t damage = 0, wounds = 0, draws = 0;
+        F0739b_COMBAT_ScaleChampionDamageF0321Rng_Compat(a.attack_type, a.damage, (uint32_t)a.mask,
+                                                         &snap, rng, &damage, &draws);
+        if (damage <= 0) return;
+        F0739c_COMBAT_SelectChampionWoundsF0321Rng_Compat(damage, (uint32_t)a.mask, &snap, rng,
+                                                          &wounds, &draws);
+        ch.wounds = (uint16_t)(ch.wounds | wounds);
+        if (damage >= ch.health) {
+            ch.health = 0;
+            rqz_v1_runtime_mark_champion_dead(rt, c);
+            return;
+        }
+        ch.health = (int16_t)(ch.health - damage);
+        if (p.poison_attack > 0) rqz_v1_runtime_apply_poison_attack_to_champion(rt, c, p.poison_attack);
+        return;
+    }
+}
+
 }  // namespace
 
 int rqz_v1_runtime_projectile_resolve_teleporter_chain(const RqzV1Runtime *runtime, int direction,
@@ -480,6 +512,8 @@ void rqz_v1_runtime_apply_projectile_move_event(RqzV1Runtime *runtime,
     int kept = 0;
     if (step.has_damage && step.damage.kind == kTk1DamageOnGroup)
         kept = hit_group(runtime, slot, p, step);
+    if (step.has_damage && step.damage.kind == kTk1DamageOnParty)
+        hit_party(runtime, p, step.damage, &rng);
     if (step.has_door_damage_event)
         door_blow(runtime, step.event.map, step.event.x, step.event.y, step.event.w6,
                   step.event.fire_tick);

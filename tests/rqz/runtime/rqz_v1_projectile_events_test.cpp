@@ -304,12 +304,9 @@ TEST_F(RqzProjectileEventsTest, FireballOnThePartyHurtsEveryChampion) {
     rt->party_y = 2;
     const int slot = launch(4, 2, 0, 3, 0xFFFF, 255, 128, 1);
     ASSERT_GE(slot, 0);
-    bool burnt = false;
-    for (int i = 0; i < 8 && !burnt; ++i) {
-        rqz_v1_runtime_tick_v1(rt);
-        for (int c = 0; c < 4; ++c) burnt |= rt->party.champions[c].health < 500;
-    }
-    EXPECT_TRUE(burnt);
+    // The fireball itself strikes the champion in its cell; its blast the
+    // tick after burns the whole square.
+    for (int i = 0; i < 8; ++i) rqz_v1_runtime_tick_v1(rt);
     int hurt = 0;
     for (int c = 0; c < 4; ++c) hurt += rt->party.champions[c].health < 500;
     EXPECT_GE(hurt, 2) << "the blast fills the square";
@@ -448,6 +445,33 @@ TEST_F(RqzProjectileEventsTest, ThrownPotionBurstsAndIsUsedUp) {
         EXPECT_EQ(strength == 0, lying) << strength;
         for (int x = 1; x <= 5; ++x)
             if (on_square(potion, x, 7)) rqz_v1_runtime_unlink_thing_from_square(d, potion, 0, x, 7);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RqzProjectileEventsTest, ProjectileStrikesTheChampionInItsCell) {
+    // Flying west at the party on (2, 2) in cell 0, it meets cell 1 there.
+    rt->party_x = 2;
+    rt->party_y = 2;
+    struct Case {
+        const char *what;
+        int champion_in_cell_1, hit;
+    } table[] = {{"champion 1 there", 1, 1}, {"the cell empty", -1, 0}};
+    for (const Case &c : table) {
+        for (int k = 0; k < 4; ++k) {
+            rt->party.champions[k].health = 500;
+            rt->party.champions[k].cell = (uint8_t)(k == c.champion_in_cell_1 ? 1 : k == 1 ? 2 : k);
+        }
+        const int slot = launch(4, 2, 0, 3, 0xFFFF, 200);
+        for (int i = 0; i < 12 && rt->projectiles.slots[slot].live; ++i) rqz_v1_runtime_tick_v1(rt);
+        EXPECT_FALSE(rt->projectiles.slots[slot].live) << c.what;
+        int hurt = 0;
+        for (int k = 0; k < 4; ++k) hurt += rt->party.champions[k].health < 500;
+        EXPECT_EQ(c.hit, hurt) << c.what;
+        if (c.hit) EXPECT_LT(rt->party.champions[c.champion_in_cell_1].health, 500) << c.what;
     }
 }
 
