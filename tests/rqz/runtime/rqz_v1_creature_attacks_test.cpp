@@ -291,6 +291,38 @@ TEST_F(RqzCreatureAttacksTest, MissilesOnlyAlongARowOrColumn) {
     EXPECT_EQ(-1, rqz_v1_runtime_try_launch_creature_projectile(rt, g, r, 0, 9, 3, 3, 3))
         << "no such creature";
 
+    // A type-14 creature's draw of kind 3 has no missile: nothing flies
+    // and it does not strike either, its next blow queued all the same.
+    r[4] = 14;
+    r[14] = (uint8_t)6;
+    r[5] = 0xFF;
+    rt->party_x = 9;
+    rt->party_y = 4;
+    int shots = 0, none = 0;
+    for (uint32_t tick = 50; tick < 150; ++tick) {
+        rt->game_tick = tick;
+        tk1v1_event_queue_init(&rt->timeline, tick);
+        const int before = rt->projectiles.count, health = total_health();
+        const int got = rqz_v1_runtime_try_launch_creature_projectile(rt, g, r, 0, 9, 3, 0, 1);
+        ASSERT_GE(got, 0) << tick;
+        shots += got;
+        if (got == 0) {
+            ++none;
+            EXPECT_EQ(before, rt->projectiles.count);
+            const RqzV1DispatchRecord b = blow(0);
+            rqz_v1_runtime_apply_creature_attack_event(rt, &b);
+            EXPECT_EQ(health, total_health()) << tick;
+            EXPECT_EQ(1, count_types(33, 41)) << tick;
+        }
+        for (Tk1Projectile &pr : rt->projectiles.slots) {
+            pr = Tk1Projectile{};
+            pr.slot = -1;
+        }
+        rt->projectiles.count = 0;
+    }
+    EXPECT_GT(shots, 0);
+    EXPECT_GT(none, 0);
+
     // On a diagonal the blow comes only from next door, in melee.
     r[14] = (uint8_t)6;  // one creature
     r[5] = 0xFF;
