@@ -476,3 +476,26 @@ TEST_F(RqzProjectileEventsTest, ProjectileStrikesTheChampionInItsCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RqzWallLauncherTest, KindFourteenThrowsWhatLiesInItsAlcove) {
+    launcher(14, 0, 60, 4);
+    // The dagger laid in the wall's south side, where the launcher is.
+    const uint16_t w = dagger();
+    ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, (uint16_t)(w | 2 << 14), 0, 3, 0));
+    wall_event(3, 0, 2);
+    ASSERT_EQ(1, rt->projectiles.count);
+    const Tk1Projectile *p = nullptr;
+    for (const Tk1Projectile &q : rt->projectiles.slots)
+        if (q.live) p = &q;
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(w, p->associated_thing & 0x3FFF);
+    EXPECT_EQ((std::vector<int>{3, 1, 2}), (std::vector<int>{p->x, p->y, p->direction}));
+    EXPECT_FALSE(on_square(w, 3, 0)) << "taken off the wall";
+    // Nothing left to throw: a second event launches nothing.
+    wall_event(3, 0, 2);
+    EXPECT_EQ(1, rt->projectiles.count);
+}
+
+}  // namespace
