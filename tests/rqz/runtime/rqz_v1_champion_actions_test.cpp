@@ -434,10 +434,19 @@ TEST_F(RqzMeleeTest, DoorsAndRefusals) {
     // strength; a fighting action at it does nothing.
     rt->party_x = 5;
     rt->party_y = 2;
+    // Too strong to break: the bash is still heard, 13 then 4.
+    uint8_t *door = rec((uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 6, 2));
+    door[3] &= (uint8_t)~1;
+    rt->audio.pending_sound = 0xFFFF;
+    const uint32_t heard = rt->audio.requests_taken;
     RqzV1MeleeResult r{};
     ASSERT_EQ(1, rqz_v1_runtime_perform_melee_action(rt, 0, 2, &r));
     EXPECT_EQ(1, r.door_attempted);
+    EXPECT_EQ(0, r.door_event_queued[0]);
     EXPECT_EQ(4, r.square_type);
+    EXPECT_EQ(heard + 2, rt->audio.requests_taken);
+    EXPECT_TRUE(rt->audio.pending_sound == 13 || rt->audio.pending_sound == 4);
+    EXPECT_TRUE(timeline_of(rt, 2).empty());
     ASSERT_EQ(1, rqz_v1_runtime_perform_melee_action(rt, 0, 6, &r));
     EXPECT_EQ(0, r.door_attempted);
     EXPECT_EQ(0, r.hit);
