@@ -5,7 +5,9 @@
 // the dungeon bytes it may have to restore). Each case reports the
 // median and 99th percentile of one tick's time, ticks per second, and the
 // heap allocations made inside the ticks (the tick keeps its scratch in
-// fixed storage, so the count must stay 0).
+// fixed storage, so the count must stay 0). A busy case keeps all 60
+// projectiles and 32 explosions in flight; a last case times a creature's
+// death, the transaction that copies the runtime and dungeon.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,10 +21,14 @@
 
 #include "dungeon_builder.h"
 #include "rqz_atari_edition.h"
+#include "rqz_v1_champion_actions.h"
+#include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_movement.h"
+#include "rqz_v1_projectile_events.h"
 #include "rqz_v1_runtime.h"
+#include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -69,7 +75,7 @@ void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
 namespace {
 
-enum class Load { Idle, Walking, DoorAndEvents, Crowded };
+enum class Load { Idle, Walking, DoorAndEvents, Crowded, Busy };
 
 // The synthetic dungeon with 17 more groups of the quickest creature in
 // the hall, made the runtime's own dungeon with all of them awake.
@@ -112,6 +118,51 @@ bool crowd(RqzV1Runtime *rt) {
     return rqz_v1_runtime_f0195_group_add_all_active_groups(rt) >= 18;
 }
 
+// The hall emptied of its group and the party, ready for the busy case.
+void clear_hall(RqzV1Runtime *rt) {
+    rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+    const uint16_t g = rqz_v1_f0217_find_group_thing_pc34_compat(rt->own_dungeon, 0, 9, 3);
+    if (g <= 0xFFFD) rqz_v1_runtime_unlink_thing_from_square(rt->own_dungeon, g, 0, 9, 3);
+    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+    rt->party_x = 0;
+    rt->party_y = 0;
+}
+
+// Every projectile and explosion slot in use: flights east across the
+// hall's west half, poison clouds over its east half.
+void fill_busy(RqzV1Runtime *rt) {
+    for (int i = 0; rt->projectiles.count < kTk1ProjectileCapacity && i < kTk1ProjectileCapacity; ++i) {
+        Tk1ProjectileRequest r{};
+        r.map = 0;
+        r.x = 1 + (int)(rt->game_tick + (uint32_t)i) % 3;
+        r.y = 1 + i % 8;
+        r.cell = 1 + (i & 1);
+        r.direction = 1;
+        r.kinetic_energy = 255;
+        r.attack = r.strength = 100;
+        r.step_energy = 1;
+        r.launch_tick = rt->game_tick;
+        r.associated_thing = 0xFFFF;
+        r.first_move = 1;
+        int32_t slot = -1;
+        Tk1TimelineEvent e{};
+        if (F0810_PROJECTILE_Create_Compat(&r, &rt->projectiles, &slot, &e))
+            rqz_v1_runtime_schedule_projectile_move_event(rt, slot);
+    }
+    for (int i = 0; rt->explosions.count < kTk1ExplosionCapacity && i < kTk1ExplosionCapacity; ++i) {
+        Tk1ExplosionRequest x{};
+        x.type = kTk1ExplPoisonCloud;
+        x.power = 255;
+        x.map = 0;
+        x.x = 7 + i % 4;
+        x.y = 1 + (i / 4) % 8;
+        x.cell = 255;
+        x.centred = 1;
+        x.start_tick = rt->game_tick;
+        rqz_v1_runtime_create_explosion(rt, &x);
+    }
+}
+
 struct Booted {
     gktest::TempDir dir;
     gktest::ScopedTestCatalogue catalogue;
@@ -149,6 +200,7 @@ void run(benchmark::State &state, Load load) {
         state.SkipWithError("the crowded dungeon did not load");
         return;
     }
+    if (load == Load::Busy) clear_hall(rt);
     std::vector<double> times;
     times.reserve(1 << 16);
     static const int kWalk[] = {1, 1, 8, 1, 1, 7, 2, 1, 8, 8};
@@ -163,6 +215,7 @@ void run(benchmark::State &state, Load load) {
                                                   i & 31, 1, 0, 0, 0);
             }
         }
+        if (load == Load::Busy) fill_busy(rt);
         g_counting = true;
         const auto t0 = std::chrono::steady_clock::now();
         if (load == Load::Walking) {
@@ -196,6 +249,55 @@ BENCHMARK(BM_TickWalking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TickDoorAnd200Events)->Unit(benchmark::kMicrosecond);
 void BM_TickCrowded(benchmark::State &state) { run(state, Load::Crowded); }
 BENCHMARK(BM_TickCrowded)->Unit(benchmark::kMicrosecond);
+// 60 projectiles and 32 explosions in flight every tick.
+void BM_TickBusy(benchmark::State &state) { run(state, Load::Busy); }
+BENCHMARK(BM_TickBusy)->Unit(benchmark::kMicrosecond);
+
+// A creature's death: one of a group of three, and the last of a group
+// with a weapon to drop; each a transaction that copies the runtime and
+// the dungeon bytes first. The world is put back between deaths.
+void BM_CreatureDeath(benchmark::State &state) {
+    Booted b;
+    if (!b.ok) {
+        state.SkipWithError("the synthetic edition did not boot");
+        return;
+    }
+    RqzV1Runtime *rt = b.rt.get();
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const uint16_t g = rqz_v1_f0217_find_group_thing_pc34_compat(d, 0, 9, 3);
+    if (g > 0xFFFD) {
+        state.SkipWithError("no group in the hall");
+        return;
+    }
+    const std::vector<uint8_t> bytes(d->data, d->data + d->data_size);
+    const std::unique_ptr<RqzV1Runtime> start(new RqzV1Runtime(*rt));
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    long deaths = 0, refused = 0;
+    for (auto _ : state) {
+        std::copy(bytes.begin(), bytes.end(), d->data);
+        *rt = *start;
+        uint8_t *r = rqz_v1_dungeon_get_thing_record(d, g, nullptr, nullptr, nullptr);
+        const bool last = deaths % 2 == 1;
+        r[5] = last ? 0xFF : 0x24;
+        r[14] = (uint8_t)((last ? 0 : 2 << 5) | 6);
+        uint32_t rng = (uint32_t)deaths * 2654435761u;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int ok = rqz_v1_runtime_pack_dead_group_creature(rt, g, 0, 9, 3, last ? 0 : 1, &rng);
+        const auto t1 = std::chrono::steady_clock::now();
+        refused += !ok;
+        if (times.size() < times.capacity())
+            times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        ++deaths;
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) {
+        state.counters["median_us"] = times[times.size() / 2];
+        state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    }
+    state.counters["refused"] = (double)refused;
+}
+BENCHMARK(BM_CreatureDeath)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

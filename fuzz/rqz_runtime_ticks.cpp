@@ -5,28 +5,35 @@
 // waits for at most 2,000 ticks, object drops and moves with their floor
 // sensors and square consequences, launched objects, and champion actions
 // (throws, shots, refills, door blows, eating and drinking), floor grabs
-// and door buttons, and thefts.
+// and door buttons, and thefts; blows at the square ahead, champions'
+// projectiles, explosions, creatures' blows and missiles, wall launchers,
+// clicks on wall ornaments and mirrors switched off.
 // Input: a 16-bit little-endian dungeon length, the dungeon bytes, then the
 // actions, three bytes each. The whole input is also read as the object
 // and action name items and as a decoded inscription.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "gk_bytes.h"
 #include "rqz_v1_champion_actions.h"
 #include "rqz_v1_consume.h"
+#include "rqz_v1_creature_attacks.h"
 #include "rqz_v1_floor_grab.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_object_squares.h"
 #include "rqz_v1_objects.h"
+#include "rqz_v1_projectile_events.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_thief.h"
 #include "rqz_v1_tick.h"
+#include "rqz_v1_wall_clicks.h"
+#include "rqz_v1_mirrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;
@@ -227,6 +234,80 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 rqz_v1_runtime_apply_revorer_steal_timeline_record(
                     rt, (uint16_t)in_front.thing, (int)rt->party_map, fx, fy, p[2] & 3, champion,
                     nullptr);
+            break;
+        }
+        case 10: {
+            // A blow at the square ahead, a projectile of the champion's of
+            // fuzz-chosen kind, and an explosion on a nearby square.
+            const int champion = p[1] & 1;
+            RqzV1MeleeResult melee{};
+            rqz_v1_runtime_perform_melee_action(rt, champion, p[2] % 48, &melee);
+            RqzV1ChampionProjectile shot{};
+            shot.action = p[2];
+            shot.kind = (p[1] >> 1) & 1;
+            shot.explosion_type = 128 + ((p[1] >> 2) & 7);
+            shot.kinetic_energy = p[2];
+            shot.attack = p[1];
+            shot.step_value = 1 + (p[2] & 15);
+            shot.thing = (uint16_t)(0x1400 | (p[2] % (dungeon->thing_count[5] > 0 ? dungeon->thing_count[5] : 1)));
+            rqz_v1_runtime_spawn_champion_projectile(rt, champion, &shot);
+            Tk1ExplosionRequest blast{};
+            static constexpr int kTypes[8] = {0, 1, 2, 3, 4, 7, 40, 50};
+            blast.type = kTypes[p[1] >> 5];
+            blast.power = p[2];
+            blast.map = (int)rt->party_map;
+            blast.x = (int)rt->party_x + (p[2] & 3) - 1;
+            blast.y = (int)rt->party_y + ((p[2] >> 2) & 3) - 1;
+            blast.cell = (p[1] & 8) ? 255 : p[2] & 3;
+            blast.centred = blast.cell == 255;
+            blast.start_tick = rt->game_tick;
+            rqz_v1_runtime_create_explosion(rt, &blast);
+            break;
+        }
+        case 11: {
+            // A creature's blow or aspect update on a nearby square, a
+            // creature's missile, and a wall launcher woken.
+            const int gx = (int)rt->party_x + (p[2] & 3) - 1, gy = (int)rt->party_y + ((p[2] >> 2) & 3) - 1;
+            const RqzV1DispatchRecord blow{10, 33u + p[1] % 9, rt->party_map, (uint32_t)gx,
+                                           (uint32_t)gy, 0u, (uint32_t)(p[2] >> 4), 0u, 0u};
+            rqz_v1_runtime_apply_creature_attack_event(rt, &blow);
+            RqzV1GroupReceipt there;
+            if (rqz_v1_runtime_f0175_group_thing_receipt_pc34(dungeon, (int)rt->party_map, gx, gy, &there)) {
+                const uint8_t *g = rqz_v1_dungeon_get_thing_record(dungeon, (uint16_t)there.thing,
+                                                                   nullptr, nullptr, nullptr);
+                if (g)
+                    rqz_v1_runtime_try_launch_creature_projectile(rt, (uint16_t)there.thing, g,
+                                                                  (int)rt->party_map, gx, gy,
+                                                                  p[1] & 3, 4);
+            }
+            // A click on a wall's ornament with the leader's hand, and the
+            // mirror ahead switched off.
+            rqz_v1_runtime_trigger_wall_ornament_click_runtime_hand(rt, gx, gy, p[1] & 3);
+            rqz_v1_runtime_trigger_wall_ornament_click(rt, gx, gy, (p[1] >> 2) & 3, p[2] % 40 - 1);
+            rqz_v1_runtime_disable_front_mirror_sensor_source_compat(rt);
+            // A mirror candidate of fuzz-chosen letters recruited, then
+            // reincarnated.
+            static Tk1MirrorCatalogEntry candidate;
+            F0600_CHAMPION_InitEmpty_Compat(&candidate.record);
+            std::memset(candidate.record.name, 'A' + (p[1] & 15), sizeof candidate.record.name);
+            for (size_t i = 0; i < sizeof candidate.record.mirror_bars; ++i)
+                candidate.record.mirror_bars[i] = (char)('A' + (p[(i & 1) + 1] + i) % 17);
+            for (size_t i = 0; i < sizeof candidate.record.mirror_stats; ++i)
+                candidate.record.mirror_stats[i] = (char)('A' + (p[2] ^ i) % 16);
+            for (size_t i = 0; i < sizeof candidate.record.mirror_third; ++i)
+                candidate.record.mirror_third[i] = (char)('A' + (p[1] * i) % 16);
+            candidate.record.sex = (p[2] & 1) ? 'M' : 'F';
+            if (rt->party.champion_count < 4 &&
+                rqz_v1_runtime_append_mirror_candidate_source_compat(rt, &candidate) == 0) {
+                rt->variant = p[2] % 14;
+                rt->random_enabled = 1;
+                rqz_v1_runtime_reincarnate_pending_mirror_candidate_source_compat(
+                    rt, rt->party.champion_count - 1);
+            }
+            const int sensors = dungeon->thing_count[3] > 0 ? dungeon->thing_count[3] : 1;
+            rqz_v1_runtime_fire_wall_launcher(rt, (int)rt->party_map, p[2] & 31, p[1] & 31,
+                                              p[2] >> 6, p[1] % 3,
+                                              (uint16_t)(0x0C00 | (p[2] % sensors) | (p[1] >> 6) << 14));
             break;
         }
         default: {

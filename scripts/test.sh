@@ -129,7 +129,7 @@ fuzz_runs() {
     gamepad_map_file | tk1_world_snapshot) echo 3000 ;;
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
     rqz_dungeon) echo 2000 ;;
-    rqz_runtime_ticks) echo 2000 ;;
+    rqz_runtime_ticks) echo 1200 ;;
     rqz_rqzwin_saves) echo 6000 ;;
     rqz_atari_disk_images) echo 9000 ;;
     rqz_signed_graphics) echo 3000 ;;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "rqz_v1_runtime.h"
+#include "tk1_combat.h"
 #include "tk1_weapon_info.h"
 
 // The weapon-table row of a weapon thing (type 5) of the runtime's
@@ -74,3 +75,21 @@ struct RqzV1MeleeResult {
 // the door part applied (the blow ends there), else 0.
 int rqz_v1_runtime_try_closed_door_melee(RqzV1Runtime *runtime, int action, int map, int x, int y,
                                          int strength, RqzV1MeleeResult *result);
+
+// The champion's action index (0-255) of a living champion. 1, else 0.
+int rqz_v1_runtime_record_champion_action(RqzV1Runtime *runtime, int champion, int action);
+// The creature a champion in `champion_cell` strikes in a group: 0 for a
+// group in the middle (cells 255) or of one creature, else the first
+// creature standing in that cell, 0 when none does.
+int rqz_v1_runtime_target_group_creature_index(int champion_cell, int cells, int count);
+// The resolver's record of the weapon in the blow (255 in the class
+// without one) with the action's hit probability and damage factor.
+void rqz_v1_runtime_build_melee_weapon_profile(int action, uint16_t thing,
+                                               const Tk1WeaponInfo *weapon,
+                                               Tk1CombatWeaponProfile *out);
+// A champion's blow at the square in front: a closed door's part for the
+// bashing actions, else for the fighting actions the group creature facing
+// the champion, which may die of it. 1 when carried out (also without
+// effect), 0 refused with nothing changed.
+int rqz_v1_runtime_perform_melee_action(RqzV1Runtime *runtime, int champion, int action,
+                                        RqzV1MeleeResult *result);

@@ -46,6 +46,14 @@ struct RqzV1DispatchRecord {
     uint32_t category, type, map, x, y, byte8, byte9, byte5, zero;
 };
 
+// A projectile move a teleporter redirected: the square it went on from
+// (x, y and map) with its direction, at the tick of the move.
+struct RqzV1TeleportLogEntry {
+    int32_t valid, projectile, x, y, map, direction;
+    uint32_t tick;
+};
+enum : int { RQZ_RUNTIME_TELEPORT_LOG = 8 };
+
 struct RqzV1FileRef {
     const char *path;
     uint32_t kind;
@@ -148,6 +156,9 @@ struct RqzV1Runtime {
     char original_save_path[RQZ_RUNTIME_PATH_SIZE];
     uint32_t original_save_hash;
     RqzV1Dungeon *own_dungeon;  // owned
+    // Full after eight entries; a later one overwrites the last.
+    RqzV1TeleportLogEntry teleport_log[RQZ_RUNTIME_TELEPORT_LOG];
+    uint64_t teleport_log_count;
 };
 
 // 0 without a runtime, else 1. Zeroes the record and sets the defaults

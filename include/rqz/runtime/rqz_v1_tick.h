@@ -6,9 +6,9 @@
 // harm champions take outside their own attacks (poison, death, falls,
 // the defender snapshot, room messages).
 //
-// Events whose handlers belong to the creature attack, projectile and
-// explosion rules (types 25, 32-36, 38-41, 48-49) dispatch and are counted
-// but change nothing yet.
+// Projectile moves (48, 49) and explosion advances (25) go to their own
+// rules (rqz_v1_projectile_events.h), creature blows (33-36, 38-41) to
+// rqz_v1_creature_attacks.h.
 #pragma once
 #include <cstdint>
 

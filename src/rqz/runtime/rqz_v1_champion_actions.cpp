@@ -5,10 +5,13 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_character.h"
+#include "rqz_v1_creature_attacks.h"
 #include "rqz_v1_group_moves.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
+#include "tk1_action_tables.h"
 #include "tk1_projectile.h"
 #include "tk1_random.h"
 
@@ -276,6 +279,132 @@ int rqz_v1_runtime_try_closed_door_melee(RqzV1Runtime *runtime, int action, int 
             break;
         }
         t = gk_le16(r);
+    }
+    return 1;
+}
+
+int rqz_v1_runtime_record_champion_action(RqzV1Runtime *runtime, int champion, int action) {
+    if (!living_champion(runtime, champion) || action < 0 || action > 255 ||
+        rqz_v1_champion_is_dead(&runtime->party.champions[champion]))
+        return 0;
+    runtime->party.champions[champion].action_index = (uint8_t)action;
+    return 1;
+}
+
+int rqz_v1_runtime_target_group_creature_index(int champion_cell, int cells, int count) {
+    if (cells == 255 || count <= 1) return 0;
+    for (int n = 0; n < count && n < 4; ++n)
+        if (((cells >> (2 * n)) & 3) == (champion_cell & 3)) return n;
+    return 0;
+}
+
+void rqz_v1_runtime_build_melee_weapon_profile(int action, uint16_t thing,
+                                               const Tk1WeaponInfo *weapon,
+                                               Tk1CombatWeaponProfile *out) {
+    if (!out) return;
+    *out = Tk1CombatWeaponProfile{};
+    const bool armed = weapon && weapon->weapon_class >= 0;
+    out->weapon_thing = thing <= 0xFFFD ? thing & 0x3FF : 0;
+    out->description[0] = armed ? weapon->weapon_class : 255;
+    out->description[1] = armed ? weapon->strength : 0;
+    out->description[2] = armed ? weapon->kinetic_energy : 0;
+    const int hit = tk1_v1_graphic560_action_hit_probability_get_pc34(action);
+    out->hit_probability = (hit < 0 ? 0 : hit) | (action == 24 ? 0x8000 : 0);
+    const int factor = tk1_v1_graphic560_action_damage_factor_get_pc34(action);
+    out->damage_factor = factor < 0 ? 0 : factor;
+}
+
+int rqz_v1_runtime_perform_melee_action(RqzV1Runtime *runtime, int champion, int action,
+                                        RqzV1MeleeResult *result) {
+    RqzV1MeleeResult local{};
+    RqzV1MeleeResult &out = result ? *result : local;
+    out = RqzV1MeleeResult{};
+    if (!runtime || !runtime->own_dungeon || action < 0 || action > 255 ||
+        !living_champion(runtime, champion) ||
+        rqz_v1_champion_is_dead(&runtime->party.champions[champion]))
+        return 0;
+    rqz_v1_runtime_record_champion_action(runtime, champion, action);
+    RqzV1Champion &c = runtime->party.champions[champion];
+    const int facing = (int)(runtime->party_direction & 3);
+    static constexpr int kStepX[4] = {0, 1, 0, -1}, kStepY[4] = {-1, 0, 1, 0};
+    const int map = (int)runtime->party_map;
+    const int x = (int)runtime->party_x + kStepX[facing], y = (int)runtime->party_y + kStepY[facing];
+    out.action = action;
+    out.attempted = 1;
+    out.map = map;
+    out.x = x;
+    out.y = y;
+    out.square_type = rqz_v1_dungeon_get_square_type(runtime->own_dungeon, map, x, y);
+    uint32_t rng = 0;
+    F0730_COMBAT_RngInit_Compat(&rng, runtime->seed_word ^ (runtime->game_tick * 1103515245u) ^
+                                          0xF0231u ^
+                                          (((uint32_t)champion << 4) | ((uint32_t)action << 8) |
+                                           (((uint32_t)x & 0xFF) << 16) | ((uint32_t)y << 24)));
+    const uint16_t hand = c.slots[1];
+    const int strength = std::max(rqz_v1_runtime_f0312_action_hand_strength(runtime, champion,
+                                                                             hand, &rng),
+                                  0);
+    if (rqz_v1_runtime_try_closed_door_melee(runtime, action, map, x, y, strength, &out)) return 1;
+    static constexpr int kFighting[11] = {6, 9, 14, 15, 16, 17, 24, 25, 28, 29, 31};
+    if (std::find(std::begin(kFighting), std::end(kFighting), action) == std::end(kFighting))
+        return 1;
+    RqzV1Dungeon *d = runtime->own_dungeon;
+    const int head = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t group = RQZ_THING_END;
+    uint8_t *rec = nullptr;
+    for (uint16_t t = head < 0 ? (uint16_t)RQZ_THING_END : (uint16_t)head, step = 0;
+         step < 127 && t <= 0xFFFD; ++step) {
+        int size = 0;
+        uint8_t *r = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &size);
+        if (!r || size < 2) break;
+        if (((t >> 10) & 15) == 4 && size >= 16) {
+            group = t;
+            rec = r;
+            break;
+        }
+        t = gk_le16(r);
+    }
+    if (!rec) return 1;
+    const int count = rqz_v1_runtime_group_record_count(rec);
+    const int creature = rqz_v1_runtime_target_group_creature_index(c.cell & 3, rec[5], count);
+    const int health = gk_le16(rec + 6 + 2 * creature);
+    if (health == 0) return 1;
+    Tk1CreatureSnapshot cs{};
+    if (!rqz_v1_runtime_fill_creature_combat_snapshot(rec[4], creature, &cs)) return 1;
+    cs.health = health;
+    Tk1DefenderSnapshot me{};
+    me.champion = champion;
+    me.health = c.health;
+    me.dexterity = c.statistics[1][1] ? c.statistics[1][1] : 30;
+    me.attack_strength = strength;
+    me.defence_level = std::max(rqz_v1_runtime_get_champion_skill_level(runtime, champion, 7 | 0x4000), 0);
+    me.critical_level = std::max(rqz_v1_runtime_get_champion_skill_level(runtime, champion, 4 | 0x4000), 0);
+    me.luck = c.statistics[6][1] ? c.statistics[6][1] : 30;
+    me.luck_maximum = c.statistics[6][2] ? c.statistics[6][2] : 30;
+    me.luck_minimum = c.statistics[6][0] ? c.statistics[6][0] : 30;
+    me.action = action;
+    me.wound_mask = c.wounds;
+    Tk1WeaponInfo weapon;
+    const bool armed = rqz_v1_runtime_weapon_info_for_thing(runtime, hand, &weapon) == 1;
+    Tk1CombatWeaponProfile profile;
+    rqz_v1_runtime_build_melee_weapon_profile(action, hand, armed ? &weapon : nullptr, &profile);
+    Tk1CombatResult blow{};
+    F0735_COMBAT_ResolveChampionMelee_Compat(&me, &profile, &cs, &rng, &blow);
+    out.group = group;
+    out.creature = creature;
+    out.health_before = out.health_after = health;
+    if (blow.damage <= 0) return 1;
+    out.hit = 1;
+    out.damage = blow.damage;
+    if (blow.damage < health) {
+        gk_put_le16(rec + 6 + 2 * creature, (uint16_t)(health - blow.damage));
+        out.health_after = health - blow.damage;
+        return 1;
+    }
+    if (rqz_v1_runtime_pack_dead_group_creature(runtime, group, map, x, y, creature, &rng)) {
+        out.health_after = 0;
+        uint8_t *after = rqz_v1_dungeon_get_thing_record(d, group, nullptr, nullptr, nullptr);
+        out.group_destroyed = after && gk_le16(after) == RQZ_THING_NONE ? 1 : 0;
     }
     return 1;
 }

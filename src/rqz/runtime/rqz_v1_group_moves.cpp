@@ -8,8 +8,10 @@
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_object_squares.h"
+#include "rqz_v1_projectile_events.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
+#include "tk1_combat_snapshots.h"
 #include "tk1_creature_ai.h"
 #include "tk1_group_behaviour.h"
 #include "tk1_random.h"
@@ -475,6 +477,41 @@ bool drop_group_possessions(RqzV1Runtime *runtime, RqzV1Dungeon *d, uint16_t gro
 
 }  // namespace
 
+namespace {
+
+// The queued blows and aspect updates of the group's creatures on its
+// square follow the creatures' new numbers: the dead one's go, a later
+// one's move down a number.
+void renumber_creature_events(RqzV1Runtime *runtime, int map, int x, int y, int killed) {
+    Tk1V1EventQueue &q = runtime->timeline;
+    int slots[kTk1V1EventQueueCapacity];
+    int n = 0;
+    for (uint32_t i = 0; i < q.count && i < kTk1V1EventQueueCapacity; ++i) {
+        const Tk1V1Event &e = q.events[q.heap[i]];
+        if (((e.type >= 33 && e.type <= 36) || (e.type >= 38 && e.type <= 41)) &&
+            (int)(e.map_time >> 24) == map && e.x == x && e.y == y)
+            slots[n++] = q.heap[i];
+    }
+    for (int i = 0; i < n; ++i) {
+        Tk1V1Event &e = q.events[slots[i]];
+        const int k = e.type - (e.type <= 36 ? 33 : 38);
+        if (k == killed) {
+            tk1v1_event_delete(&q, slots[i]);
+        } else if (k > killed) {
+            --e.type;
+            tk1v1_event_fix_existing_placement(&q, slots[i]);
+        }
+    }
+}
+
+int smoke_strength(int creature_type) {
+    const Tk1CreatureProfile *p = CREATURE_GetProfile_Compat(creature_type);
+    const int size = p ? p->attributes & 3 : 2;
+    return size == 0 ? 110 : size == 1 ? 190 : 255;
+}
+
+}  // namespace
+
 int rqz_v1_runtime_pack_dead_group_creature(RqzV1Runtime *runtime, uint16_t group, int map, int x,
                                             int y, int creature, uint32_t *rng) {
     if (!runtime || !runtime->own_dungeon) return 0;
@@ -484,20 +521,75 @@ int rqz_v1_runtime_pack_dead_group_creature(RqzV1Runtime *runtime, uint16_t grou
     if (!rec) return 0;
     const int count = rqz_v1_runtime_group_record_count(rec);
     if (creature < 0 || creature >= count) return 0;
+    RqzV1GroupReceipt compact;
+    if (count > 1 && !rqz_v1_runtime_f0178_group_cells_compact_receipt_pc34(d, group, map, x, y,
+                                                                            count, creature,
+                                                                            &compact))
+        return 0;
+    uint32_t own = 0;
+    if (!rng) {
+        F0730_COMBAT_RngInit_Compat(&own, runtime->seed_word ^ runtime->game_tick ^
+                                              ((uint32_t)map << 4) ^ ((uint32_t)x << 8) ^
+                                              ((uint32_t)y << 16) ^ 0xF0190u);
+        rng = &own;
+    }
+    // The whole death is one transaction: any failure puts the dungeon,
+    // the runtime and the generator back.
+    const std::vector<uint8_t> data(d->data, d->data + d->data_size);
+    const std::unique_ptr<RqzV1Runtime> saved(new RqzV1Runtime(*runtime));
+    const uint32_t saved_rng = *rng;
+    auto fail = [&] {
+        std::memcpy(d->data, data.data(), data.size());
+        *runtime = *saved;
+        *rng = saved_rng;
+        return 0;
+    };
+    const int type = rec[4];
+    const int cell = rec[5] == 255 ? 255 : (rec[5] >> (2 * creature)) & 3;
+    Tk1ExplosionRequest smoke{};
+    smoke.type = kTk1ExplSmoke;
+    smoke.power = smoke_strength(type);
+    smoke.map = map;
+    smoke.x = x;
+    smoke.y = y;
+    smoke.cell = cell;
+    smoke.centred = cell == 255 ? 1 : 0;
+    smoke.start_tick = runtime->game_tick;
+    rqz_v1_runtime_create_explosion(runtime, &smoke);
+    RqzV1FixedDropContext drops{runtime, d, map, x, y, 0, RQZ_THING_NONE};
+    Tk1V1FixedPossessionDrops report{};
+    if (!F0824_TK1_GROUP_MaterializeFixedPossessionDrops_Compat(
+            type, cell, rng, rqz_reserve_fixed_drop, rqz_publish_fixed_drop, &drops, &report) ||
+        drops.failed)
+        return fail();
+    rqz_v1_runtime_request_source_sound(runtime, report.weapon_dropped ? 0 : 4, x, y, 0);
+    rec = rqz_v1_runtime_linked_group_record_pc34(d, group, map, x, y, &size);
+    if (!rec) return fail();
     if (count == 1) {
-        if (!drop_group_possessions(runtime, d, group, map, x, y, rng)) return 0;
+        if (!drop_group_possessions(runtime, d, group, map, x, y, rng)) return fail();
         rec = rqz_v1_runtime_linked_group_record_pc34(d, group, map, x, y, &size);
-        if (!rec || !rqz_v1_runtime_unlink_group_thing_from_square(d, group, map, x, y)) return 0;
+        RqzV1GroupReceipt deletion;
+        if (!rec ||
+            !rqz_v1_runtime_f0189_group_delete_receipt_pc34(runtime, group, map, x, y, &deletion) ||
+            deletion.hash != tk1_fnv1a32_update(kTk1FnvOffsetBasis, rec, 16) ||
+            !rqz_v1_runtime_unlink_group_thing_from_square(d, group, map, x, y))
+            return fail();
         rqz_v1_runtime_delete_group_events_at_square(runtime, map, x, y);
         rqz_v1_runtime_clear_active_group_state(runtime, group, map, x, y);
+        std::memset(rec, 0, 16);
         gk_put_le16(rec, RQZ_THING_NONE);
+        gk_put_le16(rec + 2, RQZ_THING_END);
         ++runtime->dungeon_changes;
         return 1;
     }
-    RqzV1GroupReceipt compact;
-    if (!rqz_v1_runtime_f0178_group_cells_compact_receipt_pc34(d, group, map, x, y, count,
-                                                                creature, &compact))
-        return 0;
+    if ((rec[14] & 15) == 6) renumber_creature_events(runtime, map, x, y, creature);
+    if ((uint32_t)map == runtime->party_map) {
+        Tk1V1GroupBehaviorContext fear{};
+        F0890d_ORCH_GetCreatureInfoPc34Compat(type, &fear.creature);
+        int32_t frightened = 0, delay = 0;
+        F0821_TK1_GROUP_ShouldFrighten_Compat(&fear, count, rng, &frightened, &delay);
+        if (frightened) rec[14] = (uint8_t)((rec[14] & 0xF0) | 5);
+    }
     for (int n = creature; n < count - 1; ++n) gk_put_le16(rec + 6 + 2 * n, gk_le16(rec + 8 + 2 * n));
     gk_put_le16(rec + 6 + 2 * (count - 1), 0);
     rec[5] = (uint8_t)compact.new_cells;

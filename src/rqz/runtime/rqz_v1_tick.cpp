@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "rqz_v1_creature_attacks.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_group_reactions.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_objects.h"
+#include "rqz_v1_projectile_events.h"
 #include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_squares.h"
 #include "tk1_creature_ai.h"
@@ -246,7 +248,9 @@ void wall_event(RqzV1Runtime *rt, const RqzV1DispatchRecord &r) {
         } else if (kind == 5 || kind == 6) {
             wall_gate_or_countdown(rt, r, s, (int)(t >> 14), kind, &rotate);
         }
-        // Launchers (kinds 7-10, 14, 15) throw through the projectile rules.
+        if ((kind >= 7 && kind <= 10) || kind == 14 || kind == 15)
+            rqz_v1_runtime_fire_wall_launcher(rt, (int)r.map, (int)r.x, (int)r.y, (int)r.byte8,
+                                              (int)r.byte9, t);
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t);
     }
     if (rotate)
@@ -517,6 +521,17 @@ void rqz_v1_runtime_apply_timeline_dispatch_side_effects(RqzV1Runtime *runtime,
             rqz_v1_runtime_f0252_f0266_group_move_transaction_pc34(runtime, &move, nullptr);
             break;
         }
+        case 33:
+        case 34:
+        case 35:
+        case 36:
+        case 38:
+        case 39:
+        case 40:
+        case 41: rqz_v1_runtime_apply_creature_attack_event(runtime, &r); break;
+        case 48:
+        case 49: rqz_v1_runtime_apply_projectile_move_event(runtime, &r); break;
+        case 25: rqz_v1_runtime_apply_explosion_advance_event(runtime, &r); break;
         case 75: poison_event(runtime, r, slots[j]); break;
         case 70: runtime->magic.type70 = 0; break;
         case 71: runtime->magic.type71 = 0; break;

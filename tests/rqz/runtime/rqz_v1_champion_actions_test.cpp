@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "gk_bytes.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_champion_actions.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_tick.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -310,6 +312,159 @@ TEST_F(RqzChampionActionsTest, BashingAClosedDoor) {
             EXPECT_EQ(6, destroy[0].x);
             EXPECT_EQ(2, destroy[0].y);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RqzMeleeTarget, CreatureFacingTheChampionsCell) {
+    struct Case {
+        int champion_cell, cells, count, creature;
+    } table[] = {{2, 0xFF, 1, 0}, {2, 0x02, 1, 0}, {1, 0x24, 3, 1},
+                 {2, 0x24, 3, 2}, {3, 0x24, 3, 0}, {0, 0x1B, 4, 3}};
+    for (const Case &c : table)
+        EXPECT_EQ(c.creature,
+                  rqz_v1_runtime_target_group_creature_index(c.champion_cell, c.cells, c.count))
+            << c.champion_cell << " against " << c.cells;
+}
+
+class RqzMeleeTest : public RqzChampionActionsTest {
+protected:
+    void SetUp() override {
+        RqzChampionActionsTest::SetUp();
+        synth_ = gktest::rqz_synthetic_dungeon();
+        // Facing the hall's melee group at (9, 3) from (8, 3).
+        rt->party_x = 8;
+        rt->party_y = 3;
+        rt->party_direction = 1;
+        RqzV1Champion &c = champion();
+        c.health = 60;
+        c.statistics[0][1] = 80;
+        c.statistics[1][1] = 80;
+        c.statistics[6][1] = c.statistics[6][2] = 60;
+        c.stamina = c.max_stamina = 100;
+        c.cell = 1;
+        c.slots[1] = weapon(0, 9);  // a sword
+    }
+    uint8_t *rec(uint16_t thing) {
+        return rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, nullptr);
+    }
+    // Blows, one a tick, until one lands; its result.
+    RqzV1MeleeResult land(int action) {
+        RqzV1MeleeResult r{};
+        for (uint32_t tick = 100; tick < 2000; ++tick) {
+            rt->game_tick = tick;
+            EXPECT_EQ(1, rqz_v1_runtime_perform_melee_action(rt, 0, action, &r));
+            if (r.hit) break;
+        }
+        return r;
+    }
+    gktest::RqzSyntheticDungeon synth_;
+};
+
+TEST_F(RqzMeleeTest, BlowLowersTheCreaturesHealth) {
+    const uint16_t g = synth_.melee_group;
+    gk_put_le16(rec(g) + 6, 5000);
+    const RqzV1MeleeResult r = land(6);
+    ASSERT_EQ(1, r.hit);
+    EXPECT_EQ(g, r.group);
+    EXPECT_EQ(0, r.creature);
+    EXPECT_EQ(5000, r.health_before);
+    EXPECT_EQ(5000 - r.damage, r.health_after);
+    EXPECT_EQ(r.health_after, gk_le16(rec(g) + 6));
+    EXPECT_EQ((std::vector<int>{6, 1, 0, 9, 3, 0}),
+              (std::vector<int>{r.action, r.attempted, r.map, r.x, r.y, r.group_destroyed}));
+    EXPECT_EQ(6, champion().action_index);
+}
+
+TEST_F(RqzMeleeTest, KillingTheLastCreatureFreesTheGroupAndDropsItsSword) {
+    const uint16_t g = synth_.melee_group;
+    const uint16_t sword = gk_le16(rec(g) + 2);
+    ASSERT_EQ(5, (sword >> 10) & 15);
+    gk_put_le16(rec(g) + 6, 1);
+    const RqzV1MeleeResult r = land(6);
+    ASSERT_EQ(1, r.hit);
+    EXPECT_EQ(0, r.health_after);
+    EXPECT_EQ(1, r.group_destroyed);
+    EXPECT_EQ(0xFFFF, gk_le16(rec(g)));
+    EXPECT_EQ(0xFFFE, gk_le16(rec(g) + 2));
+    bool dropped = false, group_left = true;
+    for (int t = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 9, 3); t >= 0 && t <= 0xFFFD;
+         t = gk_le16(rec((uint16_t)t))) {
+        dropped |= (t & 0x3FFF) == (sword & 0x3FFF);
+        group_left &= (t & 0x3FFF) != (g & 0x3FFF);
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(group_left);
+    bool smoke = false;
+    for (const Tk1Explosion &x : rt->explosions.slots)
+        smoke |= x.live && x.type == kTk1ExplSmoke && x.x == 9 && x.y == 3;
+    EXPECT_TRUE(smoke);
+    EXPECT_FALSE(timeline_of(rt, 25).empty()) << "the smoke clears by its own events";
+}
+
+TEST_F(RqzMeleeTest, KillingTheMiddleOfThreeMovesTheThirdDown) {
+    const uint16_t g = synth_.melee_group;
+    uint8_t *r = rec(g);
+    r[5] = 0x24;  // creatures in cells 0, 1 and 2; the champion stands in cell 1
+    r[14] = (uint8_t)((2 << 5) | 6);
+    gk_put_le16(r + 6, 500);
+    gk_put_le16(r + 8, 1);
+    gk_put_le16(r + 10, 333);
+    // Their queued blows: creature 1's go, creature 2's become creature 1's.
+    for (int k = 0; k < 3; ++k)
+        rqz_v1_runtime_add_timeline_event(rt, 38 + k, 0, 3000, 9, 3, 200, 0, 0);
+    const RqzV1MeleeResult m = land(6);
+    ASSERT_EQ(1, m.hit);
+    EXPECT_EQ(1, m.creature);
+    EXPECT_EQ(0, m.group_destroyed);
+    EXPECT_EQ(500, gk_le16(r + 6));
+    EXPECT_EQ(333, gk_le16(r + 8));
+    EXPECT_EQ(0, gk_le16(r + 10));
+    EXPECT_EQ(1, (r[14] >> 5) & 3);
+    EXPECT_EQ(1u, timeline_of(rt, 38).size());
+    EXPECT_EQ(1u, timeline_of(rt, 39).size());
+    EXPECT_EQ(0u, timeline_of(rt, 40).size());
+}
+
+TEST_F(RqzMeleeTest, DoorsAndRefusals) {
+    // A closed door ahead takes a bash with its two sounds, whatever its
+    // strength; a fighting action at it does nothing.
+    rt->party_x = 5;
+    rt->party_y = 2;
+    // Too strong to break: the bash is still heard, 13 then 4.
+    uint8_t *door = rec((uint16_t)rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 6, 2));
+    door[3] &= (uint8_t)~1;
+    rt->audio.pending_sound = 0xFFFF;
+    const uint32_t heard = rt->audio.requests_taken;
+    RqzV1MeleeResult r{};
+    ASSERT_EQ(1, rqz_v1_runtime_perform_melee_action(rt, 0, 2, &r));
+    EXPECT_EQ(1, r.door_attempted);
+    EXPECT_EQ(0, r.door_event_queued[0]);
+    EXPECT_EQ(4, r.square_type);
+    EXPECT_EQ(heard + 2, rt->audio.requests_taken);
+    EXPECT_TRUE(rt->audio.pending_sound == 13 || rt->audio.pending_sound == 4);
+    EXPECT_TRUE(timeline_of(rt, 2).empty());
+    ASSERT_EQ(1, rqz_v1_runtime_perform_melee_action(rt, 0, 6, &r));
+    EXPECT_EQ(0, r.door_attempted);
+    EXPECT_EQ(0, r.hit);
+
+    struct Case {
+        const char *what;
+        int champion, action, health, party;
+    } table[] = {{"action past 255", 0, 256, 60, 1},
+                 {"no such champion", 1, 6, 60, 1},
+                 {"a champion without health", 0, 6, 0, 1},
+                 {"no party", 0, 6, 60, 0}};
+    for (const Case &c : table) {
+        champion().health = (int16_t)c.health;
+        rt->party_active = (uint32_t)c.party;
+        champion().action_index = 255;
+        EXPECT_EQ(0, rqz_v1_runtime_perform_melee_action(rt, c.champion, c.action, &r)) << c.what;
+        EXPECT_EQ(0, r.attempted) << c.what;
+        EXPECT_EQ(255, champion().action_index) << c.what;
     }
 }
 

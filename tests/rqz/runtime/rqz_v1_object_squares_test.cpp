@@ -18,6 +18,7 @@
 #include "rqz_v1_tick.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "tk1_group_behaviour.h"
 #include "tk1_random.h"
 #include "tk1_thing_digest.h"
 
@@ -311,7 +312,11 @@ TEST_F(RqzObjectSquaresTest, LastCreatureDropsPossessionsAndFreesGroup) {
     ASSERT_FALSE(holds(0, 9, 3, sword));
     uint32_t rng = 0;
     F0730_COMBAT_RngInit_Compat(&rng, 77);
+    // The creature's fixed drops draw first, then each possession its cell.
     uint32_t expected_rng = rng;
+    Tk1V1FixedPossessionDrops fixed{};
+    ASSERT_EQ(1, F0824_TK1_GROUP_ResolveFixedPossessionDrops_Compat(rec(g)[4], rec(g)[5],
+                                                                    &expected_rng, 10, &fixed));
     const int expected_cell = F0732_COMBAT_RngRandom_Compat(&expected_rng, 4);
     ASSERT_EQ(1, rqz_v1_runtime_pack_dead_group_creature(rt, g, 0, 9, 3, 0, &rng));
     EXPECT_EQ(expected_rng, rng);
