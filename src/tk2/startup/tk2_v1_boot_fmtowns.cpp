@@ -1,0 +1,385 @@
+#include "tk2_v1_boot_fmtowns.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset_catalogue_m12.h"
+#include "asset_zip.h"
+#include "fmtowns_disc.h"
+#include "fsp_paths.h"
+#include "gk_bytes.h"
+#include "tk2_v1_boot_discovery.h"
+#include "tk2_v1_fmtowns_disc.h"
+
+namespace {
+
+constexpr uint64_t k_twanim_size = 72184, k_wendm_size = 374416;
+constexpr uint64_t k_file_limit = 512 * 1024, k_autoexec_limit = 4096;
+constexpr uint8_t k_anchor[18] = {0x70, 0x00, 0x3B, 0x00, 0x02, 0x80, 0x71, 0x00, 0x3F,
+                                  0x00, 0x02, 0x20, 0x72, 0x00, 0x40, 0x00, 0x02, 0x20};
+constexpr uint8_t k_table_start[6] = {0xD7, 0x80, 0x97, 0x01, 0x02, 0x80};
+const char *const k_autoexec_lines[4] = {"\\RUN386 TWANIM SWOOSH +AF +AH +AR",
+                                         "\\RUN386 TWANIM TITLE +AB +AE +AR", "\\RUN386 WENDM",
+                                         "\\RUN386 TWANIM END +AC7 +AR"};
+// Profile slots: TWANIM.EXP, WENDM.EXP, SWOOSH, TITLE, END.
+const char *const k_loose_names[5] = {"TWANIM.EXP", "WENDM.EXP", "SWOOSH", "TITLE", "END"};
+constexpr int k_disc_slots[5] = {TK2_FMTOWNS_TWANIM_EXP, TK2_FMTOWNS_WENDM_EXP, TK2_FMTOWNS_SWOOSH,
+                                 TK2_FMTOWNS_TITLE, TK2_FMTOWNS_END};
+constexpr char k_package[] = "Tarkaneth-II-Wendmoore_FM-Towns_JA.zip";
+
+const char *known_md5(int slot) {
+    const M12CatalogueDigests *d = M12_Catalogue_Digests();
+    const char *md5 = slot == 0   ? d->tk2_fmtowns_twanim_md5
+                      : slot == 1 ? d->tk2_fmtowns_wendm_md5
+                                  : d->tk2_fmtowns_animation_md5[slot - 2];
+    return md5 ? md5 : "";
+}
+
+bool shape_ok(int stream, const Tk2FmtownsAnimInfo &info) {
+    switch (stream) {
+    case 0: return tk2_v1_fmtowns_anim_stream_is_hme242_swoosh(&info) == 1;
+    case 1: return tk2_v1_fmtowns_anim_stream_is_hme242_title(&info) == 1;
+    default: return tk2_v1_fmtowns_anim_stream_is_hme242_end(&info) == 1;
+    }
+}
+
+// The five files checked as one set: digests, program headers, stream
+// shapes. Writes the results into the profile's FM Towns fields.
+bool check_set(Tk2BootProfile *p, uint8_t *const files[5], const uint64_t sizes[5]) {
+    char md5[5][33];
+    for (int i = 0; i < 5; ++i) {
+        if (!files[i] || !tk2_md5_bytes_hex(files[i], (size_t)sizes[i], md5[i]) ||
+            !tk2_v1_md5_matches(md5[i], known_md5(i)))
+            return false;
+    }
+    Tk2P3Summary animation{}, game{};
+    if (sizes[0] != k_twanim_size || sizes[1] != k_wendm_size ||
+        !tk2_v1_boot_parse_fmtowns_p3(files[0], (size_t)sizes[0], &animation) ||
+        !tk2_v1_boot_parse_fmtowns_p3(files[1], (size_t)sizes[1], &game))
+        return false;
+    Tk2FmtownsAnimInfo streams[3]{};
+    for (int s = 0; s < 3; ++s) {
+        if (tk2_v1_fmtowns_anim_stream_parse(files[2 + s], (size_t)sizes[2 + s], &streams[s]) !=
+                1 ||
+            !shape_ok(s, streams[s]))
+            return false;
+    }
+    p->animation_program = animation;
+    p->game_program = game;
+    std::snprintf(p->animation_program_md5, 33, "%s", md5[0]);
+    std::snprintf(p->game_program_md5, 33, "%s", md5[1]);
+    for (int s = 0; s < 3; ++s) {
+        std::snprintf(p->stream_md5[s], 33, "%s", md5[2 + s]);
+        p->fmtowns_streams[s] = streams[s];
+    }
+    p->mouse_table_anchor =
+        tk2_v1_boot_fmtowns_mouse_input_anchor_present(files[1], (size_t)sizes[1]);
+    p->mouse_table_digest =
+        tk2_v1_boot_fmtowns_mouse_input_table_hash(files[1], (size_t)sizes[1], p->mouse_table);
+    return true;
+}
+
+void clear_fmtowns_fields(Tk2BootProfile *p) {
+    std::memset(p->startup_plan, 0, sizeof p->startup_plan);
+    std::memset(p->stream_md5, 0, sizeof p->stream_md5);
+    std::memset(p->fmtowns_streams, 0, sizeof p->fmtowns_streams);
+    p->cd_music_table = Tk2FmtownsCddaMap{};
+    p->animation_program = p->game_program = Tk2P3Summary{};
+    p->animation_program_md5[0] = p->game_program_md5[0] = '\0';
+    std::memset(p->mouse_table, 0, sizeof p->mouse_table);
+    p->mouse_table_anchor = 0;
+    p->mouse_table_digest = 0;
+    p->fmtowns_media_ready = p->fmtowns_startup_ready = 0;
+}
+
+void free_files(uint8_t *files[5], uint64_t sizes[5]) {
+    for (int i = 0; i < 5; ++i) {
+        std::free(files[i]);
+        files[i] = nullptr;
+        sizes[i] = 0;
+    }
+}
+
+bool existing_zip(const char *path) {
+    return path && FSP_FileExists(path) && !FSP_DirExists(path) && tk2_v1_media_path_is_zip(path);
+}
+
+// The package: the path itself, else under its name in the folder, its
+// "tk2" sub-folder, or beside the path.
+bool find_package(const char *path, char *out) {
+    if (existing_zip(path)) {
+        std::snprintf(out, TK2_PATH_SIZE, "%s", path);
+        return true;
+    }
+    if (!path || !path[0]) return false;
+    char parent[TK2_PATH_SIZE];
+    copy_parent_dir(parent, path);
+    const char *formats[3][2] = {{"%s/%s", path}, {"%s/tk2/%s", path}, {"%s/%s", parent}};
+    for (const auto &f : formats) {
+        const int n = std::snprintf(out, TK2_PATH_SIZE, f[0], f[1], k_package);
+        if (n > 0 && n < TK2_PATH_SIZE && existing_zip(out)) return true;
+    }
+    out[0] = '\0';
+    return false;
+}
+
+bool extract_entry(const Tk2BootProfile *p, const Tk2FmtownsDiscIndex &index, int slot,
+                   uint8_t **bytes, size_t *size) {
+    *bytes = nullptr;
+    *size = 0;
+    return index.found[slot] &&
+           tk2_v1_fmtowns_disc_extract_alloc(p->disc_image, (size_t)p->disc_image_size,
+                                             &index.entries[slot], bytes, size) == 0;
+}
+
+}  // namespace
+
+int tk2_v1_boot_parse_fmtowns_p3(const uint8_t *b, size_t size, Tk2P3Summary *out) {
+    if (out) *out = Tk2P3Summary{};
+    if (!b || size < 128 || b[0] != 'P' || b[1] != '3') return 0;
+    Tk2P3Summary s{};
+    s.level = gk_le16(b + 2);
+    s.header_size = gk_le16(b + 4);
+    s.file_size = gk_le32(b + 6);
+    s.parameters_offset = gk_le32(b + 12);
+    s.parameters_size = gk_le32(b + 16);
+    s.relocation_offset = gk_le32(b + 20);
+    s.relocation_size = gk_le32(b + 24);
+    s.image_offset = gk_le32(b + 38);
+    s.image_size = gk_le32(b + 42);
+    s.symbols_offset = gk_le32(b + 46);
+    s.symbols_size = gk_le32(b + 50);
+    s.word104 = gk_le32(b + 104);
+    s.word116 = gk_le32(b + 116);
+    // Offsets and sizes are the program's own: every sum is taken in 64 bits
+    // so a huge field cannot wrap back inside the data.
+    auto within = [size](uint64_t offset, uint64_t length) { return offset + length <= size; };
+    const bool valid =
+        s.level == 1 && s.header_size >= 128 && s.header_size <= size && s.file_size == size &&
+        s.parameters_offset >= s.header_size && within(s.parameters_offset, s.parameters_size) &&
+        s.image_offset >= s.header_size && within(s.image_offset, s.image_size) &&
+        (uint64_t)s.image_offset + s.image_size <= s.file_size &&
+        within(s.relocation_offset, s.relocation_size) &&
+        (s.relocation_offset >= s.header_size || s.relocation_size == 0) &&
+        (s.symbols_offset == 0 ||
+         (s.symbols_offset >= s.header_size && within(s.symbols_offset, s.symbols_size))) &&
+        s.word116 >= s.image_size && s.word104 < s.word116;
+    if (!valid) return 0;
+    s.valid = 1;
+    if (out) *out = s;
+    return 1;
+}
+
+int tk2_v1_boot_fmtowns_mouse_input_anchor_present(const uint8_t *bytes, size_t size) {
+    if (!bytes || size < sizeof k_anchor) return 0;
+    for (size_t i = 0; i + sizeof k_anchor <= size; ++i) {
+        if (std::memcmp(bytes + i, k_anchor, sizeof k_anchor) == 0) return 1;
+    }
+    return 0;
+}
+
+uint32_t tk2_v1_boot_fmtowns_mouse_input_table_hash(const uint8_t *bytes, size_t size,
+                                                    uint8_t *table) {
+    if (!bytes || size < TK2_MOUSE_TABLE_SIZE) return 0;
+    for (size_t i = 0; i + TK2_MOUSE_TABLE_SIZE <= size; ++i) {
+        if (std::memcmp(bytes + i, k_table_start, sizeof k_table_start) != 0) continue;
+        // The program is verified by its digest, so the table it holds is
+        // the edition's one; its digest is what the pointer routes check.
+        uint32_t h = 0x811C9DC5u;
+        for (size_t k = 0; k < TK2_MOUSE_TABLE_SIZE; ++k) h = (h ^ bytes[i + k]) * 16777619u;
+        if (table) std::memcpy(table, bytes + i, TK2_MOUSE_TABLE_SIZE);
+        return h ? h : 1;
+    }
+    return 0;
+}
+
+int tk2_v1_boot_fmtowns_autoexec_plan(const uint8_t *bytes, size_t size, uint32_t plan[7]) {
+    if (plan) std::memset(plan, 0, 7 * sizeof(uint32_t));
+    if (!bytes || size == 0 || size > k_autoexec_limit) return 0;
+    // Whole lines only: a longer command line is another command.
+    for (const char *want : k_autoexec_lines) {
+        const size_t n = std::strlen(want);
+        bool found = false;
+        size_t at = 0;
+        while (at < size && !found) {
+            size_t end = at;
+            while (end < size && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+            found = end - at == n && std::memcmp(bytes + at, want, n) == 0;
+            at = end + 1;
+        }
+        if (!found) return 0;
+    }
+    static constexpr uint32_t k_plan[7] = {1, 4, 1, 2, 3, 4, 1};
+    if (plan) std::memcpy(plan, k_plan, sizeof k_plan);
+    return 1;
+}
+
+int tk2_v1_boot_load_fmtowns_loose_media(Tk2BootProfile *p, const char *folder) {
+    if (!p || !folder || !folder[0] || p->disc_image || p->fmtowns_media_ready) return 0;
+    char path[TK2_PATH_SIZE + 16];
+    uint8_t *autoexec = nullptr;
+    size_t autoexec_size = 0;
+    uint32_t plan[7];
+    std::snprintf(path, sizeof path, "%s/AUTOEXEC.BAT", folder);
+    const bool plan_ok =
+        tk2_v1_boot_read_asset_bytes(path, k_autoexec_limit, &autoexec, &autoexec_size) &&
+        tk2_v1_boot_fmtowns_autoexec_plan(autoexec, autoexec_size, plan);
+    std::free(autoexec);
+    if (!plan_ok) return 0;
+    uint8_t *files[5] = {};
+    uint64_t sizes[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        size_t n = 0;
+        std::snprintf(path, sizeof path, "%s/%s", folder, k_loose_names[i]);
+        if (!tk2_v1_boot_read_asset_bytes(path, k_file_limit, &files[i], &n)) {
+            free_files(files, sizes);
+            return 0;
+        }
+        sizes[i] = n;
+    }
+    Tk2BootProfile *scratch = static_cast<Tk2BootProfile *>(std::malloc(sizeof(Tk2BootProfile)));
+    if (!scratch) {
+        free_files(files, sizes);
+        return 0;
+    }
+    std::memcpy(scratch, p, sizeof *p);
+    const bool ok = check_set(scratch, files, sizes);
+    if (ok) {
+        std::memcpy(p, scratch, sizeof *p);
+        for (int i = 0; i < 5; ++i) {
+            std::free(p->fmtowns_files[i]);
+            p->fmtowns_files[i] = files[i];
+            p->fmtowns_file_size[i] = sizes[i];
+        }
+        std::memcpy(p->startup_plan, plan, sizeof plan);
+        p->fmtowns_media_ready = p->fmtowns_startup_ready = 1;
+    } else {
+        free_files(files, sizes);
+    }
+    std::free(scratch);
+    return ok ? 1 : 0;
+}
+
+int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const char *path,
+                                                      uint8_t *image, uint64_t image_size,
+                                                      const uint32_t *starts, int track_count,
+                                                      int mapped, int *taken) {
+    if (taken) *taken = 0;
+    if (!p) return 0;
+    clear_fmtowns_fields(p);
+    char archive[TK2_PATH_SIZE];
+    uint32_t cue_starts[10] = {};
+    int tracks = 0;
+    if (!find_package(path, archive)) return 0;
+    if (image) {
+        tracks = track_count;
+        for (int i = 0; i < track_count && i < 9; ++i) cue_starts[i + 1] = starts ? starts[i] : 0;
+        if (!starts || tracks < 3) return 0;
+    } else {
+        uint8_t *cue = nullptr;
+        uint64_t cue_size = 0;
+        char name[256];
+        if (glimmerak_zip_extract_by_suffix(archive, ".cue", &cue, &cue_size) != 0) return 0;
+        const int count =
+            fmtowns_cue_parse_track_starts((const char *)cue, (size_t)cue_size, cue_starts, 10);
+        const int named =
+            fmtowns_cue_parse_image_member((const char *)cue, (size_t)cue_size, name, sizeof name);
+        std::free(cue);
+        tracks = count - 1;
+        if (named != 1 || tracks < 3 ||
+            glimmerak_zip_extract_by_name(archive, name, &image, &image_size) != 0)
+            return 0;
+        mapped = 0;
+    }
+    // The CUE sheet numbers tracks from 1; the profile keeps track n at n - 1.
+    tk2_v1_boot_release_fmtowns_disc_image(p);
+    std::snprintf(p->fmtowns_archive, sizeof p->fmtowns_archive, "%s", archive);
+    p->disc_image = image;
+    p->disc_image_size = image_size;
+    p->disc_image_mapped = mapped ? 1 : 0;
+    if (taken) *taken = 1;
+    p->track_count = tracks > 9 ? 9 : tracks;
+    for (int i = 0; i < 9; ++i) p->cd_track_starts[i] = i < p->track_count ? cue_starts[i + 1] : 0;
+    Tk2FmtownsDiscIndex index{};
+    if (tk2_v1_fmtowns_disc_probe(p->disc_image, (size_t)p->disc_image_size, &index) != 0) return 0;
+    Tk2FmtownsStartupPlan plan{};
+    if (tk2_v1_fmtowns_disc_startup_plan(p->disc_image, (size_t)p->disc_image_size, &index,
+                                         &plan) != 0) {
+        tk2_v1_boot_release_fmtowns_disc_image(p);
+        return 0;
+    }
+    uint8_t *files[5] = {};
+    uint64_t sizes[5] = {};
+    bool ok = true;
+    for (int i = 0; i < 5 && ok; ++i) {
+        size_t n = 0;
+        ok = extract_entry(p, index, k_disc_slots[i], &files[i], &n) && n <= k_file_limit;
+        sizes[i] = n;
+    }
+    ok = ok && check_set(p, files, sizes);
+    Tk2FmtownsCddaMap music{};
+    ok = ok && tk2_v1_fmtowns_cdda_music_parse(files[1], (size_t)sizes[1], &music) == 1;
+    if (!ok) {
+        free_files(files, sizes);
+        tk2_v1_boot_release_fmtowns_disc_image(p);
+        clear_fmtowns_fields(p);
+        return 0;
+    }
+    p->cd_music_table = music;
+    static constexpr uint32_t k_plan[7] = {1, 4, 1, 2, 3, 4, 1};
+    std::memcpy(p->startup_plan, k_plan, sizeof k_plan);
+    for (int i = 0; i < 5; ++i) {
+        std::free(p->fmtowns_files[i]);
+        p->fmtowns_files[i] = files[i];
+        p->fmtowns_file_size[i] = sizes[i];
+    }
+    p->fmtowns_media_ready = p->fmtowns_startup_ready = 1;
+    const int data_slots[2] = {TK2_FMTOWNS_GRAPHICS_DAT, TK2_FMTOWNS_DUNGEON_DAT};
+    const char *const data_names[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
+    char *paths[2] = {p->graphics_path, p->dungeon_path};
+    char *md5s[2] = {p->graphics_md5, p->dungeon_md5};
+    uint8_t **bytes[2] = {&p->graphics_bytes, &p->dungeon_bytes};
+    uint64_t *byte_sizes[2] = {&p->graphics_bytes_size, &p->dungeon_bytes_size};
+    uint64_t *file_sizes[2] = {&p->graphics_size, &p->dungeon_size};
+    for (int f = 0; f < 2; ++f) {
+        uint8_t *data = nullptr;
+        size_t n = 0;
+        if (paths[f][0] || !extract_entry(p, index, data_slots[f], &data, &n)) continue;
+        if (n == 0 || !tk2_md5_bytes_hex(data, n, md5s[f])) {
+            std::free(data);
+            continue;
+        }
+        std::free(*bytes[f]);
+        *bytes[f] = data;
+        *byte_sizes[f] = n;
+        *file_sizes[f] = n;
+        std::snprintf(paths[f], TK2_PATH_SIZE, "%s::%s", archive, data_names[f]);
+        p->edition = 3;
+        std::snprintf(p->edition_label, sizeof p->edition_label, "%s",
+                      tk2_v1_boot_edition_label(3));
+        std::snprintf(p->locale_id, sizeof p->locale_id, "%s", tk2_v1_boot_edition_locale(3));
+    }
+    uint8_t *cd = nullptr;
+    size_t cd_size = 0;
+    char md5[33];
+    if (!p->cd_table_loaded && extract_entry(p, index, TK2_FMTOWNS_CD_DAT, &cd, &cd_size) &&
+        cd_size == TK2_CD_TRACK_TABLE_SIZE && tk2_md5_bytes_hex(cd, cd_size, md5) &&
+        tk2_v1_md5_matches(md5, M12_Catalogue_Digests()->tk2_fmtowns_cd_dat_md5)) {
+        std::memcpy(p->cd_table, cd, TK2_CD_TRACK_TABLE_SIZE);
+        p->cd_table_size = TK2_CD_TRACK_TABLE_SIZE;
+        p->cd_table_loaded = 1;
+        std::snprintf(p->cd_table_md5, 33, "%s", md5);
+        std::snprintf(p->cd_table_path, sizeof p->cd_table_path, "%s::CD.DAT", archive);
+    }
+    std::free(cd);
+    return 1;
+}
+
+int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *, const char *, const uint8_t *, uint64_t) {
+    return 0;
+}
+
+int tk2_v1_boot_load_amiga_installer_from_zip(Tk2BootProfile *, const char *) { return 0; }
+
+int tk2_v1_boot_load_amiga_loose_animation_media(Tk2BootProfile *, const char *) { return 0; }
