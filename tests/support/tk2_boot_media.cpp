@@ -15,11 +15,20 @@ std::string sized(std::string head, size_t size, char fill) {
     return head;
 }
 
-std::string program(size_t size, const std::string &payload = {}) {
+std::string program(size_t size) {
     std::string head = "MZ";
     head.append(30, '\0');
-    head += payload;
     return sized(head, size, '\0');
+}
+
+// The movie runs to the end of the file, as the movie reader requires:
+// empty chunks (four zero bytes each) before its end chunk fill it out.
+std::string movie_program(size_t size, const std::string &movie) {
+    const size_t room = size - 32 - movie.size();
+    std::string head = "MZ";
+    head.append(30 + room % 4, '\0');
+    return head + movie.substr(0, movie.size() - 4) + std::string(room - room % 4, '\0') +
+           movie.substr(movie.size() - 4);
 }
 
 std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
@@ -45,8 +54,8 @@ const std::vector<ZipMember> &tk2_dos_startup_files() {
             {"ibmiop.exe", program(12626)},
             {"splash", program(22179)},
             {"hmx", program(404966)},
-            {"intro", program(1743936, mve)},
-            {"end", program(4648982, mve)},
+            {"intro", movie_program(1743936, mve)},
+            {"end", movie_program(4648982, mve)},
             {"intrplay.pcx", sized(std::string(1, '\x0A'), 14545, '\x01')},
         };
     });

@@ -267,7 +267,6 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const c
                                                       int mapped, int *taken) {
     if (taken) *taken = 0;
     if (!p) return 0;
-    clear_fmtowns_fields(p);
     char archive[TK2_PATH_SIZE];
     uint32_t cue_starts[10] = {};
     int tracks = 0;
@@ -292,6 +291,9 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const c
             return 0;
         mapped = 0;
     }
+    // Only a disc found replaces what the loose files gave: a loader that
+    // fails leaves the profile as it was.
+    clear_fmtowns_fields(p);
     // The CUE sheet numbers tracks from 1; the profile keeps track n at n - 1.
     tk2_v1_boot_release_fmtowns_disc_image(p);
     std::snprintf(p->fmtowns_archive, sizeof p->fmtowns_archive, "%s", archive);
