@@ -21,6 +21,18 @@ uint32_t tk2_v1_boot_fmtowns_mouse_input_table_hash(const uint8_t *bytes, size_t
 // command lines of the start-up; 1 found.
 int tk2_v1_boot_fmtowns_autoexec_plan(const uint8_t *bytes, size_t size, uint32_t plan[7]);
 
+// One Amiga installer disk's part: the file "tk2_arcsplit<disk>" copied
+// out of the disk's files.
+struct Tk2AmigaPartCapture {
+    unsigned disk;
+    uint8_t *bytes;  // freed with free
+    size_t size;
+};
+// A disk-walk visitor: 1 when this file is the part (copied), -1 when the
+// copy cannot be allocated, 0 otherwise.
+int tk2_v1_boot_capture_amiga_part(const char *name, const uint8_t *bytes, size_t size,
+                                   void *capture);
+
 // 1 loaded. A handed-over image (track starts from track 1, at least three)
 // is stored in the profile, which then owns it and sets `taken`; `mapped`
 // says how to release it. Without one the loader finds the package's image.

@@ -378,6 +378,21 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const c
     return 1;
 }
 
+int tk2_v1_boot_capture_amiga_part(const char *name, const uint8_t *bytes, size_t size,
+                                   void *capture) {
+    auto *c = static_cast<Tk2AmigaPartCapture *>(capture);
+    if (!c || !name || !bytes || size == 0 || c->bytes) return 0;
+    const char *slash = std::strrchr(name, '/');
+    char want[32];
+    std::snprintf(want, sizeof want, "tk2_arcsplit%u", c->disk);
+    if (std::strcmp(slash ? slash + 1 : name, want) != 0) return 0;
+    c->bytes = static_cast<uint8_t *>(std::malloc(size));
+    if (!c->bytes) return -1;
+    std::memcpy(c->bytes, bytes, size);
+    c->size = size;
+    return 1;
+}
+
 int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *, const char *, const uint8_t *, uint64_t) {
     return 0;
 }
