@@ -9,6 +9,7 @@
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
+#include "tk2_mac_media.h"
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_fmtowns_disc.h"
 
@@ -27,6 +28,7 @@ const char *const k_loose_names[5] = {"TWANIM.EXP", "WENDM.EXP", "SWOOSH", "TITL
 constexpr int k_disc_slots[5] = {TK2_FMTOWNS_TWANIM_EXP, TK2_FMTOWNS_WENDM_EXP, TK2_FMTOWNS_SWOOSH,
                                  TK2_FMTOWNS_TITLE, TK2_FMTOWNS_END};
 constexpr char k_package[] = "Tarkaneth-II-Wendmoore_FM-Towns_JA.zip";
+constexpr char k_mac_package[] = "Tarkaneth-II-Wendmoore_Mac_EN.zip";
 
 const char *known_md5(int slot) {
     const M12CatalogueDigests *d = M12_Catalogue_Digests();
@@ -105,9 +107,9 @@ bool existing_zip(const char *path) {
     return path && FSP_FileExists(path) && !FSP_DirExists(path) && tk2_v1_media_path_is_zip(path);
 }
 
-// The package: the path itself, else under its name in the folder, its
-// "tk2" sub-folder, or beside the path.
-bool find_package(const char *path, char *out) {
+// A package: the path itself when it is a zip, else under its name in the
+// folder, its "tk2" sub-folder and, where asked, beside the path.
+bool find_named_package(const char *path, const char *package, bool beside, char *out) {
     if (existing_zip(path)) {
         std::snprintf(out, TK2_PATH_SIZE, "%s", path);
         return true;
@@ -116,8 +118,8 @@ bool find_package(const char *path, char *out) {
     char parent[TK2_PATH_SIZE];
     copy_parent_dir(parent, path);
     const char *formats[3][2] = {{"%s/%s", path}, {"%s/tk2/%s", path}, {"%s/%s", parent}};
-    for (const auto &f : formats) {
-        const int n = std::snprintf(out, TK2_PATH_SIZE, f[0], f[1], k_package);
+    for (int i = 0; i < (beside ? 3 : 2); ++i) {
+        const int n = std::snprintf(out, TK2_PATH_SIZE, formats[i][0], formats[i][1], package);
         if (n > 0 && n < TK2_PATH_SIZE && existing_zip(out)) return true;
     }
     out[0] = '\0';
@@ -270,7 +272,7 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const c
     char archive[TK2_PATH_SIZE];
     uint32_t cue_starts[10] = {};
     int tracks = 0;
-    if (!find_package(path, archive)) return 0;
+    if (!find_named_package(path, k_package, true, archive)) return 0;
     if (image) {
         tracks = track_count;
         for (int i = 0; i < track_count && i < 9; ++i) cue_starts[i + 1] = starts ? starts[i] : 0;
@@ -393,8 +395,77 @@ int tk2_v1_boot_capture_amiga_part(const char *name, const uint8_t *bytes, size_
     return 1;
 }
 
-int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *, const char *, const uint8_t *, uint64_t) {
-    return 0;
+int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *p, const char *path, const uint8_t *image,
+                                        uint64_t image_size) {
+    char archive[TK2_PATH_SIZE];
+    if (!p || !find_named_package(path, k_mac_package, false, archive)) return 0;
+    Tk2MacMedia media{};
+    const int rc = image ? tk2_v1_mac_media_read_image(image, (size_t)image_size, &media)
+                         : tk2_v1_mac_media_read_zip(archive, &media);
+    char graphics_md5[33], dungeon_md5[33];
+    if (rc != 0 || !tk2_md5_bytes_hex(media.graphics, (size_t)media.graphics_size, graphics_md5) ||
+        !tk2_md5_bytes_hex(media.dungeon, (size_t)media.dungeon_size, dungeon_md5)) {
+        tk2_v1_mac_media_free(&media);
+        return 0;
+    }
+    auto take = [](uint8_t *&to, uint64_t &to_size, uint8_t *&from, uint64_t &from_size) {
+        std::free(to);
+        to = from;
+        to_size = from_size;
+        from = nullptr;
+        from_size = 0;
+    };
+    const uint64_t graphics_size = media.graphics_size, dungeon_size = media.dungeon_size;
+    take(p->graphics_bytes, p->graphics_bytes_size, media.graphics, media.graphics_size);
+    take(p->dungeon_bytes, p->dungeon_bytes_size, media.dungeon, media.dungeon_size);
+    for (int m = 0; m < TK2_MOVIE_SLOTS; ++m) {
+        tk2_v1_mac_movie_view_free(&p->movie_views[m]);
+        take(p->movie_data[m], p->movie_data_size[m], media.movie_data[m],
+             media.movie_data_size[m]);
+        take(p->movie_resource[m], p->movie_resource_size[m], media.movie_fork[m],
+             media.movie_fork_size[m]);
+        take(p->movie_moov[m], p->movie_moov_size[m], media.movie_resource[m],
+             media.movie_resource_size[m]);
+    }
+    p->movie_data_mask = media.movie_data_mask;
+    p->movie_resource_mask = media.movie_fork_mask;
+    p->movie_moov_mask = media.movie_resource_mask;
+    p->movie_view_failures = 0;
+    for (int m = 0; m < TK2_MOVIE_SLOTS; ++m) {
+        const uint32_t bit = 1u << m;
+        if (!(p->movie_data_mask & bit) || !(p->movie_moov_mask & bit)) continue;
+        if (tk2_v1_mac_movie_view_build(p->movie_data[m], (size_t)p->movie_data_size[m],
+                                        p->movie_moov[m], (size_t)p->movie_moov_size[m],
+                                        &p->movie_views[m]) != 0)
+            p->movie_view_failures |= bit;
+    }
+    for (int i = 0; i < 3; ++i)
+        take(p->sound_forks[i], p->sound_fork_size[i], media.sound_fork[i],
+             media.sound_fork_size[i]);
+    p->sound_flags = media.sound_flags;
+    take(p->app_data, p->app_data_size, media.application_data, media.application_data_size);
+    take(p->app_resource, p->app_resource_size, media.application_fork,
+         media.application_fork_size);
+    // A music map longer than its 44 entries is not the edition's.
+    if (media.music_map && media.music_map_size <= TK2_MUSIC_MAP_SIZE) {
+        std::memset(p->music_map, 0, sizeof p->music_map);
+        std::memcpy(p->music_map, media.music_map, (size_t)media.music_map_size);
+        p->music_map_size = media.music_map_size;
+        p->music_map_loaded = media.music_map_size == TK2_MUSIC_MAP_SIZE;
+        tk2_md5_bytes_hex(p->music_map, (size_t)media.music_map_size, p->music_map_md5);
+        std::snprintf(p->music_map_path, sizeof p->music_map_path, "%s::HFS/TKFiles/md.dat",
+                      archive);
+    }
+    tk2_v1_mac_media_free(&media);
+    p->graphics_size = graphics_size;
+    p->dungeon_size = dungeon_size;
+    std::snprintf(p->graphics_md5, sizeof p->graphics_md5, "%s", graphics_md5);
+    std::snprintf(p->dungeon_md5, sizeof p->dungeon_md5, "%s", dungeon_md5);
+    std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s::HFS/TKFiles/Graphics.dat",
+                  archive);
+    std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s::HFS/TKFiles/Dungeon.dat", archive);
+    std::snprintf(p->data_folder, sizeof p->data_folder, "%s", archive);
+    return 1;
 }
 
 int tk2_v1_boot_load_amiga_installer_from_zip(Tk2BootProfile *, const char *) { return 0; }

@@ -230,6 +230,8 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
         gktest::stored_zip({{"data/graphics.dat", pc_fr}, {"data/dungeon.dat", pc_dungeon}}));
     put("other.zip",
         gktest::stored_zip({{"data/graphics.dat", towns}, {"data/dungeon.dat", pc_dungeon}}));
+    put("mac.zip",
+        gktest::stored_zip({{"TKFiles/Graphics.dat", mac}, {"TKFiles/Dungeon.dat", mac_dungeon}}));
     put("Tarkaneth-II-Wendmoore_PC-9821_JA.zip",
         gktest::stored_zip({{"data/graphics.dat", pc_en}, {"data/dungeon.dat", pc_dungeon}}));
     struct Case {
@@ -242,6 +244,7 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
         {"song list with an unknown track", "songs", 0, 1, "/data/graphics.dat"},
         {"PC zip with French graphics", "fr.zip", 0, 1, "fr.zip::data/graphics.dat"},
         {"another edition's graphics under data", "other.zip", -1, 0, ""},
+        {"Macintosh CD's files in a zip", "mac.zip", 0, 4, "mac.zip::HFS/TKFiles/Graphics.dat"},
         {"refused package name", "Tarkaneth-II-Wendmoore_PC-9821_JA.zip", -1, 0, ""},
         {"single graphics file", "both/pc/graphics.dat", 0, 0, "/pc/graphics.dat"},
     };
@@ -255,7 +258,14 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
         EXPECT_EQ(graphics.substr(graphics.size() - std::strlen(c.graphics_tail)), c.graphics_tail);
         EXPECT_EQ(p->songlist_loaded, 0);
         EXPECT_STREQ(p->songlist_path, "");
+        EXPECT_STREQ(p->edition_label, tk2_v1_boot_edition_label(c.kind));
+        EXPECT_STREQ(p->locale_id, tk2_v1_boot_edition_locale(c.kind));
     }
+    Profile mac_profile;
+    ASSERT_EQ(scan("mac.zip", &mac_profile), 0);
+    EXPECT_STREQ(mac_profile->data_folder, (dir.path() + "/mac.zip").c_str());
+    EXPECT_STREQ(mac_profile->locale_id, "mac-en-retail");
+    EXPECT_EQ(mac_profile->graphics_bytes_size, mac.size());
 }
 
 TEST_F(Tk2DiscoveryRules, TooManyCandidatesAreReported) {
