@@ -33,6 +33,12 @@ struct Tk2AmigaPartCapture {
 int tk2_v1_boot_capture_amiga_part(const char *name, const uint8_t *bytes, size_t size,
                                    void *capture);
 
+struct Tk2AmigaLzxArchive;
+// 1 with the named entry of the installer's archive, extracted whole (its
+// size the recorded one) into a new buffer freed with free.
+int tk2_v1_boot_extract_amiga_animation(const Tk2AmigaLzxArchive *archive, const uint8_t *bytes,
+                                        const char *name, uint8_t **out, size_t *out_size);
+
 // 1 loaded. A handed-over image (track starts from track 1, at least three)
 // is stored in the profile, which then owns it and sets `taken`; `mapped`
 // says how to release it. Without one the loader finds the package's image.
@@ -41,8 +47,8 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *profile, c
                                                       const uint32_t *starts, int track_count,
                                                       int mapped, int *taken);
 int tk2_v1_boot_load_fmtowns_loose_media(Tk2BootProfile *profile, const char *folder);
-// The Macintosh and Amiga packages: 0, their readers are not part of the
-// start-up yet.
+// The Macintosh CD in a zip (or its raw image), the Amiga installer's six
+// disks and the Amiga animations beside a loose graphics file: 1 loaded.
 int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *profile, const char *path,
                                         const uint8_t *image, uint64_t image_size);
 int tk2_v1_boot_load_amiga_installer_from_zip(Tk2BootProfile *profile, const char *path);

@@ -18,6 +18,7 @@
 #include "fsp_paths.h"
 #include "gk_ascii.h"
 #include "tk2_admission_m12.h"
+#include "tk2_mac_media.h"
 #include "tk2_v1_boot_fmtowns.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_mve.h"
@@ -650,6 +651,36 @@ void load_music_tables(Tk2BootProfile *p, const char *path) {
     }
 }
 
+// The five intro movies beside a loose Macintosh graphics file.
+void load_loose_movies(Tk2BootProfile *p, const char *folder) {
+    for (int m = 0; m < TK2_MOVIE_SLOTS; ++m) {
+        char path[TK2_PATH_SIZE + 32];
+        if (!fits(path, sizeof path, "%s/%s", folder, tk2_mac_movie_names[m])) continue;
+        uint8_t *data = nullptr, *fork = nullptr, *moov = nullptr;
+        uint64_t data_size = 0, fork_size = 0, moov_size = 0;
+        if (tk2_v1_mac_media_read_loose_movie(path, &data, &data_size, &fork, &fork_size, &moov,
+                                              &moov_size) != 0)
+            continue;
+        std::free(p->movie_data[m]);
+        std::free(p->movie_resource[m]);
+        std::free(p->movie_moov[m]);
+        tk2_v1_mac_movie_view_free(&p->movie_views[m]);
+        p->movie_data[m] = data;
+        p->movie_data_size[m] = data_size;
+        p->movie_resource[m] = fork;
+        p->movie_resource_size[m] = fork_size;
+        p->movie_moov[m] = moov;
+        p->movie_moov_size[m] = moov_size;
+        const uint32_t bit = 1u << m;
+        p->movie_data_mask |= bit;
+        p->movie_resource_mask |= bit;
+        p->movie_moov_mask |= bit;
+        if (tk2_v1_mac_movie_view_build(data, (size_t)data_size, moov, (size_t)moov_size,
+                                        &p->movie_views[m]) != 0)
+            p->movie_view_failures |= bit;
+    }
+}
+
 int scan(Tk2BootProfile *p, const char *path, GlimmerakZipProgress progress, void *user) {
     const Mode mode = regular_file(path)
                           ? (tk2_v1_media_path_is_zip(path) ? Mode::Archive : Mode::SingleFile)
@@ -768,6 +799,13 @@ int scan(Tk2BootProfile *p, const char *path, GlimmerakZipProgress progress, voi
             FSP_ResolvePhysicalPath(real, sizeof real, folder))
             set_text(folder, sizeof folder, real);
         set_text(p->data_folder, sizeof p->data_folder, folder);
+    }
+    if (p->media_loaded && p->graphics_path[0] && !std::strstr(p->graphics_path, "::")) {
+        char folder[TK2_PATH_SIZE];
+        copy_parent_dir(folder, p->graphics_path);
+        if (p->edition == 6 && !p->amiga_animations_loaded)
+            tk2_v1_boot_load_amiga_loose_animation_media(p, folder);
+        if (p->edition == 4) load_loose_movies(p, folder);
     }
     p->dos_media = Tk2DosStartupMedia{};
     p->dos_media_ready = 0;

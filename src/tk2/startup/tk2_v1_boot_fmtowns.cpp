@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "asset_amiga_adf.h"
 #include "asset_catalogue_m12.h"
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
+#include "tk2_amiga_lzx.h"
 #include "tk2_mac_media.h"
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_fmtowns_disc.h"
@@ -29,6 +32,8 @@ constexpr int k_disc_slots[5] = {TK2_FMTOWNS_TWANIM_EXP, TK2_FMTOWNS_WENDM_EXP, 
                                  TK2_FMTOWNS_TITLE, TK2_FMTOWNS_END};
 constexpr char k_package[] = "Tarkaneth-II-Wendmoore_FM-Towns_JA.zip";
 constexpr char k_mac_package[] = "Tarkaneth-II-Wendmoore_Mac_EN.zip";
+constexpr char k_amiga_package[] = "Tarkaneth-II-Wendmoore_Amiga_EN.zip";
+constexpr uint64_t k_amiga_animation_limit = 1 << 20;
 
 const char *known_md5(int slot) {
     const M12CatalogueDigests *d = M12_Catalogue_Digests();
@@ -468,6 +473,181 @@ int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *p, const char *path, con
     return 1;
 }
 
-int tk2_v1_boot_load_amiga_installer_from_zip(Tk2BootProfile *, const char *) { return 0; }
+namespace {
 
-int tk2_v1_boot_load_amiga_loose_animation_media(Tk2BootProfile *, const char *) { return 0; }
+struct AmigaAnimations {
+    uint8_t *bytes[3] = {};
+    uint64_t size[3] = {};
+    char md5[3][33] = {};
+    Tk2FmtownsAnimInfo info[3] = {};
+    ~AmigaAnimations() {
+        for (uint8_t *b : bytes) std::free(b);
+    }
+    void move_into(Tk2BootProfile *p) {
+        for (int i = 0; i < 3; ++i) {
+            tk2_v1_amiga_lzx_free(p->amiga_animations[i]);
+            p->amiga_animations[i] = bytes[i];
+            p->amiga_animation_size[i] = size[i];
+            std::snprintf(p->amiga_animation_md5[i], 33, "%s", md5[i]);
+            p->amiga_streams[i] = info[i];
+            bytes[i] = nullptr;
+        }
+        p->amiga_animations_loaded = 1;
+    }
+};
+
+const char *amiga_animation_md5(int i) {
+    const char *md5 = M12_Catalogue_Digests()->tk2_amiga_animation_md5[i];
+    return md5 ? md5 : "";
+}
+
+// A stream with its known digest that parses; takes the bytes either way.
+bool accept_animation(AmigaAnimations *a, int i, uint8_t *bytes, size_t size) {
+    a->bytes[i] = bytes;
+    a->size[i] = size;
+    return bytes && size && size <= k_amiga_animation_limit &&
+           tk2_md5_bytes_hex(bytes, size, a->md5[i]) &&
+           tk2_v1_md5_matches(a->md5[i], amiga_animation_md5(i)) &&
+           tk2_v1_fmtowns_anim_stream_parse(bytes, size, &a->info[i]) == 1;
+}
+
+// The six disks' parts, joined: disk n is the member ending in its disk
+// name, a zip holding the disk image.
+bool installer_archive(const char *zip, uint8_t **joined, size_t *joined_size) {
+    Tk2AmigaPartCapture parts[6] = {};
+    bool ok = true;
+    for (unsigned n = 1; n <= 6 && ok; ++n) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, "(AGA)(M3)(Disk %u of 6)[HD].zip", n);
+        uint8_t *inner = nullptr, *disk = nullptr;
+        uint64_t inner_size = 0, disk_size = 0;
+        ok =
+            glimmerak_zip_extract_by_suffix(zip, suffix, &inner, &inner_size) == GLIMMERAK_ZIP_OK &&
+            glimmerak_zip_extract_memory_by_suffix(inner, (size_t)inner_size, ".adf", &disk,
+                                                   &disk_size) == GLIMMERAK_ZIP_OK;
+        parts[n - 1].disk = n;
+        ok = ok &&
+             glimmerak_amiga_adf_visit_ofs_files(
+                 disk, (size_t)disk_size, tk2_v1_boot_capture_amiga_part, &parts[n - 1]) >= 0 &&
+             parts[n - 1].bytes;
+        std::free(inner);
+        std::free(disk);
+    }
+    Tk2AmigaLzxParts joinable{};
+    for (int i = 0; i < 6; ++i) {
+        joinable.bytes[i] = parts[i].bytes;
+        joinable.sizes[i] = parts[i].size;
+    }
+    ok = ok && tk2_v1_amiga_lzx_join_parts(&joinable, joined, joined_size) == 1;
+    for (Tk2AmigaPartCapture &part : parts) std::free(part.bytes);
+    return ok;
+}
+
+}  // namespace
+
+int tk2_v1_boot_extract_amiga_animation(const Tk2AmigaLzxArchive *archive, const uint8_t *bytes,
+                                        const char *name, uint8_t **out, size_t *out_size) {
+    if (out) *out = nullptr;
+    if (out_size) *out_size = 0;
+    const Tk2AmigaLzxEntry *entry = archive ? tk2_v1_amiga_lzx_find(archive, name) : nullptr;
+    if (!entry || !out || !out_size ||
+        tk2_v1_amiga_lzx_extract_entry(archive, bytes, entry, out, out_size) != 1)
+        return 0;
+    if (*out_size != entry->unpacked_size) {
+        tk2_v1_amiga_lzx_free(*out);
+        *out = nullptr;
+        *out_size = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int tk2_v1_boot_load_amiga_installer_from_zip(Tk2BootProfile *p, const char *path) {
+    if (!p || !path || !path[0] || p->graphics_bytes || p->dungeon_bytes) return 0;
+    char candidates[3][TK2_PATH_SIZE] = {};
+    int count = 0;
+    if (existing_zip(path)) std::snprintf(candidates[count++], TK2_PATH_SIZE, "%s", path);
+    for (const char *fmt : {"%s/%s", "%s/tk2/%s"}) {
+        const int n = std::snprintf(candidates[count], TK2_PATH_SIZE, fmt, path, k_amiga_package);
+        if (n > 0 && n < TK2_PATH_SIZE && existing_zip(candidates[count])) ++count;
+    }
+    const M12CatalogueDigests *digests = M12_Catalogue_Digests();
+    const char *pair_graphics = digests->tk2_pairs[6][0] ? digests->tk2_pairs[6][0] : "";
+    const char *pair_dungeon = digests->tk2_pairs[6][1] ? digests->tk2_pairs[6][1] : "";
+    for (int c = 0; c < count; ++c) {
+        const char *zip = candidates[c];
+        uint8_t *joined = nullptr, *files[2] = {}, *cd = nullptr;
+        size_t joined_size = 0, sizes[2] = {}, cd_size = 0;
+        if (!installer_archive(zip, &joined, &joined_size)) continue;
+        auto archive = std::make_unique<Tk2AmigaLzxArchive>();
+        char md5[2][33] = {}, cd_md5[33] = {};
+        bool ok = tk2_v1_amiga_lzx_parse(archive.get(), joined, joined_size) == 1 &&
+                  tk2_v1_amiga_lzx_has_install_payload(archive.get()) == 1 &&
+                  tk2_v1_boot_extract_amiga_animation(archive.get(), joined, "GRAPHICS.DAT",
+                                                      &files[0], &sizes[0]) &&
+                  tk2_v1_boot_extract_amiga_animation(archive.get(), joined, "DUNGEON.DAT",
+                                                      &files[1], &sizes[1]) &&
+                  tk2_md5_bytes_hex(files[0], sizes[0], md5[0]) &&
+                  tk2_md5_bytes_hex(files[1], sizes[1], md5[1]) &&
+                  tk2_v1_md5_matches(md5[0], pair_graphics) &&
+                  tk2_v1_md5_matches(md5[1], pair_dungeon);
+        const bool music =
+            ok &&
+            tk2_v1_boot_extract_amiga_animation(archive.get(), joined, "CD.DAT", &cd, &cd_size) &&
+            cd_size == TK2_MUSIC_MAP_SIZE && tk2_md5_bytes_hex(cd, cd_size, cd_md5) &&
+            tk2_v1_md5_matches(cd_md5, digests->tk2_amiga_cd_dat_md5);
+        AmigaAnimations animations;
+        static const char *const names[3] = {"SWSH.DAT", "TITL.DAT", "ENDA.DAT"};
+        for (int i = 0; i < 3 && ok; ++i) {
+            uint8_t *bytes = nullptr;
+            size_t size = 0;
+            tk2_v1_boot_extract_amiga_animation(archive.get(), joined, names[i], &bytes, &size);
+            ok = accept_animation(&animations, i, bytes, size);
+        }
+        tk2_v1_amiga_lzx_free(joined);
+        if (!ok) {
+            tk2_v1_amiga_lzx_free(files[0]);
+            tk2_v1_amiga_lzx_free(files[1]);
+            tk2_v1_amiga_lzx_free(cd);
+            continue;
+        }
+        if (music) {
+            std::memcpy(p->music_map, cd, TK2_MUSIC_MAP_SIZE);
+            p->music_map_size = TK2_MUSIC_MAP_SIZE;
+            p->music_map_loaded = 1;
+            std::snprintf(p->music_map_md5, 33, "%s", cd_md5);
+            std::snprintf(p->music_map_path, sizeof p->music_map_path, "%s::TK2_archive.LZX/CD.DAT",
+                          zip);
+        }
+        tk2_v1_amiga_lzx_free(cd);
+        p->graphics_bytes = files[0];
+        p->graphics_bytes_size = p->graphics_size = sizes[0];
+        p->dungeon_bytes = files[1];
+        p->dungeon_bytes_size = p->dungeon_size = sizes[1];
+        std::snprintf(p->graphics_md5, 33, "%s", md5[0]);
+        std::snprintf(p->dungeon_md5, 33, "%s", md5[1]);
+        std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s::TK2_archive.LZX/GRAPHICS.DAT",
+                      zip);
+        std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s::TK2_archive.LZX/DUNGEON.DAT",
+                      zip);
+        animations.move_into(p);
+        return 1;
+    }
+    return 0;
+}
+
+int tk2_v1_boot_load_amiga_loose_animation_media(Tk2BootProfile *p, const char *folder) {
+    if (!p || !folder || !folder[0]) return 0;
+    AmigaAnimations animations;
+    static const char *const names[3] = {"SWSH.DAT", "TITL.DAT", "ENDA.DAT"};
+    for (int i = 0; i < 3; ++i) {
+        char path[TK2_PATH_SIZE + 16];
+        uint8_t *bytes = nullptr;
+        size_t size = 0;
+        std::snprintf(path, sizeof path, "%s/%s", folder, names[i]);
+        tk2_v1_boot_read_asset_bytes(path, k_amiga_animation_limit, &bytes, &size);
+        if (!accept_animation(&animations, i, bytes, size)) return 0;
+    }
+    animations.move_into(p);
+    return 1;
+}

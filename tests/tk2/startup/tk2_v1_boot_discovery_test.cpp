@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "amiga_lzx_builder.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
@@ -188,8 +189,10 @@ protected:
     const std::string pc_en = "made-up pc english graphics", pc_fr = "made-up pc french graphics",
                       pc_dungeon = "made-up pc dungeon file", towns = "made-up towns graphics",
                       towns_dungeon = "made-up towns dungeon", mac = "made-up mac graphics",
-                      mac_dungeon = "made-up mac dungeon file",
+                      mac_dungeon = "made-up mac dungeon file", amiga = "made-up amiga graphics",
+                      music_map = std::string(176, '\x05'),
                       bad_songs = std::string(62, '\x03') + std::string(1, '\x1D');
+    const gktest::Tk2EditionFiles &f = tk2_edition_files();
     void SetUp() override {
         const std::string text =
             "digest tk2-pair-1-graphics " + md5_of(pc_en) + "\ndigest tk2-pair-1-dungeon " +
@@ -197,7 +200,11 @@ protected:
             "\ndigest tk2-pair-2-dungeon " + md5_of(pc_dungeon) + "\ndigest tk2-pair-4-graphics " +
             md5_of(towns) + "\ndigest tk2-pair-4-dungeon " + md5_of(towns_dungeon) +
             "\ndigest tk2-pair-5-graphics " + md5_of(mac) + "\ndigest tk2-pair-5-dungeon " +
-            md5_of(mac_dungeon) + "\ndigest tk2-songlist " + md5_of(bad_songs) + "\n";
+            md5_of(mac_dungeon) + "\ndigest tk2-pair-7-graphics " + md5_of(amiga) +
+            "\ndigest tk2-pair-7-dungeon " + md5_of(mac_dungeon) + "\ndigest tk2-amiga-swsh " +
+            md5_of(f.swoosh) + "\ndigest tk2-amiga-titl " + md5_of(f.title) +
+            "\ndigest tk2-amiga-enda " + md5_of(f.end) + "\ndigest tk2-amiga-cd-dat " +
+            md5_of(music_map) + "\ndigest tk2-songlist " + md5_of(bad_songs) + "\n";
         std::string error;
         ASSERT_TRUE(catalogue.install(text, &error)) << error;
     }
@@ -266,6 +273,60 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
     EXPECT_STREQ(mac_profile->data_folder, (dir.path() + "/mac.zip").c_str());
     EXPECT_STREQ(mac_profile->locale_id, "mac-en-retail");
     EXPECT_EQ(mac_profile->graphics_bytes_size, mac.size());
+}
+
+// The installer package: six disk zips inside it, each disk image holding
+// one part of the installer's archive.
+std::string amiga_installer(const std::vector<gktest::LzxEntry> &entries, int disks) {
+    const std::string archive = gktest::lzx_archive(entries);
+    std::vector<gktest::ZipMember> members = {{"readme.txt", "six disks"}};
+    const size_t piece = (archive.size() + 5) / 6;
+    for (int n = 1; n <= disks; ++n) {
+        const std::string part = archive.substr((size_t)(n - 1) * piece, piece);
+        const std::string adf =
+            gktest::build_ofs_adf({{"tk2_arcsplit" + std::to_string(n), part}}).bytes;
+        const std::string disk = "Tarkaneth II (AGA)(M3)(Disk " + std::to_string(n) + " of 6)[HD]";
+        members.push_back({disk + ".zip", gktest::stored_zip({{disk + ".adf", adf}})});
+    }
+    return gktest::stored_zip(members);
+}
+
+TEST_F(Tk2DiscoveryRules, AmigaInstallerGivesTheEditionWithItsAnimations) {
+    const std::vector<gktest::LzxEntry> complete = {
+        gktest::lzx_stored("GRAPHICS.DAT", amiga),  gktest::lzx_stored("DUNGEON.DAT", mac_dungeon),
+        gktest::lzx_stored("CD.DAT", music_map),    gktest::lzx_stored("SWSH.DAT", f.swoosh),
+        gktest::lzx_stored("TITL.DAT", f.title),    gktest::lzx_stored("ENDA.DAT", f.end),
+        gktest::lzx_stored("music/WM00.MOD", "m0"), gktest::lzx_stored("music/WM09.MOD", "m9")};
+    std::vector<gktest::LzxEntry> swapped = complete;
+    swapped[4] = gktest::lzx_stored("SWSH.DAT", f.title);  // another stream under the name
+    struct Case {
+        const char *name;
+        std::string package;
+        int rc;
+    } cases[] = {
+        {"six disks", amiga_installer(complete, 6), 0},
+        {"a disk missing", amiga_installer(complete, 5), -1},
+        {"an animation that is not its own", amiga_installer(swapped, 6), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        put("amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", c.package);
+        Profile p;
+        // Named as a zip, and found by its package name in the folder.
+        for (const char *path : {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", "amiga"}) {
+            ASSERT_EQ(scan(path, &p), c.rc) << path;
+            if (c.rc != 0) continue;
+            const std::string zip = dir.path() + "/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip";
+            EXPECT_EQ(p->edition, 6);
+            EXPECT_STREQ(p->locale_id, "amiga-en");
+            EXPECT_EQ(p->graphics_path, zip + "::TK2_archive.LZX/GRAPHICS.DAT");
+            EXPECT_EQ(p->data_folder, zip);
+            EXPECT_EQ(p->amiga_animations_loaded, 1);
+            EXPECT_EQ(p->amiga_animation_size[2], f.end.size());
+            EXPECT_EQ(p->music_map_loaded, 1);
+            EXPECT_EQ(p->music_map_path, zip + "::TK2_archive.LZX/CD.DAT");
+        }
+    }
 }
 
 TEST_F(Tk2DiscoveryRules, TooManyCandidatesAreReported) {
