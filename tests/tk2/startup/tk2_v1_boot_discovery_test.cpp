@@ -117,7 +117,9 @@ TEST_F(Tk2Discovery, EachContainerGivesItsEditionAndExtras) {
             EXPECT_EQ(size, 1743936u);
         }
         EXPECT_EQ(p->songlist_loaded, c.songlist);
-        if (c.songlist) EXPECT_EQ(0, std::memcmp(p->songlist, f.songlist.data(), 63));
+        if (c.songlist) {
+            EXPECT_EQ(0, std::memcmp(p->songlist, f.songlist.data(), 63));
+        }
         EXPECT_EQ(p->disc_image != nullptr, c.disc);
         if (c.disc) {
             EXPECT_EQ(p->disc_image_size, f.image.raw.size());
@@ -141,7 +143,9 @@ TEST_F(Tk2Discovery, EachContainerGivesItsEditionAndExtras) {
             EXPECT_EQ(p->fmtowns_file_size[4], f.end.size());
         }
         EXPECT_EQ(p->cd_table_loaded, c.cd_table);
-        if (c.cd_table) EXPECT_EQ(0, std::memcmp(p->cd_table, f.cd_dat.data(), 40));
+        if (c.cd_table) {
+            EXPECT_EQ(0, std::memcmp(p->cd_table, f.cd_dat.data(), 40));
+        }
     }
 }
 

@@ -114,7 +114,9 @@ TEST_F(Tk2BootLaunch, ResultOfEachDataFolder) {
         EXPECT_EQ(launch.profile->position->x, tk2_edition_files().places.start_x);
         EXPECT_EQ(launch.profile->position->y, tk2_edition_files().places.start_y);
         EXPECT_EQ(launch.profile->position->facing, tk2_edition_files().places.start_facing);
-        if (c.text_ready >= 0) EXPECT_EQ(tk2_v1_runtime_i18n_ready(), c.text_ready);
+        if (c.text_ready >= 0) {
+            EXPECT_EQ(tk2_v1_runtime_i18n_ready(), c.text_ready);
+        }
         tk2_v1_boot_startup_launch_cleanup(&launch);
         EXPECT_EQ(g_tk2_runtime.profile, nullptr);
     }
