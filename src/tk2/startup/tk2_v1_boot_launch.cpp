@@ -254,8 +254,11 @@ int tk2_v1_boot_enter_game(Tk2BootProfile *p) {
             g = tk2_v1_boot_graphics_load(p->graphics_path);
         }
         if (g) {
+            // The runtime reads the loader through the profile: it follows
+            // the owner at once, so a later failure leaves nothing dangling.
             tk2_v1_boot_graphics_free(p->graphics_owner);
             p->graphics_owner = g;
+            p->graphics = &g->loader;
         }
         if (p->graphics_owner) {
             if ((p->edition >= 0 && p->edition <= 4) || p->edition == 6)

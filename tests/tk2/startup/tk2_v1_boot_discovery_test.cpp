@@ -272,6 +272,8 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
         EXPECT_STREQ(p->edition_label, tk2_v1_boot_edition_label(c.kind));
         EXPECT_STREQ(p->locale_id, tk2_v1_boot_edition_locale(c.kind));
     }
+    EXPECT_EQ(tk2_v1_boot_probe_available((dir.path() + "/both").c_str()), 1);
+    EXPECT_EQ(tk2_v1_boot_probe_available((dir.path() + "/apart/a").c_str()), 0);
     Profile mac_profile;
     ASSERT_EQ(scan("mac.zip", &mac_profile), 0);
     EXPECT_STREQ(mac_profile->data_folder, (dir.path() + "/mac.zip").c_str());
