@@ -10,6 +10,8 @@
 #include <string>
 
 #include "amiga_lzx_builder.h"
+#include "cd_image_fixture.h"
+#include "mac_fork_writers.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
@@ -279,6 +281,48 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
     EXPECT_STREQ(mac_profile->data_folder, (dir.path() + "/mac.zip").c_str());
     EXPECT_STREQ(mac_profile->locale_id, "mac-en-retail");
     EXPECT_EQ(mac_profile->graphics_bytes_size, mac.size());
+}
+
+int stop_mac_extraction(uint64_t, uint64_t, void *calls) {
+    ++*static_cast<int *>(calls);
+    return 0;
+}
+
+// The Macintosh CD as a zip of its CUE sheet and raw image: the image is
+// extracted once (with progress) and read as an HFS volume.
+TEST_F(Tk2DiscoveryRules, MacintoshDiscImageInAZip) {
+    if (!gktest::have_hfsutils()) GTEST_SKIP() << "no hfsutils (hformat, hcopy)";
+    gktest::TempDir work;
+    const std::string volume = gktest::hfs_volume(
+        work.path(),
+        {{"TKFiles", "Graphics.dat", mac, ""}, {"TKFiles", "Dungeon.dat", mac_dungeon, ""}});
+    ASSERT_FALSE(volume.empty());
+    const std::string cue =
+        "FILE \"MAC.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    put("Tarkaneth-II-Wendmoore_Mac_EN.zip",
+        gktest::stored_zip({{"MAC.CUE", cue}, {"MAC.BIN", cdfix::to_raw(volume)}}));
+    const std::string zip = dir.path() + "/Tarkaneth-II-Wendmoore_Mac_EN.zip";
+    Profile p;
+    ASSERT_EQ(scan("Tarkaneth-II-Wendmoore_Mac_EN.zip", &p), 0);
+    EXPECT_EQ(p->edition, 4);
+    EXPECT_STREQ(p->edition_label, "Macintosh English");
+    EXPECT_EQ(p->graphics_path, zip + "::HFS/TKFiles/Graphics.dat");
+    EXPECT_EQ(p->dungeon_path, zip + "::HFS/TKFiles/Dungeon.dat");
+    EXPECT_EQ(p->data_folder, zip);
+    EXPECT_EQ(std::string((const char *)p->dungeon_bytes, (size_t)p->dungeon_bytes_size),
+              mac_dungeon);
+    EXPECT_EQ(p->disc_image, nullptr);  // the image served the reader and was released
+
+    Profile cancelled = fresh_profile();
+    std::snprintf(cancelled->save_folder, sizeof cancelled->save_folder, "/kept/saves");
+    int calls = 0;
+    EXPECT_EQ(tk2_v1_boot_scan_assets_with_progress(cancelled.get(), zip.c_str(),
+                                                    stop_mac_extraction, &calls),
+              -2);
+    EXPECT_GT(calls, 0);
+    EXPECT_STREQ(cancelled->graphics_path, "");
+    EXPECT_EQ(cancelled->graphics_bytes, nullptr);
+    EXPECT_STREQ(cancelled->save_folder, "/kept/saves");
 }
 
 // The installer package: six disk zips inside it, each disk image holding
