@@ -363,7 +363,9 @@ int tk2_v1_boot_songlist_valid(const uint8_t *bytes, size_t size) {
 // --- The DOS edition's start-up files ---------------------------------------
 
 const Tk2DosFileRow *tk2_v1_dos_file_fp_lookup_pc34(const char *name) {
-    static Tk2DosFileRow rows[30];
+    // Each thread its own rows: discovery also runs on the launcher's scan
+    // threads, and the digests come from the catalogue in force.
+    thread_local Tk2DosFileRow rows[30];
     if (!name) return nullptr;
     for (int i = 0; i < 30; ++i) {
         if (std::strcmp(name, M12_TK2_DOS_FILES[i]) != 0) continue;

@@ -12,6 +12,7 @@
 #include "amiga_lzx_builder.h"
 #include "cd_image_fixture.h"
 #include "mac_fork_writers.h"
+#include "quicktime_writer.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
@@ -243,8 +244,14 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
         gktest::stored_zip({{"data/graphics.dat", pc_fr}, {"data/dungeon.dat", pc_dungeon}}));
     put("other.zip",
         gktest::stored_zip({{"data/graphics.dat", towns}, {"data/dungeon.dat", pc_dungeon}}));
-    put("mac.zip",
-        gktest::stored_zip({{"TKFiles/Graphics.dat", mac}, {"TKFiles/Dungeon.dat", mac_dungeon}}));
+    gktest::QtMovieSpec spec;
+    spec.frames = {"a video sample"};
+    const gktest::QtMacMovie movie = gktest::quicktime_movie(spec);
+    const std::string movie_fork = gktest::mac_resource_fork({{"moov", 128, movie.moov}});
+    put("mac.zip", gktest::stored_zip({{"TKFiles/Graphics.dat", mac},
+                                       {"TKFiles/Dungeon.dat", mac_dungeon},
+                                       {"Title.MooV", movie.data_fork},
+                                       {"._Title.MooV", gktest::apple_double(movie_fork)}}));
     put("Tarkaneth-II-Wendmoore_PC-9821_JA.zip",
         gktest::stored_zip({{"data/graphics.dat", pc_en}, {"data/dungeon.dat", pc_dungeon}}));
     struct Case {
@@ -281,6 +288,13 @@ TEST_F(Tk2DiscoveryRules, EditionOrderAndPairing) {
     EXPECT_STREQ(mac_profile->data_folder, (dir.path() + "/mac.zip").c_str());
     EXPECT_STREQ(mac_profile->locale_id, "mac-en-retail");
     EXPECT_EQ(mac_profile->graphics_bytes_size, mac.size());
+    // The title movie with its fork and movie resource, and the view over them.
+    EXPECT_EQ(mac_profile->movie_data_mask, 1u);
+    EXPECT_EQ(mac_profile->movie_resource_mask, 1u);
+    EXPECT_EQ(mac_profile->movie_moov_mask, 1u);
+    EXPECT_EQ(mac_profile->movie_view_failures, 0u);
+    EXPECT_NE(mac_profile->movie_views[0].buffer, nullptr);
+    EXPECT_EQ(mac_profile->movie_views[1].buffer, nullptr);
 }
 
 int stop_mac_extraction(uint64_t, uint64_t, void *calls) {
