@@ -7,10 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "asset_catalogue_m12.h"
-#include "asset_zip.h"
 #include "fsp_paths.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
@@ -339,17 +337,15 @@ int tk2_v1_boot_read_english_companion(const char *path, uint8_t **bytes, size_t
     uint64_t length = 0;
     const char *sep = std::strstr(path, "::");
     if (sep) {
+        // The member by its whole name inside the archive (the zip reader's
+        // own look-up goes by base name and would take any graphics.dat).
         const char *member = sep + 2;
         const char *slash = std::strrchr(member, '/');
-        const char *base = slash ? slash + 1 : member;
-        std::string archive(path, (size_t)(sep - path));
-        if (!gk_ascii_equal_nocase(base, "graphics.dat") ||
-            glimmerak_zip_extract_by_name(archive.c_str(), member, &data, &length) != 0)
+        size_t n = 0;
+        if (!gk_ascii_equal_nocase(slash ? slash + 1 : member, "graphics.dat") ||
+            !tk2_v1_boot_read_asset_bytes(path, k_companion_limit, &data, &n))
             return 0;
-        if (length == 0 || length > k_companion_limit) {
-            std::free(data);
-            return 0;
-        }
+        length = n;
     } else if (tk2_v1_media_path_is_zip(path)) {
         char inner[TK2_PATH_SIZE + 32];
         std::snprintf(inner, sizeof inner, "%s::data/graphics.dat", path);

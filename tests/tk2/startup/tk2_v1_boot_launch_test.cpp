@@ -70,6 +70,7 @@ TEST_F(Tk2BootLaunch, ResultOfEachDataFolder) {
                                    std::string(tk2_edition_files().dos_graphics.begin(),
                                                tk2_edition_files().dos_graphics.end())));
     const std::string companion_wrong = at("fmtowns/DATA/GRAPHICS.DAT");
+    const std::string companion_right = at("Tarkaneth-II-Wendmoore_PC_EN.zip");
     struct Case {
         const char *name;
         std::string folder;
@@ -86,6 +87,8 @@ TEST_F(Tk2BootLaunch, ResultOfEachDataFolder) {
         {"FM Towns in English binds the built-in texts", at("fmtowns"), nullptr, 0, 0, 1},
         {"FM Towns with a companion not the PC English graphics", at("fmtowns"),
          companion_wrong.c_str(), 0, 4, -1},
+        {"FM Towns with the PC English graphics as companion", at("fmtowns"),
+         companion_right.c_str(), 4, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +124,39 @@ TEST_F(Tk2BootLaunch, ResultOfEachDataFolder) {
         EXPECT_EQ(g_tk2_runtime.profile, nullptr);
     }
     EXPECT_EQ(tk2_v1_boot_startup_launch_alloc(at("dos").c_str(), nullptr), 0);
+}
+
+TEST_F(Tk2BootLaunch, EnglishCompanionIsOnlyThePcEnglishGraphics) {
+    const std::string zip = at("Tarkaneth-II-Wendmoore_PC_EN.zip");
+    const struct {
+        std::string path;
+        int ok;
+    } cases[] = {
+        {zip, 1},
+        {zip + "::data/graphics.dat", 1},
+        {zip + "::data/dungeon.dat", 0},
+        {zip + "::data/missing/graphics.dat", 0},
+        {at("dos/data/graphics.dat"), 1},
+        {at("fmtowns/DATA/GRAPHICS.DAT"), 0},
+        {at("Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), 0},
+        {at("nothing-here.dat"), 0},
+        {"", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        uint8_t *bytes = reinterpret_cast<uint8_t *>(1);
+        size_t size = 7;
+        EXPECT_EQ(tk2_v1_boot_read_english_companion(c.path.c_str(), &bytes, &size), c.ok);
+        if (c.ok && bytes) {
+            EXPECT_EQ(size, tk2_edition_files().dos_graphics.size());
+            if (size == tk2_edition_files().dos_graphics.size())
+                EXPECT_EQ(0, std::memcmp(bytes, tk2_edition_files().dos_graphics.data(), size));
+        } else if (!c.ok) {
+            EXPECT_EQ(bytes, nullptr);
+            EXPECT_EQ(size, 0u);
+        }
+        std::free(bytes);
+    }
 }
 
 TEST_F(Tk2BootLaunch, DetachHandsTheProfileOverOnce) {
