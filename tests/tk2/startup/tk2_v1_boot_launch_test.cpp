@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
@@ -147,14 +148,10 @@ TEST_F(Tk2BootLaunch, EnglishCompanionIsOnlyThePcEnglishGraphics) {
         uint8_t *bytes = reinterpret_cast<uint8_t *>(1);
         size_t size = 7;
         EXPECT_EQ(tk2_v1_boot_read_english_companion(c.path.c_str(), &bytes, &size), c.ok);
-        if (c.ok && bytes) {
-            EXPECT_EQ(size, tk2_edition_files().dos_graphics.size());
-            if (size == tk2_edition_files().dos_graphics.size())
-                EXPECT_EQ(0, std::memcmp(bytes, tk2_edition_files().dos_graphics.data(), size));
-        } else if (!c.ok) {
-            EXPECT_EQ(bytes, nullptr);
-            EXPECT_EQ(size, 0u);
-        }
+        const std::vector<uint8_t> &pc_english = tk2_edition_files().dos_graphics;
+        const std::vector<uint8_t> got =
+            bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>{};
+        EXPECT_TRUE(c.ok ? got == pc_english : got.empty() && size == 0 && !bytes);
         std::free(bytes);
     }
 }
