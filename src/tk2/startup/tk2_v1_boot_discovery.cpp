@@ -390,7 +390,8 @@ namespace {
 // the row's size.
 bool read_dos_file(const char *root, const char *name, uint8_t **bytes, size_t *size) {
     const Tk2DosFileRow *row = tk2_v1_dos_file_fp_lookup_pc34(name);
-    if (!row || !root || !root[0]) return false;
+    // A row without its digest can never verify: the file is not even read.
+    if (!row || std::strlen(row->sha256) != 64 || !root || !root[0]) return false;
     char path[TK2_PATH_SIZE + 64];
     if (!fits(path, sizeof path, tk2_v1_media_path_is_zip(root) ? "%s::%s" : "%s/%s", root, name))
         return false;

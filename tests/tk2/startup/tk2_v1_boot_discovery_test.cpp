@@ -168,6 +168,16 @@ TEST_F(Tk2Discovery, ChangedIntroLeavesNoDosIntro) {
     const uint8_t *movie = nullptr;
     size_t size = 0;
     EXPECT_EQ(tk2_v1_boot_dos_intro_mve_readonly(p.get(), &movie, &size), 0);
+
+    // Without the start-up files' digests (the shipped catalogue's empty
+    // rows) nothing verifies, and the game is still found.
+    std::string error;
+    ASSERT_TRUE(catalogue.install(gktest::tk2_edition_catalogue_text(), &error)) << error;
+    Profile q = fresh_profile();
+    ASSERT_EQ(tk2_v1_boot_scan_assets(q.get(), at("dos").c_str()), 0);
+    EXPECT_EQ(q->dos_media_ready, 0);
+    EXPECT_EQ(q->dos_media.batch_file, 0);
+    EXPECT_EQ(q->dos_intro, nullptr);
 }
 
 int stop_extraction(uint64_t, uint64_t, void *calls) {
