@@ -303,6 +303,19 @@ TEST_F(Tk2BootLaunch, SaveFolderBesideTheDataOrWhereSavesAre) {
         tk2_v1_boot_set_save_root(p.get(), "/chosen");
         EXPECT_STREQ(p->save_folder, "/chosen");
     }
+    // Saves in the downloads folder under HOME (each test's own) are found
+    // when the environment names no folder with saves.
+    const std::string downloads = std::string(std::getenv("HOME")) + "/Downloads/tk2";
+    std::filesystem::create_directories(downloads);
+    ASSERT_TRUE(gktest::write_file(
+        downloads + "/WMSave00.dat",
+        std::string(tk2_edition_files().dos_save.begin(), tk2_edition_files().dos_save.end())));
+    gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", empty.path().c_str());
+    Profile p = fresh_profile();
+    std::snprintf(p->data_folder, sizeof p->data_folder, "/games/tk2");
+    tk2_v1_boot_set_save_root(p.get(), nullptr);
+    EXPECT_EQ(p->save_folder, downloads);
+    std::filesystem::remove_all(std::string(std::getenv("HOME")) + "/Downloads");
 }
 
 }  // namespace
