@@ -156,6 +156,7 @@ fuzz_runs() {
     tk2_gdat_image) echo 40000 ;;
     tk2_gdat_query) echo 20000 ;;
     tk2_music) echo 80000 ;;
+    tk2_boot_readers) echo 15000 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     veskar_track02_intake) echo 700 ;;

@@ -25,7 +25,7 @@ struct Tk2BootProfileFixture {
         profile.dungeon = dungeon.get();
         if (with_graphics && tk2_v1_asset_loader_init(&graphics, f.dos_graphics.data(), f.dos_graphics.size()) == 0)
             profile.graphics = &graphics;
-        position = {f.places.start_x, f.places.start_y, f.places.start_facing, 0, 1, 0};
+        position = {f.places.start_x, f.places.start_y, f.places.start_facing, 0, 1, 0, nullptr};
         if (with_position) profile.position = &position;
     }
     ~Tk2BootProfileFixture() { tk2_v1_asset_loader_free(&graphics); }

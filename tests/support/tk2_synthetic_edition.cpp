@@ -368,6 +368,7 @@ std::vector<uint8_t> graphics(int version, bool big) {
         picture8(8, (uint8_t)s, 2, 224, 36, s + 1, (s + 1) % 4);
         picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
         g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));  // pit depth of the style
+        g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : 0);  // bit 5: an outdoor style
     }
     // Doors 1-4: the panel, an open overlay on it, strength and animation.
     for (int d = 1; d <= 4; ++d) {
@@ -614,6 +615,16 @@ Tk2EditionFiles *build_all() {
     // The programs have the sizes the disc loader checks.
     f->twanim = p3_program(72184, 1);
     f->wendm = p3_program(374416, 2);
+    // The game program's CD music table (29 track numbers at 15,788), the
+    // mouse table's anchor and the 264-entry mouse table after it.
+    for (size_t i = 0; i < 29; ++i) f->wendm[15788 + i] = (char)(i % 7 + 2);
+    const uint8_t anchor[18] = {0x70, 0x00, 0x3B, 0x00, 0x02, 0x80, 0x71, 0x00, 0x3F,
+                                0x00, 0x02, 0x20, 0x72, 0x00, 0x40, 0x00, 0x02, 0x20};
+    f->wendm.replace(40000, 18, (const char *)anchor, 18);
+    for (size_t e = 0; e < 264; ++e) {
+        const uint8_t row[6] = {(uint8_t)(0xD7 - e), 0x80, (uint8_t)(0x97 + e), 0x01, 0x02, 0x80};
+        f->wendm.replace(40100 + 6 * e, 6, (const char *)row, 6);
+    }
     f->swoosh = swoosh_stream();
     f->title = title_stream();
     f->end = end_stream();

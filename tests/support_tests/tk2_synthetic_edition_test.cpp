@@ -13,6 +13,7 @@
 
 #include "byte_builders.h"
 #include "test_support.h"
+#include "tk2_boot_media.h"
 #include "tk2_suppress_reader.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_fmtowns_disc.h"
@@ -116,7 +117,9 @@ TEST_F(Tk2Edition, OneChangedByteInTheDosDungeonBreaksThePair) {
     // The graphics file still names its edition; without its partner the
     // title cannot start.
     const std::string report = scan(dir.path());
-    EXPECT_NE(report.find("DUNGEON.DAT                  UNKNOWN  " + dir.file("data/dungeon.dat")), std::string::npos) << report;
+    EXPECT_NE(report.find("DUNGEON.DAT                  UNKNOWN  " + dir.file("data/dungeon.dat")),
+              std::string::npos)
+        << report;
     EXPECT_EQ(report.find("READY"), std::string::npos) << report;
 }
 
@@ -138,7 +141,9 @@ TEST_F(Tk2Edition, TheToolWritesTheSameBytesOnEveryRun) {
             {"e/fmtowns-image/TK2.CUE", f.image.cue},
             {"e/fmtowns/DATA/GRAPHICS.DAT", as_string(f.towns_graphics)},
             {"e/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", f.towns_zip},
-            {"e.catalogue", gktest::tk2_edition_catalogue_text()},
+            {"e/dos/intro", gktest::tk2_dos_startup_files()[4].second},
+            {"e.catalogue",
+             gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text()},
         };
         for (const auto &[name, want] : files) {
             std::string got;

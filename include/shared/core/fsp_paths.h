@@ -127,6 +127,10 @@ int FSP_GetUserHiddenDirOrLocal(char *out, size_t size, const char *sub);
 // The per-user cache folder "$HOME/.glimmerak/cache" (scan cache, expanded
 // dungeons) and data folder "$HOME/.glimmerak/data" (originals and fonts
 // by default), as FSP_GetUserHiddenDir gives them.
+// The user's downloads folder "$HOME/Downloads", with "/<sub>" when a sub
+// folder is given. 1 when HOME is set and not empty and the text fits; 0
+// with an empty text otherwise.
+int FSP_GetUserDownloadsDir(char *out, size_t size, const char *sub);
 int FSP_GetUserCacheDir(char *out, size_t size);
 int FSP_GetUserHiddenDataDir(char *out, size_t size);
 

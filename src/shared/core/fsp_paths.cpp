@@ -436,6 +436,20 @@ int FSP_GetUserHiddenDirOrLocal(char *out, size_t size, const char *sub) {
     return hidden_dir(out, size, home ? home : ".", sub);
 }
 
+int FSP_GetUserDownloadsDir(char *out, size_t size, const char *sub) {
+    if (!out || size == 0) return 0;
+    out[0] = '\0';
+    const char *home = env_nonempty("HOME");
+    if (!home) return 0;
+    const int n = sub && sub[0] ? std::snprintf(out, size, "%s/Downloads/%s", home, sub)
+                                : std::snprintf(out, size, "%s/Downloads", home);
+    if (n < 0 || (size_t)n >= size) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
 int FSP_GetUserCacheDir(char *out, size_t size) { return FSP_GetUserHiddenDir(out, size, "cache"); }
 
 int FSP_GetUserHiddenDataDir(char *out, size_t size) {

@@ -33,9 +33,8 @@ int tk2_v1_mac_input_resolve(int32_t key, int32_t command_flag, int32_t context,
     for (int32_t n = 0; n < 4; ++n) {
         if (key == '1' + n || key == TK2_MAC_KEY_F1 + n) return found(out, 1 + n, 7 + n);
     }
-    const int32_t kp = key >= TK2_MAC_KEY_KP_1 && key <= TK2_MAC_KEY_KP_1 + 8
-                           ? key - TK2_MAC_KEY_KP_1 + 1
-                           : 0;
+    const int32_t kp =
+        key >= TK2_MAC_KEY_KP_1 && key <= TK2_MAC_KEY_KP_1 + 8 ? key - TK2_MAC_KEY_KP_1 + 1 : 0;
     if (key == '`' || key == TK2_MAC_KEY_ESCAPE) return found(out, 6, 147);
     if (is_one_of(key, "AJaj") || key == TK2_MAC_KEY_LEFT || kp == 4) return found(out, 8, 1);
     if (is_one_of(key, "KSks") || key == TK2_MAC_KEY_UP || kp == 5) return found(out, 9, 3);
@@ -52,6 +51,7 @@ int tk2_v1_mac_input_resolve(int32_t key, int32_t command_flag, int32_t context,
 }
 
 const char *tk2_v1_mac_input_source_evidence(void) {
-    return "tk2 mac keyboard: command-key S/Q/O, Return/Enter by context 0-2, number and function keys 1-4, "
+    return "tk2 mac keyboard: command-key S/Q/O, Return/Enter by context 0-2, number and function "
+           "keys 1-4, "
            "Escape, movement letters, arrows and keypad 1-9, F13-F15";
 }

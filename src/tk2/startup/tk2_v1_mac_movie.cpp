@@ -109,7 +109,8 @@ struct Tk2MacMovieState {
     uint64_t next_audio;
 };
 
-void mac_movie_cvid_codebook(Tk2CinepakCodebook *codebook, uint8_t chunk_id, const uint8_t *data, size_t size) {
+void mac_movie_cvid_codebook(Tk2CinepakCodebook *codebook, uint8_t chunk_id, const uint8_t *data,
+                             size_t size) {
     if (!codebook || !data) return;
     const bool partial = chunk_id & 1, grey = chunk_id & 4;
     const size_t entry_size = grey ? 4 : 6;
@@ -150,7 +151,9 @@ bool decode_cvid(Tk2MacMovieState *s, const uint8_t *p, uint64_t size) {
     const uint8_t flags = p[0];
     const uint64_t length = ((uint32_t)gk_be16(p + 1) << 8 | p[3]);
     const uint32_t strips = gk_be16(p + 8);
-    if (length > size || gk_be16(p + 4) != W || gk_be16(p + 6) != H || strips < 1 || strips > k_strips) return false;
+    if (length > size || gk_be16(p + 4) != W || gk_be16(p + 6) != H || strips < 1 ||
+        strips > k_strips)
+        return false;
     uint64_t at = 10;
     uint32_t previous_bottom = 0;
     for (uint32_t n = 0; n < strips; ++n) {
@@ -187,7 +190,8 @@ bool decode_cvid(Tk2MacMovieState *s, const uint8_t *p, uint64_t size) {
             } else if (id == 0x22 || id == 0x23 || id == 0x26 || id == 0x27) {
                 mac_movie_cvid_codebook(&st.v1, id, data, data_size);
             } else if (id == 0x30 || id == 0x31 || id == 0x32) {
-                if (st.right > W || st.bottom > H || st.left >= st.right || st.top >= st.bottom) return false;
+                if (st.right > W || st.bottom > H || st.left >= st.right || st.top >= st.bottom)
+                    return false;
                 if (!cvid_picture(s->rgb, st, id, data, data_size)) return false;
             }
             c += chunk_size;
@@ -260,12 +264,13 @@ bool take_frame_sound(Tk2MacMovieState *s, uint64_t n) {
     const bool twos = i.audio_format == four("twos"), raw = i.audio_format == four("raw ");
     if ((!twos && !raw) || i.channels != 1 || i.bits != 8) return true;
     if (i.audio_sample_rate < 1) return false;
-    const unsigned __int128 frame_end = (unsigned __int128)i.video_sample_duration * (n + 1) * 1000000u / i.video_time_scale;
+    const unsigned __int128 frame_end =
+        (unsigned __int128)i.video_sample_duration * (n + 1) * 1000000u / i.video_time_scale;
     uint64_t taken = 0;
     s->audio_pending = 0;
     while (s->next_audio < i.audio_sample_count) {
-        const unsigned __int128 end =
-            (unsigned __int128)(s->next_audio + 1) * 1000000u * i.audio_sample_duration / i.audio_time_scale;
+        const unsigned __int128 end = (unsigned __int128)(s->next_audio + 1) * 1000000u *
+                                      i.audio_sample_duration / i.audio_time_scale;
         if (end > frame_end && taken > 0) break;
         if (taken == k_max_frame_samples) return false;
         if (!grow_audio(s, taken + 1)) return false;
@@ -311,10 +316,11 @@ int tk2_v1_mac_movie_decoder_open(Tk2MacMovieDecoder *d, const uint8_t *movie, u
     s->size = size;
     s->info = info;
     qt_find_tracks(movie, size, &s->video, &s->sound);
-    s->audio_offsets = static_cast<uint64_t *>(std::malloc(info.audio_sample_count * sizeof(uint64_t)));
+    s->audio_offsets =
+        static_cast<uint64_t *>(std::malloc(info.audio_sample_count * sizeof(uint64_t)));
     d->state = s;
-    if (!s->audio_offsets ||
-        !tk2_v1_mac_quicktime_audio_offsets(movie, size, s->audio_offsets, info.audio_sample_count)) {
+    if (!s->audio_offsets || !tk2_v1_mac_quicktime_audio_offsets(movie, size, s->audio_offsets,
+                                                                 info.audio_sample_count)) {
         tk2_v1_mac_movie_decoder_close(d);
         return fail(d);
     }
@@ -330,7 +336,9 @@ int tk2_v1_mac_movie_decoder_next(Tk2MacMovieDecoder *d) {
     Tk2QtSample sample{};
     if (!qt_sample(s->movie, s->size, &s->video, n, &sample)) return fail(d);
     const bool cvid = s->info.video_format == four("cvid");
-    if (!(cvid ? decode_cvid(s, sample.data, sample.size) : decode_rle(s, sample.data, sample.size))) return fail(d);
+    if (!(cvid ? decode_cvid(s, sample.data, sample.size)
+               : decode_rle(s, sample.data, sample.size)))
+        return fail(d);
     if (!take_frame_sound(s, n)) return fail(d);
     if (cvid) {
         std::memcpy(d->rgb, s->rgb, sizeof d->rgb);
@@ -359,8 +367,8 @@ int tk2_v1_mac_movie_decoder_next(Tk2MacMovieDecoder *d) {
     return 1;
 }
 
-int tk2_v1_mac_movie_decoder_take_audio(Tk2MacMovieDecoder *d, const int16_t **samples, int32_t *count,
-                                        int32_t *rate) {
+int tk2_v1_mac_movie_decoder_take_audio(Tk2MacMovieDecoder *d, const int16_t **samples,
+                                        int32_t *count, int32_t *rate) {
     if (samples) *samples = nullptr;
     if (count) *count = 0;
     if (rate) *rate = 0;

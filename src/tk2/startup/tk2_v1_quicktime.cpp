@@ -29,7 +29,8 @@ bool atom_at(const uint8_t *data, uint64_t room, uint64_t *header, uint64_t *ato
 
 // Containers the rebase walks into; "meta" starts with version and flags.
 bool is_container(uint32_t type) {
-    static const char *const k[] = {"moov", "trak", "mdia", "minf", "dinf", "stbl", "edts", "udta", "meta"};
+    static const char *const k[] = {"moov", "trak", "mdia", "minf", "dinf",
+                                    "stbl", "edts", "udta", "meta"};
     for (const char *t : k) {
         if (type == four(t)) return true;
     }
@@ -56,7 +57,8 @@ void rebase_table(uint8_t *payload, uint64_t size, bool wide, uint64_t delta, ui
 }
 
 // The first child of each of these types must be there.
-bool child(const uint8_t *payload, uint64_t size, const char *type, const uint8_t **out, uint64_t *out_size) {
+bool child(const uint8_t *payload, uint64_t size, const char *type, const uint8_t **out,
+           uint64_t *out_size) {
     const uint8_t *atom = nullptr;
     uint64_t n = 0;
     return qt_child(payload, size, type, &atom, &n, 0) && qt_payload(atom, n, out, out_size);
@@ -67,8 +69,10 @@ bool read_track(const uint8_t *trak, uint64_t size, Tk2QtTrack *t) {
     *t = Tk2QtTrack{};
     const uint8_t *mdia, *mdhd, *hdlr, *minf, *stbl;
     uint64_t mdia_n, mdhd_n, hdlr_n, minf_n, stbl_n;
-    if (!child(trak, size, "mdia", &mdia, &mdia_n) || !child(mdia, mdia_n, "mdhd", &mdhd, &mdhd_n) ||
-        !child(mdia, mdia_n, "hdlr", &hdlr, &hdlr_n) || !child(mdia, mdia_n, "minf", &minf, &minf_n) ||
+    if (!child(trak, size, "mdia", &mdia, &mdia_n) ||
+        !child(mdia, mdia_n, "mdhd", &mdhd, &mdhd_n) ||
+        !child(mdia, mdia_n, "hdlr", &hdlr, &hdlr_n) ||
+        !child(mdia, mdia_n, "minf", &minf, &minf_n) ||
         !child(minf, minf_n, "stbl", &stbl, &stbl_n)) {
         return false;
     }
@@ -78,8 +82,10 @@ bool read_track(const uint8_t *trak, uint64_t size, Tk2QtTrack *t) {
     const uint32_t subtype = gk_be32(hdlr + 8);
     if (subtype != four("vide") && subtype != four("soun")) return false;
     t->video = subtype == four("vide");
-    if (!child(stbl, stbl_n, "stsd", &t->stsd, &t->stsd_size) || !child(stbl, stbl_n, "stts", &t->stts, &t->stts_size) ||
-        !child(stbl, stbl_n, "stsc", &t->stsc, &t->stsc_size) || !child(stbl, stbl_n, "stsz", &t->stsz, &t->stsz_size)) {
+    if (!child(stbl, stbl_n, "stsd", &t->stsd, &t->stsd_size) ||
+        !child(stbl, stbl_n, "stts", &t->stts, &t->stts_size) ||
+        !child(stbl, stbl_n, "stsc", &t->stsc, &t->stsc_size) ||
+        !child(stbl, stbl_n, "stsz", &t->stsz, &t->stsz_size)) {
         return false;
     }
     if (!child(stbl, stbl_n, "stco", &t->stco, &t->stco_size)) {
@@ -173,7 +179,8 @@ int locate(const uint8_t *movie, uint64_t size, const Tk2QtTrack *t, uint64_t n,
 
 }  // namespace
 
-int qt_payload(const uint8_t *atom, uint64_t size, const uint8_t **payload, uint64_t *payload_size) {
+int qt_payload(const uint8_t *atom, uint64_t size, const uint8_t **payload,
+               uint64_t *payload_size) {
     uint64_t header = 0, n = 0;
     if (!atom || !atom_at(atom, size, &header, &n) || n != size) return 0;
     *payload = atom + header;
@@ -181,8 +188,8 @@ int qt_payload(const uint8_t *atom, uint64_t size, const uint8_t **payload, uint
     return 1;
 }
 
-int qt_child(const uint8_t *data, uint64_t size, const char type[4], const uint8_t **atom, uint64_t *atom_size,
-             int n) {
+int qt_child(const uint8_t *data, uint64_t size, const char type[4], const uint8_t **atom,
+             uint64_t *atom_size, int n) {
     if (!data || !type || n < 0) return 0;
     const uint32_t wanted = four(type);
     uint64_t at = 0;
@@ -199,8 +206,8 @@ int qt_child(const uint8_t *data, uint64_t size, const char type[4], const uint8
     return 0;
 }
 
-int qt_child_payload(const uint8_t *atom, uint64_t size, const char type[4], const uint8_t **payload,
-                     uint64_t *payload_size) {
+int qt_child_payload(const uint8_t *atom, uint64_t size, const char type[4],
+                     const uint8_t **payload, uint64_t *payload_size) {
     const uint8_t *p = nullptr;
     uint64_t n = 0;
     return qt_payload(atom, size, &p, &n) && child(p, n, type, payload, payload_size) ? 1 : 0;
@@ -232,7 +239,8 @@ int qt_find_tracks(const uint8_t *movie, uint64_t size, Tk2QtTrack *video, Tk2Qt
     return have_video && have_sound ? 1 : 0;
 }
 
-int qt_sample(const uint8_t *movie, uint64_t size, const Tk2QtTrack *track, uint64_t n, Tk2QtSample *out) {
+int qt_sample(const uint8_t *movie, uint64_t size, const Tk2QtTrack *track, uint64_t n,
+              Tk2QtSample *out) {
     if (!out) return 0;
     *out = Tk2QtSample{};
     if (!movie || !track) return 0;
@@ -261,21 +269,24 @@ int tk2_v1_mac_quicktime_inspect(const uint8_t *movie, uint64_t size, Tk2QuickTi
     return 1;
 }
 
-int tk2_v1_mac_quicktime_video_sample(const uint8_t *movie, uint64_t size, uint64_t n, Tk2QtSample *out) {
+int tk2_v1_mac_quicktime_video_sample(const uint8_t *movie, uint64_t size, uint64_t n,
+                                      Tk2QtSample *out) {
     Tk2QtTrack v{}, s{};
     if (!out) return 0;
     *out = Tk2QtSample{};
     return qt_find_tracks(movie, size, &v, &s) ? locate(movie, size, &v, n, out) : 0;
 }
 
-int tk2_v1_mac_quicktime_audio_sample(const uint8_t *movie, uint64_t size, uint64_t n, Tk2QtSample *out) {
+int tk2_v1_mac_quicktime_audio_sample(const uint8_t *movie, uint64_t size, uint64_t n,
+                                      Tk2QtSample *out) {
     Tk2QtTrack v{}, s{};
     if (!out) return 0;
     *out = Tk2QtSample{};
     return qt_find_tracks(movie, size, &v, &s) ? locate(movie, size, &s, n, out) : 0;
 }
 
-int tk2_v1_mac_quicktime_audio_offsets(const uint8_t *movie, uint64_t size, uint64_t *offsets, uint64_t count) {
+int tk2_v1_mac_quicktime_audio_offsets(const uint8_t *movie, uint64_t size, uint64_t *offsets,
+                                       uint64_t count) {
     Tk2QtTrack v{}, s{};
     if (!offsets || !qt_find_tracks(movie, size, &v, &s) || count != s.sample_count) return 0;
     uint64_t written = 0;
@@ -298,7 +309,8 @@ void mac_movie_rebase_atoms(uint8_t *atoms, uint64_t size, uint64_t delta, uint6
         if (type == four("stco") || type == four("co64")) {
             rebase_table(payload, payload_size, type == four("co64"), delta, limit);
         } else if (type == four("meta")) {
-            if (payload_size >= 4) mac_movie_rebase_atoms(payload + 4, payload_size - 4, delta, limit);
+            if (payload_size >= 4)
+                mac_movie_rebase_atoms(payload + 4, payload_size - 4, delta, limit);
         } else if (is_container(type)) {
             mac_movie_rebase_atoms(payload, payload_size, delta, limit);
         }
@@ -306,8 +318,8 @@ void mac_movie_rebase_atoms(uint8_t *atoms, uint64_t size, uint64_t delta, uint6
     }
 }
 
-int tk2_v1_mac_movie_view_build(const uint8_t *data, size_t data_size, const uint8_t *moov, size_t moov_size,
-                                Tk2MacMovieView *view) {
+int tk2_v1_mac_movie_view_build(const uint8_t *data, size_t data_size, const uint8_t *moov,
+                                size_t moov_size, Tk2MacMovieView *view) {
     if (!view) return -1;
     *view = Tk2MacMovieView{};
     if (!data || !moov || data_size <= 7 || moov_size <= 7) return -1;
@@ -323,7 +335,8 @@ int tk2_v1_mac_movie_view_build(const uint8_t *data, size_t data_size, const uin
         }
     }
     if (media == UINT64_MAX) return -1;
-    if (gk_be32(moov) != moov_size || std::memcmp(moov + 4, "moov", 4) != 0 || media > moov_size) return -1;
+    if (gk_be32(moov) != moov_size || std::memcmp(moov + 4, "moov", 4) != 0 || media > moov_size)
+        return -1;
     const uint64_t media_size = data_size - media;
     uint8_t *buffer = static_cast<uint8_t *>(std::malloc(moov_size + media_size));
     if (!buffer) return -1;

@@ -16,7 +16,8 @@
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
 // Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
-// folder and zip and FM Towns CD image (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
+// folder (with its start-up files, tk2_boot_media.h) and zip and FM Towns CD
+// image (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h); --zorva the title E disc in all its
 // forms (zorva_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
@@ -32,6 +33,7 @@
 #include "iigs_installation_builder.h"
 #include "rqz_atari_edition.h"
 #include "synthetic_edition.h"
+#include "tk2_boot_media.h"
 #include "tk2_synthetic_edition.h"
 #include "test_support.h"
 #include "veskar_disc_builder.h"
@@ -139,8 +141,9 @@ int main(int argc, char **argv) {
             break;
         case Kind::Tk2: {
             std::string error;
-            ok = gktest::write_tk2_edition(folder, &error) &&
-                 gktest::write_file(catalogue, gktest::tk2_edition_catalogue_text());
+            ok = gktest::write_tk2_edition(folder, &error) && gktest::write_tk2_dos_startup(folder + "/dos") &&
+                 gktest::write_file(catalogue, gktest::tk2_edition_catalogue_text() +
+                                                   gktest::tk2_dos_startup_catalogue_text());
             if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
             break;
         }

@@ -42,16 +42,23 @@ TEST(Tk2MacInput, EveryRowOfTheTableGivesItsCommandAndQueueCode) {
         {{'O', 'o'}, 1, -1, 17, 0},
         // Not in the table.
         {{'a', '1', ' ', TK2_MAC_KEY_RETURN}, 1, -1, 0, 0},
-        {{TK2_MAC_KEY_HOME, TK2_MAC_KEY_PAGEUP, TK2_MAC_KEY_HELP, '5', 'b', TK2_MAC_KEY_F13 + 3}, 0, -1, 0, 0},
+        {{TK2_MAC_KEY_HOME, TK2_MAC_KEY_PAGEUP, TK2_MAC_KEY_HELP, '5', 'b', TK2_MAC_KEY_F13 + 3},
+         0,
+         -1,
+         0,
+         0},
     };
     for (const auto &row : rows) {
         for (const int32_t key : row.keys) {
             for (int32_t context = 0; context <= 2; ++context) {
                 if (row.context >= 0 && context != row.context) continue;
                 Tk2MacInput out{7, 99, 99};
-                const std::string where = std::to_string(key) + "/" + std::to_string(row.command_flag) + "/" +
+                const std::string where = std::to_string(key) + "/" +
+                                          std::to_string(row.command_flag) + "/" +
                                           std::to_string(context);
-                EXPECT_EQ(tk2_v1_mac_input_resolve(key, row.command_flag, context, &out), row.command ? 1 : 0) << where;
+                EXPECT_EQ(tk2_v1_mac_input_resolve(key, row.command_flag, context, &out),
+                          row.command ? 1 : 0)
+                    << where;
                 EXPECT_EQ(out.valid, row.command ? 1 : 0) << where;
                 EXPECT_EQ(out.command, row.command) << where;
                 EXPECT_EQ(out.queue_code, row.queue_code) << where;
@@ -63,7 +70,8 @@ TEST(Tk2MacInput, EveryRowOfTheTableGivesItsCommandAndQueueCode) {
 TEST(Tk2MacInput, ContextsAboveTwoAndCommandFlagsAboveOneAreRefused) {
     const struct {
         int32_t key, command_flag, context;
-    } cases[] = {{'1', 0, 3}, {TK2_MAC_KEY_RETURN, 0, 3}, {'1', 0, -1}, {'s', 2, 0}, {'1', 2, 0}, {'1', -1, 0}};
+    } cases[] = {{'1', 0, 3}, {TK2_MAC_KEY_RETURN, 0, 3}, {'1', 0, -1}, {'s', 2, 0}, {'1', 2, 0},
+                 {'1', -1, 0}};
     for (const auto &c : cases) {
         Tk2MacInput out{7, 99, 99};
         EXPECT_EQ(tk2_v1_mac_input_resolve(c.key, c.command_flag, c.context, &out), 0) << c.key;

@@ -25,8 +25,9 @@ struct Opened {
     int open = 0;
     explicit Opened(const gktest::QtMovieSpec &spec) {
         const gktest::QtMacMovie m = gktest::quicktime_movie(spec);
-        if (tk2_v1_mac_movie_view_build(reinterpret_cast<const uint8_t *>(m.data_fork.data()), m.data_fork.size(),
-                                        reinterpret_cast<const uint8_t *>(m.moov.data()), m.moov.size(), &view) != 0) {
+        if (tk2_v1_mac_movie_view_build(
+                reinterpret_cast<const uint8_t *>(m.data_fork.data()), m.data_fork.size(),
+                reinterpret_cast<const uint8_t *>(m.moov.data()), m.moov.size(), &view) != 0) {
             ADD_FAILURE() << "no view";
             return;
         }
@@ -38,7 +39,9 @@ struct Opened {
     }
 };
 
-uint8_t index_of(const uint8_t *c) { return (uint8_t)((c[0] & 0xE0) | ((c[1] >> 3) & 0x1C) | (c[2] >> 6)); }
+uint8_t index_of(const uint8_t *c) {
+    return (uint8_t)((c[0] & 0xE0) | ((c[1] >> 3) & 0x1C) | (c[2] >> 6));
+}
 
 // The chunk ids a Cinepak frame holds, strip by strip, and its flags.
 std::vector<int> chunk_ids(const std::string &f) {
@@ -46,7 +49,8 @@ std::vector<int> chunk_ids(const std::string &f) {
     size_t at = 10;
     const int strips = ((uint8_t)f[8] << 8) | (uint8_t)f[9];
     for (int s = 0; s < strips; ++s) {
-        const size_t strip = ((uint8_t)f[at + 1] << 16) | ((uint8_t)f[at + 2] << 8) | (uint8_t)f[at + 3];
+        const size_t strip =
+            ((uint8_t)f[at + 1] << 16) | ((uint8_t)f[at + 2] << 8) | (uint8_t)f[at + 3];
         for (size_t c = at + 12; c < at + strip;) {
             ids.push_back((uint8_t)f[c]);
             c += ((uint8_t)f[c + 1] << 16) | ((uint8_t)f[c + 2] << 8) | (uint8_t)f[c + 3];
@@ -55,9 +59,12 @@ std::vector<int> chunk_ids(const std::string &f) {
     }
     return ids;
 }
-bool has(const std::vector<int> &ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool has(const std::vector<int> &ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
-gktest::QtMovieSpec cinepak_movie(std::vector<gktest::RgbPicture> *pictures, std::vector<int> heights = {40, 80, 80}) {
+gktest::QtMovieSpec cinepak_movie(std::vector<gktest::RgbPicture> *pictures,
+                                  std::vector<int> heights = {40, 80, 80}) {
     gktest::CinepakEncoder enc(std::move(heights));
     gktest::QtMovieSpec spec;
     // Frame 0: full colour codebooks; frame 1: some blocks changed, coded
@@ -67,7 +74,8 @@ gktest::QtMovieSpec cinepak_movie(std::vector<gktest::RgbPicture> *pictures, std
     gktest::RgbPicture changed = pictures->back();
     const gktest::RgbPicture other = gktest::cinepak_picture(8, false, 2);
     for (int by = 0; by < H; by += 8) {
-        for (int r = 0; r < 4; ++r) std::copy_n(&other[((by + r) * W + 16) * 3], 48 * 3, &changed[((by + r) * W + 16) * 3]);
+        for (int r = 0; r < 4; ++r)
+            std::copy_n(&other[((by + r) * W + 16) * 3], 48 * 3, &changed[((by + r) * W + 16) * 3]);
     }
     pictures->push_back(changed);
     pictures->push_back(gktest::cinepak_picture(9, true, 3));
@@ -76,7 +84,8 @@ gktest::QtMovieSpec cinepak_movie(std::vector<gktest::RgbPicture> *pictures, std
         {gktest::CvidChunk::Skips, gktest::CvidBook::Partial, true},
         {gktest::CvidChunk::V1Only, gktest::CvidBook::Partial, false},
     };
-    for (size_t i = 0; i < pictures->size(); ++i) spec.frames.push_back(enc.encode((*pictures)[i], options[i]));
+    for (size_t i = 0; i < pictures->size(); ++i)
+        spec.frames.push_back(enc.encode((*pictures)[i], options[i]));
     spec.sound.assign(3 * 800, '\x80');
     return spec;
 }
@@ -85,7 +94,8 @@ TEST(Tk2MacMovie, OurCinepakMovieDecodesToItsSourcePictures) {
     std::vector<gktest::RgbPicture> pictures;
     const gktest::QtMovieSpec spec = cinepak_movie(&pictures);
     ASSERT_EQ(spec.frames.size(), 3u);
-    for (const auto &f : spec.frames) ASSERT_FALSE(f.empty()) << "the encoder could not code a picture";
+    for (const auto &f : spec.frames)
+        ASSERT_FALSE(f.empty()) << "the encoder could not code a picture";
     // The fixture holds what it claims: full colour books and 0x30 first,
     // partial books and 0x31 next, grey partial books and 0x32 last.
     const std::vector<int> ids0 = chunk_ids(spec.frames[0]), ids1 = chunk_ids(spec.frames[1]),
@@ -123,11 +133,15 @@ TEST(Tk2MacMovie, AStripWithTop0StartsBelowThePreviousOne) {
     for (const bool relative : {true, false}) {
         SCOPED_TRACE(relative);
         gktest::CinepakEncoder enc({40, 160}, relative);
-        const gktest::RgbPicture a = gktest::cinepak_picture(3, false, 4), b = gktest::cinepak_picture(4, false, 5);
+        const gktest::RgbPicture a = gktest::cinepak_picture(3, false, 4),
+                                 b = gktest::cinepak_picture(4, false, 5);
         gktest::QtMovieSpec spec;
         spec.frames = {enc.encode(a), enc.encode(b)};
         spec.sound.assign(1600, 0);
-        EXPECT_EQ(gktest::get_be32(spec.frames[0], 10 + ((uint8_t)spec.frames[0][12] << 8 | (uint8_t)spec.frames[0][13]) + 4) >> 16,
+        EXPECT_EQ(gktest::get_be32(
+                      spec.frames[0],
+                      10 + ((uint8_t)spec.frames[0][12] << 8 | (uint8_t)spec.frames[0][13]) + 4) >>
+                      16,
                   relative ? 0u : 40u)
             << "the second strip's top as written";
         Opened o(spec);
@@ -148,7 +162,10 @@ TEST(Tk2MacMovie, MalformedCinepakFramesAndMoviesFail) {
         size_t at;
         uint32_t value;  // 16-bit
     } frame_cases[] = {
-        {"33 strips", 8, 33}, {"no strips", 8, 0}, {"width 640", 4, 640}, {"height 100", 6, 100},
+        {"33 strips", 8, 33},
+        {"no strips", 8, 0},
+        {"width 640", 4, 640},
+        {"height 100", 6, 100},
         {"a strip right of 320", 10 + 10, 324},
     };
     for (const auto &c : frame_cases) {
@@ -174,8 +191,10 @@ TEST(Tk2MacMovie, MalformedCinepakFramesAndMoviesFail) {
         const char *name;
         std::string format;
         uint16_t depth, width;
-    } movie_cases[] = {{"width 640", "cvid", 24, 640}, {"Cinepak of 16 bits", "cvid", 16, 320},
-                       {"Animation of 24 bits", "rle ", 24, 320}, {"another codec", "jpeg", 24, 320}};
+    } movie_cases[] = {{"width 640", "cvid", 24, 640},
+                       {"Cinepak of 16 bits", "cvid", 16, 320},
+                       {"Animation of 24 bits", "rle ", 24, 320},
+                       {"another codec", "jpeg", 24, 320}};
     for (const auto &c : movie_cases) {
         SCOPED_TRACE(c.name);
         gktest::QtMovieSpec spec = good;
@@ -226,9 +245,11 @@ TEST(Tk2MacMovie, OurAnimationMovieDecodesToItsSourcePictures) {
         ASSERT_EQ(tk2_v1_mac_movie_decoder_next(o.d.get()), 1);
         int wrong = 0;
         for (int i = 0; i < W * H; ++i) {
-            const uint32_t px = pictures[n][i], r = (px >> 10) & 31, g = (px >> 5) & 31, b = px & 31;
+            const uint32_t px = pictures[n][i], r = (px >> 10) & 31, g = (px >> 5) & 31,
+                           b = px & 31;
             wrong += o.d->rgb[i * 3] != expand5(r) || o.d->rgb[i * 3 + 1] != expand5(g) ||
-                     o.d->rgb[i * 3 + 2] != expand5(b) || o.d->picture[i] != (r >> 2) * 32 + (g >> 2) * 4 + (b >> 3);
+                     o.d->rgb[i * 3 + 2] != expand5(b) ||
+                     o.d->picture[i] != (r >> 2) * 32 + (g >> 2) * 4 + (b >> 3);
         }
         EXPECT_EQ(wrong, 0);
         tk2_v1_mac_movie_decoder_take_audio(o.d.get(), nullptr, nullptr, nullptr);
@@ -276,18 +297,21 @@ TEST(Tk2MacMovie, MalformedAnimationLinesFail) {
 TEST(Tk2MacMovie, CodebookChunksLoadTheirEntries) {
     Tk2CinepakCodebook book;
     std::memset(&book, 7, sizeof book);
-    const std::string colour("\x64\x0a\xfa\x00\xfd\x05" "\x10\x20\x30\x40\x00\x00", 12);
-    mac_movie_cvid_codebook(&book, 0x20, reinterpret_cast<const uint8_t *>(colour.data()), colour.size());
+    const std::string colour(
+        "\x64\x0a\xfa\x00\xfd\x05"
+        "\x10\x20\x30\x40\x00\x00",
+        12);
+    mac_movie_cvid_codebook(&book, 0x20, reinterpret_cast<const uint8_t *>(colour.data()),
+                            colour.size());
     const struct {
         int entry, k;
         uint8_t r, g, b;
     } colours[] = {
-        {0, 0, 110, 96, 94},   // Y 100, U -3 (U / 2 = -1), V 5
-        {0, 1, 20, 6, 4},      // Y 10
-        {0, 2, 255, 246, 244}, // Y 250: red clamped
-        {0, 3, 10, 0, 0},      // Y 0: green and blue clamped
-        {1, 0, 16, 16, 16}, {1, 3, 64, 64, 64},
-        {2, 0, 7, 7, 7},       // not in the chunk: kept
+        {0, 0, 110, 96, 94},    // Y 100, U -3 (U / 2 = -1), V 5
+        {0, 1, 20, 6, 4},       // Y 10
+        {0, 2, 255, 246, 244},  // Y 250: red clamped
+        {0, 3, 10, 0, 0},       // Y 0: green and blue clamped
+        {1, 0, 16, 16, 16},    {1, 3, 64, 64, 64}, {2, 0, 7, 7, 7},  // not in the chunk: kept
     };
     for (const auto &c : colours) {
         const uint8_t *got = book.entry[c.entry][c.k];
@@ -302,7 +326,8 @@ TEST(Tk2MacMovie, CodebookChunksLoadTheirEntries) {
     partial += std::string("\x40\x00\x00\x00", 4) + "\x01\x02\x03\x04";
     partial += std::string("\x40\x00\x00\x00", 4) + "\x05\x06\x07\x08";
     partial += std::string("\x80\x00\x00\x00", 4) + "\x09\x0a";
-    mac_movie_cvid_codebook(&book, 0x25, reinterpret_cast<const uint8_t *>(partial.data()), partial.size());
+    mac_movie_cvid_codebook(&book, 0x25, reinterpret_cast<const uint8_t *>(partial.data()),
+                            partial.size());
     EXPECT_EQ(book.entry[0][0][0], 110) << "skipped by the mask";
     EXPECT_EQ(book.entry[1][0][0], 1);
     EXPECT_EQ(book.entry[1][3][2], 4);
@@ -320,7 +345,8 @@ TEST(Tk2MacMovie, TheFixedPaletteIsThreeThreeTwo) {
     const struct {
         int i;
         uint8_t r, g, b;
-    } entries[] = {{255, 63, 63, 63}, {0x1C, 0, 63, 0}, {0, 0, 0, 0}, {0xE0, 63, 0, 0}, {0x03, 0, 0, 63}, {0x25, 9, 9, 21}};
+    } entries[] = {{255, 63, 63, 63}, {0x1C, 0, 63, 0}, {0, 0, 0, 0},
+                   {0xE0, 63, 0, 0},  {0x03, 0, 0, 63}, {0x25, 9, 9, 21}};
     for (const auto &e : entries) {
         EXPECT_EQ(o.d->palette[e.i][0], e.r) << e.i;
         EXPECT_EQ(o.d->palette[e.i][1], e.g) << e.i;
@@ -335,8 +361,9 @@ TEST(Tk2MacMovie, EachFrameGetsTheSoundThatEndsWithinIt) {
         const char *format;
         uint8_t byte;
         int16_t sample;
-    } conversions[] = {{"raw ", 0x80, 0}, {"raw ", 0x00, -32768}, {"raw ", 0xFF, 32512},
-                       {"twos", 0x80, -32768}, {"twos", 0x00, 0}, {"twos", 0x7F, 32512}, {"twos", 0xFF, -256}};
+    } conversions[] = {{"raw ", 0x80, 0},      {"raw ", 0x00, -32768}, {"raw ", 0xFF, 32512},
+                       {"twos", 0x80, -32768}, {"twos", 0x00, 0},      {"twos", 0x7F, 32512},
+                       {"twos", 0xFF, -256}};
     std::vector<gktest::RgbPicture> pictures;
     const gktest::QtMovieSpec base = cinepak_movie(&pictures);
     for (const auto &c : conversions) {
@@ -378,10 +405,12 @@ TEST(Tk2MacMovie, EachFrameGetsTheSoundThatEndsWithinIt) {
         const uint64_t by = n == 2 ? 2500 : (n + 1) * 10000 * 50 / 600;
         EXPECT_EQ((uint64_t)count, by - done);
         for (int32_t k = 0; k < count; ++k) {
-            ASSERT_EQ(samples[k], (int16_t)(uint16_t)(((uint8_t)spec.sound[done + k] ^ 0x80) << 8)) << k;
+            ASSERT_EQ(samples[k], (int16_t)(uint16_t)(((uint8_t)spec.sound[done + k] ^ 0x80) << 8))
+                << k;
         }
         done += count;
-        EXPECT_EQ(tk2_v1_mac_movie_decoder_take_audio(o.d.get(), &samples, &count, &rate), 0) << "taken once";
+        EXPECT_EQ(tk2_v1_mac_movie_decoder_take_audio(o.d.get(), &samples, &count, &rate), 0)
+            << "taken once";
         EXPECT_EQ(samples, nullptr);
     }
 }

@@ -63,7 +63,8 @@ TEST(Tk2QuickTime, TheMediaAtomIsFoundInTheFirst64Bytes) {
             EXPECT_EQ(view.v.buffer, nullptr);
             continue;
         }
-        EXPECT_EQ(view.v.size, m.moov.size() + m.data_fork.size() - c.offset) << "the media reaches the fork's end";
+        EXPECT_EQ(view.v.size, m.moov.size() + m.data_fork.size() - c.offset)
+            << "the media reaches the fork's end";
         EXPECT_EQ(view.v.moov_size, m.moov.size());
         for (uint64_t n = 0; n < 3; ++n) EXPECT_EQ(view.video(n), spec.frames[n]);
         EXPECT_EQ(view.video(3), "-");
@@ -95,7 +96,8 @@ TEST(Tk2QuickTime, ChunkOffsetsBelowTheForkSizeAreMoved) {
         spec.sound_co64 = co64;
         gktest::QtMacMovie m = gktest::quicktime_movie(spec);
         const uint64_t fork_size = m.data_fork.size();
-        const size_t last_sound = m.sound_chunk_fields.back(), last_video = m.video_chunk_fields.back();
+        const size_t last_sound = m.sound_chunk_fields.back(),
+                     last_video = m.video_chunk_fields.back();
         const uint32_t below = (uint32_t)fork_size - 1;
         gktest::put_be32(m.moov, last_video, (uint32_t)fork_size);
         gktest::put_be32(m.moov, last_sound, below);
@@ -104,7 +106,8 @@ TEST(Tk2QuickTime, ChunkOffsetsBelowTheForkSizeAreMoved) {
         ASSERT_EQ(view.rc, 0);
         const std::string buffer(reinterpret_cast<const char *>(view.v.buffer), view.v.size);
         const uint64_t delta = m.moov.size() - spec.mdat_offset;
-        EXPECT_EQ(gktest::get_be32(buffer, last_video), fork_size) << "equal to the fork's size: not moved";
+        EXPECT_EQ(gktest::get_be32(buffer, last_video), fork_size)
+            << "equal to the fork's size: not moved";
         EXPECT_EQ(gktest::get_be32(buffer, last_sound), below + delta);
         EXPECT_EQ(gktest::get_be32(buffer, m.video_chunk_fields[0]), first_video + delta);
         EXPECT_EQ(view.video(0), "frame zero");
@@ -114,7 +117,8 @@ TEST(Tk2QuickTime, ChunkOffsetsBelowTheForkSizeAreMoved) {
     gktest::QtMacMovie m = gktest::quicktime_movie(small_spec());
     const size_t field = m.video_chunk_fields[0];
     gktest::put_be32(m.moov, field, 0xFFFFFFF0u);
-    mac_movie_rebase_atoms(reinterpret_cast<uint8_t *>(&m.moov[0]), m.moov.size(), 0x20, UINT64_MAX);
+    mac_movie_rebase_atoms(reinterpret_cast<uint8_t *>(&m.moov[0]), m.moov.size(), 0x20,
+                           UINT64_MAX);
     EXPECT_EQ(gktest::get_be32(m.moov, field), 0xFFFFFFF0u);
     EXPECT_EQ(gktest::get_be32(m.moov, m.video_chunk_fields[1]), 8u + 10u + 0x20u);
 }
@@ -141,9 +145,11 @@ TEST(Tk2QuickTime, InspectReadsBothTracksAndRefusesOtherKinds) {
     EXPECT_EQ(info.audio_sample_duration, 1u);
 
     std::vector<uint64_t> offsets(25);
-    ASSERT_EQ(tk2_v1_mac_quicktime_audio_offsets(view.v.buffer, view.v.size, offsets.data(), 25), 1);
+    ASSERT_EQ(tk2_v1_mac_quicktime_audio_offsets(view.v.buffer, view.v.size, offsets.data(), 25),
+              1);
     for (uint64_t i = 0; i < 25; ++i) EXPECT_EQ(view.v.buffer[offsets[i]], 'a' + i);
-    EXPECT_EQ(tk2_v1_mac_quicktime_audio_offsets(view.v.buffer, view.v.size, offsets.data(), 24), 0);
+    EXPECT_EQ(tk2_v1_mac_quicktime_audio_offsets(view.v.buffer, view.v.size, offsets.data(), 24),
+              0);
 
     // A third track of another kind rejects the whole movie.
     gktest::QtMovieSpec with_text = small_spec();
@@ -166,7 +172,8 @@ TEST(Tk2QuickTime, AnStscEntryStartingAtChunk2AlsoCoversChunk1) {
     for (uint64_t n = 0; n < 3; ++n) EXPECT_EQ(view.video(n), spec.frames[n]);
 
     // The sound's chunks of 10, 10 and 5 samples: entries (1, 10) and (3, 5).
-    for (uint64_t n : {9u, 10u, 19u, 20u, 24u}) EXPECT_EQ(view.sound(n), std::string(1, (char)('a' + n)));
+    for (uint64_t n : {9u, 10u, 19u, 20u, 24u})
+        EXPECT_EQ(view.sound(n), std::string(1, (char)('a' + n)));
 }
 
 TEST(Tk2QuickTime, AtomsHoldTheirSizes) {
