@@ -7,12 +7,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zorva_audio_assets.h"
 #include "zorva_cg_font.h"
 #include "zorva_champions.h"
 #include "zorva_creatures.h"
+#include "zorva_features.h"
+#include "zorva_fonts.h"
 #include "zorva_game.h"
+#include "zorva_inactive.h"
 #include "zorva_iso.h"
+#include "zorva_items.h"
+#include "zorva_movement.h"
+#include "zorva_rlowfix.h"
+#include "zorva_save.h"
 #include "zorva_shop.h"
+#include "zorva_startup_assets.h"
+#include "zorva_tkdf.h"
+#include "zorva_ui.h"
 #include "zorva_world.h"
 
 struct ZorvaLevel;
@@ -32,6 +43,14 @@ enum : int32_t {
     ZORVA_SOURCE_NONE = 0,
     ZORVA_SOURCE_DISC_IMAGE = 1,
     ZORVA_SOURCE_EXTRACTED_FOLDER = 2,
+};
+
+// A material archive beside the level files (FLOORS.BPK kind 1, WALLS.BPK
+// kind 3).
+struct ZorvaMaterialContainerReceipt {
+    uint32_t kind, present, read, parsed;
+    uint32_t zero[2], one, zero2;
+    ZorvaBpkInfo info;
 };
 
 struct ZorvaEngine {
@@ -70,6 +89,48 @@ struct ZorvaEngine {
     ZorvaV1S2dFont cg_font;  // the character generator of FONT256.S2D
     int32_t cg_text_consumer;
     ZorvaAutomap *automap;
+    // Interface pictures and how the start-up assets fared.
+    ZorvaUiManager ui;
+    ZorvaStartupCounters startup;
+    ZorvaSourceReceipt panel_tk_bin, hud_tk_bin;
+    ZorvaMenuBpkGroup menu_bpk;
+    int32_t palt_admission_recorded;
+    ZorvaMenuBpkPaltAdmission palt_admission;
+    // RLOWFIX.BIN's texts and fonts; the bytes stay for the text actions.
+    uint8_t *rlowfix;  // owned
+    uint32_t rlowfix_size;
+    ZorvaRlowfixText text;
+    ZorvaRlowfixTable tabl;
+    int32_t text_ready, fonts_ready, text_consumer;
+    ZorvaFont012 fonts[3];
+    // The floor and wall material banks and the archives beside them.
+    ZorvaTkdfMaterialBank floor_bank, wall_bank;
+    ZorvaSourceReceipt floor_mns, wall_mns;
+    int32_t material_banks_verified, floor_bank_result, wall_bank_result;
+    ZorvaMaterialContainerReceipt floors_bpk, walls_bpk;
+    // The sound driver's program code.
+    ZorvaSourceReceipt sddrvs;
+    ZorvaV1AudioDriverReceipt driver;
+    // The rule modules the engine start sets up, in their start order.
+    ZorvaProjectiles projectiles;
+    ZorvaStatus status[4];
+    ZorvaXp xp[4];
+    ZorvaTriggers triggers;
+    ZorvaRest rest;
+    ZorvaMessages messages;
+    ZorvaThrowState throw_state;
+    ZorvaHunger hunger;
+    ZorvaActionTimers action_timers;
+    ZorvaSpawners spawners;
+    ZorvaDamageDisplay damage_display;
+    ZorvaFormation formation;
+    ZorvaDoorManager doors;
+    ZorvaNpcManager npcs;
+    ZorvaTrapManager traps;
+    ZorvaFountainManager fountains;
+    ZorvaSwitchManager switches;
+    ZorvaContainerManager containers;
+    ZorvaSaveCatalogue saves;
     // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;
