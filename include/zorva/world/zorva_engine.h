@@ -16,11 +16,13 @@
 #include "zorva_game.h"
 #include "zorva_inactive.h"
 #include "zorva_iso.h"
+#include "zorva_item_ibs.h"
 #include "zorva_items.h"
 #include "zorva_movement.h"
 #include "zorva_rlowfix.h"
 #include "zorva_save.h"
 #include "zorva_shop.h"
+#include "zorva_smap.h"
 #include "zorva_startup_assets.h"
 #include "zorva_tkdf.h"
 #include "zorva_ui.h"
@@ -51,6 +53,55 @@ struct ZorvaMaterialContainerReceipt {
     uint32_t kind, present, read, parsed;
     uint32_t zero[2], one, zero2;
     ZorvaBpkInfo info;
+};
+
+// The current level's file as the source holds it (see zorva_level_load.h).
+struct ZorvaStructure2SourceReceipt {
+    uint32_t level;
+    char name[16];
+    char expected_md5[33];
+    uint32_t present, consulted, canonical, digest_ready, size;
+    uint64_t digest;  // title E fingerprint of the whole file
+    const uint8_t *copy;
+    uint32_t envelope_valid, envelope_accepted;
+    uint32_t zero, blocked;
+};
+
+// The level material plan's cache and counters; the plan itself is built
+// only over a bound capture placement, which nothing binds yet.
+struct ZorvaMaterialPlanState {
+    int32_t status;  // 6 blocked, 13 banks decoded but not admitted
+    int32_t key_level, key_x, key_y, key_facing;
+    uint32_t key_generation, generation, second_generation, builds, reuses;
+    uint32_t cached, ready, banks_verified, bank_admission, containers_ready;
+};
+
+// What the capture tools bind to the current level; nothing in the
+// program binds any, so every flag stays 0.
+struct ZorvaExternalCaptureBindings {
+    uint32_t placement_bound;
+    int32_t placement_level;
+    uint64_t replay_serial, last_replay_serial;
+    uint32_t save_bound;
+    uint64_t save_size, save_identity, save_last_identity;
+    uint32_t adjudication_bound;
+    int32_t adjudication_level;
+    uint32_t structure1f_bound;
+};
+
+struct ZorvaSmapRuntime {
+    uint32_t loaded, level;
+    ZorvaSourceReceipt source;
+    ZorvaSmapHeader header;
+    ZorvaSmapMap map;
+    uint32_t parsed, ready, spare;
+    uint32_t *pixels;  // owned, 640 x 608
+};
+
+struct ZorvaLevelAudioSource {
+    uint32_t level;
+    ZorvaSourceReceipt slev, sal, map, sddrvs;
+    uint32_t all_verified, spare;
 };
 
 struct ZorvaEngine {
@@ -131,6 +182,22 @@ struct ZorvaEngine {
     ZorvaSwitchManager switches;
     ZorvaContainerManager containers;
     ZorvaSaveCatalogue saves;
+    // The level the engine loaded itself (zorva_v1_load_level): the record,
+    // the canonical file's bytes and the renderer-side copy, all owned; the
+    // level pointers above then point at them.
+    ZorvaLevel *owned_level;
+    uint8_t *level_data, *level_copy;
+    char level_source_path[512];
+    ZorvaStructure2SourceReceipt structure2_source;
+    ZorvaMaterialPlanState plan;
+    ZorvaExternalCaptureBindings captures;
+    // Item definitions from ITEM.IBS.
+    ZorvaItemBank *item_bank;  // owned
+    ZorvaSourceReceipt item_ibs;
+    int32_t item_bank_parsed;
+    ZorvaSmapRuntime smap;
+    ZorvaLevelAudioSource level_audio;
+    int32_t cd_track;
     // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;

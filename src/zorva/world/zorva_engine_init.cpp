@@ -370,6 +370,11 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     zorva_iso_close(&engine->supplemental);
     std::free(engine->mechanics);
     std::free(engine->rlowfix);
+    std::free(engine->level_data);
+    std::free(engine->level_copy);
+    std::free(engine->owned_level);
+    std::free(engine->item_bank);
+    std::free(engine->smap.pixels);
     zorva_ui_manager_free(&engine->ui);
     zorva_v1_tkdf_free_material_bank(&engine->floor_bank);
     zorva_v1_tkdf_free_material_bank(&engine->wall_bank);
