@@ -44,8 +44,8 @@ void zorva_draw_ceiling_tex_mapped_heights(ZorvaViewport *viewport, const ZorvaC
                                            const int32_t heights[4], uint8_t slope, int x, int y,
                                            const uint8_t *pixels, int width, int height,
                                            const uint32_t *palette, const uint8_t *remap);
-void zorva_draw_wall_tex_mapped(ZorvaViewport *viewport, const ZorvaCamera *camera, int side,
-                                int x, int y, const uint8_t *pixels, int width, int height,
+void zorva_draw_wall_tex_mapped(ZorvaViewport *viewport, const ZorvaCamera *camera, int side, int x,
+                                int y, const uint8_t *pixels, int width, int height,
                                 const uint32_t *palette, const uint8_t *remap);
 
 // The untextured and older entry points; nothing in title E calls them.
@@ -67,13 +67,12 @@ void zorva_draw_floor(ZorvaViewport *viewport, const ZorvaCamera *camera, int x,
 void zorva_draw_floor_tex(ZorvaViewport *viewport, const ZorvaCamera *camera, int x, int y,
                           const uint8_t *pixels, int width, int height, const uint32_t *palette);
 void zorva_draw_ceiling_tex(ZorvaViewport *viewport, const ZorvaCamera *camera, int x, int y,
-                            const uint8_t *pixels, int width, int height,
-                            const uint32_t *palette);
+                            const uint8_t *pixels, int width, int height, const uint32_t *palette);
 void zorva_draw_floor_tex_mapped(ZorvaViewport *viewport, const ZorvaCamera *camera, int x, int y,
                                  const uint8_t *pixels, int width, int height,
                                  const uint32_t *palette, const uint8_t *remap);
-void zorva_draw_ceiling_tex_mapped(ZorvaViewport *viewport, const ZorvaCamera *camera, int x,
-                                   int y, const uint8_t *pixels, int width, int height,
+void zorva_draw_ceiling_tex_mapped(ZorvaViewport *viewport, const ZorvaCamera *camera, int x, int y,
+                                   const uint8_t *pixels, int width, int height,
                                    const uint32_t *palette, const uint8_t *remap);
 void zorva_draw_door(ZorvaViewport *viewport, const ZorvaCamera *camera, int x, int y, int state);
 void zorva_raster_creature_billboard(ZorvaViewport *viewport, const ZorvaCamera *camera, int type,

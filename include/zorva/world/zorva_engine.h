@@ -18,6 +18,7 @@
 #include "zorva_iso.h"
 #include "zorva_item_ibs.h"
 #include "zorva_items.h"
+#include "zorva_level.h"
 #include "zorva_movement.h"
 #include "zorva_rlowfix.h"
 #include "zorva_save.h"
@@ -198,6 +199,10 @@ struct ZorvaEngine {
     ZorvaSmapRuntime smap;
     ZorvaLevelAudioSource level_audio;
     int32_t cd_track;
+    // The current level's structure-2 images, one slot per descriptor.
+    ZorvaTkdfMaterial structure2_textures[256];
+    uint32_t structure2_texture_count;
+    uint32_t structure2_decode[4];  // all decoded, level, descriptors, decoded
     // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;

@@ -25,8 +25,8 @@ void zorva_v1_load_smap_runtime(ZorvaEngine *engine, int level);
 int zorva_v1_engine_level_change(ZorvaEngine *engine, int *out_level);
 
 void zorva_v1_structure2_source_receipt(const ZorvaEngine *engine, int level,
-                                        const ZorvaLevel *record, const uint8_t *bytes,
-                                        size_t size, ZorvaStructure2SourceReceipt *receipt);
+                                        const ZorvaLevel *record, const uint8_t *bytes, size_t size,
+                                        ZorvaStructure2SourceReceipt *receipt);
 // 1 when the bytes are the receipt's level file: equal to the kept copy,
 // or without one, of the receipt's digest.
 int zorva_v1_dgn_source_bytes_match(const ZorvaStructure2SourceReceipt *receipt,

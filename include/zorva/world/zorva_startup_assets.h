@@ -167,8 +167,7 @@ int zorva_v1_hud_geometry(const ZorvaEngine *engine, ZorvaHudLayoutEntry *layout
                           ZorvaHudRect *rects, int *layout_count, int *rect_count);
 // The first HUD rectangle holding the point (right and bottom edges are
 // outside): 1 with its index and its four 16-bit values; 0 otherwise.
-int zorva_v1_hud_raw_hit_test(const ZorvaEngine *engine, int x, int y, int *index,
-                              int16_t rect[4]);
+int zorva_v1_hud_raw_hit_test(const ZorvaEngine *engine, int x, int y, int *index, int16_t rect[4]);
 
 // MENU.BPK receipts.
 int zorva_v1_menu_bpk_decode_receipt_ready(const ZorvaEngine *engine);
@@ -202,8 +201,7 @@ int zorva_v1_engine_build_menu_bpk_palt_capture_target(const ZorvaEngine *engine
                                                        ZorvaMenuBpkPaltCaptureTarget *out);
 // Writes the target's key=value file through "<path>.tmp" and a rename: 1,
 // or 0 with nothing left behind.
-int zorva_v1_engine_write_menu_bpk_palt_capture_target(const ZorvaEngine *engine,
-                                                       const char *path,
+int zorva_v1_engine_write_menu_bpk_palt_capture_target(const ZorvaEngine *engine, const char *path,
                                                        ZorvaMenuBpkPaltCaptureTarget *out);
 int zorva_v1_engine_menu_bpk_palt_warning_palette_correlation(const ZorvaEngine *engine,
                                                               ZorvaMenuBpkPaltCorrelation *out);

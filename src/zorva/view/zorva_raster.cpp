@@ -30,14 +30,14 @@ void zorva_raster_quad_tex_mapped(ZorvaViewport *, const ZorvaRasterVertex *,
 void zorva_draw_wall(ZorvaViewport *, const ZorvaCamera *, int, int, int) {}
 void zorva_draw_wall_simple(ZorvaViewport *, const ZorvaCamera *, int, int, int) {}
 void zorva_draw_floor(ZorvaViewport *, const ZorvaCamera *, int, int) {}
-void zorva_draw_floor_tex(ZorvaViewport *, const ZorvaCamera *, int, int, const uint8_t *, int,
-                          int, const uint32_t *) {}
+void zorva_draw_floor_tex(ZorvaViewport *, const ZorvaCamera *, int, int, const uint8_t *, int, int,
+                          const uint32_t *) {}
 void zorva_draw_ceiling_tex(ZorvaViewport *, const ZorvaCamera *, int, int, const uint8_t *, int,
                             int, const uint32_t *) {}
 void zorva_draw_floor_tex_mapped(ZorvaViewport *, const ZorvaCamera *, int, int, const uint8_t *,
                                  int, int, const uint32_t *, const uint8_t *) {}
-void zorva_draw_ceiling_tex_mapped(ZorvaViewport *, const ZorvaCamera *, int, int,
-                                   const uint8_t *, int, int, const uint32_t *, const uint8_t *) {}
+void zorva_draw_ceiling_tex_mapped(ZorvaViewport *, const ZorvaCamera *, int, int, const uint8_t *,
+                                   int, int, const uint32_t *, const uint8_t *) {}
 void zorva_draw_door(ZorvaViewport *, const ZorvaCamera *, int, int, int) {}
 void zorva_raster_creature_billboard(ZorvaViewport *, const ZorvaCamera *, int, float, float) {}
 void zorva_raster_projectile(ZorvaViewport *, const ZorvaCamera *, int, float, float) {}

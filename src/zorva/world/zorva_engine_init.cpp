@@ -9,10 +9,11 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "zorva_file_access.h"
-#include "zorva_prs3.h"
 #include "zorva_mechanics.h"
+#include "zorva_prs3.h"
 #include "zorva_script.h"
 #include "zorva_sound.h"
+#include "zorva_structure2.h"
 
 namespace {
 
@@ -132,8 +133,7 @@ void load_material_bank(ZorvaEngine *e, const char *name, ZorvaSourceReceipt *re
     zorva_v1_named_asset_source_receipt(e, name, receipt);
     uint32_t size = 0;
     if (uint8_t *bytes = zorva_v1_read_file(e, name, &size)) {
-        if (receipt->verified)
-            *result = zorva_v1_tkdf_decode_text_material_bank(bytes, size, bank);
+        if (receipt->verified) *result = zorva_v1_tkdf_decode_text_material_bank(bytes, size, bank);
         std::free(bytes);
     }
 }
@@ -149,11 +149,10 @@ void load_texts_and_fonts(ZorvaEngine *e) {
         const ZorvaResEntry *text = zorva_v1_res_find(dir, "TEXT", 4);
         const ZorvaResEntry *tabl = zorva_v1_res_find(dir, "TABL", 0);
         if (text && tabl) {
-            e->text_ready =
-                zorva_v1_rlowfix_text_parse(e->rlowfix, e->rlowfix_size, text->offset, &e->text) ==
-                    1 &&
-                zorva_v1_rlowfix_tabl_parse(e->rlowfix, e->rlowfix_size, tabl->offset, &e->tabl) ==
-                    1;
+            e->text_ready = zorva_v1_rlowfix_text_parse(e->rlowfix, e->rlowfix_size, text->offset,
+                                                        &e->text) == 1 &&
+                            zorva_v1_rlowfix_tabl_parse(e->rlowfix, e->rlowfix_size, tabl->offset,
+                                                        &e->tabl) == 1;
             static const struct {
                 uint32_t offset, characters, width, height;
             } k_fonts[3] = {{192, 291, 6, 12}, {7212, 250, 12, 12}, {16248, 710, 12, 12}};
@@ -252,11 +251,11 @@ void load_menu_bpk(ZorvaEngine *e) {
                                                      &g.plan) == 0) {
             g.plan_ready = 1;
             g.row_count = g.plan.rows_produced < ZORVA_MENU_BPK_ROWS ? g.plan.rows_produced
-                                                                      : ZORVA_MENU_BPK_ROWS;
+                                                                     : ZORVA_MENU_BPK_ROWS;
         }
         uint32_t tk_size = 0;
-        uint8_t *tk = g.evidence.tk_bin.verified ? zorva_v1_read_file(e, "TK.BIN", &tk_size)
-                                                 : nullptr;
+        uint8_t *tk =
+            g.evidence.tk_bin.verified ? zorva_v1_read_file(e, "TK.BIN", &tk_size) : nullptr;
         if (tk) {
             if (zorva_v1_prs3_cross_asset_frame_receipt_verified(tk, tk_size, 1, menu, size, 1,
                                                                  &g.evidence.cross) &&
@@ -332,8 +331,7 @@ void zorva_v1_inspect_dgn_material_container(const ZorvaEngine *engine, const ch
     } else if (engine->data_source_kind == ZORVA_SOURCE_EXTRACTED_FOLDER) {
         char path[ZORVA_FILE_PATH_BYTES];
         struct stat st;
-        if (std::snprintf(path, sizeof path, "%s/%s", engine->data_root, name) <
-                (int)sizeof path &&
+        if (std::snprintf(path, sizeof path, "%s/%s", engine->data_root, name) < (int)sizeof path &&
             ::stat(path, &st) == 0 && S_ISREG(st.st_mode))
             bytes = zorva_read_host_file(path, &size);
         else if (engine->supplemental_open)
@@ -375,6 +373,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     std::free(engine->owned_level);
     std::free(engine->item_bank);
     std::free(engine->smap.pixels);
+    zorva_v1_free_structure2_textures(engine);
     zorva_ui_manager_free(&engine->ui);
     zorva_v1_tkdf_free_material_bank(&engine->floor_bank);
     zorva_v1_tkdf_free_material_bank(&engine->wall_bank);

@@ -8,8 +8,8 @@
 
 #include "asset_find_md5.h"
 #include "asset_md5.h"
-#include "zorva_features.h"
 #include "zorva_engine_init.h"
+#include "zorva_features.h"
 #include "zorva_file_access.h"
 #include "zorva_items.h"
 #include "zorva_level.h"
@@ -18,6 +18,7 @@
 #include "zorva_prs3.h"
 #include "zorva_script.h"
 #include "zorva_sound.h"
+#include "zorva_structure2.h"
 
 namespace {
 
@@ -71,23 +72,23 @@ void source_match(const ZorvaEngine *e, const char *name, const char *md5,
 
 bool structure2_current(const ZorvaEngine *e) {
     const ZorvaStructure2SourceReceipt &r = e->structure2_source;
-    return e->level_loaded && (int32_t)r.level == e->game.level && r.canonical &&
-           r.digest_ready && r.envelope_valid && r.envelope_accepted && !r.blocked &&
-           e->level_bytes && e->level_size > 0 &&
-           zorva_v1_dgn_source_bytes_match(&r, e->level_bytes, e->level_size);
+    return e->level_loaded && (int32_t)r.level == e->game.level && r.canonical && r.digest_ready &&
+           r.envelope_valid && r.envelope_accepted && !r.blocked && e->level_bytes &&
+           e->level_size > 0 && zorva_v1_dgn_source_bytes_match(&r, e->level_bytes, e->level_size);
 }
 
 // A level record of the engine's own, allocated once and reused.
 ZorvaLevel *level_record(ZorvaEngine *e) {
-    if (!e->owned_level) e->owned_level = static_cast<ZorvaLevel *>(std::calloc(1, sizeof(ZorvaLevel)));
+    if (!e->owned_level)
+        e->owned_level = static_cast<ZorvaLevel *>(std::calloc(1, sizeof(ZorvaLevel)));
     return e->owned_level;
 }
 
 }  // namespace
 
 void zorva_v1_structure2_source_receipt(const ZorvaEngine *engine, int level,
-                                        const ZorvaLevel *record, const uint8_t *bytes,
-                                        size_t size, ZorvaStructure2SourceReceipt *receipt) {
+                                        const ZorvaLevel *record, const uint8_t *bytes, size_t size,
+                                        ZorvaStructure2SourceReceipt *receipt) {
     if (!receipt) return;
     std::memset(receipt, 0, sizeof *receipt);
     receipt->level = (uint32_t)level;
@@ -185,10 +186,10 @@ const void *zorva_v1_prepare_dgn_material_plan(ZorvaEngine *engine, int x, int y
         p.status = 6;
         return nullptr;
     }
-    p.status = engine->material_banks_verified && engine->floor_bank_result &&
-                       engine->wall_bank_result
-                   ? 13
-                   : 6;
+    p.status =
+        engine->material_banks_verified && engine->floor_bank_result && engine->wall_bank_result
+            ? 13
+            : 6;
     return nullptr;
 }
 
@@ -196,6 +197,7 @@ void zorva_v1_clear_failed_level_load(ZorvaEngine *engine) {
     if (!engine) return;
     zorva_v1_invalidate_dgn_material_plan(engine);
     drop_level_bytes(engine);
+    zorva_v1_free_structure2_textures(engine);
     if (engine->owned_level) std::memset(engine->owned_level, 0, sizeof *engine->owned_level);
     if (engine->level == engine->owned_level) engine->level = nullptr;
     std::memset(&engine->structure2_source, 0, sizeof engine->structure2_source);
@@ -306,6 +308,7 @@ int zorva_v1_load_level(ZorvaEngine *engine, int level) {
     }
     zorva_v1_load_item_ibs_runtime_source(engine);
     zorva_v1_load_shop_catalog(engine);
+    zorva_v1_decode_structure2_animation_materials(engine);
     if (level == 0 && !engine->game.started) {
         std::fputs("zorva: LEV00 is title-only; Saturn start pose is not source-bound\n", stderr);
         zorva_v1_clear_failed_level_load(engine);
@@ -347,8 +350,7 @@ int zorva_v1_load_level(ZorvaEngine *engine, int level) {
     uint8_t *map = zorva_v1_read_file(engine, map_name, &map_size);
     if (engine->sound) {
         zorva_sound_load_canonical_level(engine->sound, level, sal, (int32_t)sal_size, map,
-                                         (int32_t)map_size, audio.sal.verified,
-                                         audio.map.verified);
+                                         (int32_t)map_size, audio.sal.verified, audio.map.verified);
         zorva_sound_set_driver_canonical_source_verified(engine->sound, audio.sddrvs.verified);
     }
     std::free(sal);

@@ -48,8 +48,8 @@ bool row_matches(const ZorvaBpkUploadRow &r, const ZorvaMenuBpkNoDrawRow &row) {
 
 bool palt_admission_recorded(const ZorvaEngine *e) {
     const ZorvaMenuBpkPaltAdmission &a = e->palt_admission;
-    return e->palt_admission_recorded && a.status == 5 && a.flags[0] && a.flags[1] &&
-           a.flags[2] && a.flags[3] && a.final_words[0] == 0 && a.final_words[1] == 0;
+    return e->palt_admission_recorded && a.status == 5 && a.flags[0] && a.flags[1] && a.flags[2] &&
+           a.flags[3] && a.final_words[0] == 0 && a.final_words[1] == 0;
 }
 
 bool palt_reported(const ZorvaBpkUploadPlan &plan) {
@@ -196,8 +196,8 @@ int zorva_v1_menu_bpk_decode_source_surface(const ZorvaEngine *e, uint32_t entry
     // Only the bytes the receipts describe are decoded.
     int rc = -2;
     if (zorva_v1_fnv1a64(bytes, length) == e->menu_bpk.digest)
-        rc = zorva_v1_bpk_archive_decode_surface(bytes, length, entry, pixels, capacity,
-                                                 descriptor, size);
+        rc = zorva_v1_bpk_archive_decode_surface(bytes, length, entry, pixels, capacity, descriptor,
+                                                 size);
     std::free(bytes);
     return rc;
 }
@@ -270,8 +270,7 @@ int zorva_v1_engine_menu_bpk_no_draw_host_row_is_current(const ZorvaEngine *e) {
         const ZorvaBpkUploadRow &r = g.rows[i];
         uint8_t id[ZORVA_MENU_BPK_ROW_ID_BYTES];
         row_id_of(r, id);
-        if (r.entry_index == g.host.entry_index &&
-            std::memcmp(id, g.host.row_id, sizeof id) == 0)
+        if (r.entry_index == g.host.entry_index && std::memcmp(id, g.host.row_id, sizeof id) == 0)
             return 1;
     }
     return 0;
@@ -349,31 +348,26 @@ int zorva_v1_menu_bpk_renderer_handoff_receipt(const ZorvaEngine *e,
 }
 
 const char *zorva_v1_menu_bpk_renderer_handoff_status_name(int code) {
-    static const char *const k_names[] = {"missing",       "ready-stored",   "blocked-prs3",
-                                          "blocked-truncated", "no-surfaces", "invalid",
-                                          "blocked-source", "ready-decoded"};
+    static const char *const k_names[] = {"missing",           "ready-stored", "blocked-prs3",
+                                          "blocked-truncated", "no-surfaces",  "invalid",
+                                          "blocked-source",    "ready-decoded"};
     return code >= 0 && code <= 7 ? k_names[code] : "unknown";
 }
 
 const char *zorva_v1_menu_bpk_prs3_prerequisite_status_name(int code) {
-    static const char *const k_names[] = {"archive-missing",
-                                          "source-unverified",
-                                          "archive-invalid",
-                                          "frame-incomplete",
-                                          "authentic-decoder-required",
-                                          "saturn-presentation-required",
-                                          "ready-stored"};
+    static const char *const k_names[] = {
+        "archive-missing",  "source-unverified",          "archive-invalid",
+        "frame-incomplete", "authentic-decoder-required", "saturn-presentation-required",
+        "ready-stored"};
     return code >= 0 && code <= 6 ? k_names[code] : "unknown";
 }
 
 const char *zorva_v1_menu_bpk_prs3_prerequisite_message(int code) {
-    static const char *const k_messages[] = {"MENU.BPK NOT FOUND",
-                                             "MENU.BPK SOURCE NOT VERIFIED",
-                                             "MENU.BPK ARCHIVE INVALID",
-                                             "MENU.BPK PRS3 FRAME INVALID",
-                                             "MENU.BPK PRS3 TRACE REQUIRED",
-                                             "SATURN PRESENTATION TRACE REQUIRED",
-                                             "MENU.BPK STORED SURFACE ROUTE"};
+    static const char *const k_messages[] = {
+        "MENU.BPK NOT FOUND",           "MENU.BPK SOURCE NOT VERIFIED",
+        "MENU.BPK ARCHIVE INVALID",     "MENU.BPK PRS3 FRAME INVALID",
+        "MENU.BPK PRS3 TRACE REQUIRED", "SATURN PRESENTATION TRACE REQUIRED",
+        "MENU.BPK STORED SURFACE ROUTE"};
     return code >= 0 && code <= 6 ? k_messages[code] : "MENU.BPK STATUS UNKNOWN";
 }
 
@@ -419,23 +413,22 @@ int zorva_v1_engine_write_menu_bpk_palt_capture_target(const ZorvaEngine *e, con
         return 0;
     FILE *f = std::fopen(tmp, "wb");
     if (!f) return 0;
-    const int n = std::fprintf(
-        f,
-        "GLIMMERAK_ZORVA_MENU_BPK_PALT_CAPTURE_TARGET_V1\n"
-        "canonical_menu_bpk_name=%s\n"
-        "canonical_menu_bpk_md5=%s\n"
-        "palt_record_offset=%x\n"
-        "palt_record_bytes=%x\n"
-        "palt_entry_count=%x\n"
-        "palt_entry_bytes=%x\n"
-        "palt_entry_bytes_fnv1a64=%016llx\n"
-        "capture_kind=original_saturn_menu_palt_correlation\n"
-        "required_observations=palt_memory_read,palette_state,vdp1_command\n"
-        "palt_palette_relation_proven=0\n"
-        "decoder_promoted=0\n"
-        "no_draw_only=1\n",
-        t.menu_bpk_name, t.menu_bpk_md5, t.trailer_offset, t.trailer_size, t.colour_count,
-        t.palette_bytes, (unsigned long long)t.palt_digest);
+    const int n = std::fprintf(f,
+                               "GLIMMERAK_ZORVA_MENU_BPK_PALT_CAPTURE_TARGET_V1\n"
+                               "canonical_menu_bpk_name=%s\n"
+                               "canonical_menu_bpk_md5=%s\n"
+                               "palt_record_offset=%x\n"
+                               "palt_record_bytes=%x\n"
+                               "palt_entry_count=%x\n"
+                               "palt_entry_bytes=%x\n"
+                               "palt_entry_bytes_fnv1a64=%016llx\n"
+                               "capture_kind=original_saturn_menu_palt_correlation\n"
+                               "required_observations=palt_memory_read,palette_state,vdp1_command\n"
+                               "palt_palette_relation_proven=0\n"
+                               "decoder_promoted=0\n"
+                               "no_draw_only=1\n",
+                               t.menu_bpk_name, t.menu_bpk_md5, t.trailer_offset, t.trailer_size,
+                               t.colour_count, t.palette_bytes, (unsigned long long)t.palt_digest);
     const bool written = n > 0 && std::fflush(f) == 0 && !std::ferror(f);
     if (std::fclose(f) != 0 || !written || std::rename(tmp, path) != 0) {
         std::remove(tmp);
@@ -537,8 +530,8 @@ int zorva_v1_engine_admit_menu_bpk_palt_trace(ZorvaEngine *e, const char *trace,
     const uint64_t palette = zorva_v1_fnv1a64(palette_state, palette_length);
     const uint64_t vdp1 = zorva_v1_fnv1a64(vdp1_commands, vdp1_length);
     uint64_t v = 0;
-    if (!hex("raw_trace_fnv1a64", &v) || v != raw || !hex("palt_memory_fnv1a64", &v) ||
-        v != palt || palt != t.palt_digest || palt_length != t.palette_bytes ||
+    if (!hex("raw_trace_fnv1a64", &v) || v != raw || !hex("palt_memory_fnv1a64", &v) || v != palt ||
+        palt != t.palt_digest || palt_length != t.palette_bytes ||
         !hex("palette_state_fnv1a64", &v) || v != palette || !hex("vdp1_command_fnv1a64", &v) ||
         v != vdp1)
         return 0;
@@ -565,13 +558,13 @@ int zorva_v1_current_level_script_runtime_receipt(const ZorvaEngine *e,
                                                   ZorvaScriptRuntimeReceipt *out) {
     if (!out) return -1;
     std::memset(out, 0, sizeof *out);
-    if (e && e->level_loaded && e->script_vm) return zorva_script_vm_runtime_receipt(e->script_vm, out) < 0 ? -1 : 0;
+    if (e && e->level_loaded && e->script_vm)
+        return zorva_script_vm_runtime_receipt(e->script_vm, out) < 0 ? -1 : 0;
     out->level = -1;
     return 0;
 }
 
-int zorva_v1_current_level_sfx_runtime_receipt(const ZorvaEngine *e,
-                                               ZorvaSoundLevelReceipt *out) {
+int zorva_v1_current_level_sfx_runtime_receipt(const ZorvaEngine *e, ZorvaSoundLevelReceipt *out) {
     if (!out) return -1;
     std::memset(out, 0, sizeof *out);
     if (e && e->level_loaded && e->sound)

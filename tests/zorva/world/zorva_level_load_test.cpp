@@ -124,7 +124,7 @@ TEST_F(ZorvaLevelLoad, LevelOneBringsUpEveryModule) {
     EXPECT_EQ(sfx->level, 1);
     ASSERT_NE(e->sound, nullptr);
     EXPECT_EQ(e->sound->decoded, 1);  // the level's bank
-    EXPECT_EQ(e->cd_track, 0);  // no level selects a track
+    EXPECT_EQ(e->cd_track, 0);        // no level selects a track
     EXPECT_EQ(out.find("CD track"), std::string::npos);
 
     // The renderer hand-off is blocked only when the source is not canonical.

@@ -196,17 +196,14 @@ TEST_F(ZorvaStartupAssets, HudHitTestEdgesAndRange) {
     struct Case {
         int x, y, hit;
     } cases[] = {
-        {first.x0, first.y0, 1},
-        {first.x1 - 1, first.y1 - 1, 1},
-        {first.x1 + 65536, first.y0, 0},
-        {first.x0 + 65536, first.y0, 0},
+        {first.x0, first.y0, 1},         {first.x1 - 1, first.y1 - 1, 1},
+        {first.x1 + 65536, first.y0, 0}, {first.x0 + 65536, first.y0, 0},
         {first.x0, first.y0 - 65536, 0},
     };
     for (const Case &c : cases) {
         int index = 7;
         int16_t rect[4] = {1, 1, 1, 1};
-        EXPECT_EQ(zorva_v1_hud_raw_hit_test(e, c.x, c.y, &index, rect), c.hit)
-            << c.x << "," << c.y;
+        EXPECT_EQ(zorva_v1_hud_raw_hit_test(e, c.x, c.y, &index, rect), c.hit) << c.x << "," << c.y;
         if (c.hit) {
             EXPECT_EQ(index, 0);
             EXPECT_EQ(rect[2], first.x1);
@@ -332,9 +329,9 @@ TEST_F(ZorvaStartupAssets, NoDrawHostBindsOnlyANewerIdentityAndAPlanRow) {
         {"after the refusals", 10, digest, &p, &row, 1},
     };
     for (const Step &s : steps) {
-        EXPECT_EQ(zorva_v1_engine_set_menu_bpk_no_draw_host_receipt(e, s.identity, s.digest, s.p,
-                                                                    s.row),
-                  s.bound)
+        EXPECT_EQ(
+            zorva_v1_engine_set_menu_bpk_no_draw_host_receipt(e, s.identity, s.digest, s.p, s.row),
+            s.bound)
             << s.name;
         // A refused binding leaves nothing bound.
         EXPECT_EQ(zorva_v1_engine_menu_bpk_no_draw_host_ready(e, s.identity, digest), s.bound)
@@ -358,8 +355,7 @@ std::string palt_trace(const ZorvaMenuBpkPaltCaptureTarget &t, const std::string
                   magic.c_str(), std::string(64, 'a').c_str(), t.menu_bpk_md5, offset,
                   t.trailer_size, t.colour_count, t.palette_bytes,
                   (unsigned long long)t.palt_digest, (unsigned long long)raw,
-                  (unsigned long long)palt, (unsigned long long)palette,
-                  (unsigned long long)vdp1);
+                  (unsigned long long)palt, (unsigned long long)palette, (unsigned long long)vdp1);
     return text;
 }
 
@@ -377,9 +373,9 @@ TEST_F(ZorvaStartupAssets, PaltCaptureTargetFileAndTraceAdmission) {
 
     gktest::TempDir t;
     ZorvaMenuBpkPaltCaptureTarget written;
-    ASSERT_EQ(zorva_v1_engine_write_menu_bpk_palt_capture_target(e, t.file("palt.txt").c_str(),
-                                                                 &written),
-              1);
+    ASSERT_EQ(
+        zorva_v1_engine_write_menu_bpk_palt_capture_target(e, t.file("palt.txt").c_str(), &written),
+        1);
     std::string text;
     ASSERT_TRUE(gktest::read_file(t.file("palt.txt"), &text));
     char offset_line[64];
@@ -445,13 +441,13 @@ TEST_F(ZorvaStartupAssets, PaltCaptureTargetFileAndTraceAdmission) {
     };
     for (const Case &c : cases) {
         ZorvaMenuBpkPaltAdmissionReceipt r;
-        EXPECT_EQ(zorva_v1_engine_admit_menu_bpk_palt_trace(
-                      e, c.trace.data(), c.trace.size(),
-                      reinterpret_cast<const uint8_t *>(c.palt.data()), c.palt.size(),
-                      reinterpret_cast<const uint8_t *>(palette.data()), palette.size(),
-                      reinterpret_cast<const uint8_t *>(vdp1.data()), vdp1.size(),
-                      reinterpret_cast<const uint8_t *>(raw.data()), raw.size(), c.record, &r),
-                  c.status >= 4 ? 1 : 0)
+        EXPECT_EQ(
+            zorva_v1_engine_admit_menu_bpk_palt_trace(
+                e, c.trace.data(), c.trace.size(), reinterpret_cast<const uint8_t *>(c.palt.data()),
+                c.palt.size(), reinterpret_cast<const uint8_t *>(palette.data()), palette.size(),
+                reinterpret_cast<const uint8_t *>(vdp1.data()), vdp1.size(),
+                reinterpret_cast<const uint8_t *>(raw.data()), raw.size(), c.record, &r),
+            c.status >= 4 ? 1 : 0)
             << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(e->palt_admission_recorded, 0) << c.name;
