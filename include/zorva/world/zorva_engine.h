@@ -33,6 +33,7 @@ struct ZorvaLevel;
 struct ZorvaSound;
 struct ZorvaScriptVm;
 struct ZorvaMechanics;
+struct ZorvaViewport;
 struct ZorvaAutomap;
 
 enum : int32_t {
@@ -130,6 +131,7 @@ struct ZorvaEngine {
     ZorvaSound *sound;         // null: sound events are not raised
     ZorvaScriptVm *script_vm;  // null: the level script hears nothing
     ZorvaMechanics *mechanics;
+    ZorvaViewport *viewport;  // owned; null when its allocation failed
     ZorvaGameOver gameover;
     ZorvaShopManager shops;
     // Champion panel and HUD geometry from a verified TK.BIN.

@@ -14,6 +14,7 @@
 #include "zorva_script.h"
 #include "zorva_sound.h"
 #include "zorva_structure2.h"
+#include "zorva_viewport.h"
 
 namespace {
 
@@ -367,6 +368,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     zorva_iso_close(&engine->disc);
     zorva_iso_close(&engine->supplemental);
     std::free(engine->mechanics);
+    std::free(engine->viewport);
     std::free(engine->rlowfix);
     std::free(engine->level_data);
     std::free(engine->level_copy);
@@ -433,6 +435,8 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
     char saves[ZORVA_FILE_PATH_BYTES];
     if (zorva_v1_save_default_dir(saves, sizeof saves) < sizeof saves)
         zorva_v1_save_init(&engine->saves, saves);
+    engine->viewport = static_cast<ZorvaViewport *>(std::calloc(1, sizeof(ZorvaViewport)));
+    if (engine->viewport) zorva_viewport_init(engine->viewport);
     engine->sound = static_cast<ZorvaSound *>(std::calloc(1, sizeof(ZorvaSound)));
     if (engine->sound) {
         zorva_sound_init_with_debug(engine->sound, engine->debug);

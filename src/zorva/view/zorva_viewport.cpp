@@ -1,0 +1,211 @@
+#include "zorva_viewport.h"
+
+#include <cstring>
+#include <new>
+
+#include "zorva_level_load.h"
+#include "zorva_raster.h"
+
+namespace {
+
+constexpr float k_empty_depth = 1.0e30f;
+
+bool trailer_reads(const ZorvaNoDrawTrailer &t) {
+    return t.words[0] != 0 && t.words[1] == 0 && t.words[2] != 0;
+}
+
+int consume_structure2_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a) {
+    auto *v = static_cast<ZorvaViewport *>(user);
+    if (!v || !a || !a->ready || !trailer_reads(a->trailer) || a->length == 0 || a->start >= a->end)
+        return -1;
+    if (!v->structure2_anchor.ready) v->structure2_anchor = *a;
+    return 0;
+}
+
+// Coverage and the picture digest (FNV-1a 32 over each pixel's index and
+// whether it was covered; 0 stored as 1).
+void measure(ZorvaViewport *v) {
+    ZorvaViewportRenderReceipt &r = v->last;
+    uint32_t covered_cells = 0, h = 0x811C9DC5u;
+    for (int i = 0; i < ZORVA_FB_PIXELS; ++i) {
+        const uint32_t covered = v->picture.depth[i] < k_empty_depth;
+        covered_cells += covered;
+        h = (h ^ v->picture.colour[i]) * 16777619u;
+        h = (h ^ covered) * 16777619u;
+    }
+    r.coverage_count = covered_cells;
+    r.coverage_flag = covered_cells != 0;
+    r.picture_digest = h ? h : 1;
+}
+
+}  // namespace
+
+void zorva_viewport_init(ZorvaViewport *viewport) {
+    if (!viewport) return;
+    std::memset(viewport, 0, sizeof *viewport);
+    zorva_fb_init(&viewport->picture);
+    std::memcpy(viewport->base_palette, viewport->picture.palette, sizeof viewport->base_palette);
+}
+
+void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
+    if (!v || !e || !e->level_loaded || !e->level) return;
+    ZorvaViewportRenderReceipt &r = v->last;
+    std::memset(&r, 0, sizeof r);
+    zorva_fb_clear(&v->picture);
+    const int facing = e->game.facing & 3;
+    zorva_camera_init(&v->camera, facing, (float)e->game.x + 0.5f, 0.5f, (float)e->game.y + 0.5f);
+    if (!e->level->geometry.valid) {
+        r.stopped = 1;
+        return;
+    }
+    r.entered = r.started = 1;
+    r.x = e->game.x;
+    r.y = e->game.y;
+    r.facing = facing;
+
+    // Structure-2 payload anchors: the callback takes only packets whose
+    // no-draw trailer reads, which no stage sets, so the walk stops at once.
+    std::memset(&v->structure2_anchor, 0, sizeof v->structure2_anchor);
+    ZorvaV1Structure2AnchorVisitReceipt anchors;
+    const int walked = zorva_v1_current_level_visit_structure2_payload_anchors(
+        e, consume_structure2_payload_anchor, v, &anchors);
+    if (walked == 1 && anchors.complete && anchors.descriptor_count >= 1 &&
+        anchors.anchors_listed >= 1 && anchors.anchors_walked == anchors.anchors_listed &&
+        anchors.image_anchors == anchors.descriptor_count && v->structure2_anchor.ready &&
+        trailer_reads(anchors.trailer)) {
+        r.structure2_anchor_ok = 1;
+        r.structure2_anchors = anchors;
+    }
+
+    // The geometry route needs the complete source scene, which is not
+    // available, so it never runs; the material-plan route follows.
+    if (e->initialised) {
+        const bool banks = e->material_banks_verified && e->plan.bank_admission &&
+                           e->floor_bank_result && e->wall_bank_result;
+        if (!banks && !e->plan.containers_ready) {
+            r.stopped = 1;
+            return;
+        }
+    }
+    const void *plan = zorva_v1_prepare_dgn_material_plan(e, e->game.x, e->game.y, facing);
+    if (!plan) {
+        r.blocked_structure2_source =
+            e->plan.status == 6 &&
+            (e->level->texture_directory.envelope_checked || e->structure2_source.envelope_valid);
+        r.blocked_structure1f_semantics = e->plan.status == 7;
+        r.stopped = 1;
+        return;
+    }
+    // A plan is never built (no capture placement is ever bound), so no
+    // surface is matched or drawn; the picture is measured as it stands.
+    measure(v);
+}
+
+int zorva_viewport_last_dgn_render_receipt(const ZorvaViewport *v,
+                                           ZorvaViewportRenderReceipt *out) {
+    if (!v || !out) return -1;
+    *out = v->last;
+    return 0;
+}
+
+int zorva_viewport_dgn_host_route_receipt(const ZorvaViewport *v, const ZorvaEngine *e,
+                                          ZorvaViewportHostRouteReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!v || !e) {
+        out->blocked = 1;
+        return -1;
+    }
+    ZorvaDgnRendererHandoff *h = new (std::nothrow) ZorvaDgnRendererHandoff;
+    if (!h || zorva_v1_current_level_dgn_renderer_handoff_receipt(e, h) != 0) {
+        delete h;
+        out->blocked = 1;
+        return -1;
+    }
+    const ZorvaViewportRenderReceipt &r = v->last;
+    ZorvaViewportHostRouteReceipt &o = *out;
+    o.handoff_status = (uint32_t)h->status;
+    o.handoff_read = 1;
+    o.blocked = 1;
+    o.handoff_blocked = r.reserved != 0;
+    o.blocked_structure2_source = r.blocked_structure2_source != 0;
+    o.blocked_structure1f_semantics = r.blocked_structure1f_semantics != 0;
+    o.blocked_structure3_source_scene = r.blocked_structure3_source_scene != 0;
+    o.renderer_source_ok = r.renderer_source_ok != 0;
+    o.level = e->game.level;
+    o.x = r.x;
+    o.y = r.y;
+    o.facing = r.facing;
+    o.plan_commands = r.plan_commands;
+    o.floor_commands = r.floor_commands;
+    o.ceiling_commands = r.ceiling_commands;
+    o.wall_commands = r.wall_commands;
+    o.matched_total = r.matched_total;
+    o.converted_total = r.converted_total;
+    o.converted_floor = r.converted_floor;
+    o.converted_ceiling = r.converted_ceiling;
+    o.converted_wall = r.converted_wall;
+    o.draws_issued = r.draws_issued;
+    o.coverage_count = r.coverage_count;
+    o.palette_synced = r.palette_synced;
+    o.coverage_flag = r.coverage_flag;
+    o.picture_digest = r.picture_digest;
+    o.missing_surfaces = r.missing_surfaces;
+    o.first_missing_material = r.first_missing_material;
+    o.first_missing_kind = r.first_missing_kind;
+    o.distinct_relation_refs = h->distinct_relation_refs;
+    o.largest_relation_ref = h->largest_relation_ref;
+    const bool handoff_ready = h->ready && !h->not_ready;
+    delete h;
+    auto succeed = [&]() {
+        o.status = 1;
+        o.surface_check_reached = o.ready = 1;
+        o.blocked = 0;
+        return 1;
+    };
+    if (r.geometry_route) {
+        if (r.drew && r.coverage_flag && r.coverage_count >= 1 && r.picture_digest)
+            return succeed();
+        o.status = 5;
+    } else if (r.blocked_structure3_source_scene) {
+        o.status = 8;
+    } else if (!handoff_ready) {
+        o.status = 2;
+    } else if (r.blocked_structure2_source) {
+        o.status = 6;
+    } else if (r.blocked_structure1f_semantics) {
+        o.status = 7;
+    } else if (!r.entered || !r.started) {
+        o.status = 3;
+    } else {
+        o.surface_check_reached = 1;
+        if (r.missing_surfaces >= 1) {
+            o.status = 4;
+        } else if (r.drew && !r.stopped && r.draws_issued == r.plan_commands &&
+                   r.coverage_count >= 1 && r.coverage_flag && r.picture_digest &&
+                   r.palette_synced) {
+            return succeed();
+        } else {
+            o.status = 5;
+        }
+    }
+    return 0;
+}
+
+const char *zorva_viewport_dgn_host_route_status_name(int status) {
+    static const char *const k_names[] = {"missing",
+                                          "ready-rendered-mesh",
+                                          "blocked-handoff",
+                                          "blocked-viewport-not-rendered",
+                                          "blocked-materials",
+                                          "blocked-raster",
+                                          "blocked-structure2-source",
+                                          "blocked-structure1f-semantics",
+                                          "blocked-structure3-source-scene"};
+    return status >= 1 && status <= 8 ? k_names[status] : "missing";
+}
+
+void zorva_viewport_to_rgba(const ZorvaViewport *v, uint32_t *out) {
+    if (!v || !out) return;
+    for (int i = 0; i < ZORVA_FB_PIXELS; ++i) out[i] = v->picture.palette[v->picture.colour[i]];
+}
