@@ -101,7 +101,9 @@ TEST_F(ZorvaViewportRoute, ARenderCoversNothingAndTheRouteNamesWhereItStopped) {
         EXPECT_EQ(last.structure2_anchor_ok, 0u) << c.name;
         for (int i = 0; i < ZORVA_FB_PIXELS; i += 997) {
             ASSERT_EQ(v->picture.colour[i], 0) << c.name;
-            if (c.render) ASSERT_GE(v->picture.depth[i], 1.0e30f) << c.name;
+            if (c.render) {
+                ASSERT_GE(v->picture.depth[i], 1.0e30f) << c.name;
+            }
         }
     }
 }

@@ -49,7 +49,9 @@ protected:
                 !gktest::read_file(paths_.extracted + "/" + e->d_name, &bytes))
                 continue;
             edit(std::string(e->d_name), &bytes);
-            if (!bytes.empty()) ASSERT_TRUE(gktest::write_file(to + "/" + e->d_name, bytes));
+            if (!bytes.empty()) {
+                ASSERT_TRUE(gktest::write_file(to + "/" + e->d_name, bytes));
+            }
         }
         closedir(d);
     }
@@ -214,8 +216,12 @@ TEST_F(ZorvaStartupAssets, HudHitTestEdgesAndRange) {
     // A point on the right or bottom edge is outside that rectangle.
     int index = -1;
     int16_t rect[4];
-    if (zorva_v1_hud_raw_hit_test(e, first.x1, first.y0, &index, rect)) EXPECT_NE(index, 0);
-    if (zorva_v1_hud_raw_hit_test(e, first.x0, first.y1, &index, rect)) EXPECT_NE(index, 0);
+    if (zorva_v1_hud_raw_hit_test(e, first.x1, first.y0, &index, rect)) {
+        EXPECT_NE(index, 0);
+    }
+    if (zorva_v1_hud_raw_hit_test(e, first.x0, first.y1, &index, rect)) {
+        EXPECT_NE(index, 0);
+    }
 
     ZorvaHudLayoutEntry layout[ZORVA_HUD_LAYOUT];
     ZorvaHudRect rects[ZORVA_HUD_RECTS];
