@@ -1,8 +1,9 @@
 // Feeds bytes to title E's level route: the input is LEV01.DGN of a small
 // extracted folder, its digest registered as the level's known-file row,
 // loaded through a started engine; then every current-level receipt, the
-// structure-2 visits and capture targets, the material plan and one
-// viewport render with its host route receipt. A load that succeeds keeps
+// structure-2 visits and capture targets, the structure-3 route and
+// receipts, the material plan and one viewport render with its host route
+// receipt. A load that succeeds keeps
 // exactly the input's bytes; nothing else is checked but the sanitizers.
 #include <ftw.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "zorva_script.h"
 #include "zorva_startup_assets.h"
 #include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
 #include "zorva_viewport.h"
 
 namespace {
@@ -120,6 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zorva_v1_current_level_dgn_renderer_handoff_receipt(e, &handoff);
     ZorvaScriptRuntimeReceipt script;
     zorva_v1_current_level_script_runtime_receipt(e, &script);
+    static ZorvaV1DgnRendererSourceReceipt renderer_source;
+    zorva_v1_current_level_dgn_renderer_source_receipt(e, &renderer_source);
+    static ZorvaV1CurrentLevelStructure3DirectoryReceipt directory;
+    zorva_v1_current_level_structure3_directory_receipt(e, &directory);
+    static ZorvaV1CurrentLevelStructure3FaceFramingReceipt framing;
+    zorva_v1_current_level_structure3_face_framing_receipt(e, &framing);
+    static ZorvaV1CurrentLevelStructure3FaceMaterialReceipt material;
+    zorva_v1_current_level_structure3_face_material_receipt(e, &material);
+    static ZorvaMeshVertex vertices[512], normals[512];
+    static ZorvaMeshFace faces[512];
+    ZorvaMeshEntrySummary summary;
+    for (int entry = 0; entry < 4; ++entry)
+        zorva_v1_current_level_extract_structure3_mesh_entry(e, entry, vertices, 512, faces, 512,
+                                                             normals, 512, &summary);
     zorva_v1_prepare_dgn_material_plan(e, e->game.x, e->game.y, e->game.facing);
 
     zorva_viewport_init(g_viewport);

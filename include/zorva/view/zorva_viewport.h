@@ -13,6 +13,7 @@
 #include "zorva_cg_font.h"
 #include "zorva_framebuffer.h"
 #include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
 
 struct ZorvaEngine;
 
@@ -23,11 +24,15 @@ struct ZorvaViewportRenderReceipt {
         blocked_structure3_source_scene;
     uint32_t geometry_route, geometry_faces, faces_rastered;
     float zero_floats[2];
-    // The structure visitors; those of the capture-source, geometry,
+    // The capture route and the structure visitors; those of the geometry,
     // animated, untextured, complete-scene, structure-1f, adjacency, direct
     // intake and structure-1c kinds are not built yet and stay not ok.
-    uint32_t renderer_source_ok, render_packet_ready, framing_ok, vram_window_ok, command_vram_ok,
-        geometry_visit_ok, animated_material_ok, animated_image_ok, untextured_face_ok,
+    uint32_t renderer_source_ok;
+    ZorvaV1DgnRendererSourceReceipt renderer_source;
+    uint32_t render_packet_ready, render_packet_second, render_packet_complete;
+    uint32_t framing_ok, framing_window, framing_command;
+    uint32_t vram_window_ok, command_vram_ok;
+    uint32_t geometry_visit_ok, animated_material_ok, animated_image_ok, untextured_face_ok,
         complete_scene_ok, structure1f_ok, face_adjacency_ok, direct_dungeon_ok, structure1c_ok;
     uint32_t structure2_anchor_ok;
     ZorvaV1Structure2AnchorVisitReceipt structure2_anchors;
@@ -49,6 +54,7 @@ struct ZorvaViewport {
     uint32_t palette_generation;
     uint32_t base_palette[256];
     uint32_t palette_synced;
+    ZorvaV1Structure3RenderPacket render_packet;
     ZorvaV1Structure2AnchorPacket structure2_anchor;  // the first accepted
     ZorvaViewportRenderReceipt last;
 };
@@ -58,6 +64,7 @@ struct ZorvaViewportHostRouteReceipt {
         handoff_blocked;
     uint32_t blocked_structure2_source, blocked_structure1f_semantics,
         blocked_structure3_source_scene, renderer_source_ok, zero;
+    ZorvaV1DgnRendererSourceReceipt renderer_source;
     int32_t level, x, y, facing;
     uint32_t plan_commands, floor_commands, ceiling_commands, wall_commands, matched_total;
     uint32_t zero_words[2];

@@ -19,6 +19,7 @@
 #include "zorva_item_ibs.h"
 #include "zorva_items.h"
 #include "zorva_level.h"
+#include "zorva_meshes.h"
 #include "zorva_movement.h"
 #include "zorva_rlowfix.h"
 #include "zorva_save.h"
@@ -104,6 +105,30 @@ struct ZorvaLevelAudioSource {
     uint32_t level;
     ZorvaSourceReceipt slev, sal, map, sddrvs;
     uint32_t all_verified, spare;
+};
+
+// One emulator capture of one structure-3 face, which only the capture
+// tools fill (nothing in the program calls them); cleared at every level
+// load and at shutdown. The spans are owned.
+struct ZorvaV1Structure3CaptureSource {
+    uint32_t present;
+    int32_t level, entry, face;
+    uint8_t face_record[16];
+    int32_t vertices[4][3];
+    uint32_t vertex_count;
+    uint8_t normal_row[12];
+    uint8_t *spans[6];  // 0 texture bytes, 2 VDP1 VRAM, 5 the VDP1 command
+    uint32_t span_sizes[6];
+    const void *handle;
+    uint64_t bundle_digest, capture_word;
+    uint32_t capture_flags[3];
+    ZorvaDgnFaceCaptureBinding binding;
+    uint32_t correlation_bound, correlation_words[4];
+    uint8_t correlation_bytes[2];
+    uint16_t correlation_half;
+    uint8_t correlation_more[3];
+    uint32_t correlation_last;
+    uint64_t correlation_zero;
 };
 
 struct ZorvaEngine {
@@ -201,6 +226,7 @@ struct ZorvaEngine {
     ZorvaSmapRuntime smap;
     ZorvaLevelAudioSource level_audio;
     int32_t cd_track;
+    ZorvaV1Structure3CaptureSource capture_source;
     // The current level's structure-2 images, one slot per descriptor.
     ZorvaTkdfMaterial structure2_textures[256];
     uint32_t structure2_texture_count;

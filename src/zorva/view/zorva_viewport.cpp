@@ -1,6 +1,7 @@
 #include "zorva_viewport.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "zorva_level_load.h"
@@ -62,6 +63,31 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
     r.x = e->game.x;
     r.y = e->game.y;
     r.facing = facing;
+
+    // The capture route: without a capture source only the renderer source
+    // receipt of a canonical level is there.
+    r.renderer_source_ok =
+        zorva_v1_current_level_dgn_renderer_source_receipt(e, &r.renderer_source) >= 1;
+    std::memset(&v->render_packet, 0, sizeof v->render_packet);
+    ZorvaV1Structure3RenderPacket packet;
+    if (zorva_v1_current_level_structure3_render_packet(e, &packet) >= 1) {
+        v->render_packet = packet;
+        r.render_packet_ready = 1;
+        r.render_packet_second = packet.second;
+        r.render_packet_complete = packet.third && packet.zero_wide;
+    }
+    ZorvaV1Vdp1CommandFramingReceipt framing;
+    r.framing_ok = zorva_v1_current_level_structure3_vdp1_command_framing_receipt(e, &framing) == 1;
+    if (r.framing_ok) {
+        r.framing_window = framing.window_ok && framing.size_match;
+        r.framing_command = framing.command_ok;
+    }
+    auto window = std::make_unique<ZorvaV1Vdp1VramWindowReceipt>();
+    auto command = std::make_unique<ZorvaV1Vdp1CommandVramReceipt>();
+    r.vram_window_ok =
+        zorva_v1_current_level_structure3_vdp1_vram_window_receipt(e, window.get()) == 1;
+    r.command_vram_ok =
+        zorva_v1_current_level_structure3_vdp1_command_vram_receipt(e, command.get()) == 1;
 
     // Structure-2 payload anchors: the callback takes only packets whose
     // no-draw trailer reads, which no stage sets, so the walk stops at once.
@@ -132,6 +158,7 @@ int zorva_viewport_dgn_host_route_receipt(const ZorvaViewport *v, const ZorvaEng
     o.blocked_structure1f_semantics = r.blocked_structure1f_semantics != 0;
     o.blocked_structure3_source_scene = r.blocked_structure3_source_scene != 0;
     o.renderer_source_ok = r.renderer_source_ok != 0;
+    o.renderer_source = r.renderer_source;
     o.level = e->game.level;
     o.x = r.x;
     o.y = r.y;

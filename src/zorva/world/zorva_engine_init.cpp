@@ -14,6 +14,7 @@
 #include "zorva_script.h"
 #include "zorva_sound.h"
 #include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
 #include "zorva_viewport.h"
 
 namespace {
@@ -376,6 +377,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     std::free(engine->item_bank);
     std::free(engine->smap.pixels);
     zorva_v1_free_structure2_textures(engine);
+    zorva_v1_clear_structure3_capture_source(engine);
     zorva_ui_manager_free(&engine->ui);
     zorva_v1_tkdf_free_material_bank(&engine->floor_bank);
     zorva_v1_tkdf_free_material_bank(&engine->wall_bank);

@@ -19,6 +19,7 @@
 #include "zorva_script.h"
 #include "zorva_sound.h"
 #include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ void zorva_v1_clear_failed_level_load(ZorvaEngine *engine) {
     zorva_v1_invalidate_dgn_material_plan(engine);
     drop_level_bytes(engine);
     zorva_v1_free_structure2_textures(engine);
+    zorva_v1_clear_structure3_capture_source(engine);
     if (engine->owned_level) std::memset(engine->owned_level, 0, sizeof *engine->owned_level);
     if (engine->level == engine->owned_level) engine->level = nullptr;
     std::memset(&engine->structure2_source, 0, sizeof engine->structure2_source);
@@ -281,6 +283,7 @@ int zorva_v1_load_level(ZorvaEngine *engine, int level) {
         engine->level_source_path[0] = '\0';  // a path that does not fit names nothing
     zorva_v1_invalidate_dgn_material_plan(engine);
     drop_level_bytes(engine);
+    zorva_v1_clear_structure3_capture_source(engine);
     ZorvaLevel *record = level_record(engine);
     if (!record || zorva_v1_level_load_with_debug(record, bytes, size, level, engine->debug) < 0) {
         std::free(bytes);

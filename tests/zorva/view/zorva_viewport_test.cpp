@@ -99,6 +99,12 @@ TEST_F(ZorvaViewportRoute, ARenderCoversNothingAndTheRouteNamesWhereItStopped) {
         EXPECT_EQ(last.drew, 0u) << c.name;
         EXPECT_EQ(last.stopped, c.render ? 1u : 0u) << c.name;
         EXPECT_EQ(last.structure2_anchor_ok, 0u) << c.name;
+        EXPECT_EQ(last.renderer_source_ok, c.render ? 1u : 0u) << c.name;
+        EXPECT_EQ(
+            last.render_packet_ready + last.framing_ok + last.vram_window_ok + last.command_vram_ok,
+            0u)
+            << c.name;
+        EXPECT_EQ(r.renderer_source.ready, c.render ? 1u : 0u) << c.name;
         for (int i = 0; i < ZORVA_FB_PIXELS; i += 997) {
             ASSERT_EQ(v->picture.colour[i], 0) << c.name;
             if (c.render) {
