@@ -22,6 +22,7 @@
 #include "zorva_script.h"
 #include "zorva_startup_assets.h"
 #include "zorva_structure2.h"
+#include "zorva_structure3_faces.h"
 #include "zorva_structure3_route.h"
 #include "zorva_viewport.h"
 
@@ -136,6 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int entry = 0; entry < 4; ++entry)
         zorva_v1_current_level_extract_structure3_mesh_entry(e, entry, vertices, 512, faces, 512,
                                                              normals, 512, &summary);
+    ZorvaV1VisitReceipt walk;
+    zorva_v1_current_level_visit_structure3_package_geometry(e, nullptr, nullptr, &walk);
+    zorva_v1_current_level_visit_structure3_animated_materials(e, nullptr, nullptr, &walk);
+    zorva_v1_current_level_visit_structure3_untextured_faces(e, nullptr, nullptr, &walk);
+    static ZorvaV1Structure3CompleteSourceSceneReceipt scene;
+    zorva_v1_current_level_structure3_complete_source_scene_receipt(e, &scene);
     zorva_v1_prepare_dgn_material_plan(e, e->game.x, e->game.y, e->game.facing);
 
     zorva_viewport_init(g_viewport);

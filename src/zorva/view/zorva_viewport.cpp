@@ -6,6 +6,7 @@
 
 #include "zorva_level_load.h"
 #include "zorva_raster.h"
+#include "zorva_structure3_faces.h"
 
 namespace {
 
@@ -13,6 +14,42 @@ constexpr float k_empty_depth = 1.0e30f;
 
 bool trailer_reads(const ZorvaNoDrawTrailer &t) {
     return t.words[0] != 0 && t.words[1] == 0 && t.words[2] != 0;
+}
+
+// The face visitors' callbacks keep the first accepted packet of the
+// render; the walks stop before any callback (no packet's trailer reads).
+struct FaceSlots {
+    ZorvaV1Structure3GeometryPacket geometry;
+    ZorvaV1Structure3AnimatedMaterialPacket animated;
+    ZorvaV1Structure3UntexturedFacePacket untextured;
+};
+
+int consume_geometry(void *user, const ZorvaV1Structure3GeometryPacket *p) {
+    auto *slots = static_cast<FaceSlots *>(user);
+    if (!slots || !p || !p->ready || p->digest == 0 || p->digest_again != p->digest ||
+        p->row_size == 0 || p->descriptor_digest == 0 || p->image_candidate_bytes == 0)
+        return -1;
+    if (!slots->geometry.ready) slots->geometry = *p;
+    return 0;
+}
+
+int consume_animated(void *user, const ZorvaV1Structure3AnimatedMaterialPacket *p) {
+    auto *slots = static_cast<FaceSlots *>(user);
+    if (!slots || !p || !p->ready[0]) return -1;
+    if (!slots->animated.ready[0]) slots->animated = *p;
+    return 0;
+}
+
+int consume_untextured(void *user, const ZorvaV1Structure3UntexturedFacePacket *p) {
+    auto *slots = static_cast<FaceSlots *>(user);
+    if (!slots || !p || !p->ready) return -1;
+    if (!slots->untextured.ready) slots->untextured = *p;
+    return 0;
+}
+
+bool visit_ok(int answer, const ZorvaV1VisitReceipt &r, bool stored) {
+    return answer == 1 && r.complete && r.all_delivered && r.accepted >= 1 &&
+           r.accepted == r.delivered && stored;
 }
 
 int consume_structure2_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a) {
@@ -89,6 +126,24 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
     r.command_vram_ok =
         zorva_v1_current_level_structure3_vdp1_command_vram_receipt(e, command.get()) == 1;
 
+    // The face visitors and the complete source scene.
+    auto slots = std::make_unique<FaceSlots>();
+    ZorvaV1VisitReceipt visit;
+    int answer = zorva_v1_current_level_visit_structure3_package_geometry(e, consume_geometry,
+                                                                          slots.get(), &visit);
+    r.geometry_visit_ok = visit_ok(answer, visit, slots->geometry.ready);
+    answer = zorva_v1_current_level_visit_structure3_animated_materials(e, consume_animated,
+                                                                        slots.get(), &visit);
+    r.animated_material_ok = visit_ok(answer, visit, slots->animated.ready[0]);
+    answer = zorva_v1_current_level_visit_structure3_untextured_faces(e, consume_untextured,
+                                                                      slots.get(), &visit);
+    r.untextured_face_ok = visit_ok(answer, visit, slots->untextured.ready);
+    auto scene = std::make_unique<ZorvaV1Structure3CompleteSourceSceneReceipt>();
+    r.complete_scene_ok =
+        zorva_v1_current_level_structure3_complete_source_scene_receipt(e, scene.get()) == 1 &&
+        scene->ready && scene->faces_consistent && scene->structure2_consistent &&
+        !scene->format_evidence && trailer_reads(scene->trailer);
+
     // Structure-2 payload anchors: the callback takes only packets whose
     // no-draw trailer reads, which no stage sets, so the walk stops at once.
     std::memset(&v->structure2_anchor, 0, sizeof v->structure2_anchor);
@@ -103,8 +158,14 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
         r.structure2_anchors = anchors;
     }
 
-    // The geometry route needs the complete source scene, which is not
-    // available, so it never runs; the material-plan route follows.
+    // The geometry route needs a complete source scene with its format
+    // evidence, which no walk reaches (see above); the material-plan route
+    // follows.
+    if (r.complete_scene_ok) {
+        r.blocked_structure3_source_scene = 1;
+        r.stopped = 1;
+        return;
+    }
     if (e->initialised) {
         const bool banks = e->material_banks_verified && e->plan.bank_admission &&
                            e->floor_bank_result && e->wall_bank_result;
