@@ -227,6 +227,9 @@ struct ZorvaEngine {
     ZorvaLevelAudioSource level_audio;
     int32_t cd_track;
     ZorvaV1Structure3CaptureSource capture_source;
+    // Creature models; nothing in the program loads one, so they stay empty.
+    ZorvaTkdfModel models[64];
+    uint32_t model_count;
     // The current level's structure-2 images, one slot per descriptor.
     ZorvaTkdfMaterial structure2_textures[256];
     uint32_t structure2_texture_count;

@@ -48,3 +48,6 @@ const void *zorva_v1_prepare_dgn_material_plan(ZorvaEngine *engine, int x, int y
 // without a level. 0, or -1 for a null output or a refused receipt.
 int zorva_v1_current_level_dgn_renderer_handoff_receipt(const ZorvaEngine *engine,
                                                         ZorvaDgnRendererHandoff *out);
+// Loads one canonical TKDF creature model (a known ".MNS" file) into the
+// next of the 64 model slots: the slot index, or -1.
+int zorva_v1_load_model(ZorvaEngine *engine, const char *name);

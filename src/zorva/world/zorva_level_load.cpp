@@ -406,3 +406,21 @@ int zorva_v1_current_level_dgn_renderer_handoff_receipt(const ZorvaEngine *engin
     }
     return 0;
 }
+
+int zorva_v1_load_model(ZorvaEngine *engine, const char *name) {
+    if (!engine || !name || engine->model_count >= 64) return -1;
+    if (std::strlen(name) < 4 || !zorva_path_has_ext(name, ".mns")) return -1;
+    const char *md5 = zorva_v1_known_file_md5(name);
+    if (!md5 || !md5[0]) return -1;
+    uint32_t size = 0;
+    uint8_t *bytes = zorva_v1_read_file(engine, name, &size);
+    if (!bytes) return -1;
+    int slot = -1;
+    if (zorva_v1_dgn_bytes_match_canonical_md5(bytes, size, md5) == 1 &&
+        zorva_v1_tkdf_is_valid(bytes, size) &&
+        zorva_v1_tkdf_load_with_debug(&engine->models[engine->model_count], bytes, size, name,
+                                      engine->debug) >= 0)
+        slot = (int)engine->model_count++;
+    std::free(bytes);
+    return slot;
+}

@@ -242,4 +242,19 @@ TEST_F(ZorvaLevelLoad, MaterialPlanCountersAndItsBlockedAnswer) {
     EXPECT_EQ(zorva_v1_dgn_source_bytes_match(&r, p, bytes.size() - 1), 0);
 }
 
+TEST_F(ZorvaLevelLoad, CreatureModelsLoadOnlyFromKnownCanonicalFiles) {
+    start(paths_.cue);
+    ZorvaEngine *e = engine_.get();
+    EXPECT_EQ(zorva_v1_load_model(e, "RAT.MNS"), 0);
+    EXPECT_EQ(zorva_v1_load_model(e, "rat.mns"), 1);  // names ignore case
+    EXPECT_EQ(e->model_count, 2u);
+    EXPECT_GT(e->models[0].vertex_count, 0u);
+    const char *refused[] = {"RAT", "TK.BIN", "NOPE.MNS", ".MNS", nullptr};
+    for (const char *name : refused) EXPECT_EQ(zorva_v1_load_model(e, name), -1) << name;
+    e->model_count = 64;
+    EXPECT_EQ(zorva_v1_load_model(e, "RAT.MNS"), -1);
+    e->model_count = 2;
+    EXPECT_EQ(zorva_v1_load_model(nullptr, "RAT.MNS"), -1);
+}
+
 }  // namespace
