@@ -29,15 +29,28 @@ bool gate(const ZorvaEngine *e, int entry, ZorvaV1CurrentLevelStructure3FaceMate
 
 // The face row's offset in the file and the entry's face count, read from
 // the structure-3 table of the file itself.
-bool face_row(const ZorvaEngine *e, int entry, int face, uint64_t *row, uint32_t *faces) {
+// The entry header of mesh entry e, read from the structure-3 table of the
+// file itself.
+bool entry_header(const ZorvaEngine *e, int entry, uint64_t *block_out, uint64_t *capacity_out,
+                  uint64_t *header_out) {
     const ZorvaLevelStructure3Census &c = e->level->structure3_census;
     if (!c.present || c.file_offset < 0 || c.capacity < 8) return false;
     const uint64_t block = (uint64_t)c.file_offset, size = e->level_size;
     if (block >= size) return false;
     const uint64_t capacity = std::min<uint64_t>((uint64_t)c.capacity, size - block);
-    if ((uint64_t)entry >= (capacity - 8) / 4) return false;
+    if (entry < 0 || (uint64_t)entry >= (capacity - 8) / 4) return false;
     const uint64_t header = gk_be32(e->level_bytes + block + 4 + 4 * (uint64_t)entry);
     if (header > capacity || capacity - header < 40) return false;
+    *block_out = block;
+    *capacity_out = capacity;
+    *header_out = header;
+    return true;
+}
+
+// The face row's offset in the file and the entry's face count.
+bool face_row(const ZorvaEngine *e, int entry, int face, uint64_t *row, uint32_t *faces) {
+    uint64_t block = 0, capacity = 0, header = 0;
+    if (!entry_header(e, entry, &block, &capacity, &header)) return false;
     const uint8_t *h = e->level_bytes + block + header;
     *faces = gk_be16(h + 6);
     const uint64_t table = gk_be32(h + 16);
@@ -58,15 +71,19 @@ struct Face {
 // The face from the mesh extraction, with every vertex index it uses in
 // range.
 bool extract_face(const ZorvaEngine *e, int entry, int face, Face *out) {
+    // The arrays are sized from the entry header; the extraction checks the
+    // counts again.
+    uint64_t block = 0, capacity = 0, header = 0;
+    if (!entry_header(e, entry, &block, &capacity, &header)) return false;
+    const uint8_t *h = e->level_bytes + block + header;
+    const int vertex_count = gk_be16(h + 4), face_count = gk_be16(h + 6);
+    if (face_count < 1) return false;
+    std::vector<ZorvaMeshVertex> vertices((size_t)vertex_count + 1), normals(face_count);
+    std::vector<ZorvaMeshFace> faces(face_count);
     ZorvaMeshEntrySummary s;
-    zorva_v1_current_level_extract_structure3_mesh_entry(e, entry, nullptr, 0, nullptr, 0, nullptr,
-                                                         0, &s);
-    if (!s.header_readable || s.vertex_count < 0 || s.face_count < 1) return false;
-    std::vector<ZorvaMeshVertex> vertices((size_t)s.vertex_count + 1), normals(s.face_count);
-    std::vector<ZorvaMeshFace> faces(s.face_count);
-    if (zorva_v1_current_level_extract_structure3_mesh_entry(
-            e, entry, vertices.data(), s.vertex_count, faces.data(), s.face_count, normals.data(),
-            s.face_count, &s) != 0)
+    if (zorva_v1_current_level_extract_structure3_mesh_entry(e, entry, vertices.data(),
+                                                             vertex_count, faces.data(), face_count,
+                                                             normals.data(), face_count, &s) != 0)
         return false;
     if (face < 0 || face >= s.face_count || s.normal_count < s.face_count) return false;
     const ZorvaMeshFace &f = faces[face];
@@ -85,6 +102,10 @@ bool extract_face(const ZorvaEngine *e, int entry, int face, Face *out) {
     return true;
 }
 
+// The digest of the whole level file: the structure-2 source receipt's,
+// which the gate has just proved still matches the kept bytes.
+uint64_t level_digest(const ZorvaEngine *e) { return e->structure2_source.digest; }
+
 uint64_t digest_at(const ZorvaEngine *e, uint64_t offset, uint64_t size) {
     return zorva_v1_fnv1a64(e->level_bytes + offset, (size_t)size);
 }
@@ -92,7 +113,7 @@ uint64_t digest_at(const ZorvaEngine *e, uint64_t offset, uint64_t size) {
 void visit_head(const ZorvaEngine *e, ZorvaV1VisitReceipt *r) {
     r->level = (int32_t)e->structure2_source.level;
     r->size = (uint32_t)e->level_size;
-    r->digest = zorva_v1_fnv1a64(e->level_bytes, e->level_size);
+    r->digest = level_digest(e);
     r->entries = (uint32_t)entry_count(e);
 }
 
@@ -143,12 +164,26 @@ int walk(const ZorvaEngine *e, ZorvaV1VisitReceipt *out, Build build, Accept acc
     return 1;
 }
 
-bool animated_face(const ZorvaEngine *e, int entry, int face) {
+// Each visitor looks only at its own family's faces (the builders refuse
+// the others anyway), so a walk does not build packets it cannot use.
+bool row_of_family(const ZorvaEngine *e, int entry, int face, bool textured, int kind) {
     uint64_t row = 0;
     uint32_t faces = 0;
     if (!face_row(e, entry, face, &row, &faces)) return false;
     const uint8_t *r = e->level_bytes + row;
-    return (r[8] & 0x40) && r[10] == 8;
+    return textured ? (r[8] & 0x40) && r[10] == kind : !(r[8] & 0x40);
+}
+
+bool animated_face(const ZorvaEngine *e, int entry, int face) {
+    return row_of_family(e, entry, face, true, 8);
+}
+
+bool static_face(const ZorvaEngine *e, int entry, int face) {
+    return row_of_family(e, entry, face, true, 0);
+}
+
+bool untextured_face(const ZorvaEngine *e, int entry, int face) {
+    return row_of_family(e, entry, face, false, 0);
 }
 
 }  // namespace
@@ -171,7 +206,7 @@ int zorva_v1_current_level_structure3_package_geometry_packet(
     out->ready = out->second = 1;
     out->level = (int32_t)e->structure2_source.level;
     out->size = (uint32_t)e->level_size;
-    out->digest = out->digest_again = zorva_v1_fnv1a64(e->level_bytes, e->level_size);
+    out->digest = out->digest_again = level_digest(e);
     out->entry = entry;
     out->face = face;
     out->row_offset = (uint32_t)row;
@@ -218,7 +253,7 @@ int zorva_v1_current_level_structure3_animated_material_packet(
     for (uint32_t &w : out->ready) w = 1;
     out->level = (int32_t)e->structure2_source.level;
     out->size = (uint32_t)e->level_size;
-    out->digest = zorva_v1_fnv1a64(e->level_bytes, e->level_size);
+    out->digest = level_digest(e);
     out->entry = entry;
     out->face = face;
     out->row_offset = (uint32_t)row;
@@ -256,7 +291,7 @@ int zorva_v1_current_level_structure3_untextured_face_packet(
     out->ready = out->second = out->third = 1;
     out->level = (int32_t)e->structure2_source.level;
     out->size = (uint32_t)e->level_size;
-    out->digest = zorva_v1_fnv1a64(e->level_bytes, e->level_size);
+    out->digest = level_digest(e);
     out->entry = entry;
     out->face = face;
     out->row_offset = (uint32_t)row;
@@ -278,7 +313,7 @@ int zorva_v1_current_level_visit_structure3_package_geometry(const ZorvaEngine *
     };
     if (!walk<ZorvaV1Structure3GeometryPacket>(
             e, out, zorva_v1_current_level_structure3_package_geometry_packet, accept, callback,
-            user, false, false, nullptr))
+            user, false, false, static_face))
         return 0;
     out->complete = 1;
     out->all_delivered = out->delivered == out->accepted;
@@ -323,7 +358,7 @@ int zorva_v1_current_level_visit_structure3_untextured_faces(const ZorvaEngine *
     };
     if (!walk<ZorvaV1Structure3UntexturedFacePacket>(
             e, out, zorva_v1_current_level_structure3_untextured_face_packet, accept, callback,
-            user, true, false, nullptr))
+            user, true, false, untextured_face))
         return 0;
     ZorvaV1CurrentLevelStructure3FaceMaterialReceipt m;
     zorva_v1_current_level_structure3_face_material_receipt(e, &m);
