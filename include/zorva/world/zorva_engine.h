@@ -141,9 +141,9 @@ struct ZorvaEngine {
     int32_t supplemental_open;
     int32_t debug, audio_enabled;
     uint32_t frame_counter;
-    // The loaded level. Level loading is not built yet: the owner places a
-    // loaded level here (the level and, for creature model keys, its file
-    // bytes stay the owner's).
+    // The loaded level: zorva_v1_load_level points these at the engine's
+    // own record and kept bytes (below); a caller that places a level of its
+    // own here keeps owning it.
     int32_t level_loaded, current_level, item_bank_bound;
     ZorvaLevel *level;  // script action 12 writes its square bytes
     const uint8_t *level_bytes;
