@@ -16,6 +16,7 @@
 #include "zorva_engine_init.h"
 #include "zorva_level_load.h"
 #include "zorva_structure2.h"
+#include "zorva_structure3_faces.h"
 #include "zorva_structure3_route.h"
 
 namespace {
@@ -184,6 +185,21 @@ TEST_F(ZorvaStructure3Route, ALevelOneByteOffFailsEveryGate) {
             return zorva_v1_current_level_structure2_descriptor_receipt(e, &r);
         },
         [&] { return zorva_v1_current_level_source_gate(e, ZORVA_GATE_DIGEST | ZORVA_GATE_SIZE); },
+        [&] {
+            // The geometry walk gets past its gate and stops at a face.
+            ZorvaV1VisitReceipt r;
+            zorva_v1_current_level_visit_structure3_package_geometry(e, nullptr, nullptr, &r);
+            return (int)(r.level == 1);
+        },
+        [&] {
+            ZorvaV1VisitReceipt r;
+            zorva_v1_current_level_visit_structure3_untextured_faces(e, nullptr, nullptr, &r);
+            return (int)(r.level == 1);
+        },
+        [&] {
+            ZorvaV1Structure2FormatEvidenceReceipt r;
+            return zorva_v1_current_level_structure2_format_evidence_receipt(e, &r);
+        },
     };
     for (size_t i = 0; i < std::size(receipts); ++i) EXPECT_EQ(receipts[i](), 1) << i;
     e->level_data[e->level_size / 2] ^= 1;
