@@ -21,6 +21,7 @@
 #include "zorva_level_load.h"
 #include "zorva_script.h"
 #include "zorva_startup_assets.h"
+#include "zorva_structure1_scenes.h"
 #include "zorva_structure2.h"
 #include "zorva_structure3_faces.h"
 #include "zorva_structure3_route.h"
@@ -143,6 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zorva_v1_current_level_visit_structure3_untextured_faces(e, nullptr, nullptr, &walk);
     static ZorvaV1Structure3CompleteSourceSceneReceipt scene;
     zorva_v1_current_level_structure3_complete_source_scene_receipt(e, &scene);
+    ZorvaV1Structure1fVisitReceipt s1f;
+    zorva_v1_current_level_visit_structure1f_source_scene(e, nullptr, nullptr, &s1f);
+    ZorvaV1Structure1fSourcePacket entry_packet;
+    zorva_v1_current_level_lookup_structure1f_source_entry(e, 0, &entry_packet);
     zorva_v1_prepare_dgn_material_plan(e, e->game.x, e->game.y, e->game.facing);
 
     zorva_viewport_init(g_viewport);

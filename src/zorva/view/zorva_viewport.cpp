@@ -6,6 +6,7 @@
 
 #include "zorva_level_load.h"
 #include "zorva_raster.h"
+#include "zorva_structure1_scenes.h"
 #include "zorva_structure3_faces.h"
 
 namespace {
@@ -44,6 +45,21 @@ int consume_untextured(void *user, const ZorvaV1Structure3UntexturedFacePacket *
     auto *slots = static_cast<FaceSlots *>(user);
     if (!slots || !p || !p->ready) return -1;
     if (!slots->untextured.ready) slots->untextured = *p;
+    return 0;
+}
+
+struct Structure1fSlot {
+    const ZorvaEngine *engine;
+    ZorvaV1Structure1fSourcePacket packet;
+};
+
+int consume_structure1f(void *user, const ZorvaV1Structure1fSourcePacket *p) {
+    auto *slot = static_cast<Structure1fSlot *>(user);
+    if (!slot || !p || !p->ready || !trailer_reads(p->trailer) || p->digest_again == 0 ||
+        p->digest_again != p->digest || !p->span_size || !p->span_digest ||
+        (uint64_t)p->span_offset + p->span_size > slot->engine->level_size)
+        return -1;
+    if (!slot->packet.ready) slot->packet = *p;
     return 0;
 }
 
@@ -143,6 +159,18 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
         zorva_v1_current_level_structure3_complete_source_scene_receipt(e, scene.get()) == 1 &&
         scene->ready && scene->faces_consistent && scene->structure2_consistent &&
         !scene->format_evidence && trailer_reads(scene->trailer);
+
+    // Structure-1f source scene: its packets are accepted, but the visit
+    // receipt's own trailer is never set, so the step is never ok.
+    auto s1f = std::make_unique<Structure1fSlot>();
+    s1f->engine = e;
+    ZorvaV1Structure1fVisitReceipt s1f_visit;
+    answer = zorva_v1_current_level_visit_structure1f_source_scene(e, consume_structure1f,
+                                                                   s1f.get(), &s1f_visit);
+    r.structure1f_ok = answer == 1 && s1f_visit.complete && s1f_visit.complete_again &&
+                       s1f_visit.walked == s1f_visit.entries &&
+                       (s1f_visit.walked == 0 || s1f->packet.ready) &&
+                       trailer_reads(s1f_visit.trailer);
 
     // Structure-2 payload anchors: the callback takes only packets whose
     // no-draw trailer reads, which no stage sets, so the walk stops at once.

@@ -1,0 +1,46 @@
+// The current level's structure-1f entries (objects, sensors, decorations
+// and items placed on squares, in six families) walked as a source scene,
+// one packet per entry to a caller's callback, and the lookup of one entry
+// through that walk. Nothing is drawn.
+#pragma once
+#include <cstdint>
+
+#include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
+
+struct ZorvaV1Structure1fSourcePacket {
+    uint32_t ready;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    int32_t entry;
+    ZorvaLevelObject object;
+    uint32_t span_offset, span_size;
+    uint64_t span_digest, digest_again;
+    uint32_t family_low, family_high;
+    ZorvaNoDrawTrailer trailer;  // (1, 0, 1)
+    uint32_t reserved;
+};
+
+struct ZorvaV1Structure1fVisitReceipt {
+    uint32_t complete;
+    int32_t level;
+    uint32_t size, reserved;
+    uint64_t digest;
+    uint32_t entries, walked, low, high, families[6], complete_again;
+    ZorvaNoDrawTrailer trailer;  // left clear
+};
+
+typedef int (*ZorvaStructure1fCallback)(void *user, const ZorvaV1Structure1fSourcePacket *p);
+
+// 1 when the walk completed and its counts agree with the level's
+// structure-1f spatial receipt, 0 otherwise, -1 for a null out.
+int zorva_v1_current_level_visit_structure1f_source_scene(const ZorvaEngine *engine,
+                                                          ZorvaStructure1fCallback callback,
+                                                          void *user,
+                                                          ZorvaV1Structure1fVisitReceipt *out);
+// 1 and the entry's packet (its trailer preset to (1, 0, 1)); 0 for an
+// index out of range, no level or a walk that did not reach it; -1 for a
+// null out.
+int zorva_v1_current_level_lookup_structure1f_source_entry(const ZorvaEngine *engine, int entry,
+                                                           ZorvaV1Structure1fSourcePacket *out);

@@ -1,0 +1,103 @@
+// The structure-1f source scene of the synthetic level 1: the walk hands
+// every entry to the callback with its span and family and agrees with the
+// level's spatial receipt; the lookup finds one entry through it; a stop
+// and a level one byte off end the walk.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zorva_edition.h"
+#include "zorva_engine_init.h"
+#include "zorva_level_load.h"
+#include "zorva_level_receipts.h"
+#include "zorva_prs3.h"
+#include "zorva_structure1_scenes.h"
+
+namespace {
+
+class ZorvaStructure1Scenes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_zorva_edition(dir_->path(), &paths_, &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+        ASSERT_EQ(zorva_v1_init(engine_.get(), paths_.iso.c_str()), 0);
+        engine_->game.started = 1;
+        ASSERT_EQ(zorva_v1_load_level(engine_.get(), 1), 0);
+    }
+    void TearDown() override { zorva_v1_shutdown(engine_.get()); }
+    static gktest::TempDir *dir_;
+    static gktest::ZorvaEditionPaths paths_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<ZorvaEngine> engine_ = std::make_unique<ZorvaEngine>();
+};
+
+gktest::TempDir *ZorvaStructure1Scenes::dir_ = nullptr;
+gktest::ZorvaEditionPaths ZorvaStructure1Scenes::paths_;
+
+struct Seen {
+    int count = 0, stop_at = -1;
+    bool spans_ok = true;
+    const ZorvaEngine *engine = nullptr;
+};
+
+int see(void *user, const ZorvaV1Structure1fSourcePacket *p) {
+    auto *s = static_cast<Seen *>(user);
+    if (p->span_digest != zorva_v1_fnv1a64(s->engine->level_bytes + p->span_offset, p->span_size))
+        s->spans_ok = false;
+    return s->count++ == s->stop_at;
+}
+
+TEST_F(ZorvaStructure1Scenes, WalkAndLookup) {
+    const ZorvaEngine *e = engine_.get();
+    ASSERT_GT(e->level->object_count, 1);
+    Seen seen;
+    seen.engine = e;
+    ZorvaV1Structure1fVisitReceipt r;
+    ASSERT_EQ(zorva_v1_current_level_visit_structure1f_source_scene(e, see, &seen, &r), 1);
+    EXPECT_EQ(seen.count, e->level->object_count);
+    EXPECT_TRUE(seen.spans_ok);
+    ZorvaLevelSpatialReceipt spatial{};
+    zorva_v1_level_structure1f_spatial_receipt(e->level, &spatial);
+    EXPECT_EQ(r.low, (uint32_t)spatial.floor_objects);
+    EXPECT_EQ(r.high, (uint32_t)spatial.wall_objects);
+    EXPECT_EQ(r.trailer.words[0], 0u);  // the receipt's own trailer stays clear
+
+    // A callback that stops on the second entry ends the walk there.
+    Seen stop;
+    stop.engine = e;
+    stop.stop_at = 1;
+    EXPECT_EQ(zorva_v1_current_level_visit_structure1f_source_scene(e, see, &stop, &r), 0);
+    EXPECT_EQ(r.walked, 1u);
+
+    ZorvaV1Structure1fSourcePacket p;
+    const int last = e->level->object_count - 1;
+    ASSERT_EQ(zorva_v1_current_level_lookup_structure1f_source_entry(e, last, &p), 1);
+    EXPECT_EQ(p.entry, last);
+    EXPECT_EQ(p.span_offset, (uint32_t)e->level->objects[last].record_file_offset);
+    EXPECT_EQ(p.family_low + p.family_high, 1u);
+    for (int bad : {-1, last + 1}) {
+        EXPECT_EQ(zorva_v1_current_level_lookup_structure1f_source_entry(e, bad, &p), 0) << bad;
+        EXPECT_EQ(p.trailer.words[0], 1u);
+    }
+    EXPECT_EQ(zorva_v1_current_level_lookup_structure1f_source_entry(e, 0, nullptr), -1);
+
+    engine_->level_data[e->level_size / 2] ^= 1;
+    EXPECT_EQ(zorva_v1_current_level_visit_structure1f_source_scene(e, nullptr, nullptr, &r), 0);
+    EXPECT_EQ(r.level, -1);
+    EXPECT_EQ(zorva_v1_current_level_lookup_structure1f_source_entry(e, 0, &p), 0);
+    engine_->level_data[e->level_size / 2] ^= 1;
+}
+
+}  // namespace
