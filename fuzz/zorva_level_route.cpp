@@ -148,6 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     zorva_v1_current_level_visit_structure1f_source_scene(e, nullptr, nullptr, &s1f);
     ZorvaV1Structure1fSourcePacket entry_packet;
     zorva_v1_current_level_lookup_structure1f_source_entry(e, 0, &entry_packet);
+    ZorvaV1Structure1cVisitReceipt s1c;
+    zorva_v1_current_level_visit_structure1c_source_scene(e, nullptr, nullptr, &s1c);
+    ZorvaV1Structure1cCellSource cell;
+    zorva_v1_current_level_lookup_structure1c_cell_source(e, e->game.x, e->game.y, &cell);
     zorva_v1_prepare_dgn_material_plan(e, e->game.x, e->game.y, e->game.facing);
 
     zorva_viewport_init(g_viewport);

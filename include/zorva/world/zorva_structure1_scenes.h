@@ -44,3 +44,44 @@ int zorva_v1_current_level_visit_structure1f_source_scene(const ZorvaEngine *eng
 // null out.
 int zorva_v1_current_level_lookup_structure1f_source_entry(const ZorvaEngine *engine, int entry,
                                                            ZorvaV1Structure1fSourcePacket *out);
+
+struct ZorvaV1Structure1cSourcePacket {
+    uint32_t ready;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    uint32_t entry;       // 1-based
+    uint32_t table_word;  // the file's big-endian word with its bytes reversed
+    uint32_t referenced, references;
+    int32_t first_x, first_y, last_x, last_y;  // -1 when unreferenced
+    ZorvaNoDrawTrailer trailer;                // left clear
+};
+
+struct ZorvaV1Structure1cVisitReceipt {
+    uint32_t complete;
+    int32_t level;
+    uint32_t size, reserved;
+    uint64_t digest;
+    uint32_t word_count, to_walk, walked, referenced, unreferenced, referencing_squares;
+    ZorvaNoDrawTrailer trailer;  // left clear
+};
+
+struct ZorvaV1Structure1cCellSource {
+    uint32_t found;
+    int32_t x, y;
+    uint32_t collision_ref;
+    uint32_t table_word, referenced, references;
+    int32_t first_x, first_y, last_x, last_y;
+};
+
+typedef int (*ZorvaStructure1cCallback)(void *user, const ZorvaV1Structure1cSourcePacket *p);
+
+// 1 when every collision entry was walked, 0 otherwise, -1 for a null out.
+int zorva_v1_current_level_visit_structure1c_source_scene(const ZorvaEngine *engine,
+                                                          ZorvaStructure1cCallback callback,
+                                                          void *user,
+                                                          ZorvaV1Structure1cVisitReceipt *out);
+// 1 and the entry square (x, y) refers to; 0 outside the level, without a
+// reference or when the entry is not found referenced; -1 for a null out.
+int zorva_v1_current_level_lookup_structure1c_cell_source(const ZorvaEngine *engine, int x, int y,
+                                                          ZorvaV1Structure1cCellSource *out);

@@ -63,6 +63,13 @@ int consume_structure1f(void *user, const ZorvaV1Structure1fSourcePacket *p) {
     return 0;
 }
 
+int consume_structure1c(void *user, const ZorvaV1Structure1cSourcePacket *p) {
+    auto *slot = static_cast<ZorvaV1Structure1cSourcePacket *>(user);
+    if (!slot || !p || !p->ready || !trailer_reads(p->trailer)) return -1;
+    if (!slot->ready) *slot = *p;
+    return 0;
+}
+
 bool visit_ok(int answer, const ZorvaV1VisitReceipt &r, bool stored) {
     return answer == 1 && r.complete && r.all_delivered && r.accepted >= 1 &&
            r.accepted == r.delivered && stored;
@@ -171,6 +178,15 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
                        s1f_visit.walked == s1f_visit.entries &&
                        (s1f_visit.walked == 0 || s1f->packet.ready) &&
                        trailer_reads(s1f_visit.trailer);
+
+    // Structure-1c source scene: no packet's trailer reads, so the walk
+    // stops at its first entry.
+    ZorvaV1Structure1cSourcePacket s1c{};
+    ZorvaV1Structure1cVisitReceipt s1c_visit;
+    answer = zorva_v1_current_level_visit_structure1c_source_scene(e, consume_structure1c, &s1c,
+                                                                   &s1c_visit);
+    r.structure1c_ok = answer == 1 && s1c_visit.complete && s1c_visit.walked == s1c_visit.to_walk &&
+                       s1c.ready && trailer_reads(s1c_visit.trailer);
 
     // Structure-2 payload anchors: the callback takes only packets whose
     // no-draw trailer reads, which no stage sets, so the walk stops at once.

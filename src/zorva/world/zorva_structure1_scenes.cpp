@@ -1,6 +1,9 @@
 #include "zorva_structure1_scenes.h"
 
 #include <cstring>
+#include <vector>
+
+#include "gk_bytes.h"
 
 #include "zorva_level_receipts.h"
 #include "zorva_prs3.h"
@@ -93,4 +96,112 @@ int zorva_v1_current_level_lookup_structure1f_source_entry(const ZorvaEngine *e,
     ZorvaV1Structure1fVisitReceipt r;
     zorva_v1_current_level_visit_structure1f_source_scene(e, lookup_consumer, &l, &r);
     return l.found ? 1 : 0;
+}
+
+namespace {
+
+struct CellLookup {
+    uint32_t wanted;
+    ZorvaV1Structure1cSourcePacket packet;
+    bool found;
+};
+
+int cell_consumer(void *user, const ZorvaV1Structure1cSourcePacket *p) {
+    auto *l = static_cast<CellLookup *>(user);
+    if (!l || !p || !p->ready || p->entry != l->wanted) return 0;
+    l->packet = *p;
+    l->found = true;
+    return 1;
+}
+
+}  // namespace
+
+int zorva_v1_current_level_visit_structure1c_source_scene(const ZorvaEngine *e,
+                                                          ZorvaStructure1cCallback callback,
+                                                          void *user,
+                                                          ZorvaV1Structure1cVisitReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    if (!zorva_v1_current_level_source_gate(e, ZORVA_GATE_DIGEST | ZORVA_GATE_SIZE)) return 0;
+    const ZorvaDgnGeometryInfo &g = e->level->geometry;
+    const uint64_t words = g.word_count, offset = g.structure1c_file_offset;
+    if (!g.collision_refs_inside_1c || words < 2 || words > 4096 ||
+        (uint64_t)g.structure1c_size != 4 * words || offset + 4 * words > e->level_size)
+        return 0;
+    ZorvaV1Structure1cVisitReceipt &r = *out;
+    r.level = (int32_t)e->structure2_source.level;
+    r.size = (uint32_t)e->level_size;
+    r.digest = e->structure2_source.digest;
+    r.word_count = (uint32_t)words;
+    r.to_walk = (uint32_t)words - 1;
+    // Which squares refer to each entry, in one pass over the grid.
+    struct Refs {
+        uint32_t count;
+        int32_t first_x, first_y, last_x, last_y;
+    };
+    std::vector<Refs> refs(words, Refs{0, -1, -1, -1, -1});
+    const int width = e->level->width, height = e->level->height;
+    for (int y = 0; y < height && y < 64; ++y) {
+        for (int x = 0; x < width && x < 64; ++x) {
+            const uint32_t ref = e->level->collision_ref[y * 64 + x];
+            if (ref == 0 || ref >= words) continue;  // no entry
+            Refs &f = refs[ref];
+            if (f.count++ == 0) {
+                f.first_x = x;
+                f.first_y = y;
+            }
+            f.last_x = x;
+            f.last_y = y;
+            ++r.referencing_squares;
+        }
+    }
+    ZorvaV1Structure1cSourcePacket p;
+    for (uint32_t i = 1; i < words; ++i) {
+        std::memset(&p, 0, sizeof p);
+        p.ready = 1;
+        p.level = r.level;
+        p.size = r.size;
+        p.digest = r.digest;
+        p.entry = i;
+        p.table_word = gk_le32(e->level_bytes + offset + 4 * i);
+        p.referenced = refs[i].count != 0;
+        p.references = refs[i].count;
+        p.first_x = refs[i].first_x;
+        p.first_y = refs[i].first_y;
+        p.last_x = refs[i].last_x;
+        p.last_y = refs[i].last_y;
+        if (callback && callback(user, &p) != 0) return 0;
+        ++r.walked;
+        ++(p.referenced ? r.referenced : r.unreferenced);
+    }
+    r.complete = r.walked == r.referenced + r.unreferenced;
+    return (int)r.complete;
+}
+
+int zorva_v1_current_level_lookup_structure1c_cell_source(const ZorvaEngine *e, int x, int y,
+                                                          ZorvaV1Structure1cCellSource *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!e || !e->level_loaded || !e->level || x < 0 || y < 0 || x >= e->level->width ||
+        y >= e->level->height || x >= 64 || y >= 64)
+        return 0;
+    const uint32_t ref = e->level->collision_ref[y * 64 + x];
+    if (ref == 0 || ref >= e->level->geometry.word_count) return 0;
+    CellLookup l{ref, {}, false};
+    ZorvaV1Structure1cVisitReceipt r;
+    zorva_v1_current_level_visit_structure1c_source_scene(e, cell_consumer, &l, &r);
+    if (!l.found || l.packet.references < 1) return 0;
+    out->found = 1;
+    out->x = x;
+    out->y = y;
+    out->collision_ref = ref;
+    out->table_word = l.packet.table_word;
+    out->referenced = l.packet.referenced;
+    out->references = l.packet.references;
+    out->first_x = l.packet.first_x;
+    out->first_y = l.packet.first_y;
+    out->last_x = l.packet.last_x;
+    out->last_y = l.packet.last_y;
+    return 1;
 }

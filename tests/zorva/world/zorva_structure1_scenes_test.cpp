@@ -100,4 +100,47 @@ TEST_F(ZorvaStructure1Scenes, WalkAndLookup) {
     engine_->level_data[e->level_size / 2] ^= 1;
 }
 
+int check_unreferenced(void *user, const ZorvaV1Structure1cSourcePacket *p) {
+    if (!p->referenced && (p->references != 0 || p->first_x != -1 || p->first_y != -1 ||
+                           p->last_x != -1 || p->last_y != -1))
+        ++*static_cast<int *>(user);
+    return 0;
+}
+
+TEST_F(ZorvaStructure1Scenes, CollisionEntriesAndTheSquaresReferringToThem) {
+    const ZorvaEngine *e = engine_.get();
+    int bad_unreferenced = 0;
+    ZorvaV1Structure1cVisitReceipt r;
+    ASSERT_EQ(zorva_v1_current_level_visit_structure1c_source_scene(e, check_unreferenced,
+                                                                    &bad_unreferenced, &r),
+              1);
+    EXPECT_EQ(bad_unreferenced, 0);
+    EXPECT_EQ(r.walked, e->level->geometry.word_count - 1);
+    EXPECT_EQ(r.referenced + r.unreferenced, r.walked);
+    EXPECT_EQ(r.referencing_squares, e->level->geometry.squares_with_collision_ref);
+
+    // The first square with a collision reference names its entry.
+    int sx = -1, sy = -1;
+    for (int i = 0; i < 64 * 64 && sx < 0; ++i) {
+        const uint32_t ref = e->level->collision_ref[i];
+        if (ref != 0 && ref < e->level->geometry.word_count) {
+            sx = i % 64;
+            sy = i / 64;
+        }
+    }
+    ASSERT_GE(sx, 0);
+    ZorvaV1Structure1cCellSource cell;
+    ASSERT_EQ(zorva_v1_current_level_lookup_structure1c_cell_source(e, sx, sy, &cell), 1);
+    EXPECT_EQ(cell.collision_ref, e->level->collision_ref[sy * 64 + sx]);
+    EXPECT_GE(cell.references, 1u);
+    EXPECT_EQ(cell.first_y * 64 + cell.first_x, sy * 64 + sx);  // the first in grid order
+    const struct { int x, y; } outside[] = {{-1, 0}, {0, -1}, {64, 0}, {0, 64}};
+    for (const auto &o : outside) {
+        EXPECT_EQ(zorva_v1_current_level_lookup_structure1c_cell_source(e, o.x, o.y, &cell), 0);
+        EXPECT_EQ(cell.found, 0u);
+    }
+    EXPECT_EQ(zorva_v1_current_level_visit_structure1c_source_scene(e, nullptr, nullptr, nullptr),
+              -1);
+}
+
 }  // namespace
