@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "zorva_level_receipts.h"
+#include "zorva_meshes.h"
 #include "zorva_structure2.h"
 #include "zorva_structure3_route.h"
 
@@ -85,3 +87,33 @@ int zorva_v1_current_level_visit_structure1c_source_scene(const ZorvaEngine *eng
 // reference or when the entry is not found referenced; -1 for a null out.
 int zorva_v1_current_level_lookup_structure1c_cell_source(const ZorvaEngine *engine, int x, int y,
                                                           ZorvaV1Structure1cCellSource *out);
+
+struct ZorvaV1TransformCameraFramingReceipt {
+    uint32_t ready;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    int32_t x, y, facing;
+    uint32_t one;
+    int32_t square_kind;
+    uint16_t collision_ref, relation_ref;
+    ZorvaLevelSelectorReceipt transform_selector;
+    uint32_t selector_ready, reserved;
+};
+
+struct ZorvaV1Structure1fFaceMeshReceipt {
+    uint32_t ready;
+    int32_t level;
+    uint32_t match, size;
+    ZorvaStructure3AttachmentReceipt attachment;
+    uint32_t usable, zero[2];
+};
+
+// The party's square and the level's transform selectors behind the level
+// source gate: 1 when filled, 0 otherwise, -1 for a null out.
+int zorva_v1_current_level_transform_camera_framing_receipt(
+    const ZorvaEngine *engine, ZorvaV1TransformCameraFramingReceipt *out);
+// The level's structure-3 attachment: 1 when usable, 0 otherwise, -1 for
+// a null out.
+int zorva_v1_current_level_structure1f_face_mesh_receipt(const ZorvaEngine *engine,
+                                                         ZorvaV1Structure1fFaceMeshReceipt *out);

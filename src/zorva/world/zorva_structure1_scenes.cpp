@@ -205,3 +205,44 @@ int zorva_v1_current_level_lookup_structure1c_cell_source(const ZorvaEngine *e, 
     out->last_y = l.packet.last_y;
     return 1;
 }
+
+int zorva_v1_current_level_transform_camera_framing_receipt(
+    const ZorvaEngine *e, ZorvaV1TransformCameraFramingReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    if (!zorva_v1_current_level_source_gate(e, ZORVA_GATE_DIGEST | ZORVA_GATE_SIZE)) return 0;
+    ZorvaLevelCellGeometry cell{};
+    if (zorva_v1_level_get_cell_geometry(e->level, e->game.x, e->game.y, &cell) < 0 ||
+        zorva_v1_level_structure1a_transform_selector_receipt(e->level, &out->transform_selector) <
+            0)
+        return 0;
+    out->level = (int32_t)e->structure2_source.level;
+    out->size = (uint32_t)e->level_size;
+    out->digest = e->structure2_source.digest;
+    out->x = e->game.x;
+    out->y = e->game.y;
+    out->facing = e->game.facing & 3;
+    out->one = 1;
+    out->square_kind = cell.square_kind;
+    out->collision_ref = cell.collision_ref;
+    out->relation_ref = cell.relation_ref;
+    out->selector_ready = out->transform_selector.ready != 0;
+    out->ready = 1;
+    return 1;
+}
+
+int zorva_v1_current_level_structure1f_face_mesh_receipt(const ZorvaEngine *e,
+                                                         ZorvaV1Structure1fFaceMeshReceipt *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    if (!zorva_v1_current_level_source_gate(e, ZORVA_GATE_DIGEST | ZORVA_GATE_SIZE)) return 0;
+    out->match = 1;
+    out->level = (int32_t)e->structure2_source.level;
+    out->size = (uint32_t)e->level_size;
+    if (zorva_v1_level_structure3_attachment_receipt(e->level, &out->attachment) < 0) return 0;
+    out->usable = out->attachment.ready && out->attachment.ready_again && !out->attachment.reserved;
+    out->ready = out->usable;
+    return (int)out->usable;
+}

@@ -143,4 +143,30 @@ TEST_F(ZorvaStructure1Scenes, CollisionEntriesAndTheSquaresReferringToThem) {
               -1);
 }
 
+TEST_F(ZorvaStructure1Scenes, CameraFramingAndFaceMeshReceipts) {
+    ZorvaEngine *e = engine_.get();
+    e->game.x = 1;
+    e->game.y = 1;
+    e->game.facing = 5;
+    ZorvaV1TransformCameraFramingReceipt framing;
+    ASSERT_EQ(zorva_v1_current_level_transform_camera_framing_receipt(e, &framing), 1);
+    EXPECT_EQ(framing.facing, 1);
+    EXPECT_EQ(framing.square_kind, zorva_v1_level_get_square(e->level, 1, 1));
+    EXPECT_EQ(framing.collision_ref, e->level->collision_ref[1 * 64 + 1]);
+    e->game.x = 64;  // off the grid
+    EXPECT_EQ(zorva_v1_current_level_transform_camera_framing_receipt(e, &framing), 0);
+    EXPECT_EQ(framing.level, -1);
+
+    ZorvaV1Structure1fFaceMeshReceipt mesh;
+    ZorvaStructure3AttachmentReceipt attachment{};
+    zorva_v1_level_structure3_attachment_receipt(e->level, &attachment);
+    const int usable = attachment.ready && attachment.ready_again && !attachment.reserved;
+    EXPECT_EQ(zorva_v1_current_level_structure1f_face_mesh_receipt(e, &mesh), usable);
+    EXPECT_EQ(mesh.match, 1u);
+    e->level_data[e->level_size / 2] ^= 1;
+    EXPECT_EQ(zorva_v1_current_level_structure1f_face_mesh_receipt(e, &mesh), 0);
+    EXPECT_EQ(mesh.match, 0u);
+    e->level_data[e->level_size / 2] ^= 1;
+}
+
 }  // namespace
