@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "zorva_capture_checks.h"
 #include "zorva_level_receipts.h"
 #include "zorva_meshes.h"
 #include "zorva_structure2.h"
@@ -117,3 +118,46 @@ int zorva_v1_current_level_transform_camera_framing_receipt(
 // a null out.
 int zorva_v1_current_level_structure1f_face_mesh_receipt(const ZorvaEngine *engine,
                                                          ZorvaV1Structure1fFaceMeshReceipt *out);
+
+struct ZorvaV1Structure1fDirectMeshBinding {
+    uint32_t ready;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    int32_t entry, owner_x, owner_y;
+    uint16_t structure1a_index;
+    uint8_t mesh_entry, transform_selector, face;
+    ZorvaV1Structure3CaptureTarget target;
+    uint32_t success[2], preset, zero;
+};
+
+struct ZorvaV1Structure1fDirectMeshPacket {
+    uint32_t ready;
+    ZorvaV1Structure1fDirectMeshBinding binding;
+    ZorvaMeshFace face_record;
+    int32_t vertices[4][3];
+    int32_t normal[3];
+    uint32_t vertex_count, ready_again, reserved[2];
+    ZorvaNoDrawTrailer trailer;  // (1, 0, 1)
+};
+
+struct ZorvaV1Structure1fTransformCaptureTarget {
+    uint32_t ready;
+    ZorvaV1Structure1fDirectMeshPacket packet;
+    ZorvaLevelTransformTableReceipt table;
+    ZorvaLevelSelectorReceipt selector;
+    uint32_t success[4];
+    ZorvaNoDrawTrailer trailer;  // (1, 0, 1)
+};
+
+// A wall-family structure-1f entry bound to the structure-3 face it names,
+// the face's geometry, and the transform capture target built on them;
+// each 1 when built, 0 otherwise, -1 for a null out. The binding needs
+// the capture tools' structure-3 target, which is not available, so none
+// is built yet.
+int zorva_v1_engine_build_structure1f_direct_mesh_binding(const ZorvaEngine *engine, int entry,
+                                                          ZorvaV1Structure1fDirectMeshBinding *out);
+int zorva_v1_engine_build_structure1f_direct_mesh_geometry_packet(
+    const ZorvaEngine *engine, int entry, ZorvaV1Structure1fDirectMeshPacket *out);
+int zorva_v1_engine_build_structure1f_transform_capture_target(
+    const ZorvaEngine *engine, int entry, ZorvaV1Structure1fTransformCaptureTarget *out);

@@ -1,6 +1,7 @@
 #include "zorva_structure1_scenes.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gk_bytes.h"
@@ -245,4 +246,105 @@ int zorva_v1_current_level_structure1f_face_mesh_receipt(const ZorvaEngine *e,
     out->usable = out->attachment.ready && out->attachment.ready_again && !out->attachment.reserved;
     out->ready = out->usable;
     return (int)out->usable;
+}
+
+int zorva_v1_engine_build_structure1f_direct_mesh_binding(
+    const ZorvaEngine *e, int entry, ZorvaV1Structure1fDirectMeshBinding *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    out->preset = 1;
+    if (!e || !e->level_loaded || !e->level || !e->level_bytes || e->level_size < 1 || entry < 0 ||
+        entry >= e->level->object_count || entry >= (int)ZORVA_LEVEL_MAX_OBJECTS ||
+        !zorva_v1_current_level_source_gate(e, ZORVA_GATE_DIGEST | ZORVA_GATE_SIZE) ||
+        !e->structure2_source.envelope_valid || e->structure2_source.blocked)
+        return 0;
+    const ZorvaLevel &l = *e->level;
+    const ZorvaLevelObject &o = l.objects[entry];
+    const int meshes = l.structure3_directory.entry_count;
+    if (o.family < 3 || !o.relation_resolved || !l.models_copied ||
+        !l.structure3_directory.directory_valid || o.structure1a_index >= l.model_count ||
+        o.model >= meshes || o.face_selector >= l.face_counts[o.model])
+        return 0;
+    ZorvaStructure3AttachmentReceipt attachment{};
+    if (zorva_v1_level_structure3_attachment_receipt(e->level, &attachment) < 0 ||
+        !attachment.ready || !attachment.ready_again || attachment.reserved)
+        return 0;
+    if (!zorva_v1_dgn_structure3_capture_target_build(e->level, e->level_bytes, e->level_size,
+                                                      e->game.level, 1, o.model, o.face_selector,
+                                                      &out->target))
+        return 0;
+    out->ready = 1;
+    out->level = (int32_t)e->structure2_source.level;
+    out->size = (uint32_t)e->level_size;
+    out->digest = e->structure2_source.digest;
+    out->entry = entry;
+    out->owner_x = o.owner_x;
+    out->owner_y = o.owner_y;
+    out->structure1a_index = o.structure1a_index;
+    out->mesh_entry = o.model;
+    out->transform_selector = o.transform_selector;
+    out->face = o.face_selector;
+    out->success[0] = out->success[1] = 1;
+    return 1;
+}
+
+int zorva_v1_engine_build_structure1f_direct_mesh_geometry_packet(
+    const ZorvaEngine *e, int entry, ZorvaV1Structure1fDirectMeshPacket *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->trailer = {{1, 0, 1}};
+    ZorvaV1Structure1fDirectMeshBinding &b = out->binding;
+    if (zorva_v1_engine_build_structure1f_direct_mesh_binding(e, entry, &b) != 1 || !b.success[0] ||
+        !b.success[1] || b.zero)
+        return 0;
+    ZorvaMeshEntrySummary s;
+    zorva_v1_current_level_extract_structure3_mesh_entry(e, b.mesh_entry, nullptr, 0, nullptr, 0,
+                                                         nullptr, 0, &s);
+    if (!s.header_readable || s.face_count < 1) return 0;
+    std::vector<ZorvaMeshVertex> vertices((size_t)s.vertex_count + 1), normals(s.face_count);
+    std::vector<ZorvaMeshFace> faces(s.face_count);
+    if (zorva_v1_current_level_extract_structure3_mesh_entry(
+            e, b.mesh_entry, vertices.data(), s.vertex_count, faces.data(), s.face_count,
+            normals.data(), s.face_count, &s) != 0 ||
+        b.face >= s.face_count || s.normal_count < s.face_count)
+        return 0;
+    const ZorvaMeshFace &f = faces[b.face];
+    const uint32_t count = f.triangle ? 3 : 4;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (f.indexes[k] >= s.vertex_count) return 0;
+        const ZorvaMeshVertex &v = vertices[f.indexes[k]];
+        out->vertices[k][0] = v.x;
+        out->vertices[k][1] = v.y;
+        out->vertices[k][2] = v.z;
+    }
+    out->face_record = f;
+    out->normal[0] = normals[b.face].x;
+    out->normal[1] = normals[b.face].y;
+    out->normal[2] = normals[b.face].z;
+    out->vertex_count = count;
+    out->ready = out->ready_again = 1;
+    return 1;
+}
+
+int zorva_v1_engine_build_structure1f_transform_capture_target(
+    const ZorvaEngine *e, int entry, ZorvaV1Structure1fTransformCaptureTarget *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->trailer = {{1, 0, 1}};
+    ZorvaV1Structure1fDirectMeshPacket &p = out->packet;
+    if (zorva_v1_engine_build_structure1f_direct_mesh_geometry_packet(e, entry, &p) != 1 ||
+        !p.ready || !p.ready_again || !p.trailer.words[0] || p.trailer.words[1])
+        return 0;
+    if (zorva_v1_level_structure1a_transform_table_receipt(e->level, e->level_bytes, e->level_size,
+                                                           &out->table) != 1 ||
+        !out->table.valid || !out->table.fingerprints_computed || !out->table.ready ||
+        !out->table.transform_selector.ready)
+        return 0;
+    if (zorva_v1_level_structure1a_transform_selector_receipt(e->level, &out->selector) < 0 ||
+        out->selector.admitted < 1 || out->table.selector_fingerprint == 0)
+        return 0;
+    for (uint32_t &w : out->success) w = 1;
+    out->ready = 1;
+    return 1;
 }

@@ -169,4 +169,21 @@ TEST_F(ZorvaStructure1Scenes, CameraFramingAndFaceMeshReceipts) {
     e->level_data[e->level_size / 2] ^= 1;
 }
 
+TEST_F(ZorvaStructure1Scenes, DirectMeshRouteWaitsForTheCaptureTools) {
+    const ZorvaEngine *e = engine_.get();
+    // Every entry is refused: floor families by their family, wall
+    // families at the structure-3 capture target, which is not available.
+    auto target = std::make_unique<ZorvaV1Structure1fTransformCaptureTarget>();
+    for (int i = -1; i <= e->level->object_count; ++i) {
+        ZorvaV1Structure1fDirectMeshBinding binding;
+        EXPECT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_binding(e, i, &binding), 0) << i;
+        EXPECT_EQ(binding.level, -1) << i;
+        EXPECT_EQ(binding.preset, 1u) << i;
+        EXPECT_EQ(zorva_v1_engine_build_structure1f_transform_capture_target(e, i, target.get()), 0)
+            << i;
+        EXPECT_EQ(target->trailer.words[0], 1u) << i;
+    }
+    EXPECT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_geometry_packet(e, 0, nullptr), -1);
+}
+
 }  // namespace
