@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "zorva_face_adjacency.h"
 #include "zorva_level_load.h"
 #include "zorva_raster.h"
 #include "zorva_structure1_scenes.h"
@@ -178,6 +179,19 @@ void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {
                        s1f_visit.walked == s1f_visit.entries &&
                        (s1f_visit.walked == 0 || s1f->packet.ready) &&
                        trailer_reads(s1f_visit.trailer);
+
+    // Face adjacency: the first structure-1f entry whose receipt builds and
+    // is consumed (none while the direct mesh route waits for the capture
+    // tools).
+    auto adjacency = std::make_unique<ZorvaV1FaceAdjacencyReceipt>();
+    for (int i = 0; i < e->level->object_count && !r.face_adjacency_ok; ++i) {
+        if (zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
+                e, i, adjacency.get()) == 1 &&
+            adjacency->ready &&
+            zorva_v1_engine_consume_structure1f2_face_adjacency_transform_no_draw(e,
+                                                                                  adjacency.get()))
+            r.face_adjacency_ok = 1;
+    }
 
     // Structure-1c source scene: no packet's trailer reads, so the walk
     // stops at its first entry.
