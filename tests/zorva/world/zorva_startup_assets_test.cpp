@@ -353,7 +353,7 @@ std::string palt_trace(const ZorvaMenuBpkPaltCaptureTarget &t, const std::string
                        uint32_t offset) {
     char text[2048];
     std::snprintf(text, sizeof text,
-                  "magic=%s\nproducer=mednafen-debugger\ntrace_sha256=%s\n"
+                  "magic=%s\nproducer=capture-tool\ntrace_sha256=%s\n"
                   "canonical_menu_bpk_md5=%s\npalt_record_offset=%x\npalt_record_bytes=%x\n"
                   "palt_entry_count=%x\npalt_entry_bytes=%x\npalt_entry_bytes_fnv1a64=%llx\n"
                   "raw_trace_fnv1a64=%llx\npalt_memory_fnv1a64=%llx\n"
@@ -428,6 +428,14 @@ TEST_F(ZorvaStartupAssets, PaltCaptureTargetFileAndTraceAdmission) {
          palt_trace(target, "glimmerak_zorva_menu_bpk_palt_trace_v1", digest(raw),
                     digest(palt_memory), digest(palette), digest(vdp1), target.trailer_offset),
          palt_memory, 1, 1},
+        {"no producer",
+         [&] {
+             std::string t = palt_trace(target, magic, digest(raw), digest(palt_memory),
+                                        digest(palette), digest(vdp1), target.trailer_offset);
+             t.erase(t.find("producer="), std::string("producer=capture-tool\n").size());
+             return t;
+         }(),
+         palt_memory, 1, 1},
         {"another trailer offset",
          palt_trace(target, magic, digest(raw), digest(palt_memory), digest(palette), digest(vdp1),
                     target.trailer_offset + 1),
@@ -462,7 +470,7 @@ TEST_F(ZorvaStartupAssets, PaltCaptureTargetFileAndTraceAdmission) {
                  "saturn-presentation-required");
 
     // A recorded admission turns the decoded route into a trusted one.
-    const Case &good = cases[4];
+    const Case &good = cases[std::size(cases) - 1];  // verified, not recorded
     ZorvaMenuBpkPaltAdmissionReceipt r;
     ASSERT_EQ(zorva_v1_engine_admit_menu_bpk_palt_trace(
                   e, good.trace.data(), good.trace.size(),
