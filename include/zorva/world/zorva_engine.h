@@ -227,6 +227,9 @@ struct ZorvaEngine {
     ZorvaLevelAudioSource level_audio;
     int32_t cd_track;
     ZorvaV1Structure3CaptureSource capture_source;
+    // The direct level-file record a host may keep (never set yet).
+    uint32_t direct_lev_set;
+    uint64_t direct_lev_generation;
     // Creature models; nothing in the program loads one, so they stay empty.
     ZorvaTkdfModel models[64];
     uint32_t model_count;
