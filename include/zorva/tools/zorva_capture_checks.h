@@ -36,3 +36,20 @@ int zorva_v1_slev_trace_value(const char *text, size_t length, const char *key, 
 int zorva_v1_slev_trace_hex_u64(const char *text, uint64_t *out);
 // 1 for exactly 64 characters of 0-9 and a-f.
 int zorva_v1_slev_trace_is_sha256(const char *text);
+
+struct ZorvaLevel;
+
+// One structure-3 face as a capture of it must show it.
+struct ZorvaV1Structure3CaptureTarget {
+    uint32_t ready;
+    int32_t level, entry, face;
+    uint16_t material_word;
+    uint32_t vertex_table, face_table, extra_table;
+    uint32_t face_row_fnv1a32, vertex_rows_fnv1a32, extra_row_fnv1a32;
+};
+
+// The capture tools' target builders are not built: they answer 0 with the
+// target cleared, and nothing is bound to a capture.
+int zorva_v1_dgn_structure3_capture_target_build(const ZorvaLevel *level, const uint8_t *bytes,
+                                                 size_t size, int level_index, int flag, int entry,
+                                                 int face, ZorvaV1Structure3CaptureTarget *out);

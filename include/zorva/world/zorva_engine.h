@@ -7,18 +7,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zorva_audio_assets.h"
 #include "zorva_cg_font.h"
 #include "zorva_champions.h"
 #include "zorva_creatures.h"
+#include "zorva_features.h"
+#include "zorva_fonts.h"
 #include "zorva_game.h"
+#include "zorva_inactive.h"
 #include "zorva_iso.h"
+#include "zorva_item_ibs.h"
+#include "zorva_items.h"
+#include "zorva_level.h"
+#include "zorva_meshes.h"
+#include "zorva_movement.h"
+#include "zorva_rlowfix.h"
+#include "zorva_save.h"
 #include "zorva_shop.h"
+#include "zorva_smap.h"
+#include "zorva_startup_assets.h"
+#include "zorva_tkdf.h"
+#include "zorva_ui.h"
 #include "zorva_world.h"
 
 struct ZorvaLevel;
 struct ZorvaSound;
 struct ZorvaScriptVm;
 struct ZorvaMechanics;
+struct ZorvaViewport;
 struct ZorvaAutomap;
 
 enum : int32_t {
@@ -34,6 +50,87 @@ enum : int32_t {
     ZORVA_SOURCE_EXTRACTED_FOLDER = 2,
 };
 
+// A material archive beside the level files (FLOORS.BPK kind 1, WALLS.BPK
+// kind 3).
+struct ZorvaMaterialContainerReceipt {
+    uint32_t kind, present, read, parsed;
+    uint32_t zero[2], one, zero2;
+    ZorvaBpkInfo info;
+};
+
+// The current level's file as the source holds it (see zorva_level_load.h).
+struct ZorvaStructure2SourceReceipt {
+    uint32_t level;
+    char name[16];
+    char expected_md5[33];
+    uint32_t present, consulted, canonical, digest_ready, size;
+    uint64_t digest;  // title E fingerprint of the whole file
+    const uint8_t *copy;
+    uint32_t envelope_valid, envelope_accepted;
+    uint32_t zero, blocked;
+};
+
+// The level material plan's cache and counters; the plan itself is built
+// only over a bound capture placement, which nothing binds yet.
+struct ZorvaMaterialPlanState {
+    int32_t status;  // 6 blocked, 13 banks decoded but not admitted
+    int32_t key_level, key_x, key_y, key_facing;
+    uint32_t key_generation, generation, second_generation, builds, reuses;
+    uint32_t cached, ready, banks_verified, bank_admission, containers_ready;
+};
+
+// What the capture tools bind to the current level; nothing in the
+// program binds any, so every flag stays 0.
+struct ZorvaExternalCaptureBindings {
+    uint32_t placement_bound;
+    int32_t placement_level;
+    uint64_t replay_serial, last_replay_serial;
+    uint32_t save_bound;
+    uint64_t save_size, save_identity, save_last_identity;
+    uint32_t adjudication_bound;
+    int32_t adjudication_level;
+    uint32_t structure1f_bound;
+};
+
+struct ZorvaSmapRuntime {
+    uint32_t loaded, level;
+    ZorvaSourceReceipt source;
+    ZorvaSmapHeader header;
+    ZorvaSmapMap map;
+    uint32_t parsed, ready, spare;
+    uint32_t *pixels;  // owned, 640 x 608
+};
+
+struct ZorvaLevelAudioSource {
+    uint32_t level;
+    ZorvaSourceReceipt slev, sal, map, sddrvs;
+    uint32_t all_verified, spare;
+};
+
+// One emulator capture of one structure-3 face, which only the capture
+// tools fill (nothing in the program calls them); cleared at every level
+// load and at shutdown. The spans are owned.
+struct ZorvaV1Structure3CaptureSource {
+    uint32_t present;
+    int32_t level, entry, face;
+    uint8_t face_record[16];
+    int32_t vertices[4][3];
+    uint32_t vertex_count;
+    uint8_t normal_row[12];
+    uint8_t *spans[6];  // 0 texture bytes, 2 VDP1 VRAM, 5 the VDP1 command
+    uint32_t span_sizes[6];
+    const void *handle;
+    uint64_t bundle_digest, capture_word;
+    uint32_t capture_flags[3];
+    ZorvaDgnFaceCaptureBinding binding;
+    uint32_t correlation_bound, correlation_words[4];
+    uint8_t correlation_bytes[2];
+    uint16_t correlation_half;
+    uint8_t correlation_more[3];
+    uint32_t correlation_last;
+    uint64_t correlation_zero;
+};
+
 struct ZorvaEngine {
     // Data source and run state.
     int32_t initialised;
@@ -44,9 +141,9 @@ struct ZorvaEngine {
     int32_t supplemental_open;
     int32_t debug, audio_enabled;
     uint32_t frame_counter;
-    // The loaded level. Level loading is not built yet: the owner places a
-    // loaded level here (the level and, for creature model keys, its file
-    // bytes stay the owner's).
+    // The loaded level: zorva_v1_load_level points these at the engine's
+    // own record and kept bytes (below); a caller that places a level of its
+    // own here keeps owning it.
     int32_t level_loaded, current_level, item_bank_bound;
     ZorvaLevel *level;  // script action 12 writes its square bytes
     const uint8_t *level_bytes;
@@ -59,6 +156,7 @@ struct ZorvaEngine {
     ZorvaSound *sound;         // null: sound events are not raised
     ZorvaScriptVm *script_vm;  // null: the level script hears nothing
     ZorvaMechanics *mechanics;
+    ZorvaViewport *viewport;  // owned; null when its allocation failed
     ZorvaGameOver gameover;
     ZorvaShopManager shops;
     // Champion panel and HUD geometry from a verified TK.BIN.
@@ -70,6 +168,75 @@ struct ZorvaEngine {
     ZorvaV1S2dFont cg_font;  // the character generator of FONT256.S2D
     int32_t cg_text_consumer;
     ZorvaAutomap *automap;
+    // Interface pictures and how the start-up assets fared.
+    ZorvaUiManager ui;
+    ZorvaStartupCounters startup;
+    ZorvaSourceReceipt panel_tk_bin, hud_tk_bin;
+    ZorvaMenuBpkGroup menu_bpk;
+    int32_t palt_admission_recorded;
+    ZorvaMenuBpkPaltAdmission palt_admission;
+    // RLOWFIX.BIN's texts and fonts; the bytes stay for the text actions.
+    uint8_t *rlowfix;  // owned
+    uint32_t rlowfix_size;
+    ZorvaRlowfixText text;
+    ZorvaRlowfixTable tabl;
+    int32_t text_ready, fonts_ready, text_consumer;
+    ZorvaFont012 fonts[3];
+    // The floor and wall material banks and the archives beside them.
+    ZorvaTkdfMaterialBank floor_bank, wall_bank;
+    ZorvaSourceReceipt floor_mns, wall_mns;
+    int32_t material_banks_verified, floor_bank_result, wall_bank_result;
+    ZorvaMaterialContainerReceipt floors_bpk, walls_bpk;
+    // The sound driver's program code.
+    ZorvaSourceReceipt sddrvs;
+    ZorvaV1AudioDriverReceipt driver;
+    // The rule modules the engine start sets up, in their start order.
+    ZorvaProjectiles projectiles;
+    ZorvaStatus status[4];
+    ZorvaXp xp[4];
+    ZorvaTriggers triggers;
+    ZorvaRest rest;
+    ZorvaMessages messages;
+    ZorvaThrowState throw_state;
+    ZorvaHunger hunger;
+    ZorvaActionTimers action_timers;
+    ZorvaSpawners spawners;
+    ZorvaDamageDisplay damage_display;
+    ZorvaFormation formation;
+    ZorvaDoorManager doors;
+    ZorvaNpcManager npcs;
+    ZorvaTrapManager traps;
+    ZorvaFountainManager fountains;
+    ZorvaSwitchManager switches;
+    ZorvaContainerManager containers;
+    ZorvaSaveCatalogue saves;
+    // The level the engine loaded itself (zorva_v1_load_level): the record,
+    // the canonical file's bytes and the renderer-side copy, all owned; the
+    // level pointers above then point at them.
+    ZorvaLevel *owned_level;
+    uint8_t *level_data, *level_copy;
+    char level_source_path[512];
+    ZorvaStructure2SourceReceipt structure2_source;
+    ZorvaMaterialPlanState plan;
+    ZorvaExternalCaptureBindings captures;
+    // Item definitions from ITEM.IBS.
+    ZorvaItemBank *item_bank;  // owned
+    ZorvaSourceReceipt item_ibs;
+    int32_t item_bank_parsed;
+    ZorvaSmapRuntime smap;
+    ZorvaLevelAudioSource level_audio;
+    int32_t cd_track;
+    ZorvaV1Structure3CaptureSource capture_source;
+    // The direct level-file record a host may keep (never set yet).
+    uint32_t direct_lev_set;
+    uint64_t direct_lev_generation;
+    // Creature models; nothing in the program loads one, so they stay empty.
+    ZorvaTkdfModel models[64];
+    uint32_t model_count;
+    // The current level's structure-2 images, one slot per descriptor.
+    ZorvaTkdfMaterial structure2_textures[256];
+    uint32_t structure2_texture_count;
+    uint32_t structure2_decode[4];  // all decoded, level, descriptors, decoded
     // What the pointer overlay reads.
     int32_t interface_running;
     int32_t interface_modal;

@@ -15,3 +15,10 @@ void zorva_v1_shutdown(ZorvaEngine *engine);
 // Binds TK.BIN's shop catalogue into the engine's shop manager when TK.BIN
 // is the verified file; otherwise the catalogue stays unbound.
 void zorva_v1_load_shop_catalog(ZorvaEngine *engine);
+// Fills the receipt for a material archive (FLOORS.BPK kind 1, WALLS.BPK
+// kind 3): whether it was found, read and parses as a BPK archive. The
+// archive is read from the disc, or from the extracted folder with the
+// supplemental disc as a fallback.
+void zorva_v1_inspect_dgn_material_container(const ZorvaEngine *engine, const char *name,
+                                             uint32_t kind,
+                                             ZorvaMaterialContainerReceipt *receipt);

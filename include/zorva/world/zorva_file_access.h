@@ -15,11 +15,6 @@ enum : uint32_t {
     ZORVA_FILE_DISC_ENTRY_LIMIT = 64u * 1024u * 1024u,
 };
 
-struct ZorvaSourceReceipt {
-    char name[16];
-    char expected_md5[33];
-    uint32_t present, consulted, verified;
-};
 
 // The digest of the first known-file row of the name (ignoring case), or
 // null when the name has no row or its first row has no digest.

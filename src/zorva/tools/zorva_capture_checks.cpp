@@ -67,3 +67,10 @@ int zorva_v1_slev_trace_is_sha256(const char *text) {
         if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f'))) return 0;
     return 1;
 }
+
+int zorva_v1_dgn_structure3_capture_target_build(const ZorvaLevel *, const uint8_t *, size_t, int,
+                                                 int, int, int,
+                                                 ZorvaV1Structure3CaptureTarget *out) {
+    if (out) *out = ZorvaV1Structure3CaptureTarget{};
+    return 0;
+}

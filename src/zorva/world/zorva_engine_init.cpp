@@ -10,8 +10,12 @@
 #include "asset_md5.h"
 #include "zorva_file_access.h"
 #include "zorva_mechanics.h"
+#include "zorva_prs3.h"
 #include "zorva_script.h"
 #include "zorva_sound.h"
+#include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
+#include "zorva_viewport.h"
 
 namespace {
 
@@ -103,9 +107,9 @@ void open_disc(ZorvaEngine *e, const char *path) {
 // The champion panels and the HUD come from TK.BIN only when it is the
 // verified program file.
 void load_geometry(ZorvaEngine *e) {
-    ZorvaSourceReceipt tk{};
-    zorva_v1_named_asset_source_receipt(e, "TK.BIN", &tk);
-    if (!tk.verified) return;
+    zorva_v1_named_asset_source_receipt(e, "TK.BIN", &e->panel_tk_bin);
+    zorva_v1_named_asset_source_receipt(e, "TK.BIN", &e->hud_tk_bin);
+    if (!e->panel_tk_bin.verified) return;
     uint32_t size = 0;
     uint8_t *bytes = zorva_v1_read_file(e, "TK.BIN", &size);
     if (!bytes) return;
@@ -124,7 +128,226 @@ void load_geometry(ZorvaEngine *e) {
     std::free(bytes);
 }
 
+// A material bank is decoded only from a verified file; the archive beside
+// it is only inspected.
+void load_material_bank(ZorvaEngine *e, const char *name, ZorvaSourceReceipt *receipt,
+                        ZorvaTkdfMaterialBank *bank, int32_t *result) {
+    zorva_v1_named_asset_source_receipt(e, name, receipt);
+    uint32_t size = 0;
+    if (uint8_t *bytes = zorva_v1_read_file(e, name, &size)) {
+        if (receipt->verified) *result = zorva_v1_tkdf_decode_text_material_bank(bytes, size, bank);
+        std::free(bytes);
+    }
+}
+
+// The texts and fonts of RLOWFIX.BIN's RES directory; the three fonts must
+// sit where the original expects them.
+void load_texts_and_fonts(ZorvaEngine *e) {
+    e->text_ready = 0;
+    e->fonts_ready = 0;
+    ZorvaResDirectory *dir = static_cast<ZorvaResDirectory *>(std::calloc(1, sizeof *dir));
+    if (!dir) return;
+    if (zorva_v1_res_decode(e->rlowfix, e->rlowfix_size, dir) == 1) {
+        const ZorvaResEntry *text = zorva_v1_res_find(dir, "TEXT", 4);
+        const ZorvaResEntry *tabl = zorva_v1_res_find(dir, "TABL", 0);
+        if (text && tabl) {
+            e->text_ready = zorva_v1_rlowfix_text_parse(e->rlowfix, e->rlowfix_size, text->offset,
+                                                        &e->text) == 1 &&
+                            zorva_v1_rlowfix_tabl_parse(e->rlowfix, e->rlowfix_size, tabl->offset,
+                                                        &e->tabl) == 1;
+            static const struct {
+                uint32_t offset, characters, width, height;
+            } k_fonts[3] = {{192, 291, 6, 12}, {7212, 250, 12, 12}, {16248, 710, 12, 12}};
+            e->fonts_ready = 1;
+            for (uint32_t i = 0; i < 3 && e->fonts_ready; ++i) {
+                const ZorvaResEntry *font = zorva_v1_res_find(dir, "FONT", i);
+                ZorvaFont012 &f = e->fonts[i];
+                e->fonts_ready =
+                    font && font->offset == k_fonts[i].offset &&
+                    (uint64_t)font->offset + font->size <= e->rlowfix_size &&
+                    zorva_v1_font012_parse(e->rlowfix + font->offset, font->size, i, &f) == 1 &&
+                    f.glyph_count == k_fonts[i].characters && f.glyph_width == k_fonts[i].width &&
+                    f.glyph_height == k_fonts[i].height;
+            }
+        }
+    }
+    std::free(dir);
+}
+
+// One interface picture: a loader answer above 0 counts as loaded, 0 as a
+// fallback, a refusal as nothing.
+void load_surface(ZorvaEngine *e, const char *name,
+                  int (*loader)(ZorvaUiManager *, const uint8_t *, size_t)) {
+    uint32_t size = 0;
+    uint8_t *bytes = zorva_v1_read_file(e, name, &size);
+    if (!bytes) return;
+    const int rc = loader(&e->ui, bytes, size);
+    if (rc > 0)
+        ++e->startup.surfaces_loaded;
+    else if (rc == 0)
+        ++e->startup.surfaces_fallback;
+    std::free(bytes);
+}
+
+void load_interface(ZorvaEngine *e) {
+    zorva_ui_manager_init_with_debug(&e->ui, e->debug);
+    // Expected starts at 1 for STABG.BIN and grows after each of the first
+    // three pictures: four whatever is on the disc, as the original counts.
+    e->startup.surfaces_expected = 1;
+    load_surface(e, "TITLE.CG", zorva_ui_load_title);
+    ++e->startup.surfaces_expected;
+    load_surface(e, "WARNING.BIN", zorva_ui_load_warning);
+    ++e->startup.surfaces_expected;
+    load_surface(e, "GAMEOVER.BIN", zorva_ui_load_gameover);
+    ++e->startup.surfaces_expected;
+    load_surface(e, "STABG.BIN", zorva_ui_load_stabg);
+    uint32_t size = 0;
+    if (uint8_t *logo = zorva_v1_read_file(e, "LOGOBG.DG2", &size)) {
+        zorva_ui_load_logobg(&e->ui, logo, size);
+        std::free(logo);
+    }
+}
+
+void load_faces(ZorvaEngine *e) {
+    uint32_t size = 0;
+    uint8_t *bytes = zorva_v1_read_file(e, "FACE.BIN", &size);
+    if (!bytes) return;
+    ZorvaSourceReceipt receipt{};
+    zorva_v1_named_asset_source_receipt(e, "FACE.BIN", &receipt);
+    ZorvaFaceLayout layout{};
+    if (receipt.present && receipt.verified && zorva_ui_face_layout_detect(bytes, size, &layout) &&
+        layout.record_count == ZORVA_UI_FACES && layout.face_width == ZORVA_UI_FACE_SIDE &&
+        layout.face_height == ZORVA_UI_FACE_SIDE) {
+        e->startup.faces_expected = ZORVA_UI_FACES;
+        for (uint32_t i = 0; i < ZORVA_UI_FACES; ++i) {
+            ZorvaFaceRecordDescriptor d{};
+            const bool described = i < layout.record_count &&
+                                   zorva_ui_face_compact_record_descriptor(bytes, size, i, &d);
+            const uint64_t length = (uint64_t)d.prefix_length + d.stream_bytes;
+            if (described && d.record_start + length <= size &&
+                zorva_ui_load_face_record(&e->ui, bytes + d.record_start, (size_t)length, (int)i,
+                                          ZORVA_UI_FACE_SIDE, ZORVA_UI_FACE_SIDE) > 0)
+                ++e->startup.faces_loaded;
+            else
+                ++e->startup.faces_fallback;
+        }
+    }
+    std::free(bytes);
+}
+
+void load_menu_bpk(ZorvaEngine *e) {
+    ZorvaMenuBpkGroup &g = e->menu_bpk;
+    std::memset(&g, 0, sizeof g);
+    zorva_v1_named_asset_source_receipt(e, "MENU.BPK", &g.source);
+    if (!g.source.verified) return;
+    zorva_v1_named_asset_source_receipt(e, "TK.BIN", &g.evidence.tk_bin);
+    g.evidence.taken = 1;
+    uint32_t size = 0;
+    uint8_t *menu = zorva_v1_read_file(e, "MENU.BPK", &size);
+    if (!menu) return;
+    g.digest = zorva_v1_fnv1a64(menu, size);
+    if (g.digest != 0) {
+        g.decode_attempted = 1;
+        g.decode_ready = zorva_v1_bpk_archive_runtime_decode_receipt(menu, size, &g.decode) == 0;
+        if (zorva_v1_bpk_archive_runtime_upload_plan(menu, size, g.rows, ZORVA_MENU_BPK_ROWS,
+                                                     &g.plan) == 0) {
+            g.plan_ready = 1;
+            g.row_count = g.plan.rows_produced < ZORVA_MENU_BPK_ROWS ? g.plan.rows_produced
+                                                                     : ZORVA_MENU_BPK_ROWS;
+        }
+        uint32_t tk_size = 0;
+        uint8_t *tk =
+            g.evidence.tk_bin.verified ? zorva_v1_read_file(e, "TK.BIN", &tk_size) : nullptr;
+        if (tk) {
+            if (zorva_v1_prs3_cross_asset_frame_receipt_verified(tk, tk_size, 1, menu, size, 1,
+                                                                 &g.evidence.cross) &&
+                zorva_v1_prs3_tk_bin_sh2_v1_execution_receipt_verified(tk, tk_size, 1,
+                                                                       &g.evidence.execution)) {
+                g.evidence.cross_verified = g.evidence.execution_verified =
+                    g.evidence.program_verified = 1;
+                g.prs3_execution = 1;
+            }
+            std::free(tk);
+        }
+        std::memset(g.evidence.cleared, 0, sizeof g.evidence.cleared);
+    }
+    std::free(menu);
+}
+
+void init_rule_modules(ZorvaEngine *e) {
+    zorva_v1_projectiles_init(&e->projectiles);
+    zorva_v1_light_init();
+    for (int slot = 0; slot < 4; ++slot) {
+        zorva_v1_status_init(&e->status[slot]);
+        zorva_v1_xp_init(&e->xp[slot]);
+    }
+    zorva_v1_triggers_init(&e->triggers);
+    zorva_v1_rest_init(&e->rest);
+    zorva_v1_messages_init(&e->messages);
+    zorva_v1_throw_init(&e->throw_state);
+    zorva_v1_hunger_init(&e->hunger);
+    zorva_v1_action_timers_init(&e->action_timers);
+    zorva_v1_spawners_init(&e->spawners);
+    zorva_v1_damage_display_init(&e->damage_display);
+    zorva_v1_formation_init(&e->formation, e->champion_pool.party_count);
+    zorva_v1_door_manager_init(&e->doors);
+    zorva_v1_gameover_init(&e->gameover);
+    zorva_v1_npc_manager_init(&e->npcs);
+    zorva_v1_shop_manager_init(&e->shops);
+    zorva_v1_load_shop_catalog(e);
+    zorva_v1_trap_manager_init(&e->traps);
+    zorva_v1_transition_table_init(&e->transitions);
+    zorva_v1_experience_init();
+    zorva_v1_fountain_manager_init(&e->fountains);
+    zorva_v1_switch_manager_init(&e->switches);
+    zorva_v1_container_manager_init(&e->containers);
+}
+
+// The driver's program code is read only from the verified file whose MD5
+// is the one the receipt expects.
+void load_sound_driver(ZorvaEngine *e) {
+    zorva_v1_named_asset_source_receipt(e, "SDDRVS.TSK", &e->sddrvs);
+    if (!e->sddrvs.verified) return;
+    uint32_t size = 0;
+    uint8_t *bytes = zorva_v1_read_file(e, "SDDRVS.TSK", &size);
+    if (!bytes) return;
+    if (size >= 1 && zorva_v1_dgn_bytes_match_canonical_md5(bytes, size, e->sddrvs.expected_md5))
+        zorva_v1_audio_sddrvs_disassembly_receipt(bytes, size, &e->driver);
+    std::free(bytes);
+}
+
 }  // namespace
+
+void zorva_v1_inspect_dgn_material_container(const ZorvaEngine *engine, const char *name,
+                                             uint32_t kind,
+                                             ZorvaMaterialContainerReceipt *receipt) {
+    if (!receipt) return;
+    std::memset(receipt, 0, sizeof *receipt);
+    receipt->kind = kind;
+    receipt->one = 1;
+    if (!engine || !name) return;
+    uint32_t size = 0;
+    uint8_t *bytes = nullptr;
+    if (engine->data_source_kind == ZORVA_SOURCE_DISC_IMAGE) {
+        bytes = zorva_v1_read_file(engine, name, &size);
+    } else if (engine->data_source_kind == ZORVA_SOURCE_EXTRACTED_FOLDER) {
+        char path[ZORVA_FILE_PATH_BYTES];
+        struct stat st;
+        if (std::snprintf(path, sizeof path, "%s/%s", engine->data_root, name) < (int)sizeof path &&
+            ::stat(path, &st) == 0 && S_ISREG(st.st_mode))
+            bytes = zorva_read_host_file(path, &size);
+        else if (engine->supplemental_open)
+            if (const ZorvaIsoEntry *entry = zorva_iso_find(&engine->supplemental, name))
+                bytes = zorva_v1_read_iso_reader_file(&engine->supplemental, entry, &size);
+    }
+    if (!bytes) return;
+    if (size > 0) {
+        receipt->present = 1;
+        receipt->read = 1;
+        receipt->parsed = zorva_v1_bpk_archive_parse(bytes, size, &receipt->info) == 0;
+    }
+    std::free(bytes);
+}
 
 void zorva_v1_load_shop_catalog(ZorvaEngine *engine) {
     if (!engine) return;
@@ -146,6 +369,19 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     zorva_iso_close(&engine->disc);
     zorva_iso_close(&engine->supplemental);
     std::free(engine->mechanics);
+    std::free(engine->viewport);
+    std::free(engine->rlowfix);
+    std::free(engine->level_data);
+    std::free(engine->level_copy);
+    std::free(engine->owned_level);
+    std::free(engine->item_bank);
+    std::free(engine->smap.pixels);
+    zorva_v1_free_structure2_textures(engine);
+    zorva_v1_clear_structure3_capture_source(engine);
+    for (ZorvaTkdfModel &model : engine->models) zorva_v1_tkdf_free(&model);
+    zorva_ui_manager_free(&engine->ui);
+    zorva_v1_tkdf_free_material_bank(&engine->floor_bank);
+    zorva_v1_tkdf_free_material_bank(&engine->wall_bank);
     if (engine->sound) zorva_sound_shutdown(engine->sound);
     std::free(engine->sound);
     std::free(engine->script_vm);
@@ -174,19 +410,36 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
     }
     zorva_v1_game_init_with_debug(&engine->game, engine->data_root, engine->debug);
     engine->audio_enabled = 1;
+    load_material_bank(engine, "SN_FLOOR.MNS", &engine->floor_mns, &engine->floor_bank,
+                       &engine->floor_bank_result);
+    zorva_v1_inspect_dgn_material_container(engine, "FLOORS.BPK", 1, &engine->floors_bpk);
+    load_material_bank(engine, "SN_WALL.MNS", &engine->wall_mns, &engine->wall_bank,
+                       &engine->wall_bank_result);
+    zorva_v1_inspect_dgn_material_container(engine, "WALLS.BPK", 3, &engine->walls_bpk);
+    engine->material_banks_verified = engine->floor_mns.verified && engine->wall_mns.verified;
     uint32_t size = 0;
-    if (uint8_t *rlowfix = zorva_v1_read_file(engine, "RLOWFIX.BIN", &size)) {
-        zorva_v1_champions_init_from_rlowfix(&engine->champion_pool, rlowfix, size);
-        zorva_v1_creatures_init_production(&engine->creatures);
-        zorva_v1_creatures_load_cret_bytes(&engine->creatures, rlowfix, size);
-        std::free(rlowfix);
-    } else {
-        zorva_v1_creatures_init_production(&engine->creatures);
+    engine->rlowfix = zorva_v1_read_file(engine, "RLOWFIX.BIN", &size);
+    engine->rlowfix_size = engine->rlowfix ? size : 0;
+    if (!engine->rlowfix ||
+        zorva_v1_champions_init_from_rlowfix(&engine->champion_pool, engine->rlowfix, size) != 1) {
+        std::memset(&engine->champion_pool, 0, sizeof engine->champion_pool);
+        engine->champion_pool.leader_slot = -1;
     }
-    zorva_v1_transition_table_init(&engine->transitions);
+    if (engine->rlowfix) load_texts_and_fonts(engine);
+    engine->champion_pool.verbose = engine->debug;
+    load_interface(engine);
+    load_faces(engine);
     load_geometry(engine);
-    zorva_v1_shop_manager_init(&engine->shops);
-    zorva_v1_load_shop_catalog(engine);
+    load_menu_bpk(engine);
+    zorva_v1_creatures_init_production(&engine->creatures);
+    if (engine->rlowfix)
+        zorva_v1_creatures_load_cret_bytes(&engine->creatures, engine->rlowfix, size);
+    init_rule_modules(engine);
+    char saves[ZORVA_FILE_PATH_BYTES];
+    if (zorva_v1_save_default_dir(saves, sizeof saves) < sizeof saves)
+        zorva_v1_save_init(&engine->saves, saves);
+    engine->viewport = static_cast<ZorvaViewport *>(std::calloc(1, sizeof(ZorvaViewport)));
+    if (engine->viewport) zorva_viewport_init(engine->viewport);
     engine->sound = static_cast<ZorvaSound *>(std::calloc(1, sizeof(ZorvaSound)));
     if (engine->sound) {
         zorva_sound_init_with_debug(engine->sound, engine->debug);
@@ -196,6 +449,9 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
             (zorva_path_has_ext(data_path, ".cue") || zorva_path_has_ext(data_path, ".zip")))
             zorva_sound_set_cue_path(engine->sound, data_path);
     }
+    load_sound_driver(engine);
+    if (engine->sound)
+        zorva_sound_set_driver_canonical_source_verified(engine->sound, engine->sddrvs.verified);
     engine->script_vm = static_cast<ZorvaScriptVm *>(std::calloc(1, sizeof(ZorvaScriptVm)));
     if (engine->script_vm) {
         zorva_script_vm_init_with_debug(engine->script_vm, engine->debug);

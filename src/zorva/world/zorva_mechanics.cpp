@@ -106,7 +106,7 @@ int step(ZorvaMechanics *m, ZorvaEngine *e, int code, int result) {
     case 4: {
         int level = olevel;
         if (olevel == -3)
-            level = m->level - 1;
+            level = m->level > 0 ? m->level - 1 : 0;  // no level above the first
         else if (olevel == -2)
             level = m->level + 1;
         else if (olevel < 0)
@@ -424,7 +424,9 @@ int zorva_mechanics_tick(ZorvaMechanics *m, ZorvaEngine *e) {
         ZorvaChampion *leader = leader_of(&pool);
         if (leader && m->drop_slot >= 0 && m->drop_slot < ZORVA_INVENTORY_BYTES &&
             leader->inventory[m->drop_slot] != 255) {
-            // The floor keeps nothing dropped here: the item is gone.
+            // The original's floor kept nothing, so the item was lost; it
+            // now lies where the party stands and can be picked up again.
+            zorva_floor_drop(m->x, m->y, leader->inventory[m->drop_slot], 1);
             leader->inventory[m->drop_slot] = 255;
             zorva_champion_recalc_load(leader);
             result = 1;
@@ -514,8 +516,12 @@ int mechanics_attack_adjacent_creature(ZorvaEngine *e, ZorvaMechanics *m) {
         raise(e, 7);
         int items[8], amounts[8];
         const int drops = zorva_drops_roll(c.type, c.x, c.y, items, amounts, 8);
-        for (int i = 0; i < drops; ++i)
-            if (items[i] == 0 && amounts[i] > 0) zorva_gold_add(c.x, c.y, amounts[i]);
+        for (int i = 0; i < drops; ++i) {
+            if (items[i] == 0 && amounts[i] > 0)
+                zorva_gold_add(c.x, c.y, amounts[i]);
+            else if (items[i] > 0)
+                zorva_floor_drop(c.x, c.y, items[i], amounts[i] > 0 ? amounts[i] : 1);
+        }
     }
     return 1;
 }

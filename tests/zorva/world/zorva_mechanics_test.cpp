@@ -118,6 +118,27 @@ TEST(ZorvaMechanics, BlockedSquaresLeaveThePartyWhereItStands) {
     EXPECT_EQ(f.mechanics.x, 2);
 }
 
+TEST(ZorvaMechanics, UnregisteredStairsLeadOneLevelDownOrUpOnTheSameSquare) {
+    struct Case {
+        int value, level, pending;
+    } cases[] = {
+        {2, 3, 4},  // down from 3
+        {3, 3, 2},  // up from 3
+        {3, 0, 0},  // up from the first level stays there
+    };
+    for (const Case &c : cases) {
+        Fixture f(ZORVA_SOURCE_NONE);
+        zorva_stairs_init();
+        f.set_square(2, 1, c.value);
+        f.mechanics.level = c.level;
+        zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_FORWARD);
+        EXPECT_EQ(f.tick(), 1) << c.value << "/" << c.level;
+        EXPECT_EQ(f.mechanics.pending_level, c.pending) << c.value << "/" << c.level;
+        EXPECT_EQ(f.mechanics.x, 2) << c.value << "/" << c.level;
+        EXPECT_EQ(f.mechanics.y, 1) << c.value << "/" << c.level;
+    }
+}
+
 TEST(ZorvaMechanics, TurningWrapsAround) {
     Fixture f;
     f.mechanics.facing = 0;
@@ -180,6 +201,18 @@ TEST(ZorvaMechanics, FullRulesConsumeAPotionThatRestoresNothing) {
     EXPECT_EQ(leader.hit_points, 5);
     EXPECT_EQ(get_champion_defense(&pool), 1);
     EXPECT_EQ(zorva_mechanics_party_alive(nullptr, f.engine.get()), 1);
+
+    // A dropped item lies on the party's square and comes back with a pick.
+    zorva_floor_init();
+    leader.inventory[6] = 9;
+    EXPECT_EQ(zorva_mechanics_dispatch_event(&f.mechanics, f.engine.get(), 8, 6), 0);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(leader.inventory[6], 255);
+    EXPECT_EQ(zorva_floor_count_at(f.mechanics.x, f.mechanics.y), 1);
+    zorva_mechanics_push_command(&f.mechanics, ZORVA_CMD_PICK_OR_ATTACK);
+    EXPECT_EQ(f.tick(), 1);
+    EXPECT_EQ(zorva_floor_count_at(f.mechanics.x, f.mechanics.y), 0);
+    EXPECT_EQ(leader.inventory[0], 9);
 }
 
 }  // namespace

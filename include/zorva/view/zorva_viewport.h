@@ -1,0 +1,88 @@
+// Title E's dungeon-view route. A render clears a 320 x 224 picture with a
+// depth plane, places the camera at the party, asks the current level's
+// structure visitors for their records, and tries the geometry route or
+// the material-plan route. The rasterisers and drawers draw nothing, so a
+// render never covers a pixel: its outcome is the render receipt, and the
+// host route receipt turns that into a status for the game view and the
+// compositor. The viewport is large (the picture and its depth plane): it
+// lives on the heap or in the engine, never on the stack.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "zorva_cg_font.h"
+#include "zorva_framebuffer.h"
+#include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
+
+struct ZorvaEngine;
+
+struct ZorvaViewportRenderReceipt {
+    // Route words.
+    uint32_t entered, drew, started, stopped, reserved;
+    uint32_t blocked_structure2_source, blocked_structure1f_semantics,
+        blocked_structure3_source_scene;
+    uint32_t geometry_route, geometry_faces, faces_rastered;
+    float zero_floats[2];
+    // The capture route and the structure visitors; those of the geometry,
+    // animated, untextured, complete-scene, structure-1f, adjacency, direct
+    // intake and structure-1c kinds are not built yet and stay not ok.
+    uint32_t renderer_source_ok;
+    ZorvaV1DgnRendererSourceReceipt renderer_source;
+    uint32_t render_packet_ready, render_packet_second, render_packet_complete;
+    uint32_t framing_ok, framing_window, framing_command;
+    uint32_t vram_window_ok, command_vram_ok;
+    uint32_t geometry_visit_ok, animated_material_ok, animated_image_ok, untextured_face_ok,
+        complete_scene_ok, structure1f_ok, face_adjacency_ok, direct_dungeon_ok, structure1c_ok;
+    uint32_t structure2_anchor_ok;
+    ZorvaV1Structure2AnchorVisitReceipt structure2_anchors;
+    // Pose and plan.
+    int32_t x, y, facing;
+    uint32_t plan_commands, floor_commands, ceiling_commands, wall_commands;
+    uint32_t missing_surfaces, first_missing_material, first_missing_kind;
+    uint32_t matched_total, matched_floor, matched_ceiling, matched_wall;
+    uint32_t reserved_words[2];
+    uint32_t converted_total, converted_floor, converted_ceiling, converted_wall;
+    uint32_t draws_issued, palette_synced, coverage_count, coverage_flag, picture_digest;
+    uint32_t reserved_last;
+};
+
+struct ZorvaViewport {
+    ZorvaFramebuffer picture;
+    ZorvaCamera camera;
+    const ZorvaEngine *palette_engine;  // identity only
+    uint32_t palette_generation;
+    uint32_t base_palette[256];
+    uint32_t palette_synced;
+    ZorvaV1Structure3RenderPacket render_packet;
+    ZorvaV1Structure2AnchorPacket structure2_anchor;  // the first accepted
+    ZorvaViewportRenderReceipt last;
+};
+
+struct ZorvaViewportHostRouteReceipt {
+    uint32_t status, handoff_status, handoff_read, surface_check_reached, ready, blocked,
+        handoff_blocked;
+    uint32_t blocked_structure2_source, blocked_structure1f_semantics,
+        blocked_structure3_source_scene, renderer_source_ok, zero;
+    ZorvaV1DgnRendererSourceReceipt renderer_source;
+    int32_t level, x, y, facing;
+    uint32_t plan_commands, floor_commands, ceiling_commands, wall_commands, matched_total;
+    uint32_t zero_words[2];
+    uint32_t converted_total, converted_floor, converted_ceiling, converted_wall;
+    uint32_t draws_issued, coverage_count, palette_synced, coverage_flag, picture_digest;
+    uint32_t missing_surfaces, first_missing_material, first_missing_kind;
+    uint32_t distinct_relation_refs, largest_relation_ref, zero_last;
+};
+
+void zorva_viewport_init(ZorvaViewport *viewport);
+void zorva_viewport_render(ZorvaViewport *viewport, ZorvaEngine *engine);
+int zorva_viewport_last_dgn_render_receipt(const ZorvaViewport *viewport,
+                                           ZorvaViewportRenderReceipt *out);
+// 1 for status 1, 0 for statuses 2 to 8; -1 for a null out (nothing
+// written), a null viewport or engine (out cleared, blocked 1) or a failed
+// hand-off receipt.
+int zorva_viewport_dgn_host_route_receipt(const ZorvaViewport *viewport, const ZorvaEngine *engine,
+                                          ZorvaViewportHostRouteReceipt *out);
+const char *zorva_viewport_dgn_host_route_status_name(int status);
+// The colour plane as 32-bit palette colours, 320 x 224, row by row.
+void zorva_viewport_to_rgba(const ZorvaViewport *viewport, uint32_t *out);

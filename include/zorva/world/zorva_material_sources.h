@@ -1,0 +1,46 @@
+// Where the current level's materials come from: the floor and wall bank
+// receipts, the material of one plan command, the structure-3 face
+// material bindings validated against the canonical level, and the Saturn
+// save capture that the capture tools may bind to the engine.
+#pragma once
+#include <cstdint>
+
+#include "zorva_engine.h"
+#include "zorva_face_gates.h"
+#include "zorva_render_plan.h"
+
+struct ZorvaDgnStaticMaterialSourceReceipt {
+    ZorvaSourceReceipt floor, wall;
+    uint32_t both_verified, bank_admission, zero, floor_bank_result;
+};
+
+// 0 (cleared without an engine), -1 for a null out.
+int zorva_v1_dgn_static_material_source_receipt(const ZorvaEngine *engine,
+                                                ZorvaDgnStaticMaterialSourceReceipt *out);
+// The material a plan command draws with, or null: from the floor bank
+// for floors and ceilings, the wall bank otherwise, decoded from the bank's
+// own data. Fallback mode takes only synthetic materials, which the text
+// banks never hold.
+const ZorvaTkdfMaterial *zorva_v1_plan_surface(const ZorvaEngine *engine,
+                                               const ZorvaDgnPlanCommand *command,
+                                               int banks_verified, int fallback);
+// 0 when the level's face material bindings validate, -1 when the record
+// is null or the validation refused them; the record says why.
+int zorva_v1_current_level_dgn_face_material_source_receipt(const ZorvaEngine *engine,
+                                                            ZorvaDgnFaceMaterialResult *out);
+
+// A Saturn backup-memory capture as the capture tools describe it.
+struct ZorvaSaturnSaveCapture {
+    uint32_t valid, kind, ready, error;
+    uint32_t size_words[2];
+    uint32_t block_size;
+    uint64_t data_size;
+};
+
+// Binds a capture with an identity above the last accepted one: 1, or 0
+// with the binding cleared.
+int zorva_v1_engine_set_saturn_save_capture_receipt(ZorvaEngine *engine, uint64_t identity,
+                                                    const ZorvaSaturnSaveCapture *capture);
+// 1 when the bound capture is this data (its identity) of this size.
+int zorva_v1_engine_saturn_save_capture_ready(const ZorvaEngine *engine, const void *data,
+                                              uint64_t size);

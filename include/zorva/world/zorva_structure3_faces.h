@@ -1,0 +1,124 @@
+// The current level's structure-3 faces as packets: one face of one mesh
+// entry with its vertices, face row, digests and material, in three
+// families (static-textured geometry, animated-textured, untextured), the
+// visitors that walk every face of a family through a callback, and the
+// complete source scene receipt that checks the walks account for every
+// face. A consumer takes a packet only when its no-draw trailer reads
+// (non-zero, 0, non-zero); no builder sets it, so every walk stops at its
+// first ready packet and the scene is never complete on a level with faces.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "zorva_structure2.h"
+#include "zorva_structure3_route.h"
+
+struct ZorvaV1VisitReceipt {
+    uint32_t complete;
+    int32_t level;
+    uint32_t size, reserved;
+    uint64_t digest;
+    uint32_t entries, faces_walked, accepted, delivered, all_delivered;
+    uint32_t reserved_words[7];
+};
+
+struct ZorvaV1Structure3GeometryPacket {
+    uint32_t ready, second, capture_bound;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    int32_t entry, face;
+    uint32_t row_offset, row_size;
+    uint64_t row_digest, digest_again;
+    uint64_t descriptor_digest;
+    uint32_t image_anchor_offset, image_candidate_bytes, palette_anchor_offset,
+        palette_candidate_bytes;
+    ZorvaMeshFace face_record;
+    int32_t vertices[4][3];
+    uint32_t vertex_count;
+    int32_t normal[3];
+    uint32_t material_index, material_present;
+    uint32_t reserved[3];
+    ZorvaNoDrawTrailer trailer;
+};
+
+struct ZorvaV1Structure3AnimatedMaterialPacket {
+    uint32_t ready[4];
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    int32_t entry, face;
+    uint32_t row_offset;
+    uint64_t row_digest;
+    ZorvaMeshFace face_record;
+    int32_t vertices[4][3];
+    uint32_t vertex_count;
+    int32_t normal[3];
+    uint32_t sequence_index, sequence_id, first_frame_code, texture_index, start_word,
+        words_scanned, frame_words, jump_words;
+    ZorvaV1Structure2DescriptorCaptureTarget descriptor;
+    uint32_t reserved[4];
+    ZorvaNoDrawTrailer trailer;
+};
+
+struct ZorvaV1Structure3UntexturedFacePacket {
+    uint32_t ready, second, third;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    int32_t entry, face;
+    uint32_t row_offset;
+    uint64_t row_digest;
+    ZorvaMeshFace face_record;
+    int32_t vertices[4][3];
+    uint32_t vertex_count;
+    int32_t normal[3];
+    uint32_t colour_word;
+    uint32_t reserved[4];
+    ZorvaNoDrawTrailer trailer;
+};
+
+struct ZorvaV1Structure3CompleteSourceSceneReceipt {
+    uint32_t ready;
+    int32_t level;
+    uint32_t size;
+    uint64_t digest;
+    ZorvaV1VisitReceipt geometry, animated, untextured;
+    uint32_t face_total, delivered_total;
+    uint32_t image_consistent, anchor_consistent;
+    uint32_t s2_descriptors, s2_listed, s2_walked, s2_images, s2_palettes, structure2_consistent;
+    uint32_t faces_consistent, reserved[2], format_evidence;
+    ZorvaNoDrawTrailer trailer;
+    uint32_t reserved_last;
+};
+
+// 1 and the packet, 0 for a face of another family or a failed check
+// (packet cleared, level -1), -1 for a null out.
+int zorva_v1_current_level_structure3_package_geometry_packet(const ZorvaEngine *engine, int entry,
+                                                              int face,
+                                                              ZorvaV1Structure3GeometryPacket *out);
+int zorva_v1_current_level_structure3_animated_material_packet(
+    const ZorvaEngine *engine, int entry, int face, ZorvaV1Structure3AnimatedMaterialPacket *out);
+int zorva_v1_current_level_structure3_untextured_face_packet(
+    const ZorvaEngine *engine, int entry, int face, ZorvaV1Structure3UntexturedFacePacket *out);
+
+// The callbacks answer 0 to go on; a null callback accepts every packet.
+typedef int (*ZorvaGeometryPacketCallback)(void *user, const ZorvaV1Structure3GeometryPacket *p);
+typedef int (*ZorvaAnimatedPacketCallback)(void *user,
+                                           const ZorvaV1Structure3AnimatedMaterialPacket *p);
+typedef int (*ZorvaUntexturedPacketCallback)(void *user,
+                                             const ZorvaV1Structure3UntexturedFacePacket *p);
+// 1 when the walk completed with every accepted packet delivered, 0
+// otherwise, -1 for a null out.
+int zorva_v1_current_level_visit_structure3_package_geometry(const ZorvaEngine *engine,
+                                                             ZorvaGeometryPacketCallback callback,
+                                                             void *user, ZorvaV1VisitReceipt *out);
+int zorva_v1_current_level_visit_structure3_animated_materials(const ZorvaEngine *engine,
+                                                               ZorvaAnimatedPacketCallback callback,
+                                                               void *user,
+                                                               ZorvaV1VisitReceipt *out);
+int zorva_v1_current_level_visit_structure3_untextured_faces(const ZorvaEngine *engine,
+                                                             ZorvaUntexturedPacketCallback callback,
+                                                             void *user, ZorvaV1VisitReceipt *out);
+int zorva_v1_current_level_structure3_complete_source_scene_receipt(
+    const ZorvaEngine *engine, ZorvaV1Structure3CompleteSourceSceneReceipt *out);

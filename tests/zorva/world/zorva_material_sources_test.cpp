@@ -1,0 +1,128 @@
+// Material sources of the synthetic level 1 in a started engine: the bank
+// receipts, the material of a plan command, the face material bindings and
+// the Saturn save capture binding.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zorva_edition.h"
+#include "zorva_engine_init.h"
+#include "zorva_level_load.h"
+#include "zorva_material_sources.h"
+
+namespace {
+
+class ZorvaMaterialSources : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_zorva_edition(dir_->path(), &paths_, &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+        ASSERT_EQ(zorva_v1_init(engine_.get(), paths_.iso.c_str()), 0);
+        engine_->game.started = 1;
+        ASSERT_EQ(zorva_v1_load_level(engine_.get(), 1), 0);
+    }
+    void TearDown() override { zorva_v1_shutdown(engine_.get()); }
+    static gktest::TempDir *dir_;
+    static gktest::ZorvaEditionPaths paths_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<ZorvaEngine> engine_ = std::make_unique<ZorvaEngine>();
+};
+
+gktest::TempDir *ZorvaMaterialSources::dir_ = nullptr;
+gktest::ZorvaEditionPaths ZorvaMaterialSources::paths_;
+
+TEST_F(ZorvaMaterialSources, BanksAndPlanSurfaces) {
+    const ZorvaEngine *e = engine_.get();
+    ZorvaDgnStaticMaterialSourceReceipt r;
+    ASSERT_EQ(zorva_v1_dgn_static_material_source_receipt(e, &r), 0);
+    EXPECT_STREQ(r.floor.name, "SN_FLOOR.MNS");
+    EXPECT_EQ(r.floor.verified, 1u);
+    EXPECT_EQ(r.wall.verified, 1u);
+    EXPECT_EQ(r.both_verified, 1u);
+    EXPECT_EQ(r.bank_admission, 0u);  // never admitted for drawing
+    EXPECT_EQ(zorva_v1_dgn_static_material_source_receipt(e, nullptr), -1);
+    ASSERT_EQ(zorva_v1_dgn_static_material_source_receipt(nullptr, &r), 0);
+    EXPECT_EQ(r.both_verified, 0u);
+
+    ZorvaDgnPlanCommand c{};
+    struct Case {
+        const char *name;
+        int kind, material, verified;
+        const ZorvaTkdfMaterialBank *bank;  // null: no surface
+    } cases[] = {
+        {"floor, verified", 1, 0, 1, &e->floor_bank},
+        {"ceiling, verified", 2, 0, 1, &e->floor_bank},
+        {"wall, verified", 3, 0, 1, &e->wall_bank},
+        {"floor, fallback", 1, 0, 0, nullptr},
+        {"floor past the bank", 1, 255, 1, nullptr},
+    };
+    for (const Case &k : cases) {
+        c.kind = k.kind;
+        c.material = (uint8_t)k.material;
+        const ZorvaTkdfMaterial *m = zorva_v1_plan_surface(e, &c, k.verified, !k.verified);
+        if (!k.bank) {
+            EXPECT_EQ(m, nullptr) << k.name;
+            continue;
+        }
+        if (k.bank->loaded_count < 1 || !k.bank->slots[0].loaded) {
+            EXPECT_EQ(m, nullptr) << k.name;  // the synthetic bank decoded nothing
+        } else {
+            EXPECT_EQ(m, &k.bank->slots[0]) << k.name;
+        }
+    }
+}
+
+TEST_F(ZorvaMaterialSources, FaceMaterialBindingsAndSaveCapture) {
+    ZorvaEngine *e = engine_.get();
+    ZorvaDgnFaceMaterialResult result;
+    EXPECT_EQ(zorva_v1_current_level_dgn_face_material_source_receipt(e, &result), 0)
+        << zorva_v1_dgn_face_material_status_name(result.status);
+    EXPECT_EQ(result.status, ZORVA_FACE_MATERIAL_READY);
+    e->level_data[e->level_size / 2] ^= 1;  // no longer the canonical file
+    EXPECT_EQ(zorva_v1_current_level_dgn_face_material_source_receipt(e, &result), 0);
+    EXPECT_EQ(result.status, ZORVA_FACE_MATERIAL_BLOCKED_SOURCE);
+    e->level_data[e->level_size / 2] ^= 1;
+    EXPECT_EQ(zorva_v1_current_level_dgn_face_material_source_receipt(e, nullptr), -1);
+
+    const uint8_t card[16] = {};
+    const uint64_t identity = (uint64_t)(uintptr_t)card;
+    const ZorvaSaturnSaveCapture good{1, 1, 1, 0, {1, 1}, 8192, sizeof card};
+    ZorvaSaturnSaveCapture other_block = good;
+    other_block.block_size = 4096;
+    struct Step {
+        const char *name;
+        uint64_t identity;
+        const ZorvaSaturnSaveCapture *capture;
+        int bound;
+    } steps[] = {
+        {"a capture of the card", identity, &good, 1},
+        {"the same identity again", identity, &good, 0},
+        {"another block size", identity + 8, &other_block, 0},
+        {"no capture", identity + 16, nullptr, 0},
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(zorva_v1_engine_set_saturn_save_capture_receipt(e, s.identity, s.capture),
+                  s.bound)
+            << s.name;
+        EXPECT_EQ(zorva_v1_engine_saturn_save_capture_ready(e, card, sizeof card), s.bound)
+            << s.name;
+    }
+    // A new level drops every capture binding.
+    ASSERT_EQ(zorva_v1_engine_set_saturn_save_capture_receipt(e, identity + 32, &good), 1);
+    ASSERT_EQ(zorva_v1_load_level(e, 1), 0);
+    EXPECT_EQ(e->captures.save_bound, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Structure 2 of the synthetic level 1 in a started engine: the textures
+// decoded at load (a 4-bit image without a palette of its own sharing the
+// earlier one of its palette id), the descriptor and format receipts, the
+// payload-anchor walk, and the descriptor capture target with its file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zorva_edition.h"
+#include "zorva_engine_init.h"
+#include "zorva_level_load.h"
+#include "zorva_structure2.h"
+
+namespace {
+
+class ZorvaStructure2 : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_zorva_edition(dir_->path(), &paths_, &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+        ASSERT_EQ(zorva_v1_init(engine_.get(), paths_.cue.c_str()), 0);
+        engine_->game.started = 1;
+        ASSERT_EQ(zorva_v1_load_level(engine_.get(), 1), 0);
+    }
+    void TearDown() override { zorva_v1_shutdown(engine_.get()); }
+    static gktest::TempDir *dir_;
+    static gktest::ZorvaEditionPaths paths_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<ZorvaEngine> engine_ = std::make_unique<ZorvaEngine>();
+};
+
+gktest::TempDir *ZorvaStructure2::dir_ = nullptr;
+gktest::ZorvaEditionPaths ZorvaStructure2::paths_;
+
+// Accepts every anchor and remembers how many it saw.
+int count_anchor(void *user, const ZorvaV1Structure2AnchorPacket *) {
+    ++*static_cast<int *>(user);
+    return 0;
+}
+
+TEST_F(ZorvaStructure2, TexturesDecodedAtLoad) {
+    const ZorvaEngine *e = engine_.get();
+    ASSERT_EQ(e->structure2_texture_count, 3u);
+    const ZorvaTkdfMaterial *t = e->structure2_textures;
+    EXPECT_EQ(t[0].loaded, 1u);
+    EXPECT_EQ(t[0].width, 32u);
+    ASSERT_NE(t[0].indexed, nullptr);
+    EXPECT_EQ(t[1].direct_colour, 1u);
+    ASSERT_NE(t[1].direct, nullptr);
+    EXPECT_EQ(t[1].pixel_count, 256u);
+    // The third image has no palette of its own: it takes the first one's.
+    ASSERT_EQ(t[2].loaded, 1u);
+    EXPECT_EQ(std::memcmp(t[2].palette, t[0].palette, 16 * sizeof t[0].palette[0]), 0);
+    EXPECT_EQ(t[0].palette[0] >> 24, 0xFFu);
+    for (uint64_t p = 0; p < t[2].pixel_count; ++p) ASSERT_LT(t[2].indexed[p], 16) << p;
+
+    ZorvaV1Structure2FormatEvidenceReceipt evidence;
+    ASSERT_EQ(zorva_v1_current_level_structure2_format_evidence_receipt(e, &evidence), 1);
+    EXPECT_EQ(evidence.four_bit, 2u);
+    EXPECT_EQ(evidence.four_bit_bare, 1u);
+    EXPECT_EQ(evidence.direct, 1u);
+    EXPECT_EQ(evidence.evidence[3], 1u);
+
+    const struct {
+        uint16_t colour;
+        uint32_t rgba;
+    } colours[] = {{0x7FFF, 0xFFFFFFFFu},
+                   {0x001F, 0xFFFF0000u},
+                   {0x8000, 0xFF000000u},
+                   {0x03E0, 0xFF00FF00u},
+                   {0x0421, 0xFF080808u}};
+    for (const auto &c : colours) EXPECT_EQ(zorva_v1_saturn_15bit_to_rgba(c.colour), c.rgba);
+}
+
+TEST_F(ZorvaStructure2, PayloadAnchorsAndTheDescriptorTarget) {
+    ZorvaEngine *e = engine_.get();
+    ZorvaV1Structure2DescriptorReceipt desc;
+    ASSERT_EQ(zorva_v1_current_level_structure2_descriptor_receipt(e, &desc), 1);
+    EXPECT_EQ(desc.texture_count, 3u);
+    EXPECT_EQ(desc.digest, e->structure2_source.digest);
+
+    // Three images and one palette, walked in full by a callback that
+    // accepts them.
+    int seen = 0;
+    ZorvaV1Structure2AnchorVisitReceipt visit;
+    EXPECT_EQ(
+        zorva_v1_current_level_visit_structure2_payload_anchors(e, count_anchor, &seen, &visit), 1);
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(visit.image_anchors, 3u);
+    EXPECT_EQ(visit.palette_anchors, 1u);
+    EXPECT_EQ(visit.distinct_anchors + visit.shared_anchors, 4u);
+    // The descriptor callback refuses every anchor (no trailer is ever
+    // accepted), so its walk stops at the first one.
+    ZorvaDescriptorAnchorSearch search{};
+    EXPECT_EQ(zorva_v1_current_level_visit_structure2_payload_anchors(
+                  e, zorva_v1_find_descriptor_capture_anchor, &search, &visit),
+              0);
+    EXPECT_EQ(visit.anchors_walked, 0u);
+
+    ZorvaV1Structure2DescriptorCaptureTarget target;
+    ASSERT_EQ(zorva_v1_engine_build_structure2_descriptor_capture_target(e, 2, &target), 1);
+    const ZorvaLevelTextureDirectoryReceipt &d = e->level->texture_directory;
+    EXPECT_EQ(target.pixel_start, (uint32_t)d.payload_start);  // the fallback: whole payload
+    EXPECT_EQ(target.pixel_size, (uint32_t)d.payload_size);
+    EXPECT_EQ(target.colour_present, 0u);
+    EXPECT_EQ(target.record.palette_id, 0u);
+    for (int bad : {3, -1}) {
+        EXPECT_EQ(zorva_v1_engine_build_structure2_descriptor_capture_target(e, bad, &target), 0);
+        EXPECT_EQ(target.level, -1);
+    }
+    EXPECT_EQ(zorva_v1_engine_build_structure2_descriptor_capture_target(e, 0, nullptr), -1);
+
+    // A level whose kept bytes no longer match its receipt has no target.
+    e->level_copy[e->level_size - 1] ^= 1;
+    EXPECT_EQ(zorva_v1_engine_build_structure2_descriptor_capture_target(e, 0, &target), 0);
+    EXPECT_EQ(zorva_v1_current_level_structure2_descriptor_receipt(e, &desc), 0);
+    e->level_copy[e->level_size - 1] ^= 1;
+}
+
+TEST_F(ZorvaStructure2, DescriptorTargetFileGoesThroughATemporaryFile) {
+    gktest::TempDir t;
+    ZorvaV1Structure2DescriptorCaptureTarget target;
+    ASSERT_EQ(zorva_v1_engine_write_structure2_descriptor_capture_target(
+                  engine_.get(), 1, t.file("target.txt").c_str(), &target),
+              1);
+    std::string text;
+    ASSERT_TRUE(gktest::read_file(t.file("target.txt"), &text));
+    char head[256];
+    std::snprintf(head, sizeof head,
+                  "ZORVA_STRUCTURE2_DESCRIPTOR_CAPTURE_TARGET_V1\nlevel=1\nsource_bytes=%u\n"
+                  "source_fnv1a64=%016llx\ndescriptor_index=1\n",
+                  target.size, (unsigned long long)target.digest);
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    EXPECT_NE(text.find("\nencoding=40\npalette_id=1\nwidth=16\nheight=16\n"), std::string::npos)
+        << text;
+    const std::string tail =
+        "\npalette_candidate_present=0\nshared_image_palette_payload_anchor=0\n"
+        "requested_observations=source-read,palette-state,vdp1-vram,vdp1-command\n"
+        "original_saturn_capture_required=1\nno_draw_only=1\n";
+    ASSERT_GT(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+    std::string leftover;
+    EXPECT_FALSE(gktest::read_file(t.file("target.txt.tmp"), &leftover));
+
+    const std::string long_path = t.path() + "/" + std::string(1020 - t.path().size(), 'x');
+    const struct {
+        std::string path;
+        int texture;
+    } refused[] = {
+        {t.file("missing/target.txt"), 0}, {long_path, 0}, {"", 0}, {t.file("other.txt"), 9}};
+    for (const auto &c : refused) {
+        EXPECT_EQ(zorva_v1_engine_write_structure2_descriptor_capture_target(
+                      engine_.get(), c.texture, c.path.c_str(), &target),
+                  0)
+            << c.path;
+        EXPECT_FALSE(gktest::read_file(c.path, &leftover)) << c.path;
+        EXPECT_FALSE(gktest::read_file(c.path + ".tmp", &leftover)) << c.path;
+    }
+}
+
+}  // namespace

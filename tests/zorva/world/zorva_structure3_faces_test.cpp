@@ -1,0 +1,125 @@
+// Structure-3 faces of the synthetic level 1 as packets: each family's
+// builder takes only its own faces, and since no packet's no-draw trailer
+// is ever set, every visitor stops at its family's first ready packet and
+// the complete source scene is not ready.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zorva_edition.h"
+#include "zorva_engine_init.h"
+#include "zorva_level_load.h"
+#include "zorva_prs3.h"
+#include "zorva_structure3_faces.h"
+
+namespace {
+
+class ZorvaStructure3Faces : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_zorva_edition(dir_->path(), &paths_, &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+        ASSERT_EQ(zorva_v1_init(engine_.get(), paths_.iso.c_str()), 0);
+        engine_->game.started = 1;
+        ASSERT_EQ(zorva_v1_load_level(engine_.get(), 1), 0);
+    }
+    void TearDown() override { zorva_v1_shutdown(engine_.get()); }
+    static gktest::TempDir *dir_;
+    static gktest::ZorvaEditionPaths paths_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<ZorvaEngine> engine_ = std::make_unique<ZorvaEngine>();
+};
+
+gktest::TempDir *ZorvaStructure3Faces::dir_ = nullptr;
+gktest::ZorvaEditionPaths ZorvaStructure3Faces::paths_;
+
+// The ordinal (over all faces, entries in order) of the first face the
+// builder makes a ready packet of, or -1.
+template <class Packet, class Build>
+int first_ready(const ZorvaEngine *e, Build build, int *entry_out, int *face_out) {
+    auto p = std::make_unique<Packet>();
+    int ordinal = 0;
+    for (int entry = 0; entry < e->level->structure3_directory.entry_count; ++entry) {
+        for (int face = 0; face < e->level->face_counts[entry]; ++face, ++ordinal) {
+            if (build(e, entry, face, p.get()) == 1) {
+                *entry_out = entry;
+                *face_out = face;
+                return ordinal;
+            }
+        }
+    }
+    return -1;
+}
+
+TEST_F(ZorvaStructure3Faces, EveryVisitorStopsAtItsFirstReadyPacket) {
+    const ZorvaEngine *e = engine_.get();
+    int entry = -1, face = -1;
+    const int geometry = first_ready<ZorvaV1Structure3GeometryPacket>(
+        e, zorva_v1_current_level_structure3_package_geometry_packet, &entry, &face);
+    ASSERT_GE(geometry, 0) << "the synthetic level has a statically textured face";
+    auto g = std::make_unique<ZorvaV1Structure3GeometryPacket>();
+    ASSERT_EQ(zorva_v1_current_level_structure3_package_geometry_packet(e, entry, face, g.get()),
+              1);
+    EXPECT_EQ(g->capture_bound, 0u);
+    EXPECT_EQ(g->vertex_count, g->face_record.triangle ? 3u : 4u);
+    EXPECT_EQ(g->row_digest, zorva_v1_fnv1a64(e->level_bytes + g->row_offset, 12));
+    EXPECT_EQ(g->level, 1);
+    // The same face is no untextured one.
+    auto u = std::make_unique<ZorvaV1Structure3UntexturedFacePacket>();
+    EXPECT_EQ(zorva_v1_current_level_structure3_untextured_face_packet(e, entry, face, u.get()), 0);
+    EXPECT_EQ(u->level, -1);
+    EXPECT_EQ(zorva_v1_current_level_structure3_package_geometry_packet(e, entry, face, nullptr),
+              -1);
+    EXPECT_EQ(zorva_v1_current_level_structure3_package_geometry_packet(e, 4096, 0, g.get()), 0);
+
+    ZorvaV1VisitReceipt visit;
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_package_geometry(e, nullptr, nullptr, &visit),
+              0);
+    EXPECT_EQ(visit.complete, 0u);
+    EXPECT_EQ(visit.faces_walked, (uint32_t)geometry + 1);
+    EXPECT_EQ(visit.accepted, 0u);  // the test comes first: the trailer fails it
+    EXPECT_EQ(visit.delivered, 0u);
+
+    // A family without a ready packet walks to its end with nothing
+    // accepted; one with a ready packet stops there.
+    const int untextured = first_ready<ZorvaV1Structure3UntexturedFacePacket>(
+        e, zorva_v1_current_level_structure3_untextured_face_packet, &entry, &face);
+    EXPECT_EQ(zorva_v1_current_level_visit_structure3_untextured_faces(e, nullptr, nullptr, &visit),
+              untextured < 0 ? 1 : 0);
+    EXPECT_EQ(visit.complete, untextured < 0 ? 1u : 0u);
+    EXPECT_EQ(visit.faces_walked, untextured < 0
+                                      ? (uint32_t)e->level->structure3_topology.total_faces
+                                      : (uint32_t)untextured + 1);
+    EXPECT_EQ(visit.accepted, untextured < 0 ? 0u : 1u);  // counted before the test
+    EXPECT_EQ(visit.delivered, 0u);
+
+    const int animated = first_ready<ZorvaV1Structure3AnimatedMaterialPacket>(
+        e, zorva_v1_current_level_structure3_animated_material_packet, &entry, &face);
+    const int answer =
+        zorva_v1_current_level_visit_structure3_animated_materials(e, nullptr, nullptr, &visit);
+    if (animated >= 0) {
+        EXPECT_EQ(answer, 0);
+        EXPECT_EQ(visit.complete, 0u);
+    }
+    EXPECT_EQ(visit.delivered, 0u);
+
+    auto scene = std::make_unique<ZorvaV1Structure3CompleteSourceSceneReceipt>();
+    EXPECT_EQ(zorva_v1_current_level_structure3_complete_source_scene_receipt(e, scene.get()), 0);
+    EXPECT_EQ(scene->ready, 0u);
+    EXPECT_GT(scene->face_total, 0u);
+    EXPECT_EQ(scene->delivered_total, 0u);
+}
+
+}  // namespace
