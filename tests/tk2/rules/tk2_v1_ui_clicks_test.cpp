@@ -1,0 +1,175 @@
+#include "tk2_v1_ui_clicks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+struct Party {
+    int mana = 0, flags = 0, ons = 0, offs = 0;
+    // Money box
+    int panel = 4, held = -1, coin_left = -1, loads = 0, redraws = 0;
+    std::vector<int> box;
+    // Item slots
+    int sheet = 0, gate = 0, count = 4, item = -1, fits = 1, equipped = -1, refreshes = 0;
+};
+Party *P(void *u) { return static_cast<Party *>(u); }
+
+Tk2RuneClickTable rune_table(int16_t *costs, uint16_t *mask, int16_t *spent) {
+    Tk2RuneClickTable t{};
+    t.costs = costs;
+    t.mask = mask;
+    t.switch_on = [](void *u, int) { P(u)->ons++; };
+    t.switch_off = [](void *u, int) { P(u)->offs++; };
+    t.get_mana = [](void *u) { return P(u)->mana; };
+    t.set_mana = [](void *u, int m) { P(u)->mana = m; };
+    t.set_flag = [](void *u, int f) { P(u)->flags |= f; };
+    t.spent = spent;
+    return t;
+}
+}  // namespace
+
+TEST(Tk2UiClicks, MagicalMapRunes) {
+    int16_t costs[4] = {3, 5, 8, 12};
+    struct Case {
+        const char *name;
+        int rune, mana;
+        uint16_t mask_before, mask_after;
+        int mana_after, spent_after;
+    } cases[] = {
+        {"on with enough mana", 1, 10, 0, 2, 5, 5}, {"too costly", 3, 11, 0, 0, 11, 0},
+        {"exactly the cost", 3, 12, 1, 9, 0, 12},   {"off gives nothing back", 2, 0, 4, 0, 0, -8},
+        {"no rune 4", 4, 50, 0, 0, 50, 0},
+    };
+    for (const Case &c : cases) {
+        Party party;
+        party.mana = c.mana;
+        uint16_t mask = c.mask_before;
+        int16_t spent = 0;
+        Tk2RuneClickTable t = rune_table(costs, &mask, &spent);
+        tk2_v1_click_magical_map_rune(c.rune, &t, &party);
+        EXPECT_EQ(mask, c.mask_after) << c.name;
+        EXPECT_EQ(party.mana, c.mana_after) << c.name;
+        EXPECT_EQ(spent, c.spent_after) << c.name;
+        EXPECT_EQ(party.flags, c.spent_after > 0 ? 0x800 : 0) << c.name;
+    }
+}
+
+TEST(Tk2UiClicks, MoneyBox) {
+    Tk2MoneyboxTable t{};
+    uint16_t champion = 2;
+    int16_t hand = 1, redraw = 0;
+    t.open_panel = [](void *u) { return P(u)->panel; };
+    t.champion = &champion;
+    t.hand = &hand;
+    t.champion_hand_item = [](void *, int c, int h) { return 100 + c * 2 + h; };
+    t.leader_hand = [](void *u) { return P(u)->held; };
+    t.coin_order = [](void *u, int s) { return P(u)->box.empty() ? -1 : s; };
+    t.take_coin = [](void *u, int box, int order) {
+        if (box != 103 || order < 0 || P(u)->box.empty()) return -1;
+        int c = P(u)->box.back();
+        P(u)->box.pop_back();
+        return c;
+    };
+    t.add_coin = [](void *u, int box, int obj) {
+        if (box != 103 || obj < 500) return 0;
+        P(u)->box.push_back(obj);
+        return 1;
+    };
+    t.put_in_hand = [](void *u, int obj) { P(u)->held = obj; };
+    t.empty_hand = [](void *u) { P(u)->held = -1; };
+    t.redraw_flag = &redraw;
+    t.redraw = [](void *u, int) { P(u)->redraws++; };
+    t.recompute_load = [](void *u, int c) { P(u)->loads += c == 1 ? 1 : 100; };
+
+    struct Case {
+        const char *name;
+        int panel, held;
+        std::vector<int> box;
+        int handled, put, taken, held_after, redraws, loads;
+    } cases[] = {
+        {"coin into the box", 4, 600, {}, 1, 1, 0, -1, 1, 1},
+        {"a box refuses a non-coin", 4, 7, {}, 1, 0, 0, 7, 0, 1},
+        {"coin out of the box", 4, -1, {501, 502}, 1, 0, 1, 502, 1, 1},
+        {"empty box, empty hand", 4, -1, {}, 1, 0, 0, -1, 0, 1},
+        {"another panel", 3, 600, {}, 0, 0, 0, 600, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Party party;
+        party.panel = c.panel;
+        party.held = c.held;
+        party.box = c.box;
+        redraw = 0;
+        Tk2MoneyboxResult r;
+        EXPECT_EQ(tk2_v1_click_moneybox(0, &t, &party, &r), c.handled) << c.name;
+        EXPECT_EQ(r.done, c.handled) << c.name;
+        EXPECT_EQ(r.put, c.put) << c.name;
+        EXPECT_EQ(r.taken, c.taken) << c.name;
+        EXPECT_EQ(party.held, c.held_after) << c.name;
+        EXPECT_EQ(party.redraws, c.redraws) << c.name;
+        EXPECT_EQ(redraw, c.redraws) << c.name;
+        EXPECT_EQ(party.loads, c.loads) << c.name;
+    }
+    champion = 0;
+    Party party;
+    EXPECT_EQ(tk2_v1_click_moneybox(0, &t, &party, nullptr), 0);
+    EXPECT_EQ(party.loads, 0);
+}
+
+TEST(Tk2UiClicks, ItemSlots) {
+    Tk2ItemSlotTable t{};
+    int16_t refresh = 0;
+    t.sheet = [](void *u) { return P(u)->sheet; };
+    t.chest_champion = [](void *) { return 1; };
+    t.gate = [](void *u) { return P(u)->gate; };
+    t.champion_count = [](void *u) { return P(u)->count; };
+    t.champion_ok = [](void *, int) { return 1; };
+    t.slot_item = [](void *u, int, int) { return P(u)->item; };
+    t.leader_hand = [](void *u) { return P(u)->held; };
+    t.fits = [](void *u, int, int, int) { return P(u)->fits; };
+    t.remove_item = [](void *u, int, int) {
+        int i = P(u)->item;
+        P(u)->item = -1;
+        return i;
+    };
+    t.put_in_hand = [](void *u, int obj, int) { P(u)->held = obj; };
+    t.equip = [](void *u, int, int, int obj) {
+        P(u)->equipped = obj;
+        if (P(u)->held == obj) P(u)->held = -1;  // the hand's object leaves it
+    };
+    t.refresh_flag = &refresh;
+    t.refresh = [](void *u, int) { P(u)->refreshes++; };
+
+    struct Case {
+        const char *name;
+        int code, sheet, gate, count, item, held, fits;
+        int moved, held_after, equipped, refreshes;
+    } cases[] = {
+        {"swap in a hand of the row", 3, 0, 0, 4, 40, 41, 1, 1, 40, 41, 0},
+        {"row champion beyond the party", 7, 0, 0, 3, 40, -1, 1, 0, -1, -1, 0},
+        {"row blocked by the gate", 1, 0, 1, 4, 40, -1, 1, 0, -1, -1, 0},
+        {"row champion whose sheet is shown", 2, 2, 0, 4, 40, -1, 1, 0, -1, -1, 0},
+        {"sheet slot 6 takes the held item", 14, 1, 0, 4, -1, 41, 1, 1, -1, 41, 1},
+        {"held item does not fit", 14, 1, 0, 4, 40, 41, 0, 0, 41, -1, 0},
+        {"both empty", 10, 1, 0, 4, -1, -1, 1, 0, -1, -1, 0},
+        {"chest slot refreshes", 40, 1, 0, 4, 40, -1, 1, 1, 40, -1, 1},
+        {"no sheet interaction", 10, -1, 0, 4, 40, -1, 1, 0, -1, -1, 0},
+    };
+    for (const Case &c : cases) {
+        Party party;
+        party.sheet = c.sheet;
+        party.gate = c.gate;
+        party.count = c.count;
+        party.item = c.item;
+        party.held = c.held;
+        party.fits = c.fits;
+        refresh = 0;
+        Tk2ItemSlotResult r;
+        EXPECT_EQ(tk2_v1_click_item_slot(c.code, &t, &party, &r), c.moved) << c.name;
+        EXPECT_EQ(r.changed, c.moved) << c.name;
+        EXPECT_EQ(party.held, c.held_after) << c.name;
+        EXPECT_EQ(party.equipped, c.equipped) << c.name;
+        EXPECT_EQ(party.refreshes, c.refreshes) << c.name;
+        EXPECT_EQ(refresh, c.refreshes) << c.name;
+    }
+}
