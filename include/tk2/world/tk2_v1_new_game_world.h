@@ -25,6 +25,13 @@
 #define TK2_WEATHER_TIMER_TYPE 84
 #define TK2_TICK_GENERATOR_TIMER_TYPE 86
 
+struct Tk2MapChangeRecord {
+    int32_t valid;
+    int32_t spare[5];
+    uint16_t map;
+    int16_t pending;  // -1
+};
+
 struct Tk2NewGameWorld {
     // Header
     uint32_t magic;
@@ -63,6 +70,18 @@ struct Tk2NewGameWorld {
     uint32_t reset_check;
     // Generators
     int32_t generators_done;
+    // Start-area position
+    int32_t context_done;
+    int32_t party_map;
+    uint8_t party_x, party_y, facing;
+    int32_t arrival;
+    int16_t arrival_map;  // -1 none
+    int16_t arrival_x, arrival_y;
+    uint8_t arrival_facing;
+    uint8_t detour_side;  // 0xFF when the party stands on the teleporter itself
+    uint8_t source_turn, target_turn;
+    int32_t arrival_valid;
+    Tk2MapChangeRecord map_change;
     // Game interface owner
     Tk2GameUiOwner game_ui;
     int32_t game_ui_done;
@@ -79,6 +98,15 @@ void tk2_v1_game_load_world_owner_free(Tk2NewGameWorld *world);
 // A world without the magic is cleared and given it; one with the magic is
 // left as it is. 0 without a world.
 int tk2_v1_game_load_world_owner_begin(Tk2NewGameWorld *world);
+
+// The far end of a teleporter square of the world's dungeon: 1 with the
+// five bytes source turn code, target turn code, far x, far y, far map.
+int tk2_v1_game_load_owner_get_teleporter_detail(const Tk2NewGameWorld *world, int map, int x,
+                                                 int y, uint8_t detail[5]);
+// Places the party of the start area: its arrival through the entrance
+// teleporter it stands on or beside, and the map-change record. 1, or 0 for
+// a party map outside the dungeon or a facing outside 0-3.
+int tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(Tk2NewGameWorld *world);
 
 // Preparation steps; each 1, or 0 with the world unchanged.
 int tk2_v1_game_load_owner_prepare_timer_capacity(Tk2NewGameWorld *world);

@@ -1,0 +1,86 @@
+#include "tk2_v1_new_game_world.h"
+#include "tk2_v1_squares.h"
+
+static const int k_step_x[4] = {0, 1, 0, -1};
+static const int k_step_y[4] = {-1, 0, 1, 0};
+
+int tk2_v1_game_load_owner_get_teleporter_detail(const Tk2NewGameWorld *w, int map, int x, int y,
+                                                 uint8_t detail[5]) {
+    if (!w || !detail || w->magic != TK2_NEW_GAME_WORLD_MAGIC || !w->dungeon.image) return 0;
+    const Tk2Dungeon &d = w->dungeon;
+    if (map < 0 || map >= d.map_count || x < 0 || y < 0 || x >= d.width[map] || y >= d.height[map])
+        return 0;
+    int32_t link = 0, turn = 0;
+    if (!tk2_v1_wmproject_query_0cee_0897_dungeon(&d, map, x, y, &link, &turn)) return 0;
+    Tk2TeleporterDetail t{};
+    if (!tk2_v1_wmproject_get_teleporter_detail_dungeon(&d, map, x, y, &t) ||
+        t.far_map >= d.map_count)
+        return 0;
+    detail[0] = t.source_turn;
+    detail[1] = t.target_turn;
+    detail[2] = t.far_x;
+    detail[3] = t.far_y;
+    detail[4] = t.far_map;
+    return 1;
+}
+
+int tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(Tk2NewGameWorld *w) {
+    if (!w || w->magic != TK2_NEW_GAME_WORLD_MAGIC || !w->dungeon.image || w->party_map < 0 ||
+        w->party_map >= w->dungeon.map_count || w->facing > 3)
+        return 0;
+    w->arrival = 0;
+    w->arrival_map = -1;
+    w->arrival_x = w->arrival_y = 0;
+    w->arrival_facing = 0;
+    w->detour_side = 0xFF;
+    w->source_turn = w->target_turn = 0;
+    w->arrival_valid = 0;
+
+    uint8_t detail[5];
+    int f = 0, g = 0;
+    bool found = false;
+    if (tk2_v1_game_load_owner_get_teleporter_detail(w, w->party_map, w->party_x, w->party_y,
+                                                     detail)) {
+        found = true;
+        f = detail[0];
+        g = detail[1];
+        w->arrival_map = detail[4];
+        w->arrival_x = detail[2];
+        w->arrival_y = detail[3];
+    } else {
+        for (int side = 0; side < 4 && !found; ++side) {
+            const int x = w->party_x + k_step_x[side], y = w->party_y + k_step_y[side];
+            if (!tk2_v1_game_load_owner_get_teleporter_detail(w, w->party_map, x, y, detail))
+                continue;
+            found = true;
+            f = detail[0];
+            g = detail[1];
+            // Where the party comes out beside the far end, turned as the
+            // teleporter turns it; kept bit-exact with the original's sum.
+            const int k = ((((side + g) ^ 2) - f) & 3) ^ 2;
+            w->arrival_map = detail[4];
+            w->arrival_x = (int16_t)(detail[2] + k_step_x[k]);
+            w->arrival_y = (int16_t)(detail[3] + k_step_y[k]);
+            w->detour_side = (uint8_t)side;
+            w->source_turn = (uint8_t)f;
+            w->target_turn = (uint8_t)g;
+            g ^= 2;
+        }
+    }
+    if (found) {
+        w->arrival = 1;
+        if (w->detour_side == 0xFF) {
+            w->source_turn = (uint8_t)f;
+            w->target_turn = (uint8_t)g;
+        }
+        w->arrival_facing = (uint8_t)((w->facing + g - f) & 3);
+        w->arrival_valid = 1;
+    }
+    if (w->party_map < 0x8000) {
+        w->map_change = Tk2MapChangeRecord{};
+        w->map_change.valid = 1;
+        w->map_change.map = (uint16_t)w->party_map;
+        w->map_change.pending = -1;
+    }
+    return 1;
+}
