@@ -82,6 +82,12 @@ struct Tk2NewGameWorld {
     uint8_t source_turn, target_turn;
     int32_t arrival_valid;
     Tk2MapChangeRecord map_change;
+    // Local graphics of the start area
+    int32_t local_graphics_done;
+    int32_t local_graphics_map;
+    uint8_t wall_count, floor_count, door_count;
+    uint8_t wall_list[16], floor_list[16], door_list[16];
+    uint32_t local_graphics_check;
     // Game interface owner
     Tk2GameUiOwner game_ui;
     int32_t game_ui_done;
@@ -107,6 +113,14 @@ int tk2_v1_game_load_owner_get_teleporter_detail(const Tk2NewGameWorld *world, i
 // teleporter it stands on or beside, and the map-change record. 1, or 0 for
 // a party map outside the dungeon or a facing outside 0-3.
 int tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(Tk2NewGameWorld *world);
+
+// The weather zone of a map: the graphics value (8, the map's graphics
+// style, 11, 102), which must be 4 or less. 1 with it.
+int tk2_v1_game_load_weather_zone(const Tk2Dungeon *dungeon, const Tk2GdatLoader *graphics, int map,
+                                  int *out_zone);
+// The start map's wall, floor and door decoration lists; with the weather on
+// the pattern takes the map's weather zone.
+int tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(Tk2NewGameWorld *world);
 
 // Preparation steps; each 1, or 0 with the world unchanged.
 int tk2_v1_game_load_owner_prepare_timer_capacity(Tk2NewGameWorld *world);

@@ -1,6 +1,10 @@
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_squares.h"
 
+#include <cstring>
+
+#include "tk2_v1_dungeon_ornaments.h"
+
 static const int k_step_x[4] = {0, 1, 0, -1};
 static const int k_step_y[4] = {-1, 0, 1, 0};
 
@@ -82,5 +86,53 @@ int tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(Tk2NewGameWorld *w) {
         w->map_change.map = (uint16_t)w->party_map;
         w->map_change.pending = -1;
     }
+    return 1;
+}
+
+int tk2_v1_game_load_weather_zone(const Tk2Dungeon *d, const Tk2GdatLoader *graphics, int map,
+                                  int *out_zone) {
+    if (out_zone) *out_zone = -1;
+    if (!d || !graphics || !graphics->ready || map < 0 || map >= d->map_count) return 0;
+    const int style = tk2_v1_dungeon_get_map_graphics_style(d, map);
+    if (style < 0 || style >= 256) return 0;
+    uint16_t zone = 0;
+    if (!tk2_v1_query_gdat_entry_data_index(graphics, 8, style, 11, 102, &zone) || zone > 4)
+        return 0;
+    if (out_zone) *out_zone = zone;
+    return 1;
+}
+
+int tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(Tk2NewGameWorld *w) {
+    if (!w || w->magic != TK2_NEW_GAME_WORLD_MAGIC || !w->dungeon.image || !w->context_done ||
+        w->local_graphics_done || w->party_map < 0 || w->party_map >= w->dungeon.map_count)
+        return 0;
+    int zone = -1;
+    if (w->weather_on &&
+        !tk2_v1_game_load_weather_zone(&w->dungeon, w->graphics, w->party_map, &zone))
+        return 0;
+    uint8_t walls[16] = {}, floors[16] = {}, doors[16] = {};
+    const int nw = tk2_v1_dungeon_get_map_wall_gfx_list(&w->dungeon, w->party_map, walls, 16);
+    const int nf = tk2_v1_dungeon_get_map_floor_gfx_list(&w->dungeon, w->party_map, floors, 16);
+    const int nd = tk2_v1_dungeon_get_map_door_ornate_list(&w->dungeon, w->party_map, doors, 16);
+    if (nw < 0 || nw > 16 || nf < 0 || nf > 16 || nd < 0 || nd > 16) return 0;
+    uint32_t h = 0x4C4C4758u ^ (uint32_t)w->party_map;
+    auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
+    mix((uint32_t)nw);
+    mix((uint32_t)nf);
+    mix((uint32_t)nd);
+    for (int i = 0; i < nw; ++i) mix(walls[i]);
+    for (int i = 0; i < nf; ++i) mix(floors[i]);
+    for (int i = 0; i < nd; ++i) mix(doors[i]);
+    if (h == 0) return 0;
+    w->local_graphics_done = 1;
+    w->local_graphics_map = w->party_map;
+    w->wall_count = (uint8_t)nw;
+    w->floor_count = (uint8_t)nf;
+    w->door_count = (uint8_t)nd;
+    std::memcpy(w->wall_list, walls, sizeof walls);
+    std::memcpy(w->floor_list, floors, sizeof floors);
+    std::memcpy(w->door_list, doors, sizeof doors);
+    w->local_graphics_check = h;
+    if (w->weather_on) w->weather.pattern = (uint16_t)zone;
     return 1;
 }

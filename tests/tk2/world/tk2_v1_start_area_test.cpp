@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_v1_new_game_world.h"
 
 namespace {
@@ -92,4 +93,64 @@ TEST(Tk2StartArea, PlacementBesideTheEntrance) {
     EXPECT_EQ(tk2_v1_game_load_owner_get_teleporter_detail(w.get(), 0, -1, 0, detail), 0);
     EXPECT_EQ(tk2_v1_game_load_owner_get_teleporter_detail(w.get(), 0, 3, 3, detail), 0);
     tk2_v1_game_load_world_owner_free(w.get());
+}
+
+TEST(Tk2StartArea, LocalGraphicsAndWeatherZone) {
+    gktest::Tk2DungeonWriter writer;
+    writer.add_map({.width = 3,
+                    .height = 3,
+                    .style = 2,
+                    .wall_ornaments = {4, 9},
+                    .floor_ornaments = {1},
+                    .door_ornaments = {7, 8, 6}});
+    writer.add_map({.width = 3, .height = 3, .style = 5});
+    writer.set_square(0, 1, 1, gktest::kTk2Floor);
+    writer.set_party(1, 1, 0);
+    const std::vector<uint8_t> image = writer.bytes(gktest::Tk2DungeonLayout::Plain);
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add_word(8, 2, 102, 3);
+    g.add_word(8, 5, 102, 5);  // beyond the five patterns
+    const std::vector<uint8_t> graphics = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, graphics.data(), graphics.size()), 0);
+
+    int zone = -1;
+    EXPECT_EQ(tk2_v1_game_load_weather_zone(nullptr, &loader, 0, &zone), 0);
+    struct Case {
+        const char *name;
+        int map, weather_on, context_done;
+        int answer, pattern;
+    } cases[] = {
+        {"weather takes the zone", 0, 1, 1, 1, 3},
+        {"no weather, no zone needed", 1, 0, 1, 1, 0},
+        {"a zone beyond the patterns", 1, 1, 1, 0, 0},
+        {"before the position", 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        auto w = std::make_unique<Tk2NewGameWorld>();
+        tk2_v1_game_load_world_owner_begin(w.get());
+        ASSERT_EQ(tk2_v1_dungeon_load(&w->dungeon, image.data(), image.size()), 0);
+        w->graphics = &loader;
+        w->party_map = c.map;
+        w->weather_on = c.weather_on;
+        w->context_done = c.context_done;
+        EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(w.get()),
+                  c.answer)
+            << c.name;
+        EXPECT_EQ(w->weather.pattern, c.pattern) << c.name;
+        EXPECT_EQ(w->local_graphics_done, c.answer) << c.name;
+        if (c.answer && c.map == 0) {
+            EXPECT_EQ(w->wall_count, 2);
+            EXPECT_EQ(w->wall_list[1], 9);
+            EXPECT_EQ(w->floor_count, 1);
+            EXPECT_EQ(w->door_count, 3);
+            EXPECT_EQ(w->door_list[2], 6);
+            EXPECT_NE(w->local_graphics_check, 0u);
+            EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(w.get()),
+                      0)
+                << "only once";
+        }
+        tk2_v1_game_load_world_owner_free(w.get());
+    }
+    tk2_v1_asset_loader_free(&loader);
 }
