@@ -71,3 +71,80 @@ struct Tk2ItemSlotResult {
 // above the open chest's. 1 when something moved.
 int tk2_v1_click_item_slot(int code, const Tk2ItemSlotTable *table, void *user,
                            Tk2ItemSlotResult *result);
+
+// Click routines of the original that nothing in the program calls; each
+// asks and acts only through its table. Results are cleared on entry.
+struct Tk2ClickResult {
+    int32_t done, outcome;
+};
+
+struct Tk2ViewportClickTable {
+    int (*square_click)(void *user);  // -1 when the square ahead takes no click
+    void (*on_square)(void *user, int value);
+    int (*wall_there)(void *user);
+    void (*on_wall)(void *user);
+};
+// outcome 1 square click, 2 wall click, 0 nothing.
+int tk2_v1_click_vwpt(const Tk2ViewportClickTable *t, void *user, Tk2ClickResult *result);
+
+struct Tk2ChampionClickTable {
+    int (*champion)(void *user);              // -1 none
+    void (*show)(void *user, int one_based);  // the sheet or the actions
+    void (*after)(void *user, int value);     // close hook (with 0) or action hook (the index)
+};
+int tk2_v1_click_inventory_eye(const Tk2ChampionClickTable *t, void *user, Tk2ClickResult *result);
+int tk2_v1_activate_action_hand(const Tk2ChampionClickTable *t, void *user, Tk2ClickResult *result);
+
+struct Tk2CommandSlotTable {
+    int (*chosen_action)(void *user);  // one-based, 0 none
+    void (*run)(void *user, int action, int slot);
+    void (*clear_selection)(void *user, int zero);
+};
+// outcome 1 when an action ran.
+int tk2_v1_proceed_command_slot(int slot, const Tk2CommandSlotTable *t, void *user,
+                                Tk2ClickResult *result);
+
+struct Tk2WallTestTable {
+    int (*blocked)(void *user);  // non-zero stops the routine
+    void (*square_ahead)(void *user, int *x, int *y);
+    int (*leader_hand)(void *user);  // -1 empty
+    int (*wall_takes)(void *user, int x, int y, int object);
+    int (*wall_empty_hand)(void *user, int x, int y);
+    int (*square_action)(void *user, int x, int y);
+    int (*square_takes)(void *user, int x, int y, int object);
+    void (*notify)(void *user, int code);
+};
+// outcome: 1 a wall took the held object, 2 an empty-handed wall action, 3
+// a square action, 4 a square took the held object; 0 none.
+int tk2_v1_player_testing_wall(const Tk2WallTestTable *t, void *user, Tk2ClickResult *result);
+
+struct Tk2ForwardTable {
+    int (*query)(void *user);  // -1 none
+    void (*first)(void *user, int index, int minus_one, int value);
+    void (*second)(void *user);
+};
+// Forwards (index, -1, value) when the query answers an index.
+int tk2_v1_events_37bbb(int value, const Tk2ForwardTable *t, void *user);
+// The first hook when the query answers other than -1, then the second;
+// outcome 1 when the first ran.
+int tk2_v1_events_443c_0434(const Tk2ForwardTable *t, void *user, Tk2ClickResult *result);
+
+typedef void (*Tk2DrawAtFn)(void *user, int x, int y);
+// Draws a picture centred in a box.
+int tk2_v1_0b36_129a(int base_x, int base_y, int box_width, int box_height, int picture_width,
+                     int picture_height, Tk2DrawAtFn draw, void *user);
+
+typedef int (*Tk2TreeRowFn)(void *user, const uint8_t row[3]);
+// The value of the first row (key, index, flags) whose key is `key`: the
+// primary table's entry at the index, or the fallback's when that is 0; a
+// row with flags bit 7 asks the callback and is passed over when it answers
+// 0. 0 when no row gives a value.
+int tk2_v1_1031_03f2_tree(int key, const uint8_t *rows, int row_count, const int16_t *primary,
+                          const int16_t *fallback, int table_length, Tk2TreeRowFn ask, void *user);
+
+typedef int (*Tk2MoveHandlerFn)(void *user, int x, int y, int facing, int minus_one, int map_word);
+// Code 1 the square left of the facing, 2 right, 3 ahead (other codes keep
+// the square); the handler's answer when the square lies in the map, else 0.
+int tk2_v1_events_121e_0003(int code, int x, int y, int facing, const int8_t step_x[4],
+                            const int8_t step_y[4], int width, int height, int map_word,
+                            Tk2MoveHandlerFn handler, void *user);

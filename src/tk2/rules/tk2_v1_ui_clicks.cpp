@@ -102,3 +102,148 @@ int tk2_v1_click_item_slot(int code, const Tk2ItemSlotTable *t, void *user,
     if (result) *result = Tk2ItemSlotResult{1, 1};
     return 1;
 }
+
+static int click_done(Tk2ClickResult *result, int outcome) {
+    if (result) *result = Tk2ClickResult{1, outcome};
+    return 1;
+}
+
+static int click_refused(Tk2ClickResult *result) {
+    if (result) *result = Tk2ClickResult{};
+    return 0;
+}
+
+int tk2_v1_click_vwpt(const Tk2ViewportClickTable *t, void *user, Tk2ClickResult *result) {
+    if (!t || !t->square_click || !t->on_square || !t->wall_there || !t->on_wall)
+        return click_refused(result);
+    const int value = t->square_click(user);
+    if (value != -1) {
+        t->on_square(user, value);
+        return click_done(result, 1);
+    }
+    if (t->wall_there(user)) {
+        t->on_wall(user);
+        return click_done(result, 2);
+    }
+    return click_done(result, 0);
+}
+
+static int champion_click(const Tk2ChampionClickTable *t, void *user, Tk2ClickResult *result,
+                          bool eye) {
+    if (!t || !t->champion || !t->show || !t->after) return click_refused(result);
+    const int c = t->champion(user);
+    if (c == -1) return click_done(result, 0);
+    t->show(user, c + 1);
+    t->after(user, eye ? 0 : c);
+    return click_done(result, 1);
+}
+
+int tk2_v1_click_inventory_eye(const Tk2ChampionClickTable *t, void *user, Tk2ClickResult *result) {
+    return champion_click(t, user, result, true);
+}
+
+int tk2_v1_activate_action_hand(const Tk2ChampionClickTable *t, void *user,
+                                Tk2ClickResult *result) {
+    return champion_click(t, user, result, false);
+}
+
+int tk2_v1_proceed_command_slot(int slot, const Tk2CommandSlotTable *t, void *user,
+                                Tk2ClickResult *result) {
+    if (!t || !t->chosen_action || !t->run || !t->clear_selection) return click_refused(result);
+    const int action = t->chosen_action(user);
+    if (action != 0) t->run(user, action, slot);
+    t->clear_selection(user, 0);
+    return click_done(result, action != 0 ? 1 : 0);
+}
+
+int tk2_v1_player_testing_wall(const Tk2WallTestTable *t, void *user, Tk2ClickResult *result) {
+    if (!t || !t->blocked || !t->square_ahead || !t->leader_hand || !t->wall_takes ||
+        !t->wall_empty_hand || !t->square_action || !t->square_takes || !t->notify)
+        return click_refused(result);
+    if (t->blocked(user) != 0) return click_done(result, 0);
+    int x = 0, y = 0;
+    t->square_ahead(user, &x, &y);
+    const int held = t->leader_hand(user);
+    int which = 0;
+    if (held != -1 && t->wall_takes(user, x, y, held))
+        which = 1;
+    else if (held == -1 && t->wall_empty_hand(user, x, y))
+        which = 2;
+    else if (t->square_action(user, x, y))
+        which = 3;
+    else if (held != -1 && t->square_takes(user, x, y, held))
+        which = 4;
+    if (which) t->notify(user, 132);
+    return click_done(result, which);
+}
+
+int tk2_v1_events_37bbb(int value, const Tk2ForwardTable *t, void *user) {
+    if (!t || !t->query || !t->first) return 0;
+    const int index = t->query(user);
+    if (index == -1) return 0;
+    t->first(user, index, -1, value);
+    return 1;
+}
+
+int tk2_v1_events_443c_0434(const Tk2ForwardTable *t, void *user, Tk2ClickResult *result) {
+    if (!t || !t->query) return click_refused(result);
+    int ran = 0;
+    if (t->query(user) != -1 && t->first) {
+        t->first(user, 0, -1, 0);
+        ran = 1;
+    }
+    if (t->second) t->second(user);
+    return click_done(result, ran);
+}
+
+int tk2_v1_0b36_129a(int base_x, int base_y, int box_width, int box_height, int picture_width,
+                     int picture_height, Tk2DrawAtFn draw, void *user) {
+    if (!draw) return 0;
+    draw(user, base_x + (box_width - picture_width) / 2,
+         base_y + (box_height - picture_height) / 2);
+    return 1;
+}
+
+int tk2_v1_1031_03f2_tree(int key, const uint8_t *rows, int row_count, const int16_t *primary,
+                          const int16_t *fallback, int table_length, Tk2TreeRowFn ask, void *user) {
+    if (!rows || row_count <= 0) return 0;
+    for (int i = 0; i < row_count; ++i) {
+        const uint8_t *row = rows + 3 * i;
+        if (row[0] != key) continue;
+        if (row[2] & 0x80) {
+            const int v = ask ? ask(user, row) : 0;
+            if (v == 0) continue;
+            return v;
+        }
+        const int index = row[1];
+        if (index >= table_length) return 0;
+        const int v = primary ? primary[index] : 0;
+        if (v != 0) return v;
+        return fallback ? fallback[index] : 0;
+    }
+    return 0;
+}
+
+int tk2_v1_events_121e_0003(int code, int x, int y, int facing, const int8_t step_x[4],
+                            const int8_t step_y[4], int width, int height, int map_word,
+                            Tk2MoveHandlerFn handler, void *user) {
+    if (!step_x || !step_y || !handler) return 0;
+    facing &= 3;
+    int turn = 1;
+    int dir = -1;
+    if (code == 1) dir = (facing + 3) & 3;
+    if (code == 2) {
+        dir = (facing + 1) & 3;
+        turn = 3;
+    }
+    if (code == 3) {
+        dir = facing;
+        turn = 2;
+    }
+    if (dir >= 0) {
+        x += step_x[dir];
+        y += step_y[dir];
+    }
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return handler(user, x, y, (facing + turn) & 3, -1, map_word);
+}

@@ -173,3 +173,138 @@ TEST(Tk2UiClicks, ItemSlots) {
         EXPECT_EQ(refresh, c.refreshes) << c.name;
     }
 }
+
+namespace {
+struct Wall {
+    int blocked = 0, held = -1, wall_takes = 0, wall_empty = 0, square_action = 0, square_takes = 0;
+    int notified = 0, x = -1, y = -1;
+};
+Wall *Wl(void *u) { return static_cast<Wall *>(u); }
+}  // namespace
+
+TEST(Tk2UiClicks, WallAndSquareTests) {
+    Tk2WallTestTable t{};
+    t.blocked = [](void *u) { return Wl(u)->blocked; };
+    t.square_ahead = [](void *, int *x, int *y) {
+        *x = 4;
+        *y = 5;
+    };
+    t.leader_hand = [](void *u) { return Wl(u)->held; };
+    t.wall_takes = [](void *u, int x, int y, int) {
+        return (Wl(u)->wall_takes && x == 4 && y == 5) ? 1 : 0;
+    };
+    t.wall_empty_hand = [](void *u, int, int) { return Wl(u)->wall_empty; };
+    t.square_action = [](void *u, int, int) { return Wl(u)->square_action; };
+    t.square_takes = [](void *u, int, int, int) { return Wl(u)->square_takes; };
+    t.notify = [](void *u, int code) { Wl(u)->notified = code; };
+    struct Case {
+        const char *name;
+        Wall wall;
+        int which;
+    } cases[] = {
+        {"wall takes the held object", {0, 7, 1, 1, 1, 1}, 1},
+        {"empty hand: wall action before the square", {0, -1, 1, 1, 1, 1}, 2},
+        {"held object the wall refuses: square action", {0, 7, 0, 1, 1, 1}, 3},
+        {"square takes the held object last", {0, 7, 0, 1, 0, 1}, 4},
+        {"empty hand never offers an object", {0, -1, 1, 0, 0, 1}, 0},
+        {"blocked", {1, 7, 1, 1, 1, 1}, 0},
+    };
+    for (const Case &c : cases) {
+        Wall w = c.wall;
+        Tk2ClickResult r;
+        EXPECT_EQ(tk2_v1_player_testing_wall(&t, &w, &r), 1) << c.name;
+        EXPECT_EQ(r.outcome, c.which) << c.name;
+        EXPECT_EQ(w.notified, c.which ? 132 : 0) << c.name;
+    }
+    Tk2ClickResult r;
+    t.notify = nullptr;
+    EXPECT_EQ(tk2_v1_player_testing_wall(&t, nullptr, &r), 0);
+    EXPECT_EQ(r.done, 0);
+}
+
+TEST(Tk2UiClicks, SmallRoutines) {
+    // Centring a picture in a box.
+    int at[2] = {0, 0};
+    tk2_v1_0b36_129a(
+        10, 20, 40, 30, 11, 10,
+        [](void *u, int x, int y) {
+            static_cast<int *>(u)[0] = x;
+            static_cast<int *>(u)[1] = y;
+        },
+        at);
+    EXPECT_EQ(at[0], 24);
+    EXPECT_EQ(at[1], 30);
+
+    // The row tree: first matching key; fallback when the primary value is 0;
+    // a callback row passed over when it answers 0.
+    const uint8_t rows[] = {1, 0, 0, 2, 1, 0, 3, 2, 0x80, 3, 3, 0, 4, 2, 0x80};
+    const int16_t primary[4] = {5, 0, 9, 12};
+    const int16_t fallback[4] = {50, 60, 90, 120};
+    auto ask = [](void *, const uint8_t row[3]) { return row[0] == 4 ? 77 : 0; };
+    struct TreeCase {
+        int key, value;
+    } tree[] = {{1, 5}, {2, 60}, {3, 12}, {4, 77}, {5, 0}};
+    for (const TreeCase &c : tree)
+        EXPECT_EQ(tk2_v1_1031_03f2_tree(c.key, rows, 5, primary, fallback, 4, ask, nullptr),
+                  c.value)
+            << c.key;
+
+    // Move codes to squares, facing east on a 4 x 4 map.
+    const int8_t sx[4] = {0, 1, 0, -1}, sy[4] = {-1, 0, 1, 0};
+    struct MoveCase {
+        int code, x, y, facing, answer;
+    } moves[] = {{1, 2, 0, 2, 1}, {2, 2, 2, 0, 1}, {3, 3, 1, 3, 1}, {9, 2, 1, 2, 1}};
+    for (const MoveCase &c : moves) {
+        int seen[3] = {-1, -1, -1};
+        auto handler = [](void *u, int x, int y, int facing, int, int) {
+            int *s = static_cast<int *>(u);
+            s[0] = x, s[1] = y, s[2] = facing;
+            return 1;
+        };
+        EXPECT_EQ(tk2_v1_events_121e_0003(c.code, 2, 1, 1, sx, sy, 4, 4, 0, handler, seen),
+                  c.answer)
+            << c.code;
+        EXPECT_EQ(seen[0], c.x) << c.code;
+        EXPECT_EQ(seen[1], c.y) << c.code;
+        EXPECT_EQ(seen[2], c.facing) << c.code;
+    }
+    auto never = [](void *, int, int, int, int, int) { return 9; };
+    EXPECT_EQ(tk2_v1_events_121e_0003(3, 3, 1, 1, sx, sy, 4, 4, 0, never, nullptr),
+              0);  // off the map
+
+    // A command slot runs the chosen action and always clears the choice.
+    struct Slot {
+        int action, ran = -1, cleared = 0;
+    };
+    Tk2CommandSlotTable slot_table{
+        [](void *u) { return static_cast<Slot *>(u)->action; },
+        [](void *u, int a, int s) { static_cast<Slot *>(u)->ran = a * 10 + s; },
+        [](void *u, int) { static_cast<Slot *>(u)->cleared++; }};
+    for (int action : {0, 3}) {
+        Slot s{action};
+        Tk2ClickResult r;
+        tk2_v1_proceed_command_slot(2, &slot_table, &s, &r);
+        EXPECT_EQ(r.outcome, action ? 1 : 0);
+        EXPECT_EQ(s.ran, action ? 32 : -1);
+        EXPECT_EQ(s.cleared, 1);
+    }
+
+    // The viewport click: the square's answer first, else a wall.
+    struct View {
+        int square, wall, log = 0;
+    };
+    Tk2ViewportClickTable vt{[](void *u) { return static_cast<View *>(u)->square; },
+                             [](void *u, int v) { static_cast<View *>(u)->log = 100 + v; },
+                             [](void *u) { return static_cast<View *>(u)->wall; },
+                             [](void *u) { static_cast<View *>(u)->log = 1; }};
+    struct ViewCase {
+        int square, wall, outcome, log;
+    } views[] = {{5, 1, 1, 105}, {-1, 1, 2, 1}, {-1, 0, 0, 0}};
+    for (const ViewCase &c : views) {
+        View v{c.square, c.wall};
+        Tk2ClickResult r;
+        tk2_v1_click_vwpt(&vt, &v, &r);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(v.log, c.log);
+    }
+}
