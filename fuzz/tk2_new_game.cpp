@@ -3,7 +3,8 @@
 // the smallest accepted size; the rest is a dungeon image (the seeds are the
 // synthetic edition's plain dungeon). The world takes the dungeon and runs
 // its timer storage, creature slot capacity, cold weather, creature slot
-// storage, tick generators and a few weather timers. Nothing may hang, a
+// storage, tick generators, the start area's placement, decoration and
+// record lists, and a few weather timers. Nothing may hang, a
 // step that fails must leave the world as it was, and every queued timer
 // must name a map of the dungeon.
 #include <algorithm>
@@ -50,6 +51,25 @@ void run_steps(Tk2NewGameWorld *w) {
         std::abort();
     }
     check_timers(w);
+    // The start area around the header's start square (the entrance
+    // receipts that normally give it are taken as agreeing).
+    w->party_map = 0;
+    w->party_x = (uint8_t)w->dungeon.party_x;
+    w->party_y = (uint8_t)w->dungeon.party_y;
+    w->facing = (uint8_t)(w->dungeon.party_facing & 3);
+    if (tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(w) && w->arrival_valid &&
+        (w->arrival_map < 0 || w->arrival_map >= w->dungeon.map_count))
+        std::abort();
+    w->context_done = 1;
+    if (tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(w)) {
+        tk2_v1_game_load_world_owner_materialize_preselection_map_doors(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_objects(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_texts(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_teleporters(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_actuators(w);
+        if (tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(w))
+            tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w);
+    }
     for (int i = 0; i < 40; ++i) {
         Tk2Timer t;
         if (!tk2_v1_timer_get_and_delete_next(&w->queue, &t)) break;

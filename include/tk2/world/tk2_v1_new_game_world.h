@@ -15,6 +15,7 @@
 #include "tk2_v1_ai_source_owner.h"
 #include "tk2_v1_caii.h"
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_game_ui_owner.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_timer.h"
@@ -30,6 +31,26 @@ struct Tk2MapChangeRecord {
     int32_t spare[5];
     uint16_t map;
     int16_t pending;  // -1
+};
+
+struct Tk2CreatureChainRecord {
+    int32_t valid;
+    uint16_t creature, possession;
+    uint8_t has_possessions;
+    Tk2PossessionChain chain;
+};
+
+// The start map's record lists (each from the dungeon's list builders).
+struct Tk2StartMapLists {
+    Tk2MapDoorList doors;
+    Tk2MapObjectList objects;
+    Tk2MapTextList texts;
+    Tk2MapTeleporterList teleporters;
+    Tk2MapActuatorList actuators;
+    Tk2MapCreatureList creatures;
+    uint8_t possessions_done;
+    uint16_t possession_count;  // at most 256
+    Tk2CreatureChainRecord possessions[256];
 };
 
 struct Tk2NewGameWorld {
@@ -88,6 +109,8 @@ struct Tk2NewGameWorld {
     uint8_t wall_count, floor_count, door_count;
     uint8_t wall_list[16], floor_list[16], door_list[16];
     uint32_t local_graphics_check;
+    // Start-map lists
+    Tk2StartMapLists lists;
     // Game interface owner
     Tk2GameUiOwner game_ui;
     int32_t game_ui_done;
@@ -121,6 +144,17 @@ int tk2_v1_game_load_weather_zone(const Tk2Dungeon *dungeon, const Tk2GdatLoader
 // The start map's wall, floor and door decoration lists; with the weather on
 // the pattern takes the map's weather zone.
 int tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(Tk2NewGameWorld *world);
+
+// The start map's record lists, each once, after the local graphics of the
+// party's map; the possessions after the creatures.
+int tk2_v1_game_load_world_owner_materialize_preselection_map_doors(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_objects(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_texts(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_teleporters(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_actuators(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(
+    Tk2NewGameWorld *world);
 
 // Preparation steps; each 1, or 0 with the world unchanged.
 int tk2_v1_game_load_owner_prepare_timer_capacity(Tk2NewGameWorld *world);

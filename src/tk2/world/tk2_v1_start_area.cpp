@@ -1,7 +1,9 @@
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_squares.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "tk2_v1_dungeon_ornaments.h"
 
@@ -134,5 +136,89 @@ int tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(Tk2NewG
     std::memcpy(w->door_list, doors, sizeof doors);
     w->local_graphics_check = h;
     if (w->weather_on) w->weather.pattern = (uint16_t)zone;
+    return 1;
+}
+
+namespace {
+
+bool lists_ready(const Tk2NewGameWorld *w) {
+    return w && w->magic == TK2_NEW_GAME_WORLD_MAGIC && w->dungeon.image && w->context_done &&
+           w->local_graphics_done && w->local_graphics_map == w->party_map;
+}
+
+// Builds a list into a scratch copy and installs it only when the builder
+// reports it whole for the party's map (and, where asked, its two counts
+// agree).
+template <typename List, typename Build>
+int fill_list(Tk2NewGameWorld *w, List *target, Build build, bool counts_agree) {
+    if (!lists_ready(w) || target->h.complete) return 0;
+    auto scratch = std::make_unique<List>();
+    if (!build(&w->dungeon, w->party_map, scratch.get()) || !scratch->h.complete ||
+        scratch->h.map != w->party_map)
+        return 0;
+    if (counts_agree && scratch->h.count != scratch->h.count_again) return 0;
+    *target = *scratch;
+    return 1;
+}
+
+}  // namespace
+
+int tk2_v1_game_load_world_owner_materialize_preselection_map_doors(Tk2NewGameWorld *w) {
+    return w ? fill_list(w, &w->lists.doors,
+                         tk2_v1_dungeon_materialize_file_header_runtime_map_doors, false)
+             : 0;
+}
+
+int tk2_v1_game_load_world_owner_materialize_preselection_map_objects(Tk2NewGameWorld *w) {
+    return w ? fill_list(w, &w->lists.objects,
+                         tk2_v1_dungeon_collect_file_header_runtime_map_objects, true)
+             : 0;
+}
+
+int tk2_v1_game_load_world_owner_materialize_preselection_map_texts(Tk2NewGameWorld *w) {
+    return w ? fill_list(w, &w->lists.texts,
+                         tk2_v1_dungeon_materialize_file_header_runtime_map_texts, true)
+             : 0;
+}
+
+int tk2_v1_game_load_world_owner_materialize_preselection_map_teleporters(Tk2NewGameWorld *w) {
+    return w ? fill_list(w, &w->lists.teleporters,
+                         tk2_v1_dungeon_materialize_file_header_runtime_map_teleporters, true)
+             : 0;
+}
+
+int tk2_v1_game_load_world_owner_materialize_preselection_map_actuators(Tk2NewGameWorld *w) {
+    return w ? fill_list(w, &w->lists.actuators,
+                         tk2_v1_dungeon_materialize_file_header_runtime_map_actuators, true)
+             : 0;
+}
+
+int tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(Tk2NewGameWorld *w) {
+    return w ? fill_list(w, &w->lists.creatures,
+                         tk2_v1_dungeon_materialize_file_header_runtime_map_creatures, true)
+             : 0;
+}
+
+int tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(Tk2NewGameWorld *w) {
+    if (!lists_ready(w) || w->lists.possessions_done || !w->lists.creatures.h.complete) return 0;
+    const int count = w->lists.creatures.h.count;
+    if (count < 0 || count > 256) return 0;
+    auto chains = std::make_unique<Tk2CreatureChainRecord[]>(256);
+    for (int i = 0; i < count; ++i) {
+        const Tk2MapCreatureEntry &c = w->lists.creatures.e[i];
+        Tk2CreatureChainRecord &r = chains[i];
+        r.valid = 1;
+        r.creature = c.link;
+        r.possession = c.possession;
+        if (c.possession != 0xFFFF) {
+            if (!tk2_v1_dungeon_collect_file_header_creature_possession_chain(
+                    &w->dungeon, &w->lists.creatures, i, &r.chain))
+                return 0;
+            r.has_possessions = 1;
+        }
+    }
+    std::copy(chains.get(), chains.get() + 256, w->lists.possessions);
+    w->lists.possession_count = (uint16_t)count;
+    w->lists.possessions_done = 1;
     return 1;
 }

@@ -154,3 +154,61 @@ TEST(Tk2StartArea, LocalGraphicsAndWeatherZone) {
     }
     tk2_v1_asset_loader_free(&loader);
 }
+
+TEST(Tk2StartArea, StartMapLists) {
+    gktest::Tk2DungeonWriter writer;
+    writer.add_map({.width = 4, .height = 4});
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y) writer.set_square(0, x, y, gktest::kTk2Floor);
+    writer.set_square(0, 1, 1, gktest::kTk2Door, 2);
+    writer.place(writer.add_record(0, {0x0003}), 0, 1, 1);
+    const uint16_t sword = writer.add_record(5, {0x0001});
+    const uint16_t creature = writer.add_record(4, {sword, 7, 0, 0, 0, 0, 0});
+    writer.record_words(sword)[0] = 0xFFFE;
+    writer.place(creature, 0, 2, 2);
+    writer.place(writer.add_record(4, {0xFFFE, 8, 0, 0, 0, 0, 0}), 0, 3, 3);  // no possessions
+    writer.set_party(0, 0, 1);
+    const std::vector<uint8_t> image = writer.bytes(gktest::Tk2DungeonLayout::Plain);
+
+    auto w = std::make_unique<Tk2NewGameWorld>();
+    tk2_v1_game_load_world_owner_begin(w.get());
+    ASSERT_EQ(tk2_v1_dungeon_load(&w->dungeon, image.data(), image.size()), 0);
+    w->party_map = 0;
+    w->context_done = 1;
+    using Step = int (*)(Tk2NewGameWorld *);
+    const Step steps[] = {
+        tk2_v1_game_load_world_owner_materialize_preselection_map_doors,
+        tk2_v1_game_load_world_owner_materialize_preselection_map_objects,
+        tk2_v1_game_load_world_owner_materialize_preselection_map_texts,
+        tk2_v1_game_load_world_owner_materialize_preselection_map_teleporters,
+        tk2_v1_game_load_world_owner_materialize_preselection_map_actuators,
+        tk2_v1_game_load_world_owner_materialize_preselection_map_creatures,
+    };
+    for (Step step : steps) EXPECT_EQ(step(w.get()), 0) << "before the local graphics";
+    EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w.get()),
+              0);
+    ASSERT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(w.get()), 1);
+    EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w.get()),
+              0)
+        << "before the creatures";
+    for (Step step : steps) EXPECT_EQ(step(w.get()), 1);
+    for (Step step : steps) EXPECT_EQ(step(w.get()), 0) << "only once";
+    EXPECT_EQ(w->lists.doors.h.count, 1);
+    EXPECT_EQ(w->lists.doors.e[0].x, 1);
+    EXPECT_EQ(w->lists.creatures.h.count, 2);
+    ASSERT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w.get()),
+              1);
+    EXPECT_EQ(w->lists.possession_count, 2);
+    // Only a link of -1 means no possessions; an ended chain is walked empty.
+    for (int i = 0; i < 2; ++i) {
+        const Tk2CreatureChainRecord &r = w->lists.possessions[i];
+        EXPECT_EQ(r.valid, 1);
+        EXPECT_EQ(r.has_possessions, 1);
+        const bool armed = (r.creature & 0x3FFF) == (creature & 0x3FFF);
+        EXPECT_EQ(r.chain.count, armed ? 1 : 0) << i;
+        if (armed) EXPECT_EQ(r.chain.e[0].link & 0x3FFF, sword & 0x3FFF);
+    }
+    EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w.get()),
+              0);
+    tk2_v1_game_load_world_owner_free(w.get());
+}
