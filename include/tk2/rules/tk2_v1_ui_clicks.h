@@ -148,3 +148,23 @@ typedef int (*Tk2MoveHandlerFn)(void *user, int x, int y, int facing, int minus_
 int tk2_v1_events_121e_0003(int code, int x, int y, int facing, const int8_t step_x[4],
                             const int8_t step_y[4], int width, int height, int map_word,
                             Tk2MoveHandlerFn handler, void *user);
+
+struct Tk2RuneEntryTable {
+    const int16_t *champion;  // the casting champion, one-based
+    uint8_t *runes;           // five bytes: up to four entered values, then 0
+    uint8_t *count;
+    const uint8_t *costs;  // 24 bytes: symbol s of rune r costs costs[s + 6 r]
+    const uint8_t *power;  // optional, 7 bytes: the multiplier by the first rune's symbol
+    int (*get_mana)(void *user, int champion);
+    void (*set_mana)(void *user, int champion, int mana);
+    void (*set_flag)(void *user, int champion, int flag);  // optional
+    int16_t *flag_word;                                    // optional
+    void (*redraw)(void *user, int zero);                  // optional
+    void (*champion_hook)(void *user, int champion);       // optional
+};
+// Enters symbol 0-5 as the next rune when the mana pays for it; outcome 1
+// when it was entered.
+int tk2_v1_add_rune_to_tail(int symbol, const Tk2RuneEntryTable *t, void *user,
+                            Tk2ClickResult *result);
+// Takes back the last rune (no mana is returned); outcome 1 when one was.
+int tk2_v1_remove_rune_from_tail(const Tk2RuneEntryTable *t, void *user, Tk2ClickResult *result);

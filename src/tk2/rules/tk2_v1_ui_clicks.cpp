@@ -247,3 +247,42 @@ int tk2_v1_events_121e_0003(int code, int x, int y, int facing, const int8_t ste
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
     return handler(user, x, y, (facing + turn) & 3, -1, map_word);
 }
+
+int tk2_v1_add_rune_to_tail(int symbol, const Tk2RuneEntryTable *t, void *user,
+                            Tk2ClickResult *result) {
+    if (!t || !t->champion || !t->runes || !t->count || !t->costs || !t->get_mana || !t->set_mana ||
+        symbol < 0 || symbol > 5 || *t->champion < 1 || *t->count > 3)
+        return click_refused(result);
+    const int champion = *t->champion - 1;
+    const int r = *t->count;
+    int cost = t->costs[symbol + 6 * r];
+    if (r > 0 && t->power) {
+        // The first rune's symbol (its stored value less 96) picks the
+        // multiplier, in eighths.
+        const int v = t->runes[0] - 96;
+        if (v >= 0 && v <= 5) cost = (t->power[v + 1] * cost) >> 3;
+    }
+    int entered = 0;
+    const int mana = t->get_mana(user, champion);
+    if (mana >= cost) {
+        t->set_mana(user, champion, mana - cost);
+        if (t->set_flag) t->set_flag(user, champion, 0x800);
+        t->runes[r] = (uint8_t)(symbol + 6 * r + 96);
+        *t->count = (uint8_t)(r + 1);
+        t->runes[r + 1] = 0;
+        entered = 1;
+    }
+    if (t->flag_word) *t->flag_word = 1;
+    if (t->redraw) t->redraw(user, 0);
+    if (entered && t->champion_hook) t->champion_hook(user, champion);
+    return click_done(result, entered);
+}
+
+int tk2_v1_remove_rune_from_tail(const Tk2RuneEntryTable *t, void *user, Tk2ClickResult *result) {
+    if (!t || !t->runes || !t->count || *t->count > 4) return click_refused(result);
+    if (*t->count == 0) return click_done(result, 0);
+    *t->count = (uint8_t)(*t->count - 1);
+    t->runes[*t->count] = 0;
+    if (t->redraw) t->redraw(user, 0);
+    return click_done(result, 1);
+}

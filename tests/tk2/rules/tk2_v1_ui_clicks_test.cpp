@@ -308,3 +308,54 @@ TEST(Tk2UiClicks, SmallRoutines) {
         EXPECT_EQ(v.log, c.log);
     }
 }
+
+TEST(Tk2UiClicks, SpellRunes) {
+    struct Caster {
+        int mana, flags = 0, hooks = 0, redraws = 0;
+    };
+    uint8_t costs[24];
+    for (int i = 0; i < 24; ++i)
+        costs[i] = (uint8_t)(i + 1);                      // symbol s of rune r costs s + 6 r + 1
+    const uint8_t power[7] = {0, 8, 16, 24, 32, 40, 48};  // first symbol s: (s + 1) times
+    int16_t champion = 2, flag = 0;
+    uint8_t runes[5] = {}, count = 0;
+    Tk2RuneEntryTable t{&champion,
+                        runes,
+                        &count,
+                        costs,
+                        power,
+                        [](void *u, int c) { return c == 1 ? static_cast<Caster *>(u)->mana : -1; },
+                        [](void *u, int, int m) { static_cast<Caster *>(u)->mana = m; },
+                        [](void *u, int, int f) { static_cast<Caster *>(u)->flags |= f; },
+                        &flag,
+                        [](void *u, int) { static_cast<Caster *>(u)->redraws++; },
+                        [](void *u, int) { static_cast<Caster *>(u)->hooks++; }};
+    struct Step {
+        const char *name;
+        int symbol;  // -1 removes the last rune
+        int outcome, mana_after, count_after;
+    } steps[] = {
+        {"first rune, symbol 2 costs 3", 2, 1, 17, 1},
+        {"second rune costs 8 x 24 / 8 = 24: too dear", 1, 0, 17, 1},
+        {"removal gives nothing back", -1, 1, 17, 0},
+        {"first rune again, symbol 0 costs 1", 0, 1, 16, 1},
+        {"second rune costs 8 x 8 / 8 = 8", 1, 1, 8, 2},
+    };
+    Caster caster{20};
+    for (const Step &s : steps) {
+        Tk2ClickResult r;
+        if (s.symbol >= 0)
+            tk2_v1_add_rune_to_tail(s.symbol, &t, &caster, &r);
+        else
+            tk2_v1_remove_rune_from_tail(&t, &caster, &r);
+        EXPECT_EQ(r.outcome, s.outcome) << s.name;
+        EXPECT_EQ(caster.mana, s.mana_after) << s.name;
+        EXPECT_EQ(count, s.count_after) << s.name;
+        EXPECT_EQ(runes[count], 0) << s.name;
+    }
+    EXPECT_EQ(runes[0], 0 + 96);
+    EXPECT_EQ(runes[1], 1 + 6 + 96);
+    EXPECT_EQ(caster.flags, 0x800);
+    EXPECT_EQ(caster.hooks, 3);
+    EXPECT_EQ(flag, 1);
+}
