@@ -168,3 +168,21 @@ int tk2_v1_add_rune_to_tail(int symbol, const Tk2RuneEntryTable *t, void *user,
                             Tk2ClickResult *result);
 // Takes back the last rune (no mana is returned); outcome 1 when one was.
 int tk2_v1_remove_rune_from_tail(const Tk2RuneEntryTable *t, void *user, Tk2ClickResult *result);
+
+struct Tk2CellChainTable {
+    int (*first)(void *user, int x, int y);  // the square's first thing, -2 none
+    int (*next)(void *user, int link);       // -2 ends the chain
+    int (*accept)(void *user, int link, int ten);
+};
+// The last thing of the square in the cell (link bits 14-15) that the
+// handler accepts; -1 when none. Chains longer than 1,024 things end there.
+int tk2_v1_events_32cb_03a6(int x, int y, int cell, const Tk2CellChainTable *t, void *user);
+
+struct Tk2ClickEntry {
+    int16_t key, kind, x, y;
+};
+typedef void (*Tk2ClickAtFn)(void *user, int x, int y);
+// Calls the handler at the first entry whose key is the value and whose kind
+// is 4 or 6, offset by the base; 1 when one was found.
+int tk2_v1_events_13262(int value, const Tk2ClickEntry *entries, int count, int base_x, int base_y,
+                        Tk2ClickAtFn handler, void *user);

@@ -286,3 +286,27 @@ int tk2_v1_remove_rune_from_tail(const Tk2RuneEntryTable *t, void *user, Tk2Clic
     if (t->redraw) t->redraw(user, 0);
     return click_done(result, 1);
 }
+
+int tk2_v1_events_32cb_03a6(int x, int y, int cell, const Tk2CellChainTable *t, void *user) {
+    if (!t || !t->first || !t->next || !t->accept) return -1;
+    int found = -1;
+    int link = t->first(user, x, y);
+    for (int walked = 0; link != -2 && link >= 0 && walked < 1024; ++walked) {
+        if (((link >> 14) & 3) == (cell & 3) && t->accept(user, link, 10)) found = link;
+        link = t->next(user, link);
+    }
+    return found;
+}
+
+int tk2_v1_events_13262(int value, const Tk2ClickEntry *entries, int count, int base_x, int base_y,
+                        Tk2ClickAtFn handler, void *user) {
+    if (!entries || !handler) return 0;
+    for (int i = 0; i < count; ++i) {
+        const Tk2ClickEntry &e = entries[i];
+        if (e.key == value && (e.kind == 4 || e.kind == 6)) {
+            handler(user, e.x + base_x, e.y + base_y);
+            return 1;
+        }
+    }
+    return 0;
+}

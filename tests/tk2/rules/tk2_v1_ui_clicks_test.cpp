@@ -289,6 +289,41 @@ TEST(Tk2UiClicks, SmallRoutines) {
         EXPECT_EQ(s.cleared, 1);
     }
 
+    // The last accepted thing of a cell; a chain that loops ends.
+    struct Chain {
+        std::vector<int> links;
+        bool loop = false;
+    };
+    Tk2CellChainTable ct{
+        [](void *u, int, int) {
+            return static_cast<Chain *>(u)->links.empty() ? -2 : static_cast<Chain *>(u)->links[0];
+        },
+        [](void *u, int link) {
+            Chain *c = static_cast<Chain *>(u);
+            if (c->loop) return link;
+            for (size_t i = 0; i + 1 < c->links.size(); ++i)
+                if (c->links[i] == link) return c->links[i + 1];
+            return -2;
+        },
+        [](void *, int link, int ten) { return (ten == 10 && (link & 0x3FF) != 9) ? 1 : 0; }};
+    const int c1 = 1 << 14;
+    Chain chain{{c1 | 1, 2, c1 | 3, c1 | 9}};
+    EXPECT_EQ(tk2_v1_events_32cb_03a6(0, 0, 1, &ct, &chain), c1 | 3);
+    EXPECT_EQ(tk2_v1_events_32cb_03a6(0, 0, 2, &ct, &chain), -1);
+    Chain looping{{c1 | 4}, true};
+    EXPECT_EQ(tk2_v1_events_32cb_03a6(0, 0, 1, &ct, &looping), c1 | 4);
+
+    const Tk2ClickEntry entries[] = {{7, 2, 1, 1}, {7, 6, 10, 20}, {7, 4, 30, 40}};
+    int where[2] = {-1, -1};
+    auto record = [](void *u, int x, int y) {
+        static_cast<int *>(u)[0] = x;
+        static_cast<int *>(u)[1] = y;
+    };
+    EXPECT_EQ(tk2_v1_events_13262(7, entries, 3, 100, 200, record, where), 1);
+    EXPECT_EQ(where[0], 110);
+    EXPECT_EQ(where[1], 220);
+    EXPECT_EQ(tk2_v1_events_13262(8, entries, 3, 0, 0, record, where), 0);
+
     // The viewport click: the square's answer first, else a wall.
     struct View {
         int square, wall, log = 0;
