@@ -1,0 +1,103 @@
+// Title C's new-game world steps on damaged dungeons: bytes 0-1 give the
+// length of a graphics head laid over a zero-filled graphics data file of
+// the smallest accepted size; the rest is a dungeon image (the seeds are the
+// synthetic edition's plain dungeon). The world takes the dungeon and runs
+// its timer storage, creature slot capacity, cold weather, creature slot
+// storage, tick generators, the start area's placement, decoration and
+// record lists, and a few weather timers. Nothing may hang, a
+// step that fails must leave the world as it was, and every queued timer
+// must name a map of the dungeon.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "gk_bytes.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_new_game_world.h"
+
+namespace {
+
+void check_timers(const Tk2NewGameWorld *w) {
+    for (int i = 0; i < w->queue.count; ++i) {
+        const int index = w->heap[i];
+        if (index < 0 || index >= w->timer_capacity) std::abort();
+        const Tk2Timer &t = w->timers[index];
+        if (t.type != TK2_WEATHER_TIMER_TYPE && t.type != TK2_TICK_GENERATOR_TIMER_TYPE)
+            std::abort();
+        if (tk2_timer_map(t) >= w->dungeon.map_count) std::abort();
+    }
+}
+
+void run_steps(Tk2NewGameWorld *w) {
+    if (!tk2_v1_game_load_owner_prepare_timer_capacity(w)) return;
+    w->drop_ready = 1;
+    tk2_v1_game_load_owner_materialize_caii_capacity(w);
+    const std::vector<uint8_t> before(w->dungeon.image, w->dungeon.image + w->dungeon.size);
+    const uint16_t queued = w->queue.count;
+    if (!tk2_v1_game_load_owner_materialize_cold_weather(w) &&
+        (w->weather_on || w->queue.count != queued))
+        std::abort();
+    tk2_v1_game_load_owner_materialize_caii_storage(w);
+    Tk2TickGeneratorResult r;
+    const uint16_t before_generators = w->queue.count;
+    if (tk2_v1_game_load_world_owner_process_actuator_tick_generators(w, &r)) {
+        if (r.enabled + r.disabled != r.found || r.queued > r.enabled) std::abort();
+    } else if (w->queue.count != before_generators ||
+               std::memcmp(before.data(), w->dungeon.image, before.size()) != 0) {
+        std::abort();
+    }
+    check_timers(w);
+    // The start area around the header's start square (the entrance
+    // receipts that normally give it are taken as agreeing).
+    w->party_map = 0;
+    w->party_x = (uint8_t)w->dungeon.party_x;
+    w->party_y = (uint8_t)w->dungeon.party_y;
+    w->facing = (uint8_t)(w->dungeon.party_facing & 3);
+    if (tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(w) && w->arrival_valid &&
+        (w->arrival_map < 0 || w->arrival_map >= w->dungeon.map_count))
+        std::abort();
+    w->context_done = 1;
+    if (tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(w)) {
+        tk2_v1_game_load_world_owner_materialize_preselection_map_doors(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_objects(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_texts(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_teleporters(w);
+        tk2_v1_game_load_world_owner_materialize_preselection_map_actuators(w);
+        if (tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(w))
+            tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w);
+    }
+    for (int i = 0; i < 40; ++i) {
+        Tk2Timer t;
+        if (!tk2_v1_timer_get_and_delete_next(&w->queue, &t)) break;
+        w->queue.now = tk2_timer_tick(t);
+        if (t.type == TK2_WEATHER_TIMER_TYPE)
+            tk2_v1_game_load_owner_dispatch_weather(w, &t, nullptr);
+        check_timers(w);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 3) return 0;
+    const size_t head = std::min<size_t>(gk_le16(data), size - 2);
+    static std::vector<uint8_t> file(1048576, 0);
+    std::memcpy(file.data(), data + 2, head);
+    Tk2GdatLoader l;
+    const bool graphics = tk2_v1_asset_loader_init(&l, file.data(), file.size()) == 0;
+    auto w = std::make_unique<Tk2NewGameWorld>();
+    tk2_v1_game_load_world_owner_begin(w.get());
+    if (tk2_v1_dungeon_load(&w->dungeon, data + 2 + head, size - 2 - head) == 0 &&
+        w->dungeon.image) {
+        w->graphics = graphics ? &l : nullptr;
+        run_steps(w.get());
+    }
+    tk2_v1_game_load_world_owner_free(w.get());
+    if (graphics) tk2_v1_asset_loader_free(&l);
+    std::memset(file.data(), 0, head);
+    return 0;
+}

@@ -1,0 +1,221 @@
+// Title C's new-game world ("OWLG"): the not yet running world of a game
+// that starts from the dungeon file. The start-up owns one and fills it step
+// by step; every step checks its preconditions first and either advances
+// the world completely or leaves it as it was.
+//
+// This record holds the groups of the steps built so far: the header, the
+// world's own dungeon, the creature AI preparation, the weather, the timer
+// storage, the new-dungeon reset, the tick generators and the game
+// interface owner. The receipts of the start-up checks, the dungeon
+// arrangement, the start area and the champion selection join it as they
+// are built.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_ai_source_owner.h"
+#include "tk2_v1_caii.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_dungeon_census.h"
+#include "tk2_v1_game_ui_owner.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_timer.h"
+#include "tk2_v1_weather.h"
+
+// The 32-bit value whose bytes in memory read O, W, L, G.
+#define TK2_NEW_GAME_WORLD_MAGIC 0x474C574Fu
+#define TK2_WEATHER_TIMER_TYPE 84
+#define TK2_TICK_GENERATOR_TIMER_TYPE 86
+
+struct Tk2MapChangeRecord {
+    int32_t valid;
+    int32_t spare[5];
+    uint16_t map;
+    int16_t pending;  // -1
+};
+
+struct Tk2CreatureChainRecord {
+    int32_t valid;
+    uint16_t creature, possession;
+    uint8_t has_possessions;
+    Tk2PossessionChain chain;
+};
+
+// The start map's record lists (each from the dungeon's list builders).
+struct Tk2StartMapLists {
+    Tk2MapDoorList doors;
+    Tk2MapObjectList objects;
+    Tk2MapTextList texts;
+    Tk2MapTeleporterList teleporters;
+    Tk2MapActuatorList actuators;
+    Tk2MapCreatureList creatures;
+    uint8_t possessions_done;
+    uint16_t possession_count;  // at most 256
+    Tk2CreatureChainRecord possessions[256];
+};
+
+struct Tk2NewGameWorld {
+    // Header
+    uint32_t magic;
+    int32_t valid, closed, new_game;
+    int32_t current_map;
+    uint32_t seed;
+    // The world's own dungeon (owns its image); the records live in it.
+    Tk2Dungeon dungeon;
+    Tk2AiSourceOwner ai_source;
+    // CAII capacity
+    int32_t caii_capacity_done;
+    uint16_t caii_creatures, caii_needing, caii_capacity, caii_spare;
+    uint32_t caii_capacity_check;
+    Tk2CaiiSlots caii_slots;
+    // Drop random generator
+    uint32_t drop_seed;
+    int32_t drop_ready;
+    // Weather
+    Tk2WeatherPattern weather;
+    int32_t weather_on;
+    uint8_t weather_flag;
+    Tk2WeatherTransitionReport last_transition;
+    // Dynamic pool capacities, one per database
+    int16_t pool_capacity[TK2_DUNGEON_DATABASES];
+    // Timers (both arrays owned)
+    Tk2Timer *timers;
+    int16_t *heap;
+    Tk2HeapTimerQueue queue;
+    int16_t timer_capacity;
+    int32_t timers_ready;
+    // Dungeon reset
+    int32_t reset_done;
+    uint16_t reset_spare;
+    uint16_t leader_hand;  // 0xFFFF none
+    uint32_t reset_spare2;
+    uint32_t reset_check;
+    // Generators
+    int32_t generators_done;
+    // Start-area position
+    int32_t context_done;
+    int32_t party_map;
+    uint8_t party_x, party_y, facing;
+    int32_t arrival;
+    int16_t arrival_map;  // -1 none
+    int16_t arrival_x, arrival_y;
+    uint8_t arrival_facing;
+    uint8_t detour_side;  // 0xFF when the party stands on the teleporter itself
+    uint8_t source_turn, target_turn;
+    int32_t arrival_valid;
+    Tk2MapChangeRecord map_change;
+    // Local graphics of the start area
+    int32_t local_graphics_done;
+    int32_t local_graphics_map;
+    uint8_t wall_count, floor_count, door_count;
+    uint8_t wall_list[16], floor_list[16], door_list[16];
+    uint32_t local_graphics_check;
+    // Start-map lists
+    Tk2StartMapLists lists;
+    // Game interface owner
+    Tk2GameUiOwner game_ui;
+    int32_t game_ui_done;
+    // Start-up links (not owned)
+    const Tk2GdatLoader *graphics;
+    // New-game seed and the champion selection's state read by the steps
+    uint32_t new_game_seed;
+    uint8_t chosen;
+    int32_t selection_materialised;
+};
+
+// Frees every owned block of a world carrying the magic and clears it.
+void tk2_v1_game_load_world_owner_free(Tk2NewGameWorld *world);
+// A world without the magic is cleared and given it; one with the magic is
+// left as it is. 0 without a world.
+int tk2_v1_game_load_world_owner_begin(Tk2NewGameWorld *world);
+
+// The far end of a teleporter square of the world's dungeon: 1 with the
+// five bytes source turn code, target turn code, far x, far y, far map.
+int tk2_v1_game_load_owner_get_teleporter_detail(const Tk2NewGameWorld *world, int map, int x,
+                                                 int y, uint8_t detail[5]);
+// Places the party of the start area: its arrival through the entrance
+// teleporter it stands on or beside, and the map-change record. 1, or 0 for
+// a party map outside the dungeon or a facing outside 0-3.
+int tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(Tk2NewGameWorld *world);
+
+// The weather zone of a map: the graphics value (8, the map's graphics
+// style, 11, 102), which must be 4 or less. 1 with it.
+int tk2_v1_game_load_weather_zone(const Tk2Dungeon *dungeon, const Tk2GdatLoader *graphics, int map,
+                                  int *out_zone);
+// The start map's wall, floor and door decoration lists; with the weather on
+// the pattern takes the map's weather zone.
+int tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(Tk2NewGameWorld *world);
+
+// The start map's record lists, each once, after the local graphics of the
+// party's map; the possessions after the creatures.
+int tk2_v1_game_load_world_owner_materialize_preselection_map_doors(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_objects(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_texts(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_teleporters(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_actuators(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(
+    Tk2NewGameWorld *world);
+
+// Preparation steps; each 1, or 0 with the world unchanged.
+int tk2_v1_game_load_owner_prepare_timer_capacity(Tk2NewGameWorld *world);
+int tk2_v1_game_load_owner_materialize_cold_weather(Tk2NewGameWorld *world);
+int tk2_v1_game_load_owner_materialize_caii_capacity(Tk2NewGameWorld *world);
+int tk2_v1_game_load_owner_materialize_caii_storage(Tk2NewGameWorld *world);
+int tk2_v1_game_load_owner_materialize_new_dungeon_reset(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_init_game_ui(Tk2NewGameWorld *world);
+
+struct Tk2TickGeneratorResult {
+    int32_t valid;
+    uint16_t found, disabled, enabled, queued;
+    uint32_t check;
+};
+int tk2_v1_game_load_world_owner_process_actuator_tick_generators(Tk2NewGameWorld *world,
+                                                                  Tk2TickGeneratorResult *result);
+
+// The timer capacity by the formula: 50 + the capacities of databases 4,
+// 14 and 15, each min(count + its extra, its limit). 0 for a count beyond
+// its database's limit or records in a database without a record size.
+int tk2_v1_game_load_timer_capacity(const int32_t counts[TK2_DUNGEON_DATABASES],
+                                    int16_t capacities[TK2_DUNGEON_DATABASES],
+                                    int16_t *out_capacity);
+
+// Owned copies of what a weather or timer step may change.
+struct Tk2TimerSnapshot {
+    uint8_t *image;
+    size_t image_size;
+    Tk2Timer *timers;
+    int16_t *heap;
+    int32_t capacity;
+    Tk2HeapTimerQueue queue;
+    int32_t current_map;
+    uint32_t drop_seed;
+    int32_t drop_ready;
+    Tk2WeatherPattern weather;
+    int32_t weather_on;
+    uint8_t weather_flag;
+    Tk2WeatherTransitionReport last_transition;
+};
+int tk2_v1_game_load_owner_timer_snapshot_take(const Tk2NewGameWorld *world,
+                                               Tk2TimerSnapshot *snapshot);
+void tk2_v1_game_load_owner_timer_snapshot_restore(Tk2NewGameWorld *world,
+                                                   const Tk2TimerSnapshot *snapshot);
+void tk2_v1_game_load_owner_timer_snapshot_free(Tk2TimerSnapshot *snapshot);
+
+// A type-84 timer due `delay` ticks after the queue's current tick, map 0;
+// 1 when queued.
+int tk2_v1_game_load_queue_weather_timer(Tk2HeapTimerQueue *queue, int32_t delay);
+// One weather step, or the next wave when the step says the wave is over;
+// 1 when the next weather timer was queued.
+int tk2_v1_game_load_step_weather(Tk2WeatherPattern *pattern, uint32_t *seed,
+                                  Tk2HeapTimerQueue *queue, uint8_t *weather_flag,
+                                  Tk2WeatherStepReport *update,
+                                  Tk2WeatherTransitionReport *transition);
+struct Tk2WeatherDispatchResult {
+    int32_t ran, queued;
+    Tk2WeatherStepReport update;
+    Tk2WeatherTransitionReport transition;
+};
+// The weather timer's handler in a world being prepared: 1 when it ran the
+// step and queued the next timer.
+int tk2_v1_game_load_owner_dispatch_weather(Tk2NewGameWorld *world, const Tk2Timer *timer,
+                                            Tk2WeatherDispatchResult *result);
