@@ -484,12 +484,29 @@ int rqz_v1_runtime_stage_rqzwin_dsa_tracing(RqzV1Runtime *rt) {
     return 0;
 }
 
+int rqz_v1_runtime_stage_rqzwin_dsa_programs(RqzV1Runtime *rt, const uint8_t *bytes, size_t size) {
+    if (!rt || !bytes) return -1;
+    // Imported into a state of its own: the copy still shares the live
+    // runtime's programs, which only the staging commit may free.
+    RqzV1DsaState *fresh = static_cast<RqzV1DsaState *>(std::calloc(1, sizeof(RqzV1DsaState)));
+    if (!fresh) return -1;
+    const int count = rqz_v1_vorrag_import_extended_save_dsas(fresh, bytes, size);
+    if (count >= 0) {
+        std::memcpy(rt->dsa.dsas, fresh->dsas, sizeof fresh->dsas);
+        rt->dsa.programs = fresh->programs;
+        rt->dsa.program_count = fresh->program_count;
+    }
+    std::free(fresh);
+    return count;
+}
+
 int rqz_v1_runtime_stage_rqzwin_extended_state(RqzV1Runtime *rt, const uint8_t *bytes, size_t size,
                                                const RqzV1RqzwinExtendedFeatures *f,
                                                const RqzV1RqzwinExtendedTail *t) {
     if (!rt || !bytes || !f || !t || !f->present || !t->present || t->text_offset > size ||
         t->text_length > size - t->text_offset)
         return -1;
+    if (rqz_v1_runtime_stage_rqzwin_dsa_programs(rt, bytes, size) < 0) return -1;
     char *text = static_cast<char *>(std::malloc((size_t)t->text_length + 1));
     if (!text) return -1;
     std::memcpy(text, bytes + t->text_offset, t->text_length);
@@ -592,6 +609,7 @@ int rqz_v1_runtime_export_rqzwin_champion_summaries(const RqzV1Runtime *rt, RqzV
 void rqz_v1_runtime_commit_rqzwin_staging(RqzV1Runtime *live, const RqzV1Runtime *copy) {
     if (!live || !copy || live == copy) return;
     if (live->rqzwin.metadata.tail_text != copy->rqzwin.metadata.tail_text) std::free(live->rqzwin.metadata.tail_text);
+    if (live->dsa.programs != copy->dsa.programs) rqz_v1_dsa_free_imported_actions(&live->dsa);
     std::memcpy(live, copy, sizeof *live);
     if (live->own_dungeon && rqz_v1_dungeon_get_current() == live->own_dungeon)
         rqz_v1_dungeon_set_current_level((int)live->party_map);
@@ -602,4 +620,9 @@ void rqz_v1_runtime_discard_rqzwin_staging(RqzV1Runtime *copy, const RqzV1Runtim
     if (!live || copy->rqzwin.metadata.tail_text != live->rqzwin.metadata.tail_text)
         std::free(copy->rqzwin.metadata.tail_text);
     copy->rqzwin.metadata.tail_text = live ? live->rqzwin.metadata.tail_text : nullptr;
+    if (!live || copy->dsa.programs != live->dsa.programs) rqz_v1_dsa_free_imported_actions(&copy->dsa);
+    if (live) {
+        copy->dsa.programs = live->dsa.programs;
+        copy->dsa.program_count = live->dsa.program_count;
+    }
 }
