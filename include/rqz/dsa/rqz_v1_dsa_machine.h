@@ -1,0 +1,107 @@
+// The DSA stack machine: one verified program run against a host record.
+// Interpretation reads the game through the host (and through its own
+// pending writes) but only queues changes; when the last word has run, the
+// apply phase hands the queues to the host in a fixed order and the
+// outputs are written back. A run that fails changes nothing, except a
+// wing-talent change (subcode 135), which the host makes at once.
+//
+// The machine state is one static scratch area (two text queues of 100
+// copies of a 1,001-byte slot among others): nothing is allocated during a
+// run, and runs happen on the main thread only.
+#pragma once
+#include <cstdint>
+
+#include "rqz_v1_dsa_program.h"
+#include "rqz_v1_dsa_state.h"
+
+enum : int {
+    RQZ_DSA_STACK = 100,
+    RQZ_DSA_VARIABLES = 26,
+    RQZ_DSA_LOCALS = 100,
+    RQZ_DSA_GLOBALS = 100,
+    RQZ_DSA_QUEUE = 100,
+    RQZ_DSA_TEXT_SLOTS = 10,
+    RQZ_DSA_TEXT = 1001,
+};
+
+// Host operations: each answers positive for success; 0 or negative is a
+// refusal. A missing operation makes the instructions that need it end
+// with status 2.
+struct RqzV1DsaHostOps {
+    int (*request)(void *ctx, int32_t pending, int32_t value);
+    int (*switch_action)(void *ctx, int32_t target, int32_t action, int32_t value, int32_t kind);
+    int (*parameter_message)(void *ctx, int32_t y, int32_t x, int32_t w, int32_t n, const int32_t *variables);
+    int (*say_text)(void *ctx, int32_t a, int32_t b);
+    int (*get_skin)(void *ctx, int32_t id, int32_t *byte);
+    int (*set_skin)(void *ctx, int32_t id, int32_t byte);
+    int (*get_wing_talents)(void *ctx, int32_t champion, int32_t *value);
+    int (*set_wing_talents)(void *ctx, int32_t champion, int32_t value);
+    int (*copy_teleporter)(void *ctx, int32_t first, int32_t second);
+    int (*get_object_property)(void *ctx, uint16_t object, int32_t kind, int32_t *value);
+    int (*set_object_property)(void *ctx, uint16_t object, int32_t kind, int32_t value);
+    int (*normalize_object_property)(void *ctx, uint16_t object, int32_t kind, int32_t *value);
+    int (*get_thing_type)(void *ctx, int32_t thing, int32_t *type);
+    int (*fetch_object)(void *ctx, int32_t a, int32_t b, int32_t c, int32_t d, int32_t *value);
+    int (*teleport_party)(void *ctx, int32_t a);
+    int (*mutate_monster_group)(void *ctx, int32_t a, int32_t b, int32_t flag);
+    int (*delete_object)(void *ctx, int32_t a, int32_t b);
+    int (*add_object)(void *ctx, int32_t x, int32_t y, int32_t cell);
+    int (*play_sound)(void *ctx, int32_t a, int32_t b, int32_t c);
+};
+
+struct RqzV1DsaHost {
+    int32_t parameter;
+    int32_t *variables;
+    int32_t variable_count;
+    int32_t party_location_valid, party_level, party_x, party_y, party_facing;
+    int32_t second_input_present;
+    int32_t value_a_present, value_a;
+    int32_t random_allowed;
+    uint32_t random_seed;
+    int32_t value_b_present;
+    uint16_t value_b;
+    int32_t value_c_present, value_c;
+    int32_t champions_valid, champion_count, current_champion;
+    uint32_t champion_flags[4];
+    uint16_t champion_keys[4];
+    uint16_t champion_masks[4];
+    int32_t champion_values[4];
+    int32_t verdict_present, verdict;
+    int32_t settings_present;
+    uint8_t settings[3];
+    int32_t four_values_present;
+    int32_t four_values[4];
+    int32_t four_values_changed;
+    int32_t four_bits_present;
+    uint8_t four_bits[4];
+    int32_t request_present, request_pending, request_value;
+    int32_t *globals;
+    int32_t global_count;
+    // The last wing-talent change made by subcode 135.
+    uint16_t wing_change_count, wing_change_selector;
+    int32_t wing_change_old, wing_change_new;
+    RqzV1DsaHostOps ops;
+    void *ctx;
+};
+
+struct RqzV1DsaExecutionRecord {
+    int32_t next_field;
+    int32_t result;
+    int32_t transferred;
+    uint16_t program_counter;
+    uint16_t stack_depth;
+    RqzV1DsaTransferSummary transfer;
+    int32_t transfer_state, transfer_column, transfer_subcode;
+    uint16_t applied[33];  // entries applied, by queue in apply order
+};
+
+// 0 success (applied and written back); -1 a null argument, a bad host
+// record or an error during interpretation; 1 no such program or an empty
+// one; -2 a refused operand; 2 a missing operation, a host refusal, a full
+// queue or an instruction this machine does not run.
+int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *state, int dsa_index, int dsa_state,
+                                                         int ordinal, RqzV1DsaHost *host,
+                                                         RqzV1DsaExecutionRecord *record);
+
+// One subcode against the running machine (for the instruction loop).
+int rqz_v1_rqzwin_dsa_subcode_is_run(int subcode);

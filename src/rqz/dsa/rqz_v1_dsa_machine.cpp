@@ -1,0 +1,806 @@
+#include "rqz_v1_dsa_machine.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+template <typename T>
+struct Queue {
+    T e[RQZ_DSA_QUEUE];
+    int n;
+    bool push(const T &v) {
+        if (n >= RQZ_DSA_QUEUE) return false;
+        e[n++] = v;
+        return true;
+    }
+};
+
+struct Skin {
+    int32_t id, old_byte, new_byte;
+};
+struct Property {
+    uint16_t object;
+    int32_t kind, value;
+};
+struct Two {
+    int32_t a, b;
+};
+struct Three {
+    int32_t a, b, c;
+};
+struct Switch {
+    int32_t target, action, value, kind;
+};
+struct Message {
+    int32_t y, x, w, n;
+    int32_t variables[29];
+};
+
+struct Machine {
+    const RqzV1DsaState *state;
+    int dsa_index, dsa_state;
+    const RqzV1DsaImportedAction *program;
+    int32_t stack[RQZ_DSA_STACK];
+    int depth;
+    int32_t vars[RQZ_DSA_VARIABLES];
+    int nvars;
+    int32_t locals[RQZ_DSA_LOCALS];
+    uint8_t local_state[RQZ_DSA_LOCALS];
+    int32_t globals[RQZ_DSA_GLOBALS];
+    int32_t result, next_field;
+    int pc;
+    RqzV1DsaHost h;  // the working copy of the host's outputs
+    int32_t transferred, transfer_state, transfer_column, transfer_subcode;
+    RqzV1DsaTransferSummary transfer;
+    Queue<Skin> skins;                // 1
+    Queue<Property> properties;       // 6
+    Queue<int32_t> teleports;         // 13
+    Queue<Three> mutations;           // 14
+    Queue<Two> deletions;             // 16
+    Queue<Three> additions;           // 17
+    Queue<Three> sounds;              // 21
+    Queue<Two> spoken;                // 24
+    Queue<Switch> switches;           // 29
+    Queue<Message> messages;          // 30
+    Queue<Two> teleporter_copies;     // 31
+    uint16_t applied[33];
+};
+
+// One run at a time, on the main thread: the state lives here, never on
+// the stack, and nothing is allocated while a program runs.
+Machine s_machine;
+
+constexpr int kNotRun = 2;
+
+bool pop(Machine &m, int32_t *v) {
+    if (m.depth <= 0) return false;
+    *v = m.stack[--m.depth];
+    return true;
+}
+bool push(Machine &m, int32_t v) {
+    if (m.depth >= RQZ_DSA_STACK) return false;
+    m.stack[m.depth++] = v;
+    return true;
+}
+int32_t wrap(uint32_t v) { return (int32_t)v; }
+uint32_t draw(Machine &m) {
+    m.h.random_seed = m.h.random_seed * 3141592621u + 11u;
+    return m.h.random_seed >> 8;
+}
+int popcount4(int32_t m) { return (m & 1) + (m >> 1 & 1) + (m >> 2 & 1) + (m >> 3 & 1); }
+
+#define POP(v)                  \
+    int32_t v;                  \
+    if (!pop(m, &v)) return -1
+#define PUSH(v) \
+    if (!push(m, (v))) return -1
+
+// The cell bit a mask names: itself when it has at most one bit, else a
+// drawn one of its bits counted 1, 2, 4, 8.
+int pick_cell(Machine &m, int32_t mask, int32_t *cell) {
+    const int32_t bits = mask & 15;
+    const int k = popcount4(bits);
+    if (k <= 1) {
+        *cell = bits;
+        return 0;
+    }
+    if (!m.h.random_allowed) return kNotRun;
+    int index = (int)(draw(m) % (uint32_t)k);
+    for (int32_t bit = 1; bit <= 8; bit <<= 1) {
+        if (!(bits & bit)) continue;
+        if (index-- == 0) {
+            *cell = bit;
+            return 0;
+        }
+    }
+    return kNotRun;
+}
+
+const Property *pending_property(const Machine &m, uint16_t o, int32_t kind) {
+    for (int i = m.properties.n - 1; i >= 0; --i)
+        if (m.properties.e[i].object == o && m.properties.e[i].kind == kind) return &m.properties.e[i];
+    return nullptr;
+}
+
+int property_kind(int subcode) {
+    switch (subcode) {
+    case 51: case 52: return 0;
+    case 53: case 54: return 3;
+    case 55: case 56: return 1;
+    case 74: case 75: return 2;
+    default: return 4;  // 124, 125
+    }
+}
+
+int champion_index(const Machine &m, int32_t c) { return c == 4 ? m.h.current_champion : c; }
+
+int read_skin(Machine &m, int32_t id, int32_t *byte) {
+    for (int i = m.skins.n - 1; i >= 0; --i)
+        if (m.skins.e[i].id == id) {
+            *byte = m.skins.e[i].new_byte;
+            return 0;
+        }
+    if (!m.h.ops.get_skin) return kNotRun;
+    const int r = m.h.ops.get_skin(m.h.ctx, id, byte);
+    return r < 0 ? kNotRun : 0;
+}
+
+int subcode(Machine &m, int code) {
+    const RqzV1DsaHostOps &ops = m.h.ops;
+    switch (code) {
+    case 1: { POP(b); POP(a); PUSH(wrap((uint32_t)a + (uint32_t)b)); return 0; }
+    case 2: case 3: case 16: {
+        POP(n);
+        if (n < 0 || n >= m.depth) return -1;
+        const int at = m.depth - 1 - n;
+        if (code == 3) { PUSH(m.stack[at]); return 0; }
+        if (code == 2) {
+            const int32_t v = m.stack[at];
+            std::memmove(&m.stack[at], &m.stack[at + 1], sizeof(int32_t) * (size_t)n);
+            m.stack[m.depth - 1] = v;
+        } else {
+            const int32_t v = m.stack[m.depth - 1];
+            std::memmove(&m.stack[at + 1], &m.stack[at], sizeof(int32_t) * (size_t)n);
+            m.stack[at] = v;
+        }
+        return 0;
+    }
+    case 4: { POP(a); PUSH(wrap(0u - (uint32_t)a)); return 0; }
+    case 5: { POP(b); POP(a); PUSH(a == b); return 0; }
+    case 6: {
+        POP(n); POP(v);
+        if (n < 0 || n > m.depth) return -1;
+        if (n > 0) m.stack[m.depth - n] = v;
+        return 0;
+    }
+    case 7: { POP(a); (void)a; return 0; }
+    case 11: { POP(a); PUSH(a); PUSH(a); return 0; }
+    case 12: { POP(a); PUSH(wrap((uint32_t)a - 1u)); return 0; }
+    case 13: { POP(b); POP(a); PUSH(b); PUSH(a); return 0; }
+    case 14: { POP(a); PUSH(wrap((uint32_t)a + 1u)); return 0; }
+    case 15: if (m.depth < 2 || m.depth > 99) return -1; PUSH(m.stack[m.depth - 2]); return 0;
+    case 23:
+        if (m.depth < 2 || m.depth > 98) return -1;
+        PUSH(m.stack[m.depth - 2]); PUSH(m.stack[m.depth - 2]); return 0;
+    case 30: if (m.depth < 3 || m.depth > 99) return -1; PUSH(m.stack[m.depth - 3]); return 0;
+    case 17: { POP(c); POP(b); POP(a); PUSH(b); PUSH(c); PUSH(a); return 0; }
+    case 18: { POP(c); POP(b); POP(a); PUSH(c); PUSH(a); PUSH(b); return 0; }
+    case 19: { POP(b); POP(a); PUSH(a & b); return 0; }
+    case 22: { POP(b); POP(a); PUSH(a | b); return 0; }
+    case 70: { POP(b); POP(a); PUSH(a ^ b); return 0; }
+    case 20: case 31: {
+        POP(n); POP(a);
+        const int s = (int)((n < 0 ? 0u - (uint32_t)n : (uint32_t)n) % 32);
+        const bool left = (code == 20) == (n >= 0);
+        PUSH(left ? wrap((uint32_t)a << s) : (a >> s));
+        return 0;
+    }
+    case 21: { POP(a); PUSH(~a); return 0; }
+    case 24: case 25: {
+        POP(b); POP(a);
+        if (b == 0 || (a == INT32_MIN && b == -1)) return -1;
+        PUSH(code == 24 ? a / b : a % b);
+        return 0;
+    }
+    case 26: { POP(a); m.result = a; return 0; }
+    case 27: { POP(b); POP(a); PUSH(a < b); return 0; }
+    case 50: { POP(b); POP(a); PUSH((uint32_t)a < (uint32_t)b); return 0; }
+    case 28: { POP(b); POP(a); (void)a; (void)b; return 0; }
+    case 29: { POP(b); POP(a); PUSH(a != b); return 0; }
+    case 32: { POP(a); PUSH(a == 0); return 0; }
+    case 37: { POP(b); POP(a); PUSH(wrap((uint32_t)a * (uint32_t)b)); return 0; }
+    case 38: {
+        POP(i);
+        if (i < 0 || i > 99) return -2;
+        if (m.local_state[i] != 1) m.locals[i] = 0;
+        PUSH(m.locals[i]);
+        return 0;
+    }
+    case 39: {
+        POP(i); POP(v);
+        if (i < 0 || i > 99) return -2;
+        m.locals[i] = v;
+        m.local_state[i] = 1;
+        return 0;
+    }
+    case 40: case 41: {
+        POP(s); POP(n);
+        if ((uint32_t)n > 100) return 0;
+        if (s < 0 || s > 99 || s + n > 100 || (code == 41 && n > m.nvars)) return -2;
+        for (int i = 0; i < n; ++i) {
+            if (code == 40) {
+                m.locals[s + i] = i < m.nvars ? m.vars[i] : 0;
+                m.local_state[s + i] = i < m.nvars ? 1 : 2;
+            } else if (m.local_state[s + i] == 1) {
+                m.vars[i] = m.locals[s + i];
+            } else if (m.local_state[s + i] == 0) {
+                m.vars[i] = m.locals[s + i] = 0;
+            }
+        }
+        return 0;
+    }
+    case 48: {
+        POP(w);
+        PUSH(w >> 10 & 63); PUSH(w >> 5 & 31); PUSH(w & 31); PUSH(w >> 16 & 3);
+        return 0;
+    }
+    case 59: {
+        POP(k);
+        if (k != 1) { PUSH(0); return 0; }
+        if (!m.h.party_location_valid) return kNotRun;
+        PUSH((m.h.party_facing & 3) * 65536 + (m.h.party_level & 63) * 1024 + (m.h.party_x & 31) * 32 +
+             (m.h.party_y & 31));
+        return 0;
+    }
+    case 67: {
+        POP(n);
+        if (!m.h.random_allowed) return kNotRun;
+        draw(m);
+        const uint32_t bound = (uint32_t)n <= 1 ? 1 : (uint32_t)n;
+        PUSH((int32_t)(((m.h.random_seed >> 8) & 0xFFFF) % bound));
+        return 0;
+    }
+    case 97: if (!m.h.value_a_present) return kNotRun; PUSH(m.h.value_a); return 0;
+    case 123: if (!m.h.value_c_present) return kNotRun; PUSH(m.h.value_c); return 0;
+    case 133: if (!m.h.value_b_present) return kNotRun; PUSH(m.h.value_b); return 0;
+    case 139: PUSH(m.nvars); return 0;
+    case 108: { POP(a); PUSH(__builtin_popcount((uint32_t)a)); return 0; }
+    case 129: {
+        POP(loc);
+        if (!m.h.party_location_valid) return kNotRun;
+        const int32_t level = (loc & 0xFFFF) >> 10, x = loc >> 5 & 31, y = loc & 31;
+        if (level == m.h.party_level) {
+            PUSH((x > m.h.party_x ? x - m.h.party_x : m.h.party_x - x) +
+                 (y > m.h.party_y ? y - m.h.party_y : m.h.party_y - y));
+        } else {
+            PUSH(-(m.h.party_level > level ? m.h.party_level - level : level - m.h.party_level));
+        }
+        return 0;
+    }
+    case 136: {
+        POP(n); POP(s); POP(k);
+        if (s < 0 || s > 99) return 0;
+        const uint32_t room = (uint32_t)(100 - s);
+        const int count = (int)((uint32_t)n < room ? (uint32_t)n : room);
+        if (k == INT32_MIN) return -2;
+        for (int i = 0; i < count; ++i) {
+            if (k < 0) {
+                m.locals[s + i] = -k;
+                m.local_state[s + i] = 1;
+            } else if (k < 100) {
+                if (k + i > 99) break;
+                m.locals[s + i] = m.locals[k + i];
+                m.local_state[s + i] = m.local_state[k + i];
+            } else {
+                m.locals[s + i] = k - 100;
+                m.local_state[s + i] = 1;
+            }
+        }
+        return 0;
+    }
+    // Reads and queued changes through the host.
+    case 8: {
+        POP(x);
+        if (!ops.get_thing_type) return kNotRun;
+        int32_t t = -1;
+        if (ops.get_thing_type(m.h.ctx, x, &t) < 0) return kNotRun;
+        PUSH(t);
+        return 0;
+    }
+    case 9: {
+        POP(b); POP(a);
+        if (!ops.delete_object || !m.deletions.push({a, b})) return kNotRun;
+        return 0;
+    }
+    case 10: {
+        POP(x); POP(y); POP(mask);
+        int32_t cell = 0;
+        if (const int r = pick_cell(m, mask, &cell)) return r;
+        if (!ops.add_object || !m.additions.push({x, y, cell})) return kNotRun;
+        return 0;
+    }
+    case 36: {
+        POP(a);
+        if (!m.h.verdict_present) return kNotRun;
+        m.h.verdict = a != 0;
+        return 0;
+    }
+    case 42: {
+        POP(y); POP(n); POP(x); POP(w);
+        if ((uint32_t)n > 29) return 0;
+        if (n > m.nvars || !ops.parameter_message) return kNotRun;
+        if (m.h.request_pending) {
+            w = m.h.request_value;
+            m.h.request_pending = 0;
+        }
+        Message msg{y, x, w, n, {}};
+        std::memcpy(msg.variables, m.vars, sizeof(int32_t) * (size_t)n);
+        return m.messages.push(msg) ? 0 : kNotRun;
+    }
+    case 47: { POP(b); POP(a); return ops.say_text && m.spoken.push({a, b}) ? 0 : kNotRun; }
+    case 51: case 53: case 55: case 74: case 124: {
+        POP(o);
+        int32_t v = 0;
+        if ((uint32_t)o <= 0xFFFF) {
+            if (const Property *p = pending_property(m, (uint16_t)o, property_kind(code))) {
+                v = p->value;
+            } else {
+                if (!ops.get_object_property) return kNotRun;
+                const int r = ops.get_object_property(m.h.ctx, (uint16_t)o, property_kind(code), &v);
+                if (r < 0) return kNotRun;
+                if (r == 0) v = 0;
+            }
+        }
+        PUSH(v);
+        return 0;
+    }
+    case 52: case 54: case 56: case 75: case 125: {
+        POP(v); POP(o);
+        if (code == 52 || code == 56 || code == 75) v = v != 0;
+        if ((uint32_t)o > 0xFFFF) return 0;
+        if (!ops.get_object_property || !ops.set_object_property || !ops.normalize_object_property)
+            return kNotRun;
+        const int kind = property_kind(code);
+        int32_t current = 0;
+        const int got = ops.get_object_property(m.h.ctx, (uint16_t)o, kind, &current);
+        if (got < 0) return kNotRun;
+        if (got == 0) return 0;
+        const int norm = ops.normalize_object_property(m.h.ctx, (uint16_t)o, kind, &v);
+        if (norm < 0) return kNotRun;
+        if (norm == 0) return 0;
+        if (const Property *p = pending_property(m, (uint16_t)o, kind)) {
+            const_cast<Property *>(p)->value = v;
+            return 0;
+        }
+        return m.properties.push({(uint16_t)o, kind, v}) ? 0 : kNotRun;
+    }
+    case 62: { POP(a); return ops.teleport_party && m.teleports.push(a) ? 0 : kNotRun; }
+    case 69: { POP(c); POP(b); POP(a); return ops.play_sound && m.sounds.push({a, b, c}) ? 0 : kNotRun; }
+    case 71: {
+        POP(v);
+        if (!m.h.four_bits_present) return kNotRun;
+        for (int i = 0; i < 4; ++i) m.h.four_bits[i] = (uint8_t)(v & (1 << i));
+        return 0;
+    }
+    case 95: case 96: {
+        POP(b); POP(a);
+        return ops.mutate_monster_group && m.mutations.push({a, b, code == 96}) ? 0 : kNotRun;
+    }
+    case 131: {
+        POP(id);
+        int32_t byte = 0;
+        if (const int r = read_skin(m, id, &byte)) return r;
+        PUSH(byte);
+        return 0;
+    }
+    case 132: {
+        POP(id); POP(v);
+        if (!ops.get_skin || !ops.set_skin) return kNotRun;
+        int32_t old = 0;
+        if (const int r = read_skin(m, id, &old)) return r;
+        return m.skins.push({id, old, v}) ? 0 : kNotRun;
+    }
+    case 134: case 135: {
+        int32_t v = 0;
+        POP(c);
+        if (code == 135 && !pop(m, &v)) return -1;
+        if (!m.h.champions_valid || m.h.champion_count > 4) return kNotRun;
+        c = champion_index(m, c);
+        if (c & 0x10000) {
+            if (!ops.get_wing_talents) return kNotRun;
+            int32_t talents = c;
+            const int r = ops.get_wing_talents(m.h.ctx, c & 0xFFFF, &talents);
+            if (code == 134) {
+                if (r < 0) return kNotRun;
+                PUSH(talents);
+                return 0;
+            }
+            if (r > 0 && talents != v) {
+                // Made at once, outside the queues: the original changes the
+                // talents here, and a later failure of the run keeps it.
+                if (!ops.set_wing_talents || ops.set_wing_talents(m.h.ctx, c, v) <= 0) return kNotRun;
+                ++m.h.wing_change_count;
+                m.h.wing_change_selector = (uint16_t)c;
+                m.h.wing_change_old = talents;
+                m.h.wing_change_new = v;
+            }
+            return 0;
+        }
+        const bool in_range = c >= 0 && c < m.h.champion_count;
+        if (code == 134) {
+            PUSH(in_range ? (int32_t)m.h.champion_flags[c] : 0);
+        } else if (in_range) {
+            m.h.champion_flags[c] = (uint32_t)v;
+        }
+        return 0;
+    }
+    case 137: {
+        POP(d); POP(c); POP(b); POP(a);
+        if (!m.h.four_values_present) return kNotRun;
+        const int32_t next[4] = {a, b, c, d};
+        for (int i = 0; i < 4; ++i) {
+            if (m.h.four_values[i] != next[i]) m.h.four_values_changed = 1;
+            m.h.four_values[i] = next[i];
+        }
+        return 0;
+    }
+    case 138: {
+        POP(c); POP(b); POP(a);
+        if (!m.h.settings_present) return kNotRun;
+        const int32_t v[3] = {c, b, a};
+        for (int i = 0; i < 3; ++i) m.h.settings[i] = (uint8_t)((uint32_t)v[i] > 3 ? 3 : v[i]);
+        return 0;
+    }
+    default:
+        return kNotRun;
+    }
+}
+
+#undef POP
+#undef PUSH
+
+// A transfer through the cell (state, column), which must hold a jump
+// (want 12), a gosub (want 5) or either (want 0).
+int transfer_through(Machine &m, int32_t st, int32_t col, int want, int depth) {
+    const RqzV1DsaImportedAction *p = rqz_v1_vorrag_find_imported_action_column(m.state, m.dsa_index, st, col);
+    if (!p || !p->words || p->word_count <= 0) return kNotRun;
+    const int op = p->words[0] & 0x3F;
+    if ((want && op != want) || (!want && op != 12 && op != 5)) return kNotRun;
+    RqzV1DsaTransferSummary s;
+    if (rqz_v1_rqzwin_dsa_execute_authenticated_transfer_subset(m.state, m.dsa_index, st, col, depth, &s) != 0 ||
+        s.resolved_state < 0)
+        return kNotRun;
+    m.transferred = 1;
+    m.transfer = s;
+    m.transfer_state = st;
+    m.transfer_column = col;
+    return 0;
+}
+
+int apply(Machine &m) {
+    const RqzV1DsaHostOps &o = m.h.ops;
+    void *c = m.h.ctx;
+    auto fail = [](bool ok) { return !ok; };
+    for (int i = 0; i < m.skins.n; ++i, ++m.applied[0])
+        if (fail(o.set_skin && o.set_skin(c, m.skins.e[i].id, m.skins.e[i].new_byte) > 0)) return kNotRun;
+    for (int i = 0; i < m.properties.n; ++i, ++m.applied[5]) {
+        const Property &p = m.properties.e[i];
+        int32_t v = 0;
+        if (!o.get_object_property || !o.set_object_property || o.get_object_property(c, p.object, p.kind, &v) != 1 ||
+            o.set_object_property(c, p.object, p.kind, p.value) <= 0 ||
+            o.get_object_property(c, p.object, p.kind, &v) != 1)
+            return kNotRun;
+    }
+    for (int i = 0; i < m.teleports.n; ++i, ++m.applied[12])
+        if (fail(o.teleport_party && o.teleport_party(c, m.teleports.e[i]) > 0)) return kNotRun;
+    for (int i = 0; i < m.mutations.n; ++i, ++m.applied[13]) {
+        const Three &t = m.mutations.e[i];
+        if (fail(o.mutate_monster_group && o.mutate_monster_group(c, t.a, t.b, t.c) > 0)) return kNotRun;
+    }
+    for (int i = 0; i < m.deletions.n; ++i, ++m.applied[15])
+        if (fail(o.delete_object && o.delete_object(c, m.deletions.e[i].a, m.deletions.e[i].b) > 0)) return kNotRun;
+    for (int i = 0; i < m.additions.n; ++i, ++m.applied[16]) {
+        const Three &t = m.additions.e[i];
+        if (fail(o.add_object && o.add_object(c, t.a, t.b, t.c) > 0)) return kNotRun;
+    }
+    for (int i = 0; i < m.sounds.n; ++i, ++m.applied[20]) {
+        const Three &t = m.sounds.e[i];
+        if (fail(o.play_sound && o.play_sound(c, t.a, t.b, t.c) > 0)) return kNotRun;
+    }
+    for (int i = 0; i < m.spoken.n; ++i, ++m.applied[23])
+        if (fail(o.say_text && o.say_text(c, m.spoken.e[i].a, m.spoken.e[i].b) > 0)) return kNotRun;
+    for (int i = 0; i < m.switches.n; ++i, ++m.applied[28]) {
+        const Switch &s = m.switches.e[i];
+        if (fail(o.switch_action && o.switch_action(c, s.target, s.action, s.value, s.kind) > 0)) return kNotRun;
+    }
+    for (int i = 0; i < m.messages.n; ++i, ++m.applied[29]) {
+        const Message &s = m.messages.e[i];
+        if (fail(o.parameter_message && o.parameter_message(c, s.y, s.x, s.w, s.n, s.variables) > 0)) return kNotRun;
+    }
+    for (int i = 0; i < m.teleporter_copies.n; ++i, ++m.applied[30]) {
+        const Two &t = m.teleporter_copies.e[i];
+        if (fail(o.copy_teleporter && o.copy_teleporter(c, t.a, t.b) > 0)) return kNotRun;
+    }
+    if (m.h.request_pending) {
+        if (fail(o.request && o.request(c, 1, m.h.request_value) > 0)) return kNotRun;
+        ++m.applied[32];
+    }
+    return 0;
+}
+
+int32_t field_or_escape(uint16_t word, int low, int width, bool *escaped) {
+    const int32_t v = rqz_v1_dsa_field_signed(word, low, width);
+    *escaped = v == -(1 << (width - 1));
+    return v;
+}
+
+int run(Machine &m) {
+    const uint16_t *w = m.program->words;
+    const int count = m.program->word_count;
+    while (m.pc < count) {
+        const uint16_t word = w[m.pc++];
+        const int op = word & 0x3F;
+        auto ext = [&](int32_t *out, bool as_signed) {
+            if (m.pc >= count) return false;
+            const uint16_t v = w[m.pc++];
+            *out = as_signed ? (int32_t)(int16_t)v : (int32_t)v;
+            return true;
+        };
+        bool escaped = false;
+        auto next_of = [&](int low, int width) {
+            m.next_field = field_or_escape(word, low, width, &escaped);
+            return !escaped || ext(&m.next_field, true);
+        };
+        auto var = [&](int i) { return i < m.nvars ? m.vars[i] : 0; };
+        switch (op) {
+        case 1: case 15: case 22: {
+            if (!next_of(12, 4)) return -1;
+            const int action = (int)rqz_v1_dsa_field(word, 6, 2);
+            const int tmode = (int)rqz_v1_dsa_field(word, 8, 2), vmode = (int)rqz_v1_dsa_field(word, 10, 2);
+            int32_t target = tmode == 0 ? 0 : tmode == 1 ? var(0) : tmode == 2 ? var(1) : 0;
+            if (tmode == 3 && !ext(&target, false)) return -1;
+            int32_t value = vmode == 0 ? var(0) : var(1);
+            if (vmode == 2) {
+                int32_t low = 0, high = 0;
+                if (!ext(&low, false) || (op != 1 && !ext(&high, false))) return -1;
+                value = (int32_t)((uint32_t)low | (uint32_t)high << 16);
+            } else if (vmode == 3 && !pop(m, &value)) {
+                return -1;
+            }
+            if (action) {
+                if (!m.h.ops.switch_action) return kNotRun;
+                if (!m.switches.push({target, action - 1, value, op == 22 ? 68 : 77})) return kNotRun;
+            }
+            break;
+        }
+        case 2: {
+            int32_t value = (int32_t)rqz_v1_dsa_field(word, 9, 3);
+            if (value == 7 && !ext(&value, false)) return -1;
+            if (!next_of(12, 4)) return -1;
+            if (!m.h.ops.request || !m.h.request_present) return kNotRun;
+            m.h.request_pending = 1;
+            m.h.request_value = value;
+            break;
+        }
+        case 3: if (!next_of(6, 10)) return -1; break;
+        case 4: case 14: {
+            if (!next_of(10, 6)) return -1;
+            int32_t loc[2];
+            for (int i = 0; i < 2; ++i) {
+                const int mode = (int)rqz_v1_dsa_field(word, 6 + 2 * i, 2);
+                if (mode == 0 || mode == 1) {
+                    loc[i] = var(mode);
+                } else if (mode == 2) {
+                    int32_t low = 0, high = 0;
+                    if (!ext(&low, false) || (op == 14 && !ext(&high, false))) return -1;
+                    loc[i] = (int32_t)((uint32_t)low | (uint32_t)high << 16);
+                } else if (!pop(m, &loc[i])) {
+                    return -1;
+                }
+            }
+            if (!m.h.ops.copy_teleporter || !m.teleporter_copies.push({loc[0], loc[1]})) return kNotRun;
+            break;
+        }
+        case 6: {
+            const int kind = (int)rqz_v1_dsa_field(word, 6, 5);
+            if (kind == 29 || kind == 31) return -2;
+            if (!next_of(11, 5)) return -1;
+            int32_t v = 0;
+            if (kind < 26) {
+                v = m.vars[kind];
+            } else if (kind == 26 || kind == 27) {
+                if (!ext(&v, false)) return -1;
+            } else if (kind == 28) {
+                v = m.h.parameter;
+            } else {
+                int32_t low = 0, high = 0;
+                if (!ext(&low, false) || !ext(&high, false)) return -1;
+                v = (int32_t)((uint32_t)low | (uint32_t)high << 16);
+            }
+            if (!push(m, v)) return -1;
+            break;
+        }
+        case 7: {
+            if (!next_of(6, 10)) return -1;
+            if (!m.h.ops.fetch_object) return kNotRun;
+            int32_t a, b, c, d, v = 0;
+            if (!pop(m, &d) || !pop(m, &c) || !pop(m, &b) || !pop(m, &a)) return -1;
+            if (m.h.ops.fetch_object(m.h.ctx, a, b, c, d, &v) <= 0) return kNotRun;
+            if (!push(m, v)) return -1;
+            break;
+        }
+        case 8: {
+            if (!next_of(6, 10)) return -1;
+            int32_t a, b;
+            if (!pop(m, &b) || !pop(m, &a) || !push(m, a == b)) return -1;
+            break;
+        }
+        case 9: {
+            if (!next_of(6, 4)) return -1;
+            int32_t branch[2][3] = {};  // mode, state, column
+            for (int i = 0; i < 2; ++i) {
+                branch[i][0] = (int32_t)rqz_v1_dsa_field(word, i ? 14 : 11, 2);
+                if (branch[i][0] && !ext(&branch[i][1], false)) return -1;
+                if ((word >> (i ? 13 : 10) & 1) && !ext(&branch[i][2], false)) return -1;
+            }
+            int32_t cond;
+            if (!pop(m, &cond)) return -1;
+            const int32_t *b = branch[cond ? 0 : 1];
+            if (b[0] == 1 || b[0] == 2)
+                if (const int r = transfer_through(m, b[1], b[2], b[0] == 1 ? 12 : 5, 0)) return r;
+            break;
+        }
+        case 13: {
+            if (!next_of(11, 5)) return -1;
+            const int v = (int)rqz_v1_dsa_field(word, 6, 5);
+            if (v > 25) return -2;
+            if (!pop(m, &m.vars[v])) return -1;
+            break;
+        }
+        case 16: {
+            if (!next_of(6, 10)) return -1;
+            int32_t entries = 0;
+            if (!ext(&entries, false) || count - m.pc < 4 * entries) return -1;
+            const uint16_t *table = w + m.pc;
+            m.pc += 4 * entries;
+            int32_t key;
+            if (!pop(m, &key)) return -1;
+            int lo = 0, hi = entries - 1;
+            while (lo <= hi) {
+                const int mid = (lo + hi) / 2;
+                const uint16_t *e = table + 4 * mid;
+                const uint32_t k = (uint32_t)e[0] | (uint32_t)e[1] << 16;
+                if (k == (uint32_t)key) {
+                    const uint32_t target = (uint32_t)e[2] | (uint32_t)e[3] << 16;
+                    if (const int r = transfer_through(m, (int32_t)(target >> 8 & 0xFFFF), e[2] & 0xFF, 0, 0))
+                        return r;
+                    break;
+                }
+                if (k < (uint32_t)key) lo = mid + 1;
+                else hi = mid - 1;
+            }
+            break;
+        }
+        case 17: case 18: case 19: case 20: {
+            if (!next_of(13, 3)) return -1;
+            const int i = (int)rqz_v1_dsa_field(word, 6, 7);
+            if (op <= 18 && i > 99) return -2;
+            if (op >= 19 && i >= m.h.global_count) return -2;
+            if (op == 17) {
+                if (m.local_state[i] != 1) m.locals[i] = 0;
+                if (!push(m, m.locals[i])) return -1;
+            } else if (op == 18) {
+                if (!pop(m, &m.locals[i])) return -1;
+                m.local_state[i] = 1;
+            } else if (op == 19) {
+                if (!push(m, m.globals[i])) return -1;
+            } else if (!pop(m, &m.globals[i])) {
+                return -1;
+            }
+            break;
+        }
+        case 11: case 21: {
+            if (!next_of(13, 3)) return -1;
+            const int code = (int)rqz_v1_dsa_field(word, 6, 7) + (op == 21 ? 128 : 0);
+            if (code == 98 || code == 99) {
+                int32_t s, c;
+                if (!pop(m, &s) || !pop(m, &c)) return -1;
+                if (const int r = transfer_through(m, s, c, 0, code == 98 ? 0 : 1)) return r;
+                m.transfer_subcode = code;
+                if (code == 98) {
+                    m.next_field = m.transfer.resolved_state - m.dsa_state;
+                    return 0;
+                }
+                break;
+            }
+            if (!rqz_v1_rqzwin_dsa_subcode_is_run(code)) return kNotRun;
+            if (const int r = subcode(m, code)) return r;
+            break;
+        }
+        default:
+            return kNotRun;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int rqz_v1_rqzwin_dsa_subcode_is_run(int code) {
+    if (!rqz_v1_rqzwin_dsa_core_subcode_supported(code, nullptr) || code == 90) return 0;
+    switch (code) {
+    case 33: case 34: case 35: case 43: case 44: case 45: case 46: case 49: case 57: case 58: case 60: case 61:
+    case 63: case 64: case 65: case 66: case 68: case 72: case 73: case 76: case 77: case 78: case 92: case 100:
+    case 101: case 102: case 103: case 104: case 105: case 106: case 107: case 109: case 110: case 112: case 113:
+    case 114: case 115: case 116: case 117: case 118: case 119: case 121: case 122: case 130:
+        return 0;  // their queues and host reads are not built yet
+    default:
+        return 1;
+    }
+}
+
+int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *state, int dsa_index, int dsa_state,
+                                                         int ordinal, RqzV1DsaHost *host,
+                                                         RqzV1DsaExecutionRecord *record) {
+    if (!state || !host || !record) return -1;
+    if (host->variable_count < 0 || (!host->variables && host->variable_count > 0) || host->global_count < 0 ||
+        host->global_count > RQZ_DSA_GLOBALS || (!host->globals && host->global_count > 0))
+        return -1;
+    if (host->settings_present)
+        for (uint8_t s : host->settings)
+            if (s > 3) return -1;
+    if (dsa_index < 0 || dsa_index > 255 || ordinal < 0) return 1;
+    const RqzV1DsaImportedAction *p = rqz_v1_vorrag_find_imported_action(state, dsa_index, dsa_state, ordinal);
+    if (!p || !p->words || p->word_count <= 0) return 1;
+
+    Machine &m = s_machine;
+    std::memset(&m, 0, sizeof m);
+    m.state = state;
+    m.dsa_index = dsa_index;
+    m.dsa_state = dsa_state;
+    m.program = p;
+    m.nvars = host->variable_count > RQZ_DSA_VARIABLES ? RQZ_DSA_VARIABLES : host->variable_count;
+    if (m.nvars) std::memcpy(m.vars, host->variables, sizeof(int32_t) * (size_t)m.nvars);
+    if (host->global_count) std::memcpy(m.globals, host->globals, sizeof(int32_t) * (size_t)host->global_count);
+    m.h = *host;
+    m.result = -1;
+    int status = run(m);
+    // The one effect that outlives a failed run is already made; its
+    // record goes back with it.
+    host->wing_change_count = m.h.wing_change_count;
+    host->wing_change_selector = m.h.wing_change_selector;
+    host->wing_change_old = m.h.wing_change_old;
+    host->wing_change_new = m.h.wing_change_new;
+    if (status != 0) return status;
+    status = apply(m);
+    std::memset(record, 0, sizeof *record);
+    std::memcpy(record->applied, m.applied, sizeof m.applied);
+    if (status != 0) return status;
+
+    if (m.nvars) std::memcpy(host->variables, m.vars, sizeof(int32_t) * (size_t)m.nvars);
+    if (host->global_count) std::memcpy(host->globals, m.globals, sizeof(int32_t) * (size_t)host->global_count);
+    if (host->verdict_present) host->verdict = m.h.verdict;
+    if (host->random_allowed) host->random_seed = m.h.random_seed;
+    if (host->settings_present) std::memcpy(host->settings, m.h.settings, sizeof host->settings);
+    if (host->four_values_present) {
+        std::memcpy(host->four_values, m.h.four_values, sizeof host->four_values);
+        host->four_values_changed = m.h.four_values_changed;
+    }
+    if (host->four_bits_present) std::memcpy(host->four_bits, m.h.four_bits, sizeof host->four_bits);
+    if (host->request_present) {
+        host->request_pending = m.h.request_pending;
+        host->request_value = m.h.request_value;
+    }
+    std::memcpy(host->champion_flags, m.h.champion_flags, sizeof host->champion_flags);
+    record->next_field = m.next_field;
+    record->result = m.result;
+    record->transferred = m.transferred;
+    record->program_counter = (uint16_t)m.pc;
+    record->stack_depth = (uint16_t)m.depth;
+    record->transfer = m.transfer;
+    record->transfer_state = m.transfer_state;
+    record->transfer_column = m.transfer_column;
+    record->transfer_subcode = m.transfer_subcode;
+    return 0;
+}

@@ -1,0 +1,282 @@
+// The DSA stack machine against a recording host: effects queued during
+// interpretation and applied in the fixed order only after the last word,
+// write-back of the outputs, nothing applied or written back after a
+// failure (except a wing-talent change), transfers, and the subcodes as a
+// table of stack before and after.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rqz_dsa_assembler.h"
+#include "rqz_dsa_fixture.h"
+#include "rqz_dsa_recording_host.h"
+#include "rqz_v1_dsa_machine.h"
+
+namespace {
+
+using namespace gktest::dsa;
+using gktest::DsaCell;
+using gktest::DsaStateFixture;
+using gktest::RecordingDsaHost;
+
+struct MachineRun {
+    DsaStateFixture f;
+    RecordingDsaHost h;
+    std::vector<int32_t> vars;
+    std::vector<int32_t> globals;
+    RqzV1DsaExecutionRecord record{};
+    explicit MachineRun(const Words &program, std::vector<DsaCell> more = {}, int nvars = 2, int nglobals = 26)
+        : vars(26, 0), globals(100, 0) {
+        more.insert(more.begin(), DsaCell{.index = 1, .state = 0, .column = 0, .words = program});
+        f.import(more);
+        h.fill_all();
+        for (int i = 0; i < 26; ++i) vars[i] = 11 + i;
+        h.host.variables = vars.data();
+        h.host.variable_count = nvars;
+        h.host.globals = globals.data();
+        h.host.global_count = nglobals;
+    }
+    int go() { return rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(f.state, 1, 0, 0, &h.host, &record); }
+};
+
+TEST(RqzDsaMachine, QueuedEffectsApplyInTheFixedOrderThenOutputsGoBack) {
+    MachineRun r(program({push(0x40), push(3), sub(132),                   // skin 3 becomes 0x40
+                   push(500), push(4), sub(54),                     // property kind 3 of object 500
+                   push(77), sub(62),                               // party teleport
+                   push(1), push(2), sub(95),                       // monster group mutation
+                   push(8), push(9), sub(9),                        // object deletion
+                   push(4), push(2), push(3), sub(10),              // object addition in cell 4
+                   push(1), push(2), push(3), sub(69),              // sound
+                   push(5), push(6), sub(47),                       // spoken text
+                   switch_action(1, 2, 3, 2, 7, 9),                 // switch action 1 on 7 with 9
+                   push(5), push(6), push(2), push(8), sub(42),     // message with variables A and B
+                   teleporter(4, 2, 2, {21, 22}),                   // teleporter copy
+                   request(3),                                      // host request
+                   push(1), sub(36), push(0xA), sub(71), push(-4), store(1), push(33), store_global(25), push(99), store(2),
+                   push(1000), sub(67), store(0)}));
+    r.h.host.verdict_present = 1;
+    r.h.host.four_bits_present = 1;
+    r.h.host.request_present = 1;
+    r.h.host.random_allowed = 1;
+    r.h.host.random_seed = 12345;
+    ASSERT_EQ(r.go(), 0);
+    const std::vector<std::string> expected = {
+        "get_skin 3", "get_property 500 3", "normalize 500 3 4",
+        // the apply phase
+        "set_skin 3 64", "get_property 500 3", "set_property 500 3 4", "get_property 500 3", "teleport 77",
+        "mutate 1 2 0", "delete 8 9", "add 3 2 4", "sound 1 2 3", "say 5 6", "switch 7 1 9 77",
+        "message 8 6 5 2 v11 v12", "teleporter 21 22", "request 1 3"};
+    EXPECT_EQ(r.h.log, expected);
+    const uint32_t seed = 12345u * 3141592621u + 11u;
+    EXPECT_EQ(r.h.host.random_seed, seed);
+    EXPECT_EQ(r.vars[0], (int32_t)(((seed >> 8) & 0xFFFF) % 1000));
+    EXPECT_EQ(r.vars[1], -4);
+    EXPECT_EQ(r.vars[2], 13) << "only the first n variables go back";
+    EXPECT_EQ(r.globals[25], 33);
+    EXPECT_EQ(r.h.host.verdict, 1);
+    EXPECT_EQ(std::vector<int>(r.h.host.four_bits, r.h.host.four_bits + 4), (std::vector<int>{0, 2, 0, 8}));
+    EXPECT_EQ(r.record.stack_depth, 0);
+    EXPECT_EQ(r.record.result, -1);
+}
+
+TEST(RqzDsaMachine, AFailedRunAppliesAndWritesNothingButTheWingChange) {
+    struct Case {
+        const char *name;
+        Words program;
+        int status;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"a deletion then a pop of an empty stack", program({push(8), push(9), sub(9), push(1), store(0), sub(7)}),
+         -1, {}},
+        {"a wing change then a pop of an empty stack",
+         program({push(9), push(0x10001), sub(135), push(1), store(0), sub(7)}), -1,
+         {"get_talents 1", "set_talents 65537 9"}},
+        {"global index equal to the count", program({push(1), store(0), load_global(26)}), -2, {}},
+        {"a subcode the machine does not run", program({push(1), store(0), sub(92)}), 2, {}},
+        {"a host that refuses in the apply phase", program({push(1), store(0), push(1), push(2), push(3), sub(69)}),
+         2, {"sound 1 2 3"}},
+    };
+    for (const Case &c : cases) {
+        MachineRun r(c.program);
+        r.h.host.champions_valid = 1;
+        r.h.answers["sound"] = 0;
+        EXPECT_EQ(r.go(), c.status) << c.name;
+        EXPECT_EQ(r.h.log, c.log) << c.name;
+        EXPECT_EQ(r.vars[0], 11) << c.name << ": nothing written back";
+        if (c.log.size() == 2) {
+            EXPECT_EQ(r.h.talents[1], 9) << c.name;
+            EXPECT_EQ(r.h.host.wing_change_count, 1) << c.name;
+        }
+    }
+}
+
+TEST(RqzDsaMachine, ProgramsReadBackTheirOwnPendingWrites) {
+    MachineRun r(program({push(500), push(7), sub(54), push(500), sub(53), store(0)}));
+    r.h.properties[{500, 3}] = 2;
+    ASSERT_EQ(r.go(), 0);
+    EXPECT_EQ(r.vars[0], 7) << "the written value, not the host's";
+    EXPECT_EQ(r.h.log[0], "get_property 500 3");
+    EXPECT_EQ(r.h.log[1], "normalize 500 3 7");
+    EXPECT_EQ(r.h.log[2], "get_property 500 3") << "the next call is the apply phase's";
+}
+
+TEST(RqzDsaMachine, TransfersMoveTheStateAndSubcode98EndsTheProgram) {
+    const std::vector<DsaCell> cells = {{.index = 1, .state = 4, .column = 2, .words = jump(6, 1)},
+                                        {.index = 1, .state = 9, .column = 0, .words = gosub(1, 3)}};
+    {
+        MachineRun r(program({push(1), push(2), push(3), sub(69), push(2), push(4), sub(98), push(5), store(0)}), cells);
+        ASSERT_EQ(r.go(), 0);
+        EXPECT_EQ(r.h.log, std::vector<std::string>{"sound 1 2 3"}) << "queued effects are applied";
+        EXPECT_EQ(r.vars[0], 11) << "nothing after 98 runs";
+        EXPECT_EQ(r.record.transferred, 1);
+        EXPECT_EQ(r.record.transfer.resolved_state, 5);
+        EXPECT_EQ(r.record.next_field, 5);
+    }
+    struct Case {
+        const char *name;
+        Words program;
+        int status, resolved;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"a branch taken into a jump", program({push(1), branch({1, 4, 2}, {}), push(7), store(0)}), 0, 5},
+             {"a branch not taken", program({push(0), branch({1, 4, 2}, {}), push(7), store(0)}), 0, -1},
+             {"a branch whose cell holds a gosub, not a jump", program({push(1), branch({1, 9, -1}, {})}), 2, -1},
+             {"a table entry found", program({push(40), table({{5, 1, 1}, {40, 4, 2}, {70, 1, 1}}), push(7),
+                                              store(0)}),
+              0, 5},
+             {"a table key not found", program({push(41), table({{5, 1, 1}, {40, 4, 2}}), push(7), store(0)}), 0, -1},
+             {"subcode 99 continues", program({push(0), push(9), sub(99), push(7), store(0)}), 0, 12},
+         }) {
+        MachineRun r(c.program, cells);
+        ASSERT_EQ(r.go(), c.status) << c.name;
+        if (c.status) continue;
+        EXPECT_EQ(r.vars[0], 7) << c.name;
+        EXPECT_EQ(r.record.transferred, c.resolved >= 0) << c.name;
+        if (c.resolved >= 0) EXPECT_EQ(r.record.transfer.resolved_state, c.resolved) << c.name;
+    }
+}
+
+struct SubRow {
+    int code;
+    std::vector<int32_t> before;  // pushed in order
+    int status;
+    std::vector<int32_t> after;  // bottom first
+};
+
+TEST(RqzDsaSubcodes, StackBeforeAndAfter) {
+    const int32_t MIN = INT32_MIN;
+    const std::vector<SubRow> rows = {
+        {1, {0x7FFFFFFF, 1}, 0, {MIN}},
+        {2, {1, 2, 3, 4, 2}, 0, {1, 3, 4, 2}},
+        {2, {1, 2, 3}, -1, {}},
+        {3, {1, 2, 0}, 0, {1, 2, 2}},
+        {3, {1, 2, 2}, -1, {}},
+        {4, {5}, 0, {-5}},
+        {5, {3, 3}, 0, {1}},
+        {6, {1, 2, 9, 1}, 0, {1, 9}},
+        {6, {1, 2, 9, 0}, 0, {1, 2}},
+        {6, {1, 2, 9, 3}, -1, {}},
+        {7, {1, 2}, 0, {1}},
+        {7, {}, -1, {}},
+        {11, {4}, 0, {4, 4}},
+        {12, {MIN}, 0, {0x7FFFFFFF}},
+        {13, {1, 2}, 0, {2, 1}},
+        {14, {1}, 0, {2}},
+        {15, {1, 2}, 0, {1, 2, 1}},
+        {15, {1}, -1, {}},
+        {16, {1, 2, 3, 4, 2}, 0, {1, 4, 2, 3}},
+        {16, {1, 2, 3, 4, 0}, 0, {1, 2, 3, 4}},
+        {17, {1, 2, 3}, 0, {2, 3, 1}},
+        {18, {1, 2, 3}, 0, {3, 1, 2}},
+        {19, {12, 10}, 0, {8}},
+        {20, {1, 33}, 0, {2}},
+        {20, {-8, -2}, 0, {-2}},
+        {21, {0}, 0, {-1}},
+        {22, {12, 3}, 0, {15}},
+        {23, {1, 2}, 0, {1, 2, 1, 2}},
+        {24, {-7, 2}, 0, {-3}},
+        {24, {MIN, -1}, -1, {}},
+        {24, {5, 0}, -1, {}},
+        {25, {-7, 2}, 0, {-1}},
+        {25, {5, 0}, -1, {}},
+        {27, {-1, 0}, 0, {1}},
+        {50, {-1, 0}, 0, {0}},
+        {28, {1, 2, 3}, 0, {1}},
+        {29, {1, 2}, 0, {1}},
+        {30, {1, 2, 3}, 0, {1, 2, 3, 1}},
+        {30, {1, 2}, -1, {}},
+        {31, {-8, 1}, 0, {-4}},
+        {31, {1, -3}, 0, {8}},
+        {32, {0}, 0, {1}},
+        {37, {0x10000, 0x10000}, 0, {0}},
+        {38, {100}, -2, {}},
+        {48, {(2 << 16) | (3 << 10) | (4 << 5) | 5}, 0, {3, 4, 5, 2}},
+        {59, {2}, 0, {0}},
+        {70, {6, 3}, 0, {5}},
+        {92, {1, 2, 3, 4, 5}, 2, {}},
+        {97, {}, 2, {}},
+        {108, {-1}, 0, {32}},
+        {139, {}, 0, {2}},
+        {42, {1, 2, 30, 4}, 0, {}},
+        {42, {1, 2, 3, 4}, 2, {}},
+        {10, {5, 1, 1}, 2, {}},
+    };
+    for (const SubRow &row : rows) {
+        Words words;
+        for (int32_t v : row.before) words = program({words, push(v)});
+        words = program({words, sub(row.code)});
+        for (size_t i = row.after.size(); i-- > 0;) words = program({words, store_global((int)i)});
+        MachineRun r(words);
+        const int status = r.go();
+        const std::string name = "subcode " + std::to_string(row.code) + " on " + std::to_string(row.before.size());
+        ASSERT_EQ(status, row.status) << name;
+        if (status) continue;
+        EXPECT_EQ(r.record.stack_depth, 0) << name;
+        EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + (long)row.after.size()), row.after)
+            << name;
+    }
+}
+
+TEST(RqzDsaSubcodes, LocalsBlocksRandomAndCells) {
+    {
+        // 136 with k -7 from local 95 for ten locals fills 95-99 with 7.
+        MachineRun r(program({push(-7), push(95), push(10), sub(136), push(99), sub(38), store(0), push(94), sub(38),
+                       store(1)}));
+        ASSERT_EQ(r.go(), 0);
+        EXPECT_EQ(r.vars[0], 7);
+        EXPECT_EQ(r.vars[1], 0);
+    }
+    {
+        // 67 with n 0 answers 0 and still advances the seed.
+        MachineRun r(program({push(0), sub(67), store(0)}));
+        r.h.host.random_allowed = 1;
+        r.h.host.random_seed = 99;
+        ASSERT_EQ(r.go(), 0);
+        EXPECT_EQ(r.vars[0], 0);
+        EXPECT_EQ(r.h.host.random_seed, 99u * 3141592621u + 11u);
+    }
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        // 10 with mask 5 draws cell 1 or 4; mask 4 needs no random.
+        MachineRun r(program({push(5), push(1), push(1), sub(10), push(4), push(2), push(2), sub(10)}));
+        r.h.host.random_allowed = 1;
+        r.h.host.random_seed = seed;
+        ASSERT_EQ(r.go(), 0);
+        const uint32_t drawn = (seed * 3141592621u + 11u) >> 8;
+        EXPECT_EQ(r.h.log[0], drawn % 2 ? "add 1 1 4" : "add 1 1 1") << seed;
+        EXPECT_EQ(r.h.log[1], "add 2 2 4");
+    }
+    {
+        // 40 then 41: variables to locals and back; a position past the
+        // variable count is marked absent and reads 0.
+        MachineRun r(program({push(3), push(10), sub(40), push(5), store(0), push(6), store(1), push(2), push(10),
+                       sub(41), push(12), sub(38), store(1)}),
+              {}, 2);
+        ASSERT_EQ(r.go(), 0);
+        EXPECT_EQ(r.vars[0], 11);
+        EXPECT_EQ(r.vars[1], 0) << "local 12 was absent: it reads 0";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// A DSA host whose every operation is a fake: each call is logged as text
+// ("sound 1 2 3") and answered from a table (1 unless told otherwise); the
+// reads report values from a table keyed by their arguments.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "rqz_v1_dsa_machine.h"
+
+namespace gktest {
+
+struct RecordingDsaHost {
+    RqzV1DsaHost host{};
+    std::vector<std::string> log;
+    std::map<std::string, int> answers;  // operation name -> answer
+    std::map<std::tuple<uint16_t, int32_t>, int32_t> properties;  // (object, kind) -> value
+    std::map<int32_t, int32_t> skins, talents, thing_types;
+    int32_t fetched = 0;
+
+    RecordingDsaHost() {
+        host.ctx = this;
+    }
+    int answer(const std::string &name) const {
+        auto it = answers.find(name);
+        return it == answers.end() ? 1 : it->second;
+    }
+    static RecordingDsaHost &of(void *ctx) { return *static_cast<RecordingDsaHost *>(ctx); }
+    static int note(void *ctx, const std::string &name, std::initializer_list<int32_t> args) {
+        RecordingDsaHost &h = of(ctx);
+        std::string line = name;
+        for (int32_t a : args) line += " " + std::to_string(a);
+        h.log.push_back(line);
+        return h.answer(name);
+    }
+    // Every operation filled; `clear` leaves one out.
+    void fill_all() {
+        RqzV1DsaHostOps &o = host.ops;
+        o.request = [](void *c, int32_t p, int32_t v) { return note(c, "request", {p, v}); };
+        o.switch_action = [](void *c, int32_t t, int32_t a, int32_t v, int32_t k) {
+            return note(c, "switch", {t, a, v, k});
+        };
+        o.parameter_message = [](void *c, int32_t y, int32_t x, int32_t w, int32_t n, const int32_t *vars) {
+            std::string line = "message";
+            for (int32_t a : {y, x, w, n}) line += " " + std::to_string(a);
+            for (int i = 0; i < n; ++i) line += " v" + std::to_string(vars[i]);
+            of(c).log.push_back(line);
+            return of(c).answer("message");
+        };
+        o.say_text = [](void *c, int32_t a, int32_t b) { return note(c, "say", {a, b}); };
+        o.get_skin = [](void *c, int32_t id, int32_t *b) {
+            *b = of(c).skins[id];
+            return note(c, "get_skin", {id});
+        };
+        o.set_skin = [](void *c, int32_t id, int32_t b) {
+            of(c).skins[id] = b;
+            return note(c, "set_skin", {id, b});
+        };
+        o.get_wing_talents = [](void *c, int32_t ch, int32_t *v) {
+            *v = of(c).talents[ch];
+            return note(c, "get_talents", {ch});
+        };
+        o.set_wing_talents = [](void *c, int32_t ch, int32_t v) {
+            of(c).talents[ch & 0xFFFF] = v;
+            return note(c, "set_talents", {ch, v});
+        };
+        o.copy_teleporter = [](void *c, int32_t a, int32_t b) { return note(c, "teleporter", {a, b}); };
+        o.get_object_property = [](void *c, uint16_t obj, int32_t k, int32_t *v) {
+            *v = of(c).properties[{obj, k}];
+            return note(c, "get_property", {obj, k});
+        };
+        o.set_object_property = [](void *c, uint16_t obj, int32_t k, int32_t v) {
+            of(c).properties[{obj, k}] = v;
+            return note(c, "set_property", {obj, k, v});
+        };
+        o.normalize_object_property = [](void *c, uint16_t obj, int32_t k, int32_t *v) {
+            return note(c, "normalize", {obj, k, *v});
+        };
+        o.get_thing_type = [](void *c, int32_t x, int32_t *t) {
+            *t = of(c).thing_types[x];
+            return note(c, "thing_type", {x});
+        };
+        o.fetch_object = [](void *c, int32_t a, int32_t b, int32_t cc, int32_t d, int32_t *v) {
+            *v = of(c).fetched;
+            return note(c, "fetch", {a, b, cc, d});
+        };
+        o.teleport_party = [](void *c, int32_t a) { return note(c, "teleport", {a}); };
+        o.mutate_monster_group = [](void *c, int32_t a, int32_t b, int32_t f) { return note(c, "mutate", {a, b, f}); };
+        o.delete_object = [](void *c, int32_t a, int32_t b) { return note(c, "delete", {a, b}); };
+        o.add_object = [](void *c, int32_t x, int32_t y, int32_t cell) { return note(c, "add", {x, y, cell}); };
+        o.play_sound = [](void *c, int32_t a, int32_t b, int32_t cc) { return note(c, "sound", {a, b, cc}); };
+    }
+};
+
+}  // namespace gktest
