@@ -92,6 +92,49 @@ struct RecordingDsaHost {
         o.delete_object = [](void *c, int32_t a, int32_t b) { return note(c, "delete", {a, b}); };
         o.add_object = [](void *c, int32_t x, int32_t y, int32_t cell) { return note(c, "add", {x, y, cell}); };
         o.play_sound = [](void *c, int32_t a, int32_t b, int32_t cc) { return note(c, "sound", {a, b, cc}); };
+        o.cast_spell = [](void *c, const int32_t *v, int32_t flag) {
+            return note(c, "spell", {v[0], v[13], flag});
+        };
+        o.throw_object = [](void *c, const int32_t *v) { return note(c, "throw", {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}); };
+        o.move_object = [](void *c, const int32_t *v) {
+            return note(c, "move", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
+        };
+        o.prepare_experience_plus = [](void *c, int32_t a, int32_t b, int32_t cc) {
+            return note(c, "prepare_experience", {a, b, cc});
+        };
+        o.add_experience_plus = [](void *c, int32_t a, int32_t b, int32_t cc) { return note(c, "experience", {a, b, cc}); };
+        o.prepare_cause_poison = [](void *c, int32_t p, int32_t a) { return note(c, "prepare_poison", {p, a}); };
+        o.commit_cause_poison = [](void *c, int32_t p, int32_t a) { return note(c, "poison", {p, a}); };
+        o.get_level_multiplier = [](void *c, int32_t x, int32_t *v) {
+            *v = 3;
+            return note(c, "multiplier", {x});
+        };
+        o.is_carried = [](void *c, int32_t a, int32_t b, int32_t *v) {
+            *v = 1;
+            return note(c, "carried", {a, b});
+        };
+        o.inspect_cells = [](void *c, int32_t a, int32_t b, int32_t first, int32_t n, int32_t *v) {
+            *v = first + n;
+            return note(c, "inspect", {a, b, first, n});
+        };
+        o.get_champion_possession = [](void *c, int32_t ch, int32_t slot, int32_t *v) {
+            *v = 100 + slot;
+            return note(c, "possession", {ch, slot});
+        };
+        o.get_monster_possession = [](void *c, int32_t g, int32_t i, int32_t *v) {
+            *v = 200 + i;
+            return note(c, "monster_possession", {g, i});
+        };
+        o.get_mastery = [](void *c, int32_t a, int32_t b, int32_t cc, int32_t *v) {
+            *v = 6;
+            return note(c, "mastery", {a, b, cc});
+        };
+        o.discard_text = [](void *c) { return note(c, "discard", {}); };
+        o.has_wing_character = [](void *c, int32_t k) { return note(c, "wing_character", {k}); };
+        o.get_info = [](void *c, int32_t id, int32_t *v) {
+            for (int i = 0; i < 4; ++i) v[i] = id + i;
+            return note(c, "info", {id});
+        };
     }
 };
 

@@ -47,6 +47,22 @@ struct RqzV1DsaHostOps {
     int (*delete_object)(void *ctx, int32_t a, int32_t b);
     int (*add_object)(void *ctx, int32_t x, int32_t y, int32_t cell);
     int (*play_sound)(void *ctx, int32_t a, int32_t b, int32_t c);
+    int (*cast_spell)(void *ctx, const int32_t *values14, int32_t flag);
+    int (*throw_object)(void *ctx, const int32_t *values7);
+    int (*move_object)(void *ctx, const int32_t *values10);
+    int (*prepare_experience_plus)(void *ctx, int32_t a, int32_t b, int32_t c);
+    int (*add_experience_plus)(void *ctx, int32_t a, int32_t b, int32_t c);
+    int (*prepare_cause_poison)(void *ctx, int32_t p, int32_t a);
+    int (*commit_cause_poison)(void *ctx, int32_t p, int32_t a);
+    int (*get_level_multiplier)(void *ctx, int32_t x, int32_t *multiplier);
+    int (*is_carried)(void *ctx, int32_t a, int32_t b, int32_t *result);
+    int (*inspect_cells)(void *ctx, int32_t a, int32_t b, int32_t first_cell, int32_t cells, int32_t *result);
+    int (*get_champion_possession)(void *ctx, int32_t champion, int32_t slot, int32_t *object);
+    int (*get_monster_possession)(void *ctx, int32_t group, int32_t index, int32_t *object);
+    int (*get_mastery)(void *ctx, int32_t a, int32_t b, int32_t c, int32_t *mastery);
+    int (*discard_text)(void *ctx);
+    int (*has_wing_character)(void *ctx, int32_t key);
+    int (*get_info)(void *ctx, int32_t id, int32_t *values4);
 };
 
 struct RqzV1DsaHost {

@@ -32,6 +32,16 @@ struct Three {
 struct Switch {
     int32_t target, action, value, kind;
 };
+struct Spell {
+    int32_t values[14];
+    int32_t flag;
+};
+struct Seven {
+    int32_t v[7];
+};
+struct Ten {
+    int32_t v[10];
+};
 struct Message {
     int32_t y, x, w, n;
     int32_t variables[29];
@@ -55,15 +65,21 @@ struct Machine {
     RqzV1DsaTransferSummary transfer;
     Queue<Skin> skins;                // 1
     Queue<Property> properties;       // 6
+    Queue<Three> experience;          // 9
+    Queue<Two> poisonings;            // 11
     Queue<int32_t> teleports;         // 13
     Queue<Three> mutations;           // 14
+    Queue<Ten> moves;                 // 15
     Queue<Two> deletions;             // 16
     Queue<Three> additions;           // 17
+    Queue<Seven> throws;              // 18
+    Queue<Spell> spells;              // 19
     Queue<Three> sounds;              // 21
     Queue<Two> spoken;                // 24
     Queue<Switch> switches;           // 29
     Queue<Message> messages;          // 30
     Queue<Two> teleporter_copies;     // 31
+    int32_t discard_text;             // 32, one only
     uint16_t applied[33];
 };
 
@@ -452,6 +468,153 @@ int subcode(Machine &m, int code) {
         for (int i = 0; i < 3; ++i) m.h.settings[i] = (uint8_t)((uint32_t)v[i] > 3 ? 3 : v[i]);
         return 0;
     }
+    // Operations no binding fills: the rows fail as a missing operation
+    // does (35 and 78 with -1, as their rows say).
+    case 35: { POP(e); POP(d); POP(c); POP(b); POP(a); return -1; }
+    case 78: { POP(d); POP(c); POP(b); POP(a); return -1; }
+    case 68: return kNotRun;  // before any pop
+    case 72: case 65: case 66: { POP(c); POP(b); POP(a); return kNotRun; }
+    case 92: { POP(e); POP(d); POP(c); POP(b); POP(a); return kNotRun; }
+    case 118: case 122: { POP(b); POP(a); return kNotRun; }
+    case 121: {
+        POP(v); POP(k);
+        return (uint32_t)k > 9 ? 0 : kNotRun;
+    }
+    case 43: case 119: {
+        if (m.nvars != 14 || !ops.cast_spell) return kNotRun;
+        Spell spell{};
+        std::memcpy(spell.values, m.vars, sizeof spell.values);
+        spell.flag = code == 119;
+        return m.spells.push(spell) ? 0 : kNotRun;
+    }
+    case 61: {
+        Seven t{};
+        for (int i = 6; i >= 0; --i)
+            if (!pop(m, &t.v[i])) return -1;
+        return ops.throw_object && m.throws.push(t) ? 0 : kNotRun;
+    }
+    case 73: {
+        Ten t{};
+        for (int i = 9; i >= 0; --i)
+            if (!pop(m, &t.v[i])) return -1;
+        if (const int r = pick_cell(m, t.v[7], &t.v[7])) return r;
+        return ops.move_object && m.moves.push(t) ? 0 : kNotRun;
+    }
+    case 113: {
+        POP(c); POP(b); POP(a);
+        if (c <= 0) return 0;
+        if (!ops.prepare_experience_plus || !ops.add_experience_plus) return kNotRun;
+        const int r = ops.prepare_experience_plus(m.h.ctx, a, b, c);
+        if (r < 0) return kNotRun;
+        if (r == 0) return 0;
+        return m.experience.push({a, b, c}) ? 0 : kNotRun;
+    }
+    case 110: {
+        POP(p); POP(a);
+        if (p < 0) return 0;
+        if (!ops.prepare_cause_poison || !ops.commit_cause_poison) return kNotRun;
+        const int r = ops.prepare_cause_poison(m.h.ctx, p, a);
+        if (r < 0) return kNotRun;
+        if (r == 0) return 0;
+        return m.poisonings.push({p, a}) ? 0 : kNotRun;
+    }
+    case 112: {
+        POP(x);
+        if (!ops.get_level_multiplier) return kNotRun;
+        int32_t v = 1;
+        if (ops.get_level_multiplier(m.h.ctx, x, &v) < 0) return kNotRun;
+        PUSH(v);
+        return 0;
+    }
+    case 114: case 107: case 109: {
+        POP(b); POP(a);
+        int32_t v = code == 114 ? -1 : 0;
+        int r = -1;
+        if (code == 114 && ops.is_carried) r = ops.is_carried(m.h.ctx, a, b, &v);
+        if (code != 114 && ops.inspect_cells)
+            r = ops.inspect_cells(m.h.ctx, a, b, code == 107 ? 0 : 4, code == 107 ? 3 : 4, &v);
+        if (r < 0) return kNotRun;
+        PUSH(v);
+        return 0;
+    }
+    case 46: {
+        POP(s); POP(c);
+        if ((uint32_t)c > 4) c = 0;
+        if (c == 4) c = m.h.current_champion;
+        if ((uint32_t)s > 29) s = 0;
+        if (!ops.get_champion_possession) return kNotRun;
+        int32_t o = -1;
+        if (ops.get_champion_possession(m.h.ctx, c, s, &o) < 0) return kNotRun;
+        PUSH(o);
+        return 0;
+    }
+    case 77: {
+        POP(i); POP(g);
+        int32_t o = -1;
+        if ((uint32_t)g <= 0xFFFF) {
+            if (!ops.get_monster_possession) return kNotRun;
+            if (ops.get_monster_possession(m.h.ctx, g, i, &o) < 0) return kNotRun;
+        }
+        PUSH(o);
+        return 0;
+    }
+    case 49: {
+        POP(c); POP(b); POP(a);
+        if (!ops.get_mastery) return kNotRun;
+        int32_t v = 0;
+        const int r = ops.get_mastery(m.h.ctx, a, b, c, &v);
+        if (r < 0) return kNotRun;
+        PUSH(r > 0 ? v : 0);
+        return 0;
+    }
+    case 115:
+        if (!ops.discard_text) return kNotRun;
+        m.discard_text = 1;
+        return 0;
+    case 106: case 116: case 117: {
+        int32_t s = 0;
+        POP(k);
+        if (code == 106 && !pop(m, &s)) return -1;
+        if (!m.h.champions_valid || m.h.champion_count > 4) return kNotRun;
+        const int count = m.h.champion_count < 0 ? 0 : m.h.champion_count;
+        int32_t r = code == 116 ? -1 : 0;
+        for (int i = 0; i < count; ++i) {
+            if (code == 106 && (s >> i & 1) && m.h.champion_values[i] >= 1)
+                r += __builtin_popcount((uint32_t)(k & m.h.champion_masks[i]));
+            if (code == 116 && m.h.champion_keys[i] == (uint16_t)k) r = i;
+            if (code == 117 && (m.h.champion_flags[i] & (uint32_t)k) == (uint32_t)k) r |= 1 << i;
+        }
+        if (code == 116 && r < 0) {
+            if (!ops.has_wing_character) return kNotRun;
+            const int h = ops.has_wing_character(m.h.ctx, k);
+            if (h < 0) return kNotRun;
+            r = h > 0 ? 5 : 4;
+        }
+        PUSH(r);
+        return 0;
+    }
+    case 105: {
+        POP(i);
+        if (m.nvars < 7 || !m.h.second_input_present) return kNotRun;
+        if ((uint32_t)i > 98) return 0;
+        const int64_t first = (int64_t)m.vars[0] * 1024 + (int64_t)m.vars[1] * 32 + m.vars[2];
+        const int64_t db = (int64_t)m.vars[1] - m.vars[5], dc = (int64_t)m.vars[2] - m.vars[6];
+        const int64_t second = (db < 0 ? -db : db) + (dc < 0 ? -dc : dc) - 1;
+        if (first < INT32_MIN || first > INT32_MAX || second > INT32_MAX) return -2;
+        m.locals[i] = (int32_t)first;
+        m.locals[i + 1] = (int32_t)second;
+        m.local_state[i] = m.local_state[i + 1] = 1;
+        return 0;
+    }
+    case 130: {
+        POP(id);
+        int32_t v[4] = {-1, -1, -1, -1};
+        const int r = ops.get_info ? ops.get_info(m.h.ctx, id & 0xFFFF, v) : 0;
+        if (r < 0) return kNotRun;
+        if (r == 0) v[2] = v[3] = -1;
+        for (int32_t x : v) PUSH(x);
+        return 0;
+    }
     default:
         return kNotRun;
     }
@@ -492,18 +655,32 @@ int apply(Machine &m) {
             o.get_object_property(c, p.object, p.kind, &v) != 1)
             return kNotRun;
     }
+    for (int i = 0; i < m.experience.n; ++i, ++m.applied[8]) {
+        const Three &t = m.experience.e[i];
+        if (fail(o.add_experience_plus && o.add_experience_plus(c, t.a, t.b, t.c) > 0)) return kNotRun;
+    }
+    for (int i = 0; i < m.poisonings.n; ++i, ++m.applied[10]) {
+        const Two &t = m.poisonings.e[i];
+        if (fail(o.commit_cause_poison && o.commit_cause_poison(c, t.a, t.b) > 0)) return kNotRun;
+    }
     for (int i = 0; i < m.teleports.n; ++i, ++m.applied[12])
         if (fail(o.teleport_party && o.teleport_party(c, m.teleports.e[i]) > 0)) return kNotRun;
     for (int i = 0; i < m.mutations.n; ++i, ++m.applied[13]) {
         const Three &t = m.mutations.e[i];
         if (fail(o.mutate_monster_group && o.mutate_monster_group(c, t.a, t.b, t.c) > 0)) return kNotRun;
     }
+    for (int i = 0; i < m.moves.n; ++i, ++m.applied[14])
+        if (fail(o.move_object && o.move_object(c, m.moves.e[i].v) > 0)) return kNotRun;
     for (int i = 0; i < m.deletions.n; ++i, ++m.applied[15])
         if (fail(o.delete_object && o.delete_object(c, m.deletions.e[i].a, m.deletions.e[i].b) > 0)) return kNotRun;
     for (int i = 0; i < m.additions.n; ++i, ++m.applied[16]) {
         const Three &t = m.additions.e[i];
         if (fail(o.add_object && o.add_object(c, t.a, t.b, t.c) > 0)) return kNotRun;
     }
+    for (int i = 0; i < m.throws.n; ++i, ++m.applied[17])
+        if (fail(o.throw_object && o.throw_object(c, m.throws.e[i].v) > 0)) return kNotRun;
+    for (int i = 0; i < m.spells.n; ++i, ++m.applied[18])
+        if (fail(o.cast_spell && o.cast_spell(c, m.spells.e[i].values, m.spells.e[i].flag) > 0)) return kNotRun;
     for (int i = 0; i < m.sounds.n; ++i, ++m.applied[20]) {
         const Three &t = m.sounds.e[i];
         if (fail(o.play_sound && o.play_sound(c, t.a, t.b, t.c) > 0)) return kNotRun;
@@ -521,6 +698,10 @@ int apply(Machine &m) {
     for (int i = 0; i < m.teleporter_copies.n; ++i, ++m.applied[30]) {
         const Two &t = m.teleporter_copies.e[i];
         if (fail(o.copy_teleporter && o.copy_teleporter(c, t.a, t.b) > 0)) return kNotRun;
+    }
+    if (m.discard_text) {
+        if (fail(o.discard_text && o.discard_text(c) > 0)) return kNotRun;
+        ++m.applied[31];
     }
     if (m.h.request_pending) {
         if (fail(o.request && o.request(c, 1, m.h.request_value) > 0)) return kNotRun;
@@ -730,10 +911,8 @@ int run(Machine &m) {
 int rqz_v1_rqzwin_dsa_subcode_is_run(int code) {
     if (!rqz_v1_rqzwin_dsa_core_subcode_supported(code, nullptr) || code == 90) return 0;
     switch (code) {
-    case 33: case 34: case 35: case 43: case 44: case 45: case 46: case 49: case 57: case 58: case 60: case 61:
-    case 63: case 64: case 65: case 66: case 68: case 72: case 73: case 76: case 77: case 78: case 92: case 100:
-    case 101: case 102: case 103: case 104: case 105: case 106: case 107: case 109: case 110: case 112: case 113:
-    case 114: case 115: case 116: case 117: case 118: case 119: case 121: case 122: case 130:
+    case 33: case 34: case 44: case 45: case 57: case 58: case 60: case 63: case 64: case 76: case 100: case 101:
+    case 102: case 103: case 104:
         return 0;  // their queues and host reads are not built yet
     default:
         return 1;

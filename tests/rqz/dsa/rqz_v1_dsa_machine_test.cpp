@@ -80,6 +80,22 @@ TEST(RqzDsaMachine, QueuedEffectsApplyInTheFixedOrderThenOutputsGoBack) {
     EXPECT_EQ(r.record.result, -1);
 }
 
+TEST(RqzDsaMachine, TheLaterQueuesKeepTheirPlacesInTheOrder) {
+    Words words;
+    for (int i = 0; i < 10; ++i) words = program({words, push(i == 7 ? 2 : i)});  // the cell mask: bit 2
+    MachineRun r(program({sub(115), sub(43), push(1), push(2), push(3), push(4), push(5), push(6), push(7), sub(61),
+                          push(8), push(9), sub(9), words, sub(73), push(77), sub(62), push(3), push(4),
+                          sub(110), push(1), push(2), push(3), sub(113)}),
+                 {}, 14);
+    ASSERT_EQ(r.go(), 0);
+    const std::vector<std::string> expected = {
+        "prepare_poison 4 3", "prepare_experience 1 2 3",
+        // the apply phase
+        "experience 1 2 3", "poison 4 3", "teleport 77", "move 0 1 2 3 4 5 6 2 8 9", "delete 8 9",
+        "throw 1 2 3 4 5 6 7", "spell 11 24 0", "discard"};
+    EXPECT_EQ(r.h.log, expected);
+}
+
 TEST(RqzDsaMachine, AFailedRunAppliesAndWritesNothingButTheWingChange) {
     struct Case {
         const char *name;
@@ -94,7 +110,7 @@ TEST(RqzDsaMachine, AFailedRunAppliesAndWritesNothingButTheWingChange) {
          program({push(9), push(0x10001), sub(135), push(1), store(0), sub(7)}), -1,
          {"get_talents 1", "set_talents 65537 9"}},
         {"global index equal to the count", program({push(1), store(0), load_global(26)}), -2, {}},
-        {"a subcode the machine does not run", program({push(1), store(0), sub(92)}), 2, {}},
+        {"a subcode whose operation no binding fills", program({push(1), store(0), sub(68)}), 2, {}},
         {"a host that refuses in the apply phase", program({push(1), store(0), push(1), push(2), push(3), sub(69)}),
          2, {"sound 1 2 3"}},
     };
@@ -222,6 +238,25 @@ TEST(RqzDsaSubcodes, StackBeforeAndAfter) {
         {42, {1, 2, 30, 4}, 0, {}},
         {42, {1, 2, 3, 4}, 2, {}},
         {10, {5, 1, 1}, 2, {}},
+        {35, {1, 2, 3, 4, 5}, -1, {}},
+        {78, {1, 2, 3, 4}, -1, {}},
+        {68, {1, 2, 3}, 2, {}},
+        {121, {10, 1}, 0, {}},
+        {121, {9, 1}, 2, {}},
+        {43, {}, 2, {}},
+        {112, {4}, 0, {3}},
+        {114, {1, 2}, 0, {1}},
+        {107, {1, 2}, 0, {3}},
+        {109, {1, 2}, 0, {8}},
+        {46, {9, 31}, 0, {100}},
+        {77, {70000, 3}, 0, {-1}},
+        {77, {7, 3}, 0, {203}},
+        {49, {1, 2, 3}, 0, {6}},
+        {116, {5}, 2, {}},
+        {130, {0x10005}, 0, {5, 6, 7, 8}},
+        {110, {3, -1}, 0, {}},
+        {113, {1, 2, 0}, 0, {}},
+        {105, {3}, 2, {}},
     };
     for (const SubRow &row : rows) {
         Words words;
@@ -236,6 +271,40 @@ TEST(RqzDsaSubcodes, StackBeforeAndAfter) {
         EXPECT_EQ(r.record.stack_depth, 0) << name;
         EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + (long)row.after.size()), row.after)
             << name;
+    }
+}
+
+TEST(RqzDsaSubcodes, ChampionFacts) {
+    struct Case {
+        const char *name;
+        Words program;
+        int32_t expected;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"106 counts shared mask bits of selected champions with a value",
+              program({push(0b111), push(0b1111), sub(106)}), 2 + 1},
+             {"116 finds the last champion with the key", program({push(0x10007), sub(116)}), 2},
+             {"116 without one asks for a wing character", program({push(9), sub(116)}), 5},
+             {"117 sets a bit for each champion holding the mask", program({push(0b100), sub(117)}), 0b110},
+             {"134 reads the current champion's flag word", program({push(4), sub(134)}), 0b110},
+             {"134 past the count reads 0", program({push(3), sub(134)}), 0},
+         }) {
+        MachineRun r(program({c.program, store(0)}));
+        RqzV1DsaHost &h = r.h.host;
+        h.champions_valid = 1;
+        h.champion_count = 3;
+        h.current_champion = 2;
+        const uint32_t flags[4] = {0b001, 0b100, 0b110, 0};
+        const uint16_t keys[4] = {7, 1, 7, 7}, masks[4] = {0b11, 0b1, 0b1000, 0xF};
+        const int32_t values[4] = {1, 1, 0, 1};
+        for (int i = 0; i < 4; ++i) {
+            h.champion_flags[i] = flags[i];
+            h.champion_keys[i] = keys[i];
+            h.champion_masks[i] = masks[i];
+            h.champion_values[i] = values[i];
+        }
+        ASSERT_EQ(r.go(), 0) << c.name;
+        EXPECT_EQ(r.vars[0], c.expected) << c.name;
     }
 }
 
