@@ -623,6 +623,41 @@ int subcode(Machine &m, int code) {
 #undef POP
 #undef PUSH
 
+// Subcode 90: variable A names an extended code, B how many variables to
+// push (C ends on top), then an optional block of variables copied into
+// the locals, then m variables that become A onward for the mapped subcode.
+int expand_indirect(Machine &m, int *mapped, int *count) {
+    if (m.nvars < 3 || m.nvars > RQZ_DSA_VARIABLES) return -1;
+    static const int16_t map[][2] = {{79, 9},  {80, 10}, {81, 68}, {83, 62}, {84, 63},  {85, 66},  {86, 73},
+                                     {87, 76}, {88, 58}, {89, 61}, {93, 95}, {94, 96}, {111, 110}, {126, 118}};
+    *mapped = 0;
+    for (const auto &row : map)
+        if (row[0] == m.vars[0]) *mapped = row[1];
+    if (!*mapped) return kNotRun;
+    const int32_t k = m.vars[1];
+    if (k < 0 || k > m.nvars - 3) return -1;
+    for (int32_t j = k + 1; j >= 2; --j)
+        if (!push(m, m.vars[j])) return -1;
+    int at = k + 2;  // the block flag
+    if (at >= m.nvars) return -1;
+    if (m.vars[at] != 0 && m.nvars >= 4) {
+        const int32_t length = m.vars[2], first = m.vars[3];
+        if (length < 0 || first < 0 || first > 100 || length > 100 - first || length > m.nvars - at - 1) return -1;
+        for (int32_t i = 0; i < length; ++i) {
+            m.locals[first + i] = m.vars[at + 1 + i];
+            m.local_state[first + i] = 1;
+        }
+        at += length;
+    }
+    ++at;  // m
+    if (at >= m.nvars) return -1;
+    const int32_t n = m.vars[at];
+    if (n < 0 || n > RQZ_DSA_VARIABLES || n > m.nvars - at - 1) return -1;
+    std::memmove(m.vars, m.vars + at + 1, sizeof(int32_t) * (size_t)n);
+    *count = n;
+    return 0;
+}
+
 // A transfer through the cell (state, column), which must hold a jump
 // (want 12), a gosub (want 5) or either (want 0).
 int transfer_through(Machine &m, int32_t st, int32_t col, int want, int depth) {
@@ -893,6 +928,18 @@ int run(Machine &m) {
                     m.next_field = m.transfer.resolved_state - m.dsa_state;
                     return 0;
                 }
+                break;
+            }
+            if (code == 90) {
+                int mapped = 0, n = 0;
+                if (const int r = expand_indirect(m, &mapped, &n)) return r;
+                if (!rqz_v1_rqzwin_dsa_subcode_is_run(mapped)) return kNotRun;
+                // The mapped subcode sees m variables; the run keeps its own count.
+                const int kept = m.nvars;
+                m.nvars = n;
+                const int r = subcode(m, mapped);
+                m.nvars = kept;
+                if (r) return r;
                 break;
             }
             if (!rqz_v1_rqzwin_dsa_subcode_is_run(code)) return kNotRun;

@@ -5,6 +5,7 @@
 // table of stack before and after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,33 @@ TEST(RqzDsaSubcodes, StackBeforeAndAfter) {
         EXPECT_EQ(r.record.stack_depth, 0) << name;
         EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + (long)row.after.size()), row.after)
             << name;
+    }
+}
+
+TEST(RqzDsaSubcodes, Subcode90ExpandsTheCodeInTheVariables) {
+    struct Case {
+        const char *name;
+        std::vector<int32_t> vars;
+        int status;
+        std::vector<std::string> log;
+        std::vector<int32_t> locals;  // locals 10 and 11 afterwards
+    };
+    const std::vector<Case> cases = {
+        {"code 82 has no mapping", {82, 0, 0, 0, 0}, 2, {}, {}},
+        {"fewer than three variables", {79, 0}, -1, {}, {}},
+        {"79 is a deletion of D and C", {79, 2, 5, 6, 0, 0}, 0, {"delete 6 5"}, {0, 0}},
+        {"a block into locals 10 and 11 first", {79, 2, 2, 10, 1, 40, 41, 0}, 0, {"delete 10 2"}, {40, 41}},
+        {"a block beyond the variables", {79, 2, 5, 10, 1, 40, 41, 0}, -1, {}, {}},
+        {"m variables reloaded for 93, a mutation", {93, 2, 3, 4, 0, 1, 9}, 0, {"mutate 4 3 0"}, {0, 0}},
+        {"m beyond the variables", {93, 0, 0, 3, 1}, -1, {}, {}},
+    };
+    for (const Case &c : cases) {
+        MachineRun r(program({sub(90), push(10), sub(38), store_global(0), push(11), sub(38), store_global(1)}), {},
+                     (int)c.vars.size());
+        std::copy(c.vars.begin(), c.vars.end(), r.vars.begin());
+        ASSERT_EQ(r.go(), c.status) << c.name;
+        EXPECT_EQ(r.h.log, c.log) << c.name;
+        if (c.status == 0) EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 2), c.locals) << c.name;
     }
 }
 
