@@ -3,6 +3,7 @@
 // reads report values from a table keyed by their arguments.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -131,6 +132,44 @@ struct RecordingDsaHost {
         };
         o.discard_text = [](void *c) { return note(c, "discard", {}); };
         o.has_wing_character = [](void *c, int32_t k) { return note(c, "wing_character", {k}); };
+        o.get_excell_flags = [](void *c, int32_t id, uint32_t *masks) {
+            for (int k = 0; k < 8; ++k) masks[k] = (k % 2) ? 0xFFFFFFFFu : 0;
+            return note(c, "get_excell", {id});
+        };
+        o.set_excell_flags = [](void *c, int32_t id, int32_t f) { return note(c, "set_excell", {id, f}); };
+        o.get_generator_delay = [](void *c, int32_t id, int32_t *v) {
+            *v = 12;
+            return note(c, "get_delay", {id});
+        };
+        o.set_generator_delay = [](void *c, int32_t id, int32_t v) { return note(c, "set_delay", {id, v}); };
+        o.commit_generator_delay = [](void *c, int32_t id, int32_t old, int32_t v) {
+            return note(c, "commit_delay", {id, old, v});
+        };
+        o.get_missile_info = [](void *c, uint16_t obj, int32_t *w) {
+            for (int i = 0; i < 4; ++i) w[i] = 50 + i;
+            return note(c, "get_missile", {obj});
+        };
+        o.set_missile_info = [](void *c, uint16_t obj, const int32_t *w) {
+            return note(c, "set_missile", {obj, w[0], w[1], w[2], w[3]});
+        };
+        o.get_party_info = [](void *c, int32_t *w) {
+            for (int i = 0; i < 12; ++i) w[i] = 70 + i;
+            return note(c, "party_info", {});
+        };
+        o.read_text = [](void *c, int32_t id, char *slot, int32_t capacity) {
+            std::snprintf(slot, (size_t)capacity, "text %d", id);
+            return note(c, "read_text", {id});
+        };
+        o.display_text = [](void *c, const char *text, int32_t v) {
+            of(c).log.push_back(std::string("display ") + text + " " + std::to_string(v));
+            return of(c).answer("display");
+        };
+        o.get_actuator_payload = [](void *c, int32_t a, uint32_t *payload, uint16_t *extra) {
+            *payload = 0x100u + (uint32_t)a;
+            *extra = 1;
+            return note(c, "get_payload", {a});
+        };
+        o.set_actuator_payload = [](void *c, int32_t a, uint32_t p) { return note(c, "set_payload", {a, (int32_t)p}); };
         o.get_info = [](void *c, int32_t id, int32_t *v) {
             for (int i = 0; i < 4; ++i) v[i] = id + i;
             return note(c, "info", {id});

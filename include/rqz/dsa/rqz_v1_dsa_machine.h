@@ -63,6 +63,20 @@ struct RqzV1DsaHostOps {
     int (*discard_text)(void *ctx);
     int (*has_wing_character)(void *ctx, int32_t key);
     int (*get_info)(void *ctx, int32_t id, int32_t *values4);
+    int (*get_excell_flags)(void *ctx, int32_t id, uint32_t *masks8);
+    int (*set_excell_flags)(void *ctx, int32_t id, int32_t flags);
+    int (*get_generator_delay)(void *ctx, int32_t id, int32_t *value);
+    int (*set_generator_delay)(void *ctx, int32_t id, int32_t value);
+    int (*commit_generator_delay)(void *ctx, int32_t id, int32_t old_value, int32_t new_value);
+    int (*get_missile_info)(void *ctx, uint16_t object, int32_t *words4);
+    int (*set_missile_info)(void *ctx, uint16_t object, const int32_t *words4);
+    int (*commit_missile_info)(void *ctx, uint16_t object, const int32_t *words4);
+    int (*get_party_info)(void *ctx, int32_t *words12);
+    int (*read_text)(void *ctx, int32_t id, char *slot, int32_t capacity);
+    int (*display_text)(void *ctx, const char *text, int32_t value);
+    int (*get_actuator_payload)(void *ctx, int32_t actuator, uint32_t *payload, uint16_t *extra);
+    int (*set_actuator_payload)(void *ctx, int32_t actuator, uint32_t payload);
+    int (*copy_actuator_payload)(void *ctx, int32_t source, int32_t target, uint32_t payload);
 };
 
 struct RqzV1DsaHost {

@@ -1,6 +1,7 @@
 #include "rqz_v1_dsa_machine.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,26 @@ struct Seven {
 struct Ten {
     int32_t v[10];
 };
+struct Excell {
+    int32_t id, flags;
+    uint32_t masks[8];
+};
+struct Delay {
+    int32_t id, value, old_value, old_known;
+};
+struct Missile {
+    uint16_t object;
+    int32_t words[4];
+};
+struct Payload {
+    int32_t target, source;
+    uint32_t payload;
+    uint16_t extra;
+};
+struct Display {
+    char text[RQZ_DSA_TEXT];
+    int32_t value;
+};
 struct Message {
     int32_t y, x, w, n;
     int32_t variables[29];
@@ -64,7 +85,10 @@ struct Machine {
     int32_t transferred, transfer_state, transfer_column, transfer_subcode;
     RqzV1DsaTransferSummary transfer;
     Queue<Skin> skins;                // 1
+    Queue<Excell> excell;             // 2
+    Queue<Delay> delays;              // 3
     Queue<Property> properties;       // 6
+    Queue<Missile> missiles;          // 7
     Queue<Three> experience;          // 9
     Queue<Two> poisonings;            // 11
     Queue<int32_t> teleports;         // 13
@@ -74,13 +98,18 @@ struct Machine {
     Queue<Three> additions;           // 17
     Queue<Seven> throws;              // 18
     Queue<Spell> spells;              // 19
+    Queue<Payload> payloads;          // 20
     Queue<Three> sounds;              // 21
     Queue<Two> spoken;                // 24
+    char texts[RQZ_DSA_TEXT_SLOTS][RQZ_DSA_TEXT];
     Queue<Switch> switches;           // 29
     Queue<Message> messages;          // 30
     Queue<Two> teleporter_copies;     // 31
     int32_t discard_text;             // 32, one only
     uint16_t applied[33];
+    // Last, so that a run clears everything before it and only this
+    // queue's count: its 100 text copies need no clearing.
+    Queue<Display> displayed;         // 25
 };
 
 // One run at a time, on the main thread: the state lives here, never on
@@ -131,6 +160,18 @@ int pick_cell(Machine &m, int32_t mask, int32_t *cell) {
         }
     }
     return kNotRun;
+}
+
+// The newest queued payload copy whose target is `target`.
+int rqz_v1_rqzwin_dsa_pending_actuator_copy_lookup(const Machine &m, uint16_t target, uint32_t *payload,
+                                                   uint16_t *extra) {
+    for (int i = m.payloads.n - 1; i >= 0; --i)
+        if ((uint16_t)m.payloads.e[i].target == target) {
+            *payload = m.payloads.e[i].payload;
+            *extra = m.payloads.e[i].extra;
+            return 1;
+        }
+    return 0;
 }
 
 const Property *pending_property(const Machine &m, uint16_t o, int32_t kind) {
@@ -615,6 +656,134 @@ int subcode(Machine &m, int code) {
         for (int32_t x : v) PUSH(x);
         return 0;
     }
+    case 44: {
+        POP(id);
+        int32_t f = 0;
+        bool pending = false;
+        for (int i = m.excell.n - 1; i >= 0 && !pending; --i)
+            if (m.excell.e[i].id == id) {
+                f = m.excell.e[i].flags;
+                pending = true;
+            }
+        if (!pending) {
+            if (!ops.get_excell_flags) return kNotRun;
+            uint32_t masks[8] = {};
+            if (ops.get_excell_flags(m.h.ctx, id, masks) < 0) return kNotRun;
+            const uint32_t bit = (uint32_t)id % 32;
+            for (int k = 0; k < 8; ++k) f |= (int32_t)((masks[k] >> bit & 1) << k);
+        }
+        PUSH(f);
+        return 0;
+    }
+    case 45: {
+        POP(id); POP(f);
+        if (!ops.get_excell_flags || !ops.set_excell_flags) return kNotRun;
+        Excell e{id, f, {}};
+        if (ops.get_excell_flags(m.h.ctx, id, e.masks) <= 0) return kNotRun;
+        return m.excell.push(e) ? 0 : kNotRun;
+    }
+    case 34: {
+        POP(id); POP(v);
+        if (!ops.get_generator_delay || (!ops.set_generator_delay && !ops.commit_generator_delay)) return kNotRun;
+        int32_t old = 0;
+        if (ops.get_generator_delay(m.h.ctx, id, &old) == 0) return kNotRun;
+        return m.delays.push({id, v & 0xFF, old, 1}) ? 0 : kNotRun;
+    }
+    case 100: {
+        POP(id);
+        int32_t v = -1;
+        bool pending = false;
+        for (int i = m.delays.n - 1; i >= 0 && !pending; --i)
+            if (m.delays.e[i].id == id && m.delays.e[i].old_known) {
+                v = m.delays.e[i].value;
+                pending = true;
+            }
+        if (!pending && (!ops.get_generator_delay || ops.get_generator_delay(m.h.ctx, id, &v) == 0)) return kNotRun;
+        PUSH(v);
+        return 0;
+    }
+    case 101: {
+        POP(o);
+        int32_t w[4] = {-1, -1, -1, -1};
+        if ((uint32_t)o <= 0xFFFF) {
+            bool pending = false;
+            for (int i = m.missiles.n - 1; i >= 0 && !pending; --i)
+                if (m.missiles.e[i].object == (uint16_t)o) {
+                    std::memcpy(w, m.missiles.e[i].words, sizeof w);
+                    pending = true;
+                }
+            if (!pending && (!ops.get_missile_info || ops.get_missile_info(m.h.ctx, (uint16_t)o, w) < 0))
+                return kNotRun;
+        }
+        for (int32_t x : w) PUSH(x);
+        return 0;
+    }
+    case 102: {
+        POP(o);
+        if ((uint32_t)o > 0xFFFF) return 0;
+        POP(w1); POP(w2); POP(w3);
+        if (!ops.get_missile_info || (!ops.set_missile_info && !ops.commit_missile_info)) return kNotRun;
+        for (int i = m.missiles.n - 1; i >= 0; --i)
+            if (m.missiles.e[i].object == (uint16_t)o) {
+                int32_t *w = m.missiles.e[i].words;
+                w[1] = w1, w[2] = w2, w[3] = w3;
+                return 0;
+            }
+        Missile mi{(uint16_t)o, {}};
+        const int r = ops.get_missile_info(m.h.ctx, (uint16_t)o, mi.words);
+        if (r < 0) return kNotRun;
+        if (r == 0) return 0;
+        mi.words[1] = w1, mi.words[2] = w2, mi.words[3] = w3;
+        return m.missiles.push(mi) ? 0 : kNotRun;
+    }
+    case 64: {
+        POP(n); POP(s);
+        if (!ops.get_party_info) return kNotRun;
+        int32_t words[12] = {};
+        if (ops.get_party_info(m.h.ctx, words) <= 0) return kNotRun;
+        if (s < 0 || s > 100 || n < 0 || s + n > 100) return 0;
+        for (int i = 0; i < n && i < 12; ++i) {
+            m.locals[s + i] = words[i];
+            m.local_state[s + i] = 1;
+        }
+        return 0;
+    }
+    case 103: {
+        POP(k); POP(id);
+        if ((uint32_t)k > 9) return 0;
+        if (!ops.read_text) return kNotRun;
+        std::memset(m.texts[k], 0, RQZ_DSA_TEXT);
+        if (ops.read_text(m.h.ctx, id, m.texts[k], RQZ_DSA_TEXT) < 0) return kNotRun;
+        m.texts[k][RQZ_DSA_TEXT - 1] = 0;
+        return 0;
+    }
+    case 104: {
+        POP(v); POP(k);
+        if ((uint32_t)k > 9) return 0;
+        if (!ops.display_text || m.displayed.n >= RQZ_DSA_QUEUE) return kNotRun;
+        Display &d = m.displayed.e[m.displayed.n++];
+        std::memcpy(d.text, m.texts[k], RQZ_DSA_TEXT);
+        d.value = v;
+        return 0;
+    }
+    case 76: {
+        POP(tgt); POP(src);
+        if (!ops.get_actuator_payload || (!ops.set_actuator_payload && !ops.copy_actuator_payload)) return kNotRun;
+        Payload p{tgt, src, 0, 0};
+        if (rqz_v1_rqzwin_dsa_pending_actuator_copy_lookup(m, (uint16_t)src, &p.payload, &p.extra) == 0) {
+            const int r = ops.get_actuator_payload(m.h.ctx, src, &p.payload, &p.extra);
+            if (r < 0) return kNotRun;
+            if (r == 0) return 0;
+        }
+        uint32_t current = 0;
+        uint16_t extra = 0;
+        if (rqz_v1_rqzwin_dsa_pending_actuator_copy_lookup(m, (uint16_t)tgt, &current, &extra) == 0) {
+            const int r = ops.get_actuator_payload(m.h.ctx, tgt, &current, &extra);
+            if (r < 0) return kNotRun;
+            if (r == 0) return 0;
+        }
+        return m.payloads.push(p) ? 0 : kNotRun;
+    }
     default:
         return kNotRun;
     }
@@ -682,6 +851,16 @@ int apply(Machine &m) {
     auto fail = [](bool ok) { return !ok; };
     for (int i = 0; i < m.skins.n; ++i, ++m.applied[0])
         if (fail(o.set_skin && o.set_skin(c, m.skins.e[i].id, m.skins.e[i].new_byte) > 0)) return kNotRun;
+    for (int i = 0; i < m.excell.n; ++i, ++m.applied[1])
+        if (fail(o.set_excell_flags && o.set_excell_flags(c, m.excell.e[i].id, m.excell.e[i].flags) > 0))
+            return kNotRun;
+    for (int i = 0; i < m.delays.n; ++i, ++m.applied[2]) {
+        const Delay &d = m.delays.e[i];
+        const int r = o.commit_generator_delay ? o.commit_generator_delay(c, d.id, d.old_value, d.value)
+                      : o.set_generator_delay  ? o.set_generator_delay(c, d.id, d.value)
+                                               : 0;
+        if (r <= 0) return kNotRun;
+    }
     for (int i = 0; i < m.properties.n; ++i, ++m.applied[5]) {
         const Property &p = m.properties.e[i];
         int32_t v = 0;
@@ -689,6 +868,13 @@ int apply(Machine &m) {
             o.set_object_property(c, p.object, p.kind, p.value) <= 0 ||
             o.get_object_property(c, p.object, p.kind, &v) != 1)
             return kNotRun;
+    }
+    for (int i = 0; i < m.missiles.n; ++i, ++m.applied[6]) {
+        const Missile &x = m.missiles.e[i];
+        const int r = o.commit_missile_info ? o.commit_missile_info(c, x.object, x.words)
+                      : o.set_missile_info  ? o.set_missile_info(c, x.object, x.words)
+                                            : 0;
+        if (r <= 0) return kNotRun;
     }
     for (int i = 0; i < m.experience.n; ++i, ++m.applied[8]) {
         const Three &t = m.experience.e[i];
@@ -716,12 +902,22 @@ int apply(Machine &m) {
         if (fail(o.throw_object && o.throw_object(c, m.throws.e[i].v) > 0)) return kNotRun;
     for (int i = 0; i < m.spells.n; ++i, ++m.applied[18])
         if (fail(o.cast_spell && o.cast_spell(c, m.spells.e[i].values, m.spells.e[i].flag) > 0)) return kNotRun;
+    for (int i = 0; i < m.payloads.n; ++i, ++m.applied[19]) {
+        const Payload &p = m.payloads.e[i];
+        const int r = o.copy_actuator_payload ? o.copy_actuator_payload(c, p.source, p.target, p.payload)
+                      : o.set_actuator_payload ? o.set_actuator_payload(c, p.target, p.payload)
+                                               : 0;
+        if (r <= 0) return kNotRun;
+    }
     for (int i = 0; i < m.sounds.n; ++i, ++m.applied[20]) {
         const Three &t = m.sounds.e[i];
         if (fail(o.play_sound && o.play_sound(c, t.a, t.b, t.c) > 0)) return kNotRun;
     }
     for (int i = 0; i < m.spoken.n; ++i, ++m.applied[23])
         if (fail(o.say_text && o.say_text(c, m.spoken.e[i].a, m.spoken.e[i].b) > 0)) return kNotRun;
+    for (int i = 0; i < m.displayed.n; ++i, ++m.applied[24])
+        if (fail(o.display_text && o.display_text(c, m.displayed.e[i].text, m.displayed.e[i].value) > 0))
+            return kNotRun;
     for (int i = 0; i < m.switches.n; ++i, ++m.applied[28]) {
         const Switch &s = m.switches.e[i];
         if (fail(o.switch_action && o.switch_action(c, s.target, s.action, s.value, s.kind) > 0)) return kNotRun;
@@ -958,9 +1154,8 @@ int run(Machine &m) {
 int rqz_v1_rqzwin_dsa_subcode_is_run(int code) {
     if (!rqz_v1_rqzwin_dsa_core_subcode_supported(code, nullptr) || code == 90) return 0;
     switch (code) {
-    case 33: case 34: case 44: case 45: case 57: case 58: case 60: case 63: case 64: case 76: case 100: case 101:
-    case 102: case 103: case 104:
-        return 0;  // their queues and host reads are not built yet
+    case 33: case 57: case 58: case 60: case 63:
+        return 0;  // the square and monster records are not built yet
     default:
         return 1;
     }
@@ -981,7 +1176,8 @@ int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *st
     if (!p || !p->words || p->word_count <= 0) return 1;
 
     Machine &m = s_machine;
-    std::memset(&m, 0, sizeof m);
+    std::memset(&m, 0, offsetof(Machine, displayed));
+    m.displayed.n = 0;
     m.state = state;
     m.dsa_index = dsa_index;
     m.dsa_state = dsa_state;

@@ -97,6 +97,28 @@ TEST(RqzDsaMachine, TheLaterQueuesKeepTheirPlacesInTheOrder) {
     EXPECT_EQ(r.h.log, expected);
 }
 
+TEST(RqzDsaMachine, PendingRecordsAreReadBackAndAppliedInTheirPlaces) {
+    MachineRun r(program({push(7), push(4), sub(103), push(4), push(99), sub(104),            // display "text 7"
+                          push(1), push(2), sub(76), push(3), push(1), sub(76),               // 2 takes 1's, 1 takes 3's
+                          push(2), push(1), sub(76),                                          // 1 takes 2's: 1's own
+                          push(9), push(8), push(7), push(600), sub(102),                     // missile 600
+                          push(600), sub(101), store(1), store(1), store(1), store(0),        // word 0 into A
+                          push(0x1FF), push(5), sub(34), push(5), sub(100), store(1),         // delay of 5
+                          push(0xA5), push(33), sub(45), push(33), sub(44), store_global(0),  // excell of 33
+                          push(64), push(2), sub(64)}));                                      // party info
+    ASSERT_EQ(r.go(), 0);
+    const std::vector<std::string> expected = {
+        "read_text 7", "get_payload 1", "get_payload 2", "get_payload 3", "get_payload 1", "get_missile 600", "get_delay 5",
+        "get_excell 33", "party_info",
+        // the apply phase: excell, delays, missiles, payloads, displayed texts
+        "set_excell 33 165", "commit_delay 5 12 255", "set_missile 600 50 7 8 9", "set_payload 2 257",
+        "set_payload 1 259", "set_payload 1 257", "display text 7 99"};
+    EXPECT_EQ(r.h.log, expected);
+    EXPECT_EQ(r.vars[0], 50);
+    EXPECT_EQ(r.vars[1], 255);
+    EXPECT_EQ(r.globals[0], 0xA5);
+}
+
 TEST(RqzDsaMachine, AFailedRunAppliesAndWritesNothingButTheWingChange) {
     struct Case {
         const char *name;
