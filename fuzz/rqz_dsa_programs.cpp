@@ -48,6 +48,46 @@ RqzV1DsaHostOps willing_ops() {
     o.delete_object = [](void *c, int32_t, int32_t) { return yes(c); };
     o.add_object = [](void *c, int32_t, int32_t, int32_t) { return yes(c); };
     o.play_sound = [](void *c, int32_t, int32_t, int32_t) { return yes(c); };
+    o.cast_spell = [](void *c, const int32_t *, int32_t) { return yes(c); };
+    o.throw_object = [](void *c, const int32_t *) { return yes(c); };
+    o.move_object = [](void *c, const int32_t *) { return yes(c); };
+    o.prepare_experience_plus = [](void *c, int32_t a, int32_t, int32_t) { return a % 2 ? yes(c) : 0; };
+    o.add_experience_plus = [](void *c, int32_t, int32_t, int32_t) { return yes(c); };
+    o.prepare_cause_poison = [](void *c, int32_t p, int32_t) { return p % 2 ? yes(c) : 0; };
+    o.commit_cause_poison = [](void *c, int32_t, int32_t) { return yes(c); };
+    o.get_level_multiplier = read_value;
+    o.is_carried = [](void *c, int32_t a, int32_t, int32_t *v) { return read_value(c, a, v); };
+    o.inspect_cells = [](void *c, int32_t a, int32_t, int32_t, int32_t, int32_t *v) { return read_value(c, a, v); };
+    o.get_champion_possession = [](void *c, int32_t a, int32_t, int32_t *v) { return read_value(c, a, v); };
+    o.get_monster_possession = [](void *c, int32_t a, int32_t, int32_t *v) { return read_value(c, a, v); };
+    o.get_mastery = [](void *c, int32_t a, int32_t, int32_t, int32_t *v) { return read_value(c, a, v); };
+    o.discard_text = yes;
+    o.has_wing_character = [](void *c, int32_t k) { return k % 3 - 1 + yes(c) - 1; };
+    o.get_excell_flags = [](void *c, int32_t id, uint32_t *masks) {
+        for (int k = 0; k < 8; ++k) masks[k] = (uint32_t)id * (uint32_t)k;
+        return id % 3 - 1 + yes(c) - 1;
+    };
+    o.set_excell_flags = [](void *c, int32_t, int32_t) { return yes(c); };
+    o.get_generator_delay = read_value;
+    o.commit_generator_delay = [](void *c, int32_t, int32_t, int32_t) { return yes(c); };
+    o.get_missile_info = [](void *c, uint16_t obj, int32_t *w) { return read_value(c, obj, w); };
+    o.set_missile_info = [](void *c, uint16_t, const int32_t *) { return yes(c); };
+    o.get_party_info = [](void *c, int32_t *w) { return read_value(c, 1, w); };
+    o.read_text = [](void *c, int32_t id, char *slot, int32_t capacity) {
+        std::memset(slot, 'a' + (id & 15), (size_t)capacity);  // no terminator: the machine adds it
+        return yes(c);
+    };
+    o.display_text = [](void *c, const char *text, int32_t) { return std::strlen(text) < 1001 ? yes(c) : -1; };
+    o.get_actuator_payload = [](void *c, int32_t a, uint32_t *p, uint16_t *extra) {
+        *p = (uint32_t)a;
+        *extra = 0;
+        return a % 3 - 1 + yes(c) - 1;
+    };
+    o.copy_actuator_payload = [](void *c, int32_t, int32_t, uint32_t) { return yes(c); };
+    o.get_info = [](void *c, int32_t id, int32_t *v) {
+        for (int i = 0; i < 4; ++i) v[i] = id + i;
+        return yes(c);
+    };
     return o;
 }
 
