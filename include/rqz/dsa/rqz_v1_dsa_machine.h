@@ -133,5 +133,46 @@ int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *st
                                                          int ordinal, RqzV1DsaHost *host,
                                                          RqzV1DsaExecutionRecord *record);
 
-// One subcode against the running machine (for the instruction loop).
+// 1 when the instruction loop runs the subcode here (90, 98 and 99 it
+// handles itself).
 int rqz_v1_rqzwin_dsa_subcode_is_run(int subcode);
+
+// What a filter or a saved timer runs a program with: the action's
+// identity, the host fields and operations (its variables and globals
+// pointers are set for each run), the globals, and what the runs left.
+struct RqzV1DsaStackRunner {
+    const RqzV1DsaState *dsa;
+    int32_t dsa_index, state, ordinal;
+    RqzV1DsaHost host;
+    int32_t globals[RQZ_DSA_GLOBALS];
+    int32_t global_count;
+    RqzV1DsaExecutionRecord record;
+    RqzV1DsaTransferSummary transfer;
+    int32_t run_count, transfer_count;
+};
+
+// Runs `program`, which must be the runner's (index, state, ordinal)
+// program and pass verification: a transfer program moves the runner's
+// state, a stack program runs and its outputs, variables and globals go
+// back. 1 on success; 0 on any failure, with the runner and the variables
+// unchanged.
+int rqz_v1_rqzwin_dsa_run_authenticated_filter_stack_action(const RqzV1DsaImportedAction *program,
+                                                            int32_t *variables, int variable_count,
+                                                            int second_input, RqzV1DsaStackRunner *runner);
+
+// A program of exactly a load and a store, run without the machine: 0 with
+// the value, both next fields, the length and the variable; 1 absent,
+// short or not starting with a load; 2 no store second or words after it;
+// -2 a refused kind or variable; -1 a missing extension word.
+struct RqzV1DsaLoadStoreResult {
+    int32_t value;
+    int32_t load_next, store_next;
+    int32_t length;
+    int32_t variable;
+};
+int rqz_v1_rqzwin_dsa_execute_load_action(const RqzV1DsaImportedAction *program, int32_t parameter,
+                                          int32_t *variables, int variable_count, RqzV1DsaLoadStoreResult *out);
+int rqz_v1_rqzwin_dsa_execute_authenticated_load_store_action(const RqzV1DsaState *state, int dsa_index,
+                                                              int dsa_state, int ordinal, int32_t parameter,
+                                                              int32_t *variables, int variable_count,
+                                                              RqzV1DsaLoadStoreResult *out);

@@ -1226,3 +1226,127 @@ int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *st
     record->transfer_subcode = m.transfer_subcode;
     return 0;
 }
+
+int rqz_v1_rqzwin_dsa_run_authenticated_filter_stack_action(const RqzV1DsaImportedAction *program,
+                                                            int32_t *variables, int variable_count,
+                                                            int second_input, RqzV1DsaStackRunner *runner) {
+    if (!program || !program->words || program->word_count <= 0 || !runner || variable_count < 0 ||
+        variable_count > RQZ_DSA_VARIABLES || (!variables && variable_count > 0) || !runner->dsa ||
+        runner->dsa_index < 0 || runner->ordinal < 0 || runner->global_count < 0 ||
+        runner->global_count > RQZ_DSA_GLOBALS)
+        return 0;
+    const RqzV1DsaState *s = runner->dsa;
+    if (rqz_v1_vorrag_find_imported_action(s, runner->dsa_index, runner->state, runner->ordinal) != program) return 0;
+    RqzV1DsaProgramSummary summary;
+    if (rqz_v1_rqzwin_dsa_verify_authenticated_core_program(s, runner->dsa_index, runner->state, runner->ordinal,
+                                                            &summary) != 0)
+        return 0;
+    if (summary.transfer_program) {
+        RqzV1DsaTransferSummary t;
+        if (rqz_v1_rqzwin_dsa_execute_authenticated_transfer_subset(s, runner->dsa_index, runner->state,
+                                                                    program->column, 0, &t) != 0 ||
+            t.resolved_state < 0)
+            return 0;
+        runner->transfer = t;
+        runner->state = t.resolved_state;
+        ++runner->run_count;
+        ++runner->transfer_count;
+        return 1;
+    }
+    if (!summary.stack_program) return 0;
+    int32_t vars[RQZ_DSA_VARIABLES] = {};
+    if (variable_count) std::memcpy(vars, variables, sizeof(int32_t) * (size_t)variable_count);
+    int32_t globals[RQZ_DSA_GLOBALS];
+    std::memcpy(globals, runner->globals, sizeof globals);
+    RqzV1DsaHost host = runner->host;
+    host.variables = vars;
+    host.variable_count = variable_count;
+    host.globals = globals;
+    host.global_count = runner->global_count;
+    host.second_input_present = second_input ? 1 : 0;
+    RqzV1DsaExecutionRecord record;
+    const int status = rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(
+        s, runner->dsa_index, runner->state, runner->ordinal, &host, &record);
+    // The wing-talent change is made whatever the outcome; its note goes back.
+    runner->host.wing_change_count = host.wing_change_count;
+    runner->host.wing_change_selector = host.wing_change_selector;
+    runner->host.wing_change_old = host.wing_change_old;
+    runner->host.wing_change_new = host.wing_change_new;
+    if (status != 0) return 0;
+    RqzV1DsaHost &h = runner->host;
+    if (h.random_allowed) h.random_seed = host.random_seed;
+    if (h.settings_present) std::memcpy(h.settings, host.settings, sizeof h.settings);
+    if (h.four_values_present) {
+        std::memcpy(h.four_values, host.four_values, sizeof h.four_values);
+        h.four_values_changed = host.four_values_changed;
+    }
+    if (h.request_present) {
+        h.request_pending = host.request_pending;
+        h.request_value = host.request_value;
+    }
+    if (h.four_bits_present) std::memcpy(h.four_bits, host.four_bits, sizeof h.four_bits);
+    std::memcpy(h.champion_flags, host.champion_flags, sizeof h.champion_flags);
+    if (h.verdict_present) h.verdict = host.verdict;
+    if (variable_count) std::memcpy(variables, vars, sizeof(int32_t) * (size_t)variable_count);
+    std::memcpy(runner->globals, globals, sizeof(int32_t) * (size_t)runner->global_count);
+    runner->record = record;
+    ++runner->run_count;
+    if (record.transferred) {
+        runner->transfer = record.transfer;
+        runner->state = record.transfer.resolved_state;
+        ++runner->transfer_count;
+    }
+    return 1;
+}
+
+int rqz_v1_rqzwin_dsa_execute_load_action(const RqzV1DsaImportedAction *p, int32_t parameter, int32_t *variables,
+                                          int variable_count, RqzV1DsaLoadStoreResult *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    if (!p || !p->words || p->word_count < 2 || (p->words[0] & 0x3F) != 6) return 1;
+    const uint16_t *w = p->words;
+    const int n = p->word_count;
+    int at = 1;
+    const uint16_t load = w[0];
+    const int kind = (int)rqz_v1_dsa_field(load, 6, 5);
+    if (kind == 29 || kind == 31) return -2;
+    out->load_next = rqz_v1_dsa_field_signed(load, 11, 5);
+    if (out->load_next == -16) {
+        if (at >= n) return -1;
+        out->load_next = (int16_t)w[at++];
+    }
+    if (kind < 26) {
+        out->value = kind < variable_count && variables ? variables[kind] : 0;
+    } else if (kind == 26 || kind == 27) {
+        if (at >= n) return -1;
+        out->value = w[at++];
+    } else if (kind == 28) {
+        out->value = parameter;
+    } else {
+        if (at + 1 >= n) return -1;
+        out->value = (int32_t)((uint32_t)w[at] | (uint32_t)w[at + 1] << 16);
+        at += 2;
+    }
+    if (at >= n || (w[at] & 0x3F) != 13) return 2;
+    const uint16_t store = w[at++];
+    out->variable = (int32_t)rqz_v1_dsa_field(store, 6, 5);
+    if (out->variable > 25) return -2;
+    out->store_next = rqz_v1_dsa_field_signed(store, 11, 5);
+    if (out->store_next == -16) {
+        if (at >= n) return -1;
+        out->store_next = (int16_t)w[at++];
+    }
+    if (at != n) return 2;
+    out->length = n;
+    if (variables && out->variable < variable_count) variables[out->variable] = out->value;
+    return 0;
+}
+
+int rqz_v1_rqzwin_dsa_execute_authenticated_load_store_action(const RqzV1DsaState *state, int dsa_index,
+                                                              int dsa_state, int ordinal, int32_t parameter,
+                                                              int32_t *variables, int variable_count,
+                                                              RqzV1DsaLoadStoreResult *out) {
+    return rqz_v1_rqzwin_dsa_execute_load_action(
+        rqz_v1_vorrag_find_imported_action(state, dsa_index, dsa_state, ordinal), parameter, variables,
+        variable_count, out);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,106 @@ TEST(RqzDsaSubcodes, LocalsBlocksRandomAndCells) {
         ASSERT_EQ(r.go(), 0);
         EXPECT_EQ(r.vars[0], 11);
         EXPECT_EQ(r.vars[1], 0) << "local 12 was absent: it reads 0";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct RunnerFixture {
+    DsaStateFixture f;
+    RecordingDsaHost h;
+    RqzV1DsaStackRunner runner{};
+    explicit RunnerFixture(const std::vector<DsaCell> &cells) : f(cells) {
+        h.fill_all();
+        runner.dsa = f.state;
+        runner.dsa_index = 1;
+        runner.host = h.host;
+        runner.global_count = 4;
+    }
+    const RqzV1DsaImportedAction *program(int ordinal = 0) const {
+        return rqz_v1_vorrag_find_imported_action(f.state, 1, runner.state, ordinal);
+    }
+};
+
+TEST(RqzDsaFilterRunner, StackRunsWriteBackAndTransferProgramsMoveTheState) {
+    RunnerFixture r({{.index = 1, .state = 0, .column = 0, .words = program({push(0xB), sub(71), push(6), store(0),
+                                                                             push(2), store_global(3)})},
+                     {.index = 1, .state = 0, .column = 5, .words = jump(9, 3)}});
+    r.runner.host.four_bits_present = 1;
+    int32_t vars[2] = {1, 2};
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_run_authenticated_filter_stack_action(r.program(), vars, 2, 0, &r.runner), 1);
+    EXPECT_EQ(std::vector<int>(r.runner.host.four_bits, r.runner.host.four_bits + 4), (std::vector<int>{1, 2, 0, 8}));
+    EXPECT_EQ(vars[0], 6);
+    EXPECT_EQ(r.runner.globals[3], 2);
+    EXPECT_EQ(r.runner.run_count, 1);
+    EXPECT_EQ(r.runner.transfer_count, 0);
+
+    r.runner.ordinal = 1;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_run_authenticated_filter_stack_action(r.program(1), vars, 2, 0, &r.runner), 1);
+    EXPECT_EQ(r.runner.state, 3) << "the jump's target";
+    EXPECT_EQ(r.runner.run_count, 2);
+    EXPECT_EQ(r.runner.transfer_count, 1);
+}
+
+TEST(RqzDsaFilterRunner, RefusalsLeaveTheRunnerAndVariablesAlone) {
+    struct Case {
+        const char *name;
+        Words words;
+        int variable_count;
+        bool other_program;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"a run that fails", program({push(6), store(0), sub(7)}), 2, false},
+             {"a program that does not verify", program({push(6), store(0), raw({0})}), 2, false},
+             {"27 variables", program({push(6), store(0)}), 27, false},
+             {"not the runner's program", program({push(6), store(0)}), 2, true},
+         }) {
+        RunnerFixture r({{.index = 1, .state = 0, .column = 0, .words = c.words},
+                         {.index = 1, .state = 0, .column = 1, .words = nop()}});
+        std::vector<int32_t> vars(27, 5);
+        const RqzV1DsaStackRunner before = r.runner;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_run_authenticated_filter_stack_action(r.program(c.other_program ? 1 : 0),
+                                                                          vars.data(), c.variable_count, 0,
+                                                                          &r.runner),
+                  0)
+            << c.name;
+        EXPECT_EQ(vars[0], 5) << c.name;
+        EXPECT_EQ(std::memcmp(&before, &r.runner, sizeof before), 0) << c.name;
+    }
+}
+
+TEST(RqzDsaLoadStore, ALoadAndAStoreRunWithoutTheMachine) {
+    struct Case {
+        const char *name;
+        Words words;
+        int result;
+        int32_t value = 0, variable = 0;
+    };
+    for (const Case &c : std::vector<Case>{
+             {"a word into C", program({push(5), store(2)}), 0, 5, 2},
+             {"the parameter into A", program({push_param(), store(0)}), 0, 77, 0},
+             {"a 32-bit constant into B", program({push(70000), store(1)}), 0, 70000, 1},
+             {"a variable beyond the count is read as 0", program({push_var(5), store(0)}), 0, 0, 0},
+             {"kind 29", program({load_kind(29), store(0)}), -2},
+             {"a store to Z+1", program({push(1), raw({op(13, 26)})}), -2},
+             {"no store", program({push(1)}), 2},
+             {"words after the store", program({push(1), store(0), nop()}), 2},
+             {"no load first", program({nop(), store(0)}), 1},
+             {"a constant cut short", load_kind(30, {1}), -1},
+         }) {
+        DsaStateFixture f({{.index = 1, .state = 0, .column = 0, .words = c.words}});
+        int32_t vars[3] = {11, 12, 13};
+        RqzV1DsaLoadStoreResult out;
+        ASSERT_EQ(rqz_v1_rqzwin_dsa_execute_authenticated_load_store_action(f.state, 1, 0, 0, 77, vars, 3, &out),
+                  c.result)
+            << c.name;
+        if (c.result != 0) continue;
+        EXPECT_EQ(out.value, c.value) << c.name;
+        EXPECT_EQ(out.variable, c.variable) << c.name;
+        EXPECT_EQ(vars[c.variable], c.value) << c.name;
+        EXPECT_EQ(out.length, (int)c.words.size()) << c.name;
     }
 }
 
