@@ -20,6 +20,7 @@ struct RecordingDsaHost {
     std::map<std::string, int> answers;  // operation name -> answer
     std::map<std::tuple<uint16_t, int32_t>, int32_t> properties;  // (object, kind) -> value
     std::map<int32_t, int32_t> skins, talents, thing_types;
+    std::map<int32_t, std::vector<int32_t>> cells;  // location -> type and words
     int32_t fetched = 0;
 
     RecordingDsaHost() {
@@ -170,6 +171,25 @@ struct RecordingDsaHost {
             return note(c, "get_payload", {a});
         };
         o.set_actuator_payload = [](void *c, int32_t a, uint32_t p) { return note(c, "set_payload", {a, (int32_t)p}); };
+        o.get_cell_info = [](void *c, int32_t loc, int32_t *r) {
+            const std::vector<int32_t> &cell = of(c).cells[loc];
+            for (size_t i = 0; i < cell.size() && i < 5; ++i) r[i] = cell[i];
+            note(c, "get_cell", {loc});
+            return (int)cell.size();
+        };
+        o.resolve_cell_store = [](void *c, int32_t loc, int32_t t, const int32_t *) {
+            return note(c, "resolve_cell", {loc, t});
+        };
+        o.set_cell_info = [](void *c, int32_t loc, const int32_t *r, int32_t mask) {
+            return note(c, "set_cell", {loc, r[0], r[1], r[2], r[3], r[4], mask});
+        };
+        o.get_monster_info = [](void *c, int32_t id, int32_t *r) {
+            for (int i = 0; i < 8; ++i) r[i] = id * 10 + i;
+            return note(c, "get_monster", {id});
+        };
+        o.set_monster_info = [](void *c, int32_t id, const int32_t *r, int32_t mask) {
+            return note(c, "set_monster", {id, r[2], r[3], r[6], r[7], mask});
+        };
         o.get_info = [](void *c, int32_t id, int32_t *v) {
             for (int i = 0; i < 4; ++i) v[i] = id + i;
             return note(c, "info", {id});

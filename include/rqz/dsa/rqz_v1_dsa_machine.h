@@ -77,6 +77,14 @@ struct RqzV1DsaHostOps {
     int (*get_actuator_payload)(void *ctx, int32_t actuator, uint32_t *payload, uint16_t *extra);
     int (*set_actuator_payload)(void *ctx, int32_t actuator, uint32_t payload);
     int (*copy_actuator_payload)(void *ctx, int32_t source, int32_t target, uint32_t payload);
+    // Square records: type, then four words; get answers how many words it
+    // filled (negative: refusal).
+    int (*get_cell_info)(void *ctx, int32_t location, int32_t *record5);
+    int (*resolve_cell_store)(void *ctx, int32_t location, int32_t type, const int32_t *record5);
+    int (*set_cell_info)(void *ctx, int32_t location, const int32_t *record5, int32_t mask);
+    // Monster info records of eight words.
+    int (*get_monster_info)(void *ctx, int32_t id, int32_t *record8);
+    int (*set_monster_info)(void *ctx, int32_t id, const int32_t *record8, int32_t mask);
 };
 
 struct RqzV1DsaHost {
@@ -107,6 +115,8 @@ struct RqzV1DsaHost {
     int32_t request_present, request_pending, request_value;
     int32_t *globals;
     int32_t global_count;
+    // Whether a pending monster write reads back bit 0, and bits 1-3, of its word 6.
+    int32_t monster_info_permission[2];
     // The last wing-talent change made by subcode 135.
     uint16_t wing_change_count, wing_change_selector;
     int32_t wing_change_old, wing_change_new;

@@ -63,6 +63,16 @@ struct Display {
     char text[RQZ_DSA_TEXT];
     int32_t value;
 };
+struct Square {
+    int32_t location;
+    int32_t read[5], written[5];
+    int32_t mask;
+};
+struct Monster {
+    int32_t id;
+    int32_t read[8], written[8];
+    int32_t mask;
+};
 struct Message {
     int32_t y, x, w, n;
     int32_t variables[29];
@@ -87,6 +97,8 @@ struct Machine {
     Queue<Skin> skins;                // 1
     Queue<Excell> excell;             // 2
     Queue<Delay> delays;              // 3
+    Queue<Monster> monsters;          // 4
+    Queue<Square> squares;            // 5
     Queue<Property> properties;       // 6
     Queue<Missile> missiles;          // 7
     Queue<Three> experience;          // 9
@@ -172,6 +184,59 @@ int rqz_v1_rqzwin_dsa_pending_actuator_copy_lookup(const Machine &m, uint16_t ta
             return 1;
         }
     return 0;
+}
+
+Square *pending_square(Machine &m, int32_t location) {
+    for (int i = m.squares.n - 1; i >= 0; --i)
+        if (m.squares.e[i].location == location) return &m.squares.e[i];
+    return nullptr;
+}
+
+// The square record of a location: the run's own write, else the host's.
+// The words filled (0-5), or -1 for a refusal.
+int square_record(Machine &m, int32_t location, int32_t *record) {
+    if (const Square *q = pending_square(m, location)) {
+        std::memcpy(record, q->written, sizeof q->written);
+        return 5;
+    }
+    if (!m.h.ops.get_cell_info) return -1;
+    std::memset(record, 0, 5 * sizeof(int32_t));
+    const int r = m.h.ops.get_cell_info(m.h.ctx, location, record);
+    return r < 0 ? -1 : (r > 5 ? 5 : r);
+}
+
+int store_square(Machine &m, int32_t location, const int32_t *read, const int32_t *written, int32_t mask) {
+    if (!m.h.ops.set_cell_info) return kNotRun;
+    if (Square *q = pending_square(m, location)) {
+        std::memcpy(q->written, written, sizeof q->written);
+        q->mask |= mask;
+        return 0;
+    }
+    Square q{location, {}, {}, mask};
+    std::memcpy(q.read, read, sizeof q.read);
+    std::memcpy(q.written, written, sizeof q.written);
+    return m.squares.push(q) ? 0 : kNotRun;
+}
+
+Monster *pending_monster(Machine &m, int32_t id) {
+    for (int i = m.monsters.n - 1; i >= 0; --i)
+        if (m.monsters.e[i].id == id) return &m.monsters.e[i];
+    return nullptr;
+}
+
+// The monster record as subcode 60 reads it; -1 for a refusal.
+int monster_record(Machine &m, int32_t id, int32_t *record) {
+    static const int32_t start[8] = {0, -1, 0, 0, 0, 0, 0, 0};
+    std::memcpy(record, start, sizeof start);
+    if ((uint32_t)id > 0xFFFF) return 0;
+    if (const Monster *q = pending_monster(m, id)) {
+        std::memcpy(record, q->written, sizeof q->written);
+        if (!m.h.monster_info_permission[0]) record[6] &= ~1;
+        if (!m.h.monster_info_permission[1]) record[6] &= ~14;
+        return 0;
+    }
+    if (!m.h.ops.get_monster_info) return -1;
+    return m.h.ops.get_monster_info(m.h.ctx, id, record) < 0 ? -1 : 0;
 }
 
 const Property *pending_property(const Machine &m, uint16_t o, int32_t kind) {
@@ -784,6 +849,118 @@ int subcode(Machine &m, int code) {
         }
         return m.payloads.push(p) ? 0 : kNotRun;
     }
+    case 33: {
+        POP(f); POP(loc);
+        int32_t record[5], read[5];
+        if (square_record(m, loc, record) < 0 || !m.h.ops.resolve_cell_store) return kNotRun;
+        std::memcpy(read, record, sizeof read);
+        const int r = m.h.ops.resolve_cell_store(m.h.ctx, loc, 3, record);
+        if (r < 0) return kNotRun;
+        if (r == 0) return 0;
+        record[1] = f ? record[1] | 1 : record[1] & ~1;
+        return store_square(m, loc, read, record, 1 << 1);
+    }
+    case 57: {
+        POP(n); POP(s); POP(loc);
+        if (s < 0 || n < 0 || s > 100 || s + n > 100) return 0;
+        for (int i = 0; i < n; ++i) {
+            m.locals[s + i] = 0;
+            m.local_state[s + i] = 1;
+        }
+        int32_t record[5];
+        const int words = square_record(m, loc, record);
+        if (words < 0) return kNotRun;
+        for (int i = 0; i < n && i < words; ++i) m.locals[s + i] = record[i];
+        return 0;
+    }
+    case 58: {
+        POP(n); POP(s); POP(loc);
+        if (s < 0 || n < 0 || s > 100 || s + n > 100) return 0;
+        int32_t record[5], read[5];
+        if (square_record(m, loc, record) < 0) return kNotRun;
+        std::memcpy(read, record, sizeof read);
+        auto local = [&](int i) { return m.local_state[s + i] == 1 ? m.locals[s + i] : 0; };
+        if (n < 1 || local(0) != record[0]) return 0;
+        if (!m.h.ops.resolve_cell_store) return kNotRun;
+        const int r = m.h.ops.resolve_cell_store(m.h.ctx, loc, record[0], record);
+        if (r < 0) return kNotRun;
+        if (r == 0 || n < 2) return 0;
+        int32_t mask = 0;
+        const int32_t p1 = local(1), p2 = n >= 3 ? local(2) : 0, p3 = n >= 4 ? local(3) : 0,
+                      p4 = n >= 5 ? local(4) : 0;
+        switch (record[0]) {
+        case 0: record[1] = p1 & 15; mask = 2; break;
+        case 1: record[1] = p1 & 1; mask = 2; break;
+        case 3: record[1] = p1 & 13; mask = 2; break;
+        case 6: record[1] = p1 & 5; mask = 2; break;
+        case 4:
+            record[1] = (record[1] & ~0x1E) | (p1 & 0x1E);
+            mask = 2;
+            if (n >= 3) {
+                if (record[2] == 5 && p2 == 0) record[2] = 0;
+                else if (record[2] == 4 && p2 == 5) record[2] = 5;
+                mask |= 4;
+            }
+            if (n >= 4) record[3] = p3 & 1, mask |= 8;
+            if (n >= 5) record[4] = p4 & 15, mask |= 16;
+            break;
+        case 5:
+            record[1] = p1 & 12;
+            mask = 2;
+            if (n >= 3) record[2] = p2 & 7, mask |= 4;
+            if (n >= 4) record[3] = p3 & 3, mask |= 8;
+            break;
+        default:
+            return 0;
+        }
+        return store_square(m, loc, read, record, mask);
+    }
+    case 60: {
+        POP(n); POP(s); POP(id);
+        if (s < 0 || n < 0 || s > 100 || s + n > 100) return 0;
+        int32_t record[8];
+        if (monster_record(m, id & 0xFFFF, record) < 0) return kNotRun;
+        for (int i = 0; i < n && i < 8; ++i) {
+            m.locals[s + i] = record[i];
+            m.local_state[s + i] = 1;
+        }
+        return 0;
+    }
+    case 63: {
+        POP(n); POP(s); POP(id);
+        if ((uint32_t)id > 0xFFFF) return 0;
+        int32_t record[8], read[8];
+        if (monster_record(m, id, record) < 0) return kNotRun;
+        if (record[1] == -1 || n <= 2) return 0;
+        const int wanted = n - 2 < 4 ? n - 2 : 4;
+        if (s < 0 || s > 97 || s + 2 + wanted > 100) return -2;
+        std::memcpy(read, record, sizeof read);
+        int32_t mask = 0;
+        for (int k = 2; k < 6 && k < n; ++k) {
+            record[k] = m.locals[s + k] & 0xFFFF;
+            mask |= 1 << k;
+        }
+        if (n > 6) {
+            if (s + 6 > 99) return -2;
+            record[6] = m.locals[s + 6] & 15;
+            mask |= 1 << 6;
+        }
+        if (n > 7) {
+            if (s + 7 > 99) return -2;
+            record[7] = m.locals[s + 7] & 7;
+            mask |= 1 << 7;
+        }
+        if (!ops.set_monster_info) return kNotRun;
+        if (Monster *q = pending_monster(m, id)) {
+            std::memcpy(q->written, record, sizeof q->written);
+            q->mask |= mask;
+            return 0;
+        }
+        Monster q{id, {}, {}, mask};
+        std::memcpy(q.read, read, sizeof q.read);
+        std::memcpy(q.written, record, sizeof q.written);
+        return m.monsters.push(q) ? 0 : kNotRun;
+    }
     default:
         return kNotRun;
     }
@@ -860,6 +1037,14 @@ int apply(Machine &m) {
                       : o.set_generator_delay  ? o.set_generator_delay(c, d.id, d.value)
                                                : 0;
         if (r <= 0) return kNotRun;
+    }
+    for (int i = 0; i < m.monsters.n; ++i, ++m.applied[3]) {
+        const Monster &q = m.monsters.e[i];
+        if (fail(o.set_monster_info && o.set_monster_info(c, q.id, q.written, q.mask) > 0)) return kNotRun;
+    }
+    for (int i = 0; i < m.squares.n; ++i, ++m.applied[4]) {
+        const Square &q = m.squares.e[i];
+        if (fail(o.set_cell_info && o.set_cell_info(c, q.location, q.written, q.mask) > 0)) return kNotRun;
     }
     for (int i = 0; i < m.properties.n; ++i, ++m.applied[5]) {
         const Property &p = m.properties.e[i];
@@ -1153,12 +1338,7 @@ int run(Machine &m) {
 
 int rqz_v1_rqzwin_dsa_subcode_is_run(int code) {
     if (!rqz_v1_rqzwin_dsa_core_subcode_supported(code, nullptr) || code == 90) return 0;
-    switch (code) {
-    case 33: case 57: case 58: case 60: case 63:
-        return 0;  // the square and monster records are not built yet
-    default:
-        return 1;
-    }
+    return 1;
 }
 
 int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *state, int dsa_index, int dsa_state,

@@ -120,6 +120,57 @@ TEST(RqzDsaMachine, PendingRecordsAreReadBackAndAppliedInTheirPlaces) {
     EXPECT_EQ(r.globals[0], 0xA5);
 }
 
+TEST(RqzDsaMachine, SquareAndMonsterRecordsAreWrittenThroughTheLocals) {
+    auto locals = [](int first, std::initializer_list<int32_t> values) {
+        Words w;
+        int i = first;
+        for (int32_t v : values) w = program({w, push(v), store_local(i++)});
+        return w;
+    };
+    struct Case {
+        const char *name;
+        Words program;
+        std::vector<std::string> log;
+        std::vector<int32_t> globals;  // locals 20-24 stored into globals 0-4 after the run's work
+    };
+    const Words read_back = program({push(300), push(20), push(5), sub(57), load_local(20), store_global(0),
+                                     load_local(21), store_global(1), load_local(22), store_global(2),
+                                     load_local(23), store_global(3), load_local(24), store_global(4)});
+    for (const Case &c : std::vector<Case>{
+             {"a door's bits, state 5 to 0, fourth and fifth words",
+              program({locals(0, {4, 0x3F, 0, 3, 0x1F}), push(300), push(0), push(5), sub(58), read_back}),
+              {"get_cell 300", "resolve_cell 300 4", "set_cell 300 4 30 0 1 15 30"},
+              {4, 30, 0, 1, 15}},
+             {"a type that is not the square's changes nothing",
+              program({locals(0, {5, 0x3F}), push(300), push(0), push(2), sub(58), read_back}),
+              {"get_cell 300", "get_cell 300"},
+              {4, 0, 5, 0, 0}},
+             {"33 sets bit 0 of the second word",
+              program({push(300), push(1), sub(33), read_back}),
+              {"get_cell 300", "resolve_cell 300 3", "set_cell 300 4 1 5 0 0 2"},
+              {4, 1, 5, 0, 0}},
+         }) {
+        MachineRun r(c.program);
+        r.h.cells[300] = {4, 0, 5, 0, 0};
+        ASSERT_EQ(r.go(), 0) << c.name;
+        EXPECT_EQ(r.h.log, c.log) << c.name;
+        EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 5), c.globals) << c.name;
+    }
+    {
+        // A monster write read back: word 6 loses the bits not permitted.
+        MachineRun r(program({locals(10, {0, 0, 7, 8, 0, 0, 0xF, 0x7}), push(4), push(10), push(8), sub(63),
+                              push(4), push(30), push(8), sub(60), load_local(36), store_global(0)}));
+        r.h.host.monster_info_permission[1] = 1;
+        ASSERT_EQ(r.go(), 0);
+        EXPECT_EQ(r.globals[0], 0xE);
+        EXPECT_EQ(r.h.log, (std::vector<std::string>{"get_monster 4", "set_monster 4 7 8 15 7 252"}));
+    }
+    {
+        MachineRun r(program({push(4), push(98), push(8), sub(63)}));
+        EXPECT_EQ(r.go(), -2) << "locals from 100 on";
+    }
+}
+
 TEST(RqzDsaMachine, AFailedRunAppliesAndWritesNothingButTheWingChange) {
     struct Case {
         const char *name;
