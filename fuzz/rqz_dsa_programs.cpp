@@ -84,6 +84,17 @@ RqzV1DsaHostOps willing_ops() {
         return a % 3 - 1 + yes(c) - 1;
     };
     o.copy_actuator_payload = [](void *c, int32_t, int32_t, uint32_t) { return yes(c); };
+    o.get_cell_info = [](void *c, int32_t loc, int32_t *r) {
+        for (int i = 0; i < 5; ++i) r[i] = (loc >> i) & 7;
+        return loc % 7 - 1 + yes(c) - 1;
+    };
+    o.resolve_cell_store = [](void *c, int32_t loc, int32_t, const int32_t *) { return loc % 3 - 1 + yes(c) - 1; };
+    o.set_cell_info = [](void *c, int32_t, const int32_t *, int32_t) { return yes(c); };
+    o.get_monster_info = [](void *c, int32_t id, int32_t *r) {
+        for (int i = 0; i < 8; ++i) r[i] = id + i;
+        return id % 3 - 1 + yes(c) - 1;
+    };
+    o.set_monster_info = [](void *c, int32_t, const int32_t *, int32_t) { return yes(c); };
     o.get_info = [](void *c, int32_t id, int32_t *v) {
         for (int i = 0; i < 4; ++i) v[i] = id + i;
         return yes(c);
