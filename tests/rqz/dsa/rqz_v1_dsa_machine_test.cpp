@@ -332,6 +332,29 @@ TEST(RqzDsaSubcodes, StackBeforeAndAfter) {
         {110, {3, -1}, 0, {}},
         {113, {1, 2, 0}, 0, {}},
         {105, {3}, 2, {}},
+        {8, {5}, 0, {0}},
+        {39, {9, 100}, -2, {}},
+        {51, {70000}, 0, {0}},
+        {52, {70000, 5}, 0, {}},
+        {55, {3}, 0, {0}},
+        {56, {70000, 1}, 0, {}},
+        {65, {1, 2, 3}, 2, {}},
+        {66, {1, 2, 3}, 2, {}},
+        {72, {1, 2, 3}, 2, {}},
+        {74, {70000}, 0, {0}},
+        {75, {70000, 1}, 0, {}},
+        {96, {1, 2}, 0, {}},
+        {118, {1, 2}, 2, {}},
+        {119, {}, 2, {}},
+        {122, {1, 2}, 2, {}},
+        {123, {}, 2, {}},
+        {124, {70000}, 0, {0}},
+        {125, {70000, 9}, 0, {}},
+        {129, {5}, 2, {}},
+        {131, {7}, 0, {0}},
+        {133, {}, 2, {}},
+        {137, {1, 2, 3, 4}, 2, {}},
+        {138, {1, 2, 3}, 2, {}},
     };
     for (const SubRow &row : rows) {
         Words words;
@@ -374,6 +397,37 @@ TEST(RqzDsaSubcodes, Subcode90ExpandsTheCodeInTheVariables) {
         EXPECT_EQ(r.h.log, c.log) << c.name;
         if (c.status == 0) EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 2), c.locals) << c.name;
     }
+}
+
+TEST(RqzDsaSubcodes, RefusedCodesDoNotRunAndHostValuesArrive) {
+    for (int code : {79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 91, 93, 94, 111, 120, 126, 127, 128}) {
+        MachineRun r(program({push(1), push(2), push(3), push(4), push(5), sub(code)}));
+        EXPECT_EQ(r.go(), 2) << code;
+    }
+    MachineRun r(program({sub(97), store_global(0), sub(133), store_global(1), sub(123), store_global(2),
+                          push((3 << 10) | (4 << 5) | 9), sub(129), store_global(3), push((5 << 10) | 1), sub(129),
+                          store_global(4), push(1), push(2), push(3), push(4), sub(137), push(-1), push(2),
+                          push(7), sub(138), push(41), sub(26)}));
+    RqzV1DsaHost &h = r.h.host;
+    h.value_a_present = h.value_b_present = h.value_c_present = 1;
+    h.value_a = -5;
+    h.value_b = 0xFFFF;
+    h.value_c = 12;
+    h.party_location_valid = 1;
+    h.party_level = 3;
+    h.party_x = 6;
+    h.party_y = 6;
+    h.four_values_present = 1;
+    h.four_values[0] = 1;
+    h.four_values[1] = 2;
+    h.four_values[2] = 3;
+    h.four_values[3] = 4;
+    h.settings_present = 1;
+    ASSERT_EQ(r.go(), 0);
+    EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 5), (std::vector<int32_t>{-5, 0xFFFF, 12, 5, -2}));
+    EXPECT_EQ(h.four_values_changed, 0) << "the same four values";
+    EXPECT_EQ(std::vector<int>(h.settings, h.settings + 3), (std::vector<int>{3, 2, 3})) << "c, b, a, each at most 3";
+    EXPECT_EQ(r.record.result, 41);
 }
 
 TEST(RqzDsaSubcodes, ChampionFacts) {
