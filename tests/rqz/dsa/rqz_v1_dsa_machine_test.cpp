@@ -245,7 +245,9 @@ TEST(RqzDsaMachine, TransfersMoveTheStateAndSubcode98EndsTheProgram) {
         if (c.status) continue;
         EXPECT_EQ(r.vars[0], 7) << c.name;
         EXPECT_EQ(r.record.transferred, c.resolved >= 0) << c.name;
-        if (c.resolved >= 0) EXPECT_EQ(r.record.transfer.resolved_state, c.resolved) << c.name;
+        if (c.resolved >= 0) {
+            EXPECT_EQ(r.record.transfer.resolved_state, c.resolved) << c.name;
+        }
     }
 }
 
@@ -395,7 +397,9 @@ TEST(RqzDsaSubcodes, Subcode90ExpandsTheCodeInTheVariables) {
         std::copy(c.vars.begin(), c.vars.end(), r.vars.begin());
         ASSERT_EQ(r.go(), c.status) << c.name;
         EXPECT_EQ(r.h.log, c.log) << c.name;
-        if (c.status == 0) EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 2), c.locals) << c.name;
+        if (c.status == 0) {
+            EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 2), c.locals) << c.name;
+        }
     }
 }
 

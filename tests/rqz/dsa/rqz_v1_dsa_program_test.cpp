@@ -77,7 +77,9 @@ TEST(RqzDsaVerifier, AssembledProgramsPassOrFailAsTheirWordsSay) {
         EXPECT_EQ(s.stack_program, c.stack) << c.name;
         EXPECT_EQ(s.failing_opcode, c.failing_opcode) << c.name;
         EXPECT_EQ(s.failing_subcode, c.failing_subcode) << c.name;
-        if (c.result == 0) EXPECT_EQ(s.word_count, c.words.size()) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(s.word_count, c.words.size()) << c.name;
+        }
     }
 }
 
@@ -125,7 +127,9 @@ TEST(RqzDsaSubcodes, ClassesPartitionTheNumbers) {
         if (!ok) ++refused;
         else if (needs) ++host;
         else ++hostless;
-        if (!ok) EXPECT_EQ(needs, 0) << code;
+        if (!ok) {
+            EXPECT_EQ(needs, 0) << code;
+        }
     }
     EXPECT_EQ(refused, 2 + 11 + 3 + 1 + 1 + 3) << "0, 140, 79-89, 91/93/94, 111, 120, 126-128";
     EXPECT_EQ(hostless, 7 + 22 + 5 + 13 + 1) << "the listed subcodes that run without the host";
