@@ -751,7 +751,7 @@ int subcode(Machine &m, int code) {
         POP(id); POP(v);
         if (!ops.get_generator_delay || (!ops.set_generator_delay && !ops.commit_generator_delay)) return kNotRun;
         int32_t old = 0;
-        if (ops.get_generator_delay(m.h.ctx, id, &old) == 0) return kNotRun;
+        if (ops.get_generator_delay(m.h.ctx, id, &old) <= 0) return kNotRun;
         return m.delays.push({id, v & 0xFF, old, 1}) ? 0 : kNotRun;
     }
     case 100: {
@@ -763,7 +763,7 @@ int subcode(Machine &m, int code) {
                 v = m.delays.e[i].value;
                 pending = true;
             }
-        if (!pending && (!ops.get_generator_delay || ops.get_generator_delay(m.h.ctx, id, &v) == 0)) return kNotRun;
+        if (!pending && (!ops.get_generator_delay || ops.get_generator_delay(m.h.ctx, id, &v) <= 0)) return kNotRun;
         PUSH(v);
         return 0;
     }
@@ -1113,7 +1113,14 @@ int apply(Machine &m) {
     }
     for (int i = 0; i < m.teleporter_copies.n; ++i, ++m.applied[30]) {
         const Two &t = m.teleporter_copies.e[i];
+        // The squares before and after are read for the record only.
+        int32_t cell[5];
+        if (o.get_cell_info) {
+            (void)o.get_cell_info(c, t.a, cell);
+            (void)o.get_cell_info(c, t.b, cell);
+        }
         if (fail(o.copy_teleporter && o.copy_teleporter(c, t.a, t.b) > 0)) return kNotRun;
+        if (o.get_cell_info) (void)o.get_cell_info(c, t.b, cell);
     }
     if (m.discard_text) {
         if (fail(o.discard_text && o.discard_text(c) > 0)) return kNotRun;

@@ -68,7 +68,7 @@ TEST(RqzDsaMachine, QueuedEffectsApplyInTheFixedOrderThenOutputsGoBack) {
         // the apply phase
         "set_skin 3 64", "get_property 500 3", "set_property 500 3 4", "get_property 500 3", "teleport 77",
         "mutate 1 2 0", "delete 8 9", "add 3 2 4", "sound 1 2 3", "say 5 6", "switch 7 1 9 77",
-        "message 8 6 5 2 v11 v12", "teleporter 21 22", "request 1 3"};
+        "message 8 6 5 2 v11 v12", "get_cell 21", "get_cell 22", "teleporter 21 22", "get_cell 22", "request 1 3"};
     EXPECT_EQ(r.h.log, expected);
     const uint32_t seed = 12345u * 3141592621u + 11u;
     EXPECT_EQ(r.h.host.random_seed, seed);
