@@ -82,6 +82,39 @@ TEST(RqzDsaMachine, QueuedEffectsApplyInTheFixedOrderThenOutputsGoBack) {
     EXPECT_EQ(r.record.result, -1);
 }
 
+TEST(RqzDsaMachine, OneEffectOfEveryKindAppliesInTheFixedOrder) {
+    // Queued in the reverse of the apply order, except the request: one
+    // pending at subcode 42 would go into the message instead.
+    Words move;
+    for (int i = 0; i < 10; ++i) move = program({move, push(i == 7 ? 1 : i)});
+    MachineRun r(program({sub(115), teleporter(4, 2, 2, {21, 22}),
+                          push(5), push(6), push(2), push(8), sub(42), switch_action(1, 2, 3, 2, 7, 9),
+                          push(1), push(1), sub(103), push(1), push(4), sub(104), push(5), push(6), sub(47),
+                          push(1), push(2), push(3), sub(69), push(1), push(2), sub(76), sub(119),
+                          push(1), push(2), push(3), push(4), push(5), push(6), push(7), sub(61),
+                          push(1), push(2), push(3), sub(10), push(8), push(9), sub(9), move, sub(73),
+                          push(1), push(2), sub(96), push(77), sub(62), push(3), push(4), sub(110),
+                          push(1), push(2), push(3), sub(113), push(7), push(8), push(9), push(600), sub(102),
+                          push(500), push(4), sub(54), push(300), push(1), sub(33), push(4), push(0), push(0),
+                          push(3), sub(63), push(0xFF), push(5), sub(34), push(0xA5), push(33), sub(45),
+                          push(0x40), push(3), sub(132), request(3)}),
+                 {}, 14);
+    r.h.cells[300] = {4, 0, 5, 0, 0};
+    r.h.host.request_present = 1;
+    ASSERT_EQ(r.go(), 0);
+    const std::vector<std::string> applied_names = {
+        "set_skin", "set_excell", "commit_delay", "set_monster", "set_cell", "set_property", "set_missile",
+        "experience", "poison", "teleport", "mutate", "move", "delete", "add", "throw", "spell", "set_payload",
+        "sound", "say", "display", "switch", "message", "teleporter", "discard", "request"};
+    std::vector<std::string> applied;
+    for (const std::string &line : r.h.log) {
+        const std::string name = line.substr(0, line.find(' '));
+        for (const std::string &n : applied_names)
+            if (n == name) applied.push_back(name);
+    }
+    EXPECT_EQ(applied, applied_names);
+}
+
 TEST(RqzDsaMachine, TheLaterQueuesKeepTheirPlacesInTheOrder) {
     Words words;
     for (int i = 0; i < 10; ++i) words = program({words, push(i == 7 ? 2 : i)});  // the cell mask: bit 2
