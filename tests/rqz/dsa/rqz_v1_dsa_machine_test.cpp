@@ -115,6 +115,15 @@ TEST(RqzDsaMachine, OneEffectOfEveryKindAppliesInTheFixedOrder) {
     EXPECT_EQ(applied, applied_names);
 }
 
+TEST(RqzDsaMachine, ARequestPendingAtAMessageGoesIntoItInsteadOfTheHost) {
+    MachineRun r(program({request(300), push(5), push(6), push(0), push(8), sub(42)}));
+    r.h.host.request_present = 1;
+    ASSERT_EQ(r.go(), 0);
+    EXPECT_EQ(r.h.log, std::vector<std::string>{"message 8 6 300 0"});
+    EXPECT_EQ(r.h.host.request_pending, 0);
+    EXPECT_EQ(r.h.host.request_value, 300);
+}
+
 TEST(RqzDsaMachine, TheLaterQueuesKeepTheirPlacesInTheOrder) {
     Words words;
     for (int i = 0; i < 10; ++i) words = program({words, push(i == 7 ? 2 : i)});  // the cell mask: bit 2
