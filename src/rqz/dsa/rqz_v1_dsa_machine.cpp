@@ -579,7 +579,17 @@ int subcode(Machine &m, int code) {
     case 35: { POP(e); POP(d); POP(c); POP(b); POP(a); return -1; }
     case 78: { POP(d); POP(c); POP(b); POP(a); return -1; }
     case 68: return kNotRun;  // before any pop
-    case 72: case 65: case 66: { POP(c); POP(b); POP(a); return kNotRun; }
+    case 72: case 66: { POP(c); POP(b); POP(a); return kNotRun; }
+    case 65: {
+        POP(n); POP(s); POP(id);
+        if (s >= 0 && s <= 99 && n >= 1 && s + n <= 100 && id >= 0) return kNotRun;  // needs the record read
+        // Outside those bounds the row copies zeros, as far as the locals go.
+        for (int32_t i = 0; s >= 0 && i < n && i < 59 && s + i < RQZ_DSA_LOCALS; ++i) {
+            m.locals[s + i] = 0;
+            m.local_state[s + i] = 1;
+        }
+        return 0;
+    }
     case 92: { POP(e); POP(d); POP(c); POP(b); POP(a); return kNotRun; }
     case 118: case 122: { POP(b); POP(a); return kNotRun; }
     case 121: {
