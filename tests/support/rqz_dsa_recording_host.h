@@ -97,14 +97,18 @@ struct RecordingDsaHost {
         o.cast_spell = [](void *c, const int32_t *v, int32_t flag) {
             return note(c, "spell", {v[0], v[13], flag});
         };
-        o.throw_object = [](void *c, const int32_t *v) { return note(c, "throw", {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}); };
+        o.throw_object = [](void *c, const int32_t *v) {
+            return note(c, "throw", {v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+        };
         o.move_object = [](void *c, const int32_t *v) {
             return note(c, "move", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
         };
         o.prepare_experience_plus = [](void *c, int32_t a, int32_t b, int32_t cc) {
             return note(c, "prepare_experience", {a, b, cc});
         };
-        o.add_experience_plus = [](void *c, int32_t a, int32_t b, int32_t cc) { return note(c, "experience", {a, b, cc}); };
+        o.add_experience_plus = [](void *c, int32_t a, int32_t b, int32_t cc) {
+            return note(c, "experience", {a, b, cc});
+        };
         o.prepare_cause_poison = [](void *c, int32_t p, int32_t a) { return note(c, "prepare_poison", {p, a}); };
         o.commit_cause_poison = [](void *c, int32_t p, int32_t a) { return note(c, "poison", {p, a}); };
         o.get_level_multiplier = [](void *c, int32_t x, int32_t *v) {

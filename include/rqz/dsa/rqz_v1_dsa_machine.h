@@ -133,6 +133,10 @@ struct RqzV1DsaExecutionRecord {
     RqzV1DsaTransferSummary transfer;
     int32_t transfer_state, transfer_column, transfer_subcode;
     uint16_t applied[33];  // entries applied, by queue in apply order
+    int32_t last[33][4];   // the first four arguments of each queue's last entry applied
+    int32_t request_pending, request_value;
+    uint16_t wing_change_count, wing_change_selector;
+    int32_t wing_change_old, wing_change_new;
 };
 
 // 0 success (applied and written back); -1 a null argument, a bad host

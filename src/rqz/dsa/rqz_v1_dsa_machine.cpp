@@ -1143,6 +1143,100 @@ int apply(Machine &m) {
     return 0;
 }
 
+// After a whole apply phase each queue's last entry is the last applied.
+void fill_last(const Machine &m, RqzV1DsaExecutionRecord *r) {
+    auto put = [&](int q, int32_t a, int32_t b = 0, int32_t c = 0, int32_t d = 0) {
+        r->last[q][0] = a, r->last[q][1] = b, r->last[q][2] = c, r->last[q][3] = d;
+    };
+    if (m.skins.n) {
+        const Skin &e = m.skins.e[m.skins.n - 1];
+        put(0, e.id, e.old_byte, e.new_byte);
+    }
+    if (m.excell.n) {
+        const Excell &e = m.excell.e[m.excell.n - 1];
+        put(1, e.id, e.flags);
+    }
+    if (m.delays.n) {
+        const Delay &e = m.delays.e[m.delays.n - 1];
+        put(2, e.id, e.value, e.old_value, e.old_known);
+    }
+    if (m.monsters.n) {
+        const Monster &e = m.monsters.e[m.monsters.n - 1];
+        put(3, e.id, e.mask);
+    }
+    if (m.squares.n) {
+        const Square &e = m.squares.e[m.squares.n - 1];
+        put(4, e.location, e.mask);
+    }
+    if (m.properties.n) {
+        const Property &e = m.properties.e[m.properties.n - 1];
+        put(5, e.object, e.kind, e.value);
+    }
+    if (m.missiles.n) {
+        const Missile &e = m.missiles.e[m.missiles.n - 1];
+        put(6, e.object, e.words[1], e.words[2], e.words[3]);
+    }
+    if (m.experience.n) {
+        const Three &e = m.experience.e[m.experience.n - 1];
+        put(8, e.a, e.b, e.c);
+    }
+    if (m.poisonings.n) {
+        const Two &e = m.poisonings.e[m.poisonings.n - 1];
+        put(10, e.a, e.b);
+    }
+    if (m.teleports.n) put(12, m.teleports.e[m.teleports.n - 1]);
+    if (m.mutations.n) {
+        const Three &e = m.mutations.e[m.mutations.n - 1];
+        put(13, e.a, e.b, e.c);
+    }
+    if (m.moves.n) {
+        const Ten &e = m.moves.e[m.moves.n - 1];
+        put(14, e.v[0], e.v[1], e.v[2], e.v[3]);
+    }
+    if (m.deletions.n) {
+        const Two &e = m.deletions.e[m.deletions.n - 1];
+        put(15, e.a, e.b);
+    }
+    if (m.additions.n) {
+        const Three &e = m.additions.e[m.additions.n - 1];
+        put(16, e.a, e.b, e.c);
+    }
+    if (m.throws.n) {
+        const Seven &e = m.throws.e[m.throws.n - 1];
+        put(17, e.v[0], e.v[1], e.v[2], e.v[3]);
+    }
+    if (m.spells.n) {
+        const Spell &e = m.spells.e[m.spells.n - 1];
+        put(18, e.values[0], e.values[1], e.values[2], e.flag);
+    }
+    if (m.payloads.n) {
+        const Payload &e = m.payloads.e[m.payloads.n - 1];
+        put(19, e.target, e.source, (int32_t)e.payload, e.extra);
+    }
+    if (m.sounds.n) {
+        const Three &e = m.sounds.e[m.sounds.n - 1];
+        put(20, e.a, e.b, e.c);
+    }
+    if (m.spoken.n) {
+        const Two &e = m.spoken.e[m.spoken.n - 1];
+        put(23, e.a, e.b);
+    }
+    if (m.displayed.n) put(24, m.displayed.e[m.displayed.n - 1].value);
+    if (m.switches.n) {
+        const Switch &e = m.switches.e[m.switches.n - 1];
+        put(28, e.target, e.action, e.value, e.kind);
+    }
+    if (m.messages.n) {
+        const Message &e = m.messages.e[m.messages.n - 1];
+        put(29, e.y, e.x, e.w, e.n);
+    }
+    if (m.teleporter_copies.n) {
+        const Two &e = m.teleporter_copies.e[m.teleporter_copies.n - 1];
+        put(30, e.a, e.b);
+    }
+    if (m.h.request_pending) put(32, 1, m.h.request_value);
+}
+
 int32_t field_or_escape(uint16_t word, int low, int width, bool *escaped) {
     const int32_t v = rqz_v1_dsa_field_signed(word, low, width);
     *escaped = v == -(1 << (width - 1));
@@ -1421,6 +1515,13 @@ int rqz_v1_rqzwin_dsa_execute_authenticated_stack_action(const RqzV1DsaState *st
     record->transfer_state = m.transfer_state;
     record->transfer_column = m.transfer_column;
     record->transfer_subcode = m.transfer_subcode;
+    fill_last(m, record);
+    record->request_pending = m.h.request_pending;
+    record->request_value = m.h.request_value;
+    record->wing_change_count = m.h.wing_change_count;
+    record->wing_change_selector = m.h.wing_change_selector;
+    record->wing_change_old = m.h.wing_change_old;
+    record->wing_change_new = m.h.wing_change_new;
     return 0;
 }
 

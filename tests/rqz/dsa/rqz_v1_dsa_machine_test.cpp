@@ -55,7 +55,8 @@ TEST(RqzDsaMachine, QueuedEffectsApplyInTheFixedOrderThenOutputsGoBack) {
                    push(5), push(6), push(2), push(8), sub(42),     // message with variables A and B
                    teleporter(4, 2, 2, {21, 22}),                   // teleporter copy
                    request(3),                                      // host request
-                   push(1), sub(36), push(0xA), sub(71), push(-4), store(1), push(33), store_global(25), push(99), store(2),
+                   push(1), sub(36), push(0xA), sub(71), push(-4), store(1), push(33), store_global(25),
+                   push(99), store(2),
                    push(1000), sub(67), store(0)}));
     r.h.host.verdict_present = 1;
     r.h.host.four_bits_present = 1;
@@ -80,6 +81,12 @@ TEST(RqzDsaMachine, QueuedEffectsApplyInTheFixedOrderThenOutputsGoBack) {
     EXPECT_EQ(std::vector<int>(r.h.host.four_bits, r.h.host.four_bits + 4), (std::vector<int>{0, 2, 0, 8}));
     EXPECT_EQ(r.record.stack_depth, 0);
     EXPECT_EQ(r.record.result, -1);
+    // The record: counts and the last arguments applied, by queue.
+    EXPECT_EQ(r.record.applied[20], 1);
+    EXPECT_EQ(std::vector<int32_t>(r.record.last[20], r.record.last[20] + 3), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<int32_t>(r.record.last[28], r.record.last[28] + 4), (std::vector<int32_t>{7, 1, 9, 77}));
+    EXPECT_EQ(r.record.applied[32], 1);
+    EXPECT_EQ(r.record.request_value, 3);
 }
 
 TEST(RqzDsaMachine, OneEffectOfEveryKindAppliesInTheFixedOrder) {
@@ -142,7 +149,8 @@ TEST(RqzDsaMachine, TheLaterQueuesKeepTheirPlacesInTheOrder) {
 
 TEST(RqzDsaMachine, PendingRecordsAreReadBackAndAppliedInTheirPlaces) {
     MachineRun r(program({push(7), push(4), sub(103), push(4), push(99), sub(104),            // display "text 7"
-                          push(1), push(2), sub(76), push(3), push(1), sub(76),               // 2 takes 1's, 1 takes 3's
+                          push(1), push(2), sub(76),                                          // 2 takes 1's
+                          push(3), push(1), sub(76),                                          // 1 takes 3's
                           push(2), push(1), sub(76),                                          // 1 takes 2's: 1's own
                           push(9), push(8), push(7), push(600), sub(102),                     // missile 600
                           push(600), sub(101), store(1), store(1), store(1), store(0),        // word 0 into A
@@ -151,7 +159,8 @@ TEST(RqzDsaMachine, PendingRecordsAreReadBackAndAppliedInTheirPlaces) {
                           push(64), push(2), sub(64)}));                                      // party info
     ASSERT_EQ(r.go(), 0);
     const std::vector<std::string> expected = {
-        "read_text 7", "get_payload 1", "get_payload 2", "get_payload 3", "get_payload 1", "get_missile 600", "get_delay 5",
+        "read_text 7", "get_payload 1", "get_payload 2", "get_payload 3", "get_payload 1", "get_missile 600",
+        "get_delay 5",
         "get_excell 33", "party_info",
         // the apply phase: excell, delays, missiles, payloads, displayed texts
         "set_excell 33 165", "commit_delay 5 12 255", "set_missile 600 50 7 8 9", "set_payload 2 257",
@@ -259,7 +268,8 @@ TEST(RqzDsaMachine, TransfersMoveTheStateAndSubcode98EndsTheProgram) {
     const std::vector<DsaCell> cells = {{.index = 1, .state = 4, .column = 2, .words = jump(6, 1)},
                                         {.index = 1, .state = 9, .column = 0, .words = gosub(1, 3)}};
     {
-        MachineRun r(program({push(1), push(2), push(3), sub(69), push(2), push(4), sub(98), push(5), store(0)}), cells);
+        MachineRun r(program({push(1), push(2), push(3), sub(69), push(2), push(4), sub(98), push(5), store(0)}),
+                     cells);
         ASSERT_EQ(r.go(), 0);
         EXPECT_EQ(r.h.log, std::vector<std::string>{"sound 1 2 3"}) << "queued effects are applied";
         EXPECT_EQ(r.vars[0], 11) << "nothing after 98 runs";
@@ -471,7 +481,8 @@ TEST(RqzDsaSubcodes, RefusedCodesDoNotRunAndHostValuesArrive) {
     h.four_values[3] = 4;
     h.settings_present = 1;
     ASSERT_EQ(r.go(), 0);
-    EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 5), (std::vector<int32_t>{-5, 0xFFFF, 12, 5, -2}));
+    EXPECT_EQ(std::vector<int32_t>(r.globals.begin(), r.globals.begin() + 5),
+              (std::vector<int32_t>{-5, 0xFFFF, 12, 5, -2}));
     EXPECT_EQ(h.four_values_changed, 0) << "the same four values";
     EXPECT_EQ(std::vector<int>(h.settings, h.settings + 3), (std::vector<int>{3, 2, 3})) << "c, b, a, each at most 3";
     EXPECT_EQ(r.record.result, 41);
