@@ -47,7 +47,7 @@ RqzwinPrefixSpec rqz_synthetic_save_prefix() {
     p.flags = 0x01;
     p.map_bytes = {0x12, 0x34};
     p.map_words = {0x0102, 0x0304};
-    p.programs = {{.index = 1, .states = 3, .entries = {{.state = 0, .sub_entries = {{1, 2, 3}}}, {.state = 2}}}};
+    p.programs = {{.index = 1, .states = 3, .entries = {{.state = 0, .sub_entries = {{0x0686, 7, 0x000D}}}, {.state = 2}}}};
     p.text = "The synthetic vault remembers.";
     p.skins = {{{0, 3, 2}}, {{1, 0, 5}}};
     return p;

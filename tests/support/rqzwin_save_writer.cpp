@@ -200,14 +200,16 @@ RqzwinBytes rqzwin_prefix(const RqzwinPrefixSpec &spec) {
         for (const RqzwinDsaProgramSpec &prog : spec.programs) {
             RqzwinBytes h(108, 0);
             put_le32(h, 0, prog.index);
+            for (int i = 0; i < 3; ++i) put_le32(h, 84 + 4 * i, prog.header_words[i]);
             put_le32(h, 96, prog.states);
             put_le32(h, 104, (uint32_t)prog.entries.size());
             p.insert(p.end(), h.begin(), h.end());
             for (const RqzwinDsaEntrySpec &e : prog.entries) {
                 append_le32(p, e.state);
                 append_le32(p, (uint32_t)e.sub_entries.size());
-                for (const auto &words : e.sub_entries) {
-                    append_le32(p, 0xC0DE);
+                for (size_t i = 0; i < e.sub_entries.size(); ++i) {
+                    const auto &words = e.sub_entries[i];
+                    append_le32(p, i < e.columns.size() ? e.columns[i] : 0xC0DE);
                     append_le32(p, (uint32_t)words.size());
                     for (uint16_t w : words) append_le16(p, w);
                 }

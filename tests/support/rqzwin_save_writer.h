@@ -62,11 +62,13 @@ struct RqzwinBodySpec {
 struct RqzwinDsaEntrySpec {
     uint32_t state = 0;
     std::vector<std::vector<uint16_t>> sub_entries{};  // the words of each
+    std::vector<uint32_t> columns{};  // the column of each; 0xC0DE past the list
 };
 struct RqzwinDsaProgramSpec {
     uint32_t index = 0;
     uint32_t states = 4;
     std::vector<RqzwinDsaEntrySpec> entries{};
+    std::array<uint32_t, 3> header_words{};  // bytes 84-95: fixed state, state mode, third word
 };
 
 struct RqzwinPrefixSpec {

@@ -42,8 +42,10 @@ int rqz_v1_runtime_append_unmerged_map_timer_to_queue(Tk1V1EventQueue *queue, co
 int rqz_v1_runtime_claim_rqzwin_item16_ai_ownership_internal(RqzV1Runtime *runtime, int schedule);
 int rqz_v1_runtime_claim_rqzwin_item16_ai_ownership(RqzV1Runtime *runtime);
 int rqz_v1_runtime_stage_rqzwin_dsa_tracing(RqzV1Runtime *runtime);
-// The prefix's text (copied) and metadata. The save's DSA programs are not
-// imported: the dungeon-script state does not exist yet.
+// The save's DSA programs into the runtime's dungeon-script state, all or
+// nothing: their number, or -1 with the state as it was.
+int rqz_v1_runtime_stage_rqzwin_dsa_programs(RqzV1Runtime *runtime, const uint8_t *bytes, size_t size);
+// The prefix's text (copied), metadata and DSA programs.
 int rqz_v1_runtime_stage_rqzwin_extended_state(RqzV1Runtime *runtime, const uint8_t *bytes, size_t size,
                                                const RqzV1RqzwinExtendedFeatures *features,
                                                const RqzV1RqzwinExtendedTail *tail);

@@ -100,6 +100,10 @@ struct RqzV1RqzwinExtendedMetadata {
     uint32_t tail_text_hash;
     uint32_t skin_records;
     uint16_t skins[RQZWIN_SKIN_LEVELS][RQZWIN_SKIN_COLUMNS];  // 0xFFFF none
+    // The prefix's DSA section as the save held it (records and check
+    // word), owned like the text: where mode-1 DSA states are kept.
+    uint8_t *dsa_section;
+    uint32_t dsa_section_length;
 };
 
 struct RqzV1RqzwinProvenance {

@@ -12,6 +12,7 @@
 
 #include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_character.h"
+#include "rqz_v1_dsa_state.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzwin_state.h"
 #include "rqz_v1_rqzwin_timers.h"
@@ -122,6 +123,7 @@ struct RqzV1Runtime {
     Tk1V1EventQueue timeline;
     RqzV1RqzwinTimerPool rqzwin_timers;  // live only in a resumed rqzwin game
     RqzV1RqzwinState rqzwin;             // what an rqzwin save brought beside the rules' state
+    RqzV1DsaState dsa;                   // the DSA programs of a resumed rqzwin save
     RqzV1MagicCounters magic;
     Tk1ProjectileList projectiles;
     Tk1ExplosionList explosions;

@@ -484,14 +484,42 @@ int rqz_v1_runtime_stage_rqzwin_dsa_tracing(RqzV1Runtime *rt) {
     return 0;
 }
 
+int rqz_v1_runtime_stage_rqzwin_dsa_programs(RqzV1Runtime *rt, const uint8_t *bytes, size_t size) {
+    if (!rt || !bytes) return -1;
+    // Imported into a state of its own: the copy still shares the live
+    // runtime's programs, which only the staging commit may free.
+    RqzV1DsaState *fresh = static_cast<RqzV1DsaState *>(std::calloc(1, sizeof(RqzV1DsaState)));
+    if (!fresh) return -1;
+    const int count = rqz_v1_vorrag_import_extended_save_dsas(fresh, bytes, size);
+    if (count >= 0) {
+        std::memcpy(rt->dsa.dsas, fresh->dsas, sizeof fresh->dsas);
+        rt->dsa.programs = fresh->programs;
+        rt->dsa.program_count = fresh->program_count;
+    }
+    std::free(fresh);
+    return count;
+}
+
 int rqz_v1_runtime_stage_rqzwin_extended_state(RqzV1Runtime *rt, const uint8_t *bytes, size_t size,
                                                const RqzV1RqzwinExtendedFeatures *f,
                                                const RqzV1RqzwinExtendedTail *t) {
     if (!rt || !bytes || !f || !t || !f->present || !t->present || t->text_offset > size ||
         t->text_length > size - t->text_offset)
         return -1;
+    if (rqz_v1_runtime_stage_rqzwin_dsa_programs(rt, bytes, size) < 0) return -1;
+    RqzV1RqzwinDsaSection section;
+    uint8_t *kept = nullptr;
+    if (rqz_v1_rqzwin_512_inspect_extended_dsa_section(bytes, size, &section, nullptr) == RQZWIN_OK &&
+        section.present && section.end <= size && section.end > section.start) {
+        kept = static_cast<uint8_t *>(std::malloc(section.end - section.start));
+        if (!kept) return -1;
+        std::memcpy(kept, bytes + section.start, section.end - section.start);
+    }
     char *text = static_cast<char *>(std::malloc((size_t)t->text_length + 1));
-    if (!text) return -1;
+    if (!text) {
+        std::free(kept);
+        return -1;
+    }
     std::memcpy(text, bytes + t->text_offset, t->text_length);
     text[t->text_length] = '\0';
     RqzV1RqzwinExtendedMetadata &m = rt->rqzwin.metadata;
@@ -509,6 +537,8 @@ int rqz_v1_runtime_stage_rqzwin_extended_state(RqzV1Runtime *rt, const uint8_t *
     m.carried92 = f->carried92;
     std::memcpy(m.carried96_103, f->carried96_103, 8);
     m.tail_text = text;
+    m.dsa_section = kept;
+    m.dsa_section_length = kept ? section.end - section.start : 0;
     m.tail_text_length = t->text_length;
     m.tail_text_hash = t->text_hash;
     m.skin_records = t->skin_records_flag;
@@ -540,16 +570,20 @@ int rqz_v1_runtime_stage_rqzwin_provenance(RqzV1Runtime *rt, const char *path, c
 void rqz_v1_runtime_reset_rqzwin_extended_metadata(RqzV1Runtime *rt) {
     if (!rt) return;
     char *text = rt->rqzwin.metadata.tail_text;
+    uint8_t *section = rt->rqzwin.metadata.dsa_section;
     std::memset(&rt->rqzwin.metadata, 0, sizeof rt->rqzwin.metadata);
     std::memset(rt->rqzwin.metadata.skins, 0xFF, sizeof rt->rqzwin.metadata.skins);
-    // Reset keeps the owned text for the cleanup to free.
+    // Reset keeps the owned text and section for the cleanup to free.
     rt->rqzwin.metadata.tail_text = text;
+    rt->rqzwin.metadata.dsa_section = section;
 }
 
 void rqz_v1_runtime_cleanup_rqzwin_extended_state(RqzV1Runtime *rt) {
     if (!rt) return;
     std::free(rt->rqzwin.metadata.tail_text);
     rt->rqzwin.metadata.tail_text = nullptr;
+    std::free(rt->rqzwin.metadata.dsa_section);
+    rt->rqzwin.metadata.dsa_section = nullptr;
     rqz_v1_runtime_reset_rqzwin_extended_metadata(rt);
 }
 
@@ -592,6 +626,9 @@ int rqz_v1_runtime_export_rqzwin_champion_summaries(const RqzV1Runtime *rt, RqzV
 void rqz_v1_runtime_commit_rqzwin_staging(RqzV1Runtime *live, const RqzV1Runtime *copy) {
     if (!live || !copy || live == copy) return;
     if (live->rqzwin.metadata.tail_text != copy->rqzwin.metadata.tail_text) std::free(live->rqzwin.metadata.tail_text);
+    if (live->dsa.programs != copy->dsa.programs) rqz_v1_dsa_free_imported_actions(&live->dsa);
+    if (live->rqzwin.metadata.dsa_section != copy->rqzwin.metadata.dsa_section)
+        std::free(live->rqzwin.metadata.dsa_section);
     std::memcpy(live, copy, sizeof *live);
     if (live->own_dungeon && rqz_v1_dungeon_get_current() == live->own_dungeon)
         rqz_v1_dungeon_set_current_level((int)live->party_map);
@@ -602,4 +639,13 @@ void rqz_v1_runtime_discard_rqzwin_staging(RqzV1Runtime *copy, const RqzV1Runtim
     if (!live || copy->rqzwin.metadata.tail_text != live->rqzwin.metadata.tail_text)
         std::free(copy->rqzwin.metadata.tail_text);
     copy->rqzwin.metadata.tail_text = live ? live->rqzwin.metadata.tail_text : nullptr;
+    if (!live || copy->rqzwin.metadata.dsa_section != live->rqzwin.metadata.dsa_section)
+        std::free(copy->rqzwin.metadata.dsa_section);
+    copy->rqzwin.metadata.dsa_section = live ? live->rqzwin.metadata.dsa_section : nullptr;
+    copy->rqzwin.metadata.dsa_section_length = live ? live->rqzwin.metadata.dsa_section_length : 0;
+    if (!live || copy->dsa.programs != live->dsa.programs) rqz_v1_dsa_free_imported_actions(&copy->dsa);
+    if (live) {
+        copy->dsa.programs = live->dsa.programs;
+        copy->dsa.program_count = live->dsa.program_count;
+    }
 }

@@ -48,6 +48,7 @@ void rqz_v1_runtime_cleanup(RqzV1Runtime *runtime) {
     }
     rqz_v1_skin_cache_cleanup(&runtime->skins);
     rqz_v1_runtime_cleanup_rqzwin_extended_state(runtime);
+    rqz_v1_vorrag_cleanup(&runtime->dsa);
 }
 
 int rqz_v1_runtime_tick_due(const RqzV1Runtime *runtime, uint64_t elapsed_ms) {
