@@ -1,5 +1,8 @@
 #include "rqz_atari_save_writer.h"
 
+#include "rqz_atari_edition.h"
+#include "rqz_synthetic_saves.h"
+
 #include <cstring>
 #include <utility>
 
@@ -136,6 +139,21 @@ RqzAtariBytes rqz_atari_save(const RqzAtariSaveSpec &s) {
     const RqzAtariBytes dungeon = rqz_atari_saved_dungeon_swap(s.dungeon);
     out.insert(out.end(), dungeon.begin(), dungeon.end());
     return out;
+}
+
+RqzAtariBytes rqz_synthetic_mini_dat() {
+    RqzAtariSaveSpec s;
+    s.x = RqzSyntheticDungeon::kStartX;
+    s.y = RqzSyntheticDungeon::kStartY;
+    s.direction = RqzSyntheticDungeon::kStartFacing;
+    s.clock = 0;
+    s.seed = 0x00C0FFEE;
+    s.champions.resize(2);
+    s.champions[0].name = "ALDRIC";
+    s.champions[1].name = "BRENNA";
+    s.champions[1].cell = 1;
+    s.dungeon = rqz_synthetic_dungeon_loaded();
+    return rqz_atari_save(s);
 }
 
 }  // namespace gktest

@@ -54,3 +54,12 @@ RqzAtariBytes rqz_atari_save(const RqzAtariSaveSpec &spec);
 RqzAtariBytes rqz_atari_saved_dungeon_swap(RqzAtariBytes bytes);
 
 }  // namespace gktest
+
+namespace gktest {
+
+// The synthetic Atari ST edition's campaign start MINI.DAT (on disk B): two
+// champions, "ALDRIC" and "BRENNA", on the dungeon's start (2, 2) of map 0
+// facing east at clock 0, the dungeon as the edition's DUNGEON.DAT loads.
+RqzAtariBytes rqz_synthetic_mini_dat();
+
+}  // namespace gktest
