@@ -1,0 +1,34 @@
+// Title B's saved games by path: the program's own format (a checked
+// header and a versioned body of the runtime's blocks, always written as
+// version 12), the load dispatch that picks the reader a path needs, and
+// the resume check that answers without touching a runtime.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct RqzV1Runtime;
+struct RqzOwnSaveHeader;
+
+enum : int {
+    RQZ_OWN_SAVE_VERSION = 12,
+    RQZ_OWN_SAVE_BODY_SIZE = 107120,
+};
+
+// The body size a version has; 0 for a version the reader refuses.
+int rqz_v1_own_save_body_size(uint32_t version);
+// The version 12 body of the running game: 0, or -1 without a runtime or
+// when the timeline's time is not the game clock.
+int rqz_v1_runtime_build_save_body(const RqzV1Runtime *runtime, uint8_t body[RQZ_OWN_SAVE_BODY_SIZE]);
+// The body and its header written through the save layer (the previous
+// file kept as "<path>.backup"): 0, -1, or the save layer's code.
+int rqz_v1_runtime_save_game_to_path(const RqzV1Runtime *runtime, const char *path);
+// A checked header and body (any accepted version, `size` its bytes) put
+// into the runtime all at once: 0, or -1 with the runtime as it was.
+int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader *header, const uint8_t *body,
+                                  size_t size);
+
+// Loads any title B save kind into the runtime; 0, or -1 (or the save
+// layer's code when neither the own format nor its ".BAK" loads).
+int rqz_v1_runtime_load_game_from_path(RqzV1Runtime *runtime, const char *path);
+// 1 when the path holds something a runtime can resume, else 0.
+int rqz_v1_runtime_can_load_resume_path(const char *path);
