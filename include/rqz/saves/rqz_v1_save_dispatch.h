@@ -19,6 +19,9 @@ int rqz_v1_own_save_body_size(uint32_t version);
 // The version 12 body of the running game: 0, or -1 without a runtime or
 // when the timeline's time is not the game clock.
 int rqz_v1_runtime_build_save_body(const RqzV1Runtime *runtime, uint8_t body[RQZ_OWN_SAVE_BODY_SIZE]);
+// Title B's world hash: the FNV-1a of the version 12 body (never 0); 0
+// only when no body can be built.
+uint32_t rqz_v1_runtime_world_hash(const RqzV1Runtime *runtime);
 // The body and its header written through the save layer (the previous
 // file kept as "<path>.backup"): 0, -1, or the save layer's code.
 int rqz_v1_runtime_save_game_to_path(const RqzV1Runtime *runtime, const char *path);

@@ -142,6 +142,13 @@ int rqz_v1_runtime_build_save_body(const RqzV1Runtime *rt, uint8_t *b) {
     return 0;
 }
 
+uint32_t rqz_v1_runtime_world_hash(const RqzV1Runtime *rt) {
+    std::vector<uint8_t> body(RQZ_OWN_SAVE_BODY_SIZE);
+    if (rqz_v1_runtime_build_save_body(rt, body.data()) != 0) return 0;
+    const uint32_t hash = rqz_v1_rqzwin_fnv1a32(body.data(), body.size());
+    return hash ? hash : 1;
+}
+
 int rqz_v1_runtime_save_game_to_path(const RqzV1Runtime *rt, const char *path) {
     if (!rt || !path || !path[0]) return -1;
     std::vector<uint8_t> body(RQZ_OWN_SAVE_BODY_SIZE);

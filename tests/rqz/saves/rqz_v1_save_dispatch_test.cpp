@@ -17,6 +17,8 @@
 #include "rqz_atari_save_writer.h"
 #include "rqz_synthetic_saves.h"
 #include "rqz_v1_atari_save_file.h"
+#include "rqz_v1_input.h"
+#include "rqz_v1_party_install.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save.h"
 #include "rqz_v1_save_dispatch.h"
@@ -150,6 +152,53 @@ TEST_F(RqzSaveDispatch, RefusedOwnFilesLeaveTheRuntimeAsItWas) {
     }
     ASSERT_EQ(rqz_v1_runtime_load_game_from_path(a, good.c_str()), 0);
     EXPECT_EQ(a->game_tick, 30u);
+}
+
+// One scripted game: two champions walk the synthetic dungeon by menu
+// inputs and pointer clicks (into its groups), and the body at three ticks.
+std::vector<Bytes> scripted_bodies(RqzV1Runtime *rt) {
+    auto party = std::make_unique<RqzV1PartyState>();
+    rqz_v1_character_init_default(party.get());
+    party->champion_count = 2;
+    for (int i = 0; i < 2; ++i) {
+        party->champions[i].health = party->champions[i].max_health = 60;
+        party->champions[i].food = party->champions[i].water = 200;
+    }
+    EXPECT_EQ(rqz_v1_runtime_set_party_state(rt, party.get()), 0);
+    static const int kMenu[] = {1, 1, 2, 5, 6, 7, 8, 1, 3};
+    std::vector<Bytes> out;
+    uint32_t s = 20261214u;
+    for (uint32_t tick = 1; tick <= 1000; ++tick) {
+        s = s * 1103515245u + 12345u;
+        RqzV1InputBridgeResult r{};
+        if ((s >> 16) % 4 == 0)
+            RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, kMenu[(s >> 8) % 9], 0, 0, 0, 0, 0, &r);
+        rqz_v1_runtime_tick_v1(rt);
+        if (rt->game_tick == 100 || rt->game_tick == 500 || rt->game_tick == 1000) {
+            Bytes b(RQZ_OWN_SAVE_BODY_SIZE);
+            EXPECT_EQ(rqz_v1_runtime_build_save_body(rt, b.data()), 0);
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+TEST_F(RqzSaveDispatch, TwoRunsOfOneGameGiveTheSameBodies) {
+    const std::vector<Bytes> first = scripted_bodies(a_.get());
+    const uint32_t hash = rqz_v1_runtime_world_hash(a_.get());
+    const uint32_t x = a_->party_x, y = a_->party_y, map = a_->party_map;
+    rqz_v1_runtime_cleanup(a_.get());
+    boot(b_.get());
+    const std::vector<Bytes> second = scripted_bodies(b_.get());
+    ASSERT_EQ(first.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(first[i] == second[i]) << i;
+    EXPECT_FALSE(first[0] == first[2]) << "the game moved on";
+    EXPECT_EQ(rqz_v1_runtime_world_hash(b_.get()), hash);
+    EXPECT_NE(hash, 0u);
+    EXPECT_EQ(rqz_v1_runtime_world_hash(nullptr), 0u);
+    // The walk went somewhere.
+    EXPECT_TRUE(x != (uint32_t)gktest::RqzSyntheticDungeon::kStartX || y != (uint32_t)gktest::RqzSyntheticDungeon::kStartY ||
+                map != 0);
 }
 
 TEST_F(RqzSaveDispatch, EachKindOfFileFindsItsReader) {
