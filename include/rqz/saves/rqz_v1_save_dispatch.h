@@ -30,6 +30,11 @@ int rqz_v1_runtime_save_game_to_path(const RqzV1Runtime *runtime, const char *pa
 int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader *header, const uint8_t *body,
                                   size_t size);
 
+// An rqzwin save file (at most `size_limit` bytes, 0 meaning 4 MiB) resumed
+// into the runtime through a staging copy: 0, or -1 with the runtime as it
+// was. A save whose remainder is a saved dungeon tail is refused: resuming
+// on the dungeon it carries is not available yet.
+int rqz_v1_runtime_apply_rqzwin_resume_file(RqzV1Runtime *runtime, const char *path, size_t size_limit);
 // Loads any title B save kind into the runtime; 0, or -1 (or the save
 // layer's code when neither the own format nor its ".BAK" loads).
 int rqz_v1_runtime_load_game_from_path(RqzV1Runtime *runtime, const char *path);

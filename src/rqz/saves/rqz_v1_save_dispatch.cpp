@@ -12,6 +12,7 @@
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_character.h"
+#include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_rqzwin_save.h"
 #include "rqz_v1_rqzwin_save_loader_boundary.h"
 #include "rqz_v1_runtime.h"
@@ -269,9 +270,66 @@ int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader 
     if (c.active_champion < -1 || c.active_champion >= count)
         c.active_champion = rqz_v1_runtime_first_living_champion(&c.party);
     c.timeline.tick = c.game_tick;
+    // The game no longer comes from an Atari save: no quick save goes back
+    // into one.
+    c.original_save_path[0] = 0;
+    c.original_save_hash = 0;
 
     std::memcpy(static_cast<void *>(runtime), &c, sizeof c);
     rqz_v1_dungeon_set_current_level((int)runtime->party_map);
+    return 0;
+}
+
+int rqz_v1_runtime_apply_rqzwin_resume_file(RqzV1Runtime *runtime, const char *path, size_t size_limit) {
+    if (!runtime || !path || !path[0]) return -1;
+    const size_t limit = size_limit ? size_limit : (size_t)RQZ_ATARI_SAVE_FILE_LIMIT;
+    FileBytes f;
+    if (!f.read(path) || f.size > limit) return -1;
+    auto tail = std::make_unique<RqzV1RqzwinExtendedTail>();
+    auto body = std::make_unique<RqzV1RqzwinBody>();
+    RqzV1RqzwinExtendedFeatures features;
+    RqzV1RqzwinDsaSection section;
+    const int prefix = rqz_v1_rqzwin_512_inspect_extended_tail(f.bytes, f.size, tail.get(), &section, &features);
+    if (prefix != 0 && prefix != 1) return -1;
+    const bool extended = prefix == 0;
+    const size_t at = extended ? (size_t)tail->body_offset : 0;
+    if (at >= f.size) return -1;
+    const RqzV1RqzwinVerifyResult v =
+        extended ? rqz_v1_rqzwin_512_verify_save_body(f.bytes + at, f.size - at,
+                                                      (features.flag_word & 0x80) ? 16 : (features.flag_word & 0x20) ? 12 : 10,
+                                                      body.get())
+                 : rqz_v1_rqzwin_512_verify_save_body_legacy_layouts(f.bytes, f.size, body.get());
+    if (v.code != 0) return -1;
+    // The remainder must be an appended pool (none counts as one).
+    if (body->remainder_length != 0 && rqz_v1_rqzwin_512_validate_appended_expool_tail(body.get()) != 1) return -1;
+    if (runtime->own_dungeon != rqz_v1_dungeon_get_current()) return -1;
+
+    struct FreeRuntime {
+        void operator()(RqzV1Runtime *r) const { std::free(r); }
+    };
+    std::unique_ptr<RqzV1Runtime, FreeRuntime> copy(static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime))));
+    if (!copy) return -1;
+    std::memcpy(static_cast<void *>(copy.get()), runtime, sizeof *runtime);
+    const int level = rqz_v1_dungeon_get_current_level();
+    bool ok = rqz_v1_runtime_stage_rqzwin_resume_report(copy.get(), body.get()) == 0;
+    if (ok) {
+        if (extended) {
+            ok = rqz_v1_runtime_stage_rqzwin_extended_state(copy.get(), f.bytes, f.size, &features, tail.get()) == 0;
+        } else {
+            rqz_v1_runtime_reset_rqzwin_extended_metadata(copy.get());
+        }
+    }
+    ok = ok && rqz_v1_runtime_stage_rqzwin_dsa_tracing(copy.get()) == 0 &&
+         rqz_v1_runtime_stage_rqzwin_provenance(copy.get(), path, f.bytes, f.size, at, body.get()) == 0;
+    if (!ok) {
+        rqz_v1_runtime_discard_rqzwin_staging(copy.get(), runtime);
+        rqz_v1_dungeon_set_current_level(level);
+        return -1;
+    }
+    copy->original_save_path[0] = 0;
+    copy->original_save_hash = 0;
+    rqz_v1_runtime_commit_rqzwin_staging(runtime, copy.get());
+    rqz_v1_runtime_claim_rqzwin_item16_ai_ownership_internal(runtime, 0);
     return 0;
 }
 
@@ -287,9 +345,8 @@ int rqz_v1_runtime_load_game_from_path(RqzV1Runtime *runtime, const char *path) 
     for (const char *name : {"RQZGAME.DAT", "RQZGAME2.DAT", "RQZGAMEF.DAT", "RQZGAMEG.DAT"})
         if (std::strcmp(base, name) == 0) by_name = true;
     if (by_name && rqz_v1_runtime_try_load_original_atari_save_file(runtime, path) == 0) return 0;
-    // A resume of an rqzwin save straight from its file is not available
-    // yet: such a file falls through to the readers below and is refused.
-    if (!by_name && rqz_v1_runtime_try_load_original_atari_save_file(runtime, path) == 0) return 0;
+    if (rqz_v1_runtime_apply_rqzwin_resume_file(runtime, path, 0) == 0) return 0;
+    if (rqz_v1_runtime_try_load_original_atari_save_file(runtime, path) == 0) return 0;
 
     RqzOwnSaveHeader header;
     std::vector<uint8_t> body;

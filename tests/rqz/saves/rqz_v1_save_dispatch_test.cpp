@@ -215,6 +215,7 @@ TEST_F(RqzSaveDispatch, EachKindOfFileFindsItsReader) {
     const File files[] = {
         {"RQZGAME.DAT", mini},      {"SAVE1.DAT", mini},      {"rqzgame.dat", mini},
         {"RQZGAME3.DAT", gktest::rqz_synthetic_rqzgame3_dat()}, {"RQZGAME4.DAT", damaged_own},
+        {"RQZGAME2.DAT", gktest::rqz_synthetic_rqzgame2_dat()},
         {"RQZGAME4.BAK", mini},     {"JUNK.DAT", Bytes(700, 0x41)},
     };
     for (const File &f : files) ASSERT_TRUE(gktest::write_bytes(saves_.file(f.name), f.bytes));
@@ -230,8 +231,10 @@ TEST_F(RqzSaveDispatch, EachKindOfFileFindsItsReader) {
         {saves_.file("RQZGAME.DAT"), 1, true, true},
         {saves_.file("SAVE1.DAT"), 1, true, true},
         {saves_.file("rqzgame.dat"), 1, true, true},
-        // The rqzwin save can be resumed, but not yet straight from its file.
-        {saves_.file("RQZGAME3.DAT"), 1, false, false},
+        {saves_.file("RQZGAME3.DAT"), 1, true, false},
+        // A legacy rqzwin save whose dungeon comes with it is not resumed
+        // yet, and its key is not the one the resume check takes.
+        {saves_.file("RQZGAME2.DAT"), 0, false, false},
         {own, 1, true, false},
         {saves_.file("RQZGAME4.DAT"), 1, true, true},
         {saves_.file("JUNK.DAT"), 0, false, false},
@@ -240,14 +243,19 @@ TEST_F(RqzSaveDispatch, EachKindOfFileFindsItsReader) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(rqz_v1_runtime_can_load_resume_path(c.path.c_str()), c.can_resume);
-        a->original_save_path[0] = 0;
         const int code = rqz_v1_runtime_load_game_from_path(a, c.path.c_str());
         EXPECT_EQ(code == 0, c.loads) << code;
-        if (c.original) {
+        if (c.original && c.loads) {
             EXPECT_STREQ(rqz_v1_runtime_original_atari_save_source_path(a), c.path.c_str());
             EXPECT_EQ(rqz_v1_runtime_original_atari_save_source_current(a), 1);
         }
         if (c.loads && c.original) EXPECT_STREQ(a->party.champions[0].name, "ALDRIC");
+        if (c.loads && !c.original) EXPECT_EQ(rqz_v1_runtime_original_atari_save_source_path(a), nullptr);
+        if (c.loads && c.path.find("RQZGAME3") != std::string::npos) {
+            EXPECT_EQ(a->rqzwin_mode, 1u);
+            EXPECT_EQ(a->party_x, (uint32_t)gktest::RqzSyntheticDungeon::kStartX);
+            EXPECT_STREQ(a->rqzwin.provenance.path, c.path.c_str());
+        }
     }
     // The good ".BAK" took the damaged file's place.
     EXPECT_EQ(read_all(saves_.file("RQZGAME4.DAT")), mini);
