@@ -19,6 +19,9 @@
 #include "gk_bytes.h"
 #include "launcher_messages_m12.h"
 #include "quicksave_m11.h"
+#include "rqz_v1_character.h"
+#include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_tk1_champion_blocks.h"
 #include "startup_menu_m12.h"
 #include "tk1_amiga_save.h"
 #include "tk1_champion.h"
@@ -504,15 +507,32 @@ int M12_SaveBrowser_ExportSelected(const M12SaveBrowser *browser, const char *fo
     return 0;
 }
 
+namespace {
+
+bool rqz_file_importable(const char *path, const char *name) {
+    if (gk_ascii_equal_nocase(name, "TKSAVE.DAT") || gk_ascii_equal_nocase(name, "TKSAVE.BAK")) {
+        RqzV1PartyState *party = static_cast<RqzV1PartyState *>(std::malloc(sizeof(RqzV1PartyState)));
+        const bool ok = party && rqz_v1_import_from_tk1_save_file(party, path, nullptr) > 0;
+        std::free(party);
+        return ok;
+    }
+    return rqz_v1_runtime_can_load_resume_path(path) == 1;
+}
+
+}  // namespace
+
 int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out_path, size_t out_size) {
     if (out_path && out_size > 0) out_path[0] = '\0';
     if (!folder || !*folder || !is_regular_file(source)) return -1;
     const char *name = m12_save_browser_basename(source);
     if (!m12_save_browser_is_save_name(name)) return -1;
     // Titles B, C and E have their files checked by their own readers
-    // before a copy; those readers are not built, so their saves are not
+    // before a copy; title B's saves must be something its runtime can
+    // resume (its title A party file a party it can import), and the
+    // readers of titles C and E are not built, so their saves are not
     // taken in.
-    if (in_table(name, k_rqz_names) || is_tk2_slot(name) || is_zorva_slot(name)) return -1;
+    if (in_table(name, k_rqz_names) && !rqz_file_importable(source, name)) return -1;
+    if (is_tk2_slot(name) || is_zorva_slot(name)) return -1;
     char destination[512];
     const int n = std::snprintf(destination, sizeof destination, "%s/%s", folder, name);
     if (n < 0 || (size_t)n >= sizeof destination || copy_file_bytes(source, destination) != 0) return -1;
