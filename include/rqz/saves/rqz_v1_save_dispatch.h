@@ -38,5 +38,17 @@ int rqz_v1_runtime_apply_rqzwin_resume_file(RqzV1Runtime *runtime, const char *p
 // Loads any title B save kind into the runtime; 0, or -1 (or the save
 // layer's code when neither the own format nor its ".BAK" loads).
 int rqz_v1_runtime_load_game_from_path(RqzV1Runtime *runtime, const char *path);
+// What a save file says about its game, read without a runtime: its kind
+// (1 own format, 2 Atari save, 3 rqzwin save, 0 none of them), the party's
+// map and champions' names, and whether a runtime can resume it.
+struct RqzV1SaveFileSummary {
+    int32_t kind;
+    int32_t loadable;
+    int32_t level;  // -1 when unknown
+    int32_t champion_count;
+    char names[4][16];
+};
+// 1 when the file is one of the three kinds (the summary filled), else 0.
+int rqz_v1_save_describe_file(const char *path, RqzV1SaveFileSummary *out);
 // 1 when the path holds something a runtime can resume, else 0.
 int rqz_v1_runtime_can_load_resume_path(const char *path);

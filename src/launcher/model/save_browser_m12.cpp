@@ -77,6 +77,12 @@ bool is_zorva_slot(const char *name) {
     return n >= 0 && n <= 7;
 }
 
+// Title B's own save slots, "rqz_save_0.gkav" to "rqz_save_9.gkav".
+bool is_rqz_own_slot(const char *name) {
+    const int32_t n = slot_number(name, "rqz_save_#.gkav");
+    return n >= 0 && n <= 9;
+}
+
 bool is_program_named(const char *name) {
     const size_t n = std::strlen(name);
     return n >= 15 && std::strncmp(name, "glimmerak-", 10) == 0 && std::strcmp(name + n - 4, ".sav") == 0;
@@ -189,6 +195,23 @@ void describe(M12SaveBrowserEntry *e) {
         return;
     }
     if (tk1 && describe_original(e, id)) return;
+    RqzV1SaveFileSummary rqz{};
+    if (e->game_code == M12_SAVE_GAME_CODE_RQZ && rqz_v1_save_describe_file(e->path, &rqz) == 1 && rqz.loadable) {
+        static const char *const kKinds[] = {"", "Glimmerak native save", "original Atari save", "rqzwin save"};
+        e->loadable = 1;
+        e->level = rqz.level;
+        e->champion_count = rqz.champion_count;
+        size_t at = 0;
+        e->party_names[0] = '\0';
+        for (int i = 0; i < rqz.champion_count && at + 1 < sizeof e->party_names; ++i) {
+            const int n = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", i ? ", " : "",
+                                        rqz.names[i]);
+            if (n < 0) break;
+            at += (size_t)n;
+        }
+        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)", id, (int)e->level, kKinds[rqz.kind]);
+        return;
+    }
     int32_t zx = 0, zy = 0;
     if (e->game_code == M12_SAVE_GAME_CODE_ZORVA && m12_zorva_save_readable(e->path, &e->level, &zx, &zy)) {
         e->loadable = 1;
@@ -272,7 +295,8 @@ bool delete_selected(M12SaveBrowser *b) {
 
 int m12_save_browser_is_save_name(const char *name) {
     if (!name) return 0;
-    return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_tk2_slot(name) || is_zorva_slot(name) ||
+    return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_rqz_own_slot(name) || is_tk2_slot(name) ||
+                   is_zorva_slot(name) ||
                    is_program_named(name)
                ? 1
                : 0;
@@ -286,7 +310,7 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size) {
     char word[32];
     if (in_table(name, k_tk1_names)) {
         id = "tk1";
-    } else if (in_table(name, k_rqz_names)) {
+    } else if (in_table(name, k_rqz_names) || is_rqz_own_slot(name)) {
         id = "rqz";
     } else if (is_zorva_slot(name)) {
         id = "zorva";

@@ -1,5 +1,6 @@
 #include "rqz_v1_save_dispatch.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -391,4 +392,49 @@ int rqz_v1_runtime_can_load_resume_path(const char *path) {
                    c->file_kind <= 5 && c->rqzwin_body_verified && c->body.first_block.verdict == 1
                ? 1
                : 0;
+}
+
+int rqz_v1_save_describe_file(const char *path, RqzV1SaveFileSummary *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    if (!path || !path[0]) return 0;
+    auto name = [out](int i, const char *text, size_t n) {
+        std::snprintf(out->names[i], sizeof out->names[i], "%.*s", (int)n, text);
+        // Names are padded with spaces in some saves.
+        for (size_t k = std::strlen(out->names[i]); k > 0 && out->names[i][k - 1] == ' '; --k) out->names[i][k - 1] = 0;
+    };
+    RqzOwnSaveHeader header;
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    if (read_own(path, &header, &body) == 0 && body_consistent(&header, body.data(), body.size(), &version)) {
+        out->kind = 1;
+        out->level = (int32_t)gk_le32(body.data() + 28);
+        const uint8_t *party = body.data() + kPartyAt;
+        const int32_t count = (int32_t)gk_le32(party + offsetof(RqzV1PartyState, champion_count));
+        out->champion_count = count < 0 ? 0 : count > 4 ? 4 : count;
+        for (int i = 0; i < out->champion_count; ++i)
+            name(i, (const char *)party + sizeof(RqzV1Champion) * (size_t)i, 15);
+    } else {
+        FileBytes f;
+        auto p = std::make_unique<RqzV1PartyState>();
+        RqzV1AtariSaveLayout l;
+        if (f.read(path) && rqz_v1_atari_save_decode_party_pc34_compat(f.bytes, f.size, p.get(), &l) == 0) {
+            out->kind = 2;
+            out->level = l.map_index;
+            out->champion_count = p->champion_count;
+            for (int i = 0; i < p->champion_count; ++i) name(i, p->champions[i].name, 15);
+        } else {
+            auto c = std::make_unique<RqzV1SaveClassification>();
+            if (rqz_v1_rqzwin_save_loader_boundary_classify_file(path, 0, c.get()) != 0 || !c->rqzwin_body_verified)
+                return 0;
+            out->kind = 3;
+            out->level = c->body.map_index;
+            out->champion_count = c->body.champion_count > 4 ? 4 : c->body.champion_count;
+            for (int i = 0; i < out->champion_count; ++i)
+                if (c->body.champions[i].present) name(i, c->body.champions[i].name, 8);
+        }
+    }
+    out->loadable = rqz_v1_runtime_can_load_resume_path(path);
+    return 1;
 }
