@@ -107,6 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (fuzzfile::put(named, data, size)) {
         const int resumable = rqz_v1_runtime_can_load_resume_path(named.c_str());
         check(resumable == 0 || resumable == 1);
+        RqzV1SaveFileSummary summary;
+        const int described = rqz_v1_save_describe_file(named.c_str(), &summary);
+        check(described == 0 || (summary.kind >= 1 && summary.kind <= 3 && summary.champion_count <= 4 &&
+                                 summary.loadable == resumable));
         const int loaded = rqz_v1_runtime_load_game_from_path(rt, named.c_str());
         check(loaded <= 0);
     }
