@@ -280,7 +280,9 @@ TEST_F(RqzAtariWriteBack, PoseAndChampionsGoInEverythingElseStays) {
     EXPECT_TRUE(std::equal(src.begin() + 640, src.begin() + sections_from, out.begin() + 640));
     EXPECT_TRUE(std::equal(src.begin() + party_end, src.end(), out.begin() + party_end));
     for (size_t i = 0; i < 256; ++i)
-        if (i != 254 && i != 255) EXPECT_EQ(src[i], out[i]) << i;
+        if (i != 254 && i != 255) {
+            EXPECT_EQ(src[i], out[i]) << i;
+        }
 
     // Without a party the party block is left as it lies.
     RqzAtariBytes pose_only(src.size());

@@ -249,8 +249,12 @@ TEST_F(RqzSaveDispatch, EachKindOfFileFindsItsReader) {
             EXPECT_STREQ(rqz_v1_runtime_original_atari_save_source_path(a), c.path.c_str());
             EXPECT_EQ(rqz_v1_runtime_original_atari_save_source_current(a), 1);
         }
-        if (c.loads && c.original) EXPECT_STREQ(a->party.champions[0].name, "ALDRIC");
-        if (c.loads && !c.original) EXPECT_EQ(rqz_v1_runtime_original_atari_save_source_path(a), nullptr);
+        if (c.loads && c.original) {
+            EXPECT_STREQ(a->party.champions[0].name, "ALDRIC");
+        }
+        if (c.loads && !c.original) {
+            EXPECT_EQ(rqz_v1_runtime_original_atari_save_source_path(a), nullptr);
+        }
         if (c.loads && c.path.find("RQZGAME3") != std::string::npos) {
             EXPECT_EQ(a->rqzwin_mode, 1u);
             EXPECT_EQ(a->party_x, (uint32_t)gktest::RqzSyntheticDungeon::kStartX);
