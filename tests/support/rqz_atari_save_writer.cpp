@@ -43,7 +43,7 @@ uint16_t fold(const uint8_t *block) {
     return c;
 }
 
-void champion(const RqzAtariChampionSpec &c, uint8_t *r, uint16_t noise) {
+void champion(const RqzAtariChampionRecipe &c, uint8_t *r, uint16_t noise) {
     std::memcpy(r, c.name.data(), c.name.size() < 8 ? c.name.size() : 8);
     std::memcpy(r + 8, c.title.data(), c.title.size() < 16 ? c.title.size() : 16);
     put(r, 12, (uint16_t)(0x4000 + noise));  // offset 24
@@ -86,7 +86,7 @@ RqzAtariBytes rqz_atari_saved_dungeon_swap(RqzAtariBytes b) {
     return b;
 }
 
-RqzAtariBytes rqz_atari_save(const RqzAtariSaveSpec &s) {
+RqzAtariBytes rqz_atari_save(const RqzAtariSaveRecipe &s) {
     const bool magic = s.magic != 0;
     const size_t party_size = magic ? 1408 : 3328, record = magic ? 320 : 800;
     std::vector<RqzAtariBytes> sections(5);
@@ -142,7 +142,7 @@ RqzAtariBytes rqz_atari_save(const RqzAtariSaveSpec &s) {
 }
 
 RqzAtariBytes rqz_synthetic_mini_dat() {
-    RqzAtariSaveSpec s;
+    RqzAtariSaveRecipe s;
     s.x = RqzSyntheticDungeon::kStartX;
     s.y = RqzSyntheticDungeon::kStartY;
     s.direction = RqzSyntheticDungeon::kStartFacing;

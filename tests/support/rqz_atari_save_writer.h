@@ -4,7 +4,7 @@
 // sections (big-endian) and the saved dungeon with its words swapped the
 // way the edition stores it.
 //
-//   gktest::RqzAtariSaveSpec s;                       // one champion at (1, 1)
+//   gktest::RqzAtariSaveRecipe s;                       // one champion at (1, 1)
 //   s.dungeon = gktest::rqz_synthetic_dungeon_loaded();
 //   Bytes file = gktest::rqz_atari_save(s);
 #pragma once
@@ -17,7 +17,7 @@ namespace gktest {
 
 using RqzAtariBytes = std::vector<uint8_t>;
 
-struct RqzAtariChampionSpec {
+struct RqzAtariChampionRecipe {
     std::string name = "HERO", title = "THE BOLD";  // raw bytes, zero-padded to 8 and 16
     uint8_t cell = 0, direction = 0, action_index = 0xFF, poison = 0;
     uint16_t status = 0, wounds = 0;
@@ -36,7 +36,7 @@ struct RqzAtariChampionSpec {
     }
 };
 
-struct RqzAtariSaveSpec {
+struct RqzAtariSaveRecipe {
     uint16_t magic = 0;  // 0, 0x5223 or 0xDEAD
     uint32_t clock = 1000, seed = 0x12345678;
     uint16_t leader_hand = 0xFFFF;
@@ -45,11 +45,11 @@ struct RqzAtariSaveSpec {
     uint16_t group_capacity = 2, groups_in_use = 0;
     uint16_t timer_capacity = 3, timers_in_use = 0;
     uint16_t noise = 7;  // varies the keys and the carried words
-    std::vector<RqzAtariChampionSpec> champions{RqzAtariChampionSpec{}};
+    std::vector<RqzAtariChampionRecipe> champions{RqzAtariChampionRecipe{}};
     std::vector<uint8_t> dungeon;  // as the dungeon loader holds it
 };
 
-RqzAtariBytes rqz_atari_save(const RqzAtariSaveSpec &spec);
+RqzAtariBytes rqz_atari_save(const RqzAtariSaveRecipe &recipe);
 // The edition's word swap of a saved dungeon (its own inverse).
 RqzAtariBytes rqz_atari_saved_dungeon_swap(RqzAtariBytes bytes);
 

@@ -24,7 +24,7 @@
 namespace {
 
 using gktest::RqzAtariBytes;
-using gktest::RqzAtariSaveSpec;
+using gktest::RqzAtariSaveRecipe;
 using Synth = gktest::RqzSyntheticDungeon;
 
 const RqzAtariBytes &synthetic_dungeon() {
@@ -33,8 +33,8 @@ const RqzAtariBytes &synthetic_dungeon() {
 }
 
 // Two champions on the synthetic dungeon's map 0 at (4, 3) facing south.
-RqzAtariSaveSpec spec_with_dungeon() {
-    RqzAtariSaveSpec s;
+RqzAtariSaveRecipe save_with_dungeon() {
+    RqzAtariSaveRecipe s;
     s.x = 4;
     s.y = 3;
     s.direction = 2;
@@ -50,14 +50,14 @@ RqzAtariSaveSpec spec_with_dungeon() {
 }
 
 // A small file: no dungeon worth loading, three timers, two groups.
-RqzAtariSaveSpec small_spec() {
-    RqzAtariSaveSpec s;
+RqzAtariSaveRecipe small_save() {
+    RqzAtariSaveRecipe s;
     s.dungeon = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     return s;
 }
 
 TEST(RqzAtariSaveDecode, DamagedFilesGetTheirCodes) {
-    const RqzAtariSaveSpec base = small_spec();
+    const RqzAtariSaveRecipe base = small_save();
     const RqzAtariBytes good = gktest::rqz_atari_save(base);
     const size_t groups = 16u * base.group_capacity, timers = 10u * base.timer_capacity;
     const size_t s1 = 640, s2 = s1 + groups, s3 = s2 + 3328, s4 = s3 + timers;
@@ -66,9 +66,9 @@ TEST(RqzAtariSaveDecode, DamagedFilesGetTheirCodes) {
     auto flip = [](size_t at) {
         return [at](RqzAtariBytes &b) { b[at | 1] ^= 0xFF; };
     };
-    auto with = [](std::function<void(RqzAtariSaveSpec &)> f) {
+    auto with = [](std::function<void(RqzAtariSaveRecipe &)> f) {
         return [f](RqzAtariBytes &b) {
-            RqzAtariSaveSpec s = small_spec();
+            RqzAtariSaveRecipe s = small_save();
             f(s);
             b = gktest::rqz_atari_save(s);
         };
@@ -90,11 +90,11 @@ TEST(RqzAtariSaveDecode, DamagedFilesGetTheirCodes) {
         {"party block", flip(s2 + 100), -6},
         {"timers", flip(s3 + 5), -7},
         {"timer queue", flip(s4 + 1), -8},
-        {"group capacity 1025", with([](RqzAtariSaveSpec &s) { s.group_capacity = 1025; }), -9},
-        {"timer capacity 4097", with([](RqzAtariSaveSpec &s) { s.timer_capacity = 4097; }), -9},
-        {"groups in use above capacity", with([](RqzAtariSaveSpec &s) { s.groups_in_use = 3; }), -9},
-        {"timers in use above capacity", with([](RqzAtariSaveSpec &s) { s.timers_in_use = 4; }), -9},
-        {"empty group and timer spans", with([](RqzAtariSaveSpec &s) { s.group_capacity = s.timer_capacity = 0; }),
+        {"group capacity 1025", with([](RqzAtariSaveRecipe &s) { s.group_capacity = 1025; }), -9},
+        {"timer capacity 4097", with([](RqzAtariSaveRecipe &s) { s.timer_capacity = 4097; }), -9},
+        {"groups in use above capacity", with([](RqzAtariSaveRecipe &s) { s.groups_in_use = 3; }), -9},
+        {"timers in use above capacity", with([](RqzAtariSaveRecipe &s) { s.timers_in_use = 4; }), -9},
+        {"empty group and timer spans", with([](RqzAtariSaveRecipe &s) { s.group_capacity = s.timer_capacity = 0; }),
          0},
     };
     for (const Case &c : cases) {
@@ -121,7 +121,7 @@ TEST(RqzAtariSaveDecode, MagicChoosesTheSizesAndTheDungeonStart) {
     };
     for (const Case c : {Case{0, 0, 3328, 800}, Case{0xDEAD, 2, 1408, 320}, Case{0x5223, 2, 1408, 320}}) {
         SCOPED_TRACE(c.magic);
-        RqzAtariSaveSpec s = spec_with_dungeon();
+        RqzAtariSaveRecipe s = save_with_dungeon();
         s.magic = c.magic;
         const RqzAtariBytes b = gktest::rqz_atari_save(s);
         RqzV1AtariSaveLayout l;
@@ -148,7 +148,7 @@ TEST(RqzAtariSaveDecode, MagicChoosesTheSizesAndTheDungeonStart) {
 }
 
 TEST(RqzAtariSaveParty, ChampionFieldsFromTheRecord) {
-    RqzAtariSaveSpec s = small_spec();
+    RqzAtariSaveRecipe s = small_save();
     s.champions.resize(3);
     struct Name {
         std::string field;
@@ -160,7 +160,7 @@ TEST(RqzAtariSaveParty, ChampionFieldsFromTheRecord) {
         {std::string("A B \0\0\0\0", 8), "A B"},
     };
     for (size_t i = 0; i < 3; ++i) s.champions[i].name = names[i].field;
-    gktest::RqzAtariChampionSpec &c = s.champions[0];
+    gktest::RqzAtariChampionRecipe &c = s.champions[0];
     c.title = "OF THE NORTH    ";
     c.temporary[0] = 300;
     c.temporary[15] = 255;
@@ -203,7 +203,7 @@ TEST(RqzAtariSaveParty, ChampionFieldsFromTheRecord) {
         int code;
     };
     for (const Refusal r : {Refusal{0, -9}, Refusal{5, -9}}) {
-        RqzAtariSaveSpec bad = small_spec();
+        RqzAtariSaveRecipe bad = small_save();
         bad.champion_count = r.count;
         const RqzAtariBytes f = gktest::rqz_atari_save(bad);
         EXPECT_EQ(rqz_v1_atari_save_decode_party_pc34_compat(f.data(), f.size(), &p, nullptr), r.code) << r.count;
@@ -226,7 +226,7 @@ protected:
 TEST_F(RqzAtariWriteBack, WhatTheFileSaysWritesTheSameBytes) {
     for (const uint16_t magic : {0, 0xDEAD}) {
         SCOPED_TRACE(magic);
-        RqzAtariSaveSpec s = spec_with_dungeon();
+        RqzAtariSaveRecipe s = save_with_dungeon();
         s.magic = magic;
         s.champions[0].temporary[17] = 900;  // a skill beyond the level bytes keeps the file's value
         const RqzAtariBytes src = gktest::rqz_atari_save(s);
@@ -246,7 +246,7 @@ TEST_F(RqzAtariWriteBack, WhatTheFileSaysWritesTheSameBytes) {
 }
 
 TEST_F(RqzAtariWriteBack, PoseAndChampionsGoInEverythingElseStays) {
-    const RqzAtariSaveSpec s = spec_with_dungeon();
+    const RqzAtariSaveRecipe s = save_with_dungeon();
     const RqzAtariBytes src = gktest::rqz_atari_save(s);
     const RqzAtariBytes before = src;
     RqzV1AtariSaveLayout l;
@@ -293,7 +293,7 @@ TEST_F(RqzAtariWriteBack, PoseAndChampionsGoInEverythingElseStays) {
 }
 
 TEST_F(RqzAtariWriteBack, RefusedArguments) {
-    RqzAtariSaveSpec four = small_spec();
+    RqzAtariSaveRecipe four = small_save();
     four.champions.resize(4);
     const RqzAtariBytes src = gktest::rqz_atari_save(four);
     ASSERT_EQ(rqz_v1_atari_save_decode_party_pc34_compat(src.data(), src.size(), party_.get(), nullptr), 0);
@@ -359,20 +359,20 @@ protected:
         rqz_v1_runtime_init(rt, "/nonexistent");
         const RqzAtariBytes &d = synthetic_dungeon();
         ASSERT_FALSE(d.empty());
-        RqzAtariSaveSpec start = spec_with_dungeon();
+        RqzAtariSaveRecipe start = save_with_dungeon();
         start.clock = 10;
         const RqzAtariBytes b = saved(start);
         ASSERT_EQ(rqz_v1_atari_save_handoff_runtime_pc34_compat(rt, b.data(), b.size(), nullptr), 0);
     }
     void TearDown() override { rqz_v1_runtime_cleanup(rt); }
-    static RqzAtariBytes saved(const RqzAtariSaveSpec &s) { return gktest::rqz_atari_save(s); }
+    static RqzAtariBytes saved(const RqzAtariSaveRecipe &s) { return gktest::rqz_atari_save(s); }
 
     std::unique_ptr<RqzV1Runtime> holder_{new RqzV1Runtime()};
     RqzV1Runtime *rt = holder_.get();
 };
 
 TEST_F(RqzAtariHandoff, SaveReplacesDungeonPartyPoseClockAndSeed) {
-    RqzAtariSaveSpec s = spec_with_dungeon();
+    RqzAtariSaveRecipe s = save_with_dungeon();
     s.map = 1;
     s.x = 3;
     s.y = 4;
@@ -407,22 +407,22 @@ TEST_F(RqzAtariHandoff, SaveReplacesDungeonPartyPoseClockAndSeed) {
 TEST_F(RqzAtariHandoff, RefusedSaveLeavesTheRuntimeAsItWas) {
     struct Case {
         const char *name;
-        std::function<void(RqzAtariSaveSpec &)> edit;
+        std::function<void(RqzAtariSaveRecipe &)> edit;
         size_t flip;  // a byte of the file to damage, 0 for none
         int code;
     };
     const Case cases[] = {
-        {"x beyond the map's width", [](RqzAtariSaveSpec &s) { s.x = 12; }, 0, -4},
-        {"y beyond the map's height", [](RqzAtariSaveSpec &s) { s.y = 10; }, 0, -4},
-        {"map beyond the dungeon", [](RqzAtariSaveSpec &s) { s.map = 3; }, 0, -4},
-        {"no champion", [](RqzAtariSaveSpec &s) { s.champion_count = 0; }, 0, -2},
-        {"dungeon not loadable", [](RqzAtariSaveSpec &s) { s.dungeon.assign(40, 0x77); }, 0, -3},
-        {"damaged party block", [](RqzAtariSaveSpec &) {}, 701, -2},
+        {"x beyond the map's width", [](RqzAtariSaveRecipe &s) { s.x = 12; }, 0, -4},
+        {"y beyond the map's height", [](RqzAtariSaveRecipe &s) { s.y = 10; }, 0, -4},
+        {"map beyond the dungeon", [](RqzAtariSaveRecipe &s) { s.map = 3; }, 0, -4},
+        {"no champion", [](RqzAtariSaveRecipe &s) { s.champion_count = 0; }, 0, -2},
+        {"dungeon not loadable", [](RqzAtariSaveRecipe &s) { s.dungeon.assign(40, 0x77); }, 0, -3},
+        {"damaged party block", [](RqzAtariSaveRecipe &) {}, 701, -2},
     };
     auto snapshot = std::make_unique<RqzV1Runtime>();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RqzAtariSaveSpec s = spec_with_dungeon();
+        RqzAtariSaveRecipe s = save_with_dungeon();
         c.edit(s);
         RqzAtariBytes file = saved(s);
         if (c.flip) file[c.flip] ^= 0xFF;
@@ -436,7 +436,7 @@ TEST_F(RqzAtariHandoff, RefusedSaveLeavesTheRuntimeAsItWas) {
 }
 
 TEST_F(RqzAtariHandoff, CandidateLifecycle) {
-    const RqzAtariBytes b = saved(spec_with_dungeon());
+    const RqzAtariBytes b = saved(save_with_dungeon());
     auto c = std::make_unique<RqzV1AtariSaveHandoff>();
     ASSERT_EQ(rqz_v1_atari_save_prepare_runtime_handoff_pc34_compat(b.data(), b.size(), c.get()), 0);
     ASSERT_NE(c->dungeon, nullptr);

@@ -36,9 +36,9 @@ Bytes read_all(const std::string &path) {
 }
 
 TEST(RqzwinExport, VerifiedCopy) {
-    gktest::RqzwinBodySpec spec;
-    const Bytes save = gktest::rqzwin_save(spec);
-    gktest::RqzwinBodySpec tk_key = spec;
+    gktest::RqzwinBodySpec body;
+    const Bytes save = gktest::rqzwin_save(body);
+    gktest::RqzwinBodySpec tk_key = body;
     tk_key.key_word = 10;
     const Bytes other_key = gktest::rqzwin_save(tk_key);
     Bytes out(save.size() + 4);
