@@ -110,13 +110,14 @@ int rqz_v1_runtime_write_original_atari_save_to_path(RqzV1Runtime *runtime, cons
     if (!runtime || !source_path || !source_path[0] || !destination_path || !destination_path[0]) return -1;
     const char *remembered = rqz_v1_runtime_original_atari_save_source_path(runtime);
     if (!remembered || std::strcmp(remembered, source_path) != 0 ||
-        !rqz_v1_runtime_original_atari_save_source_current(runtime) ||
         rqz_v1_runtime_is_original_campaign_mini_path(destination_path) || !runtime->party_active ||
         runtime->party_direction > 3 || runtime->party_map > 0x7FFF || runtime->party_x > 0x7FFF ||
         runtime->party_y > 0x7FFF)
         return -1;
+    // The source is read once: the bytes checked to be the remembered save
+    // are the bytes patched (the patch decodes them again).
     FileBytes f;
-    if (!f.read(source_path)) return -1;
+    if (!f.read(source_path) || rqz_v1_rqzwin_fnv1a32(f.bytes, f.size) != runtime->original_save_hash) return -1;
     const RqzV1AtariSavePose pose{runtime->game_tick,
                                   runtime->random_enabled ? runtime->random_state : runtime->seed_word,
                                   runtime->party.leader_hand,
