@@ -402,6 +402,13 @@ TEST_F(RqzAtariHandoff, SaveReplacesDungeonPartyPoseClockAndSeed) {
     EXPECT_EQ(rt->active_champion, 1) << "the dead first champion does not lead";
     EXPECT_EQ(rt->party.leader, 1);
     EXPECT_STREQ(rt->party.champions[1].name, "BRENNA");
+    // The groups awake are the new map's, none left from the dungeon that
+    // was freed.
+    for (int i = 0; i < RQZ_RUNTIME_MAX_ACTIVE_GROUPS; ++i) {
+        if (rt->active_groups[i].in_use) {
+            EXPECT_EQ(rt->active_groups[i].map, 1) << i;
+        }
+    }
 }
 
 TEST_F(RqzAtariHandoff, RefusedSaveLeavesTheRuntimeAsItWas) {
