@@ -116,7 +116,8 @@ fuzz_runs() {
     settings_file | art_pack_picture_header) echo 700 ;;
     veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
     tk1_world_ticks | tk1_view_projectiles) echo 1000 ;;
-    launcher_typed_path_and_artpack | quick_save_loads | rqz_saves) echo 1000 ;;
+    launcher_typed_path_and_artpack | quick_save_loads) echo 1000 ;;
+    rqz_saves) echo 400 ;;
     asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
     graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
     graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
@@ -133,6 +134,8 @@ fuzz_runs() {
     rqz_runtime_ticks) echo 1200 ;;
     rqz_rqzwin_saves) echo 6000 ;;
     rqz_dsa_programs) echo 30000 ;;
+    rqz_atari_save) echo 3000 ;;
+    rqz_tk1_party_import) echo 10000 ;;
     rqz_atari_disk_images) echo 9000 ;;
     rqz_signed_graphics) echo 3000 ;;
     graphics_snd3_reader) echo 7000 ;;

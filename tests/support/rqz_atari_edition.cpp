@@ -12,6 +12,7 @@
 #include "byte_builders.h"
 #include "graphics_dat_builder.h"
 #include "media009_graphics.h"
+#include "rqz_atari_save_writer.h"
 #include "rqz_synthetic_saves.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
@@ -319,9 +320,11 @@ Images build_images() {
     if (!ok) out.error = "cannot write the staged files";
     ok = ok && make_volume(disk_a, "RQZ A", graphics, "GRAPHICS.DAT", &out.error) &&
          make_volume(disk_b, "RQZ B", dungeon, "DUNGEON.DAT", &out.error);
-    // Two rqzwin saves beside the dungeon (rqz_synthetic_saves.h).
+    // Two rqzwin saves beside the dungeon (rqz_synthetic_saves.h) and the
+    // Atari campaign start (rqz_atari_save_writer.h).
     for (const auto &[name, bytes] : {std::pair<std::string, Bytes>{"RQZGAME3.DAT", rqz_synthetic_rqzgame3_dat()},
-                                      std::pair<std::string, Bytes>{"RQZGAME2.DAT", rqz_synthetic_rqzgame2_dat()}}) {
+                                      std::pair<std::string, Bytes>{"RQZGAME2.DAT", rqz_synthetic_rqzgame2_dat()},
+                                      std::pair<std::string, Bytes>{"MINI.DAT", rqz_synthetic_mini_dat()}}) {
         const std::string staged = dir + "/" + name;
         ok = ok && write_bytes(staged, bytes) && run_tool({"touch", "-d", "@946684800", staged}, &out.error) &&
              run_tool({"mcopy", "-m", "-i", disk_b, staged, "::" + name}, &out.error);

@@ -22,7 +22,8 @@
 //
 // DUNGEON.DAT: the dungeon of rqz_synthetic_dungeon(), big-endian and
 // compressed, as the edition's own file is. Disk B also holds two rqzwin
-// saves, RQZGAME3.DAT and RQZGAME2.DAT (rqz_synthetic_saves.h).
+// saves, RQZGAME3.DAT and RQZGAME2.DAT (rqz_synthetic_saves.h), and the
+// Atari campaign start MINI.DAT (rqz_atari_save_writer.h).
 #pragma once
 #include <cstdint>
 #include <string>

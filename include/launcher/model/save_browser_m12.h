@@ -73,7 +73,8 @@ int32_t M12_StartupMenu_OpenSaveBrowser(M12StartupMenu *menu);
 // scans the per-user folders only.
 int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir);
 // 1 when a bare file name is a save name: an original title A or B save
-// name (any case), a title C slot "WMSave.dat", "WMSave.bak" or
+// name (any case), a title B own save slot "rqz_save_0.gkav"-
+// "rqz_save_9.gkav", a title C slot "WMSave.dat", "WMSave.bak" or
 // "WMSave00.dat"-"WMSave09.dat", a title E slot "zorva_save_00.dat"-
 // "zorva_save_07.dat", or a program-named file "glimmerak-*.sav" of 15
 // characters or more.

@@ -19,6 +19,9 @@
 #include "gk_bytes.h"
 #include "launcher_messages_m12.h"
 #include "quicksave_m11.h"
+#include "rqz_v1_character.h"
+#include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_tk1_champion_blocks.h"
 #include "startup_menu_m12.h"
 #include "tk1_amiga_save.h"
 #include "tk1_champion.h"
@@ -72,6 +75,12 @@ bool is_tk2_slot(const char *name) {
 bool is_zorva_slot(const char *name) {
     const int32_t n = slot_number(name, "zorva_save_##.dat");
     return n >= 0 && n <= 7;
+}
+
+// Title B's own save slots, "rqz_save_0.gkav" to "rqz_save_9.gkav".
+bool is_rqz_own_slot(const char *name) {
+    const int32_t n = slot_number(name, "rqz_save_#.gkav");
+    return n >= 0 && n <= 9;
 }
 
 bool is_program_named(const char *name) {
@@ -186,6 +195,23 @@ void describe(M12SaveBrowserEntry *e) {
         return;
     }
     if (tk1 && describe_original(e, id)) return;
+    RqzV1SaveFileSummary rqz{};
+    if (e->game_code == M12_SAVE_GAME_CODE_RQZ && rqz_v1_save_describe_file(e->path, &rqz) == 1 && rqz.loadable) {
+        static const char *const kKinds[] = {"", "Glimmerak native save", "original Atari save", "rqzwin save"};
+        e->loadable = 1;
+        e->level = rqz.level;
+        e->champion_count = rqz.champion_count;
+        size_t at = 0;
+        e->party_names[0] = '\0';
+        for (int i = 0; i < rqz.champion_count && at + 1 < sizeof e->party_names; ++i) {
+            const int n = std::snprintf(e->party_names + at, sizeof e->party_names - at, "%s%s", i ? ", " : "",
+                                        rqz.names[i]);
+            if (n < 0) break;
+            at += (size_t)n;
+        }
+        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)", id, (int)e->level, kKinds[rqz.kind]);
+        return;
+    }
     int32_t zx = 0, zy = 0;
     if (e->game_code == M12_SAVE_GAME_CODE_ZORVA && m12_zorva_save_readable(e->path, &e->level, &zx, &zy)) {
         e->loadable = 1;
@@ -269,7 +295,8 @@ bool delete_selected(M12SaveBrowser *b) {
 
 int m12_save_browser_is_save_name(const char *name) {
     if (!name) return 0;
-    return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_tk2_slot(name) || is_zorva_slot(name) ||
+    return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_rqz_own_slot(name) || is_tk2_slot(name) ||
+                   is_zorva_slot(name) ||
                    is_program_named(name)
                ? 1
                : 0;
@@ -283,7 +310,7 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size) {
     char word[32];
     if (in_table(name, k_tk1_names)) {
         id = "tk1";
-    } else if (in_table(name, k_rqz_names)) {
+    } else if (in_table(name, k_rqz_names) || is_rqz_own_slot(name)) {
         id = "rqz";
     } else if (is_zorva_slot(name)) {
         id = "zorva";
@@ -504,15 +531,32 @@ int M12_SaveBrowser_ExportSelected(const M12SaveBrowser *browser, const char *fo
     return 0;
 }
 
+namespace {
+
+bool rqz_file_importable(const char *path, const char *name) {
+    if (gk_ascii_equal_nocase(name, "TKSAVE.DAT") || gk_ascii_equal_nocase(name, "TKSAVE.BAK")) {
+        RqzV1PartyState *party = static_cast<RqzV1PartyState *>(std::malloc(sizeof(RqzV1PartyState)));
+        const bool ok = party && rqz_v1_import_from_tk1_save_file(party, path, nullptr) > 0;
+        std::free(party);
+        return ok;
+    }
+    return rqz_v1_runtime_can_load_resume_path(path) == 1;
+}
+
+}  // namespace
+
 int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out_path, size_t out_size) {
     if (out_path && out_size > 0) out_path[0] = '\0';
     if (!folder || !*folder || !is_regular_file(source)) return -1;
     const char *name = m12_save_browser_basename(source);
     if (!m12_save_browser_is_save_name(name)) return -1;
     // Titles B, C and E have their files checked by their own readers
-    // before a copy; those readers are not built, so their saves are not
+    // before a copy; title B's saves must be something its runtime can
+    // resume (its title A party file a party it can import), and the
+    // readers of titles C and E are not built, so their saves are not
     // taken in.
-    if (in_table(name, k_rqz_names) || is_tk2_slot(name) || is_zorva_slot(name)) return -1;
+    if (in_table(name, k_rqz_names) && !rqz_file_importable(source, name)) return -1;
+    if (is_tk2_slot(name) || is_zorva_slot(name)) return -1;
     char destination[512];
     const int n = std::snprintf(destination, sizeof destination, "%s/%s", folder, name);
     if (n < 0 || (size_t)n >= sizeof destination || copy_file_bytes(source, destination) != 0) return -1;

@@ -12,6 +12,7 @@
 #include "replay.h"
 #include "rqz_atari_edition.h"
 #include "rqz_runtime_digest.h"
+#include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_click_zones.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_runtime.h"
@@ -192,7 +193,10 @@ gktest::ReplayTrace run_walk(RqzV1Runtime *rt) {
         rec.index = (long)rt->game_tick;
         char hex[16];
         std::snprintf(hex, sizeof hex, "%08x", rqztest::runtime_digest(*rt));
+        char world[16];
+        std::snprintf(world, sizeof world, "%08x", rqz_v1_runtime_world_hash(rt));
         rec.fields = {{"digest", hex},
+                      {"world", world},
                       {"map", std::to_string(rt->party_map)},
                       {"x", std::to_string(rt->party_x)},
                       {"y", std::to_string(rt->party_y)},

@@ -1,0 +1,32 @@
+// Title B's party as the game view's shared panels draw it: each champion
+// mirrored into a title A champion record (names and titles in printable
+// characters padded with spaces, vitals with a usable maximum, the
+// inventory through the slot map, the portrait in the packed form).
+#pragma once
+#include <cstdint>
+
+#include "tk1_champion.h"
+
+struct RqzV1Runtime;
+
+struct RqzV1PartyMirrorReceipt {
+    uint32_t valid;
+    uint32_t reserved;
+    Tk1Champion champions[4];
+    int32_t champion_count;  // 0-4
+    int32_t level;
+    int32_t party_x, party_y;
+    int32_t facing;
+    int32_t leader;  // -1 none
+    uint8_t reserved_area[16];
+    uint8_t poison[4];
+};
+
+// The game view's inventory slot of a title B slot 0-29; -1 out of range.
+int rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(int slot);
+// Clears the receipt: four empty records, leader -1.
+void rqz_v1_runtime_party_mirror_receipt_init_pc34(RqzV1PartyMirrorReceipt *receipt);
+// 1 when filled (valid, with count 0 when no party is installed); 0
+// without a runtime or receipt.
+int rqz_v1_runtime_party_mirror_receipt_from_profile_pc34(const RqzV1Runtime *runtime,
+                                                          RqzV1PartyMirrorReceipt *receipt);

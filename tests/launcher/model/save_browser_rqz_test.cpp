@@ -1,0 +1,113 @@
+// The save browser listing title B saves from what they say (level and
+// party names, the damaged one not loadable) and taking title B files in: a file is copied only when
+// title B's readers could resume it (or, for the title A party file beside
+// title B's saves, import its champions).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rqz_atari_edition.h"
+#include "rqz_atari_save_writer.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_save_dispatch.h"
+#include "rqz_synthetic_saves.h"
+#include "save_browser_m12.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+std::string text(const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); }
+
+std::string tk1_party() {
+    std::string b(24 + 116, '\0');
+    b[0] = 1;
+    b.replace(24, 4, "HERO");
+    b[24 + 10] = 50;  // maximum health
+    for (int w = 0; w < 30; ++w) b[24 + 40 + 2 * w] = b[24 + 41 + 2 * w] = (char)0xFF;
+    return b;
+}
+
+TEST(SaveBrowserRqzImport, OnlyFilesTitleBCanResume) {
+    gktest::TempDir from, out;
+    std::string damaged = text(gktest::rqz_synthetic_mini_dat());
+    damaged[701] ^= 0x5A;
+    const struct {
+        const char *name;
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"RQZGAME.DAT", text(gktest::rqz_synthetic_mini_dat()), 0},
+        {"rqzgame1.dat", text(gktest::rqz_synthetic_mini_dat()), 0},
+        {"RQZGAME3.DAT", text(gktest::rqz_synthetic_rqzgame3_dat()), 0},
+        {"RQZGAME4.DAT", damaged, -1},
+        {"RQZGAME2.DAT", "save bytes", -1},
+        {"TKSAVE.DAT", tk1_party(), 0},
+        {"TKSAVE.BAK", std::string(200, ' '), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(gktest::write_file(from.file(c.name), c.bytes));
+        char written[512];
+        EXPECT_EQ(M12_SaveBrowser_ImportFile(out.path().c_str(), from.file(c.name).c_str(), written, sizeof written),
+                  c.result);
+        EXPECT_EQ(gktest::file_exists(out.file(c.name)), c.result == 0);
+        std::string copied;
+        if (c.result == 0) {
+            ASSERT_TRUE(gktest::read_file(out.file(c.name), &copied));
+            EXPECT_TRUE(copied == c.bytes);
+        }
+    }
+}
+
+TEST(SaveBrowserRqzImport, ListsTitleBSavesWithLevelAndParty) {
+    gktest::TempDir media, data;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(media.path(), &error)) << error;
+    gktest::ScopedTestCatalogue catalogue;
+    ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+    {
+        auto rt = std::make_unique<RqzV1Runtime>();
+        rqz_v1_runtime_init(rt.get(), media.path().c_str());
+        ASSERT_EQ(rqz_v1_runtime_boot(rt.get(), media.path().c_str(), nullptr), 0);
+        rt->party_active = 1;
+        rt->party.champion_count = rt->champion_count = 1;
+        std::strcpy(rt->party.champions[0].name, "CORIN");
+        ASSERT_EQ(rqz_v1_runtime_save_game_to_path(rt.get(), data.file("rqz_save_2.gkav").c_str()), 0);
+        rqz_v1_runtime_cleanup(rt.get());
+    }
+    std::string damaged = text(gktest::rqz_synthetic_mini_dat());
+    damaged[701] ^= 0x5A;
+    ASSERT_TRUE(gktest::write_file(data.file("RQZGAME.DAT"), text(gktest::rqz_synthetic_mini_dat())));
+    ASSERT_TRUE(gktest::write_file(data.file("RQZGAME3.DAT"), text(gktest::rqz_synthetic_rqzgame3_dat())));
+    ASSERT_TRUE(gktest::write_file(data.file("RQZGAME4.DAT"), damaged));
+    auto b = std::make_unique<M12SaveBrowser>();
+    ASSERT_EQ(M12_SaveBrowser_Scan(b.get(), data.path().c_str()), 4);
+    struct Expected {
+        const char *name;
+        int loadable, level;
+        const char *party;
+    };
+    const Expected expected[] = {
+        {"rqz_save_2.gkav", 1, 0, "CORIN"},
+        {"RQZGAME.DAT", 1, 0, "ALDRIC, BRENNA"},
+        {"RQZGAME3.DAT", 1, 0, "ALDRIC, BRENNA"},
+        {"RQZGAME4.DAT", 0, -1, ""},
+    };
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.name);
+        const M12SaveBrowserEntry *found = nullptr;
+        for (int i = 0; i < b->count; ++i)
+            if (std::string(b->saves[i].file_name) == e.name) found = &b->saves[i];
+        ASSERT_NE(found, nullptr);
+        EXPECT_STREQ(found->game_id, "rqz");
+        EXPECT_EQ(found->loadable, e.loadable) << found->title;
+        EXPECT_EQ(found->level, e.level);
+        EXPECT_STREQ(found->party_names, e.party) << found->title;
+    }
+}
+
+}  // namespace
