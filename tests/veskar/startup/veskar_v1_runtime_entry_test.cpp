@@ -378,4 +378,22 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     EXPECT_STREQ(message, "");
 }
 
+// The facts keep each name in a 16-character field with no room for an
+// ending zero: a full field must not be read past.
+TEST_F(VeskarRuntimeEntry, AFullRosterFieldIsReadAsSixteenCharacters) {
+    auto w = world();
+    VeskarV1StartupFlow flow = soul_room(w.get(), 1, {});
+    const std::vector<char> field(16, 'Q');  // exactly one field, no zero after it
+    VeskarV1RuntimeEntryResult r;
+    char message[256];
+    EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
+                  &flow, w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2),
+                  field.data(), 1, nullptr, &r, nullptr, nullptr, message, sizeof message),
+              0);
+    // No roster entry of the disc is called that: the hero's record cannot
+    // be refreshed and the forcefield refuses.
+    EXPECT_EQ(r.status, -8);
+    EXPECT_STREQ(message, "startup-flow forcefield failed: not-ready");
+}
+
 }  // namespace
