@@ -10,6 +10,6 @@ struct VeskarV1BootProfile {
 
 // Whether a launch-time capture admits the initial level for a stage. No
 // capture is ever admitted: the forcefield's trial load decides instead.
-int veskar_v1_boot_track02_capture_admission_allows_initial_level(const VeskarV1BootProfile *profile,
-                                                                   const uint8_t *track02, uint64_t length,
-                                                                   int stage, int flags);
+int veskar_v1_boot_track02_capture_admission_allows_initial_level(
+    const VeskarV1BootProfile *profile, const uint8_t *track02, uint64_t length, int stage,
+    int flags);

@@ -20,23 +20,29 @@
 // The whole dungeon 1-7 decoded from Track 02, the party on level 0's
 // entrance. Raw images (variants 1-3) must be whole sectors; variant 4 only
 // from its joined image.
-int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const uint8_t *track02, uint64_t length,
-                                                  const char *md5, int dungeon, char *message, size_t size);
+int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const uint8_t *track02,
+                                                  uint64_t length, const char *md5, int dungeon,
+                                                  char *message, size_t size);
 // Dungeon 1's level 0 through the disc's own loader data, after the
 // stage-three loader check.
-int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uint8_t *track02, uint64_t length,
-                                                 const char *md5, int dungeon, char *message, size_t size);
+int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uint8_t *track02,
+                                                 uint64_t length, const char *md5, int dungeon,
+                                                 char *message, size_t size);
 // The continue road's form: a verified identity first, then the source
 // dungeon, then the initial level.
-int veskar_v1_startup_runtime_load_initial_level_verified_only(VeskarV1World *world, const uint8_t *track02,
-                                                               uint64_t length, const char *md5, int dungeon,
-                                                               char *message, size_t size);
-int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world, const uint8_t *track02,
-                                                            uint64_t length, const char *md5, int stage,
+int veskar_v1_startup_runtime_load_initial_level_verified_only(VeskarV1World *world,
+                                                               const uint8_t *track02,
+                                                               uint64_t length, const char *md5,
+                                                               int dungeon, char *message,
+                                                               size_t size);
+int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world,
+                                                            const uint8_t *track02, uint64_t length,
+                                                            const char *md5, int stage,
                                                             char *message, size_t size);
 // 1 when the disc's stage-three loader is proven for the bytes; the ISO
 // variants need no proof.
-int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length, const char *md5);
+int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
+                                                  const char *md5);
 
 // ------------------------------------------------------------ entry records
 struct VeskarV1RuntimeEntryRequest {
@@ -95,42 +101,48 @@ const char *veskar_v1_startup_runtime_route_name(int route);
 
 // ------------------------------------------------------------ entries
 // The flow's level-load callback: `context` is the request.
-int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dungeon, void *context, char *message,
-                                                  size_t size);
-void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int media, int semantic,
+int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dungeon, void *context,
+                                                  char *message, size_t size);
+void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int media,
+                                                    int semantic,
                                                     VeskarV1RuntimeEntryResult *result);
 
 int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
                                                     const VeskarV1RuntimeEntryRequest *request,
-                                                    VeskarV1RuntimeEntryResult *result, char *message, size_t size);
+                                                    VeskarV1RuntimeEntryResult *result,
+                                                    char *message, size_t size);
 int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
     VeskarV1StartupFlow *flow, VeskarV1World *world, const VeskarV1RuntimeEntryRequest *request,
-    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result, VeskarV1RuntimeEntryApplyReceipt *apply,
-    VeskarV1StartupStateReceipt *state, char *message, size_t size);
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size);
 // Roster names: `roster_count` texts of 16 characters back to back.
 int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
-    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5,
-    const char *roster_names, int32_t roster_count, const VeskarV1StartupPlan *plan,
-    VeskarV1RuntimeEntryResult *result, VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state,
-    char *message, size_t size);
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const char *md5, const char *roster_names, int32_t roster_count,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size);
 // The live road. Variants 1-4 first try the stage's dungeon on a throw-away
 // copy, so that a disc that cannot give it is refused before the flow moves.
 int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
     VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
     const VeskarV1BootProfile *profile, const char *roster_names, int32_t roster_count,
-    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result, VeskarV1StartupHostReceipt *host,
-    VeskarV1StartupStateReceipt *state, char *message, size_t size);
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size);
 
 // ------------------------------------------------------------ receipts
 int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *plan,
-                                                  const VeskarV1RuntimeEntryResult *result, const char *summary_prefix,
+                                                  const VeskarV1RuntimeEntryResult *result,
+                                                  const char *summary_prefix,
                                                   VeskarV1RuntimeEntryApplyReceipt *apply);
 int veskar_v1_startup_runtime_entry_failure_apply_receipt(const VeskarV1StartupPlan *plan,
                                                           const VeskarV1RuntimeEntryResult *result,
                                                           const char *message,
                                                           VeskarV1RuntimeEntryApplyReceipt *apply);
-int veskar_v1_startup_runtime_entry_state_receipt_from_result(const VeskarV1StartupFlow *flow,
-                                                              const VeskarV1RuntimeEntryResult *result,
-                                                              VeskarV1StartupStateReceipt *state);
-int veskar_v1_startup_host_receipt_from_runtime_entry_apply(const VeskarV1RuntimeEntryApplyReceipt *apply,
-                                                            VeskarV1StartupHostReceipt *host);
+int veskar_v1_startup_runtime_entry_state_receipt_from_result(
+    const VeskarV1StartupFlow *flow, const VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupStateReceipt *state);
+int veskar_v1_startup_host_receipt_from_runtime_entry_apply(
+    const VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupHostReceipt *host);

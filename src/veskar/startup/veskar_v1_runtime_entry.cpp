@@ -10,6 +10,7 @@
 
 #include "veskar_track02_media.h"
 #include "veskar_track02_spawn.h"
+#include "veskar_v1_startup_media.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_track02_full_load.h"
 #include "veskar_v1_track02_words.h"
@@ -103,7 +104,8 @@ bool user_data_for(VeskarV1World *world, const uint8_t *track02, uint64_t length
         out->bytes.reset(new (std::nothrow) uint8_t[out->length]);
         if (!out->bytes) return false;
         for (uint64_t s = 0; s < sectors; ++s)
-            std::memcpy(out->bytes.get() + s * kUserSector, track02 + s * kRawSector + kUserInRaw, kUserSector);
+            std::memcpy(out->bytes.get() + s * kUserSector, track02 + s * kRawSector + kUserInRaw,
+                        kUserSector);
         out->layout = variant;
         out->edition = variant == 1 ? 1 : 2;
         out->label = "raw";
@@ -111,7 +113,8 @@ bool user_data_for(VeskarV1World *world, const uint8_t *track02, uint64_t length
     }
     const int edition = variant == 4 ? 1 : 2;
     const uint64_t lead = variant == 4 ? kJpIsoLead : kUsIsoLead;
-    if (length > std::numeric_limits<uint64_t>::max() - lead || length + lead > SIZE_MAX) return false;
+    if (length > std::numeric_limits<uint64_t>::max() - lead || length + lead > SIZE_MAX)
+        return false;
     if (!veskar_v1_track02_decode_spawn_source_iso(track02, length, edition, spawn.get()) ||
         !veskar_v1_world_bind_track02_spawn_source(world, spawn.get(), edition))
         return false;
@@ -148,14 +151,16 @@ void classify_failure(VeskarV1RuntimeEntryResult *r) {
 
 }  // namespace
 
-int veskar_v1_boot_track02_capture_admission_allows_initial_level(const VeskarV1BootProfile *, const uint8_t *,
-                                                                   uint64_t, int, int) {
+int veskar_v1_boot_track02_capture_admission_allows_initial_level(const VeskarV1BootProfile *,
+                                                                  const uint8_t *, uint64_t, int,
+                                                                  int) {
     return 0;
 }
 
 // ------------------------------------------------------------ loaders
-int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const uint8_t *track02, uint64_t length,
-                                                  const char *md5, int dungeon, char *message, size_t size) {
+int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const uint8_t *track02,
+                                                  uint64_t length, const char *md5, int dungeon,
+                                                  char *message, size_t size) {
     clear(message, size);
     if (!world || !track02 || !length || dungeon < 1 || dungeon > VESKAR_WORLD_DUNGEONS) return 0;
     UserData user;
@@ -164,16 +169,16 @@ int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const ui
         auto names = zeroed<VeskarV1Track02ItemNameSource>();
         if (!names) return 0;
         for (int d = 1; d <= VESKAR_WORLD_DUNGEONS; ++d) {
-            if (!veskar_v1_track02_decode_item_name_source(user.bytes.get(), user.length, user.layout, d,
-                                                           names.get()) ||
+            if (!veskar_v1_track02_decode_item_name_source(user.bytes.get(), user.length,
+                                                           user.layout, d, names.get()) ||
                 !veskar_v1_world_bind_track02_item_name_source(world, names.get(), user.edition))
                 return 0;
         }
     }
     auto summary = zeroed<VeskarV1Track02DungeonLoad>();
     if (!summary) return 0;
-    const int loaded = veskar_v1_track02_load_full_dungeon_for_variant(world, dungeon, user.bytes.get(),
-                                                                       user.length, user.layout, summary.get());
+    const int loaded = veskar_v1_track02_load_full_dungeon_for_variant(
+        world, dungeon, user.bytes.get(), user.length, user.layout, summary.get());
     user.bytes.reset();
     if (loaded != 0 || summary->levels_loaded <= 0) return 0;
     world->current_dungeon = dungeon;
@@ -181,12 +186,14 @@ int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const ui
     if (!world->level_loaded[dungeon - 1][0]) return 0;
     const VeskarV1LevelState &level = world->levels[dungeon - 1][0];
     veskar_v1_party_place(world, level.entrance_x, level.entrance_y, level.load_words[0]);
-    say(message, size, "Track 02 %s source handoff: dungeon=%d maps=%d objects=%u; visual capture remains gated",
+    say(message, size,
+        "Track 02 %s source handoff: dungeon=%d maps=%d objects=%u; visual capture remains gated",
         user.label, dungeon, (int)summary->levels_loaded, (unsigned)world->object_count);
     return 1;
 }
 
-int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length, const char *md5) {
+int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
+                                                  const char *md5) {
     if (!track02 || !length || !md5 || !md5[0]) return 0;
     const int variant = veskar_v1_track02_variant_for_md5(md5);
     // The raw variants must prove the disc's stage-two hand-off, which is
@@ -194,8 +201,9 @@ int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64
     return variant >= 1 && variant <= 3 ? 0 : 1;
 }
 
-int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world, const uint8_t *track02,
-                                                            uint64_t length, const char *md5, int stage,
+int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world,
+                                                            const uint8_t *track02, uint64_t length,
+                                                            const char *md5, int stage,
                                                             char *message, size_t size) {
     clear(message, size);
     if (!world || !track02 || !length || !md5 || !md5[0]) {
@@ -204,7 +212,8 @@ int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world
     }
     if (stage != 1) {
         say(message, size,
-            "Track 02 initial loader route only proves AKUTUBA level 0; selected stage has no source-locked record");
+            "Track 02 initial loader route only proves AKUTUBA level 0; selected stage has no "
+            "source-locked record");
         return 0;
     }
     auto signal = zeroed<VeskarV1Track02BankSignal>();
@@ -217,32 +226,36 @@ int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world
     // The start-up semantic level of each anchor is not decoded yet: no
     // anchor can claim a level, so none is claimed.
     say(message, size,
-        "Track 02 semantic startup handoff scanned anchors=%zu; semantic level not available; no semantic "
+        "Track 02 semantic startup handoff scanned anchors=%zu; semantic level not available; no "
+        "semantic "
         "runtime level claim",
         (size_t)signal->anchor_count);
     return 0;
 }
 
-int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uint8_t *track02, uint64_t length,
-                                                 const char *md5, int dungeon, char *message, size_t size) {
+int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uint8_t *track02,
+                                                 uint64_t length, const char *md5, int dungeon,
+                                                 char *message, size_t size) {
     clear(message, size);
     if (!world) return 0;
     const bool known = md5 && md5[0] && veskar_v1_track02_variant_for_md5(md5);
     const bool ok = verified(track02, length, md5);
     if (known && !ok) {
-        say(message, size, "Track 02 bytes do not match the declared source identity; fallback visuals blocked");
+        say(message, size,
+            "Track 02 bytes do not match the declared source identity; fallback visuals blocked");
         return 0;
     }
     char earlier[192] = {};
     if (veskar_v1_startup_runtime_stage3_loader_ready(track02, length, md5)) {
         const int stage = dungeon >= 1 && dungeon <= 7 ? dungeon : 1;
-        if (veskar_v1_startup_runtime_inspect_track02_initial_level(world, track02, length, md5, stage, earlier,
-                                                                    sizeof earlier) == 1) {
+        if (veskar_v1_startup_runtime_inspect_track02_initial_level(
+                world, track02, length, md5, stage, earlier, sizeof earlier) == 1) {
             say(message, size, "%s", earlier);
             return 1;
         }
     } else {
-        say(earlier, sizeof earlier, "stage-three loader bytes rejected; Track 02 runtime route blocked");
+        say(earlier, sizeof earlier,
+            "stage-three loader bytes rejected; Track 02 runtime route blocked");
     }
     if (!ok) {
         clear(message, size);
@@ -250,24 +263,32 @@ int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uin
     }
     if (earlier[0])
         say(message, size,
-            "Track 02 verified profile present but no semantic runtime handoff; fallback visuals blocked; %s",
+            "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+            "blocked; %s",
             earlier);
     else
-        say(message, size, "Track 02 verified profile present but no semantic runtime handoff; fallback visuals blocked");
+        say(message, size,
+            "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+            "blocked");
     return 0;
 }
 
-int veskar_v1_startup_runtime_load_initial_level_verified_only(VeskarV1World *world, const uint8_t *track02,
-                                                               uint64_t length, const char *md5, int dungeon,
-                                                               char *message, size_t size) {
+int veskar_v1_startup_runtime_load_initial_level_verified_only(VeskarV1World *world,
+                                                               const uint8_t *track02,
+                                                               uint64_t length, const char *md5,
+                                                               int dungeon, char *message,
+                                                               size_t size) {
     clear(message, size);
     if (!world || !verified(track02, length, md5)) {
-        say(message, size, "no verified Track 02 semantic runtime handoff; synthetic fallback room disabled");
+        say(message, size,
+            "no verified Track 02 semantic runtime handoff; synthetic fallback room disabled");
         return 0;
     }
-    if (veskar_v1_startup_runtime_load_source_dungeon(world, track02, length, md5, dungeon, message, size))
+    if (veskar_v1_startup_runtime_load_source_dungeon(world, track02, length, md5, dungeon, message,
+                                                      size))
         return 1;
-    return veskar_v1_startup_runtime_load_initial_level(world, track02, length, md5, dungeon, message, size);
+    return veskar_v1_startup_runtime_load_initial_level(world, track02, length, md5, dungeon,
+                                                        message, size);
 }
 
 // ------------------------------------------------------------ records
@@ -294,16 +315,16 @@ const char *veskar_v1_startup_runtime_route_name(int route) {
 }
 
 // ------------------------------------------------------------ entries
-int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dungeon, void *context, char *message,
-                                                  size_t size) {
+int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dungeon, void *context,
+                                                  char *message, size_t size) {
     clear(message, size);
     const auto *request = static_cast<const VeskarV1RuntimeEntryRequest *>(context);
     if (!request) return 0;
-    if (veskar_v1_startup_runtime_load_source_dungeon(world, request->track02, request->length, request->md5,
-                                                      dungeon, message, size))
+    if (veskar_v1_startup_runtime_load_source_dungeon(world, request->track02, request->length,
+                                                      request->md5, dungeon, message, size))
         return 1;
-    return veskar_v1_startup_runtime_load_initial_level(world, request->track02, request->length, request->md5,
-                                                        dungeon, message, size);
+    return veskar_v1_startup_runtime_load_initial_level(world, request->track02, request->length,
+                                                        request->md5, dungeon, message, size);
 }
 
 // The start-up media receipt is not captured yet, so a result never holds
@@ -324,8 +345,8 @@ void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, 
 
 int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
                                                     const VeskarV1RuntimeEntryRequest *request,
-                                                    VeskarV1RuntimeEntryResult *result, char *message,
-                                                    size_t size) {
+                                                    VeskarV1RuntimeEntryResult *result,
+                                                    char *message, size_t size) {
     clear(message, size);
     VeskarV1RuntimeEntryResult local;
     VeskarV1RuntimeEntryResult &r = result ? *result : local;
@@ -334,12 +355,26 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
         r.status = VESKAR_ENTRY_NO_INPUT;
         return 0;
     }
-    if (!accepted_variant(request->md5) || !verified(request->track02, request->length, request->md5)) {
+    if (!accepted_variant(request->md5) ||
+        !verified(request->track02, request->length, request->md5)) {
         say(message, size, "Track 02 bytes do not match the declared source identity");
         r.status = VESKAR_ENTRY_IDENTITY;
         return 0;
     }
-    const int count = request->roster_count < 0 ? 0 : request->roster_count > 8 ? 8 : request->roster_count;
+    // The disc's own roster wins over the one the host gave.
+    const char *const *names = request->roster_names;
+    int count = request->roster_count < 0   ? 0
+                : request->roster_count > 8 ? 8
+                                            : request->roster_count;
+    VeskarV1Track02StartupRoster disc{};
+    const char *disc_names[8] = {};
+    if (veskar_v1_track02_catalog_startup_roster_names(request->track02, request->length,
+                                                       request->md5, &disc) == 1 &&
+        disc.count >= 1 && disc.count <= 8) {
+        for (uint64_t k = 0; k < disc.count; ++k) disc_names[k] = disc.entries[k].name;
+        names = disc_names;
+        count = (int)disc.count;
+    }
     auto backup = copy_of(world);
     if (!backup) {
         r.status = VESKAR_ENTRY_IDENTITY;
@@ -347,10 +382,11 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
     }
     const VeskarV1StartupFlow flow_before = *flow;
     const int forcefield = veskar_v1_startup_enter_forcefield_with_track02_roster(
-        flow, &world->party, request->track02, request->length, request->md5,
-        request->roster_names, request->roster_names ? (size_t)count : 0);
+        flow, &world->party, request->track02, request->length, request->md5, names,
+        names ? (size_t)count : 0);
     if (forcefield != VESKAR_STARTUP_OK) {
-        say(message, size, "startup-flow forcefield failed: %s", veskar_v1_startup_result_name(forcefield));
+        say(message, size, "startup-flow forcefield failed: %s",
+            veskar_v1_startup_result_name(forcefield));
         r.status = forcefield;
         *flow = flow_before;
         put_world(world, backup.get());
@@ -364,7 +400,8 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
         return 1;
     }
     if (message && size && !message[0])
-        say(message, size, "startup-flow runtime entry failed: %s", veskar_v1_startup_result_name(entry));
+        say(message, size, "startup-flow runtime entry failed: %s",
+            veskar_v1_startup_result_name(entry));
     r.status = entry;
     classify_failure(&r);
     *flow = flow_before;
@@ -374,8 +411,9 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
 
 int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
     VeskarV1StartupFlow *flow, VeskarV1World *world, const VeskarV1RuntimeEntryRequest *request,
-    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result, VeskarV1RuntimeEntryApplyReceipt *apply,
-    VeskarV1StartupStateReceipt *state, char *message, size_t size) {
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
     VeskarV1RuntimeEntryResult local;
     VeskarV1RuntimeEntryResult *r = result ? result : &local;
     veskar_v1_startup_runtime_entry_result_init(r);
@@ -391,15 +429,19 @@ int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
 }
 
 int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
-    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5,
-    const char *roster_names, int32_t roster_count, const VeskarV1StartupPlan *plan,
-    VeskarV1RuntimeEntryResult *result, VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state,
-    char *message, size_t size) {
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const char *md5, const char *roster_names, int32_t roster_count,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
     // The facts hold the names as 16-character fields that need not end in
     // a zero: each is copied out before it is used as a text.
     char names[8][17] = {};
     const char *list[8] = {};
-    const int count = roster_names ? (roster_count < 0 ? 0 : roster_count > 8 ? 8 : roster_count) : 0;
+    const int count = roster_names ? (roster_count < 0   ? 0
+                                      : roster_count > 8 ? 8
+                                                         : roster_count)
+                                   : 0;
     for (int k = 0; k < count; ++k) {
         std::memcpy(names[k], roster_names + 16 * k, 16);
         list[k] = names[k];
@@ -415,8 +457,9 @@ int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
 int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
     VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
     const VeskarV1BootProfile *profile, const char *roster_names, int32_t roster_count,
-    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result, VeskarV1StartupHostReceipt *host,
-    VeskarV1StartupStateReceipt *state, char *message, size_t size) {
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
     clear(message, size);
     if (!world) return 0;
     char md5[33] = {};
@@ -426,11 +469,11 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
     if (variant <= 4) {
         const int stage = flow ? flow->stage : 0;
         auto trial = copy_of(world);
-        const int admitted =
-            veskar_v1_boot_track02_capture_admission_allows_initial_level(profile, track02, length, stage, 0);
+        const int admitted = veskar_v1_boot_track02_capture_admission_allows_initial_level(
+            profile, track02, length, stage, 0);
         const bool loaded = trial && !admitted &&
-                            veskar_v1_startup_runtime_load_source_dungeon(trial.get(), track02, length, md5,
-                                                                          stage, nullptr, 0);
+                            veskar_v1_startup_runtime_load_source_dungeon(
+                                trial.get(), track02, length, md5, stage, nullptr, 0);
         if (!loaded) {
             if (result) {
                 veskar_v1_startup_runtime_entry_result_init(result);
@@ -446,7 +489,8 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
             }
             veskar_v1_startup_state_receipt_init(state);
             say(message, size,
-                "Track02 capture admission required before forcefield entry; fallback visuals blocked");
+                "Track02 capture admission required before forcefield entry; fallback visuals "
+                "blocked");
             return 0;
         }
     }
@@ -459,15 +503,16 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
         return 0;
     }
     const int entered = veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
-        flow, scratch.get(), track02, length, md5, roster_names, roster_count, plan, result, host, state, message,
-        size);
+        flow, scratch.get(), track02, length, md5, roster_names, roster_count, plan, result, host,
+        state, message, size);
     if (entered) put_world(world, scratch.get());
     return entered;
 }
 
 // ------------------------------------------------------------ receipts
 int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *plan,
-                                                  const VeskarV1RuntimeEntryResult *result, const char *summary_prefix,
+                                                  const VeskarV1RuntimeEntryResult *result,
+                                                  const char *summary_prefix,
                                                   VeskarV1RuntimeEntryApplyReceipt *apply) {
     if (!apply) return 0;
     veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
@@ -485,7 +530,8 @@ int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *pla
         // The route summary's flags and block values stay 0 until the
         // all-dungeon route capture is built.
         say(apply->summary, sizeof apply->summary,
-            "%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d no_fallback_roles=0x%x "
+            "%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d "
+            "no_fallback_roles=0x%x "
             "object_block=0x%x level_block=0x%x",
             summary_prefix, veskar_v1_startup_runtime_route_name(result->route), result->semantic,
             result->fallback_blocked, result->structured, result->text_route, 0u, 0u, 0u);
@@ -512,8 +558,9 @@ int veskar_v1_startup_runtime_entry_failure_apply_receipt(const VeskarV1StartupP
         apply->structured = result->structured;
         apply->text_route = result->text_route;
     }
-    say(apply->summary, sizeof apply->summary, "%s%s%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d",
-        apply->text, result ? " result=" : "", result ? veskar_v1_startup_result_name(result->status) : "",
+    say(apply->summary, sizeof apply->summary,
+        "%s%s%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d", apply->text,
+        result ? " result=" : "", result ? veskar_v1_startup_result_name(result->status) : "",
         result ? veskar_v1_startup_runtime_route_name(result->route) : "none", apply->semantic,
         apply->fallback_blocked, apply->structured, apply->text_route);
     apply->summary_present = 1;
@@ -521,9 +568,9 @@ int veskar_v1_startup_runtime_entry_failure_apply_receipt(const VeskarV1StartupP
     return 1;
 }
 
-int veskar_v1_startup_runtime_entry_state_receipt_from_result(const VeskarV1StartupFlow *flow,
-                                                              const VeskarV1RuntimeEntryResult *result,
-                                                              VeskarV1StartupStateReceipt *s) {
+int veskar_v1_startup_runtime_entry_state_receipt_from_result(
+    const VeskarV1StartupFlow *flow, const VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupStateReceipt *s) {
     if (!s) return 0;
     veskar_v1_startup_state_receipt_init(s);
     if (!flow || !result || result->status != 0) return 0;
@@ -546,8 +593,8 @@ int veskar_v1_startup_runtime_entry_state_receipt_from_result(const VeskarV1Star
     return 1;
 }
 
-int veskar_v1_startup_host_receipt_from_runtime_entry_apply(const VeskarV1RuntimeEntryApplyReceipt *apply,
-                                                            VeskarV1StartupHostReceipt *host) {
+int veskar_v1_startup_host_receipt_from_runtime_entry_apply(
+    const VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupHostReceipt *host) {
     if (!host) return 0;
     veskar_v1_startup_host_receipt_init(host);
     if (!apply) return 0;

@@ -17,17 +17,21 @@
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_words.h"
 #include "veskar_track02_media.h"
-#include "veskar_v1_track02_dungeon.h"
 #include "veskar_v1_champions.h"
 #include "veskar_v1_dungeon_progression.h"
+#include "veskar_v1_track02_dungeon.h"
 
 namespace vk = gktest::veskar;
 
 namespace {
 
-const uint8_t *bytes_of(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
+const uint8_t *bytes_of(const std::string &s) {
+    return reinterpret_cast<const uint8_t *>(s.data());
+}
 
-bool starts_with(const std::string &text, const std::string &prefix) { return text.rfind(prefix, 0) == 0; }
+bool starts_with(const std::string &text, const std::string &prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 class ScopedEnv {
 public:
@@ -73,9 +77,10 @@ protected:
         for (uint32_t &s : p.dungeon_states) s = VESKAR_DUNGEON_LOCKED;
         p.dungeon_states[0] = p.dungeon_states[1] = VESKAR_DUNGEON_AVAILABLE;
         veskar_v1_party_init(&w->party, 0);
-        EXPECT_EQ(veskar_v1_party_init_veskar_from_track02(&w->party, bytes_of(d.us_bin), d.us_bin.size(),
-                                                           veskar_v1_track02_md5_for_variant(2)),
-                  1);
+        EXPECT_EQ(
+            veskar_v1_party_init_veskar_from_track02(&w->party, bytes_of(d.us_bin), d.us_bin.size(),
+                                                     veskar_v1_track02_md5_for_variant(2)),
+            1);
         return w;
     }
     VeskarV1StartupFlow soul_room(VeskarV1World *w, int stage, std::vector<int> mirrors) const {
@@ -86,8 +91,8 @@ protected:
         return f;
     }
     VeskarV1RuntimeEntryRequest request(const std::string &image, int variant) const {
-        return {bytes_of(image), image.size(), veskar_v1_track02_md5_for_variant(variant), names.data(),
-                (int32_t)names.size()};
+        return {bytes_of(image), image.size(), veskar_v1_track02_md5_for_variant(variant),
+                names.data(), (int32_t)names.size()};
     }
     gktest::ScopedTestCatalogue catalogue;
     const vk::Disc &d = vk::disc();
@@ -111,7 +116,8 @@ TEST_F(VeskarRuntimeEntry, SourceDungeonsLoadFromEveryShapeOfTrack02) {
         {"v3 CloneCD binds no spawn source", d.clonecd, 3, 1, 1, "raw", 0},
         {"v5 ISO", d.us_stream, 5, 1, 1, "ISO user-data", 2},
         {"v5 ISO, dungeon 4", d.us_stream, 5, 4, 1, "ISO user-data", 2},
-        {"v4a joined ISO", d.jp_stream, 4, 1, 0, "", 0},  // not the one joined image the entry knows
+        {"v4a joined ISO", d.jp_stream, 4, 1, 0, "",
+         0},  // not the one joined image the entry knows
         {"v4b End file", d.jp_end, 6, 1, 0, "", 0},
         {"dungeon 0", d.us_bin, 2, 0, 0, "", 0},
         {"dungeon 8", d.us_bin, 2, 8, 0, "", 0},
@@ -121,17 +127,18 @@ TEST_F(VeskarRuntimeEntry, SourceDungeonsLoadFromEveryShapeOfTrack02) {
         auto w = world();
         char message[256] = "stale";
         const int loaded = veskar_v1_startup_runtime_load_source_dungeon(
-            w.get(), bytes_of(c.image), c.image.size(), veskar_v1_track02_md5_for_variant(c.variant), c.dungeon,
-            message, sizeof message);
+            w.get(), bytes_of(c.image), c.image.size(),
+            veskar_v1_track02_md5_for_variant(c.variant), c.dungeon, message, sizeof message);
         ASSERT_EQ(loaded, c.loads) << message;
         if (!c.loads) {
             EXPECT_STREQ(message, "");
             continue;
         }
-        const std::string expect = std::string("Track 02 ") + c.label + " source handoff: dungeon=" +
-                                   std::to_string(c.dungeon) +
-                                   " maps=" + std::to_string(veskar_v1_track02_dungeon_map_count(c.dungeon - 1)) +
-                                   " objects=" + std::to_string(w->object_count) + "; visual capture remains gated";
+        const std::string expect =
+            std::string("Track 02 ") + c.label +
+            " source handoff: dungeon=" + std::to_string(c.dungeon) +
+            " maps=" + std::to_string(veskar_v1_track02_dungeon_map_count(c.dungeon - 1)) +
+            " objects=" + std::to_string(w->object_count) + "; visual capture remains gated";
         EXPECT_EQ(message, expect);
         EXPECT_EQ(w->current_dungeon, c.dungeon);
         EXPECT_EQ(w->current_level, 0);
@@ -145,8 +152,9 @@ TEST_F(VeskarRuntimeEntry, SourceDungeonsLoadFromEveryShapeOfTrack02) {
     auto w = world();
     EXPECT_EQ(w->party.x, 0);
     const vk::Square e = vk::d1::kEntrance;
-    ASSERT_EQ(veskar_v1_startup_runtime_load_source_dungeon(w.get(), bytes_of(d.us_bin), d.us_bin.size(),
-                                                            veskar_v1_track02_md5_for_variant(2), 1, nullptr, 0),
+    ASSERT_EQ(veskar_v1_startup_runtime_load_source_dungeon(
+                  w.get(), bytes_of(d.us_bin), d.us_bin.size(),
+                  veskar_v1_track02_md5_for_variant(2), 1, nullptr, 0),
               1);
     EXPECT_EQ(w->party.x, e.x);
     EXPECT_EQ(w->party.y, e.y);
@@ -154,7 +162,8 @@ TEST_F(VeskarRuntimeEntry, SourceDungeonsLoadFromEveryShapeOfTrack02) {
     // A raw image must be whole sectors, checked before anything is read.
     const std::string cut = d.us_bin.substr(0, d.us_bin.size() - 1);
     EXPECT_EQ(veskar_v1_startup_runtime_load_source_dungeon(w.get(), bytes_of(cut), cut.size(),
-                                                            veskar_v1_track02_md5_for_variant(2), 1, nullptr, 0),
+                                                            veskar_v1_track02_md5_for_variant(2), 1,
+                                                            nullptr, 0),
               0);
 }
 
@@ -176,15 +185,19 @@ TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
          "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
         {"no bytes for a known MD5", nullptr, veskar_v1_track02_md5_for_variant(2), 1,
          "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
-        {"raw BIN: the stage-three loader is not proven",
-         &d.us_bin, veskar_v1_track02_md5_for_variant(2), 1,
-         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals blocked; "
+        {"raw BIN: the stage-three loader is not proven", &d.us_bin,
+         veskar_v1_track02_md5_for_variant(2), 1,
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; "
          "stage-three loader bytes rejected; Track 02 runtime route blocked"},
         {"ISO, stage 2", &d.us_stream, veskar_v1_track02_md5_for_variant(5), 2,
-         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals blocked; "
-         "Track 02 initial loader route only proves AKUTUBA level 0; selected stage has no source-locked record"},
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; "
+         "Track 02 initial loader route only proves AKUTUBA level 0; selected stage has no "
+         "source-locked record"},
         {"ISO, stage 1: no level is claimed", &d.us_stream, veskar_v1_track02_md5_for_variant(5), 1,
-         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals blocked; "
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; "
          "Track 02 semantic startup handoff scanned anchors=3"},
         {"unknown MD5", &d.us_bin, "00000000000000000000000000000000", 1, ""},
     };
@@ -193,13 +206,13 @@ TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
         char message[512] = "stale";
         const uint8_t *b = c.image ? bytes_of(*c.image) : nullptr;
         const uint64_t n = c.image ? c.image->size() : 0;
-        EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level(w.get(), b, n, c.md5, c.dungeon, message,
-                                                               sizeof message),
+        EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level(w.get(), b, n, c.md5, c.dungeon,
+                                                               message, sizeof message),
                   0);
         EXPECT_TRUE(starts_with(message, c.message)) << message;
     }
-    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(d.us_stream), d.us_stream.size(),
-                                                            veskar_v1_track02_md5_for_variant(5)),
+    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(
+                  bytes_of(d.us_stream), d.us_stream.size(), veskar_v1_track02_md5_for_variant(5)),
               1);
     EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(d.us_bin), d.us_bin.size(),
                                                             "00000000000000000000000000000000"),
@@ -212,13 +225,14 @@ TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
     // verified identity.
     char message[256];
     EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level_verified_only(
-                  w.get(), bytes_of(damaged), damaged.size(), veskar_v1_track02_md5_for_variant(2), 1, message,
-                  sizeof message),
+                  w.get(), bytes_of(damaged), damaged.size(), veskar_v1_track02_md5_for_variant(2),
+                  1, message, sizeof message),
               0);
-    EXPECT_STREQ(message, "no verified Track 02 semantic runtime handoff; synthetic fallback room disabled");
+    EXPECT_STREQ(message,
+                 "no verified Track 02 semantic runtime handoff; synthetic fallback room disabled");
     EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level_verified_only(
-                  w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2), 2, message,
-                  sizeof message),
+                  w.get(), bytes_of(d.us_bin), d.us_bin.size(),
+                  veskar_v1_track02_md5_for_variant(2), 2, message, sizeof message),
               1);
     EXPECT_EQ(w->current_dungeon, 2);
 }
@@ -229,10 +243,14 @@ TEST_F(VeskarRuntimeEntry, ForcefieldEntersTheChosenDungeon) {
         const std::string &image = variant == 2 ? d.us_bin : d.us_stream;
         auto w = world();
         VeskarV1StartupFlow flow = soul_room(w.get(), 1, {0, 1});
-        const VeskarV1RuntimeEntryRequest req = request(image, variant);
+        // The BIN's own packed roster wins over the host's; the ISO has none.
+        const std::vector<const char *> strangers(8, "NOBODY");
+        VeskarV1RuntimeEntryRequest req = request(image, variant);
+        if (variant == 2) req.roster_names = strangers.data();
         VeskarV1RuntimeEntryResult r;
         char message[256];
-        ASSERT_EQ(veskar_v1_startup_runtime_enter_from_forcefield(&flow, w.get(), &req, &r, message, sizeof message),
+        ASSERT_EQ(veskar_v1_startup_runtime_enter_from_forcefield(&flow, w.get(), &req, &r, message,
+                                                                  sizeof message),
                   1)
             << message;
         EXPECT_EQ(r.status, 0);
@@ -250,7 +268,8 @@ TEST_F(VeskarRuntimeEntry, ForcefieldEntersTheChosenDungeon) {
         ASSERT_EQ(w->party.champion_count, 3);
         EXPECT_STREQ(w->party.champions[1].name, "HAKAR");
         EXPECT_STREQ(w->party.champions[2].name, "MARA");
-        EXPECT_TRUE(std::string(message).find("source handoff: dungeon=1") != std::string::npos) << message;
+        EXPECT_TRUE(std::string(message).find("source handoff: dungeon=1") != std::string::npos)
+            << message;
     }
 }
 
@@ -275,14 +294,14 @@ TEST_F(VeskarRuntimeEntry, FailedEntriesChangeNothing) {
          "Track 02 bytes do not match the declared source identity"},
         {"not in the Soul Room", 1, false, false, &d.us_bin, nullptr, -7, "none",
          "startup-flow forcefield failed: no-stage"},
-        {"progression refuses, variable unset", 2, true, true, &d.us_bin, nullptr, -10, "track02-blocked",
-         "startup-flow dungeon enter failed: dungeon-entry"},
+        {"progression refuses, variable unset", 2, true, true, &d.us_bin, nullptr, -10,
+         "track02-blocked", "startup-flow dungeon enter failed: dungeon-entry"},
         {"progression refuses, variable 1", 2, true, true, &d.us_bin, "1", -10, "track02-media",
          "startup-flow dungeon enter failed: dungeon-entry"},
-        {"progression refuses, variable '1 '", 2, true, true, &d.us_bin, "1 ", -10, "track02-blocked",
-         "startup-flow dungeon enter failed: dungeon-entry"},
-        {"progression refuses, variable true", 2, true, true, &d.us_bin, "true", -10, "track02-blocked",
-         "startup-flow dungeon enter failed: dungeon-entry"},
+        {"progression refuses, variable '1 '", 2, true, true, &d.us_bin, "1 ", -10,
+         "track02-blocked", "startup-flow dungeon enter failed: dungeon-entry"},
+        {"progression refuses, variable true", 2, true, true, &d.us_bin, "true", -10,
+         "track02-blocked", "startup-flow dungeon enter failed: dungeon-entry"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,24 +331,27 @@ TEST_F(VeskarRuntimeEntry, FailedEntriesChangeNothing) {
         EXPECT_STREQ(apply.title, "READY");
         EXPECT_STREQ(apply.text, c.message);
         EXPECT_STREQ(apply.message, "T0: VESKAR BLOCKED");
-        EXPECT_TRUE(starts_with(apply.summary, std::string(c.message) + " result=")) << apply.summary;
-        EXPECT_TRUE(std::string(apply.summary).find(std::string("route=") + c.route) != std::string::npos);
+        EXPECT_TRUE(starts_with(apply.summary, std::string(c.message) + " result="))
+            << apply.summary;
+        EXPECT_TRUE(std::string(apply.summary).find(std::string("route=") + c.route) !=
+                    std::string::npos);
         EXPECT_EQ(state.valid, 0u);
     }
 }
 
 TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     VeskarV1BootProfile profile{};
-    const VeskarV1StartupPlan plan{VESKAR_ACTION_ENTER_FORCEFIELD, 1, 0, 0, -1, "BOOT", "VESKAR READY", nullptr,
-                                   nullptr};
-    const auto enter = [&](VeskarV1StartupFlow *flow, VeskarV1World *w, const std::string &image, int variant,
-                           VeskarV1RuntimeEntryResult *r, VeskarV1StartupHostReceipt *host,
-                           VeskarV1StartupStateReceipt *state, char *message) {
+    const VeskarV1StartupPlan plan{
+        VESKAR_ACTION_ENTER_FORCEFIELD, 1, 0, 0, -1, "BOOT", "VESKAR READY", nullptr, nullptr};
+    const auto enter = [&](VeskarV1StartupFlow *flow, VeskarV1World *w, const std::string &image,
+                           int variant, VeskarV1RuntimeEntryResult *r,
+                           VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state,
+                           char *message) {
         std::snprintf(profile.track02_md5, sizeof profile.track02_md5, "%s",
                       veskar_v1_track02_md5_for_variant(variant));
         return veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
-            flow, w, bytes_of(image), image.size(), &profile, packed.data(), 8, &plan, r, host, state, message,
-            256);
+            flow, w, bytes_of(image), image.size(), &profile, packed.data(), 8, &plan, r, host,
+            state, message, 256);
     };
     VeskarV1RuntimeEntryResult r;
     VeskarV1StartupHostReceipt host;
@@ -342,9 +364,10 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     EXPECT_EQ(host.status, 1);
     EXPECT_STREQ(host.label, "BOOT");
     EXPECT_STREQ(host.message, "VESKAR READY");
-    EXPECT_STREQ(host.inspect_text,
-                 "forcefield route=track02-semantic semantic=1 fallback_blocked=0 structured=1 text_route=0 "
-                 "no_fallback_roles=0x0 object_block=0x0 level_block=0x0");
+    EXPECT_STREQ(
+        host.inspect_text,
+        "forcefield route=track02-semantic semantic=1 fallback_blocked=0 structured=1 text_route=0 "
+        "no_fallback_roles=0x0 object_block=0x0 level_block=0x0");
     EXPECT_EQ(state.valid, 1u);
     EXPECT_EQ(state.phase, VESKAR_STARTUP_IN_DUNGEON);
     EXPECT_EQ(state.route, VESKAR_ROUTE_TRACK02_SEMANTIC);
@@ -361,8 +384,11 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     EXPECT_EQ(enter(nullptr, fresh.get(), d.us_bin, 2, &r, &host, &state, message), 0);
     EXPECT_EQ(r.status, -10);
     EXPECT_STREQ(host.label, "TRACK02 ADMISSION");
-    EXPECT_STREQ(host.inspect_text, "AUTHENTIC CAPTURE ADMISSION REQUIRED; fallback visuals blocked");
-    EXPECT_STREQ(message, "Track02 capture admission required before forcefield entry; fallback visuals blocked");
+    EXPECT_STREQ(host.inspect_text,
+                 "AUTHENTIC CAPTURE ADMISSION REQUIRED; fallback visuals blocked");
+    EXPECT_STREQ(
+        message,
+        "Track02 capture admission required before forcefield entry; fallback visuals blocked");
     EXPECT_EQ(enter(nullptr, fresh.get(), d.us_stream, 5, &r, &host, &state, message), 0);
     EXPECT_EQ(r.status, -1);
     EXPECT_STREQ(host.message, "VESKAR RUNTIME ENTRY FAILED");
@@ -370,16 +396,18 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
 
     // A variant-4 row other than the one joined image is refused silently.
     std::strcpy(message, "stale");
-    std::snprintf(profile.track02_md5, sizeof profile.track02_md5, "%s", veskar_v1_track02_md5_for_variant(6));
+    std::snprintf(profile.track02_md5, sizeof profile.track02_md5, "%s",
+                  veskar_v1_track02_md5_for_variant(6));
     EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
-                  &flow, fresh.get(), bytes_of(d.jp_end), d.jp_end.size(), &profile, nullptr, 0, &plan, &r,
-                  nullptr, nullptr, message, sizeof message),
+                  &flow, fresh.get(), bytes_of(d.jp_end), d.jp_end.size(), &profile, nullptr, 0,
+                  &plan, &r, nullptr, nullptr, message, sizeof message),
               0);
     EXPECT_STREQ(message, "");
 }
 
 // The facts keep each name in a 16-character field with no room for an
-// ending zero: a full field must not be read past.
+// ending zero: a full field must not be read past. The US ISO holds no
+// packed names, so the host's roster is the one used.
 TEST_F(VeskarRuntimeEntry, AFullRosterFieldIsReadAsSixteenCharacters) {
     auto w = world();
     VeskarV1StartupFlow flow = soul_room(w.get(), 1, {});
@@ -387,8 +415,9 @@ TEST_F(VeskarRuntimeEntry, AFullRosterFieldIsReadAsSixteenCharacters) {
     VeskarV1RuntimeEntryResult r;
     char message[256];
     EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
-                  &flow, w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2),
-                  field.data(), 1, nullptr, &r, nullptr, nullptr, message, sizeof message),
+                  &flow, w.get(), bytes_of(d.us_stream), d.us_stream.size(),
+                  veskar_v1_track02_md5_for_variant(5), field.data(), 1, nullptr, &r, nullptr,
+                  nullptr, message, sizeof message),
               0);
     // No roster entry of the disc is called that: the hero's record cannot
     // be refreshed and the forcefield refuses.

@@ -1,0 +1,202 @@
+// Title D's start-up picture and roster decoders on small fixtures: tile
+// planes, colour words, packed names with their partial last word, and the
+// roster search in a raw image of whole sectors.
+#include "veskar_v1_startup_media.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
+
+namespace vk = gktest::veskar;
+
+namespace {
+
+TEST(VeskarStartupMedia, TilePlanesMakeThePixelValues) {
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, uint8_t>> bytes;   // position, value
+        std::vector<std::pair<int, uint8_t>> pixels;  // index, value; the rest 0
+        int result;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}, 0},
+        {"plane 0, top left", {{0, 0x80}}, {{0, 1}}, 1},
+        {"plane 1, top right", {{1, 0x01}}, {{7, 2}}, 1},
+        {"plane 2, row 3", {{16 + 6, 0x10}}, {{8 * 3 + 3, 4}}, 1},
+        {"plane 3, bottom right", {{17 + 14, 0x01}}, {{63, 8}}, 1},
+        {"all planes", {{4, 0x40}, {5, 0x40}, {20, 0x40}, {21, 0x40}}, {{17, 15}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t tile[32] = {};
+        for (auto [at, v] : c.bytes) tile[at] = v;
+        uint8_t expect[64] = {};
+        for (auto [at, v] : c.pixels) expect[at] = v;
+        uint8_t pixels[64];
+        uint64_t nonzero = 9;
+        uint32_t hash = 0;
+        ASSERT_EQ(veskar_v1_track02_decode_4bpp_tile(tile, 32, pixels, &nonzero, &hash), c.result);
+        EXPECT_EQ(std::string(pixels, pixels + 64), std::string(expect, expect + 64));
+        EXPECT_EQ(nonzero, c.pixels.size());
+        EXPECT_EQ(hash, vk::fnv1a32(std::string(expect, expect + 64)));
+    }
+    uint8_t tile[32] = {}, pixels[64];
+    uint64_t nonzero;
+    uint32_t hash;
+    EXPECT_EQ(veskar_v1_track02_decode_4bpp_tile(tile, 31, pixels, &nonzero, &hash), -1);
+    EXPECT_EQ(veskar_v1_track02_decode_4bpp_tile(tile, 32, pixels, nullptr, &hash), -1);
+}
+
+TEST(VeskarStartupMedia, ColourWordsOfNineBits) {
+    const auto palette_of = [](std::vector<uint16_t> words) {
+        words.resize(16, 0);
+        std::string bytes;
+        for (uint16_t w : words) bytes += {char(w & 0xFF), char(w >> 8)};
+        return bytes;
+    };
+    VeskarV1Track02Palette16 p;
+    const std::string white = palette_of({0, 0x01FF, 0x0038, 0x01C0, 0x0007, 0x0049});
+    ASSERT_EQ(veskar_v1_track02_decode_4bpp_palette(reinterpret_cast<const uint8_t *>(white.data()),
+                                                    32, &p),
+              1);
+    const struct {
+        int index;
+        uint8_t r, g, b;
+    } colours[] = {{0, 0, 0, 0},   {1, 255, 255, 255}, {2, 255, 0, 0},
+                   {3, 0, 255, 0}, {4, 0, 0, 255},     {5, 36, 36, 36}};
+    for (const auto &c : colours) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(p.entries[c.index].red, c.r);
+        EXPECT_EQ(p.entries[c.index].green, c.g);
+        EXPECT_EQ(p.entries[c.index].blue, c.b);
+    }
+    EXPECT_EQ(p.nonzero_words, 5u);
+    EXPECT_EQ(p.valid, 1);
+    // The hash takes whole words, not their bytes.
+    uint32_t h = vk::kFnvBasis;
+    for (int i = 0; i < 16; ++i) h = (h ^ p.entries[i].word) * vk::kFnvPrime;
+    EXPECT_EQ(p.hash, h);
+
+    for (const std::string &bad : {palette_of({0x0001, 0x0200}), palette_of({})}) {
+        EXPECT_EQ(veskar_v1_track02_decode_4bpp_palette(
+                      reinterpret_cast<const uint8_t *>(bad.data()), 32, &p),
+                  0);
+        EXPECT_EQ(p.valid, 0);
+        EXPECT_EQ(p.entries[0].word, 0);
+    }
+    EXPECT_EQ(veskar_v1_track02_decode_4bpp_palette(reinterpret_cast<const uint8_t *>(white.data()),
+                                                    31, &p),
+              -1);
+}
+
+TEST(VeskarStartupMedia, PackedNamesAndTheirLastWordMask) {
+    const struct {
+        const char *name;
+        int words;
+        uint16_t mask;
+        uint16_t first;
+    } cases[] = {
+        {"MARA", 2, 0x7C00, (12 << 10) | (0 << 5) | 17},
+        {"TIRAN", 2, 0x7FE0, (19 << 10) | (8 << 5) | 17},
+        {"HEXA", 2, 0x7C00, (7 << 10) | (4 << 5) | 23},
+        {"PENTAI", 2, 0xFFFF, (15 << 10) | (4 << 5) | 13},
+        {"A", 1, 0x7C00, (0 << 10) | (26 << 5) | 26},
+        {"Mara", 0, 0, 0},
+        {"", 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t words[16], mask = 1;
+        EXPECT_EQ(veskar_v1_track02_pack_roster_name(c.name, words, &mask), c.words);
+        EXPECT_EQ(mask, c.mask);
+        EXPECT_EQ(words[0], c.first);
+    }
+    uint16_t words[16], mask;
+    ASSERT_EQ(veskar_v1_track02_pack_roster_name("MARA", words, &mask), 2);
+    EXPECT_EQ(words[1], (0 << 10) | (26 << 5) | 26);
+}
+
+// A US BIN of whole raw sectors that reaches past the packed-name window,
+// with the eight names written from `at` (each name's unused letters of its
+// last word set to `filler`).
+struct RosterImage {
+    std::string image = std::string(315 * vk::kRawSector, '\0');
+    void write(size_t at, const char *const names[8], uint16_t filler) {
+        for (int k = 0; k < 8; ++k) {
+            uint16_t words[16], mask;
+            const int n = veskar_v1_track02_pack_roster_name(names[k], words, &mask);
+            words[n - 1] = (uint16_t)((words[n - 1] & mask) | (filler & ~mask & 0x7FFF));
+            for (int w = 0; w < n; ++w, at += 2) {
+                image[at] = char(words[w] & 0xFF);
+                image[at + 1] = char(words[w] >> 8);
+            }
+        }
+    }
+};
+
+TEST(VeskarStartupMedia, RosterFromPackedNames) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const char *const heroes[8] = {"VESKAR", "MARA",  "LINOS", "HEXA",
+                                   "HAKAR",  "TIRAN", "DOTAN", "PENTAI"};
+    const char *const missing[8] = {"VESKAR", "MARA",  "LINOS", "HEXA",
+                                    "HAKAR",  "TIRAN", "DOTAM", "PENTAI"};
+    const char *us = veskar_v1_track02_md5_for_variant(2);
+    const struct {
+        const char *name;
+        const char *const *names;
+        size_t at;
+        uint16_t filler;
+        uint64_t trim;
+        const char *md5;
+        int result;
+        uint64_t count;
+    } cases[] = {
+        {"all eight", heroes, 739100, 0x7FFF, 0, us, 1, 8},
+        {"unused letters are not compared", heroes, 739100, 0x1234, 0, us, 1, 8},
+        {"one name missing", missing, 739100, 0x7FFF, 0, us, 0, 6},
+        {"before the window", heroes, 738900, 0x7FFF, 0, us, 0, 0},
+        {"not whole sectors", heroes, 739100, 0x7FFF, 1, us, 0, 0},
+        {"US ISO has none", heroes, 739100, 0x7FFF, 0, veskar_v1_track02_md5_for_variant(5), 0, 0},
+        {"unknown image", heroes, 739100, 0x7FFF, 0, "00000000000000000000000000000000", -2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RosterImage r;
+        r.write(c.at, c.names, c.filler);
+        VeskarV1Track02StartupRoster roster;
+        EXPECT_EQ(veskar_v1_track02_catalog_startup_roster_names(
+                      reinterpret_cast<const uint8_t *>(r.image.data()), r.image.size() - c.trim,
+                      c.md5, &roster),
+                  c.result);
+        ASSERT_EQ(roster.count, c.count);
+        for (uint64_t k = 0; k < roster.count; ++k) EXPECT_STREQ(roster.entries[k].name, heroes[k]);
+        if (c.count) {
+            EXPECT_EQ(roster.entries[0].name_offset, c.at);
+            // Sector 314 starts at 738,528; its user data 16 bytes later.
+            EXPECT_EQ(roster.entries[0].name_user_offset,
+                      314 * vk::kUserSector + (c.at - 314 * vk::kRawSector - 16));
+            EXPECT_EQ(roster.entries[1].name_offset, c.at + 4);
+        }
+    }
+    // The synthetic disc's raw images carry the names in their windows.
+    const vk::Disc &d = vk::disc();
+    for (auto [image, variant] : {std::pair{&d.us_bin, 2}, std::pair{&d.clonecd, 3}}) {
+        SCOPED_TRACE(variant);
+        VeskarV1Track02StartupRoster roster;
+        ASSERT_EQ(veskar_v1_track02_catalog_startup_roster_names(
+                      reinterpret_cast<const uint8_t *>(image->data()), image->size(),
+                      veskar_v1_track02_md5_for_variant(variant), &roster),
+                  1);
+        ASSERT_EQ(roster.count, 8u);
+        for (int k = 0; k < 8; ++k) EXPECT_STREQ(roster.entries[k].name, heroes[k]);
+    }
+}
+
+}  // namespace
