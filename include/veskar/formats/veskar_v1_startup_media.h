@@ -30,6 +30,45 @@ int veskar_v1_track02_decode_4bpp_tile(const uint8_t *bytes, uint64_t length, ui
 int veskar_v1_track02_decode_4bpp_palette(const uint8_t *bytes, uint64_t length,
                                           VeskarV1Track02Palette16 *out);
 
+// ------------------------------------------------------------ text markers
+enum : int32_t {
+    VESKAR_MARKER_US_PROMPT = 1,  // "GO AWAY AND RESURRECT VESKAR"
+    VESKAR_MARKER_JP_ROSTER = 2,  // "VESKAR" with the six other names close behind
+};
+
+struct VeskarV1Track02TextMarker {
+    int32_t kind;
+    uint64_t offset;       // in the image
+    uint64_t user_offset;  // in the user-data stream
+    uint64_t length;
+    uint64_t ordinal;  // markers met before it, those that did not fit included
+};
+
+struct VeskarV1Track02TextMarkers {
+    int32_t variant;
+    uint64_t count;  // at most 8
+    uint64_t overflow;
+    VeskarV1Track02TextMarker markers[8];
+};
+
+// "us-resurrect-veskar-prompt", "jp-champion-roster-cluster", "unknown".
+const char *veskar_v1_track02_startup_text_marker_kind_name(int kind);
+// The US raw images are searched for the prompt, the Japanese BIN and
+// joined ISO for the name cluster. 1 when a marker was stored. In a raw
+// image a marker must start in a sector's user data; one that does not is
+// passed over and takes no ordinal.
+int veskar_v1_track02_catalog_startup_text_markers(const uint8_t *image, uint64_t length,
+                                                   const char *md5_text,
+                                                   VeskarV1Track02TextMarkers *out);
+// The ordinal-th marker of a kind (from 0) copied out with a zero after it.
+// 0 when there is none or its copy lands elsewhere in the user data; -1 for
+// a marker that would not fit the destination with its zero.
+int veskar_v1_track02_copy_startup_text_marker(const uint8_t *image, uint64_t length,
+                                               const char *md5_text, int kind, uint64_t ordinal,
+                                               char *dest, size_t capacity, uint64_t *copied,
+                                               VeskarV1Track02TextMarker *entry);
+
+// ------------------------------------------------------------ roster
 struct VeskarV1Track02StartupRosterEntry {
     char name[16];
     char title[32];
@@ -51,8 +90,9 @@ struct VeskarV1Track02StartupRoster {
 int veskar_v1_track02_pack_roster_name(const char *name, uint16_t words[16], uint16_t *last_mask);
 // The eight heroes in roster order: the US BIN and CloneCD images from
 // their packed names (1 only when all eight are found), the Japanese joined
-// ISO from its roster lines. The US ISO has no such names (0); the
-// Japanese BIN's name cluster is not read yet (0).
+// ISO from its roster lines, the Japanese BIN from the name cluster its
+// first text marker starts (names and titles as plain text). The US ISO
+// has no such names (0).
 int veskar_v1_track02_catalog_startup_roster_names(const uint8_t *image, uint64_t length,
                                                    const char *md5_text,
                                                    VeskarV1Track02StartupRoster *out);

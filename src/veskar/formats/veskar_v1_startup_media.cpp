@@ -164,7 +164,162 @@ int packed_roster(const uint8_t *image, uint64_t length, const char *md5, Window
     return 1;
 }
 
+constexpr char kPrompt[] = "GO AWAY AND RESURRECT VESKAR";
+constexpr uint64_t kClusterWindow = 768;
+// The titles the Japanese cluster carries, cut where the disc cuts them.
+constexpr const char *kTitles[8] = {
+    "",          "GUARDIAN OF WISDO", "THE RESOLUTE",      "LORD OF FEALTY",
+    "THE BRAVE", "KNIGHT OF STRENGT", "MASTER OF THE WIN", "THE SURVIVOR"};
+
+// First occurrence of `needle` in [from, to), or UINT64_MAX.
+uint64_t find(const uint8_t *image, uint64_t from, uint64_t to, const char *needle) {
+    const uint64_t n = std::strlen(needle);
+    if (!n || to < n) return UINT64_MAX;
+    for (uint64_t at = from; at + n <= to; ++at)
+        if (image[at] == (uint8_t)needle[0] && std::memcmp(image + at, needle, n) == 0) return at;
+    return UINT64_MAX;
+}
+
+// The cluster's length from `at` (the end of its farthest name), or 0 when
+// a name is missing from the 768 bytes.
+uint64_t cluster_length(const uint8_t *image, uint64_t length, uint64_t at) {
+    if (length - at < kClusterWindow) return 0;
+    uint64_t longest = 0;
+    for (int k = 1; k < 6 + 1; ++k) {
+        const char *name = veskar_v1_track02_roster_name(k);
+        const uint64_t found = find(image, at, at + kClusterWindow, name);
+        if (found == UINT64_MAX) return 0;
+        const uint64_t end = found - at + std::strlen(name);
+        if (end > longest) longest = end;
+    }
+    return longest;
+}
+
+bool is_4a(const char *md5) { return veskar_v1_track02_md5_is_variant_4a(md5) == 1; }
+
+// Japanese BIN: the names and titles as text in the window the first
+// marker starts.
+int cluster_roster(const uint8_t *image, uint64_t length, const char *md5,
+                   VeskarV1Track02StartupRoster *out) {
+    VeskarV1Track02TextMarkers markers;
+    if (veskar_v1_track02_catalog_startup_text_markers(image, length, md5, &markers) != 1) return 0;
+    const uint64_t from = markers.markers[0].offset;
+    const uint64_t to = length - from < kClusterWindow ? length : from + kClusterWindow;
+    for (int index = 0; index < 8; ++index) {
+        const char *name = veskar_v1_track02_roster_name(index);
+        const uint64_t at = find(image, from, to, name);
+        uint64_t user = 0;
+        if (at == UINT64_MAX ||
+            veskar_v1_track02_raw_offset_to_user_offset(at, length, md5, &user) != 1)
+            return 0;
+        VeskarV1Track02StartupRosterEntry e{};
+        e.name_offset = at;
+        e.name_user_offset = user;
+        std::snprintf(e.name, sizeof e.name, "%s", name);
+        if (kTitles[index][0]) {
+            const uint64_t title = find(image, from, to, kTitles[index]);
+            if (title == UINT64_MAX) return 0;
+            uint64_t title_user = 0;
+            veskar_v1_track02_raw_offset_to_user_offset(title, length, md5, &title_user);
+            e.title_offset = title;
+            e.title_user_offset = title_user;
+            e.title_found = 1;
+            std::snprintf(e.title, sizeof e.title, "%s", kTitles[index]);
+        }
+        out->entries[out->count++] = e;
+    }
+    return out->count ? 1 : 0;
+}
+
 }  // namespace
+
+const char *veskar_v1_track02_startup_text_marker_kind_name(int kind) {
+    switch (kind) {
+    case VESKAR_MARKER_US_PROMPT: return "us-resurrect-veskar-prompt";
+    case VESKAR_MARKER_JP_ROSTER: return "jp-champion-roster-cluster";
+    default: return "unknown";
+    }
+}
+
+int veskar_v1_track02_catalog_startup_text_markers(const uint8_t *image, uint64_t length,
+                                                   const char *md5_text,
+                                                   VeskarV1Track02TextMarkers *out) {
+    if (out) *out = VeskarV1Track02TextMarkers{};
+    if (!out || !image || !length) return -1;
+    const int variant = variant_of(md5_text);
+    out->variant = variant;
+    int kind = 0;
+    if (variant == 2 || variant == 3)
+        kind = VESKAR_MARKER_US_PROMPT;
+    else if (variant == 1 || (variant == 4 && is_4a(md5_text)))
+        kind = VESKAR_MARKER_JP_ROSTER;
+    else
+        return -2;
+    const bool raw = variant != 4;
+    const char *lead = kind == VESKAR_MARKER_US_PROMPT ? kPrompt : veskar_v1_track02_roster_name(0);
+    uint64_t at = 0;
+    for (;;) {
+        at = find(image, at, length, lead);
+        if (at == UINT64_MAX) break;
+        const uint64_t size = kind == VESKAR_MARKER_US_PROMPT ? std::strlen(kPrompt)
+                                                              : cluster_length(image, length, at);
+        uint64_t user = at;
+        const bool placed = size && (!raw || veskar_v1_track02_raw_offset_to_user_offset(
+                                                 at, length, md5_text, &user) == 1);
+        if (placed) {
+            const uint64_t ordinal = out->count + out->overflow;
+            if (out->count < 8)
+                out->markers[out->count++] =
+                    VeskarV1Track02TextMarker{kind, at, user, size, ordinal};
+            else
+                ++out->overflow;
+        }
+        ++at;
+    }
+    return out->count ? 1 : 0;
+}
+
+int veskar_v1_track02_copy_startup_text_marker(const uint8_t *image, uint64_t length,
+                                               const char *md5_text, int kind, uint64_t ordinal,
+                                               char *dest, size_t capacity, uint64_t *copied,
+                                               VeskarV1Track02TextMarker *entry) {
+    if (dest && capacity) dest[0] = '\0';
+    if (copied) *copied = 0;
+    if (entry) *entry = VeskarV1Track02TextMarker{};
+    if (!image || !length || !dest || !capacity || !copied || !entry || kind == 0) return -1;
+    VeskarV1Track02TextMarkers markers;
+    const int found =
+        veskar_v1_track02_catalog_startup_text_markers(image, length, md5_text, &markers);
+    if (found != 1) return found;
+    uint64_t seen = 0;
+    for (uint64_t m = 0; m < markers.count; ++m) {
+        const VeskarV1Track02TextMarker &mk = markers.markers[m];
+        if (mk.kind != kind || seen++ != ordinal) continue;
+        if (mk.length >= capacity) return -1;
+        uint64_t user = mk.offset;
+        if (markers.variant == 4) {
+            if (mk.offset > length || length - mk.offset < mk.length) return -1;
+            std::memcpy(dest, image + mk.offset, (size_t)mk.length);
+        } else {
+            const int c = veskar_v1_track02_copy_raw_user_data_range(
+                image, length, md5_text, mk.offset, mk.length, reinterpret_cast<uint8_t *>(dest),
+                capacity - 1, &user);
+            if (c != 1) {
+                dest[0] = '\0';
+                return c;
+            }
+        }
+        if (user != mk.user_offset) {
+            dest[0] = '\0';
+            return 0;
+        }
+        dest[mk.length] = '\0';
+        *copied = mk.length;
+        *entry = mk;
+        return 1;
+    }
+    return 0;
+}
 
 int veskar_v1_track02_catalog_startup_roster_names(const uint8_t *image, uint64_t length,
                                                    const char *md5_text,
@@ -191,7 +346,7 @@ int veskar_v1_track02_catalog_startup_roster_names(const uint8_t *image, uint64_
         out->count = VESKAR_ROSTER_HEROES;
         return 1;
     }
-    case 1:  // the Japanese BIN's name cluster is not read yet
+    case 1: return cluster_roster(image, length, md5_text, out);
     case 5: return 0;
     default: return -2;
     }

@@ -199,4 +199,119 @@ TEST(VeskarStartupMedia, RosterFromPackedNames) {
     }
 }
 
+class VeskarStartupMarkers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    }
+    // Whole raw sectors of zeros with texts put at raw offsets.
+    static std::string raw_image(std::vector<std::pair<size_t, std::string>> texts,
+                                 size_t sectors = 4) {
+        std::string image(sectors * vk::kRawSector, '\0');
+        for (const auto &[at, text] : texts) image.replace(at, text.size(), text);
+        return image;
+    }
+    gktest::ScopedTestCatalogue catalogue;
+};
+
+TEST_F(VeskarStartupMarkers, PromptsInUserDataTakeOrdinals) {
+    const std::string prompt = "GO AWAY AND RESURRECT VESKAR";
+    // The second prompt starts 8 bytes into a sector, inside its header.
+    const std::string image = raw_image(
+        {{16 + 100, prompt}, {vk::kRawSector + 8, prompt}, {2 * vk::kRawSector + 16 + 40, prompt}});
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
+    const char *us = veskar_v1_track02_md5_for_variant(2);
+    VeskarV1Track02TextMarkers m;
+    ASSERT_EQ(veskar_v1_track02_catalog_startup_text_markers(bytes, image.size(), us, &m), 1);
+    ASSERT_EQ(m.count, 2u);
+    EXPECT_EQ(m.markers[0].user_offset, 100u);
+    EXPECT_EQ(m.markers[1].offset, 2 * vk::kRawSector + 16 + 40);
+    EXPECT_EQ(m.markers[1].user_offset, 2 * vk::kUserSector + 40);
+    EXPECT_EQ(m.markers[1].ordinal, 1u);
+    EXPECT_EQ(m.markers[1].length, 28u);
+    EXPECT_STREQ(veskar_v1_track02_startup_text_marker_kind_name(m.markers[0].kind),
+                 "us-resurrect-veskar-prompt");
+
+    char text[64];
+    uint64_t copied = 0;
+    VeskarV1Track02TextMarker entry;
+    ASSERT_EQ(veskar_v1_track02_copy_startup_text_marker(bytes, image.size(), us, 1, 1, text,
+                                                         sizeof text, &copied, &entry),
+              1);
+    EXPECT_EQ(text, prompt);
+    EXPECT_EQ(entry.ordinal, 1u);
+    EXPECT_EQ(veskar_v1_track02_copy_startup_text_marker(bytes, image.size(), us, 1, 2, text,
+                                                         sizeof text, &copied, &entry),
+              0);
+    EXPECT_EQ(veskar_v1_track02_copy_startup_text_marker(bytes, image.size(), us, 1, 0, text, 28,
+                                                         &copied, &entry),
+              -1);
+    EXPECT_STREQ(text, "");
+    // Not whole sectors: nothing lies in user data.
+    EXPECT_EQ(veskar_v1_track02_catalog_startup_text_markers(bytes, image.size() - 1, us, &m), 0);
+    // The US ISO and the End file carry no markers the search knows.
+    for (int v : {5, 6})
+        EXPECT_EQ(veskar_v1_track02_catalog_startup_text_markers(
+                      bytes, image.size(), veskar_v1_track02_md5_for_variant(v), &m),
+                  -2);
+}
+
+TEST_F(VeskarStartupMarkers, JapaneseClusterAndItsRoster) {
+    const char *jp = veskar_v1_track02_md5_for_variant(1);
+    // Names and titles as the Japanese BIN keeps them, from the start of
+    // sector 1's user data.
+    std::string cluster =
+        "VESKAR\nMARA GUARDIAN OF WISDOM\nLINOS THE RESOLUTE\nHEXA LORD OF FEALTY\n"
+        "HAKAR THE BRAVE\nTIRAN KNIGHT OF STRENGTH\n";
+    const size_t dotan_at = cluster.size();
+    cluster += "DOTAN MASTER OF THE WINDS\nPENTAI THE SURVIVOR\n";
+    const size_t start = vk::kRawSector + 16;
+    const struct {
+        const char *name;
+        std::string image;
+        int markers;
+        uint64_t length;
+    } cases[] = {
+        {"whole cluster", raw_image({{start, cluster}}), 1, dotan_at + 5},
+        {"DOTAN at byte 770",
+         raw_image({{start, cluster.substr(0, dotan_at)}, {start + 770, "DOTAN"}}), 0, 0},
+        {"DOTAN ends at byte 768",
+         raw_image({{start, cluster.substr(0, dotan_at)}, {start + 763, "DOTAN"}}), 1, 768},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(c.image.data());
+        VeskarV1Track02TextMarkers m;
+        EXPECT_EQ(veskar_v1_track02_catalog_startup_text_markers(bytes, c.image.size(), jp, &m),
+                  c.markers);
+        ASSERT_EQ(m.count, (uint64_t)c.markers);
+        if (c.markers) {
+            EXPECT_EQ(m.markers[0].kind, VESKAR_MARKER_JP_ROSTER);
+            EXPECT_EQ(m.markers[0].length, c.length);
+        }
+    }
+
+    const std::string &image = cases[0].image;
+    VeskarV1Track02StartupRoster roster;
+    ASSERT_EQ(veskar_v1_track02_catalog_startup_roster_names(
+                  reinterpret_cast<const uint8_t *>(image.data()), image.size(), jp, &roster),
+              1);
+    ASSERT_EQ(roster.count, 8u);
+    EXPECT_STREQ(roster.entries[0].name, "VESKAR");
+    EXPECT_EQ(roster.entries[0].title_found, 0);
+    EXPECT_STREQ(roster.entries[5].name, "TIRAN");
+    EXPECT_STREQ(roster.entries[5].title, "KNIGHT OF STRENGT");
+    EXPECT_EQ(roster.entries[5].title_found, 1);
+    EXPECT_EQ(roster.entries[1].name_user_offset, vk::kUserSector + 7);
+
+    // A cluster whose title is missing gives no roster.
+    std::string untitled = cluster;
+    untitled.replace(untitled.find("THE BRAVE"), 9, "THE BRAWN");
+    const std::string other = raw_image({{start, untitled}});
+    EXPECT_EQ(veskar_v1_track02_catalog_startup_roster_names(
+                  reinterpret_cast<const uint8_t *>(other.data()), other.size(), jp, &roster),
+              0);
+}
+
 }  // namespace
