@@ -2,7 +2,8 @@
 // images, each installed under its own digest as the Japanese BIN, the US
 // BIN, the CloneCD image and the Japanese joined ISO through a catalogue of
 // this target's own: answers stay within their codes, markers and names lie
-// inside the image, and a copied marker is as long as its entry says.
+// inside the image, and a copied marker is as long as its entry says. The
+// tile samples and their atlas take the images as the US BIN and ISO.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (roster.entries[k].name_offset >= size ||
                 !std::memchr(roster.entries[k].name, 0, 16))
                 std::abort();
+    }
+    // Tile samples around the spans, and their atlas, on the BIN and the ISO.
+    static VeskarV1Track02BitmapSamples samples;
+    static VeskarV1Track02BitmapAtlas atlas;
+    for (const char *row : {"pce-en", "pce-en-iso"}) {
+        if (!install(catalogue, row, data, size)) std::abort();
+        const int found =
+            veskar_v1_track02_catalog_startup_bitmap_samples(data, size, catalogue.md5, &samples);
+        if (found < -3 || found > 1 || samples.count > 128) std::abort();
+        const int built = veskar_v1_track02_build_startup_bitmap_atlas_wide(&samples, &atlas);
+        if (built < 0 || built > 1 || atlas.route_count > 4) std::abort();
+        for (uint64_t r = 0; r < atlas.route_count; ++r)
+            if (atlas.routes[r].tile_count > 32) std::abort();
     }
     M12_Catalogue_SetProvider(nullptr);
     return 0;

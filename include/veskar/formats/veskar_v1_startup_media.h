@@ -30,6 +30,74 @@ int veskar_v1_track02_decode_4bpp_tile(const uint8_t *bytes, uint64_t length, ui
 int veskar_v1_track02_decode_4bpp_palette(const uint8_t *bytes, uint64_t length,
                                           VeskarV1Track02Palette16 *out);
 
+// ------------------------------------------------------------ bitmap samples
+// Tiles sampled around the three post-boundary spans, by route kind (1, 2,
+// 4 or 8), and the atlas that lines each kind's tiles up in one strip.
+struct VeskarV1Track02BitmapSample {
+    int32_t kind;
+    uint64_t offset, user_offset;
+    uint64_t length;              // 32
+    uint8_t width, height, bits;  // 8, 8, 4
+    uint64_t nonzero;
+    uint32_t hash;
+    uint8_t pixels[64];
+};
+
+struct VeskarV1Track02BitmapSamples {
+    int32_t variant;
+    uint64_t count;  // at most 128
+    uint64_t overflow;
+    uint32_t kind_mask;
+    VeskarV1Track02BitmapSample samples[128];
+};
+
+struct VeskarV1Track02AtlasRoute {
+    int32_t kind;
+    uint64_t tile_count;  // at most 32
+    uint16_t width, height;
+    uint64_t first_offset, last_offset, first_user_offset;
+    uint64_t tile_offsets[32];
+    uint64_t tile_user_offsets[32];
+    uint64_t nonzero;
+    uint32_t hash;
+    uint8_t rows[8][256];
+};
+
+struct VeskarV1Track02BitmapAtlas {
+    int32_t variant;
+    uint64_t route_count;
+    uint64_t rejected;
+    uint32_t kind_mask;
+    uint64_t wide_added;
+    uint32_t wide_mask;
+    uint64_t total_tiles;
+    uint64_t total_nonzero;
+    uint32_t hash;
+    VeskarV1Track02AtlasRoute routes[4];
+};
+
+// 1 when a sample was stored; the bank signal's answer when it found no
+// spans; -2 for the End file and unknown images.
+int veskar_v1_track02_catalog_startup_bitmap_samples(const uint8_t *image, uint64_t length,
+                                                     const char *md5_text,
+                                                     VeskarV1Track02BitmapSamples *out);
+// The 32 bytes at an image offset as a sample, kept only when a pixel is
+// set; past 128 samples only the overflow grows. 1 stored, 0 not.
+int catalog_add_startup_bitmap_sample_from_offset(VeskarV1Track02BitmapSamples *samples,
+                                                  const uint8_t *image, uint64_t length,
+                                                  const char *md5_text, int32_t kind,
+                                                  uint64_t offset);
+// At most 16 tiles a route; the wide build then gives each route every
+// other sample of its kind, up to 32. 1 with tiles and set pixels, else 0
+// with a cleared atlas.
+int veskar_v1_track02_build_startup_bitmap_atlas(const VeskarV1Track02BitmapSamples *samples,
+                                                 VeskarV1Track02BitmapAtlas *out);
+int veskar_v1_track02_build_startup_bitmap_atlas_wide(const VeskarV1Track02BitmapSamples *samples,
+                                                      VeskarV1Track02BitmapAtlas *out);
+// 0 for no sample or a full route.
+int startup_atlas_append_tile(VeskarV1Track02AtlasRoute *route,
+                              const VeskarV1Track02BitmapSample *sample);
+
 // ------------------------------------------------------------ text markers
 enum : int32_t {
     VESKAR_MARKER_US_PROMPT = 1,  // "GO AWAY AND RESURRECT VESKAR"

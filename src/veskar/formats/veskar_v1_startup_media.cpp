@@ -351,3 +351,222 @@ int veskar_v1_track02_catalog_startup_roster_names(const uint8_t *image, uint64_
     default: return -2;
     }
 }
+
+// ------------------------------------------------------------ bitmap samples
+int catalog_add_startup_bitmap_sample_from_offset(VeskarV1Track02BitmapSamples *samples,
+                                                  const uint8_t *image, uint64_t length,
+                                                  const char *md5_text, int32_t kind,
+                                                  uint64_t offset) {
+    if (!samples || !image) return 0;
+    uint8_t bytes[32];
+    uint64_t user = 0;
+    if (track02_copy_startup_bitmap_bytes(image, length, md5_text, offset, 32, bytes, sizeof bytes,
+                                          &user) != 1)
+        return 0;
+    VeskarV1Track02BitmapSample sample{};
+    if (veskar_v1_track02_decode_4bpp_tile(bytes, 32, sample.pixels, &sample.nonzero,
+                                           &sample.hash) != 1)
+        return 0;
+    if (samples->count >= 128) {
+        ++samples->overflow;
+        return 0;
+    }
+    sample.kind = kind;
+    sample.offset = offset;
+    sample.user_offset = user;
+    sample.length = 32;
+    sample.width = sample.height = 8;
+    sample.bits = 4;
+    samples->samples[samples->count++] = sample;
+    samples->kind_mask |= (uint32_t)kind;
+    return 1;
+}
+
+namespace {
+
+struct SampleAt {
+    int32_t kind;
+    int anchor;
+    uint64_t delta;
+};
+
+bool has_kind(const VeskarV1Track02BitmapSamples &s, int32_t kind) {
+    for (uint64_t k = 0; k < s.count; ++k)
+        if (s.samples[k].kind == kind) return true;
+    return false;
+}
+
+}  // namespace
+
+int veskar_v1_track02_catalog_startup_bitmap_samples(const uint8_t *image, uint64_t length,
+                                                     const char *md5_text,
+                                                     VeskarV1Track02BitmapSamples *out) {
+    if (out) *out = VeskarV1Track02BitmapSamples{};
+    if (!out || !image || !length || !md5_text) return -1;
+    const int variant = variant_of(md5_text);
+    out->variant = variant;
+    if (variant < 1 || variant > 5 || (variant == 4 && !is_4a(md5_text))) return -2;
+    VeskarV1Track02BankSignal signal{};
+    const int found = veskar_v1_track02_find_bank_signal(image, length, md5_text, &signal);
+    if (found != 1) return found;
+    const uint64_t anchors = signal.anchor_count;
+    const bool raw = variant <= 3;
+    const auto add = [&](int32_t kind, int anchor, uint64_t delta, bool skip_missing) {
+        if (anchor >= 3 || (skip_missing && (uint64_t)anchor >= anchors)) return;
+        catalog_add_startup_bitmap_sample_from_offset(out, image, length, md5_text, kind,
+                                                      signal.span_anchors[anchor] + delta);
+    };
+    const auto run = [&](int32_t kind, int anchor, uint64_t from, int n, bool skip_missing) {
+        for (int k = 0; k < n; ++k) add(kind, anchor, from + 4 * (uint64_t)k, skip_missing);
+    };
+    const auto twelve = [&](uint64_t from) {
+        static const int32_t kKinds[4] = {4, 4, 8, 8};
+        for (int k = 0; k < 12; ++k) add(kKinds[k % 4], 0, from + 4 * (uint64_t)k, true);
+    };
+    // Table A: every variant.
+    run(4, 0, 0, 2, true);
+    run(8, 0, 8, 2, true);
+    run(1, 1, 0, 8, true);
+    run(2, 2, 0, 8, true);
+    if ((raw && anchors >= 1) || ((variant == 5 || variant == 4) && anchors == 3)) {
+        const bool skip = raw;
+        twelve(16);
+        // Table B.
+        run(1, 1, 32, 4, skip);
+        run(2, 2, 32, 4, skip);
+        run(4, 1, 0, 2, skip);
+        run(8, 2, 8, 2, skip);
+        // Table C.
+        run(1, 1, 48, 4, skip);
+        run(2, 2, 48, 4, skip);
+        run(4, 1, 16, 4, skip);
+        run(8, 2, 16, 4, skip);
+    } else if (variant == 5 && anchors == 1) {
+        // Table D: the low offsets only while the kind has nothing yet.
+        const SampleAt d[] = {{4, 0, 0}, {4, 0, 4}, {8, 0, 8}, {8, 0, 12}};
+        for (const SampleAt &e : d)
+            if (!has_kind(*out, e.kind) || e.delta > 43) add(e.kind, 0, e.delta, true);
+        for (int k = 0; k < 8; ++k) {
+            const uint64_t delta = 44 + 4 * (uint64_t)k;
+            if (!has_kind(*out, 1) || delta > 43) add(1, 0, delta, true);
+        }
+        for (int k = 0; k < 8; ++k) {
+            const uint64_t delta = 60 + 4 * (uint64_t)k;
+            if (!has_kind(*out, 2) || delta > 43) add(2, 0, delta, true);
+        }
+        twelve(92);
+        // Table E.
+        run(1, 0, 140, 4, true);
+        run(2, 0, 156, 4, true);
+        run(4, 0, 172, 4, true);
+        run(8, 0, 188, 4, true);
+    }
+    return out->count ? 1 : 0;
+}
+
+int startup_atlas_append_tile(VeskarV1Track02AtlasRoute *route,
+                              const VeskarV1Track02BitmapSample *sample) {
+    if (!route || !sample || route->tile_count >= 32) return 0;
+    const uint64_t t = route->tile_count;
+    for (int r = 0; r < 8; ++r) std::memcpy(&route->rows[r][8 * t], sample->pixels + 8 * r, 8);
+    if (t == 0) {
+        route->first_offset = sample->offset;
+        route->first_user_offset = sample->user_offset;
+    }
+    route->tile_offsets[t] = sample->offset;
+    route->tile_user_offsets[t] = sample->user_offset;
+    route->last_offset = sample->offset;
+    route->tile_count = t + 1;
+    route->width = (uint16_t)(8 * route->tile_count);
+    route->nonzero += sample->nonzero;
+    route->hash ^= sample->hash + (uint32_t)route->tile_count * kFnvPrime;
+    return 1;
+}
+
+namespace {
+
+VeskarV1Track02AtlasRoute *route_of(VeskarV1Track02BitmapAtlas &a, int32_t kind) {
+    for (uint64_t r = 0; r < a.route_count; ++r)
+        if (a.routes[r].kind == kind) return &a.routes[r];
+    return nullptr;
+}
+
+bool holds(const VeskarV1Track02AtlasRoute &route, uint64_t offset) {
+    for (uint64_t t = 0; t < route.tile_count; ++t)
+        if (route.tile_offsets[t] == offset) return true;
+    return false;
+}
+
+// 1 when the atlas has tiles and set pixels; else the atlas is cleared.
+int total(VeskarV1Track02BitmapAtlas &a) {
+    a.total_tiles = a.total_nonzero = 0;
+    a.hash = 0;
+    for (uint64_t r = 0; r < a.route_count; ++r) {
+        a.total_tiles += a.routes[r].tile_count;
+        a.total_nonzero += a.routes[r].nonzero;
+        a.hash ^= a.routes[r].hash + (uint32_t)a.routes[r].kind * kFnvBasis;
+    }
+    if (!a.total_tiles || !a.total_nonzero) {
+        a = VeskarV1Track02BitmapAtlas{};
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int veskar_v1_track02_build_startup_bitmap_atlas(const VeskarV1Track02BitmapSamples *samples,
+                                                 VeskarV1Track02BitmapAtlas *out) {
+    if (out) *out = VeskarV1Track02BitmapAtlas{};
+    if (!samples || !out) return -1;
+    VeskarV1Track02BitmapAtlas &a = *out;
+    a.variant = samples->variant;
+    const uint64_t n = samples->count < 128 ? samples->count : 128;
+    for (uint64_t k = 0; k < n; ++k) {
+        const VeskarV1Track02BitmapSample &s = samples->samples[k];
+        if (!s.kind) continue;
+        VeskarV1Track02AtlasRoute *route = route_of(a, s.kind);
+        if (!route) {
+            if (a.route_count >= 4) {
+                ++a.rejected;
+                continue;
+            }
+            route = &a.routes[a.route_count++];
+            route->kind = s.kind;
+            route->height = 8;
+            a.kind_mask |= (uint32_t)s.kind;
+        }
+        if (route->tile_count >= 16 || !startup_atlas_append_tile(route, &s)) ++a.rejected;
+    }
+    return total(a);
+}
+
+int veskar_v1_track02_build_startup_bitmap_atlas_wide(const VeskarV1Track02BitmapSamples *samples,
+                                                      VeskarV1Track02BitmapAtlas *out) {
+    const int built = veskar_v1_track02_build_startup_bitmap_atlas(samples, out);
+    if (built != 1) return built;
+    VeskarV1Track02BitmapAtlas &a = *out;
+    const uint64_t n = samples->count < 128 ? samples->count : 128;
+    for (uint64_t r = 0; r < a.route_count; ++r) {
+        VeskarV1Track02AtlasRoute &route = a.routes[r];
+        if (!route.tile_count) continue;
+        const uint64_t before = route.tile_count;
+        for (uint64_t k = 0; k < n && route.tile_count < 32; ++k) {
+            const VeskarV1Track02BitmapSample &s = samples->samples[k];
+            if (s.kind == route.kind && !holds(route, s.offset))
+                startup_atlas_append_tile(&route, &s);
+        }
+        if (route.tile_count > before) {
+            a.wide_mask |= (uint32_t)route.kind;
+            a.wide_added += route.tile_count - before;
+        }
+    }
+    a.rejected = samples->overflow;
+    for (uint64_t k = 0; k < n; ++k) {
+        const VeskarV1Track02BitmapSample &s = samples->samples[k];
+        const VeskarV1Track02AtlasRoute *route = s.kind ? route_of(a, s.kind) : nullptr;
+        if (!route || !route->tile_count || !holds(*route, s.offset)) ++a.rejected;
+    }
+    total(a);
+    return 1;
+}

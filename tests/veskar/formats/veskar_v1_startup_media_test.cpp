@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,118 @@ TEST_F(VeskarStartupMarkers, JapaneseClusterAndItsRoster) {
     EXPECT_EQ(veskar_v1_track02_catalog_startup_roster_names(
                   reinterpret_cast<const uint8_t *>(other.data()), other.size(), jp, &roster),
               0);
+}
+
+// Samples of the given kinds at offsets 100, 104, ..., each with one pixel.
+std::unique_ptr<VeskarV1Track02BitmapSamples> samples_of(const std::vector<int> &kinds) {
+    auto s = std::make_unique<VeskarV1Track02BitmapSamples>();
+    *s = VeskarV1Track02BitmapSamples{};
+    for (int kind : kinds) {
+        VeskarV1Track02BitmapSample &x = s->samples[s->count];
+        x.kind = kind;
+        x.offset = 100 + 4 * s->count;
+        x.pixels[s->count % 64] = 1 + (uint8_t)(s->count % 15);
+        x.nonzero = 1;
+        x.hash = 0x1000u + (uint32_t)s->count;
+        ++s->count;
+    }
+    return s;
+}
+
+TEST(VeskarStartupAtlas, RoutesHoldSixteenTilesAndThirtyTwoWhenWide) {
+    const struct {
+        const char *name;
+        std::vector<int> kinds;
+        uint64_t plain_tiles, plain_rejected, wide_tiles, wide_added, wide_rejected;
+        uint32_t mask;
+    } cases[] = {
+        {"forty of kind 4", std::vector<int>(40, 4), 16, 24, 32, 16, 8, 4},
+        {"one of each kind", {1, 2, 4, 8}, 4, 0, 4, 0, 0, 15},
+        {"a fifth kind has no route", {1, 2, 4, 8, 16}, 4, 1, 4, 0, 1, 15},
+        {"kind 0 is passed over", {0, 1}, 1, 0, 1, 0, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = samples_of(c.kinds);
+        auto atlas = std::make_unique<VeskarV1Track02BitmapAtlas>();
+        ASSERT_EQ(veskar_v1_track02_build_startup_bitmap_atlas(s.get(), atlas.get()), 1);
+        EXPECT_EQ(atlas->total_tiles, c.plain_tiles);
+        EXPECT_EQ(atlas->rejected, c.plain_rejected);
+        EXPECT_EQ(atlas->kind_mask, c.mask);
+        const uint32_t plain_hash = atlas->hash;
+        ASSERT_EQ(veskar_v1_track02_build_startup_bitmap_atlas_wide(s.get(), atlas.get()), 1);
+        EXPECT_EQ(atlas->total_tiles, c.wide_tiles);
+        EXPECT_EQ(atlas->wide_added, c.wide_added);
+        EXPECT_EQ(atlas->rejected, c.wide_rejected);
+        EXPECT_EQ(atlas->hash == plain_hash, c.wide_added == 0);
+        EXPECT_EQ(atlas->total_nonzero, atlas->total_tiles);
+    }
+    // A tile lands at its column of every row, and the hash folds the count in.
+    const auto two = samples_of({4, 4});
+    auto atlas = std::make_unique<VeskarV1Track02BitmapAtlas>();
+    ASSERT_EQ(veskar_v1_track02_build_startup_bitmap_atlas(two.get(), atlas.get()), 1);
+    const VeskarV1Track02AtlasRoute &r = atlas->routes[0];
+    EXPECT_EQ(r.width, 16);
+    EXPECT_EQ(r.rows[0][8 + 1], 2);  // sample 1's pixel 1
+    EXPECT_EQ(r.first_offset, 100u);
+    EXPECT_EQ(r.last_offset, 104u);
+    EXPECT_EQ(r.hash, (0x1000u + 1 * vk::kFnvPrime) ^ (0x1001u + 2 * vk::kFnvPrime));
+    EXPECT_EQ(atlas->hash, r.hash + 4 * vk::kFnvBasis);
+
+    const auto empty = samples_of({});
+    EXPECT_EQ(veskar_v1_track02_build_startup_bitmap_atlas_wide(empty.get(), atlas.get()), 0);
+    EXPECT_EQ(atlas->route_count, 0u);
+}
+
+TEST(VeskarStartupAtlas, SamplesAroundTheDiscsSpans) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    // The raw BIN and the ISO hold the same user data: the same tiles must
+    // come out of both, in the same order, with the same atlas.
+    std::vector<std::string> seen;
+    std::vector<uint32_t> hashes;
+    for (auto [image, variant] : {std::pair{&d.us_bin, 2}, std::pair{&d.us_stream, 5}}) {
+        SCOPED_TRACE(variant);
+        auto s = std::make_unique<VeskarV1Track02BitmapSamples>();
+        const char *md5 = veskar_v1_track02_md5_for_variant(variant);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image->data());
+        ASSERT_EQ(
+            veskar_v1_track02_catalog_startup_bitmap_samples(bytes, image->size(), md5, s.get()),
+            1);
+        int per_kind[9] = {};
+        std::string list;
+        for (uint64_t k = 0; k < s->count; ++k) {
+            const VeskarV1Track02BitmapSample &x = s->samples[k];
+            ++per_kind[x.kind];
+            list += std::to_string(x.kind) + ":" +
+                    std::to_string(x.user_offset -
+                                   (variant == 2 ? vk::kUsPregap * vk::kUserSector : 0)) +
+                    ":" + std::to_string(x.hash) + " ";
+        }
+        // At most every place the tables name; empty tiles are left out. (The
+        // BIN's user offsets count its 225 pregap sectors too.)
+        EXPECT_LE(per_kind[1], 16);
+        EXPECT_LE(per_kind[2], 16);
+        EXPECT_LE(per_kind[4], 14);
+        EXPECT_LE(per_kind[8], 14);
+        seen.push_back(list);
+        auto a1 = std::make_unique<VeskarV1Track02BitmapAtlas>();
+        auto a2 = std::make_unique<VeskarV1Track02BitmapAtlas>();
+        ASSERT_EQ(veskar_v1_track02_build_startup_bitmap_atlas_wide(s.get(), a1.get()), 1);
+        ASSERT_EQ(veskar_v1_track02_build_startup_bitmap_atlas_wide(s.get(), a2.get()), 1);
+        EXPECT_NE(a1->hash, 0u);
+        EXPECT_EQ(a1->hash, a2->hash);
+        hashes.push_back(a1->hash);
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(hashes[0], hashes[1]);
+    auto s = std::make_unique<VeskarV1Track02BitmapSamples>();
+    EXPECT_EQ(veskar_v1_track02_catalog_startup_bitmap_samples(
+                  reinterpret_cast<const uint8_t *>(d.jp_end.data()), d.jp_end.size(),
+                  veskar_v1_track02_md5_for_variant(6), s.get()),
+              -2);
 }
 
 }  // namespace
