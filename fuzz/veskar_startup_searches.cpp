@@ -3,7 +3,8 @@
 // BIN, the CloneCD image and the Japanese joined ISO through a catalogue of
 // this target's own: answers stay within their codes, markers and names lie
 // inside the image, and a copied marker is as long as its entry says. The
-// tile samples and their atlas take the images as the US BIN and ISO.
+// font takes the same images; the
+// tile samples and their atlas take them as the US BIN and ISO.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             data, size, catalogue.md5, kind, 0, text, sizeof text, &copied, &entry);
         if (copy < -2 || copy > 1) std::abort();
         if (copy == 1 && (copied != entry.length || std::strlen(text) > copied)) std::abort();
+        static VeskarV1Track02FontTiles font;
+        const int glyphs = veskar_v1_track02_extract_font_tiles(data, size, catalogue.md5, &font);
+        if (glyphs < -2 || glyphs > 1 || font.nonempty > 96) std::abort();
         VeskarV1Track02StartupRoster roster;
         const int names =
             veskar_v1_track02_catalog_startup_roster_names(data, size, catalogue.md5, &roster);

@@ -98,6 +98,25 @@ int veskar_v1_track02_build_startup_bitmap_atlas_wide(const VeskarV1Track02Bitma
 int startup_atlas_append_tile(VeskarV1Track02AtlasRoute *route,
                               const VeskarV1Track02BitmapSample *sample);
 
+// ------------------------------------------------------------ font
+struct VeskarV1Track02FontTiles {
+    int32_t result;
+    int32_t variant;
+    uint64_t user_offset;
+    uint64_t tile_count;  // 96
+    uint64_t nonempty;
+    uint32_t hash;
+    uint8_t tiles[96][64];
+};
+
+// The start-up font's 96 tiles. The Japanese and US BINs read user data
+// 2,501,120 and 2,503,168 through their sectors; the CloneCD image, which
+// starts 225 sectors later, reads 2,042,368 the same way; the ISOs read
+// 2,042,368 as it stands. 1 when a tile is not empty; 0 for an image too
+// short; -2 for the End file and unknown images.
+int veskar_v1_track02_extract_font_tiles(const uint8_t *image, uint64_t length,
+                                         const char *md5_text, VeskarV1Track02FontTiles *out);
+
 // ------------------------------------------------------------ text markers
 enum : int32_t {
     VESKAR_MARKER_US_PROMPT = 1,  // "GO AWAY AND RESURRECT VESKAR"

@@ -570,3 +570,61 @@ int veskar_v1_track02_build_startup_bitmap_atlas_wide(const VeskarV1Track02Bitma
     total(a);
     return 1;
 }
+
+// ------------------------------------------------------------ font
+namespace {
+
+constexpr uint64_t kFontBytes = 96 * 32;
+constexpr uint64_t kUserSectorBytes = 2048;
+constexpr uint64_t kRawHeader = 16;
+
+// User-data bytes [user, user + count) of a raw image, sector by sector.
+bool copy_user(const uint8_t *image, uint64_t length, uint64_t user, uint64_t count,
+               uint8_t *dest) {
+    while (count) {
+        const uint64_t sector = user / kUserSectorBytes, within = user % kUserSectorBytes;
+        uint64_t take = kUserSectorBytes - within;
+        if (take > count) take = count;
+        const uint64_t at = sector * kRawSector + kRawHeader + within;
+        if (at > length || length - at < take) return false;
+        std::memcpy(dest, image + at, (size_t)take);
+        dest += take;
+        user += take;
+        count -= take;
+    }
+    return true;
+}
+
+}  // namespace
+
+int veskar_v1_track02_extract_font_tiles(const uint8_t *image, uint64_t length,
+                                         const char *md5_text, VeskarV1Track02FontTiles *out) {
+    if (out) *out = VeskarV1Track02FontTiles{};
+    if (!image || !length || !out) return -1;
+    const int variant = variant_of(md5_text);
+    out->variant = variant;
+    if (variant < 1 || variant > 5 || (variant == 4 && !is_4a(md5_text))) return -2;
+    uint8_t bytes[kFontBytes];
+    switch (variant) {
+    case 1: out->user_offset = 2501120; break;
+    case 2: out->user_offset = 2503168; break;
+    default: out->user_offset = 2042368; break;
+    }
+    if (variant <= 3) {
+        if (!copy_user(image, length, out->user_offset, kFontBytes, bytes)) return 0;
+    } else {
+        if (out->user_offset > length || length - out->user_offset < kFontBytes) return 0;
+        std::memcpy(bytes, image + out->user_offset, kFontBytes);
+    }
+    out->tile_count = 96;
+    for (uint32_t t = 0; t < 96; ++t) {
+        uint64_t nonzero = 0;
+        uint32_t hash = 0;
+        if (veskar_v1_track02_decode_4bpp_tile(bytes + 32 * t, 32, out->tiles[t], &nonzero,
+                                               &hash) == 1)
+            ++out->nonempty;
+        out->hash ^= hash + t * kFnvPrime;
+    }
+    out->result = out->nonempty ? 1 : 0;
+    return out->result;
+}

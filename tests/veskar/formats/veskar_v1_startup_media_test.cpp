@@ -427,4 +427,54 @@ TEST(VeskarStartupAtlas, SamplesAroundTheDiscsSpans) {
               -2);
 }
 
+// A font whose first tile has its top-left pixel set and whose last tile
+// its bottom-right one, at the user offset of each image shape.
+TEST_F(VeskarStartupMarkers, FontTilesThroughEachImageShape) {
+    std::string font(96 * 32, '\0');
+    font[0] = char(0x80);
+    font[95 * 32 + 17 + 14] = 0x01;
+    // User bytes to a raw image of whole sectors (zeros outside `font`).
+    const auto raw_with = [&](uint64_t user, size_t sectors) {
+        std::string image(sectors * vk::kRawSector, '\0');
+        for (size_t k = 0; k < font.size(); ++k) {
+            const uint64_t u = user + k;
+            image[u / vk::kUserSector * vk::kRawSector + 16 + u % vk::kUserSector] = font[k];
+        }
+        return image;
+    };
+    std::string iso(2042368 + font.size(), '\0');
+    iso.replace(2042368, font.size(), font);
+    const struct {
+        const char *name;
+        std::string image;
+        int variant;
+        int result;
+    } cases[] = {
+        {"US BIN, across a sector end", raw_with(2503168, 1224), 2, 1},
+        {"Japanese BIN", raw_with(2501120, 1224), 1, 1},
+        {"CloneCD", raw_with(2042368, 1000), 3, 1},
+        {"US ISO", iso, 5, 1},
+        {"US ISO one byte short", iso.substr(0, iso.size() - 1), 5, 0},
+        {"US BIN one sector short", raw_with(2503168, 1224).substr(0, 1223 * vk::kRawSector), 2, 0},
+        {"End file", iso, 6, -2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = std::make_unique<VeskarV1Track02FontTiles>();
+        ASSERT_EQ(veskar_v1_track02_extract_font_tiles(
+                      reinterpret_cast<const uint8_t *>(c.image.data()), c.image.size(),
+                      veskar_v1_track02_md5_for_variant(c.variant), f.get()),
+                  c.result);
+        if (c.result != 1) continue;
+        EXPECT_EQ(f->nonempty, 2u);
+        EXPECT_EQ(f->tiles[0][0], 1);
+        EXPECT_EQ(f->tiles[95][63], 8);
+        // The font hash folds every tile's hash with its index.
+        uint32_t hash = 0;
+        for (uint32_t t = 0; t < 96; ++t)
+            hash ^= vk::fnv1a32(std::string(f->tiles[t], f->tiles[t] + 64)) + t * vk::kFnvPrime;
+        EXPECT_EQ(f->hash, hash);
+    }
+}
+
 }  // namespace
