@@ -3,8 +3,8 @@
 // BIN, the CloneCD image and the Japanese joined ISO through a catalogue of
 // this target's own: answers stay within their codes, markers and names lie
 // inside the image, and a copied marker is as long as its entry says. The
-// font takes the same images; the
-// tile samples and their atlas take them as the US BIN and ISO.
+// font and the stage-2 palette take the same images; the tile samples and
+// their atlas take them as the US BIN and ISO.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         static VeskarV1Track02FontTiles font;
         const int glyphs = veskar_v1_track02_extract_font_tiles(data, size, catalogue.md5, &font);
         if (glyphs < -2 || glyphs > 1 || font.nonempty > 96) std::abort();
+        static VeskarV1VcePaletteTable table;
+        VeskarV1Track02Stage2VcePalette stage2;
+        const int palette =
+            veskar_v1_track02_load_stage2_vce_palette(data, size, catalogue.md5, &table, &stage2);
+        if (palette < -2 || palette > 1 || (palette == 1 && stage2.count != 32)) std::abort();
         VeskarV1Track02StartupRoster roster;
         const int names =
             veskar_v1_track02_catalog_startup_roster_names(data, size, catalogue.md5, &roster);

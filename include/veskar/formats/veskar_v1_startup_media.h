@@ -98,6 +98,43 @@ int veskar_v1_track02_build_startup_bitmap_atlas_wide(const VeskarV1Track02Bitma
 int startup_atlas_append_tile(VeskarV1Track02AtlasRoute *route,
                               const VeskarV1Track02BitmapSample *sample);
 
+// ------------------------------------------------------------ stage-2 palette
+// The 32 colours (VCE indices 224-255) the disc's stage-2 program uploads,
+// found by proving the program's own upload routine on the raw BINs.
+struct VeskarV1Track02Stage2VcePalette {
+    int32_t variant;
+    uint16_t first_index, count;  // 224, 32
+    uint64_t routine_offset, routine_user_offset;
+    uint64_t data_offset, data_user_offset;
+    uint64_t data_length;  // 64
+    uint32_t data_hash;
+    uint8_t data[64];
+    VeskarV1Track02Palette16 palettes[2];
+    int32_t decoded[2];
+    int32_t result;
+};
+
+struct VeskarV1VcePaletteEntry {
+    uint32_t colour;  // 0xAARRGGBB
+    uint16_t word;
+};
+
+struct VeskarV1VcePaletteTable {
+    uint32_t lead;
+    VeskarV1VcePaletteEntry entries[256];
+};
+
+// 1 read; 0 when the routine or its data are not where the program puts
+// them (the record cleared); -2 for images other than the raw BINs.
+int veskar_v1_track02_read_stage2_vce_palette(const uint8_t *image, uint64_t length,
+                                              const char *md5_text,
+                                              VeskarV1Track02Stage2VcePalette *out);
+// Colours 224-255 of the table from the read. The components scale by 36,
+// so full intensity is 252 as the console's own colour table has it.
+int veskar_v1_track02_load_stage2_vce_palette(const uint8_t *image, uint64_t length,
+                                              const char *md5_text, VeskarV1VcePaletteTable *table,
+                                              VeskarV1Track02Stage2VcePalette *out);
+
 // ------------------------------------------------------------ font
 struct VeskarV1Track02FontTiles {
     int32_t result;

@@ -628,3 +628,120 @@ int veskar_v1_track02_extract_font_tiles(const uint8_t *image, uint64_t length,
     out->result = out->nonempty ? 1 : 0;
     return out->result;
 }
+
+// ------------------------------------------------------------ stage-2 palette
+namespace {
+
+struct Stage2Layout {
+    uint64_t header, dispatch, routine, page_base, data;
+    uint16_t call, source;
+};
+// US BIN first, Japanese BIN second: raw image offsets.
+constexpr Stage2Layout kStage2[2] = {
+    {2879133, 2880584, 2887533, 2878864, 2887551, 0x5E4D, 0x5E5F},
+    {2876781, 2878232, 2885229, 2876512, 2885247, 0x5E7D, 0x5E8F},
+};
+constexpr uint8_t kDispatch[13] = {0xC8, 0xB1, 0x1C, 0xD0, 0x07, 0xA9, 0x13,
+                                   0x20, 0xB7, 0x3A, 0x80, 0x03, 0x20};
+
+int read_stage2(const uint8_t *image, uint64_t length, const char *md5,
+                VeskarV1Track02Stage2VcePalette *out) {
+    const int variant = variant_of(md5);
+    out->variant = variant;
+    if (variant != 1 && variant != 2) return -2;
+    const Stage2Layout &l = kStage2[variant == 2 ? 0 : 1];
+    uint8_t header[170], dispatch[15], routine[18];
+    uint64_t user = 0;
+    if (veskar_v1_track02_copy_raw_user_data_range(image, length, md5, l.header, sizeof header,
+                                                   header, sizeof header, &user) != 1 ||
+        gk_le16(header + 106) != 0x46B8)
+        return 0;
+    if (veskar_v1_track02_copy_raw_user_data_range(image, length, md5, l.dispatch, sizeof dispatch,
+                                                   dispatch, sizeof dispatch, &user) != 1 ||
+        std::memcmp(dispatch, kDispatch, sizeof kDispatch) != 0 || gk_le16(dispatch + 13) != l.call)
+        return 0;
+    uint64_t routine_user = 0;
+    const uint8_t upload[18] = {0xA9,
+                                0xE0,
+                                0x8D,
+                                0x02,
+                                0x04,
+                                0xA9,
+                                0x00,
+                                0x8D,
+                                0x03,
+                                0x04,
+                                0xE3,
+                                (uint8_t)(l.source & 0xFF),
+                                (uint8_t)(l.source >> 8),
+                                0x04,
+                                0x04,
+                                0x40,
+                                0x00,
+                                0x60};
+    if (veskar_v1_track02_copy_raw_user_data_range(image, length, md5, l.routine, sizeof routine,
+                                                   routine, sizeof routine, &routine_user) != 1 ||
+        std::memcmp(routine, upload, sizeof upload) != 0)
+        return 0;
+    // The program sits at 0x4000 one 2,048-byte page a sector.
+    const uint64_t data_offset =
+        (uint64_t)((l.source - 0x4000) >> 11) * kRawSector + (l.source & 0x7FF) + l.page_base;
+    if (data_offset != l.data) return 0;
+    uint64_t data_user = 0;
+    if (veskar_v1_track02_copy_raw_user_data_range(image, length, md5, data_offset, 64, out->data,
+                                                   64, &data_user) != 1)
+        return 0;
+    for (int k = 0; k < 2; ++k) {
+        if (veskar_v1_track02_decode_4bpp_palette(out->data + 32 * k, 32, &out->palettes[k]) != 1)
+            return 0;
+        out->decoded[k] = 1;
+    }
+    uint32_t h = kFnvBasis;
+    for (uint8_t b : out->data) h = (h ^ b) * kFnvPrime;
+    out->first_index = 224;
+    out->count = 32;
+    out->routine_offset = l.routine;
+    out->routine_user_offset = routine_user;
+    out->data_offset = data_offset;
+    out->data_user_offset = data_user;
+    out->data_length = 64;
+    out->data_hash = h;
+    out->result = 1;
+    return 1;
+}
+
+}  // namespace
+
+int veskar_v1_track02_read_stage2_vce_palette(const uint8_t *image, uint64_t length,
+                                              const char *md5_text,
+                                              VeskarV1Track02Stage2VcePalette *out) {
+    if (out) *out = VeskarV1Track02Stage2VcePalette{};
+    if (!image || !length || !out) return -1;
+    const int read = read_stage2(image, length, md5_text, out);
+    if (read != 1) {
+        const int32_t variant = out->variant;
+        *out = VeskarV1Track02Stage2VcePalette{};
+        out->variant = variant;
+    }
+    return read;
+}
+
+int veskar_v1_track02_load_stage2_vce_palette(const uint8_t *image, uint64_t length,
+                                              const char *md5_text, VeskarV1VcePaletteTable *table,
+                                              VeskarV1Track02Stage2VcePalette *out) {
+    if (out) *out = VeskarV1Track02Stage2VcePalette{};
+    if (!table) return -1;
+    VeskarV1Track02Stage2VcePalette record;
+    const int read = veskar_v1_track02_read_stage2_vce_palette(image, length, md5_text, &record);
+    if (read != 1) return read;
+    if (record.first_index != 224 || record.count != 32) return 0;
+    for (int i = 0; i < 32; ++i) {
+        const uint16_t word = record.palettes[i / 16].entries[i % 16].word;
+        const uint32_t blue = word & 7, red = (word >> 3) & 7, green = (word >> 6) & 7;
+        VeskarV1VcePaletteEntry &e = table->entries[224 + i];
+        e.colour = 0xFF000000u | (red * 36) << 16 | (green * 36) << 8 | (blue * 36);
+        e.word = word;
+    }
+    if (out) *out = record;
+    return 1;
+}

@@ -477,4 +477,65 @@ TEST_F(VeskarStartupMarkers, FontTilesThroughEachImageShape) {
     }
 }
 
+// The US BIN's stage-2 upload as the program lays it out: the header word,
+// the dispatch with its call, the upload routine and its 64 data bytes.
+TEST_F(VeskarStartupMarkers, StageTwoPaletteFromItsUploadRoutine) {
+    const auto image_with = [](const std::string &data, size_t patch_at = 0, char patch = 0) {
+        std::string image(1228 * vk::kRawSector, '\0');
+        image[2879133 + 106] = char(0xB8);
+        image[2879133 + 107] = 0x46;
+        image.replace(2880584, 15, "\xC8\xB1\x1C\xD0\x07\xA9\x13\x20\xB7\x3A\x80\x03\x20\x4D\x5E");
+        image.replace(
+            2887533, 18,
+            std::string("\xA9\xE0\x8D\x02\x04\xA9\x00\x8D\x03\x04\xE3\x5F\x5E\x04\x04\x40\x00\x60",
+                        18));
+        image.replace(2887551, 64, data);
+        if (patch_at) image[patch_at] = patch;
+        return image;
+    };
+    std::string data(64, '\0');
+    data[0] = char(0xFF);  // colour 224: 0x01FF
+    data[1] = 0x01;
+    data[32 + 2] = 0x38;  // colour 241: red only
+    const char *us = veskar_v1_track02_md5_for_variant(2);
+    const struct {
+        const char *name;
+        std::string image;
+        const char *md5;
+        int result;
+    } cases[] = {
+        {"as the program has it", image_with(data), us, 1},
+        {"a changed dispatch byte", image_with(data, 2880584 + 3, 0x00), us, 0},
+        {"another call target", image_with(data, 2880584 + 13, 0x4E), us, 0},
+        {"a colour word 0x0200", image_with(data, 2887551 + 33, 0x02), us, 0},
+        {"not the raw BINs", image_with(data), veskar_v1_track02_md5_for_variant(5), -2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(c.image.data());
+        auto table = std::make_unique<VeskarV1VcePaletteTable>();
+        *table = VeskarV1VcePaletteTable{};
+        VeskarV1Track02Stage2VcePalette record;
+        ASSERT_EQ(veskar_v1_track02_load_stage2_vce_palette(bytes, c.image.size(), c.md5,
+                                                            table.get(), &record),
+                  c.result);
+        if (c.result != 1) {
+            EXPECT_EQ(record.result, 0);
+            EXPECT_EQ(table->entries[224].colour, 0u);
+            continue;
+        }
+        EXPECT_EQ(record.first_index, 224);
+        EXPECT_EQ(record.count, 32);
+        EXPECT_EQ(record.data_hash, vk::fnv1a32(data));
+        EXPECT_EQ(record.palettes[0].entries[0].red, 255);
+        EXPECT_EQ(table->entries[224].colour, 0xFFFCFCFCu);
+        EXPECT_EQ(table->entries[224].word, 0x01FF);
+        EXPECT_EQ(table->entries[241].colour, 0xFFFC0000u);
+        EXPECT_EQ(table->entries[225].colour, 0xFF000000u);
+        EXPECT_EQ(table->entries[223].colour, 0u);
+        EXPECT_EQ(record.data_user_offset,
+                  1227 * vk::kUserSector + (2887551 - 1227 * vk::kRawSector - 16));
+    }
+}
+
 }  // namespace
