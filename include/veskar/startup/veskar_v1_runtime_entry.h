@@ -10,6 +10,7 @@
 
 #include "veskar_v1_boot_profile.h"
 #include "veskar_v1_startup_flow.h"
+#include "veskar_v1_startup_media_capture.h"
 #include "veskar_v1_startup_receipts.h"
 #include "veskar_v1_world_record.h"
 
@@ -74,6 +75,7 @@ struct VeskarV1RuntimeEntryResult {
     int32_t route;
     int32_t semantic;
     int32_t media_present;
+    VeskarV1StartupMediaReceipt media;  // kept when its routes are complete
     int32_t fallback_blocked, structured, text_route;
     int32_t party_x, party_y, facing;
     uint64_t tick_count;
@@ -103,8 +105,11 @@ const char *veskar_v1_startup_runtime_route_name(int route);
 // The flow's level-load callback: `context` is the request.
 int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dungeon, void *context,
                                                   char *message, size_t size);
+// The result from the world after entry: `media` says the start-up media
+// receipt was captured, `semantic` that the dungeon came from Track 02.
 void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int media,
                                                     int semantic,
+                                                    const VeskarV1StartupMediaReceipt *receipt,
                                                     VeskarV1RuntimeEntryResult *result);
 
 int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,

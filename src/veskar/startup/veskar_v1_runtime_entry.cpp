@@ -327,15 +327,24 @@ int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dung
                                                         request->md5, dungeon, message, size);
 }
 
-// The start-up media receipt is not captured yet, so a result never holds
-// media: the media flag is accepted and has nothing to copy.
-void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int, int semantic,
+void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int media,
+                                                    int semantic,
+                                                    const VeskarV1StartupMediaReceipt *receipt,
                                                     VeskarV1RuntimeEntryResult *result) {
     if (!world || !result) return;
-    *result = VeskarV1RuntimeEntryResult{};
+    veskar_v1_startup_runtime_entry_result_init(result);
     result->captured = 1;
     result->structured = 1;
-    result->route = semantic ? VESKAR_ROUTE_TRACK02_SEMANTIC : VESKAR_ROUTE_FALLBACK_ROOM;
+    const bool complete =
+        media && veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(receipt);
+    if (complete) {
+        result->media_present = 1;
+        std::memcpy(static_cast<void *>(&result->media), receipt, sizeof result->media);
+        if (!semantic) result->fallback_blocked = 1;
+    }
+    result->route = semantic   ? VESKAR_ROUTE_TRACK02_SEMANTIC
+                    : complete ? VESKAR_ROUTE_TRACK02_MEDIA
+                               : VESKAR_ROUTE_FALLBACK_ROOM;
     result->semantic = semantic ? 1 : 0;
     result->party_x = world->party.x;
     result->party_y = world->party.y;
@@ -392,17 +401,31 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
         put_world(world, backup.get());
         return 0;
     }
+    std::unique_ptr<VeskarV1StartupMediaReceipt> media(new (std::nothrow)
+                                                           VeskarV1StartupMediaReceipt);
+    if (!media) {
+        r.status = VESKAR_ENTRY_IDENTITY;
+        *flow = flow_before;
+        put_world(world, backup.get());
+        return 0;
+    }
+    veskar_v1_startup_media_capture_track02_state_receipt(request->track02, request->length,
+                                                          request->md5, media.get());
     const int entry = veskar_v1_startup_enter_runtime_from_forcefield(
         flow, world, veskar_v1_startup_runtime_level_load_callback,
         const_cast<VeskarV1RuntimeEntryRequest *>(request), message, size);
     if (entry == VESKAR_STARTUP_OK) {
-        veskar_v1_startup_runtime_entry_capture_result(world, 1, 1, &r);
+        veskar_v1_startup_runtime_entry_capture_result(world, 1, 1, media.get(), &r);
         return 1;
     }
     if (message && size && !message[0])
         say(message, size, "startup-flow runtime entry failed: %s",
             veskar_v1_startup_result_name(entry));
     r.status = entry;
+    if (veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(media.get())) {
+        r.media_present = 1;
+        std::memcpy(static_cast<void *>(&r.media), media.get(), sizeof r.media);
+    }
     classify_failure(&r);
     *flow = flow_before;
     put_world(world, backup.get());
@@ -584,6 +607,13 @@ int veskar_v1_startup_runtime_entry_state_receipt_from_result(
     s->structured = result->structured;
     s->text_route = result->text_route;
     s->media_present = result->media_present;
+    if (result->media_present) {
+        const VeskarV1StartupMediaReceipt &m = result->media;
+        s->atlas_route_mask = m.atlas_kind_mask;
+        s->atlas_hash = m.atlas_hash;
+        for (int k = 0; k < 4; ++k)
+            for (int f = 0; f < 4; ++f) s->route_offsets[4 * k + f] = m.route_offsets[k][f];
+    }
     s->position_present = 1;
     s->party_x = result->party_x;
     s->party_y = result->party_y;

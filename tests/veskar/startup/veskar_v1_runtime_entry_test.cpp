@@ -16,6 +16,7 @@
 #include "veskar_disc_builder.h"
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_words.h"
+#include "veskar_startup_media_fixture.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_champions.h"
 #include "veskar_v1_dungeon_progression.h"
@@ -403,6 +404,51 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
                   &plan, &r, nullptr, nullptr, message, sizeof message),
               0);
     EXPECT_STREQ(message, "");
+}
+
+// How a captured result is classed by what came from the disc, and what
+// of the media the state receipt carries.
+TEST_F(VeskarRuntimeEntry, ResultRouteFollowsMediaAndSemanticLevel) {
+    auto w = world();
+    w->party.x = 3;
+    w->tick_count = 77;
+    const auto complete = vk::just_complete_media();
+    auto partial = vk::just_complete_media();
+    partial->route_tiles[1] = 11;
+    const struct {
+        const char *name;
+        int media, semantic;
+        const VeskarV1StartupMediaReceipt *receipt;
+        const char *route;
+        int media_present, fallback_blocked;
+    } cases[] = {
+        {"semantic with media", 1, 1, complete.get(), "track02-semantic", 1, 0},
+        {"media only", 1, 0, complete.get(), "track02-media", 1, 1},
+        {"incomplete media", 1, 0, partial.get(), "fallback-room", 0, 0},
+        {"media not asked for", 0, 0, complete.get(), "fallback-room", 0, 0},
+        {"semantic, no receipt", 1, 1, nullptr, "track02-semantic", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskarV1RuntimeEntryResult r;
+        veskar_v1_startup_runtime_entry_capture_result(w.get(), c.media, c.semantic, c.receipt, &r);
+        EXPECT_EQ(r.captured, 1);
+        EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r.route), c.route);
+        EXPECT_EQ(r.media_present, c.media_present);
+        EXPECT_EQ(r.fallback_blocked, c.fallback_blocked);
+        EXPECT_EQ(r.media.atlas_hash, c.media_present ? 9u : 0u);
+        EXPECT_EQ(r.party_x, 3);
+        EXPECT_EQ(r.tick_count, 77u);
+    }
+    VeskarV1RuntimeEntryResult r;
+    veskar_v1_startup_runtime_entry_capture_result(w.get(), 1, 1, complete.get(), &r);
+    VeskarV1StartupFlow flow;
+    veskar_v1_startup_flow_init(&flow);
+    VeskarV1StartupStateReceipt state;
+    ASSERT_EQ(veskar_v1_startup_runtime_entry_state_receipt_from_result(&flow, &r, &state), 1);
+    EXPECT_EQ(state.media_present, 1);
+    EXPECT_EQ(state.route_offsets[4 * 2 + 3], 3003u);
+    EXPECT_EQ(veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(&state), 1);
 }
 
 // The facts keep each name in a 16-character field with no room for an

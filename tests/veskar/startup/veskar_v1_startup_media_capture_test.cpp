@@ -12,6 +12,7 @@
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_words.h"
+#include "veskar_startup_media_fixture.h"
 #include "veskar_track02_media.h"
 
 namespace vk = gktest::veskar;
@@ -62,34 +63,6 @@ TEST(VeskarStartupMediaCapture, WhatTheDiscGives) {
     EXPECT_EQ(empty->ready, 0);
 }
 
-// A receipt that just meets every threshold: 48 samples, 12 a kind, four
-// routes of 12 tiles, 96 pixels wide.
-std::unique_ptr<VeskarV1StartupMediaReceipt> just_complete() {
-    auto r = receipt();
-    r->ready = 1;
-    r->sample_status = 1;
-    r->sample_count = 48;
-    r->sample_kind_mask = 0xF;
-    r->sample_pixels = 480;
-    r->sample_digest = 7;
-    r->atlas_built = 1;
-    r->atlas_route_count = 4;
-    r->atlas_kind_mask = 0xF;
-    r->atlas_tiles = 48;
-    r->atlas_pixels = 480;
-    r->atlas_hash = 9;
-    r->complete = {0xF, 4, 48};
-    for (int k = 0; k < 4; ++k) {
-        r->kind_present[k] = 1;
-        r->kind_samples[k] = 12;
-        r->kind_pixels[k] = 120;
-        r->kind_digests[k] = 3 + k;
-        r->route_tiles[k] = 12;
-        r->route_widths[k] = 96;
-    }
-    return r;
-}
-
 TEST(VeskarStartupMediaCapture, CompleteRoutesNeedEveryKindAboveEleven) {
     const struct {
         const char *name;
@@ -121,7 +94,7 @@ TEST(VeskarStartupMediaCapture, CompleteRoutesNeedEveryKindAboveEleven) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = just_complete();
+        auto r = vk::just_complete_media();
         c.change(*r);
         EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(r.get()),
                   c.complete);
