@@ -3,7 +3,7 @@
 // BIN, the CloneCD image and the Japanese joined ISO through a catalogue of
 // this target's own: answers stay within their codes, markers and names lie
 // inside the image, and a copied marker is as long as its entry says. The
-// font and the stage-2 palette take the same images; the tile samples and
+// font, the stage-2 palette and a palette window take the same images; the tile samples and
 // their atlas take them as the US BIN and ISO.
 #include <cstdint>
 #include <cstdlib>
@@ -71,6 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int palette =
             veskar_v1_track02_load_stage2_vce_palette(data, size, catalogue.md5, &table, &stage2);
         if (palette < -2 || palette > 1 || (palette == 1 && stage2.count != 32)) std::abort();
+        VeskarV1Track02PaletteWindow window;
+        const uint64_t at = size > 2 ? (uint64_t)data[0] << 8 | data[1] : 0;
+        const int inspected =
+            veskar_v1_track02_inspect_4bpp_palette_window(data, size, catalogue.md5, at, &window);
+        if (inspected < -2 || inspected > 1 || (inspected != 1 && window.decoded)) std::abort();
         VeskarV1Track02StartupRoster roster;
         const int names =
             veskar_v1_track02_catalog_startup_roster_names(data, size, catalogue.md5, &roster);

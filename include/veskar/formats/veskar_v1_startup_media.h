@@ -98,6 +98,40 @@ int veskar_v1_track02_build_startup_bitmap_atlas_wide(const VeskarV1Track02Bitma
 int startup_atlas_append_tile(VeskarV1Track02AtlasRoute *route,
                               const VeskarV1Track02BitmapSample *sample);
 
+// ------------------------------------------------------------ palette windows
+struct VeskarV1Track02PaletteWindow {
+    int32_t variant;
+    uint64_t offset, user_offset;
+    uint64_t length;  // 32
+    uint32_t hash;    // FNV-1a 32 of the 32 bytes
+    int32_t read, decoded;
+    int32_t evidence[2];  // set only by the trace tools
+    VeskarV1Track02Palette16 palette;
+};
+
+// 32 bytes at an image offset (through the sectors of a raw image) as a
+// palette. 1 decoded; 0 with a cleared window when they are no palette; -1
+// for fewer than 32 bytes there; -2 for the Japanese ISOs and unknown images.
+int veskar_v1_track02_inspect_4bpp_palette_window(const uint8_t *image, uint64_t length,
+                                                  const char *md5_text, uint64_t offset,
+                                                  VeskarV1Track02PaletteWindow *out);
+// 1 when the window decoded and both pieces of evidence are set.
+int veskar_v1_track02_palette_window_evidence_can_promote(
+    const VeskarV1Track02PaletteWindow *window);
+
+struct VeskarV1Track02RgbaRoute {
+    int32_t result;
+    int32_t kind;
+    uint16_t width, rows;
+    uint32_t hash;  // over the colour words the pixels use
+    uint8_t rgba[8][256 * 4];
+};
+
+// An atlas route's pixels through a palette.
+int veskar_v1_track02_colorize_startup_bitmap_route(const VeskarV1Track02AtlasRoute *route,
+                                                    const VeskarV1Track02Palette16 *palette,
+                                                    VeskarV1Track02RgbaRoute *out);
+
 // ------------------------------------------------------------ stage-2 palette
 // The 32 colours (VCE indices 224-255) the disc's stage-2 program uploads,
 // found by proving the program's own upload routine on the raw BINs.

@@ -745,3 +745,70 @@ int veskar_v1_track02_load_stage2_vce_palette(const uint8_t *image, uint64_t len
     if (out) *out = record;
     return 1;
 }
+
+// ------------------------------------------------------------ palette windows
+int veskar_v1_track02_inspect_4bpp_palette_window(const uint8_t *image, uint64_t length,
+                                                  const char *md5_text, uint64_t offset,
+                                                  VeskarV1Track02PaletteWindow *out) {
+    if (out) *out = VeskarV1Track02PaletteWindow{};
+    if (!image || !length || !out) return -1;
+    const int variant = variant_of(md5_text);
+    out->variant = variant;
+    if (variant < 1 || variant > 5 || variant == 4) return -2;
+    if (offset >= length || length - offset < 32) return -1;
+    uint8_t bytes[32];
+    uint64_t user = offset;
+    if (variant <= 3) {
+        const int copied = veskar_v1_track02_copy_raw_user_data_range(
+            image, length, md5_text, offset, 32, bytes, sizeof bytes, &user);
+        if (copied != 1) return copied;
+    } else {
+        std::memcpy(bytes, image + offset, 32);
+    }
+    out->offset = offset;
+    out->user_offset = user;
+    out->length = 32;
+    uint32_t h = kFnvBasis;
+    for (uint8_t b : bytes) h = (h ^ b) * kFnvPrime;
+    out->hash = h;
+    out->read = 1;
+    const int decoded = veskar_v1_track02_decode_4bpp_palette(bytes, 32, &out->palette);
+    if (decoded != 1) {
+        *out = VeskarV1Track02PaletteWindow{};
+        out->variant = variant;
+        return decoded;
+    }
+    out->decoded = 1;
+    return 1;
+}
+
+int veskar_v1_track02_palette_window_evidence_can_promote(const VeskarV1Track02PaletteWindow *w) {
+    return w && w->decoded && w->evidence[0] && w->evidence[1] ? 1 : 0;
+}
+
+int veskar_v1_track02_colorize_startup_bitmap_route(const VeskarV1Track02AtlasRoute *route,
+                                                    const VeskarV1Track02Palette16 *palette,
+                                                    VeskarV1Track02RgbaRoute *out) {
+    if (out) std::memset(static_cast<void *>(out), 0, sizeof *out);
+    if (!route || !palette || !out || !palette->valid || !route->kind || !route->width ||
+        route->width > 256 || !route->height || route->height > 8 || !route->tile_count)
+        return -1;
+    uint32_t h = kFnvBasis;
+    for (int i = 0; i < route->height; ++i) {
+        for (int j = 0; j < route->width; ++j) {
+            const VeskarV1Track02Palette16Entry &e = palette->entries[route->rows[i][j] & 0xF];
+            uint8_t *px = &out->rgba[i][4 * j];
+            px[0] = e.red;
+            px[1] = e.green;
+            px[2] = e.blue;
+            px[3] = 255;
+            h = (h ^ e.word) * kFnvPrime;
+        }
+    }
+    out->result = 1;
+    out->kind = route->kind;
+    out->width = route->width;
+    out->rows = route->height;
+    out->hash = h;
+    return 1;
+}

@@ -538,4 +538,78 @@ TEST_F(VeskarStartupMarkers, StageTwoPaletteFromItsUploadRoutine) {
     }
 }
 
+TEST_F(VeskarStartupMarkers, PaletteWindowsAndColouredRoutes) {
+    // Colour 1 pure red, colour 2 pure green; the rest black.
+    std::string words(32, '\0');
+    words[2] = 0x38;
+    words[4] = char(0xC0);
+    words[5] = 0x01;
+    std::string raw(4 * vk::kRawSector, '\0');
+    raw.replace(vk::kRawSector + 16 + 100, 32, words);
+    std::string iso(4096, '\0');
+    iso.replace(200, 32, words);
+    const struct {
+        const char *name;
+        const std::string *image;
+        int variant;
+        uint64_t offset;
+        int result;
+        uint64_t user;
+    } cases[] = {
+        {"US BIN", &raw, 2, vk::kRawSector + 16 + 100, 1, vk::kUserSector + 100},
+        {"US ISO", &iso, 5, 200, 1, 200},
+        {"zero words", &iso, 5, 300, 0, 0},
+        {"31 bytes left", &iso, 5, 4096 - 31, -1, 0},
+        {"in a sector header", &raw, 2, vk::kRawSector + 4, 0, 0},
+        {"Japanese ISO", &iso, 4, 200, -2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskarV1Track02PaletteWindow w;
+        ASSERT_EQ(veskar_v1_track02_inspect_4bpp_palette_window(
+                      reinterpret_cast<const uint8_t *>(c.image->data()), c.image->size(),
+                      veskar_v1_track02_md5_for_variant(c.variant), c.offset, &w),
+                  c.result);
+        EXPECT_EQ(w.decoded, c.result == 1 ? 1 : 0);
+        EXPECT_EQ(w.user_offset, c.user);
+        if (c.result == 1) EXPECT_EQ(w.hash, vk::fnv1a32(words));
+        EXPECT_EQ(veskar_v1_track02_palette_window_evidence_can_promote(&w), 0);
+        w.evidence[0] = w.evidence[1] = 1;
+        EXPECT_EQ(veskar_v1_track02_palette_window_evidence_can_promote(&w), c.result == 1 ? 1 : 0);
+    }
+
+    VeskarV1Track02PaletteWindow w;
+    ASSERT_EQ(veskar_v1_track02_inspect_4bpp_palette_window(
+                  reinterpret_cast<const uint8_t *>(iso.data()), iso.size(),
+                  veskar_v1_track02_md5_for_variant(5), 200, &w),
+              1);
+    auto route = std::make_unique<VeskarV1Track02AtlasRoute>();
+    *route = VeskarV1Track02AtlasRoute{};
+    route->kind = 4;
+    route->tile_count = 1;
+    route->width = 8;
+    route->height = 2;
+    route->rows[0][0] = 1;
+    route->rows[1][7] = 0x12;  // only the low four bits pick the colour
+    auto rgba = std::make_unique<VeskarV1Track02RgbaRoute>();
+    ASSERT_EQ(veskar_v1_track02_colorize_startup_bitmap_route(route.get(), &w.palette, rgba.get()),
+              1);
+    EXPECT_EQ(std::string((const char *)&rgba->rgba[0][0], 4), std::string("\xFF\x00\x00\xFF", 4));
+    EXPECT_EQ(std::string((const char *)&rgba->rgba[1][28], 4), std::string("\x00\xFF\x00\xFF", 4));
+    EXPECT_EQ(std::string((const char *)&rgba->rgba[0][4], 4), std::string("\x00\x00\x00\xFF", 4));
+    EXPECT_EQ(rgba->rgba[2][3], 0);  // past the route's rows
+    uint32_t h = vk::kFnvBasis;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 8; ++j)
+            h = (h ^ w.palette.entries[route->rows[i][j] & 0xF].word) * vk::kFnvPrime;
+    EXPECT_EQ(rgba->hash, h);
+    route->height = 9;
+    EXPECT_EQ(veskar_v1_track02_colorize_startup_bitmap_route(route.get(), &w.palette, rgba.get()),
+              -1);
+    route->height = 2;
+    w.palette.valid = 0;
+    EXPECT_EQ(veskar_v1_track02_colorize_startup_bitmap_route(route.get(), &w.palette, rgba.get()),
+              -1);
+}
+
 }  // namespace
