@@ -3,8 +3,8 @@
 // BIN, the CloneCD image and the Japanese joined ISO through a catalogue of
 // this target's own: answers stay within their codes, markers and names lie
 // inside the image, and a copied marker is as long as its entry says. The
-// font, the stage-2 palette and a palette window take the same images; the tile samples and
-// their atlas take them as the US BIN and ISO.
+// font, the stage-2 palette and a palette window take the same images; the
+// tile samples and their atlas take them as the US BIN and ISO.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
