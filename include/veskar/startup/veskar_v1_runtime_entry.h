@@ -137,6 +137,25 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
     VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
     size_t size);
 
+// Dungeon 1's level 0 with the entry's result and receipts: the load form
+// changes the world, the inspect form works on a copy. A failure is status
+// -11, classed like a failed forcefield entry.
+int veskar_v1_startup_runtime_load_initial_level_with_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size);
+int veskar_v1_startup_runtime_inspect_initial_level_with_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size);
+int veskar_v1_startup_runtime_load_initial_level_with_host_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size);
+
 // ------------------------------------------------------------ receipts
 int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *plan,
                                                   const VeskarV1RuntimeEntryResult *result,

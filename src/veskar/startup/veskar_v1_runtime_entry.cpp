@@ -532,6 +532,108 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
     return entered;
 }
 
+// ------------------------------------------------------------ initial level with receipts
+namespace {
+
+enum class InitialMode { Load, Inspect };
+
+int initial_level_with_receipts(InitialMode mode, VeskarV1World *world, const uint8_t *track02,
+                                uint64_t length, const char *md5, int stage,
+                                const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+                                VeskarV1RuntimeEntryApplyReceipt *apply,
+                                VeskarV1StartupStateReceipt *state, char *message, size_t size) {
+    clear(message, size);
+    std::unique_ptr<VeskarV1RuntimeEntryResult> local;
+    if (!result) {
+        local.reset(new (std::nothrow) VeskarV1RuntimeEntryResult);
+        if (!local) return 0;
+        result = local.get();
+    }
+    veskar_v1_startup_runtime_entry_result_init(result);
+    veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
+    veskar_v1_startup_state_receipt_init(state);
+    const bool ok_identity = verified(track02, length, md5);
+    std::unique_ptr<VeskarV1StartupMediaReceipt> media(new (std::nothrow)
+                                                           VeskarV1StartupMediaReceipt);
+    if (media)
+        veskar_v1_startup_media_capture_track02_state_receipt(track02, length, md5, media.get());
+    int loaded = 0;
+    std::unique_ptr<VeskarV1World> scratch;
+    if (world && media) {
+        if (mode == InitialMode::Inspect) {
+            scratch = copy_of(world);
+            if (scratch)
+                loaded = veskar_v1_startup_runtime_inspect_track02_initial_level(
+                    scratch.get(), track02, length, md5, stage, message, size);
+        } else {
+            loaded = veskar_v1_startup_runtime_load_initial_level(world, track02, length, md5,
+                                                                  stage, message, size);
+        }
+    }
+    if (loaded) {
+        const VeskarV1World *seen = scratch ? scratch.get() : world;
+        veskar_v1_startup_runtime_entry_capture_result(seen, ok_identity, ok_identity, media.get(),
+                                                       result);
+        VeskarV1StartupFlow flow;
+        veskar_v1_startup_flow_init(&flow);
+        flow.phase = VESKAR_STARTUP_IN_DUNGEON;
+        flow.stage = stage;
+        flow.entered = 1;
+        veskar_v1_startup_runtime_entry_state_receipt_from_result(&flow, result, state);
+        veskar_v1_startup_runtime_entry_apply_receipt(plan, result, "initial-level", apply);
+        return 1;
+    }
+    result->status = VESKAR_ENTRY_INITIAL_LEVEL;
+    if (ok_identity) {
+        if (media &&
+            veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(media.get())) {
+            result->media_present = 1;
+            std::memcpy(static_cast<void *>(&result->media), media.get(), sizeof result->media);
+        }
+        classify_failure(result);
+    } else if (message && std::strstr(message, "fallback visuals blocked")) {
+        result->route = VESKAR_ROUTE_TRACK02_BLOCKED;
+        result->fallback_blocked = 1;
+        result->structured = 0;
+        result->text_route = 1;
+    }
+    veskar_v1_startup_runtime_entry_failure_apply_receipt(plan, result, message, apply);
+    return 0;
+}
+
+}  // namespace
+
+int veskar_v1_startup_runtime_load_initial_level_with_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    return initial_level_with_receipts(InitialMode::Load, world, track02, length, md5, stage, plan,
+                                       result, apply, state, message, size);
+}
+
+int veskar_v1_startup_runtime_inspect_initial_level_with_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    return initial_level_with_receipts(InitialMode::Inspect, world, track02, length, md5, stage,
+                                       plan, result, apply, state, message, size);
+}
+
+int veskar_v1_startup_runtime_load_initial_level_with_host_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    VeskarV1RuntimeEntryApplyReceipt apply;
+    const int loaded =
+        initial_level_with_receipts(InitialMode::Load, world, track02, length, md5, stage, plan,
+                                    result, &apply, state, message, size);
+    if (host) veskar_v1_startup_host_receipt_from_runtime_entry_apply(&apply, host);
+    return loaded;
+}
+
 // ------------------------------------------------------------ receipts
 int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *plan,
                                                   const VeskarV1RuntimeEntryResult *result,

@@ -406,6 +406,67 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
     EXPECT_STREQ(message, "");
 }
 
+// The initial level is not claimed from any disc yet: each form fails with
+// status -11, leaves the world alone and classes the failure.
+TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
+    std::string damaged = d.us_bin;
+    damaged[5000] ^= 1;
+    const struct {
+        const char *name;
+        bool inspect;
+        const std::string *image;
+        int variant;
+        const char *route;
+        int structured, text_route;
+        const char *message;  // a prefix
+    } cases[] = {
+        {"raw BIN, load", false, &d.us_bin, 2, "track02-blocked", 1, 0,
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; stage-three"},
+        {"ISO, inspect", true, &d.us_stream, 5, "track02-blocked", 1, 0,
+         "Track 02 semantic startup handoff scanned anchors=3"},
+        {"damaged bytes", false, &damaged, 2, "track02-blocked", 0, 1,
+         "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = world();
+        auto before = std::make_unique<VeskarV1World>();
+        std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+        auto r = std::make_unique<VeskarV1RuntimeEntryResult>();
+        VeskarV1RuntimeEntryApplyReceipt apply;
+        VeskarV1StartupStateReceipt state;
+        char message[256];
+        const auto run = c.inspect ? veskar_v1_startup_runtime_inspect_initial_level_with_receipts
+                                   : veskar_v1_startup_runtime_load_initial_level_with_receipts;
+        EXPECT_EQ(run(w.get(), bytes_of(*c.image), c.image->size(),
+                      veskar_v1_track02_md5_for_variant(c.variant), 1, nullptr, r.get(), &apply,
+                      &state, message, sizeof message),
+                  0);
+        EXPECT_EQ(r->status, -11);
+        EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r->route), c.route);
+        EXPECT_EQ(r->structured, c.structured);
+        EXPECT_EQ(r->text_route, c.text_route);
+        EXPECT_TRUE(starts_with(message, c.message)) << message;
+        EXPECT_STREQ(apply.message, "T0: VESKAR BLOCKED");
+        EXPECT_TRUE(starts_with(apply.summary, std::string(message).substr(0, 40)))
+            << apply.summary;
+        EXPECT_EQ(state.valid, 0u);
+        EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+    }
+    auto w = world();
+    VeskarV1StartupHostReceipt host;
+    char message[256];
+    EXPECT_EQ(
+        veskar_v1_startup_runtime_load_initial_level_with_host_receipts(
+            w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2), 1,
+            nullptr, nullptr, &host, nullptr, message, sizeof message),
+        0);
+    EXPECT_EQ(host.status, 1);
+    EXPECT_STREQ(host.label, "READY");
+    EXPECT_STREQ(host.message, message);
+}
+
 // How a captured result is classed by what came from the disc, and what
 // of the media the state receipt carries.
 TEST_F(VeskarRuntimeEntry, ResultRouteFollowsMediaAndSemanticLevel) {
