@@ -181,6 +181,8 @@ fuzz_runs() {
     veskar_startup_flow) echo 60000 ;;
     veskar_dungeon_commands) echo 16000 ;;
     veskar_spawn_tables) echo 80000 ;;
+    veskar_startup_pictures) echo 100000 ;;
+    veskar_startup_searches) echo 3500 ;;
     *) echo 20000 ;;
   esac
 }

@@ -9,6 +9,7 @@
 
 #include "veskar_v1_startup_flow.h"
 
+struct VeskarV1BootProfile;
 struct VeskarV1ChapterProfile;
 struct VeskarV1World;
 
@@ -63,6 +64,10 @@ struct VeskarV1StartupFacts {
     int32_t resurrected_count;
     const int32_t *selection;
     int32_t selection_length;
+    // The forcefield enters the world here, from the disc the boot profile
+    // names; without both it answers with its failure.
+    VeskarV1World *entry_world;
+    const VeskarV1BootProfile *boot_profile;
 };
 
 struct VeskarV1StartupLayoutRequest {

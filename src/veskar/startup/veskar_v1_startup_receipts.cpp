@@ -5,6 +5,7 @@
 
 #include "veskar_v1_continue.h"
 #include "veskar_v1_dungeon_progression.h"
+#include "veskar_v1_runtime_entry.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_record.h"
 
@@ -40,8 +41,9 @@ void fill_between_dungeons(VeskarV1StartupStateReceipt *s, const VeskarV1World *
     s->tick = (uint32_t)w->tick_count;
 }
 
-// Continue and the runtime entry are built elsewhere; until they are, both
-// answer with their failure and leave every receipt as it is.
+// Continue is built elsewhere, and the forcefield needs a world to enter and
+// a boot profile; without them both answer with their failure and leave
+// every receipt as it is.
 int continue_not_available(char *detail, size_t size) {
     if (detail && size) detail[0] = '\0';
     return 0;
@@ -334,10 +336,15 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(
             show(r->host, "STARTUP", r->detail);
             return 1;
         }
-        if (forcefield_not_available(r->detail, sizeof r->detail)) {
-            r->state_present = 1;
-            return 1;
+        if (!f->entry_world || !f->boot_profile) {
+            forcefield_not_available(r->detail, sizeof r->detail);
+            return entry_failed(r, plan, "FORCEFIELD FAILED");
         }
+        const int entered = veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
+            &flow, f->entry_world, f->track02_image, f->track02_image_size, f->boot_profile, f->roster_names,
+            f->roster_count, &plan, nullptr, &r->host, &r->state, r->detail, sizeof r->detail);
+        r->state_present = entered;
+        if (entered) return 1;
         return entry_failed(r, plan, "FORCEFIELD FAILED");
     }
     case VESKAR_ACTION_RETURN_TO_LAUNCHER:

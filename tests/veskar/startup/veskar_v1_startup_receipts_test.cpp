@@ -10,8 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_disc_dungeons.h"
+#include "veskar_disc_words.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_champions.h"
 #include "veskar_v1_dungeon_progression.h"
+#include "veskar_v1_runtime_entry.h"
 #include "veskar_v1_world_record.h"
+
+namespace vk = gktest::veskar;
 
 namespace {
 
@@ -201,39 +210,77 @@ TEST(VeskarStartupReceipts, LabelsAndTheInitialTitle) {
 }
 
 // Host menu codes from the title to the forcefield, each applied the way
-// the game view applies a receipt.
+// the game view applies a receipt: without a disc the forcefield fails, with
+// the synthetic US BIN it enters dungeon 1.
 TEST(VeskarStartupReceipts, ScriptedWalkOfHostKeys) {
-    Session s;
-    struct Key {
-        int code;
-        const char *message;
-        uint32_t phase;
-    };
-    const Key keys[] = {
-        {9, "STAGE SELECT", VESKAR_STARTUP_STAGE_SELECT},
-        {9, "SOUL ROOM", VESKAR_STARTUP_SOUL_ROOM},
-        {9, "HERO RESURRECTED", VESKAR_STARTUP_READY},  // mirror 0
-        {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
-        {9, "HERO RESURRECTED", VESKAR_STARTUP_READY},  // mirror 1
-        {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
-        {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
-        {9, "HERO RESURRECTED", VESKAR_STARTUP_READY},  // mirror 3
-        {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
-        {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
-        {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
-        {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
-        {11, "FORCEFIELD FAILED", VESKAR_STARTUP_READY},
-    };
-    for (const Key &k : keys) {
-        auto r = VeskarV1StartupActionReceipt{};
-        veskar_v1_startup_execute_input_from_session_with_host_receipt(
-            &s.facts, veskar_v1_startup_input_from_glimmerak_menu_code(k.code), &r);
-        s.keep(r);
-        ASSERT_STREQ(r.host.message, k.message) << k.code;
-        EXPECT_EQ(s.facts.phase, k.phase);
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &disc = vk::disc();
+    std::string roster;
+    for (int r = 0; r < 8; ++r) {
+        std::string field(vk::hero(r).name);
+        field.resize(16, '\0');
+        roster += field;
     }
-    EXPECT_EQ(s.facts.soul_cursor, 7);
-    EXPECT_EQ(std::vector<int32_t>(s.selection, s.selection + 3), (std::vector<int32_t>{0, 1, 3}));
+    for (bool with_disc : {false, true}) {
+        SCOPED_TRACE(with_disc ? "with the disc" : "without a disc");
+        Session s;
+        VeskarV1BootProfile boot{};
+        if (with_disc) {
+            std::snprintf(boot.track02_md5, sizeof boot.track02_md5, "%s",
+                          veskar_v1_track02_md5_for_variant(2));
+            ASSERT_EQ(veskar_v1_party_init_veskar_from_track02(
+                          &s.world->party, reinterpret_cast<const uint8_t *>(disc.us_bin.data()),
+                          disc.us_bin.size(), boot.track02_md5),
+                      1);
+            s.facts.track02_image = reinterpret_cast<const uint8_t *>(disc.us_bin.data());
+            s.facts.track02_image_size = disc.us_bin.size();
+            s.facts.roster_names = roster.data();
+            s.facts.roster_count = 8;
+            s.facts.entry_world = s.world.get();
+            s.facts.boot_profile = &boot;
+        }
+        struct Key {
+            int code;
+            const char *message;
+            uint32_t phase;
+        };
+        const Key keys[] = {
+            {9, "STAGE SELECT", VESKAR_STARTUP_STAGE_SELECT},
+            {9, "SOUL ROOM", VESKAR_STARTUP_SOUL_ROOM},
+            {9, "HERO RESURRECTED", VESKAR_STARTUP_READY},  // mirror 0
+            {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
+            {9, "HERO RESURRECTED", VESKAR_STARTUP_READY},  // mirror 1
+            {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
+            {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
+            {9, "HERO RESURRECTED", VESKAR_STARTUP_READY},  // mirror 3
+            {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
+            {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
+            {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
+            {2, "SOUL ROOM CURSOR", VESKAR_STARTUP_READY},
+            {11, with_disc ? "VESKAR READY" : "FORCEFIELD FAILED",
+             with_disc ? VESKAR_STARTUP_IN_DUNGEON : VESKAR_STARTUP_READY},
+        };
+        for (const Key &k : keys) {
+            auto r = VeskarV1StartupActionReceipt{};
+            veskar_v1_startup_execute_input_from_session_with_host_receipt(
+                &s.facts, veskar_v1_startup_input_from_glimmerak_menu_code(k.code), &r);
+            s.keep(r);
+            ASSERT_STREQ(r.host.message, k.message) << k.code << " " << r.detail;
+            EXPECT_EQ(s.facts.phase, k.phase);
+        }
+        EXPECT_EQ(std::vector<int32_t>(s.selection, s.selection + 3),
+                  (std::vector<int32_t>{0, 1, 3}));
+        if (with_disc) {
+            EXPECT_EQ(s.world->current_dungeon, 1);
+            EXPECT_EQ(s.world->party.x, vk::d1::kEntrance.x);
+            EXPECT_EQ(s.world->party.y, vk::d1::kEntrance.y);
+            EXPECT_EQ(s.world->party.champion_count, 4);
+        } else {
+            EXPECT_EQ(s.facts.soul_cursor, 7);
+        }
+    }
 
     // A click on the title panel, and one on nothing.
     Session clicks;

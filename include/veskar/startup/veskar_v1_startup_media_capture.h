@@ -1,0 +1,81 @@
+// What title D's start-up screens take from the player's Track 02, gathered
+// in one fixed-size receipt: the hero roster, the prompt, the tile samples
+// with their wide atlas and its routes by kind, the font, and the identity
+// of the disc's first bank anchor. Every reader's answer is kept as its
+// status; only the complete-routes test decides whether the pictures can
+// be used.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "veskar_v1_startup_media.h"
+
+struct VeskarV1RuntimeMediaIdentity {
+    int32_t ok;
+    int32_t variant;
+    uint64_t anchor_index;
+    uint64_t anchor_offset;
+    uint16_t first_word, last_word, stride;
+    int32_t sync;
+    uint32_t header_word;
+    uint64_t header_offset, sync_offset;
+    uint32_t check;  // header ^ last ^ first << 16 ^ anchor offset
+};
+
+struct VeskarV1StartupRouteGroup {
+    uint32_t mask;
+    int32_t count;
+    uint64_t tiles;
+};
+
+// Per-kind arrays are in the order 1, 2, 4, 8.
+struct VeskarV1StartupMediaReceipt {
+    int32_t variant;
+    char md5[33];
+    uint64_t length;
+    int32_t ready;
+    int32_t sample_status;
+    int32_t sample_count;
+    uint32_t sample_kind_mask;
+    uint64_t sample_pixels;
+    uint32_t sample_digest;
+    int32_t kind_present[4];
+    int32_t atlas_built;
+    int32_t atlas_route_count;
+    uint32_t atlas_kind_mask;
+    uint64_t atlas_tiles;
+    uint64_t atlas_pixels;
+    uint32_t atlas_hash;
+    VeskarV1Track02BitmapAtlas atlas;
+    VeskarV1RuntimeMediaIdentity identity;
+    int32_t kind_samples[4];
+    uint64_t kind_pixels[4];
+    uint32_t kind_digests[4];
+    uint64_t route_tiles[4];
+    uint16_t route_widths[4];
+    uint64_t route_offsets[4][4];  // first and last tile, first and last user offset
+    VeskarV1StartupRouteGroup complete, raw_group, iso_group;
+    int32_t roster_status;  // -1 before the roster was looked for
+    int32_t roster_count;
+    char roster_names[8][16];
+    char roster_titles[8][32];
+    int32_t marker_status;  // -1 before the markers were looked for
+    int32_t prompt_length;
+    char prompt[40];
+    int32_t font_present;
+    VeskarV1Track02FontTiles font;
+};
+
+void veskar_v1_startup_media_state_receipt_init(VeskarV1StartupMediaReceipt *receipt);
+// Fills the receipt from the image; the answer is in the receipt.
+int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02, uint64_t length,
+                                                          const char *md5,
+                                                          VeskarV1StartupMediaReceipt *receipt);
+// The bank signal's answer; the identity of anchor 0 when it is 1.
+int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uint64_t length,
+                                                     const char *md5,
+                                                     VeskarV1RuntimeMediaIdentity *identity);
+// 1 when every kind has more than 11 samples and a route of more than 11
+// tiles at least 96 pixels wide, with 48 samples and tiles at least.
+int veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(
+    const VeskarV1StartupMediaReceipt *receipt);

@@ -1,0 +1,745 @@
+#include "veskar_v1_runtime_entry.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "veskar_track02_media.h"
+#include "veskar_track02_spawn.h"
+#include "veskar_v1_startup_media.h"
+#include "veskar_v1_track02.h"
+#include "veskar_v1_track02_full_load.h"
+#include "veskar_v1_track02_words.h"
+#include "veskar_v1_world_names.h"
+#include "veskar_v1_world_track02_dungeon.h"
+
+namespace {
+
+constexpr char kJpRev1Md5[] = "62a39bbf43415c9739c41c2481080a49";
+constexpr uint64_t kRawSector = 2352;
+constexpr uint64_t kUserSector = 2048;
+constexpr uint64_t kUserInRaw = 16;
+// The ISO images start at Track 02's INDEX 01; the user data the dungeon
+// readers take counts from the first pregap sector, so the pregap comes
+// back as zero fill (225 sectors US, 224 Japanese).
+constexpr uint64_t kUsIsoLead = 225 * kUserSector;
+constexpr uint64_t kJpIsoLead = 224 * kUserSector;
+
+void clear(char *text, size_t size) {
+    if (text && size) text[0] = '\0';
+}
+
+__attribute__((format(printf, 3, 4))) void say(char *text, size_t size, const char *format, ...) {
+    if (!text || !size) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, size, format, args);
+    va_end(args);
+}
+
+bool is_jp_rev1(const char *md5) { return md5 && std::strcmp(md5, kJpRev1Md5) == 0; }
+
+// The variants the entry accepts: 1-3 and 5, and 4 only from its joined
+// image (the End-file row holds no dungeons).
+int accepted_variant(const char *md5) {
+    const int v = md5 && md5[0] ? veskar_v1_track02_variant_for_md5(md5) : 0;
+    if (v == 4) return is_jp_rev1(md5) ? 4 : 0;
+    return v >= 1 && v <= 5 ? v : 0;
+}
+
+bool verified(const uint8_t *track02, uint64_t length, const char *md5) {
+    return track02 && length && md5 && md5[0] && veskar_v1_track02_variant_for_md5(md5) &&
+           veskar_v1_track02_raw_bytes_match_md5(track02, length, md5);
+}
+
+template <class T>
+std::unique_ptr<T> zeroed() {
+    std::unique_ptr<T> p(new (std::nothrow) T);
+    if (p) std::memset(static_cast<void *>(p.get()), 0, sizeof(T));
+    return p;
+}
+
+// A byte-for-byte copy of the world: restoring it leaves a failed step
+// invisible, padding included.
+std::unique_ptr<VeskarV1World> copy_of(const VeskarV1World *world) {
+    std::unique_ptr<VeskarV1World> p(new (std::nothrow) VeskarV1World);
+    if (p) std::memcpy(static_cast<void *>(p.get()), world, sizeof(VeskarV1World));
+    return p;
+}
+
+void put_world(VeskarV1World *to, const VeskarV1World *from) {
+    std::memcpy(static_cast<void *>(to), from, sizeof(VeskarV1World));
+}
+
+struct UserData {
+    std::unique_ptr<uint8_t[]> bytes;
+    uint64_t length = 0;
+    int layout = 0;
+    int edition = 0;
+    const char *label = "";
+};
+
+// The user-data stream of a Track 02 image with the spawn source bound into
+// the world on the way. False for an image the variant cannot give.
+bool user_data_for(VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5,
+                   UserData *out) {
+    const int variant = accepted_variant(md5);
+    if (!variant) return false;
+    auto spawn = zeroed<VeskarV1Track02SpawnSource>();
+    if (!spawn) return false;
+    if (variant <= 3) {
+        if (length < kRawSector) return false;
+        if (variant != 3) {
+            if (length % kRawSector) return false;
+            if (!veskar_v1_track02_decode_spawn_source(track02, length, variant, spawn.get()) ||
+                !veskar_v1_world_bind_track02_spawn_source(world, spawn.get(), variant))
+                return false;
+        }
+        const uint64_t sectors = length / kRawSector;
+        out->length = sectors * kUserSector;
+        out->bytes.reset(new (std::nothrow) uint8_t[out->length]);
+        if (!out->bytes) return false;
+        for (uint64_t s = 0; s < sectors; ++s)
+            std::memcpy(out->bytes.get() + s * kUserSector, track02 + s * kRawSector + kUserInRaw,
+                        kUserSector);
+        out->layout = variant;
+        out->edition = variant == 1 ? 1 : 2;
+        out->label = "raw";
+        return true;
+    }
+    const int edition = variant == 4 ? 1 : 2;
+    const uint64_t lead = variant == 4 ? kJpIsoLead : kUsIsoLead;
+    if (length > std::numeric_limits<uint64_t>::max() - lead || length + lead > SIZE_MAX)
+        return false;
+    if (!veskar_v1_track02_decode_spawn_source_iso(track02, length, edition, spawn.get()) ||
+        !veskar_v1_world_bind_track02_spawn_source(world, spawn.get(), edition))
+        return false;
+    out->length = length + lead;
+    out->bytes.reset(new (std::nothrow) uint8_t[out->length]);
+    if (!out->bytes) return false;
+    std::memset(out->bytes.get(), 0, lead);
+    std::memcpy(out->bytes.get() + lead, track02, length);
+    out->layout = edition;
+    out->edition = edition;
+    out->label = "ISO user-data";
+    return true;
+}
+
+bool fallback_allowed() {
+    const char *value = std::getenv("GLIMMERAK_VESKAR_ALLOW_AUTHENTICATED_FALLBACK");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+// A failed entry with a verified identity: the variable only changes how
+// the failure is classed, never whether the entry happens.
+void classify_failure(VeskarV1RuntimeEntryResult *r) {
+    if (fallback_allowed()) {
+        r->route = VESKAR_ROUTE_TRACK02_MEDIA;
+        r->fallback_blocked = 0;
+        r->text_route = 1;
+    } else {
+        r->route = VESKAR_ROUTE_TRACK02_BLOCKED;
+        r->fallback_blocked = 1;
+        r->text_route = 0;
+    }
+    r->structured = 1;
+}
+
+}  // namespace
+
+int veskar_v1_boot_track02_capture_admission_allows_initial_level(const VeskarV1BootProfile *,
+                                                                  const uint8_t *, uint64_t, int,
+                                                                  int) {
+    return 0;
+}
+
+// ------------------------------------------------------------ loaders
+int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const uint8_t *track02,
+                                                  uint64_t length, const char *md5, int dungeon,
+                                                  char *message, size_t size) {
+    clear(message, size);
+    if (!world || !track02 || !length || dungeon < 1 || dungeon > VESKAR_WORLD_DUNGEONS) return 0;
+    UserData user;
+    if (!user_data_for(world, track02, length, md5, &user)) return 0;
+    {
+        auto names = zeroed<VeskarV1Track02ItemNameSource>();
+        if (!names) return 0;
+        for (int d = 1; d <= VESKAR_WORLD_DUNGEONS; ++d) {
+            if (!veskar_v1_track02_decode_item_name_source(user.bytes.get(), user.length,
+                                                           user.layout, d, names.get()) ||
+                !veskar_v1_world_bind_track02_item_name_source(world, names.get(), user.edition))
+                return 0;
+        }
+    }
+    auto summary = zeroed<VeskarV1Track02DungeonLoad>();
+    if (!summary) return 0;
+    const int loaded = veskar_v1_track02_load_full_dungeon_for_variant(
+        world, dungeon, user.bytes.get(), user.length, user.layout, summary.get());
+    user.bytes.reset();
+    if (loaded != 0 || summary->levels_loaded <= 0) return 0;
+    world->current_dungeon = dungeon;
+    world->current_level = 0;
+    if (!world->level_loaded[dungeon - 1][0]) return 0;
+    const VeskarV1LevelState &level = world->levels[dungeon - 1][0];
+    veskar_v1_party_place(world, level.entrance_x, level.entrance_y, level.load_words[0]);
+    say(message, size,
+        "Track 02 %s source handoff: dungeon=%d maps=%d objects=%u; visual capture remains gated",
+        user.label, dungeon, (int)summary->levels_loaded, (unsigned)world->object_count);
+    return 1;
+}
+
+int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
+                                                  const char *md5) {
+    if (!track02 || !length || !md5 || !md5[0]) return 0;
+    const int variant = veskar_v1_track02_variant_for_md5(md5);
+    // The raw variants must prove the disc's stage-two hand-off, which is
+    // not read yet: until it is, their loader is never ready.
+    return variant >= 1 && variant <= 3 ? 0 : 1;
+}
+
+int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world,
+                                                            const uint8_t *track02, uint64_t length,
+                                                            const char *md5, int stage,
+                                                            char *message, size_t size) {
+    clear(message, size);
+    if (!world || !track02 || !length || !md5 || !md5[0]) {
+        say(message, size, "no raw Track 02 bytes");
+        return 0;
+    }
+    if (stage != 1) {
+        say(message, size,
+            "Track 02 initial loader route only proves AKUTUBA level 0; selected stage has no "
+            "source-locked record");
+        return 0;
+    }
+    auto signal = zeroed<VeskarV1Track02BankSignal>();
+    if (!signal) return 0;
+    const int status = veskar_v1_track02_find_bank_signal(track02, length, md5, signal.get());
+    if (status != 1) {
+        say(message, size, "Track 02 bank signal %s", veskar_v1_track02_signal_status_name(status));
+        return 0;
+    }
+    // The start-up semantic level of each anchor is not decoded yet: no
+    // anchor can claim a level, so none is claimed.
+    say(message, size,
+        "Track 02 semantic startup handoff scanned anchors=%zu; semantic level not available; no "
+        "semantic "
+        "runtime level claim",
+        (size_t)signal->anchor_count);
+    return 0;
+}
+
+int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uint8_t *track02,
+                                                 uint64_t length, const char *md5, int dungeon,
+                                                 char *message, size_t size) {
+    clear(message, size);
+    if (!world) return 0;
+    const bool known = md5 && md5[0] && veskar_v1_track02_variant_for_md5(md5);
+    const bool ok = verified(track02, length, md5);
+    if (known && !ok) {
+        say(message, size,
+            "Track 02 bytes do not match the declared source identity; fallback visuals blocked");
+        return 0;
+    }
+    char earlier[192] = {};
+    if (veskar_v1_startup_runtime_stage3_loader_ready(track02, length, md5)) {
+        const int stage = dungeon >= 1 && dungeon <= 7 ? dungeon : 1;
+        if (veskar_v1_startup_runtime_inspect_track02_initial_level(
+                world, track02, length, md5, stage, earlier, sizeof earlier) == 1) {
+            say(message, size, "%s", earlier);
+            return 1;
+        }
+    } else {
+        say(earlier, sizeof earlier,
+            "stage-three loader bytes rejected; Track 02 runtime route blocked");
+    }
+    if (!ok) {
+        clear(message, size);
+        return 0;
+    }
+    if (earlier[0])
+        say(message, size,
+            "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+            "blocked; %s",
+            earlier);
+    else
+        say(message, size,
+            "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+            "blocked");
+    return 0;
+}
+
+int veskar_v1_startup_runtime_load_initial_level_verified_only(VeskarV1World *world,
+                                                               const uint8_t *track02,
+                                                               uint64_t length, const char *md5,
+                                                               int dungeon, char *message,
+                                                               size_t size) {
+    clear(message, size);
+    if (!world || !verified(track02, length, md5)) {
+        say(message, size,
+            "no verified Track 02 semantic runtime handoff; synthetic fallback room disabled");
+        return 0;
+    }
+    if (veskar_v1_startup_runtime_load_source_dungeon(world, track02, length, md5, dungeon, message,
+                                                      size))
+        return 1;
+    return veskar_v1_startup_runtime_load_initial_level(world, track02, length, md5, dungeon,
+                                                        message, size);
+}
+
+// ------------------------------------------------------------ records
+void veskar_v1_startup_runtime_entry_request_init(VeskarV1RuntimeEntryRequest *request) {
+    if (request) *request = VeskarV1RuntimeEntryRequest{};
+}
+
+void veskar_v1_startup_runtime_entry_result_init(VeskarV1RuntimeEntryResult *result) {
+    if (result) *result = VeskarV1RuntimeEntryResult{};
+}
+
+void veskar_v1_startup_runtime_entry_apply_receipt_init(VeskarV1RuntimeEntryApplyReceipt *receipt) {
+    if (receipt) *receipt = VeskarV1RuntimeEntryApplyReceipt{};
+}
+
+const char *veskar_v1_startup_runtime_route_name(int route) {
+    switch (route) {
+    case VESKAR_ROUTE_FALLBACK_ROOM: return "fallback-room";
+    case VESKAR_ROUTE_TRACK02_SEMANTIC: return "track02-semantic";
+    case VESKAR_ROUTE_TRACK02_BLOCKED: return "track02-blocked";
+    case VESKAR_ROUTE_TRACK02_MEDIA: return "track02-media";
+    default: return "none";
+    }
+}
+
+// ------------------------------------------------------------ entries
+int veskar_v1_startup_runtime_level_load_callback(VeskarV1World *world, int dungeon, void *context,
+                                                  char *message, size_t size) {
+    clear(message, size);
+    const auto *request = static_cast<const VeskarV1RuntimeEntryRequest *>(context);
+    if (!request) return 0;
+    if (veskar_v1_startup_runtime_load_source_dungeon(world, request->track02, request->length,
+                                                      request->md5, dungeon, message, size))
+        return 1;
+    return veskar_v1_startup_runtime_load_initial_level(world, request->track02, request->length,
+                                                        request->md5, dungeon, message, size);
+}
+
+void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, int media,
+                                                    int semantic,
+                                                    const VeskarV1StartupMediaReceipt *receipt,
+                                                    VeskarV1RuntimeEntryResult *result) {
+    if (!world || !result) return;
+    veskar_v1_startup_runtime_entry_result_init(result);
+    result->captured = 1;
+    result->structured = 1;
+    const bool complete =
+        media && veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(receipt);
+    if (complete) {
+        result->media_present = 1;
+        std::memcpy(static_cast<void *>(&result->media), receipt, sizeof result->media);
+        if (!semantic) result->fallback_blocked = 1;
+    }
+    result->route = semantic   ? VESKAR_ROUTE_TRACK02_SEMANTIC
+                    : complete ? VESKAR_ROUTE_TRACK02_MEDIA
+                               : VESKAR_ROUTE_FALLBACK_ROOM;
+    result->semantic = semantic ? 1 : 0;
+    result->party_x = world->party.x;
+    result->party_y = world->party.y;
+    result->facing = world->party.facing;
+    result->tick_count = world->tick_count;
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
+                                                    const VeskarV1RuntimeEntryRequest *request,
+                                                    VeskarV1RuntimeEntryResult *result,
+                                                    char *message, size_t size) {
+    clear(message, size);
+    VeskarV1RuntimeEntryResult local;
+    VeskarV1RuntimeEntryResult &r = result ? *result : local;
+    r = VeskarV1RuntimeEntryResult{};
+    if (!flow || !world || !request) {
+        r.status = VESKAR_ENTRY_NO_INPUT;
+        return 0;
+    }
+    if (!accepted_variant(request->md5) ||
+        !verified(request->track02, request->length, request->md5)) {
+        say(message, size, "Track 02 bytes do not match the declared source identity");
+        r.status = VESKAR_ENTRY_IDENTITY;
+        return 0;
+    }
+    // The disc's own roster wins over the one the host gave.
+    const char *const *names = request->roster_names;
+    int count = request->roster_count < 0   ? 0
+                : request->roster_count > 8 ? 8
+                                            : request->roster_count;
+    VeskarV1Track02StartupRoster disc{};
+    const char *disc_names[8] = {};
+    if (veskar_v1_track02_catalog_startup_roster_names(request->track02, request->length,
+                                                       request->md5, &disc) == 1 &&
+        disc.count >= 1 && disc.count <= 8) {
+        for (uint64_t k = 0; k < disc.count; ++k) disc_names[k] = disc.entries[k].name;
+        names = disc_names;
+        count = (int)disc.count;
+    }
+    auto backup = copy_of(world);
+    if (!backup) {
+        r.status = VESKAR_ENTRY_IDENTITY;
+        return 0;
+    }
+    const VeskarV1StartupFlow flow_before = *flow;
+    const int forcefield = veskar_v1_startup_enter_forcefield_with_track02_roster(
+        flow, &world->party, request->track02, request->length, request->md5, names,
+        names ? (size_t)count : 0);
+    if (forcefield != VESKAR_STARTUP_OK) {
+        say(message, size, "startup-flow forcefield failed: %s",
+            veskar_v1_startup_result_name(forcefield));
+        r.status = forcefield;
+        *flow = flow_before;
+        put_world(world, backup.get());
+        return 0;
+    }
+    std::unique_ptr<VeskarV1StartupMediaReceipt> media(new (std::nothrow)
+                                                           VeskarV1StartupMediaReceipt);
+    if (!media) {
+        r.status = VESKAR_ENTRY_IDENTITY;
+        *flow = flow_before;
+        put_world(world, backup.get());
+        return 0;
+    }
+    veskar_v1_startup_media_capture_track02_state_receipt(request->track02, request->length,
+                                                          request->md5, media.get());
+    const int entry = veskar_v1_startup_enter_runtime_from_forcefield(
+        flow, world, veskar_v1_startup_runtime_level_load_callback,
+        const_cast<VeskarV1RuntimeEntryRequest *>(request), message, size);
+    if (entry == VESKAR_STARTUP_OK) {
+        veskar_v1_startup_runtime_entry_capture_result(world, 1, 1, media.get(), &r);
+        return 1;
+    }
+    if (message && size && !message[0])
+        say(message, size, "startup-flow runtime entry failed: %s",
+            veskar_v1_startup_result_name(entry));
+    r.status = entry;
+    if (veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(media.get())) {
+        r.media_present = 1;
+        std::memcpy(static_cast<void *>(&r.media), media.get(), sizeof r.media);
+    }
+    classify_failure(&r);
+    *flow = flow_before;
+    put_world(world, backup.get());
+    return 0;
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const VeskarV1RuntimeEntryRequest *request,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    VeskarV1RuntimeEntryResult local;
+    VeskarV1RuntimeEntryResult *r = result ? result : &local;
+    veskar_v1_startup_runtime_entry_result_init(r);
+    veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
+    veskar_v1_startup_state_receipt_init(state);
+    if (veskar_v1_startup_runtime_enter_from_forcefield(flow, world, request, r, message, size)) {
+        veskar_v1_startup_runtime_entry_state_receipt_from_result(flow, r, state);
+        veskar_v1_startup_runtime_entry_apply_receipt(plan, r, "forcefield", apply);
+        return 1;
+    }
+    veskar_v1_startup_runtime_entry_failure_apply_receipt(plan, r, message, apply);
+    return 0;
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const char *md5, const char *roster_names, int32_t roster_count,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    // The facts hold the names as 16-character fields that need not end in
+    // a zero: each is copied out before it is used as a text.
+    char names[8][17] = {};
+    const char *list[8] = {};
+    const int count = roster_names ? (roster_count < 0   ? 0
+                                      : roster_count > 8 ? 8
+                                                         : roster_count)
+                                   : 0;
+    for (int k = 0; k < count; ++k) {
+        std::memcpy(names[k], roster_names + 16 * k, 16);
+        list[k] = names[k];
+    }
+    VeskarV1RuntimeEntryRequest request{track02, length, md5, count ? list : nullptr, count};
+    VeskarV1RuntimeEntryApplyReceipt apply;
+    const int entered = veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
+        flow, world, &request, plan, result, &apply, state, message, size);
+    if (host) veskar_v1_startup_host_receipt_from_runtime_entry_apply(&apply, host);
+    return entered;
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const VeskarV1BootProfile *profile, const char *roster_names, int32_t roster_count,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    clear(message, size);
+    if (!world) return 0;
+    char md5[33] = {};
+    if (profile) std::memcpy(md5, profile->track02_md5, 32);
+    const int variant = accepted_variant(md5);
+    if (!variant) return 0;
+    if (variant <= 4) {
+        const int stage = flow ? flow->stage : 0;
+        auto trial = copy_of(world);
+        const int admitted = veskar_v1_boot_track02_capture_admission_allows_initial_level(
+            profile, track02, length, stage, 0);
+        const bool loaded = trial && !admitted &&
+                            veskar_v1_startup_runtime_load_source_dungeon(
+                                trial.get(), track02, length, md5, stage, nullptr, 0);
+        if (!loaded) {
+            if (result) {
+                veskar_v1_startup_runtime_entry_result_init(result);
+                result->status = VESKAR_ENTRY_ADMISSION;
+            }
+            if (host) {
+                veskar_v1_startup_host_receipt_init(host);
+                host->status = 1;
+                host->label = "TRACK02 ADMISSION";
+                host->inspect_label = "TRACK02 ADMISSION";
+                host->message = "AUTHENTIC CAPTURE ADMISSION REQUIRED; fallback visuals blocked";
+                say(host->inspect_text, sizeof host->inspect_text, "%s", host->message);
+            }
+            veskar_v1_startup_state_receipt_init(state);
+            say(message, size,
+                "Track02 capture admission required before forcefield entry; fallback visuals "
+                "blocked");
+            return 0;
+        }
+    }
+    auto scratch = copy_of(world);
+    if (!scratch) {
+        if (result) {
+            veskar_v1_startup_runtime_entry_result_init(result);
+            result->status = VESKAR_ENTRY_IDENTITY;
+        }
+        return 0;
+    }
+    const int entered = veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
+        flow, scratch.get(), track02, length, md5, roster_names, roster_count, plan, result, host,
+        state, message, size);
+    if (entered) put_world(world, scratch.get());
+    return entered;
+}
+
+// ------------------------------------------------------------ initial level with receipts
+namespace {
+
+enum class InitialMode { Load, Inspect };
+
+int initial_level_with_receipts(InitialMode mode, VeskarV1World *world, const uint8_t *track02,
+                                uint64_t length, const char *md5, int stage,
+                                const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+                                VeskarV1RuntimeEntryApplyReceipt *apply,
+                                VeskarV1StartupStateReceipt *state, char *message, size_t size) {
+    clear(message, size);
+    std::unique_ptr<VeskarV1RuntimeEntryResult> local;
+    if (!result) {
+        local.reset(new (std::nothrow) VeskarV1RuntimeEntryResult);
+        if (!local) return 0;
+        result = local.get();
+    }
+    veskar_v1_startup_runtime_entry_result_init(result);
+    veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
+    veskar_v1_startup_state_receipt_init(state);
+    const bool ok_identity = verified(track02, length, md5);
+    std::unique_ptr<VeskarV1StartupMediaReceipt> media(new (std::nothrow)
+                                                           VeskarV1StartupMediaReceipt);
+    if (media)
+        veskar_v1_startup_media_capture_track02_state_receipt(track02, length, md5, media.get());
+    int loaded = 0;
+    std::unique_ptr<VeskarV1World> scratch;
+    if (world && media) {
+        if (mode == InitialMode::Inspect) {
+            scratch = copy_of(world);
+            if (scratch)
+                loaded = veskar_v1_startup_runtime_inspect_track02_initial_level(
+                    scratch.get(), track02, length, md5, stage, message, size);
+        } else {
+            loaded = veskar_v1_startup_runtime_load_initial_level(world, track02, length, md5,
+                                                                  stage, message, size);
+        }
+    }
+    if (loaded) {
+        const VeskarV1World *seen = scratch ? scratch.get() : world;
+        veskar_v1_startup_runtime_entry_capture_result(seen, ok_identity, ok_identity, media.get(),
+                                                       result);
+        VeskarV1StartupFlow flow;
+        veskar_v1_startup_flow_init(&flow);
+        flow.phase = VESKAR_STARTUP_IN_DUNGEON;
+        flow.stage = stage;
+        flow.entered = 1;
+        veskar_v1_startup_runtime_entry_state_receipt_from_result(&flow, result, state);
+        veskar_v1_startup_runtime_entry_apply_receipt(plan, result, "initial-level", apply);
+        return 1;
+    }
+    result->status = VESKAR_ENTRY_INITIAL_LEVEL;
+    if (ok_identity) {
+        if (media &&
+            veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(media.get())) {
+            result->media_present = 1;
+            std::memcpy(static_cast<void *>(&result->media), media.get(), sizeof result->media);
+        }
+        classify_failure(result);
+    } else if (message && std::strstr(message, "fallback visuals blocked")) {
+        result->route = VESKAR_ROUTE_TRACK02_BLOCKED;
+        result->fallback_blocked = 1;
+        result->structured = 0;
+        result->text_route = 1;
+    }
+    veskar_v1_startup_runtime_entry_failure_apply_receipt(plan, result, message, apply);
+    return 0;
+}
+
+}  // namespace
+
+int veskar_v1_startup_runtime_load_initial_level_with_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    return initial_level_with_receipts(InitialMode::Load, world, track02, length, md5, stage, plan,
+                                       result, apply, state, message, size);
+}
+
+int veskar_v1_startup_runtime_inspect_initial_level_with_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    return initial_level_with_receipts(InitialMode::Inspect, world, track02, length, md5, stage,
+                                       plan, result, apply, state, message, size);
+}
+
+int veskar_v1_startup_runtime_load_initial_level_with_host_receipts(
+    VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5, int stage,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    VeskarV1RuntimeEntryApplyReceipt apply;
+    const int loaded =
+        initial_level_with_receipts(InitialMode::Load, world, track02, length, md5, stage, plan,
+                                    result, &apply, state, message, size);
+    if (host) veskar_v1_startup_host_receipt_from_runtime_entry_apply(&apply, host);
+    return loaded;
+}
+
+// ------------------------------------------------------------ receipts
+int veskar_v1_startup_runtime_entry_apply_receipt(const VeskarV1StartupPlan *plan,
+                                                  const VeskarV1RuntimeEntryResult *result,
+                                                  const char *summary_prefix,
+                                                  VeskarV1RuntimeEntryApplyReceipt *apply) {
+    if (!apply) return 0;
+    veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
+    if (!result || result->status != 0 || !result->captured) return 0;
+    apply->applied = 1;
+    apply->title = plan && plan->title ? plan->title : "BOOT";
+    apply->text = plan && plan->message ? plan->message : "VESKAR READY";
+    apply->name = "READY";
+    apply->route = result->route;
+    apply->semantic = result->semantic;
+    apply->fallback_blocked = result->fallback_blocked;
+    apply->structured = result->structured;
+    apply->text_route = result->text_route;
+    if (summary_prefix && summary_prefix[0]) {
+        // The route summary's flags and block values stay 0 until the
+        // all-dungeon route capture is built.
+        say(apply->summary, sizeof apply->summary,
+            "%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d "
+            "no_fallback_roles=0x%x "
+            "object_block=0x%x level_block=0x%x",
+            summary_prefix, veskar_v1_startup_runtime_route_name(result->route), result->semantic,
+            result->fallback_blocked, result->structured, result->text_route, 0u, 0u, 0u);
+        apply->summary_present = 1;
+    }
+    apply->message = "T0: VESKAR LOADED";
+    return 1;
+}
+
+int veskar_v1_startup_runtime_entry_failure_apply_receipt(const VeskarV1StartupPlan *plan,
+                                                          const VeskarV1RuntimeEntryResult *result,
+                                                          const char *message,
+                                                          VeskarV1RuntimeEntryApplyReceipt *apply) {
+    if (!apply) return 0;
+    veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
+    apply->applied = 1;
+    apply->title = plan && plan->title ? plan->title : "READY";
+    apply->text = message && message[0] ? message : "VESKAR RUNTIME ENTRY FAILED";
+    apply->name = "READY";
+    if (result) {
+        apply->route = result->route;
+        apply->semantic = result->semantic;
+        apply->fallback_blocked = result->fallback_blocked;
+        apply->structured = result->structured;
+        apply->text_route = result->text_route;
+    }
+    say(apply->summary, sizeof apply->summary,
+        "%s%s%s route=%s semantic=%d fallback_blocked=%d structured=%d text_route=%d", apply->text,
+        result ? " result=" : "", result ? veskar_v1_startup_result_name(result->status) : "",
+        result ? veskar_v1_startup_runtime_route_name(result->route) : "none", apply->semantic,
+        apply->fallback_blocked, apply->structured, apply->text_route);
+    apply->summary_present = 1;
+    apply->message = "T0: VESKAR BLOCKED";
+    return 1;
+}
+
+int veskar_v1_startup_runtime_entry_state_receipt_from_result(
+    const VeskarV1StartupFlow *flow, const VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupStateReceipt *s) {
+    if (!s) return 0;
+    veskar_v1_startup_state_receipt_init(s);
+    if (!flow || !result || result->status != 0) return 0;
+    veskar_v1_startup_state_receipt_from_flow(flow, s);
+    s->runtime_present = 1;
+    s->runtime_active = 1;
+    s->route_present = (uint32_t)result->captured;
+    s->route = result->route;
+    s->semantic = result->semantic;
+    s->fallback_blocked = result->fallback_blocked;
+    s->structured = result->structured;
+    s->text_route = result->text_route;
+    s->media_present = result->media_present;
+    if (result->media_present) {
+        const VeskarV1StartupMediaReceipt &m = result->media;
+        s->atlas_route_mask = m.atlas_kind_mask;
+        s->atlas_hash = m.atlas_hash;
+        for (int k = 0; k < 4; ++k)
+            for (int f = 0; f < 4; ++f) s->route_offsets[4 * k + f] = m.route_offsets[k][f];
+    }
+    s->position_present = 1;
+    s->party_x = result->party_x;
+    s->party_y = result->party_y;
+    s->party_facing = result->facing;
+    s->tick_present = 1;
+    s->tick = (uint32_t)result->tick_count;
+    return 1;
+}
+
+int veskar_v1_startup_host_receipt_from_runtime_entry_apply(
+    const VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupHostReceipt *host) {
+    if (!host) return 0;
+    veskar_v1_startup_host_receipt_init(host);
+    if (!apply) return 0;
+    host->status = apply->applied;
+    host->label = apply->title;
+    host->message = apply->text;
+    host->inspect_label = apply->name;
+    std::memcpy(host->inspect_text, apply->summary, sizeof host->inspect_text);
+    host->inspect_text[sizeof host->inspect_text - 1] = '\0';
+    host->runtime_entry.route = apply->route;
+    host->runtime_entry.flags[0] = apply->semantic;
+    host->runtime_entry.flags[1] = apply->fallback_blocked;
+    host->runtime_entry.flags[2] = apply->structured;
+    host->runtime_entry.flags[3] = apply->text_route;
+    return 1;
+}

@@ -1,0 +1,535 @@
+// Title D's runtime entry on the synthetic disc: whole dungeons loaded from
+// each shape of Track 02, the initial level's refusals, and the way from the
+// forcefield into the world with its all-or-nothing commit, its failure
+// classes and its receipts.
+#include "veskar_v1_runtime_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_disc_dungeons.h"
+#include "veskar_disc_words.h"
+#include "veskar_startup_media_fixture.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_champions.h"
+#include "veskar_v1_dungeon_progression.h"
+#include "veskar_v1_track02_dungeon.h"
+
+namespace vk = gktest::veskar;
+
+namespace {
+
+const uint8_t *bytes_of(const std::string &s) {
+    return reinterpret_cast<const uint8_t *>(s.data());
+}
+
+bool starts_with(const std::string &text, const std::string &prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name_(name) {
+        if (const char *old = std::getenv(name)) old_ = old, had_ = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+class VeskarRuntimeEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        for (int r = 0; r < 8; ++r) {
+            names.push_back(vk::hero(r).name);
+            std::string field(vk::hero(r).name);
+            field.resize(16, '\0');
+            packed += field;
+        }
+    }
+    // A fresh world with stages 1 and 2 open and the disc's hero leading.
+    std::unique_ptr<VeskarV1World> world() const {
+        auto w = std::make_unique<VeskarV1World>();
+        std::memset(static_cast<void *>(w.get()), 0, sizeof *w);
+        veskar_v1_world_init(w.get());
+        VeskarV1Progression &p = w->progression;
+        p.current_dungeon = 1;
+        for (uint32_t &s : p.dungeon_states) s = VESKAR_DUNGEON_LOCKED;
+        p.dungeon_states[0] = p.dungeon_states[1] = VESKAR_DUNGEON_AVAILABLE;
+        veskar_v1_party_init(&w->party, 0);
+        EXPECT_EQ(
+            veskar_v1_party_init_veskar_from_track02(&w->party, bytes_of(d.us_bin), d.us_bin.size(),
+                                                     veskar_v1_track02_md5_for_variant(2)),
+            1);
+        return w;
+    }
+    VeskarV1StartupFlow soul_room(VeskarV1World *w, int stage, std::vector<int> mirrors) const {
+        VeskarV1StartupFlow f;
+        veskar_v1_startup_flow_init(&f);
+        EXPECT_EQ(veskar_v1_startup_choose_stage(&f, &w->progression, stage), 0);
+        for (int m : mirrors) EXPECT_EQ(veskar_v1_startup_select_mirror(&f, m), 0);
+        return f;
+    }
+    VeskarV1RuntimeEntryRequest request(const std::string &image, int variant) const {
+        return {bytes_of(image), image.size(), veskar_v1_track02_md5_for_variant(variant),
+                names.data(), (int32_t)names.size()};
+    }
+    gktest::ScopedTestCatalogue catalogue;
+    const vk::Disc &d = vk::disc();
+    std::vector<const char *> names;
+    std::string packed;  // the facts' form: 16 characters a name
+};
+
+TEST_F(VeskarRuntimeEntry, SourceDungeonsLoadFromEveryShapeOfTrack02) {
+    const struct {
+        const char *name;
+        const std::string &image;
+        int variant;  // 6 stands for the End-file row
+        int dungeon;
+        int loads;
+        const char *label;
+        uint32_t spawn_edition;
+    } cases[] = {
+        {"v2 BIN", d.us_bin, 2, 1, 1, "raw", 2},
+        {"v2 BIN, last dungeon", d.us_bin, 2, 7, 1, "raw", 2},
+        {"v1 Japanese BIN", d.jp_bin, 1, 1, 1, "raw", 1},
+        {"v3 CloneCD binds no spawn source", d.clonecd, 3, 1, 1, "raw", 0},
+        {"v5 ISO", d.us_stream, 5, 1, 1, "ISO user-data", 2},
+        {"v5 ISO, dungeon 4", d.us_stream, 5, 4, 1, "ISO user-data", 2},
+        {"v4a joined ISO", d.jp_stream, 4, 1, 0, "",
+         0},  // not the one joined image the entry knows
+        {"v4b End file", d.jp_end, 6, 1, 0, "", 0},
+        {"dungeon 0", d.us_bin, 2, 0, 0, "", 0},
+        {"dungeon 8", d.us_bin, 2, 8, 0, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = world();
+        char message[256] = "stale";
+        const int loaded = veskar_v1_startup_runtime_load_source_dungeon(
+            w.get(), bytes_of(c.image), c.image.size(),
+            veskar_v1_track02_md5_for_variant(c.variant), c.dungeon, message, sizeof message);
+        ASSERT_EQ(loaded, c.loads) << message;
+        if (!c.loads) {
+            EXPECT_STREQ(message, "");
+            continue;
+        }
+        const std::string expect =
+            std::string("Track 02 ") + c.label +
+            " source handoff: dungeon=" + std::to_string(c.dungeon) +
+            " maps=" + std::to_string(veskar_v1_track02_dungeon_map_count(c.dungeon - 1)) +
+            " objects=" + std::to_string(w->object_count) + "; visual capture remains gated";
+        EXPECT_EQ(message, expect);
+        EXPECT_EQ(w->current_dungeon, c.dungeon);
+        EXPECT_EQ(w->current_level, 0);
+        const VeskarV1LevelState &level = w->levels[c.dungeon - 1][0];
+        EXPECT_EQ(w->party.x, level.entrance_x);
+        EXPECT_EQ(w->party.y, level.entrance_y);
+        EXPECT_EQ(w->spawn_source.valid, c.spawn_edition ? 1u : 0u);
+        EXPECT_EQ(w->spawn_source_edition, c.spawn_edition);
+        EXPECT_EQ(w->item_name_sources[6].edition, c.variant == 1 ? 1u : 2u);
+    }
+    auto w = world();
+    EXPECT_EQ(w->party.x, 0);
+    const vk::Square e = vk::d1::kEntrance;
+    ASSERT_EQ(veskar_v1_startup_runtime_load_source_dungeon(
+                  w.get(), bytes_of(d.us_bin), d.us_bin.size(),
+                  veskar_v1_track02_md5_for_variant(2), 1, nullptr, 0),
+              1);
+    EXPECT_EQ(w->party.x, e.x);
+    EXPECT_EQ(w->party.y, e.y);
+
+    // A raw image must be whole sectors, checked before anything is read.
+    const std::string cut = d.us_bin.substr(0, d.us_bin.size() - 1);
+    EXPECT_EQ(veskar_v1_startup_runtime_load_source_dungeon(w.get(), bytes_of(cut), cut.size(),
+                                                            veskar_v1_track02_md5_for_variant(2), 1,
+                                                            nullptr, 0),
+              0);
+}
+
+TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
+    auto w = world();
+    const std::string damaged = [&] {
+        std::string s = d.us_bin;
+        s[s.size() / 2] ^= 1;
+        return s;
+    }();
+    const struct {
+        const char *name;
+        const std::string *image;
+        const char *md5;
+        int dungeon;
+        const char *message;  // a prefix
+    } cases[] = {
+        {"bytes that do not match", &damaged, veskar_v1_track02_md5_for_variant(2), 1,
+         "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
+        {"no bytes for a known MD5", nullptr, veskar_v1_track02_md5_for_variant(2), 1,
+         "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
+        {"raw BIN: the stage-three loader is not proven", &d.us_bin,
+         veskar_v1_track02_md5_for_variant(2), 1,
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; "
+         "stage-three loader bytes rejected; Track 02 runtime route blocked"},
+        {"ISO, stage 2", &d.us_stream, veskar_v1_track02_md5_for_variant(5), 2,
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; "
+         "Track 02 initial loader route only proves AKUTUBA level 0; selected stage has no "
+         "source-locked record"},
+        {"ISO, stage 1: no level is claimed", &d.us_stream, veskar_v1_track02_md5_for_variant(5), 1,
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; "
+         "Track 02 semantic startup handoff scanned anchors=3"},
+        {"unknown MD5", &d.us_bin, "00000000000000000000000000000000", 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        char message[512] = "stale";
+        const uint8_t *b = c.image ? bytes_of(*c.image) : nullptr;
+        const uint64_t n = c.image ? c.image->size() : 0;
+        EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level(w.get(), b, n, c.md5, c.dungeon,
+                                                               message, sizeof message),
+                  0);
+        EXPECT_TRUE(starts_with(message, c.message)) << message;
+    }
+    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(
+                  bytes_of(d.us_stream), d.us_stream.size(), veskar_v1_track02_md5_for_variant(5)),
+              1);
+    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(d.us_bin), d.us_bin.size(),
+                                                            "00000000000000000000000000000000"),
+              1);
+    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(d.clonecd), d.clonecd.size(),
+                                                            veskar_v1_track02_md5_for_variant(3)),
+              0);
+
+    // The continue road's form loads the source dungeon, but only for a
+    // verified identity.
+    char message[256];
+    EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level_verified_only(
+                  w.get(), bytes_of(damaged), damaged.size(), veskar_v1_track02_md5_for_variant(2),
+                  1, message, sizeof message),
+              0);
+    EXPECT_STREQ(message,
+                 "no verified Track 02 semantic runtime handoff; synthetic fallback room disabled");
+    EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level_verified_only(
+                  w.get(), bytes_of(d.us_bin), d.us_bin.size(),
+                  veskar_v1_track02_md5_for_variant(2), 2, message, sizeof message),
+              1);
+    EXPECT_EQ(w->current_dungeon, 2);
+}
+
+TEST_F(VeskarRuntimeEntry, ForcefieldEntersTheChosenDungeon) {
+    for (int variant : {2, 5}) {
+        SCOPED_TRACE(variant);
+        const std::string &image = variant == 2 ? d.us_bin : d.us_stream;
+        auto w = world();
+        VeskarV1StartupFlow flow = soul_room(w.get(), 1, {0, 1});
+        // The BIN's own packed roster wins over the host's; the ISO has none.
+        const std::vector<const char *> strangers(8, "NOBODY");
+        VeskarV1RuntimeEntryRequest req = request(image, variant);
+        if (variant == 2) req.roster_names = strangers.data();
+        VeskarV1RuntimeEntryResult r;
+        char message[256];
+        ASSERT_EQ(veskar_v1_startup_runtime_enter_from_forcefield(&flow, w.get(), &req, &r, message,
+                                                                  sizeof message),
+                  1)
+            << message;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.captured, 1);
+        EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r.route), "track02-semantic");
+        EXPECT_EQ(r.semantic, 1);
+        EXPECT_EQ(flow.phase, VESKAR_STARTUP_IN_DUNGEON);
+        EXPECT_EQ(w->current_dungeon, 1);
+        EXPECT_EQ(w->level_loaded[0][0], 1);
+        EXPECT_EQ(r.party_x, vk::d1::kEntrance.x);
+        EXPECT_EQ(r.party_y, vk::d1::kEntrance.y);
+        EXPECT_EQ(w->party.x, vk::d1::kEntrance.x);
+        EXPECT_EQ(r.facing, w->party.facing);
+        EXPECT_EQ(r.tick_count, w->tick_count);
+        ASSERT_EQ(w->party.champion_count, 3);
+        EXPECT_STREQ(w->party.champions[1].name, "HAKAR");
+        EXPECT_STREQ(w->party.champions[2].name, "MARA");
+        EXPECT_TRUE(std::string(message).find("source handoff: dungeon=1") != std::string::npos)
+            << message;
+    }
+}
+
+// Every failure leaves world and flow as they were, byte for byte, and the
+// fallback variable only changes how a failure with a verified disc is
+// classed.
+TEST_F(VeskarRuntimeEntry, FailedEntriesChangeNothing) {
+    std::string damaged = d.us_bin;
+    damaged[1000] ^= 1;
+    const struct {
+        const char *name;
+        int stage;
+        bool soul_room;
+        bool lock_after_choice;  // the progression refuses the dungeon
+        const std::string *image;
+        const char *fallback;
+        int status;
+        const char *route;
+        const char *message;
+    } cases[] = {
+        {"damaged bytes", 1, true, false, &damaged, nullptr, -8, "none",
+         "Track 02 bytes do not match the declared source identity"},
+        {"not in the Soul Room", 1, false, false, &d.us_bin, nullptr, -7, "none",
+         "startup-flow forcefield failed: no-stage"},
+        {"progression refuses, variable unset", 2, true, true, &d.us_bin, nullptr, -10,
+         "track02-blocked", "startup-flow dungeon enter failed: dungeon-entry"},
+        {"progression refuses, variable 1", 2, true, true, &d.us_bin, "1", -10, "track02-media",
+         "startup-flow dungeon enter failed: dungeon-entry"},
+        {"progression refuses, variable '1 '", 2, true, true, &d.us_bin, "1 ", -10,
+         "track02-blocked", "startup-flow dungeon enter failed: dungeon-entry"},
+        {"progression refuses, variable true", 2, true, true, &d.us_bin, "true", -10,
+         "track02-blocked", "startup-flow dungeon enter failed: dungeon-entry"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env("GLIMMERAK_VESKAR_ALLOW_AUTHENTICATED_FALLBACK", c.fallback);
+        auto w = world();
+        VeskarV1StartupFlow flow;
+        veskar_v1_startup_flow_init(&flow);
+        if (c.soul_room) flow = soul_room(w.get(), c.stage, {1});
+        if (c.lock_after_choice) w->progression.dungeon_states[c.stage - 1] = VESKAR_DUNGEON_LOCKED;
+        auto before = std::make_unique<VeskarV1World>();
+        std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+        const VeskarV1StartupFlow flow_before = flow;
+        const VeskarV1RuntimeEntryRequest req = request(*c.image, 2);
+        VeskarV1RuntimeEntryResult r;
+        VeskarV1RuntimeEntryApplyReceipt apply;
+        VeskarV1StartupStateReceipt state;
+        char message[256];
+        EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
+                      &flow, w.get(), &req, nullptr, &r, &apply, &state, message, sizeof message),
+                  0);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r.route), c.route);
+        EXPECT_STREQ(message, c.message);
+        EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+        EXPECT_EQ(std::memcmp(&flow, &flow_before, sizeof flow), 0);
+        EXPECT_EQ(apply.applied, 1);
+        EXPECT_STREQ(apply.title, "READY");
+        EXPECT_STREQ(apply.text, c.message);
+        EXPECT_STREQ(apply.message, "T0: VESKAR BLOCKED");
+        EXPECT_TRUE(starts_with(apply.summary, std::string(c.message) + " result="))
+            << apply.summary;
+        EXPECT_TRUE(std::string(apply.summary).find(std::string("route=") + c.route) !=
+                    std::string::npos);
+        EXPECT_EQ(state.valid, 0u);
+    }
+}
+
+TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
+    VeskarV1BootProfile profile{};
+    const VeskarV1StartupPlan plan{
+        VESKAR_ACTION_ENTER_FORCEFIELD, 1, 0, 0, -1, "BOOT", "VESKAR READY", nullptr, nullptr};
+    const auto enter = [&](VeskarV1StartupFlow *flow, VeskarV1World *w, const std::string &image,
+                           int variant, VeskarV1RuntimeEntryResult *r,
+                           VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state,
+                           char *message) {
+        std::snprintf(profile.track02_md5, sizeof profile.track02_md5, "%s",
+                      veskar_v1_track02_md5_for_variant(variant));
+        return veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
+            flow, w, bytes_of(image), image.size(), &profile, packed.data(), 8, &plan, r, host,
+            state, message, 256);
+    };
+    VeskarV1RuntimeEntryResult r;
+    VeskarV1StartupHostReceipt host;
+    VeskarV1StartupStateReceipt state;
+    char message[256];
+
+    auto w = world();
+    VeskarV1StartupFlow flow = soul_room(w.get(), 1, {0, 1});
+    ASSERT_EQ(enter(&flow, w.get(), d.us_bin, 2, &r, &host, &state, message), 1) << message;
+    EXPECT_EQ(host.status, 1);
+    EXPECT_STREQ(host.label, "BOOT");
+    EXPECT_STREQ(host.message, "VESKAR READY");
+    EXPECT_STREQ(
+        host.inspect_text,
+        "forcefield route=track02-semantic semantic=1 fallback_blocked=0 structured=1 text_route=0 "
+        "no_fallback_roles=0x0 object_block=0x0 level_block=0x0");
+    EXPECT_EQ(state.valid, 1u);
+    EXPECT_EQ(state.phase, VESKAR_STARTUP_IN_DUNGEON);
+    EXPECT_EQ(state.route, VESKAR_ROUTE_TRACK02_SEMANTIC);
+    EXPECT_EQ(state.party_x, vk::d1::kEntrance.x);
+    EXPECT_STREQ(w->party.champions[1].name, "HAKAR");
+    EXPECT_EQ(w->current_dungeon, 1);
+
+    // Without a flow the trial has no stage to load: the raw BIN is refused
+    // for want of a capture admission, the ISO skips the trial and fails in
+    // the entry itself. Neither touches the world.
+    auto fresh = world();
+    auto before = std::make_unique<VeskarV1World>();
+    std::memcpy(static_cast<void *>(before.get()), fresh.get(), sizeof *fresh);
+    EXPECT_EQ(enter(nullptr, fresh.get(), d.us_bin, 2, &r, &host, &state, message), 0);
+    EXPECT_EQ(r.status, -10);
+    EXPECT_STREQ(host.label, "TRACK02 ADMISSION");
+    EXPECT_STREQ(host.inspect_text,
+                 "AUTHENTIC CAPTURE ADMISSION REQUIRED; fallback visuals blocked");
+    EXPECT_STREQ(
+        message,
+        "Track02 capture admission required before forcefield entry; fallback visuals blocked");
+    EXPECT_EQ(enter(nullptr, fresh.get(), d.us_stream, 5, &r, &host, &state, message), 0);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_STREQ(host.message, "VESKAR RUNTIME ENTRY FAILED");
+    EXPECT_EQ(std::memcmp(fresh.get(), before.get(), sizeof *fresh), 0);
+
+    // A variant-4 row other than the one joined image is refused silently.
+    std::strcpy(message, "stale");
+    std::snprintf(profile.track02_md5, sizeof profile.track02_md5, "%s",
+                  veskar_v1_track02_md5_for_variant(6));
+    EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
+                  &flow, fresh.get(), bytes_of(d.jp_end), d.jp_end.size(), &profile, nullptr, 0,
+                  &plan, &r, nullptr, nullptr, message, sizeof message),
+              0);
+    EXPECT_STREQ(message, "");
+}
+
+// The initial level is not claimed from any disc yet: each form fails with
+// status -11, leaves the world alone and classes the failure.
+TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
+    std::string damaged = d.us_bin;
+    damaged[5000] ^= 1;
+    const struct {
+        const char *name;
+        bool inspect;
+        const std::string *image;
+        int variant;
+        const char *route;
+        int structured, text_route;
+        const char *message;  // a prefix
+    } cases[] = {
+        {"raw BIN, load", false, &d.us_bin, 2, "track02-blocked", 1, 0,
+         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+         "blocked; stage-three"},
+        {"ISO, inspect", true, &d.us_stream, 5, "track02-blocked", 1, 0,
+         "Track 02 semantic startup handoff scanned anchors=3"},
+        {"damaged bytes", false, &damaged, 2, "track02-blocked", 0, 1,
+         "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = world();
+        auto before = std::make_unique<VeskarV1World>();
+        std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+        auto r = std::make_unique<VeskarV1RuntimeEntryResult>();
+        VeskarV1RuntimeEntryApplyReceipt apply;
+        VeskarV1StartupStateReceipt state;
+        char message[256];
+        const auto run = c.inspect ? veskar_v1_startup_runtime_inspect_initial_level_with_receipts
+                                   : veskar_v1_startup_runtime_load_initial_level_with_receipts;
+        EXPECT_EQ(run(w.get(), bytes_of(*c.image), c.image->size(),
+                      veskar_v1_track02_md5_for_variant(c.variant), 1, nullptr, r.get(), &apply,
+                      &state, message, sizeof message),
+                  0);
+        EXPECT_EQ(r->status, -11);
+        EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r->route), c.route);
+        EXPECT_EQ(r->structured, c.structured);
+        EXPECT_EQ(r->text_route, c.text_route);
+        EXPECT_TRUE(starts_with(message, c.message)) << message;
+        EXPECT_STREQ(apply.message, "T0: VESKAR BLOCKED");
+        EXPECT_TRUE(starts_with(apply.summary, std::string(message).substr(0, 40)))
+            << apply.summary;
+        EXPECT_EQ(state.valid, 0u);
+        EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+    }
+    auto w = world();
+    VeskarV1StartupHostReceipt host;
+    char message[256];
+    EXPECT_EQ(
+        veskar_v1_startup_runtime_load_initial_level_with_host_receipts(
+            w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2), 1,
+            nullptr, nullptr, &host, nullptr, message, sizeof message),
+        0);
+    EXPECT_EQ(host.status, 1);
+    EXPECT_STREQ(host.label, "READY");
+    EXPECT_STREQ(host.message, message);
+}
+
+// How a captured result is classed by what came from the disc, and what
+// of the media the state receipt carries.
+TEST_F(VeskarRuntimeEntry, ResultRouteFollowsMediaAndSemanticLevel) {
+    auto w = world();
+    w->party.x = 3;
+    w->tick_count = 77;
+    const auto complete = vk::just_complete_media();
+    auto partial = vk::just_complete_media();
+    partial->route_tiles[1] = 11;
+    const struct {
+        const char *name;
+        int media, semantic;
+        const VeskarV1StartupMediaReceipt *receipt;
+        const char *route;
+        int media_present, fallback_blocked;
+    } cases[] = {
+        {"semantic with media", 1, 1, complete.get(), "track02-semantic", 1, 0},
+        {"media only", 1, 0, complete.get(), "track02-media", 1, 1},
+        {"incomplete media", 1, 0, partial.get(), "fallback-room", 0, 0},
+        {"media not asked for", 0, 0, complete.get(), "fallback-room", 0, 0},
+        {"semantic, no receipt", 1, 1, nullptr, "track02-semantic", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskarV1RuntimeEntryResult r;
+        veskar_v1_startup_runtime_entry_capture_result(w.get(), c.media, c.semantic, c.receipt, &r);
+        EXPECT_EQ(r.captured, 1);
+        EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r.route), c.route);
+        EXPECT_EQ(r.media_present, c.media_present);
+        EXPECT_EQ(r.fallback_blocked, c.fallback_blocked);
+        EXPECT_EQ(r.media.atlas_hash, c.media_present ? 9u : 0u);
+        EXPECT_EQ(r.party_x, 3);
+        EXPECT_EQ(r.tick_count, 77u);
+    }
+    VeskarV1RuntimeEntryResult r;
+    veskar_v1_startup_runtime_entry_capture_result(w.get(), 1, 1, complete.get(), &r);
+    VeskarV1StartupFlow flow;
+    veskar_v1_startup_flow_init(&flow);
+    VeskarV1StartupStateReceipt state;
+    ASSERT_EQ(veskar_v1_startup_runtime_entry_state_receipt_from_result(&flow, &r, &state), 1);
+    EXPECT_EQ(state.media_present, 1);
+    EXPECT_EQ(state.route_offsets[4 * 2 + 3], 3003u);
+    EXPECT_EQ(veskar_v1_startup_state_receipt_has_complete_track02_bitmap_routes(&state), 1);
+}
+
+// The facts keep each name in a 16-character field with no room for an
+// ending zero: a full field must not be read past. The US ISO holds no
+// packed names, so the host's roster is the one used.
+TEST_F(VeskarRuntimeEntry, AFullRosterFieldIsReadAsSixteenCharacters) {
+    auto w = world();
+    VeskarV1StartupFlow flow = soul_room(w.get(), 1, {});
+    const std::vector<char> field(16, 'Q');  // exactly one field, no zero after it
+    VeskarV1RuntimeEntryResult r;
+    char message[256];
+    EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
+                  &flow, w.get(), bytes_of(d.us_stream), d.us_stream.size(),
+                  veskar_v1_track02_md5_for_variant(5), field.data(), 1, nullptr, &r, nullptr,
+                  nullptr, message, sizeof message),
+              0);
+    // No roster entry of the disc is called that: the hero's record cannot
+    // be refreshed and the forcefield refuses.
+    EXPECT_EQ(r.status, -8);
+    EXPECT_STREQ(message, "startup-flow forcefield failed: not-ready");
+}
+
+}  // namespace

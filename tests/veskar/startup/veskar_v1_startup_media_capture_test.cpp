@@ -1,0 +1,105 @@
+// Title D's start-up media capture: what it keeps of the synthetic disc,
+// that it is repeatable, and the complete-routes test on receipts built
+// around its thresholds.
+#include "veskar_v1_startup_media_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_disc_words.h"
+#include "veskar_startup_media_fixture.h"
+#include "veskar_track02_media.h"
+
+namespace vk = gktest::veskar;
+
+namespace {
+
+std::unique_ptr<VeskarV1StartupMediaReceipt> receipt() {
+    auto r = std::make_unique<VeskarV1StartupMediaReceipt>();
+    veskar_v1_startup_media_state_receipt_init(r.get());
+    return r;
+}
+
+TEST(VeskarStartupMediaCapture, WhatTheDiscGives) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(d.us_bin.data());
+    auto first = receipt(), second = receipt();
+    veskar_v1_startup_media_capture_track02_state_receipt(bytes, d.us_bin.size(), md5, first.get());
+    veskar_v1_startup_media_capture_track02_state_receipt(bytes, d.us_bin.size(), md5,
+                                                          second.get());
+    EXPECT_EQ(first->variant, 2);
+    EXPECT_STREQ(first->md5, md5);
+    EXPECT_EQ(first->ready, 1);
+    EXPECT_EQ(first->roster_status, 1);
+    ASSERT_EQ(first->roster_count, 8);
+    for (int k = 0; k < 8; ++k) EXPECT_STREQ(first->roster_names[k], vk::hero(k).name);
+    EXPECT_EQ(first->sample_status, 1);
+    EXPECT_EQ(first->atlas_built, 1);
+    EXPECT_NE(first->atlas_hash, 0u);
+    EXPECT_EQ(first->atlas_hash, second->atlas_hash);
+    EXPECT_EQ(first->sample_digest, second->sample_digest);
+    // Anchor 0 of the raw BIN, behind its sector's sync.
+    EXPECT_EQ(first->identity.ok, 1);
+    EXPECT_EQ(first->identity.anchor_offset, vk::kUsBinDescriptorAnchors[0]);
+    EXPECT_EQ(first->identity.check, first->identity.header_word ^ first->identity.last_word ^
+                                         ((uint32_t)first->identity.first_word << 16) ^
+                                         (uint32_t)first->identity.anchor_offset);
+    // Only the raw group of a raw image is filled.
+    EXPECT_EQ(first->iso_group.count, 0);
+
+    auto empty = receipt();
+    veskar_v1_startup_media_capture_track02_state_receipt(bytes, d.us_bin.size(), "", empty.get());
+    EXPECT_EQ(empty->roster_status, -1);
+    EXPECT_EQ(empty->marker_status, -1);
+    EXPECT_EQ(empty->ready, 0);
+}
+
+TEST(VeskarStartupMediaCapture, CompleteRoutesNeedEveryKindAboveEleven) {
+    const struct {
+        const char *name;
+        std::function<void(VeskarV1StartupMediaReceipt &)> change;
+        int complete;
+    } cases[] = {
+        {"just complete", [](VeskarV1StartupMediaReceipt &) {}, 1},
+        {"11 tiles of one kind",
+         [](VeskarV1StartupMediaReceipt &r) {
+             r.route_tiles[2] = 11;
+             r.route_widths[2] = 88;
+         },
+         0},
+        {"11 samples of one kind", [](VeskarV1StartupMediaReceipt &r) { r.kind_samples[3] = 11; },
+         0},
+        {"a route 95 pixels wide", [](VeskarV1StartupMediaReceipt &r) { r.route_widths[0] = 95; },
+         0},
+        {"the atlas lacks kind 8", [](VeskarV1StartupMediaReceipt &r) { r.atlas_kind_mask = 7; },
+         0},
+        {"47 samples", [](VeskarV1StartupMediaReceipt &r) { r.sample_count = 47; }, 0},
+        {"three complete routes",
+         [](VeskarV1StartupMediaReceipt &r) {
+             r.complete = {0xF, 3, 48};
+         },
+         0},
+        {"not ready", [](VeskarV1StartupMediaReceipt &r) { r.ready = 0; }, 0},
+        // Roster, prompt and font play no part.
+        {"no roster", [](VeskarV1StartupMediaReceipt &r) { r.roster_status = 0; }, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = vk::just_complete_media();
+        c.change(*r);
+        EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(r.get()),
+                  c.complete);
+    }
+    EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(nullptr), 0);
+}
+
+}  // namespace
