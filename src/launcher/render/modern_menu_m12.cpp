@@ -187,30 +187,6 @@ const char *code_of(int32_t language) {
     return code ? code : "EN";
 }
 
-// Every colour byte of the picture divided by three, alpha kept. At 1080p
-// the byte-by-byte loop was most of the message view's frame: here each
-// pixel is one word, two bytes to a 16-bit lane, and x / 3 is x * 171 >> 9
-// (exact for 0..255, and no lane overflows: 255 * 171 < 65536), which the
-// compiler turns into vector code.
-void divide_by_three(const M12Canvas &c) {
-    const size_t n = (size_t)c.width * (size_t)c.height;
-    // The alpha byte's place in a word, whatever the machine's byte order.
-    const uint8_t alpha_bytes[4] = {0, 0, 0, 0xFF};
-    uint32_t alpha;
-    std::memcpy(&alpha, alpha_bytes, sizeof alpha);
-    // A local pointer: a byte store through the canvas's own could change
-    // it as far as the compiler knows, which keeps the loop scalar.
-    uint8_t *const pixels = c.pixels;
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t w;
-        std::memcpy(&w, pixels + i * 4, sizeof w);
-        const uint32_t even = (((w & 0x00FF00FFu) * 171u) >> 9) & 0x007F007Fu;
-        const uint32_t odd = ((((w >> 8) & 0x00FF00FFu) * 171u) >> 9) & 0x007F007Fu;
-        const uint32_t out = ((even | (odd << 8)) & ~alpha) | (w & alpha);
-        std::memcpy(pixels + i * 4, &out, sizeof out);
-    }
-}
-
 // ------------------------------------------------------------ footer
 
 void draw_footer(const M12Canvas &c, const M12StartupMenu *menu, const char *hint) {
@@ -514,7 +490,7 @@ void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width,
         break;
     case M12_VIEW_SETTINGS: draw_settings_view(c, menu); break;
     case M12_VIEW_MESSAGE:
-        divide_by_three(c);
+        m12_divide_by_three(c);
         if (menu->message_card_art) {
             draw_message_with_art(c, menu);
         } else {
