@@ -30,7 +30,7 @@ bool fill(void *handle) {
 const DepsCryptoApi *deps_crypto(void) {
     static std::once_flag once;
     std::call_once(once, [] {
-        void *handle = dlopen(k_crypto_file, RTLD_NOW | RTLD_LOCAL);
+        void *handle = dlopen(k_crypto_file, RTLD_LAZY | RTLD_LOCAL);
         if (!handle) return;
         if (!fill(handle)) {
             dlclose(handle);

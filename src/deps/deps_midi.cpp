@@ -45,7 +45,7 @@ bool fluid_open() {
     static std::once_flag once;
     static bool opened = false;
     std::call_once(once, [] {
-        void *handle = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+        void *handle = dlopen("libfluidsynth.so.3", RTLD_LAZY | RTLD_LOCAL);
         if (!handle) return;
 #define DEPS_FLUID_LOOKUP(name)                                                    \
     g_fluid.name = reinterpret_cast<decltype(g_fluid.name)>(dlsym(handle, #name)); \

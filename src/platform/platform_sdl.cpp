@@ -42,7 +42,10 @@ thread_local char t_error[512];
 template <typename Table>
 bool open_library(const std::string &file, const char *what, Table *table, std::string *why,
                   bool (*fill)(void *, Table *, const char **)) {
-    void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Bound lazily, as a linked library is: binding every symbol of it and
+    // of the sixty-odd libraries it needs at once only adds to the first
+    // window's wait.
+    void *handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
         const char *reason = dlerror();
         *why = std::string(what) + " not available: " + (reason ? reason : file);
