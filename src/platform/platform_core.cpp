@@ -62,10 +62,15 @@ int defer_env(const char *name, const char *value, int overwrite) {
     return 1;
 }
 
-// The library counts the processors online the same way.
+// The processors online, counted once as the library counted them: the
+// count is asked for often (every scan sizes its workers by it), and each
+// count reads a file of the system.
 int online_cpus() {
-    const long n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 && n < 1000000 ? (int)n : 1;
+    static const int count = [] {
+        const long n = sysconf(_SC_NPROCESSORS_ONLN);
+        return n > 0 && n < 1000000 ? (int)n : 1;
+    }();
+    return count;
 }
 
 // The folder of /proc/self/exe with a trailing '/', as the library answers
