@@ -39,15 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 
-    for (GkPoCatalog &c : g_catalogs) {
-        c.count = 0;
-        c.loaded = 0;
-        c.domain[0] = '\0';
+    // Emptied in place rather than freed, so each run does not make the
+    // store afresh.
+    if (g_po_store) {
+        for (GkPoCatalog &c : *g_po_store) {
+            c.count = 0;
+            c.loaded = 0;
+            c.domain[0] = '\0';
+        }
     }
     g_active_domain = -1;
     const int32_t n = gk_po_load(path.c_str());
     if (n < 0 || n > GK_PO_MAX_ENTRIES) std::abort();
-    for (const GkPoCatalog &c : g_catalogs) {
+    for (const GkPoCatalog &c : *g_po_store) {  // made by the load that just succeeded
         for (int32_t i = 0; i < c.count; ++i) {
             const GkPoEntry &e = c.entries[i];
             if (!std::memchr(e.msgid, 0, sizeof e.msgid) || !std::memchr(e.msgstr, 0, sizeof e.msgstr)) {

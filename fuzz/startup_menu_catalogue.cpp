@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::fclose(f);
 
     // Each input is read afresh: the store never reloads on its own.
-    M12RuntimeCatalog &catalog = g_runtimeCatalogs[kFrench];
-    catalog.loaded = 0;
-    catalog.has_entries = 0;
-    catalog.count = 0;
+    m12_runtime_catalogs_clear();
     (void)m12_translate_for_locale(kFrench, "STARTING");
+    // The file is there, so its catalogue was made.
+    if (!g_runtimeCatalogs[kFrench]) std::abort();
+    const M12RuntimeCatalog &catalog = *g_runtimeCatalogs[kFrench];
     if (!catalog.loaded || catalog.count < 0 || catalog.count > M12_RUNTIME_CATALOG_ENTRIES) std::abort();
     if (catalog.has_entries != (catalog.count > 0 ? 1 : 0)) std::abort();
     for (int32_t i = 0; i < catalog.count; ++i) {

@@ -12,7 +12,10 @@ enum : uint32_t {
     PLAT_INIT_EVENTS = 0x00004000u,
 };
 
-// Returns 1 on success, 0 on failure (PLAT_GetError tells why).
+// Returns 1 on success, 0 on failure (PLAT_GetError tells why). The media
+// library is opened by the first call that needs it, not at the program's
+// start; where it cannot be opened, PLAT_Init fails with an error that says
+// the library is not available and why.
 int PLAT_Init(uint32_t flags);
 int PLAT_InitSubSystem(uint32_t flags);
 void PLAT_QuitSubSystem(uint32_t flags);
@@ -62,3 +65,9 @@ void PLAT_GetCpuFacts(PLAT_CpuFacts *out);
 // facts above ask the processor for its cache line on every call, which a
 // virtual machine answers slowly.
 int PLAT_GetNumLogicalCPUCores(void);
+
+// For tests: the files the media and font libraries are opened from (null:
+// the usual ones). The tables already loaded are forgotten, so the next call
+// that needs a library opens it again from the new name; only for a test
+// that holds no window, renderer, font, gamepad or audio stream.
+void PLAT_SetLibraryFilesForTesting(const char *media, const char *font);

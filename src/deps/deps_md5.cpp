@@ -1,14 +1,16 @@
 #include "deps_md5.h"
 
-#include <openssl/evp.h>
+#include "deps_crypto.h"
 
 int deps_md5_begin(DepsMd5 *m) {
     if (!m) return 0;
     m->impl = nullptr;
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    const DepsCryptoApi *api = deps_crypto();
+    if (!api) return 0;
+    EVP_MD_CTX *ctx = api->EVP_MD_CTX_new();
     if (!ctx) return 0;
-    if (EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) != 1) {
-        EVP_MD_CTX_free(ctx);
+    if (api->EVP_DigestInit_ex(ctx, api->EVP_md5(), nullptr) != 1) {
+        api->EVP_MD_CTX_free(ctx);
         return 0;
     }
     m->impl = ctx;
@@ -17,18 +19,22 @@ int deps_md5_begin(DepsMd5 *m) {
 
 int deps_md5_update(DepsMd5 *m, const void *data, size_t len) {
     if (!m || !m->impl) return 0;
+    // A started state means the library was opened.
+    const DepsCryptoApi *api = deps_crypto();
     if (len == 0) return 1;
     if (!data) return 0;
-    return EVP_DigestUpdate(static_cast<EVP_MD_CTX *>(m->impl), data, len) == 1 ? 1 : 0;
+    return api->EVP_DigestUpdate(static_cast<EVP_MD_CTX *>(m->impl), data, len) == 1 ? 1 : 0;
 }
 
 int deps_md5_finish(DepsMd5 *m, uint8_t digest[16]) {
     if (!m || !m->impl) return 0;
+    // A started state means the library was opened.
+    const DepsCryptoApi *api = deps_crypto();
     EVP_MD_CTX *ctx = static_cast<EVP_MD_CTX *>(m->impl);
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    int ok = EVP_DigestFinal_ex(ctx, md, &n) == 1 && n == 16;
-    EVP_MD_CTX_free(ctx);
+    int ok = api->EVP_DigestFinal_ex(ctx, md, &n) == 1 && n == 16;
+    api->EVP_MD_CTX_free(ctx);
     m->impl = nullptr;
     if (!ok || !digest) return 0;
     for (int i = 0; i < 16; ++i) digest[i] = md[i];
@@ -37,7 +43,9 @@ int deps_md5_finish(DepsMd5 *m, uint8_t digest[16]) {
 
 void deps_md5_discard(DepsMd5 *m) {
     if (!m || !m->impl) return;
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX *>(m->impl));
+    // A started state means the library was opened.
+    const DepsCryptoApi *api = deps_crypto();
+    api->EVP_MD_CTX_free(static_cast<EVP_MD_CTX *>(m->impl));
     m->impl = nullptr;
 }
 

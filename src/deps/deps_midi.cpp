@@ -3,8 +3,11 @@
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <initializer_list>
+#include <mutex>
 
 struct DepsMidiSynth {
     fluid_settings_t *settings;
@@ -16,20 +19,63 @@ namespace {
 // Quiet the library's own messages: failures are answered by results.
 void quiet_log(int, const char *, void *) {}
 
+// The synthesiser library is opened when a synthesiser is first wanted, not
+// linked: it pulls in the media library and some sixty others, which every
+// program using this area would map at its start otherwise.
+// clang-format off
+#define DEPS_FLUID_FUNCTIONS(X)                                                                    \
+    X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum) X(new_fluid_synth)     \
+    X(delete_fluid_synth) X(fluid_set_log_function) X(fluid_synth_sfload) X(fluid_synth_noteon)    \
+    X(fluid_synth_noteoff) X(fluid_synth_key_pressure) X(fluid_synth_cc)                           \
+    X(fluid_synth_program_change) X(fluid_synth_channel_pressure) X(fluid_synth_pitch_bend)        \
+    X(fluid_synth_write_s16)
+// clang-format on
+
+struct FluidApi {
+#define DEPS_FLUID_MEMBER(name) decltype(&::name) name;
+    DEPS_FLUID_FUNCTIONS(DEPS_FLUID_MEMBER)
+#undef DEPS_FLUID_MEMBER
+};
+
+FluidApi g_fluid;
+
+// The soname of the library's 2.2 series and later; a package of the
+// program depends on the package that holds it.
+bool fluid_open() {
+    static std::once_flag once;
+    static bool opened = false;
+    std::call_once(once, [] {
+        void *handle = dlopen("libfluidsynth.so.3", RTLD_LAZY | RTLD_LOCAL);
+        if (!handle) return;
+#define DEPS_FLUID_LOOKUP(name)                                                    \
+    g_fluid.name = reinterpret_cast<decltype(g_fluid.name)>(dlsym(handle, #name)); \
+    if (!g_fluid.name) {                                                           \
+        dlclose(handle);                                                           \
+        return;                                                                    \
+    }
+        DEPS_FLUID_FUNCTIONS(DEPS_FLUID_LOOKUP)
+#undef DEPS_FLUID_LOOKUP
+        // Kept open: synthesisers may live until the process ends.
+        opened = true;
+    });
+    return opened;
+}
+
 }  // namespace
 
 DepsMidiSynth *deps_midi_synth_open(const char *soundfont_path, int rate) {
     if (!soundfont_path || !*soundfont_path || rate < 8000) return nullptr;
+    if (!fluid_open()) return nullptr;
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, quiet_log, nullptr);
+        g_fluid.fluid_set_log_function(level, quiet_log, nullptr);
     DepsMidiSynth *s = (DepsMidiSynth *)std::calloc(1, sizeof *s);
     if (!s) return nullptr;
-    s->settings = new_fluid_settings();
+    s->settings = g_fluid.new_fluid_settings();
     if (s->settings) {
-        fluid_settings_setnum(s->settings, "synth.sample-rate", (double)rate);
-        s->synth = new_fluid_synth(s->settings);
+        g_fluid.fluid_settings_setnum(s->settings, "synth.sample-rate", (double)rate);
+        s->synth = g_fluid.new_fluid_synth(s->settings);
     }
-    if (!s->synth || fluid_synth_sfload(s->synth, soundfont_path, 1) == FLUID_FAILED) {
+    if (!s->synth || g_fluid.fluid_synth_sfload(s->synth, soundfont_path, 1) == FLUID_FAILED) {
         deps_midi_synth_close(s);
         return nullptr;
     }
@@ -42,13 +88,16 @@ int deps_midi_synth_send(DepsMidiSynth *s, const uint8_t *b, int count) {
     const int d1 = b[1] & 0x7F, d2 = count > 2 ? (b[2] & 0x7F) : 0;
     int r = FLUID_FAILED;
     switch (b[0] & 0xF0) {
-    case 0x80: r = fluid_synth_noteoff(s->synth, ch, d1); break;
-    case 0x90: r = d2 ? fluid_synth_noteon(s->synth, ch, d1, d2) : fluid_synth_noteoff(s->synth, ch, d1); break;
-    case 0xA0: r = fluid_synth_key_pressure(s->synth, ch, d1, d2); break;
-    case 0xB0: r = fluid_synth_cc(s->synth, ch, d1, d2); break;
-    case 0xC0: r = fluid_synth_program_change(s->synth, ch, d1); break;
-    case 0xD0: r = fluid_synth_channel_pressure(s->synth, ch, d1); break;
-    case 0xE0: r = fluid_synth_pitch_bend(s->synth, ch, d1 | (d2 << 7)); break;
+    case 0x80: r = g_fluid.fluid_synth_noteoff(s->synth, ch, d1); break;
+    case 0x90:
+        r = d2 ? g_fluid.fluid_synth_noteon(s->synth, ch, d1, d2)
+               : g_fluid.fluid_synth_noteoff(s->synth, ch, d1);
+        break;
+    case 0xA0: r = g_fluid.fluid_synth_key_pressure(s->synth, ch, d1, d2); break;
+    case 0xB0: r = g_fluid.fluid_synth_cc(s->synth, ch, d1, d2); break;
+    case 0xC0: r = g_fluid.fluid_synth_program_change(s->synth, ch, d1); break;
+    case 0xD0: r = g_fluid.fluid_synth_channel_pressure(s->synth, ch, d1); break;
+    case 0xE0: r = g_fluid.fluid_synth_pitch_bend(s->synth, ch, d1 | (d2 << 7)); break;
     default: return 0;
     }
     // A note-off for a key not sounding is no failure of the output.
@@ -57,13 +106,13 @@ int deps_midi_synth_send(DepsMidiSynth *s, const uint8_t *b, int count) {
 
 int deps_midi_synth_render(DepsMidiSynth *s, int16_t *stereo, int frames) {
     if (!s || !stereo || frames <= 0) return 0;
-    return fluid_synth_write_s16(s->synth, frames, stereo, 0, 2, stereo, 1, 2) == FLUID_OK;
+    return g_fluid.fluid_synth_write_s16(s->synth, frames, stereo, 0, 2, stereo, 1, 2) == FLUID_OK;
 }
 
 void deps_midi_synth_close(DepsMidiSynth *s) {
     if (!s) return;
-    if (s->synth) delete_fluid_synth(s->synth);
-    if (s->settings) delete_fluid_settings(s->settings);
+    if (s->synth) g_fluid.delete_fluid_synth(s->synth);
+    if (s->settings) g_fluid.delete_fluid_settings(s->settings);
     std::free(s);
 }
 

@@ -1,14 +1,16 @@
 #include "deps_sha256.h"
 
-#include <openssl/evp.h>
+#include "deps_crypto.h"
 
 int deps_sha256_begin(DepsSha256 *s) {
     if (!s) return 0;
     s->impl = nullptr;
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
+    const DepsCryptoApi *api = deps_crypto();
+    if (!api) return 0;
+    EVP_MD_CTX *ctx = api->EVP_MD_CTX_new();
     if (!ctx) return 0;
-    if (EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(ctx);
+    if (api->EVP_DigestInit_ex(ctx, api->EVP_sha256(), nullptr) != 1) {
+        api->EVP_MD_CTX_free(ctx);
         return 0;
     }
     s->impl = ctx;
@@ -17,18 +19,22 @@ int deps_sha256_begin(DepsSha256 *s) {
 
 int deps_sha256_update(DepsSha256 *s, const void *data, size_t len) {
     if (!s || !s->impl) return 0;
+    // A started state means the library was opened.
+    const DepsCryptoApi *api = deps_crypto();
     if (len == 0) return 1;
     if (!data) return 0;
-    return EVP_DigestUpdate(static_cast<EVP_MD_CTX *>(s->impl), data, len) == 1 ? 1 : 0;
+    return api->EVP_DigestUpdate(static_cast<EVP_MD_CTX *>(s->impl), data, len) == 1 ? 1 : 0;
 }
 
 int deps_sha256_finish(DepsSha256 *s, uint8_t digest[32]) {
     if (!s || !s->impl) return 0;
+    // A started state means the library was opened.
+    const DepsCryptoApi *api = deps_crypto();
     EVP_MD_CTX *ctx = static_cast<EVP_MD_CTX *>(s->impl);
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    const int ok = EVP_DigestFinal_ex(ctx, md, &n) == 1 && n == 32;
-    EVP_MD_CTX_free(ctx);
+    const int ok = api->EVP_DigestFinal_ex(ctx, md, &n) == 1 && n == 32;
+    api->EVP_MD_CTX_free(ctx);
     s->impl = nullptr;
     if (!ok || !digest) return 0;
     for (int i = 0; i < 32; ++i) digest[i] = md[i];
@@ -37,7 +43,9 @@ int deps_sha256_finish(DepsSha256 *s, uint8_t digest[32]) {
 
 void deps_sha256_discard(DepsSha256 *s) {
     if (!s || !s->impl) return;
-    EVP_MD_CTX_free(static_cast<EVP_MD_CTX *>(s->impl));
+    // A started state means the library was opened.
+    const DepsCryptoApi *api = deps_crypto();
+    api->EVP_MD_CTX_free(static_cast<EVP_MD_CTX *>(s->impl));
     s->impl = nullptr;
 }
 

@@ -1,10 +1,11 @@
 #include "platform_audio.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
+#include "platform_sdl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -101,7 +102,7 @@ void queue_clear(PLAT_AudioStream *s) {
 void fill_stream(PLAT_AudioStream *s, int need) {
     bool asked = false;
     for (int round = 0; round < 64; ++round) {
-        const int avail = SDL_AudioStreamAvailable(s->convert);
+        const int avail = plat_sdl->SDL_AudioStreamAvailable(s->convert);
         if (avail < 0 || avail >= need) return;
         const int64_t missing_frames = (need - avail + k_out_frame_bytes - 1) / k_out_frame_bytes;
         const int64_t in_frames =
@@ -116,7 +117,7 @@ void fill_stream(PLAT_AudioStream *s, int need) {
         const size_t have = queued_bytes(s);
         if (have == 0) {
             if (!s->tail_flushed) {
-                SDL_AudioStreamFlush(s->convert);
+                plat_sdl->SDL_AudioStreamFlush(s->convert);
                 s->tail_flushed = true;
                 continue;
             }
@@ -125,7 +126,9 @@ void fill_stream(PLAT_AudioStream *s, int need) {
         size_t move = std::min(have, (size_t)want);
         move -= move % (size_t)s->frame_bytes;
         if (move == 0) return;
-        if (SDL_AudioStreamPut(s->convert, s->queue.data() + s->queue_head, (int)move) != 0) return;
+        if (plat_sdl->SDL_AudioStreamPut(s->convert, s->queue.data() + s->queue_head, (int)move) !=
+            0)
+            return;
         queue_consume(s, move);
     }
 }
@@ -140,11 +143,11 @@ void SDLCALL mix_output(void *userdata, Uint8 *out, int len) {
         for (PLAT_AudioStream *s : s_streams) {
             if (s->paused) continue;
             fill_stream(s, block);
-            const int avail = SDL_AudioStreamAvailable(s->convert);
+            const int avail = plat_sdl->SDL_AudioStreamAvailable(s->convert);
             int take = std::min(avail, block);
             take -= take % k_out_frame_bytes;
             if (take <= 0) continue;
-            const int got = SDL_AudioStreamGet(s->convert, s_scratch.data(), take);
+            const int got = plat_sdl->SDL_AudioStreamGet(s->convert, s_scratch.data(), take);
             if (got <= 0) continue;
             PLAT_MixAudio(out + done, s_scratch.data(), PLAT_AUDIO_F32LE,
                           (uint32_t)(got - got % (int)sizeof(float)), s->gain);
@@ -165,7 +168,7 @@ void quiet_printer(const char *, int, const char *, int, const char *, ...) {}
 class QuietSoundLibrary {
 public:
     QuietSoundLibrary() {
-        const char *driver = SDL_GetCurrentAudioDriver();
+        const char *driver = plat_sdl->SDL_GetCurrentAudioDriver();
         if (!driver || std::strcmp(driver, "alsa") != 0) return;
         handle_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
         if (!handle_) return;
@@ -187,17 +190,17 @@ private:
 SDL_AudioDeviceID open_output_on(const char *name) {
     QuietSoundLibrary quiet;
     SDL_AudioSpec want;
-    SDL_zero(want);
+    std::memset(&want, 0, sizeof want);
     want.freq = PLAT_AUDIO_OUTPUT_FREQ;
     want.format = AUDIO_F32SYS;
     want.channels = PLAT_AUDIO_OUTPUT_CHANNELS;
     want.samples = PLAT_AUDIO_OUTPUT_FRAMES;
     want.callback = mix_output;
     SDL_AudioSpec have;
-    SDL_zero(have);
+    std::memset(&have, 0, sizeof have);
     // No changes allowed: SDL converts to whatever the hardware takes, and
     // the mixer can rely on its own format.
-    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+    const SDL_AudioDeviceID dev = plat_sdl->SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     if (dev != 0) s_output_bytes = (int)have.size;
     return dev;
 }
@@ -209,27 +212,27 @@ SDL_AudioDeviceID open_output(PLAT_AudioDeviceID devid) {
     const char *name = nullptr;
     if (devid != PLAT_AUDIO_DEVICE_DEFAULT_PLAYBACK) {
         const int index = index_for_physical_id(devid);
-        if (index < 0 || index >= SDL_GetNumAudioDevices(0)) {
-            SDL_SetError("unknown playback device %u", (unsigned)devid);
+        if (index < 0 || index >= plat_sdl->SDL_GetNumAudioDevices(0)) {
+            plat_set_error("unknown playback device %u", (unsigned)devid);
             return 0;
         }
-        name = SDL_GetAudioDeviceName(index, 0);
+        name = plat_sdl->SDL_GetAudioDeviceName(index, 0);
         if (!name) return 0;
     }
     SDL_AudioDeviceID dev = open_output_on(name);
     if (dev != 0) return dev;
-    const char *driver = SDL_GetCurrentAudioDriver();
+    const char *driver = plat_sdl->SDL_GetCurrentAudioDriver();
     if (driver && std::strcmp(driver, "dummy") == 0) return 0;
     char first_error[256];
-    SDL_strlcpy(first_error, SDL_GetError(), sizeof first_error);
-    SDL_AudioQuit();
-    if (SDL_AudioInit("dummy") == 0) {
+    std::snprintf(first_error, sizeof first_error, "%s", plat_sdl->SDL_GetError());
+    plat_sdl->SDL_AudioQuit();
+    if (plat_sdl->SDL_AudioInit("dummy") == 0) {
         dev = open_output_on(nullptr);
         if (dev != 0) return dev;
     } else {
-        SDL_AudioInit(nullptr);
+        plat_sdl->SDL_AudioInit(nullptr);
     }
-    SDL_SetError("%s", first_error);
+    plat_set_error("%s", first_error);
     return 0;
 }
 
@@ -246,20 +249,22 @@ int PLAT_AudioFormatBytes(PLAT_AudioFormat format) {
     }
 }
 
-const char *PLAT_GetCurrentAudioDriver(void) { return SDL_GetCurrentAudioDriver(); }
+const char *PLAT_GetCurrentAudioDriver(void) {
+    return plat_sdl_loaded() ? plat_sdl->SDL_GetCurrentAudioDriver() : nullptr;
+}
 
 PLAT_AudioDeviceID *PLAT_GetAudioPlaybackDevices(int *count) {
     if (count) *count = 0;
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        SDL_SetError("audio is not started");
+    if (!plat_sdl_was_init(SDL_INIT_AUDIO)) {
+        plat_set_error("audio is not started");
         return nullptr;
     }
-    const int n = SDL_GetNumAudioDevices(0);
+    const int n = plat_sdl->SDL_GetNumAudioDevices(0);
     if (n < 0) return nullptr;
-    PLAT_AudioDeviceID *ids =
-        static_cast<PLAT_AudioDeviceID *>(SDL_calloc((size_t)n + 1, sizeof(PLAT_AudioDeviceID)));
+    PLAT_AudioDeviceID *ids = static_cast<PLAT_AudioDeviceID *>(
+        plat_sdl->SDL_calloc((size_t)n + 1, sizeof(PLAT_AudioDeviceID)));
     if (!ids) {
-        SDL_OutOfMemory();
+        plat_set_error("out of memory");
         return nullptr;
     }
     for (int i = 0; i < n; ++i) ids[i] = physical_id_for_index(i);
@@ -269,29 +274,28 @@ PLAT_AudioDeviceID *PLAT_GetAudioPlaybackDevices(int *count) {
 
 const char *PLAT_GetAudioDeviceName(PLAT_AudioDeviceID devid) {
     const int index = index_for_physical_id(devid);
-    if (index < 0 || !SDL_WasInit(SDL_INIT_AUDIO)) return nullptr;
-    return SDL_GetAudioDeviceName(index, 0);
+    if (index < 0 || !plat_sdl_was_init(SDL_INIT_AUDIO)) return nullptr;
+    return plat_sdl->SDL_GetAudioDeviceName(index, 0);
 }
 
 PLAT_AudioStream *PLAT_OpenAudioDeviceStream(PLAT_AudioDeviceID devid, const PLAT_AudioSpec *spec,
                                              PLAT_AudioStreamCallback callback, void *userdata) {
     if (!spec_valid(spec)) {
-        SDL_SetError("unsupported audio stream format");
+        plat_set_error("unsupported audio stream format");
         return nullptr;
     }
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        SDL_SetError("audio is not started");
+    if (!plat_sdl_was_init(SDL_INIT_AUDIO)) {
+        plat_set_error("audio is not started");
         return nullptr;
     }
-    SDL_AudioStream *convert = SDL_NewAudioStream((SDL_AudioFormat)spec->format, (Uint8)spec->channels,
-                                                  spec->freq, AUDIO_F32SYS,
-                                                  (Uint8)PLAT_AUDIO_OUTPUT_CHANNELS,
-                                                  PLAT_AUDIO_OUTPUT_FREQ);
+    SDL_AudioStream *convert = plat_sdl->SDL_NewAudioStream(
+        (SDL_AudioFormat)spec->format, (Uint8)spec->channels, spec->freq, AUDIO_F32SYS,
+        (Uint8)PLAT_AUDIO_OUTPUT_CHANNELS, PLAT_AUDIO_OUTPUT_FREQ);
     if (!convert) return nullptr;
     PLAT_AudioStream *stream = new (std::nothrow) PLAT_AudioStream{};
     if (!stream) {
-        SDL_FreeAudioStream(convert);
-        SDL_OutOfMemory();
+        plat_sdl->SDL_FreeAudioStream(convert);
+        plat_set_error("out of memory");
         return nullptr;
     }
     stream->spec = *spec;
@@ -310,14 +314,15 @@ PLAT_AudioStream *PLAT_OpenAudioDeviceStream(PLAT_AudioDeviceID devid, const PLA
         std::unique_lock<std::recursive_mutex> guard(s_lock);
         // An output closed underneath (audio was shut down while streams
         // were still open) is opened afresh; the old streams join it.
-        if (s_output != 0 && SDL_GetAudioDeviceStatus(s_output) == SDL_AUDIO_STOPPED) s_output = 0;
+        if (s_output != 0 && plat_sdl->SDL_GetAudioDeviceStatus(s_output) == SDL_AUDIO_STOPPED)
+            s_output = 0;
         if (s_output == 0) {
             // SDL opens its device paused, so nothing runs the mixer until
             // the stream is registered below.
             guard.unlock();
             opened = open_output(devid);
             if (opened == 0) {
-                SDL_FreeAudioStream(convert);
+                plat_sdl->SDL_FreeAudioStream(convert);
                 delete stream;
                 return nullptr;
             }
@@ -329,7 +334,7 @@ PLAT_AudioStream *PLAT_OpenAudioDeviceStream(PLAT_AudioDeviceID devid, const PLA
             } else {
                 // Another thread got there first: keep its output.
                 guard.unlock();
-                SDL_CloseAudioDevice(opened);
+                plat_sdl->SDL_CloseAudioDevice(opened);
                 guard.lock();
             }
         }
@@ -338,7 +343,7 @@ PLAT_AudioStream *PLAT_OpenAudioDeviceStream(PLAT_AudioDeviceID devid, const PLA
         if (s_next_logical == PLAT_AUDIO_DEVICE_DEFAULT_PLAYBACK) s_next_logical = 1;
         s_streams.push_back(stream);
     }
-    if (start_output) SDL_PauseAudioDevice(s_output, 0);
+    if (start_output) plat_sdl->SDL_PauseAudioDevice(s_output, 0);
     return stream;
 }
 
@@ -355,8 +360,8 @@ void PLAT_DestroyAudioStream(PLAT_AudioStream *stream) {
         }
     }
     // Closing waits for the audio thread, which may be waiting for the lock.
-    if (close != 0) SDL_CloseAudioDevice(close);
-    SDL_FreeAudioStream(stream->convert);
+    if (close != 0) plat_sdl->SDL_CloseAudioDevice(close);
+    plat_sdl->SDL_FreeAudioStream(stream->convert);
     delete stream;
 }
 
@@ -378,7 +383,7 @@ int PLAT_PauseAudioDevice(PLAT_AudioDeviceID devid) {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     PLAT_AudioStream *s = find_logical(devid);
     if (!s) {
-        SDL_SetError("not an open logical audio device");
+        plat_set_error("not an open logical audio device");
         return 0;
     }
     s->paused = true;
@@ -389,7 +394,7 @@ int PLAT_ResumeAudioDevice(PLAT_AudioDeviceID devid) {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     PLAT_AudioStream *s = find_logical(devid);
     if (!s) {
-        SDL_SetError("not an open logical audio device");
+        plat_set_error("not an open logical audio device");
         return 0;
     }
     s->paused = false;
@@ -406,11 +411,11 @@ int PLAT_PutAudioStreamData(PLAT_AudioStream *stream, const void *buf, int len) 
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     PLAT_AudioStream *s = find_stream(stream);
     if (!s || len < 0 || (len > 0 && !buf)) {
-        SDL_SetError("bad audio stream data");
+        plat_set_error("bad audio stream data");
         return 0;
     }
     if (len % s->frame_bytes != 0) {
-        SDL_SetError("audio data is not a whole number of frames");
+        plat_set_error("audio data is not a whole number of frames");
         return 0;
     }
     if (len == 0) return 1;
@@ -418,7 +423,7 @@ int PLAT_PutAudioStreamData(PLAT_AudioStream *stream, const void *buf, int len) 
     try {
         s->queue.insert(s->queue.end(), bytes, bytes + len);
     } catch (...) {
-        SDL_OutOfMemory();
+        plat_set_error("out of memory");
         return 0;
     }
     s->tail_flushed = false;
@@ -437,7 +442,7 @@ int PLAT_GetAudioStreamAvailable(PLAT_AudioStream *stream) {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     PLAT_AudioStream *s = find_stream(stream);
     if (!s) return -1;
-    return SDL_AudioStreamAvailable(s->convert);
+    return plat_sdl->SDL_AudioStreamAvailable(s->convert);
 }
 
 int PLAT_FlushAudioStream(PLAT_AudioStream *stream) {
@@ -449,10 +454,12 @@ int PLAT_FlushAudioStream(PLAT_AudioStream *stream) {
         size_t move = std::min(queued_bytes(s), (size_t)(1u << 24));
         move -= move % (size_t)s->frame_bytes;
         if (move == 0) break;
-        if (SDL_AudioStreamPut(s->convert, s->queue.data() + s->queue_head, (int)move) != 0) return 0;
+        if (plat_sdl->SDL_AudioStreamPut(s->convert, s->queue.data() + s->queue_head, (int)move) !=
+            0)
+            return 0;
         queue_consume(s, move);
     }
-    if (SDL_AudioStreamFlush(s->convert) != 0) return 0;
+    if (plat_sdl->SDL_AudioStreamFlush(s->convert) != 0) return 0;
     s->tail_flushed = true;
     return 1;
 }
@@ -462,7 +469,7 @@ int PLAT_ClearAudioStream(PLAT_AudioStream *stream) {
     PLAT_AudioStream *s = find_stream(stream);
     if (!s) return 0;
     queue_clear(s);
-    SDL_AudioStreamClear(s->convert);
+    plat_sdl->SDL_AudioStreamClear(s->convert);
     s->tail_flushed = true;
     return 1;
 }
@@ -471,7 +478,7 @@ int PLAT_SetAudioStreamGain(PLAT_AudioStream *stream, float gain) {
     std::lock_guard<std::recursive_mutex> guard(s_lock);
     PLAT_AudioStream *s = find_stream(stream);
     if (!s || !std::isfinite(gain) || gain < 0.0f) {
-        SDL_SetError("bad audio stream gain");
+        plat_set_error("bad audio stream gain");
         return 0;
     }
     s->gain = gain;

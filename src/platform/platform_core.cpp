@@ -1,6 +1,6 @@
 #include "platform_core.h"
 
-#include <SDL.h>
+#include "platform_sdl.h"
 
 #include <chrono>
 #include <deque>
@@ -9,6 +9,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <limits.h>
+#include <unistd.h>
 
 #include "platform_dialog.h"
 #include "platform_private.h"
@@ -59,6 +62,30 @@ int defer_env(const char *name, const char *value, int overwrite) {
     return 1;
 }
 
+// The processors online, counted once as the library counted them: the
+// count is asked for often (every scan sizes its workers by it), and each
+// count reads a file of the system.
+int online_cpus() {
+    static const int count = [] {
+        const long n = sysconf(_SC_NPROCESSORS_ONLN);
+        return n > 0 && n < 1000000 ? (int)n : 1;
+    }();
+    return count;
+}
+
+// The folder of /proc/self/exe with a trailing '/', as the library answers
+// on this system; malloc'd, or null.
+char *executable_folder() {
+    char path[PATH_MAX + 2];
+    const ssize_t n = readlink("/proc/self/exe", path, PATH_MAX);
+    if (n <= 0) return nullptr;
+    path[n] = '\0';
+    char *slash = std::strrchr(path, '/');
+    if (!slash) return nullptr;
+    slash[1] = '\0';
+    return strdup(path);
+}
+
 uint32_t plat_to_sdl_flags(uint32_t flags) {
     uint32_t out = 0;
     if (flags & PLAT_INIT_AUDIO) out |= SDL_INIT_AUDIO;
@@ -71,19 +98,21 @@ uint32_t plat_to_sdl_flags(uint32_t flags) {
 }  // namespace
 
 int PLAT_Init(uint32_t flags) {
-    return SDL_Init(plat_to_sdl_flags(flags)) == 0 ? 1 : 0;
+    if (!plat_sdl_load()) return 0;
+    return plat_sdl->SDL_Init(plat_to_sdl_flags(flags)) == 0 ? 1 : 0;
 }
 
 int PLAT_InitSubSystem(uint32_t flags) {
-    return SDL_InitSubSystem(plat_to_sdl_flags(flags)) == 0 ? 1 : 0;
+    if (!plat_sdl_load()) return 0;
+    return plat_sdl->SDL_InitSubSystem(plat_to_sdl_flags(flags)) == 0 ? 1 : 0;
 }
 
 void PLAT_QuitSubSystem(uint32_t flags) {
-    SDL_QuitSubSystem(plat_to_sdl_flags(flags));
+    if (plat_sdl_loaded()) plat_sdl->SDL_QuitSubSystem(plat_to_sdl_flags(flags));
 }
 
 uint32_t PLAT_WasInit(uint32_t flags) {
-    uint32_t sdl = SDL_WasInit(plat_to_sdl_flags(flags));
+    uint32_t sdl = plat_sdl_was_init(plat_to_sdl_flags(flags));
     uint32_t out = 0;
     if (sdl & SDL_INIT_AUDIO) out |= PLAT_INIT_AUDIO;
     if (sdl & SDL_INIT_VIDEO) out |= PLAT_INIT_VIDEO;
@@ -95,15 +124,13 @@ uint32_t PLAT_WasInit(uint32_t flags) {
 void PLAT_Quit(void) {
     // A dialog program still open would outlive the window it belongs to.
     PLAT_CloseFileDialogs();
-    SDL_Quit();
-    if (s_base_path) {
-        SDL_free(s_base_path);
-        s_base_path = nullptr;
-    }
+    if (plat_sdl_loaded()) plat_sdl->SDL_Quit();
+    std::free(s_base_path);
+    s_base_path = nullptr;
     s_base_path_tried = false;
 }
 
-const char *PLAT_GetError(void) { return SDL_GetError(); }
+const char *PLAT_GetError(void) { return plat_get_error(); }
 
 uint64_t PLAT_GetTicksNS(void) {
     auto d = std::chrono::steady_clock::now() - s_epoch;
@@ -112,8 +139,10 @@ uint64_t PLAT_GetTicksNS(void) {
 
 uint64_t PLAT_GetTicks(void) { return PLAT_GetTicksNS() / 1000000u; }
 
-uint64_t PLAT_GetPerformanceCounter(void) { return SDL_GetPerformanceCounter(); }
-uint64_t PLAT_GetPerformanceFrequency(void) { return SDL_GetPerformanceFrequency(); }
+// The same monotonic nanoseconds the library's counter reads on this
+// system, without opening the library for a clock.
+uint64_t PLAT_GetPerformanceCounter(void) { return PLAT_GetTicksNS(); }
+uint64_t PLAT_GetPerformanceFrequency(void) { return 1000000000u; }
 
 void PLAT_Delay(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -165,37 +194,43 @@ int PLAT_unsetenv(const char *name) {
     return ::unsetenv(name) == 0 ? 1 : 0;
 }
 
-int PLAT_SetHint(const char *name, const char *value) {
-    return SDL_SetHint(name, value) == SDL_TRUE ? 1 : 0;
-}
+int PLAT_SetHint(const char *name, const char *value) { return plat_sdl_set_hint(name, value); }
 
 const char *PLAT_GetBasePath(void) {
     if (!s_base_path_tried) {
         s_base_path_tried = true;
-        s_base_path = SDL_GetBasePath();
+        s_base_path = executable_folder();
     }
     return s_base_path;
 }
 
-const char *PLAT_GetCurrentVideoDriver(void) { return SDL_GetCurrentVideoDriver(); }
+const char *PLAT_GetCurrentVideoDriver(void) {
+    return plat_sdl_loaded() ? plat_sdl->SDL_GetCurrentVideoDriver() : nullptr;
+}
 
 int PLAT_GetNumLogicalCPUCores(void) {
-    const int n = SDL_GetCPUCount();
+    const int n = online_cpus();
     return n > 0 ? n : 1;
 }
 
 void PLAT_GetCpuFacts(PLAT_CpuFacts *out) {
     if (!out) return;
-    const char *platform = SDL_GetPlatform();
+    *out = PLAT_CpuFacts{};
+    out->logical_cpus = online_cpus();
+    if (!plat_sdl_load()) {
+        // The processor's features are the library's to tell.
+        out->platform = "unknown";
+        return;
+    }
+    const char *platform = plat_sdl->SDL_GetPlatform();
     out->platform = (platform && platform[0]) ? platform : "unknown";
-    out->logical_cpus = SDL_GetCPUCount();
-    out->ram_mib = SDL_GetSystemRAM();
-    out->cache_line_bytes = SDL_GetCPUCacheLineSize();
-    out->sse2 = SDL_HasSSE2() ? 1 : 0;
-    out->sse3 = SDL_HasSSE3() ? 1 : 0;
-    out->sse41 = SDL_HasSSE41() ? 1 : 0;
-    out->avx = SDL_HasAVX() ? 1 : 0;
-    out->avx2 = SDL_HasAVX2() ? 1 : 0;
-    out->avx512f = SDL_HasAVX512F() ? 1 : 0;
-    out->neon = SDL_HasNEON() ? 1 : 0;
+    out->ram_mib = plat_sdl->SDL_GetSystemRAM();
+    out->cache_line_bytes = plat_sdl->SDL_GetCPUCacheLineSize();
+    out->sse2 = plat_sdl->SDL_HasSSE2() ? 1 : 0;
+    out->sse3 = plat_sdl->SDL_HasSSE3() ? 1 : 0;
+    out->sse41 = plat_sdl->SDL_HasSSE41() ? 1 : 0;
+    out->avx = plat_sdl->SDL_HasAVX() ? 1 : 0;
+    out->avx2 = plat_sdl->SDL_HasAVX2() ? 1 : 0;
+    out->avx512f = plat_sdl->SDL_HasAVX512F() ? 1 : 0;
+    out->neon = plat_sdl->SDL_HasNEON() ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #include "platform_events.h"
 
-#include <SDL.h>
+#include "platform_sdl.h"
 
 #include <cstring>
 
@@ -16,7 +16,7 @@ Uint32 s_finger_cancel_type = 0;
 
 Uint32 finger_cancel_type() {
     if (s_finger_cancel_type == 0) {
-        const Uint32 t = SDL_RegisterEvents(1);
+        const Uint32 t = plat_sdl->SDL_RegisterEvents(1);
         if (t != (Uint32)-1) s_finger_cancel_type = t;
     }
     return s_finger_cancel_type;
@@ -28,7 +28,7 @@ Uint32 finger_cancel_type() {
 // the event look younger, never older, so that an event is never placed
 // more than one millisecond (the stamp's resolution) before it was queued.
 uint64_t to_host_ns(Uint32 stamp_ms) {
-    const Uint64 lib_now = SDL_GetTicks64();
+    const Uint64 lib_now = plat_sdl->SDL_GetTicks64();
     const uint64_t now_ns = PLAT_GetTicksNS();
     const uint64_t age_ns = lib_now > stamp_ms ? (uint64_t)(lib_now - stamp_ms) * 1000000u : 0;
     return age_ns < now_ns ? now_ns - age_ns : 0;
@@ -117,7 +117,7 @@ bool translate(const SDL_Event &e, PLAT_Event *out) {
     case SDL_CONTROLLERDEVICEADDED:
         // Arrivals come by device index, removals by instance id.
         out->type = PLAT_EVENT_GAMEPAD_ADDED;
-        out->which = gamepad_id(SDL_JoystickGetDeviceInstanceID(e.cdevice.which));
+        out->which = gamepad_id(plat_sdl->SDL_JoystickGetDeviceInstanceID(e.cdevice.which));
         return true;
     case SDL_CONTROLLERDEVICEREMOVED:
         out->type = PLAT_EVENT_GAMEPAD_REMOVED;
@@ -175,13 +175,13 @@ void finger_from(const PLAT_Event &in, SDL_Event *e) {
 }  // namespace
 
 void PLAT_PumpEvents(void) {
-    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_PumpEvents();
+    if (plat_sdl_was_init(SDL_INIT_EVENTS)) plat_sdl->SDL_PumpEvents();
 }
 
 int PLAT_PollEvent(PLAT_Event *out) {
-    if (!out || !SDL_WasInit(SDL_INIT_EVENTS)) return 0;
+    if (!out || !plat_sdl_was_init(SDL_INIT_EVENTS)) return 0;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (plat_sdl->SDL_PollEvent(&e)) {
         if (translate(e, out)) return 1;
     }
     *out = PLAT_Event{};
@@ -196,9 +196,9 @@ int PLAT_PushWindowCloseRequested(uint32_t window_id) {
 }
 
 int PLAT_PushEvent(const PLAT_Event *event) {
-    if (!event || !SDL_WasInit(SDL_INIT_EVENTS)) return 0;
+    if (!event || !plat_sdl_was_init(SDL_INIT_EVENTS)) return 0;
     SDL_Event e;
-    SDL_zero(e);
+    std::memset(&e, 0, sizeof e);
     switch (event->type) {
     case PLAT_EVENT_QUIT:
         e.type = SDL_QUIT;
@@ -264,35 +264,36 @@ int PLAT_PushEvent(const PLAT_Event *event) {
     default:
         return 0;
     }
-    e.common.timestamp = SDL_GetTicks();
-    return SDL_PushEvent(&e) == 1 ? 1 : 0;
+    e.common.timestamp = plat_sdl->SDL_GetTicks();
+    return plat_sdl->SDL_PushEvent(&e) == 1 ? 1 : 0;
 }
 
 const uint8_t *PLAT_GetKeyboardState(int *numkeys) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!plat_sdl_was_init(SDL_INIT_VIDEO)) {
         if (numkeys) *numkeys = 0;
         return nullptr;
     }
-    return SDL_GetKeyboardState(numkeys);
+    return plat_sdl->SDL_GetKeyboardState(numkeys);
 }
 
 uint32_t PLAT_GetModState(void) {
-    return SDL_WasInit(SDL_INIT_VIDEO) ? (uint32_t)SDL_GetModState() : 0u;
+    return plat_sdl_was_init(SDL_INIT_VIDEO) ? (uint32_t)plat_sdl->SDL_GetModState() : 0u;
 }
 
 int32_t PLAT_GetKeyFromScancode(int32_t scancode, uint32_t mod) {
     (void)mod;
-    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return 0;
-    return (int32_t)SDL_GetKeyFromScancode((SDL_Scancode)scancode);
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES || !plat_sdl_load()) return 0;
+    return (int32_t)plat_sdl->SDL_GetKeyFromScancode((SDL_Scancode)scancode);
 }
 
 int32_t PLAT_GetScancodeFromKey(int32_t key) {
-    return (int32_t)SDL_GetScancodeFromKey((SDL_Keycode)key);
+    if (!plat_sdl_load()) return 0;
+    return (int32_t)plat_sdl->SDL_GetScancodeFromKey((SDL_Keycode)key);
 }
 
 const char *PLAT_GetScancodeName(int32_t scancode) {
-    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return "";
-    const char *name = SDL_GetScancodeName((SDL_Scancode)scancode);
+    if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES || !plat_sdl_load()) return "";
+    const char *name = plat_sdl->SDL_GetScancodeName((SDL_Scancode)scancode);
     return name ? name : "";
 }
 
@@ -300,31 +301,35 @@ const char *PLAT_GetScancodeName(int32_t scancode) {
 // application; the window argument is kept for the shape of the call.
 int PLAT_StartTextInput(PLAT_Window *window) {
     (void)window;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-    SDL_StartTextInput();
-    return SDL_IsTextInputActive() ? 1 : 0;
+    if (!plat_sdl_was_init(SDL_INIT_VIDEO)) return 0;
+    plat_sdl->SDL_StartTextInput();
+    return plat_sdl->SDL_IsTextInputActive() ? 1 : 0;
 }
 
 int PLAT_StopTextInput(PLAT_Window *window) {
     (void)window;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-    SDL_StopTextInput();
+    if (!plat_sdl_was_init(SDL_INIT_VIDEO)) return 0;
+    plat_sdl->SDL_StopTextInput();
     return 1;
 }
 
 char *PLAT_GetClipboardText(void) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return nullptr;
-    return SDL_GetClipboardText();
+    if (!plat_sdl_was_init(SDL_INIT_VIDEO)) return nullptr;
+    return plat_sdl->SDL_GetClipboardText();
 }
 
-void PLAT_free(void *memory) { SDL_free(memory); }
+void PLAT_free(void *memory) {
+    // Whatever was handed out to be freed here came from the library,
+    // which was open by then.
+    if (memory) plat_sdl->SDL_free(memory);
+}
 
 int PLAT_ShowCursor(void) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-    return SDL_ShowCursor(SDL_ENABLE) >= 0 ? 1 : 0;
+    if (!plat_sdl_was_init(SDL_INIT_VIDEO)) return 0;
+    return plat_sdl->SDL_ShowCursor(SDL_ENABLE) >= 0 ? 1 : 0;
 }
 
 int PLAT_HideCursor(void) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-    return SDL_ShowCursor(SDL_DISABLE) >= 0 ? 1 : 0;
+    if (!plat_sdl_was_init(SDL_INIT_VIDEO)) return 0;
+    return plat_sdl->SDL_ShowCursor(SDL_DISABLE) >= 0 ? 1 : 0;
 }

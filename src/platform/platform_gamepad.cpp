@@ -1,6 +1,9 @@
 #include "platform_gamepad.h"
 
-#include <SDL.h>
+#include "platform_sdl.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -42,7 +45,7 @@ constexpr int k_axis_table[PLAT_GAMEPAD_AXIS_COUNT] = {
     SDL_CONTROLLER_AXIS_TRIGGERLEFT,  SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
 };
 
-bool started() { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; }
+bool started() { return plat_sdl_was_init(SDL_INIT_GAMECONTROLLER) != 0; }
 
 // The library's instance ids start at 0; ours are shifted by one so that 0
 // can mean "none" as the host expects.
@@ -52,9 +55,10 @@ SDL_JoystickID to_instance(int32_t id) { return (SDL_JoystickID)(id - 1); }
 // Device index of the attached controller with this id, or -1.
 int device_index_of(int32_t id) {
     if (id <= 0) return -1;
-    const int n = SDL_NumJoysticks();
+    const int n = plat_sdl->SDL_NumJoysticks();
     for (int i = 0; i < n; ++i) {
-        if (SDL_IsGameController(i) && SDL_JoystickGetDeviceInstanceID(i) == to_instance(id)) {
+        if (plat_sdl->SDL_IsGameController(i) &&
+            plat_sdl->SDL_JoystickGetDeviceInstanceID(i) == to_instance(id)) {
             return i;
         }
     }
@@ -64,7 +68,7 @@ int device_index_of(int32_t id) {
 // Device index of a virtual controller we attached with this id, or -1.
 int virtual_index_of(int32_t id) {
     const int index = device_index_of(id);
-    if (index < 0 || !SDL_JoystickIsVirtual(index)) return -1;
+    if (index < 0 || !plat_sdl->SDL_JoystickIsVirtual(index)) return -1;
     return index;
 }
 
@@ -72,7 +76,7 @@ SDL_Joystick *virtual_joystick(int32_t id) {
     if (!started() || virtual_index_of(id) < 0) return nullptr;
     // The controller layer keeps its own joystick open for every opened
     // controller; the virtual state is set on that joystick.
-    SDL_Joystick *joy = SDL_JoystickFromInstanceID(to_instance(id));
+    SDL_Joystick *joy = plat_sdl->SDL_JoystickFromInstanceID(to_instance(id));
     return joy;
 }
 
@@ -104,12 +108,16 @@ int PLAT_GamepadAxisFromLibrary(int library_axis) {
 
 const char *PLAT_GetGamepadStringForButton(int button) {
     const int b = PLAT_GamepadButtonToLibrary(button);
-    return b < 0 ? nullptr : SDL_GameControllerGetStringForButton((SDL_GameControllerButton)b);
+    return b < 0 || !plat_sdl_load()
+               ? nullptr
+               : plat_sdl->SDL_GameControllerGetStringForButton((SDL_GameControllerButton)b);
 }
 
 const char *PLAT_GetGamepadStringForAxis(int axis) {
     const int a = PLAT_GamepadAxisToLibrary(axis);
-    return a < 0 ? nullptr : SDL_GameControllerGetStringForAxis((SDL_GameControllerAxis)a);
+    return a < 0 || !plat_sdl_load()
+               ? nullptr
+               : plat_sdl->SDL_GameControllerGetStringForAxis((SDL_GameControllerAxis)a);
 }
 
 int PLAT_HasGamepad(void) { return PLAT_GetGamepads(nullptr, 0) > 0 ? 1 : 0; }
@@ -117,10 +125,11 @@ int PLAT_HasGamepad(void) { return PLAT_GetGamepads(nullptr, 0) > 0 ? 1 : 0; }
 int PLAT_GetGamepads(int32_t *ids, int capacity) {
     if (!started()) return 0;
     int count = 0;
-    const int n = SDL_NumJoysticks();
+    const int n = plat_sdl->SDL_NumJoysticks();
     for (int i = 0; i < n; ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        if (ids && count < capacity) ids[count] = to_id(SDL_JoystickGetDeviceInstanceID(i));
+        if (!plat_sdl->SDL_IsGameController(i)) continue;
+        if (ids && count < capacity)
+            ids[count] = to_id(plat_sdl->SDL_JoystickGetDeviceInstanceID(i));
         ++count;
     }
     return count;
@@ -130,51 +139,51 @@ PLAT_Gamepad *PLAT_OpenGamepad(int32_t id) {
     if (!started()) return nullptr;
     const int index = device_index_of(id);
     if (index < 0) return nullptr;
-    return reinterpret_cast<PLAT_Gamepad *>(SDL_GameControllerOpen(index));
+    return reinterpret_cast<PLAT_Gamepad *>(plat_sdl->SDL_GameControllerOpen(index));
 }
 
 int PLAT_GamepadConnected(PLAT_Gamepad *gamepad) {
     if (!gamepad || !started()) return 0;
-    return SDL_GameControllerGetAttached(sdl(gamepad)) ? 1 : 0;
+    return plat_sdl->SDL_GameControllerGetAttached(sdl(gamepad)) ? 1 : 0;
 }
 
 const char *PLAT_GetGamepadName(PLAT_Gamepad *gamepad) {
     if (!gamepad || !started()) return nullptr;
-    return SDL_GameControllerName(sdl(gamepad));
+    return plat_sdl->SDL_GameControllerName(sdl(gamepad));
 }
 
 int32_t PLAT_GetGamepadID(PLAT_Gamepad *gamepad) {
     if (!gamepad || !started()) return 0;
-    SDL_Joystick *joy = SDL_GameControllerGetJoystick(sdl(gamepad));
-    if (!joy || !SDL_JoystickGetAttached(joy)) return 0;
-    return to_id(SDL_JoystickInstanceID(joy));
+    SDL_Joystick *joy = plat_sdl->SDL_GameControllerGetJoystick(sdl(gamepad));
+    if (!joy || !plat_sdl->SDL_JoystickGetAttached(joy)) return 0;
+    return to_id(plat_sdl->SDL_JoystickInstanceID(joy));
 }
 
 int PLAT_GetGamepadButton(PLAT_Gamepad *gamepad, int button) {
     const int b = PLAT_GamepadButtonToLibrary(button);
     if (!gamepad || b < 0 || !started()) return 0;
-    return SDL_GameControllerGetButton(sdl(gamepad), (SDL_GameControllerButton)b) ? 1 : 0;
+    return plat_sdl->SDL_GameControllerGetButton(sdl(gamepad), (SDL_GameControllerButton)b) ? 1 : 0;
 }
 
 int16_t PLAT_GetGamepadAxis(PLAT_Gamepad *gamepad, int axis) {
     const int a = PLAT_GamepadAxisToLibrary(axis);
     if (!gamepad || a < 0 || !started()) return 0;
-    return SDL_GameControllerGetAxis(sdl(gamepad), (SDL_GameControllerAxis)a);
+    return plat_sdl->SDL_GameControllerGetAxis(sdl(gamepad), (SDL_GameControllerAxis)a);
 }
 
 void PLAT_CloseGamepad(PLAT_Gamepad *gamepad) {
     if (!gamepad || !started()) return;
-    SDL_GameControllerClose(sdl(gamepad));
+    plat_sdl->SDL_GameControllerClose(sdl(gamepad));
 }
 
 void PLAT_UpdateGamepads(void) {
-    if (started()) SDL_GameControllerUpdate();
+    if (started()) plat_sdl->SDL_GameControllerUpdate();
 }
 
 int32_t PLAT_AttachVirtualGamepad(const char *name) {
     if (!started()) return 0;
     SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
+    std::memset(&desc, 0, sizeof desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
@@ -185,37 +194,37 @@ int32_t PLAT_AttachVirtualGamepad(const char *name) {
     desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1u;
     desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1u;
     desc.name = name;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = plat_sdl->SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) return 0;
     // The library's generated mapping for virtual controllers leaves the
     // touchpad button out; add it so all 21 buttons can be driven.
-    if (char *mapping = SDL_GameControllerMappingForDeviceIndex(index)) {
-        if (!SDL_strstr(mapping, "touchpad:")) {
+    if (char *mapping = plat_sdl->SDL_GameControllerMappingForDeviceIndex(index)) {
+        if (!std::strstr(mapping, "touchpad:")) {
             // The device's id carries a checksum of its name; a mapping
             // without the same checksum does not take precedence over the
             // generated one, so name it explicitly.
-            const SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(index);
+            const SDL_JoystickGUID guid = plat_sdl->SDL_JoystickGetDeviceGUID(index);
             const unsigned crc = (unsigned)guid.data[2] | ((unsigned)guid.data[3] << 8);
             char extended[1024];
-            if (SDL_strstr(mapping, "crc:")) {
-                SDL_snprintf(extended, sizeof extended, "%s,touchpad:b%d", mapping,
-                             (int)SDL_CONTROLLER_BUTTON_TOUCHPAD);
+            if (std::strstr(mapping, "crc:")) {
+                std::snprintf(extended, sizeof extended, "%s,touchpad:b%d", mapping,
+                              (int)SDL_CONTROLLER_BUTTON_TOUCHPAD);
             } else {
-                SDL_snprintf(extended, sizeof extended, "%s,touchpad:b%d,crc:%04x", mapping,
-                             (int)SDL_CONTROLLER_BUTTON_TOUCHPAD, crc);
+                std::snprintf(extended, sizeof extended, "%s,touchpad:b%d,crc:%04x", mapping,
+                              (int)SDL_CONTROLLER_BUTTON_TOUCHPAD, crc);
             }
-            SDL_GameControllerAddMapping(extended);
+            plat_sdl->SDL_GameControllerAddMapping(extended);
         }
-        SDL_free(mapping);
+        plat_sdl->SDL_free(mapping);
     }
     // The controller layer keeps the joystick open so virtual input set
     // before anyone opens the gamepad is not lost.
-    SDL_GameController *controller = SDL_GameControllerOpen(index);
+    SDL_GameController *controller = plat_sdl->SDL_GameControllerOpen(index);
     if (!controller) {
-        SDL_JoystickDetachVirtual(index);
+        plat_sdl->SDL_JoystickDetachVirtual(index);
         return 0;
     }
-    return to_id(SDL_JoystickGetDeviceInstanceID(index));
+    return to_id(plat_sdl->SDL_JoystickGetDeviceInstanceID(index));
 }
 
 int PLAT_DetachVirtualGamepad(int32_t id) {
@@ -223,9 +232,9 @@ int PLAT_DetachVirtualGamepad(int32_t id) {
     const int index = virtual_index_of(id);
     if (index < 0) return 0;
     // Drop the reference attach took.
-    SDL_GameController *controller = SDL_GameControllerFromInstanceID(to_instance(id));
-    if (controller) SDL_GameControllerClose(controller);
-    return SDL_JoystickDetachVirtual(index) == 0 ? 1 : 0;
+    SDL_GameController *controller = plat_sdl->SDL_GameControllerFromInstanceID(to_instance(id));
+    if (controller) plat_sdl->SDL_GameControllerClose(controller);
+    return plat_sdl->SDL_JoystickDetachVirtual(index) == 0 ? 1 : 0;
 }
 
 int PLAT_SetVirtualGamepadButton(int32_t id, int button, int down) {
@@ -235,7 +244,9 @@ int PLAT_SetVirtualGamepadButton(int32_t id, int button, int down) {
     if (!joy) return 0;
     // With the full button mask the virtual joystick's button n is the
     // controller's button n.
-    return SDL_JoystickSetVirtualButton(joy, b, down ? SDL_PRESSED : SDL_RELEASED) == 0 ? 1 : 0;
+    return plat_sdl->SDL_JoystickSetVirtualButton(joy, b, down ? SDL_PRESSED : SDL_RELEASED) == 0
+               ? 1
+               : 0;
 }
 
 int PLAT_SetVirtualGamepadAxis(int32_t id, int axis, int16_t value) {
@@ -243,5 +254,5 @@ int PLAT_SetVirtualGamepadAxis(int32_t id, int axis, int16_t value) {
     if (a < 0) return 0;
     SDL_Joystick *joy = virtual_joystick(id);
     if (!joy) return 0;
-    return SDL_JoystickSetVirtualAxis(joy, a, value) == 0 ? 1 : 0;
+    return plat_sdl->SDL_JoystickSetVirtualAxis(joy, a, value) == 0 ? 1 : 0;
 }

@@ -1,9 +1,9 @@
 #include "platform_thread.h"
 
-#include <SDL.h>
 #include <limits.h>
 #include <pthread.h>
 #include <unistd.h>
+#include "platform_sdl.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -63,16 +63,16 @@ PLAT_Thread *PLAT_CreateThread(PLAT_ThreadFunction fn, const char *name, void *d
 PLAT_Thread *PLAT_CreateThreadWithStackSize(PLAT_ThreadFunction fn, const char *name, size_t stack_size,
                                             void *data) {
     if (!fn) {
-        SDL_SetError("no thread function");
+        plat_set_error("no thread function");
         return nullptr;
     }
     if (s_fail_creation.load()) {
-        SDL_SetError("thread creation disabled for a test");
+        plat_set_error("thread creation disabled for a test");
         return nullptr;
     }
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) {
-        SDL_SetError("thread not started: no attributes");
+        plat_set_error("thread not started: no attributes");
         return nullptr;
     }
     if (stack_size > 0) {
@@ -83,14 +83,14 @@ PLAT_Thread *PLAT_CreateThreadWithStackSize(PLAT_ThreadFunction fn, const char *
         size = (size + page - 1) / page * page;
         if (pthread_attr_setstacksize(&attr, size) != 0) {
             pthread_attr_destroy(&attr);
-            SDL_SetError("thread not started: stack size %zu refused", stack_size);
+            plat_set_error("thread not started: stack size %zu refused", stack_size);
             return nullptr;
         }
     }
     PLAT_Thread *t = new (std::nothrow) PLAT_Thread;
     if (!t) {
         pthread_attr_destroy(&attr);
-        SDL_SetError("out of memory");
+        plat_set_error("out of memory");
         return nullptr;
     }
     t->fn = fn;
@@ -104,7 +104,7 @@ PLAT_Thread *PLAT_CreateThreadWithStackSize(PLAT_ThreadFunction fn, const char *
     pthread_attr_destroy(&attr);
     if (rc != 0) {
         s_running.fetch_sub(1);
-        SDL_SetError("thread not started: %s", std::strerror(rc));
+        plat_set_error("thread not started: %s", std::strerror(rc));
         delete t;
         return nullptr;
     }

@@ -29,8 +29,7 @@ protected:
     void TearDown() override {
         M11_GameView_Shutdown(view_.get());
         // Catalogues are process-wide; a test that loaded one leaves none.
-        std::memset(g_catalogs, 0, sizeof g_catalogs);
-        g_active_domain = -1;
+        gk_po_clear();
     }
     M11GameView *view() { return view_.get(); }
     std::vector<std::string> log() {

@@ -108,4 +108,25 @@ TEST(CliExit, VeskarNativeWithoutAVerifiedTrackIsRefused) {
               "archives require --enable-external-archive-tools\n");
 }
 
+// Runs that end before any window or sound device never open the media
+// library: mapping it and what it pulls in was most of their time.
+TEST(CliExit, RunsWithoutAWindowNeverOpenTheMediaLibrary) {
+    gktest::TempDir media;
+    ASSERT_FALSE(media.path().empty());
+    const std::vector<std::string> runs[] = {
+        {"--version"},
+        {"--help"},
+        {"--bogus"},
+        {"--width", "0"},
+        {"--scan-data", "--data-dir", media.path()},
+    };
+    for (const std::vector<std::string> &args : runs) {
+        // The loader names every library it opens on standard error.
+        const gktest::RunResult r = gktest::run_glimmerak(args, {"LD_DEBUG=files"});
+        ASSERT_NE(r.err.find("libc.so"), std::string::npos)
+            << label_of(args) << ": no loader trace";
+        EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << label_of(args);
+    }
+}
+
 }  // namespace

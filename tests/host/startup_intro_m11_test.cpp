@@ -161,7 +161,7 @@ TEST_F(IntroPanelTest, LabelIsTranslatedLoggedOnceAndAWideOneStartsAtThePanelMar
     ASSERT_TRUE(gktest::write_file(dir.file("startup-menu.de.po"),
                                    "msgid \"SCANNING GAME DATA\"\nmsgstr \"" + long_label + "\"\n"));
     gktest::ScopedEnv locale("GLIMMERAK_LOCALE_DIR", dir.path().c_str());
-    std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs);
+    m12_runtime_catalogs_clear();
     g_m11_debug_startup_detail = 1;
     const int w = 480, h = 270;
     std::vector<uint8_t> p = picture(w, h);
@@ -186,7 +186,7 @@ TEST_F(IntroPanelTest, LabelIsTranslatedLoggedOnceAndAWideOneStartsAtThePanelMar
     for (int y = 207; y < 230; ++y) {
         for (int x = 36; x < 46; ++x) EXPECT_TRUE(pixel_is(p, w, x, y, k_tinted)) << x << "," << y;
     }
-    std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs);
+    m12_runtime_catalogs_clear();
 }
 
 TEST_F(IntroPanelTest, LoggerPrintsChangesOnlyAndRestartsItsClockAfterTheEnd) {

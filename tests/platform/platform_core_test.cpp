@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform_core.h"
+#include "platform_events.h"
+#include "platform_ttf.h"
+#include "platform_video.h"
 
 TEST(PlatformCore, ClocksAdvanceAndDelayIsNotShort) {
     uint64_t a = PLAT_GetTicksNS();
@@ -35,4 +40,69 @@ TEST(PlatformCore, BasePathEndsWithSlash) {
     std::string s(base);
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.back(), '/');
+}
+
+// The media and font libraries are opened on first use: where one cannot be
+// opened, or is not the library it should be, every start fails with a
+// reason that names it, and the questions that need no library still answer.
+TEST(PlatformCore, LibrariesThatCannotBeOpenedFailWithAReason) {
+    struct Case {
+        const char *media;
+        const char *font;
+        bool media_opens;
+        const char *reason;  // part of PLAT_GetError after the failed start
+    };
+    const Case cases[] = {
+        {"libglimmerak-absent-media.so.0", nullptr, false, "media library not available"},
+        // A library of another kind where the media library should be.
+        {"libz.so.1", nullptr, false, "lacks SDL_Init"},
+        {nullptr, "libglimmerak-absent-font.so.0", true, "font library not available"},
+    };
+    for (const Case &c : cases) {
+        const std::string label =
+            std::string(c.media ? c.media : "-") + "/" + (c.font ? c.font : "-");
+        PLAT_SetLibraryFilesForTesting(c.media, c.font);
+        EXPECT_EQ(PLAT_WasInit(PLAT_INIT_EVENTS), 0u) << label;
+        EXPECT_EQ(PLAT_Init(PLAT_INIT_EVENTS), c.media_opens ? 1 : 0) << label;
+        EXPECT_EQ(PLAT_TTF_Init(), 0) << label;
+        ASSERT_NE(PLAT_GetError(), nullptr) << label;
+        EXPECT_NE(std::string(PLAT_GetError()).find(c.reason), std::string::npos)
+            << label << ": " << PLAT_GetError();
+        EXPECT_EQ(PLAT_TTF_WasInit(), 0) << label;
+        if (!c.media_opens) {
+            EXPECT_EQ(PLAT_InitSubSystem(PLAT_INIT_VIDEO), 0) << label;
+            EXPECT_EQ(PLAT_CreateWindow("x", 64, 64, PLAT_WINDOW_HIDDEN), nullptr) << label;
+            EXPECT_STREQ(PLAT_GetScancodeName(4), "") << label;
+            EXPECT_EQ(PLAT_GetCurrentVideoDriver(), nullptr) << label;
+            PLAT_CpuFacts facts{};
+            PLAT_GetCpuFacts(&facts);
+            EXPECT_STREQ(facts.platform, "unknown") << label;
+            EXPECT_GE(facts.logical_cpus, 1) << label;
+        }
+        // Neither the clocks nor the base path wait for a library.
+        EXPECT_NE(PLAT_GetBasePath(), nullptr) << label;
+        EXPECT_EQ(PLAT_GetPerformanceFrequency(), 1000000000u) << label;
+        PLAT_Quit();
+    }
+    PLAT_SetLibraryFilesForTesting(nullptr, nullptr);
+    EXPECT_EQ(PLAT_Init(PLAT_INIT_EVENTS), 1) << PLAT_GetError();
+    EXPECT_EQ(PLAT_TTF_Init(), 1) << PLAT_GetError();
+    EXPECT_STREQ(PLAT_GetScancodeName(4), "A");
+    PLAT_TTF_Quit();
+    PLAT_Quit();
+}
+
+// A hint given before the library is open is handed to it at the open, so
+// the start that follows obeys it.
+TEST(PlatformCore, HintsGivenBeforeTheLibraryOpensAreKept) {
+    const std::string driver = PLAT_getenv("SDL_VIDEODRIVER") ? PLAT_getenv("SDL_VIDEODRIVER") : "";
+    // The environment outranks a hint in the library.
+    ASSERT_EQ(PLAT_unsetenv("SDL_VIDEODRIVER"), 1);
+    PLAT_SetLibraryFilesForTesting(nullptr, nullptr);
+    EXPECT_EQ(PLAT_SetHint("SDL_VIDEODRIVER", "offscreen"), 1);
+    EXPECT_EQ(PLAT_Init(PLAT_INIT_VIDEO), 1) << PLAT_GetError();
+    ASSERT_NE(PLAT_GetCurrentVideoDriver(), nullptr);
+    EXPECT_STREQ(PLAT_GetCurrentVideoDriver(), "offscreen");
+    PLAT_Quit();
+    if (!driver.empty()) PLAT_setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }

@@ -37,9 +37,14 @@ struct M12RuntimeCatalog {
     M12RuntimeCatalogEntry entries[M12_RUNTIME_CATALOG_ENTRIES];
 };
 
-// One catalogue per launcher language; 0 (English) is never loaded. Tests
-// may clear it between cases.
-extern M12RuntimeCatalog g_runtimeCatalogs[M12_RUNTIME_CATALOG_COUNT];
+// One catalogue per launcher language, made by the first translation into
+// it that finds its file (null before, and for a language without one); 0
+// (English) is never loaded. Each is 200 KiB, so a run that stays in English
+// never maps them.
+extern M12RuntimeCatalog *g_runtimeCatalogs[M12_RUNTIME_CATALOG_COUNT];
+// Forgets every catalogue, so the next translation reads its file again
+// (tests, between cases).
+void m12_runtime_catalogs_clear(void);
 
 // Languages.
 // The interface language of a launcher language (20: the system's).

@@ -142,6 +142,9 @@ int32_t m12_backdrop_torch_column(int32_t width, int32_t torch);
 void m12_backdrop_torch_glow(const M12Canvas &c, int32_t g, int32_t cy, int32_t torch, uint32_t frame);
 // Every channel x 137 / 255.
 void m12_backdrop_darken(const M12Canvas &c);
+// Every colour byte / 3 (rounded down), alpha kept: the dimmed picture
+// behind a message or the options' last step.
+void m12_divide_by_three(const M12Canvas &c);
 
 // Composite elements.
 void draw_back_button(const M12Canvas &c, const M12StartupMenu *menu);

@@ -1,7 +1,8 @@
 // Message catalogues: translated texts read from gettext .po files, one
 // catalogue per text domain ("startup-menu", "tk1", "rqz", "tk2", "zorva",
 // "veskar"), held in eight fixed slots for the run. Main thread only; the
-// store is one static block, so loading never allocates.
+// store (8 MiB) is made by the first load that opens a file and kept for the
+// run, so a process that translates nothing never maps it.
 //
 // A file named "<domain>.<language>.po" (in any folder) fills that domain
 // with that language. Only single-line keywords are read: "msgid ",
@@ -33,11 +34,15 @@ struct GkPoCatalog {
     char language[GK_PO_LANGUAGE_SIZE];
 };
 
-// The store itself: slots fill in load order and keep their domain for the
-// run. g_active_domain is a slot index, -1 while none is active. Read-only
-// for everyone but this module (tests may clear it between cases).
-extern GkPoCatalog g_catalogs[GK_PO_MAX_CATALOGS];
+// The store itself, null until the first load: slots fill in load order and
+// keep their domain for the run. g_active_domain is a slot index, -1 while
+// none is active. Read-only for everyone but this module.
+using GkPoCatalogStore = GkPoCatalog[GK_PO_MAX_CATALOGS];
+extern GkPoCatalogStore *g_po_store;
 extern int32_t g_active_domain;
+
+// Forgets every catalogue and frees the store (tests, between cases).
+void gk_po_clear(void);
 
 // Loads the file into its domain's slot (the slot already holding the
 // domain, else the first free one) and answers the number of entries now in

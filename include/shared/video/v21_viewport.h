@@ -4,8 +4,9 @@
 // picture is 1280x800; at level 2 it is 640x400. Beside it, the V2.1
 // inscription overlay, which shows nothing yet.
 //
-// One process-wide viewport (about 5 MiB of static buffers); main thread
-// only.
+// One process-wide viewport (about 5 MiB, made on first use and kept for the
+// process); main thread only. Without memory for it, the picture and frame
+// are null and their size 0x0.
 #pragma once
 #include <cstdint>
 

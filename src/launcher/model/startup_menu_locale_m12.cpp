@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "fsp_paths.h"
@@ -11,9 +12,12 @@
 #include "platform_core.h"
 #include "startup_menu_m12.h"
 
-M12RuntimeCatalog g_runtimeCatalogs[M12_RUNTIME_CATALOG_COUNT];
+M12RuntimeCatalog *g_runtimeCatalogs[M12_RUNTIME_CATALOG_COUNT];
 
 namespace {
+
+// Languages whose file was looked for, found or not: it is looked for once.
+bool s_catalog_tried[M12_RUNTIME_CATALOG_COUNT];
 
 constexpr int32_t k_auto = 20;
 
@@ -149,8 +153,7 @@ std::FILE *open_catalog_file(const char *name) {
 }
 
 void load_catalog(int32_t locale) {
-    M12RuntimeCatalog &catalog = g_runtimeCatalogs[locale];
-    catalog.loaded = 1;
+    s_catalog_tried[locale] = true;
     char name[64];
     char code[8];
     std::snprintf(code, sizeof code, "%s", g_languages[locale]);
@@ -158,8 +161,16 @@ void load_catalog(int32_t locale) {
     std::snprintf(name, sizeof name, "startup-menu.%s.po", code);
     std::FILE *f = open_catalog_file(name);
     if (!f) return;
+    M12RuntimeCatalog *catalog =
+        static_cast<M12RuntimeCatalog *>(std::calloc(1, sizeof(M12RuntimeCatalog)));
+    if (!catalog) {
+        std::fclose(f);
+        return;
+    }
+    catalog->loaded = 1;
+    g_runtimeCatalogs[locale] = catalog;
     Reader reader{};
-    reader.catalog = &catalog;
+    reader.catalog = catalog;
     char line[1024];
     while (std::fgets(line, sizeof line, f)) {
         const size_t n = std::strlen(line);
@@ -326,13 +337,22 @@ const char *m12_translate_for_locale(int32_t locale_index, const char *english) 
     if (!english || !*english) return "";
     const int32_t locale = resolve_locale(locale_index);
     if (locale == 0) return english;
-    M12RuntimeCatalog &catalog = g_runtimeCatalogs[locale];
-    if (!catalog.loaded) load_catalog(locale);
-    if (!catalog.has_entries) return english;
-    for (int32_t i = 0; i < catalog.count && i < M12_RUNTIME_CATALOG_ENTRIES; ++i) {
-        if (std::strcmp(catalog.entries[i].english, english) == 0) return catalog.entries[i].translation;
+    if (!s_catalog_tried[locale]) load_catalog(locale);
+    const M12RuntimeCatalog *catalog = g_runtimeCatalogs[locale];
+    if (!catalog || !catalog->has_entries) return english;
+    for (int32_t i = 0; i < catalog->count && i < M12_RUNTIME_CATALOG_ENTRIES; ++i) {
+        if (std::strcmp(catalog->entries[i].english, english) == 0)
+            return catalog->entries[i].translation;
     }
     return english;
+}
+
+void m12_runtime_catalogs_clear(void) {
+    for (int32_t i = 0; i < M12_RUNTIME_CATALOG_COUNT; ++i) {
+        std::free(g_runtimeCatalogs[i]);
+        g_runtimeCatalogs[i] = nullptr;
+        s_catalog_tried[i] = false;
+    }
 }
 
 const char *M12_StartupMenu_TranslateForLocale(int32_t locale_index, const char *english) {

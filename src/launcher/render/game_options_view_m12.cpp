@@ -43,15 +43,6 @@ const char *description_of(const char *game_id) {
     return "Source-faithful runtime profile.";
 }
 
-void divide_by_three(const M12Canvas &c) {
-    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
-    for (size_t i = 0; i < bytes; i += 4) {
-        c.pixels[i] = (uint8_t)(c.pixels[i] / 3);
-        c.pixels[i + 1] = (uint8_t)(c.pixels[i + 1] / 3);
-        c.pixels[i + 2] = (uint8_t)(c.pixels[i + 2] / 3);
-    }
-}
-
 void draw_heading(const M12Canvas &c, const M12StartupMenu *menu, const M12LauncherEntry &e) {
     draw_back_button(c, menu);
     draw_text(c, 160, 74, M12_StartupMenu_Translate(menu, e.label), m12_ui_style(3, 3, M12_GOLD));
@@ -211,7 +202,7 @@ void draw_game_options_view(const M12Canvas &c, const M12StartupMenu *menu) {
     if (!e || e->kind != M12_ENTRY_TITLE) return;
     const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(e->game_id);
     if (slot < 0) return;
-    if (menu->options_flow >= 2) divide_by_three(c);
+    if (menu->options_flow >= 2) m12_divide_by_three(c);
     draw_heading(c, menu, *e);
     if (menu->options_flow <= 0) {
         draw_platform_step(c, menu, e->game_id);

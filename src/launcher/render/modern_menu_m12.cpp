@@ -187,15 +187,6 @@ const char *code_of(int32_t language) {
     return code ? code : "EN";
 }
 
-void divide_by_three(const M12Canvas &c) {
-    const size_t bytes = (size_t)c.width * (size_t)c.height * 4;
-    for (size_t i = 0; i < bytes; i += 4) {
-        c.pixels[i] = (uint8_t)(c.pixels[i] / 3);
-        c.pixels[i + 1] = (uint8_t)(c.pixels[i + 1] / 3);
-        c.pixels[i + 2] = (uint8_t)(c.pixels[i + 2] / 3);
-    }
-}
-
 // ------------------------------------------------------------ footer
 
 void draw_footer(const M12Canvas &c, const M12StartupMenu *menu, const char *hint) {
@@ -309,20 +300,54 @@ void draw_settings_view(const M12Canvas &c, const M12StartupMenu *menu) {
     if (menu->language_picker_open) draw_language_popup(c, menu);
 }
 
+// The card art's veil over a run of RGBA pixels: each colour byte becomes
+// (61 x byte + add) / 255, with add 1552, 1552, 2716 for red, green, blue;
+// alpha keeps its byte. The sum stays below 65535, where
+// (x + 1 + (x >> 8)) >> 8 is x / 255 exactly, so sixteen bytes at a time are
+// eight 16-bit lanes of two bytes each; which byte a lane holds is read off
+// a vector of byte positions, so any byte order gets the right constants.
+void veil_card_art(uint8_t *p, size_t bytes) {
+    typedef uint16_t Lanes __attribute__((vector_size(16)));
+    auto div255 = [](auto x) { return (x + 1 + (x >> 8)) >> 8; };
+    const uint16_t k_add[4] = {1552, 1552, 2716, 0};
+    uint8_t positions[16];
+    for (int i = 0; i < 16; ++i) positions[i] = (uint8_t)i;
+    Lanes where;
+    std::memcpy(&where, positions, 16);
+    Lanes add_low, add_high, alpha_low, alpha_high;
+    for (int lane = 0; lane < 8; ++lane) {
+        const int low = where[lane] & 3, high = (where[lane] >> 8) & 3;
+        add_low[lane] = k_add[low];
+        add_high[lane] = k_add[high];
+        alpha_low[lane] = low == 3 ? 0xFFFF : 0;
+        alpha_high[lane] = high == 3 ? 0xFFFF : 0;
+    }
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        Lanes x;
+        std::memcpy(&x, p + i, 16);
+        const Lanes low_in = x & 0xFF, high_in = x >> 8;
+        const Lanes low = (div255(low_in * 61 + add_low) & ~alpha_low) | (low_in & alpha_low);
+        const Lanes high = (div255(high_in * 61 + add_high) & ~alpha_high) | (high_in & alpha_high);
+        x = low | (high << 8);
+        std::memcpy(p + i, &x, 16);
+    }
+    for (; i < bytes; ++i) {
+        if ((i & 3) != 3) p[i] = (uint8_t)((61 * p[i] + k_add[i & 3]) / 255);
+    }
+}
+
 void draw_message_with_art(const M12Canvas &c, const M12StartupMenu *menu) {
     const int32_t x = (c.width - 1060) / 2, y = (c.height - 500) / 2;
     draw_panel(c, x, y, 1060, 500, M12Color{16, 14, 28}, M12_GOLD, 24);
     if (const M12GeneratedCardArt *art = M12_GeneratedCardArt_Find(menu->message_card_art_game_id)) {
         draw_generated_card_art(c, art, x + 4, y + 4, 1052, 492, 0);
-        for (int32_t py = y + 4; py < y + 496; ++py) {
+        const int32_t x0 = x + 4 > 0 ? x + 4 : 0;
+        const int32_t x1 = x + 1056 < c.width ? x + 1056 : c.width;
+        for (int32_t py = y + 4; py < y + 496 && x1 > x0; ++py) {
             if (py < 0 || py >= c.height) continue;
-            for (int32_t px = x + 4; px < x + 1056; ++px) {
-                if (px < 0 || px >= c.width) continue;
-                uint8_t *p = c.pixels + ((size_t)py * (size_t)c.width + (size_t)px) * 4;
-                p[0] = (uint8_t)((61 * p[0] + 1552) / 255);
-                p[1] = (uint8_t)((61 * p[1] + 1552) / 255);
-                p[2] = (uint8_t)((61 * p[2] + 2716) / 255);
-            }
+            veil_card_art(c.pixels + ((size_t)py * (size_t)c.width + (size_t)x0) * 4,
+                          (size_t)(x1 - x0) * 4);
         }
         stroke_rounded_rect(c, x, y, 1060, 500, 24, M12_GOLD);
     }
@@ -465,7 +490,7 @@ void M12_ModernMenu_Render(const M12StartupMenu *menu, uint8_t *rgba, int width,
         break;
     case M12_VIEW_SETTINGS: draw_settings_view(c, menu); break;
     case M12_VIEW_MESSAGE:
-        divide_by_three(c);
+        m12_divide_by_three(c);
         if (menu->message_card_art) {
             draw_message_with_art(c, menu);
         } else {

@@ -581,6 +581,31 @@ void m12_backdrop_darken(const M12Canvas &c) {
     darken_pixels(c.pixels, (size_t)c.width * (size_t)c.height * 4);
 }
 
+// Every colour byte of the picture divided by three, alpha kept. At 1080p
+// the byte-by-byte loop was most of a dimmed view's frame: here each
+// pixel is one word, two bytes to a 16-bit lane, and x / 3 is x * 171 >> 9
+// (exact for 0..255, and no lane overflows: 255 * 171 < 65536), which the
+// compiler turns into vector code.
+void m12_divide_by_three(const M12Canvas &c) {
+    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
+    const size_t n = (size_t)c.width * (size_t)c.height;
+    // The alpha byte's place in a word, whatever the machine's byte order.
+    const uint8_t alpha_bytes[4] = {0, 0, 0, 0xFF};
+    uint32_t alpha;
+    std::memcpy(&alpha, alpha_bytes, sizeof alpha);
+    // A local pointer: a byte store through the canvas's own could change
+    // it as far as the compiler knows, which keeps the loop scalar.
+    uint8_t *const pixels = c.pixels;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t w;
+        std::memcpy(&w, pixels + i * 4, sizeof w);
+        const uint32_t even = (((w & 0x00FF00FFu) * 171u) >> 9) & 0x007F007Fu;
+        const uint32_t odd = ((((w >> 8) & 0x00FF00FFu) * 171u) >> 9) & 0x007F007Fu;
+        const uint32_t out = ((even | (odd << 8)) & ~alpha) | (w & alpha);
+        std::memcpy(pixels + i * 4, &out, sizeof out);
+    }
+}
+
 void draw_background(const M12Canvas &c, uint32_t frame) {
     if (!c.pixels || c.width <= 0 || c.height <= 0) return;
     // The rows above the doorway are darkened as the grain is drawn.

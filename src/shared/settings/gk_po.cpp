@@ -1,11 +1,12 @@
 #include "gk_po.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "fsp_user_file.h"
 
-GkPoCatalog g_catalogs[GK_PO_MAX_CATALOGS];
+GkPoCatalogStore *g_po_store = nullptr;
 int32_t g_active_domain = -1;
 
 namespace {
@@ -42,8 +43,10 @@ void strip_quotes(char *text) {
 }
 
 int32_t find_slot(const char *domain) {
+    if (!g_po_store) return -1;
     for (int32_t i = 0; i < GK_PO_MAX_CATALOGS; ++i) {
-        if (g_catalogs[i].loaded && std::strcmp(g_catalogs[i].domain, domain) == 0) return i;
+        const GkPoCatalog &c = (*g_po_store)[i];
+        if (c.loaded && std::strcmp(c.domain, domain) == 0) return i;
     }
     return -1;
 }
@@ -114,9 +117,10 @@ int32_t gk_po_load(const char *path) {
     }
 
     int32_t slot = find_slot(domain);
+    if (slot < 0 && !g_po_store) slot = 0;
     if (slot < 0) {
         for (int32_t i = 0; i < GK_PO_MAX_CATALOGS && slot < 0; ++i) {
-            if (!g_catalogs[i].loaded) slot = i;
+            if (!(*g_po_store)[i].loaded) slot = i;
         }
     }
     if (slot < 0) return -1;
@@ -129,7 +133,16 @@ int32_t gk_po_load(const char *path) {
         return -1;
     }
 
-    GkPoCatalog *catalog = &g_catalogs[slot];
+    // Made only now, so probing for a language that has no file costs no
+    // store.
+    if (!g_po_store) {
+        g_po_store = static_cast<GkPoCatalogStore *>(std::calloc(1, sizeof(GkPoCatalogStore)));
+        if (!g_po_store) {
+            std::fclose(f);
+            return -1;
+        }
+    }
+    GkPoCatalog *catalog = &(*g_po_store)[slot];
     std::memset(catalog, 0, sizeof *catalog);
     std::snprintf(catalog->domain, sizeof catalog->domain, "%s", domain);
     std::snprintf(catalog->language, sizeof catalog->language, "%s", language);
@@ -163,7 +176,7 @@ const char *gk_po_gettext_in_domain(const char *domain, const char *msgid) {
     if (!domain || !msgid) return msgid;
     int32_t slot = find_slot(domain);
     if (slot < 0) return msgid;
-    const GkPoCatalog &c = g_catalogs[slot];
+    const GkPoCatalog &c = (*g_po_store)[slot];
     for (int32_t i = 0; i < c.count; ++i) {
         if (std::strcmp(c.entries[i].msgid, msgid) == 0) {
             return c.entries[i].msgstr[0] ? c.entries[i].msgstr : msgid;
@@ -174,7 +187,7 @@ const char *gk_po_gettext_in_domain(const char *domain, const char *msgid) {
 
 const char *gk_po_gettext(const char *msgid) {
     if (g_active_domain < 0) return msgid;
-    return gk_po_gettext_in_domain(g_catalogs[g_active_domain].domain, msgid);
+    return gk_po_gettext_in_domain((*g_po_store)[g_active_domain].domain, msgid);
 }
 
 int32_t gk_po_set_active_domain(const char *domain) {
@@ -188,13 +201,19 @@ int32_t gk_po_set_active_domain(const char *domain) {
 int32_t gk_po_get_loaded_count_in_domain(const char *domain) {
     if (!domain) return 0;
     int32_t slot = find_slot(domain);
-    return slot < 0 ? 0 : g_catalogs[slot].count;
+    return slot < 0 ? 0 : (*g_po_store)[slot].count;
 }
 
 int32_t gk_po_get_loaded_count(void) {
-    return g_active_domain < 0 ? 0 : g_catalogs[g_active_domain].count;
+    return g_active_domain < 0 ? 0 : (*g_po_store)[g_active_domain].count;
 }
 
 int32_t gk_po_is_loaded(void) {
-    return (g_active_domain >= 0 && g_catalogs[g_active_domain].count > 0) ? 1 : 0;
+    return (g_active_domain >= 0 && (*g_po_store)[g_active_domain].count > 0) ? 1 : 0;
+}
+
+void gk_po_clear(void) {
+    std::free(g_po_store);
+    g_po_store = nullptr;
+    g_active_domain = -1;
 }

@@ -1,5 +1,6 @@
 #include "v21_viewport.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "filters_m11.h"
@@ -20,8 +21,22 @@ struct V21Viewport {
     int32_t enabled;
 };
 
-V21Viewport g_v21_viewport = {{}, {}, {}, {}, {}, 0, 2, 1};
+// Made on first use: a process that never shows the viewport does not map
+// its 5 MiB.
+V21Viewport *g_v21_viewport = nullptr;
 V21Inscription g_inscription = {};
+
+// The viewport, made at level 2 and enabled; null without memory.
+V21Viewport *viewport() {
+    if (!g_v21_viewport) {
+        g_v21_viewport = static_cast<V21Viewport *>(std::calloc(1, sizeof(V21Viewport)));
+        if (g_v21_viewport) {
+            g_v21_viewport->level = 2;
+            g_v21_viewport->enabled = 1;
+        }
+    }
+    return g_v21_viewport;
+}
 
 const char kEvidence[] =
     "tk1 V2.1 viewport: EPX doubling of the 320x200 indexed frame (twice at level 4), then the "
@@ -39,31 +54,43 @@ void build_lut(uint32_t lut[256]) {
 }  // namespace
 
 void v21_viewport_init(int32_t level) {
-    std::memset(&g_v21_viewport, 0, sizeof g_v21_viewport);
-    g_v21_viewport.level = level == 4 ? 4 : 2;
-    g_v21_viewport.enabled = 1;
     g_inscription = V21Inscription{};
+    V21Viewport *v = viewport();
+    if (!v) return;
+    std::memset(v, 0, sizeof *v);
+    v->level = level == 4 ? 4 : 2;
+    v->enabled = 1;
 }
 
 void v21_viewport_set_palette(const uint32_t *colours, int32_t count) {
     if (!colours || count < 0) return;
     if (count > V21_PALETTE_MAX) count = V21_PALETTE_MAX;
-    std::memcpy(g_v21_viewport.palette, colours, (size_t)count * sizeof(uint32_t));
-    g_v21_viewport.palette_count = count;
+    V21Viewport *v = viewport();
+    if (!v) return;
+    std::memcpy(v->palette, colours, (size_t)count * sizeof(uint32_t));
+    v->palette_count = count;
 }
 
 const uint32_t *v21_viewport_get_rgba(int32_t *width, int32_t *height) {
-    if (width) *width = g_v21_viewport.level * V21_SOURCE_WIDTH;
-    if (height) *height = g_v21_viewport.level * V21_SOURCE_HEIGHT;
-    return g_v21_viewport.rgba;
+    V21Viewport *v = viewport();
+    if (width) *width = v ? v->level * V21_SOURCE_WIDTH : 0;
+    if (height) *height = v ? v->level * V21_SOURCE_HEIGHT : 0;
+    return v ? v->rgba : nullptr;
 }
 
-const uint8_t *v21_viewport_get_v1_framebuffer(void) { return g_v21_viewport.frame; }
+const uint8_t *v21_viewport_get_v1_framebuffer(void) {
+    V21Viewport *v = viewport();
+    return v ? v->frame : nullptr;
+}
 
-uint8_t *v21_viewport_get_v1_framebuffer_mut(void) { return g_v21_viewport.frame; }
+uint8_t *v21_viewport_get_v1_framebuffer_mut(void) {
+    V21Viewport *v = viewport();
+    return v ? v->frame : nullptr;
+}
 
 void v21_viewport_render_full_pipeline(void) {
-    V21Viewport &v = g_v21_viewport;
+    if (!viewport()) return;
+    V21Viewport &v = *g_v21_viewport;
     if (!v.enabled) return;
     v2_upscale_epx(v.frame, V21_SOURCE_WIDTH, V21_SOURCE_HEIGHT, v.doubled);
     const uint8_t *picture = v.doubled;

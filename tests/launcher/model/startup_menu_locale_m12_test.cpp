@@ -17,8 +17,8 @@ namespace {
 
 class LauncherLocale : public ::testing::Test {
 protected:
-    void SetUp() override { std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs); }
-    void TearDown() override { std::memset(g_runtimeCatalogs, 0, sizeof g_runtimeCatalogs); }
+    void SetUp() override { m12_runtime_catalogs_clear(); }
+    void TearDown() override { m12_runtime_catalogs_clear(); }
     // Writes "startup-menu.<code>.po" into the locale folder.
     void catalogue(const char *code, const std::string &text) {
         ASSERT_TRUE(gktest::write_file(dir_.file(std::string("startup-menu.") + code + ".po"), text));
@@ -72,8 +72,9 @@ TEST_F(LauncherLocale, CatalogueSyntaxAndLimits) {
         fr += "msgid \"ENTRY " + std::to_string(i) + "\"\nmsgstr \"ENTREE " + std::to_string(i) + "\"\n";
     }
     catalogue("fr", fr);
-    const M12RuntimeCatalog &c = g_runtimeCatalogs[2];
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "SCANNING GAME DATA"), "ANALYSE DES DONNEES");
+    ASSERT_NE(g_runtimeCatalogs[2], nullptr);
+    const M12RuntimeCatalog &c = *g_runtimeCatalogs[2];
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "NOT SET"), "NOT SET");  // empty: not stored
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "TAB\tAND \"QUOTE\""), "TAB\tET \"GUILLEMET\"");
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "STARTING"), "DEBUT");  // unclosed quote
@@ -81,7 +82,7 @@ TEST_F(LauncherLocale, CatalogueSyntaxAndLimits) {
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "ENTRY 508"), "ENTREE 508");
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "ENTRY 509"), "ENTRY 509");
     EXPECT_EQ(c.loaded, 1);
-    EXPECT_EQ(g_runtimeCatalogs[0].loaded, 0);  // English is never read
+    EXPECT_EQ(g_runtimeCatalogs[0], nullptr);  // English is never read
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(0, "STARTING"), "STARTING");
 }
 
@@ -90,7 +91,7 @@ TEST_F(LauncherLocale, CatalogueSyntaxAndLimits) {
 TEST_F(LauncherLocale, CatalogueThatIsAFifoIsRefused) {
     ASSERT_EQ(mkfifo(dir_.file("startup-menu.fr.po").c_str(), 0644), 0);
     EXPECT_STREQ(M12_StartupMenu_TranslateForLocale(2, "STARTING"), "STARTING");
-    EXPECT_EQ(g_runtimeCatalogs[2].count, 0);
+    EXPECT_EQ(g_runtimeCatalogs[2], nullptr);
 }
 
 TEST_F(LauncherLocale, QuotedStrings) {

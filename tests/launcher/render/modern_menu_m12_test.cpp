@@ -5,6 +5,7 @@
 // drawn through the caches and afresh that must agree pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -112,6 +113,64 @@ TEST_F(ModernMenu, BackdropIsDrawnOncePerTwoFramesAndEachGrainLookOnce) {
     menu_.animation_counter = 10;
     render(800, 600);
     EXPECT_EQ(m12_modern_background_draws(), 4u);
+}
+
+// The message view darkens the backdrop to a third, every colour byte
+// exactly (rounded down) and alpha untouched: compared over the top rows,
+// where the game options of a non-title entry show the bare backdrop.
+TEST_F(ModernMenu, MessageViewDarkensTheBackdropToAThird) {
+    for (uint32_t frame : {10u, 27u}) {
+        menu_.animation_counter = frame;
+        menu_.view = M12_VIEW_GAME_OPTIONS;
+        menu_.activated_entry = 8;
+        const Picture bare = render();
+        menu_.view = M12_VIEW_MESSAGE;
+        for (int32_t art : {0, 1}) {
+            menu_.message_card_art = art;
+            const Picture dim = render();
+            size_t wrong = 0;
+            for (size_t i = 0; i < (size_t)1920 * 40 * 4; ++i) {
+                const int want = i % 4 == 3 ? bare.px[i] : bare.px[i] / 3;
+                if (dim.px[i] != want) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0u) << "frame " << frame << " art " << art;
+        }
+    }
+}
+
+// Over the title's art, the message card lays a veil: each colour byte of
+// the art becomes (61 x byte + 1552, 1552, 2716) / 255, rounded down. Checked
+// on the strip above the logo, where nothing else is drawn, wherever the
+// art (fitted to the card's box) lies.
+TEST_F(ModernMenu, MessageCardVeilsTheTitleArt) {
+    for (const char *game : {"tk1", "rqz"}) {
+        const M12GeneratedCardArt *art = M12_GeneratedCardArt_Find(game);
+        ASSERT_NE(art, nullptr) << game;
+        menu_.view = M12_VIEW_MESSAGE;
+        menu_.message_card_art = 1;
+        std::snprintf(menu_.message_card_art_game_id, sizeof menu_.message_card_art_game_id, "%s",
+                      game);
+        const Picture shown = render();
+        Picture bare(1920, 1080);
+        const int32_t x = (1920 - 1060) / 2, y = (1080 - 500) / 2;
+        draw_generated_card_art(M12Canvas{bare.px.data(), 1920, 1080}, art, x + 4, y + 4, 1052, 492,
+                                0);
+        const int add[3] = {1552, 1552, 2716};
+        size_t wrong = 0, compared = 0;
+        for (int32_t py = y + 6; py < y + 40; ++py) {
+            for (int32_t px = x + 30; px < x + 1030; ++px) {
+                const size_t at = ((size_t)py * 1920 + (size_t)px) * 4;
+                if (bare.px[at + 3] != 255) continue;  // outside the art
+                ++compared;
+                for (int ch = 0; ch < 3; ++ch) {
+                    if (shown.px[at + ch] != (61 * bare.px[at + ch] + add[ch]) / 255) ++wrong;
+                }
+                if (shown.px[at + 3] != 255) ++wrong;
+            }
+        }
+        EXPECT_GT(compared, 1000u) << game;
+        EXPECT_EQ(wrong, 0u) << game;
+    }
 }
 
 // While a scan runs, a frame whose grain look is missing draws its

@@ -173,6 +173,37 @@ TEST(ModernToolkit, BackdropKeepsItsPixelsAtEverySizeAndFrame) {
     }
 }
 
+// Every byte value in every channel, on pictures whose pixel counts are not
+// a multiple of any vector width: colour bytes end at a third, rounded down,
+// alpha stays, nothing outside is touched.
+TEST(ModernToolkit, DivideByThreeTakesEveryColourByteToAThird) {
+    for (int32_t w : {1, 7, 256, 259}) {
+        Picture p(w, 3);
+        for (int32_t i = 0; i < w * 3; ++i) {
+            uint8_t *px = p.bytes.data() + Picture::k_guard + (size_t)i * 4;
+            px[0] = (uint8_t)i, px[1] = (uint8_t)(255 - i), px[2] = (uint8_t)(i * 7),
+            px[3] = (uint8_t)(i + 85);
+        }
+        const Picture before = p;
+        m12_divide_by_three(p.canvas());
+        ASSERT_TRUE(p.guards_intact()) << w;
+        size_t wrong = 0;
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                for (int ch = 0; ch < 4; ++ch) {
+                    const int want = ch == 3 ? before.at(x, y)[ch] : before.at(x, y)[ch] / 3;
+                    if (p.at(x, y)[ch] != want) ++wrong;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << w;
+    }
+    m12_divide_by_three(M12Canvas{nullptr, 4, 4});
+    Picture empty(0, 0);
+    m12_divide_by_three(empty.canvas());
+    EXPECT_TRUE(empty.guards_intact());
+}
+
 TEST(ModernToolkit, Utf8DecodingTakesWholeSequencesAndStepsOverBrokenBytes) {
     const struct {
         const char *bytes;

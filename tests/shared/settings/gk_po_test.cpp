@@ -10,20 +10,12 @@
 
 namespace {
 
-// The store is one static block for the process; every case starts empty.
+// The store is process-wide; every case starts without one.
 class PoCatalogs : public ::testing::Test {
 protected:
     void SetUp() override { clear(); }
     void TearDown() override { clear(); }
-    static void clear() {
-        for (GkPoCatalog &c : g_catalogs) {
-            c.count = 0;
-            c.loaded = 0;
-            c.domain[0] = '\0';
-            c.language[0] = '\0';
-        }
-        g_active_domain = -1;
-    }
+    static void clear() { gk_po_clear(); }
 
     std::string po(const std::string &name, const std::string &body) {
         std::string path = dir_.file(name);
@@ -35,7 +27,8 @@ protected:
 };
 
 const GkPoCatalog *slot_of(const char *domain) {
-    for (const GkPoCatalog &c : g_catalogs) {
+    if (!g_po_store) return nullptr;
+    for (const GkPoCatalog &c : *g_po_store) {
         if (c.loaded && std::strcmp(c.domain, domain) == 0) return &c;
     }
     return nullptr;
@@ -151,6 +144,10 @@ TEST_F(PoCatalogs, BadPathsAndNamesAreRefused) {
     EXPECT_EQ(slot_of("folder"), nullptr);
     EXPECT_EQ(slot_of("missing"), nullptr);
     EXPECT_EQ(g_active_domain, -1);
+    // Nothing was read, so no store was made either.
+    EXPECT_EQ(g_po_store, nullptr);
+    EXPECT_EQ(gk_po_gettext_in_domain("folder", "a"), std::string("a"));
+    EXPECT_EQ(gk_po_is_loaded(), 0);
     // An empty file is a loaded domain with no entries.
     std::string empty = po("rqz.de.po", "");
     EXPECT_EQ(gk_po_load(empty.c_str()), 0);

@@ -28,14 +28,7 @@ protected:
         EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
         clear();
     }
-    static void clear() {
-        for (GkPoCatalog &c : g_catalogs) {
-            c.count = 0;
-            c.loaded = 0;
-            c.domain[0] = '\0';
-        }
-        g_active_domain = -1;
-    }
+    static void clear() { gk_po_clear(); }
     static void put(const std::string &folder, const std::string &name, const std::string &body) {
         mkdir(folder.c_str(), 0777);
         ASSERT_TRUE(gktest::write_file(folder + "/" + name, body));
