@@ -174,7 +174,9 @@ std::vector<Bytes> scripted_bodies(RqzV1Runtime *rt) {
         if ((s >> 16) % 4 == 0)
             RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(rt, kMenu[(s >> 8) % 9], 0, 0, 0, 0, 0, &r);
         rqz_v1_runtime_tick_v1(rt);
-        if (rt->game_tick == 100 || rt->game_tick == 500 || rt->game_tick == 1000) {
+        // Taken by the script's own step: a party the synthetic dungeon's
+        // creatures strike down stops the game clock.
+        if (tick == 100 || tick == 500 || tick == 1000) {
             Bytes b(RQZ_OWN_SAVE_BODY_SIZE);
             EXPECT_EQ(rqz_v1_runtime_build_save_body(rt, b.data()), 0);
             out.push_back(b);
