@@ -18,6 +18,13 @@
 
 namespace {
 
+// "<archive>::<member>", or an empty text when that does not fit: a cut
+// path would name another file.
+void member_path(char *out, size_t size, const char *archive, const char *member) {
+    const int n = std::snprintf(out, size, "%s::%s", archive, member);
+    if (n < 0 || (size_t)n >= size) out[0] = '\0';
+}
+
 constexpr uint64_t k_twanim_size = 72184, k_wendm_size = 374416;
 constexpr uint64_t k_file_limit = 512 * 1024, k_autoexec_limit = 4096;
 constexpr uint8_t k_anchor[18] = {0x70, 0x00, 0x3B, 0x00, 0x02, 0x80, 0x71, 0x00, 0x3F,
@@ -363,7 +370,7 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const c
         *bytes[f] = data;
         *byte_sizes[f] = n;
         *file_sizes[f] = n;
-        std::snprintf(paths[f], TK2_PATH_SIZE, "%s::%s", archive, data_names[f]);
+        member_path(paths[f], TK2_PATH_SIZE, archive, data_names[f]);
         p->edition = 3;
         std::snprintf(p->edition_label, sizeof p->edition_label, "%s",
                       tk2_v1_boot_edition_label(3));
@@ -379,7 +386,7 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const c
         p->cd_table_size = TK2_CD_TRACK_TABLE_SIZE;
         p->cd_table_loaded = 1;
         std::snprintf(p->cd_table_md5, 33, "%s", md5);
-        std::snprintf(p->cd_table_path, sizeof p->cd_table_path, "%s::CD.DAT", archive);
+        member_path(p->cd_table_path, sizeof p->cd_table_path, archive, "CD.DAT");
     }
     std::free(cd);
     return 1;
@@ -458,17 +465,15 @@ int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *p, const char *path, con
         p->music_map_size = media.music_map_size;
         p->music_map_loaded = media.music_map_size == TK2_MUSIC_MAP_SIZE;
         tk2_md5_bytes_hex(p->music_map, (size_t)media.music_map_size, p->music_map_md5);
-        std::snprintf(p->music_map_path, sizeof p->music_map_path, "%s::HFS/TKFiles/md.dat",
-                      archive);
+        member_path(p->music_map_path, sizeof p->music_map_path, archive, "HFS/TKFiles/md.dat");
     }
     tk2_v1_mac_media_free(&media);
     p->graphics_size = graphics_size;
     p->dungeon_size = dungeon_size;
     std::snprintf(p->graphics_md5, sizeof p->graphics_md5, "%s", graphics_md5);
     std::snprintf(p->dungeon_md5, sizeof p->dungeon_md5, "%s", dungeon_md5);
-    std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s::HFS/TKFiles/Graphics.dat",
-                  archive);
-    std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s::HFS/TKFiles/Dungeon.dat", archive);
+    member_path(p->graphics_path, sizeof p->graphics_path, archive, "HFS/TKFiles/Graphics.dat");
+    member_path(p->dungeon_path, sizeof p->dungeon_path, archive, "HFS/TKFiles/Dungeon.dat");
     std::snprintf(p->data_folder, sizeof p->data_folder, "%s", archive);
     return 1;
 }
@@ -616,8 +621,7 @@ int tk2_v1_boot_load_amiga_installer_from_zip(Tk2BootProfile *p, const char *pat
             p->music_map_size = TK2_MUSIC_MAP_SIZE;
             p->music_map_loaded = 1;
             std::snprintf(p->music_map_md5, 33, "%s", cd_md5);
-            std::snprintf(p->music_map_path, sizeof p->music_map_path, "%s::TK2_archive.LZX/CD.DAT",
-                          zip);
+            member_path(p->music_map_path, sizeof p->music_map_path, zip, "TK2_archive.LZX/CD.DAT");
         }
         tk2_v1_amiga_lzx_free(cd);
         p->graphics_bytes = files[0];
@@ -626,10 +630,8 @@ int tk2_v1_boot_load_amiga_installer_from_zip(Tk2BootProfile *p, const char *pat
         p->dungeon_bytes_size = p->dungeon_size = sizes[1];
         std::snprintf(p->graphics_md5, 33, "%s", md5[0]);
         std::snprintf(p->dungeon_md5, 33, "%s", md5[1]);
-        std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s::TK2_archive.LZX/GRAPHICS.DAT",
-                      zip);
-        std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s::TK2_archive.LZX/DUNGEON.DAT",
-                      zip);
+        member_path(p->graphics_path, sizeof p->graphics_path, zip, "TK2_archive.LZX/GRAPHICS.DAT");
+        member_path(p->dungeon_path, sizeof p->dungeon_path, zip, "TK2_archive.LZX/DUNGEON.DAT");
         animations.move_into(p);
         return 1;
     }
