@@ -1,6 +1,6 @@
 // Title C's item classification: the 9-bit distinctive item type, the
-// graphics classes 1 (by database) and 2 (by record), the item
-// specifications actuators hold, writing an item's type and importance bit,
+// graphics classes 1 (by database) and 2 (by record), the 9-bit item
+// codes actuators hold, writing an item's type and importance bit,
 // and the searches for items of a type on a square, in a container, in the
 // hands or among the party's possessions.
 //
@@ -51,7 +51,7 @@ struct Tk2ItemSpecResult {
     int32_t database;  // -1 none
     int32_t type;
 };
-// The database an item specification names, 0xFFFF for none.
+// The database an actuator's item code names, 0xFFFF for none.
 int tk2_v1_wmproject_get_itemdb_of_itemspec_actuator(uint16_t word, Tk2ItemSpecResult *result);
 int tk2_v1_wmproject_get_itemtype_of_itemspec_actuator(uint16_t word, Tk2ItemSpecResult *result);
 // Class 1 of the database a distinctive type names; above 508, class 13.

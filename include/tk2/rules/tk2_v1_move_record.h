@@ -63,15 +63,15 @@ struct Tk2DbspecCallbacks {
 // The kind-11 word `index` of the record's class pair; 0 for 0xFFFF.
 int tk2_v1_query_gdat_dbspec_word_value(uint16_t link, int index,
                                         const Tk2DbspecCallbacks *callbacks, void *context);
-// An item specification's database (-1 for none) and type.
+// An actuator's item code: its database (-1 for none) and type.
 int tk2_v1_get_itemdb_of_itemspec_actuator(int spec);
 int tk2_v1_get_itemtype_of_itemspec_actuator(int spec);
-// Class table byte 8 + database, for a specification (509-511 read database
+// Class table byte 8 + database, for an item code (509-511 read database
 // 15) or a link; 255 without a table or for link 0xFFFF.
 int tk2_v1_query_itemdb_from_distinctive_itemtype(int spec, const uint8_t *class_table);
 int tk2_v1_query_cls1_from_record(uint16_t link, const uint8_t *class_table);
 
-// A creature type's AI specification (graphics-data kind 5) through the
+// A creature type's AI record (graphics-data kind 5) through the
 // caller's lookup; the flags are its first word (0 when missing).
 typedef const uint8_t *(*Tk2AiSpecLookup)(void *context, int type, int *size);
 const uint8_t *tk2_v1_query_creature_ai_spec_from_type(int type, Tk2AiSpecLookup lookup,

@@ -22,15 +22,15 @@ struct Tk2StockChoice {
     uint16_t spec, position, word;
     uint8_t from_list;
 };
-// Answers below 0 abort, 0 skips, above 0 takes the spec.
+// Answers below 0 abort, 0 skips, above 0 takes the item code.
 typedef int (*Tk2StockAcceptFn)(int spec, uint16_t word, void *user);
-// Steps from the current spec through the stock list (n words, or all 512
-// specs for n = 0) in the direction's sense (0 refused) to the next spec
+// Steps from the current item code through the stock list (n words, or all
+// 512 codes for n = 0) in the direction's sense (0 refused) to the next code
 // whose bit is set in the 64-byte mask. 1 when one was chosen.
 int tk2_v1_shop_select_masked_stock(const uint8_t *list, int n, int big_endian, int current,
                                     const uint8_t mask[64], int direction, Tk2StockAcceptFn accept,
                                     void *user, Tk2StockChoice *choice);
-// The price of spec `spec` at owner `owner`'s shop row `row`, shop kind 4 or
+// The price of item code `spec` at owner `owner`'s shop row `row`, shop kind 4 or
 // 5; with `adjust` the owner's markup is added when buying and taken off
 // when selling. 1 with the price.
 int tk2_v1_shop_price_spx_variant(const Tk2GdatLoader *loader, int spec, int owner, int row,

@@ -31,7 +31,7 @@ bool adds_subtype(int db) {
     return db == 4 || db == 5 || db == 6 || db == 8 || db == 9 || db == 10;
 }
 
-// The database and type an item specification (or distinctive type) names;
+// The database and type an item code (or distinctive type) names;
 // false for none.
 bool decode_spec(uint16_t word, int *db, int *type) {
     const int b = word & 0x1FF;

@@ -261,7 +261,7 @@ int veskar_v1_srm_catalog_body_evidence(const VeskarV1SrmEnvelope *envelopes, in
         if (!has_body(e)) continue;
         if (e.slot < 0 || e.slot >= VESKAR_SRM_SLOTS || c.body_of_slot[e.slot] >= 0) return 0;
         int body = -1;
-        // Kept as specified: only the first four envelopes are looked back at.
+        // Kept as the original does: only the first four envelopes are looked back at.
         for (int k = 0; k < i && k < 4 && body < 0; ++k) {
             const VeskarV1SrmEnvelope &o = envelopes[k];
             if (has_body(o) && o.slot >= 0 && o.slot < VESKAR_SRM_SLOTS && same_evidence(o, e) &&

@@ -219,8 +219,8 @@ int zorva_v1_vdp1_resolve_mode0_type6_capture(const uint8_t *command, size_t com
     return 1;
 }
 
-// The Part asks of this capture only what step 1 of the type-6 one asks
-// of the capture itself; the sprite type, the end-code bit and the colour
+// This capture needs only what the first check of the type-6 capture
+// asks of the capture itself; the sprite type, the end-code bit and the colour
 // word's top bit are not required here (end codes are resolved per row and
 // the colour word addresses the lookup table).
 int zorva_v1_vdp1_resolve_mode1_palette_capture(const uint8_t *command, size_t command_size,

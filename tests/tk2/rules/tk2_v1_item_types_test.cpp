@@ -9,7 +9,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
 
-TEST(Tk2ItemTypes, DistinctiveTypesAndSpecifications) {
+TEST(Tk2ItemTypes, DistinctiveTypesAndItemCodes) {
     struct Type {
         uint16_t link;
         int subtype, want;

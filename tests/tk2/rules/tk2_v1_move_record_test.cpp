@@ -199,7 +199,7 @@ const uint8_t *spec_of(void *, int type, int *size) {
 }
 }  // namespace
 
-TEST(Tk2MoveRecord, SpecificationAndClassTableQueries) {
+TEST(Tk2MoveRecord, ItemCodeAndClassTableQueries) {
     const Tk2DbspecCallbacks cb{cls1_of, cls2_of, lookup};
     EXPECT_EQ(tk2_v1_query_gdat_dbspec_word_value(5 << 10 | 3, 7, &cb, nullptr), 15 * 1000 + 37);
     EXPECT_EQ(tk2_v1_query_gdat_dbspec_word_value(0xFFFF, 7, &cb, nullptr), 0);
@@ -218,7 +218,7 @@ TEST(Tk2MoveRecord, SpecificationAndClassTableQueries) {
     EXPECT_EQ(tk2_v1_query_cls1_from_record(9 << 10, table), 117);
     EXPECT_EQ(tk2_v1_query_cls1_from_record(0xFFFF, table), 255);
 
-    // The creature AI specification of a record of type 2 (the text X is
+    // The creature AI record behind a dungeon record of type 2 (the text X is
     // no creature).
     gktest::Tk2DungeonWriter w;
     gktest::Tk2MapSpec spec;

@@ -47,7 +47,7 @@ int skip_7(int spec, uint16_t, void *) { return spec == 7 ? 0 : 1; }
 }  // namespace
 
 TEST(Tk2Shop, SteppingThroughTheStock) {
-    const std::vector<uint8_t> list = list_of({5, 7, 0xFE09, 11});  // high bits are not the spec
+    const std::vector<uint8_t> list = list_of({5, 7, 0xFE09, 11});  // high bits are not the item code
     uint8_t mask[64] = {};
     for (int s : {5, 7, 9, 11}) mask[s >> 3] |= (uint8_t)(1 << (s & 7));
     struct Case {
@@ -75,7 +75,7 @@ TEST(Tk2Shop, SteppingThroughTheStock) {
         EXPECT_EQ(choice.position, c.position);
         EXPECT_EQ(choice.from_list, c.answer);
     }
-    // All 512 specs: the next masked one; an empty mask gives up after a round.
+    // All 512 item codes: the next masked one; an empty mask gives up after a round.
     Tk2StockChoice choice;
     EXPECT_EQ(
         tk2_v1_shop_select_masked_stock(nullptr, 0, 0, 300, mask, 1, nullptr, nullptr, &choice), 1);
