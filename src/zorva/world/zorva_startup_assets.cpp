@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_file_io.h"
 #include "gk_bytes.h"
 #include "zorva_engine.h"
 #include "zorva_file_access.h"
@@ -407,12 +408,11 @@ int zorva_v1_engine_write_menu_bpk_palt_capture_target(const ZorvaEngine *e, con
     for (uint32_t w : t.set_words)
         if (w != 1) return 0;
     if (t.zero_words[0] || t.zero_words[1]) return 0;
-    char tmp[1040];
-    if (std::strlen(path) > 1023 ||
-        std::snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp)
-        return 0;
-    FILE *f = std::fopen(tmp, "wb");
-    if (!f) return 0;
+    // Through the project's writer: a unique temporary file beside the
+    // target, renamed over it only when every line was written.
+    AssetOutFile out_file;
+    if (!asset_out_file_open(&out_file, path)) return 0;
+    FILE *f = out_file.fp;
     const int n = std::fprintf(f,
                                "GLIMMERAK_ZORVA_MENU_BPK_PALT_CAPTURE_TARGET_V1\n"
                                "canonical_menu_bpk_name=%s\n"
@@ -429,11 +429,11 @@ int zorva_v1_engine_write_menu_bpk_palt_capture_target(const ZorvaEngine *e, con
                                "no_draw_only=1\n",
                                t.menu_bpk_name, t.menu_bpk_md5, t.trailer_offset, t.trailer_size,
                                t.colour_count, t.palette_bytes, (unsigned long long)t.palt_digest);
-    const bool written = n > 0 && std::fflush(f) == 0 && !std::ferror(f);
-    if (std::fclose(f) != 0 || !written || std::rename(tmp, path) != 0) {
-        std::remove(tmp);
+    if (n <= 0 || std::fflush(f) != 0 || std::ferror(f)) {
+        asset_out_file_abort(&out_file);
         return 0;
     }
+    if (!asset_out_file_commit(&out_file)) return 0;
     *out = t;
     return 1;
 }

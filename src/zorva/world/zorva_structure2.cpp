@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_file_io.h"
 #include "gk_bytes.h"
 #include "zorva_level_load.h"
 #include "zorva_prs3.h"
@@ -280,10 +281,11 @@ int zorva_v1_engine_write_structure2_descriptor_capture_target(
     if (!path || !path[0] ||
         zorva_v1_engine_build_structure2_descriptor_capture_target(e, texture, &t) != 1)
         return 0;
-    char tmp[1024];
-    if (std::snprintf(tmp, sizeof tmp, "%s.tmp", path) >= (int)sizeof tmp) return 0;
-    FILE *f = std::fopen(tmp, "wb");
-    if (!f) return 0;
+    // Through the project's writer: a unique temporary file beside the
+    // target, renamed over it only when every line was written.
+    AssetOutFile out_file;
+    if (!asset_out_file_open(&out_file, path)) return 0;
+    FILE *f = out_file.fp;
     const int n = std::fprintf(
         f,
         "ZORVA_STRUCTURE2_DESCRIPTOR_CAPTURE_TARGET_V1\n"
@@ -307,11 +309,11 @@ int zorva_v1_engine_write_structure2_descriptor_capture_target(
         (unsigned long long)t.payload_digest, t.pixel_start, t.pixel_end, t.pixel_size,
         (unsigned long long)t.pixel_digest, t.colour_start, t.colour_end, t.colour_size,
         (unsigned long long)t.colour_digest, (int)t.colour_present, (int)t.colour_is_pixel);
-    const bool written = n > 0 && std::fflush(f) == 0 && !std::ferror(f);
-    if (std::fclose(f) != 0 || !written || std::rename(tmp, path) != 0) {
-        std::remove(tmp);
+    if (n <= 0 || std::fflush(f) != 0 || std::ferror(f)) {
+        asset_out_file_abort(&out_file);
         return 0;
     }
+    if (!asset_out_file_commit(&out_file)) return 0;
     *out = t;
     return 1;
 }
