@@ -26,6 +26,7 @@ enum : int {
     DEPS_LZMA_RAW_ERR_PROPS = -2,   // properties this library cannot decode, or no such chain
     DEPS_LZMA_RAW_ERR_DATA = -3,    // damaged or truncated data, or a stream of another length
     DEPS_LZMA_RAW_ERR_MEMORY = -4,  // the allocator refused
+    DEPS_LZMA_RAW_ERR_LIBRARY = -5, // the decompression library could not be opened
 };
 
 // One coder of a chain. A chain is a single coder, or the x86 filter

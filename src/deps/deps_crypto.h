@@ -8,6 +8,8 @@
 
 #include <openssl/evp.h>
 
+#include "deps_library.h"
+
 // clang-format off
 #define DEPS_CRYPTO_FUNCTIONS(X)                                                                   \
     X(EVP_MD_CTX_new) X(EVP_MD_CTX_free) X(EVP_DigestInit_ex) X(EVP_DigestUpdate)                  \
@@ -15,9 +17,7 @@
 // clang-format on
 
 struct DepsCryptoApi {
-#define DEPS_CRYPTO_MEMBER(name) decltype(&::name) name;
-    DEPS_CRYPTO_FUNCTIONS(DEPS_CRYPTO_MEMBER)
-#undef DEPS_CRYPTO_MEMBER
+    DEPS_CRYPTO_FUNCTIONS(DEPS_LIBRARY_MEMBER)
 };
 
 // The table, opening the library on the first call (any thread); null when

@@ -2,23 +2,46 @@
 
 #include <zlib.h>
 
+#include "deps_library.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+namespace {
+
+// clang-format off
+#define DEPS_ZLIB_FUNCTIONS(X) X(inflateInit2_) X(inflate) X(inflateEnd)
+// clang-format on
+
+struct ZlibApi {
+    DEPS_ZLIB_FUNCTIONS(DEPS_LIBRARY_MEMBER)
+};
+
+DepsLibrary<ZlibApi> s_zlib_library;
+
+bool fill_zlib(void *handle, ZlibApi *table) { return true DEPS_ZLIB_FUNCTIONS(DEPS_LIBRARY_FIND); }
+
+const ZlibApi *zlib() { return deps_library_get(s_zlib_library, "libz.so.1", fill_zlib); }
+
+}  // namespace
+
 int deps_inflate_begin_raw(DepsInflate *s) {
     if (!s) return 0;
     std::memset(s, 0, sizeof *s);
+    const ZlibApi *api = zlib();
+    if (!api) return 0;
     z_stream *z = new (std::nothrow) z_stream;
     if (!z) return 0;
     std::memset(z, 0, sizeof *z);
     // Negative window bits: zip and gzip members carry bare deflate data.
-    if (inflateInit2(z, -15) != Z_OK) {
+    if (api->inflateInit2_(z, -15, ZLIB_VERSION, (int)sizeof(z_stream)) != Z_OK) {
         delete z;
         return 0;
     }
@@ -39,7 +62,8 @@ int deps_inflate_step(DepsInflate *s, int finish) {
     // Finishing only promises that no more input follows when all of it
     // fits in this call's window.
     int flush = (finish && in_len == s->avail_in) ? Z_FINISH : Z_NO_FLUSH;
-    int rc = inflate(z, flush);
+    // A stream exists only after the library was opened.
+    int rc = zlib()->inflate(z, flush);
     size_t used = in_len - z->avail_in;
     size_t made = out_len - z->avail_out;
     if (s->next_in) s->next_in += used;
@@ -59,7 +83,7 @@ int deps_inflate_step(DepsInflate *s, int finish) {
 void deps_inflate_end(DepsInflate *s) {
     if (!s || !s->impl) return;
     z_stream *z = static_cast<z_stream *>(s->impl);
-    inflateEnd(z);
+    zlib()->inflateEnd(z);
     delete z;
     s->impl = nullptr;
 }
@@ -125,9 +149,26 @@ bool crc32_fold_supported() {
 
 }  // namespace
 
+namespace {
+
+// The reflected CRC-32 of zip and gzip, a byte at a time: the folding
+// above takes every long run, so only short tails and machines without
+// carry-less multiplication come here.
+constexpr auto k_crc_table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}();
+
+}  // namespace
+
 uint32_t deps_crc32(uint32_t crc, const void *data, size_t len) {
     if (!data) return crc;
-    const Bytef *p = static_cast<const Bytef *>(data);
+    const uint8_t *p = static_cast<const uint8_t *>(data);
 #if defined(__x86_64__)
     if (len >= 64 && crc32_fold_supported()) {
         const size_t folded = len & ~static_cast<size_t>(15);
@@ -136,12 +177,7 @@ uint32_t deps_crc32(uint32_t crc, const void *data, size_t len) {
         len -= folded;
     }
 #endif
-    uLong c = crc;
-    while (len > 0) {
-        uInt piece = len > UINT_MAX ? UINT_MAX : (uInt)len;
-        c = crc32(c, p, piece);
-        p += piece;
-        len -= piece;
-    }
-    return (uint32_t)c;
+    uint32_t c = ~crc;
+    for (; len > 0; --len, ++p) c = k_crc_table[(c ^ *p) & 0xFF] ^ (c >> 8);
+    return ~c;
 }

@@ -1,6 +1,6 @@
 #include "deps_lzma2.h"
 
-#include <lzma.h>
+#include "deps_lzma_library.h"
 
 #include <cstring>
 
@@ -27,9 +27,11 @@ int deps_lzma2_decode(uint8_t *dest, size_t *dest_len, const uint8_t *src, size_
     if (dict > limit) dict = limit;
     if (dict < LZMA2_MIN_DICT) dict = LZMA2_MIN_DICT;
 
+    const DepsLzmaApi *api = deps_lzma_api();
+    if (!api) return DEPS_SZ_ERROR_MEM;
     lzma_options_lzma opts;
     std::memset(&opts, 0, sizeof opts);
-    if (lzma_lzma_preset(&opts, 0)) return DEPS_SZ_ERROR_MEM;
+    if (api->lzma_lzma_preset(&opts, 0)) return DEPS_SZ_ERROR_MEM;
     opts.dict_size = (uint32_t)dict;
     lzma_filter filters[2];
     filters[0].id = LZMA_FILTER_LZMA2;
@@ -38,7 +40,7 @@ int deps_lzma2_decode(uint8_t *dest, size_t *dest_len, const uint8_t *src, size_
     filters[1].options = nullptr;
 
     lzma_stream strm = LZMA_STREAM_INIT;
-    if (lzma_raw_decoder(&strm, filters) != LZMA_OK) return DEPS_SZ_ERROR_MEM;
+    if (api->lzma_raw_decoder(&strm, filters) != LZMA_OK) return DEPS_SZ_ERROR_MEM;
     strm.next_in = src;
     strm.avail_in = avail;
     strm.next_out = dest;
@@ -48,11 +50,11 @@ int deps_lzma2_decode(uint8_t *dest, size_t *dest_len, const uint8_t *src, size_
     // progress, so this loop always ends: at the end mark, at damage, or
     // when a side runs dry.
     do {
-        rc = lzma_code(&strm, LZMA_RUN);
+        rc = api->lzma_code(&strm, LZMA_RUN);
     } while (rc == LZMA_OK);
     *dest_len = cap - strm.avail_out;
     *src_len = avail - strm.avail_in;
-    lzma_end(&strm);
+    api->lzma_end(&strm);
 
     if (rc == LZMA_STREAM_END) {
         *status = DEPS_LZMA_STATUS_FINISHED_WITH_MARK;

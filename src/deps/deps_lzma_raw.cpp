@@ -1,6 +1,6 @@
 #include "deps_lzma_raw.h"
 
-#include <lzma.h>
+#include "deps_lzma_library.h"
 
 #include <cstring>
 #include "gk_bytes.h"
@@ -98,6 +98,10 @@ void lz_free(void *opaque, void *block) {
     a->free(a->opaque, block);
 }
 
+DepsLibrary<DepsLzmaApi> s_lzma_library;
+
+bool fill_lzma(void *handle, DepsLzmaApi *table) { return true DEPS_LZMA_FUNCTIONS(DEPS_LIBRARY_FIND); }
+
 bool allocator_ok(const DepsAllocator *a) { return a && a->alloc && a->free; }
 
 int map_error(lzma_ret rc) {
@@ -111,13 +115,13 @@ int map_error(lzma_ret rc) {
 
 // Hands `size` bytes at `p` to the decoder; false on an error or when the
 // output is full before the input is used up.
-bool feed(lzma_stream *s, const uint8_t *p, size_t size, lzma_ret *rc) {
+bool feed(const DepsLzmaApi *api, lzma_stream *s, const uint8_t *p, size_t size, lzma_ret *rc) {
     s->next_in = p;
     s->avail_in = size;
     while (s->avail_in > 0) {
         const size_t room = s->avail_out;
         const size_t left = s->avail_in;
-        *rc = lzma_code(s, LZMA_RUN);
+        *rc = api->lzma_code(s, LZMA_RUN);
         if (*rc != LZMA_OK) return false;
         if (room == s->avail_out && left == s->avail_in) {
             *rc = LZMA_DATA_ERROR;
@@ -128,11 +132,11 @@ bool feed(lzma_stream *s, const uint8_t *p, size_t size, lzma_ret *rc) {
 }
 
 int decode_x86_alone(const Chain &c, const uint8_t *in, size_t in_size, uint8_t *out, size_t out_size,
-                     const lzma_allocator *lz) {
+                     const lzma_allocator *lz, const DepsLzmaApi *api) {
     if (in_size != out_size) return DEPS_LZMA_RAW_ERR_DATA;
     lzma_stream s = LZMA_STREAM_INIT;
     s.allocator = lz;
-    lzma_ret rc = lzma_raw_decoder(&s, c.filters);
+    lzma_ret rc = api->lzma_raw_decoder(&s, c.filters);
     if (rc != LZMA_OK) return map_error(rc);
     s.next_out = out;
     s.avail_out = out_size;
@@ -141,42 +145,50 @@ int decode_x86_alone(const Chain &c, const uint8_t *in, size_t in_size, uint8_t 
         const size_t n = in_size - pos < STORED_CHUNK ? in_size - pos : STORED_CHUNK;
         // Control 1 resets the dictionary (first chunk), 2 keeps it.
         const uint8_t head[3] = {(uint8_t)(pos == 0 ? 1 : 2), (uint8_t)((n - 1) >> 8), (uint8_t)(n - 1)};
-        ok = feed(&s, head, sizeof head, &rc) && feed(&s, in + pos, n, &rc);
+        ok = feed(api, &s, head, sizeof head, &rc) && feed(api, &s, in + pos, n, &rc);
     }
     if (ok) {
         static const uint8_t end_mark = 0;
         s.next_in = &end_mark;
         s.avail_in = 1;
         do {
-            rc = lzma_code(&s, LZMA_FINISH);
+            rc = api->lzma_code(&s, LZMA_FINISH);
         } while (rc == LZMA_OK);
         ok = rc == LZMA_STREAM_END;
     }
     const size_t produced = out_size - s.avail_out;
-    lzma_end(&s);
+    api->lzma_end(&s);
     if (!ok) return map_error(rc == LZMA_STREAM_END ? LZMA_DATA_ERROR : rc);
     return produced == out_size ? DEPS_LZMA_RAW_OK : DEPS_LZMA_RAW_ERR_DATA;
 }
 
 }  // namespace
 
+const DepsLzmaApi *deps_lzma_api(void) {
+    return deps_library_get(s_lzma_library, "liblzma.so.5", fill_lzma);
+}
+
 uint64_t deps_lzma_raw_memusage(const DepsLzmaRawCoder *chain, int count, uint64_t out_size) {
+    const DepsLzmaApi *api = deps_lzma_api();
+    if (!api) return 0;
     Chain c;
     if (!make_chain(&c, chain, count, out_size, out_size)) return 0;
-    uint64_t n = lzma_raw_decoder_memusage(c.filters);
+    uint64_t n = api->lzma_raw_decoder_memusage(c.filters);
     return n == UINT64_MAX ? 0 : n;
 }
 
 int deps_lzma_raw_decode(const DepsLzmaRawCoder *chain, int count, const uint8_t *in, size_t in_size, uint8_t *out,
                          size_t out_size, const DepsAllocator *allocator) {
     if ((in_size && !in) || (out_size && !out) || !allocator_ok(allocator)) return DEPS_LZMA_RAW_ERR_ARGS;
+    const DepsLzmaApi *api = deps_lzma_api();
+    if (!api) return DEPS_LZMA_RAW_ERR_LIBRARY;
     Chain c;
     if (!make_chain(&c, chain, count, out_size, out_size)) return DEPS_LZMA_RAW_ERR_PROPS;
     lzma_allocator lz{lz_alloc, lz_free, const_cast<DepsAllocator *>(allocator)};
-    if (c.x86_alone) return decode_x86_alone(c, in, in_size, out, out_size, &lz);
+    if (c.x86_alone) return decode_x86_alone(c, in, in_size, out, out_size, &lz, api);
     size_t in_pos = 0;
     size_t out_pos = 0;
-    lzma_ret rc = lzma_raw_buffer_decode(c.filters, &lz, in, &in_pos, in_size, out, &out_pos, out_size);
+    lzma_ret rc = api->lzma_raw_buffer_decode(c.filters, &lz, in, &in_pos, in_size, out, &out_pos, out_size);
     if (rc != LZMA_OK) return map_error(rc);
     // The stream ended; it must have ended exactly at the declared size.
     return out_pos == out_size ? DEPS_LZMA_RAW_OK : DEPS_LZMA_RAW_ERR_DATA;
@@ -187,13 +199,15 @@ int deps_lzma_raw_decode_prefix(const DepsLzmaRawCoder *chain, int count, const 
     if ((in_size && !in) || (out_size && !out) || out_size > full_size || !allocator_ok(allocator)) {
         return DEPS_LZMA_RAW_ERR_ARGS;
     }
+    const DepsLzmaApi *api = deps_lzma_api();
+    if (!api) return DEPS_LZMA_RAW_ERR_LIBRARY;
     // Within the first out_size bytes no match reaches back further.
     Chain c;
     if (!make_chain(&c, chain, count, full_size, out_size) || c.x86_alone) return DEPS_LZMA_RAW_ERR_PROPS;
     lzma_allocator lz{lz_alloc, lz_free, const_cast<DepsAllocator *>(allocator)};
     lzma_stream s = LZMA_STREAM_INIT;
     s.allocator = &lz;
-    lzma_ret rc = lzma_raw_decoder(&s, c.filters);
+    lzma_ret rc = api->lzma_raw_decoder(&s, c.filters);
     if (rc != LZMA_OK) return map_error(rc);
     s.next_in = in;
     s.avail_in = in_size;
@@ -202,7 +216,7 @@ int deps_lzma_raw_decode_prefix(const DepsLzmaRawCoder *chain, int count, const 
     while (s.avail_out > 0) {
         const size_t room = s.avail_out;
         const size_t left = s.avail_in;
-        rc = lzma_code(&s, LZMA_RUN);
+        rc = api->lzma_code(&s, LZMA_RUN);
         if (rc != LZMA_OK) break;
         if (room == s.avail_out && left == s.avail_in) {
             rc = LZMA_DATA_ERROR;  // the input ran out
@@ -210,7 +224,7 @@ int deps_lzma_raw_decode_prefix(const DepsLzmaRawCoder *chain, int count, const 
         }
     }
     const bool full = s.avail_out == 0;
-    lzma_end(&s);
+    api->lzma_end(&s);
     if (full) return DEPS_LZMA_RAW_OK;
     // The stream ended, or failed, before the bytes asked for.
     return map_error(rc == LZMA_STREAM_END || rc == LZMA_OK ? LZMA_DATA_ERROR : rc);

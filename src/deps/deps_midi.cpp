@@ -1,13 +1,15 @@
 #include "deps_midi.h"
 
+#include "deps_library.h"
+
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
 
-#include <dlfcn.h>
+#include <alloca.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
-#include <mutex>
 
 struct DepsMidiSynth {
     fluid_settings_t *settings;
@@ -32,34 +34,42 @@ void quiet_log(int, const char *, void *) {}
 // clang-format on
 
 struct FluidApi {
-#define DEPS_FLUID_MEMBER(name) decltype(&::name) name;
-    DEPS_FLUID_FUNCTIONS(DEPS_FLUID_MEMBER)
-#undef DEPS_FLUID_MEMBER
+    DEPS_FLUID_FUNCTIONS(DEPS_LIBRARY_MEMBER)
 };
 
-FluidApi g_fluid;
+// The soname of the library's 2.2 series and later.
+DepsLibrary<FluidApi> s_fluid_library;
+const FluidApi *s_fluid = nullptr;
 
-// The soname of the library's 2.2 series and later; a package of the
-// program depends on the package that holds it.
+bool fill_fluid(void *handle, FluidApi *table) { return true DEPS_FLUID_FUNCTIONS(DEPS_LIBRARY_FIND); }
+
 bool fluid_open() {
-    static std::once_flag once;
-    static bool opened = false;
-    std::call_once(once, [] {
-        void *handle = dlopen("libfluidsynth.so.3", RTLD_LAZY | RTLD_LOCAL);
-        if (!handle) return;
-#define DEPS_FLUID_LOOKUP(name)                                                    \
-    g_fluid.name = reinterpret_cast<decltype(g_fluid.name)>(dlsym(handle, #name)); \
-    if (!g_fluid.name) {                                                           \
-        dlclose(handle);                                                           \
-        return;                                                                    \
-    }
-        DEPS_FLUID_FUNCTIONS(DEPS_FLUID_LOOKUP)
-#undef DEPS_FLUID_LOOKUP
-        // Kept open: synthesisers may live until the process ends.
-        opened = true;
-    });
-    return opened;
+    s_fluid = deps_library_get(s_fluid_library, "libfluidsynth.so.3", fill_fluid);
+    return s_fluid != nullptr;
 }
+
+// The sequencer library, opened when a sequencer output is first wanted.
+// Its allocation macros call the size functions by name, so the opened
+// table's size functions are used instead of them.
+// clang-format off
+#define DEPS_ALSA_FUNCTIONS(X)                                                                     \
+    X(snd_lib_error_set_handler) X(snd_seq_open) X(snd_seq_set_client_name) X(snd_seq_client_id)   \
+    X(snd_seq_create_simple_port) X(snd_seq_close) X(snd_seq_client_info_sizeof)                   \
+    X(snd_seq_port_info_sizeof) X(snd_seq_client_info_set_client) X(snd_seq_query_next_client)     \
+    X(snd_seq_client_info_get_client) X(snd_seq_port_info_set_client) X(snd_seq_port_info_set_port) \
+    X(snd_seq_query_next_port) X(snd_seq_connect_to) X(snd_seq_port_info_get_port)                 \
+    X(snd_seq_port_info_get_capability) X(snd_seq_port_info_get_type) X(snd_seq_event_output_direct)
+// clang-format on
+
+struct AlsaApi {
+    DEPS_ALSA_FUNCTIONS(DEPS_LIBRARY_MEMBER)
+};
+
+DepsLibrary<AlsaApi> s_alsa_library;
+
+bool fill_alsa(void *handle, AlsaApi *table) { return true DEPS_ALSA_FUNCTIONS(DEPS_LIBRARY_FIND); }
+
+const AlsaApi *alsa() { return deps_library_get(s_alsa_library, "libasound.so.2", fill_alsa); }
 
 }  // namespace
 
@@ -67,15 +77,15 @@ DepsMidiSynth *deps_midi_synth_open(const char *soundfont_path, int rate) {
     if (!soundfont_path || !*soundfont_path || rate < 8000) return nullptr;
     if (!fluid_open()) return nullptr;
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        g_fluid.fluid_set_log_function(level, quiet_log, nullptr);
+        s_fluid->fluid_set_log_function(level, quiet_log, nullptr);
     DepsMidiSynth *s = (DepsMidiSynth *)std::calloc(1, sizeof *s);
     if (!s) return nullptr;
-    s->settings = g_fluid.new_fluid_settings();
+    s->settings = s_fluid->new_fluid_settings();
     if (s->settings) {
-        g_fluid.fluid_settings_setnum(s->settings, "synth.sample-rate", (double)rate);
-        s->synth = g_fluid.new_fluid_synth(s->settings);
+        s_fluid->fluid_settings_setnum(s->settings, "synth.sample-rate", (double)rate);
+        s->synth = s_fluid->new_fluid_synth(s->settings);
     }
-    if (!s->synth || g_fluid.fluid_synth_sfload(s->synth, soundfont_path, 1) == FLUID_FAILED) {
+    if (!s->synth || s_fluid->fluid_synth_sfload(s->synth, soundfont_path, 1) == FLUID_FAILED) {
         deps_midi_synth_close(s);
         return nullptr;
     }
@@ -88,16 +98,16 @@ int deps_midi_synth_send(DepsMidiSynth *s, const uint8_t *b, int count) {
     const int d1 = b[1] & 0x7F, d2 = count > 2 ? (b[2] & 0x7F) : 0;
     int r = FLUID_FAILED;
     switch (b[0] & 0xF0) {
-    case 0x80: r = g_fluid.fluid_synth_noteoff(s->synth, ch, d1); break;
+    case 0x80: r = s_fluid->fluid_synth_noteoff(s->synth, ch, d1); break;
     case 0x90:
-        r = d2 ? g_fluid.fluid_synth_noteon(s->synth, ch, d1, d2)
-               : g_fluid.fluid_synth_noteoff(s->synth, ch, d1);
+        r = d2 ? s_fluid->fluid_synth_noteon(s->synth, ch, d1, d2)
+               : s_fluid->fluid_synth_noteoff(s->synth, ch, d1);
         break;
-    case 0xA0: r = g_fluid.fluid_synth_key_pressure(s->synth, ch, d1, d2); break;
-    case 0xB0: r = g_fluid.fluid_synth_cc(s->synth, ch, d1, d2); break;
-    case 0xC0: r = g_fluid.fluid_synth_program_change(s->synth, ch, d1); break;
-    case 0xD0: r = g_fluid.fluid_synth_channel_pressure(s->synth, ch, d1); break;
-    case 0xE0: r = g_fluid.fluid_synth_pitch_bend(s->synth, ch, d1 | (d2 << 7)); break;
+    case 0xA0: r = s_fluid->fluid_synth_key_pressure(s->synth, ch, d1, d2); break;
+    case 0xB0: r = s_fluid->fluid_synth_cc(s->synth, ch, d1, d2); break;
+    case 0xC0: r = s_fluid->fluid_synth_program_change(s->synth, ch, d1); break;
+    case 0xD0: r = s_fluid->fluid_synth_channel_pressure(s->synth, ch, d1); break;
+    case 0xE0: r = s_fluid->fluid_synth_pitch_bend(s->synth, ch, d1 | (d2 << 7)); break;
     default: return 0;
     }
     // A note-off for a key not sounding is no failure of the output.
@@ -106,13 +116,13 @@ int deps_midi_synth_send(DepsMidiSynth *s, const uint8_t *b, int count) {
 
 int deps_midi_synth_render(DepsMidiSynth *s, int16_t *stereo, int frames) {
     if (!s || !stereo || frames <= 0) return 0;
-    return g_fluid.fluid_synth_write_s16(s->synth, frames, stereo, 0, 2, stereo, 1, 2) == FLUID_OK;
+    return s_fluid->fluid_synth_write_s16(s->synth, frames, stereo, 0, 2, stereo, 1, 2) == FLUID_OK;
 }
 
 void deps_midi_synth_close(DepsMidiSynth *s) {
     if (!s) return;
-    if (s->synth) g_fluid.delete_fluid_synth(s->synth);
-    if (s->settings) g_fluid.delete_fluid_settings(s->settings);
+    if (s->synth) s_fluid->delete_fluid_synth(s->synth);
+    if (s->settings) s_fluid->delete_fluid_settings(s->settings);
     std::free(s);
 }
 
@@ -123,11 +133,11 @@ struct DepsMidiSeq {
 
 namespace {
 
-bool wanted_port(snd_seq_port_info_t *p) {
-    const unsigned caps = snd_seq_port_info_get_capability(p);
+bool wanted_port(const AlsaApi &a, snd_seq_port_info_t *p) {
+    const unsigned caps = a.snd_seq_port_info_get_capability(p);
     const unsigned need = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
     if ((caps & need) != need || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) return false;
-    const unsigned type = snd_seq_port_info_get_type(p);
+    const unsigned type = a.snd_seq_port_info_get_type(p);
     return (type & (SND_SEQ_PORT_TYPE_SYNTHESIZER | SND_SEQ_PORT_TYPE_SAMPLE |
                     SND_SEQ_PORT_TYPE_MIDI_GM)) != 0;
 }
@@ -135,33 +145,37 @@ bool wanted_port(snd_seq_port_info_t *p) {
 }  // namespace
 
 DepsMidiSeq *deps_midi_seq_open(const char *client, const char *port) {
-    snd_lib_error_set_handler(nullptr);
+    const AlsaApi *a = alsa();
+    if (!a) return nullptr;
+    a->snd_lib_error_set_handler(nullptr);
     snd_seq_t *seq = nullptr;
-    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) return nullptr;
-    snd_seq_set_client_name(seq, client ? client : "");
-    const int me = snd_seq_client_id(seq);
-    const int out = snd_seq_create_simple_port(seq, port ? port : "",
-                                               SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC |
-                                                   SND_SEQ_PORT_TYPE_APPLICATION);
+    if (a->snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) return nullptr;
+    a->snd_seq_set_client_name(seq, client ? client : "");
+    const int me = a->snd_seq_client_id(seq);
+    const int out = a->snd_seq_create_simple_port(seq, port ? port : "",
+                                                  SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                                  SND_SEQ_PORT_TYPE_MIDI_GENERIC |
+                                                      SND_SEQ_PORT_TYPE_APPLICATION);
     if (out < 0) {
-        snd_seq_close(seq);
+        a->snd_seq_close(seq);
         return nullptr;
     }
-    snd_seq_client_info_t *ci;
-    snd_seq_port_info_t *pi;
-    snd_seq_client_info_alloca(&ci);
-    snd_seq_port_info_alloca(&pi);
-    snd_seq_client_info_set_client(ci, -1);
-    while (snd_seq_query_next_client(seq, ci) >= 0) {
-        const int c = snd_seq_client_info_get_client(ci);
+    const size_t ci_size = a->snd_seq_client_info_sizeof();
+    const size_t pi_size = a->snd_seq_port_info_sizeof();
+    auto *ci = static_cast<snd_seq_client_info_t *>(alloca(ci_size));
+    auto *pi = static_cast<snd_seq_port_info_t *>(alloca(pi_size));
+    std::memset(ci, 0, ci_size);
+    std::memset(pi, 0, pi_size);
+    a->snd_seq_client_info_set_client(ci, -1);
+    while (a->snd_seq_query_next_client(seq, ci) >= 0) {
+        const int c = a->snd_seq_client_info_get_client(ci);
         if (c == me) continue;
-        snd_seq_port_info_set_client(pi, c);
-        snd_seq_port_info_set_port(pi, -1);
-        while (snd_seq_query_next_port(seq, pi) >= 0) {
-            if (!wanted_port(pi)) continue;
+        a->snd_seq_port_info_set_client(pi, c);
+        a->snd_seq_port_info_set_port(pi, -1);
+        while (a->snd_seq_query_next_port(seq, pi) >= 0) {
+            if (!wanted_port(*a, pi)) continue;
             // A port that refuses the subscription counts as offline.
-            if (snd_seq_connect_to(seq, out, c, snd_seq_port_info_get_port(pi)) < 0) continue;
+            if (a->snd_seq_connect_to(seq, out, c, a->snd_seq_port_info_get_port(pi)) < 0) continue;
             DepsMidiSeq *s = (DepsMidiSeq *)std::calloc(1, sizeof *s);
             if (!s) break;
             s->seq = seq;
@@ -169,7 +183,7 @@ DepsMidiSeq *deps_midi_seq_open(const char *client, const char *port) {
             return s;
         }
     }
-    snd_seq_close(seq);
+    a->snd_seq_close(seq);
     return nullptr;
 }
 
@@ -191,12 +205,12 @@ int deps_midi_seq_send(DepsMidiSeq *s, const uint8_t *b, int count) {
     case 0xE0: snd_seq_ev_set_pitchbend(&ev, ch, (d1 | (d2 << 7)) - 8192); break;
     default: return 0;
     }
-    if (snd_seq_event_output_direct(s->seq, &ev) < 0) return 0;
+    if (alsa()->snd_seq_event_output_direct(s->seq, &ev) < 0) return 0;
     return 1;
 }
 
 void deps_midi_seq_close(DepsMidiSeq *s) {
     if (!s) return;
-    snd_seq_close(s->seq);
+    alsa()->snd_seq_close(s->seq);
     std::free(s);
 }

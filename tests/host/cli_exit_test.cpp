@@ -108,9 +108,10 @@ TEST(CliExit, VeskarNativeWithoutAVerifiedTrackIsRefused) {
               "archives require --enable-external-archive-tools\n");
 }
 
-// Runs that end before any window or sound device never open the media
-// library: mapping it and what it pulls in was most of their time.
-TEST(CliExit, RunsWithoutAWindowNeverOpenTheMediaLibrary) {
+// Runs that end before any window, sound device, archive or digest never
+// open the media, compression, crypto or sound libraries: mapping them and
+// what they pull in was most of their time.
+TEST(CliExit, RunsWithoutAWindowOpenOnlyTheLibrariesTheyNeed) {
     gktest::TempDir media;
     ASSERT_FALSE(media.path().empty());
     const std::vector<std::string> runs[] = {
@@ -125,7 +126,10 @@ TEST(CliExit, RunsWithoutAWindowNeverOpenTheMediaLibrary) {
         const gktest::RunResult r = gktest::run_glimmerak(args, {"LD_DEBUG=files"});
         ASSERT_NE(r.err.find("libc.so"), std::string::npos)
             << label_of(args) << ": no loader trace";
-        EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << label_of(args);
+        for (const char *library : {"libSDL2", "libz.so", "liblzma", "libasound", "libcrypto",
+                                    "libfluidsynth"}) {
+            EXPECT_EQ(r.err.find(library), std::string::npos) << label_of(args) << ": " << library;
+        }
     }
 }
 
