@@ -206,3 +206,34 @@ int tk2_v1_g1_container_map_chip_matches_decoded_instance(const Tk2ItemChipList 
                                                           int x, int y, int type, int width,
                                                           int height, uint32_t palette_check,
                                                           uint32_t decoded_check);
+
+// Diagnostic receipts of missiles (each cleared first, filled only when
+// every condition holds; checks are FNV-1a, 0 reported as 1).
+struct Tk2MissileTimerReceipt {
+    uint32_t ok, index;
+    uint8_t byte4, byte5, byte6;
+    uint16_t word8, bits10_11;
+    uint32_t check;
+};
+// One 10-byte missile timer of a list whose length is a multiple of 10.
+int tk2_v1_g1_direct_missile_timer_receipt(const uint8_t *timers, size_t bytes, int index,
+                                           Tk2MissileTimerReceipt *out);
+struct Tk2FlyingItemSourceReceipt {
+    uint32_t ok;
+    uint16_t link;
+    uint8_t kind, type, cls, facing, position, cell;
+    uint32_t size;
+    int32_t rectangle;  // 5000 + 25 * position + cell
+    uint32_t check;
+};
+int tk2_v1_g1_flying_item_source_receipt(uint16_t link, int kind, int type, int cls, int facing,
+                                         int position, int cell, int size,
+                                         Tk2FlyingItemSourceReceipt *out);
+struct Tk2DirectMissileReceipt {
+    uint32_t ok;
+    uint16_t link, word1;
+    uint8_t byte4, byte5;
+    uint16_t word3;
+    uint32_t check;
+};
+int tk2_v1_g1_direct_missile_receipt(const Tk2Dungeon *d, uint16_t link, Tk2DirectMissileReceipt *out);

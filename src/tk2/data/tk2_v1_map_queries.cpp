@@ -613,3 +613,57 @@ int tk2_v1_g1_container_map_chip_matches_decoded_instance(const Tk2ItemChipList 
                                                           uint32_t decoded_check) {
     return item_match(l, link, x, y, type, width, height, palette_check, decoded_check);
 }
+
+int tk2_v1_g1_direct_missile_timer_receipt(const uint8_t *timers, size_t bytes, int index,
+                                           Tk2MissileTimerReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!timers || bytes % 10 != 0 || index < 0 || (size_t)index >= bytes / 10) return 0;
+    const uint8_t *t = timers + 10 * (size_t)index;
+    out->ok = 1;
+    out->index = (uint32_t)index;
+    out->byte4 = t[4], out->byte5 = t[5], out->byte6 = t[6];
+    out->word8 = gk_le16(t + 8);
+    out->bits10_11 = (out->word8 >> 10) & 3;
+    const uint32_t h = fnv_bytes(t, 10);
+    out->check = h ? h : 1;
+    return 1;
+}
+
+int tk2_v1_g1_flying_item_source_receipt(uint16_t link, int kind, int type, int cls, int facing,
+                                         int position, int cell, int size,
+                                         Tk2FlyingItemSourceReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if ((kind != 13 && kind != 14) || type < 0 || type > 255 || facing < 0 || facing > 3 ||
+        !(cls == 8 || cls == 9 || cls == 10 || cls == 12) || size < 1 || position < 0 ||
+        position > 22 || cell < 0 || cell > 24)
+        return 0;
+    out->ok = 1;
+    out->link = link;
+    out->kind = (uint8_t)kind, out->type = (uint8_t)type, out->cls = (uint8_t)cls;
+    out->facing = (uint8_t)facing, out->position = (uint8_t)position, out->cell = (uint8_t)cell;
+    out->size = (uint32_t)size;
+    out->rectangle = 5000 + 25 * position + cell;
+    out->check = fnv_words({link, (uint32_t)kind, (uint32_t)type, (uint32_t)cls, (uint32_t)facing,
+                            (uint32_t)position, (uint32_t)cell, (uint32_t)size});
+    return 1;
+}
+
+int tk2_v1_g1_direct_missile_receipt(const Tk2Dungeon *d, uint16_t link, Tk2DirectMissileReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    int size = 0;
+    const uint8_t *r = d && link <= 0xFFFD && db_of(link) == 14
+                           ? tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, &size)
+                           : nullptr;
+    if (!r || size < 8) return 0;
+    out->ok = 1;
+    out->link = link;
+    out->word1 = w16(d, r + 2);
+    out->byte4 = r[4], out->byte5 = r[5];
+    out->word3 = w16(d, r + 6);
+    const uint32_t h = fnv_bytes(r + 2, 6);
+    out->check = h ? h : 1;
+    return 1;
+}

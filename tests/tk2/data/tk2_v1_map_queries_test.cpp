@@ -323,3 +323,39 @@ TEST(Tk2MapQueries, TextWallMaterials) {
     t.h.zero_a = 1;
     EXPECT_EQ(tk2_v1_dungeon_materialize_g1_text_wall_gfx_runtime(&t, tk2_v1_gdat_scalar_reader, &g.l, &out), 0);
 }
+
+TEST(Tk2MapQueries, MissileReceipts) {
+    uint8_t timers[20] = {};
+    timers[10 + 4] = 7;
+    timers[10 + 8] = 0x00;
+    timers[10 + 9] = 0x0C;  // word 0x0C00: bits 10-11 = 3
+    Tk2MissileTimerReceipt t;
+    ASSERT_EQ(tk2_v1_g1_direct_missile_timer_receipt(timers, 20, 1, &t), 1);
+    EXPECT_EQ(t.byte4, 7);
+    EXPECT_EQ(t.bits10_11, 3);
+    EXPECT_EQ(tk2_v1_g1_direct_missile_timer_receipt(timers, 20, 2, &t), 0);
+    EXPECT_EQ(tk2_v1_g1_direct_missile_timer_receipt(timers, 19, 0, &t), 0);
+
+    Tk2FlyingItemSourceReceipt s;
+    ASSERT_EQ(tk2_v1_g1_flying_item_source_receipt(14 << 10, 14, 3, 12, 2, 4, 12, 1, &s), 1);
+    EXPECT_EQ(s.rectangle, 5112);
+    for (auto bad : {std::vector<int>{12, 3, 12, 2, 4, 12, 1}, {14, 3, 11, 2, 4, 12, 1},
+                     {14, 3, 12, 4, 4, 12, 1}, {14, 3, 12, 2, 23, 12, 1}, {14, 3, 12, 2, 4, 25, 1},
+                     {14, 3, 12, 2, 4, 12, 0}})
+        EXPECT_EQ(tk2_v1_g1_flying_item_source_receipt(1, bad[0], bad[1], bad[2], bad[3], bad[4], bad[5],
+                                                       bad[6], &s),
+                  0);
+
+    Tk2DungeonWriter w = one_map();
+    const uint16_t missile = w.add_record(14, {0x0102, 0x0304, 0x0506});
+    w.place(missile, 0, 2, 1);
+    Tk2Loaded d(w.bytes(Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    Tk2DirectMissileReceipt m;
+    ASSERT_EQ(tk2_v1_g1_direct_missile_receipt(d.get(), missile, &m), 1);
+    EXPECT_EQ(m.word1, 0x0102);
+    EXPECT_EQ(m.byte4, 0x04);
+    EXPECT_EQ(m.byte5, 0x03);
+    EXPECT_EQ(m.word3, 0x0506);
+    EXPECT_EQ(tk2_v1_g1_direct_missile_receipt(d.get(), 0, &m), 0);  // a door
+}
