@@ -419,3 +419,23 @@ TEST(Tk2RecordPool, DropsPlaceTheirItems) {
               0);
     EXPECT_EQ(attempted, 0);
 }
+
+// The big-endian layout: records read and written high byte first.
+TEST(Tk2RecordPool, BigEndianSets) {
+    Small small;
+    small.w.add_record(5, {0x1234});
+    for (uint16_t magic : {0x3093, 0x3094, 0x313B}) {
+        Tk2Loaded d(small.w.bytes(Tk2DungeonLayout::BigEndian, magic));
+        ASSERT_TRUE(d.ok) << magic;
+        Set s;
+        ASSERT_EQ(tk2_v1_record_pool_set_init_from_dungeon(s.get(), d.get()), 1) << magic;
+        EXPECT_EQ(s->big_endian, 1u);
+        const int32_t link = tk2_v1_record_pool_alloc_new_record(s.get(), 5);
+        ASSERT_EQ(link, 5 << 10);
+        const uint8_t *r = tk2_v1_record_pool_address(s.get(), link);
+        EXPECT_EQ(r[0], 0xFF);
+        EXPECT_EQ(r[1], 0xFE);
+        ASSERT_EQ(tk2_v1_record_pool_set_itemtype(s.get(), link, 0x12), 1);
+        EXPECT_EQ(r[3], 0x12);
+    }
+}
