@@ -263,6 +263,16 @@ TEST(Tk2ArrangeDungeon, RefusesBadInputs) {
     EXPECT_EQ(tk2_v1_arrange_dungeon_owner_build(d.get(), &flipped, &world.ai, &seed, &c.cb, &o), 0);
     Tk2Dungeon out{};
     EXPECT_EQ(tk2_v1_arrange_dungeon_owner_reload(d.get(), &o, &out), 0);  // not built
+
+    // The G1 dungeon's squares name their records directly: not arranged.
+    Tk2Loaded g1(f.dos_dungeon);
+    ASSERT_TRUE(g1.g1());
+    World g1_world(g1.get(), &g.l);
+    ASSERT_TRUE(g1_world.ready);
+    EXPECT_EQ(tk2_v1_arrange_dungeon_owner_build_from_assets(g1.get(), &g1_world.pools, &g1_world.ai, &seed,
+                                                             &g.l, &g1_world.owner),
+              0);
+    EXPECT_EQ(g1_world.owner.built, 0);
 }
 
 // Marks: texts and actuators mark a neighbour; one outside the map, and a
