@@ -35,6 +35,7 @@ std::vector<uint8_t> graphics() {
     g.add_word(10, 7, 13, 4);
     g.add_word(10, 7, 248, 40);
     g.add_word(10, 5, 248, 40);
+    g.add_word(9, 7, 248, 0x0005);  // wall light of ornament 7
     return g.bytes();
 }
 
@@ -42,7 +43,8 @@ struct Place {
     int map, x, y;
 };
 constexpr Place kTeleporter{0, 1, 1}, kEmptyPit{0, 2, 1}, kLitPit{0, 3, 1}, kDoor{0, 6, 1},
-    kBeside{0, 7, 1}, kOddFloor{1, 4, 1}, kFloor{1, 5, 1}, kStairs{0, 4, 1};
+    kBeside{0, 7, 1}, kOddFloor{1, 4, 1}, kFloor{1, 5, 1}, kStairs{0, 4, 1}, kDecorated{1, 6, 1},
+    kOtherDecoration{1, 7, 1}, kWall{1, 2, 2}, kSensor{1, 1, 1};
 
 std::vector<uint8_t> dungeon() {
     Tk2DungeonWriter w;
@@ -69,6 +71,16 @@ std::vector<uint8_t> dungeon() {
     w.place(w.add_record(10, {0}), 0, kBeside.x, kBeside.y);
     w.set_square(1, kOddFloor.x, kOddFloor.y, gktest::kTk2Floor, 1);
     for (Place p : {kOddFloor, kFloor}) w.place(w.add_record(3, {50, 1 << 12}), p.map, p.x, p.y);
+    // Decoration texts: class 10 with ornament 0x5F, and class 7.
+    w.place(w.add_record(2, {0x0AFA}), kDecorated.map, kDecorated.x, kDecorated.y);
+    w.place(w.add_record(2, {0x07FA}), kOtherDecoration.map, kOtherDecoration.x, kOtherDecoration.y);
+    // A wall holding a floor actuator with map 1's first floor ornament (7).
+    w.place(w.add_record(3, {3, 1 << 12}), kWall.map, kWall.x, kWall.y);
+    // A sensor teleporter: teleporter, type-39 actuator for another map, a creature.
+    w.set_square(1, kSensor.x, kSensor.y, gktest::kTk2Teleporter);
+    w.place(w.add_record(1, {1 | 1 << 5, 1 << 8}), kSensor.map, kSensor.x, kSensor.y);
+    w.place(w.add_record(3, {39 | 5 << 7}), kSensor.map, kSensor.x, kSensor.y);
+    w.place(w.add_record(4, {0xFFFE}), kSensor.map, kSensor.x, kSensor.y);
     return w.bytes(Tk2DungeonLayout::Plain);
 }
 
@@ -206,4 +218,45 @@ TEST(Tk2LightReceipts, StoneRoomInput) {
     EXPECT_EQ(tk2_v1_dungeon_stone_room_input_receipt(f.d.get(), 0, 0, 7, 0, &in), 0);  // north of row 0
     EXPECT_EQ(in.ok, 0u);
     EXPECT_EQ(tk2_v1_dungeon_stone_room_base_cell(&in, &cell), 0);
+}
+
+TEST(Tk2LightReceipts, DecorationsWallsAndSensors) {
+    Fixture f;
+    ASSERT_TRUE(f.d.ok);
+    Tk2LightSquareReceipt r;
+    const int text = tk2_v1_dungeon_get_first_thing(f.d.get(), 1, kDecorated.x, kDecorated.y);
+    ASSERT_EQ(tk2_v1_dungeon_c_light_class1_text_decoration_receipt(f.d.get(), &f.g.l, 1, kDecorated.x,
+                                                                    kDecorated.y, 0, &r),
+              1);
+    EXPECT_EQ(r.graphics, 0x5F);
+    EXPECT_EQ(r.ornament, 0x0AFA >> 3);
+    EXPECT_EQ(r.check, (0x0AFAu ^ ((uint32_t)text << 8) ^ 0x54324431u));
+    // A decoration text of class 7 yields no receipt.
+    EXPECT_EQ(tk2_v1_dungeon_c_light_class1_text_decoration_receipt(f.d.get(), &f.g.l, 1, kOtherDecoration.x,
+                                                                    kOtherDecoration.y, 0, &r),
+              0);
+
+    ASSERT_EQ(tk2_v1_dungeon_c_light_flags4_record_floor_receipt(f.d.get(), &f.g.l, 1, kWall.x, kWall.y, 0, &r), 1);
+    EXPECT_EQ(r.graphics, 7);
+    EXPECT_EQ(r.ornament, 5);  // the wall light word
+    EXPECT_EQ(r.flag, 1);
+    EXPECT_EQ(r.kind, 4);
+    EXPECT_EQ(tk2_v1_dungeon_c_light_flags4_no_record_floor_receipt(f.d.get(), 1, kWall.x, kWall.y, &r), 0);
+
+    const int tele = tk2_v1_dungeon_get_first_thing(f.d.get(), 1, kSensor.x, kSensor.y);
+    ASSERT_EQ(tk2_v1_dungeon_c_light_class5_sensor_creature_receipt(f.d.get(), &f.g.l, 1, kSensor.x, kSensor.y, &r), 1);
+    EXPECT_EQ(r.link, tele);
+    EXPECT_EQ(r.tile, 0xB0);
+    // Map 0's style has a light word: no sensor receipt there.
+    EXPECT_EQ(tk2_v1_dungeon_c_light_class5_sensor_creature_receipt(f.d.get(), &f.g.l, 0, kTeleporter.x,
+                                                                    kTeleporter.y, &r),
+              0);
+    uint16_t frame = 0;
+    uint32_t check = 0;
+    ASSERT_EQ(tk2_v1_c_light_floor_frame(&f.g.l, 7, 5, 0x1234, &frame, &check), 1);
+    EXPECT_EQ(frame, 5 % 4);
+    // No animation at all: a still frame 1.
+    ASSERT_EQ(tk2_v1_c_light_floor_frame(&f.g.l, 9, 5, 0x1234, &frame, &check), 1);
+    EXPECT_EQ(frame, 1);
+    EXPECT_NE(check, 0u);
 }
