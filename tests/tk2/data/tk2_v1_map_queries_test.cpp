@@ -359,3 +359,39 @@ TEST(Tk2MapQueries, MissileReceipts) {
     EXPECT_EQ(m.word3, 0x0506);
     EXPECT_EQ(tk2_v1_g1_direct_missile_receipt(d.get(), 0, &m), 0);  // a door
 }
+
+// The wall actuator material reads its ornament from the map data area at
+// the header's byte 9 >> 4; a missing word clears the record.
+TEST(Tk2MapQueries, ActuatorWallMaterial) {
+    Tk2DungeonWriter w = one_map();
+    w.place(w.add_record(0, {0}), 0, 2, 1);
+    Tk2Loaded d(w.bytes(Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    d->image[9] = 0x29;  // v = 2: the third tile byte of map 0
+    const int ornament = d->image[d->map_data_offset + 2];
+    gktest::Tk2GraphicsWriter gw(5, false);
+    for (uint8_t sub : {4, 5, 7, 10}) gw.add_word(9, (uint8_t)ornament, sub, (uint16_t)(200 + sub));
+    gw.add_offset(9, (uint8_t)ornament, 253, -1, 3);
+    Loader g(gw.bytes());
+    Tk2ActuatorWallGfxRecord r;
+    ASSERT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_image_material_runtime(
+                  d.get(), 77, tk2_v1_gdat_scalar_reader, tk2_v1_gdat_image_facts_reader,
+                  tk2_v1_gdat_palette_reader, &g.l, &r),
+              1);
+    EXPECT_EQ(r.value, 77);
+    EXPECT_EQ(r.v, 2);
+    EXPECT_EQ(r.m.ornament, ornament);
+    EXPECT_EQ(r.m.words[0], 204);
+    EXPECT_EQ(r.m.image_found, 0);  // no picture: the words alone
+    EXPECT_EQ(tk2_v1_g1_actuator_wall_gfx_allows_button_material(&r, ornament, 1), 1);
+    d->image[9] = 0x0F;  // byte 9 must be above 15
+    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_runtime(d.get(), 1, tk2_v1_gdat_scalar_reader,
+                                                                      &g.l, &r),
+              0);
+    d->image[9] = 0x39;  // v = 3: an ornament without words
+    d->image[d->map_data_offset + 3] = (uint8_t)(ornament + 1);
+    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_actuator_wall_gfx_runtime(d.get(), 1, tk2_v1_gdat_scalar_reader,
+                                                                      &g.l, &r),
+              0);
+    EXPECT_EQ(r.ok, 0u);
+}
