@@ -89,10 +89,12 @@ int64_t tk2_v1_record_pool_total_records(const Tk2RecordPoolSet *set);
 // record, a broken or cyclic chain, or a record already in this chain.
 int tk2_v1_record_pool_append_to_list(Tk2RecordPoolSet *set, uint16_t *head, int32_t link);
 // Cuts the record out of the chain, comparing whole links (cell bits
-// included); the record's own first word is left as it was.
+// included, as the original does, so a link given with another cell is not
+// found); the record's own first word is left as it was.
 int tk2_v1_record_pool_cut_from_list(Tk2RecordPoolSet *set, uint16_t *head, int32_t link);
 // The same on a square's chain, written back through the dungeon. An
-// emptied square keeps its has-records bit with 0xFFFE as its head.
+// emptied square keeps its has-records bit with 0xFFFE as its head, as in
+// the original.
 int tk2_v1_record_pool_cut_from_tile(Tk2RecordPoolSet *set, Tk2Dungeon *dungeon, int map, int x,
                                      int y, int32_t link);
 // Cuts from one chain and appends to the other; when the append fails the
@@ -108,7 +110,7 @@ int tk2_v1_record_pool_first_creature_receipt(const Tk2RecordPoolSet *set, uint1
 int32_t tk2_v1_record_pool_alloc_new_record(Tk2RecordPoolSet *set, int request);
 int tk2_v1_record_pool_set_itemtype(Tk2RecordPoolSet *set, int32_t link, int type);
 int32_t tk2_v1_alloc_new_dbitem(Tk2RecordPoolSet *set, int item_spec);
-// Recycles an item record of the spec's database (5-10) from the squares of
+// Recycles an item record of the item spec's database (5-10) from the squares of
 // other maps, then from creatures' possessions; -1 when none qualifies.
 int32_t tk2_v1_alloc_new_dbitem_from_world(Tk2RecordPoolSet *set, Tk2Dungeon *dungeon,
                                            int current_map, int item_spec);

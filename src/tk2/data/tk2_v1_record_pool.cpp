@@ -70,7 +70,7 @@ bool span_inside(const Tk2Dungeon *d, int64_t offset, int64_t bytes) {
     return offset >= 0 && bytes >= 0 && offset + bytes <= (int64_t)d->size;
 }
 
-// The record becomes a fresh item of the spec: zeroed, end mark, empty
+// The record becomes a fresh item of the item spec: zeroed, end mark, empty
 // contents for a container, its item type.
 void reinit_item(Tk2RecordPoolSet *s, uint16_t link, int spec) {
     const int db = (link >> 10) & 15;
