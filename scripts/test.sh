@@ -150,6 +150,8 @@ fuzz_runs() {
     tk2_fmtowns_disc) echo 6000 ;;
     tk2_dungeon) echo 400 ;;
     tk2_dungeon_edits) echo 250 ;;
+    tk2_record_pools) echo 300 ;;
+    tk2_dungeon_arrangement) echo 250 ;;
     tk2_gdat) echo 1500 ;;
     tk2_fmtowns_anim) echo 60000 ;;
     tk2_mve) echo 3000 ;;

@@ -20,19 +20,24 @@ bool lists_of(const Tk2Dungeon *d, int map, Lists *out) {
     out->count[0] = w10 & 15;
     out->count[1] = (w10 >> 8) & 15;
     out->count[2] = w12 & 15;
-    out->start = (int64_t)d->map_data_offset + d->square_offset[map] + (int64_t)d->width[map] * d->height[map];
+    if (d->width[map] < 1 || d->height[map] < 1) return false;
+    // A list of word 12 bits 4-7 bytes comes before the ornament lists.
+    out->start = (int64_t)d->map_data_offset + d->square_offset[map] +
+                 (int64_t)d->width[map] * d->height[map] + ((w12 >> 4) & 15);
     return true;
 }
 
 int copy_list(const Tk2Dungeon *d, int map, int which, uint8_t *out, int capacity) {
     Lists l;
-    if (!out || capacity < 0 || !lists_of(d, map, &l)) return -1;
+    if (!out || capacity < 0) return -1;
+    std::memset(out, 0, (size_t)capacity);
+    // A list that does not fit is refused whole rather than cut short.
+    if (!lists_of(d, map, &l) || l.count[which] > capacity) return -1;
     int64_t from = l.start;
     for (int k = 0; k < which; ++k) from += l.count[k];
-    const int n = l.count[which] < capacity ? l.count[which] : capacity;
     if (from < 0 || from + l.count[which] > (int64_t)d->size) return -1;
-    std::memcpy(out, d->image + from, (size_t)n);
-    return n;
+    std::memcpy(out, d->image + from, (size_t)l.count[which]);
+    return l.count[which];
 }
 
 }  // namespace

@@ -125,7 +125,11 @@ TEST(Tk2RuntimeRecord, OrnamentListsOfTheCurrentMap) {
     }
     uint8_t list[16];
     EXPECT_EQ(tk2_v1_dungeon_get_map_wall_gfx_list(f.dungeon.get(), 7, list, 16), -1);
-    EXPECT_EQ(tk2_v1_dungeon_get_map_wall_gfx_list(f.dungeon.get(), 0, list, 2), 2);
+    // Three wall ornaments do not fit two places: refused, nothing left behind.
+    std::memset(list, 0xAA, sizeof list);
+    EXPECT_EQ(tk2_v1_dungeon_get_map_wall_gfx_list(f.dungeon.get(), 0, list, 2), -1);
+    EXPECT_EQ(list[0], 0);
+    EXPECT_EQ(list[1], 0);
     EXPECT_EQ(tk2_v1_dungeon_get_map_wall_gfx_list(nullptr, 0, list, 16), -1);
 }
 
