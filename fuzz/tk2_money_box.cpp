@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         switch (op[0] & 7) {
         case 0:
             tk2_runtime_moneybox_set_charge(&ctx, link, op[3] % 66);
-            if (ctx.failed ? std::memcmp(before.data(), g_db.image, g_db.size) != 0 : !mirrored(link)) std::abort();
+            if (ctx.failed ? std::memcmp(before.data(), g_db.image, g_db.size) != 0
+                           : !mirrored(link))
+                std::abort();
             break;
         case 1:
             if (tk2_runtime_moneybox_get_charge(&ctx, link) > 63) std::abort();
@@ -95,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int position = (int)(int8_t)op[3];
             if (tk2_runtime_hand_record_word(&rt, link, position, &w)) {
                 int n = 0;
-                if (!tk2_v1_dungeon_get_thing_record(&g_image, link, nullptr, nullptr, &n) || position + 2 > n)
+                if (!tk2_v1_dungeon_get_thing_record(&g_image, link, nullptr, nullptr, &n) ||
+                    position + 2 > n)
                     std::abort();
             }
             tk2_runtime_hand_next_link(&rt, link, &w);

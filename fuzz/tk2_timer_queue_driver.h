@@ -89,19 +89,20 @@ inline Tk2Timer make_timer(Bytes &in) {
 inline std::string same(const Tk2TimerQueue &q, const Model &m, int step) {
     char why[160];
     if (q.count != m.q.size()) {
-        std::snprintf(why, sizeof why, "step %d: count %llu, model %zu", step, (unsigned long long)q.count,
-                      m.q.size());
+        std::snprintf(why, sizeof why, "step %d: count %llu, model %zu", step,
+                      (unsigned long long)q.count, m.q.size());
         return why;
     }
     if (q.ticket_counter != m.counter) {
-        std::snprintf(why, sizeof why, "step %d: ticket counter %u, model %u", step, q.ticket_counter, m.counter);
+        std::snprintf(why, sizeof why, "step %d: ticket counter %u, model %u", step,
+                      q.ticket_counter, m.counter);
         return why;
     }
     for (size_t i = 0; i < m.q.size(); ++i) {
         if (std::memcmp(&q.timers[i], &m.q[i].timer, sizeof(Tk2Timer)) != 0 ||
             q.source_index[i] != m.q[i].source_index || q.ticket[i] != m.q[i].ticket) {
-            std::snprintf(why, sizeof why, "step %d: slot %zu differs (ticket %u, model %u)", step, i, q.ticket[i],
-                          m.q[i].ticket);
+            std::snprintf(why, sizeof why, "step %d: slot %zu differs (ticket %u, model %u)", step,
+                          i, q.ticket[i], m.q[i].ticket);
             return why;
         }
     }
@@ -146,7 +147,8 @@ inline std::string run(const uint8_t *data, size_t size) {
             else
                 ticket = tk2_v1_source_timer_enqueue_ticketed(&q, &t, index, &status);
             if (status != want || ticket != want_ticket) {
-                std::snprintf(why, sizeof why, "step %d: enqueue gave status %d ticket %u, model %d %u", step,
+                std::snprintf(why, sizeof why,
+                              "step %d: enqueue gave status %d ticket %u, model %d %u", step,
                               status, ticket, want, want_ticket);
                 return why;
             }
@@ -156,7 +158,8 @@ inline std::string run(const uint8_t *data, size_t size) {
             const uint32_t ticket = pick_ticket(in, m);
             const int i = m.find(ticket);
             if (i >= 0) m.q.erase(m.q.begin() + i);
-            if (tk2_v1_source_timer_cancel(&q, ticket) != (i >= 0 ? 1 : 0)) return "cancel answered wrongly";
+            if (tk2_v1_source_timer_cancel(&q, ticket) != (i >= 0 ? 1 : 0))
+                return "cancel answered wrongly";
             break;
         }
         case 4: {
@@ -175,7 +178,8 @@ inline std::string run(const uint8_t *data, size_t size) {
             const int i = m.find(ticket);
             Tk2Timer seen;
             const int got = tk2_v1_source_timer_peek_ticket(&q, ticket, &seen);
-            if (got != (i >= 0 ? 1 : 0) || (i >= 0 && std::memcmp(&seen, &m.q[i].timer, sizeof seen) != 0))
+            if (got != (i >= 0 ? 1 : 0) ||
+                (i >= 0 && std::memcmp(&seen, &m.q[i].timer, sizeof seen) != 0))
                 return "peek answered wrongly";
             break;
         }
@@ -213,15 +217,18 @@ inline std::string run(const uint8_t *data, size_t size) {
                 t.word_b = (uint16_t)((t.word_b & 0xF000) | x | y << 5 | dir << 10);
                 t.due_map = (t.due_map & 0xFFFFFFu) | map << 24;
             }
-            if (tk2_v1_source_timer_update_missile_destination(&q, index, link, x, y, map, dir, cell) != want)
+            if (tk2_v1_source_timer_update_missile_destination(&q, index, link, x, y, map, dir,
+                                                               cell) != want)
                 return "missile update answered wrongly";
             break;
         }
         case 8: {
             // Name a cloud link some timer carries, or any.
             const uint8_t b = in.u8();
-            const uint16_t link = (!m.q.empty() && (b & 0x80) == 0) ? m.q[b % m.q.size()].timer.word_b : in.u16();
-            const uint32_t x = in.u8() % 34, y = in.u8() % 34, map = in.u16() % 258, cell = in.u8() % 5;
+            const uint16_t link =
+                (!m.q.empty() && (b & 0x80) == 0) ? m.q[b % m.q.size()].timer.word_b : in.u16();
+            const uint32_t x = in.u8() % 34, y = in.u8() % 34, map = in.u16() % 258,
+                           cell = in.u8() % 5;
             int want = 0;
             if (x < 32 && y < 32 && map < 256 && cell < 4)
                 for (ModelEntry &e : m.q)
@@ -247,7 +254,8 @@ inline std::string run(const uint8_t *data, size_t size) {
                     return "pop gave another timer";
                 m.q.erase(m.q.begin());
             }
-            if (tk2_v1_source_timer_is_due(&q, now) != (m.due(now) ? 1 : 0)) return "due test differs";
+            if (tk2_v1_source_timer_is_due(&q, now) != (m.due(now) ? 1 : 0))
+                return "due test differs";
             break;
         }
         case 10: {

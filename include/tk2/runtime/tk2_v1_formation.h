@@ -22,5 +22,5 @@ int tk2_runtime_formation_get_facing(const Tk2Runtime *rt);
 // 1 with the command string's field (category, index, sub) as a signed
 // 16-bit value; 0 when the entry or the field is missing or the value does
 // not fit in 16 bits.
-int tk2_runtime_query_cmd_field(const Tk2GdatLoader *loader, int category, int index, int sub, int field,
-                                int16_t *out);
+int tk2_runtime_query_cmd_field(const Tk2GdatLoader *loader, int category, int index, int sub,
+                                int field, int16_t *out);

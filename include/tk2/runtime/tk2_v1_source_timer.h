@@ -63,8 +63,9 @@ typedef int (*Tk2SourceTimerHandler)(void *user, const Tk2Timer *timer, uint16_t
 // (also for a missing queue), 4 without a handler, 5 when the handler
 // failed: that timer stays removed. The out count is the number handled
 // before the stop.
-int tk2_v1_source_timer_dispatch_due(Tk2TimerQueue *queue, uint32_t now, Tk2SourceTimerHandler handler,
-                                     void *user, uint64_t *out_count);
+int tk2_v1_source_timer_dispatch_due(Tk2TimerQueue *queue, uint32_t now,
+                                     Tk2SourceTimerHandler handler, void *user,
+                                     uint64_t *out_count);
 // -1 when a runs first, 1 when b does, 0 when every key is equal or a timer
 // is missing.
 int tk2_v1_source_timer_compare(const Tk2Timer *a, uint16_t source_index_a, const Tk2Timer *b,

@@ -34,7 +34,7 @@ struct Tk2SpellCastRow {
     int32_t index;   // 0-33 fixed, 34-288 custom
     int32_t custom;  // 0 fixed, 1 custom
     uint32_t rune_word;
-    uint8_t runes[4];  // 0, first, second, third
+    uint8_t runes[4];    // 0, first, second, third
     int32_t rune_slots;  // always 4
     uint8_t difficulty, skill;
     uint16_t attributes;
@@ -75,10 +75,12 @@ static_assert(sizeof(Tk2SpellCastPlan) == 36 * 4);
 
 // Clears the table, copies the 34 fixed spells and, when the list says
 // custom spells exist, appends its present entries. 1, or 0 for no table.
-int tk2_v1_spell_cast_player_build_table(const Tk2SpellCustomList *custom, Tk2SpellCastTable *table);
+int tk2_v1_spell_cast_player_build_table(const Tk2SpellCustomList *custom,
+                                         Tk2SpellCastTable *table);
 // The plan for these runes; 0 only when there is no plan to fill.
-int tk2_v1_spell_cast_player(const Tk2SpellCastTable *table, const uint8_t runes[4], int caster_value, int mana,
-                             int has_empty_flask, Tk2SpellCastPlan *plan);
+int tk2_v1_spell_cast_player(const Tk2SpellCastTable *table, const uint8_t runes[4],
+                             int caster_value, int mana, int has_empty_flask,
+                             Tk2SpellCastPlan *plan);
 // (base mana × (power + 18)) / 24; -1 for no record.
 int tk2_v1_spell_record_mana_cost(const Tk2SpellEntry *record, int power);
 // Fills the failure record of a code; a missing record is filled locally
@@ -108,10 +110,10 @@ int tk2_v1_spell_cast_player_find_by_runes(const Tk2SpellCastTable *table, const
 uint32_t tk2_v1_spell_pack_query_key(const uint8_t runes[4]);
 
 // Kept inert, as the original left them.
-const char *tk2_v1_spell_name(int index);                     // none
-int tk2_v1_spell_mana_cost(int index, int power);            // -1
-int tk2_v1_spell_compute_chance(int index, int caster_value); // -1
-int tk2_v1_spell_can_cast(int index, int mana);               // 0
+const char *tk2_v1_spell_name(int index);                      // none
+int tk2_v1_spell_mana_cost(int index, int power);              // -1
+int tk2_v1_spell_compute_chance(int index, int caster_value);  // -1
+int tk2_v1_spell_can_cast(int index, int mana);                // 0
 struct Tk2SpellAttempt {
     int32_t words[6];  // all 0 but the last, -1
 };
@@ -143,14 +145,14 @@ struct Tk2SpellApplyState {
     int32_t flask;
     Tk2TimerQueue queue;
 };
-void tk2_cast_player_restore_apply_state(const Tk2SpellApplyState *state, Tk2SpellCaster *caster, int32_t *flask,
-                                         Tk2TimerQueue *queue);
+void tk2_cast_player_restore_apply_state(const Tk2SpellApplyState *state, Tk2SpellCaster *caster,
+                                         int32_t *flask, Tk2TimerQueue *queue);
 // Applies a plan of class 0 or a summon (class 5) to the caster; the
 // summon timer (type 94) goes into the queue due at tick + the larger of
 // the amount and 1. Fills the result; 1 when valid.
-int tk2_v1_spell_cast_player_apply(const Tk2SpellCastPlan *plan, Tk2SpellCaster *caster, int hand, int32_t *flask,
-                                   Tk2TimerQueue *queue, uint32_t tick, int map, uint16_t square,
-                                   Tk2SpellApplyResult *out);
+int tk2_v1_spell_cast_player_apply(const Tk2SpellCastPlan *plan, Tk2SpellCaster *caster, int hand,
+                                   int32_t *flask, Tk2TimerQueue *queue, uint32_t tick, int map,
+                                   uint16_t square, Tk2SpellApplyResult *out);
 
 const char *tk2_v1_spell_source_evidence(void);
 const char *tk2_v1_spell_cast_player_source_evidence(void);

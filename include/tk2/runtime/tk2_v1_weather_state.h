@@ -15,7 +15,7 @@ struct Tk2Weather {
     int32_t time_of_day;  // minutes 0-1,439; -1 unset
     float day_fraction;   // time of day / 1440
     uint32_t seed;
-    int32_t intensity;    // 0-255, from the state
+    int32_t intensity;  // 0-255, from the state
 };
 
 // The intensity of states 0-3.
@@ -66,7 +66,8 @@ Tk2Weather *tk2_v1_weather_init(Tk2Weather *weather);
 // value works out); 0 with the receipt cleared otherwise.
 int tk2_v1_weather_restored_state_receipt(const Tk2Weather *weather, Tk2WeatherRestoredState *out);
 // When the weather timer is due at this tick and when next; the ok flag.
-int tk2_v1_weather_set_timer_weather_receipt(int enabled, uint32_t tick, Tk2WeatherTimerSchedule *out);
+int tk2_v1_weather_set_timer_weather_receipt(int enabled, uint32_t tick,
+                                             Tk2WeatherTimerSchedule *out);
 
 // The state clamped to 0-3 (its intensity set); -1 without a record.
 int tk2_v1_weather_set(Tk2Weather *weather, int state);
@@ -78,7 +79,8 @@ int tk2_v1_weather_next_state(Tk2Weather *weather);
 int tk2_v1_weather_3df7_0037(Tk2Weather *weather, Tk2WeatherStepReceipt *out);
 // Steps on every non-zero multiple of 182 ticks while enabled; 1 when it
 // stepped, 0 otherwise (also for a state out of range).
-int tk2_v1_weather_set_timer_weather(Tk2Weather *weather, int enabled, uint32_t tick, Tk2WeatherTimerReceipt *out);
+int tk2_v1_weather_set_timer_weather(Tk2Weather *weather, int enabled, uint32_t tick,
+                                     Tk2WeatherTimerReceipt *out);
 // A step driven by a valid timer receipt: the seed always advances. 1 when
 // stepped.
 int tk2_v1_weather_3df7_0037_receipt(Tk2Weather *weather, const Tk2WeatherTimerReceipt *timer,

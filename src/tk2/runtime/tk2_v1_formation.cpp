@@ -5,7 +5,8 @@
 namespace {
 
 Tk2Champion *champion_of(Tk2Runtime *rt, int champion) {
-    if (!rt || !rt->control.party_ready || champion < 0 || champion > 3 || champion >= rt->party.champion_count)
+    if (!rt || !rt->control.party_ready || champion < 0 || champion > 3 ||
+        champion >= rt->party.champion_count)
         return nullptr;
     return &rt->party.champions[champion];
 }
@@ -46,11 +47,12 @@ int tk2_runtime_formation_get_facing(const Tk2Runtime *rt) {
     return rt->party.facing < 4 ? rt->party.facing : 255;
 }
 
-int tk2_runtime_query_cmd_field(const Tk2GdatLoader *loader, int category, int index, int sub, int field,
-                                int16_t *out) {
+int tk2_runtime_query_cmd_field(const Tk2GdatLoader *loader, int category, int index, int sub,
+                                int field, int16_t *out) {
     if (out) *out = 0;
     Tk2CmdstrEntryReceipt r;
-    if (!loader || !out || tk2_v1_query_cmdstr_entry_receipt(loader, category, index, sub, field, &r) != 1 ||
+    if (!loader || !out ||
+        tk2_v1_query_cmdstr_entry_receipt(loader, category, index, sub, field, &r) != 1 ||
         !r.key_present || r.value < -32768 || r.value > 32767)
         return 0;
     *out = (int16_t)r.value;

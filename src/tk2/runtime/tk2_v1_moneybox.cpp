@@ -37,13 +37,16 @@ void put_word(const Tk2MoneyboxContext *ctx, uint8_t *p, uint16_t v) {
 }
 
 // The byte holding a coin's charge: the high byte of its word at 2-3.
-int charge_byte(const Tk2MoneyboxContext *ctx) { return ctx->dungeon && ctx->dungeon->big_endian ? 2 : 3; }
+int charge_byte(const Tk2MoneyboxContext *ctx) {
+    return ctx->dungeon && ctx->dungeon->big_endian ? 2 : 3;
+}
 
 // The class byte of a miscellaneous item: the low seven bits of word 2.
 int class_byte(const Tk2MoneyboxContext *ctx, const uint8_t *r) { return word(ctx, r + 2) & 0x7F; }
 
 bool is_money_box(const Tk2MoneyboxContext *ctx, uint16_t container) {
-    return ctx && (container & 0x3FFF) == (ctx->container & 0x3FFF) && db_of(container) == kContainerDatabase;
+    return ctx && (container & 0x3FFF) == (ctx->container & 0x3FFF) &&
+           db_of(container) == kContainerDatabase;
 }
 
 }  // namespace
@@ -54,7 +57,8 @@ int tk2_runtime_moneybox_sync_record(Tk2MoneyboxContext *ctx, uint16_t link) {
     const int size = s_tk2_db_record_size[db];
     const uint8_t *from = record(ctx, link, size);
     int image_size = 0;
-    uint8_t *to = tk2_v1_dungeon_get_thing_record(ctx->dungeon, link, nullptr, nullptr, &image_size);
+    uint8_t *to =
+        tk2_v1_dungeon_get_thing_record(ctx->dungeon, link, nullptr, nullptr, &image_size);
     if (!from || size < 1 || !to || image_size < size) return fail(ctx);
     std::memcpy(to, from, (size_t)size);
     return 1;
@@ -67,7 +71,8 @@ int tk2_runtime_moneybox_is_container(Tk2MoneyboxContext *ctx, uint16_t link) {
 int tk2_runtime_moneybox_is_currency(Tk2MoneyboxContext *ctx, uint16_t link) {
     const uint8_t *r = db_of(link) == kCoinDatabase ? record(ctx, link, 4) : nullptr;
     int16_t entry = 0;
-    if (!r || !ctx->graphics || !tk2_v1_asset_load_word_value(ctx->graphics, 21, class_byte(ctx, r), 0, &entry))
+    if (!r || !ctx->graphics ||
+        !tk2_v1_asset_load_word_value(ctx->graphics, 21, class_byte(ctx, r), 0, &entry))
         return fail(ctx);
     return ((uint16_t)entry & 0x4000) ? 1 : 0;
 }
@@ -102,7 +107,8 @@ int tk2_runtime_moneybox_get_charge(Tk2MoneyboxContext *ctx, uint16_t link) {
 }
 
 void tk2_runtime_moneybox_set_charge(Tk2MoneyboxContext *ctx, uint16_t link, int charge) {
-    uint8_t *r = db_of(link) == kCoinDatabase && charge >= 0 && charge < 64 ? record(ctx, link, 4) : nullptr;
+    uint8_t *r =
+        db_of(link) == kCoinDatabase && charge >= 0 && charge < 64 ? record(ctx, link, 4) : nullptr;
     if (!r) {
         fail(ctx);
         return;
@@ -113,7 +119,9 @@ void tk2_runtime_moneybox_set_charge(Tk2MoneyboxContext *ctx, uint16_t link, int
 }
 
 void tk2_runtime_moneybox_append_cb(Tk2MoneyboxContext *ctx, uint16_t item, uint16_t container) {
-    uint8_t *box = is_money_box(ctx, container) && db_of(item) == kCoinDatabase ? record(ctx, container, 4) : nullptr;
+    uint8_t *box = is_money_box(ctx, container) && db_of(item) == kCoinDatabase
+                       ? record(ctx, container, 4)
+                       : nullptr;
     if (!box || !ctx->records->append_to_list) {
         fail(ctx);
         return;
@@ -202,7 +210,8 @@ uint16_t tk2_runtime_moneybox_alloc(Tk2MoneyboxContext *ctx, uint16_t spec) {
 }
 
 void tk2_runtime_moneybox_dealloc(Tk2MoneyboxContext *ctx, uint16_t link) {
-    if (!ctx || !ctx->records || !ctx->records->dealloc || ctx->records->dealloc(ctx->records->user, link) != 1) {
+    if (!ctx || !ctx->records || !ctx->records->dealloc ||
+        ctx->records->dealloc(ctx->records->user, link) != 1) {
         fail(ctx);
         return;
     }

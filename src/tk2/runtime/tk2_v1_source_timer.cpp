@@ -141,8 +141,10 @@ int tk2_v1_source_timer_cancel_source_index(Tk2TimerQueue *q, uint32_t source_in
 
 int tk2_v1_source_timer_update_missile_destination(Tk2TimerQueue *q, uint32_t source_index,
                                                    uint16_t link, uint32_t x, uint32_t y,
-                                                   uint32_t map, uint32_t direction, uint32_t cell) {
-    if (!sane(q) || q->count == 0 || (x | y) >= 32 || map >= 256 || (direction | cell) > 3) return 0;
+                                                   uint32_t map, uint32_t direction,
+                                                   uint32_t cell) {
+    if (!sane(q) || q->count == 0 || (x | y) >= 32 || map >= 256 || (direction | cell) > 3)
+        return 0;
     int found = -1;
     for (uint64_t i = 0; i < q->count; ++i) {
         const Tk2Timer &t = q->timers[i];

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr Tk2SpellEntry spell(int first, int second, int third, int difficulty, int skill, int type, int effect,
-                              int mana) {
-    return Tk2SpellEntry{(uint32_t)(first << 16 | second << 8 | third), (uint8_t)difficulty, (uint8_t)skill,
-                         (uint16_t)(type | effect << 4 | mana << 10)};
+constexpr Tk2SpellEntry spell(int first, int second, int third, int difficulty, int skill, int type,
+                              int effect, int mana) {
+    return Tk2SpellEntry{(uint32_t)(first << 16 | second << 8 | third), (uint8_t)difficulty,
+                         (uint8_t)skill, (uint16_t)(type | effect << 4 | mana << 10)};
 }
 
 int base_mana(uint16_t attributes) { return attributes >> 10; }
@@ -80,7 +80,8 @@ uint32_t tk2_v1_spell_pack_query_key(const uint8_t runes[4]) {
     return key;
 }
 
-int tk2_v1_spell_cast_player_build_table(const Tk2SpellCustomList *custom, Tk2SpellCastTable *table) {
+int tk2_v1_spell_cast_player_build_table(const Tk2SpellCustomList *custom,
+                                         Tk2SpellCastTable *table) {
     if (!table) return 0;
     std::memset(table, 0, sizeof *table);
     for (int i = 0; i < tk2_v1_spell_count(); ++i) {
@@ -123,7 +124,9 @@ int tk2_v1_spell_cast_player_build_table(const Tk2SpellCustomList *custom, Tk2Sp
 int tk2_v1_spell_cast_player_find_by_runes(const Tk2SpellCastTable *table, const uint8_t runes[4]) {
     const uint32_t key = tk2_v1_spell_pack_query_key(runes);
     if (!table || key == 0) return -1;
-    const int count = table->count < 0 ? 0 : table->count > TK2_SPELL_CAST_ROWS ? TK2_SPELL_CAST_ROWS : table->count;
+    const int count = table->count < 0                     ? 0
+                      : table->count > TK2_SPELL_CAST_ROWS ? TK2_SPELL_CAST_ROWS
+                                                           : table->count;
     // From the last row down: a custom spell shadows a fixed one.
     for (int i = count - 1; i >= 0; --i)
         if (matches(table->rows[i].rune_word, key)) return i;
@@ -169,8 +172,9 @@ void tk2_v1_spell_proceed_failure(int code, Tk2SpellFailure *record) {
     w[14] = klass == 3 ? 0 : 1;
 }
 
-int tk2_v1_spell_cast_player(const Tk2SpellCastTable *table, const uint8_t runes[4], int caster_value, int mana,
-                             int has_empty_flask, Tk2SpellCastPlan *plan) {
+int tk2_v1_spell_cast_player(const Tk2SpellCastTable *table, const uint8_t runes[4],
+                             int caster_value, int mana, int has_empty_flask,
+                             Tk2SpellCastPlan *plan) {
     if (!plan) return 0;
     std::memset(plan, 0, sizeof *plan);
     plan->valid = 1;
@@ -217,9 +221,7 @@ int tk2_v1_spell_cast_player(const Tk2SpellCastTable *table, const uint8_t runes
         plan->effect_class = 6;
         if (w >= 0) plan->object_effect = effect;
         break;
-    case 1:
-        plan->potion = 1;
-        break;
+    case 1: plan->potion = 1; break;
     default:
         if (w == 0 || w == 1 || w == 5) {
             // Kept as the original computes it: the larger of power and 31
@@ -304,17 +306,17 @@ Tk2SpellAttempt tk2_v1_spell_cast_attempt(int) {
     return a;
 }
 
-void tk2_cast_player_restore_apply_state(const Tk2SpellApplyState *state, Tk2SpellCaster *caster, int32_t *flask,
-                                         Tk2TimerQueue *queue) {
+void tk2_cast_player_restore_apply_state(const Tk2SpellApplyState *state, Tk2SpellCaster *caster,
+                                         int32_t *flask, Tk2TimerQueue *queue) {
     if (!state) return;
     if (caster) *caster = state->caster;
     if (flask) *flask = state->flask;
     if (queue) *queue = state->queue;
 }
 
-int tk2_v1_spell_cast_player_apply(const Tk2SpellCastPlan *plan, Tk2SpellCaster *caster, int hand, int32_t *flask,
-                                   Tk2TimerQueue *queue, uint32_t tick, int map, uint16_t square,
-                                   Tk2SpellApplyResult *out) {
+int tk2_v1_spell_cast_player_apply(const Tk2SpellCastPlan *plan, Tk2SpellCaster *caster, int hand,
+                                   int32_t *flask, Tk2TimerQueue *queue, uint32_t tick, int map,
+                                   uint16_t square, Tk2SpellApplyResult *out) {
     Tk2SpellApplyResult r{};
     if (!plan || !plan->valid || !caster || hand < 0 || hand > 1) {
         if (out) *out = r;
@@ -335,11 +337,13 @@ int tk2_v1_spell_cast_player_apply(const Tk2SpellCastPlan *plan, Tk2SpellCaster 
         return 1;
     }
     const int klass = plan->effect_class;
-    const bool summon = klass == 5 && queue &&
-                        (plan->object_effect == 49 || plan->object_effect == 52 || plan->object_effect == 53);
+    const bool summon =
+        klass == 5 && queue &&
+        (plan->object_effect == 49 || plan->object_effect == 52 || plan->object_effect == 53);
     if (klass != 0 && !summon) {
         // Light, auras, clouds and missiles are the runtime's to apply.
-        if (!(klass == 2 && plan->spell == 11)) r.mana_before = r.mana_after = r.recovery_before = r.recovery_after = 0;
+        if (!(klass == 2 && plan->spell == 11))
+            r.mana_before = r.mana_after = r.recovery_before = r.recovery_after = 0;
         if (out) *out = r;
         return 0;
     }
@@ -348,8 +352,9 @@ int tk2_v1_spell_cast_player_apply(const Tk2SpellCastPlan *plan, Tk2SpellCaster 
     saved->flask = flask ? *flask : 0;
     if (queue) saved->queue = *queue;
 
-    const int spent = plan->mana_cost < 0 ? 0 : plan->mana_cost > caster->mana ? (caster->mana > 0 ? caster->mana : 0)
-                                                                                : plan->mana_cost;
+    const int spent = plan->mana_cost < 0              ? 0
+                      : plan->mana_cost > caster->mana ? (caster->mana > 0 ? caster->mana : 0)
+                                                       : plan->mana_cost;
     caster->mana -= spent;
     if (caster->mana < 0) caster->mana = 0;
     r.mana_spent = spent;

@@ -48,7 +48,8 @@ void step_receipt(Tk2WeatherStepReceipt *r, int before, uint32_t seed_before, co
     r->seed_before = seed_before;
     r->seed_after = w->seed;
     uint32_t h = kStepSeed;
-    for (uint32_t v : {(uint32_t)r->state_before, (uint32_t)r->state_after, (uint32_t)r->intensity, seed_before})
+    for (uint32_t v :
+         {(uint32_t)r->state_before, (uint32_t)r->state_after, (uint32_t)r->intensity, seed_before})
         h = fnv(h, v);
     h = fnv(h, w->seed);
     r->check = h ? h : 1u;
@@ -70,7 +71,8 @@ Tk2Weather *tk2_v1_weather_init(Tk2Weather *w) {
 int tk2_v1_weather_restored_state_receipt(const Tk2Weather *w, Tk2WeatherRestoredState *out) {
     Tk2WeatherRestoredState r{};
     if (out) *out = r;
-    if (!state_ok(w) || w->intensity < 0 || w->intensity > 255 || w->time_of_day < 0 || w->time_of_day > 1439)
+    if (!state_ok(w) || w->intensity < 0 || w->intensity > 255 || w->time_of_day < 0 ||
+        w->time_of_day > 1439)
         return 0;
     r.state = (uint8_t)w->state;
     r.intensity = (uint8_t)w->intensity;
@@ -84,7 +86,8 @@ int tk2_v1_weather_restored_state_receipt(const Tk2Weather *w, Tk2WeatherRestore
     return r.ok;
 }
 
-int tk2_v1_weather_set_timer_weather_receipt(int enabled, uint32_t tick, Tk2WeatherTimerSchedule *out) {
+int tk2_v1_weather_set_timer_weather_receipt(int enabled, uint32_t tick,
+                                             Tk2WeatherTimerSchedule *out) {
     Tk2WeatherTimerSchedule r{};
     r.enabled = r.enabled_copy = enabled != 0 ? 1 : 0;
     r.tick = tick;
@@ -133,7 +136,8 @@ int tk2_v1_weather_3df7_0037(Tk2Weather *w, Tk2WeatherStepReceipt *out) {
     return 1;
 }
 
-int tk2_v1_weather_set_timer_weather(Tk2Weather *w, int enabled, uint32_t tick, Tk2WeatherTimerReceipt *out) {
+int tk2_v1_weather_set_timer_weather(Tk2Weather *w, int enabled, uint32_t tick,
+                                     Tk2WeatherTimerReceipt *out) {
     if (out) *out = Tk2WeatherTimerReceipt{};
     if (!state_ok(w)) return 0;
     Tk2WeatherTimerReceipt r{};
@@ -156,9 +160,11 @@ int tk2_v1_weather_set_timer_weather(Tk2Weather *w, int enabled, uint32_t tick, 
     return r.stepped;
 }
 
-int tk2_v1_weather_3df7_0037_receipt(Tk2Weather *w, const Tk2WeatherTimerReceipt *timer, Tk2WeatherStepReceipt *out) {
+int tk2_v1_weather_3df7_0037_receipt(Tk2Weather *w, const Tk2WeatherTimerReceipt *timer,
+                                     Tk2WeatherStepReceipt *out) {
     if (out) *out = Tk2WeatherStepReceipt{};
-    if (!timer || !timer->valid || !timer->valid_again || timer->tick == 0 || !state_ok(w)) return 0;
+    if (!timer || !timer->valid || !timer->valid_again || timer->tick == 0 || !state_ok(w))
+        return 0;
     const int before = w->state;
     const uint32_t seed_before = w->seed;
     draw_state(w);  // unconditionally, from a zero seed too
@@ -188,9 +194,10 @@ int tk2_v1_weather_timer_receipt_from_source_receipts(const Tk2WeatherSourceTick
 
 Tk2WeatherTimerReceipt tk2_v1_weather_mix_timer_receipt(Tk2WeatherTimerReceipt r) {
     uint32_t h = kTimerSeed;
-    for (uint32_t v : {(uint32_t)r.valid, (uint32_t)r.valid_again, (uint32_t)r.step_valid, (uint32_t)r.enabled,
-                       (uint32_t)r.stepped, r.tick, r.period, (uint32_t)r.state_before, (uint32_t)r.state_after,
-                       (uint32_t)r.intensity, r.seed_before, r.seed_after})
+    for (uint32_t v :
+         {(uint32_t)r.valid, (uint32_t)r.valid_again, (uint32_t)r.step_valid, (uint32_t)r.enabled,
+          (uint32_t)r.stepped, r.tick, r.period, (uint32_t)r.state_before, (uint32_t)r.state_after,
+          (uint32_t)r.intensity, r.seed_before, r.seed_after})
         h = mix(h, v);
     r.check = h;
     return r;

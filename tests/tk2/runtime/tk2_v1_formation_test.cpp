@@ -53,19 +53,18 @@ TEST(Tk2Formation, CellAndDirection) {
         int party_ready, count, champion, value, stored;
     };
     const std::vector<Case> cases = {
-        {"champion 1 of 2", 1, 2, 1, 3, 1},
-        {"champion beyond the count", 1, 2, 2, 3, 0},
-        {"champion 4", 1, 4, 4, 1, 0},
-        {"negative champion", 1, 4, -1, 1, 0},
-        {"no party", 0, 2, 0, 1, 0},
-        {"value 4", 1, 2, 0, 4, 0},
+        {"champion 1 of 2", 1, 2, 1, 3, 1}, {"champion beyond the count", 1, 2, 2, 3, 0},
+        {"champion 4", 1, 4, 4, 1, 0},      {"negative champion", 1, 4, -1, 1, 0},
+        {"no party", 0, 2, 0, 1, 0},        {"value 4", 1, 2, 0, 4, 0},
     };
     for (const Case &c : cases) {
         auto rt = party_of(c.count);
         rt->control.party_ready = c.party_ready;
         const auto before = std::make_unique<Tk2Runtime>(*rt);
-        EXPECT_EQ(tk2_runtime_formation_set_position(rt.get(), c.champion, c.value), c.stored) << c.name;
-        EXPECT_EQ(tk2_runtime_formation_set_direction(rt.get(), c.champion, c.value), c.stored) << c.name;
+        EXPECT_EQ(tk2_runtime_formation_set_position(rt.get(), c.champion, c.value), c.stored)
+            << c.name;
+        EXPECT_EQ(tk2_runtime_formation_set_direction(rt.get(), c.champion, c.value), c.stored)
+            << c.name;
         if (c.stored) {
             EXPECT_EQ(rt->party.champions[c.champion].cell, c.value) << c.name;
             EXPECT_EQ(rt->party.champions[c.champion].direction, c.value) << c.name;
@@ -85,8 +84,14 @@ TEST(Tk2Formation, CommandFields) {
         int index, field, ok, value;
     };
     // Fields: 1 LV, 0 SK, 6 PA, 11 DM, 16 AT, 17 WH.
-    for (const Case &c : std::vector<Case>{{1, 16, 0, 0}, {1, 1, 1, -32768}, {1, 11, 1, 32767}, {1, 0, 0, 0},
-                                           {1, 6, 1, 7}, {1, 17, 0, 0}, {2, 6, 0, 0}, {1, 18, 0, 0}}) {
+    for (const Case &c : std::vector<Case>{{1, 16, 0, 0},
+                                           {1, 1, 1, -32768},
+                                           {1, 11, 1, 32767},
+                                           {1, 0, 0, 0},
+                                           {1, 6, 1, 7},
+                                           {1, 17, 0, 0},
+                                           {2, 6, 0, 0},
+                                           {1, 18, 0, 0}}) {
         int16_t v = 99;
         EXPECT_EQ(tk2_runtime_query_cmd_field(&l, 16, c.index, 24, c.field, &v), c.ok) << c.field;
         EXPECT_EQ(v, c.value) << c.field;

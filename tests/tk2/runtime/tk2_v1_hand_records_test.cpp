@@ -20,7 +20,8 @@ TEST(Tk2HandRecords, WordsStayInsideTheirRecord) {
         w.set_square(m, 1, 1, gktest::kTk2Floor);
         const uint16_t weapon = w.add_record(5, {0x1234});
         const uint16_t weapon2 = w.add_record(5, {0x5678});
-        const uint16_t creature = w.add_record(4, {0x0102, 0x0304, 0x0506, 0x0708, 0x090A, 0x0B0C, 0x0D0E});
+        const uint16_t creature =
+            w.add_record(4, {0x0102, 0x0304, 0x0506, 0x0708, 0x090A, 0x0B0C, 0x0D0E});
         w.place(weapon, m, 1, 1);
         w.place(creature, m, 1, 1);
         gktest::Tk2Loaded d(w.bytes(layout));
@@ -39,11 +40,20 @@ TEST(Tk2HandRecords, WordsStayInsideTheirRecord) {
             uint16_t word;
         };
         const std::vector<Case> cases = {
-            {weapon, 2, 1, 0x1234},   {weapon, 4, 0, 0},  {weapon, 6, 0, 0},  {weapon2, 2, 1, 0x5678},
-            {creature, 14, 1, 0x0D0E}, {creature, 16, 0, 0}, {creature, 126, 0, 0}, {creature, 127, 0, 0},
-            {creature, 128, 0, 0},   {creature, 3, 0, 0},  {creature, -2, 0, 0},
+            {weapon, 2, 1, 0x1234},
+            {weapon, 4, 0, 0},
+            {weapon, 6, 0, 0},
+            {weapon2, 2, 1, 0x5678},
+            {creature, 14, 1, 0x0D0E},
+            {creature, 16, 0, 0},
+            {creature, 126, 0, 0},
+            {creature, 127, 0, 0},
+            {creature, 128, 0, 0},
+            {creature, 3, 0, 0},
+            {creature, -2, 0, 0},
             {(uint16_t)(5 << 10 | 40), 2, 0, 0},  // past the weapons
-            {0xFFFF, 0, 0, 0},        {(uint16_t)(11 << 10), 0, 0, 0},  // a database without records
+            {0xFFFF, 0, 0, 0},
+            {(uint16_t)(11 << 10), 0, 0, 0},  // a database without records
         };
         for (const Case &c : cases) {
             uint16_t v = 0xAAAA;

@@ -48,12 +48,19 @@ struct Fixture {
         EXPECT_TRUE(db->ok && image->ok);
         ops.user = this;
         ops.record = [](void *u, uint16_t link, int *size) {
-            return tk2_v1_dungeon_get_thing_record(((Fixture *)u)->db->get(), link, nullptr, nullptr, size);
+            return tk2_v1_dungeon_get_thing_record(((Fixture *)u)->db->get(), link, nullptr,
+                                                   nullptr, size);
         };
-        ops.append_to_list = [](void *u, uint16_t *head, uint16_t link) { return ((Fixture *)u)->append(head, link); };
-        ops.cut_from_list = [](void *u, uint16_t *head, uint16_t link) { return ((Fixture *)u)->cut(head, link); };
+        ops.append_to_list = [](void *u, uint16_t *head, uint16_t link) {
+            return ((Fixture *)u)->append(head, link);
+        };
+        ops.cut_from_list = [](void *u, uint16_t *head, uint16_t link) {
+            return ((Fixture *)u)->cut(head, link);
+        };
         ops.alloc_item = [](void *u, uint16_t) { return (int)((Fixture *)u)->spare; };
-        ops.dealloc = [](void *u, uint16_t link) { return ((Fixture *)u)->set_next(link, 0xFFFF) ? 1 : 0; };
+        ops.dealloc = [](void *u, uint16_t link) {
+            return ((Fixture *)u)->set_next(link, 0xFFFF) ? 1 : 0;
+        };
         ctx.records = &ops;
         ctx.dungeon = image->get();
         ctx.container = box;
@@ -73,7 +80,9 @@ struct Fixture {
     uint8_t *rec(const gktest::Tk2Loaded &d, uint16_t link, int *size = nullptr) const {
         return tk2_v1_dungeon_get_thing_record(d.get(), link, nullptr, nullptr, size);
     }
-    uint16_t next(uint16_t link) const { return tk2_v1_dungeon_read_record_u16(db->get(), rec(*db, link)); }
+    uint16_t next(uint16_t link) const {
+        return tk2_v1_dungeon_read_record_u16(db->get(), rec(*db, link));
+    }
     bool set_next(uint16_t link, uint16_t value) {
         uint8_t *r = rec(*db, link);
         if (!r) return false;
@@ -108,7 +117,9 @@ struct Fixture {
     }
 };
 
-const char *name(Tk2DungeonLayout l) { return l == Tk2DungeonLayout::Plain ? "little-endian" : "big-endian"; }
+const char *name(Tk2DungeonLayout l) {
+    return l == Tk2DungeonLayout::Plain ? "little-endian" : "big-endian";
+}
 
 }  // namespace
 
@@ -131,9 +142,11 @@ TEST(Tk2Moneybox, ChargeKeepsTheItemsTopBits) {
             uint16_t link;
             int charge;
         };
-        for (const Refused &r : std::vector<Refused>{
-                 {"charge 64", f.coins[1], 64}, {"negative", f.coins[1], -1}, {"a weapon", f.weapon, 1},
-                 {"no record", (uint16_t)(10 << 10 | 300), 1}}) {
+        for (const Refused &r :
+             std::vector<Refused>{{"charge 64", f.coins[1], 64},
+                                  {"negative", f.coins[1], -1},
+                                  {"a weapon", f.weapon, 1},
+                                  {"no record", (uint16_t)(10 << 10 | 300), 1}}) {
             f.ctx.failed = 0;
             const std::vector<uint8_t> before = f.db->image();
             tk2_runtime_moneybox_set_charge(&f.ctx, r.link, r.charge);
@@ -187,7 +200,8 @@ TEST(Tk2Moneybox, AppendAndCutMirrorEveryChangedRecord) {
                  {"cut of a coin not in the list", tk2_runtime_moneybox_cut, f.coins[1], f.box},
                  {"cut from another container", tk2_runtime_moneybox_cut, f.coins[2], f.weapon},
                  {"append a weapon", tk2_runtime_moneybox_append_cb, f.weapon, f.box},
-                 {"append to another container", tk2_runtime_moneybox_append_cb, f.coins[1], f.weapon}}) {
+                 {"append to another container", tk2_runtime_moneybox_append_cb, f.coins[1],
+                  f.weapon}}) {
             f.ctx.failed = 0;
             const std::vector<uint8_t> before = f.db->image();
             r.op(&f.ctx, r.item, r.container);
@@ -208,7 +222,8 @@ TEST(Tk2Moneybox, DamagedListsFail) {
         const char *name;
         uint16_t next_of_second;
     };
-    for (const Case &c : std::vector<Case>{{"cycle", f.coins[0]}, {"broken link", (uint16_t)(10 << 10 | 900)}}) {
+    for (const Case &c :
+         std::vector<Case>{{"cycle", f.coins[0]}, {"broken link", (uint16_t)(10 << 10 | 900)}}) {
         f.set_next(f.coins[1], c.next_of_second);
         const std::vector<uint8_t> before = f.db->image();
         f.ctx.failed = 0;

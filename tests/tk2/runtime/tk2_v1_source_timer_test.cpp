@@ -76,7 +76,8 @@ TEST(Tk2SourceTimer, CancelPeekAndMove) {
 
 namespace {
 
-Tk2Timer timer(uint32_t tick, uint8_t type, uint8_t actor, uint16_t word_a = 0, uint16_t word_b = 0) {
+Tk2Timer timer(uint32_t tick, uint8_t type, uint8_t actor, uint16_t word_a = 0,
+               uint16_t word_b = 0) {
     Tk2Timer t{};
     t.due_map = tick & 0xFFFFFFu;
     t.type = type;
@@ -109,16 +110,39 @@ TEST(Tk2SourceTimer, QueueOrder) {
         std::vector<uint16_t> source;
         std::vector<int> order;
     };
-    auto named = [](Tk2Timer t, uint16_t name) { t.word_c = name; return t; };
-    auto on_map = [](Tk2Timer t, uint8_t map) { t.due_map |= (uint32_t)map << 24; return t; };
+    auto named = [](Tk2Timer t, uint16_t name) {
+        t.word_c = name;
+        return t;
+    };
+    auto on_map = [](Tk2Timer t, uint8_t map) {
+        t.due_map |= (uint32_t)map << 24;
+        return t;
+    };
     const std::vector<Case> cases = {
-        {"ticks, equals first in", {named(timer(5, 4, 0), 1), named(timer(3, 4, 0), 2), named(timer(5, 4, 0), 3)},
-         {0, 0, 0}, {2, 1, 3}},
-        {"higher type first", {named(timer(9, 29, 0), 1), named(timer(9, 33, 0), 2)}, {0, 0}, {2, 1}},
-        {"higher actor first", {named(timer(9, 29, 1), 1), named(timer(9, 29, 3), 2)}, {0, 0}, {2, 1}},
-        {"lower source index first", {named(timer(9, 29, 1), 1), named(timer(9, 29, 1), 2)}, {7, 2}, {2, 1}},
-        {"tick beats type", {named(timer(8, 1, 0), 1), named(timer(7, 0xFF, 0), 2)}, {0, 0}, {2, 1}},
-        {"map byte takes no part", {named(on_map(timer(4, 4, 0), 0xFF), 1), named(timer(4, 4, 0), 2)}, {0, 0}, {1, 2}},
+        {"ticks, equals first in",
+         {named(timer(5, 4, 0), 1), named(timer(3, 4, 0), 2), named(timer(5, 4, 0), 3)},
+         {0, 0, 0},
+         {2, 1, 3}},
+        {"higher type first",
+         {named(timer(9, 29, 0), 1), named(timer(9, 33, 0), 2)},
+         {0, 0},
+         {2, 1}},
+        {"higher actor first",
+         {named(timer(9, 29, 1), 1), named(timer(9, 29, 3), 2)},
+         {0, 0},
+         {2, 1}},
+        {"lower source index first",
+         {named(timer(9, 29, 1), 1), named(timer(9, 29, 1), 2)},
+         {7, 2},
+         {2, 1}},
+        {"tick beats type",
+         {named(timer(8, 1, 0), 1), named(timer(7, 0xFF, 0), 2)},
+         {0, 0},
+         {2, 1}},
+        {"map byte takes no part",
+         {named(on_map(timer(4, 4, 0), 0xFF), 1), named(timer(4, 4, 0), 2)},
+         {0, 0},
+         {1, 2}},
     };
     for (const Case &c : cases) {
         auto q = fresh_queue();
@@ -144,7 +168,8 @@ TEST(Tk2SourceTimer, RefusalsAndTickets) {
     EXPECT_EQ(tk2_v1_source_timer_enqueue(q.get(), nullptr, 0), 5);
     EXPECT_EQ(tk2_v1_source_timer_enqueue(nullptr, &t, 0), 5);
     EXPECT_EQ(q->ticket_counter, 0u);
-    for (uint32_t i = 1; i <= 128; ++i) ASSERT_EQ(tk2_v1_source_timer_enqueue_ticketed(q.get(), &t, 0, nullptr), i);
+    for (uint32_t i = 1; i <= 128; ++i)
+        ASSERT_EQ(tk2_v1_source_timer_enqueue_ticketed(q.get(), &t, 0, nullptr), i);
     EXPECT_EQ(tk2_v1_source_timer_enqueue_ticketed(q.get(), &t, 0, &status), 0u);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(q->ticket_counter, 128u);
@@ -159,7 +184,8 @@ TEST(Tk2SourceTimer, RefusalsAndTickets) {
         uint32_t next;
     };
     const std::vector<Wrap> wraps = {
-        {0xFFFD, {}, 0xFFFE}, {0xFFFE, {}, 1}, {0xFFFFFFFFu, {}, 1}, {0xFFFE, {1, 2}, 3}, {4, {5}, 6}, {0, {}, 1},
+        {0xFFFD, {}, 0xFFFE}, {0xFFFE, {}, 1}, {0xFFFFFFFFu, {}, 1},
+        {0xFFFE, {1, 2}, 3},  {4, {5}, 6},     {0, {}, 1},
     };
     for (const Wrap &w : wraps) {
         auto r = fresh_queue();
@@ -168,7 +194,8 @@ TEST(Tk2SourceTimer, RefusalsAndTickets) {
             ASSERT_EQ(tk2_v1_source_timer_enqueue_ticketed(r.get(), &t, 0, nullptr), h);
         }
         r->ticket_counter = w.counter;
-        EXPECT_EQ(tk2_v1_source_timer_enqueue_ticketed(r.get(), &t, 0, nullptr), w.next) << w.counter;
+        EXPECT_EQ(tk2_v1_source_timer_enqueue_ticketed(r.get(), &t, 0, nullptr), w.next)
+            << w.counter;
         EXPECT_EQ(r->ticket_counter, w.next);
     }
 }
@@ -246,7 +273,7 @@ TEST(Tk2SourceTimer, DispatchDue) {
     const std::vector<Case> cases = {
         {3, 100, 5, 2, 2},  // the third timer fails and stays removed
         {0, 100, 0, 5, 0},
-        {0, 2, 0, 3, 2},    // only ticks 0-2 are due
+        {0, 2, 0, 3, 2},  // only ticks 0-2 are due
         {1, 100, 5, 0, 4},
     };
     for (const Case &c : cases) {
@@ -259,7 +286,8 @@ TEST(Tk2SourceTimer, DispatchDue) {
         Calls calls;
         calls.fail_at = c.fail_at;
         uint64_t count = 99;
-        EXPECT_EQ(tk2_v1_source_timer_dispatch_due(q.get(), c.now, record_call, &calls, &count), c.status)
+        EXPECT_EQ(tk2_v1_source_timer_dispatch_due(q.get(), c.now, record_call, &calls, &count),
+                  c.status)
             << c.fail_at << " " << c.now;
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(q->count, c.left);
@@ -282,13 +310,18 @@ TEST(Tk2SourceTimer, MissileAndCloudDestinations) {
     struct Refused {
         uint32_t x, y, map, dir, cell;
     };
-    for (const Refused &r : std::vector<Refused>{{32, 1, 0, 0, 0}, {1, 32, 0, 0, 0}, {1, 1, 256, 0, 0},
-                                                  {1, 1, 0, 4, 0}, {1, 1, 0, 0, 4}})
-        EXPECT_EQ(tk2_v1_source_timer_update_missile_destination(q.get(), 4, 0x2805, r.x, r.y, r.map, r.dir, r.cell),
+    for (const Refused &r : std::vector<Refused>{{32, 1, 0, 0, 0},
+                                                 {1, 32, 0, 0, 0},
+                                                 {1, 1, 256, 0, 0},
+                                                 {1, 1, 0, 4, 0},
+                                                 {1, 1, 0, 0, 4}})
+        EXPECT_EQ(tk2_v1_source_timer_update_missile_destination(q.get(), 4, 0x2805, r.x, r.y,
+                                                                 r.map, r.dir, r.cell),
                   0)
             << r.x << " " << r.y << " " << r.map << " " << r.dir << " " << r.cell;
     EXPECT_EQ(tk2_v1_source_timer_update_missile_destination(q.get(), 5, 0x2805, 1, 1, 0, 0, 0), 0);
-    ASSERT_EQ(tk2_v1_source_timer_update_missile_destination(q.get(), 4, 0xE805, 31, 17, 200, 2, 3), 1);
+    ASSERT_EQ(tk2_v1_source_timer_update_missile_destination(q.get(), 4, 0xE805, 31, 17, 200, 2, 3),
+              1);
     EXPECT_EQ(q->timers[0].word_a, 0x2805 | 3 << 14);
     EXPECT_EQ(q->timers[0].word_b, 0xA000 | 2 << 10 | 17 << 5 | 31);
     EXPECT_EQ(tk2_timer_map(q->timers[0]), 200);
@@ -303,8 +336,10 @@ TEST(Tk2SourceTimer, MissileAndCloudDestinations) {
     // Clouds: every type-25 timer of the link moves; another link and
     // another type stay.
     auto c = fresh_queue();
-    const Tk2Timer cloud1 = timer(3, 25, 0, 0x0101, 0x1C02), cloud2 = timer(9, 25, 0, 0x0202, 0x1C02),
-                   other_link = timer(4, 25, 0, 0x0303, 0x1C03), other_type = timer(5, 29, 0, 0x0404, 0x1C02);
+    const Tk2Timer cloud1 = timer(3, 25, 0, 0x0101, 0x1C02),
+                   cloud2 = timer(9, 25, 0, 0x0202, 0x1C02),
+                   other_link = timer(4, 25, 0, 0x0303, 0x1C03),
+                   other_type = timer(5, 29, 0, 0x0404, 0x1C02);
     for (const Tk2Timer *t : {&cloud1, &cloud2, &other_link, &other_type})
         ASSERT_EQ(tk2_v1_source_timer_enqueue(c.get(), t, 0), 0);
     EXPECT_EQ(tk2_v1_source_timer_update_cloud_destinations(c.get(), 0x1C02, 32, 0, 0, 0), 0);
@@ -352,7 +387,8 @@ TEST(Tk2SourceTimer, SameOrderAsHeapRecord) {
     while (pushed < 10000 || q->count > 0) {
         const uint32_t wave = draw(64);
         for (uint32_t i = 0; i < wave && pushed < 10000 && q->count < 128; ++i, ++pushed) {
-            Tk2Timer t = timer(draw(6) + (uint32_t)popped / 16, (uint8_t)(1 + draw(3) * 14), (uint8_t)draw(3));
+            Tk2Timer t = timer(draw(6) + (uint32_t)popped / 16, (uint8_t)(1 + draw(3) * 14),
+                               (uint8_t)draw(3));
             t.word_c = (uint16_t)pushed;
             const int16_t e = tk2_v1_timer_queue(&h, &t);
             ASSERT_GE(e, 0);

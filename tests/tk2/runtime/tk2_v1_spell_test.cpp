@@ -14,7 +14,8 @@ std::unique_ptr<Tk2SpellCastTable> fixed_table() {
     return t;
 }
 
-Tk2SpellCastPlan cast(const Tk2SpellCastTable *t, std::vector<uint8_t> runes, int caster, int mana, int flask) {
+Tk2SpellCastPlan cast(const Tk2SpellCastTable *t, std::vector<uint8_t> runes, int caster, int mana,
+                      int flask) {
     uint8_t r[4] = {};
     std::memcpy(r, runes.data(), runes.size());
     Tk2SpellCastPlan plan;
@@ -51,7 +52,8 @@ TEST(Tk2Spell, TableAndAccessors) {
     EXPECT_EQ(tk2_v1_spell_record_mana_cost(nullptr, 1), -1);
 
     // Keys pack only the runes present, and never without a first rune.
-    const uint8_t full[4] = {96, 104, 111, 118}, gap[4] = {97, 105, 0, 117}, none[4] = {96, 0, 104, 111};
+    const uint8_t full[4] = {96, 104, 111, 118}, gap[4] = {97, 105, 0, 117},
+                  none[4] = {96, 0, 104, 111};
     EXPECT_EQ(tk2_v1_spell_pack_query_key(full), 0x60686F76u);
     EXPECT_EQ(tk2_v1_spell_pack_query_key(gap), 0x61690000u);
     EXPECT_EQ(tk2_v1_spell_pack_query_key(none), 0u);
@@ -109,9 +111,9 @@ TEST(Tk2Spell, FindingAndCost) {
     std::memset(custom.get(), 0, sizeof *custom);
     custom->present = 1;
     uint8_t *e = custom->entries[7];
-    e[0] = 1;   // difficulty
-    e[1] = 2;   // skill
-    e[2] = 3;   // type 3, no effect, base mana 4
+    e[0] = 1;  // difficulty
+    e[1] = 2;  // skill
+    e[2] = 3;  // type 3, no effect, base mana 4
     e[3] = 4 << 2;
     e[5] = 104;
     e[6] = 111;
@@ -192,15 +194,15 @@ TEST(Tk2Spell, EffectsEveryPower) {
         int object_effect;
     };
     const std::vector<Case> cases = {
-        {{104, 111, 118}, 1, 10000, 0, -3, 0, -1},  // spell 0
-        {{106, 111, 119}, 1, 16, 0, 8, 0, -1},      // spell 1
-        {{105}, 1, 2640, 0, 0, 0, -1},              // spell 5
-        {{102, 111, 116}, 3, 400, 200, 1, 1, 2},    // spell 2
-        {{104, 109, 119}, 3, 64, 32, 0, 0, -1},     // spell 3
-        {{104, 109, 116}, 2, 360, 180, 1, 1, -1},   // spell 6
+        {{104, 111, 118}, 1, 10000, 0, -3, 0, -1},        // spell 0
+        {{106, 111, 119}, 1, 16, 0, 8, 0, -1},            // spell 1
+        {{105}, 1, 2640, 0, 0, 0, -1},                    // spell 5
+        {{102, 111, 116}, 3, 400, 200, 1, 1, 2},          // spell 2
+        {{104, 109, 119}, 3, 64, 32, 0, 0, -1},           // spell 3
+        {{104, 109, 116}, 2, 360, 180, 1, 1, -1},         // spell 6
         {{107, 112, 115}, 4, 3 * 44 + 21, 44, 0, 0, 14},  // spell 12, caster 20
-        {{102, 109}, 0, 0, 0, 0, 0, -1},            // spell 13
-        {{104, 108}, 6, 0, 0, 0, 0, 7},             // spell 14, a missile
+        {{102, 109}, 0, 0, 0, 0, 0, -1},                  // spell 13
+        {{104, 108}, 6, 0, 0, 0, 0, 7},                   // spell 14, a missile
     };
     for (const Case &c : cases)
         for (int power = 1; power <= 6; ++power) {
@@ -209,8 +211,10 @@ TEST(Tk2Spell, EffectsEveryPower) {
             const Tk2SpellCastPlan p = cast(t.get(), runes, 20, 99, 0);
             ASSERT_EQ(p.success, 1) << (int)c.runes[0] << " power " << power;
             EXPECT_EQ(p.effect_class, c.klass) << (int)c.runes[0] << " power " << power;
-            EXPECT_EQ(p.amount, c.amount_at_1 + c.amount_step * (power - 1)) << (int)c.runes[0] << " power " << power;
-            EXPECT_EQ(p.step, c.step_at_1 + c.step_step * (power - 1)) << (int)c.runes[0] << " power " << power;
+            EXPECT_EQ(p.amount, c.amount_at_1 + c.amount_step * (power - 1))
+                << (int)c.runes[0] << " power " << power;
+            EXPECT_EQ(p.step, c.step_at_1 + c.step_step * (power - 1))
+                << (int)c.runes[0] << " power " << power;
             EXPECT_EQ(p.object_effect, c.object_effect) << (int)c.runes[0] << " power " << power;
         }
     // A summon: ((power + 1) × (30 × caster + 30)) / 6.
@@ -232,7 +236,9 @@ TEST(Tk2Spell, Applier) {
     Tk2SpellCaster caster = start;
     int32_t flask = 1;
     Tk2SpellApplyResult r;
-    ASSERT_EQ(tk2_v1_spell_cast_player_apply(&summon, &caster, 1, &flask, queue.get(), 100, 3, 0x0504, &r), 1);
+    ASSERT_EQ(tk2_v1_spell_cast_player_apply(&summon, &caster, 1, &flask, queue.get(), 100, 3,
+                                             0x0504, &r),
+              1);
     EXPECT_EQ(r.applied, 1);
     EXPECT_EQ(r.mana_spent, summon.mana_cost);
     EXPECT_EQ(caster.mana, 40 - summon.mana_cost);
@@ -247,14 +253,21 @@ TEST(Tk2Spell, Applier) {
     EXPECT_EQ(r.ticket, queue->ticket[0]);
 
     // With the queue full everything goes back, a potion's flask too.
-    const Tk2Timer filler = [] { Tk2Timer f{}; f.type = 4; f.due_map = 1; return f; }();
+    const Tk2Timer filler = [] {
+        Tk2Timer f{};
+        f.type = 4;
+        f.due_map = 1;
+        return f;
+    }();
     while (queue->count < 128) ASSERT_EQ(tk2_v1_source_timer_enqueue(queue.get(), &filler, 0), 0);
     auto before = std::make_unique<Tk2TimerQueue>(*queue);
     Tk2SpellCastPlan potion_summon = summon;
     potion_summon.type = 1;
     caster = start;
     flask = 1;
-    ASSERT_EQ(tk2_v1_spell_cast_player_apply(&potion_summon, &caster, 1, &flask, queue.get(), 100, 3, 0x0504, &r), 1);
+    ASSERT_EQ(tk2_v1_spell_cast_player_apply(&potion_summon, &caster, 1, &flask, queue.get(), 100,
+                                             3, 0x0504, &r),
+              1);
     EXPECT_EQ(r.restored, 1);
     EXPECT_EQ(r.applied, 0);
     EXPECT_EQ(r.ticket, 0u);
@@ -282,7 +295,9 @@ TEST(Tk2Spell, Applier) {
     for (const Case &c : cases) {
         const Tk2SpellCastPlan p = cast(t.get(), c.runes, c.caster_value, 40, 0);
         caster = start;
-        EXPECT_EQ(tk2_v1_spell_cast_player_apply(&p, &caster, c.hand, nullptr, nullptr, 0, 0, 0, &r), c.result)
+        EXPECT_EQ(
+            tk2_v1_spell_cast_player_apply(&p, &caster, c.hand, nullptr, nullptr, 0, 0, 0, &r),
+            c.result)
             << c.name;
         EXPECT_EQ(r.valid, c.valid) << c.name;
         EXPECT_EQ(r.failed, c.failed) << c.name;
@@ -290,7 +305,9 @@ TEST(Tk2Spell, Applier) {
     }
     // A summon without a queue is not applied.
     caster = start;
-    EXPECT_EQ(tk2_v1_spell_cast_player_apply(&summon, &caster, 0, nullptr, nullptr, 0, 0, 0, &r), 0);
+    EXPECT_EQ(tk2_v1_spell_cast_player_apply(&summon, &caster, 0, nullptr, nullptr, 0, 0, 0, &r),
+              0);
     EXPECT_EQ(std::memcmp(&caster, &start, sizeof caster), 0);
-    EXPECT_EQ(tk2_v1_spell_cast_player_apply(nullptr, &caster, 0, nullptr, nullptr, 0, 0, 0, &r), 0);
+    EXPECT_EQ(tk2_v1_spell_cast_player_apply(nullptr, &caster, 0, nullptr, nullptr, 0, 0, 0, &r),
+              0);
 }

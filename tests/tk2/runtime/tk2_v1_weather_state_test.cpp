@@ -29,14 +29,21 @@ TEST(Tk2WeatherState, InitAndRestoredReceipt) {
         int state, intensity, time;
         int ok;
     };
-    for (const Case &c : std::vector<Case>{{2, 30, 600, 1}, {-1, 30, 600, 0}, {4, 30, 600, 0}, {2, 256, 600, 0},
-                                           {2, -1, 600, 0}, {2, 30, 1440, 0}, {2, 30, -1, 0}, {0, 0, 0, 1}}) {
+    for (const Case &c : std::vector<Case>{{2, 30, 600, 1},
+                                           {-1, 30, 600, 0},
+                                           {4, 30, 600, 0},
+                                           {2, 256, 600, 0},
+                                           {2, -1, 600, 0},
+                                           {2, 30, 1440, 0},
+                                           {2, 30, -1, 0},
+                                           {0, 0, 0, 1}}) {
         Tk2Weather v = fresh();
         v.state = c.state;
         v.intensity = c.intensity;
         v.time_of_day = c.time;
         v.seed = 77;
-        EXPECT_EQ(tk2_v1_weather_restored_state_receipt(&v, &r), c.ok) << c.state << " " << c.intensity << " " << c.time;
+        EXPECT_EQ(tk2_v1_weather_restored_state_receipt(&v, &r), c.ok)
+            << c.state << " " << c.intensity << " " << c.time;
         if (c.ok) {
             EXPECT_EQ(r.state, c.state);
             EXPECT_EQ(r.time_of_day, c.time);
@@ -78,7 +85,8 @@ TEST(Tk2WeatherState, TimerStep) {
         uint32_t tick;
         int stepped;
     };
-    for (const Case &c : std::vector<Case>{{1, 182, 1}, {1, 364, 1}, {1, 183, 0}, {1, 0, 0}, {0, 182, 0}}) {
+    for (const Case &c :
+         std::vector<Case>{{1, 182, 1}, {1, 364, 1}, {1, 183, 0}, {1, 0, 0}, {0, 182, 0}}) {
         Tk2Weather w = fresh();
         tk2_v1_weather_set(&w, 0);
         w.seed = 1;
@@ -126,8 +134,12 @@ TEST(Tk2WeatherState, ScheduleReceipt) {
         int due;
         uint32_t next;
     };
-    for (const Case &c : std::vector<Case>{
-             {1, 364, 1, 546}, {1, 365, 0, 546}, {1, 0, 0, 182}, {1, 1, 0, 182}, {0, 364, 0, 0}, {5, 182, 1, 364}}) {
+    for (const Case &c : std::vector<Case>{{1, 364, 1, 546},
+                                           {1, 365, 0, 546},
+                                           {1, 0, 0, 182},
+                                           {1, 1, 0, 182},
+                                           {0, 364, 0, 0},
+                                           {5, 182, 1, 364}}) {
         Tk2WeatherTimerSchedule r;
         EXPECT_EQ(tk2_v1_weather_set_timer_weather_receipt(c.enabled, c.tick, &r), 1) << c.tick;
         EXPECT_EQ(r.due, c.due) << c.tick;
@@ -146,10 +158,12 @@ TEST(Tk2WeatherState, TimeOfDay) {
     struct Case {
         int time, minutes, result;
     };
-    for (const Case &c : std::vector<Case>{{1430, 20, 10}, {0, 1440, 0}, {5, -1, -1}, {-1, 20, -1}, {1440, 1, -1}}) {
+    for (const Case &c : std::vector<Case>{
+             {1430, 20, 10}, {0, 1440, 0}, {5, -1, -1}, {-1, 20, -1}, {1440, 1, -1}}) {
         Tk2Weather w = fresh();
         w.time_of_day = c.time;
-        EXPECT_EQ(tk2_v1_weather_advance_time(&w, c.minutes), c.result) << c.time << " " << c.minutes;
+        EXPECT_EQ(tk2_v1_weather_advance_time(&w, c.minutes), c.result)
+            << c.time << " " << c.minutes;
         EXPECT_EQ(w.time_of_day, c.result >= 0 ? c.result : c.time);
     }
     Tk2Weather w = fresh();
