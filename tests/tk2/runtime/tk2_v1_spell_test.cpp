@@ -303,6 +303,17 @@ TEST(Tk2Spell, Applier) {
         EXPECT_EQ(r.failed, c.failed) << c.name;
         EXPECT_EQ(caster.rune_count == 0, c.runes_cleared == 1) << c.name;
     }
+    // A potion with an empty flask takes the flask and pays.
+    const Tk2SpellCastPlan potion = cast(t.get(), {96, 105, 112, 114}, 20, 40, 1);
+    ASSERT_EQ(potion.success, 1);
+    caster = start;
+    flask = 1;
+    ASSERT_EQ(tk2_v1_spell_cast_player_apply(&potion, &caster, 0, &flask, nullptr, 0, 0, 0, &r), 1);
+    EXPECT_EQ(r.applied, 1);
+    EXPECT_EQ(r.flask_used, 1);
+    EXPECT_EQ(flask, 0);
+    EXPECT_EQ(caster.mana, 40 - potion.mana_cost);
+    EXPECT_EQ(r.mana_after, caster.mana);
     // A summon without a queue is not applied.
     caster = start;
     EXPECT_EQ(tk2_v1_spell_cast_player_apply(&summon, &caster, 0, nullptr, nullptr, 0, 0, 0, &r),
