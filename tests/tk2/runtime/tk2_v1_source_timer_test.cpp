@@ -291,7 +291,9 @@ TEST(Tk2SourceTimer, DispatchDue) {
             << c.fail_at << " " << c.now;
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(q->count, c.left);
-        if (c.left) EXPECT_EQ(q->timers[0].word_c, 5 - c.left);
+        if (c.left) {
+            EXPECT_EQ(q->timers[0].word_c, 5 - c.left);
+        }
     }
     auto q = fresh_queue();
     uint64_t count = 99;
