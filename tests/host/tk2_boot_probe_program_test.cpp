@@ -24,7 +24,9 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
         gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text()));
     const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
     const std::string dos = gktest::md5_of(as_text(f.dos_graphics)),
-                      towns = gktest::md5_of(as_text(f.towns_graphics));
+                      towns = gktest::md5_of(as_text(f.towns_graphics)),
+                      mac = gktest::md5_of(as_text(f.mac_graphics)),
+                      amiga = gktest::md5_of(as_text(f.amiga_graphics));
     struct Case {
         const char *name;
         std::string folder, md5;
@@ -32,6 +34,9 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
         {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
         {"DOS folder", dir.file("ed/dos"), dos},
         {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
+        {"Macintosh CD's files in a zip", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
+         mac},
+        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), amiga},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
