@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to title C's start-up readers: the FM Towns program
 // header, the mouse-table anchor and table search, the AUTOEXEC.BAT command
-// lines, the PC song list, the CD track table and its look-up, and the
-// Amiga installer disk walk that captures an archive part.
+// lines, the PC song list, the Macintosh and Amiga music map, the CD track
+// table and its look-up, and the Amiga installer disk walk that captures an
+// archive part.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_boot_fmtowns.h"
 #include "tk2_v1_boot_music.h"
+#include "tk2_v1_music_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk2P3Summary p3;
@@ -26,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint32_t plan[7];
     if (tk2_v1_boot_fmtowns_autoexec_plan(data, size, plan) == 1 && plan[0] != 1) std::abort();
     tk2_v1_boot_songlist_valid(data, size);
+    Tk2MusicMap map;
+    if (tk2_v1_music_map_parse(&map, data, size, (int)(size & 1)) == 1) {
+        for (int m = -1; m <= TK2_MUSIC_MAP_MAPS; ++m) {
+            const int track = tk2_v1_music_map_track_for_map(&map, m);
+            if (track < -1 || track >= map.track_limit) std::abort();
+        }
+    }
     Tk2CdTrackTable cd;
     if (tk2_v1_cdda_cd_dat_parse(&cd, data, size) == 1 && size >= 3) {
         const int track = tk2_v1_cdda_cd_dat_track_at(&cd, data[2], data[0], data[1]);

@@ -147,6 +147,8 @@ fuzz_runs() {
     tk2_mac_volume | tk2_amiga_lzx) echo 10000 ;;
     tk2_mac_media) echo 16000 ;;
     tk2_quicktime) echo 2000 ;;
+    tk2_timer_queue) echo 80000 ;;
+    tk2_money_box) echo 1300 ;;
     tk2_fmtowns_disc) echo 6000 ;;
     tk2_dungeon) echo 400 ;;
     tk2_dungeon_edits) echo 250 ;;

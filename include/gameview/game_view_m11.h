@@ -48,6 +48,7 @@
 
 struct VeskarV1Track02SpawnSource;
 struct ZorvaEngine;
+struct Tk2BootProfile;
 
 // Which title the view runs. Kinds 0-2 all mean title A: code that must
 // know whether title A runs tests for a kind of at most 2.
@@ -395,6 +396,12 @@ struct M11Tk2FmtownsTitle {
 
 // Title C's start-up state and boot record facts.
 struct M11GameViewTk2Startup {
+    // The running game's boot profile, the view's from the start on (freed
+    // by shutdown), its edition label, and whether a game is committed to
+    // title C's runtime.
+    Tk2BootProfile *boot_profile;
+    char edition_label[32];
+    int32_t in_game;
     int32_t startup_screens_active;
     int32_t title;
     int32_t start_menu;

@@ -14,6 +14,7 @@
 #include "rqz_view_providers_m11.h"
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
+#include "tk2_start_m11.h"
 #include "zorva_engine.h"
 
 namespace {
@@ -107,6 +108,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
 
     // The FM Towns title pictures and switch screens of titles B and C.
     m11_tk2_release_fmtowns_title(view);
+    m11_tk2_release_boot_profile(view);
     m11_rqz_release_fmtowns_title(view);
     m11_rqz_release_fmtowns_switch(view);
     m11_rqz_release_fmtowns_utility(view);

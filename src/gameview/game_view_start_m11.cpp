@@ -16,6 +16,7 @@
 #include "qol_runtime_m11.h"
 #include "rqz_start_m11.h"
 #include "tk1_current_map.h"
+#include "tk2_start_m11.h"
 #include "zorva_bridge_m11.h"
 
 namespace {
@@ -258,15 +259,6 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
         return 1;
     }
     if (same(id, "rqz")) return m11_game_view_start_rqz_route(view, request);
-    if (same(id, "tk2")) {
-        reset_for_start(view, request);
-        // Title C has no V2.2 presentation: it runs in V2.1.
-        view->presentation_mode = request->presentation_mode == 3 ? 2 : request->presentation_mode;
-        view->frame_width = request->frame_width;
-        view->frame_height = request->frame_height;
-        // Its start-up launch is not part of the game view yet.
-        m11_set_status(view, nullptr, nullptr);
-        return 0;
-    }
+    if (same(id, "tk2")) return m11_game_view_start_tk2_route(view, request);
     return m11_game_view_start_tk1_route(view, request);
 }

@@ -5,6 +5,7 @@
 
 #include "asset_status_m12.h"
 #include "audio_m11.h"
+#include "fsp_paths.h"
 #include "game_view_start_m11.h"
 #include "launch_intent_m12.h"
 #include "tk1_startup_handoff_m11.h"
@@ -16,6 +17,37 @@ namespace {
 
 bool has_text(const char *s) { return s && *s; }
 bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+// Title C runs from the archive or file that holds a PC edition, since its
+// discovery reads archives itself; any other edition from the folder the
+// scan resolved for it. Empty when neither is known.
+void tk2_runtime_data_dir(const M12AssetStatus *status, const M12AssetVersionStatus *version,
+                          int32_t index, char *out, size_t size) {
+    out[0] = '\0';
+    const char *source = version->matched_path;
+    const char *cut = std::strstr(source, "::");
+    const size_t archive_length = cut ? (size_t)(cut - source) : std::strlen(source);
+    const bool pc = M12_AssetStatus_GetVersionArchitecture("tk2", index) == M12_ARCH_PC;
+    char archive[1024];
+    if (pc && archive_length >= 1 && archive_length < sizeof archive) {
+        std::memcpy(archive, source, archive_length);
+        archive[archive_length] = '\0';
+        const bool dos_release = std::strstr(source, "Tarkaneth-II-Wendmoore_DOS_") != nullptr;
+        if ((dos_release || !cut) && FSP_FileExists(archive) && std::strlen(archive) < size) {
+            std::snprintf(out, size, "%s", archive);
+            return;
+        }
+        if (dos_release) {
+            if (!M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "tk2", version->version_id, out, size)) {
+                out[0] = '\0';
+            }
+            return;
+        }
+    }
+    if (!M12_AssetStatus_ResolveRuntimeDataDirForVersion(status, "tk2", version->version_id, out, size)) {
+        out[0] = '\0';
+    }
+}
 
 }  // namespace
 
@@ -53,6 +85,9 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
     std::snprintf(data_dir, sizeof data_dir, "%s", M12_AssetStatus_GetRuntimeDataDir(&menu->asset_status, game_id));
     request.data_dir = data_dir;
     request.scan_dir = M12_AssetStatus_GetDataDir(&menu->asset_status);
+    if (same(game_id, "tk2") && has_text(menu->launch_request.tk2_english_companion)) {
+        request.tk2_language = menu->launch_request.tk2_english_companion;
+    }
 
     const int32_t slot = M12_StartupMenu_GetGameOptionsSlot(game_id);
     if (slot < 0 || slot >= M12_LAUNCHER_GAME_SLOTS) return 0;
@@ -95,6 +130,9 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
                              edition, version->matched_path, request.data_dir, version->md5);
             }
             request.rqz_japanese = same(version->version_id, "fmtowns-ja");
+        } else if (same(game_id, "tk2")) {
+            tk2_runtime_data_dir(&menu->asset_status, version, index, prepared, sizeof prepared);
+            if (prepared[0]) request.data_dir = prepared;
         }
     } else {
         source = M12_AssetStatus_GetFirstMatchedVersion(&menu->asset_status, game_id);

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <mutex>
 
+#include "amiga_lzx_builder.h"
 #include "byte_builders.h"
+#include "disk_image_builders.h"
+#include "mac_fork_writers.h"
 #include "test_support.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_save_builder.h"
@@ -367,7 +370,7 @@ std::vector<uint8_t> graphics(int version, bool big) {
         picture8(8, (uint8_t)s, 1, 64, 48, s, s % 4);
         picture8(8, (uint8_t)s, 2, 224, 36, s + 1, (s + 1) % 4);
         picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
-        g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));  // pit depth of the style
+        g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));   // pit depth of the style
         g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : 0);  // bit 5: an outdoor style
     }
     // Doors 1-4: the panel, an open overlay on it, strength and animation.
@@ -645,6 +648,37 @@ Tk2EditionFiles *build_all() {
     if (tk2_cd_image(work.path(), disc, f->audio, "TK2.BIN", &f->image)) {
         f->towns_zip = stored_zip({{"TK2.CUE", f->image.cue}, {"TK2.BIN", f->image.raw}});
     }
+
+    // Macintosh and Amiga: the FM Towns content in big-endian files. The
+    // music map's entries name map m with track m % 10 + 1 (Amiga-sized).
+    f->mac_dungeon = towns.w.bytes(Tk2DungeonLayout::BigEndian);
+    f->mac_graphics = graphics(5, true);
+    f->amiga_graphics = graphics(4, true);
+    f->music_map.assign(176, 0);
+    for (size_t m = 0; m < 44; ++m) {
+        f->music_map[4 * m + 2] = (uint8_t)m;
+        f->music_map[4 * m + 3] = (uint8_t)(m % 10 + 1);
+    }
+    f->mac_zip = stored_zip({{"TKFiles/Graphics.dat", as_string(f->mac_graphics)},
+                             {"TKFiles/Dungeon.dat", as_string(f->mac_dungeon)},
+                             {"TKFiles/md.dat", as_string(f->music_map)},
+                             {"._TKFiles/md.dat", apple_double(mac_resource_fork({}))}});
+    const std::string archive = lzx_archive(
+        {lzx_stored("GRAPHICS.DAT", as_string(f->amiga_graphics)),
+         lzx_stored("DUNGEON.DAT", as_string(f->mac_dungeon)),
+         lzx_stored("CD.DAT", as_string(f->music_map)), lzx_stored("SWSH.DAT", f->swoosh),
+         lzx_stored("TITL.DAT", f->title), lzx_stored("ENDA.DAT", f->end),
+         lzx_stored("music/WM00.MOD", "song 0"), lzx_stored("music/WM09.MOD", "song 9")});
+    std::vector<ZipMember> disks = {{"readme.txt", "six disks"}};
+    const size_t piece = (archive.size() + 5) / 6;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string part =
+            archive.substr(std::min(archive.size(), (size_t)(n - 1) * piece), piece);
+        const std::string adf = build_ofs_adf({{"tk2_arcsplit" + std::to_string(n), part}}).bytes;
+        const std::string disk = "Tarkaneth II (AGA)(M3)(Disk " + std::to_string(n) + " of 6)[HD]";
+        disks.push_back({disk + ".zip", stored_zip({{disk + ".adf", adf}})});
+    }
+    f->amiga_zip = stored_zip(disks);
     return f;
 }
 
@@ -688,8 +722,26 @@ bool write_tk2_edition(const std::string &folder, std::string *error) {
            put(folder + "/fmtowns/DATA/CD.DAT", as_string(f.cd_dat), error) &&
            put(folder + "/fmtowns-image/TK2.CUE", f.image.cue, error) &&
            put(folder + "/fmtowns-image/TK2.BIN", f.image.raw, error) &&
-           put(folder + "/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", f.towns_zip, error);
+           put(folder + "/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", f.towns_zip, error) &&
+           put(folder + "/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip", f.mac_zip, error) &&
+           put(folder + "/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", f.amiga_zip, error);
 }
+
+namespace {
+
+std::string mac_amiga_catalogue_text(const Tk2EditionFiles &f) {
+    const std::string mg = md5_of(as_string(f.mac_graphics)),
+                      ag = md5_of(as_string(f.amiga_graphics)),
+                      md = md5_of(as_string(f.mac_dungeon)), map = md5_of(as_string(f.music_map));
+    return "edition tk2 mac-en-retail " + mg + "\nedition tk2 amiga-en " + ag +
+           "\ndigest tk2-pair-5-graphics " + mg + "\ndigest tk2-pair-5-dungeon " + md +
+           "\ndigest tk2-pair-7-graphics " + ag + "\ndigest tk2-pair-7-dungeon " + md +
+           "\ndigest tk2-mac-md-dat " + map + "\ndigest tk2-amiga-cd-dat " + map +
+           "\ndigest tk2-amiga-swsh " + md5_of(f.swoosh) + "\ndigest tk2-amiga-titl " +
+           md5_of(f.title) + "\ndigest tk2-amiga-enda " + md5_of(f.end) + "\n";
+}
+
+}  // namespace
 
 std::string tk2_edition_catalogue_text() {
     const Tk2EditionFiles &f = tk2_edition_files();
@@ -699,14 +751,15 @@ std::string tk2_edition_catalogue_text() {
     return "# The synthetic title C edition (tests/support/tk2_synthetic_edition.h)\n"
            "edition tk2 pc-en " +
            g + "\n" + "edition tk2 fmtowns-ja " + tg + "\n" + "required tk2 dungeon " + d + ";" +
-           td + "\n" + "digest tk2-pair-1-graphics " + g + "\n" + "digest tk2-pair-1-dungeon " + d +
-           "\n" + "digest tk2-pair-4-graphics " + tg + "\n" + "digest tk2-pair-4-dungeon " + td +
-           "\n" + "digest tk2-fmtowns-dungeon " + td + "\n" + "digest tk2-songlist " +
-           md5_of(as_string(f.songlist)) + "\n" + "digest tk2-fmtowns-cd-dat " +
-           md5_of(as_string(f.cd_dat)) + "\n" + "digest tk2-fmtowns-twanim " + md5_of(f.twanim) +
-           "\n" + "digest tk2-fmtowns-wendm " + md5_of(f.wendm) + "\n" +
-           "digest tk2-fmtowns-swoosh " + md5_of(f.swoosh) + "\n" + "digest tk2-fmtowns-title " +
-           md5_of(f.title) + "\n" + "digest tk2-fmtowns-end " + md5_of(f.end) + "\n";
+           td + ";" + md5_of(as_string(f.mac_dungeon)) + "\n" + "digest tk2-pair-1-graphics " + g +
+           "\n" + "digest tk2-pair-1-dungeon " + d + "\n" + "digest tk2-pair-4-graphics " + tg +
+           "\n" + "digest tk2-pair-4-dungeon " + td + "\n" + "digest tk2-fmtowns-dungeon " + td +
+           "\n" + "digest tk2-songlist " + md5_of(as_string(f.songlist)) + "\n" +
+           "digest tk2-fmtowns-cd-dat " + md5_of(as_string(f.cd_dat)) + "\n" +
+           "digest tk2-fmtowns-twanim " + md5_of(f.twanim) + "\n" + "digest tk2-fmtowns-wendm " +
+           md5_of(f.wendm) + "\n" + "digest tk2-fmtowns-swoosh " + md5_of(f.swoosh) + "\n" +
+           "digest tk2-fmtowns-title " + md5_of(f.title) + "\n" + "digest tk2-fmtowns-end " +
+           md5_of(f.end) + "\n" + mac_amiga_catalogue_text(f);
 }
 
 }  // namespace gktest

@@ -66,6 +66,11 @@ struct Tk2EditionFiles {
     std::vector<std::string> audio;  // the samples of tracks 2, 3 and 4
     Tk2CdImage image;                // empty raw when no ISO tool is installed
     std::string towns_zip;
+    // Macintosh: the CD's files as a zip of AppleDouble members; Amiga: the
+    // installer as a zip of six disk zips, each ADF holding one part of the
+    // installer's LZX archive. Both share the big-endian dungeon.
+    std::vector<uint8_t> mac_dungeon, mac_graphics, amiga_graphics, music_map;
+    std::string mac_zip, amiga_zip;
 };
 
 // Built once per process and kept; the FM Towns image needs the ISO tool.
@@ -77,6 +82,8 @@ const Tk2EditionFiles &tk2_edition_files();
 //   <folder>/fmtowns/...                           the disc's files, loose
 //   <folder>/fmtowns-image/TK2.CUE, TK2.BIN        the CD image
 //   <folder>/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip the image in a zip
+//   <folder>/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip  the Macintosh CD's files
+//   <folder>/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip the Amiga installer
 // False with a reason when a file cannot be written.
 bool write_tk2_edition(const std::string &folder, std::string *error);
 

@@ -126,6 +126,12 @@ struct Tk2RuntimeSoundListener {
     int32_t map, audible_a, audible_b, facing, x, y;
 };
 
+// A champion being dragged to another place in the formation.
+struct Tk2RuntimeFormation {
+    int32_t dragging;
+    uint16_t dragged;  // champion 0-4
+};
+
 struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
@@ -156,6 +162,7 @@ struct Tk2Runtime {
     void *cd_context;
     uint32_t weather_seed;
     int32_t last_render_failure_stage;
+    Tk2RuntimeFormation formation;
 };
 
 struct Tk2MissileImpact {

@@ -40,3 +40,34 @@ int tk2_v1_source_timer_peek_ticket(const Tk2TimerQueue *queue, uint32_t ticket,
 // when no timer holds the ticket.
 int tk2_v1_source_timer_update_payload(Tk2TimerQueue *queue, uint32_t ticket, uint8_t map,
                                        uint16_t square);
+// 1 when exactly one timer holds the source index and it is removed; 0 when
+// none or several hold it (nothing removed). Indices above 0xFFFF never
+// match.
+int tk2_v1_source_timer_cancel_source_index(Tk2TimerQueue *queue, uint32_t source_index);
+// Points the one missile timer (type 29 or 30) of this source index whose
+// record link (low 14 bits) matches at a new square, map, direction and
+// cell. 1 rewritten; 0 for x or y above 31, a map above 255, a direction
+// or cell above 3, no match or more than one match (nothing changed).
+int tk2_v1_source_timer_update_missile_destination(Tk2TimerQueue *queue, uint32_t source_index,
+                                                   uint16_t link, uint32_t x, uint32_t y,
+                                                   uint32_t map, uint32_t direction, uint32_t cell);
+// Moves every cloud timer (type 25) of the record link to a new square, map
+// and cell; the number rewritten (0 also for x or y above 31, a map above
+// 255 or a cell above 3).
+int tk2_v1_source_timer_update_cloud_destinations(Tk2TimerQueue *queue, uint16_t link, uint32_t x,
+                                                  uint32_t y, uint32_t map, uint32_t cell);
+
+// Answers with bit 0 set when it handled the timer.
+typedef int (*Tk2SourceTimerHandler)(void *user, const Tk2Timer *timer, uint16_t source_index);
+// Pops and hands over every due timer in order. 0 when nothing more is due
+// (also for a missing queue), 4 without a handler, 5 when the handler
+// failed: that timer stays removed. The out count is the number handled
+// before the stop.
+int tk2_v1_source_timer_dispatch_due(Tk2TimerQueue *queue, uint32_t now,
+                                     Tk2SourceTimerHandler handler, void *user,
+                                     uint64_t *out_count);
+// -1 when a runs first, 1 when b does, 0 when every key is equal or a timer
+// is missing.
+int tk2_v1_source_timer_compare(const Tk2Timer *a, uint16_t source_index_a, const Tk2Timer *b,
+                                uint16_t source_index_b);
+const char *tk2_v1_source_timer_source_evidence(void);

@@ -32,6 +32,14 @@ uint32_t next_ticket(const Tk2TimerQueue *q) {
     return t;
 }
 
+void remove_at(Tk2TimerQueue *q, size_t i) {
+    const size_t n = (size_t)q->count - 1 - i;
+    std::memmove(&q->timers[i], &q->timers[i + 1], n * sizeof q->timers[0]);
+    std::memmove(&q->source_index[i], &q->source_index[i + 1], n * sizeof q->source_index[0]);
+    std::memmove(&q->ticket[i], &q->ticket[i + 1], n * sizeof q->ticket[0]);
+    q->count -= 1;
+}
+
 int find(const Tk2TimerQueue *q, uint32_t ticket) {
     if (!sane(q) || ticket == 0 || ticket > TK2_TIMER_TICKET_LAST) return -1;
     for (uint64_t i = 0; i < q->count; ++i)
@@ -90,22 +98,14 @@ int tk2_v1_source_timer_pop_due(Tk2TimerQueue *q, uint32_t now, Tk2Timer *out_ti
     if (!tk2_v1_source_timer_is_due(q, now)) return 3;
     if (out_timer) *out_timer = q->timers[0];
     if (out_source_index) *out_source_index = q->source_index[0];
-    const size_t n = (size_t)q->count - 1;
-    std::memmove(&q->timers[0], &q->timers[1], n * sizeof q->timers[0]);
-    std::memmove(&q->source_index[0], &q->source_index[1], n * sizeof q->source_index[0]);
-    std::memmove(&q->ticket[0], &q->ticket[1], n * sizeof q->ticket[0]);
-    q->count -= 1;
+    remove_at(q, 0);
     return 0;
 }
 
 int tk2_v1_source_timer_cancel(Tk2TimerQueue *q, uint32_t ticket) {
     const int i = find(q, ticket);
     if (i < 0) return 0;
-    const size_t n = (size_t)q->count - 1 - (size_t)i;
-    std::memmove(&q->timers[i], &q->timers[i + 1], n * sizeof q->timers[0]);
-    std::memmove(&q->source_index[i], &q->source_index[i + 1], n * sizeof q->source_index[0]);
-    std::memmove(&q->ticket[i], &q->ticket[i + 1], n * sizeof q->ticket[0]);
-    q->count -= 1;
+    remove_at(q, (size_t)i);
     return 1;
 }
 
@@ -123,4 +123,95 @@ int tk2_v1_source_timer_update_payload(Tk2TimerQueue *q, uint32_t ticket, uint8_
     q->timers[i].due_map = (q->timers[i].due_map & 0xFFFFFFu) | (uint32_t)map << 24;
     q->timers[i].word_a = square;
     return 1;
+}
+
+int tk2_v1_source_timer_cancel_source_index(Tk2TimerQueue *q, uint32_t source_index) {
+    if (!sane(q)) return 0;
+    uint64_t first = q->count;
+    for (uint64_t i = 0; i < q->count; ++i) {
+        if (q->source_index[i] != source_index) continue;
+        // Two holders: the caller cannot mean both, so neither goes.
+        if (first != q->count) return 0;
+        first = i;
+    }
+    if (first == q->count) return 0;
+    remove_at(q, (size_t)first);
+    return 1;
+}
+
+int tk2_v1_source_timer_update_missile_destination(Tk2TimerQueue *q, uint32_t source_index,
+                                                   uint16_t link, uint32_t x, uint32_t y,
+                                                   uint32_t map, uint32_t direction,
+                                                   uint32_t cell) {
+    if (!sane(q) || q->count == 0 || (x | y) >= 32 || map >= 256 || (direction | cell) > 3)
+        return 0;
+    int found = -1;
+    for (uint64_t i = 0; i < q->count; ++i) {
+        const Tk2Timer &t = q->timers[i];
+        if (q->source_index[i] != source_index || (t.type != 29 && t.type != 30)) continue;
+        if ((t.word_a & 0x3FFF) != (link & 0x3FFF)) continue;
+        if (found >= 0) return 0;
+        found = (int)i;
+    }
+    if (found < 0) return 0;
+    Tk2Timer &t = q->timers[found];
+    t.word_a = (uint16_t)((link & 0x3FFF) | cell << 14);
+    t.word_b = (uint16_t)((t.word_b & 0xF000) | x | y << 5 | direction << 10);
+    t.due_map = (t.due_map & 0xFFFFFFu) | map << 24;
+    return 1;
+}
+
+int tk2_v1_source_timer_update_cloud_destinations(Tk2TimerQueue *q, uint16_t link, uint32_t x,
+                                                  uint32_t y, uint32_t map, uint32_t cell) {
+    if (!sane(q) || (x | y) >= 32 || map >= 256 || cell > 3) return 0;
+    int n = 0;
+    for (uint64_t i = 0; i < q->count; ++i) {
+        Tk2Timer &t = q->timers[i];
+        if (t.type != 25 || t.word_b != link) continue;
+        t.word_a = (uint16_t)(x | y << 8);
+        t.word_b = (uint16_t)((link & 0x3FFF) | cell << 14);
+        t.due_map = (t.due_map & 0xFFFFFFu) | map << 24;
+        ++n;
+    }
+    return n;
+}
+
+int tk2_v1_source_timer_dispatch_due(Tk2TimerQueue *q, uint32_t now, Tk2SourceTimerHandler handler,
+                                     void *user, uint64_t *out_count) {
+    uint64_t handled = 0;
+    int status = 0;
+    if (!handler) {
+        status = 4;
+    } else {
+        Tk2Timer t;
+        uint16_t index = 0;
+        while (q && tk2_v1_source_timer_pop_due(q, now, &t, &index) == 0) {
+            // A failed timer is not put back: nothing re-queues through this
+            // path, and its callers expect the queue as the handler left it.
+            if ((handler(user, &t, index) & 1) == 0) {
+                status = 5;
+                break;
+            }
+            ++handled;
+        }
+    }
+    if (out_count) *out_count = handled;
+    return status;
+}
+
+int tk2_v1_source_timer_compare(const Tk2Timer *a, uint16_t source_index_a, const Tk2Timer *b,
+                                uint16_t source_index_b) {
+    if (!a || !b) return 0;
+    if (after(*a, source_index_a, *b, source_index_b)) return 1;
+    if (after(*b, source_index_b, *a, source_index_a)) return -1;
+    return 0;
+}
+
+const char *tk2_v1_source_timer_source_evidence(void) {
+    return "Title C's own timer record: a fixed array of 12-byte timers with a heap of entry "
+           "indices, ordered by the 24-bit due tick, then the higher type, the higher actor and "
+           "the lower entry address; its pop-next and delete routines and the tick's dispatch "
+           "loop that runs every due timer. Here the array position of a committed game's "
+           "timer (the source index) stands in for the entry address, and the queue is kept "
+           "sorted instead of heap-ordered, giving out timers in the same order.";
 }

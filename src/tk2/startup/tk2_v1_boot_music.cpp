@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tk2_v1_fmtowns_disc.h"
+#include "tk2_v1_music_map.h"
 
 int tk2_v1_boot_songlist_track_for_map(const Tk2BootProfile *p, int map, int *track) {
     if (track) *track = -1;
@@ -51,8 +52,19 @@ int tk2_v1_boot_music_track_for_level(const Tk2BootProfile *p, int map_or_level,
         if (track) *track = found;
         return 1;
     }
-    // The Macintosh and Amiga music maps have no reader in the runtime yet,
-    // and the Mega CD edition carries no table.
+    case 4:
+    case 5:
+    case 6: {
+        if (!p->music_map_loaded) return 0;
+        // Only the Macintosh map names tracks past 9.
+        Tk2MusicMap map{};
+        tk2_v1_music_map_parse(&map, p->music_map, sizeof p->music_map, p->edition != 6);
+        const int found = tk2_v1_music_map_track_for_map(&map, map_or_level);
+        if (found < 0) return 0;
+        if (track) *track = found;
+        return 1;
+    }
+    // The Mega CD edition carries no table.
     default: return 0;
     }
 }

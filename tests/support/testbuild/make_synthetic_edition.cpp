@@ -16,8 +16,8 @@
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
 // Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
-// folder (with its start-up files, tk2_boot_media.h) and zip and FM Towns CD
-// image (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
+// folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
+// image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h); --zorva the title E disc in all its
 // forms (zorva_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1

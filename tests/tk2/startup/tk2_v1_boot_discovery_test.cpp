@@ -200,6 +200,41 @@ TEST_F(Tk2Discovery, CancelledImageExtractionLeavesAResetProfile) {
     EXPECT_STREQ(p->save_folder, "/kept/saves");
 }
 
+// The synthetic edition's Macintosh and Amiga forms: the big-endian pair,
+// the music map and, for the Amiga, the animations out of the installer.
+TEST_F(Tk2Discovery, MacintoshAndAmigaForms) {
+    const gktest::Tk2EditionFiles &f = tk2_edition_files();
+    const std::string mac = at("mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
+                      amiga = at("amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip");
+    struct Case {
+        const char *name;
+        std::string path, data_folder;
+        int kind;
+        const char *locale;
+        std::vector<uint8_t> graphics;
+        std::string music_map_path;
+    } cases[] = {
+        {"Macintosh zip", mac, mac, 4, "mac-en-retail", f.mac_graphics,
+         mac + "::HFS/TKFiles/md.dat"},
+        {"Amiga installer", amiga, amiga, 6, "amiga-en", f.amiga_graphics,
+         amiga + "::TK2_archive.LZX/CD.DAT"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile p = fresh_profile();
+        ASSERT_EQ(tk2_v1_boot_scan_assets(p.get(), c.path.c_str()), 0);
+        EXPECT_EQ(p->media_loaded, 1);
+        EXPECT_EQ(p->edition, c.kind);
+        EXPECT_STREQ(p->locale_id, c.locale);
+        EXPECT_EQ(p->data_folder, c.data_folder);
+        EXPECT_STREQ(p->graphics_md5, md5_of(as_text(c.graphics)).c_str());
+        EXPECT_STREQ(p->dungeon_md5, md5_of(as_text(f.mac_dungeon)).c_str());
+        EXPECT_EQ(p->music_map_loaded, 1);
+        EXPECT_EQ(p->music_map_path, c.music_map_path);
+        EXPECT_EQ(p->amiga_animations_loaded, c.kind == 6 ? 1 : 0);
+    }
+}
+
 // Made-up files: discovery judges them by digest alone.
 class Tk2DiscoveryRules : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_boot_music.h"
+#include "tk2_v1_music_map.h"
 
 namespace {
 
@@ -76,6 +77,58 @@ TEST(Tk2BootMusic, TrackForAPlaceByEdition) {
     int track = 0;
     EXPECT_EQ(tk2_v1_boot_music_track_for_level(nullptr, 0, 0, 0, &track), 0);
     EXPECT_EQ(track, -1);
+}
+
+// The Macintosh and Amiga music map: 44 entries of (unused, unused, map,
+// track); a later entry for a map replaces an earlier one, and only the
+// Macintosh map names tracks past 9.
+TEST(Tk2BootMusic, MusicMapsOfTheMacintoshAndAmiga) {
+    uint8_t bytes[TK2_MUSIC_MAP_SIZE];
+    std::memset(bytes, 0xEE, sizeof bytes);  // every other entry names no map
+    const uint8_t entries[][2] = {{0, 4}, {1, 15}, {2, 9}, {2, 3}, {43, 28}, {44, 1}, {5, 29}, {6, 255}};
+    for (size_t e = 0; e < sizeof entries / sizeof entries[0]; ++e) {
+        bytes[4 * e + 2] = entries[e][0];
+        bytes[4 * e + 3] = entries[e][1];
+    }
+    Profile mac = fresh_profile(4);
+    Profile mac_fr = fresh_profile(5);
+    Profile amiga = fresh_profile(6);
+    Profile unloaded = fresh_profile(4);
+    for (Tk2BootProfile *p : {mac.get(), mac_fr.get(), amiga.get()}) {
+        std::memcpy(p->music_map, bytes, sizeof bytes);
+        p->music_map_loaded = 1;
+    }
+    struct Case {
+        const char *name;
+        const Tk2BootProfile *profile;
+        int map, ok, track;
+    } cases[] = {
+        {"Macintosh map 0", mac.get(), 0, 1, 4},
+        {"Macintosh track past 9", mac.get(), 1, 1, 15},
+        {"French Macintosh reads the same map", mac_fr.get(), 1, 1, 15},
+        {"later entry wins", mac.get(), 2, 1, 3},
+        {"last map, last track", mac.get(), 43, 1, 28},
+        {"map 44 is outside the map", mac.get(), 44, 0, -1},
+        {"track 29 is past every limit", mac.get(), 5, 0, -1},
+        {"track 255 is no music", mac.get(), 6, 0, -1},
+        {"map without an entry", mac.get(), 7, 0, -1},
+        {"Amiga track below 10", amiga.get(), 0, 1, 4},
+        {"Amiga refuses track 15", amiga.get(), 1, 0, -1},
+        {"Amiga last map refuses track 28", amiga.get(), 43, 0, -1},
+        {"negative map", amiga.get(), -1, 0, -1},
+        {"map not loaded", unloaded.get(), 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int track = 99;
+        EXPECT_EQ(tk2_v1_boot_music_track_for_level(c.profile, c.map, 0, 0, &track), c.ok);
+        EXPECT_EQ(track, c.track);
+    }
+    Tk2MusicMap map;
+    EXPECT_EQ(tk2_v1_music_map_parse(&map, bytes, TK2_MUSIC_MAP_SIZE - 1, 1), 0);
+    EXPECT_EQ(map.valid, 0);
+    EXPECT_EQ(tk2_v1_music_map_track_for_map(&map, 0), -1);
+    EXPECT_EQ(tk2_v1_music_map_parse(&map, nullptr, TK2_MUSIC_MAP_SIZE, 1), 0);
 }
 
 TEST(Tk2BootMusic, TrackTableParse) {

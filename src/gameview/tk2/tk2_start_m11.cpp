@@ -1,0 +1,146 @@
+#include "tk2_start_m11.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio_m11.h"
+#include "audio_music_m11.h"
+#include "fsp_paths.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
+#include "tk2_v1_boot_music.h"
+#include "tk2_v1_music.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_sound.h"
+
+namespace {
+
+bool has_text(const char *s) { return s && *s; }
+const char *text_or(const char *text, const char *fallback) {
+    return has_text(text) ? text : fallback;
+}
+
+// The runtime keeps a pointer to the back end for as long as it plays.
+Tk2SoundBackend s_sound_backend;
+
+void bind_sound(M11GameView *view) {
+    tk2_v1_sound_bind_playback_backend(tk2_v1_sound_sdl_backend_describe(&s_sound_backend));
+    int master = 100, effects = 100, music = 100, fourth = 100;
+    M11_Audio_GetVolumes(&view->audio, &master, &effects, &music, &fourth);
+    tk2_v1_sound_sdl_backend_set_volumes(master, effects);
+    tk2_v1_sound_set_music_volume(music);
+    tk2_v1_runtime_set_cdda_callback(m11_tk2_cdda_play, m11_tk2_cdda_stop, view);
+}
+
+}  // namespace
+
+int m11_tk2_startup_apply_host_receipt(M11GameView *view, const Tk2StartHostReceipt *receipt) {
+    if (!view || !receipt) return 0;
+    if (receipt->apply_active) {
+        view->tk2.startup_screens_active = receipt->active ? 1 : 0;
+    }
+    if (has_text(receipt->message))
+        m11_set_status(view, text_or(receipt->phase, "STARTUP"), receipt->message);
+    if (has_text(receipt->inspect_text)) m11_set_inspect_readout(view, receipt->inspect_text, "");
+    if (has_text(receipt->log)) m11_log_event(view, 11, "%s", receipt->log);
+    return receipt->request == 1 || receipt->request == 2 ? receipt->request : 0;
+}
+
+int m11_tk2_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest *request,
+                                       Tk2BootRuntimeReceipt *receipt) {
+    if (!view || !request || !receipt || !receipt->profile || !receipt->game_record) return 0;
+    Tk2BootProfile *profile = receipt->profile;
+    view->started = 1;
+    view->kind = M11_GAME_KIND_TK2;
+    std::snprintf(view->tk2.edition_label, sizeof view->tk2.edition_label, "%s",
+                  profile->edition_label);
+    view->tk2.edition = profile->edition;
+    view->frame_width = request->frame_width;
+    view->frame_height = request->frame_height;
+    std::snprintf(view->title, sizeof view->title, "%s", text_or(request->title, receipt->title));
+    std::snprintf(view->game_id, sizeof view->game_id, "%s",
+                  text_or(request->game_id, receipt->game_id));
+    // The media the launch verified name the edition in the receipts.
+    std::snprintf(view->edition_md5, sizeof view->edition_md5, "%s", receipt->graphics_md5);
+    view->tk2.boot_profile = profile;
+    receipt->profile = nullptr;
+    view->tk2.in_game = profile->committed ? 1 : 0;
+    return 1;
+}
+
+void m11_tk2_cdda_play(void *context, int track, int loop, int) {
+    auto *view = static_cast<M11GameView *>(context);
+    if (!view || !view->tk2.boot_profile) return;
+    uint8_t *pcm = nullptr;
+    int loaded = 0;
+    const size_t size = tk2_v1_boot_load_cdda_track(view->tk2.boot_profile, track, &pcm, &loaded);
+    if (loaded && size > 0) M11_Audio_PlayCdda(&view->audio, pcm, (int64_t)size, loop);
+    std::free(pcm);
+}
+
+void m11_tk2_cdda_stop(void *context, int, int, int) {
+    auto *view = static_cast<M11GameView *>(context);
+    if (view) M11_Audio_StopCdda(&view->audio);
+}
+
+void m11_tk2_release_boot_profile(M11GameView *view) {
+    if (!view || !view->tk2.boot_profile) return;
+    tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
+    tk2_v1_boot_cleanup(view->tk2.boot_profile);
+    std::free(view->tk2.boot_profile);
+    view->tk2.boot_profile = nullptr;
+}
+
+int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *request) {
+    char data_dir[FSP_PATH_MAX] = "";
+    if (has_text(request->data_dir)) {
+        std::snprintf(data_dir, sizeof data_dir, "%s", request->data_dir);
+    } else if (!FSP_ResolveDataDir(data_dir, sizeof data_dir, nullptr)) {
+        data_dir[0] = '\0';
+    }
+    m11_game_view_reset(view);
+    m11_apply_launcher_options_handoff(view, request);
+    // Title C has no V2.2 presentation: it runs in V2.1.
+    view->presentation_mode = request->presentation_mode == 3 ? 2 : request->presentation_mode;
+    view->frame_width = request->frame_width;
+    view->frame_height = request->frame_height;
+
+    Tk2Launch launch{};
+    if (!tk2_v1_boot_startup_launch_alloc_with_language(data_dir, request->tk2_language,
+                                                        request->language, &launch)) {
+        std::fprintf(stderr, "glimmerak: tk2 boot rejected: %s\n",
+                     tk2_v1_boot_startup_prepare_result_name(launch.result));
+        Tk2StartHostReceipt failure{};
+        tk2_v1_boot_startup_prepare_failure_host_receipt(&launch, &failure);
+        m11_tk2_startup_apply_host_receipt(view, &failure);
+        m11_set_status(view, nullptr, nullptr);
+        return 0;
+    }
+    bind_sound(view);
+    if (has_text(request->resume_save_path)) {
+        std::fputs("glimmerak: tk2 start: resuming a save is not available\n", stderr);
+        tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
+        tk2_v1_boot_startup_launch_cleanup(&launch);
+        m11_set_status(view, nullptr, nullptr);
+        return 0;
+    }
+    // The start menu comes next in the original; until it is built the
+    // verified media stand ready with no screen of their own.
+    std::fputs("glimmerak: tk2 start: media verified; the start menu is not available\n", stderr);
+    Tk2BootRuntimeReceipt receipt{};
+    if (!tk2_v1_boot_startup_launch_detach_runtime(&launch, &receipt) ||
+        !m11_tk2_apply_boot_runtime_receipt(view, request, &receipt)) {
+        tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
+        if (receipt.profile) {
+            tk2_v1_boot_cleanup(receipt.profile);
+            std::free(receipt.profile);
+        }
+        tk2_v1_boot_startup_launch_cleanup(&launch);
+        m11_set_status(view, nullptr, nullptr);
+        return 0;
+    }
+    m11_set_status(view, nullptr, nullptr);
+    return 1;
+}

@@ -1,0 +1,61 @@
+// Title C through the program: a direct boot probe of each container of the
+// synthetic edition reaches title C's start, which holds the verified media
+// and reports the edition's graphics digest.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_boot_media.h"
+#include "tk2_synthetic_edition.h"
+
+namespace {
+
+std::string as_text(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+
+TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_tk2_dos_startup(dir.file("ed/dos")));
+    ASSERT_TRUE(gktest::write_file(
+        dir.file("catalogue.txt"),
+        gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text()));
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    const std::string dos = gktest::md5_of(as_text(f.dos_graphics)),
+                      towns = gktest::md5_of(as_text(f.towns_graphics)),
+                      mac = gktest::md5_of(as_text(f.mac_graphics)),
+                      amiga = gktest::md5_of(as_text(f.amiga_graphics));
+    struct Case {
+        const char *name;
+        std::string folder, md5;
+    } cases[] = {
+        {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
+        {"DOS folder", dir.file("ed/dos"), dos},
+        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
+        {"Macintosh CD's files in a zip", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
+         mac},
+        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), amiga},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", c.folder, "--boot-probe", "--boot-probe-frames", "2"},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
+        ASSERT_NE(at, std::string::npos) << all;
+        const std::string line = all.substr(at, all.find('\n', at) - at);
+        EXPECT_NE(line.find(" gameId=tk2 sourceKind=7 sourceId=tk2 assetMd5=" + c.md5 + " "),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(
+            r.err.find("glimmerak: tk2 start: media verified; the start menu is not available\n"),
+            std::string::npos)
+            << r.err;
+    }
+}
+
+}  // namespace
