@@ -121,4 +121,41 @@ TEST_F(VeskarBootContinue, AFailedContinueLeavesTheWorldAsItWas) {
     }
 }
 
+TEST_F(VeskarBootContinue, TheStartUpContinueActionTakesThisRoad) {
+    VeskarV1ChapterProfile chapter{};
+    VeskarV1StartupFacts facts;
+    veskar_v1_startup_session_facts_init(&facts);
+    facts.phase = VESKAR_STARTUP_STAGE_SELECT;
+    facts.stage = 1;
+    facts.world = world;
+    facts.profile = &chapter;
+    facts.entry_world = world;
+    facts.boot_profile = launch->profile;
+    facts.resume_state = 2;
+    facts.resume_vksv_slot = -1;
+    facts.resume_srm_present = 1;
+    facts.resume_record = bram.c_str();
+    struct Case {
+        int slot;
+        int result;
+        const char *message;
+    } const cases[] = {
+        {0, -10, "Original Backup RAM Continue failed"},
+        {1, 0, "CONTINUE LOADED"},
+    };
+    for (const Case &c : cases) {
+        facts.resume_srm_slot = c.slot;
+        VeskarV1StartupAction action;
+        veskar_v1_startup_action_init(&action);
+        action.kind = VESKAR_ACTION_CONTINUE_SAVE;
+        auto receipt = std::make_unique<VeskarV1StartupActionReceipt>();
+        ASSERT_EQ(veskar_v1_startup_execute_action_from_session_with_host_receipt(&action, &facts, receipt.get()), 1);
+        EXPECT_EQ(receipt->result, c.result) << c.message;
+        ASSERT_NE(receipt->host.message, nullptr);
+        EXPECT_STREQ(receipt->host.message, c.message);
+        EXPECT_EQ(receipt->state_present, c.result == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(world->level_loaded[0][0], 1);
+}
+
 }  // namespace
