@@ -13,6 +13,7 @@
 
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "asset_status_m12.h"
 #include "veskar_direct_m12.h"
 #include "veskar_disc_builder.h"
 #include "veskar_track02_media.h"
@@ -255,6 +256,15 @@ TEST_F(VeskarLaunchEvidence, TraceAndPreflightEvidenceIsRefused) {
     EXPECT_EQ(raw.filled, 0u);
 }
 
+// A loader search that finds the loader a receipt names.
+int find_named(const uint8_t *, size_t, const char *, VeskarV1Track02IplLoader *out) {
+    *out = VeskarV1Track02IplLoader{};
+    out->found = 1;
+    out->dynamic_read_sector = 1248;
+    out->dynamic_read_flags[0] = 1;
+    return 1;
+}
+
 // A loader search that finds the receipt's own loader again.
 VeskarV1Track02IplLoader g_found;
 int find_same(const uint8_t *, size_t, const char *, VeskarV1Track02IplLoader *out) {
@@ -326,6 +336,21 @@ TEST_F(VeskarLoaderReceipt, AReceiptMustStillDescribeTheDiscOnDisk) {
     EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(sound.get(), md5.c_str()), 5);
     g_found.stage2_hash ^= 1;
     EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(sound.get(), md5.c_str()), 4);
+}
+
+TEST_F(VeskarLoaderReceipt, TheCataloguesReceiptForTheBinCueSetStopsAtTheStage2Payload) {
+    const M12VeskarLoaderOps ops{find_named};
+    M12_AssetStatus_SetVeskarLoaderOps(&ops);
+    auto status = std::make_unique<M12AssetStatus>();
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), data->file("us").c_str()), 1);
+    const VeskarV1Track02LoaderReceipt *receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
+    ASSERT_NE(receipt, nullptr);
+    ASSERT_EQ(receipt->flags[0], 1u);
+    EXPECT_EQ(std::string(receipt->track02_path), track02);
+    // Everything the receipt says still holds; the stage-2 dynamic payload
+    // is not available to check yet, so the start is refused there.
+    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(receipt, md5.c_str()), 5);
+    EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(receipt, md5.c_str()), 0);
 }
 
 }  // namespace
