@@ -33,6 +33,8 @@ protected:
     static void SetUpTestSuite() {
         data = new gktest::TempDir;
         ASSERT_TRUE(vk::write_us_bin_cue(data->file("us")));
+        ASSERT_TRUE(vk::write_us_iso(data->file("iso")));
+        ASSERT_TRUE(vk::write_jp(data->file("jp")));
     }
     static void TearDownTestSuite() {
         delete data;
@@ -92,6 +94,25 @@ TEST_F(VeskarLaunch, TheBinCueFolderStartsReady) {
                                                   reinterpret_cast<uint8_t *>(frame.data()), 320, 200),
               0);
     EXPECT_EQ(frame, std::string(320 * 200, '\x55'));
+}
+
+TEST_F(VeskarLaunch, EveryEditionSeedsItsWorld) {
+    // The user data lies differently in each image: raw sectors, or an ISO
+    // placed where the disc's data track puts its first sector.
+    struct Case {
+        const char *folder, *variant;
+    } const cases[] = {{"us", "us-bin"}, {"iso", "us-iso"}, {"jp", "jp-bin"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_EQ(alloc(data->file(c.folder)), 1) << launch->host_receipt.inspect_text;
+        EXPECT_NE(std::string(launch->host_receipt.inspect_text).find(std::string("variant=") + c.variant),
+                  std::string::npos)
+            << launch->host_receipt.inspect_text;
+        EXPECT_EQ(launch->world->retrieval_texts.valid, 1u);
+        EXPECT_EQ(launch->world->campaign_mask_source.valid, 1u);
+        EXPECT_GE(launch->world->party.champion_count, 1);
+        veskar_v1_boot_startup_launch_cleanup(launch.get());
+    }
 }
 
 TEST_F(VeskarLaunch, FailuresLeaveOnlyTheErrorAndItsReceipt) {
