@@ -187,6 +187,8 @@ fuzz_runs() {
     veskar_spawn_tables) echo 80000 ;;
     veskar_startup_pictures) echo 100000 ;;
     veskar_startup_searches) echo 3500 ;;
+    veskar_capture_manifest) echo 120000 ;;
+    veskar_evidence_file) echo 3000 ;;
     *) echo 20000 ;;
   esac
 }

@@ -12,6 +12,7 @@
 struct VeskarV1World;
 struct VeskarV1PceBramInfo;
 struct VeskarV1PceBramBody;
+struct VeskarV1StartupStateReceipt;
 
 enum : int {
     VESKAR_RESUME_SOURCES_LIVE = 0,
@@ -63,6 +64,13 @@ int veskar_v1_startup_save_resume_apply_explicit_path(VeskarV1SaveResume *resume
 size_t veskar_v1_startup_save_resume_format(const VeskarV1SaveResume *resume, char *out,
                                             size_t size);
 const char *veskar_v1_startup_save_resume_source_evidence(void);
+// The save facts as a start-up state receipt's resume group (words 1-12:
+// verdict, claim, VKSV active slot, first decoded slot, progress import
+// status, dungeon, level, quest, party restored, gold, VKSV valid slots,
+// recognised slots); without a record or with evaluated 0 the slots and
+// statuses are -1. 1 when a receipt was given.
+int veskar_v1_startup_save_resume_state_receipt(const VeskarV1SaveResume *resume, int evaluated,
+                                                VeskarV1StartupStateReceipt *state);
 
 // Restores champion 0 ("VESKAR") and the campaign from an image: 1, or 0 with
 // the world untouched. The outputs receive the classification and body.

@@ -2,8 +2,8 @@
 // inspect panel, log line, or a return to the launcher), the flow's new state
 // for the host to keep, and what went wrong. The live road turns one action
 // into an action receipt: flow actions through the plan executor, Continue
-// and the forcefield through their own entries (Continue is not available
-// yet and answers with its failure message).
+// and the forcefield through their own entries on the session's world and
+// boot profile.
 #pragma once
 #include <cstddef>
 #include <cstdint>

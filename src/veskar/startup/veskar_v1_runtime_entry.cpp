@@ -486,7 +486,7 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
     clear(message, size);
     if (!world) return 0;
     char md5[33] = {};
-    if (profile) std::memcpy(md5, profile->track02_md5, 32);
+    if (profile) std::memcpy(md5, profile->graphics_md5, 32);
     const int variant = accepted_variant(md5);
     if (!variant) return 0;
     if (variant <= 4) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "veskar_v1_boot_continue.h"
 #include "veskar_v1_continue.h"
 #include "veskar_v1_dungeon_progression.h"
 #include "veskar_v1_runtime_entry.h"
@@ -41,15 +42,10 @@ void fill_between_dungeons(VeskarV1StartupStateReceipt *s, const VeskarV1World *
     s->tick = (uint32_t)w->tick_count;
 }
 
-// Continue is built elsewhere, and the forcefield needs a world to enter and
-// a boot profile; without them both answer with their failure and leave
-// every receipt as it is.
-int continue_not_available(char *detail, size_t size) {
-    if (detail && size) detail[0] = '\0';
-    return 0;
-}
-
-int forcefield_not_available(char *detail, size_t size) {
+// Continue and the forcefield need a world to enter and a boot profile;
+// without them both answer with their failure and leave every receipt as
+// it is.
+int entry_not_available(char *detail, size_t size) {
     if (detail && size) detail[0] = '\0';
     return 0;
 }
@@ -319,7 +315,16 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(
     switch (plan.kind) {
     case VESKAR_ACTION_CONTINUE_SAVE:
         if (!f->world || !f->profile) return entry_refused(r, plan, "CONTINUE FAILED");
-        if (continue_not_available(r->detail, sizeof r->detail)) {
+        if (!f->entry_world || !f->boot_profile) {
+            entry_not_available(r->detail, sizeof r->detail);
+            return entry_failed(r, plan, "CONTINUE FAILED");
+        }
+        // The VKSV slot goes in as the continue's stage, as the original
+        // passes it; only a stage of 0-7 makes kinds 1 and 3 a VKSV refusal.
+        if (veskar_v1_startup_continue_apply_boot_profile_with_host_receipts(
+                f->entry_world, f->resume_state, f->resume_vksv_slot, f->boot_profile,
+                f->resume_srm_slot, f->resume_srm_present, f->resume_record, &plan, nullptr,
+                &r->host, &r->state, r->detail, sizeof r->detail)) {
             r->state_present = 1;
             return 1;
         }
@@ -337,7 +342,7 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(
             return 1;
         }
         if (!f->entry_world || !f->boot_profile) {
-            forcefield_not_available(r->detail, sizeof r->detail);
+            entry_not_available(r->detail, sizeof r->detail);
             return entry_failed(r, plan, "FORCEFIELD FAILED");
         }
         const int entered = veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(

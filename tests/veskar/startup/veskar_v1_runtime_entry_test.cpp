@@ -348,7 +348,7 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
                            int variant, VeskarV1RuntimeEntryResult *r,
                            VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state,
                            char *message) {
-        std::snprintf(profile.track02_md5, sizeof profile.track02_md5, "%s",
+        std::snprintf(profile.graphics_md5, sizeof profile.graphics_md5, "%s",
                       veskar_v1_track02_md5_for_variant(variant));
         return veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
             flow, w, bytes_of(image), image.size(), &profile, packed.data(), 8, &plan, r, host,
@@ -397,7 +397,7 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
 
     // A variant-4 row other than the one joined image is refused silently.
     std::strcpy(message, "stale");
-    std::snprintf(profile.track02_md5, sizeof profile.track02_md5, "%s",
+    std::snprintf(profile.graphics_md5, sizeof profile.graphics_md5, "%s",
                   veskar_v1_track02_md5_for_variant(6));
     EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
                   &flow, fresh.get(), bytes_of(d.jp_end), d.jp_end.size(), &profile, nullptr, 0,

@@ -228,11 +228,11 @@ TEST(VeskarStartupReceipts, ScriptedWalkOfHostKeys) {
         Session s;
         VeskarV1BootProfile boot{};
         if (with_disc) {
-            std::snprintf(boot.track02_md5, sizeof boot.track02_md5, "%s",
+            std::snprintf(boot.graphics_md5, sizeof boot.graphics_md5, "%s",
                           veskar_v1_track02_md5_for_variant(2));
             ASSERT_EQ(veskar_v1_party_init_veskar_from_track02(
                           &s.world->party, reinterpret_cast<const uint8_t *>(disc.us_bin.data()),
-                          disc.us_bin.size(), boot.track02_md5),
+                          disc.us_bin.size(), boot.graphics_md5),
                       1);
             s.facts.track02_image = reinterpret_cast<const uint8_t *>(disc.us_bin.data());
             s.facts.track02_image_size = disc.us_bin.size();

@@ -44,6 +44,9 @@ struct M12VeskarLoaderOps {
     int (*find_ipl_loader)(const uint8_t *bytes, size_t size, const char *md5, VeskarV1Track02IplLoader *out);
 };
 void M12_AssetStatus_SetVeskarLoaderOps(const M12VeskarLoaderOps *ops);
+// The installed search (its entry is null while none is installed): title
+// D's boot finds the loader again through it to check a receipt.
+const M12VeskarLoaderOps *M12_AssetStatus_GetVeskarLoaderOps(void);
 // Bytes of a raw Track 02 that its loader search reads, by the edition of
 // the digest; 0 for an edition with no raw loader (the ISO editions).
 size_t m12_veskar_track02_loader_read_length(const char *md5);

@@ -342,6 +342,7 @@ bool read_track_prefix(const char *path, size_t length, uint8_t **out, size_t *s
 }  // namespace
 
 void M12_AssetStatus_SetVeskarLoaderOps(const M12VeskarLoaderOps *ops) { s_loader_ops = ops ? *ops : M12VeskarLoaderOps{}; }
+const M12VeskarLoaderOps *M12_AssetStatus_GetVeskarLoaderOps(void) { return &s_loader_ops; }
 
 size_t m12_veskar_track02_loader_read_length(const char *md5) {
     const M12AssetVersion *row = edition(m12_veskar_version_index_for_md5(md5));

@@ -1,0 +1,480 @@
+// Capture manifests, launch-time trace evidence and the Track 02 loader
+// receipt check. The files are checked here against their declared MD5
+// texts and the verified Track 02; binding a trace to the disc's loader
+// needs the trace readers, which are not available yet: until they are, the
+// binders below answer 0 and the evidence is refused, leaving the launch
+// and its profile as they were.
+#include "veskar_v1_capture_manifest.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+#include "asset_file_io.h"
+#include "asset_md5_m12.h"
+#include "asset_vpath.h"
+#include "veskar_direct_m12.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_launch.h"
+#include "veskar_v1_track02.h"
+#include "veskar_vp.h"
+
+namespace {
+
+constexpr const char kMagic[] = "VESKAR_CAPTURE_MANIFEST_V2\n";
+constexpr uint64_t kRawSector = 2352;
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+
+template <typename T>
+using Owned = std::unique_ptr<T, FreeDeleter>;
+
+bool printable_path(const char *s) {
+    if (!s || !s[0]) return false;
+    for (const unsigned char *p = (const unsigned char *)s; *p; ++p)
+        if (*p < 32 || *p == 127) return false;
+    return true;
+}
+
+bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+bool md5_of_file(const char *path, char out[33]) {
+    out[0] = '\0';
+    return path && path[0] && m12_file_md5_hex(path, out) == 1;
+}
+
+// -------------------------------------------------------- trace readers
+// The readers that bind an emulator trace to the disc's loader and derive
+// the initial-level hand-off, the IRQ2 live branch and the final graphics
+// binding are not available in this build: each answers 0.
+int bind_later_e009_raw_sector(const char *, const uint8_t *, uint64_t, const char *) { return 0; }
+int bind_initial_level_handoff(const uint8_t *, uint64_t, const char *, VeskarV1InitialLevelHandoff *out) {
+    std::memset(out, 0, sizeof *out);
+    return 0;
+}
+int bind_manifest_to_handoff(const VeskarV1InitialLevelHandoff *, const VeskarV1CaptureManifest *,
+                             VeskarV1InitialLevelHandoff *out) {
+    std::memset(out, 0, sizeof *out);
+    return 0;
+}
+int handoff_is_complete(const VeskarV1InitialLevelHandoff *) { return 0; }
+void controller_wait_from_capture(const char *, VeskarV1SystemCardControllerWait *out) {
+    std::memset(out, 0, sizeof *out);
+}
+int irq2_live_branch(const uint8_t *, uint64_t, const char *, const uint8_t *, uint64_t, const char *,
+                     const char *, VeskarV1Irq2LiveBranchReceipt *out) {
+    std::memset(out, 0, sizeof *out);
+    return 0;
+}
+int irq2_preflight_from_redacted(const char *, VeskarV1Irq2PreflightReceipt *out) {
+    std::memset(out, 0, sizeof *out);
+    return 0;
+}
+const char *irq2_preflight_status_name(int status) {
+    static const char *const names[] = {"system_card_missing", "system_card_unverified", "track02_missing",
+                                        "track02_unverified",  "capture_missing",        "capture_unverified",
+                                        "controller_wait_missing", "irq2_branch_missing", "variant_mismatch",
+                                        "ready"};
+    return status >= 1 && status <= 10 ? names[status - 1] : "malformed";
+}
+int loader_trace_final_bind(const void *, const VeskarV1StartupMediaReceipt *, uint32_t *bound,
+                            uint32_t *palette) {
+    *bound = *palette = 0;
+    return 0;
+}
+// The stage-2 dynamic payload and the stage-2 runtime hand-off of a raw
+// Track 02: not available in this build, so a raw start is refused at the
+// receipt check.
+int inspect_stage2_dynamic_payload(const uint8_t *, uint64_t, const char *) { return 0; }
+int stage2_runtime_handoff(const uint8_t *, uint64_t, const char *) { return 0; }
+
+void clear_evidence(VeskarV1BootProfile *p) {
+    p->runtime_trace_admitted = 0;
+    std::memset(p->trace_md5, 0, sizeof p->trace_md5);
+    std::memset(&p->irq2, 0, sizeof p->irq2);
+    std::memset(&p->handoff, 0, sizeof p->handoff);
+}
+
+bool ipl_equal(const VeskarV1Track02IplLoader &a, const VeskarV1Track02IplLoader &b) {
+    return a.ipl_loader_hash == b.ipl_loader_hash && a.stage2_record == b.stage2_record &&
+           a.stage2_sectors == b.stage2_sectors && a.stage2_read_found == b.stage2_read_found &&
+           a.stage2_load_address == b.stage2_load_address && a.stage2_exec_address == b.stage2_exec_address &&
+           a.stage2_hash == b.stage2_hash && a.dynamic_read_call_site == b.dynamic_read_call_site &&
+           a.dynamic_read_sectors == b.dynamic_read_sectors && a.dynamic_read_found == b.dynamic_read_found &&
+           a.dynamic_read_destination == b.dynamic_read_destination &&
+           a.dynamic_read_record == b.dynamic_read_record && a.dynamic_read_sector == b.dynamic_read_sector &&
+           a.dynamic_read_flags[0] == b.dynamic_read_flags[0] && a.dynamic_read_flags[1] == b.dynamic_read_flags[1] &&
+           a.state == b.state && a.final_word == b.final_word;
+}
+
+}  // namespace
+
+// ================================================================ manifests
+
+int veskar_v1_capture_manifest_md5_is_valid(const char *text) {
+    if (!text || std::strlen(text) != 32) return 0;
+    for (int i = 0; i < 32; ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+    }
+    return 1;
+}
+
+int veskar_v1_capture_manifest_copy_field(const char **cursor, const char *key, char *out,
+                                          size_t capacity) {
+    if (!cursor || !*cursor || !key || !out || !capacity) return 0;
+    const size_t k = std::strlen(key);
+    if (std::strncmp(*cursor, key, k) != 0) return 0;
+    const char *value = *cursor + k;
+    const char *end = std::strchr(value, '\n');
+    const size_t n = end ? (size_t)(end - value) : std::strlen(value);
+    if (n < 1 || n >= capacity) return 0;
+    std::memcpy(out, value, n);
+    out[n] = '\0';
+    *cursor = end ? end + 1 : value + n;
+    return 1;
+}
+
+int veskar_v1_capture_manifest_parse(const char *text, VeskarV1CaptureManifest *manifest) {
+    if (!manifest) return 0;
+    std::memset(manifest, 0, sizeof *manifest);
+    if (!text || std::strncmp(text, kMagic, sizeof kMagic - 1) != 0) return 0;
+    VeskarV1CaptureManifest m{};
+    const char *p = text + sizeof kMagic - 1;
+    const char *last_value_end = nullptr;
+    bool ok = veskar_v1_capture_manifest_copy_field(&p, "track02_path=", m.track02_path, sizeof m.track02_path) &&
+              veskar_v1_capture_manifest_copy_field(&p, "track02_md5=", m.track02_md5, sizeof m.track02_md5) &&
+              veskar_v1_capture_manifest_copy_field(&p, "system_card_path=", m.system_card_path,
+                                                    sizeof m.system_card_path) &&
+              veskar_v1_capture_manifest_copy_field(&p, "system_card_md5=", m.system_card_md5,
+                                                    sizeof m.system_card_md5) &&
+              veskar_v1_capture_manifest_copy_field(&p, "loader_trace_path=", m.loader_trace_path,
+                                                    sizeof m.loader_trace_path) &&
+              veskar_v1_capture_manifest_copy_field(&p, "loader_trace_md5=", m.loader_trace_md5,
+                                                    sizeof m.loader_trace_md5);
+    if (!ok) return 0;
+    last_value_end = p;
+    // After the last line: nothing, or one more line feed.
+    if (!(last_value_end[0] == '\0' || (last_value_end[0] == '\n' && last_value_end[1] == '\0'))) return 0;
+    if (!printable_path(m.track02_path) || !printable_path(m.system_card_path) ||
+        !printable_path(m.loader_trace_path) || !veskar_v1_capture_manifest_md5_is_valid(m.track02_md5) ||
+        !veskar_v1_capture_manifest_md5_is_valid(m.system_card_md5) ||
+        !veskar_v1_capture_manifest_md5_is_valid(m.loader_trace_md5))
+        return 0;
+    m.valid = 1;
+    *manifest = m;
+    return 1;
+}
+
+int veskar_v1_capture_manifest_matches(const VeskarV1CaptureManifest *m, const char *track02_path,
+                                       const char *track02_md5, const char *system_card_path,
+                                       const char *system_card_md5, const char *loader_trace_path,
+                                       const char *loader_trace_md5) {
+    if (!m || !m->valid || !printable_path(track02_path) || !printable_path(system_card_path) ||
+        !printable_path(loader_trace_path) || !veskar_v1_capture_manifest_md5_is_valid(track02_md5) ||
+        !veskar_v1_capture_manifest_md5_is_valid(system_card_md5) ||
+        !veskar_v1_capture_manifest_md5_is_valid(loader_trace_md5))
+        return 0;
+    return same(m->track02_path, track02_path) && same(m->track02_md5, track02_md5) &&
+                   same(m->system_card_path, system_card_path) && same(m->system_card_md5, system_card_md5) &&
+                   same(m->loader_trace_path, loader_trace_path) && same(m->loader_trace_md5, loader_trace_md5)
+               ? 1
+               : 0;
+}
+
+int veskar_v1_capture_manifest_matches_preflight_inputs(
+    const VeskarV1CaptureManifest *m, const char *track02_path, const char *track02_md5,
+    const char *system_card_path, const char *system_card_md5, const char *loader_trace_path,
+    const char *loader_trace_md5) {
+    return veskar_v1_capture_manifest_matches(m, track02_path, track02_md5, system_card_path, system_card_md5,
+                                              loader_trace_path, loader_trace_md5);
+}
+
+int veskar_v1_capture_manifest_write(const VeskarV1CaptureManifest *m, char *out, size_t size) {
+    if (!m || !out || !size) return 0;
+    out[0] = '\0';
+    if (!m->valid || !printable_path(m->track02_path) || !printable_path(m->system_card_path) ||
+        !printable_path(m->loader_trace_path) || !veskar_v1_capture_manifest_md5_is_valid(m->track02_md5) ||
+        !veskar_v1_capture_manifest_md5_is_valid(m->system_card_md5) ||
+        !veskar_v1_capture_manifest_md5_is_valid(m->loader_trace_md5))
+        return 0;
+    const int n = std::snprintf(out, size,
+                                "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_path=%s\ntrack02_md5=%s\nsystem_card_path=%s\n"
+                                "system_card_md5=%s\nloader_trace_path=%s\nloader_trace_md5=%s",
+                                m->track02_path, m->track02_md5, m->system_card_path, m->system_card_md5,
+                                m->loader_trace_path, m->loader_trace_md5);
+    if (n < 0 || (size_t)n >= size) {
+        out[0] = '\0';
+        return 0;
+    }
+    return 1;
+}
+
+// ================================================================ evidence files
+
+char *veskar_v1_boot_read_evidence_file(const char *path, size_t limit, size_t *length) {
+    if (length) *length = 0;
+    if (!path || !path[0] || !limit) return nullptr;
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || (uint64_t)st.st_size > limit)
+        return nullptr;
+    FILE *f = asset_open_regular_file(path);
+    if (!f) return nullptr;
+    const size_t size = (size_t)st.st_size;
+    char *buffer = static_cast<char *>(std::malloc(size + 1));
+    // A file that changed size since it was looked at is refused: the whole
+    // of it, exactly, is the evidence.
+    const bool read = buffer && std::fread(buffer, 1, size, f) == size && std::fgetc(f) == EOF;
+    std::fclose(f);
+    if (!read) {
+        std::free(buffer);
+        return nullptr;
+    }
+    buffer[size] = '\0';
+    if (length) *length = size;
+    return buffer;
+}
+
+int veskar_v1_boot_runtime_capture_manifest_from_file(const VeskarV1BootProfile *p, const char *path,
+                                                      VeskarV1CaptureManifest *manifest) {
+    if (!manifest) return 0;
+    std::memset(manifest, 0, sizeof *manifest);
+    if (!p || !p->hash_verified || !p->graphics_path[0] || !p->graphics_md5[0] || !path) return 0;
+    char md5[33];
+    if (!md5_of_file(p->graphics_path, md5) || !same(md5, p->graphics_md5)) return 0;
+    size_t n = 0;
+    Owned<char> text(veskar_v1_boot_read_evidence_file(path, VESKAR_EVIDENCE_MANIFEST_LIMIT, &n));
+    if (!text || std::strlen(text.get()) != n) return 0;
+    VeskarV1CaptureManifest m;
+    if (!veskar_v1_capture_manifest_parse(text.get(), &m)) return 0;
+    // The path must be spelled as the profile spells it: another spelling
+    // of the same file is not the file the manifest was made for.
+    if (!same(m.track02_path, p->graphics_path) || !same(m.track02_md5, p->graphics_md5)) return 0;
+    *manifest = m;
+    return 1;
+}
+
+int veskar_v1_boot_initial_level_manifest_refusal(const VeskarV1BootProfile *profile, const char *path,
+                                                  VeskarV1BootProfile *out) {
+    if (!profile || !out) return 1;
+    *out = *profile;
+    clear_evidence(out);
+    VeskarV1CaptureManifest m;
+    if (!veskar_v1_boot_runtime_capture_manifest_from_file(out, path, &m)) return 2;
+    char track02[33], card[33], trace[33];
+    if (!md5_of_file(out->graphics_path, track02) || !md5_of_file(m.system_card_path, card) ||
+        !md5_of_file(m.loader_trace_path, trace) ||
+        !veskar_v1_track02_variant_for_md5(m.track02_md5) ||
+        !veskar_v1_capture_manifest_matches_preflight_inputs(&m, out->graphics_path, track02, m.system_card_path,
+                                                             card, m.loader_trace_path, trace))
+        return 3;
+    size_t image_size = 0, trace_size = 0;
+    Owned<char> image(veskar_v1_boot_read_evidence_file(out->graphics_path, VESKAR_EVIDENCE_IMAGE_LIMIT, &image_size));
+    Owned<char> text(veskar_v1_boot_read_evidence_file(m.loader_trace_path, VESKAR_EVIDENCE_TRACE_LIMIT, &trace_size));
+    // A trace is text: a zero byte would end it early and hide what follows.
+    if (!image || !text || std::memchr(text.get(), 0, trace_size)) return 4;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.get());
+    VeskarV1InitialLevelHandoff handoff, bound;
+    if (!bind_later_e009_raw_sector(text.get(), bytes, image_size, track02) ||
+        !bind_initial_level_handoff(bytes, image_size, track02, &handoff) ||
+        !bind_manifest_to_handoff(&handoff, &m, &bound))
+        return 5;
+    out->handoff = bound;
+    std::snprintf(out->trace_md5[0], sizeof out->trace_md5[0], "%s", card);
+    std::snprintf(out->trace_md5[1], sizeof out->trace_md5[1], "%s", trace);
+    out->runtime_trace_admitted = 1;
+    return veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(out) ? 0 : 6;
+}
+
+int veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(VeskarV1Launch *launch,
+                                                                                        const char *path) {
+    if (!launch || !launch->profile) return 0;
+    Owned<VeskarV1BootProfile> copy(static_cast<VeskarV1BootProfile *>(std::calloc(1, sizeof(VeskarV1BootProfile))));
+    if (!copy || veskar_v1_boot_initial_level_manifest_refusal(launch->profile, path, copy.get()) != 0) return 0;
+    *launch->profile = *copy;
+    return 1;
+}
+
+int veskar_v1_boot_startup_launch_apply_track02_runtime_capture_manifest_from_file(VeskarV1Launch *launch,
+                                                                                  const char *path) {
+    return veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(launch, path);
+}
+
+int veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(const VeskarV1BootProfile *p) {
+    if (!p || !p->runtime_trace_admitted) return 0;
+    const int variant = veskar_v1_track02_variant_for_md5(p->graphics_md5);
+    if (variant < 1 || variant > 3) return 0;
+    if (!veskar_v1_capture_manifest_md5_is_valid(p->trace_md5[0]) ||
+        !veskar_v1_capture_manifest_md5_is_valid(p->trace_md5[1]))
+        return 0;
+    const VeskarV1InitialLevelHandoff &h = p->handoff;
+    if (!h.present || !same(h.md5, p->graphics_md5) || h.sector_size != 2048) return 0;
+    for (int i = 0; i < 3; ++i)
+        if (h.variant[i] != (uint32_t)variant || h.record_size[i] != 2898) return 0;
+    for (int i = 0; i < 4; ++i)
+        if (h.span[i] != h.span_copy[i] || h.length[i] != h.length_copy[i]) return 0;
+    if (h.failure[0] || h.failure[1]) return 0;
+    return handoff_is_complete(&h);
+}
+
+// ================================================================ runtime trace
+
+int veskar_v1_boot_runtime_trace_files_match_declared_hashes(const char *track02_path, const char *track02_md5,
+                                                             const char *system_card_path,
+                                                             const char *system_card_md5, const char *capture_path,
+                                                             const char *capture_md5) {
+    char a[33], b[33], c[33];
+    return md5_of_file(track02_path, a) && same(a, track02_md5) && md5_of_file(system_card_path, b) &&
+                   same(b, system_card_md5) && md5_of_file(capture_path, c) && same(c, capture_md5)
+               ? 1
+               : 0;
+}
+
+int veskar_v1_boot_track02_runtime_trace_intake_from_files(const char *track02_path, const char *track02_md5,
+                                                           const char *system_card_path,
+                                                           const char *system_card_md5, const char *capture_path,
+                                                           const char *capture_md5,
+                                                           VeskarV1RuntimeTraceIntake *intake) {
+    if (!intake) return 0;
+    std::memset(intake, 0, sizeof *intake);
+    if (!veskar_v1_boot_runtime_trace_files_match_declared_hashes(track02_path, track02_md5, system_card_path,
+                                                                  system_card_md5, capture_path, capture_md5))
+        return 0;
+    intake->hashes_matched = 1;
+    std::snprintf(intake->capture_md5, sizeof intake->capture_md5, "%s", capture_md5);
+    intake->system_card_recorded = 1;
+    std::snprintf(intake->system_card_md5, sizeof intake->system_card_md5, "%s", system_card_md5);
+    size_t n = 0, track_size = 0, card_size = 0;
+    Owned<char> capture(veskar_v1_boot_read_evidence_file(capture_path, VESKAR_EVIDENCE_TRACE_LIMIT, &n));
+    if (!capture) return 0;
+    controller_wait_from_capture(capture.get(), &intake->controller_wait);
+    Owned<char> track(veskar_v1_boot_read_evidence_file(track02_path, VESKAR_EVIDENCE_IMAGE_LIMIT, &track_size));
+    Owned<char> card(veskar_v1_boot_read_evidence_file(system_card_path, VESKAR_EVIDENCE_IMAGE_LIMIT, &card_size));
+    if (track && card &&
+        irq2_live_branch(reinterpret_cast<const uint8_t *>(track.get()), track_size, track02_md5,
+                         reinterpret_cast<const uint8_t *>(card.get()), card_size, system_card_md5, capture.get(),
+                         &intake->irq2)) {
+        intake->complete = 1;
+        intake->controller_wait_found = 1;
+        return 1;
+    }
+    intake->complete = 0;
+    intake->controller_wait_found = 0;
+    std::memset(&intake->irq2, 0, sizeof intake->irq2);
+    return 0;
+}
+
+int veskar_v1_boot_startup_launch_apply_track02_runtime_trace_from_files(VeskarV1Launch *launch,
+                                                                         const char *system_card_path,
+                                                                         const char *system_card_md5,
+                                                                         const char *capture_path,
+                                                                         const char *capture_md5) {
+    if (!launch || !launch->profile || !launch->asset || !launch->asset->track02) return 0;
+    VeskarV1BootProfile &p = *launch->profile;
+    if (!p.graphics_path[0] || !p.graphics_md5[0]) return 0;
+    clear_evidence(&p);
+    VeskarV1RuntimeTraceIntake intake;
+    if (!veskar_v1_boot_track02_runtime_trace_intake_from_files(p.graphics_path, p.graphics_md5, system_card_path,
+                                                                system_card_md5, capture_path, capture_md5,
+                                                                &intake))
+        return 0;
+    if (!intake.complete || !intake.hashes_matched || !intake.system_card_recorded ||
+        !intake.controller_wait_found ||
+        intake.irq2.variant != (uint32_t)veskar_v1_track02_variant_for_md5(p.graphics_md5))
+        return 0;
+    p.irq2 = intake.irq2;
+    std::snprintf(p.trace_md5[0], sizeof p.trace_md5[0], "%s", intake.system_card_md5);
+    std::snprintf(p.trace_md5[1], sizeof p.trace_md5[1], "%s", intake.capture_md5);
+    p.runtime_trace_admitted = 1;
+    return veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(&p);
+}
+
+int veskar_v1_boot_startup_launch_apply_irq2_preflight_receipt(VeskarV1Launch *launch,
+                                                               const char *redacted_preflight) {
+    if (!launch) return 0;
+    VeskarV1Irq2PreflightReceipt receipt;
+    if (!irq2_preflight_from_redacted(redacted_preflight, &receipt) || !receipt.flags[1]) return 0;
+    launch->irq2_preflight = receipt;
+    VeskarV1StartupHostReceipt &h = launch->host_receipt;
+    veskar_v1_startup_host_receipt_init(&h);
+    h.status = 0;
+    h.label = "IRQ2 PREFLIGHT";
+    h.inspect_label = "IRQ2 PREFLIGHT";
+    h.message = irq2_preflight_status_name(receipt.status);
+    std::snprintf(h.inspect_text, sizeof h.inspect_text, "%s", h.message);
+    launch->error = VESKAR_BOOT_STATE_FAILED;
+    return 1;
+}
+
+int veskar_v1_boot_startup_raw_media_graphics_receipt_from_loader_trace(const VeskarV1StartupMediaReceipt *media,
+                                                                        const void *loader_trace,
+                                                                        VeskarV1RawMediaGraphicsReceipt *r) {
+    if (!r) return 0;
+    std::memset(r, 0, sizeof *r);
+    r->status_text = "TRACK02 RAW MEDIA RECEIPT REQUIRED";
+    if (!media) return 0;
+    r->variant = media->variant;
+    std::snprintf(r->track02_md5, sizeof r->track02_md5, "%s", media->md5);
+    r->media_ready = media->variant >= 1 && media->variant <= 3 && media->ready ? 1 : 0;
+    r->route_counts[0] = (uint32_t)media->atlas_route_count;
+    r->route_counts[1] = (uint32_t)media->complete.count;
+    r->bitmap_routes_complete = veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(media) &&
+                                r->route_counts[0] && r->route_counts[1];
+    r->filled = 1;
+    uint32_t bound = 0, palette = 0;
+    if (!loader_trace_final_bind(loader_trace, media, &bound, &palette)) return 0;
+    r->loader_trace_bound = bound;
+    r->palette_descriptor_proven = palette;
+    r->raw_media_verified = r->media_ready;
+    r->ready = r->media_ready && r->loader_trace_bound && r->bitmap_routes_complete;
+    r->status_text = !r->ready                      ? "TRACK02 RAW MEDIA RECEIPT REQUIRED"
+                     : r->palette_descriptor_proven ? "TRACK02 RAW MEDIA GRAPHICS READY"
+                                                    : "TRACK02 PALETTE DESCRIPTOR UNPROVEN";
+    return r->ready ? 1 : 0;
+}
+
+// ================================================================ loader receipt
+
+int veskar_v1_boot_track02_loader_receipt_refusal(const VeskarV1Track02LoaderReceipt *r, const char *md5) {
+    if (!r || !md5 || !md5[0]) return 1;
+    for (uint32_t f : r->flags)
+        if (!f) return 1;
+    if (!same(r->md5, md5) || !r->cue_path[0] || !r->track02_path[0]) return 1;
+    char resolved[VESKAR_TRACK02_MEDIA_PATH];
+    char digest[33];
+    if (veskar_v1_track02_resolve_media_path(r->cue_path, resolved) != 1 || !same(resolved, r->track02_path) ||
+        !md5_of_file(r->track02_path, digest) || !same(digest, md5))
+        return 1;
+    const int variant = veskar_v1_track02_variant_for_md5(md5);
+    uint64_t sector = 0;
+    if (variant == 1)
+        sector = 1247;
+    else if (variant == 2 || variant == 3)
+        sector = 1248;
+    else
+        return 2;
+    if (r->ipl_loader.dynamic_read_sector != sector || !r->ipl_loader.dynamic_read_flags[0]) return 2;
+    uint64_t size = 0;
+    if (!veskar_v1_track02_media_file_size(r->track02_path, &size) || size < (sector + 1) * kRawSector) return 3;
+    uint8_t *raw = nullptr;
+    size_t n = 0;
+    if (!asset_read_path_alloc(r->track02_path, &raw, &n)) return 3;
+    Owned<uint8_t> image(raw);
+    if (n < (sector + 1) * kRawSector) return 3;
+    const M12VeskarLoaderOps *ops = M12_AssetStatus_GetVeskarLoaderOps();
+    VeskarV1Track02IplLoader again{};
+    if (!ops || !ops->find_ipl_loader || ops->find_ipl_loader(image.get(), n, md5, &again) != 1 || !again.found ||
+        !ipl_equal(again, r->ipl_loader))
+        return 4;
+    if (inspect_stage2_dynamic_payload(image.get(), n, md5) != 1) return 5;
+    if (!stage2_runtime_handoff(image.get(), n, md5)) return 6;
+    return 0;
+}
+
+int veskar_v1_boot_validate_track02_loader_receipt(const VeskarV1Track02LoaderReceipt *receipt, const char *md5) {
+    return veskar_v1_boot_track02_loader_receipt_refusal(receipt, md5) == 0 ? 1 : 0;
+}

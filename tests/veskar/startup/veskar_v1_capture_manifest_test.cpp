@@ -1,0 +1,356 @@
+// Capture manifests and launch-time evidence: the manifest text and its
+// writer, evidence files, the initial-level application on the synthetic
+// disc (refused, the launch unchanged), and the Track 02 loader receipt.
+#include "veskar_v1_capture_manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "asset_status_m12.h"
+#include "veskar_direct_m12.h"
+#include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_launch.h"
+#include "veskar_v1_track02.h"
+#include "veskar_vp.h"
+
+namespace {
+
+namespace vk = gktest::veskar;
+
+const std::string kA(32, 'a'), kB(32, 'b'), kC(32, 'c');
+
+std::string manifest_text(const std::string &track02, const std::string &track02_md5, const std::string &card,
+                          const std::string &card_md5, const std::string &trace, const std::string &trace_md5) {
+    return "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_path=" + track02 + "\ntrack02_md5=" + track02_md5 +
+           "\nsystem_card_path=" + card + "\nsystem_card_md5=" + card_md5 + "\nloader_trace_path=" + trace +
+           "\nloader_trace_md5=" + trace_md5;
+}
+
+std::string plain() { return manifest_text("/d/t.bin", kA, "/d/card.pce", kB, "/d/trace.txt", kC); }
+
+TEST(VeskarCaptureManifest, TheTextIsTakenExactly) {
+    std::string upper = kA;
+    upper[5] = 'A';
+    struct Case {
+        const char *what;
+        std::string text;
+        int ok;
+    } const cases[] = {
+        {"no final line feed", plain(), 1},
+        {"one", plain() + "\n", 1},
+        {"two", plain() + "\n\n", 1},
+        {"three", plain() + "\n\n\n", 0},
+        {"text after", plain() + "\nx", 0},
+        {"upper-case digest", manifest_text("/d/t.bin", upper, "/c", kB, "/t", kC), 0},
+        {"short digest", manifest_text("/d/t.bin", kA.substr(1), "/c", kB, "/t", kC), 0},
+        {"long digest", manifest_text("/d/t.bin", kA + "a", "/c", kB, "/t", kC), 0},
+        {"empty path", manifest_text("", kA, "/c", kB, "/t", kC), 0},
+        {"255-character path", manifest_text(std::string(255, 'p'), kA, "/c", kB, "/t", kC), 1},
+        {"256-character path", manifest_text(std::string(256, 'p'), kA, "/c", kB, "/t", kC), 0},
+        {"control character", manifest_text("/d/t\x01.bin", kA, "/c", kB, "/t", kC), 0},
+        {"delete character", manifest_text("/d/t\x7f.bin", kA, "/c", kB, "/t", kC), 0},
+        {"carriage return", manifest_text("/d/t.bin\r", kA, "/c", kB, "/t", kC), 0},
+        {"wrong heading", "VESKAR_CAPTURE_MANIFEST_V1" + plain().substr(26), 0},
+        {"keys out of order",
+         "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_md5=" + kA + "\ntrack02_path=/d/t.bin\nsystem_card_path=/c\n"
+         "system_card_md5=" + kB + "\nloader_trace_path=/t\nloader_trace_md5=" + kC,
+         0},
+        {"missing line", "VESKAR_CAPTURE_MANIFEST_V2\ntrack02_path=/d/t.bin\ntrack02_md5=" + kA, 0},
+    };
+    for (const Case &c : cases) {
+        VeskarV1CaptureManifest m;
+        std::memset(&m, 0x5A, sizeof m);
+        EXPECT_EQ(veskar_v1_capture_manifest_parse(c.text.c_str(), &m), c.ok) << c.what;
+        EXPECT_EQ(m.valid, c.ok) << c.what;
+        if (!c.ok) EXPECT_EQ(m.track02_path[0], '\0') << c.what;  // cleared, not half-filled
+    }
+}
+
+TEST(VeskarCaptureManifest, TheWriterReadsBackAndMatchesOnlyItsOwnInputs) {
+    VeskarV1CaptureManifest m;
+    ASSERT_EQ(veskar_v1_capture_manifest_parse((plain() + "\n").c_str(), &m), 1);
+    EXPECT_STREQ(m.loader_trace_md5, kC.c_str());
+    char text[1024];
+    ASSERT_EQ(veskar_v1_capture_manifest_write(&m, text, sizeof text), 1);
+    EXPECT_EQ(std::string(text), plain());
+    VeskarV1CaptureManifest back;
+    ASSERT_EQ(veskar_v1_capture_manifest_parse(text, &back), 1);
+    EXPECT_EQ(std::memcmp(&back, &m, sizeof m), 0);
+    EXPECT_EQ(veskar_v1_capture_manifest_write(&m, text, std::strlen(text)), 0);  // no room for the zero
+
+    EXPECT_EQ(veskar_v1_capture_manifest_matches(&m, "/d/t.bin", kA.c_str(), "/d/card.pce", kB.c_str(),
+                                                 "/d/trace.txt", kC.c_str()),
+              1);
+    EXPECT_EQ(veskar_v1_capture_manifest_matches(&m, "/d/./t.bin", kA.c_str(), "/d/card.pce", kB.c_str(),
+                                                 "/d/trace.txt", kC.c_str()),
+              0);
+    EXPECT_EQ(veskar_v1_capture_manifest_matches(&m, "/d/t.bin", kA.c_str(), "/d/card.pce", kC.c_str(),
+                                                 "/d/trace.txt", kC.c_str()),
+              0);
+    VeskarV1CaptureManifest invalid = m;
+    invalid.valid = 0;
+    EXPECT_EQ(veskar_v1_capture_manifest_write(&invalid, text, sizeof text), 0);
+
+    const char *cursor = "key=value\nnext";
+    char field[6];
+    EXPECT_EQ(veskar_v1_capture_manifest_copy_field(&cursor, "key=", field, 5), 0);  // five need six
+    EXPECT_EQ(veskar_v1_capture_manifest_copy_field(&cursor, "key=", field, sizeof field), 1);
+    EXPECT_STREQ(field, "value");
+    EXPECT_STREQ(cursor, "next");
+}
+
+TEST(VeskarEvidenceFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("four"), "abcd"));
+    ASSERT_TRUE(gktest::write_file(dir.file("empty"), ""));
+    struct Case {
+        std::string path;
+        size_t limit;
+        bool read;
+    } const cases[] = {
+        {dir.file("four"), 4, true}, {dir.file("four"), 3, false}, {dir.file("empty"), 10, false},
+        {dir.path(), 4096, false},   {dir.file("missing"), 10, false},
+    };
+    for (const Case &c : cases) {
+        size_t n = 99;
+        char *text = veskar_v1_boot_read_evidence_file(c.path.c_str(), c.limit, &n);
+        EXPECT_EQ(text != nullptr, c.read) << c.path << " " << c.limit;
+        EXPECT_EQ(n, c.read ? 4u : 0u);
+        if (text) EXPECT_STREQ(text, "abcd");
+        std::free(text);
+    }
+}
+
+class VeskarLaunchEvidence : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        data = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(data->file("us")));
+        ASSERT_TRUE(vk::write_us_iso(data->file("iso")));
+    }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        testing::internal::CaptureStdout();
+        const int ok = veskar_v1_boot_startup_launch_alloc(data->file("us").c_str(), nullptr, nullptr, nullptr,
+                                                           launch.get());
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(ok, 1);
+        track02 = launch->profile->graphics_path;
+        md5 = launch->profile->graphics_md5;
+        ASSERT_TRUE(gktest::write_file(dir.file("card.pce"), std::string(8192, 'C')));
+        ASSERT_TRUE(gktest::write_file(dir.file("trace.txt"), "E009 dispatch\nread sector 1248\n"));
+    }
+    void TearDown() override { veskar_v1_boot_startup_launch_cleanup(launch.get()); }
+    std::string manifest_for(const std::string &track_path, const std::string &trace) const {
+        return manifest_text(track_path, md5, dir.file("card.pce"), gktest::md5_of(std::string(8192, 'C')), trace,
+                             gktest::md5_of(read(trace)));
+    }
+    static std::string read(const std::string &path) {
+        std::string s;
+        gktest::read_file(path, &s);
+        return s;
+    }
+    static gktest::TempDir *data;
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::TempDir dir;
+    std::unique_ptr<VeskarV1Launch> launch = std::make_unique<VeskarV1Launch>();
+    std::string track02, md5;
+};
+
+gktest::TempDir *VeskarLaunchEvidence::data = nullptr;
+
+TEST_F(VeskarLaunchEvidence, ManifestsAreRefusedAndTheLaunchKeptAsItWas) {
+    ASSERT_TRUE(gktest::write_file(dir.file("zero.txt"), std::string("E009\0read", 9)));
+    const std::string dotted = data->file("us/./" + std::string(vk::kUsTrack02));
+    struct Case {
+        const char *what;
+        std::string text;
+        int refusal;
+    } const cases[] = {
+        // The trace readers are not available: a sound manifest stops there.
+        {"sound", manifest_for(track02, dir.file("trace.txt")), 5},
+        {"sound, two line feeds", manifest_for(track02, dir.file("trace.txt")) + "\n\n", 5},
+        {"a trace holding a zero byte", manifest_for(track02, dir.file("zero.txt")), 4},
+        {"the same file spelled differently", manifest_for(dotted, dir.file("trace.txt")), 2},
+        {"three line feeds", manifest_for(track02, dir.file("trace.txt")) + "\n\n\n", 2},
+        {"a wrong card digest",
+         manifest_text(track02, md5, dir.file("card.pce"), kB, dir.file("trace.txt"),
+                       gktest::md5_of(read(dir.file("trace.txt")))),
+         3},
+    };
+    auto before = std::make_unique<VeskarV1BootProfile>(*launch->profile);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(gktest::write_file(dir.file("manifest.txt"), c.text));
+        auto copy = std::make_unique<VeskarV1BootProfile>();
+        EXPECT_EQ(veskar_v1_boot_initial_level_manifest_refusal(launch->profile, dir.file("manifest.txt").c_str(),
+                                                                copy.get()),
+                  c.refusal);
+        EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_initial_level_capture_manifest_from_file(
+                      launch.get(), dir.file("manifest.txt").c_str()),
+                  0);
+        EXPECT_EQ(std::memcmp(before.get(), launch->profile, sizeof *before), 0);
+    }
+    // The manifest itself is sound: read against the profile it is taken.
+    ASSERT_TRUE(gktest::write_file(dir.file("manifest.txt"), manifest_for(track02, dir.file("trace.txt"))));
+    VeskarV1CaptureManifest m;
+    EXPECT_EQ(veskar_v1_boot_runtime_capture_manifest_from_file(launch->profile, dir.file("manifest.txt").c_str(), &m),
+              1);
+    EXPECT_EQ(m.track02_path, track02);
+    EXPECT_EQ(veskar_v1_boot_track02_runtime_trace_allows_soul_room_handoff(launch->profile), 0);
+    EXPECT_EQ(veskar_v1_boot_track02_capture_admission_allows_initial_level(launch->profile, launch->asset->track02,
+                                                                             launch->asset->track02_size, 1, 0),
+              0);
+}
+
+TEST_F(VeskarLaunchEvidence, TraceAndPreflightEvidenceIsRefused) {
+    const std::string card_md5 = gktest::md5_of(std::string(8192, 'C'));
+    const std::string trace_md5 = gktest::md5_of(read(dir.file("trace.txt")));
+    VeskarV1RuntimeTraceIntake intake;
+    EXPECT_EQ(veskar_v1_boot_runtime_trace_files_match_declared_hashes(
+                  track02.c_str(), md5.c_str(), dir.file("card.pce").c_str(), card_md5.c_str(),
+                  dir.file("trace.txt").c_str(), trace_md5.c_str()),
+              1);
+    EXPECT_EQ(veskar_v1_boot_runtime_trace_files_match_declared_hashes(
+                  track02.c_str(), md5.c_str(), dir.file("card.pce").c_str(), trace_md5.c_str(),
+                  dir.file("trace.txt").c_str(), trace_md5.c_str()),
+              0);
+    EXPECT_EQ(veskar_v1_boot_track02_runtime_trace_intake_from_files(
+                  track02.c_str(), md5.c_str(), dir.file("card.pce").c_str(), card_md5.c_str(),
+                  dir.file("trace.txt").c_str(), trace_md5.c_str(), &intake),
+              0);
+    EXPECT_EQ(intake.hashes_matched, 1u);
+    EXPECT_EQ(intake.complete, 0u);
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_track02_runtime_trace_from_files(
+                  launch.get(), dir.file("card.pce").c_str(), card_md5.c_str(), dir.file("trace.txt").c_str(),
+                  trace_md5.c_str()),
+              0);
+    EXPECT_EQ(launch->profile->runtime_trace_admitted, 0u);
+
+    const VeskarV1StartupHostReceipt host = launch->host_receipt;
+    EXPECT_EQ(veskar_v1_boot_startup_launch_apply_irq2_preflight_receipt(launch.get(), "status=ready"), 0);
+    EXPECT_EQ(launch->error, 0);
+    EXPECT_EQ(std::memcmp(&host, &launch->host_receipt, sizeof host), 0);
+
+    VeskarV1RawMediaGraphicsReceipt raw;
+    EXPECT_EQ(veskar_v1_boot_startup_raw_media_graphics_receipt_from_loader_trace(&launch->media_receipt, nullptr,
+                                                                                  &raw),
+              0);
+    EXPECT_EQ(raw.filled, 1u);
+    EXPECT_EQ(raw.variant, 2);
+    EXPECT_STREQ(raw.status_text, "TRACK02 RAW MEDIA RECEIPT REQUIRED");
+    EXPECT_EQ(veskar_v1_boot_startup_raw_media_graphics_receipt_from_loader_trace(nullptr, nullptr, &raw), 0);
+    EXPECT_EQ(raw.filled, 0u);
+}
+
+// A loader search that finds the loader a receipt names.
+int find_named(const uint8_t *, size_t, const char *, VeskarV1Track02IplLoader *out) {
+    *out = VeskarV1Track02IplLoader{};
+    out->found = 1;
+    out->dynamic_read_sector = 1248;
+    out->dynamic_read_flags[0] = 1;
+    return 1;
+}
+
+// A loader search that finds the receipt's own loader again.
+VeskarV1Track02IplLoader g_found;
+int find_same(const uint8_t *, size_t, const char *, VeskarV1Track02IplLoader *out) {
+    *out = g_found;
+    return 1;
+}
+
+class VeskarLoaderReceipt : public VeskarLaunchEvidence {
+protected:
+    void TearDown() override {
+        M12_AssetStatus_SetVeskarLoaderOps(nullptr);
+        VeskarLaunchEvidence::TearDown();
+    }
+    std::unique_ptr<VeskarV1Track02LoaderReceipt> receipt_for(const std::string &cue, const std::string &md5_text,
+                                                             uint64_t sector) const {
+        auto r = std::make_unique<VeskarV1Track02LoaderReceipt>();
+        *r = VeskarV1Track02LoaderReceipt{};
+        for (uint32_t &f : r->flags) f = 1;
+        std::snprintf(r->cue_path, sizeof r->cue_path, "%s", cue.c_str());
+        veskar_v1_track02_resolve_media_path(cue.c_str(), r->track02_path);
+        std::snprintf(r->md5, sizeof r->md5, "%s", md5_text.c_str());
+        r->ipl_loader.found = 1;
+        r->ipl_loader.dynamic_read_sector = sector;
+        r->ipl_loader.dynamic_read_flags[0] = 1;
+        r->ipl_loader.stage2_hash = 0x1234;
+        return r;
+    }
+};
+
+TEST_F(VeskarLoaderReceipt, AReceiptMustStillDescribeTheDiscOnDisk) {
+    const std::string cue = data->file("us/" + std::string(vk::kUsCue));
+    const std::string iso_cue = data->file("iso/" + std::string(vk::kUsIsoCue));
+    const std::string iso_md5 = veskar_v1_track02_md5_for_variant(5);
+    auto moved = receipt_for(cue, md5, 1248);
+    std::snprintf(moved->track02_path, sizeof moved->track02_path, "%s/us/./%s", data->path().c_str(), vk::kUsTrack02);
+    auto flag = receipt_for(cue, md5, 1248);
+    flag->flags[3] = 0;
+    struct Case {
+        const char *what;
+        const VeskarV1Track02LoaderReceipt *receipt;
+        std::string md5;
+        int refusal;
+    } cases[] = {
+        // No loader search is installed yet: a sound receipt stops there.
+        {"sound", nullptr, md5, 4},
+        {"another MD5", nullptr, veskar_v1_track02_md5_for_variant(1), 1},
+        {"another resolved path", moved.get(), md5, 1},
+        {"a flag clear", flag.get(), md5, 1},
+        {"an ISO disc", nullptr, iso_md5, 2},
+        {"another payload sector", nullptr, md5, 2},
+    };
+    auto sound = receipt_for(cue, md5, 1248);
+    auto iso = receipt_for(iso_cue, iso_md5, 1248);
+    auto sector = receipt_for(cue, md5, 1247);
+    cases[0].receipt = sound.get();
+    cases[1].receipt = sound.get();
+    cases[4].receipt = iso.get();
+    cases[5].receipt = sector.get();
+    for (const Case &c : cases) {
+        EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(c.receipt, c.md5.c_str()), c.refusal) << c.what;
+        EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(c.receipt, c.md5.c_str()), 0) << c.what;
+    }
+    // With a loader search that finds the same loader, the check goes on to
+    // the stage-2 payload, which is not available yet; another loader stops
+    // it at the comparison.
+    g_found = sound->ipl_loader;
+    const M12VeskarLoaderOps ops{find_same};
+    M12_AssetStatus_SetVeskarLoaderOps(&ops);
+    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(sound.get(), md5.c_str()), 5);
+    g_found.stage2_hash ^= 1;
+    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(sound.get(), md5.c_str()), 4);
+}
+
+TEST_F(VeskarLoaderReceipt, TheCataloguesReceiptForTheBinCueSetStopsAtTheStage2Payload) {
+    const M12VeskarLoaderOps ops{find_named};
+    M12_AssetStatus_SetVeskarLoaderOps(&ops);
+    auto status = std::make_unique<M12AssetStatus>();
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), data->file("us").c_str()), 1);
+    const VeskarV1Track02LoaderReceipt *receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
+    ASSERT_NE(receipt, nullptr);
+    ASSERT_EQ(receipt->flags[0], 1u);
+    EXPECT_EQ(std::string(receipt->track02_path), track02);
+    // Everything the receipt says still holds; the stage-2 dynamic payload
+    // is not available to check yet, so the start is refused there.
+    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(receipt, md5.c_str()), 5);
+    EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(receipt, md5.c_str()), 0);
+}
+
+}  // namespace
