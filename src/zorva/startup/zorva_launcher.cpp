@@ -45,7 +45,11 @@ bool standable(const ZorvaEngine &e, int x, int y) {
 }
 
 void copy_text(char *to, size_t size, const char *from) {
-    std::snprintf(to, size, "%s", from ? from : "");
+    if (!size) return;
+    size_t n = from ? std::strlen(from) : 0;
+    if (n >= size) n = size - 1;
+    if (n) std::memcpy(to, from, n);
+    to[n] = '\0';
 }
 
 // The start-up screens are opened by their own launch route, which is not
