@@ -25,8 +25,8 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug);
 int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path);
 // The start-up screens' load-save callback: the resume above.
 int m11_zorva_startup_load_save_callback(void *view, const char *save_path);
-// Frees the title record and the view's title E state and shuts the
-// engine down; nothing for a view without title E.
+// Frees the title record and the view's title E state and shuts title E's
+// engine down when one is up.
 void m11_zorva_release(M11GameView *view);
 // One game tick of title E: the engine tick of a running game (with its
 // sound effects and the mirrored pose). 1 when a redraw is due, else

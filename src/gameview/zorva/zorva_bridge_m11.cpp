@@ -238,11 +238,10 @@ void m11_zorva_release(M11GameView *view) {
     if (!view) return;
     free_title(view);
     zorva_v1_retail_title_menu_init(&view->zorva_game.menu);
-    if (view->zorva_engine) {
-        zorva_v2_smooth_movement_runtime_shutdown();
-        zorva_v1_launcher_shutdown();
-        view->zorva_engine = nullptr;
-    }
+    if (view->zorva_engine) zorva_v2_smooth_movement_runtime_shutdown();
+    // Also an engine a failed resume left up once the start gave the view up.
+    zorva_v1_launcher_shutdown();
+    view->zorva_engine = nullptr;
 }
 
 int m11_zorva_idle_tick(M11GameView *view, int animation) {
