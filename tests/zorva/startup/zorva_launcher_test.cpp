@@ -216,6 +216,22 @@ TEST_F(ZorvaLauncher, TheLevelZeroStartUpReachesTheTitle) {
     EXPECT_EQ(zorva_v1_launcher_get_engine(), nullptr);
 }
 
+TEST_F(ZorvaLauncher, TheBootNeedsTheWarningPicture) {
+    gktest::TempDir folder;
+    for (const auto &[name, bytes] : gktest::zorva_disc_files())
+        if (name != "WARNING.BIN") ASSERT_TRUE(gktest::write_file(folder.file(name), bytes));
+    auto title = std::make_unique<ZorvaTitle>();
+    auto boot = std::make_unique<ZorvaV1LauncherBootReceipt>();
+    EXPECT_EQ(zorva_v1_launcher_boot_level0_startup(folder.path().c_str(), title.get(), boot.get()),
+              0);
+    EXPECT_EQ(boot->title_loaded, 1);  // the title itself loads
+    EXPECT_EQ(boot->assets.warning_surface, 0);
+    EXPECT_STREQ(boot->launch.host.status_message, "ZORVA STARTUP ASSETS MISSING");
+    EXPECT_EQ(boot->engine, nullptr);
+    EXPECT_EQ(zorva_v1_launcher_get_engine(), nullptr);
+    zorva_title_free(title.get());
+}
+
 TEST(ZorvaLauncherStatus, BootAndResumeStatusesCarryTheirTexts) {
     const struct {
         int32_t code;
