@@ -45,6 +45,7 @@
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
 #include "veskar_track01_m11.h"
+#include "zorva_retail_menu.h"
 
 struct VeskarV1Track02SpawnSource;
 struct ZorvaEngine;
@@ -261,6 +262,24 @@ struct M11GameViewZorvaInput {
 };
 
 enum : int32_t { M11_ZORVA_SCREEN_DUNGEON = 40 };
+
+struct ZorvaTitle;
+// Title E's game in the view: the title record the boot filled (owned),
+// the pose mirrored from the engine, the start-up values the start-up
+// screens assign, and the retail title menu.
+struct M11GameViewZorvaGame {
+    ZorvaTitle *title;
+    int32_t light_active;  // the light runtime runs only once the action rules are proven
+    int32_t x, y, facing, level;
+    int32_t tick, title_loaded;
+    int32_t startup_active, title_frame, save_select_active, save_row, champion_select_active,
+        champion_cursor, champion_frame;
+    int32_t boot_ready_id, host_caller_active;
+    int32_t host_words[2];
+    int64_t startup_word;
+    ZorvaRetailTitleMenu menu;
+    char data_dir[512];
+};
 
 // Title D's input state.
 struct M11GameViewVeskarInput {
@@ -795,6 +814,7 @@ struct M11GameView {
     // Title E.
     uint32_t zorva_frame;
     M11GameViewZorvaInput zorva;
+    M11GameViewZorvaGame zorva_game;
     // Its engine; null until title E's engine exists.
     const ZorvaEngine *zorva_engine;
 

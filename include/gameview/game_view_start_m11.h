@@ -10,8 +10,9 @@
 // and, where one is named, print one line beginning "glimmerak: " on
 // standard error; a verbose title A start prints its "TK1 READY" line.
 //
-// Titles B to E start through their own runtimes; until those exist here
-// their starts answer "not available" (0) and leave a constructed view.
+// Titles B to E start through their own runtimes; title E's engine runs
+// here, and the others' starts answer "not available" (0) until their
+// runtimes exist, leaving a constructed view.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,9 @@
 // Game view: the bridges of titles B to E: the questions the input
 // dispatch asks about their runtimes.
 // 
-// The runtimes are not built yet: no engine is up, no game is prepared and no
-// start-up screen blocks input; every question answers 0.
+// Titles B to D's runtimes are not built yet: no game is prepared and no
+// start-up screen blocks input; their questions answer 0. Title E's engine
+// is up once its start succeeded.
 #pragma once
 #include <cstdint>
 

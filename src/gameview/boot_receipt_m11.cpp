@@ -11,6 +11,7 @@
 #include "tk1_hoc_boot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
 #include "tk1_startup_handoff_m11.h"
+#include "zorva_bridge_m11.h"
 
 namespace {
 
@@ -91,7 +92,10 @@ int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int 
     // The runtimes of titles B to E are not part of the view yet: their
     // receipts carry the view's own tick counter and the defaults.
     switch (view->kind) {
-    case M11_GAME_KIND_ZORVA: out->runtime_tick = (int32_t)view->zorva_frame; return 1;
+    case M11_GAME_KIND_ZORVA:
+        out->runtime_tick = (int32_t)view->zorva_frame;
+        m11_zorva_boot_receipt_facts(view, out);
+        return 1;
     case M11_GAME_KIND_VESKAR:
         out->runtime_tick = (int32_t)view->veskar_tick;
         out->veskar_track01_cdda_ready = view->veskar_track01.ready;

@@ -23,6 +23,7 @@
 #include "tk1_screen_zones.h"
 #include "use_items_m11.h"
 #include "viewport_cell_m11.h"
+#include "zorva_bridge_m11.h"
 #include "party_death_m11.h"
 #include "tk2_mac_open_game_m11.h"
 
@@ -309,9 +310,8 @@ int title_a_route(M11GameView *view, uint32_t token) {
 // Title E's gameplay keys go to its engine, which is not built: without it
 // the route ignores every token.
 int zorva_route(M11GameView *view, uint32_t token) {
-    (void)token;
     if (!m11_zorva_engine_ready(view)) return 0;
-    return 0;
+    return m11_zorva_handle_input(view, token);
 }
 
 int veskar_route(M11GameView *view, uint32_t token) {

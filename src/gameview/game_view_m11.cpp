@@ -15,6 +15,7 @@
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
 #include "tk2_start_m11.h"
+#include "zorva_bridge_m11.h"
 #include "zorva_engine.h"
 
 namespace {
@@ -31,6 +32,7 @@ void release(T *&pointer) {
 uint32_t M11_GameView_Init(M11GameView *view) {
     if (!view) return 0;
     std::memset(view, 0, sizeof *view);
+    zorva_v1_retail_title_menu_init(&view->zorva_game.menu);
     tk1_spell_init(&view->spell);
     tk1_v1_text_init(&view->text_area);
     glimmerak_ra_overlay_init(&view->ra_overlay);
@@ -114,6 +116,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_rqz_release_fmtowns_utility(view);
     m11_rqz_view_cache_release(view);
     m11_veskar_clear_track01_cdda_handoff(view);
+    m11_zorva_release(view);
     rqz_v1_boot_profile_free(view->rqz.boot_profile);
     view->rqz.boot_profile = nullptr;
     release(view->rqz.amiga_titl);

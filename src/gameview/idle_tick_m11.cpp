@@ -13,6 +13,7 @@
 #include "tk2_title_animation_m11.h"
 #include "platform_core.h"
 #include "tick_emissions_m11.h"
+#include "zorva_bridge_m11.h"
 
 namespace {
 
@@ -93,9 +94,9 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
         return animation;
 
     switch (view->kind) {
-    // Their runtimes are not built: only the title's own counter advances,
+    case M11_GAME_KIND_ZORVA: return m11_zorva_idle_tick(view, animation);
+    // Its runtime is not built: only the title's own counter advances,
     // which the boot probe and the automation outputs read as its tick.
-    case M11_GAME_KIND_ZORVA: ++view->zorva_frame; return animation;
     case M11_GAME_KIND_VESKAR: ++view->veskar_tick; return animation;
     case M11_GAME_KIND_RQZ:
         ++view->rqz.frame_counter;

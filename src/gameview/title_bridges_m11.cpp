@@ -1,5 +1,7 @@
 #include "title_bridges_m11.h"
 
+#include "game_view_m11.h"
+
 int m11_tk2_preselection_input_active(const M11GameView *view) {
     (void)view;
     return 0;
@@ -16,8 +18,7 @@ int m11_tk2_game_prepared(const M11GameView *view) {
 }
 
 int m11_zorva_engine_ready(const M11GameView *view) {
-    (void)view;
-    return 0;
+    return view && view->kind == M11_GAME_KIND_ZORVA && view->zorva_engine ? 1 : 0;
 }
 
 int m11_rqz_atari_title_animation_active(const M11GameView *view) {

@@ -1,21 +1,41 @@
-// Title E's start and resume in the game view. The engine and its start-up
-// screens belong to title E's own launcher code, which does not boot here
-// yet: a start reports why title E cannot run from the given media (data
-// missing, or a level that did not load) and leaves the view not running,
-// and a resume needs an engine that is running.
+// Title E in the game view: the start from a data folder or disc image
+// (the engine's level-0 start-up that leads to the title screen), resume
+// from a save file, the idle tick of a running game and the keys of a
+// running game. The engine itself is the one static engine of title E's
+// launcher code; the view keeps a pointer to it, the title record it owns
+// and the pose mirrored after every tick.
 #pragma once
+#include <cstdint>
 
 struct M11GameView;
+struct M11BootProbeReceipt;
 
 // Resets the view, then boots title E from a data folder or disc image.
-// 1 when the engine runs. When the boot fails the status is "ZORVA
-// STARTUP" with "ZORVA LEVEL ERROR" for a disc image (".cue", ".iso" or
-// ".bin", other than a file named "TK.BIN") or a folder holding "TK.BIN" or
-// "SEGADATA.BIN", and "ZORVA DATA ERROR" for a folder holding neither; the
-// same text is logged as "T0: ..." and the view is left with kind 0.
+// 1 when the engine runs (status "BOOT" / "ZORVA TITLE", log "T0: ZORVA
+// TITLE LOADED"). When the boot fails the status is "ZORVA STARTUP" with
+// "ZORVA LEVEL ERROR" for a disc image (".cue", ".iso" or ".bin", other
+// than a file named "TK.BIN") or a folder holding "TK.BIN" or
+// "SEGADATA.BIN", and "ZORVA DATA ERROR" otherwise; the same text is
+// logged as "T0: ..." and the view is left with kind 0 and no engine.
+// With debug set, one "ZORVA STARTUP RECEIPT: ..." line goes to standard
+// error.
 int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug);
-// Resumes a title E save into the running engine: 1 when resumed. Without a
-// path or an engine: 0, nothing shown.
+// Resumes a title E save into the running engine: 1 when resumed, which
+// ends the title screen. Without a path or an engine: 0, nothing shown.
 int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path);
 // The start-up screens' load-save callback: the resume above.
 int m11_zorva_startup_load_save_callback(void *view, const char *save_path);
+// Frees the title record and the view's title E state and shuts title E's
+// engine down when one is up.
+void m11_zorva_release(M11GameView *view);
+// One game tick of title E: the engine tick of a running game (with its
+// sound effects and the mirrored pose). 1 when a redraw is due, else
+// `animation`; during the start-up screens only the view's counter moves.
+int m11_zorva_idle_tick(M11GameView *view, int animation);
+// The running game's keys: pause is handled by the session core; here the
+// leader keys, the pointer mode and its moves, back to the launcher, and
+// movement turned into mechanics commands. 0, 1 redraw or 2 back.
+int m11_zorva_handle_input(M11GameView *view, uint32_t token);
+// The boot probe's title E facts from the engine: level loaded, map,
+// party, champions and tick. 0 without an engine (defaults left).
+int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *out);

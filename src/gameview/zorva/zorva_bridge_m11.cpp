@@ -1,16 +1,30 @@
 #include "zorva_bridge_m11.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
+#include "audio_sfx_m11.h"
 #include "fsp_paths.h"
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
+#include "zorva_champions.h"
+#include "zorva_engine_tick.h"
+#include "zorva_inactive.h"
+#include "zorva_launcher.h"
+#include "zorva_light.h"
+#include "zorva_mechanics.h"
+#include "zorva_title.h"
 
 namespace {
 
-constexpr int32_t kColourError = 8;
+constexpr int32_t kColourError = 8, kColourReady = 11;
+// Title E's dungeon view takes the whole picture above the bottom rows.
+constexpr int32_t kViewRect[4] = {0, 0, 320, 200};
 
 bool holds(const char *folder, const char *name) {
     char found[FSP_PATH_MAX];
@@ -28,34 +42,284 @@ bool level_error(const char *path) {
     return holds(path, "TK.BIN") || holds(path, "SEGADATA.BIN");
 }
 
+ZorvaEngine *engine_of(const M11GameView *view) {
+    return view && view->zorva_engine ? zorva_v1_launcher_get_engine() : nullptr;
+}
+
+void show_host_status(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
+    if (h.status_name)
+        m11_set_status(view, h.status_name, h.status_message ? h.status_message : "");
+    else if (h.status_message)
+        m11_set_status(view, "STARTUP", h.status_message);
+}
+
+// Assigns each start-up value the receipt sets.
+void apply_host_values(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
+    M11GameViewZorvaGame &g = view->zorva_game;
+    int32_t *const targets[7] = {&g.startup_active,         &g.title_frame,     &g.save_select_active,
+                                 &g.save_row,               &g.champion_select_active,
+                                 &g.champion_cursor,        &g.champion_frame};
+    for (int i = 0; i < 7; ++i)
+        if (h.set[i]) *targets[i] = h.value[i];
+    view->zorva.startup_screen = g.startup_active || g.save_select_active ||
+                                         g.champion_select_active
+                                     ? 1
+                                     : 0;
+}
+
+// The pose, the level flag and the running flag from the engine.
+void mirror_engine(M11GameView *view, const ZorvaEngine *e) {
+    M11GameViewZorvaGame &g = view->zorva_game;
+    g.x = e->game.x;
+    g.y = e->game.y;
+    g.facing = e->game.facing;
+    g.level = e->level_loaded ? e->game.level : -1;
+    g.tick = e->game.frame_counter;
+    view->zorva.level_active = e->level_loaded ? 1 : 0;
+    view->zorva_game_running = e->level_loaded && !view->zorva.startup_screen ? 1 : 0;
+    view->zorva.screen_state = view->zorva_game_running ? M11_ZORVA_SCREEN_DUNGEON : 0;
+    std::memcpy(view->zorva.pointer_rect, kViewRect, sizeof kViewRect);
+}
+
+void start_presentation_runtimes() {
+    // Of the modern layers only smooth movement exists for title E; it
+    // stays inactive until its gate is configured.
+    zorva_v2_smooth_movement_runtime_shutdown();
+    zorva_v2_smooth_movement_runtime_init();
+}
+
+void free_title(M11GameView *view) {
+    if (!view->zorva_game.title) return;
+    zorva_title_free(view->zorva_game.title);
+    std::free(view->zorva_game.title);
+    view->zorva_game.title = nullptr;
+}
+
+// A running game's mechanics command: pushed, one engine tick, the pose
+// copied back.
+int run_command(M11GameView *view, ZorvaEngine *e, int code) {
+    if (!e->mechanics || zorva_mechanics_push_command(e->mechanics, code) != 0) return 0;
+    zorva_v1_tick(e);
+    mirror_engine(view, e);
+    m11_set_status(view, "MOVE", "ZORVA COMMAND");
+    return 1;
+}
+
+int pointer_move(M11GameView *view, uint32_t token) {
+    M11GameViewZorvaInput &z = view->zorva;
+    if (z.screen_state != M11_ZORVA_SCREEN_DUNGEON || !z.pointer_shown) return 0;
+    static const struct {
+        uint32_t token;
+        int32_t dx, dy;
+    } k_moves[] = {{M12_MENU_INPUT_UP, 0, -1},
+                   {M12_MENU_INPUT_DOWN, 0, 1},
+                   {M12_MENU_INPUT_LEFT, -1, 0},
+                   {M12_MENU_INPUT_RIGHT, 1, 0},
+                   {M12_MENU_INPUT_POINTER_UP_LEFT, -1, -1},
+                   {M12_MENU_INPUT_POINTER_UP_RIGHT, 1, -1},
+                   {M12_MENU_INPUT_POINTER_DOWN_LEFT, -1, 1},
+                   {M12_MENU_INPUT_POINTER_DOWN_RIGHT, 1, 1}};
+    for (const auto &m : k_moves) {
+        if (m.token != token) continue;
+        const int32_t x = z.pointer_x + m.dx, y = z.pointer_y + m.dy;
+        const int32_t bottom = z.pointer_rect[3] < 200 ? z.pointer_rect[3] : 200;
+        if (x < z.pointer_rect[0] || x >= z.pointer_rect[2] || y < z.pointer_rect[1] || y >= bottom)
+            return 0;
+        z.pointer_x = x;
+        z.pointer_y = y;
+        z.pointer_moved = 1;
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
-    (void)debug;
     if (!view || !path || !path[0]) return 0;
     m11_game_view_reset(view);
+    // A new start begins from a fresh engine, whatever ran before.
+    zorva_v1_launcher_shutdown();
     std::snprintf(view->title, sizeof view->title, "TARKANETH ZORVA");
     std::snprintf(view->game_id, sizeof view->game_id, "zorva");
-    // Title E's launcher code does not boot here yet: every boot fails, and
-    // the player is told what the media lacked.
+    ZorvaTitle *title = static_cast<ZorvaTitle *>(std::calloc(1, sizeof(ZorvaTitle)));
+    std::unique_ptr<ZorvaV1LauncherRuntimeReceipt> receipt(new (std::nothrow)
+                                                               ZorvaV1LauncherRuntimeReceipt);
+    const int booted =
+        title && receipt &&
+        zorva_v1_launcher_boot_level0_runtime_startup_with_debug(path, title, receipt.get(), debug);
+    if (booted && receipt->engine) {
+        const ZorvaV1LauncherRuntimeReceipt &r = *receipt;
+        view->zorva_engine = r.engine;
+        start_presentation_runtimes();
+        view->started = 1;
+        view->kind = M11_GAME_KIND_ZORVA;
+        std::snprintf(view->title, sizeof view->title, "%.63s", r.game_label);
+        std::snprintf(view->game_id, sizeof view->game_id, "%.31s", r.game_id);
+        M11GameViewZorvaGame &g = view->zorva_game;
+        std::snprintf(g.data_dir, sizeof g.data_dir, "%.511s", path);
+        g.light_active = 0;  // the light runtime waits for proven action rules
+        g.title_loaded = r.title_loaded;
+        if (r.title_loaded) {
+            g.title = title;
+        } else {
+            zorva_title_free(title);
+            std::free(title);
+        }
+        apply_host_values(view, r.launch.host);
+        mirror_engine(view, r.engine);
+        show_host_status(view, r.host);
+        m11_log_event(view, kColourReady, "%s", r.log_text ? r.log_text : "T0: ZORVA TITLE LOADED");
+        if (debug) {
+            const ZorvaV1StartupAssetsReceipt &a = r.assets;
+            std::fprintf(stderr,
+                         "ZORVA STARTUP RECEIPT: status=%s gameId=zorva dataDir=%s title=%d "
+                         "levelLoaded=%d menu=%d blocker=%s\n",
+                         a.menu_ready ? "ready" : "blocked", path, r.title_loaded, r.level_loaded,
+                         a.menu_ready, a.blocker ? a.blocker : "none");
+        }
+        return 1;
+    }
+    if (title) zorva_title_free(title);
+    std::free(title);
+    if (booted) {
+        zorva_v1_launcher_shutdown();
+        return 0;
+    }
+    if (receipt) apply_host_values(view, receipt->launch.host);
+    zorva_v1_launcher_shutdown();
+    // The message goes by the path: a disc image or a folder with title E's
+    // data failed on its level, anything else had no data.
     const char *message = level_error(path) ? "ZORVA LEVEL ERROR" : "ZORVA DATA ERROR";
     m11_set_status(view, "ZORVA STARTUP", message);
     m11_log_event(view, kColourError, "T0: %s", message);
     view->started = 0;
     view->kind = M11_GAME_KIND_TK1;
     view->zorva_engine = nullptr;
+    view->zorva.startup_screen = 0;
     return 0;
 }
 
 int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path) {
     if (!view || !save_path || !save_path[0] || !view->zorva_engine) return 0;
-    // A running engine would take the save here; none runs without title
-    // E's launcher code.
-    m11_set_status(view, "ZORVA STARTUP", "ZORVA RESUME FAILED");
-    m11_log_event(view, kColourError, "T0: ZORVA RESUME FAILED: %s", save_path);
-    return 0;
+    std::unique_ptr<ZorvaV1LauncherResumeReceipt> r(new (std::nothrow) ZorvaV1LauncherResumeReceipt);
+    if (!r) return 0;
+    if (!zorva_v1_launcher_resume_from_save_path(save_path, nullptr, r.get())) {
+        show_host_status(view, r->host);
+        m11_log_event(view, kColourError, "T0: ZORVA RESUME FAILED: %s",
+                      r->failure[0] ? r->failure : save_path);
+        return 0;
+    }
+    view->zorva_engine = r->engine;
+    start_presentation_runtimes();
+    free_title(view);
+    // A resumed game ends the title screen: every start-up screen and the
+    // host caller close with it, so the running game takes the keys.
+    M11GameViewZorvaGame &g = view->zorva_game;
+    g.title_loaded = 0;
+    g.boot_ready_id = 0;
+    g.host_words[0] = g.host_words[1] = 0;
+    g.startup_active = g.save_select_active = g.champion_select_active = 0;
+    g.host_caller_active = 0;
+    g.title_frame = 0;
+    zorva_v1_retail_title_menu_init(&g.menu);
+    view->zorva.startup_screen = 0;
+    mirror_engine(view, r->engine);
+    show_host_status(view, r->host);
+    m11_log_event(view, kColourReady, "%s", r->log_text ? r->log_text : "T0: ZORVA RESUMED");
+    return 1;
 }
 
 int m11_zorva_startup_load_save_callback(void *view, const char *save_path) {
     return m11_zorva_resume_from_save_path(static_cast<M11GameView *>(view), save_path);
+}
+
+void m11_zorva_release(M11GameView *view) {
+    if (!view) return;
+    free_title(view);
+    zorva_v1_retail_title_menu_init(&view->zorva_game.menu);
+    if (view->zorva_engine) zorva_v2_smooth_movement_runtime_shutdown();
+    // Also an engine a failed resume left up once the start gave the view up.
+    zorva_v1_launcher_shutdown();
+    view->zorva_engine = nullptr;
+}
+
+int m11_zorva_idle_tick(M11GameView *view, int animation) {
+    ++view->zorva_frame;
+    ZorvaEngine *e = engine_of(view);
+    if (!e) return animation;
+    const M11GameViewZorvaGame &g = view->zorva_game;
+    // The start-up screens advance by their own idle step.
+    if (g.startup_active || g.save_select_active || g.host_caller_active) return animation;
+    zorva_v1_tick(e);
+    if (e->sound) M11_Audio_MixZorvaSfx(&view->audio, e->sound);
+    zorva_v2_smooth_movement_runtime_tick();
+    mirror_engine(view, e);
+    return 1;
+}
+
+int m11_zorva_handle_input(M11GameView *view, uint32_t token) {
+    ZorvaEngine *e = engine_of(view);
+    if (!e) return 0;
+    const M11GameViewZorvaGame &g = view->zorva_game;
+    // The start-up screens and their host caller take their keys through
+    // their own routes.
+    if (g.startup_active || g.save_select_active || g.host_caller_active) return 0;
+    M11GameViewZorvaInput &z = view->zorva;
+    if (view->zorva_game_running &&
+        (token == M12_MENU_INPUT_PREVIOUS_CHAMPION || token == M12_MENU_INPUT_CYCLE_CHAMPION)) {
+        const int leader = token == M12_MENU_INPUT_PREVIOUS_CHAMPION
+                               ? zorva_v1_champion_cycle_leader_previous(&e->champion_pool)
+                               : zorva_v1_champion_cycle_leader(&e->champion_pool);
+        return leader >= 0 ? 1 : 0;
+    }
+    if (view->zorva_game_running && token == M12_MENU_INPUT_POINTER_MODE) {
+        z.pointer_mode = z.pointer_mode ? 0 : 1;
+        if (z.pointer_mode && !z.pointer_shown && z.screen_state == M11_ZORVA_SCREEN_DUNGEON) {
+            z.pointer_x = z.pointer_rect[0] + (z.pointer_rect[2] - z.pointer_rect[0]) / 2;
+            z.pointer_y = z.pointer_rect[1] + (z.pointer_rect[3] - z.pointer_rect[1]) / 2;
+            z.pointer_shown = 1;
+        }
+        return 1;
+    }
+    if (token == M12_MENU_INPUT_BACK) {
+        m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+        return 2;
+    }
+    int command = 0;
+    if (z.pointer_mode) {
+        switch (token) {
+        case M12_MENU_INPUT_STRAFE_LEFT: command = ZORVA_CMD_STEP_LEFT; break;
+        case M12_MENU_INPUT_STRAFE_RIGHT: command = ZORVA_CMD_STEP_RIGHT; break;
+        case M12_MENU_INPUT_TURN_LEFT: command = ZORVA_CMD_TURN_LEFT; break;
+        case M12_MENU_INPUT_TURN_RIGHT: command = ZORVA_CMD_TURN_RIGHT; break;
+        default: return pointer_move(view, token);
+        }
+    } else {
+        switch (token) {
+        case M12_MENU_INPUT_UP: command = ZORVA_CMD_FORWARD; break;
+        case M12_MENU_INPUT_DOWN: command = ZORVA_CMD_BACK; break;
+        case M12_MENU_INPUT_LEFT:
+        case M12_MENU_INPUT_STRAFE_LEFT: command = ZORVA_CMD_STEP_LEFT; break;
+        case M12_MENU_INPUT_RIGHT:
+        case M12_MENU_INPUT_STRAFE_RIGHT: command = ZORVA_CMD_STEP_RIGHT; break;
+        case M12_MENU_INPUT_TURN_LEFT: command = ZORVA_CMD_TURN_LEFT; break;
+        case M12_MENU_INPUT_TURN_RIGHT: command = ZORVA_CMD_TURN_RIGHT; break;
+        default: return 0;
+        }
+    }
+    return run_command(view, e, command);
+}
+
+int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *out) {
+    const ZorvaEngine *e = engine_of(view);
+    if (!e || !out) return 0;
+    out->level_loaded = e->level_loaded ? 1 : 0;
+    out->map_index = e->level_loaded ? e->game.level : -1;
+    out->party_x = e->game.x;
+    out->party_y = e->game.y;
+    out->party_direction = e->game.facing;
+    out->champion_count = e->champion_pool.party_count;
+    out->runtime_tick = e->game.frame_counter;
+    return 1;
 }

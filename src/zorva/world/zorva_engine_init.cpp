@@ -366,8 +366,9 @@ void zorva_v1_load_shop_catalog(ZorvaEngine *engine) {
 
 void zorva_v1_shutdown(ZorvaEngine *engine) {
     if (!engine) return;
-    zorva_iso_close(&engine->disc);
-    zorva_iso_close(&engine->supplemental);
+    const int debug = engine->debug;
+    if (engine->data_source_kind == ZORVA_SOURCE_DISC_IMAGE) zorva_iso_close(&engine->disc);
+    if (engine->supplemental_open) zorva_iso_close(&engine->supplemental);
     std::free(engine->mechanics);
     std::free(engine->viewport);
     std::free(engine->rlowfix);
@@ -387,6 +388,7 @@ void zorva_v1_shutdown(ZorvaEngine *engine) {
     std::free(engine->script_vm);
     zorva_v1_font_free(&engine->cg_font);
     std::memset(engine, 0, sizeof *engine);
+    if (debug) std::printf("Zorva V1 engine shut down\n");
 }
 
 int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int debug) {
@@ -405,6 +407,8 @@ int zorva_v1_init_with_debug(ZorvaEngine *engine, const char *data_path, int deb
     }
     if (engine->data_source_kind == ZORVA_SOURCE_NONE) {
         if (engine->debug) std::printf("Zorva: no game data found in %s\n", data_path);
+        // The start never finished: its cleanup is quiet.
+        engine->debug = 0;
         zorva_v1_shutdown(engine);
         return -1;
     }

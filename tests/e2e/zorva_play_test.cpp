@@ -1,0 +1,105 @@
+// Title E through the test build of the program: the boot probe of the
+// synthetic disc reaches the title (with the start receipt line when
+// verbose), and a save given with --save resumes on its square, where a
+// script of keys moves the party as the mechanics allow.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "test_support.h"
+#include "zorva_champions.h"
+#include "zorva_disc_files.h"
+#include "zorva_edition.h"
+#include "zorva_save.h"
+#include "zorva_world.h"
+
+namespace {
+
+std::string field(const std::string &out, const std::string &name) {
+    const size_t line = out.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = out.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return out.substr(start, out.find_first_of(" \n", start) - start);
+}
+
+class ZorvaPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_zorva_edition(dir_->path(), &paths_, &error)) << error;
+        ASSERT_TRUE(gktest::write_file(dir_->file("zorva.catalogue"),
+                                       gktest::synthetic_zorva_catalogue_text()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static gktest::RunResult probe(const std::vector<std::string> &extra) {
+        std::vector<std::string> args = {"--game", "zorva", "--data-dir", paths_.cue, "--boot-probe"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue")});
+    }
+    static gktest::TempDir *dir_;
+    static gktest::ZorvaEditionPaths paths_;
+};
+
+gktest::TempDir *ZorvaPlay::dir_ = nullptr;
+gktest::ZorvaEditionPaths ZorvaPlay::paths_;
+
+TEST_F(ZorvaPlay, TheDiscBootsToTheTitle) {
+    const gktest::RunResult r = probe({"--verbose"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(field(all, "gameId"), "zorva");
+    EXPECT_EQ(field(all, "levelLoaded"), "0");
+    EXPECT_NE(r.err.find("ZORVA STARTUP RECEIPT: status=blocked gameId=zorva dataDir=" + paths_.cue +
+                         " title=1 levelLoaded=0 "),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(ZorvaPlay, ASaveResumesAndAScriptMovesTheParty) {
+    auto pool = std::make_unique<ZorvaChampionPool>();
+    const std::string &rlowfix = gktest::zorva_disc_file("RLOWFIX.BIN");
+    ASSERT_EQ(zorva_v1_champions_init_from_rlowfix(
+                  pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()), rlowfix.size()),
+              1);
+    ASSERT_EQ(zorva_v1_champion_recruit(pool.get(), 0), 0);
+    pool->champions[0].alive = 1;
+    auto world = std::make_unique<ZorvaWorld>();
+    zorva_v1_world_init(world.get());
+    world->party_level = 1;
+    world->party_x = 2;
+    world->party_y = 1;
+    world->party_facing = 1;
+    const std::string save = dir_->file("zorva_save_00.dat");
+    ASSERT_EQ(zorva_v1_save_full_to_path(save.c_str(), 1, 2, 1, 1, 10, 0, pool.get(), world.get()),
+              ZORVA_SAVE_OK);
+    // East along the corridor, a turn south into the wall, then west twice.
+    const struct {
+        const char *script;
+        const char *party;
+    } cases[] = {
+        {"", "2,1,1"},
+        {"u,wait:20", "3,1,1"},
+        {"u,wait:20,tr,wait:20,u,wait:20", "3,1,2"},
+        {"tl,wait:20,tl,wait:20,u,wait:20,u,wait:20,u,wait:20", "1,1,3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<std::string> extra = {"--save", save, "--script-ticks"};
+        if (c.script[0]) extra.insert(extra.end(), {"--script", c.script});
+        const gktest::RunResult r = probe(extra);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(field(all, "levelLoaded"), "1") << r.err;
+        EXPECT_EQ(field(all, "map"), "1");
+        EXPECT_EQ(field(all, "party"), c.party);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,330 @@
+// Title E in the game view on the synthetic disc: the start that reaches the
+// title screen (and its verbose receipt line), starts that fail on media
+// that are not the disc, the resume from a save with the boot probe's
+// facts, the running game's keys (moves the mechanics allow or block,
+// pause, the leader keys, the pointer mode, back) and the resume failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game_view_clocks_m11.h"
+#include "game_view_input_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "iso9660_writer.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zip_builder.h"
+#include "zorva_bridge_m11.h"
+#include "zorva_champions.h"
+#include "zorva_disc_files.h"
+#include "zorva_edition.h"
+#include "zorva_launcher.h"
+#include "zorva_mechanics.h"
+#include "zorva_save.h"
+#include "zorva_world.h"
+
+namespace {
+
+struct View {
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+    View() {
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+    }
+    ~View() { M11_GameView_Shutdown(view); }
+};
+
+std::string last_log(const M11GameView *view) {
+    const M11MessageLog &log = view->message_log;
+    if (log.count < 1) return "";
+    return log.entries[(log.head + M11_MESSAGE_LOG_ENTRIES - 1) % M11_MESSAGE_LOG_ENTRIES].text;
+}
+
+std::string status(const M11GameView *view) {
+    return std::string(view->status_title) + "/" + view->status_message;
+}
+
+int start(M11GameView *view, const std::string &data_dir, const std::string &save = "",
+          int verbose = 0) {
+    M11LaunchRequest r{};
+    r.title = "TARKANETH ZORVA";
+    r.game_id = "zorva";
+    r.data_dir = data_dir.c_str();
+    r.resume_save_path = save.empty() ? nullptr : save.c_str();
+    r.verbose = verbose;
+    return M11_GameView_Start(view, &r);
+}
+
+struct Party {
+    int x, y, facing;
+    bool operator==(const Party &o) const { return x == o.x && y == o.y && facing == o.facing; }
+};
+std::ostream &operator<<(std::ostream &os, const Party &p) {
+    return os << p.x << "," << p.y << "," << p.facing;
+}
+
+Party party(const M11GameView *view) {
+    M11BootProbeReceipt r;
+    EXPECT_EQ(M11_GameView_GetBootProbeReceipt(view, &r), 1);
+    return {r.party_x, r.party_y, r.party_direction};
+}
+
+class ZorvaGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_zorva_edition(dir_->path(), &paths_, &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+    }
+    void TearDown() override { zorva_v1_launcher_shutdown(); }
+    // A save of the program's own format with a party of three.
+    std::string save(int world_level, int header_level, int x, int y, int facing) {
+        auto pool = std::make_unique<ZorvaChampionPool>();
+        const std::string &rlowfix = gktest::zorva_disc_file("RLOWFIX.BIN");
+        EXPECT_EQ(zorva_v1_champions_init_from_rlowfix(
+                      pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()), rlowfix.size()),
+                  1);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(zorva_v1_champion_recruit(pool.get(), i), i);
+            pool->champions[i].alive = 1;  // as a party in play
+        }
+        auto world = std::make_unique<ZorvaWorld>();
+        zorva_v1_world_init(world.get());
+        world->party_level = world_level;
+        world->party_x = x;
+        world->party_y = y;
+        world->party_facing = facing;
+        const std::string path = saves_.file("save" + std::to_string(++saves_made_) + ".dat");
+        EXPECT_EQ(zorva_v1_save_full_to_path(path.c_str(), header_level, x, y, facing, 500, 0,
+                                             pool.get(), world.get()),
+                  ZORVA_SAVE_OK);
+        return path;
+    }
+    // Idle ticks until the mechanics take commands again.
+    static void settle(M11GameView *view) {
+        for (int i = 0; i < 64; ++i) {
+            const ZorvaEngine *e = zorva_v1_launcher_get_engine();
+            if (!e || !e->mechanics || (e->mechanics->move_cooldown == 0 && e->mechanics->count == 0))
+                return;
+            M11_GameView_AdvanceIdleTick(view);
+        }
+    }
+    static gktest::TempDir *dir_;
+    static gktest::ZorvaEditionPaths paths_;
+    gktest::ScopedTestCatalogue catalogue_;
+    gktest::TempDir saves_;
+    int saves_made_ = 0;
+};
+
+gktest::TempDir *ZorvaGame::dir_ = nullptr;
+gktest::ZorvaEditionPaths ZorvaGame::paths_;
+
+TEST_F(ZorvaGame, TheDiscStartsOnTheTitleScreen) {
+    View v;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(start(v.view, paths_.cue, "", 1), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("ZORVA STARTUP RECEIPT: status=blocked gameId=zorva dataDir=" + paths_.cue +
+                       " title=1 levelLoaded=0 menu=0 blocker=title-vdp-owner-compositor-capture-"
+                       "required\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(status(v.view), "BOOT/ZORVA TITLE");
+    EXPECT_EQ(last_log(v.view), "ZORVA TITLE LOADED");
+    EXPECT_EQ(v.view->started, 1);
+    EXPECT_EQ(v.view->kind, M11_GAME_KIND_ZORVA);
+    EXPECT_NE(v.view->zorva_engine, nullptr);
+    EXPECT_NE(v.view->zorva_game.title, nullptr);
+    EXPECT_EQ(v.view->zorva_game.startup_active, 1);
+    EXPECT_EQ(v.view->zorva_game.title_frame, 48);
+    EXPECT_EQ(v.view->zorva_game_running, 0);
+    M11BootProbeReceipt r;
+    ASSERT_EQ(M11_GameView_GetBootProbeReceipt(v.view, &r), 1);
+    EXPECT_EQ(r.level_loaded, 0);
+    EXPECT_EQ(r.map_index, -1);
+    // The title takes no movement keys and the idle tick moves no engine.
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 0);
+    const int32_t frames = zorva_v1_launcher_get_engine()->game.frame_counter;
+    M11_GameView_AdvanceIdleTick(v.view);
+    EXPECT_EQ(zorva_v1_launcher_get_engine()->game.frame_counter, frames);
+    // Without the debug flag no receipt line is printed.
+    View quiet;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(start(quiet.view, paths_.cue), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("ZORVA STARTUP RECEIPT"), std::string::npos);
+    // Shutting the view down shuts the engine down.
+    M11_GameView_Shutdown(quiet.view);
+    M11_GameView_Init(quiet.view);
+    EXPECT_EQ(zorva_v1_launcher_get_engine(), nullptr);
+}
+
+TEST_F(ZorvaGame, MediaThatAreNotTheDiscFailToStart) {
+    gktest::TempDir t;
+    const std::string other_iso = gktest::iso9660_image({{"README.TXT", "other files"}}, "OTHER");
+    ASSERT_TRUE(gktest::write_file(t.file("disc.iso"), other_iso));
+    ASSERT_TRUE(gktest::write_file(t.file("disc.zip"),
+                                   gktest::stored_zip({{"README.TXT", "other files"}})));
+    const struct {
+        std::string path;
+        const char *message;
+    } cases[] = {{t.file("disc.iso"), "ZORVA LEVEL ERROR"}, {t.file("disc.zip"), "ZORVA DATA ERROR"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        View v;
+        EXPECT_EQ(start(v.view, c.path), 0);
+        EXPECT_EQ(status(v.view), std::string("ZORVA STARTUP/") + c.message);
+        EXPECT_EQ(last_log(v.view), c.message);
+        EXPECT_EQ(v.view->started, 0);
+        EXPECT_EQ(v.view->kind, 0);
+        EXPECT_EQ(v.view->zorva_engine, nullptr);
+        EXPECT_EQ(zorva_v1_launcher_get_engine(), nullptr);
+    }
+}
+
+TEST_F(ZorvaGame, AResumedGameMovesAsTheMechanicsSay) {
+    View v;
+    ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
+    EXPECT_EQ(status(v.view), "BOOT/ZORVA RESUMED");
+    EXPECT_EQ(last_log(v.view), "ZORVA RESUMED");
+    EXPECT_EQ(v.view->zorva_game_running, 1);
+    EXPECT_EQ(v.view->zorva_game.title, nullptr);
+    EXPECT_EQ(v.view->zorva_game.startup_active, 0);
+    EXPECT_EQ(party(v.view), (Party{2, 1, 1}));
+    M11BootProbeReceipt r;
+    ASSERT_EQ(M11_GameView_GetBootProbeReceipt(v.view, &r), 1);
+    EXPECT_EQ(r.level_loaded, 1);
+    EXPECT_EQ(r.map_index, 1);
+    EXPECT_EQ(r.champion_count, 3);
+    EXPECT_EQ(r.runtime_tick, 500);
+
+    // Level 1:  ########   the party at (2,1) facing east; D the door
+    //           #......#
+    //           #.##D#.#
+    //           #.#..#.#
+    const struct {
+        uint32_t token;
+        Party after;
+    } keys[] = {
+        {M12_MENU_INPUT_UP, {3, 1, 1}},          // forward, east
+        {M12_MENU_INPUT_TURN_RIGHT, {3, 1, 2}},  // to the south
+        {M12_MENU_INPUT_UP, {3, 1, 2}},          // a wall
+        {M12_MENU_INPUT_LEFT, {4, 1, 2}},        // a step to the left, east
+        {M12_MENU_INPUT_UP, {4, 1, 2}},          // the door square
+        {M12_MENU_INPUT_DOWN, {4, 1, 2}},        // back into the wall
+        {M12_MENU_INPUT_TURN_LEFT, {4, 1, 1}},
+        {M12_MENU_INPUT_RIGHT, {4, 1, 1}},       // a step to the right, south: the door again
+        {M12_MENU_INPUT_DOWN, {3, 1, 1}},        // back, west
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.token);
+        settle(v.view);
+        v.view->status_title[0] = '\0';
+        EXPECT_EQ(M11_GameView_HandleInput(v.view, k.token), 1);
+        EXPECT_EQ(status(v.view), "MOVE/ZORVA COMMAND");
+        settle(v.view);
+        EXPECT_EQ(party(v.view), k.after);
+    }
+}
+
+TEST_F(ZorvaGame, PauseLeaderAndPointerKeysOfARunningGame) {
+    View v;
+    ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACTION), 1);
+    EXPECT_EQ(status(v.view), "ZORVA/PAUSED");
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(v.view), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACTION), 1);
+    EXPECT_EQ(status(v.view), "ZORVA/ACTIVE");
+
+    const ZorvaChampionPool &pool = zorva_v1_launcher_get_engine()->champion_pool;
+    ASSERT_EQ(pool.party_count, 3);
+    EXPECT_EQ(pool.leader_slot, 0);
+    const struct {
+        uint32_t token;
+        int leader;
+    } leaders[] = {{M12_MENU_INPUT_CYCLE_CHAMPION, 1}, {M12_MENU_INPUT_CYCLE_CHAMPION, 2},
+                   {M12_MENU_INPUT_CYCLE_CHAMPION, 0}, {M12_MENU_INPUT_PREVIOUS_CHAMPION, 2}};
+    for (const auto &l : leaders) {
+        EXPECT_EQ(M11_GameView_HandleInput(v.view, l.token), 1);
+        EXPECT_EQ(pool.leader_slot, l.leader);
+    }
+
+    // The pointer mode: the pointer starts in the view's middle and moves
+    // by a pixel; turns still reach the mechanics.
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_POINTER_MODE), 1);
+    EXPECT_EQ(v.view->zorva.pointer_mode, 1);
+    EXPECT_EQ(v.view->zorva.pointer_x, 160);
+    EXPECT_EQ(v.view->zorva.pointer_y, 100);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_POINTER_DOWN_RIGHT), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    EXPECT_EQ(v.view->zorva.pointer_x, 161);
+    EXPECT_EQ(v.view->zorva.pointer_y, 100);
+    EXPECT_EQ(party(v.view), (Party{2, 1, 1}));
+    settle(v.view);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_TURN_RIGHT), 1);
+    settle(v.view);
+    EXPECT_EQ(party(v.view), (Party{2, 1, 2}));
+    v.view->zorva.pointer_y = 0;
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 0);  // the top edge
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_POINTER_MODE), 1);
+    EXPECT_EQ(v.view->zorva.pointer_mode, 0);
+
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
+    EXPECT_EQ(status(v.view), "RETURN/BACK TO LAUNCHER");
+}
+
+TEST_F(ZorvaGame, ResumesTakeTheHeaderLevelAndRefuseBadPoses) {
+    {
+        // The world's level 20 is no level: the header's counts.
+        View v;
+        ASSERT_EQ(start(v.view, paths_.cue, save(20, 1, 2, 1, 1)), 1);
+        EXPECT_EQ(status(v.view), "BOOT/ZORVA RESUMED");
+        EXPECT_EQ(v.view->zorva_game.level, 1);
+    }
+    const struct {
+        const char *what;
+        int x, y, facing;
+        const char *status, *log;
+    } cases[] = {
+        {"facing 4", 2, 1, 4, "BOOT/ZORVA RESUME DIR INVALID", "ZORVA RESUME FAILED: bad dir 4"},
+        {"a wall", 0, 0, 1, "BOOT/ZORVA RESUME POSE INVALID",
+         "ZORVA RESUME FAILED: pose 0,0 is not a playable cell on level 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        View v;
+        ASSERT_EQ(start(v.view, paths_.cue), 1);
+        const std::string path = save(1, 1, c.x, c.y, c.facing);
+        EXPECT_EQ(m11_zorva_resume_from_save_path(v.view, path.c_str()), 0);
+        EXPECT_EQ(status(v.view), c.status);
+        EXPECT_EQ(last_log(v.view), c.log);
+        // The engine stays up for the title screen, with no level.
+        ASSERT_NE(zorva_v1_launcher_get_engine(), nullptr);
+        EXPECT_EQ(zorva_v1_launcher_get_engine()->level_loaded, 0);
+        EXPECT_EQ(v.view->zorva_game.startup_active, 1);
+    }
+    // A path that is no save logs the reader's reason; through the start
+    // the view is left not running.
+    View v;
+    ASSERT_EQ(start(v.view, paths_.cue), 1);
+    EXPECT_EQ(m11_zorva_startup_load_save_callback(v.view, saves_.file("none.dat").c_str()), 0);
+    EXPECT_EQ(status(v.view), "BOOT/ZORVA RESUME FAILED");
+    EXPECT_EQ(last_log(v.view).rfind("ZORVA RESUME FAILED: ", 0), 0u);
+    View w;
+    EXPECT_EQ(start(w.view, paths_.cue, save(1, 1, 2, 1, 4)), 0);
+    EXPECT_EQ(w.view->started, 0);
+}
+
+}  // namespace
