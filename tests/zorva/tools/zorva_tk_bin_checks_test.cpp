@@ -2,6 +2,7 @@
 // variants made from them: the PRS3 header catalogue, the cross-check with
 // MENU.BPK's streams, the word-by-word check of the expansion routine, and
 // the engine start that runs all three and keeps their receipts.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -379,6 +380,62 @@ TEST_F(ZorvaTkBinEngineStart, EvidenceOnTheSheet) {
     EXPECT_EQ(ev.execution.tail_length, 64u);
     EXPECT_EQ(ev.execution.tail_fnv1a64, 0xE0CC325E85A0E63Full);
     EXPECT_EQ(ev.execution.tail_0d24_words, 0u);
+}
+
+TEST_F(ZorvaTkBinEngineStart, AFailedCheckNeverFailsTheStart) {
+    // The same disc files with the routine's control-byte sentinel altered,
+    // under a catalogue that names that TK.BIN's digest: the start goes on
+    // as before, only the evidence is missing.
+    std::string base;
+    ASSERT_TRUE(gktest::read_file(paths_.extracted + "/TK.BIN", &base));
+    std::string altered = base;
+    put16(altered, 0x14E8C, 0x0200);
+    struct Start {
+        int rc;
+        uint32_t evidence_ready, cross_verified, sentinel, shops_bound, menu_decoded;
+    } starts[2];
+    const std::string *tk_bins[2] = {&base, &altered};
+    for (int i = 0; i < 2; ++i) {
+        gktest::TempDir folder;
+        DIR *d = opendir(paths_.extracted.c_str());
+        ASSERT_NE(d, nullptr);
+        while (const dirent *e = readdir(d)) {
+            std::string bytes;
+            if (e->d_name[0] == '.' ||
+                !gktest::read_file(paths_.extracted + "/" + e->d_name, &bytes))
+                continue;
+            ASSERT_TRUE(gktest::write_file(folder.file(e->d_name), bytes));
+        }
+        closedir(d);
+        ASSERT_TRUE(gktest::write_file(folder.file("TK.BIN"), *tk_bins[i]));
+        std::string text = gktest::synthetic_zorva_catalogue_text();
+        const std::string md5 = gktest::md5_of(base), now = gktest::md5_of(*tk_bins[i]);
+        for (size_t at = text.find(md5); at != std::string::npos; at = text.find(md5, at + 32))
+            text.replace(at, 32, now);
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(text, &error)) << error;
+        testing::internal::CaptureStdout();
+        const int rc = zorva_v1_init_with_debug(engine_.get(), folder.path().c_str(), 1);
+        testing::internal::GetCapturedStdout();
+        const ZorvaEngine &e = *engine_;
+        starts[i] = {rc,
+                     e.menu_bpk.prs3_execution,
+                     e.menu_bpk.evidence.cross_verified,
+                     e.menu_bpk.evidence.execution.sentinel,
+                     (uint32_t)e.shops.catalogue_bound,
+                     e.menu_bpk.decode_ready};
+        EXPECT_EQ(e.menu_bpk.evidence.tk_bin.verified, 1u) << i;
+        zorva_v1_shutdown(engine_.get());
+    }
+    EXPECT_EQ(starts[0].rc, 0);
+    EXPECT_EQ(starts[1].rc, 0);
+    EXPECT_EQ(starts[0].evidence_ready, 1u);
+    EXPECT_EQ(starts[1].evidence_ready, 0u);
+    EXPECT_EQ(starts[1].cross_verified, 0u);
+    EXPECT_EQ(starts[1].sentinel, 0x0200u);
+    EXPECT_EQ(starts[1].shops_bound, starts[0].shops_bound);
+    EXPECT_EQ(starts[1].menu_decoded, starts[0].menu_decoded);
+    EXPECT_EQ(starts[0].shops_bound, 1u);
 }
 
 }  // namespace
