@@ -210,6 +210,8 @@ int zorva_v1_dgn_structure1a_structure3_capture_target_build(
         c.structure3_payload_fnv1a32 != l.structure3_census.fnv1a32 ||
         (int64_t)c.structure3_payload_size != (int64_t)l.structure3_census.capacity)
         return 0;
+    // A placed entry's model and z rotation are the ones the load resolved
+    // through its structure-1a row; the row itself is checked below.
     const ZorvaLevelObject &o = l.objects[c.structure1f_entry_index];
     if (o.family < 3 || !o.relation_resolved || o.family != c.structure1f_family ||
         o.tag != c.structure1f_tag || o.face_selector != c.structure1f_face_selector ||
