@@ -108,6 +108,8 @@ fuzz_runs() {
     zorva_item_ibs) echo 12000 ;;
     zorva_level_route) echo 500 ;;
     zorva_title) echo 800 ;;
+    zorva_tk_bin_checks) echo 4500 ;;
+    zorva_structure3_targets) echo 1400 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;

@@ -5,6 +5,7 @@
 #include "byte_builders.h"
 #include "zorva_bpk_builder.h"
 #include "zorva_prs3_encoder.h"
+#include "zorva_tk_bin_program_code.h"
 
 namespace gktest {
 
@@ -133,7 +134,18 @@ std::string zorva_tk_bin(const ZorvaTkBinOptions &options) {
     b[r + 4] = (char)zorva_synthetic_level1().start_x;
     b[r + 5] = (char)zorva_synthetic_level1().start_y;
     be16(b, r + 6, options.start_facing_word);
-    for (const auto &[offset, bytes] : options.patches) {
+    // The program code the engine's checks read, then the caller's patches;
+    // one landing on a table above would break that table: no file.
+    std::vector<std::pair<size_t, std::string>> patches = zorva_tk_bin_program_code();
+    patches.insert(patches.end(), options.patches.begin(), options.patches.end());
+    const std::pair<size_t, size_t> tables[] = {
+        {L::tk_event_names, L::tk_event_names_end}, {L::tk_shop_catalogue, L::tk_shop_catalogue + 36},
+        {L::tk_hud_layout, L::tk_hud_layout + 640}, {L::tk_hud_hit_rects, L::tk_hud_hit_rects + 320},
+        {L::tk_panel_a, L::tk_panel_a + 144},       {L::tk_panel_b, L::tk_panel_b + 48},
+        {L::tk_panel_c, L::tk_panel_c + 96},        {L::tk_start_entries, L::tk_bin_size}};
+    for (const auto &[offset, bytes] : patches) {
+        for (const auto &[from, to] : tables)
+            if (offset < to && offset + bytes.size() > from) return {};
         if (offset + bytes.size() > b.size()) b.resize(offset + bytes.size(), '\0');
         b.replace(offset, bytes.size(), bytes);
     }

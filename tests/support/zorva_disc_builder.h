@@ -35,8 +35,9 @@ struct ZorvaSyntheticLevel {
 const ZorvaSyntheticLevel &zorva_synthetic_level1();
 
 struct ZorvaTkBinOptions {
-    // Bytes placed at fixed offsets after everything else (the capture
-    // tools' checks of the program code look for their patterns there).
+    // Bytes placed at fixed offsets after everything else, over the program
+    // code (zorva_tk_bin_program_code.h); one that lands on a table of the
+    // file makes the writer fail with an empty result.
     std::vector<std::pair<size_t, std::string>> patches;
     uint16_t start_facing_word = 0x4000;  // east
 };

@@ -48,3 +48,7 @@ int asset_out_file_write(AssetOutFile *out, const void *data, size_t len);
 int asset_out_file_commit(AssetOutFile *out);
 // Closes and removes the temporary file; safe to call more than once.
 void asset_out_file_abort(AssetOutFile *out);
+// For tests: a question asked at every commit, after the bytes reached the
+// temporary file; nonzero fails the commit there, as a full disc would.
+// Null (the default) asks nothing.
+void asset_out_file_set_commit_fault(int (*fault)(const char *dest));

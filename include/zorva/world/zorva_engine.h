@@ -110,6 +110,14 @@ struct ZorvaLevelAudioSource {
 // One emulator capture of one structure-3 face, which only the capture
 // tools fill (nothing in the program calls them); cleared at every level
 // load and at shutdown. The spans are owned.
+struct ZorvaLevelFileDigest {
+    uint64_t generation;
+    const uint8_t *bytes;
+    size_t size;
+    uint64_t digest;
+    uint32_t set;
+};
+
 struct ZorvaV1Structure3CaptureSource {
     uint32_t present;
     int32_t level, entry, face;
@@ -148,6 +156,10 @@ struct ZorvaEngine {
     ZorvaLevel *level;  // script action 12 writes its square bytes
     const uint8_t *level_bytes;
     size_t level_size;
+    // The loaded level file's capture-tools digest, keyed by the load that
+    // made it and the bytes it covers.
+    uint64_t level_load_generation;
+    ZorvaLevelFileDigest level_file_digest;
     // Rule modules.
     ZorvaGameStart game;
     ZorvaChampionPool champion_pool;

@@ -35,7 +35,7 @@ struct ZorvaMenuBpkProgramEvidence {
     ZorvaSourceReceipt tk_bin;
     uint32_t taken, cross_verified, execution_verified, program_verified;
     uint32_t cleared[3];
-    ZorvaV1Prs3CrossAssetFrameReceipt cross;
+    ZorvaV1Prs3CrossAssetReceipt cross;
     ZorvaV1Prs3ExecutionReceipt execution;
 };
 

@@ -124,11 +124,18 @@ int asset_out_file_write(AssetOutFile *out, const void *data, size_t len) {
     return 1;
 }
 
+namespace {
+int (*g_commit_fault)(const char *dest) = nullptr;
+}  // namespace
+
+void asset_out_file_set_commit_fault(int (*fault)(const char *dest)) { g_commit_fault = fault; }
+
 int asset_out_file_commit(AssetOutFile *out) {
     if (!out || !out->fp) return 0;
     FILE *fp = out->fp;
     out->fp = nullptr;
     int ok = !out->failed;
+    if (g_commit_fault && g_commit_fault(out->dest)) ok = 0;
     if (std::fflush(fp) != 0) ok = 0;
     if (std::fclose(fp) != 0) ok = 0;
     // A durable file takes the replace that flushes the bytes and the

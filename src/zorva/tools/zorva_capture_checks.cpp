@@ -2,19 +2,6 @@
 
 #include <cstring>
 
-int zorva_v1_prs3_cross_asset_frame_receipt_verified(const uint8_t *, size_t, int, const uint8_t *,
-                                                     size_t, int,
-                                                     ZorvaV1Prs3CrossAssetFrameReceipt *receipt) {
-    if (receipt) std::memset(receipt, 0, sizeof *receipt);
-    return 0;
-}
-
-int zorva_v1_prs3_tk_bin_sh2_v1_execution_receipt_verified(const uint8_t *, size_t, int,
-                                                           ZorvaV1Prs3ExecutionReceipt *receipt) {
-    if (receipt) std::memset(receipt, 0, sizeof *receipt);
-    return 0;
-}
-
 int zorva_v1_slev_trace_value(const char *text, size_t length, const char *key, char *out,
                               size_t capacity) {
     if (!text || !key || !out || capacity == 0) return 0;
@@ -66,11 +53,4 @@ int zorva_v1_slev_trace_is_sha256(const char *text) {
     for (size_t i = 0; i < 64; ++i)
         if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f'))) return 0;
     return 1;
-}
-
-int zorva_v1_dgn_structure3_capture_target_build(const ZorvaLevel *, const uint8_t *, size_t, int,
-                                                 int, int, int,
-                                                 ZorvaV1Structure3CaptureTarget *out) {
-    if (out) *out = ZorvaV1Structure3CaptureTarget{};
-    return 0;
 }

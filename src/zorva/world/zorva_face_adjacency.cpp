@@ -36,9 +36,9 @@ int zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(
     const bool source_ok = (int32_t)c.level == e->game.level && c.canonical &&
                            c.envelope_accepted && c.digest_ready && c.envelope_valid &&
                            c.size == p.size && c.digest == p.digest;
-    const bool binding_ok = t.packet.binding.entry == entry && t.packet.binding.target.ready &&
-                            t.packet.binding.target.entry == t.packet.binding.mesh_entry &&
-                            t.packet.binding.target.face == t.packet.binding.face;
+    const bool binding_ok = t.packet.binding.entry == entry && t.packet.binding.target.valid &&
+                            t.packet.binding.target.entry_index == t.packet.binding.mesh_entry &&
+                            t.packet.binding.target.face_ordinal == t.packet.binding.face;
     if (!packet_ok || !transform_ok || !source_ok || !binding_ok) return 0;
     for (uint32_t &w : out->checks) w = 1;
     out->ready = 1;

@@ -11,6 +11,7 @@
 #include "zorva_engine_init.h"
 #include "zorva_features.h"
 #include "zorva_file_access.h"
+#include "zorva_tk_bin_checks.h"
 #include "zorva_items.h"
 #include "zorva_level.h"
 #include "zorva_light.h"
@@ -33,6 +34,7 @@ void drop_level_bytes(ZorvaEngine *e) {
     e->level_data = e->level_copy = nullptr;
     e->level_bytes = nullptr;
     e->level_size = 0;
+    e->level_file_digest = ZorvaLevelFileDigest{};
 }
 
 void free_smap(ZorvaEngine *e) {
@@ -300,6 +302,10 @@ int zorva_v1_load_level(ZorvaEngine *engine, int level) {
         return -1;
     }
     std::memcpy(engine->level_copy, bytes, size);
+    // The capture targets bound while the level is drawn all name the whole
+    // file's digest: hashed once here, not on every bind.
+    engine->level_file_digest = ZorvaLevelFileDigest{++engine->level_load_generation, bytes, size,
+                                                     zorva_v1_tools_fnv1a64(bytes, size), 1};
     zorva_v1_structure2_source_receipt(engine, level, record, bytes, size,
                                        &engine->structure2_source);
     engine->structure2_source.copy = engine->level_copy;

@@ -270,9 +270,12 @@ int zorva_v1_engine_build_structure1f_direct_mesh_binding(
     if (zorva_v1_level_structure3_attachment_receipt(e->level, &attachment) < 0 ||
         !attachment.ready || !attachment.ready_again || attachment.reserved)
         return 0;
-    if (!zorva_v1_dgn_structure3_capture_target_build(e->level, e->level_bytes, e->level_size,
-                                                      e->game.level, 1, o.model, o.face_selector,
-                                                      &out->target))
+    const ZorvaLevelFileDigest &d = e->level_file_digest;
+    const bool digest_known = d.set && d.generation == e->level_load_generation &&
+                              d.bytes == e->level_bytes && d.size == e->level_size;
+    if (!zorva_v1_dgn_structure3_capture_target_build_digested(
+            e->level, e->level_bytes, e->level_size, e->game.level, 1, o.model, o.face_selector,
+            digest_known ? &d.digest : nullptr, &out->target))
         return 0;
     out->ready = 1;
     out->level = (int32_t)e->structure2_source.level;

@@ -1,5 +1,5 @@
-// The key=value trace readers, and the program-code checks that answer "not
-// verified" with cleared receipts until the capture tools are built.
+// The key=value trace readers, and the program-code checks' cleared
+// receipts on a file too short to hold anything.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -71,19 +71,19 @@ TEST(ZorvaCaptureChecks, HexAndSha256) {
     EXPECT_EQ(zorva_v1_slev_trace_is_sha256(std::string(63, 'a').c_str()), 0);
 }
 
-TEST(ZorvaCaptureChecks, ProgramCodeChecksAreNotAvailable) {
+TEST(ZorvaCaptureChecks, ProgramCodeChecksClearTheirReceiptsOnAShortFile) {
     const uint8_t bytes[4] = {1, 2, 3, 4};
-    ZorvaV1Prs3CrossAssetFrameReceipt cross;
+    ZorvaV1Prs3CrossAssetReceipt cross;
     std::memset(&cross, 0xFF, sizeof cross);
     EXPECT_EQ(zorva_v1_prs3_cross_asset_frame_receipt_verified(bytes, 4, 1, bytes, 4, 1, &cross),
               0);
-    EXPECT_EQ(cross.verified, 0u);
-    EXPECT_EQ(cross.digest, 0u);
+    EXPECT_EQ(cross.computed[0], 0u);
+    EXPECT_EQ(cross.verdict, 0u);
     ZorvaV1Prs3ExecutionReceipt exec;
     std::memset(&exec, 0xFF, sizeof exec);
     EXPECT_EQ(zorva_v1_prs3_tk_bin_sh2_v1_execution_receipt_verified(bytes, 4, 1, &exec), 0);
-    EXPECT_EQ(exec.verified, 0u);
-    EXPECT_EQ(exec.entries, 0u);
+    EXPECT_EQ(exec.computed[0], 0u);
+    EXPECT_EQ(exec.tail_fnv1a64, 0u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The face adjacency receipt over the synthetic level 1: while the direct
-// mesh route waits for the capture tools no entry's receipt builds, its
-// trailers keep their preset, and the consumer accepts nothing it did not
-// see built, even a receipt whose words are all set.
+// The face adjacency receipt over the synthetic level 1: an entry's receipt
+// builds exactly when its direct mesh binding does, its trailers keep their
+// preset, and the consumer accepts nothing it did not see built, even a
+// receipt whose words are all set.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,9 +32,12 @@ TEST(ZorvaFaceAdjacency, NoReceiptBuildsAndForgedOnesAreRefused) {
 
     auto r = std::make_unique<ZorvaV1FaceAdjacencyReceipt>();
     for (int i = -1; i <= engine->level->object_count; ++i) {
+        ZorvaV1Structure1fDirectMeshBinding binding;
+        const int bound =
+            zorva_v1_engine_build_structure1f_direct_mesh_binding(engine.get(), i, &binding);
         EXPECT_EQ(zorva_v1_engine_build_structure1f2_face_adjacency_transform_receipt(engine.get(),
                                                                                       i, r.get()),
-                  0)
+                  bound)
             << i;
         EXPECT_EQ(r->trailer.words[0], 1u);
         EXPECT_EQ(r->trailer.words[2], 1u);

@@ -111,10 +111,11 @@ TEST_F(ZorvaStartupAssets, TheSheetStartsWithEveryAssetReady) {
     EXPECT_EQ(h.palt_present, 1u);
     EXPECT_EQ(zorva_v1_menu_bpk_decode_receipt_ready(e), 1);
 
-    // The program-code checks are not available: no evidence is kept.
+    // TK.BIN's program code checks out against MENU.BPK: the evidence is kept.
     ZorvaMenuBpkProgramEvidence evidence;
-    EXPECT_EQ(zorva_v1_menu_bpk_prs3_execution_evidence_receipt(e, &evidence), -1);
-    EXPECT_EQ(e->menu_bpk.evidence.taken, 1u);
+    EXPECT_EQ(zorva_v1_menu_bpk_prs3_execution_evidence_receipt(e, &evidence), 0);
+    EXPECT_EQ(evidence.taken, 1u);
+    EXPECT_EQ(evidence.program_verified, 1u);
 
     // Current-level receipts before any level.
     ZorvaScriptRuntimeReceipt script;

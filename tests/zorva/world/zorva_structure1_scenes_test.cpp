@@ -15,6 +15,7 @@
 #include "zorva_level_receipts.h"
 #include "zorva_prs3.h"
 #include "zorva_structure1_scenes.h"
+#include "zorva_tk_bin_checks.h"
 
 namespace {
 
@@ -169,21 +170,62 @@ TEST_F(ZorvaStructure1Scenes, CameraFramingAndFaceMeshReceipts) {
     e->level_data[e->level_size / 2] ^= 1;
 }
 
-TEST_F(ZorvaStructure1Scenes, DirectMeshRouteWaitsForTheCaptureTools) {
-    const ZorvaEngine *e = engine_.get();
-    // Every entry is refused: floor families by their family, wall
-    // families at the structure-3 capture target, which is not available.
+TEST_F(ZorvaStructure1Scenes, DirectMeshBindingHoldsTheTargetOfItsFace) {
+    ZorvaEngine *e = engine_.get();
+    // Floor families are refused by their family; every wall family binds
+    // its model's face with a valid capture target for that very face.
     auto target = std::make_unique<ZorvaV1Structure1fTransformCaptureTarget>();
+    const uint64_t file_digest = zorva_v1_tools_fnv1a64(e->level_bytes, e->level_size);
+    int walls = 0;
     for (int i = -1; i <= e->level->object_count; ++i) {
+        const bool wall = i >= 0 && i < e->level->object_count && e->level->objects[i].family >= 3 &&
+                          e->level->objects[i].relation_resolved;
         ZorvaV1Structure1fDirectMeshBinding binding;
-        EXPECT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_binding(e, i, &binding), 0) << i;
-        EXPECT_EQ(binding.level, -1) << i;
-        EXPECT_EQ(binding.preset, 1u) << i;
-        EXPECT_EQ(zorva_v1_engine_build_structure1f_transform_capture_target(e, i, target.get()), 0)
+        EXPECT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_binding(e, i, &binding),
+                  wall ? 1 : 0)
             << i;
-        EXPECT_EQ(target->trailer.words[0], 1u) << i;
+        EXPECT_EQ(zorva_v1_engine_build_structure1f_transform_capture_target(e, i, target.get()),
+                  wall ? 1 : 0)
+            << i;
+        if (!wall) {
+            EXPECT_EQ(binding.level, -1) << i;
+            EXPECT_EQ(binding.preset, 1u) << i;
+            EXPECT_EQ(target->trailer.words[0], 1u) << i;
+            continue;
+        }
+        ++walls;
+        const ZorvaLevelObject &o = e->level->objects[i];
+        EXPECT_EQ(binding.target.valid, 1u) << i;
+        EXPECT_EQ(binding.target.level_index, 1) << i;
+        EXPECT_EQ(binding.target.entry_index, o.model) << i;
+        EXPECT_EQ(binding.target.face_ordinal, o.face_selector) << i;
+        EXPECT_EQ(binding.target.dgn_fnv1a64, file_digest) << i;
     }
+    EXPECT_GT(walls, 0);
     EXPECT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_geometry_packet(e, 0, nullptr), -1);
+}
+
+TEST_F(ZorvaStructure1Scenes, DirectMeshBindingHashesTheLevelFileOncePerLoad) {
+    ZorvaEngine *e = engine_.get();
+    int wall = -1;
+    for (int i = 0; i < e->level->object_count && wall < 0; ++i)
+        if (e->level->objects[i].family >= 3 && e->level->objects[i].relation_resolved) wall = i;
+    ASSERT_GE(wall, 0);
+    const uint64_t file_digest = zorva_v1_tools_fnv1a64(e->level_bytes, e->level_size);
+    ASSERT_EQ(e->level_file_digest.digest, file_digest);
+    // The digest kept at load is the one a bind names...
+    e->level_file_digest.digest = 0x5EED;
+    ZorvaV1Structure1fDirectMeshBinding binding;
+    ASSERT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_binding(e, wall, &binding), 1);
+    EXPECT_EQ(binding.target.dgn_fnv1a64, 0x5EEDu);
+    // ...only while it belongs to this load and these bytes.
+    ++e->level_load_generation;
+    ASSERT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_binding(e, wall, &binding), 1);
+    EXPECT_EQ(binding.target.dgn_fnv1a64, file_digest);
+    --e->level_load_generation;
+    e->level_file_digest.size -= 1;
+    ASSERT_EQ(zorva_v1_engine_build_structure1f_direct_mesh_binding(e, wall, &binding), 1);
+    EXPECT_EQ(binding.target.dgn_fnv1a64, file_digest);
 }
 
 }  // namespace
