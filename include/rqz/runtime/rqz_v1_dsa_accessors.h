@@ -1,0 +1,73 @@
+// What a dungeon-script program may read and change of title B's game: the
+// accessors the DSA stack machine calls through its host operations. Each
+// takes the runtime it is bound to; a filter run binds them to a scratch
+// copy, so what they change reaches the live game only through the checked
+// commit (rqz_v1_rqzwin_dsa_runs.h).
+//
+// A location code holds y in bits 0-4, x in 5-9, the level in 10-15 and a
+// cell or facing in 16-17. Results: 1 done, 0 a valid no or nothing done,
+// -1 a refusal.
+#pragma once
+#include <cstdint>
+
+#include "rqz_v1_dsa_machine.h"
+#include "rqz_v1_runtime.h"
+
+struct RqzV1DsaCode {
+    int level, x, y, cell;
+};
+RqzV1DsaCode rqz_v1_dsa_decode_location(uint32_t code);
+uint32_t rqz_v1_dsa_encode_location(int level, int x, int y, int cell);
+
+// Square records: element type, flag bits and three element values.
+int rqz_v1_runtime_dsa_get_cell_info(RqzV1Runtime *runtime, int32_t code, int32_t *record5);
+int rqz_v1_runtime_dsa_set_cell_info(RqzV1Runtime *runtime, int32_t code, const int32_t *record5, int32_t mask);
+int rqz_v1_runtime_dsa_resolve_cell_store(RqzV1Runtime *runtime, int32_t code, int32_t element);
+
+// The sensor's third to sixth bytes and its seventh and eighth.
+int rqz_v1_runtime_dsa_get_actuator_payload(RqzV1Runtime *runtime, int32_t sensor, uint32_t *payload,
+                                            uint16_t *extra);
+// A DSA actuator's local index, state nibble, fifth byte and fourth word.
+int rqz_v1_runtime_dsa_get_info(RqzV1Runtime *runtime, int32_t sensor, int32_t *values4);
+// Champion count, level, x, y, facing, skill override, the thieves' eye and
+// type-79 counters, current champion, invisibility, type-78 and type-77.
+int rqz_v1_runtime_dsa_get_party_info(const RqzV1Runtime *runtime, int32_t *words12);
+int rqz_v1_runtime_dsa_get_thing_type(RqzV1Runtime *runtime, int32_t thing, int32_t *code);
+
+int rqz_v1_runtime_dsa_read_text(RqzV1Runtime *runtime, int32_t text_thing, char *buffer, int32_t capacity);
+int rqz_v1_runtime_dsa_display_text(RqzV1Runtime *runtime, const char *text);
+int rqz_v1_runtime_dsa_discard_text(RqzV1Runtime *runtime);
+// Records the request in `dsa_sound`; the commit of a run plays it.
+int rqz_v1_runtime_dsa_play_sound(RqzV1Runtime *runtime, int32_t sound, int32_t value, int32_t third);
+
+// The skin of a square from the wall-skin cache. Setting one with an
+// appended pool stores the saved-skin record, so that it is committed with
+// the pool and saved with the game; without one only the cache changes.
+int rqz_v1_runtime_dsa_get_skin(RqzV1Runtime *runtime, int32_t code, int32_t *skin);
+int rqz_v1_runtime_dsa_set_skin(RqzV1Runtime *runtime, int32_t code, int32_t skin);
+
+// Moves and turns the party to the code's square and facing, with the
+// active groups of the new level.
+int rqz_v1_runtime_dsa_teleport_party(RqzV1Runtime *runtime, uint32_t code);
+
+// Poison: prepare checks and predicts, commit applies (health loss, the
+// accumulated poison and, from amount 2, the next event with amount - 1).
+int rqz_v1_runtime_dsa_prepare_cause_poison(const RqzV1Runtime *runtime, int champion, int amount);
+int rqz_v1_runtime_dsa_commit_cause_poison(RqzV1Runtime *runtime, int champion, int amount);
+// The live type-75 event of the champion carrying `amount`: 1 with its slot
+// and time word, else 0.
+int rqz_v1_runtime_find_cause_poison_event(const RqzV1Runtime *runtime, int champion, int amount, int *slot,
+                                           uint32_t *due);
+
+// Kind 68 queues a DSA message (type 102) at the code's square; kind 77 a
+// square message chosen by the square's element. 1 with the type, 0 for
+// stairs, -1 refused.
+int rqz_v1_runtime_dsa_queue_switch_action(RqzV1Runtime *runtime, int32_t delay, int32_t action, uint32_t code,
+                                           int32_t kind, int32_t *type);
+// A type-101 timer with its words kept as the pool record 0x1000000 + its
+// pool slot. 1 queued, 0 refused.
+int rqz_v1_runtime_dsa_queue_parameter_message(RqzV1Runtime *runtime, int32_t delay, int32_t action, uint32_t code,
+                                               const int32_t *words, int32_t count, int32_t *type);
+
+// Fills every host operation this module provides (context: the runtime).
+void rqz_v1_runtime_dsa_bind_accessors(RqzV1DsaHostOps *ops);
