@@ -1,0 +1,609 @@
+// Dungeon scripts in the running game: saved timers that fall due at a DSA
+// actuator run its program inside the tick, the filters the game asks, and
+// the scratch-copy run whose effects reach the live game only after its
+// checks pass.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dungeon_builder.h"
+#include "gk_bytes.h"
+#include "rqz_dsa_assembler.h"
+#include "rqz_dsa_fixture.h"
+#include "rqz_v1_dsa_accessors.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_rqzwin_dsa_runs.h"
+#include "rqz_v1_rqzwin_expool_records.h"
+#include "rqz_v1_squares.h"
+#include "rqz_v1_tick.h"
+#include "rqzwin_save_writer.h"
+
+namespace {
+
+using namespace gktest::dsa;
+using gktest::DsaCell;
+
+struct RuntimeFree {
+    void operator()(RqzV1Runtime *r) const {
+        rqz_v1_runtime_cleanup(r);
+        std::free(r);
+    }
+};
+using RuntimePtr = std::unique_ptr<RqzV1Runtime, RuntimeFree>;
+
+constexpr int kDsa = 3;     // the DSA's index among the imported programs
+constexpr int kLocal = 5;   // its index within level 0
+constexpr int kX = 2, kY = 2;  // the actuator's square
+constexpr uint32_t kOn = (uint32_t)kY | kX << 5;  // its location code
+
+// One dungeon-pool page holding one keyed record whose payload is `where`.
+std::vector<uint8_t> pool_page(uint32_t key, uint32_t where) {
+    std::vector<uint8_t> page(256, 0);
+    auto put32 = [&](int word, uint32_t v) { gk_put_le32(page.data() + 4 * word, v); };
+    put32(0, 4u << 16);
+    put32(3, key);
+    put32(4, where);
+    put32(32 + (int)((key * 0xBB40E62Du) >> 27), 2);
+    return page;
+}
+
+struct World {
+    RuntimePtr rt{static_cast<RqzV1Runtime *>(std::calloc(1, sizeof(RqzV1Runtime)))};
+    uint16_t sensor = 0, text = 0, fake_wall_x = 4;
+
+    // `filter_key`: a dungeon filter record (0x3000000 + kind) naming the
+    // actuator's square.
+    explicit World(const std::vector<DsaCell> &cells, uint32_t mode = 0, int state = 0, uint32_t filter_key = 0) {
+        rqz_v1_runtime_init(rt.get(), nullptr);
+        gktest::DungeonBuilder b;
+        b.add_map(8, 8);
+        b.add_map(4, 4, 1);
+        for (int x = 1; x < 7; ++x)
+            for (int y = 1; y < 7; ++y) b.set_square(0, x, y, 1);
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y) b.set_square(1, x, y, 1);
+        b.set_square(0, fake_wall_x, 1, 6);
+        text = b.add_text("THE GATE OPENS");
+        sensor = b.place(b.add_sensor({.type = 47, .data = kLocal | state << 5}), 0, kX, kY, 1);
+        if (filter_key) b.add_raw(11, pool_page(filter_key, kOn | 1u << 16));
+        const auto body = b.body();
+        auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
+        EXPECT_EQ(rqz_v1_dungeon_load(d, body.data(), body.size()), 0);
+        rt->own_dungeon = d;
+        sensor = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, kX, kY);
+
+        RqzV1Runtime &r = *rt;
+        r.rqzwin_mode = 1;
+        r.random_state = 77;
+        r.rqzwin.metadata.present = 1;
+        const gktest::RqzwinBytes pool = gktest::rqzwin_pool({{0x05070000u, {1}}}, false, {2, 2, 2, 28, 29});
+        RqzV1RqzwinExpoolBlock &e = r.rqzwin.expool;
+        e.present = 1;
+        e.length = e.copied = pool.size();
+        std::memcpy(e.bytes, pool.data(), pool.size());
+        e.hash = rqz_v1_rqzwin_fnv1a32(e.bytes, pool.size());
+        const gktest::RqzwinBytes prefix = gktest::dsa_prefix(cells, mode);
+        EXPECT_GE(rqz_v1_vorrag_import_extended_save_dsas(&r.dsa, prefix.data(), prefix.size()), 1);
+        rqz_v1_runtime_set_rqzwin_dsa_level_entry(&r, 0, kLocal, kDsa);
+
+        r.party_active = 1;
+        r.party.champion_count = r.champion_count = 2;
+        r.active_champion = 0;
+        r.party.leader = 0;
+        for (int k = 0; k < 2; ++k) {
+            RqzV1Champion &ch = r.party.champions[k];
+            ch.health = ch.max_health = 500;
+            ch.cell = (uint8_t)k;
+        }
+        r.party_x = r.party.map_x = 3;
+        r.party_y = r.party.map_y = 3;
+
+        RqzV1RqzwinTimerPool &p = r.rqzwin_timers;
+        rqz_v1_rqzwin_pool_clear(&p);
+        p.live = 1;
+        p.capacity = p.end_count = 16;
+    }
+    RqzV1Runtime *operator->() { return rt.get(); }
+    RqzV1Runtime *get() { return rt.get(); }
+
+    // A saved timer on the actuator's square, due at `tick`, and its event.
+    int add_timer(int type, int action, int position, uint32_t tick, int x = kX, int y = kY) {
+        RqzV1RqzwinTimer t{};
+        t.time = tick;
+        t.type = (uint8_t)type;
+        t.x = (uint8_t)x;
+        t.y = (uint8_t)y;
+        t.byte8 = (uint8_t)position;
+        t.byte9 = (uint8_t)action;
+        const int slot = rqz_v1_runtime_add_timeline_event(rt.get(), type, 0, tick, x, y, 0, position, action);
+        EXPECT_GE(slot, 0);
+        return rqz_v1_rqzwin_pool_add(&rt->rqzwin_timers, &t, slot);
+    }
+    void tick_to(uint32_t tick) {
+        while (rt->game_tick <= tick) rqz_v1_fire_tick(rt.get());
+    }
+    // The whole live state but the receipt records that every run resets.
+    std::vector<uint8_t> image() {
+        std::vector<uint8_t> out(sizeof(RqzV1Runtime));
+        RqzV1Runtime copy = *rt;
+        std::memset(&copy.dsa_receipt, 0, sizeof copy.dsa_receipt);
+        std::memset(&copy.dsa_last, 0, sizeof copy.dsa_last);
+        std::memcpy(out.data(), &copy, sizeof copy);
+        const RqzV1Dungeon *d = rt->own_dungeon;
+        out.insert(out.end(), d->data, d->data + d->data_size);
+        return out;
+    }
+};
+
+DsaCell cell(int column, Words words, uint32_t state = 0) { return {kDsa, state, (uint32_t)column, std::move(words)}; }
+
+Words show_text(uint16_t text) { return program({push(text), push(0), sub(103), push(0), push(0), sub(104)}); }
+
+// ---- Saved timers in the tick -------------------------------------------------------------
+
+TEST(RqzDsaRuns, ADueTimerRunsItsActuatorsProgramOnce) {
+    struct Case {
+        const char *name;
+        int action, position;
+    };
+    // The column is action + 3 x position; only that column's program runs.
+    for (const Case &c : std::vector<Case>{{"action 0 at position 0", 0, 0}, {"action 2 at position 3", 2, 3}}) {
+        World w({cell(c.action + 3 * c.position, program({push(5), push(1), push(0), sub(69)}))});
+        w.add_timer(102, c.action, c.position, 3);
+        w.tick_to(2);
+        EXPECT_EQ(w->audio.requests_taken, 0u) << c.name;
+        w.tick_to(3);
+        EXPECT_EQ(w->audio.requests_taken, 1u) << c.name << ": the script's sound is played";
+        EXPECT_EQ(w->dsa_sound.sound, 5) << c.name;
+        EXPECT_EQ(w->dsa_last.valid, 1u) << c.name;
+        EXPECT_EQ(w->dsa_last.column, c.action + 3 * c.position) << c.name;
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 1) << c.name;
+        w.tick_to(10);
+        EXPECT_EQ(w->audio.requests_taken, 1u) << c.name << ": once";
+    }
+}
+
+TEST(RqzDsaRuns, TimerEffectsReachTheLiveGame) {
+    {
+        World w({cell(0, show_text(0))});
+        // The text thing's id is only known once the dungeon is built.
+        w->dsa.programs[0].words[1] = w.text;
+        w.add_timer(102, 0, 0, 2);
+        w.tick_to(2);
+        EXPECT_STREQ(w->text_message, "THE GATE OPENS");
+        EXPECT_EQ(w->text_message_active, 1u);
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 1);
+        std::strcpy(w->text_message, "SOMETHING ELSE");
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 0) << "the text group no longer holds";
+    }
+    {
+        // Teleport to (2, 1) on map 1 facing south: the party moves, turns
+        // and its champions turn with it.
+        const uint32_t to = 1 | 2u << 5 | 1u << 10 | 2u << 16;
+        World w({cell(0, program({push((int32_t)to), sub(62)}))});
+        w.add_timer(102, 0, 0, 2);
+        w.tick_to(2);
+        EXPECT_EQ(w->party_map, 1u);
+        EXPECT_EQ(w->party_level, 1u);
+        EXPECT_EQ(w->party_x, 2u);
+        EXPECT_EQ(w->party_y, 1u);
+        EXPECT_EQ(w->party_direction, 2u);
+        EXPECT_EQ(w->party.champions[1].cell, 3) << "cell 1 turned twice";
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 1);
+    }
+    {
+        // A fake-wall square written open: its bit 0.
+        const uint32_t at = 1 | 4u << 5;
+        World w({cell(0, program({push(6), store_local(0), push(1), store_local(1), push((int32_t)at), push(0),
+                                  push(2), sub(58)}))});
+        w.add_timer(102, 0, 0, 2);
+        int kind = -1;
+        const uint8_t *sq = rqz_v1_runtime_square_byte_ptr(w.get(), 0, 4, 1, &kind);
+        ASSERT_TRUE(sq);
+        EXPECT_EQ(*sq & 1, 0);
+        w.tick_to(2);
+        EXPECT_EQ(*sq & 1, 1);
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 1);
+    }
+}
+
+TEST(RqzDsaRuns, APoisoningCostsHealthAndQueuesTheNextEvent) {
+    struct Case {
+        const char *name;
+        int amount;
+        int loss;
+        bool next_event;
+    };
+    for (const Case &c : std::vector<Case>{{"amount 1: one point, no event", 1, 1, false},
+                                           {"amount 3: one point, an event with 2", 3, 1, true},
+                                           {"amount 128: two points", 128, 2, true}}) {
+        World w({cell(0, program({push(c.amount), push(1), sub(110)}))});
+        w.add_timer(102, 0, 0, 2);
+        w.tick_to(2);
+        const RqzV1Champion &ch = w->party.champions[1];
+        EXPECT_EQ(ch.health, 500 - c.loss) << c.name;
+        EXPECT_EQ(ch.poison_total, c.amount) << c.name;
+        int slot = -1;
+        uint32_t due = 0;
+        EXPECT_EQ(rqz_v1_runtime_find_cause_poison_event(w.get(), 1, c.amount - 1, &slot, &due), c.next_event ? 1 : 0)
+            << c.name;
+        EXPECT_EQ(ch.poison, c.next_event ? 1 : 0) << c.name;
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 1) << c.name;
+        w->party.champions[1].health = 10;
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 0) << c.name << ": health changed since";
+    }
+}
+
+TEST(RqzDsaRuns, AParameterMessageQueuesItsTimerWithItsWords) {
+    // Action 1 at position 0 of the actuator's square, in 4 ticks, with no
+    // words: the type-101 timer and its (empty) parameter record.
+    World w({cell(0, program({push(1), push((int32_t)kOn), push(0), push(4), sub(42)}))});
+    w.add_timer(102, 0, 0, 2);
+    w.tick_to(2);
+    const RqzV1RqzwinTimerPool &p = w->rqzwin_timers;
+    int found = -1;
+    for (uint32_t n = 0; n < p.capacity; ++n)
+        if (p.records[n].live && p.records[n].type == 101) found = (int)n;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(p.records[found].time, 6u);
+    EXPECT_EQ(p.records[found].byte9, 1);
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(rqz_v1_runtime_locate_appended_expool_record_internal(w.get(), 0x1000000u + (uint32_t)found, &data,
+                                                                    &size),
+              1);
+    EXPECT_EQ(w->rqzwin.expool.hash, rqz_v1_rqzwin_fnv1a32(w->rqzwin.expool.bytes, (size_t)w->rqzwin.expool.copied));
+}
+
+TEST(RqzDsaRuns, ParameterRecordsOfUpTo104BytesPass) {
+    struct Case {
+        const char *name;
+        size_t words;
+        bool bytes_off;  // a length that is not whole words
+        int result;
+    };
+    for (const Case &c : std::vector<Case>{{"26 words (104 bytes)", 26, false, 1},
+                                           {"27 words (108 bytes)", 27, false, 0},
+                                           {"not whole words", 3, true, 0}}) {
+        World w({cell(1, program({push(9), push(1), push(0), sub(69)}))});
+        const int n = w.add_timer(101, 1, 0, 5);
+        ASSERT_GE(n, 0);
+        std::vector<uint8_t> bytes(4 * c.words, 0x11);
+        if (c.bytes_off) bytes.resize(bytes.size() - 2);
+        // The pool takes whole words only: an odd record is written raw.
+        if (!c.bytes_off) {
+            ASSERT_EQ(rqz_v1_runtime_replace_rqzwin_expool_record(w.get(), 0x1000000u + (uint32_t)n, bytes.data(),
+                                                                  bytes.size(), 0),
+                      c.words <= 29 ? 1 : 0)
+                << c.name;
+        }
+        RqzV1DsaStackRunner runner;
+        const RqzV1DsaImportedAction *action = nullptr;
+        int32_t params[RQZ_DSA_RUN_PARAMETERS];
+        int count = 0, queue = -1;
+        uint32_t hash = 0;
+        const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+        const int expect = c.bytes_off ? 1 : c.result;
+        EXPECT_EQ(rqz_v1_runtime_prepare_rqzwin_parameter_message_dsa_timer_stack_runner(
+                      w.get(), w->own_dungeon, &loc, &w->rqzwin_timers.records[n], &runner, &action, params, &count,
+                      &queue, &hash),
+                  expect)
+            << c.name;
+        if (expect && !c.bytes_off) {
+            EXPECT_EQ(count, 26) << c.name;
+            EXPECT_EQ(params[25], 0x11111111) << c.name;
+        }
+    }
+}
+
+// ---- Binding and selection -----------------------------------------------------------------
+
+TEST(RqzDsaRuns, ActuatorsBindOnlyThroughTheLevelMap) {
+    struct Case {
+        const char *name;
+        void (*spoil)(World &);
+        int bound;
+    };
+    const std::vector<Case> cases = {
+        {"as built", [](World &) {}, 1},
+        {"sensor kind not 47",
+         [](World &w) {
+             uint8_t *r = rqz_v1_dungeon_get_thing_record(w->own_dungeon, w.sensor, nullptr, nullptr, nullptr);
+             r[2] = (uint8_t)((r[2] & 0x80) | 46);
+         },
+         0},
+        {"level-map entry unused",
+         [](World &w) { rqz_v1_runtime_set_rqzwin_dsa_level_entry(w.get(), 0, kLocal, RQZ_DSA_LEVEL_NONE); }, 0},
+        {"level-map entry names an absent DSA",
+         [](World &w) { rqz_v1_runtime_set_rqzwin_dsa_level_entry(w.get(), 0, kLocal, 9); }, 0},
+        {"pool hash stale", [](World &w) { w->rqzwin.expool.hash ^= 1; }, 0},
+        {"no extended state", [](World &w) { w->rqzwin.metadata.present = 0; }, 0},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, program({push(1), store(0)}))});
+        c.spoil(w);
+        RqzV1DsaFilterBinding b;
+        const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+        EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(w.get(), w->own_dungeon, &loc, &b), c.bound)
+            << c.name;
+        if (c.bound) {
+            EXPECT_EQ(b.global_index, kDsa);
+            EXPECT_EQ(b.local_index, kLocal);
+        }
+    }
+    World w({cell(0, program({push(1), store(0)}))});
+    RqzV1DsaFilterBinding b;
+    for (int level : {63, 64}) {
+        const RqzV1DsaLocation loc{level, kX, kY, 1, 0, 0, w.sensor};
+        EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(w.get(), w->own_dungeon, &loc, &b), 0) << level;
+    }
+    EXPECT_EQ(rqz_v1_runtime_set_rqzwin_dsa_level_entry(w.get(), 64, 0, 1), 0);
+    EXPECT_EQ(rqz_v1_runtime_set_rqzwin_dsa_level_entry(w.get(), 0, 32, 1), 0);
+}
+
+TEST(RqzDsaRuns, TheStateComesFromTheModeAndTheOrdinalCountsOnlyItsOwnState) {
+    // State 1 holds columns 4, 0 and 2 in that table order; state 0 one
+    // more action before them that the ordinal must not count.
+    const std::vector<DsaCell> cells = {cell(0, program({push(1), store(0)}), 0),
+                                        cell(4, program({push(2), store(0)}), 1),
+                                        cell(0, program({push(3), store(0)}), 1),
+                                        cell(2, program({push(4), store(0)}), 1)};
+    struct Case {
+        const char *name;
+        uint32_t mode;
+        int nibble;  // the actuator's high nibble
+        int action, position;
+        int state, ordinal;
+        int result;
+    };
+    for (const Case &c : std::vector<Case>{{"mode 0, state from the nibble", 0, 1, 2, 0, 1, 2, 1},
+                                           {"mode 0, column 4", 0, 1, 1, 1, 1, 0, 1},
+                                           {"mode 0, a column with no action", 0, 1, 1, 0, 0, 0, 0},
+                                           {"mode 0, a state beyond the count", 0, 2, 0, 0, 0, 0, 0},
+                                           {"mode 1, the header's fixed state", 1, 1, 0, 0, 0, 0, 1},
+                                           {"mode 2, the fourth word", 2, 0, 0, 0, 0, 0, 1}}) {
+        World w(cells, c.mode, c.nibble);
+        RqzV1DsaTimerAction a;
+        const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+        EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_timer6_action(w.get(), w->own_dungeon, &loc, c.action, c.position,
+                                                                  &a),
+                  c.result)
+            << c.name;
+        if (!c.result) continue;
+        EXPECT_EQ(a.state, c.state) << c.name;
+        EXPECT_EQ(a.ordinal, c.ordinal) << c.name;
+        EXPECT_EQ(a.column, c.action + 3 * c.position) << c.name;
+        EXPECT_EQ(a.location_code, kOn | (uint32_t)c.position << 16) << c.name;
+    }
+    World w(cells);
+    RqzV1DsaTimerAction a;
+    const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+    EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_timer6_action(w.get(), w->own_dungeon, &loc, 3, 0, &a), 0);
+    EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_timer6_action(w.get(), w->own_dungeon, &loc, 0, 4, &a), 0);
+}
+
+TEST(RqzDsaRuns, ATimerHeldAtTwoQueuePositionsOrAtNoneCannotRun) {
+    World w({cell(0, program({push(5), push(1), push(0), sub(69)}))});
+    const int n = w.add_timer(102, 0, 0, 5);
+    ASSERT_EQ(n, 0);
+    RqzV1RqzwinTimerPool &p = w->rqzwin_timers;
+    const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+    int q = -1;
+    EXPECT_EQ(rqz_v1_runtime_find_saved_timer_queue_slot(w.get(), &p.records[n], &q), 1);
+    EXPECT_EQ(q, 0);
+    p.heap[p.heap_count++] = (uint16_t)n;  // the same record twice
+    EXPECT_EQ(rqz_v1_runtime_find_saved_timer_queue_slot(w.get(), &p.records[n], &q), 0);
+    EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_saved_queued_timer_dsa_stack_action(w.get(), w->own_dungeon, &loc, 0), 0);
+    p.heap_count = 0;
+    EXPECT_EQ(rqz_v1_runtime_find_saved_timer_queue_slot(w.get(), &p.records[n], &q), 0);
+    p.heap_count = 1;
+    RqzV1RqzwinTimer other = p.records[n];
+    other.byte9 = 1;
+    EXPECT_EQ(rqz_v1_runtime_find_saved_timer_queue_slot(w.get(), &other, &q), 0) << "a timer that differs";
+    EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_saved_queued_timer_dsa_stack_action(w.get(), w->own_dungeon, &loc, 0), 1);
+    EXPECT_EQ(w->dsa_last.queue_index, 0);
+    EXPECT_EQ(w->dsa_last.pool_index, 0);
+    EXPECT_EQ(w->dsa_receipt.timer.recorded, 1u);
+    EXPECT_EQ(w->dsa_receipt.timer.type, 102);
+}
+
+// ---- The checked run -----------------------------------------------------------------------
+
+TEST(RqzDsaRuns, AFailedRunOrAFailedCheckLeavesTheLiveGameByteIdentical) {
+    struct Case {
+        const char *name;
+        Words words;
+    };
+    const std::vector<Case> cases = {
+        {"a program whose operation no binding fills", program({push(1), store(0), sub(68)})},
+        {"a program that pops an empty stack", program({push(5), push(1), push(0), sub(69), sub(7)})},
+        // Everything applied on the scratch copy, then the new state (5)
+        // is beyond the DSA's one state: the persistence check fails.
+        {"a state the DSA does not have",
+         program({push((int32_t)(1 | 2u << 5 | 1u << 10)), sub(62), push(5), push(1), push(0), sub(69), push(1),
+                  push(1), sub(110), push(5), sub(26)})},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, c.words)});
+        w.add_timer(102, 0, 0, 2);
+        w.tick_to(1);
+        const std::vector<uint8_t> before = w.image();
+        const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+        int q = -1;
+        ASSERT_EQ(rqz_v1_runtime_find_saved_timer_queue_slot(w.get(), &w->rqzwin_timers.records[0], &q), 1);
+        EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_saved_queued_timer_dsa_stack_action(w.get(), w->own_dungeon, &loc, q),
+                  0)
+            << c.name;
+        EXPECT_TRUE(w.image() == before) << c.name;
+        EXPECT_EQ(w->dsa_receipt.valid, 0u) << c.name;
+        EXPECT_EQ(w->dsa_last.valid, 0u) << c.name;
+    }
+}
+
+TEST(RqzDsaRuns, TheNewStateIsKeptWhereTheModeKeepsIt) {
+    // Two states; the program of state 0 ends with a result of 1.
+    const std::vector<DsaCell> cells = {cell(0, program({push(1), sub(26)}), 0), cell(0, program({push(0), sub(26)}), 1)};
+    {
+        World w(cells, 0, 0);
+        w.add_timer(102, 0, 0, 2);
+        w.tick_to(2);
+        const uint8_t *r = rqz_v1_dungeon_get_thing_record(w->own_dungeon, w.sensor, nullptr, nullptr, nullptr);
+        EXPECT_EQ(r[3] >> 4, 1) << "mode 0: the actuator's nibble";
+        w.add_timer(102, 0, 0, 4);
+        w.tick_to(4);
+        EXPECT_EQ(r[3] >> 4, 0) << "state 1's program sends it back";
+    }
+    {
+        World w(cells, 1, 0);
+        w.add_timer(102, 0, 0, 2);
+        w.tick_to(2);
+        EXPECT_EQ(w->dsa.dsas[kDsa].fixed_state, 1u) << "mode 1: the header";
+        EXPECT_EQ(w->dsa_receipt.persistence.mode1, 1u);
+    }
+}
+
+// ---- Filters -------------------------------------------------------------------------------
+
+TEST(RqzDsaFilters, TheDeathFilterRunsBeforeTheKillAndTheChampionDiesAnyway) {
+    // The filter shows what it was told through a sound: sound = word 0,
+    // value = word 1.
+    for (bool program_fails : {false, true}) {
+        World w({cell(0, program_fails ? program({sub(68)}) : program({push_var(0), push_var(1), push(1), sub(69)}))},
+                0, 0, 0x3000000u + RQZ_DSA_FILTER_DEATH);
+        rqz_v1_runtime_mark_champion_dead(w.get(), 1);
+        EXPECT_TRUE(rqz_v1_champion_is_dead(&w->party.champions[1])) << program_fails;
+        if (program_fails) {
+            EXPECT_EQ(w->audio.requests_taken, 0u);
+        } else {
+            // Sound 1 with value 1: the words (1, champion 1) reached it.
+            EXPECT_EQ(w->dsa_sound.sound, 1);
+            EXPECT_EQ(w->dsa_sound.value, 1);
+            EXPECT_EQ(w->audio.requests_taken, 1u);
+        }
+    }
+}
+
+TEST(RqzDsaFilters, TheDamageFilterDecidesTheBlow) {
+    struct Case {
+        const char *name;
+        Words words;
+        int result, damage;
+    };
+    // Word 3 (D) is the damage the filter may change.
+    const std::vector<Case> cases = {
+        {"returns 5", program({push(5), store(3)}), 1, 5},
+        {"returns 0: nothing lands", program({push(0), store(3)}), 1, 0},
+        {"negative: the incoming damage stays", program({push(-3), store(3)}), 0, -1},
+        {"a failing program", program({sub(68)}), 0, -1},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, c.words)}, 0, 0, 0x3000000u + RQZ_DSA_FILTER_DAMAGE);
+        int out = -1;
+        EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_damage_character_filter(w.get(), 0, 40, 3, 7, &out), c.result)
+            << c.name;
+        EXPECT_EQ(out, c.damage) << c.name;
+    }
+    World w({cell(0, program({push(5), store(3)}))}, 0, 0, 0x3000000u + RQZ_DSA_FILTER_DAMAGE);
+    int out = -1;
+    EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_damage_character_filter(w.get(), 0, 32768, 0, 0, &out), 0);
+    EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_damage_character_filter(w.get(), 2, 10, 0, 0, &out), 0) << "no champion 2";
+}
+
+TEST(RqzDsaFilters, EquipAndCursorFiltersRunOnlyForRealObjects) {
+    // Action 1 (taken out) fails; action 0 (put in) plays a sound.
+    const std::vector<DsaCell> cells = {cell(1, program({sub(68)})), cell(0, program({push(3), push(1), push(0), sub(69)}))};
+    {
+        World w(cells, 0, 0, 0x3000000u + RQZ_DSA_FILTER_EQUIP);
+        EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_equip_filter(w.get(), 0, 1, 0x1234, 0x2345), 0);
+        EXPECT_EQ(w->audio.requests_taken, 0u) << "a failed take-out skips the put-in run";
+        EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_equip_filter(w.get(), 0, 1, 0xFFFF, 0x2345), 1);
+        EXPECT_EQ(w->audio.requests_taken, 1u);
+        EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_equip_filter(w.get(), 0, 1, 0xFFFF, 0xFFFF), 1) << "nothing to run";
+        EXPECT_EQ(w->audio.requests_taken, 1u);
+        EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_equip_filter(w.get(), 0, 30, 0xFFFF, 0x2345), 0) << "slot 30";
+    }
+    {
+        // The cursor filter hears the object and the reason word: sound
+        // = reason (1 read game, 9 resume), value = 1.
+        World w({cell(0, program({push_var(1), push(1), push(0), sub(69)}))}, 0, 0,
+                0x3000000u + RQZ_DSA_FILTER_CURSOR);
+        EXPECT_EQ(rqz_v1_runtime_rqzwin_leader_hand_filters(w.get(), 0xFFFE), 1) << "only the read-game filter";
+        EXPECT_EQ(w->dsa_sound.sound, 1);
+        EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_cursor_resume_saved_game_filter(w.get(), 0xFFFF), 0);
+        EXPECT_EQ(rqz_v1_runtime_rqzwin_leader_hand_filters(w.get(), 0x1400), 2);
+        EXPECT_EQ(w->dsa_sound.sound, 9);
+        w->rqzwin_mode = 0;
+        EXPECT_EQ(rqz_v1_runtime_rqzwin_leader_hand_filters(w.get(), 0x1400), 0) << "not an rqzwin game";
+    }
+}
+
+TEST(RqzDsaFilters, AMovementFilterBindsOnlyLevelsBelowTwelve) {
+    World w({cell(0, program({push(1), store(0)}))});
+    RqzV1DsaFilterBinding b{};
+    b.bound = 1;
+    b.global_index = kDsa;
+    RqzV1DsaMovementBinding m;
+    RqzV1DsaStackRunner runner;
+    for (int level : {0, 11, 12, 63}) {
+        b.location.map = level;
+        EXPECT_EQ(rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(w.get(), &b, 0, 0, 0, 0, &m, &runner),
+                  level < 12 ? 1 : 0)
+            << level;
+        if (level < 12) {
+            EXPECT_EQ(m.dsa_index[level], kDsa);
+            EXPECT_EQ(m.dsa_index[(level + 1) % 12], -1);
+        }
+    }
+}
+
+// ---- Accessors -----------------------------------------------------------------------------
+
+TEST(RqzDsaAccessors, CellInformationAndTexts) {
+    World w({cell(0, program({push(1), store(0)}))});
+    int32_t rec[5];
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_cell_info(w.get(), 1 | 4 << 5, rec), 5);
+    EXPECT_EQ(rec[0], 6) << "the fake wall";
+    const int32_t pit[5] = {2, 12, 0, 0, 0};
+    int kind = -1;
+    uint8_t *sq = rqz_v1_runtime_square_byte_ptr(w.get(), 0, 3, 3, &kind);
+    *sq = 0x40;  // a pit
+    EXPECT_EQ(rqz_v1_runtime_dsa_set_cell_info(w.get(), 3 | 3 << 5, pit, 2), 1);
+    EXPECT_EQ(*sq, 0x40) << "a pit's bits stay";
+    EXPECT_EQ(rqz_v1_runtime_dsa_set_cell_info(w.get(), 3 | 3 << 5, pit, 0), 0) << "no mask";
+    const int32_t wall[5] = {0, 1, 0, 0, 0};
+    EXPECT_EQ(rqz_v1_runtime_dsa_set_cell_info(w.get(), 3 | 3 << 5, wall, 2), 0) << "another element";
+
+    EXPECT_EQ(rqz_v1_runtime_dsa_display_text(w.get(), std::string(191, 'A').c_str()), 1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_display_text(w.get(), std::string(192, 'A').c_str()), 0);
+    EXPECT_EQ(rqz_v1_runtime_dsa_display_text(w.get(), "TWO\nLINES"), 0);
+    EXPECT_EQ(rqz_v1_runtime_dsa_display_text(w.get(), ""), 0);
+    char buf[64];
+    EXPECT_EQ(rqz_v1_runtime_dsa_read_text(w.get(), w.text, buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, "THE GATE OPENS");
+    EXPECT_EQ(rqz_v1_runtime_dsa_read_text(w.get(), w.sensor, buf, sizeof buf), 0) << "not a text";
+    EXPECT_EQ(rqz_v1_runtime_dsa_play_sound(w.get(), 35, 1, 0), 0);
+    EXPECT_EQ(rqz_v1_runtime_dsa_play_sound(w.get(), 3, 0, 0), 0);
+}
+
+TEST(RqzDsaAccessors, PoisonPrepareRefusesTheDeadAndTheAbsent) {
+    World w({cell(0, program({push(1), store(0)}))});
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_cause_poison(w.get(), 0, 5), 1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_cause_poison(w.get(), 2, 5), 0) << "beyond the count";
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_cause_poison(w.get(), 0, 0), -1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_cause_poison(w.get(), 0, 65536), -1);
+    w->party.champions[0].poison = 255;
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_cause_poison(w.get(), 0, 2), -1) << "no room for another event";
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_cause_poison(w.get(), 0, 1), 1);
+    w->party.champions[0].health = 0;
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_cause_poison(w.get(), 0, 1), 0);
+    // A poisoning that kills: health 1 and a loss of 2.
+    w->party.champions[1].health = 1;
+    EXPECT_EQ(rqz_v1_runtime_dsa_commit_cause_poison(w.get(), 1, 128), 1);
+    EXPECT_TRUE(rqz_v1_champion_is_dead(&w->party.champions[1]));
+}
+
+}  // namespace
