@@ -4,6 +4,7 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_bonus_dungeon.h"
+#include "rqz_v1_dsa_creature_edits.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
@@ -86,6 +87,12 @@ int op_discard(void *c) { return rqz_v1_runtime_dsa_discard_text(rt_of(c)); }
 int op_sound(void *c, int32_t a, int32_t b, int32_t d) { return rqz_v1_runtime_dsa_play_sound(rt_of(c), a, b, d); }
 int op_get_skin(void *c, int32_t code, int32_t *s) { return rqz_v1_runtime_dsa_get_skin(rt_of(c), code, s); }
 int op_set_skin(void *c, int32_t code, int32_t s) { return rqz_v1_runtime_dsa_set_skin(rt_of(c), code, s); }
+int op_mutate(void *c, int32_t code, int32_t cells, int32_t add) {
+    return rqz_v1_runtime_dsa_mutate_monster_group(rt_of(c), (uint32_t)code, cells, add);
+}
+int op_carried(void *c, int32_t who, int32_t thing, int32_t *out) {
+    return rqz_v1_runtime_dsa_is_carried(rt_of(c), who, thing, out);
+}
 int op_teleport(void *c, int32_t code) { return rqz_v1_runtime_dsa_teleport_party(rt_of(c), (uint32_t)code); }
 int op_prepare_poison(void *c, int32_t p, int32_t a) { return rqz_v1_runtime_dsa_prepare_cause_poison(rt_of(c), p, a); }
 int op_commit_poison(void *c, int32_t p, int32_t a) { return rqz_v1_runtime_dsa_commit_cause_poison(rt_of(c), p, a); }
@@ -498,6 +505,8 @@ void rqz_v1_runtime_dsa_bind_accessors(RqzV1DsaHostOps *ops) {
     ops->get_skin = op_get_skin;
     ops->set_skin = op_set_skin;
     ops->teleport_party = op_teleport;
+    ops->mutate_monster_group = op_mutate;
+    ops->is_carried = op_carried;
     ops->prepare_cause_poison = op_prepare_poison;
     ops->commit_cause_poison = op_commit_poison;
     ops->switch_action = op_switch;

@@ -543,6 +543,11 @@ int rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(RqzV1Runtime *rt, RqzV1Dsa
         }
         if (!found) return 0;
     }
+    // A creature added or removed: one at most, and the timers it shifted
+    // must leave a sound pool.
+    const int mutations = rec.applied[13];
+    if (mutations > 1 || (mutations == 1 && sc.rqzwin_timers.live && !rqz_v1_runtime_rqzwin_timer_pool_counts_valid(&sc)))
+        return 0;
     const bool timeline_changed = std::memcmp(&sc.timeline, &rt->timeline, sizeof sc.timeline) != 0;
     const bool projectiles_changed = std::memcmp(&sc.projectiles, &rt->projectiles, sizeof sc.projectiles) != 0;
     // A party teleport lands where the code says, on a square that exists.
@@ -627,6 +632,12 @@ int rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(RqzV1Runtime *rt, RqzV1Dsa
     if (messages > 0) {
         rt->rqzwin_timers = sc.rqzwin_timers;
         rt->rqzwin.facts = sc.rqzwin.facts;
+    }
+    if (mutations > 0) {
+        rt->rqzwin_timers = sc.rqzwin_timers;
+        rt->rqzwin.item16_groups = sc.rqzwin.item16_groups;
+        rt->active_group_count = sc.active_group_count;
+        std::memcpy(rt->active_groups, sc.active_groups, sizeof rt->active_groups);
     }
     if (projectiles_changed) rt->projectiles = sc.projectiles;
     if (section_changed) {

@@ -4,6 +4,7 @@
 // checks pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "rqz_dsa_assembler.h"
 #include "rqz_dsa_fixture.h"
 #include "rqz_v1_dsa_accessors.h"
+#include "rqz_v1_dsa_creature_edits.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_rqzwin_expool_records.h"
@@ -53,7 +55,7 @@ std::vector<uint8_t> pool_page(uint32_t key, uint32_t where) {
 
 struct World {
     RuntimePtr rt{static_cast<RqzV1Runtime *>(std::calloc(1, sizeof(RqzV1Runtime)))};
-    uint16_t sensor = 0, text = 0, fake_wall_x = 4;
+    uint16_t sensor = 0, text = 0, fake_wall_x = 4, group = 0;
 
     // `filter_key`: a dungeon filter record (0x3000000 + kind) naming the
     // actuator's square.
@@ -68,6 +70,12 @@ struct World {
             for (int y = 0; y < 4; ++y) b.set_square(1, x, y, 1);
         b.set_square(0, fake_wall_x, 1, 6);
         text = b.add_text("THE GATE OPENS");
+        // Three creatures in cells 0, 1 and 2 at (5, 5).
+        group = b.place(b.add_group({.creature_type = 9,
+                                     .cells = 0 | 1 << 2 | 2 << 4,
+                                     .health = {10, 11, 12, 0},
+                                     .count_field = 2}),
+                        0, 5, 5);
         sensor = b.place(b.add_sensor({.type = 47, .data = kLocal | state << 5}), 0, kX, kY, 1);
         if (filter_key) b.add_raw(11, pool_page(filter_key, kOn | 1u << 16));
         const auto body = b.body();
@@ -75,6 +83,7 @@ struct World {
         EXPECT_EQ(rqz_v1_dungeon_load(d, body.data(), body.size()), 0);
         rt->own_dungeon = d;
         sensor = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, kX, kY);
+        group = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, 5, 5);
 
         RqzV1Runtime &r = *rt;
         r.rqzwin_mode = 1;
@@ -236,6 +245,47 @@ TEST(RqzDsaRuns, APoisoningCostsHealthAndQueuesTheNextEvent) {
         w->party.champions[1].health = 10;
         EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 0) << c.name << ": health changed since";
     }
+}
+
+TEST(RqzDsaRuns, RemovingACreatureShiftsTheCreatureTimers) {
+    // Creature 1 of the three at (5, 5) goes: its attack timer (39) and its
+    // event vanish, creature 2's (40) becomes 39, and the group keeps the
+    // health of creatures 0 and 2.
+    const uint32_t at = 5 | 5u << 5;
+    World w({cell(0, program({push((int32_t)at), push(1), sub(95)}))});
+    for (int type : {38, 39, 40}) ASSERT_GE(w.add_timer(type, 0, 0, 50, 5, 5), 0);
+    w.add_timer(102, 0, 0, 2);
+    w.tick_to(2);
+    std::vector<int> pool, events;
+    const RqzV1RqzwinTimerPool &p = w->rqzwin_timers;
+    for (uint32_t i = 0; i < p.heap_count; ++i) {
+        const RqzV1RqzwinTimer &t = p.records[p.heap[i]];
+        if (t.live && t.x == 5) pool.push_back(t.type);
+    }
+    for (uint32_t i = 0; i < w->timeline.count; ++i) events.push_back(w->timeline.events[w->timeline.heap[i]].type);
+    std::sort(pool.begin(), pool.end());
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(pool, (std::vector<int>{38, 39}));
+    EXPECT_EQ(events, (std::vector<int>{38, 39}));
+    const uint8_t *r = rqz_v1_dungeon_get_thing_record(w->own_dungeon, w.group, nullptr, nullptr, nullptr);
+    EXPECT_EQ((r[14] >> 5) & 3, 1) << "two creatures";
+    EXPECT_EQ(gk_le16(r + 6), 10);
+    EXPECT_EQ(gk_le16(r + 8), 12);
+    EXPECT_EQ(r[5], 0 | 2 << 2) << "the cells of creatures 0 and 2";
+}
+
+TEST(RqzDsaRuns, CreatureTimerEditsNeedAModelAndASoundPool) {
+    World w({cell(0, program({push(1), store(0)}))});
+    EXPECT_EQ(rqz_v1_runtime_dsa_mutate_monster_timers(w.get(), 0, 5, 5, 1, 1, 1), 1) << "no timers: nothing to copy";
+    EXPECT_EQ(w->timeline.count, 0u);
+    ASSERT_GE(w.add_timer(38, 0, 0, 50, 5, 5), 0);
+    EXPECT_EQ(rqz_v1_runtime_dsa_mutate_monster_timers(w.get(), 0, 5, 5, 1, 1, 1), 1);
+    EXPECT_EQ(w->timeline.count, 2u);
+    EXPECT_EQ(w->rqzwin_timers.records[1].type, 39);
+    w->rqzwin_timers.end_count = 3;  // the pool's counts disagree
+    const std::vector<uint8_t> before = w.image();
+    EXPECT_EQ(rqz_v1_runtime_dsa_mutate_monster_timers(w.get(), 0, 5, 5, 0, 0, 0), 0);
+    EXPECT_TRUE(w.image() == before);
 }
 
 TEST(RqzDsaRuns, AParameterMessageQueuesItsTimerWithItsWords) {
