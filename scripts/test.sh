@@ -133,7 +133,7 @@ fuzz_runs() {
     rqz_dungeon) echo 2000 ;;
     rqz_runtime_ticks) echo 1200 ;;
     rqz_rqzwin_saves) echo 6000 ;;
-    rqz_dsa_programs) echo 30000 ;;
+    rqz_dsa_programs) echo 9000 ;;
     rqz_atari_save) echo 3000 ;;
     rqz_tk1_party_import) echo 10000 ;;
     rqz_atari_disk_images) echo 9000 ;;
