@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "rqz_v1_dsa_accessors.h"
 #include "rqz_v1_dsa_creature_edits.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_rqzwin_dsa_restored.h"
 #include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
@@ -657,3 +659,136 @@ TEST(RqzDsaAccessors, PoisonPrepareRefusesTheDeadAndTheAbsent) {
 }
 
 }  // namespace
+
+// ---- Restored work ------------------------------------------------------------------------
+
+namespace {
+
+const char kMd5[] = "0123456789abcdef0123456789abcdef";
+
+struct Corpus {
+    gktest::RqzwinBytes bytes;
+    RqzV1SaveCorpusCandidate candidate{};
+    explicit Corpus(const char *path, const char *dungeon = kMd5) {
+        gktest::RqzwinPrefixSpec prefix;
+        prefix.text = "A SAVED GAME";
+        bytes = gktest::rqzwin_save(gktest::RqzwinBodySpec{}, &prefix);
+        candidate.kind = 1;
+        candidate.path = path;
+        candidate.bytes = bytes.data();
+        candidate.length = bytes.size();
+        const uint32_t h = rqz_v1_rqzwin_fnv1a32(bytes.data(), bytes.size());
+        candidate.hash = h ? h : 1;
+        std::snprintf(candidate.save_md5, sizeof candidate.save_md5, "%s", kMd5);
+        std::snprintf(candidate.dungeon_md5, sizeof candidate.dungeon_md5, "%s", dungeon);
+    }
+};
+
+}  // namespace
+
+TEST(RqzDsaRestored, DiscoveryAdmitsExactlyOneSaveOfTheRunningDungeon) {
+    World w({cell(0, program({push(1), store(0)}))});
+    std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+    const Corpus a("RQZGAME.DAT"), b("RQZGAME2.DAT"), other("RQZGAMEF.DAT", "ffffffffffffffffffffffffffffffff");
+    struct Case {
+        const char *name;
+        std::vector<RqzV1SaveCorpusCandidate> candidates;
+        int result;
+        uint32_t ambiguous;
+    };
+    RqzV1SaveCorpusCandidate stale = a.candidate;
+    stale.hash ^= 1;
+    for (const Case &c : std::vector<Case>{{"one save", {a.candidate}, 1, 0},
+                                           {"one of the running dungeon beside another's", {other.candidate, a.candidate}, 1, 0},
+                                           {"two saves of the running dungeon", {a.candidate, b.candidate}, 0, 1},
+                                           {"only another dungeon's", {other.candidate}, 0, 0},
+                                           {"a hash that is not the bytes'", {stale}, 0, 0}}) {
+        RqzV1SaveCorpusDiscovery d;
+        EXPECT_EQ(rqz_v1_rqzwin_save_corpus_discover_local(w.get(), c.candidates.data(), (int)c.candidates.size(), &d),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(d.ambiguous, c.ambiguous) << c.name;
+    }
+}
+
+TEST(RqzDsaRestored, ARestoredTimerRunsOnlyAtItsTickAndRollsBackWhenItsChecksFail) {
+    std::vector<DsaCell> cells = {cell(0, program({push(5), push(1), push(0), sub(69)}))};
+    World w(cells);
+    std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+    const Corpus save("RQZGAME.DAT");
+    w->game_tick = 7;
+    w->timeline.tick = 7;
+    ASSERT_EQ(w.add_timer(102, 0, 0, 7), 0);
+    ASSERT_EQ(w.add_timer(102, 0, 0, 9), 1);
+    RqzV1DsaHandoff h;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1);
+    RqzV1DsaChainReceipt chain;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_handoff_current(w.get(), &h, &chain), 1);
+    EXPECT_EQ(chain.live_events, 2);
+    const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+    RqzV1RqzwinTimer timer;
+    const RqzV1DsaImportedAction *action = nullptr;
+    int index = -1;
+    int later = -1;
+    for (uint32_t i = 0; i < w->rqzwin_timers.heap_count; ++i)
+        if (w->rqzwin_timers.heap[i] == 1) later = (int)i;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_prepare_saved_timer(w.get(), &loc, later, &timer, &action, &index), 0)
+        << "not due at this tick";
+
+    const std::vector<uint8_t> before = w.image();
+    RqzV1DsaRestoredTimerReceipt r;
+    int due = -1;
+    for (uint32_t i = 0; i < w->rqzwin_timers.heap_count; ++i)
+        if (w->rqzwin_timers.heap[i] == 0) due = (int)i;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer(w.get(), &h, &loc, due, &r), 1);
+    EXPECT_EQ(w->audio.requests_taken, 1u);
+    EXPECT_FALSE(w.image() == before);
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_timer_receipt_current(w.get(), &h, &r), 1);
+
+    // The handoff holds only at its own tick.
+    rqz_v1_fire_tick(w.get());
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_handoff_current(w.get(), &h, &chain), 0);
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_timer_receipt_current(w.get(), &h, &r), 0);
+}
+
+TEST(RqzDsaRestored, ARunWhosePostRunCheckFailsIsRolledBack) {
+    // The run succeeds, but removing creature 1 at (5, 5) takes a queue
+    // entry ahead of the timer that ran: the recorded queue position no
+    // longer holds it, the chain check fails, and the game rolls back.
+    const uint32_t at = 5 | 5u << 5;
+    World w({cell(0, program({push((int32_t)at), push(1), sub(95)}))});
+    std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+    const Corpus save("RQZGAME.DAT");
+    w->game_tick = 7;
+    for (int type : {38, 39, 40}) ASSERT_GE(w.add_timer(type, 0, 0, 5, 5, 5), 0);
+    const int n = w.add_timer(102, 0, 0, 7);
+    ASSERT_EQ(rqz_v1_runtime_reheapify_live_rqzwin_timer_queue(w.get()), 1);
+    int due = -1;
+    for (uint32_t i = 0; i < w->rqzwin_timers.heap_count; ++i)
+        if (w->rqzwin_timers.heap[i] == n) due = (int)i;
+    ASSERT_EQ(due, 3);
+    RqzV1DsaHandoff h;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1);
+    const std::vector<uint8_t> before = w.image();
+    const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+    RqzV1DsaRestoredTimerReceipt r;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer(w.get(), &h, &loc, due, &r), 0);
+    EXPECT_TRUE(w.image() == before);
+}
+
+TEST(RqzDsaRestored, AFailedRestoredRunLeavesTheGameAsItWas) {
+    // The program fails (an operation no accessor provides) after queuing
+    // a sound: the runtime and the dungeon bytes stay as they were.
+    World w({cell(0, program({push(5), push(1), push(0), sub(69), sub(68)}))});
+    std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+    const Corpus save("RQZGAME.DAT");
+    ASSERT_EQ(w.add_timer(102, 0, 0, 0), 0);
+    RqzV1DsaHandoff h;
+    ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1);
+    const std::vector<uint8_t> before = w.image();
+    const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+    RqzV1DsaRestoredTimerReceipt r;
+    EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_timer(w.get(), &h, &loc, 0, &r), 0);
+    EXPECT_TRUE(w.image() == before);
+    EXPECT_EQ(r.valid, 0u);
+}
