@@ -69,5 +69,31 @@ int rqz_v1_runtime_dsa_queue_switch_action(RqzV1Runtime *runtime, int32_t delay,
 int rqz_v1_runtime_dsa_queue_parameter_message(RqzV1Runtime *runtime, int32_t delay, int32_t action, uint32_t code,
                                                const int32_t *words, int32_t count, int32_t *type);
 
+// Object properties 0-4 by type (weapon, armour, potion, junk).
+int rqz_v1_runtime_dsa_get_object_property(RqzV1Runtime *runtime, int32_t thing, int32_t property, int32_t *value);
+int rqz_v1_runtime_dsa_set_object_property(RqzV1Runtime *runtime, int32_t thing, int32_t property, int32_t value);
+int rqz_v1_runtime_dsa_normalize_object_property(RqzV1Runtime *runtime, int32_t thing, int32_t property,
+                                                 int32_t value, int32_t *out);
+// A group's creature count, type, four health words, flags and top bits.
+int rqz_v1_runtime_dsa_get_monster_info(RqzV1Runtime *runtime, int32_t group, int32_t *record8);
+int rqz_v1_runtime_dsa_set_monster_info(RqzV1Runtime *runtime, int32_t group, const int32_t *record8, int32_t mask);
+// The delay byte of a square's generator sensor (kind 6, else kind 0 when set).
+int rqz_v1_runtime_dsa_get_generator_delay(RqzV1Runtime *runtime, int32_t code, int32_t *value);
+int rqz_v1_runtime_dsa_set_generator_delay(RqzV1Runtime *runtime, int32_t code, int32_t value);
+int rqz_v1_runtime_dsa_commit_generator_delay(RqzV1Runtime *runtime, int32_t code, int32_t expected, int32_t value);
+int rqz_v1_runtime_dsa_set_actuator_payload(RqzV1Runtime *runtime, int32_t sensor, uint32_t payload);
+int rqz_v1_runtime_dsa_copy_actuator_payload(RqzV1Runtime *runtime, int32_t source, int32_t target,
+                                             uint32_t expected);
+int rqz_v1_runtime_dsa_copy_teleporter(RqzV1Runtime *runtime, int32_t source, int32_t target);
+// Experience: 1 allowed (or added), -2 when the base skill's level would change.
+int rqz_v1_runtime_dsa_prepare_experience_plus(RqzV1Runtime *runtime, int32_t champion, int32_t skill, int32_t amount);
+int rqz_v1_runtime_dsa_add_experience_plus(RqzV1Runtime *runtime, int32_t champion, int32_t skill, int32_t amount);
+int rqz_v1_runtime_dsa_get_level_multiplier(RqzV1Runtime *runtime, int32_t map, int32_t *value);
+int rqz_v1_runtime_dsa_get_champion_possession(RqzV1Runtime *runtime, int32_t champion, int32_t slot, int32_t *thing);
+int rqz_v1_runtime_dsa_get_monster_possession(RqzV1Runtime *runtime, int32_t group, int32_t n, int32_t *thing);
+// Shows the first text thing among the square's objects.
+int rqz_v1_runtime_dsa_say_text(RqzV1Runtime *runtime, int32_t code);
+
 // Fills every host operation this module provides (context: the runtime).
 void rqz_v1_runtime_dsa_bind_accessors(RqzV1DsaHostOps *ops);
+void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *ops);

@@ -511,4 +511,5 @@ void rqz_v1_runtime_dsa_bind_accessors(RqzV1DsaHostOps *ops) {
     ops->commit_cause_poison = op_commit_poison;
     ops->switch_action = op_switch;
     ops->parameter_message = op_message;
+    rqz_v1_runtime_dsa_bind_thing_accessors(ops);
 }

@@ -91,7 +91,7 @@ struct World {
         r.rqzwin_mode = 1;
         r.random_state = 77;
         r.rqzwin.metadata.present = 1;
-        const gktest::RqzwinBytes pool = gktest::rqzwin_pool({{0x05070000u, {1}}}, false, {2, 2, 2, 28, 29});
+        const gktest::RqzwinBytes pool = gktest::rqzwin_pool({{0x05070000u, {1}}}, false, {2, 2, 2, 4, 4, 28, 29});
         RqzV1RqzwinExpoolBlock &e = r.rqzwin.expool;
         e.present = 1;
         e.length = e.copied = pool.size();
@@ -659,6 +659,79 @@ TEST(RqzDsaAccessors, PoisonPrepareRefusesTheDeadAndTheAbsent) {
 }
 
 }  // namespace
+
+TEST(RqzDsaAccessors, ThingsCreaturesAndExperience) {
+    World w({cell(0, program({push(1), store(0)}))});
+    // Object properties belong to weapons, armour, potions and junk only.
+    int32_t v = -1;
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_object_property(w.get(), w.sensor, 3, &v), 1);
+    EXPECT_EQ(v, 0) << "a sensor has no property 3";
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_object_property(w.get(), w.sensor, 5, &v), -1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_normalize_object_property(w.get(), w.sensor, 0, 7, &v), 0);
+
+    // A creature group's record.
+    int32_t rec[8];
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_monster_info(w.get(), w.group, rec), 1);
+    EXPECT_EQ(rec[0], 3);
+    EXPECT_EQ(rec[1], 9);
+    EXPECT_EQ(rec[3], 11);
+    rec[3] = 99;
+    EXPECT_EQ(rqz_v1_runtime_dsa_set_monster_info(w.get(), w.group, rec, 1 << 3), 1);
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_monster_info(w.get(), w.group, rec), 1);
+    EXPECT_EQ(rec[3], 99);
+    EXPECT_EQ(rqz_v1_runtime_dsa_set_monster_info(w.get(), w.group, rec, 0), 0) << "no mask";
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_monster_info(w.get(), w.sensor, rec), 1);
+    EXPECT_EQ(rec[1], -1) << "not a group";
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_monster_possession(w.get(), w.group, 0, &v), 1);
+    EXPECT_EQ(v, -1) << "carries nothing";
+
+    // Experience: allowed while the base skill's level stays.
+    RqzV1Champion &ch = w->party.champions[0];
+    ch.experience_valid = 1;
+    ch.experience[5] = 100;
+    ch.experience[0] = 400;
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_experience_plus(w.get(), 0, 5, 50), 1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_experience_plus(w.get(), 0, 5, 150), -2) << "base skill 0 would level";
+    EXPECT_EQ(rqz_v1_runtime_dsa_add_experience_plus(w.get(), 0, 5, 150), -2);
+    EXPECT_EQ(ch.experience[5], 100u) << "a refusal changes nothing";
+    EXPECT_EQ(rqz_v1_runtime_dsa_add_experience_plus(w.get(), 0, 5, 50), 1);
+    EXPECT_EQ(ch.experience[5], 150u);
+    EXPECT_EQ(ch.experience[0], 450u);
+    EXPECT_EQ(rqz_v1_runtime_dsa_prepare_experience_plus(w.get(), 0, 20, 1), -1);
+
+    // Possessions: the leader's hand for a negative champion.
+    w->party.leader_hand = 0x1400;
+    w->party.champions[1].slots[4] = 0x1401;
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_champion_possession(w.get(), -1, 0, &v), 1);
+    EXPECT_EQ(v, 0x1400);
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_champion_possession(w.get(), 1, 4, &v), 1);
+    EXPECT_EQ(v, 0x1401);
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_champion_possession(w.get(), 2, 4, &v), 1);
+    EXPECT_EQ(v, -1) << "no champion 2";
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_level_multiplier(w.get(), 9, &v), 1);
+    EXPECT_EQ(v, 1) << "a map outside the dungeon";
+}
+
+TEST(RqzDsaRuns, AScriptsSkinIsKeptAsTheSavedSkinRecord) {
+    // Skin 0x21 on (2, 2) of level 0: with an appended pool the run stores
+    // the saved-skin record, which is committed with the pool (and so goes
+    // out with a save); without a pool only the cache changes.
+    const uint32_t at = kOn;
+    World w({cell(0, program({push(0x21), push((int32_t)at), sub(132)}))});
+    w.add_timer(102, 0, 0, 2);
+    w.tick_to(2);
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(rqz_v1_runtime_locate_appended_expool_record_internal(w.get(), 0x04000000u | 0 << 4 | kX / 2, &data,
+                                                                    &size),
+              1);
+    ASSERT_GT(size, (size_t)((kY << 1) | (kX & 1)));
+    EXPECT_EQ(data[(kY << 1) | (kX & 1)], 0x21);
+    EXPECT_EQ(w->dsa_receipt.section_changed, 1u);
+    int32_t skin = -1;
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_skin(w.get(), (int32_t)at, &skin), 1);
+    EXPECT_EQ(skin, 0x21);
+}
 
 // ---- Restored work ------------------------------------------------------------------------
 

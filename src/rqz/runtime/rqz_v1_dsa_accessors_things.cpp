@@ -1,0 +1,388 @@
+// The accessors over things, creatures, champions and the extended section:
+// object properties, creature records, generator delays, actuator payloads,
+// teleporters, experience, possessions and the extended cell flags and wing
+// talents the appended pool keeps.
+#include <cstring>
+
+#include "gk_bytes.h"
+#include "rqz_v1_dsa_accessors.h"
+#include "rqz_v1_dsa_creature_edits.h"
+#include "rqz_v1_rqzwin_expool_records.h"
+#include "rqz_v1_squares.h"
+#include "rqz_v1_tick.h"
+
+namespace {
+
+constexpr int kWalk = 127;
+
+uint8_t *record(const RqzV1Runtime *rt, int32_t thing, int *type, int *size) {
+    if (!rt || !rt->own_dungeon || thing < 0 || thing > 0xFFFF) return nullptr;
+    return rqz_v1_dungeon_get_thing_record(rt->own_dungeon, (uint16_t)thing, type, nullptr, size);
+}
+
+int bitv(uint32_t v, int n) { return (int)((v >> n) & 1u); }
+
+// Where a property lives: the byte, its lowest bit and its width; false
+// when the property does not apply to the type.
+bool property_field(int type, int property, int *byte, int *low, int *width) {
+    *byte = 3;
+    switch (property) {
+    case 0:
+        if (type != 5 && type != 6 && type != 10) return false;
+        *low = 0, *width = 1;
+        return true;
+    case 1:
+        if (type == 5) return *low = 6, *width = 1, true;
+        if (type == 6) return *low = 5, *width = 1, true;
+        return false;
+    case 2:
+        if (type != 5) return false;
+        *low = 1, *width = 1;
+        return true;
+    case 3:
+        if (type == 5) return *low = 2, *width = 4, true;
+        if (type == 6) return *low = 1, *width = 4, true;
+        if (type == 8) return *byte = 2, *low = 0, *width = 8, true;
+        if (type == 10) return *low = 6, *width = 2, true;
+        return false;
+    case 4:
+        if (type != 10) return false;
+        *low = 1, *width = 5;
+        return true;
+    default: return false;
+    }
+}
+
+// The first sensor (at least 8 bytes) of the kind on a square with things.
+uint8_t *square_sensor(RqzV1Runtime *rt, int32_t code, int kind, bool *broken) {
+    *broken = false;
+    const RqzV1DsaCode c = rqz_v1_dsa_decode_location((uint32_t)code);
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    if (c.level >= d->map_count || rqz_v1_dungeon_get_square_type(d, c.level, c.x, c.y) <= 0) return nullptr;
+    const int first = rqz_v1_dungeon_get_first_thing(d, c.level, c.x, c.y);
+    if (first < 0) return nullptr;
+    uint16_t t = (uint16_t)first;
+    for (int step = 0; t <= 0xFFFD; ++step) {
+        int type = -1, size = 0;
+        uint8_t *r = step < kWalk ? rqz_v1_dungeon_get_thing_record(d, t, &type, nullptr, &size) : nullptr;
+        if (!r || size < 2) {
+            *broken = true;
+            return nullptr;
+        }
+        if (type == 3 && size >= 8 && (r[2] & 0x7F) == kind) return r;
+        t = gk_le16(r);
+    }
+    return nullptr;
+}
+
+int level_of(uint32_t value) {
+    int level = 1;
+    while (value >= 500 && level < 32) {
+        value >>= 1;
+        ++level;
+    }
+    return level;
+}
+
+int experience_plan(const RqzV1Runtime *rt, int champion, int skill, int amount, uint32_t *skill_new,
+                    uint32_t *base_new, int *base) {
+    if (!rt || !rt->party_active || amount <= 0 || skill < 0 || skill > 19 || champion < 0 ||
+        champion >= rt->party.champion_count || champion > 3)
+        return -1;
+    const RqzV1Champion &ch = rt->party.champions[champion];
+    if (ch.health <= 0) return 0;
+    if (!ch.experience_valid) return -1;
+    *base = skill < 4 ? skill : (skill - 4) / 4;
+    auto grow = [&](uint32_t old) {
+        const uint64_t v = (uint64_t)old + ((uint32_t)amount & 0xFFFF);
+        return (uint32_t)(v > 0x10000000u ? 0x10000000u : v);
+    };
+    *skill_new = grow(ch.experience[skill]);
+    *base_new = *base == skill ? *skill_new : grow(ch.experience[*base]);
+    return level_of(*base_new) == level_of(ch.experience[*base]) ? 1 : -2;
+}
+
+RqzV1Runtime *rt_of(void *ctx) { return static_cast<RqzV1Runtime *>(ctx); }
+
+}  // namespace
+
+int rqz_v1_runtime_dsa_get_object_property(RqzV1Runtime *rt, int32_t thing, int32_t property, int32_t *value) {
+    if (!rt || !value || !rt->own_dungeon) return -1;
+    *value = 0;
+    int type = -1, size = 0;
+    const uint8_t *r = record(rt, thing, &type, &size);
+    if (!r || size < 4) return 0;
+    if (property < 0 || property > 4) return -1;
+    int byte = 0, low = 0, width = 0;
+    if (property_field(type, property, &byte, &low, &width))
+        *value = (int32_t)((r[byte] >> low) & ((1u << width) - 1));
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_normalize_object_property(RqzV1Runtime *rt, int32_t thing, int32_t property, int32_t value,
+                                                 int32_t *out) {
+    if (!rt || !out || !rt->own_dungeon || property < 0 || property > 4) return -1;
+    *out = 0;
+    int type = -1, size = 0;
+    const uint8_t *r = record(rt, thing, &type, &size);
+    int byte = 0, low = 0, width = 0;
+    if (!r || size < 4 || !property_field(type, property, &byte, &low, &width)) return 0;
+    *out = width == 1 ? (value != 0) : (int32_t)((uint32_t)value & ((1u << width) - 1));
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_set_object_property(RqzV1Runtime *rt, int32_t thing, int32_t property, int32_t value) {
+    if (!rt || !rt->own_dungeon) return 0;
+    if (property < 0 || property > 4) return 0;
+    int type = -1, size = 0;
+    uint8_t *r = record(rt, thing, &type, &size);
+    if (!r || size < 4) return 1;
+    int byte = 0, low = 0, width = 0;
+    if (!property_field(type, property, &byte, &low, &width)) return 1;
+    const uint32_t mask = ((1u << width) - 1) << low;
+    const uint32_t v = width == 1 ? (value != 0) : (uint32_t)value & ((1u << width) - 1);
+    r[byte] = (uint8_t)((r[byte] & ~mask) | (v << low));
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_get_monster_info(RqzV1Runtime *rt, int32_t thing, int32_t *rec) {
+    if (!rt || !rec || !rt->own_dungeon) return 0;
+    std::memset(rec, 0, 8 * sizeof(int32_t));
+    rec[1] = -1;
+    int type = -1, size = 0;
+    const uint8_t *r = record(rt, thing, &type, &size);
+    if (!r || type != 4 || size < 16) return 1;
+    const uint32_t flags = rt->rqzwin.metadata.flag_word;
+    rec[0] = ((r[14] >> 5) & 3) + 1;
+    rec[1] = r[4] & 31;
+    for (int k = 0; k < 4; ++k) rec[2 + k] = gk_le16(r + 6 + 2 * k);
+    int f = 0;
+    if (flags & 2) f |= bitv(r[15], 3);
+    if (flags & 4) f |= bitv(r[15], 4) << 1 | bitv(r[15], 5) << 2 | bitv(r[15], 6) << 3;
+    rec[6] = f;
+    rec[7] = r[4] >> 5;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_set_monster_info(RqzV1Runtime *rt, int32_t thing, const int32_t *rec, int32_t mask) {
+    if (!rt || !rec || !mask || !rt->own_dungeon || !rt->own_dungeon->data) return 0;
+    int type = -1, size = 0;
+    uint8_t *r = record(rt, thing, &type, &size);
+    if (!r || type != 4 || size < 16) return 0;
+    for (int k = 0; k < 4; ++k)
+        if (mask & 1 << (2 + k)) gk_put_le16(r + 6 + 2 * k, (uint16_t)rec[2 + k]);
+    if (mask & 64) r[15] = (uint8_t)((r[15] & ~0x78u) | ((uint32_t)rec[6] & 15) << 3);
+    if (mask & 128) r[4] = (uint8_t)((r[4] & 31) | ((uint32_t)rec[7] & 7) << 5);
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_get_generator_delay(RqzV1Runtime *rt, int32_t code, int32_t *value) {
+    if (!value || !rt || !rt->own_dungeon) return 0;
+    *value = -1;
+    if (code < 0) return 1;
+    bool broken = false;
+    const uint8_t *s = square_sensor(rt, code, 6, &broken);
+    if (broken) return 0;
+    if (s) *value = s[7];
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_set_generator_delay(RqzV1Runtime *rt, int32_t code, int32_t value) {
+    if (!rt || !rt->own_dungeon) return 0;
+    if (code < 0) return 1;
+    bool broken = false;
+    uint8_t *s = square_sensor(rt, code, 6, &broken);
+    if (!s && !broken) s = square_sensor(rt, code, 0, &broken);
+    if (broken) return 0;
+    if (s) s[7] = (uint8_t)value;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_commit_generator_delay(RqzV1Runtime *rt, int32_t code, int32_t expected, int32_t value) {
+    int32_t now = 0;
+    if (rqz_v1_runtime_dsa_get_generator_delay(rt, code, &now) != 1 || now != expected) return 0;
+    return rqz_v1_runtime_dsa_set_generator_delay(rt, code, value);
+}
+
+int rqz_v1_runtime_dsa_set_actuator_payload(RqzV1Runtime *rt, int32_t sensor, uint32_t payload) {
+    int type = -1, size = 0;
+    uint8_t *r = record(rt, sensor, &type, &size);
+    if (!r) return -1;
+    if (type != 3) return 0;
+    if (size < 8) return -1;
+    gk_put_le32(r + 2, payload);
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_copy_actuator_payload(RqzV1Runtime *rt, int32_t source, int32_t target, uint32_t expected) {
+    int ts = -1, ss = 0, tt = -1, st = 0;
+    const uint8_t *s = record(rt, source, &ts, &ss);
+    uint8_t *t = record(rt, target, &tt, &st);
+    if (!s || !t) return -1;
+    if (ts != 3 || tt != 3 || ss < 8 || st < 8 || gk_le32(s + 2) != expected) return 0;
+    gk_put_le32(t + 2, expected);
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_copy_teleporter(RqzV1Runtime *rt, int32_t source, int32_t target) {
+    if (!rt || !rt->own_dungeon) return -1;
+    const RqzV1DsaCode a = rqz_v1_dsa_decode_location((uint32_t)source), b = rqz_v1_dsa_decode_location((uint32_t)target);
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    const uint16_t ta = rqz_v1_runtime_dsa_find_teleporter_record_at(d, a.level, a.x, a.y);
+    const uint16_t tb = rqz_v1_runtime_dsa_find_teleporter_record_at(d, b.level, b.x, b.y);
+    if (ta == 0xFFFF || tb == 0xFFFF) return 0;
+    int kind = -1;
+    uint8_t *sa = a.level < d->map_count ? rqz_v1_runtime_square_byte_ptr(rt, a.level, a.x, a.y, &kind) : nullptr;
+    uint8_t *sb = b.level < d->map_count ? rqz_v1_runtime_square_byte_ptr(rt, b.level, b.x, b.y, &kind) : nullptr;
+    if (!sa || !sb) return -1;
+    const uint8_t *ra = rqz_v1_dungeon_get_thing_record(d, ta, nullptr, nullptr, nullptr);
+    uint8_t *rb = rqz_v1_dungeon_get_thing_record(d, tb, nullptr, nullptr, nullptr);
+    std::memmove(rb + 2, ra + 2, 4);
+    *sb = *sa;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_prepare_experience_plus(RqzV1Runtime *rt, int32_t champion, int32_t skill, int32_t amount) {
+    uint32_t s = 0, b = 0;
+    int base = 0;
+    return experience_plan(rt, champion, skill, amount, &s, &b, &base);
+}
+
+int rqz_v1_runtime_dsa_add_experience_plus(RqzV1Runtime *rt, int32_t champion, int32_t skill, int32_t amount) {
+    uint32_t s = 0, b = 0;
+    int base = 0;
+    const int plan = experience_plan(rt, champion, skill, amount, &s, &b, &base);
+    if (plan != 1) return plan;
+    RqzV1Champion &ch = rt->party.champions[champion];
+    ch.experience[skill] = s;
+    ch.experience[base] = b;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_get_level_multiplier(RqzV1Runtime *rt, int32_t map, int32_t *value) {
+    if (!rt || !value || !rt->own_dungeon || !rt->own_dungeon->data || rt->own_dungeon->layout != 1) return -1;
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    *value = map >= 0 && map < d->map_count ? d->level_multiplier[map] : 1;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_get_champion_possession(RqzV1Runtime *rt, int32_t champion, int32_t slot, int32_t *thing) {
+    if (!rt || !thing || !rt->party_active) return -1;
+    *thing = -1;
+    if (slot < 0 || slot > 29) return 1;
+    if (champion < 0) {
+        const uint16_t hand = rt->party.leader_hand;
+        *thing = hand == 0 || hand > 0xFFFD ? -1 : hand;
+        return 1;
+    }
+    if (champion > 3 || champion >= rt->party.champion_count) return 1;
+    const uint16_t t = rt->party.champions[champion].slots[slot];
+    *thing = t > 0xFFFD ? -1 : t;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_get_monster_possession(RqzV1Runtime *rt, int32_t group, int32_t n, int32_t *thing) {
+    if (!rt || !thing || !rt->own_dungeon) return -1;
+    *thing = -1;
+    int type = -1, size = 0;
+    const uint8_t *r = record(rt, group, &type, &size);
+    if (!r || type != 4 || size < 16) return 1;
+    uint16_t t = gk_le16(r + 2);
+    for (int step = 0; t <= 0xFFFD; ++step) {
+        if (step > kWalk) return -1;
+        if (step == n) {
+            *thing = t;
+            return 1;
+        }
+        int tt = -1, ts = 0;
+        const uint8_t *x = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, t, &tt, nullptr, &ts);
+        if (!x || ts < 2) return -1;
+        t = gk_le16(x);
+    }
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_say_text(RqzV1Runtime *rt, int32_t code) {
+    if (!rt || !rt->own_dungeon || code < 0) return 0;
+    const RqzV1DsaCode c = rqz_v1_dsa_decode_location((uint32_t)code);
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    if (c.level >= d->map_count || rqz_v1_dungeon_get_square_type(d, c.level, c.x, c.y) < 0) return 0;
+    uint16_t t = rqz_v1_dungeon_f0162_get_square_first_object_pc34(d, c.level, c.x, c.y);
+    for (int step = 0; step < 128 && t <= 0xFFFD; ++step) {
+        int type = -1, size = 0;
+        const uint8_t *r = rqz_v1_dungeon_get_thing_record(d, t, &type, nullptr, &size);
+        if (!r || size < 2) return 0;
+        if (type == 2) {
+            static char text[1001];
+            if (rqz_v1_runtime_dsa_read_text(rt, t, text, sizeof text) != 1) return 0;
+            return rqz_v1_runtime_dsa_display_text(rt, text);
+        }
+        t = gk_le16(r);
+    }
+    return 0;
+}
+
+void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
+    if (!o) return;
+    o->get_object_property = [](void *c, uint16_t t, int32_t k, int32_t *v) {
+        return rqz_v1_runtime_dsa_get_object_property(rt_of(c), t, k, v);
+    };
+    o->set_object_property = [](void *c, uint16_t t, int32_t k, int32_t v) {
+        return rqz_v1_runtime_dsa_set_object_property(rt_of(c), t, k, v);
+    };
+    o->normalize_object_property = [](void *c, uint16_t t, int32_t k, int32_t *v) {
+        return rqz_v1_runtime_dsa_normalize_object_property(rt_of(c), t, k, *v, v);
+    };
+    o->get_monster_info = [](void *c, int32_t id, int32_t *r) { return rqz_v1_runtime_dsa_get_monster_info(rt_of(c), id, r); };
+    o->set_monster_info = [](void *c, int32_t id, const int32_t *r, int32_t m) {
+        return rqz_v1_runtime_dsa_set_monster_info(rt_of(c), id, r, m);
+    };
+    o->get_generator_delay = [](void *c, int32_t id, int32_t *v) {
+        return rqz_v1_runtime_dsa_get_generator_delay(rt_of(c), id, v);
+    };
+    o->set_generator_delay = [](void *c, int32_t id, int32_t v) {
+        return rqz_v1_runtime_dsa_set_generator_delay(rt_of(c), id, v);
+    };
+    o->commit_generator_delay = [](void *c, int32_t id, int32_t old_value, int32_t v) {
+        return rqz_v1_runtime_dsa_commit_generator_delay(rt_of(c), id, old_value, v);
+    };
+    o->set_actuator_payload = [](void *c, int32_t s, uint32_t p) {
+        return rqz_v1_runtime_dsa_set_actuator_payload(rt_of(c), s, p);
+    };
+    o->copy_actuator_payload = [](void *c, int32_t s, int32_t t, uint32_t p) {
+        return rqz_v1_runtime_dsa_copy_actuator_payload(rt_of(c), s, t, p);
+    };
+    o->copy_teleporter = [](void *c, int32_t a, int32_t b) { return rqz_v1_runtime_dsa_copy_teleporter(rt_of(c), a, b); };
+    o->prepare_experience_plus = [](void *c, int32_t a, int32_t b, int32_t n) {
+        return rqz_v1_runtime_dsa_prepare_experience_plus(rt_of(c), a, b, n);
+    };
+    o->add_experience_plus = [](void *c, int32_t a, int32_t b, int32_t n) {
+        return rqz_v1_runtime_dsa_add_experience_plus(rt_of(c), a, b, n);
+    };
+    o->get_level_multiplier = [](void *c, int32_t m, int32_t *v) {
+        return rqz_v1_runtime_dsa_get_level_multiplier(rt_of(c), m, v);
+    };
+    o->get_champion_possession = [](void *c, int32_t k, int32_t s, int32_t *v) {
+        return rqz_v1_runtime_dsa_get_champion_possession(rt_of(c), k, s, v);
+    };
+    o->get_monster_possession = [](void *c, int32_t g, int32_t n, int32_t *v) {
+        return rqz_v1_runtime_dsa_get_monster_possession(rt_of(c), g, n, v);
+    };
+    o->say_text = [](void *c, int32_t a, int32_t) { return rqz_v1_runtime_dsa_say_text(rt_of(c), a); };
+    o->get_excell_flags = [](void *c, int32_t id, uint32_t *m) {
+        return rqz_v1_runtime_read_rqzwin_extended_cell_flags(rt_of(c), (uint32_t)id, m);
+    };
+    o->set_excell_flags = [](void *c, int32_t id, int32_t f) {
+        return rqz_v1_runtime_set_rqzwin_extended_cell_flags(rt_of(c), (uint32_t)id, (uint32_t)f) == 1 ? 1 : 0;
+    };
+    o->get_wing_talents = [](void *c, int32_t w, int32_t *v) {
+        uint32_t t = 0;
+        const int r = rqz_v1_runtime_read_rqzwin_wing_talents(rt_of(c), w, &t);
+        *v = (int32_t)t;
+        return r;
+    };
+    o->set_wing_talents = [](void *c, int32_t w, int32_t v) {
+        return rqz_v1_runtime_set_rqzwin_wing_talents(rt_of(c), w, (uint32_t)v);
+    };
+    o->has_wing_character = [](void *c, int32_t w) { return rqz_v1_runtime_has_rqzwin_wing_character(rt_of(c), w); };
+}
