@@ -91,6 +91,19 @@ int rqz_v1_runtime_dsa_add_experience_plus(RqzV1Runtime *runtime, int32_t champi
 int rqz_v1_runtime_dsa_get_level_multiplier(RqzV1Runtime *runtime, int32_t map, int32_t *value);
 int rqz_v1_runtime_dsa_get_champion_possession(RqzV1Runtime *runtime, int32_t champion, int32_t slot, int32_t *thing);
 int rqz_v1_runtime_dsa_get_monster_possession(RqzV1Runtime *runtime, int32_t group, int32_t n, int32_t *thing);
+// Unlinks a sensor, weapon, scroll, potion or junk from the code's square
+// (1 also when it is not there); 0 on a broken list.
+int rqz_v1_runtime_dsa_delete_object(RqzV1Runtime *runtime, int32_t thing, int32_t code);
+// A copy of the template thing in a free record, appended to the square in
+// the cell the bits name (0: cell 0).
+int rqz_v1_runtime_dsa_add_object(RqzV1Runtime *runtime, int32_t template_thing, int32_t code, int32_t cells);
+// A champion's level in a skill (champion 4: the current one).
+int rqz_v1_runtime_dsa_get_mastery(RqzV1Runtime *runtime, int32_t champion, int32_t skill, int32_t flags,
+                                   int32_t *level);
+// The n-th thing of the square whose cell and type are in the masks (cell
+// mask -1: the first thing's cell).
+int rqz_v1_runtime_dsa_fetch_object(RqzV1Runtime *runtime, int32_t n, int32_t code, int32_t cells, int32_t types,
+                                    int32_t *out);
 // Shows the first text thing among the square's objects.
 int rqz_v1_runtime_dsa_say_text(RqzV1Runtime *runtime, int32_t code);
 

@@ -7,6 +7,8 @@
 #include "gk_bytes.h"
 #include "rqz_v1_dsa_accessors.h"
 #include "rqz_v1_dsa_creature_edits.h"
+#include "rqz_v1_group_moves.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -322,6 +324,136 @@ int rqz_v1_runtime_dsa_say_text(RqzV1Runtime *rt, int32_t code) {
     return 0;
 }
 
+int rqz_v1_runtime_dsa_delete_object(RqzV1Runtime *rt, int32_t thing, int32_t code) {
+    if (!rt || !rt->own_dungeon || !rt->own_dungeon->data || thing < 0 || thing > 0xFFFF || code < 0) return 0;
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const RqzV1DsaCode c = rqz_v1_dsa_decode_location((uint32_t)code);
+    if (c.level >= d->map_count || rqz_v1_dungeon_get_square_type(d, c.level, c.x, c.y) < 0) return 1;
+    const int first = rqz_v1_dungeon_get_first_thing(d, c.level, c.x, c.y);
+    if (first < 0 || first > 0xFFFD) return 1;
+    uint16_t t = (uint16_t)first;
+    for (int step = 0; t <= 0xFFFD; ++step) {
+        int type = -1, size = 0;
+        uint8_t *r = step < kWalk ? rqz_v1_dungeon_get_thing_record(d, t, &type, nullptr, &size) : nullptr;
+        if (!r || size < 2) return 0;
+        const uint16_t next = gk_le16(r);
+        if (t == (uint16_t)thing) {
+            if (type != 3 && type != 5 && type != 7 && type != 8 && type != 10) return 1;
+            if (rqz_v1_runtime_unlink_thing_from_square(d, t, c.level, c.x, c.y) != 1) return 0;
+            gk_put_le16(r, 0xFFFF);
+            return 1;
+        }
+        t = next;
+    }
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_get_mastery(RqzV1Runtime *rt, int32_t champion, int32_t skill, int32_t flags, int32_t *level) {
+    if (!rt || !level || !rt->party_active) return -1;
+    const int n = rt->party.champion_count;
+    if (champion == 4)
+        champion = rt->active_champion >= 0 && rt->active_champion < n ? rt->active_champion : rt->party.leader;
+    if (champion < 0 || champion > 3 || champion >= n || skill < 0 || skill > 19) return 0;
+    if (!(flags & 1)) return -1;
+    if (rt->skill_override) {
+        *level = 1;
+        return 1;
+    }
+    const RqzV1Champion &ch = rt->party.champions[champion];
+    if (!ch.experience_valid) return -1;
+    auto of = [&](int k) {
+        return (int64_t)ch.experience[k] + ((flags & 2) ? 0 : ch.temporary_experience[k]);
+    };
+    int64_t value = of(skill);
+    if (skill >= 4) value = (value + of((skill - 4) / 4)) / 2;
+    int result = 1;
+    while (value >= 500) {
+        value >>= 1;
+        ++result;
+    }
+    *level = result;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_fetch_object(RqzV1Runtime *rt, int32_t n, int32_t code, int32_t cells, int32_t types,
+                                    int32_t *out) {
+    if (!out || !rt || !rt->own_dungeon || !rt->own_dungeon->data || rt->own_dungeon->layout != 1 || code < 0 ||
+        code >= 0x40000)
+        return 0;
+    *out = -1;
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    const RqzV1DsaCode c = rqz_v1_dsa_decode_location((uint32_t)code);
+    if (c.level >= d->map_count) return 1;
+    const int first = rqz_v1_dungeon_get_first_thing(d, c.level, c.x, c.y);
+    if (first < 0) return 1;
+    if (first > 0xFFFD) return 0;
+    if (cells == -1) cells = 1 << (first >> 14);
+    uint16_t t = (uint16_t)first;
+    for (int step = 0; t <= 0xFFFD; ++step) {
+        int type = -1, size = 0;
+        const uint8_t *r = rqz_v1_dungeon_get_thing_record(d, t, &type, nullptr, &size);
+        if (!r || size < 2) return 0;
+        if ((cells & 1 << (t >> 14)) && (types & 1 << type) && n-- == 0) {
+            *out = t;
+            return 1;
+        }
+        if (step >= kWalk) return 0;
+        t = gk_le16(r);
+    }
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_add_object(RqzV1Runtime *rt, int32_t templ, int32_t code, int32_t cells) {
+    if (!rt || !rt->own_dungeon || !rt->own_dungeon->data || templ < 0 || templ > 0xFFFF || code < 0) return 0;
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const RqzV1DsaCode c = rqz_v1_dsa_decode_location((uint32_t)code);
+    if (c.level >= d->map_count || rqz_v1_dungeon_get_square_type(d, c.level, c.x, c.y) < 0) return 1;
+    int type = -1, size = 0;
+    const uint8_t *r = rqz_v1_dungeon_get_thing_record(d, (uint16_t)templ, &type, nullptr, &size);
+    if (!r || size < 2 || (type != 3 && type != 5 && type != 6 && type != 7 && type != 8 && type != 10)) return 1;
+    int cell = 0;
+    if (cells != 0) {
+        if (cells != 1 && cells != 2 && cells != 4 && cells != 8) return 0;
+        while (!(cells & 1 << cell)) ++cell;
+    }
+    uint8_t copy[256];
+    std::memcpy(copy, r, (size_t)size);
+    const uint16_t fresh = rqz_v1_dungeon_f0166_get_unused_thing_pc34(d, type, nullptr, nullptr);
+    if (fresh > 0xFFFD) return 1;
+    int fresh_size = 0;
+    uint8_t *w = rqz_v1_dungeon_get_thing_record(d, fresh, nullptr, nullptr, &fresh_size);
+    if (!w || fresh_size != size) return 0;
+    std::memcpy(w, copy, (size_t)size);
+    gk_put_le16(w, 0xFFFE);
+    const uint16_t placed = (uint16_t)((fresh & 0x3FFF) | cell << 14);
+    // Appended by hand: a run works on a scratch dungeon, which is never
+    // the module's current one that the shared move helpers act on.
+    uint8_t *entry = rqz_v1_runtime_create_square_first_thing_ptr(d, c.level, c.x, c.y, placed, 1);
+    if (!entry) {
+        gk_put_le16(w, 0xFFFF);
+        return 0;
+    }
+    uint16_t t = gk_le16(entry);
+    if (t == placed) return 1;
+    if (t > 0xFFFD) {
+        gk_put_le16(entry, placed);
+        return 1;
+    }
+    for (int step = 0; step < kWalk; ++step) {
+        int tt = -1, ts = 0;
+        uint8_t *x = rqz_v1_dungeon_get_thing_record(d, t, &tt, nullptr, &ts);
+        if (!x || ts < 2) break;
+        const uint16_t next = gk_le16(x);
+        if (next > 0xFFFD) {
+            gk_put_le16(x, placed);
+            return 1;
+        }
+        t = next;
+    }
+    gk_put_le16(w, 0xFFFF);  // the record goes back to the free ones
+    return 0;
+}
+
 void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     if (!o) return;
     o->get_object_property = [](void *c, uint16_t t, int32_t k, int32_t *v) {
@@ -383,6 +515,16 @@ void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     };
     o->set_wing_talents = [](void *c, int32_t w, int32_t v) {
         return rqz_v1_runtime_set_rqzwin_wing_talents(rt_of(c), w, (uint32_t)v);
+    };
+    o->delete_object = [](void *c, int32_t t, int32_t code) { return rqz_v1_runtime_dsa_delete_object(rt_of(c), t, code); };
+    o->add_object = [](void *c, int32_t t, int32_t code, int32_t cells) {
+        return rqz_v1_runtime_dsa_add_object(rt_of(c), t, code, cells);
+    };
+    o->get_mastery = [](void *c, int32_t k, int32_t s, int32_t f, int32_t *v) {
+        return rqz_v1_runtime_dsa_get_mastery(rt_of(c), k, s, f, v);
+    };
+    o->fetch_object = [](void *c, int32_t n, int32_t code, int32_t cells, int32_t types, int32_t *v) {
+        return rqz_v1_runtime_dsa_fetch_object(rt_of(c), n, code, cells, types, v);
     };
     o->has_wing_character = [](void *c, int32_t w) { return rqz_v1_runtime_has_rqzwin_wing_character(rt_of(c), w); };
 }

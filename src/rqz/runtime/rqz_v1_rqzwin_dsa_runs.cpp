@@ -350,18 +350,38 @@ int rqz_v1_runtime_dsa_execution_receipt_current(const RqzV1Runtime *rt) {
 
 namespace {
 
+// The scratch copy of one run. While the program runs, the live dungeon
+// record lends itself to the scratch runtime with its bytes swapped for the
+// scratch bytes: the rules' shared helpers act on the module's current
+// dungeon record, and so reach the copy too. The live bytes are always put
+// back before any check reads them.
 struct Scratch {
     RqzV1Runtime *rt = nullptr;
-    RqzV1Dungeon dungeon{};
+    RqzV1Dungeon dungeon{};  // the scratch bytes under their own record, for the checks
+    RqzV1Dungeon *lent = nullptr;
+    uint8_t *live_bytes = nullptr;
     uint8_t *section = nullptr;
+    void lend() {
+        if (!lent) return;
+        live_bytes = lent->data;
+        lent->data = dungeon.data;
+        rt->own_dungeon = lent;
+    }
+    void give_back() {
+        if (!lent || !live_bytes) return;
+        lent->data = live_bytes;
+        live_bytes = nullptr;
+        rt->own_dungeon = &dungeon;
+    }
     ~Scratch() {
+        give_back();
         if (rt) std::free(rt);
         std::free(dungeon.data);
         std::free(section);
     }
 };
 
-bool make_scratch(const RqzV1Runtime *live, Scratch &s) {
+bool make_scratch(RqzV1Runtime *live, Scratch &s) {
     s.rt = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
     if (!s.rt) return false;
     std::memcpy(static_cast<void *>(s.rt), live, sizeof *live);
@@ -372,6 +392,7 @@ bool make_scratch(const RqzV1Runtime *live, Scratch &s) {
         if (!s.dungeon.data) return false;
         std::memcpy(s.dungeon.data, live->own_dungeon->data, (size_t)live->own_dungeon->data_size);
         s.rt->own_dungeon = &s.dungeon;
+        s.lent = live->own_dungeon;
     }
     // Mode-1 states are written into the kept section: the scratch gets its own.
     const RqzV1RqzwinExtendedMetadata &m = live->rqzwin.metadata;
@@ -443,8 +464,10 @@ int rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(RqzV1Runtime *rt, RqzV1Dsa
     int32_t params[RQZ_DSA_RUN_PARAMETERS] = {};
     if (parameter_count) std::memcpy(params, parameters, sizeof(int32_t) * (size_t)parameter_count);
     s_running = true;
+    s.lend();
     const int ran =
         rqz_v1_rqzwin_dsa_run_authenticated_filter_stack_action(action, params, parameter_count, extra != nullptr, &work);
+    s.give_back();
     s_running = false;
     if (!ran) return 0;
     const RqzV1DsaExecutionRecord &rec = work.record;

@@ -80,10 +80,12 @@ struct World {
                         0, 5, 5);
         sensor = b.place(b.add_sensor({.type = 47, .data = kLocal | state << 5}), 0, kX, kY, 1);
         if (filter_key) b.add_raw(11, pool_page(filter_key, kOn | 1u << 16));
+        b.add_raw(3, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0});  // a free sensor record
         const auto body = b.body();
         auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
         EXPECT_EQ(rqz_v1_dungeon_load(d, body.data(), body.size()), 0);
         rt->own_dungeon = d;
+        rqz_v1_dungeon_set_current(d);  // as the boot makes it
         sensor = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, kX, kY);
         group = (uint16_t)rqz_v1_dungeon_get_first_thing(d, 0, 5, 5);
 
@@ -710,6 +712,45 @@ TEST(RqzDsaAccessors, ThingsCreaturesAndExperience) {
     EXPECT_EQ(v, -1) << "no champion 2";
     EXPECT_EQ(rqz_v1_runtime_dsa_get_level_multiplier(w.get(), 9, &v), 1);
     EXPECT_EQ(v, 1) << "a map outside the dungeon";
+}
+
+TEST(RqzDsaAccessors, ObjectsAddedFetchedAndDeleted) {
+    World w({cell(0, program({push(1), store(0)}))});
+    // A copy of the DSA sensor goes behind it in cell 2, is found there by
+    // cell and type, and can be taken away again; a group is never deleted.
+    const int32_t at = (int32_t)kOn;
+    ASSERT_EQ(rqz_v1_runtime_dsa_add_object(w.get(), w.sensor, at, 4), 1);
+    int32_t found = -1;
+    ASSERT_EQ(rqz_v1_runtime_dsa_fetch_object(w.get(), 0, at, 4, 1 << 3, &found), 1);
+    ASSERT_NE(found, -1);
+    EXPECT_EQ(found >> 14, 2);
+    EXPECT_EQ(rqz_v1_runtime_dsa_fetch_object(w.get(), 1, at, 4, 1 << 3, &found), 1);
+    EXPECT_EQ(found, -1) << "only one";
+    EXPECT_EQ(rqz_v1_runtime_dsa_add_object(w.get(), w.sensor, at, 3), 0) << "two cells";
+    ASSERT_EQ(rqz_v1_runtime_dsa_fetch_object(w.get(), 0, at, -1, 1 << 3, &found), 1);
+    EXPECT_EQ(found, w.sensor) << "mask -1: the first thing's cell";
+    ASSERT_EQ(rqz_v1_runtime_dsa_fetch_object(w.get(), 0, at, 4, 1 << 3, &found), 1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_delete_object(w.get(), found, at), 1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_fetch_object(w.get(), 0, at, 4, 1 << 3, &found), 1);
+    EXPECT_EQ(found, -1);
+    EXPECT_EQ(rqz_v1_dungeon_get_first_thing(w->own_dungeon, 0, kX, kY), w.sensor);
+    const int32_t group_at = 5 | 5 << 5;
+    EXPECT_EQ(rqz_v1_runtime_dsa_delete_object(w.get(), w.group, group_at), 1);
+    EXPECT_EQ(rqz_v1_dungeon_get_first_thing(w->own_dungeon, 0, 5, 5), w.group) << "groups stay";
+
+    // Mastery: a level per halving from 500, averaged with the base skill
+    // for a hidden skill; flag bit 0 is required.
+    RqzV1Champion &ch = w->party.champions[0];
+    ch.experience_valid = 1;
+    ch.experience[1] = 2000;
+    ch.experience[5] = 0;
+    int32_t level = 0;
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_mastery(w.get(), 0, 1, 1, &level), 1);
+    EXPECT_EQ(level, 4) << "2000: three halvings";
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_mastery(w.get(), 4, 8, 1, &level), 1);
+    EXPECT_EQ(level, 3) << "skill 8 averages with skill 1: 1000";
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_mastery(w.get(), 0, 1, 0, &level), -1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_mastery(w.get(), 2, 1, 1, &level), 0);
 }
 
 TEST(RqzDsaRuns, AScriptsSkinIsKeptAsTheSavedSkinRecord) {
