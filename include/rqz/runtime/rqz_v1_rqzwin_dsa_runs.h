@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "rqz_v1_dsa_machine.h"
+#include "rqz_v1_monster.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 
@@ -107,11 +108,47 @@ int rqz_v1_runtime_execute_rqzwin_cursor_resume_saved_game_filter(RqzV1Runtime *
 // number of filter runs that succeeded.
 int rqz_v1_runtime_rqzwin_leader_hand_filters(RqzV1Runtime *runtime, uint16_t object);
 
-// Movement filters are bound per level slot 0-11.
-struct RqzV1DsaMovementBinding {
-    int32_t dsa_index[12], state[12], ordinal[12];
+// Attack and movement filters, bound into the creature rules' filter
+// bindings: the binding's callback runs the selected action through the
+// checked run with the adapter's runtime and runner.
+struct RqzV1DsaFilterAdapter {
+    RqzV1Runtime *runtime;
+    RqzV1DsaStackRunner runner;
 };
+// The action index of (DSA index, state, ordinal), or -1.
+int rqz_v1_runtime_rqzwin_dsa_find_filter_action(const RqzV1DsaState *state, const int32_t keys[3]);
+int rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_adapter(RqzV1Runtime *runtime, const RqzV1DsaFilterBinding *binding,
+                                                          int state, int ordinal, uint32_t location_code,
+                                                          RqzV1DsaFilterAdapter *out);
+int rqz_v1_runtime_rqzwin_dsa_filter_stack_runner_callback(int action, int32_t *parameters, int count, void *extra,
+                                                           void *adapter);
+// The attack filter's square (key 0x3000000), bound with action 0 at position 0.
+int rqz_v1_runtime_resolve_rqzwin_attack_filter_stack_action(RqzV1Runtime *runtime, RqzV1DsaFilterBinding *binding,
+                                                             int *state, int *ordinal, uint32_t *location_code);
+int rqz_v1_runtime_bind_rqzwin_attack_filter_stack_runtime(RqzV1Runtime *runtime, const RqzV1DsaFilterBinding *binding,
+                                                           int state, int ordinal, uint32_t location_code,
+                                                           int level_word, RqzV1AttackFilterBinding *out,
+                                                           RqzV1DsaFilterAdapter *adapter);
+// The binding's level (0-11) is its slot; levels 12-63 cannot be bound.
 int rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(RqzV1Runtime *runtime,
                                                              const RqzV1DsaFilterBinding *binding, int state,
                                                              int ordinal, uint32_t location_code, int level_word,
-                                                             RqzV1DsaMovementBinding *out, RqzV1DsaStackRunner *runner);
+                                                             RqzV1MovementFilterBinding *out,
+                                                             RqzV1DsaFilterAdapter *adapter);
+// Up to twelve movement filters at once, one a slot; a slot used twice or
+// two bindings of one action are refused.
+struct RqzV1DsaMultiRunner {
+    RqzV1Runtime *runtime;
+    const RqzV1DsaState *state;
+    int32_t count;
+    RqzV1DsaStackRunner runners[12];
+    int32_t slot_of_runner[12];
+};
+int rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime_multi(RqzV1Runtime *runtime,
+                                                                   const RqzV1DsaFilterBinding *bindings,
+                                                                   const int32_t *states, const int32_t *ordinals,
+                                                                   int count, int level_word,
+                                                                   RqzV1MovementFilterBinding *out,
+                                                                   RqzV1DsaMultiRunner *multi);
+int rqz_v1_runtime_rqzwin_movement_filter_stack_runner_callback(int action, int32_t *parameters, int count,
+                                                                void *extra, void *multi);

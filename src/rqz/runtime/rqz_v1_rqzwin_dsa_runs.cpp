@@ -825,17 +825,138 @@ int rqz_v1_runtime_rqzwin_leader_hand_filters(RqzV1Runtime *rt, uint16_t object)
     return ok;
 }
 
+int rqz_v1_runtime_rqzwin_dsa_find_filter_action(const RqzV1DsaState *state, const int32_t keys[3]) {
+    if (!state || !keys) return -1;
+    const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(state, keys[0], keys[1], keys[2]);
+    return a ? (int)(a - state->programs) : -1;
+}
+
+int rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_adapter(RqzV1Runtime *rt, const RqzV1DsaFilterBinding *binding,
+                                                          int state, int ordinal, uint32_t code,
+                                                          RqzV1DsaFilterAdapter *out) {
+    if (!out) return 0;
+    out->runtime = nullptr;
+    if (!rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_runner(rt, binding, state, ordinal, code, &out->runner))
+        return 0;
+    out->runtime = rt;
+    return 1;
+}
+
+int rqz_v1_runtime_rqzwin_dsa_filter_stack_runner_callback(int action, int32_t *parameters, int count, void *extra,
+                                                           void *adapter) {
+    RqzV1DsaFilterAdapter *a = static_cast<RqzV1DsaFilterAdapter *>(adapter);
+    if (!a || !a->runtime) return 0;
+    RqzV1Runtime *rt = a->runtime;
+    if (action < 0 || action >= rt->dsa.program_count) return 0;
+    return rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(rt, &a->runner, &rt->dsa.programs[action], parameters,
+                                                             count, extra);
+}
+
+int rqz_v1_runtime_resolve_rqzwin_attack_filter_stack_action(RqzV1Runtime *rt, RqzV1DsaFilterBinding *binding,
+                                                             int *state, int *ordinal, uint32_t *code) {
+    if (!rt || !rt->own_dungeon || !binding || !state || !ordinal || !code) return 0;
+    RqzV1DsaLocation loc{};
+    if (rqz_v1_dungeon_resolve_dsa_filter_location(rt->own_dungeon, 0, 0, &loc) != 1) return 0;
+    RqzV1DsaTimerAction ta;
+    if (!rqz_v1_runtime_resolve_rqzwin_dsa_timer6_action(rt, rt->own_dungeon, &loc, 0, 0, &ta)) return 0;
+    *binding = ta.binding;
+    *state = ta.state;
+    *ordinal = ta.ordinal;
+    *code = ta.location_code;
+    return 1;
+}
+
+int rqz_v1_runtime_bind_rqzwin_attack_filter_stack_runtime(RqzV1Runtime *rt, const RqzV1DsaFilterBinding *binding,
+                                                           int state, int ordinal, uint32_t code, int level_word,
+                                                           RqzV1AttackFilterBinding *out,
+                                                           RqzV1DsaFilterAdapter *adapter) {
+    if (!out || level_word < 0 ||
+        !rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_adapter(rt, binding, state, ordinal, code, adapter))
+        return 0;
+    out->state = &rt->dsa;
+    out->find_action = rqz_v1_runtime_rqzwin_dsa_find_filter_action;
+    out->callback = rqz_v1_runtime_rqzwin_dsa_filter_stack_runner_callback;
+    out->user = adapter;
+    out->preserved = (uint32_t)level_word;
+    out->keys[0] = binding->global_index;
+    out->keys[1] = state;
+    out->keys[2] = ordinal;
+    return 1;
+}
+
 int rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(RqzV1Runtime *rt, const RqzV1DsaFilterBinding *binding,
                                                              int state, int ordinal, uint32_t code, int level_word,
-                                                             RqzV1DsaMovementBinding *out,
-                                                             RqzV1DsaStackRunner *runner) {
-    if (!rt || !binding || !out || !runner || level_word < 0 || !binding->bound) return 0;
+                                                             RqzV1MovementFilterBinding *out,
+                                                             RqzV1DsaFilterAdapter *adapter) {
+    if (!rt || !binding || !out || !binding->bound || level_word < 0) return 0;
     const int slot = binding->location.map;
     if (slot < 0 || slot >= 12) return 0;
-    if (!rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_runner(rt, binding, state, ordinal, code, runner)) return 0;
-    for (int i = 0; i < 12; ++i) out->dsa_index[i] = out->state[i] = out->ordinal[i] = -1;
-    out->dsa_index[slot] = binding->global_index;
-    out->state[slot] = state;
-    out->ordinal[slot] = ordinal;
+    if (!rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_adapter(rt, binding, state, ordinal, code, adapter)) return 0;
+    out->state = &rt->dsa;
+    out->find_action = rqz_v1_runtime_rqzwin_dsa_find_filter_action;
+    out->callback = rqz_v1_runtime_rqzwin_dsa_filter_stack_runner_callback;
+    out->user = adapter;
+    out->preserved = (uint32_t)level_word;
+    for (int i = 0; i < 12; ++i) out->keys[0][i] = out->keys[1][i] = out->keys[2][i] = -1;
+    out->keys[0][slot] = binding->global_index;
+    out->keys[1][slot] = state;
+    out->keys[2][slot] = ordinal;
     return 1;
+}
+
+int rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime_multi(RqzV1Runtime *rt,
+                                                                   const RqzV1DsaFilterBinding *bindings,
+                                                                   const int32_t *states, const int32_t *ordinals,
+                                                                   int count, int level_word,
+                                                                   RqzV1MovementFilterBinding *out,
+                                                                   RqzV1DsaMultiRunner *multi) {
+    if (!rt || !bindings || !states || !ordinals || !out || !multi || count < 1 || count > 12 || level_word < 0)
+        return 0;
+    std::memset(multi, 0, sizeof *multi);
+    RqzV1MovementFilterBinding b{};
+    for (int i = 0; i < 12; ++i) b.keys[0][i] = b.keys[1][i] = b.keys[2][i] = -1;
+    const RqzV1DsaImportedAction *seen[12] = {};
+    for (int k = 0; k < count; ++k) {
+        const RqzV1DsaFilterBinding &one = bindings[k];
+        const int slot = one.location.map;
+        if (!one.bound || slot < 0 || slot >= 12 || b.keys[0][slot] >= 0) return 0;
+        const RqzV1DsaImportedAction *a =
+            rqz_v1_vorrag_find_imported_action(&rt->dsa, one.global_index, states[k], ordinals[k]);
+        for (int j = 0; j < k; ++j)
+            if (a && seen[j] == a) return 0;
+        seen[k] = a;
+        const uint32_t code = rqz_v1_dsa_encode_location(one.location.map, one.location.x, one.location.y, 0);
+        if (!rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_runner(rt, &one, states[k], ordinals[k], code,
+                                                                   &multi->runners[k]))
+            return 0;
+        multi->slot_of_runner[k] = slot;
+        b.keys[0][slot] = one.global_index;
+        b.keys[1][slot] = states[k];
+        b.keys[2][slot] = ordinals[k];
+    }
+    multi->runtime = rt;
+    multi->state = &rt->dsa;
+    multi->count = count;
+    b.state = &rt->dsa;
+    b.find_action = rqz_v1_runtime_rqzwin_dsa_find_filter_action;
+    b.callback = rqz_v1_runtime_rqzwin_movement_filter_stack_runner_callback;
+    b.user = multi;
+    b.preserved = (uint32_t)level_word;
+    *out = b;
+    return 1;
+}
+
+int rqz_v1_runtime_rqzwin_movement_filter_stack_runner_callback(int action, int32_t *parameters, int count,
+                                                                void *extra, void *user) {
+    RqzV1DsaMultiRunner *m = static_cast<RqzV1DsaMultiRunner *>(user);
+    if (!m || !m->runtime || m->count < 1 || m->count > 12) return 0;
+    RqzV1Runtime *rt = m->runtime;
+    if (action < 0 || action >= rt->dsa.program_count) return 0;
+    const RqzV1DsaImportedAction *wanted = &rt->dsa.programs[action];
+    for (int k = 0; k < m->count; ++k) {
+        RqzV1DsaStackRunner &r = m->runners[k];
+        if (rqz_v1_vorrag_find_imported_action(&rt->dsa, r.dsa_index, r.state, r.ordinal) == wanted)
+            return rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(rt, &r, wanted, parameters, count, extra);
+    }
+    return 0;
 }

@@ -595,23 +595,53 @@ TEST(RqzDsaFilters, EquipAndCursorFiltersRunOnlyForRealObjects) {
     }
 }
 
-TEST(RqzDsaFilters, AMovementFilterBindsOnlyLevelsBelowTwelve) {
-    World w({cell(0, program({push(1), store(0)}))});
+TEST(RqzDsaFilters, MovementAndAttackFiltersRunThroughTheCreatureRulesBindings) {
+    // The program doubles word 1 of what it is handed (B = B + B).
+    World w({cell(0, program({push_var(1), push_var(1), sub(1), store(1)}))});
     RqzV1DsaFilterBinding b{};
     b.bound = 1;
     b.global_index = kDsa;
-    RqzV1DsaMovementBinding m;
-    RqzV1DsaStackRunner runner;
+    b.location = {0, kX, kY, 1, 0, 0, w.sensor};  // the DSA's state lives in this actuator
+    RqzV1MovementFilterBinding m;
+    RqzV1DsaFilterAdapter adapter;
     for (int level : {0, 11, 12, 63}) {
         b.location.map = level;
-        EXPECT_EQ(rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(w.get(), &b, 0, 0, 0, 0, &m, &runner),
+        EXPECT_EQ(rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(w.get(), &b, 0, 0, 0, 0, &m, &adapter),
                   level < 12 ? 1 : 0)
             << level;
         if (level < 12) {
-            EXPECT_EQ(m.dsa_index[level], kDsa);
-            EXPECT_EQ(m.dsa_index[(level + 1) % 12], -1);
+            EXPECT_EQ(m.keys[0][level], kDsa);
+            EXPECT_EQ(m.keys[0][(level + 1) % 12], -1);
         }
     }
+    b.location.map = 3;
+    ASSERT_EQ(rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(w.get(), &b, 0, 0, 0, 7, &m, &adapter), 1);
+    const int32_t values[4] = {1, 2, 3, 4};
+    int context = 0;
+    EXPECT_EQ(rqz_v1_dsa_filter_movement_preprocess_live(3, values, 0, 0, &context, &m), 1);
+    EXPECT_EQ(rqz_v1_dsa_filter_movement_preprocess_live(4, values, 0, 0, &context, &m), 0) << "an unbound level";
+
+    RqzV1AttackFilterBinding a;
+    ASSERT_EQ(rqz_v1_runtime_bind_rqzwin_attack_filter_stack_runtime(w.get(), &b, 0, 0, 0, 0, &a, &adapter), 1);
+    EXPECT_EQ(rqz_v1_runtime_bind_rqzwin_attack_filter_stack_runtime(w.get(), &b, 0, 0, 0, -1, &a, &adapter), 0);
+    RqzV1AttackParameters attack{};
+    attack.words[1] = 21;
+    ASSERT_EQ(rqz_v1_dsa_filter_attack_preprocess_live(&attack, &a), 1);
+    EXPECT_EQ(attack.words[1], 42) << "the filtered record is written back";
+
+    // Several movement filters: one slot each, one action each.
+    RqzV1DsaFilterBinding two[2] = {b, b};
+    two[1].location.map = 5;
+    const int32_t states[2] = {0, 0}, ordinals[2] = {0, 0};
+    RqzV1DsaMultiRunner multi;
+    EXPECT_EQ(rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime_multi(w.get(), two, states, ordinals, 2, 0, &m,
+                                                                             &multi),
+              0)
+        << "two bindings of one action";
+    EXPECT_EQ(rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime_multi(w.get(), two, states, ordinals, 1, 0, &m,
+                                                                             &multi),
+              1);
+    EXPECT_EQ(rqz_v1_dsa_filter_movement_preprocess_live(3, values, 0, 0, &context, &m), 1);
 }
 
 // ---- Accessors -----------------------------------------------------------------------------
