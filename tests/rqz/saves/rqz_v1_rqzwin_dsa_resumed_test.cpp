@@ -5,6 +5,7 @@
 // stay identical.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "rqz_v1_save.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_squares.h"
+#include "replay.h"
 #include "rqz_v1_tick.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -130,30 +132,41 @@ TEST_F(RqzDsaResumed, AScriptsSkinSurvivesTheGamesOwnSave) {
 }
 
 TEST_F(RqzDsaResumed, TwoRuntimesPlayingTheScriptedGameStayIdentical) {
-    // The program poisons champion 1, shows nothing else, and draws from
-    // the generator through the game's own rules as it goes on.
     // One game plays at a time (the current dungeon is the module's), so
-    // the two runs follow each other, each recording its hashes.
+    // the two runs follow each other, each recording its trace. The program
+    // poisons champion 1 and plays a sound; the poison then runs its course
+    // through the game's own events.
     const Words words = program({push(3), push(1), sub(110), push(9), push(2), push(0), sub(69)});
-    std::vector<uint32_t> hashes[2];
-    int16_t health[2] = {};
+    gktest::ReplayTrace traces[2];
     for (int run = 0; run < 2; ++run) {
         actuator_ = 0xFFFF;
         RqzV1Runtime *rt = resumed(words);
         add_timer(rt, 5);
         add_timer(rt, 40);
         const int16_t before = rt->party.champions[1].health;
-        for (int i = 0; i < 3000; ++i) {
+        traces[run].unit = "tick";
+        traces[run].ok = true;
+        for (int i = 1; i <= 3000; ++i) {
             rqz_v1_runtime_tick_v1(rt);
-            if (i % 250 == 0) hashes[run].push_back(rqz_v1_runtime_world_hash(rt));
+            if (i % 50) continue;
+            gktest::ReplayRecord rec;
+            rec.index = i;
+            char world[16];
+            std::snprintf(world, sizeof world, "%08x", rqz_v1_runtime_world_hash(rt));
+            rec.fields = {{"world", world},
+                          {"health", std::to_string(rt->party.champions[0].health) + "," +
+                                         std::to_string(rt->party.champions[1].health)},
+                          {"poison", std::to_string(rt->party.champions[1].poison_total)},
+                          {"sounds", std::to_string(rt->audio.requests_taken)},
+                          {"scripts", std::to_string(rt->dsa_last.valid ? rt->dsa_last.action_index : -1)}};
+            traces[run].records.push_back(rec);
         }
-        hashes[run].push_back(rqz_v1_runtime_world_hash(rt));
-        health[run] = rt->party.champions[1].health;
-        EXPECT_LT(health[run], before) << "the script's poison bit";
+        EXPECT_LT(rt->party.champions[1].health, before) << "the script's poison bit";
         rqz_v1_runtime_cleanup(rt);
     }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(health[0], health[1]);
+    const gktest::ReplayDifference diff = gktest::compare_traces(traces[0], traces[1]);
+    EXPECT_TRUE(diff.same) << diff.message;
+    EXPECT_TRUE(gktest::matches_stored_trace("rqz/scripts", traces[0]));
 }
 
 }  // namespace
