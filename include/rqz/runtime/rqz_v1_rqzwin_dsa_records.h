@@ -52,6 +52,38 @@ struct RqzV1DsaExecutionReceipt {
     } cell;
     struct {
         uint32_t present;
+        int32_t champion, skill, base;
+        uint32_t skill_experience, base_experience;
+    } experience;
+    struct {
+        uint32_t present;
+        int32_t group;
+        uint32_t mask;
+        int32_t record[8];
+    } monster;
+    struct {
+        uint32_t present;
+        int32_t thing, property, value;
+    } property;
+    struct {
+        uint32_t present;
+        int32_t wing;
+        int32_t old_talents, new_talents;
+        uint32_t tail_hash;
+    } wing;
+    struct {
+        uint32_t present;
+        uint32_t cell;
+        uint32_t tail_hash;
+    } excell;
+    struct {
+        uint32_t present;
+        int32_t count;
+        uint16_t keys[4];
+        uint32_t flags[4];
+    } champions;
+    struct {
+        uint32_t present;
         int32_t champion, amount;
         int32_t health, poison_total, poison_count;
         int32_t slot;  // 512 none

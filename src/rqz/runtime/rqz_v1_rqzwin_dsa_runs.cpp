@@ -337,6 +337,45 @@ int rqz_v1_runtime_dsa_execution_receipt_current(const RqzV1Runtime *rt) {
                 return 0;
         }
     }
+    if (r.monster.present) {
+        int32_t now[8];
+        if (!r.monster.mask ||
+            rqz_v1_runtime_dsa_get_monster_info(const_cast<RqzV1Runtime *>(rt), r.monster.group, now) != 1 ||
+            std::memcmp(now, r.monster.record, sizeof now) != 0)
+            return 0;
+    }
+    if (r.property.present) {
+        int32_t value = 0;
+        if (r.property.property < 0 || r.property.property > 4 ||
+            rqz_v1_runtime_dsa_get_object_property(const_cast<RqzV1Runtime *>(rt), r.property.thing,
+                                                   r.property.property, &value) != 1 ||
+            value != r.property.value)
+            return 0;
+    }
+    if (r.experience.present) {
+        const int k = r.experience.champion;
+        if (!rt->party_active || k < 0 || k >= rt->party.champion_count || r.experience.skill > 19 ||
+            r.experience.base > 19 || rt->party.champions[k].experience[r.experience.skill] != r.experience.skill_experience ||
+            rt->party.champions[k].experience[r.experience.base] != r.experience.base_experience)
+            return 0;
+    }
+    if (r.champions.present) {
+        if (!rt->party_active || r.champions.count > 4 || r.champions.count > rt->party.champion_count) return 0;
+        for (int k = 0; k < r.champions.count; ++k)
+            if (rt->party.champions[k].carried_4052 != r.champions.keys[k] ||
+                rt->party.champions[k].carried_4048 != r.champions.flags[k])
+                return 0;
+    }
+    // The extended section: the cell flags' hash first, else the wing
+    // talents'; with neither the section is not checked.
+    if (r.excell.present || r.wing.present) {
+        const uint32_t want = r.excell.present ? r.excell.tail_hash : r.wing.tail_hash;
+        if (r.excell.present && r.wing.present && r.wing.tail_hash != want) return 0;
+        const RqzV1RqzwinExpoolBlock &e = rt->rqzwin.expool;
+        if (!e.present || e.too_long || e.copied < 1 || e.copied > RQZWIN_REMAINDER_MAX || e.hash != want ||
+            fnv(e.bytes, (size_t)e.copied) != want)
+            return 0;
+    }
     if (r.cell.present) {
         int32_t now[5];
         if (rqz_v1_runtime_dsa_get_cell_info(const_cast<RqzV1Runtime *>(rt), (int32_t)r.cell.location, now) < 0 ||
@@ -584,6 +623,55 @@ int rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(RqzV1Runtime *rt, RqzV1Dsa
             return 0;
         receipt.made_teleport = 1;
         receipt.teleport = {1, (uint32_t)rec.last[12][0]};
+    }
+    // Experience: what the live game predicts for the last addition must be
+    // what the scratch copy holds.
+    if (rec.applied[8] == 1) {
+        const int k = rec.last[8][0], skill = rec.last[8][1], amount = rec.last[8][2];
+        if (k < 0 || k > 3 || k >= rt->party.champion_count || skill < 0 || skill > 19 ||
+            rqz_v1_runtime_dsa_prepare_experience_plus(rt, k, skill, amount) != 1)
+            return 0;
+        const int base = skill < 4 ? skill : (skill - 4) / 4;
+        auto grow = [&](uint32_t old) {
+            const uint64_t v = (uint64_t)old + ((uint32_t)amount & 0xFFFF);
+            return (uint32_t)(v > 0x10000000u ? 0x10000000u : v);
+        };
+        const RqzV1Champion &was = rt->party.champions[k], &now = sc.party.champions[k];
+        const uint32_t skill_new = grow(was.experience[skill]);
+        const uint32_t base_new = base == skill ? skill_new : grow(was.experience[base]);
+        if (now.experience[skill] != skill_new || now.experience[base] != base_new) return 0;
+        receipt.experience = {1, k, skill, base, skill_new, base_new};
+    }
+    // A wing-talent change is made at once: the live talents must still be
+    // the old ones and the copy's the new ones, in a changed section.
+    if (rec.wing_change_count) {
+        uint32_t live_talents = 0, scratch_talents = 0;
+        if (!section_differs(sc.rqzwin.expool, rt->rqzwin.expool) ||
+            rqz_v1_runtime_read_rqzwin_wing_talents(rt, rec.wing_change_selector, &live_talents) != 1 ||
+            rqz_v1_runtime_read_rqzwin_wing_talents(&sc, rec.wing_change_selector, &scratch_talents) != 1 ||
+            (int32_t)live_talents != rec.wing_change_old || (int32_t)scratch_talents != rec.wing_change_new)
+            return 0;
+        receipt.wing = {1, rec.wing_change_selector, rec.wing_change_old, rec.wing_change_new, sc.rqzwin.expool.hash};
+    }
+    if (rec.applied[3] > 0) {
+        receipt.monster.present = 1;
+        receipt.monster.group = rec.last[3][0];
+        receipt.monster.mask = (uint32_t)rec.last[3][1];
+        rqz_v1_runtime_dsa_get_monster_info(&sc, rec.last[3][0], receipt.monster.record);
+    }
+    if (rec.applied[5] > 0) {
+        int32_t value = 0;
+        if (rqz_v1_runtime_dsa_get_object_property(&sc, rec.last[5][0], rec.last[5][1], &value) != 1) return 0;
+        receipt.property = {1, rec.last[5][0], rec.last[5][1], value};
+    }
+    if (rec.applied[1] > 0) receipt.excell = {1, (uint32_t)rec.last[1][0], sc.rqzwin.expool.hash};
+    if (sc.party_active && sc.party.champion_count <= 4) {
+        receipt.champions.present = 1;
+        receipt.champions.count = sc.party.champion_count;
+        for (int k = 0; k < sc.party.champion_count; ++k) {
+            receipt.champions.keys[k] = sc.party.champions[k].carried_4052;
+            receipt.champions.flags[k] = sc.party.champions[k].carried_4048;
+        }
     }
     const bool dungeon_changed =
         rt->own_dungeon && sc.own_dungeon &&

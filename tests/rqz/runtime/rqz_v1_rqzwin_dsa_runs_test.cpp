@@ -251,6 +251,36 @@ TEST(RqzDsaRuns, APoisoningCostsHealthAndQueuesTheNextEvent) {
     }
 }
 
+TEST(RqzDsaRuns, TheReceiptStaysCurrentUntilTheGameMovesAwayFromIt) {
+    // Experience 50 in skill 5 for champion 0, then the receipt is read
+    // against later changes of what it recorded.
+    struct Case {
+        const char *name;
+        void (*change)(RqzV1Runtime *);
+        int current;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](RqzV1Runtime *) {}, 1},
+        {"the skill's experience", [](RqzV1Runtime *r) { r->party.champions[0].experience[5] += 1; }, 0},
+        {"the base skill's experience", [](RqzV1Runtime *r) { r->party.champions[0].experience[0] += 1; }, 0},
+        {"a champion's carried word", [](RqzV1Runtime *r) { r->party.champions[1].carried_4052 ^= 1; }, 0},
+        {"something the run did not touch", [](RqzV1Runtime *r) { r->party.champions[1].stamina += 1; }, 1},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, program({push(0), push(5), push(50), sub(113)}))});
+        RqzV1Champion &ch = w->party.champions[0];
+        ch.experience_valid = 1;
+        ch.experience[5] = 100;
+        ch.experience[0] = 100;
+        w.add_timer(102, 0, 0, 2);
+        w.tick_to(2);
+        ASSERT_EQ(ch.experience[5], 150u) << c.name;
+        ASSERT_EQ(w->dsa_receipt.experience.present, 1u) << c.name;
+        c.change(w.get());
+        EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), c.current) << c.name;
+    }
+}
+
 TEST(RqzDsaRuns, RemovingACreatureShiftsTheCreatureTimers) {
     // Creature 1 of the three at (5, 5) goes: its attack timer (39) and its
     // event vanish, creature 2's (40) becomes 39, and the group keeps the
