@@ -51,6 +51,12 @@ int rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(const RqzV1Runtime *runtime
 int rqz_v1_runtime_resolve_rqzwin_dsa_timer6_action(const RqzV1Runtime *runtime, const RqzV1Dungeon *dungeon,
                                                     const RqzV1DsaLocation *location, int action, int position,
                                                     RqzV1DsaTimerAction *out);
+// The per-type forms: the saved timer must be live, of the resolver's
+// type, with action and position in range and on the location's square.
+int rqz_v1_runtime_resolve_rqzwin_typed_dsa_timer_action(const RqzV1Runtime *runtime, const RqzV1Dungeon *dungeon,
+                                                         const RqzV1DsaLocation *location,
+                                                         const RqzV1RqzwinTimer *timer, int type,
+                                                         RqzV1DsaTimerAction *out);
 int rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_runner(RqzV1Runtime *runtime, const RqzV1DsaFilterBinding *binding,
                                                           int state, int ordinal, uint32_t location_code,
                                                           RqzV1DsaStackRunner *out);
@@ -81,6 +87,12 @@ int rqz_v1_runtime_execute_rqzwin_saved_parameter_message_dsa_stack_action(RqzV1
                                                                            const RqzV1Dungeon *dungeon,
                                                                            const RqzV1DsaLocation *location,
                                                                            const RqzV1RqzwinTimer *timer);
+// A saved timer given by its pool record (types 8, 9, 10 and 102 only).
+int rqz_v1_runtime_execute_rqzwin_saved_timer_dsa_stack_action(RqzV1Runtime *runtime, const RqzV1Dungeon *dungeon,
+                                                               const RqzV1DsaLocation *location,
+                                                               const RqzV1RqzwinTimer *timer);
+// A copy of the execution receipt while it is current; else 0.
+int rqz_v1_runtime_get_last_rqzwin_dsa_execution_receipt(const RqzV1Runtime *runtime, RqzV1DsaExecutionReceipt *out);
 void rqz_v1_runtime_record_saved_timer_dsa_execution(RqzV1Runtime *runtime, int queue_index, int pool_index,
                                                      const RqzV1DsaImportedAction *action);
 // 1 when the receipt is valid and everything it records still holds.

@@ -161,6 +161,14 @@ int rqz_v1_runtime_resolve_rqzwin_dsa_timer6_action(const RqzV1Runtime *rt, cons
     return 1;
 }
 
+int rqz_v1_runtime_resolve_rqzwin_typed_dsa_timer_action(const RqzV1Runtime *rt, const RqzV1Dungeon *dungeon,
+                                                         const RqzV1DsaLocation *loc, const RqzV1RqzwinTimer *t,
+                                                         int type, RqzV1DsaTimerAction *out) {
+    if (out) std::memset(out, 0, sizeof *out);
+    if (!rt || !loc || !t || !out || !timer_on(t, loc) || t->type != type || t->byte9 > 2 || t->byte8 > 3) return 0;
+    return rqz_v1_runtime_resolve_rqzwin_dsa_timer6_action(rt, dungeon, loc, t->byte9, t->byte8, out);
+}
+
 int rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_runner(RqzV1Runtime *rt, const RqzV1DsaFilterBinding *b,
                                                           int state, int ordinal, uint32_t code,
                                                           RqzV1DsaStackRunner *out) {
@@ -815,6 +823,21 @@ int rqz_v1_runtime_execute_rqzwin_saved_queued_timer_dsa_stack_action(RqzV1Runti
     runner.host.settings[0] = 0, runner.host.settings[1] = 1, runner.host.settings[2] = 2;
     if (!rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(rt, &runner, action, nullptr, 0, nullptr)) return 0;
     rqz_v1_runtime_record_saved_timer_dsa_execution(rt, queue_index, pool_index, action);
+    return 1;
+}
+
+int rqz_v1_runtime_execute_rqzwin_saved_timer_dsa_stack_action(RqzV1Runtime *rt, const RqzV1Dungeon *dungeon,
+                                                               const RqzV1DsaLocation *loc,
+                                                               const RqzV1RqzwinTimer *t) {
+    if (!rt || !t || ((t->type < 8 || t->type > 10) && t->type != 102)) return 0;
+    int queue_index = -1;
+    if (!rqz_v1_runtime_find_saved_timer_queue_slot(rt, t, &queue_index)) return 0;
+    return rqz_v1_runtime_execute_rqzwin_saved_queued_timer_dsa_stack_action(rt, dungeon, loc, queue_index);
+}
+
+int rqz_v1_runtime_get_last_rqzwin_dsa_execution_receipt(const RqzV1Runtime *rt, RqzV1DsaExecutionReceipt *out) {
+    if (!rt || !out || !rqz_v1_runtime_dsa_execution_receipt_current(rt)) return 0;
+    *out = rt->dsa_receipt;
     return 1;
 }
 

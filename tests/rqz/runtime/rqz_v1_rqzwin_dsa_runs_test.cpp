@@ -493,6 +493,21 @@ TEST(RqzDsaRuns, ATimerHeldAtTwoQueuePositionsOrAtNoneCannotRun) {
     EXPECT_EQ(w->dsa_last.pool_index, 0);
     EXPECT_EQ(w->dsa_receipt.timer.recorded, 1u);
     EXPECT_EQ(w->dsa_receipt.timer.type, 102);
+    RqzV1DsaExecutionReceipt copy;
+    EXPECT_EQ(rqz_v1_runtime_get_last_rqzwin_dsa_execution_receipt(w.get(), &copy), 1);
+    // By its pool record: only the activating types run that way.
+    EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_saved_timer_dsa_stack_action(w.get(), w->own_dungeon, &loc, &p.records[n]),
+              1);
+    RqzV1RqzwinTimer as_text = p.records[n];
+    as_text.type = 5;
+    EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_saved_timer_dsa_stack_action(w.get(), w->own_dungeon, &loc, &as_text), 0);
+    RqzV1DsaTimerAction typed;
+    EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_typed_dsa_timer_action(w.get(), w->own_dungeon, &loc, &p.records[n], 102,
+                                                                    &typed),
+              1);
+    EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_typed_dsa_timer_action(w.get(), w->own_dungeon, &loc, &p.records[n], 6,
+                                                                    &typed),
+              0);
 }
 
 // ---- The checked run -----------------------------------------------------------------------
