@@ -104,6 +104,12 @@ int rqz_v1_runtime_dsa_get_mastery(RqzV1Runtime *runtime, int32_t champion, int3
 // mask -1: the first thing's cell).
 int rqz_v1_runtime_dsa_fetch_object(RqzV1Runtime *runtime, int32_t n, int32_t code, int32_t cells, int32_t types,
                                     int32_t *out);
+// A missile's second word, fifth and sixth bytes and the direction its
+// pool timer carries; setting writes them with the timer and its event.
+int rqz_v1_runtime_dsa_get_missile_info(RqzV1Runtime *runtime, int32_t missile, int32_t *words4);
+int rqz_v1_runtime_dsa_set_missile_info(RqzV1Runtime *runtime, int32_t missile, const int32_t *words4);
+// Answers whether the spell request asks for none; changes nothing.
+int rqz_v1_runtime_dsa_cast_spell(RqzV1Runtime *runtime, const int32_t *request, int32_t check);
 // Shows the first text thing among the square's objects.
 int rqz_v1_runtime_dsa_say_text(RqzV1Runtime *runtime, int32_t code);
 

@@ -454,6 +454,76 @@ int rqz_v1_runtime_dsa_add_object(RqzV1Runtime *rt, int32_t templ, int32_t code,
     return 0;
 }
 
+namespace {
+
+// The missile's record and the live pool timer its fourth word names; -1
+// for a broken one, 0 for a thing that is not a missile.
+int missile_timer(RqzV1Runtime *rt, int32_t thing, uint8_t **missile, RqzV1RqzwinTimer **timer, int *position) {
+    const RqzV1Dungeon *d = rt ? rt->own_dungeon : nullptr;
+    RqzV1RqzwinTimerPool *p = rt ? &rt->rqzwin_timers : nullptr;
+    if (!d || !d->data || d->layout != 1 || !p->live || p->capacity != p->end_count ||
+        p->capacity > RQZ_RQZWIN_TIMER_CAPACITY)
+        return -1;
+    int type = -1, size = 0;
+    uint8_t *r = record(rt, thing, &type, &size);
+    if (!r || type != 14) return 0;
+    if (size < 8) return -1;
+    const int n = gk_le16(r + 6);
+    if (n >= (int)p->capacity || !p->records[n].live || p->records[n].deleted || p->records[n].own_index != n)
+        return -1;
+    *missile = r;
+    *timer = &p->records[n];
+    *position = -1;
+    for (uint32_t i = 0; i < p->heap_count; ++i)
+        if (p->heap[i] == n) *position = (int)i;
+    return 1;
+}
+
+}  // namespace
+
+int rqz_v1_runtime_dsa_get_missile_info(RqzV1Runtime *rt, int32_t thing, int32_t *words4) {
+    if (!words4) return -1;
+    for (int i = 0; i < 4; ++i) words4[i] = -1;
+    uint8_t *m = nullptr;
+    RqzV1RqzwinTimer *t = nullptr;
+    int position = -1;
+    const int r = missile_timer(rt, thing, &m, &t, &position);
+    if (r != 1) return r;
+    words4[0] = gk_le16(m + 2);
+    words4[1] = m[4];
+    words4[2] = m[5];
+    words4[3] = (t->byte8 >> 2) & 3;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_set_missile_info(RqzV1Runtime *rt, int32_t thing, const int32_t *words4) {
+    if (!words4) return 0;
+    uint8_t *m = nullptr;
+    RqzV1RqzwinTimer *t = nullptr;
+    int position = -1;
+    if (missile_timer(rt, thing, &m, &t, &position) != 1 || position < 0) return 0;
+    // Exactly one live event may name the timer's queue position.
+    int slot = -1;
+    for (int s = 0; s < RQZ_RQZWIN_TIMER_CAPACITY; ++s) {
+        if (rt->rqzwin_timers.slot_map[s] != position || !rt->timeline.events[s].type) continue;
+        if (slot >= 0) return 0;
+        slot = s;
+    }
+    if (slot < 0) return 0;
+    m[4] = (uint8_t)words4[1];
+    m[5] = (uint8_t)words4[2];
+    t->byte8 = (uint8_t)((t->byte8 & ~0x0Cu) | ((uint32_t)words4[3] & 3) << 2);
+    rt->timeline.events[slot].cell = t->byte8;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_cast_spell(RqzV1Runtime *rt, const int32_t *request, int32_t check) {
+    if (!rt || !request || request[0] != 1) return 0;
+    if (check && (int32_t)gk_le32(rt->rqzwin.metadata.carried48_63 + 12) < 0) return 0;
+    // Nothing is cast: the answer only says whether the request asked for none.
+    return request[3] == -1 ? 1 : 0;
+}
+
 void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     if (!o) return;
     o->get_object_property = [](void *c, uint16_t t, int32_t k, int32_t *v) {
@@ -526,5 +596,11 @@ void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     o->fetch_object = [](void *c, int32_t n, int32_t code, int32_t cells, int32_t types, int32_t *v) {
         return rqz_v1_runtime_dsa_fetch_object(rt_of(c), n, code, cells, types, v);
     };
+    o->get_missile_info = [](void *c, uint16_t t, int32_t *w) { return rqz_v1_runtime_dsa_get_missile_info(rt_of(c), t, w); };
+    o->set_missile_info = [](void *c, uint16_t t, const int32_t *w) {
+        return rqz_v1_runtime_dsa_set_missile_info(rt_of(c), t, w);
+    };
+    o->commit_missile_info = o->set_missile_info;
+    o->cast_spell = [](void *c, const int32_t *v, int32_t f) { return rqz_v1_runtime_dsa_cast_spell(rt_of(c), v, f); };
     o->has_wing_character = [](void *c, int32_t w) { return rqz_v1_runtime_has_rqzwin_wing_character(rt_of(c), w); };
 }

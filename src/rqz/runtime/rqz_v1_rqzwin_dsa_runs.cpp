@@ -618,6 +618,7 @@ int rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(RqzV1Runtime *rt, RqzV1Dsa
     const int mutations = rec.applied[13];
     if (mutations > 1 || (mutations == 1 && sc.rqzwin_timers.live && !rqz_v1_runtime_rqzwin_timer_pool_counts_valid(&sc)))
         return 0;
+    if (rec.applied[6] > 0 && !rqz_v1_runtime_rqzwin_timer_pool_counts_valid(&sc)) return 0;
     const bool timeline_changed = std::memcmp(&sc.timeline, &rt->timeline, sizeof sc.timeline) != 0;
     const bool projectiles_changed = std::memcmp(&sc.projectiles, &rt->projectiles, sizeof sc.projectiles) != 0;
     // A party teleport lands where the code says, on a square that exists.
@@ -752,6 +753,7 @@ int rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(RqzV1Runtime *rt, RqzV1Dsa
         rt->rqzwin_timers = sc.rqzwin_timers;
         rt->rqzwin.facts = sc.rqzwin.facts;
     }
+    if (rec.applied[6] > 0) rt->rqzwin_timers = sc.rqzwin_timers;  // a missile's direction
     if (mutations > 0) {
         rt->rqzwin_timers = sc.rqzwin_timers;
         rt->rqzwin.item16_groups = sc.rqzwin.item16_groups;

@@ -57,7 +57,7 @@ std::vector<uint8_t> pool_page(uint32_t key, uint32_t where) {
 
 struct World {
     RuntimePtr rt{static_cast<RqzV1Runtime *>(std::calloc(1, sizeof(RqzV1Runtime)))};
-    uint16_t sensor = 0, text = 0, fake_wall_x = 4, group = 0;
+    uint16_t sensor = 0, text = 0, fake_wall_x = 4, group = 0, missile = 0;
 
     // `filter_key`: a dungeon filter record (0x3000000 + kind) naming the
     // actuator's square.
@@ -81,6 +81,8 @@ struct World {
         sensor = b.place(b.add_sensor({.type = 47, .data = kLocal | state << 5}), 0, kX, kY, 1);
         if (filter_key) b.add_raw(11, pool_page(filter_key, kOn | 1u << 16));
         b.add_raw(3, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0});  // a free sensor record
+        // A missile in flight whose move is pool timer 0.
+        missile = b.add_projectile({.object = 0xFFFE, .kinetic_energy = 50, .attack = 9, .event_index = 0});
         const auto body = b.body();
         auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
         EXPECT_EQ(rqz_v1_dungeon_load(d, body.data(), body.size()), 0);
@@ -826,6 +828,29 @@ TEST(RqzDsaAccessors, ObjectsAddedFetchedAndDeleted) {
     EXPECT_EQ(level, 3) << "skill 8 averages with skill 1: 1000";
     EXPECT_EQ(rqz_v1_runtime_dsa_get_mastery(w.get(), 0, 1, 0, &level), -1);
     EXPECT_EQ(rqz_v1_runtime_dsa_get_mastery(w.get(), 2, 1, 1, &level), 0);
+}
+
+TEST(RqzDsaAccessors, AMissilesDirectionLivesInItsPoolTimer) {
+    World w({cell(0, program({push(1), store(0)}))});
+    ASSERT_EQ(w.add_timer(48, 0, 1 << 2, 9, 3, 3), 0);  // byte 8: direction 1 in bits 2-3
+    int32_t m[4];
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_missile_info(w.get(), w.missile, m), 1);
+    EXPECT_EQ(m[1], 50);
+    EXPECT_EQ(m[2], 9);
+    EXPECT_EQ(m[3], 1);
+    const int32_t changed[4] = {m[0], 60, 10, 3};
+    ASSERT_EQ(rqz_v1_runtime_dsa_set_missile_info(w.get(), w.missile, changed), 1);
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_missile_info(w.get(), w.missile, m), 1);
+    EXPECT_EQ(m[1], 60);
+    EXPECT_EQ(m[3], 3);
+    const Tk1V1Event &e = w->timeline.events[w->timeline.heap[0]];
+    EXPECT_EQ(e.cell, 3 << 2) << "the live event follows the timer";
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_missile_info(w.get(), w.sensor, m), 0) << "not a missile";
+    EXPECT_EQ(m[0], -1);
+    w->rqzwin_timers.live = 0;
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_missile_info(w.get(), w.missile, m), -1) << "no pool";
+    const int32_t spell[4] = {1, 0, 0, -1};
+    EXPECT_EQ(rqz_v1_runtime_dsa_cast_spell(w.get(), spell, 0), 1);
 }
 
 TEST(RqzDsaRuns, AScriptsSkinIsKeptAsTheSavedSkinRecord) {
