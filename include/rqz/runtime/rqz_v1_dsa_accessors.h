@@ -32,7 +32,14 @@ int rqz_v1_runtime_dsa_get_info(RqzV1Runtime *runtime, int32_t sensor, int32_t *
 // Champion count, level, x, y, facing, skill override, the thieves' eye and
 // type-79 counters, current champion, invisibility, type-78 and type-77.
 int rqz_v1_runtime_dsa_get_party_info(const RqzV1Runtime *runtime, int32_t *words12);
+// Type x 10000 + the record's kind (a container: how many things it holds).
 int rqz_v1_runtime_dsa_get_thing_type(RqzV1Runtime *runtime, int32_t thing, int32_t *code);
+// Classifies the squares north, east, south, west of the code's square and
+// the square itself (first to last, 0-4): bit k - first of the answer is
+// set when the wanted bits meet the square's class in its kind and in
+// bits 29-31 (party there, a group there, neither).
+int rqz_v1_runtime_dsa_inspect_cells(RqzV1Runtime *runtime, int32_t code, int32_t wanted, int32_t first, int32_t last,
+                                     int32_t *out);
 
 int rqz_v1_runtime_dsa_read_text(RqzV1Runtime *runtime, int32_t text_thing, char *buffer, int32_t capacity);
 int rqz_v1_runtime_dsa_display_text(RqzV1Runtime *runtime, const char *text);

@@ -81,6 +81,9 @@ int op_payload(void *c, int32_t s, uint32_t *p, uint16_t *e) {
 int op_info(void *c, int32_t s, int32_t *v) { return rqz_v1_runtime_dsa_get_info(rt_of(c), s, v); }
 int op_party(void *c, int32_t *w) { return rqz_v1_runtime_dsa_get_party_info(rt_of(c), w); }
 int op_thing_type(void *c, int32_t t, int32_t *out) { return rqz_v1_runtime_dsa_get_thing_type(rt_of(c), t, out); }
+int op_inspect(void *c, int32_t code, int32_t wanted, int32_t first, int32_t last, int32_t *out) {
+    return rqz_v1_runtime_dsa_inspect_cells(rt_of(c), code, wanted, first, last, out);
+}
 int op_read_text(void *c, int32_t id, char *s, int32_t cap) { return rqz_v1_runtime_dsa_read_text(rt_of(c), id, s, cap); }
 int op_display(void *c, const char *t, int32_t) { return rqz_v1_runtime_dsa_display_text(rt_of(c), t); }
 int op_discard(void *c) { return rqz_v1_runtime_dsa_discard_text(rt_of(c)); }
@@ -277,16 +280,99 @@ int rqz_v1_runtime_dsa_get_thing_type(RqzV1Runtime *rt, int32_t thing, int32_t *
     if (!rt || !code || !rt->own_dungeon) return -1;
     *code = -1;
     if (thing < 0 || thing > 0xFFFF) return 1;
+    const RqzV1Dungeon *d = rt->own_dungeon;
     int type = -1, size = 0;
-    const uint8_t *r = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, (uint16_t)thing, &type, nullptr, &size);
+    const uint8_t *r = rqz_v1_dungeon_get_thing_record(d, (uint16_t)thing, &type, nullptr, &size);
     if (!r || size < 2) return 1;
-    if (type > 14) return -1;
-    // The subtype is the record's own kind where it has one.
-    int sub = 0;
-    if (type == 3 && size >= 4) sub = r[2] & 0x7F;
-    if ((type == 5 || type == 6 || type == 8 || type == 10) && size >= 4) sub = r[2] & 0x7F;
-    if (type == 4 && size >= 5) sub = r[4];
+    if (type > 14 || (type <= 10 && size < 4)) return -1;
+    const uint32_t w = size >= 4 ? gk_le16(r + 2) : 0;
+    int32_t sub = 0;
+    switch (type) {
+    case 0:
+        sub = bit(w, 6) | bit(w, 8) << 1 | bit(w, 7) << 2 | bit(w, 5) << 3 | (int)((w >> 1) & 15) << 4 | bit(w, 0) << 8;
+        break;
+    case 1: sub = (int32_t)(w >> 10); break;
+    case 2: sub = (int32_t)(w & 1); break;
+    case 3:
+        if (size < 6) return -1;
+        sub = (int32_t)((w & 127) << 2) | bit(r[4], 2) << 1 | bit(r[4], 6);
+        break;
+    case 4:
+        if (size < 5) return -1;
+        sub = r[4] & 31;
+        break;
+    case 5:
+    case 6:
+    case 10: sub = (int32_t)(w & 127); break;
+    case 8: sub = (int32_t)(w & 0x7FFF); break;
+    case 9: {
+        if (size < 8) return -1;
+        uint16_t t = (uint16_t)w;
+        for (; t <= 0xFFFD; ++sub) {
+            if (sub >= 128) return -1;
+            int tt = -1, ts = 0;
+            const uint8_t *x = rqz_v1_dungeon_get_thing_record(d, t, &tt, nullptr, &ts);
+            if (!x || ts < 2) return -1;
+            t = gk_le16(x);
+        }
+        break;
+    }
+    default: break;
+    }
     *code = type * 10000 + sub;
+    return 1;
+}
+
+int rqz_v1_runtime_dsa_inspect_cells(RqzV1Runtime *rt, int32_t code, int32_t wanted, int32_t first, int32_t last,
+                                     int32_t *out) {
+    if (!out || !bytes_dungeon(rt) || code < 0 || first < 0 || first > last || last > 4) return -1;
+    *out = 0;
+    const RqzV1DsaCode c = rqz_v1_dsa_decode_location((uint32_t)code);
+    if (c.level >= rt->own_dungeon->map_count) return -1;
+    static const int dx[5] = {0, 1, 0, -1, 0}, dy[5] = {-1, 0, 1, 0, 0};
+    for (int k = first; k <= last; ++k) {
+        const RqzV1DsaCode at{c.level, c.x + dx[k], c.y + dy[k], 0};
+        uint32_t cls = 0;
+        const uint8_t *sq = at.x >= 0 && at.y >= 0 ? square_of(rt, at) : nullptr;
+        if (!sq) {
+            cls = 0x80000001u;
+        } else {
+            const uint32_t s = *sq;
+            switch (s >> 5) {
+            case 0: cls = 0x80000002u; break;
+            case 1: cls = 0x80000u; break;
+            case 2: cls = (s & 1) ? 16 : (s & 8) ? 4 : 8; break;
+            case 3: cls = (s & 4) ? 0x800000u : 0x1000000u; break;
+            case 4: cls = (s & 7) <= 5 ? 32u << (s & 7) : 512u; break;
+            case 5: {
+                const uint8_t *tp = first_record(rt, at, 1, 4);
+                cls = tp ? 1u << (11 + ((gk_le16(tp + 2) >> 10) & 3) + ((s & 8) ? 0 : 1)) : 0;
+                break;
+            }
+            case 6: cls = (s & 4) ? 0x400000u : (s & 1) ? 0x100000u : 0x200000u; break;
+            default: return -1;
+            }
+            if (rt->party_active && (int)rt->party_map == at.level && (int)rt->party_x == at.x &&
+                (int)rt->party_y == at.y) {
+                cls |= 1u << 29;
+            } else {
+                bool group = false;
+                const int head = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, at.level, at.x, at.y);
+                uint16_t t = head < 0 ? 0xFFFE : (uint16_t)head;
+                for (int step = 0; t <= 0xFFFD && !group; ++step) {
+                    int tt = -1, ts = 0;
+                    const uint8_t *x =
+                        step < 127 ? rqz_v1_dungeon_get_thing_record(rt->own_dungeon, t, &tt, nullptr, &ts) : nullptr;
+                    if (!x || ts < 2) return -1;
+                    group = tt == 4;
+                    t = gk_le16(x);
+                }
+                cls |= group ? 1u << 30 : 1u << 31;
+            }
+        }
+        const uint32_t w = (uint32_t)wanted;
+        if ((w & cls & 0x1FFFFFFu) && ((w >> 29) & (cls >> 29))) *out |= 1 << (k - first);
+    }
     return 1;
 }
 
@@ -498,6 +584,7 @@ void rqz_v1_runtime_dsa_bind_accessors(RqzV1DsaHostOps *ops) {
     ops->get_info = op_info;
     ops->get_party_info = op_party;
     ops->get_thing_type = op_thing_type;
+    ops->inspect_cells = op_inspect;
     ops->read_text = op_read_text;
     ops->display_text = op_display;
     ops->discard_text = op_discard;

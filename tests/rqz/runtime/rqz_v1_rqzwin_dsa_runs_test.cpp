@@ -853,6 +853,33 @@ TEST(RqzDsaAccessors, AMissilesDirectionLivesInItsPoolTimer) {
     EXPECT_EQ(rqz_v1_runtime_dsa_cast_spell(w.get(), spell, 0), 1);
 }
 
+TEST(RqzDsaAccessors, ThingTypesAndSquareClasses) {
+    World w({cell(0, program({push(1), store(0)}))});
+    int32_t code = 0;
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_thing_type(w.get(), w.group, &code), 1);
+    EXPECT_EQ(code, 40009) << "a group: its creature type";
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_thing_type(w.get(), w.sensor, &code), 1);
+    EXPECT_EQ(code / 10000, 3);
+    EXPECT_EQ((code % 10000) >> 2, (kLocal << 7 | 47) & 127) << "a sensor: its kind and data bits";
+    EXPECT_EQ(rqz_v1_runtime_dsa_get_thing_type(w.get(), 0x10000, &code), 1);
+    EXPECT_EQ(code, -1);
+
+    // Around (5, 4): north (5, 3) a corridor, east (6, 4) a corridor,
+    // south (5, 5) the group's corridor, west (4, 4) a corridor, and the
+    // square itself; the party stands at (3, 3).
+    int32_t bits = 0;
+    const int32_t at = 4 | 5 << 5;
+    ASSERT_EQ(rqz_v1_runtime_dsa_inspect_cells(w.get(), at, 0x80000 | 1 << 30, 0, 4, &bits), 1);
+    EXPECT_EQ(bits, 1 << 2) << "only the south square holds a group";
+    ASSERT_EQ(rqz_v1_runtime_dsa_inspect_cells(w.get(), at, 0x80000 | 1 << 31, 0, 4, &bits), 1);
+    EXPECT_EQ(bits, 0x1F & ~(1 << 2)) << "the other corridors are empty";
+    ASSERT_EQ(rqz_v1_runtime_dsa_inspect_cells(w.get(), 3 | 4 << 5, 0x80000 | 1 << 29, 0, 4, &bits), 1);
+    EXPECT_EQ(bits, 1 << 3) << "from (4, 3) the party stands west";
+    ASSERT_EQ(rqz_v1_runtime_dsa_inspect_cells(w.get(), 3 | 4 << 5, 0x80000 | 1 << 29, 3, 3, &bits), 1);
+    EXPECT_EQ(bits, 1) << "counted from the first square asked";
+    EXPECT_EQ(rqz_v1_runtime_dsa_inspect_cells(w.get(), at, 1, 3, 2, &bits), -1) << "first after last";
+}
+
 TEST(RqzDsaRuns, AScriptsSkinIsKeptAsTheSavedSkinRecord) {
     // Skin 0x21 on (2, 2) of level 0: with an appended pool the run stores
     // the saved-skin record, which is committed with the pool (and so goes
