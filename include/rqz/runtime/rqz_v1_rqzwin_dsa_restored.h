@@ -87,3 +87,23 @@ int rqz_v1_rqzwin_dsa_execute_restored_timer(RqzV1Runtime *runtime, const RqzV1D
                                              RqzV1DsaRestoredTimerReceipt *out);
 int rqz_v1_rqzwin_dsa_restored_timer_receipt_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
                                                      const RqzV1DsaRestoredTimerReceipt *receipt);
+
+// The handoff without the chain check: its tick, its dungeon, the level
+// map, and the imported action and live event counts it recorded.
+int rqz_v1_rqzwin_dsa_handoff_foundation_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff);
+
+struct RqzV1DsaRestoredFilterReceipt {
+    uint32_t valid;
+    int32_t level, local_index, dsa_index, state, ordinal;
+    uint32_t program_hash;
+    int32_t answer;
+    uint32_t hash;
+};
+// A movement filter of the save bound and run once against the live game;
+// a run that fails, or leaves the handoff behind, is rolled back.
+int rqz_v1_rqzwin_dsa_execute_restored_movement_filter(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                       const RqzV1DsaFilterBinding *binding, int state, int ordinal,
+                                                       int level, const int32_t movement[4], int32_t *result_pair,
+                                                       RqzV1DsaRestoredFilterReceipt *out);
+int rqz_v1_rqzwin_dsa_restored_filter_receipt_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                      const RqzV1DsaRestoredFilterReceipt *receipt);

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "rqz_v1_dsa_accessors.h"
 #include "rqz_v1_dsa_program.h"
 #include "rqz_v1_rqzwin_save.h"
 
@@ -327,4 +328,93 @@ int rqz_v1_rqzwin_dsa_restored_timer_receipt_current(const RqzV1Runtime *rt, con
                    l.action_index == r->action_index
                ? 1
                : 0;
+}
+
+int rqz_v1_rqzwin_dsa_handoff_foundation_current(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h) {
+    return rt && h && h->made && h->hash == handoff_hash(*h) && rt->own_dungeon && rt->game_tick == h->tick &&
+                   std::strncmp(rt->dungeon_md5, h->dungeon_md5, sizeof h->dungeon_md5) == 0 &&
+                   rt->rqzwin.metadata.present && rt->dsa_levels.entries &&
+                   (uint32_t)rt->dsa.program_count == h->action_count && rt->timeline.count == h->live_events
+               ? 1
+               : 0;
+}
+
+namespace {
+
+uint32_t filter_hash(const RqzV1DsaRestoredFilterReceipt &r) {
+    uint32_t v = kBasis;
+    for (uint32_t w : {r.valid, (uint32_t)r.level, (uint32_t)r.local_index, (uint32_t)r.dsa_index, (uint32_t)r.state,
+                       (uint32_t)r.ordinal, r.program_hash, (uint32_t)r.answer})
+        v = mix(v, w);
+    return v;
+}
+
+}  // namespace
+
+int rqz_v1_rqzwin_dsa_execute_restored_movement_filter(RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                       const RqzV1DsaFilterBinding *b, int state, int ordinal,
+                                                       int level, const int32_t movement[4], int32_t *result_pair,
+                                                       RqzV1DsaRestoredFilterReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!movement || !result_pair || !b || !b->bound || !rqz_v1_rqzwin_dsa_handoff_current(rt, h, nullptr) ||
+        level < 0 || level > 63 || b->location.map != level || b->local_index >= 32 ||
+        rt->dsa_levels.index[level][b->local_index] != b->global_index)
+        return 0;
+    const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(&rt->dsa, b->global_index, state, ordinal);
+    RqzV1DsaProgramSummary summary;
+    if (!a || a->word_count < 1 || a->word_count > 65535 ||
+        rqz_v1_rqzwin_dsa_verify_authenticated_core_program(&rt->dsa, b->global_index, state, ordinal, &summary) != 0)
+        return 0;
+    static RqzV1DsaFilterAdapter adapter;
+    RqzV1MovementFilterBinding binding;
+    const uint32_t code = rqz_v1_dsa_encode_location(b->location.map, b->location.x, b->location.y, 0);
+    if (!rqz_v1_runtime_bind_rqzwin_movement_filter_stack_runtime(rt, b, state, ordinal, code, 0, &binding, &adapter))
+        return 0;
+    RqzV1Runtime *snapshot = static_cast<RqzV1Runtime *>(std::malloc(sizeof(RqzV1Runtime)));
+    RqzV1Dungeon *d = rt->own_dungeon;
+    uint8_t *bytes = d && d->data ? static_cast<uint8_t *>(std::malloc((size_t)d->data_size)) : nullptr;
+    if (!snapshot || (d && d->data && !bytes)) {
+        std::free(snapshot);
+        std::free(bytes);
+        return 0;
+    }
+    std::memcpy(static_cast<void *>(snapshot), rt, sizeof *rt);
+    if (bytes) std::memcpy(bytes, d->data, (size_t)d->data_size);
+    const uint32_t section_before = rt->rqzwin.expool.hash;
+    int32_t pair[2] = {result_pair[0], result_pair[1]};
+    const int answer =
+        rqz_v1_dsa_filter_movement_preprocess_live(level, movement, pair[0], pair[1], pair, &binding);
+    const RqzV1RqzwinExpoolBlock &e = rt->rqzwin.expool;
+    const bool ok = answer == 1 && rqz_v1_rqzwin_dsa_handoff_foundation_current(rt, h) &&
+                    (e.hash == section_before || (e.present && e.hash != 0));
+    if (!ok) {
+        if (bytes) std::memcpy(d->data, bytes, (size_t)d->data_size);
+        std::memcpy(static_cast<void *>(rt), snapshot, sizeof *rt);
+        std::free(snapshot);
+        std::free(bytes);
+        return 0;
+    }
+    std::free(snapshot);
+    std::free(bytes);
+    out->valid = 1;
+    out->level = level;
+    out->local_index = b->local_index;
+    out->dsa_index = b->global_index;
+    out->state = state;
+    out->ordinal = ordinal;
+    out->program_hash = program_hash(a);
+    out->answer = answer;
+    out->hash = filter_hash(*out);
+    return 1;
+}
+
+int rqz_v1_rqzwin_dsa_restored_filter_receipt_current(const RqzV1Runtime *rt, const RqzV1DsaHandoff *h,
+                                                      const RqzV1DsaRestoredFilterReceipt *r) {
+    if (!r || !r->valid || r->hash != filter_hash(*r) || !rqz_v1_rqzwin_dsa_handoff_foundation_current(rt, h) ||
+        r->level < 0 || r->level > 63 || r->local_index < 0 || r->local_index > 31 ||
+        rt->dsa_levels.index[r->level][r->local_index] != r->dsa_index)
+        return 0;
+    const RqzV1DsaImportedAction *a = rqz_v1_vorrag_find_imported_action(&rt->dsa, r->dsa_index, r->state, r->ordinal);
+    return a && program_hash(a) == r->program_hash ? 1 : 0;
 }

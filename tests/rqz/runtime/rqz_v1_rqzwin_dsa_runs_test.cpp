@@ -1033,3 +1033,42 @@ TEST(RqzDsaRestored, AFailedRestoredRunLeavesTheGameAsItWas) {
     EXPECT_TRUE(w.image() == before);
     EXPECT_EQ(r.valid, 0u);
 }
+
+TEST(RqzDsaRestored, ARestoredMovementFilterRunsOnceAndIsCheckedAfter) {
+    struct Case {
+        const char *name;
+        Words words;
+        int level;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"a filter that accepts", program({push(5), push(1), push(0), sub(69)}), 0, 1},
+        {"a filter whose program fails", program({sub(68)}), 0, 0},
+        {"a level the binding does not name", program({push(1), store(0)}), 1, 0},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, c.words)});
+        std::snprintf(w->dungeon_md5, sizeof w->dungeon_md5, "%s", kMd5);
+        const Corpus save("RQZGAME.DAT");
+        RqzV1DsaHandoff h;
+        ASSERT_EQ(rqz_v1_rqzwin_dsa_save_runtime_handoff(w.get(), &save.candidate, &h), 1) << c.name;
+        RqzV1DsaFilterBinding b;
+        const RqzV1DsaLocation loc{0, kX, kY, 1, 0, 0, w.sensor};
+        ASSERT_EQ(rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(w.get(), w->own_dungeon, &loc, &b), 1);
+        const std::vector<uint8_t> before = w.image();
+        const int32_t movement[4] = {1, 2, 3, 4};
+        int32_t pair[2] = {0, 0};
+        RqzV1DsaRestoredFilterReceipt r;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_execute_restored_movement_filter(w.get(), &h, &b, 0, 0, c.level, movement, pair, &r),
+                  c.result)
+            << c.name;
+        if (!c.result) {
+            EXPECT_TRUE(w.image() == before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(w->dsa_sound.sound, 5) << c.name;
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_filter_receipt_current(w.get(), &h, &r), 1) << c.name;
+        rqz_v1_fire_tick(w.get());
+        EXPECT_EQ(rqz_v1_rqzwin_dsa_restored_filter_receipt_current(w.get(), &h, &r), 0) << "a tick later";
+    }
+}
