@@ -115,6 +115,10 @@ int rqz_v1_runtime_dsa_fetch_object(RqzV1Runtime *runtime, int32_t n, int32_t co
 // pool timer carries; setting writes them with the timer and its event.
 int rqz_v1_runtime_dsa_get_missile_info(RqzV1Runtime *runtime, int32_t missile, int32_t *words4);
 int rqz_v1_runtime_dsa_set_missile_info(RqzV1Runtime *runtime, int32_t missile, const int32_t *words4);
+// Launches a projectile on the location square: kind 0 the first object of
+// the source cell, kinds -128 to -121 a magical one; the values are the
+// direction and the three launch values (kinetic energy, attack, step).
+int rqz_v1_runtime_dsa_throw_object(RqzV1Runtime *runtime, const int32_t *values7);
 // Answers whether the spell request asks for none; changes nothing.
 int rqz_v1_runtime_dsa_cast_spell(RqzV1Runtime *runtime, const int32_t *request, int32_t check);
 // Shows the first text thing among the square's objects.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "rqz_v1_champion_actions.h"
 #include "rqz_v1_dsa_accessors.h"
 #include "rqz_v1_dsa_creature_edits.h"
 #include "rqz_v1_group_moves.h"
@@ -12,6 +13,7 @@
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
+#include "tk1_projectile.h"
 
 namespace {
 
@@ -524,6 +526,62 @@ int rqz_v1_runtime_dsa_cast_spell(RqzV1Runtime *rt, const int32_t *request, int3
     return request[3] == -1 ? 1 : 0;
 }
 
+int rqz_v1_runtime_dsa_throw_object(RqzV1Runtime *rt, const int32_t *v) {
+    if (!rt || !v || !rt->own_dungeon || !rt->own_dungeon->data) return 0;
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const int32_t kind = v[0];
+    const RqzV1DsaCode from = rqz_v1_dsa_decode_location((uint32_t)v[1]);
+    const RqzV1DsaCode at = rqz_v1_dsa_decode_location((uint32_t)v[2]);
+    const int direction = v[3];
+    if (at.level >= d->map_count || direction < 0 || direction > 3 ||
+        rqz_v1_dungeon_get_square_type(d, at.level, at.x, at.y) < 0)
+        return 1;
+    Tk1ProjectileRequest r{};
+    uint16_t object = 0xFFFF;
+    if (kind == 0) {
+        if (from.level >= d->map_count || rqz_v1_dungeon_get_square_type(d, from.level, from.x, from.y) < 0) return 1;
+        const int first = rqz_v1_dungeon_get_first_thing(d, from.level, from.x, from.y);
+        uint16_t t = first < 0 ? 0xFFFE : (uint16_t)first;
+        for (int step = 0; step < 128 && t <= 0xFFFD && object == 0xFFFF; ++step) {
+            int type = -1, size = 0;
+            const uint8_t *x = rqz_v1_dungeon_get_thing_record(d, t, &type, nullptr, &size);
+            if (!x || size < 2) return 0;
+            if (type >= 5 && type <= 10 && (t >> 14) == from.cell) object = t;
+            t = gk_le16(x);
+        }
+        if (object == 0xFFFF) return 1;
+        r.projectile_class = 0;
+        r.associated_thing = object;
+    } else {
+        static const int32_t kinds[7] = {-128, -127, -126, -125, -124, -122, -121};
+        static const int32_t codes[7] = {0x80, 0x81, 0x82, 0x83, 0x84, 0x86, 0x87};
+        static const int32_t classes[7] = {1, 0, 7, 5, 5, 0, 0};
+        int k = 0;
+        while (k < 7 && kinds[k] != kind) ++k;
+        if (k == 7) return 1;
+        r.projectile_class = 1;
+        r.subtype = codes[k];
+        r.attack_type = classes[k];
+    }
+    r.map = at.level;
+    r.x = at.x;
+    r.y = at.y;
+    r.cell = at.cell;
+    r.direction = direction;
+    r.kinetic_energy = v[4];
+    r.attack = r.strength = v[5];
+    r.step_energy = v[6];
+    r.launch_tick = rt->game_tick;
+    r.first_move = 1;
+    int32_t slot = -1;
+    Tk1TimelineEvent first{};
+    if (!F0810_PROJECTILE_Create_Compat(&r, &rt->projectiles, &slot, &first) || slot < 0) return 0;
+    if (object != 0xFFFF && rqz_v1_runtime_unlink_thing_from_square(d, object, from.level, from.x, from.y) != 1)
+        return 0;
+    if (slot <= 255) rqz_v1_runtime_schedule_projectile_move_event(rt, slot);
+    return 1;
+}
+
 void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     if (!o) return;
     o->get_object_property = [](void *c, uint16_t t, int32_t k, int32_t *v) {
@@ -602,5 +660,6 @@ void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     };
     o->commit_missile_info = o->set_missile_info;
     o->cast_spell = [](void *c, const int32_t *v, int32_t f) { return rqz_v1_runtime_dsa_cast_spell(rt_of(c), v, f); };
+    o->throw_object = [](void *c, const int32_t *v) { return rqz_v1_runtime_dsa_throw_object(rt_of(c), v); };
     o->has_wing_character = [](void *c, int32_t w) { return rqz_v1_runtime_has_rqzwin_wing_character(rt_of(c), w); };
 }

@@ -880,6 +880,23 @@ TEST(RqzDsaAccessors, ThingTypesAndSquareClasses) {
     EXPECT_EQ(rqz_v1_runtime_dsa_inspect_cells(w.get(), at, 1, 3, 2, &bits), -1) << "first after last";
 }
 
+TEST(RqzDsaRuns, AThrownFireballFliesInTheLiveGame) {
+    // Kind -128 from (3, 3) facing east with energy 40, attack 20, step 5.
+    const int32_t from = 3 | 3 << 5;
+    World w({cell(0, program({push(-128), push(from), push(from), push(1), push(40), push(20), push(5), sub(61)}))});
+    w.add_timer(102, 0, 0, 2);
+    const int before = w->projectiles.count;
+    w.tick_to(2);
+    EXPECT_EQ(w->projectiles.count, before + 1);
+    EXPECT_EQ(w->dsa_last.valid, 1u);
+    int32_t v[7] = {-123, from, from, 1, 40, 20, 5};
+    EXPECT_EQ(rqz_v1_runtime_dsa_throw_object(w.get(), v), 1) << "an unknown kind throws nothing";
+    v[0] = -128;
+    v[3] = 4;
+    EXPECT_EQ(rqz_v1_runtime_dsa_throw_object(w.get(), v), 1) << "a direction above 3 throws nothing";
+    EXPECT_EQ(w->projectiles.count, before + 1);
+}
+
 TEST(RqzDsaRuns, AScriptsSkinIsKeptAsTheSavedSkinRecord) {
     // Skin 0x21 on (2, 2) of level 0: with an appended pool the run stores
     // the saved-skin record, which is committed with the pool (and so goes
