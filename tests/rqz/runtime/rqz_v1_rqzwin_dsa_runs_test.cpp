@@ -23,6 +23,8 @@
 #include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_creature_attacks.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_tick.h"
 #include "rqzwin_save_writer.h"
 
@@ -612,6 +614,62 @@ TEST(RqzDsaFilters, TheDamageFilterDecidesTheBlow) {
     int out = -1;
     EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_damage_character_filter(w.get(), 0, 32768, 0, 0, &out), 0);
     EXPECT_EQ(rqz_v1_runtime_execute_rqzwin_damage_character_filter(w.get(), 2, 10, 0, 0, &out), 0) << "no champion 2";
+}
+
+TEST(RqzDsaFilters, TheDamageFilterDecidesWhatACreaturesBlowCosts) {
+    // The group at (5, 5), melee creatures of type 9, attacks the party
+    // standing south of it at (5, 6); each tick's seed decides whether a
+    // blow lands. With the filter answering 5 every landed blow costs 5;
+    // answering 0, no blow costs anything or wounds anyone.
+    const int attacker = 9;
+    struct Case {
+        const char *name;
+        int answer;
+        uint32_t key;
+    };
+    for (const Case &c : std::vector<Case>{{"answers 5", 5, 0x3000000u + RQZ_DSA_FILTER_DAMAGE},
+                                           {"answers 0", 0, 0x3000000u + RQZ_DSA_FILTER_DAMAGE},
+                                           {"no filter", -1, 0}}) {
+        World w({cell(0, program({push(c.answer), store(3)}))}, 0, 0, c.key);
+        w->party_x = w->party.map_x = 5;
+        w->party_y = w->party.map_y = 6;
+        w->party.champion_count = w->champion_count = 4;
+        for (int k = 0; k < 4; ++k) {
+            w->party.champions[k].health = w->party.champions[k].max_health = 900;
+            w->party.champions[k].cell = (uint8_t)k;
+        }
+        uint8_t *g = rqz_v1_dungeon_get_thing_record(w->own_dungeon, w.group, nullptr, nullptr, nullptr);
+        g[4] = (uint8_t)attacker;
+        g[5] = 0x24;  // creatures in cells 0, 1 and 2
+        ASSERT_GE(rqz_v1_runtime_f0195_group_add_all_active_groups(w.get()), 0) << c.name;
+        g[14] = (uint8_t)((2 << 5) | 6);  // attacking (the activation settles it first)
+        int landed = 0, other = 0;
+        uint16_t wounds = 0;
+        for (uint32_t tick = 10; tick < 300; ++tick) {
+            w->game_tick = tick;
+            tk1v1_event_queue_init(&w->timeline, tick);
+            int before = 0, after = 0;
+            for (int k = 0; k < 4; ++k) before += w->party.champions[k].health;
+            const RqzV1DispatchRecord r{10, 38, 0, 5, 5, 0, 0, 0, 0};
+            rqz_v1_runtime_apply_creature_attack_event(w.get(), &r);
+            for (int k = 0; k < 4; ++k) {
+                after += w->party.champions[k].health;
+                wounds |= w->party.champions[k].wounds;
+                w->party.champions[k].health = 900;
+            }
+            if (before - after == 5) ++landed;
+            else if (before != after) ++other;
+        }
+        if (c.answer == 5) {
+            EXPECT_GT(landed, 0) << c.name;
+            EXPECT_EQ(other, 0) << c.name;
+        } else if (c.answer == 0) {
+            EXPECT_EQ(landed + other, 0) << c.name;
+            EXPECT_EQ(wounds, 0) << c.name;
+        } else {
+            EXPECT_GT(other, 0) << c.name << ": the blows land as the rules give them";
+        }
+    }
 }
 
 TEST(RqzDsaFilters, EquipAndCursorFiltersRunOnlyForRealObjects) {
