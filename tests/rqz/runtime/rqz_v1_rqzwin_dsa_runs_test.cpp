@@ -179,6 +179,9 @@ TEST(RqzDsaRuns, ADueTimerRunsItsActuatorsProgramOnce) {
         EXPECT_EQ(w->dsa_last.valid, 1u) << c.name;
         EXPECT_EQ(w->dsa_last.column, c.action + 3 * c.position) << c.name;
         EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 1) << c.name;
+        RqzV1DsaChainReceipt chain;
+        EXPECT_EQ(rqz_v1_runtime_rqzwin_dsa_runtime_chain_receipt(w.get(), &chain), 1) << c.name;
+        EXPECT_EQ(chain.last_present, 1u) << c.name;
         w.tick_to(10);
         EXPECT_EQ(w->audio.requests_taken, 1u) << c.name << ": once";
     }
@@ -512,6 +515,38 @@ TEST(RqzDsaRuns, ATimerHeldAtTwoQueuePositionsOrAtNoneCannotRun) {
     EXPECT_EQ(rqz_v1_runtime_resolve_rqzwin_typed_dsa_timer_action(w.get(), w->own_dungeon, &loc, &p.records[n], 6,
                                                                     &typed),
               0);
+}
+
+TEST(RqzDsaRuns, TheChainReceiptRefusesATimelineThatDisagreesWithThePool) {
+    struct Case {
+        const char *name;
+        void (*spoil)(World &);
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"as queued", [](World &) {}, 1},
+        {"one queue position reached from two live events",
+         [](World &w) {
+             const int slot = rqz_v1_runtime_add_timeline_event(w.get(), 102, 0, 9, kX, kY, 0, 0, 0);
+             w->rqzwin_timers.slot_map[slot] = 0;
+         },
+         0},
+        {"a live event whose time differs from its timer's",
+         [](World &w) { w->timeline.events[w->timeline.heap[0]].map_time += 1; }, 0},
+        {"no level map", [](World &w) { rqz_v1_runtime_set_rqzwin_dsa_level_entry(w.get(), 0, kLocal, RQZ_DSA_LEVEL_NONE); },
+         0},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, program({push(1), store(0)}))});
+        ASSERT_EQ(w.add_timer(102, 0, 0, 9), 0);
+        c.spoil(w);
+        RqzV1DsaChainReceipt chain;
+        EXPECT_EQ(rqz_v1_runtime_rqzwin_dsa_runtime_chain_receipt(w.get(), &chain), c.result) << c.name;
+        if (!c.result) {
+            EXPECT_EQ(chain.dsa_index, 255) << c.name;
+            EXPECT_EQ(chain.queue_index, 0xFFFF) << c.name;
+        }
+    }
 }
 
 // ---- The checked run -----------------------------------------------------------------------
