@@ -206,7 +206,10 @@ TEST(RqzDsaRuns, TimerEffectsReachTheLiveGame) {
         const uint32_t to = 1 | 2u << 5 | 1u << 10 | 2u << 16;
         World w({cell(0, program({push((int32_t)to), sub(62)}))});
         w.add_timer(102, 0, 0, 2);
+        ASSERT_EQ(rqz_v1_runtime_f0195_group_add_all_active_groups(w.get()), 1);
+        EXPECT_EQ(w->active_group_count, 1);
         w.tick_to(2);
+        EXPECT_EQ(w->active_group_count, 0) << "map 1's groups (none) replace map 0's";
         EXPECT_EQ(w->party_map, 1u);
         EXPECT_EQ(w->party_level, 1u);
         EXPECT_EQ(w->party_x, 2u);
