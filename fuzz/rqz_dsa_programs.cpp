@@ -4,7 +4,9 @@
 // lookups, the verifier and the transfer resolution over every imported
 // program, each program then run against a willing
 // host with variables, globals and parameter from the input; and single
-// fuzzed programs straight into a one-program state.
+// fuzzed programs straight into a one-program state. Verified programs also
+// run through the game's own accessors in a checked run over a scratch copy
+// of a small runtime: a run that fails must leave that runtime as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "rqz_v1_dsa_machine.h"
 #include "rqz_v1_dsa_program.h"
 #include "rqz_v1_dsa_state.h"
+#include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_rqzwin_save.h"
 
 namespace {
@@ -147,6 +150,86 @@ void exercise(const RqzV1DsaState *s, const uint8_t *in, size_t n) {
     }
 }
 
+void check(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// One 32 x 32 corridor map; its bytes are restored before every run.
+struct SmallWorld {
+    RqzV1Dungeon dungeon{};
+    std::vector<uint8_t> pristine;
+    RqzV1Runtime *rt = nullptr;
+    std::vector<uint8_t> before;
+    bool ok = false;
+    SmallWorld() {
+        uint8_t bytes[44 + 16 + 64 + 1024] = {};
+        bytes[3] = 0x04;  // map data size 1,024 (little-endian)
+        bytes[4] = 1;
+        const uint16_t shape = (31u << 6) | (31u << 11);
+        bytes[44 + 8] = (uint8_t)shape;
+        bytes[44 + 9] = (uint8_t)(shape >> 8);
+        std::memset(bytes + 124, 0x20, 1024);
+        ok = rqz_v1_dungeon_load(&dungeon, bytes, sizeof bytes) == 0;
+        if (ok) pristine.assign(dungeon.data, dungeon.data + dungeon.data_size);
+        rt = static_cast<RqzV1Runtime *>(std::calloc(1, sizeof(RqzV1Runtime)));
+        ok = ok && rt && rqz_v1_runtime_init(rt, "/nonexistent") == 1;
+        before.resize(sizeof(RqzV1Runtime));
+    }
+};
+
+// The state's programs run on a fresh copy of the small runtime, which
+// shares (never frees) the state's programs.
+void run_checked(const RqzV1DsaState *s, const uint8_t *in, size_t n) {
+    static SmallWorld world;
+    if (!world.ok) return;
+    RqzV1Runtime *rt = world.rt;
+    const uint8_t f = n ? in[0] : 0;
+    for (int i = 0; i < s->program_count && i < 8; ++i) {
+        const RqzV1DsaImportedAction &a = s->programs[i];
+        const int ordinal = rqz_v1_vorrag_imported_action_ordinal(s, &a);
+        RqzV1DsaProgramSummary summary;
+        if (rqz_v1_rqzwin_dsa_verify_authenticated_core_program(s, (int)a.dsa_index, a.state, ordinal, &summary) != 0)
+            continue;
+        rqz_v1_runtime_init(rt, "/nonexistent");
+        std::memcpy(world.dungeon.data, world.pristine.data(), world.pristine.size());
+        rt->own_dungeon = &world.dungeon;
+        rt->dsa = *s;
+        rt->rqzwin_mode = 1;
+        rt->rqzwin.metadata.present = 1;
+        rt->random_state = f * 2654435761u;
+        rt->party_active = f & 1;
+        rt->party.champion_count = rt->champion_count = f >> 1 & 3;
+        for (int k = 0; k < 4; ++k) rt->party.champions[k].health = (int16_t)(k * 100 + (n > 2 ? in[2] : 0));
+        rt->rqzwin_timers.live = f >> 3 & 1;
+        rt->rqzwin_timers.capacity = rt->rqzwin_timers.end_count = 16;
+        RqzV1DsaFilterBinding binding{};
+        binding.location = {0, 3, 3, 0, 0, 0, 0xFFFF};
+        binding.global_index = (uint8_t)a.dsa_index;
+        binding.bound = 1;
+        RqzV1DsaStackRunner runner;
+        if (!rqz_v1_runtime_prepare_rqzwin_dsa_filter_stack_runner(rt, &binding, a.state, ordinal, 3 | 3 << 5,
+                                                                   &runner))
+            continue;
+        int32_t params[RQZ_DSA_RUN_PARAMETERS] = {};
+        const int count = (int)(f % (RQZ_DSA_RUN_PARAMETERS + 1));
+        for (int k = 0; k < count; ++k) params[k] = (int32_t)(int8_t)in[(size_t)k % (n ? n : 1)] * 131;
+        std::memcpy(world.before.data(), static_cast<const void *>(rt), sizeof *rt);
+        const std::vector<uint8_t> dungeon_before(world.dungeon.data, world.dungeon.data + world.dungeon.data_size);
+        const int r = rqz_v1_runtime_run_rqzwin_dsa_filter_stack_action(rt, &runner, &a, params, count, nullptr);
+        check(r == 0 || r == 1);
+        if (r == 0) {
+            // Only the receipt, cleared at the start, may differ.
+            RqzV1Runtime *was = reinterpret_cast<RqzV1Runtime *>(world.before.data());
+            std::memset(&was->dsa_receipt, 0, sizeof was->dsa_receipt);
+            check(std::memcmp(was, rt, sizeof *rt) == 0);
+            check(std::memcmp(dungeon_before.data(), world.dungeon.data, dungeon_before.size()) == 0);
+        }
+        // The state belongs to the caller; the runtime only borrowed it.
+        std::memset(&rt->dsa, 0, sizeof rt->dsa);
+        rt->own_dungeon = nullptr;
+    }
+}
+
 // A prefix without data-map entries whose section is `section`, closed by
 // its check word.
 std::vector<uint8_t> wrap(const uint8_t *section, size_t size, uint16_t dsa_count) {
@@ -199,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         g_state.program_count = 1;
     }
     exercise(&g_state, data, size);
+    run_checked(&g_state, data, size);
     rqz_v1_vorrag_cleanup(&g_state);
     return 0;
 }

@@ -7,18 +7,22 @@
 // copy of a scratch runtime over a small dungeon, and its pool read and
 // changed through the runtime's record operations, so that no damaged
 // save can make them read outside the bytes, loop without end, leak, or
-// leave a pool whose hash is stale.
+// leave a pool whose hash is stale. A resumed copy with its extended state
+// also plays 200 ticks over a private copy of the dungeon, its timers and
+// dungeon scripts included.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_rqzwin_dungeon_tail.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_rqzwin_save.h"
 #include "rqz_v1_rqzwin_save_loader_boundary.h"
+#include "rqz_v1_tick.h"
 
 namespace {
 
@@ -112,6 +116,25 @@ bool hash_current(const RqzV1Runtime *rt) {
     return !e.present || e.too_long || e.hash == rqz_v1_rqzwin_fnv1a32(e.bytes, (size_t)e.copied);
 }
 
+// Plays a byte copy of the staged game; it borrows the copy's owned
+// buffers and frees nothing.
+void play(const RqzV1Runtime *staged) {
+    static RqzV1Runtime *game = new RqzV1Runtime();
+    const RqzV1Dungeon *small = small_dungeon();
+    if (!small) return;
+    std::memcpy(static_cast<void *>(game), staged, sizeof *game);
+    RqzV1Dungeon dungeon = *small;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[(size_t)small->data_size]);
+    std::memcpy(bytes.get(), small->data, (size_t)small->data_size);
+    dungeon.data = bytes.get();
+    game->own_dungeon = &dungeon;
+    for (int i = 0; i < 32; ++i)
+        if (game->dsa.dsas[i].present) rqz_v1_runtime_set_rqzwin_dsa_level_entry(game, 0, i, i);
+    for (int t = 0; t < 200; ++t) rqz_v1_fire_tick(game);
+    check(game->timeline.count <= 512 && game->rqzwin_timers.heap_count <= 512);
+    check(hash_current(game));
+}
+
 void stage_and_change(const uint8_t *file, size_t size, const RqzV1RqzwinBody *body, uint8_t selector) {
     static RqzV1Runtime *copy = new RqzV1Runtime();
     const RqzV1Runtime *base = base_runtime();
@@ -129,6 +152,7 @@ void stage_and_change(const uint8_t *file, size_t size, const RqzV1RqzwinBody *b
     static RqzV1RqzwinExtendedTail tail;
     if (rqz_v1_rqzwin_512_inspect_extended_tail(file, size, &tail, &d, &f) == 0)
         check(rqz_v1_runtime_stage_rqzwin_extended_state(copy, file, size, &f, &tail) == 0);
+    if (staged == 0 && copy->rqzwin.metadata.present) play(copy);
     rqz_v1_runtime_stage_rqzwin_provenance(copy, "RQZGAME.DAT", file, size, 0, body);
     // The pool goes in as an apply would leave it, whatever the staging said.
     rqz_v1_runtime_apply_rqzwin_gameblock2_summary(copy, body);

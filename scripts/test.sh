@@ -135,8 +135,8 @@ fuzz_runs() {
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
     rqz_dungeon) echo 2000 ;;
     rqz_runtime_ticks) echo 1200 ;;
-    rqz_rqzwin_saves) echo 6000 ;;
-    rqz_dsa_programs) echo 30000 ;;
+    rqz_rqzwin_saves) echo 4000 ;;
+    rqz_dsa_programs) echo 9000 ;;
     rqz_atari_save) echo 3000 ;;
     rqz_tk1_party_import) echo 10000 ;;
     rqz_atari_disk_images) echo 9000 ;;

@@ -163,6 +163,7 @@ struct RqzV1DsaStackRunner {
     RqzV1DsaExecutionRecord record;
     RqzV1DsaTransferSummary transfer;
     int32_t run_count, transfer_count;
+    uint16_t actuator;  // the DSA sensor the runs are for; 0xFFFF none
 };
 
 // Runs `program`, which must be the runner's (index, state, ordinal)

@@ -14,6 +14,7 @@
 #include "rqz_v1_character.h"
 #include "rqz_v1_dsa_state.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_rqzwin_dsa_records.h"
 #include "rqz_v1_rqzwin_state.h"
 #include "rqz_v1_rqzwin_timers.h"
 #include "rqz_v1_skin_cache.h"
@@ -124,6 +125,10 @@ struct RqzV1Runtime {
     RqzV1RqzwinTimerPool rqzwin_timers;  // live only in a resumed rqzwin game
     RqzV1RqzwinState rqzwin;             // what an rqzwin save brought beside the rules' state
     RqzV1DsaState dsa;                   // the DSA programs of a resumed rqzwin save
+    RqzV1DsaLevelMap dsa_levels;         // which DSA a level's actuators name
+    RqzV1DsaLastExecution dsa_last;      // the last saved timer that ran a program
+    RqzV1DsaExecutionReceipt dsa_receipt;
+    RqzV1DsaSoundNote dsa_sound;         // the last script sound, as recorded
     RqzV1MagicCounters magic;
     Tk1ProjectileList projectiles;
     Tk1ExplosionList explosions;

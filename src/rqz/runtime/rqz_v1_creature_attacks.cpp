@@ -8,6 +8,7 @@
 #include "rqz_v1_group_reactions.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_monster.h"
+#include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_thief.h"
 #include "rqz_v1_tick.h"
@@ -69,16 +70,23 @@ bool strike(RqzV1Runtime *rt, int x, int y, int type, int creature, int champion
     if (!F0736_COMBAT_ResolveCreatureMelee_Compat(&cs, &ds, &rng, &result)) return false;
     if (result.outcome != 2 || result.damage <= 0) return true;
     rt->skill_override = 0;
-    // The dungeon scripts' damage filter is not wired here yet: the blow
-    // lands as the resolver gave it.
+    // The dungeon's damage filter may change the blow: a value of 0 or more
+    // replaces it (0: no damage, wounds or poison); a failed or negative
+    // answer keeps the incoming damage.
+    int damage = result.damage > 32767 ? 32767 : result.damage;
+    int filtered = 0;
+    if (rqz_v1_runtime_execute_rqzwin_damage_character_filter(rt, champion, damage, result.wound_mask, type,
+                                                              &filtered) == 1)
+        damage = filtered;
+    if (damage == 0) return true;
     RqzV1Champion &c = rt->party.champions[champion];
     c.wounds = (uint16_t)(c.wounds | result.wound_mask);
-    if (result.damage >= c.health) {
+    if (damage >= c.health) {
         c.health = 0;
         rqz_v1_runtime_mark_champion_dead(rt, champion);
         return true;
     }
-    c.health = (int16_t)(c.health - result.damage);
+    c.health = (int16_t)(c.health - damage);
     if (result.poison > 0) rqz_v1_runtime_apply_poison_attack_to_champion(rt, champion, result.poison);
     return true;
 }

@@ -576,6 +576,9 @@ void rqz_v1_runtime_reset_rqzwin_extended_metadata(RqzV1Runtime *rt) {
     // Reset keeps the owned text and section for the cleanup to free.
     rt->rqzwin.metadata.tail_text = text;
     rt->rqzwin.metadata.dsa_section = section;
+    rqz_v1_dsa_level_map_clear(&rt->dsa_levels);
+    rqz_v1_dsa_last_execution_reset(&rt->dsa_last);
+    std::memset(&rt->dsa_receipt, 0, sizeof rt->dsa_receipt);
 }
 
 void rqz_v1_runtime_cleanup_rqzwin_extended_state(RqzV1Runtime *rt) {

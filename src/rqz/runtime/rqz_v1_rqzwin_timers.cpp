@@ -5,6 +5,7 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_champion_actions.h"
+#include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -142,15 +143,32 @@ void text_row(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, bool by_cell) {
 }
 
 // The walk over a square's sensors that the dungeon script owns (kind 47).
-// Their programs run in the dungeon-script machine, which this build does
-// not carry: each such sensor counts as run and answering 0.
-void script_sensors(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int *ran, int *answered_one) {
+// Each DSA actuator (sensor kind 47) on the timer's square runs the program
+// action the timer selects, in the square's thing order. The timer's queue
+// position is found again for each one: a run that queued a message may
+// have re-heaped the queue.
+void script_sensors(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, const RqzV1RqzwinTimer &timer, int *ran,
+                    int *answered_one) {
     *ran = 0;
     *answered_one = 0;
     uint16_t t = first_thing(rt, (int)r.map, (int)r.x, (int)r.y);
     for (int step = 0; step < 1024 && t <= 0xFFFD; ++step) {
         const uint8_t *s = thing_type(t) == 3 ? record_of(rt, t, 4) : nullptr;
-        if (s && (s[2] & 0x7F) == 47) ++*ran;
+        if (s && (s[2] & 0x7F) == 47) {
+            ++*ran;
+            const RqzV1DsaLocation loc{timer.map, timer.x, timer.y, t >> 14, 0, 0, t};
+            int answer = 0;
+            if (timer.type == 101) {
+                answer = rqz_v1_runtime_execute_rqzwin_saved_parameter_message_dsa_stack_action(rt, rt->own_dungeon,
+                                                                                                &loc, &timer);
+            } else {
+                int queue_index = -1;
+                if (rqz_v1_runtime_find_saved_timer_queue_slot(rt, &timer, &queue_index))
+                    answer = rqz_v1_runtime_execute_rqzwin_saved_queued_timer_dsa_stack_action(rt, rt->own_dungeon,
+                                                                                               &loc, queue_index);
+            }
+            if (answer == 1) ++*answered_one;
+        }
         t = rqz_v1_dungeon_f0159_get_next_thing_pc34(rt->own_dungeon, t);
     }
 }
@@ -158,7 +176,7 @@ void script_sensors(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, int *ran, in
 void door_request_row(RqzV1Runtime *rt, const RqzV1DispatchRecord &r, const RqzV1RqzwinTimer &timer,
                       int record_number, int heap_position) {
     int ran = 0, answered_one = 0;
-    script_sensors(rt, r, &ran, &answered_one);
+    script_sensors(rt, r, timer, &ran, &answered_one);
     if (!(ran == 0 || (ran == 1 && answered_one))) return;
     int kind = -1;
     uint8_t *sq = rqz_v1_runtime_square_byte_ptr(rt, (int)r.map, (int)r.x, (int)r.y, &kind);
@@ -249,12 +267,12 @@ void apply_row(RqzV1Runtime *rt, RqzV1DispatchRecord &r, int record_number, int 
         if (thing_type(t) == 2 && record_of(rt, t, 4))
             text_row(rt, r, true);
         else
-            script_sensors(rt, r, &ran, &answered_one);
+            script_sensors(rt, r, timer, &ran, &answered_one);
         break;
     }
     case 7:
         if (sq && timer.byte9 == 0) *sq |= 4;
-        script_sensors(rt, r, &ran, &answered_one);
+        script_sensors(rt, r, timer, &ran, &answered_one);
         if (timer.byte9 == 1 || timer.byte9 == 2)
             rqz_v1_runtime_dispatch_saved_rqzwin_falsewall_clear(rt, &r, &timer, record_number,
                                                                  heap_position);
@@ -263,14 +281,14 @@ void apply_row(RqzV1Runtime *rt, RqzV1DispatchRecord &r, int record_number, int 
     case 9:
         if (!sq || kind != (type == 8 ? 5 : 2)) break;
         if (*sq & 0x10) {
-            script_sensors(rt, r, &ran, &answered_one);
+            script_sensors(rt, r, timer, &ran, &answered_one);
         } else if (!(rt->party_x == r.x && rt->party_y == r.y) && timer.byte9 <= 2) {
             set_bit(sq, 8, timer.byte9);
         }
         break;
     case 10: door_request_row(rt, r, timer, record_number, heap_position); break;
     case 101:
-    case 102: script_sensors(rt, r, &ran, &answered_one); break;
+    case 102: script_sensors(rt, r, timer, &ran, &answered_one); break;
     case 11:
         if (r.x == 0 && rt->party_active && rt->champion_count >= 1 && rt->champion_count <= 4 &&
             rt->champion_count == rt->party.champion_count && c < rt->party.champion_count) {

@@ -11,6 +11,7 @@
 #include "rqz_v1_movement.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_projectile_events.h"
+#include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_squares.h"
 #include "tk1_creature_ai.h"
@@ -636,7 +637,9 @@ void rqz_v1_fire_tick(RqzV1Runtime *runtime) {
 void rqz_v1_runtime_mark_champion_dead(RqzV1Runtime *runtime, int champion) {
     if (!runtime || champion < 0 || champion >= 4 || champion >= runtime->party.champion_count)
         return;
-    // The dungeon scripts' death filter joins here with the script runners.
+    // The dungeon's death filter is told first; the champion dies whatever
+    // it answers.
+    rqz_v1_runtime_execute_rqzwin_character_death_filter(runtime, champion);
     rqz_v1_champion_kill(&runtime->party.champions[champion]);
     if (runtime->party.leader != champion && runtime->active_champion != champion) return;
     int next = -1;

@@ -1,0 +1,109 @@
+// Restored dungeon-script work from an rqzwin save, run under full checking
+// against the live title B game: finding the one local save that belongs to
+// the running dungeon, binding it to the runtime at one tick (the handoff),
+// running one of its due saved timers with a rollback when anything fails,
+// and checking later that the run's receipt still describes the game.
+//
+// A handoff holds only at the tick it was made at.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "rqz_v1_rqzwin_dsa_runs.h"
+
+// The runtime's script chain: the timer pool, the live timeline and the
+// last saved-timer run agree.
+struct RqzV1DsaChainReceipt {
+    uint32_t ok[4];
+    uint32_t last_present;
+    uint16_t live_events, zero;
+    uint32_t action_count;
+    uint8_t dsa_index, pad[3];
+    int32_t state, column;
+    int32_t action_index;
+    uint16_t queue_index, pool_index;
+};
+int rqz_v1_runtime_rqzwin_dsa_runtime_chain_receipt(const RqzV1Runtime *runtime, RqzV1DsaChainReceipt *out);
+
+// One local save the caller found.
+struct RqzV1SaveCorpusCandidate {
+    int32_t kind;  // 1 or 2
+    const char *path;
+    const uint8_t *bytes;
+    size_t length;
+    uint32_t hash;  // FNV-1a of the bytes, 0 read as 1
+    char save_md5[33];
+    char dungeon_md5[33];  // must be the running dungeon's
+};
+struct RqzV1SaveCorpusDiscovery {
+    uint32_t ok;
+    uint32_t ambiguous;
+    uint32_t file_hash;
+    uint32_t candidates, admitted;
+    int32_t admitted_index;  // -1 none
+};
+int rqz_v1_rqzwin_save_corpus_candidate_admitted(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *c);
+// 1 only when exactly one candidate is admitted.
+int rqz_v1_rqzwin_save_corpus_discover_local(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *candidates,
+                                             int count, RqzV1SaveCorpusDiscovery *out);
+
+struct RqzV1DsaHandoff {
+    uint32_t made;
+    uint32_t file_hash;
+    uint32_t section_hash;
+    uint32_t tick;
+    uint16_t live_events;
+    uint32_t action_count;
+    char dungeon_md5[33];
+    uint32_t hash;
+};
+int rqz_v1_rqzwin_dsa_save_runtime_handoff(const RqzV1Runtime *runtime, const RqzV1SaveCorpusCandidate *admitted,
+                                           RqzV1DsaHandoff *out);
+int rqz_v1_rqzwin_dsa_handoff_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                      RqzV1DsaChainReceipt *chain);
+
+// The pool timer at the queue position, due at this very tick and on the
+// location's square, prepared for its run.
+int rqz_v1_rqzwin_dsa_prepare_saved_timer(RqzV1Runtime *runtime, const RqzV1DsaLocation *location, int queue_index,
+                                          RqzV1RqzwinTimer *timer, const RqzV1DsaImportedAction **action,
+                                          int *action_index);
+
+struct RqzV1DsaRestoredTimerReceipt {
+    uint32_t valid;
+    uint8_t type, byte9, byte8;
+    uint16_t actuator;
+    uint32_t handoff_hash;
+    uint32_t tick;
+    int32_t queue_index, pool_index, action_index;
+    uint32_t program_hash;
+    uint32_t section_before, section_after, dungeon_before, dungeon_after;
+    uint32_t owner_hash;
+    uint32_t hash;
+};
+// Runs the timer; a failed run or a failed check rolls the runtime and
+// the dungeon bytes back (1 run and checked, 0 rolled back).
+int rqz_v1_rqzwin_dsa_execute_restored_timer(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                             const RqzV1DsaLocation *location, int queue_index,
+                                             RqzV1DsaRestoredTimerReceipt *out);
+int rqz_v1_rqzwin_dsa_restored_timer_receipt_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                     const RqzV1DsaRestoredTimerReceipt *receipt);
+
+// The handoff without the chain check: its tick, its dungeon, the level
+// map, and the imported action and live event counts it recorded.
+int rqz_v1_rqzwin_dsa_handoff_foundation_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff);
+
+struct RqzV1DsaRestoredFilterReceipt {
+    uint32_t valid;
+    int32_t level, local_index, dsa_index, state, ordinal;
+    uint32_t program_hash;
+    int32_t answer;
+    uint32_t hash;
+};
+// A movement filter of the save bound and run once against the live game;
+// a run that fails, or leaves the handoff behind, is rolled back.
+int rqz_v1_rqzwin_dsa_execute_restored_movement_filter(RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                       const RqzV1DsaFilterBinding *binding, int state, int ordinal,
+                                                       int level, const int32_t movement[4], int32_t *result_pair,
+                                                       RqzV1DsaRestoredFilterReceipt *out);
+int rqz_v1_rqzwin_dsa_restored_filter_receipt_current(const RqzV1Runtime *runtime, const RqzV1DsaHandoff *handoff,
+                                                      const RqzV1DsaRestoredFilterReceipt *receipt);
