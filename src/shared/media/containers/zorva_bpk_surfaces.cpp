@@ -22,19 +22,45 @@ bool palette_trailer_at(const uint8_t *data, size_t size) {
 // The trial decode of a compressed entry whose stream plan succeeded: into
 // a zeroed buffer of the output size, freed before the next entry. True
 // with the chained digest carried on for a complete decode of full size.
+// The chain is folded in while the decoder writes: hashing the output in a
+// second pass cost as much as the decode itself.
 bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan &plan,
                   uint64_t *chain) {
     if (plan.declared_payload_size == 0 || plan.output_size == 0) return false;
     if ((uint64_t)plan.payload_start + plan.declared_payload_size > size) return false;
     uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
     if (!out) return false;
+    uint64_t h = *chain;
     const ZorvaPrs3Result r =
-        zorva_v1_prs3_decompress(data + plan.payload_start, plan.declared_payload_size, out,
-                                 plan.output_size, plan.output_size);
+        zorva_v1_prs3_decompress_fnv1a64(data + plan.payload_start, plan.declared_payload_size, out,
+                                         plan.output_size, plan.output_size, &h);
     const bool ok = r.complete && r.written == plan.output_size;
-    if (ok) *chain = zorva_v1_fnv1a64_continue(*chain, out, plan.output_size);
+    if (ok) *chain = h;
     std::free(out);
     return ok;
+}
+
+// The FNV-1a 64 of an entry's data and of a payload that is its tail, in
+// one pass: the two hash chains are independent, so the processor runs
+// them side by side for about the price of one.
+void data_and_payload_digests(const uint8_t *data, uint32_t data_start, uint32_t data_size,
+                              uint32_t payload_start, uint32_t payload_bytes, uint64_t *data_digest,
+                              uint64_t *payload_digest) {
+    const uint64_t data_end = (uint64_t)data_start + data_size;
+    if (payload_start < data_start || (uint64_t)payload_start + payload_bytes != data_end) {
+        *data_digest = zorva_v1_fnv1a64(data + data_start, data_size);
+        *payload_digest = payload_bytes ? zorva_v1_fnv1a64(data + payload_start, payload_bytes) : 0;
+        return;
+    }
+    uint64_t whole = zorva_v1_fnv1a64(data + data_start, (size_t)(payload_start - data_start));
+    uint64_t tail = ZORVA_FNV64_START;
+    const uint8_t *p = data + payload_start;
+    for (uint32_t i = 0; i < payload_bytes; ++i) {
+        whole = (whole ^ p[i]) * ZORVA_FNV64_PRIME;
+        tail = (tail ^ p[i]) * ZORVA_FNV64_PRIME;
+    }
+    *data_digest = whole;
+    *payload_digest = payload_bytes ? tail : 0;
 }
 
 }  // namespace
@@ -453,9 +479,11 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
         row.surface_bytes = w.info.surface_bytes;
         row.data_start = w.entry.data_start;
         row.data_size = w.entry.data_size;
-        row.data_digest = zorva_v1_fnv1a64(data + w.entry.data_start, w.entry.data_size);
         u.total_surface_bytes += w.info.surface_bytes;
+        const bool kept = rows && w.surface_number < capacity;
         if (!w.entry.compressed) {
+            if (kept)
+                row.data_digest = zorva_v1_fnv1a64(data + w.entry.data_start, w.entry.data_size);
             if (w.entry.data_size >= w.info.surface_bytes) {
                 row.kind = ZORVA_BPK_KIND_STORED;
                 row.ready = 1;
@@ -480,8 +508,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
             row.inspection_valid =
                 ins.compressed && ins.format_word == 1 && ins.declared_matches_pixels;
             ZorvaBpkPrs3StreamPlan plan;
-            const bool planned =
-                zorva_v1_bpk_archive_prs3_stream_plan(data, size, w.index, &plan) == 0;
+            const bool planned = stream_plan(data, size, w.index, &plan, false) == 0;
             if (planned) {
                 row.stream_offset = plan.stream_offset;
                 row.stream_bytes = plan.stream_bytes;
@@ -504,8 +531,24 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
                 row.plan_flags[0] = row.plan_flags[1] = 1;
                 ++u.trial_failed;
             }
-            if (u.first_stream_index < 0 && row.inspection_valid && row.descriptor.valid &&
-                row.stream_offset == w.entry.data_start + 8 && row.stream_bytes >= 4) {
+            const bool first = u.first_stream_index < 0 && row.inspection_valid &&
+                               row.descriptor.valid &&
+                               row.stream_offset == w.entry.data_start + 8 && row.stream_bytes >= 4;
+            // The digests are taken only for what the plan reports: a row
+            // it keeps and the first usable stream.
+            if (first || kept) {
+                uint64_t payload_digest = 0;
+                if (planned) {
+                    data_and_payload_digests(data, w.entry.data_start, w.entry.data_size,
+                                             plan.payload_start, plan.payload_bytes,
+                                             &row.data_digest, &payload_digest);
+                } else {
+                    row.data_digest =
+                        zorva_v1_fnv1a64(data + w.entry.data_start, w.entry.data_size);
+                }
+                if (row.descriptor.valid) row.descriptor.payload_digest = payload_digest;
+            }
+            if (first) {
                 u.first_stream_index = (int32_t)w.index;
                 u.first_stream_data_start = w.entry.data_start;
                 u.first_stream_data_size = w.entry.data_size;

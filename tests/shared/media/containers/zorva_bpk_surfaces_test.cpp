@@ -85,6 +85,35 @@ TEST(ZorvaBpkSurfaces, MenuArchiveSummariesFollowTheWritersLayout) {
         if (layout[i].compressed) {
             EXPECT_EQ(rows[i].overrun, (int32_t)(4 + i % 4)) << i;
         }
+        // Each kept row's digests are those of its own bytes: the entry's
+        // data, and the payload the stream plan names.
+        EXPECT_EQ(rows[i].data_digest,
+                  zorva_v1_fnv1a64(u8(a) + rows[i].data_start, rows[i].data_size))
+            << i;
+        ZorvaBpkPrs3StreamPlan stream;
+        if (layout[i].compressed) {
+            ASSERT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), i, &stream), 0);
+            EXPECT_NE(stream.payload_digest, 0u);
+            EXPECT_EQ(rows[i].descriptor.payload_digest, stream.payload_digest) << i;
+        }
+    }
+    // The first usable stream's digests do not depend on whether its row
+    // was kept: with room for two rows, or none, it is past the rows.
+    for (uint32_t capacity : {2u, 0u}) {
+        ZorvaBpkUploadRow few[2];
+        ZorvaBpkUploadPlan p;
+        ASSERT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(),
+                                                           capacity ? few : nullptr, capacity, &p),
+                  0);
+        EXPECT_EQ(p.first_stream_index, 4) << capacity;
+        EXPECT_EQ(p.first_stream_data_digest, rows[4].data_digest) << capacity;
+        EXPECT_EQ(p.first_stream_descriptor.valid, 1u) << capacity;
+        EXPECT_EQ(p.first_stream_descriptor.payload_digest, rows[4].descriptor.payload_digest)
+            << capacity;
+        EXPECT_EQ(p.decoded_chain_digest, chain) << capacity;
+        if (capacity) {
+            EXPECT_EQ(few[1].data_digest, rows[1].data_digest);
+        }
     }
 
     ZorvaBpkDecodeReceipt dec;
