@@ -1,7 +1,9 @@
 // BPK surfaces: PRS3 stream plans, extraction and decoding, the palette
 // trailer and the whole-archive summaries, all over one surface walk.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "zorva_bpk.h"
@@ -40,27 +42,66 @@ bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan
     return ok;
 }
 
-// The FNV-1a 64 of an entry's data and of a payload that is its tail, in
-// one pass: the two hash chains are independent, so the processor runs
-// them side by side for about the price of one.
-void data_and_payload_digests(const uint8_t *data, uint32_t data_start, uint32_t data_size,
-                              uint32_t payload_start, uint32_t payload_bytes, uint64_t *data_digest,
-                              uint64_t *payload_digest) {
-    const uint64_t data_end = (uint64_t)data_start + data_size;
-    if (payload_start < data_start || (uint64_t)payload_start + payload_bytes != data_end) {
-        *data_digest = zorva_v1_fnv1a64(data + data_start, data_size);
-        *payload_digest = payload_bytes ? zorva_v1_fnv1a64(data + payload_start, payload_bytes) : 0;
-        return;
+// A digest the upload plan reports: FNV-1a 64 of a byte range, written to
+// its place in the plan or a row once the walk is over.
+struct DigestJob {
+    const uint8_t *bytes;
+    size_t size;
+    uint64_t *out;
+};
+
+// The jobs' digests, four hash chains side by side: each chain waits on
+// its own multiply for every byte, so four of them in step cost about
+// what one costs alone. The longest ranges go first so the chains stay
+// busy together; what the last ones leave runs alone.
+void run_digest_jobs(DigestJob *jobs, size_t count) {
+    std::sort(jobs, jobs + count,
+              [](const DigestJob &a, const DigestJob &b) { return a.size > b.size; });
+    struct Lane {
+        const uint8_t *p;
+        size_t left;
+        uint64_t h;
+        uint64_t *out;
+    };
+    Lane lane[4];
+    size_t next = 0;
+    const auto take = [&](Lane *l) {
+        if (next >= count) return false;
+        const DigestJob &j = jobs[next++];
+        *l = Lane{j.bytes, j.size, ZORVA_FNV64_START, j.out};
+        return true;
+    };
+    size_t active = 0;
+    while (active < 4 && take(&lane[active])) ++active;
+    while (active == 4) {
+        size_t m = lane[0].left;
+        for (const Lane &l : lane) m = l.left < m ? l.left : m;
+        uint64_t h0 = lane[0].h, h1 = lane[1].h, h2 = lane[2].h, h3 = lane[3].h;
+        const uint8_t *p0 = lane[0].p, *p1 = lane[1].p, *p2 = lane[2].p, *p3 = lane[3].p;
+        for (size_t i = 0; i < m; ++i) {
+            h0 = (h0 ^ p0[i]) * ZORVA_FNV64_PRIME;
+            h1 = (h1 ^ p1[i]) * ZORVA_FNV64_PRIME;
+            h2 = (h2 ^ p2[i]) * ZORVA_FNV64_PRIME;
+            h3 = (h3 ^ p3[i]) * ZORVA_FNV64_PRIME;
+        }
+        lane[0].h = h0, lane[1].h = h1, lane[2].h = h2, lane[3].h = h3;
+        for (Lane &l : lane) {
+            l.p += m;
+            l.left -= m;
+        }
+        // A finished chain hands its lane to the next job, or the lanes
+        // close up.
+        for (size_t k = 0; k < active;) {
+            if (lane[k].left) {
+                ++k;
+                continue;
+            }
+            *lane[k].out = lane[k].h;
+            if (!take(&lane[k])) lane[k] = lane[--active];
+        }
     }
-    uint64_t whole = zorva_v1_fnv1a64(data + data_start, (size_t)(payload_start - data_start));
-    uint64_t tail = ZORVA_FNV64_START;
-    const uint8_t *p = data + payload_start;
-    for (uint32_t i = 0; i < payload_bytes; ++i) {
-        whole = (whole ^ p[i]) * ZORVA_FNV64_PRIME;
-        tail = (tail ^ p[i]) * ZORVA_FNV64_PRIME;
-    }
-    *data_digest = whole;
-    *payload_digest = payload_bytes ? tail : 0;
+    for (size_t k = 0; k < active; ++k)
+        *lane[k].out = zorva_v1_fnv1a64_continue(lane[k].h, lane[k].p, lane[k].left);
 }
 
 }  // namespace
@@ -458,6 +499,8 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
     u.surfaces = h.surfaces;
     uint64_t chain = ZORVA_FNV64_START;
     bool failed = false;
+    std::vector<DigestJob> jobs;
+    const ZorvaBpkUploadRow *first_row = nullptr;
     const bool ok = walk_surfaces(data, size, nullptr, [&](const WalkEntry &w) {
         if (failed) return;
         if (w.step == Step::Mode10) {
@@ -480,10 +523,13 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
         row.data_start = w.entry.data_start;
         row.data_size = w.entry.data_size;
         u.total_surface_bytes += w.info.surface_bytes;
-        const bool kept = rows && w.surface_number < capacity;
+        // The digests are taken only for what the plan reports (a row it
+        // keeps and the first usable stream), all together after the walk.
+        ZorvaBpkUploadRow *kept =
+            rows && w.surface_number < capacity ? &rows[w.surface_number] : nullptr;
+        const uint8_t *entry_data = data + w.entry.data_start;
+        if (kept) jobs.push_back({entry_data, w.entry.data_size, &kept->data_digest});
         if (!w.entry.compressed) {
-            if (kept)
-                row.data_digest = zorva_v1_fnv1a64(data + w.entry.data_start, w.entry.data_size);
             if (w.entry.data_size >= w.info.surface_bytes) {
                 row.kind = ZORVA_BPK_KIND_STORED;
                 row.ready = 1;
@@ -534,25 +580,23 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
             const bool first = u.first_stream_index < 0 && row.inspection_valid &&
                                row.descriptor.valid &&
                                row.stream_offset == w.entry.data_start + 8 && row.stream_bytes >= 4;
-            // The digests are taken only for what the plan reports: a row
-            // it keeps and the first usable stream.
-            if (first || kept) {
-                uint64_t payload_digest = 0;
-                if (planned) {
-                    data_and_payload_digests(data, w.entry.data_start, w.entry.data_size,
-                                             plan.payload_start, plan.payload_bytes,
-                                             &row.data_digest, &payload_digest);
-                } else {
-                    row.data_digest =
-                        zorva_v1_fnv1a64(data + w.entry.data_start, w.entry.data_size);
-                }
-                if (row.descriptor.valid) row.descriptor.payload_digest = payload_digest;
+            // A valid descriptor's payload is inside the file and not empty.
+            const DigestJob payload{data + plan.payload_start, plan.payload_bytes, nullptr};
+            if (kept && row.descriptor.valid) {
+                jobs.push_back(payload);
+                jobs.back().out = &kept->descriptor.payload_digest;
             }
             if (first) {
+                if (kept) {
+                    first_row = kept;
+                } else {
+                    jobs.push_back({entry_data, w.entry.data_size, &u.first_stream_data_digest});
+                    jobs.push_back(payload);
+                    jobs.back().out = &u.first_stream_descriptor.payload_digest;
+                }
                 u.first_stream_index = (int32_t)w.index;
                 u.first_stream_data_start = w.entry.data_start;
                 u.first_stream_data_size = w.entry.data_size;
-                u.first_stream_data_digest = row.data_digest;
                 u.first_stream_format_word = row.format_word;
                 u.first_stream_declared_size = row.declared_size;
                 u.first_stream_declared_payload = row.declared_payload_size;
@@ -570,6 +614,11 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
         if (rows) std::memset(rows, 0, sizeof *rows * capacity);
         out->first_stream_index = -1;
         return -1;
+    }
+    run_digest_jobs(jobs.data(), jobs.size());
+    if (first_row) {
+        u.first_stream_data_digest = first_row->data_digest;
+        u.first_stream_descriptor.payload_digest = first_row->descriptor.payload_digest;
     }
     u.decoded_chain_digest = u.trial_complete ? chain : 0;
     u.mode10_present = u.mode10_entries > 0;
