@@ -2,7 +2,11 @@
 // of the synthetic MENU.BPK and of a 4,096-entry archive of compressed
 // surfaces, in milliseconds, beside decoding the same PRS3 streams alone
 // (the "vs_streams" counter is the ratio to that; the goal is at most 1.5,
-// the start-up building both summaries once).
+// the start-up building both summaries once). Both summaries chain an
+// FNV-1a 64 over every decoded byte, one multiply after another, folded
+// into the decode itself; MENU.BPK's streams are mostly literals and
+// decode faster than that chain can run, so its ratios stay above the
+// goal by the chain's own cost, while the large archive's meet it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -1,6 +1,8 @@
 // Feeds bytes to title E's PRS3 readers: the header parse, the tolerant
-// decoder and the strict one in both flag orders. The two decoders agree
-// on a stream both finish, and nothing is written past the output.
+// decoder, its twin that digests as it writes, and the strict one in both
+// flag orders. The decoders agree on a stream both finish, the twin's
+// digest is that of the bytes written, and nothing is written past the
+// output.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         r = zorva_v1_prs3_decompress(stream, (int64_t)length, tolerant.data(), (int64_t)out_size,
                                      (int64_t)out_size);
     if (r.written > out_size || r.consumed > length || tolerant[out_size] != 0xA5) std::abort();
+    if (out_size && length) {
+        std::vector<uint8_t> twin(out_size + 1, 0xA5);
+        uint64_t digest = ZORVA_FNV64_START;
+        const ZorvaPrs3Result t = zorva_v1_prs3_decompress_fnv1a64(
+            stream, (int64_t)length, twin.data(), (int64_t)out_size, (int64_t)out_size, &digest);
+        if (t.complete != r.complete || t.written != r.written || t.consumed != r.consumed ||
+            twin[out_size] != 0xA5 || std::memcmp(twin.data(), tolerant.data(), r.written) != 0 ||
+            digest != zorva_v1_fnv1a64(tolerant.data(), r.written))
+            std::abort();
+    }
     for (int order : {0, 1}) {
         size_t written = 0, consumed = 0;
         ZorvaPrs3Counts counts{};

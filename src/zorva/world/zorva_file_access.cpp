@@ -321,9 +321,19 @@ uint8_t *zorva_v1_read_file(const ZorvaEngine *engine, const char *name, uint32_
     struct stat st;
     if (std::snprintf(plain, sizeof plain, "%s/%s", engine->data_root, name) < (int)sizeof plain &&
         ::stat(plain, &st) == 0 && !S_ISDIR(st.st_mode)) {
+        // The file is read once and its digest checked on the bytes in
+        // memory: hashing it from disk and then reading it again doubled
+        // the cost of every level file.
+        uint32_t plain_size = 0;
+        uint8_t *bytes = zorva_read_host_file(plain, &plain_size);
         bool take = rows == 0;
-        for (int i = 0; i < usable && !take; ++i)
-            take = asset_file_matches_md5(plain, digests[i]) == 1;
+        for (int i = 0; i < usable && !take && bytes; ++i)
+            take = asset_memory_matches_md5(bytes, plain_size, digests[i]) == 1;
+        if (take && bytes) {
+            if (out_size) *out_size = plain_size;
+            return bytes;
+        }
+        std::free(bytes);
         if (take) std::memcpy(path, plain, sizeof path);
     }
     for (int i = 0; i < usable && !path[0]; ++i) {

@@ -2,7 +2,8 @@
 // render covers nothing and the host route receipt names where it stopped
 // (the level's wall objects block the renderer hand-off; without them the
 // raster is what blocks), a fresh viewport was never rendered, the facing
-// is masked, and an engine that never started goes on to the plan.
+// is masked, an engine that never started goes on to the plan, and the
+// picture is left as the clear made it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,17 @@ struct ViewportFree {
     void operator()(ZorvaViewport *v) const { std::free(v); }
 };
 using ViewportPtr = std::unique_ptr<ZorvaViewport, ViewportFree>;
+
+// The picture digest as the route defines it: FNV-1a 32 over each pixel's
+// colour index and whether it was covered, a final 0 stored as 1.
+uint32_t picture_digest(const ZorvaFramebuffer &fb) {
+    uint32_t h = 0x811C9DC5u;
+    for (int i = 0; i < ZORVA_FB_PIXELS; ++i) {
+        h = (h ^ fb.colour[i]) * 16777619u;
+        h = (h ^ (fb.depth[i] < 1.0e30f ? 1u : 0u)) * 16777619u;
+    }
+    return h ? h : 1;
+}
 
 ViewportPtr fresh_viewport() {
     ViewportPtr v(static_cast<ZorvaViewport *>(std::calloc(1, sizeof(ZorvaViewport))));
@@ -156,6 +168,50 @@ TEST_F(ZorvaViewportRoute, PoseMaskingAndAnEngineThatNeverStarted) {
     zorva_viewport_to_rgba(v.get(), rgba.get());
     EXPECT_EQ(rgba[0], 0xFF102030u);
     EXPECT_EQ(rgba[ZORVA_FB_PIXELS - 1], 0xFF102030u);
+}
+
+TEST_F(ZorvaViewportRoute, APictureNothingIsDrawnOnDependsOnlyOnItsClearColour) {
+    // Renders that stop at different steps: at the hand-off's wall
+    // objects, at the raster, and at the plan (an engine record that was
+    // never initialised), each facing the four ways.
+    struct Case {
+        const char *name;
+        bool wall_objects, initialised;
+    } cases[] = {{"wall objects", true, true},
+                 {"no wall objects", false, true},
+                 {"never initialised", false, false}};
+    uint32_t digests[2] = {};
+    const uint32_t clear_colours[2] = {0, 5};
+    const auto geometry = engine_->owned_level->geometry;
+    for (int k = 0; k < 2; ++k) {
+        auto reference = std::make_unique<ZorvaFramebuffer>();
+        zorva_fb_init(reference.get());
+        reference->clear_colour = clear_colours[k];
+        zorva_fb_clear(reference.get());
+        digests[k] = picture_digest(*reference);
+
+        ViewportPtr v = fresh_viewport();
+        v->picture.clear_colour = clear_colours[k];
+        // Before its first render the depth plane is zero, so every pixel
+        // counts as covered.
+        EXPECT_NE(picture_digest(v->picture), digests[k]);
+        for (const Case &c : cases) {
+            engine_->owned_level->geometry = geometry;
+            if (!c.wall_objects) drop_wall_objects();
+            engine_->initialised = c.initialised ? 1 : 0;
+            for (int facing = 0; facing < 4; ++facing) {
+                engine_->game.facing = facing;
+                zorva_viewport_render(v.get(), engine_.get());
+                EXPECT_EQ(picture_digest(v->picture), digests[k]) << c.name << " " << facing;
+                EXPECT_EQ(v->last.drew, 0u) << c.name;
+                // No route reaches the measuring step: the plan is never built.
+                EXPECT_EQ(v->last.picture_digest, 0u) << c.name;
+                EXPECT_EQ(v->last.coverage_count, 0u) << c.name;
+            }
+        }
+        engine_->initialised = 1;
+    }
+    EXPECT_NE(digests[0], digests[1]);
 }
 
 }  // namespace

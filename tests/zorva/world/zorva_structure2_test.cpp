@@ -1,10 +1,12 @@
 // Structure 2 of the synthetic level 1 in a started engine: the textures
 // decoded at load (a 4-bit image without a palette of its own sharing the
 // earlier one of its palette id), the descriptor and format receipts, the
-// payload-anchor walk, and the descriptor capture target with its file.
+// payload-anchor walk, and the descriptor capture target with its file and
+// its bound at the file's end.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "zorva_edition.h"
 #include "zorva_engine_init.h"
 #include "zorva_level_load.h"
+#include "zorva_prs3.h"
 #include "zorva_structure2.h"
 
 namespace {
@@ -44,6 +47,15 @@ protected:
 
 gktest::TempDir *ZorvaStructure2::dir_ = nullptr;
 gktest::ZorvaEditionPaths ZorvaStructure2::paths_;
+
+bool copy_folder(const std::string &from, const std::string &to) {
+    std::error_code error;
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          error);
+    return !error;
+}
 
 // Accepts every anchor and remembers how many it saw.
 int count_anchor(void *user, const ZorvaV1Structure2AnchorPacket *) {
@@ -169,6 +181,76 @@ TEST_F(ZorvaStructure2, DescriptorTargetFileGoesThroughATemporaryFile) {
         EXPECT_FALSE(gktest::read_file(c.path, &leftover)) << c.path;
         EXPECT_FALSE(gktest::read_file(c.path + ".tmp", &leftover)) << c.path;
     }
+}
+
+// The target reads its texture's 20-byte directory record from the kept
+// file, trusting the level record for where it lies. A record that claims
+// more textures than the file holds (here the loaded record is stretched
+// past its real count) gets a target while the last record still ends at
+// the file end, and none one byte further, instead of a read past the end.
+TEST_F(ZorvaStructure2, TheLastRecordMayEndAtTheFileEndButNotPastIt) {
+    std::string level;
+    ASSERT_TRUE(gktest::read_file(paths_.extracted + "/LEV01.DGN", &level));
+    ASSERT_GT(level.size(), 22u);
+    const uint64_t block = ((uint64_t)(uint8_t)level[20] << 8 | (uint8_t)level[21]) * 2048u;
+    const uint32_t real = (uint32_t)engine_->level->texture_directory.texture_count;
+    ASSERT_GE(real, 1u);
+    // Zero bytes appended so that some texture index t has its record at
+    // exactly the file end minus 20.
+    size_t pad = 1;
+    while ((level.size() + pad - 20 - block) % 20 != 0) ++pad;
+    const uint64_t last = (level.size() + pad - 20 - block) / 20;
+    ASSERT_GE(last, real);
+    ASSERT_LT(last, (uint64_t)ZORVA_LEVEL_MAX_TEXTURES);
+    zorva_v1_shutdown(engine_.get());
+
+    const struct {
+        const char *name;
+        size_t pad;
+        int built;
+    } cases[] = {{"the record ends at the file end", pad, 1},
+                 {"the record ends one byte past it", pad - 1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir t;
+        ASSERT_TRUE(copy_folder(paths_.extracted, t.path()));
+        const std::string bytes = level + std::string(c.pad, '\0');
+        ASSERT_TRUE(gktest::write_file(t.path() + "/LEV01.DGN", bytes));
+        std::string text = gktest::synthetic_zorva_catalogue_text();
+        const std::string from = gktest::md5_of(level), to = gktest::md5_of(bytes);
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+            text.replace(at, 32, to);
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(text, &error)) << error;
+        ZorvaEngine *e = engine_.get();
+        ASSERT_EQ(zorva_v1_init(e, t.path().c_str()), 0);
+        e->game.started = 1;
+        ASSERT_EQ(zorva_v1_load_level(e, 1), 0);
+        ASSERT_EQ(e->level_size, bytes.size());
+
+        ZorvaLevelTextureDirectoryReceipt &d = e->owned_level->texture_directory;
+        for (uint64_t i = real; i <= last; ++i) e->owned_level->textures[i] = e->level->textures[0];
+        d.texture_count = (int32_t)last + 1;
+        ZorvaV1Structure2DescriptorCaptureTarget target;
+        EXPECT_EQ(
+            zorva_v1_engine_build_structure2_descriptor_capture_target(e, (int)last - 1, &target),
+            1);
+        EXPECT_EQ(zorva_v1_engine_build_structure2_descriptor_capture_target(e, (int)last, &target),
+                  c.built);
+        if (c.built) {
+            EXPECT_EQ(target.record_offset, bytes.size() - 20);
+            EXPECT_EQ(target.record_digest,
+                      zorva_v1_fnv1a64(e->level_bytes + bytes.size() - 20, 20));
+        } else {
+            EXPECT_EQ(target.level, -1);
+            EXPECT_EQ(target.valid, 0u);
+        }
+        zorva_v1_shutdown(e);
+    }
+    // The fixture's own level again, for the tear-down.
+    std::string error;
+    ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+    ASSERT_EQ(zorva_v1_init(engine_.get(), paths_.cue.c_str()), 0);
 }
 
 }  // namespace

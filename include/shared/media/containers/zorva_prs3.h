@@ -62,6 +62,14 @@ int zorva_v1_prs3_parse_header(const uint8_t *buffer, size_t length, ZorvaPrs3He
 // null pointer or a length, capacity or expected size that is not positive.
 ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t length, uint8_t *out,
                                          int64_t capacity, int64_t expected);
+// The same decode with the FNV-1a 64 of the bytes written carried on from
+// *digest as they are written (one pass instead of a decode and a second
+// read of the output). *digest covers exactly the written bytes, so a
+// caller that wants the digest of a complete decode only keeps it when the
+// result is complete; all zero, *digest untouched, for a null digest.
+ZorvaPrs3Result zorva_v1_prs3_decompress_fnv1a64(const uint8_t *bitstream, int64_t length,
+                                                 uint8_t *out, int64_t capacity, int64_t expected,
+                                                 uint64_t *digest);
 
 // The strict decoder: 1 when exactly out_size bytes were produced (a last
 // reference is cut there), 0 as soon as a flag byte, a literal or a

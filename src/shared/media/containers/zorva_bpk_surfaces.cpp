@@ -1,7 +1,9 @@
 // BPK surfaces: PRS3 stream plans, extraction and decoding, the palette
 // trailer and the whole-archive summaries, all over one surface walk.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "zorva_bpk.h"
@@ -22,19 +24,84 @@ bool palette_trailer_at(const uint8_t *data, size_t size) {
 // The trial decode of a compressed entry whose stream plan succeeded: into
 // a zeroed buffer of the output size, freed before the next entry. True
 // with the chained digest carried on for a complete decode of full size.
+// The chain is folded in while the decoder writes: hashing the output in a
+// second pass cost as much as the decode itself.
 bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan &plan,
                   uint64_t *chain) {
     if (plan.declared_payload_size == 0 || plan.output_size == 0) return false;
     if ((uint64_t)plan.payload_start + plan.declared_payload_size > size) return false;
     uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
     if (!out) return false;
+    uint64_t h = *chain;
     const ZorvaPrs3Result r =
-        zorva_v1_prs3_decompress(data + plan.payload_start, plan.declared_payload_size, out,
-                                 plan.output_size, plan.output_size);
+        zorva_v1_prs3_decompress_fnv1a64(data + plan.payload_start, plan.declared_payload_size, out,
+                                         plan.output_size, plan.output_size, &h);
     const bool ok = r.complete && r.written == plan.output_size;
-    if (ok) *chain = zorva_v1_fnv1a64_continue(*chain, out, plan.output_size);
+    if (ok) *chain = h;
     std::free(out);
     return ok;
+}
+
+// A digest the upload plan reports: FNV-1a 64 of a byte range, written to
+// its place in the plan or a row once the walk is over.
+struct DigestJob {
+    const uint8_t *bytes;
+    size_t size;
+    uint64_t *out;
+};
+
+// The jobs' digests, four hash chains side by side: each chain waits on
+// its own multiply for every byte, so four of them in step cost about
+// what one costs alone. The longest ranges go first so the chains stay
+// busy together; what the last ones leave runs alone.
+void run_digest_jobs(DigestJob *jobs, size_t count) {
+    std::sort(jobs, jobs + count,
+              [](const DigestJob &a, const DigestJob &b) { return a.size > b.size; });
+    struct Lane {
+        const uint8_t *p;
+        size_t left;
+        uint64_t h;
+        uint64_t *out;
+    };
+    Lane lane[4];
+    size_t next = 0;
+    const auto take = [&](Lane *l) {
+        if (next >= count) return false;
+        const DigestJob &j = jobs[next++];
+        *l = Lane{j.bytes, j.size, ZORVA_FNV64_START, j.out};
+        return true;
+    };
+    size_t active = 0;
+    while (active < 4 && take(&lane[active])) ++active;
+    while (active == 4) {
+        size_t m = lane[0].left;
+        for (const Lane &l : lane) m = l.left < m ? l.left : m;
+        uint64_t h0 = lane[0].h, h1 = lane[1].h, h2 = lane[2].h, h3 = lane[3].h;
+        const uint8_t *p0 = lane[0].p, *p1 = lane[1].p, *p2 = lane[2].p, *p3 = lane[3].p;
+        for (size_t i = 0; i < m; ++i) {
+            h0 = (h0 ^ p0[i]) * ZORVA_FNV64_PRIME;
+            h1 = (h1 ^ p1[i]) * ZORVA_FNV64_PRIME;
+            h2 = (h2 ^ p2[i]) * ZORVA_FNV64_PRIME;
+            h3 = (h3 ^ p3[i]) * ZORVA_FNV64_PRIME;
+        }
+        lane[0].h = h0, lane[1].h = h1, lane[2].h = h2, lane[3].h = h3;
+        for (Lane &l : lane) {
+            l.p += m;
+            l.left -= m;
+        }
+        // A finished chain hands its lane to the next job, or the lanes
+        // close up.
+        for (size_t k = 0; k < active;) {
+            if (lane[k].left) {
+                ++k;
+                continue;
+            }
+            *lane[k].out = lane[k].h;
+            if (!take(&lane[k])) lane[k] = lane[--active];
+        }
+    }
+    for (size_t k = 0; k < active; ++k)
+        *lane[k].out = zorva_v1_fnv1a64_continue(lane[k].h, lane[k].p, lane[k].left);
 }
 
 }  // namespace
@@ -432,6 +499,8 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
     u.surfaces = h.surfaces;
     uint64_t chain = ZORVA_FNV64_START;
     bool failed = false;
+    std::vector<DigestJob> jobs;
+    const ZorvaBpkUploadRow *first_row = nullptr;
     const bool ok = walk_surfaces(data, size, nullptr, [&](const WalkEntry &w) {
         if (failed) return;
         if (w.step == Step::Mode10) {
@@ -453,8 +522,13 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
         row.surface_bytes = w.info.surface_bytes;
         row.data_start = w.entry.data_start;
         row.data_size = w.entry.data_size;
-        row.data_digest = zorva_v1_fnv1a64(data + w.entry.data_start, w.entry.data_size);
         u.total_surface_bytes += w.info.surface_bytes;
+        // The digests are taken only for what the plan reports (a row it
+        // keeps and the first usable stream), all together after the walk.
+        ZorvaBpkUploadRow *kept =
+            rows && w.surface_number < capacity ? &rows[w.surface_number] : nullptr;
+        const uint8_t *entry_data = data + w.entry.data_start;
+        if (kept) jobs.push_back({entry_data, w.entry.data_size, &kept->data_digest});
         if (!w.entry.compressed) {
             if (w.entry.data_size >= w.info.surface_bytes) {
                 row.kind = ZORVA_BPK_KIND_STORED;
@@ -480,8 +554,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
             row.inspection_valid =
                 ins.compressed && ins.format_word == 1 && ins.declared_matches_pixels;
             ZorvaBpkPrs3StreamPlan plan;
-            const bool planned =
-                zorva_v1_bpk_archive_prs3_stream_plan(data, size, w.index, &plan) == 0;
+            const bool planned = stream_plan(data, size, w.index, &plan, false) == 0;
             if (planned) {
                 row.stream_offset = plan.stream_offset;
                 row.stream_bytes = plan.stream_bytes;
@@ -504,12 +577,26 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
                 row.plan_flags[0] = row.plan_flags[1] = 1;
                 ++u.trial_failed;
             }
-            if (u.first_stream_index < 0 && row.inspection_valid && row.descriptor.valid &&
-                row.stream_offset == w.entry.data_start + 8 && row.stream_bytes >= 4) {
+            const bool first = u.first_stream_index < 0 && row.inspection_valid &&
+                               row.descriptor.valid &&
+                               row.stream_offset == w.entry.data_start + 8 && row.stream_bytes >= 4;
+            // A valid descriptor's payload is inside the file and not empty.
+            const DigestJob payload{data + plan.payload_start, plan.payload_bytes, nullptr};
+            if (kept && row.descriptor.valid) {
+                jobs.push_back(payload);
+                jobs.back().out = &kept->descriptor.payload_digest;
+            }
+            if (first) {
+                if (kept) {
+                    first_row = kept;
+                } else {
+                    jobs.push_back({entry_data, w.entry.data_size, &u.first_stream_data_digest});
+                    jobs.push_back(payload);
+                    jobs.back().out = &u.first_stream_descriptor.payload_digest;
+                }
                 u.first_stream_index = (int32_t)w.index;
                 u.first_stream_data_start = w.entry.data_start;
                 u.first_stream_data_size = w.entry.data_size;
-                u.first_stream_data_digest = row.data_digest;
                 u.first_stream_format_word = row.format_word;
                 u.first_stream_declared_size = row.declared_size;
                 u.first_stream_declared_payload = row.declared_payload_size;
@@ -527,6 +614,11 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
         if (rows) std::memset(rows, 0, sizeof *rows * capacity);
         out->first_stream_index = -1;
         return -1;
+    }
+    run_digest_jobs(jobs.data(), jobs.size());
+    if (first_row) {
+        u.first_stream_data_digest = first_row->data_digest;
+        u.first_stream_descriptor.payload_digest = first_row->descriptor.payload_digest;
     }
     u.decoded_chain_digest = u.trial_complete ? chain : 0;
     u.mode10_present = u.mode10_entries > 0;

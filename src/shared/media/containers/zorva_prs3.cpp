@@ -24,15 +24,29 @@ inline bool reference_source(uint32_t window, uint64_t p, int64_t *source) {
 }
 
 // Copies n bytes from s to p one after the other in effect: a source that
-// overlaps the bytes being written repeats them (a run).
-inline void copy_reference(uint8_t *out, int64_t s, uint64_t p, uint64_t n) {
+// overlaps the bytes being written repeats them (a run). With Digest the
+// bytes are folded into *h as they are written, so a digest of the output
+// rides along with the decode instead of reading the output a second time.
+template <bool Digest>
+inline void copy_reference(uint8_t *out, int64_t s, uint64_t p, uint64_t n, uint64_t *h) {
     while (n && s < 0) {
         out[p++] = 0;
+        if constexpr (Digest) *h *= ZORVA_FNV64_PRIME;  // (h ^ 0) * prime
         ++s;
         --n;
     }
     if (!n) return;
     const uint64_t from = (uint64_t)s;
+    if constexpr (Digest) {
+        uint64_t v = *h;
+        for (uint64_t i = 0; i < n; ++i) {
+            const uint8_t b = out[from + i];
+            out[p + i] = b;
+            v = (v ^ b) * ZORVA_FNV64_PRIME;
+        }
+        *h = v;
+        return;
+    }
     if (p - from >= n) {
         std::memcpy(out + p, out + from, (size_t)n);
         return;
@@ -77,8 +91,11 @@ int zorva_v1_prs3_parse_header(const uint8_t *buffer, size_t length, ZorvaPrs3He
     return 1;
 }
 
-ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t length, uint8_t *out,
-                                         int64_t capacity, int64_t expected) {
+namespace {
+
+template <bool Digest>
+ZorvaPrs3Result decompress(const uint8_t *bitstream, int64_t length, uint8_t *out, int64_t capacity,
+                           int64_t expected, uint64_t *digest) {
     ZorvaPrs3Result r{};
     if (!bitstream || !out || length <= 0 || capacity <= 0 || expected <= 0) return r;
     // Counts are 32-bit; longer streams are read as far as they fit.
@@ -87,6 +104,7 @@ ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t lengt
                                : k_u32_max;
     const uint64_t len = (uint64_t)length < k_u32_max ? (uint64_t)length : k_u32_max;
     uint64_t in = 0, p = 0;
+    uint64_t h = Digest ? *digest : 0;
     bool stop = false;
     while (!stop && p < limit && in < len) {
         uint32_t flags = bitstream[in++];
@@ -96,7 +114,9 @@ ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t lengt
                     stop = true;
                     break;
                 }
-                out[p++] = bitstream[in++];
+                const uint8_t b = bitstream[in++];
+                out[p++] = b;
+                if constexpr (Digest) h = (h ^ b) * ZORVA_FNV64_PRIME;
                 continue;
             }
             if (len - in < 2) {
@@ -112,14 +132,29 @@ ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t lengt
                 break;
             }
             const uint64_t n = count < limit - p ? count : limit - p;
-            copy_reference(out, source, p, n);
+            copy_reference<Digest>(out, source, p, n, &h);
             p += n;
         }
     }
     r.written = (uint32_t)p;
     r.consumed = (uint32_t)in;
     r.complete = (int64_t)p == expected ? 1 : 0;
+    if constexpr (Digest) *digest = h;
     return r;
+}
+
+}  // namespace
+
+ZorvaPrs3Result zorva_v1_prs3_decompress(const uint8_t *bitstream, int64_t length, uint8_t *out,
+                                         int64_t capacity, int64_t expected) {
+    return decompress<false>(bitstream, length, out, capacity, expected, nullptr);
+}
+
+ZorvaPrs3Result zorva_v1_prs3_decompress_fnv1a64(const uint8_t *bitstream, int64_t length,
+                                                 uint8_t *out, int64_t capacity, int64_t expected,
+                                                 uint64_t *digest) {
+    if (!digest) return ZorvaPrs3Result{};
+    return decompress<true>(bitstream, length, out, capacity, expected, digest);
 }
 
 int prs3_decode_body(const uint8_t *bitstream, size_t length, uint8_t *out, size_t out_size,
@@ -166,7 +201,7 @@ int prs3_decode_body(const uint8_t *bitstream, size_t length, uint8_t *out, size
                 break;
             }
             const size_t n = count < out_size - p ? count : out_size - p;
-            copy_reference(out, source, p, n);
+            copy_reference<false>(out, source, p, n, nullptr);
             p += n;
             ++references;
         }

@@ -85,6 +85,35 @@ TEST(ZorvaBpkSurfaces, MenuArchiveSummariesFollowTheWritersLayout) {
         if (layout[i].compressed) {
             EXPECT_EQ(rows[i].overrun, (int32_t)(4 + i % 4)) << i;
         }
+        // Each kept row's digests are those of its own bytes: the entry's
+        // data, and the payload the stream plan names.
+        EXPECT_EQ(rows[i].data_digest,
+                  zorva_v1_fnv1a64(u8(a) + rows[i].data_start, rows[i].data_size))
+            << i;
+        ZorvaBpkPrs3StreamPlan stream;
+        if (layout[i].compressed) {
+            ASSERT_EQ(zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), i, &stream), 0);
+            EXPECT_NE(stream.payload_digest, 0u);
+            EXPECT_EQ(rows[i].descriptor.payload_digest, stream.payload_digest) << i;
+        }
+    }
+    // The first usable stream's digests do not depend on whether its row
+    // was kept: with room for two rows, or none, it is past the rows.
+    for (uint32_t capacity : {2u, 0u}) {
+        ZorvaBpkUploadRow few[2];
+        ZorvaBpkUploadPlan p;
+        ASSERT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(),
+                                                           capacity ? few : nullptr, capacity, &p),
+                  0);
+        EXPECT_EQ(p.first_stream_index, 4) << capacity;
+        EXPECT_EQ(p.first_stream_data_digest, rows[4].data_digest) << capacity;
+        EXPECT_EQ(p.first_stream_descriptor.valid, 1u) << capacity;
+        EXPECT_EQ(p.first_stream_descriptor.payload_digest, rows[4].descriptor.payload_digest)
+            << capacity;
+        EXPECT_EQ(p.decoded_chain_digest, chain) << capacity;
+        if (capacity) {
+            EXPECT_EQ(few[1].data_digest, rows[1].data_digest);
+        }
     }
 
     ZorvaBpkDecodeReceipt dec;
@@ -125,6 +154,47 @@ TEST(ZorvaBpkSurfaces, MenuArchiveSummariesFollowTheWritersLayout) {
         EXPECT_EQ(std::string(out.begin(), out.begin() + (long)written),
                   gktest::zorva_bpk_surface_pixels(layout[i], 7, i))
             << i;
+    }
+}
+
+// The upload plan takes its row digests after the walk, several at a
+// time: stored surfaces of uneven sizes (empty data among them) and
+// compressed ones, each row with the digests of its own bytes.
+TEST(ZorvaBpkSurfaces, UploadRowDigestsOfUnevenEntries) {
+    const size_t stored_sizes[] = {0, 1, 3, 640, 7, 200, 5, 0, 33, 4, 64};
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < std::size(stored_sizes); ++i) {
+        std::string px(stored_sizes[i], '\0');
+        for (size_t k = 0; k < px.size(); ++k) px[k] = (char)(k * 31 + i);
+        entries.push_back(bpk_entry(0, 0, 8, 8, 6, px));
+        if (i % 3 == 1) {
+            std::string pixels(16 * (i + 1), '\0');
+            for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = (char)(k % 5 + i);
+            entries.push_back(
+                bpk_entry(0, 0, 16, (uint8_t)(i + 1), 6, gktest::bpk_prs3_payload(pixels, 4)));
+        }
+    }
+    const std::string a = gktest::bpk_archive(entries, true);
+    const uint32_t count = (uint32_t)entries.size();
+    std::vector<ZorvaBpkUploadRow> rows(count);
+    ZorvaBpkUploadPlan plan;
+    ASSERT_EQ(zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows.data(), count, &plan),
+              0);
+    ASSERT_EQ(plan.rows_produced, count);
+    ASSERT_GE(plan.first_stream_index, 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        const ZorvaBpkUploadRow &r = rows[i];
+        EXPECT_EQ(r.data_digest, zorva_v1_fnv1a64(u8(a) + r.data_start, r.data_size)) << i;
+        if (r.compressed) {
+            ASSERT_EQ(r.descriptor.valid, 1u) << i;
+            EXPECT_EQ(r.descriptor.payload_digest,
+                      zorva_v1_fnv1a64(u8(a) + r.payload_start, r.payload_bytes))
+                << i;
+        }
+        if ((int32_t)i == plan.first_stream_index) {
+            EXPECT_EQ(plan.first_stream_data_digest, r.data_digest);
+            EXPECT_EQ(plan.first_stream_descriptor.payload_digest, r.descriptor.payload_digest);
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // Title E's PRS3 streams and RES containers: where a reference reads from
 // (the window's 18 positions before the output, its wrap every 4,096
 // bytes, sources at or past the output refused), headers refused at their
-// limits, both decoders against our own encoder in both flag orders, and
-// RES tables refused at their limits.
+// limits, both decoders against our own encoder in both flag orders (the
+// tolerant one always beside its twin that digests the output as it
+// writes), and RES tables refused at their limits.
 #include "zorva_prs3.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,32 @@ struct StreamWriter {
 };
 
 uint8_t prefix_byte(size_t i) { return (uint8_t)(i * 7 + i / 251 + 1); }
+
+// The tolerant decoder, checked against its digesting twin on every call:
+// the same result and bytes, and a digest carried on over exactly the
+// bytes written (a chain seeded from an earlier value, as the archive
+// summaries chain their surfaces).
+ZorvaPrs3Result tolerant_decode(const uint8_t *stream, int64_t length, uint8_t *out,
+                                int64_t capacity, int64_t expected) {
+    const ZorvaPrs3Result r = zorva_v1_prs3_decompress(stream, length, out, capacity, expected);
+    const uint64_t seed = 0x0123456789ABCDEFull;
+    uint64_t digest = seed;
+    Bytes twin(capacity > 0 && out ? (size_t)capacity : 0, 0xEE);
+    const ZorvaPrs3Result t = zorva_v1_prs3_decompress_fnv1a64(
+        stream, length, out ? twin.data() : nullptr, capacity, expected, &digest);
+    EXPECT_EQ(t.complete, r.complete);
+    EXPECT_EQ(t.written, r.written);
+    EXPECT_EQ(t.consumed, r.consumed);
+    if (out && r.written) {
+        EXPECT_EQ(std::memcmp(twin.data(), out, r.written), 0);
+    }
+    EXPECT_EQ(digest, zorva_v1_fnv1a64_continue(seed, out, r.written));
+    // Without a digest to carry there is no decode at all.
+    const ZorvaPrs3Result none = zorva_v1_prs3_decompress_fnv1a64(
+        stream, length, out ? twin.data() : nullptr, capacity, expected, nullptr);
+    EXPECT_EQ(none.complete + none.written + none.consumed, 0u);
+    return r;
+}
 
 struct Reference {
     const char *what;
@@ -98,8 +125,8 @@ TEST(ZorvaPrs3, ReferencesReadTheLatestOutputPositionOnTheirWindowPosition) {
             }
             if (order != 0) continue;
             Bytes tolerant(size, 0xEE);
-            const ZorvaPrs3Result r = zorva_v1_prs3_decompress(
-                w.bytes.data(), (int64_t)w.bytes.size(), tolerant.data(), size, size);
+            const ZorvaPrs3Result r = tolerant_decode(w.bytes.data(), (int64_t)w.bytes.size(),
+                                                      tolerant.data(), size, size);
             EXPECT_EQ(r.complete, c.source == -100 ? 0u : 1u);
             EXPECT_EQ(r.written, c.source == -100 ? c.at : size);
             EXPECT_EQ(r.consumed, w.bytes.size());  // an invalid reference's two bytes count too
@@ -134,8 +161,7 @@ TEST(ZorvaPrs3, TruncatedStreamsAndShortCapacities) {
             prs3_decode_body(s.data(), c.length, out.data(), 19, &written, nullptr, 0, nullptr), 0);
         EXPECT_EQ(written, c.written);
         if (c.length == 0) continue;
-        const ZorvaPrs3Result r =
-            zorva_v1_prs3_decompress(s.data(), (int64_t)c.length, out.data(), 64, 19);
+        const ZorvaPrs3Result r = tolerant_decode(s.data(), (int64_t)c.length, out.data(), 64, 19);
         EXPECT_EQ(r.complete, 0u);
         EXPECT_EQ(r.written, c.written);
         EXPECT_LE(r.consumed, c.length);
@@ -145,7 +171,7 @@ TEST(ZorvaPrs3, TruncatedStreamsAndShortCapacities) {
               0);
     EXPECT_EQ(written, 19u);
     Bytes small(12, 0xEE);
-    ZorvaPrs3Result r = zorva_v1_prs3_decompress(s.data(), (int64_t)s.size(), small.data(), 12, 19);
+    ZorvaPrs3Result r = tolerant_decode(s.data(), (int64_t)s.size(), small.data(), 12, 19);
     EXPECT_EQ(r.complete, 0u);
     EXPECT_EQ(r.written, 12u);
     EXPECT_EQ(std::string(small.begin(), small.end()), "abcdefghiabc");
@@ -159,10 +185,10 @@ TEST(ZorvaPrs3, TruncatedStreamsAndShortCapacities) {
     EXPECT_EQ(consumed, 0u);
     EXPECT_EQ(prs3_decode_body(s.data(), s.size(), out.data(), 12, &written, nullptr, 2, nullptr),
               0);
-    for (const ZorvaPrs3Result &z : {zorva_v1_prs3_decompress(nullptr, 4, out.data(), 4, 4),
-                                     zorva_v1_prs3_decompress(s.data(), 0, out.data(), 4, 4),
-                                     zorva_v1_prs3_decompress(s.data(), 4, out.data(), -1, 4),
-                                     zorva_v1_prs3_decompress(s.data(), 4, out.data(), 4, 0)}) {
+    for (const ZorvaPrs3Result &z : {tolerant_decode(nullptr, 4, out.data(), 4, 4),
+                                     tolerant_decode(s.data(), 0, out.data(), 4, 4),
+                                     tolerant_decode(s.data(), 4, out.data(), -1, 4),
+                                     tolerant_decode(s.data(), 4, out.data(), 4, 0)}) {
         EXPECT_EQ(z.complete + z.written + z.consumed, 0u);
     }
 }
@@ -250,9 +276,8 @@ TEST(ZorvaPrs3, OurEncoderRoundTripsThroughBothDecodersInBothOrders) {
             ZorvaPrs3Header h;
             ASSERT_EQ(zorva_v1_prs3_parse_header(whole.data(), whole.size(), &h), 1);
             Bytes tolerant(in.size());
-            const ZorvaPrs3Result r =
-                zorva_v1_prs3_decompress(h.payload, h.payload_size, tolerant.data(),
-                                         (int64_t)tolerant.size(), h.decoded_size);
+            const ZorvaPrs3Result r = tolerant_decode(h.payload, h.payload_size, tolerant.data(),
+                                                      (int64_t)tolerant.size(), h.decoded_size);
             EXPECT_EQ(r.complete, 1u);
             EXPECT_EQ(r.consumed, stream.size());
             EXPECT_EQ(tolerant, in);
