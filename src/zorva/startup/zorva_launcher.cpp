@@ -19,6 +19,7 @@
 #include "zorva_script.h"
 #include "zorva_sound.h"
 #include "zorva_startup_assets.h"
+#include "zorva_startup_screens.h"
 #include "zorva_title.h"
 #include "zorva_world.h"
 
@@ -50,23 +51,6 @@ void copy_text(char *to, size_t size, const char *from) {
     if (n >= size) n = size - 1;
     if (n) std::memcpy(to, from, n);
     to[n] = '\0';
-}
-
-// The start-up screens are opened by their own launch route, which is not
-// part of this build: the least launch makes the title screen active at
-// boot frame 48 with the boot's status.
-void launch_title_screen(ZorvaV1StartupLaunchReceipt *launch) {
-    zorva_v1_startup_launch_receipt_clear(launch);
-    launch->menu_state_valid = 1;
-    launch->menu_state.row_count = 1;
-    ZorvaV1StartupHostReceipt &h = launch->host;
-    h.set[ZORVA_HOST_TITLE] = 1;
-    h.value[ZORVA_HOST_TITLE] = 1;
-    h.set[ZORVA_HOST_TITLE_FRAME] = 1;
-    h.value[ZORVA_HOST_TITLE_FRAME] = ZORVA_BOOT_WARNING_FRAMES;
-    h.apply_kind = 1;
-    h.status_name = "BOOT";
-    h.status_message = "ZORVA TITLE";
 }
 
 void fail_resume(ZorvaV1LauncherResumeReceipt *r, int32_t status, const char *format, ...)
@@ -410,7 +394,11 @@ int zorva_v1_launcher_boot_level0_startup_with_debug(const char *data_folder, Zo
     if (e.mechanics) zorva_mechanics_init(e.mechanics, e.game.x, e.game.y, e.game.facing);
     int title_loaded = 0;
     if (title) title_loaded = zorva_title_load(title, &e) == 0 && title->atlas_loaded ? 1 : 0;
-    launch_title_screen(&receipt->launch);
+    // Facts all zero but the roster: the menu state is the default save
+    // folder's.
+    ZorvaV1StartupHostFacts facts{};
+    facts.roster = &e.champion_pool;
+    zorva_v1_startup_launch_from_host_facts_with_receipt(&facts, &receipt->launch);
     receipt->engine = &e;
     receipt->level_loaded = e.level_loaded;
     receipt->x = e.game.x;
