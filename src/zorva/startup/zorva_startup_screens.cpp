@@ -134,8 +134,8 @@ int zorva_v1_startup_save_hit(int32_t n, int32_t x, int32_t y, ZorvaV1StartupHit
     if (!hit) return 0;
     *hit = ZorvaV1StartupHit{0, -1};
     if (n < 0 || !hit_x(x)) return 0;
-    // Rows are 13 apart but 12 high: the row test runs first, so the
-    // boundary line between two rows belongs to the lower row.
+    // Rows are 12 high on a 13-line pitch: the line between two rows
+    // falls to the panel test below.
     for (int32_t i = 0; i < n && i < 64; ++i) {
         if (y >= 42 + 13 * i && y < 54 + 13 * i) {
             *hit = ZorvaV1StartupHit{2, i};
