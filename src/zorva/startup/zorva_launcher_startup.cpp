@@ -684,7 +684,8 @@ int zorva_v1_launcher_startup_asset_handoff_from_parts(const ZorvaEngine *engine
     zorva_v1_launcher_startup_asset_handoff_receipt_clear(h);
     if (!a) return 0;
     h->assets = *a;
-    if (engine && zorva_v1_menu_bpk_renderer_handoff_receipt(engine, &h->renderer)) {
+    // The renderer receipt answers 0 once filled.
+    if (engine && zorva_v1_menu_bpk_renderer_handoff_receipt(engine, &h->renderer) == 0) {
         h->renderer_ready = h->renderer.renderer_ready ? 1 : 0;
         h->prs3_capture = h->renderer.status == 2 ? 1 : 0;
     }
