@@ -273,3 +273,67 @@ TEST_F(ZorvaLauncherStartup, LaunchGateAndAssetHandoffDecisions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZorvaLauncherStartup, TheFirstPrs3RowIsPresentableWithoutDrawing) {
+    const ZorvaV1StartupAssetsReceipt &a = runtime_->assets;
+    ASSERT_EQ(a.plan_present, 1);
+    EXPECT_EQ(a.presentation_built, 1);
+    EXPECT_EQ(a.presentation.valid, 1);
+    EXPECT_EQ(a.presentation.presentable, 1);
+    const ZorvaMenuBpkGroup &g = engine_->menu_bpk;
+    EXPECT_EQ(a.presentation.entry_index, g.plan.first_stream_index);
+    const ZorvaBpkUploadRow *first = nullptr;
+    for (uint32_t i = 0; i < g.row_count && !first; ++i)
+        if ((int32_t)g.rows[i].entry_index == g.plan.first_stream_index) first = &g.rows[i];
+    ASSERT_NE(first, nullptr);
+
+    struct Case {
+        const char *what;
+        int want;
+        void (*spoil)(ZorvaBpkUploadRow &);
+    };
+    const Case cases[] = {
+        {"untouched", 1, [](ZorvaBpkUploadRow &) {}},
+        // The payload offset wraps to the bottom of the range: only the
+        // header's room is wrong.
+        {"a stream offset at the top of the range", 0,
+         [](ZorvaBpkUploadRow &r) {
+             r.data_start = 4294967288u;
+             r.stream_offset = 0;
+             r.descriptor.payload_start = 4;
+         }},
+        {"a payload not past the header", 0, [](ZorvaBpkUploadRow &r) { r.stream_offset += 1; }},
+        {"a window past the payload", 0,
+         [](ZorvaBpkUploadRow &r) { r.descriptor.payload_bytes += 1; }},
+        {"a stored entry", 0, [](ZorvaBpkUploadRow &r) { r.kind = ZORVA_BPK_KIND_STORED; }},
+        {"another format word", 0, [](ZorvaBpkUploadRow &r) { r.format_word = 2; }},
+        {"a descriptor of another entry", 0,
+         [](ZorvaBpkUploadRow &r) { r.descriptor.entry_index += 1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A row that is not the plan's own entry is checked on its own
+        // words, not against the plan's copies.
+        ZorvaBpkUploadRow row = *first;
+        row.entry_index += 100;
+        row.descriptor.entry_index += 100;
+        c.spoil(row);
+        ZorvaV1MenuBpkNoDrawPresentationReceipt r;
+        EXPECT_EQ(zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(&g.plan, &row, &r), c.want);
+        EXPECT_EQ(r.valid, c.want);
+    }
+    // The plan's own entry must match the plan's copies too.
+    ZorvaBpkUploadRow own = *first;
+    own.data_digest ^= 1;
+    ZorvaV1MenuBpkNoDrawPresentationReceipt mismatch;
+    EXPECT_EQ(zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(&g.plan, &own, &mismatch), 0);
+    ZorvaBpkUploadPlan none = g.plan;
+    none.first_stream_index = -1;
+    ZorvaV1MenuBpkNoDrawPresentationReceipt r;
+    EXPECT_EQ(zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(&none, first, &r), 0);
+    EXPECT_EQ(zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(&g.plan, nullptr, &r), 0);
+}
+
+}  // namespace
