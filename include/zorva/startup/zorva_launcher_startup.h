@@ -208,3 +208,38 @@ int zorva_v1_launcher_startup_asset_handoff_from_parts(const ZorvaEngine *engine
                                                        const ZorvaV1StartupAssetsReceipt *assets,
                                                        const char *data_error_message,
                                                        ZorvaV1LauncherAssetHandoffReceipt *handoff);
+
+// ---- MENU.BPK no-draw presentation by the host ----
+
+struct ZorvaV1MenuBpkNoDrawHostReceipt {
+    int32_t admitted, no_draw, consumed;
+    uint64_t host_token;
+    const void *host_surface;
+    ZorvaV1MenuBpkNoDrawPresentationReceipt presentation;
+};
+
+struct ZorvaV1SaturnCardStartupBinding {
+    int32_t bound, constant[3];
+    uint64_t bound_size;
+    const void *bound_surface;
+    const void *bound_data;
+    int32_t capture_ready, attempted;
+    uint64_t requested_size;
+    const void *requested_surface;
+    const void *requested_data;
+    ZorvaV1MenuBpkNoDrawHostReceipt host;
+};
+
+// The surface a host names when it presents the engine's MENU.BPK picture.
+const void *zorva_v1_launcher_menu_bpk_surface(const ZorvaEngine *engine);
+int zorva_v1_launcher_admit_m11_menu_bpk_no_draw_host(
+    ZorvaEngine *engine, uint64_t host_token, const void *host_surface,
+    const ZorvaV1MenuBpkNoDrawPresentationReceipt *request, ZorvaV1MenuBpkNoDrawHostReceipt *receipt);
+int zorva_v1_launcher_consume_m11_menu_bpk_no_draw_host(const ZorvaEngine *engine,
+                                                        uint64_t host_token,
+                                                        const void *host_surface,
+                                                        ZorvaV1MenuBpkNoDrawHostReceipt *receipt);
+int zorva_v1_launcher_bind_saturn_card_m11_no_draw_startup(const ZorvaEngine *engine,
+                                                           const void *card, uint64_t card_size,
+                                                           const void *host_surface, int start,
+                                                           ZorvaV1SaturnCardStartupBinding *binding);

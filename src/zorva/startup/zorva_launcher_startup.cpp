@@ -5,6 +5,7 @@
 #include <new>
 
 #include "zorva_engine.h"
+#include "zorva_material_sources.h"
 #include "zorva_ui.h"
 
 namespace {
@@ -732,4 +733,162 @@ int zorva_v1_launcher_startup_asset_handoff_from_parts(const ZorvaEngine *engine
     else
         decide(4, "STARTUP", "main-menu-ready");
     return 1;
+}
+
+// ---- MENU.BPK no-draw presentation by the host ------------------------------
+
+namespace {
+
+void presentation_words(const ZorvaBpkUploadRow &row, ZorvaMenuBpkNoDrawPresentation *p,
+                        ZorvaMenuBpkNoDrawRow *r) {
+    *p = ZorvaMenuBpkNoDrawPresentation{};
+    p->surface_index = (int32_t)row.entry_index;
+    p->ready = 1;
+    p->size = row.surface_bytes;
+    p->data_start = row.data_start;
+    p->data_size = row.data_size;
+    p->data_digest = row.data_digest;
+    p->format_word = row.format_word;
+    p->declared_size = row.declared_size;
+    *r = ZorvaMenuBpkNoDrawRow{};
+    r->present = r->present_again = 1;
+    r->entry_index = r->entry_index_again = row.entry_index;
+    r->surface_class = r->surface_class_again = row.surface_class;
+    r->kind = row.kind;
+    r->surface_bytes = row.surface_bytes;
+    r->data_start = row.data_start;
+    r->data_size = row.data_size;
+    r->data_digest = row.data_digest;
+    r->stream_offset = row.stream_offset;
+    r->stream_bytes = row.stream_bytes;
+    r->payload_start = row.payload_start;
+    r->payload_bytes = row.payload_bytes;
+    r->ready = r->ready_again = 1;  // presentable without drawing
+    r->compressed = row.compressed;
+}
+
+bool same_after_entry(const ZorvaV1MenuBpkNoDrawPresentationReceipt &a,
+                      const ZorvaV1MenuBpkNoDrawPresentationReceipt &b) {
+    const ZorvaBpkPrs3Descriptor &x = a.descriptor, &y = b.descriptor;
+    return a.stream_offset == b.stream_offset && a.stream_size == b.stream_size &&
+           a.digest == b.digest && a.presentable == b.presentable &&
+           a.decoded_size == b.decoded_size && a.stream_plan == b.stream_plan &&
+           a.descriptor_kind == b.descriptor_kind && x.valid == y.valid &&
+           x.entry_index == y.entry_index && x.mode == y.mode &&
+           x.declared_size == y.declared_size && x.output_size == y.output_size &&
+           x.payload_start == y.payload_start && x.payload_bytes == y.payload_bytes &&
+           x.zero == y.zero && x.payload_digest == y.payload_digest &&
+           x.zero_words[0] == y.zero_words[0] && x.zero_words[1] == y.zero_words[1];
+}
+
+uint32_t plan_rows(const ZorvaEngine &e) {
+    const ZorvaMenuBpkGroup &g = e.menu_bpk;
+    if (!g.plan_ready) return 0;
+    return g.row_count < ZORVA_MENU_BPK_ROWS ? g.row_count : ZORVA_MENU_BPK_ROWS;
+}
+
+void reset_host(ZorvaEngine *e) {
+    zorva_v1_engine_set_menu_bpk_no_draw_host_receipt(e, 0, 0, nullptr, nullptr);
+}
+
+}  // namespace
+
+const void *zorva_v1_launcher_menu_bpk_surface(const ZorvaEngine *engine) {
+    return engine ? &engine->menu_bpk : nullptr;
+}
+
+int zorva_v1_launcher_admit_m11_menu_bpk_no_draw_host(
+    ZorvaEngine *engine, uint64_t token, const void *surface,
+    const ZorvaV1MenuBpkNoDrawPresentationReceipt *request, ZorvaV1MenuBpkNoDrawHostReceipt *r) {
+    if (!r) return 0;
+    *r = ZorvaV1MenuBpkNoDrawHostReceipt{};
+    if (!engine) return 0;
+    const uint32_t rows = plan_rows(*engine);
+    if (!request || !request->valid || !request->no_draw || !token || !surface ||
+        surface != zorva_v1_launcher_menu_bpk_surface(engine) || rows < 1) {
+        reset_host(engine);
+        return 0;
+    }
+    const ZorvaMenuBpkGroup &g = engine->menu_bpk;
+    for (uint32_t i = 0; i < rows; ++i) {
+        const ZorvaBpkUploadRow &row = g.rows[i];
+        if ((int32_t)row.entry_index != request->entry_index) continue;
+        if (!zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(&g.plan, &row,
+                                                                     &r->presentation) ||
+            !same_after_entry(r->presentation, *request))
+            continue;
+        ZorvaMenuBpkNoDrawPresentation p;
+        ZorvaMenuBpkNoDrawRow nr;
+        presentation_words(row, &p, &nr);
+        if (zorva_v1_engine_set_menu_bpk_no_draw_host_receipt(engine, token, g.digest, &p, &nr) !=
+            1)
+            continue;
+        r->admitted = r->no_draw = r->consumed = 1;
+        r->host_token = token;
+        r->host_surface = surface;
+        return 1;
+    }
+    reset_host(engine);
+    *r = ZorvaV1MenuBpkNoDrawHostReceipt{};
+    return 0;
+}
+
+int zorva_v1_launcher_consume_m11_menu_bpk_no_draw_host(const ZorvaEngine *engine, uint64_t token,
+                                                        const void *surface,
+                                                        ZorvaV1MenuBpkNoDrawHostReceipt *r) {
+    if (!r) return 0;
+    *r = ZorvaV1MenuBpkNoDrawHostReceipt{};
+    if (!engine || !surface || surface != zorva_v1_launcher_menu_bpk_surface(engine) ||
+        zorva_v1_engine_menu_bpk_no_draw_host_ready(engine, token, engine->menu_bpk.digest) != 1)
+        return 0;
+    const ZorvaMenuBpkGroup &g = engine->menu_bpk;
+    const uint32_t rows = plan_rows(*engine);
+    for (uint32_t i = 0; i < rows; ++i) {
+        const ZorvaBpkUploadRow &row = g.rows[i];
+        if (row.entry_index != g.host.entry_index) continue;
+        if (!zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(&g.plan, &row,
+                                                                     &r->presentation))
+            continue;
+        r->admitted = r->no_draw = r->consumed = 1;
+        r->host_token = token;
+        r->host_surface = surface;
+        return 1;
+    }
+    *r = ZorvaV1MenuBpkNoDrawHostReceipt{};
+    return 0;
+}
+
+int zorva_v1_launcher_bind_saturn_card_m11_no_draw_startup(const ZorvaEngine *engine,
+                                                           const void *card, uint64_t size,
+                                                           const void *surface, int start,
+                                                           ZorvaV1SaturnCardStartupBinding *b) {
+    if (!b) return 0;
+    ZorvaV1SaturnCardStartupBinding out{};
+    out.constant[0] = out.constant[1] = out.constant[2] = 1;
+    if (!engine || !card || !size || !surface || !start) {
+        *b = out;
+        return 0;
+    }
+    out.attempted = 1;
+    if (zorva_v1_engine_saturn_save_capture_ready(engine, card, size) != 1) {
+        *b = out;
+        return 0;
+    }
+    out.capture_ready = 1;
+    out.requested_size = size;
+    out.requested_surface = surface;
+    out.requested_data = card;
+    // The card's address is the host token of the no-draw presentation.
+    const uint64_t token = (uint64_t)(uintptr_t)card;
+    const int consumed =
+        zorva_v1_launcher_consume_m11_menu_bpk_no_draw_host(engine, token, surface, &out.host);
+    if (consumed == 1 && out.host.no_draw && out.host.consumed && out.host.host_surface == surface &&
+        out.host.host_token == token) {
+        out.bound = 1;
+        out.bound_size = size;
+        out.bound_surface = surface;
+        out.bound_data = card;
+    }
+    *b = out;
+    return out.bound;
 }

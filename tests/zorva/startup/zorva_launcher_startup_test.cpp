@@ -337,3 +337,54 @@ TEST_F(ZorvaLauncherStartup, TheFirstPrs3RowIsPresentableWithoutDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZorvaLauncherStartup, AHostsNoDrawPresentationIsAdmittedOnlyOnTheEnginesSurface) {
+    const ZorvaV1MenuBpkNoDrawPresentationReceipt request = runtime_->assets.presentation;
+    ASSERT_EQ(request.valid, 1);
+    const void *surface = zorva_v1_launcher_menu_bpk_surface(engine_);
+    ZorvaV1MenuBpkNoDrawHostReceipt r;
+    ASSERT_EQ(zorva_v1_launcher_admit_m11_menu_bpk_no_draw_host(engine_, 7, surface, &request, &r),
+              1);
+    EXPECT_EQ(r.admitted, 1);
+    EXPECT_EQ(r.host_token, 7u);
+    // The engine serves an admitted row only from a plan that is not held;
+    // the synthetic plan is, until the test lifts it.
+    EXPECT_EQ(engine_->menu_bpk.plan.blocked, 1u);
+    EXPECT_EQ(zorva_v1_launcher_consume_m11_menu_bpk_no_draw_host(engine_, 7, surface, &r), 0);
+    engine_->menu_bpk.plan.blocked = 0;
+    ASSERT_EQ(zorva_v1_launcher_consume_m11_menu_bpk_no_draw_host(engine_, 7, surface, &r), 1);
+    EXPECT_EQ(r.consumed, 1);
+    EXPECT_EQ(zorva_v1_launcher_consume_m11_menu_bpk_no_draw_host(engine_, 8, surface, &r), 0);
+
+    // Another surface is refused and takes the engine's admission with it.
+    int other = 0;
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_menu_bpk_no_draw_host(engine_, 9, &other, &request, &r),
+              0);
+    EXPECT_EQ(r.admitted, 0);
+    EXPECT_EQ(engine_->menu_bpk.host.bound, 0);
+    EXPECT_EQ(zorva_v1_launcher_consume_m11_menu_bpk_no_draw_host(engine_, 7, surface, &r), 0);
+    // A request that differs from the row is not admitted either.
+    ZorvaV1MenuBpkNoDrawPresentationReceipt changed = request;
+    changed.digest ^= 1;
+    EXPECT_EQ(zorva_v1_launcher_admit_m11_menu_bpk_no_draw_host(engine_, 10, surface, &changed, &r),
+              0);
+
+    // A card the engine did not capture is not bound.
+    static const uint8_t card[64] = {1};
+    ZorvaV1SaturnCardStartupBinding b;
+    EXPECT_EQ(zorva_v1_launcher_bind_saturn_card_m11_no_draw_startup(engine_, card, sizeof card,
+                                                                     surface, 1, &b),
+              0);
+    EXPECT_EQ(b.capture_ready, 0);
+    EXPECT_EQ(b.attempted, 1);
+    EXPECT_EQ(b.bound, 0);
+    EXPECT_EQ(b.constant[0] + b.constant[1] + b.constant[2], 3);
+    EXPECT_EQ(zorva_v1_launcher_bind_saturn_card_m11_no_draw_startup(engine_, card, sizeof card,
+                                                                     surface, 0, &b),
+              0);
+    EXPECT_EQ(b.attempted, 0);
+}
+
+}  // namespace
