@@ -313,6 +313,18 @@ TEST(ZorvaStartupScreens, HitTests) {
         EXPECT_EQ(hit.kind, c.kind);
         EXPECT_EQ(hit.row, c.row);
     }
+    // 20 champions with the cursor on 13: the second page, rows 12-19.
+    auto roster = roster_of(20);
+    ZorvaV1StartupChampionRenderRow rows[12];
+    ZorvaV1StartupChampionFooter footer;
+    ASSERT_EQ(zorva_v1_startup_menu_build_champion_render_rows(roster.get(), 13, rows, 12, &footer),
+              8);
+    EXPECT_EQ(rows[0].roster_row, 12);
+    EXPECT_EQ(rows[0].row_y, 37);
+    EXPECT_EQ(rows[1].cursor, 1);
+    EXPECT_EQ(rows[7].roster_row, 19);
+    EXPECT_EQ(footer.y, 180);
+    EXPECT_STREQ(footer.text, "");  // the roster never asks for labels
     EXPECT_EQ(zorva_v1_startup_champion_visible_first_row(20, 13, 12), 12);
     EXPECT_EQ(zorva_v1_startup_champion_visible_first_row(20, 99, 12), 12);
     EXPECT_EQ(zorva_v1_startup_champion_visible_first_row(0, 5, 12), 0);
