@@ -280,3 +280,72 @@ void zorva_v1_startup_menu_state_receipt_init(ZorvaV1StartupMenuStateReceipt *re
 void zorva_v1_startup_champion_state_receipt_init(ZorvaV1StartupChampionStateReceipt *receipt);
 void zorva_v1_startup_save_route_receipt_clear(ZorvaV1StartupSaveRouteReceipt *receipt);
 void zorva_v1_startup_title_route_receipt_clear(ZorvaV1StartupTitleRouteReceipt *receipt);
+
+// The layered forms of the two list screens: on the compact snapshot
+// (rebuilt into the full record and written back), from loose facts, into
+// a normalised state receipt (zeroed when the inner form fails), and from
+// the host facts (outputs cleared and 0 without facts).
+int zorva_v1_startup_menu_state_receipt_from_snapshot(const ZorvaV1StartupMenuStateReceipt *snapshot,
+                                                      ZorvaV1StartupMenuStateReceipt *receipt);
+int zorva_v1_startup_menu_snapshot_scan_or_new_game_from_facts(
+    const char *save_folder, int32_t selected_row, ZorvaV1StartupMenuStateReceipt *snapshot);
+int zorva_v1_startup_menu_state_receipt_scan_or_new_game_from_host_facts(
+    const ZorvaV1StartupHostFacts *facts, ZorvaV1StartupMenuStateReceipt *receipt);
+int zorva_v1_startup_menu_snapshot_handle_input(ZorvaV1StartupMenuStateReceipt *snapshot,
+                                                int32_t input, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_menu_handle_glimmerak_input_from_facts(const char *save_folder,
+                                                            uint32_t slot_mask, int32_t selected_row,
+                                                            int32_t token,
+                                                            ZorvaV1StartupMenuStateReceipt *snapshot,
+                                                            ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_menu_handle_glimmerak_input_from_facts_with_receipt(
+    const char *save_folder, uint32_t slot_mask, int32_t selected_row, int32_t token,
+    ZorvaV1StartupMenuStateReceipt *receipt, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_menu_handle_glimmerak_input_from_host_facts_with_receipt(
+    const ZorvaV1StartupHostFacts *facts, int32_t token, ZorvaV1StartupMenuStateReceipt *receipt,
+    ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_menu_snapshot_handle_hit(ZorvaV1StartupMenuStateReceipt *snapshot,
+                                              const ZorvaV1StartupHit *hit,
+                                              ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_menu_handle_pointer_from_facts(const char *save_folder, uint32_t slot_mask,
+                                                    int32_t selected_row, int32_t row_count,
+                                                    int32_t x, int32_t y,
+                                                    ZorvaV1StartupMenuStateReceipt *snapshot,
+                                                    ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_menu_handle_pointer_from_facts_with_receipt(
+    const char *save_folder, uint32_t slot_mask, int32_t selected_row, int32_t row_count, int32_t x,
+    int32_t y, ZorvaV1StartupMenuStateReceipt *receipt, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_menu_handle_pointer_from_host_facts_with_receipt(
+    const ZorvaV1StartupHostFacts *facts, int32_t x, int32_t y,
+    ZorvaV1StartupMenuStateReceipt *receipt, ZorvaV1StartupExecute *execute);
+
+int zorva_v1_startup_champion_snapshot_refresh(const ZorvaChampionPool *roster,
+                                               ZorvaV1StartupChampionStateReceipt *snapshot);
+int zorva_v1_startup_champion_snapshot_from_facts(const ZorvaChampionPool *roster,
+                                                  uint32_t slot_mask, int32_t cursor, int32_t frame,
+                                                  ZorvaV1StartupChampionStateReceipt *snapshot);
+int zorva_v1_startup_champion_state_receipt_from_snapshot(
+    const ZorvaChampionPool *roster, const ZorvaV1StartupChampionStateReceipt *snapshot,
+    ZorvaV1StartupChampionStateReceipt *receipt);
+int zorva_v1_startup_champion_snapshot_handle_input(ZorvaChampionPool *roster,
+                                                    ZorvaV1StartupChampionStateReceipt *snapshot,
+                                                    int32_t input, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_champion_handle_glimmerak_input_from_facts(
+    ZorvaChampionPool *roster, uint32_t slot_mask, int32_t cursor, int32_t frame, int32_t token,
+    ZorvaV1StartupChampionStateReceipt *snapshot, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_champion_handle_glimmerak_input_from_facts_with_receipt(
+    ZorvaChampionPool *roster, uint32_t slot_mask, int32_t cursor, int32_t frame, int32_t token,
+    ZorvaV1StartupChampionStateReceipt *receipt, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_champion_handle_glimmerak_input_from_host_facts_with_receipt(
+    const ZorvaV1StartupHostFacts *facts, int32_t token,
+    ZorvaV1StartupChampionStateReceipt *receipt, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_champion_snapshot_handle_hit(ZorvaChampionPool *roster,
+                                                  ZorvaV1StartupChampionStateReceipt *snapshot,
+                                                  const ZorvaV1StartupHit *hit,
+                                                  ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_champion_handle_pointer_from_facts_with_receipt(
+    ZorvaChampionPool *roster, uint32_t slot_mask, int32_t cursor, int32_t frame, int32_t x,
+    int32_t y, ZorvaV1StartupChampionStateReceipt *receipt, ZorvaV1StartupExecute *execute);
+int zorva_v1_startup_champion_handle_pointer_from_host_facts_with_receipt(
+    const ZorvaV1StartupHostFacts *facts, int32_t x, int32_t y,
+    ZorvaV1StartupChampionStateReceipt *receipt, ZorvaV1StartupExecute *execute);

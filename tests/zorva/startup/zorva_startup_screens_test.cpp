@@ -446,6 +446,62 @@ TEST(ZorvaStartupScreens, PointerPresses) {
     EXPECT_EQ(title.title_frame, -1);
 }
 
+TEST(ZorvaStartupScreens, LayeredFormsNormaliseOrZeroTheirReceipts) {
+    gktest::TempDir folder;
+    auto roster = roster_of(20);
+    Screen s;
+    s.mask = 0x05;
+    s.save_row = 1;
+    s.save_rows = 3;
+    s.cursor = 30;  // past the roster
+    s.champion_frame = -5;
+    const ZorvaV1StartupHostFacts f = s.facts(folder.path().c_str(), roster.get());
+    ZorvaV1StartupMenuStateReceipt menu;
+    ZorvaV1StartupExecute e;
+    ASSERT_EQ(zorva_v1_startup_menu_handle_glimmerak_input_from_host_facts_with_receipt(&f, 2, &menu,
+                                                                                        &e),
+              1);
+    EXPECT_EQ(menu.selected_row, 2);
+    EXPECT_EQ(menu.row_count, 3);
+    EXPECT_EQ(e.kind, 0);
+    // An input that is no input fails the inner form: the receipt is zeroed.
+    EXPECT_EQ(zorva_v1_startup_menu_handle_glimmerak_input_from_host_facts_with_receipt(&f, 7, &menu,
+                                                                                        &e),
+              0);
+    EXPECT_EQ(menu.row_count, 0);
+    EXPECT_EQ(menu.save_folder[0], '\0');
+    ASSERT_EQ(zorva_v1_startup_menu_handle_pointer_from_host_facts_with_receipt(&f, 30, 44, &menu,
+                                                                                &e),
+              1);
+    EXPECT_EQ(e.kind, 1);
+    EXPECT_EQ(e.slot, 0);
+    EXPECT_EQ(menu.selected_row, 0);
+    EXPECT_EQ(zorva_v1_startup_menu_handle_pointer_from_host_facts_with_receipt(nullptr, 30, 44,
+                                                                                &menu, &e),
+              0);
+    EXPECT_EQ(e.row, -1);
+
+    ZorvaV1StartupChampionStateReceipt champion;
+    ASSERT_EQ(zorva_v1_startup_champion_handle_glimmerak_input_from_host_facts_with_receipt(
+                  &f, 2, &champion, &e),
+              1);
+    EXPECT_EQ(champion.cursor, 1);  // from an out-of-range cursor, down starts at row 1
+    EXPECT_EQ(champion.frame, 0);
+    EXPECT_EQ(champion.slot_mask, 0x05u);
+    ASSERT_EQ(zorva_v1_startup_champion_handle_pointer_from_host_facts_with_receipt(
+                  &f, 30, 37 + 11 * 2, &champion, &e),
+              1);
+    EXPECT_EQ(e.kind, 9);
+    EXPECT_EQ(roster->party[0], 2);
+    EXPECT_EQ(champion.cursor, 3);
+    ZorvaV1StartupChampionStateReceipt snap{0x105, 99, -1};
+    ASSERT_EQ(zorva_v1_startup_champion_state_receipt_from_snapshot(roster.get(), &snap, &champion),
+              1);
+    EXPECT_EQ(champion.slot_mask, 0x05u);
+    EXPECT_EQ(champion.cursor, 0);
+    EXPECT_EQ(champion.frame, 0);
+}
+
 TEST(ZorvaStartupPresentation, SaveTitleAndChampionCommands) {
     ZorvaV1StartupMenuStateReceipt snap{};
     snap.slot_mask = 0x03;
