@@ -4,6 +4,7 @@
 // launcher's snapshot wrappers when no engine stands behind the snapshot.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -220,6 +221,9 @@ TEST(ZorvaStartupScreens, LaunchAndIdle) {
     const Case cases[] = {
         {1, 0, 0, 60, 0, ZORVA_HOST_TITLE_FRAME, 61, "ZORVA TITLE"},
         {0, 0, 1, 0, 7, ZORVA_HOST_CHAMPION_FRAME, 8, "ZORVA CHAMPIONS"},
+        // A counter at the top stays there rather than wrapping negative.
+        {1, 0, 0, INT32_MAX, 0, ZORVA_HOST_TITLE_FRAME, INT32_MAX, "ZORVA TITLE"},
+        {0, 0, 1, 0, INT32_MAX, ZORVA_HOST_CHAMPION_FRAME, INT32_MAX, "ZORVA CHAMPIONS"},
         {0, 1, 0, 0, 0, -1, -1, nullptr},
         {0, 0, 0, 0, 0, -1, -1, nullptr},
     };
