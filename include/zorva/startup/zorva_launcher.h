@@ -7,11 +7,26 @@
 #pragma once
 #include <cstdint>
 
+#include "zorva_bpk.h"
 #include "zorva_engine.h"
 #include "zorva_startup_receipts.h"
 
 struct ZorvaTitle;
 struct ZorvaLightRuntime;
+
+// The proof that one MENU.BPK surface can be presented by the host
+// without drawing it: the plan row's stream and its PRS3 descriptor.
+struct ZorvaV1MenuBpkNoDrawPresentationReceipt {
+    int32_t valid, no_draw;
+    int32_t entry_index;
+    uint32_t stream_offset, stream_size;
+    uint64_t digest;
+    int32_t presentable;
+    uint32_t decoded_size;
+    uint64_t stream_plan;  // the row's two stream-plan words
+    uint32_t descriptor_kind;
+    ZorvaBpkPrs3Descriptor descriptor;
+};
 
 struct ZorvaV1StartupAssetsReceipt {
     int32_t title_surface, warning_surface, gameover_surface, stabg_surface;
@@ -21,7 +36,8 @@ struct ZorvaV1StartupAssetsReceipt {
     int32_t plan_present, plan_valid;
     uint32_t plan_entries, rows_planned;
     uint64_t planned_bytes;
-    int32_t presentation_built;  // the no-draw presentation of the first PRS3 row: not built here
+    int32_t presentation_built;  // the first usable PRS3 row is presentable without drawing
+    ZorvaV1MenuBpkNoDrawPresentationReceipt presentation;
     uint32_t plan_route, plan_surfaces, palette_present;
     int32_t menu_capture_blocked;
     int32_t sound_status, sound_level, sound_cd_track, sound_blocked;
@@ -101,3 +117,8 @@ int zorva_v1_launcher_select_saturn_card_startup(const ZorvaEngine *engine, cons
 int zorva_v1_launcher_bind_saturn_card_boot_route(const ZorvaEngine *engine, const void *data,
                                                   uint64_t size, uint64_t host_value, int enable,
                                                   ZorvaV1SaturnCardStartupRoute *route);
+// 1 when the plan row is presentable without drawing (receipt filled), else
+// 0 with the receipt zeroed.
+int zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(
+    const ZorvaBpkUploadPlan *plan, const ZorvaBpkUploadRow *row,
+    ZorvaV1MenuBpkNoDrawPresentationReceipt *receipt);

@@ -19,6 +19,7 @@
 #include "zorva_script.h"
 #include "zorva_sound.h"
 #include "zorva_startup_assets.h"
+#include "zorva_startup_screens.h"
 #include "zorva_title.h"
 #include "zorva_world.h"
 
@@ -50,23 +51,6 @@ void copy_text(char *to, size_t size, const char *from) {
     if (n >= size) n = size - 1;
     if (n) std::memcpy(to, from, n);
     to[n] = '\0';
-}
-
-// The start-up screens are opened by their own launch route, which is not
-// part of this build: the least launch makes the title screen active at
-// boot frame 48 with the boot's status.
-void launch_title_screen(ZorvaV1StartupLaunchReceipt *launch) {
-    zorva_v1_startup_launch_receipt_clear(launch);
-    launch->menu_state_valid = 1;
-    launch->menu_state.row_count = 1;
-    ZorvaV1StartupHostReceipt &h = launch->host;
-    h.set[ZORVA_HOST_TITLE] = 1;
-    h.value[ZORVA_HOST_TITLE] = 1;
-    h.set[ZORVA_HOST_TITLE_FRAME] = 1;
-    h.value[ZORVA_HOST_TITLE_FRAME] = ZORVA_BOOT_WARNING_FRAMES;
-    h.apply_kind = 1;
-    h.status_name = "BOOT";
-    h.status_message = "ZORVA TITLE";
 }
 
 void fail_resume(ZorvaV1LauncherResumeReceipt *r, int32_t status, const char *format, ...)
@@ -334,6 +318,16 @@ void zorva_v1_launcher_fill_startup_assets_receipt(const ZorvaEngine *engine, in
         r->palette_present = p.palette_present;
         r->plan_valid = p.entries && p.rows_produced && !p.capacity_exceeded && !p.zero2 ? 1 : 0;
         r->menu_capture_blocked = p.blocked || !menu_capture_complete ? 1 : 0;
+        const uint32_t rows = menu.row_count < ZORVA_MENU_BPK_ROWS ? menu.row_count
+                                                                   : ZORVA_MENU_BPK_ROWS;
+        for (uint32_t i = 0; i < rows; ++i) {
+            if (p.first_stream_index < 0 || menu.rows[i].entry_index != (uint32_t)p.first_stream_index)
+                continue;
+            r->presentation_built =
+                zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(&p, &menu.rows[i],
+                                                                        &r->presentation);
+            break;
+        }
     }
     ZorvaSoundLevelReceipt sound{};
     zorva_v1_current_level_sfx_runtime_receipt(engine, &sound);
@@ -410,7 +404,11 @@ int zorva_v1_launcher_boot_level0_startup_with_debug(const char *data_folder, Zo
     if (e.mechanics) zorva_mechanics_init(e.mechanics, e.game.x, e.game.y, e.game.facing);
     int title_loaded = 0;
     if (title) title_loaded = zorva_title_load(title, &e) == 0 && title->atlas_loaded ? 1 : 0;
-    launch_title_screen(&receipt->launch);
+    // Facts all zero but the roster: the menu state is the default save
+    // folder's.
+    ZorvaV1StartupHostFacts facts{};
+    facts.roster = &e.champion_pool;
+    zorva_v1_startup_launch_from_host_facts_with_receipt(&facts, &receipt->launch);
     receipt->engine = &e;
     receipt->level_loaded = e.level_loaded;
     receipt->x = e.game.x;
@@ -574,5 +572,63 @@ int zorva_v1_launcher_bind_saturn_card_boot_route(const ZorvaEngine *engine, con
         zorva_v1_engine_saturn_save_capture_ready(engine, data, size) != 1)
         return 0;
     *route = ZorvaV1SaturnCardStartupRoute{1, 1, size, host_value, data};
+    return 1;
+}
+
+int zorva_v1_launcher_menu_bpk_no_draw_presentation_receipt(
+    const ZorvaBpkUploadPlan *plan, const ZorvaBpkUploadRow *row,
+    ZorvaV1MenuBpkNoDrawPresentationReceipt *out) {
+    if (!out) return 0;
+    *out = ZorvaV1MenuBpkNoDrawPresentationReceipt{};
+    if (!plan || !row || plan->compressed_non_surface_mode || plan->first_stream_index < 0)
+        return 0;
+    const ZorvaBpkPrs3Descriptor &d = row->descriptor;
+    const ZorvaBpkPrs3Descriptor &pd = plan->first_stream_descriptor;
+    auto same_descriptor = [](const ZorvaBpkPrs3Descriptor &a, const ZorvaBpkPrs3Descriptor &b) {
+        return a.valid == b.valid && a.entry_index == b.entry_index && a.mode == b.mode &&
+               a.declared_size == b.declared_size && a.output_size == b.output_size &&
+               a.payload_start == b.payload_start && a.payload_bytes == b.payload_bytes &&
+               a.zero == b.zero && a.payload_digest == b.payload_digest &&
+               a.zero_words[0] == b.zero_words[0] && a.zero_words[1] == b.zero_words[1];
+    };
+    if (row->entry_index == (uint32_t)plan->first_stream_index &&
+        (row->data_start != plan->first_stream_data_start ||
+         row->data_size != plan->first_stream_data_size ||
+         row->data_digest != plan->first_stream_data_digest ||
+         row->format_word != plan->first_stream_format_word ||
+         row->declared_size != plan->first_stream_declared_size || !same_descriptor(d, pd)))
+        return 0;
+    if (!d.valid || !pd.valid || d.entry_index != row->entry_index || d.mode != row->mode ||
+        d.declared_size != row->declared_size || d.output_size != row->surface_bytes)
+        return 0;
+    // The stream is the entry's data; its PRS3 payload starts past an
+    // 8-byte header. The descriptor's window lies inside that payload, with
+    // no sum wrapping 32 bits.
+    const uint64_t window_end = (uint64_t)d.payload_start + d.payload_bytes;
+    const uint64_t payload_end = (uint64_t)row->stream_offset + row->stream_bytes;
+    if (d.payload_start < row->stream_offset || !d.payload_bytes || window_end > UINT32_MAX ||
+        payload_end > UINT32_MAX || window_end > payload_end)
+        return 0;
+    if (!d.payload_digest || d.zero || d.zero_words[0] || d.zero_words[1]) return 0;
+    if (!row->inspection_valid || row->format_word != 1) return 0;
+    // A stream offset within 8 of the top of the 32-bit range has no room
+    // for the header.
+    if (row->data_size < 12 || row->data_start > UINT32_MAX - 8 ||
+        row->stream_bytes != row->data_size - 8 || row->stream_offset != row->data_start + 8)
+        return 0;
+    // A stored entry is never presentable this way.
+    if (!row->compressed || !row->compressed_row || !row->plan_flags[0] || !row->plan_flags[1] ||
+        row->zero2 || row->zero3 || row->kind == ZORVA_BPK_KIND_STORED)
+        return 0;
+    out->valid = out->no_draw = 1;
+    out->entry_index = (int32_t)row->entry_index;
+    out->stream_offset = row->data_start;
+    out->stream_size = row->data_size;
+    out->digest = row->data_digest;
+    out->presentable = 1;
+    out->decoded_size = row->declared_size;
+    out->stream_plan = (uint64_t)row->plan_flags[1] << 32 | row->plan_flags[0];
+    out->descriptor_kind = d.valid;
+    out->descriptor = d;
     return 1;
 }
