@@ -15,6 +15,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_save_builder.h"
 #include "tk2_save_stream_writer.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_v1_save_masks.h"
 
 using gktest::Tk2DungeonLayout;
@@ -431,10 +432,7 @@ struct SavedWorld {
         save = builder.payload();
         dungeon_bytes = w.bytes(Tk2DungeonLayout::Plain);
         tk2_v1_dungeon_free(&dungeon);
-        // Only its squares and static records are used; the record-graph
-        // check of a saved world's chains is not the restore's business.
-        tk2_v1_dungeon_load(&dungeon, dungeon_bytes.data(), dungeon_bytes.size());
-        EXPECT_NE(dungeon.image, nullptr);
+        EXPECT_EQ(tk2_v1_dungeon_load(&dungeon, dungeon_bytes.data(), dungeon_bytes.size()), 0);
         EXPECT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(save.data(), save.size(), &fixed), 1);
     }
     ~SavedWorld() { tk2_v1_dungeon_free(&dungeon); }
@@ -584,6 +582,31 @@ TEST(Tk2WmsaveRestore, EveryFailedStageLeavesTheLoadRecordUntouched) {
     }
 }
 
+TEST(Tk2WmsaveRestore, TheSyntheticSaveNamingRecordsPastItsPrefixIsRefusedWhole) {
+    // The synthetic DOS save's squares name the G1 extension records, which
+    // its prefix does not count: the square model refuses it before
+    // anything is read, in a preflight and into a load record alike.
+    const std::vector<uint8_t> &file = gktest::tk2_edition_files().dos_save;
+    const std::vector<uint8_t> save(file.begin() + 42, file.end());
+    Tk2SaveFixedStateReceipt fixed{};
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(save.data(), save.size(), &fixed), 1);
+    const std::vector<uint8_t> &image = gktest::tk2_edition_files().dos_dungeon;
+    Tk2Dungeon d{};
+    ASSERT_EQ(tk2_v1_dungeon_load(&d, image.data(), image.size()), 0);
+    LoadRecord rec(fixed);
+    const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec.r);
+    Tk2WmsaveRestoreReceipt r{};
+    EXPECT_EQ(tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(rec.r.get(), save.data(), save.size(), 1, &d,
+                                                                        ai_known, nullptr, &r),
+              0);
+    EXPECT_EQ(r.error, 4);
+    EXPECT_EQ(std::memcmp(before.get(), rec.r.get(), sizeof *before), 0);
+    EXPECT_EQ(tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(save.data(), save.size(), &fixed, 1, &d,
+                                                                           ai_known, nullptr, &r),
+              0);
+    tk2_v1_dungeon_free(&d);
+}
+
 TEST(Tk2WmsaveRestore, MissileDatabaseLimitsAndItsSpareRecords) {
     for (int count : {964, 965}) {
         Tk2DungeonWriter w = two_maps();
@@ -639,8 +662,7 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     sw.save = sw.builder.payload();
     tk2_v1_dungeon_free(&sw.dungeon);
     sw.dungeon_bytes = sw.w.bytes(Tk2DungeonLayout::Plain);
-    tk2_v1_dungeon_load(&sw.dungeon, sw.dungeon_bytes.data(), sw.dungeon_bytes.size());
-    ASSERT_NE(sw.dungeon.image, nullptr);
+    ASSERT_EQ(tk2_v1_dungeon_load(&sw.dungeon, sw.dungeon_bytes.data(), sw.dungeon_bytes.size()), 0);
     ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(sw.save.data(), sw.save.size(), &sw.fixed), 1);
     LoadRecord rec(sw.fixed);
     Tk2WmsaveRestoreReceipt r{};
