@@ -122,6 +122,7 @@ struct Tk2RecordReadSession {
     size_t size;
     uint32_t records_stored, creatures, containers, map_containers, continuations_queued;
     int32_t in_creature, in_missile, in_money_box;
+    int32_t depth;  // records being read inside one another
     int32_t failed;
     int32_t failure_code;  // see Tk2RecordReadFailure
     int32_t last_database;
@@ -131,7 +132,7 @@ struct Tk2RecordReadSession {
 enum Tk2RecordReadFailure {
     TK2_READ_STREAM_EXHAUSTED = 1,
     TK2_READ_ALLOC_FAILED = 2,
-    TK2_READ_APPEND_FAILED = 3,
+    TK2_READ_APPEND_FAILED = 3,  // also: records nested deeper than any game makes them
     TK2_READ_AI_UNKNOWN = 4,
     TK2_READ_STORE_FAILED = 5,
     TK2_READ_NO_CHILD_HEAD = 6,
@@ -257,7 +258,7 @@ struct Tk2WmsaveRootsReceipt {
 struct Tk2WmsaveRestoreReceipt {
     int32_t ok;
     int32_t stage;  // 1 success or setup, 2 item bonuses, 3 timer records, 4 squares, 5 continuations, 6 rebuild
-    int32_t error;  // setup error 1-13
+    int32_t error;  // setup error 1-12
     int32_t champion_count, timer_count;
     uint32_t timer_records_read;
     Tk2SquaresPassReceipt squares;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "tk2_v1_party.h"
 #include "tk2_v1_save_masks.h"
 #include "tk2_v1_wmsave_restore.h"
 
@@ -501,9 +502,28 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (!tr.valid) return finish(1, 11);
     r.timer_hash = tr.check;
     if (tr.check != f.timer_check && !(f.timer_count == 0 && f.timer_check == 0)) return finish(1, 12);
-    // 12. Big-endian champions need their words turned, which nothing here
-    // knows the fields of yet: such a save is refused rather than misread.
-    if (layout->big_endian) return finish(1, 13);
+    // 12. A big-endian save's champions and timers in the host's order. The
+    // roots went into the slots low byte first; the champion swap expects
+    // them in the save's order, so they are turned first.
+    if (layout->big_endian) {
+        for (int c = 0; c < f.champion_count; ++c) {
+            for (int slot = 0; slot < 30; ++slot) {
+                uint8_t *p = w->champions[c] + 195 + 2 * slot;
+                gk_put_be16(p, gk_le16(p));
+            }
+            tk2_v1_hero_normalize_original_words(reinterpret_cast<Tk2Champion *>(w->champions[c]), 1);
+        }
+        for (int i = 0; i < f.timer_count; ++i) {
+            Tk2Timer &t = w->timers[i];
+            uint8_t b[4];
+            gk_put_le32(b, t.due_map);
+            t.due_map = gk_be32(b);
+            gk_put_le16(b, t.word_a);
+            t.word_a = gk_be16(b);
+            gk_put_le16(b, t.word_b);
+            t.word_b = gk_be16(b);
+        }
+    }
     // 13.
     tk2_v1_wmsave_map_owner_change_current_map(&w->owner, f.current_map);
     // 14. The item bonuses are re-applied by the game-load record's builder,

@@ -12,6 +12,10 @@ namespace {
 
 constexpr uint16_t kEnd = 0xFFFE, kFree = 0xFFFF;
 constexpr uint32_t kFnvSeed = 2166136261u;
+// A creature's possessions hold a container whose contents hold a missile
+// with its payload: a few levels at most. Damaged data nesting deeper is
+// refused before the reader's recursion could exhaust the stack.
+constexpr int kMostNesting = 16;
 
 uint32_t fnv(uint32_t h, uint8_t b) { return (h ^ b) * 16777619u; }
 
@@ -49,12 +53,15 @@ int read_children(Tk2RecordReadSession *s, const Tk2WmsaveRecordOps *ops, uint16
         return fail(s, TK2_READ_NO_CHILD_HEAD);
     uint16_t head = kEnd;
     put_word(word, head, ops->big_endian != 0);
+    if (s->depth >= kMostNesting) return fail(s, TK2_READ_APPEND_FAILED);
     const int32_t saved = *flag;
     *flag = 1;
+    ++s->depth;
     const int r = tk2_v1_read_record_checkcode(s, ops, &head, -1, 0, 0, as_list);
+    --s->depth;
     *flag = saved;
-    // The record may have moved nowhere: the set's blocks are not reallocated
-    // while reading, so the word address stays good.
+    // No block of the set is reallocated while reading, so the word's
+    // address still holds.
     put_word(word, head, ops->big_endian != 0);
     return r;
 }

@@ -241,6 +241,12 @@ std::vector<bool> bits(uint32_t v, int n) {
     return b;
 }
 
+std::vector<bool> cat_bits(std::initializer_list<std::vector<bool>> parts) {
+    std::vector<bool> out;
+    for (const auto &p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 size_t mask_bits(const uint8_t *mask, size_t n) {
     size_t c = 0;
     for (size_t i = 0; i < n; ++i) c += (size_t)__builtin_popcount(mask[i]);
@@ -327,6 +333,25 @@ TEST(Tk2WmsaveRecordStream, FailuresReportTheirCode) {
         EXPECT_EQ(tk2_v1_read_record_checkcode(&s.session, &s.ops, &head, -1, 0, 0, 1), c.result) << c.what;
         EXPECT_EQ(s.session.failure_code, c.code) << c.what;
     }
+}
+
+TEST(Tk2WmsaveRecordStream, RecordsNestedPastAnyGamesDepthAreRefused) {
+    // Containers each holding the next, twenty deep: damaged data, refused
+    // with a code instead of recursing on.
+    Tk2DungeonWriter w = two_maps();
+    for (int i = 0; i < 24; ++i) w.add_record(9, {kEnd, 0, 0});
+    Stream s(w);
+    std::vector<bool> b;
+    for (int i = 0; i < 20; ++i) {
+        const std::vector<bool> one = cat_bits({bits(1, 1), bits(9, 4), bits(0, 2)});
+        b.insert(b.end(), one.begin(), one.end());
+        b.insert(b.end(), mask_bits(tk2_v1_save_record_mask_for_type(9), 8), false);
+    }
+    s.feed(b);
+    uint16_t head = kEnd;
+    EXPECT_EQ(tk2_v1_read_record_checkcode(&s.session, &s.ops, &head, -1, 0, 0, 0), -1);
+    EXPECT_EQ(s.session.failure_code, TK2_READ_APPEND_FAILED);
+    EXPECT_EQ(s.session.depth, 0);
 }
 
 TEST(Tk2WmsaveRecordStream, ADetachedSquareGetsItsRecordsBackInStreamOrderWithCells) {
@@ -604,6 +629,41 @@ TEST(Tk2WmsaveRestore, TheSyntheticSaveNamingRecordsPastItsPrefixIsRefusedWhole)
     EXPECT_EQ(tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(save.data(), save.size(), &fixed, 1, &d,
                                                                            ai_known, nullptr, &r),
               0);
+    tk2_v1_dungeon_free(&d);
+}
+
+TEST(Tk2WmsaveRestore, ABigEndianSavesTimersComeOutInHostOrderAndItsRecordsStayBigEndian) {
+    // Without champions: the savegame buffer's mask keeps the low byte of
+    // the champion count as the PC lays it out.
+    Tk2DungeonWriter w = two_maps();
+    w.add_record(10, {0x0002});
+    Tk2SaveBuilder b;
+    b.big_endian = true;
+    b.prefix = w.save_prefix(true);
+    ASSERT_FALSE(b.prefix.empty());
+    b.set_party(5, 3, 1, 0);
+    b.add_timer({1520, 1, 5, 0, 0x0C00, 0});
+    b.set_root(0, 0, {10, {0xFF, 0xFE, 0x02, 0x00}});
+    const std::vector<uint8_t> save = b.payload();
+    const std::vector<uint8_t> image = w.bytes(Tk2DungeonLayout::BigEndian);
+    Tk2Dungeon d{};
+    ASSERT_EQ(tk2_v1_dungeon_load(&d, image.data(), image.size()), 0);
+    Tk2SaveFixedStateReceipt fixed{};
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(save.data(), save.size(), 1, &fixed), 1);
+    LoadRecord rec(fixed);
+    Tk2WmsaveRestoreReceipt r{};
+    ASSERT_EQ(tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(rec.r.get(), save.data(), save.size(), 1, &d,
+                                                                        ai_known, nullptr, &r),
+              1)
+        << r.stage << "/" << r.error;
+    ASSERT_EQ(rec.r->hand, 10 << 10);
+    const uint8_t *coin = tk2_v1_record_pool_address(&rec.r->set, rec.r->hand);
+    EXPECT_EQ(gk_be16(coin), kEnd) << "its end mark written in the save's order";
+    EXPECT_EQ(coin[2], 0x02) << "its bytes as the stream gave them";
+    // The builder wrote the timer low byte first; read as a big-endian
+    // save's, its tick bytes and words come out turned.
+    EXPECT_EQ(rec.r->timers[0].due_map, 0xF0050001u);
+    EXPECT_EQ(rec.r->timers[0].word_a, 0x000C);
     tk2_v1_dungeon_free(&d);
 }
 
