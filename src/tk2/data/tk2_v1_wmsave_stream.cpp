@@ -404,6 +404,25 @@ uint16_t tk2_v1_wmsave_pool_recycle_direct(Tk2WmsavePoolContext *c, int d) {
         c->outcome = TK2_ALLOC_CANDIDATE_REFUSED;
         return kEnd;
     }
+    // A recycled container's contents would stay taken but reachable from
+    // nowhere: they are freed, and the contents of containers among them.
+    if (d == 9) {
+        uint16_t pending[64];
+        int n = 0;
+        pending[n++] = tk2_v1_record_pool_read_word(c->set, r + 2);
+        int64_t budget = tk2_v1_record_pool_total_records(c->set) + 1;
+        while (n > 0 && budget > 0) {
+            uint16_t at = pending[--n];
+            while (at < kEnd && budget-- > 0) {
+                uint8_t *item = tk2_v1_record_pool_address_mut(c->set, at);
+                if (!item) break;
+                const uint16_t next = tk2_v1_record_pool_read_word(c->set, item);
+                if (((at >> 10) & 15) == 9 && n < 64) pending[n++] = tk2_v1_record_pool_read_word(c->set, item + 2);
+                tk2_v1_record_pool_write_word(c->set, item, kFree);
+                at = next;
+            }
+        }
+    }
     std::memset(r, 0, c->set->pools[d].record_size);
     tk2_v1_record_pool_write_word(c->set, r, kEnd);
     if (d == 2 && c->recycled_texts < 0xFFFF) ++c->recycled_texts;

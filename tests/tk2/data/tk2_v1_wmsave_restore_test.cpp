@@ -398,6 +398,24 @@ TEST(Tk2WmsaveRecordStream, ARecycledDoorOrTextLeavesEveryOtherRecordReachable) 
     }
 }
 
+TEST(Tk2WmsaveRecordStream, ARecycledContainersContentsBecomeFree) {
+    Tk2DungeonWriter w = two_maps();
+    const uint16_t chest = w.add_record(9, {kEnd, 0, 0});
+    const uint16_t inside = w.add_record(5, {0x0008});
+    w.record_words(chest)[1] = inside;
+    w.place(chest, 1, 2, 2);
+    Prefix p(w);
+    Owner o;
+    ASSERT_TRUE(o.build(p));  // not detached: the chest and its sword stay taken
+    Tk2WmsavePoolContext pool{};
+    tk2_v1_wmsave_pool_context_init(&pool, &o.set, &o.o, ai_known, nullptr, 0, 4, 1);
+    ASSERT_EQ(tk2_v1_wmsave_pool_alloc(&pool, 9), chest & 0x3FFF);
+    EXPECT_EQ(pool.outcome, TK2_ALLOC_RECYCLED);
+    EXPECT_EQ(gk_le16(tk2_v1_record_pool_address(&o.set, inside)), 0xFFFF) << "the sword is free again";
+    EXPECT_EQ(tk2_v1_wmsave_pool_alloc(&pool, 5), inside & 0x3FFF);
+    EXPECT_EQ(pool.outcome, TK2_ALLOC_FREE_RECORD);
+}
+
 // -------------------------------------------------------------------- pipeline
 
 namespace {
