@@ -519,7 +519,9 @@ void expect_same(Tk2DungeonWriter &w, uint16_t want, const Tk2RecordPoolSet *set
         }
         EXPECT_EQ(b, kEnd) << where << " carries no more";
     }
-    if (db == 14 && !in_creature && (wc & 0xFF80) == 0xFF80) EXPECT_EQ(gc, wc) << where;
+    if (db == 14 && !in_creature && (wc & 0xFF80) == 0xFF80) {
+        EXPECT_EQ(gc, wc) << where << " payload";
+    }
 }
 
 }  // namespace
