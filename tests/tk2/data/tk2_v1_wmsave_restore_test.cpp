@@ -448,6 +448,12 @@ struct SavedWorld {
         w.place(w.add_record(10, {0x0002}), 0, 4, 4, 3);
         missile = w.place(w.add_record(14, {0xFF85, 0x0A0B, 0}), 1, 2, 2, 2);
         w.place(w.add_record(15, {0x0031}), 1, 3, 3, 1);
+        // A teleporter whose far side the restore cannot resolve here reads
+        // its one tile bit; its record takes no stream bits, its arrival
+        // actuator its nine bits and masked bits.
+        w.set_square(1, 1, 3, gktest::kTk2Teleporter, 0x08);
+        w.place(w.add_record(1, {(uint16_t)(4 | 3 << 5), (uint16_t)(1 << 8)}), 1, 1, 3);
+        w.place(w.add_record(3, {(uint16_t)(39 | 0x155 << 7), 0x0004, 0}), 1, 1, 3);
         mover = w.add_record(6, {0x0004});  // carried by a move timer
         // The records the champions carry: the save's databases count them.
         w.add_record(5, {0x0008});
@@ -503,8 +509,11 @@ void expect_same(Tk2DungeonWriter &w, uint16_t want, const Tk2RecordPoolSet *set
     ASSERT_NE(r, nullptr) << where;
     const uint8_t *mask = db == 14 && in_creature ? tk2_v1_save_record_mask_type_0e_nested()
                                                   : tk2_v1_save_record_mask_for_type(db);
-    for (int i = 2; i < tk2_v1_save_record_sizes()[db]; ++i)
+    for (int i = 2; mask && i < tk2_v1_save_record_sizes()[db]; ++i)
         EXPECT_EQ(r[i] & mask[i], o[i] & mask[i]) << where << " byte " << i;
+    if (db == 3) {
+        EXPECT_EQ(gk_le16(r + 2) >> 7, gk_le16(o.data() + 2) >> 7) << where << " nine-bit value";
+    }
     const uint16_t wc = (uint16_t)(o[2] | o[3] << 8), gc = gk_le16(r + 2);
     if (db == 4 || db == 9) {
         uint16_t a = wc, b = gc;
