@@ -316,8 +316,10 @@ int tk2_v1_record_pool_restore_raw_wmsave_direct_roots(Tk2RecordPoolSet *set, co
 int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t capacity, int champion_count,
                                                const Tk2WmsaveRootsReceipt *roots, uint16_t *out_hand,
                                                uint32_t *out_hash);
+// The AI word of every creature type the save holds, asked before the
+// creatures leave the squares.
 void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *record, const Tk2RecordPool *creatures,
-                                           int big_endian, Tk2WmsaveAiCallback ai, void *ai_user_data);
+                                           Tk2WmsaveAiCallback ai, void *ai_user_data);
 
 int tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(Tk2SaveLoadRecord *record, const uint8_t *save,
                                                               size_t size, int enabled, const Tk2Dungeon *dungeon,

@@ -304,7 +304,7 @@ int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t
     return 1;
 }
 
-void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *rec, const Tk2RecordPool *creatures, int,
+void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *rec, const Tk2RecordPool *creatures,
                                            Tk2WmsaveAiCallback ai, void *ai_user) {
     if (!rec || !creatures || !ai || creatures->record_size < 5) return;
     for (uint32_t i = 0; i < creatures->count; ++i) {
@@ -476,7 +476,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (rec) {
         auto scratch = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(scratch.get(), 0, sizeof *scratch);
-        tk2_v1_wmsave_retain_live_creature_ai(scratch.get(), &w->set.pools[4], layout->big_endian, ai, ai_user);
+        tk2_v1_wmsave_retain_live_creature_ai(scratch.get(), &w->set.pools[4], ai, ai_user);
         std::memcpy(w->ai, scratch->creature_ai, sizeof w->ai);
         std::memcpy(w->ai_known, scratch->creature_ai_known, sizeof w->ai_known);
     }

@@ -554,6 +554,9 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
     EXPECT_EQ(r.root_count, 61u);
     EXPECT_EQ(r.timer_records_read, 1u);
     EXPECT_EQ(r.squares.maps_done, 2);
+    EXPECT_EQ(l.creature_ai_known[7], 1) << "the AI of the save's creature type, kept";
+    EXPECT_EQ(l.creature_ai[7], 1);
+    EXPECT_EQ(l.creature_ai_known[8], 0);
 
     // Squares: every tile byte, and every chain.
     Tk2DungeonWriter &w = sw.w;
