@@ -699,6 +699,22 @@ TEST(Tk2WmsaveRestore, ABigEndianSavesTimersComeOutInHostOrderAndItsRecordsStayB
     tk2_v1_dungeon_free(&d);
 }
 
+TEST(Tk2WmsaveRestore, TooManyMissilesRefuseTheSaveAtSetup) {
+    SavedWorld sw;
+    sw.w = two_maps();
+    for (int i = 0; i < 965; ++i) sw.w.add_record(14, {kEnd, 0, 0});
+    sw.builder = Tk2SaveBuilder{};
+    sw.builder.prefix = sw.w.save_prefix();
+    sw.builder.set_party(5, 3, 1, 0);
+    sw.save = sw.builder.payload();
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(sw.save.data(), sw.save.size(), &sw.fixed), 1);
+    LoadRecord rec(sw.fixed);
+    Tk2WmsaveRestoreReceipt r{};
+    EXPECT_EQ(sw.walk(rec.r.get(), &r), 0);
+    EXPECT_EQ(r.stage, 1);
+    EXPECT_EQ(r.error, 7);
+}
+
 TEST(Tk2WmsaveRestore, MissileDatabaseLimitsAndItsSpareRecords) {
     for (int count : {964, 965}) {
         Tk2DungeonWriter w = two_maps();
