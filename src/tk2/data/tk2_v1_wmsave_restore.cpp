@@ -449,7 +449,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
         if (receipt) *receipt = r;
         return 0;
     };
-    // 1. Arguments.
+    // Arguments.
     if (!save || !fixed || !ai || !dungeon || !enabled || !fixed->valid || fixed->timer_count > 120)
         return finish(1, 1);
     auto w = std::make_unique<Work>();
@@ -463,7 +463,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     const Tk2SaveDungeonReceipt *layout = &w->fixed.dungeon;
     r.champion_count = f.champion_count;
     r.timer_count = f.timer_count;
-    // 2-5. Champions, records, squares, the party's square.
+    // Champions, records, squares, the party's square.
     if (f.champion_count > 4 ||
         (f.champion_count && !tk2_v1_original_raw_wmsave_materialize_heroes(save, size, &f, &w->champions[0][0], 4)))
         return finish(1, 2);
@@ -472,7 +472,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (f.current_map >= layout->map_count || f.party_x >= layout->map_width[f.current_map] ||
         f.party_y >= layout->map_height[f.current_map])
         return finish(1, 5);
-    // 6. The AI of every creature type the save holds, before they leave.
+    // The AI of every creature type the save holds, before they leave.
     if (rec) {
         auto scratch = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(scratch.get(), 0, sizeof *scratch);
@@ -480,11 +480,11 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
         std::memcpy(w->ai, scratch->creature_ai, sizeof w->ai);
         std::memcpy(w->ai_known, scratch->creature_ai_known, sizeof w->ai_known);
     }
-    // 7-8. Strip the moving world.
+    // Strip the moving world.
     uint32_t detached = 0;
     if (!tk2_v1_wmsave_map_owner_detach_dynamic_records(&w->owner, &w->set, &detached)) return finish(1, 6);
     if (!tk2_v1_record_pool_clear_raw_wmsave_dynamic_records(&w->set, layout)) return finish(1, 7);
-    // 9-10. The champions' possessions and the leader's hand.
+    // The champions' possessions and the leader's hand.
     w->owner.current_map = f.current_map;
     if (!direct_roots(&w->set, &w->owner, save, size, &f, ai, ai_user, &w->roots, &w->pool)) return finish(1, 8);
     uint16_t hand = kEnd;
@@ -495,14 +495,14 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     r.root_count = w->roots.root_count;
     r.roots_hash = roots_hash;
     r.hand = hand;
-    // 11. Timers, checked against the hash the fixed state took of them.
+    // Timers, checked against the hash the fixed state took of them.
     Tk2SaveTimerStreamReceipt tr{};
     std::memset(w->timers, 0, sizeof w->timers);
     if (!tk2_v1_original_raw_wmsave_decode_timer_stream(save, size, &f, w->timers, 120, &tr)) return finish(1, 10);
     if (!tr.valid) return finish(1, 11);
     r.timer_hash = tr.check;
     if (tr.check != f.timer_check && !(f.timer_count == 0 && f.timer_check == 0)) return finish(1, 12);
-    // 12. A big-endian save's champions and timers in the host's order. The
+    // A big-endian save's champions and timers in the host's order. The
     // roots went into the slots low byte first; the champion swap expects
     // them in the save's order, so they are turned first.
     if (layout->big_endian) {
@@ -524,16 +524,15 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
             t.word_b = gk_be16(b);
         }
     }
-    // 13.
     tk2_v1_wmsave_map_owner_change_current_map(&w->owner, f.current_map);
-    // 14. The item bonuses are re-applied by the game-load record's builder,
-    // which holds the graphics data they are read from.
-    // 15. The rest of the stream.
+    // The champions' item bonuses are not re-applied here: the restore is
+    // given no graphics data to read them from.
+    // The rest of the stream.
     Tk2WmsaveRestoreContext context{};
     if (!tk2_v1_wmsave_map_restore_context_init(&context, &w->owner, &w->set, dungeon)) return finish(1, 4);
     const Tk2WmsaveRecordOps ops = tk2_v1_wmsave_pool_ops(&w->pool);
     const Tk2WmsaveMapOps map_ops = tk2_v1_wmsave_map_restore_ops(&context);
-    // 16. The records of move timers.
+    // The records of move timers.
     Tk2RecordReadSession &s = w->session;
     tk2_v1_read_record_session_init(&s, save, size);
     s.reader.position = (size_t)w->roots.end_position;
@@ -544,7 +543,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
         s.failed || w->pool.continuation_overflow)
         return finish(3, 0);
     r.timer_records_read = timer_records;
-    // 17. The squares pass.
+    // The squares pass.
     bool partial = false;
     if (tk2_v1_load_extra_dungeon_data(&s, &ops, &map_ops, f.current_map, &r.squares) != 0) {
         const bool doors_or_texts = w->pool.last_database == 0 || w->pool.last_database == 2;
@@ -553,20 +552,20 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
         else
             return finish(4, 0);
     }
-    // 18. Continuations.
+    // Continuations.
     if (!partial) {
         if (tk2_v1_read_possession_continuations(&s.reader, w->pool.continuations, w->pool.continuation_count,
                                                  continuation_handler, &w->pool) != 0 ||
             w->pool.continuation_overflow)
             return finish(5, 0);
     }
-    // 19. The timer heap and free list.
+    // The timer heap and free list.
     int used_end = 0xFFFF, free_head = 0xFFFF;
     std::memset(w->heap, 0, sizeof w->heap);
     auto *timer_bytes = reinterpret_cast<uint8_t *>(w->timers);
     tk2_v1_save_timer_sort(timer_bytes, f.timer_count, w->heap);
     if (!partial) tk2_v1_save_timer_rearrange(timer_bytes, 120, &used_end, &free_head);
-    // 20. A preflight proves the rebuild too.
+    // A preflight proves the rebuild too.
     if (!rec) {
         Tk2WmsaveRebuildTarget target{w->champions, f.champion_count, &w->set, 0};
         Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_rebuild_set_hero_timeridx,
@@ -578,7 +577,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
         r.rebuild_champions = res.champion_timers;
         r.rebuild_backlinks = res.backlinks;
     }
-    // 21. The receipt.
+    // The receipt.
     r.ok = 1;
     r.stage = 1;
     r.error = 0;
@@ -597,7 +596,7 @@ int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save,
     if (partial) r.ok = 0;
     if (receipt) *receipt = r;
     if (!rec) return 1;
-    // 22. Commit: ownership moves into the load record.
+    // Commit: ownership moves into the load record.
     tk2_v1_save_load_record_free(rec);
     rec->magic = TK2_SAVE_LOAD_RECORD_MAGIC;
     rec->fixed = w->fixed;
