@@ -81,6 +81,9 @@ int tk2_v1_record_pool_dealloc_record(Tk2RecordPoolSet *set, int32_t link);
 // The word at p in the set's byte order.
 uint16_t tk2_v1_record_pool_read_word(const Tk2RecordPoolSet *set, const uint8_t *p);
 void tk2_v1_record_pool_write_word(const Tk2RecordPoolSet *set, uint8_t *p, uint16_t value);
+// 1 when the record is a text or actuator that keeps its square's items
+// from being recycled.
+int tk2_v1_record_pool_protects_square(const Tk2RecordPoolSet *set, uint16_t link);
 // The number of records of all databases, main and extension blocks.
 int64_t tk2_v1_record_pool_total_records(const Tk2RecordPoolSet *set);
 

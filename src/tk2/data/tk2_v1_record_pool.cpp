@@ -201,6 +201,12 @@ void tk2_v1_record_pool_write_word(const Tk2RecordPoolSet *set, uint8_t *p, uint
     if (set && p) put(set, p, value);
 }
 
+int tk2_v1_record_pool_protects_square(const Tk2RecordPoolSet *set, uint16_t link) {
+    if (!usable(set)) return 0;
+    const uint8_t *r = locate(set, link);
+    return r && protects_square(set, link, r) ? 1 : 0;
+}
+
 int64_t tk2_v1_record_pool_total_records(const Tk2RecordPoolSet *set) {
     if (!set) return 0;
     int64_t n = 0;

@@ -1,0 +1,374 @@
+// Restoring an original title C saved game: the square model of the save's
+// dungeon prefix (the map owner), the record stream behind it, and the
+// pipeline that rebuilds records, squares, champions and timers and commits
+// them into a saved-game load record ("OLGS"), or refuses the save leaving
+// nothing behind.
+//
+// The save's prefix holds the dungeon as it stood when saved; the moving
+// world (creatures, items, missiles, clouds) is then stripped from the
+// squares and read back, one record at a time, from the SUPPRESS bit stream
+// that follows the fixed state.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "tk2_suppress_reader.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_timer.h"
+#include "tk2_v1_wmsave_parse.h"
+
+// ---------------------------------------------------------------- map owner
+
+struct Tk2WmsaveMapOwner {
+    const uint8_t *save;  // not owned
+    uint64_t save_size;
+    const Tk2SaveDungeonReceipt *layout;  // not owned
+    uint16_t *columns;  // host order, owned
+    uint64_t column_count;
+    uint16_t *first_records;  // host order, owned
+    uint64_t first_record_count;
+    uint8_t *tiles;  // owned copy of every map's tile bytes
+    uint64_t tile_size;
+    uint16_t map_offsets[64];
+    uint8_t recycle_cursor[18];  // per database, the map the next recycling search starts at
+    int32_t current_map;
+    uint32_t valid;
+    uint32_t detached;
+};
+
+int tk2_v1_wmsave_map_owner_init(Tk2WmsaveMapOwner *owner, const uint8_t *save, size_t save_size,
+                                 const Tk2SaveDungeonReceipt *layout);
+void tk2_v1_wmsave_map_owner_free(Tk2WmsaveMapOwner *owner);
+// 1 with the square's index into the first-record list, -1 when the square
+// holds no records, 0 on any failure.
+int tk2_v1_wmsave_map_owner_ground_index(const Tk2WmsaveMapOwner *owner, int map, int x, int y,
+                                         uint32_t *out_index);
+int tk2_v1_wmsave_map_owner_get_map_count(const Tk2WmsaveMapOwner *owner);
+void tk2_v1_wmsave_map_owner_get_map_dimensions(const Tk2WmsaveMapOwner *owner, int *out_width, int *out_height);
+void tk2_v1_wmsave_map_owner_change_current_map(Tk2WmsaveMapOwner *owner, int map);
+int tk2_v1_wmsave_map_owner_get_tile(const Tk2WmsaveMapOwner *owner, int x, int y);
+int tk2_v1_wmsave_map_owner_set_tile(Tk2WmsaveMapOwner *owner, int x, int y, uint8_t value);
+uint16_t tk2_v1_wmsave_map_owner_get_tile_record_link_current(const Tk2WmsaveMapOwner *owner, int x, int y);
+int tk2_v1_wmsave_map_owner_tile_record_link(const Tk2WmsaveMapOwner *owner, int map, int x, int y,
+                                             uint16_t *out_link);
+// Cuts the record (matched on database and index) from the square's chain;
+// a square left empty loses its first-record entry and its records bit.
+int tk2_v1_wmsave_map_owner_cut_tile_record(Tk2WmsaveMapOwner *owner, Tk2RecordPoolSet *set, int map, int x,
+                                            int y, uint16_t link);
+// Validates every square's chain, then unlinks every record of database 4
+// and above; doors, teleporters, texts and actuators stay in order.
+int tk2_v1_wmsave_map_owner_detach_dynamic_records(Tk2WmsaveMapOwner *owner, Tk2RecordPoolSet *set,
+                                                   uint32_t *out_count);
+struct Tk2WmsaveRecycleScanResult {
+    int32_t ok, maps_scanned, records_walked, next_map, picked;
+};
+// A diagnostic walk of the squares a recycling search would visit; it never
+// picks a record (always 0).
+int tk2_v1_wmsave_map_owner_recycle_scan(const Tk2WmsaveMapOwner *owner, const Tk2RecordPoolSet *set,
+                                         int database, int excluded_map, Tk2WmsaveRecycleScanResult *result,
+                                         uint16_t *out_link);
+
+struct Tk2WmsaveRestoreContext {
+    Tk2WmsaveMapOwner *owner;
+    Tk2RecordPoolSet *set;
+    // The loaded dungeon, for the teleporter arrival actuators; without it
+    // no teleporter detail is known.
+    const Tk2Dungeon *dungeon;
+};
+struct Tk2WmsaveTeleporterDetail {
+    uint8_t detail[4];
+    uint8_t target_map;
+};
+struct Tk2WmsaveMapOps {
+    int (*map_count)(void *user);
+    void (*map_dimensions)(void *user, int *width, int *height);
+    void (*change_current_map)(void *user, int map);
+    int (*get_tile)(void *user, int x, int y);
+    int (*set_tile)(void *user, int x, int y, uint8_t value);
+    uint16_t (*get_tile_record_link)(void *user, int x, int y);
+    int (*restore_existing_chain)(void *user, Tk2SuppressReader *reader, uint16_t head, int x, int y);
+    int (*set_tile_record_link)(void *user, int x, int y, uint16_t link);
+    int (*teleporter_detail)(void *user, Tk2WmsaveTeleporterDetail *out, int x, int y);
+    void *user;
+};
+
+int tk2_v1_wmsave_map_restore_context_init(Tk2WmsaveRestoreContext *context, Tk2WmsaveMapOwner *owner,
+                                           Tk2RecordPoolSet *set, const Tk2Dungeon *dungeon);
+// The map operations over a restore context (user data = the context).
+Tk2WmsaveMapOps tk2_v1_wmsave_map_restore_ops(Tk2WmsaveRestoreContext *context);
+int tk2_v1_wmsave_map_restore_get_map_count(void *context);
+void tk2_v1_wmsave_map_restore_get_map_dimensions(void *context, int *out_width, int *out_height);
+void tk2_v1_wmsave_map_restore_change_current_map(void *context, int map);
+int tk2_v1_wmsave_map_restore_get_tile(void *context, int x, int y);
+int tk2_v1_wmsave_map_restore_set_tile(void *context, int x, int y, uint8_t value);
+uint16_t tk2_v1_wmsave_map_restore_get_tile_record_link(void *context, int x, int y);
+// 0, or -1 when the head is not the square's first record or the chain
+// cannot be restored.
+int tk2_v1_wmsave_map_restore_existing_tile_record_chain(void *context, Tk2SuppressReader *reader, uint16_t head,
+                                                         int x, int y);
+int tk2_v1_wmsave_map_restore_set_tile_record_link(void *context, int x, int y, uint16_t link);
+int tk2_v1_wmsave_map_restore_get_teleporter_detail(void *context, Tk2WmsaveTeleporterDetail *out, int x, int y);
+// Reads the stream bits of every record of a static chain (doors to
+// actuators) over the record, keeping the bits the masks leave out.
+int tk2_v1_record_pool_restore_raw_wmsave_resident_chain(Tk2RecordPoolSet *set, Tk2SuppressReader *reader,
+                                                         uint16_t head);
+
+// ------------------------------------------------------------ record stream
+
+struct Tk2RecordReadSession {
+    Tk2SuppressReader reader;
+    const uint8_t *data;
+    size_t size;
+    uint32_t records_stored, creatures, containers, map_containers, continuations_queued;
+    int32_t in_creature, in_missile, in_money_box;
+    int32_t depth;  // records being read inside one another
+    int32_t failed;
+    int32_t failure_code;  // see Tk2RecordReadFailure
+    int32_t last_database;
+    uint64_t failure_position;
+    uint8_t failure_bits;
+};
+enum Tk2RecordReadFailure {
+    TK2_READ_STREAM_EXHAUSTED = 1,
+    TK2_READ_ALLOC_FAILED = 2,
+    TK2_READ_APPEND_FAILED = 3,  // also: records nested deeper than any game makes them
+    TK2_READ_AI_UNKNOWN = 4,
+    TK2_READ_STORE_FAILED = 5,
+    TK2_READ_NO_CHILD_HEAD = 6,
+    TK2_READ_CALLBACK_REFUSED = 7,
+};
+
+struct Tk2WmsaveRecordOps {
+    uint16_t (*allocate)(void *user, int database);
+    int (*store)(void *user, uint16_t link, const uint8_t *bytes, size_t size);
+    int (*append)(void *user, uint16_t link, uint16_t *head, int x, int y);
+    // The address of the record's word 1, which heads what it carries.
+    int (*child_head)(void *user, uint16_t link, uint8_t **out_word);
+    void (*queue_continuation)(void *user, uint16_t link);
+    int (*container_hook)(void *user, uint16_t link);
+    int (*query_ai)(void *user, uint16_t link, int creature_type, uint16_t *out_flags);
+    int (*record_callback)(void *user, uint16_t link, uint16_t value, int kind);
+    void *user;
+    int32_t big_endian;  // the byte order of the record words
+};
+
+// The creature AI callback of the pipeline: 0 with the type's AI flags when
+// the type is known.
+typedef int (*Tk2WmsaveAiCallback)(void *user, int creature_type, uint16_t *out_flags);
+
+struct Tk2WmsavePoolContext {
+    Tk2RecordPoolSet *set;
+    Tk2WmsaveMapOwner *map_owner;
+    uint32_t stored_hash;
+    uint32_t stored_count;
+    uint16_t stored[4096];
+    uint32_t continuation_count;
+    uint16_t continuations[4096];
+    int32_t continuation_overflow;
+    uint32_t continuations_applied, continuation_hash;
+    Tk2WmsaveAiCallback ai_query;
+    void *ai_user_data;
+    int32_t party_map, party_x, party_y;
+    int32_t last_database;
+    uint32_t recycled_texts;
+    uint32_t free_count;
+    int32_t outcome;  // see Tk2WmsaveAllocOutcome
+};
+enum Tk2WmsaveAllocOutcome {
+    TK2_ALLOC_FREE_RECORD = 0,
+    TK2_ALLOC_NO_RECYCLING = 1,
+    TK2_ALLOC_NO_CANDIDATE = 2,
+    TK2_ALLOC_CANDIDATE = 3,
+    TK2_ALLOC_CANDIDATE_REFUSED = 4,
+    TK2_ALLOC_RECYCLED = 5,
+    TK2_ALLOC_NO_RECORDS = 6,
+};
+
+void tk2_v1_read_record_session_init(Tk2RecordReadSession *session, const uint8_t *save, size_t size);
+// 0 on success, 1 when the stream ran out, -1 otherwise. With a head the
+// records are appended to that chain; without, to square (x, y) of the map
+// owner's current map.
+int tk2_v1_read_record_checkcode(Tk2RecordReadSession *session, const Tk2WmsaveRecordOps *ops, uint16_t *head,
+                                 int x, int y, int with_cell, int as_list);
+int read_suppress_preserving(Tk2RecordReadSession *session, uint8_t *bytes, const uint8_t *mask, size_t length);
+
+// Starts the context (all counters clear, the stored hash at its seed).
+void tk2_v1_wmsave_pool_context_init(Tk2WmsavePoolContext *context, Tk2RecordPoolSet *set,
+                                     Tk2WmsaveMapOwner *map_owner, Tk2WmsaveAiCallback ai_query, void *ai_user_data,
+                                     int party_map, int party_x, int party_y);
+// The restore's record operations over a pool context.
+Tk2WmsaveRecordOps tk2_v1_wmsave_pool_ops(Tk2WmsavePoolContext *context);
+uint16_t tk2_v1_wmsave_pool_alloc(void *context, int database);
+int tk2_v1_wmsave_pool_set_data(void *context, uint16_t link, const uint8_t *bytes, size_t size);
+int tk2_v1_wmsave_pool_append(void *context, uint16_t link, uint16_t *head, int x, int y);
+int tk2_v1_wmsave_pool_child_owner(void *context, uint16_t link, uint8_t **out_word);
+void tk2_v1_wmsave_pool_add_possession(void *context, uint16_t link);
+int tk2_v1_wmsave_pool_query_ai(void *context, uint16_t link, int creature_type, uint16_t *out_flags);
+uint16_t tk2_v1_wmsave_pool_recycle_direct(Tk2WmsavePoolContext *context, int database);
+int tk2_v1_wmsave_pool_set_possession_continuation(Tk2WmsavePoolContext *context, uint16_t link, uint16_t value);
+
+typedef int (*Tk2ContinuationHandler)(void *user, uint16_t link, uint16_t value);
+int tk2_v1_read_possession_continuations(Tk2SuppressReader *reader, const uint16_t *links, size_t count,
+                                         Tk2ContinuationHandler handler, void *user);
+// Move timers (types 60 and 61) carry one record each in their word b.
+int tk2_v1_read_special_timer_record_chains(Tk2RecordReadSession *session, const Tk2WmsaveRecordOps *ops,
+                                            Tk2Timer *timers, size_t count, int enabled, uint32_t *out_count);
+
+struct Tk2SquaresPassReceipt {
+    int32_t ok;
+    int32_t maps_done;
+    uint32_t squares_walked, record_squares_read, teleporters_skipped;
+    int32_t failed;
+    int32_t failing_map, failing_x, failing_y;
+    uint16_t failing_head;
+    int32_t last_database, failure_code;
+    uint64_t failure_position;
+    uint8_t failure_bits;
+};
+// The squares pass: tile bits and record chains of every square of every
+// map. 0 on success, 1 on failure, -1 for missing arguments.
+int tk2_v1_load_extra_dungeon_data(Tk2RecordReadSession *session, const Tk2WmsaveRecordOps *ops,
+                                   const Tk2WmsaveMapOps *map_ops, int party_map, Tk2SquaresPassReceipt *receipt);
+
+// The recycler's search of a load record's squares (doors, texts,
+// actuators and the item databases, never the party's nor the current
+// map); squares with a protecting text or actuator are passed over.
+struct Tk2RecyclerCandidate {
+    int32_t found, ok, database;
+    uint16_t link;
+    int32_t map, x, y, start_map, found_map, maps_visited, squares_seen, possessions_walked;
+};
+
+// ----------------------------------------------------------------- pipeline
+
+struct Tk2WmsaveRootsReceipt {
+    int32_t ok;
+    uint32_t root_count;
+    uint16_t roots[4 * 30 + 1];
+    uint32_t records_stored;
+    uint32_t continuation_count;
+    uint16_t continuations[4096];
+    uint32_t continuation_hash;
+    uint32_t stored_hash;
+    uint64_t end_position;
+    uint8_t end_bits_left, end_bit_byte;
+};
+
+struct Tk2WmsaveRestoreReceipt {
+    int32_t ok;
+    int32_t stage;  // 1 success or setup, 2 item bonuses, 3 timer records, 4 squares, 5 continuations, 6 rebuild
+    int32_t error;  // setup error 1-12
+    int32_t champion_count, timer_count;
+    uint32_t timer_records_read;
+    Tk2SquaresPassReceipt squares;
+    int32_t pool_last_database;
+    uint32_t pool_free_count, records_stored;
+    int32_t pool_outcome;
+    uint32_t continuations;
+    int32_t timer_free_head, timer_used_end;
+    int32_t rebuild_champions, rebuild_backlinks;
+    uint32_t root_count, roots_hash;
+    uint16_t hand;
+    uint32_t timer_hash, heap_hash;
+    uint64_t end_position;
+    uint8_t end_bits_left;
+};
+
+// The saved-game load record ("OLGS"): what a restore commits.
+inline constexpr uint32_t TK2_SAVE_LOAD_RECORD_MAGIC = 0x53474C4Fu;
+struct Tk2SaveLoadRecord {
+    uint32_t magic;
+    Tk2SaveFixedStateReceipt fixed;
+    Tk2WmsaveMapOwner map_owner;  // its layout points into `fixed`
+    Tk2RecordPoolSet set;
+    uint8_t champions[4][263];
+    Tk2Timer timers[120];
+    uint16_t heap[120];
+    int32_t timer_used_end, timer_free_head;  // 0xFFFF both after a partial commit
+    uint16_t hand;
+    uint16_t creature_ai[256];
+    uint8_t creature_ai_known[256];
+    Tk2WmsaveRestoreReceipt receipt;
+    int32_t party_map, party_x, party_y;
+};
+// A load record with the fixed state of a save, nothing owned yet.
+void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *record, const Tk2SaveFixedStateReceipt *fixed);
+void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *record);
+// 1 only for a record whose restore finished: a partial commit never
+// becomes a game.
+int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *record);
+
+int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
+                                                     Tk2RecyclerCandidate *candidate);
+
+int tk2_v1_record_pool_set_init_from_raw_wmsave(Tk2RecordPoolSet *set, const uint8_t *save, size_t size,
+                                                const Tk2SaveDungeonReceipt *layout);
+// Checks the set against the layout, grows missiles and clouds by their
+// spares and frees every record of databases 4-15.
+int tk2_v1_record_pool_clear_raw_wmsave_dynamic_records(Tk2RecordPoolSet *set, const Tk2SaveDungeonReceipt *layout);
+int tk2_v1_record_pool_restore_raw_wmsave_direct_roots_with_map_owner(
+    Tk2RecordPoolSet *set, Tk2WmsaveMapOwner *map_owner, const uint8_t *save, size_t size,
+    const Tk2SaveFixedStateReceipt *fixed, Tk2WmsaveAiCallback ai, void *ai_user_data, Tk2WmsaveRootsReceipt *roots);
+int tk2_v1_record_pool_restore_raw_wmsave_direct_roots(Tk2RecordPoolSet *set, const uint8_t *save, size_t size,
+                                                       const Tk2SaveFixedStateReceipt *fixed, Tk2WmsaveAiCallback ai,
+                                                       void *ai_user_data, Tk2WmsaveRootsReceipt *roots);
+int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t capacity, int champion_count,
+                                               const Tk2WmsaveRootsReceipt *roots, uint16_t *out_hand,
+                                               uint32_t *out_hash);
+// The AI word of every creature type the save holds, asked before the
+// creatures leave the squares.
+void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *record, const Tk2RecordPool *creatures,
+                                           Tk2WmsaveAiCallback ai, void *ai_user_data);
+
+int tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(Tk2SaveLoadRecord *record, const uint8_t *save,
+                                                              size_t size, int enabled, const Tk2Dungeon *dungeon,
+                                                              Tk2WmsaveAiCallback ai, void *ai_user_data,
+                                                              Tk2WmsaveRestoreReceipt *receipt);
+int tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(const uint8_t *save, size_t size,
+                                                                 const Tk2SaveFixedStateReceipt *fixed, int enabled,
+                                                                 const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
+                                                                 void *ai_user_data,
+                                                                 Tk2WmsaveRestoreReceipt *receipt);
+int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save, size_t size,
+                                                            const Tk2SaveFixedStateReceipt *fixed, int enabled,
+                                                            const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
+                                                            void *ai_user_data, Tk2SaveLoadRecord *record,
+                                                            Tk2WmsaveRestoreReceipt *receipt);
+
+struct Tk2TimerRebuildOps {
+    void *user;
+    int (*set_champion_timer_index)(void *user, int champion, int timer_index);
+    int (*set_record_timer_backlink)(void *user, uint16_t link, int timer_index);
+};
+struct Tk2TimerRebuildResult {
+    int32_t ok, champions_cleared, champion_timers, backlinks, timer_count;
+};
+int tk2_v1_post_load_timer_rebuild(const Tk2Timer *timers, size_t count, int champion_count,
+                                   const Tk2TimerRebuildOps *ops, Tk2TimerRebuildResult *result);
+// The pipeline's rebuild operations: user data is a Tk2WmsaveRebuildTarget.
+struct Tk2WmsaveRebuildTarget {
+    uint8_t (*champions)[263];
+    int32_t champion_count;
+    Tk2RecordPoolSet *set;
+    int32_t error;
+};
+int tk2_v1_wmsave_rebuild_set_hero_timeridx(void *target, int champion, int timer_index);
+int tk2_v1_wmsave_rebuild_set_record_timer_backlink(void *target, uint16_t link, int timer_index);
+
+struct Tk2GlobalEffectsOps {
+    void *user;
+    int (*type14)(void *user, const Tk2Timer *timer);
+    void (*enchantment_power)(void *user, int champion, int power);
+    int (*increment_poisoned)(void *user, int champion);
+    void (*add_poison)(void *user, int champion, int power, int value);
+    int (*champion_alive)(void *user, int champion);
+};
+struct Tk2GlobalEffectsResult {
+    int32_t ok, processed;
+    int16_t light_sum;
+    int32_t type71, enchantments, poisons, type14;
+    int32_t handler_failed, poison_failed;
+};
+int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int champion_count,
+                                    const Tk2GlobalEffectsOps *ops, Tk2GlobalEffectsResult *result);

@@ -1,0 +1,648 @@
+// The restore of an original title C saved game: record databases and
+// square model from the dungeon prefix, the moving world stripped and read
+// back from the bit stream, champions, the leader's hand and the timers,
+// committed into a load record only when every stage succeeded.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "gk_bytes.h"
+#include "tk2_v1_party.h"
+#include "tk2_v1_save_masks.h"
+#include "tk2_v1_wmsave_restore.h"
+
+namespace {
+
+constexpr uint16_t kEnd = 0xFFFE, kFree = 0xFFFF;
+constexpr uint32_t kFnvSeed = 2166136261u;
+// Spare records the original adds for missiles and clouds made in play.
+constexpr uint32_t kSpare[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 50};
+constexpr uint32_t kMostSaved[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 964, 718};
+constexpr int kLightTable[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
+
+uint32_t fnv(uint32_t h, uint8_t b) { return (h ^ b) * 16777619u; }
+uint32_t fnv_bytes(uint32_t h, const uint8_t *p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = fnv(h, p[i]);
+    return h;
+}
+
+int record_size(int d) { return tk2_v1_record_pool_record_size(d); }
+
+// The pipeline's working state, freed on every path that does not commit.
+struct Work {
+    Tk2SaveFixedStateReceipt fixed;
+    uint8_t champions[4][263];
+    Tk2RecordPoolSet set;
+    Tk2WmsaveMapOwner owner;
+    Tk2Timer timers[120];
+    uint16_t heap[120];
+    Tk2WmsaveRootsReceipt roots;
+    Tk2WmsavePoolContext pool;
+    Tk2RecordReadSession session;
+    uint16_t ai[256];
+    uint8_t ai_known[256];
+    ~Work() {
+        tk2_v1_wmsave_map_owner_free(&owner);
+        tk2_v1_record_pool_set_free(&set);
+    }
+};
+
+int continuation_handler(void *user, uint16_t link, uint16_t value) {
+    return tk2_v1_wmsave_pool_set_possession_continuation(static_cast<Tk2WmsavePoolContext *>(user), link, value);
+}
+
+
+}  // namespace
+
+void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *r, const Tk2SaveFixedStateReceipt *fixed) {
+    if (!r) return;
+    std::memset(r, 0, sizeof *r);
+    r->magic = TK2_SAVE_LOAD_RECORD_MAGIC;
+    if (fixed) r->fixed = *fixed;
+    r->timer_used_end = r->timer_free_head = 0xFFFF;
+    r->hand = kEnd;
+}
+
+void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *r) {
+    if (!r) return;
+    tk2_v1_wmsave_map_owner_free(&r->map_owner);
+    tk2_v1_record_pool_set_free(&r->set);
+    std::memset(r, 0, sizeof *r);
+}
+
+int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *r) {
+    return r && r->magic == TK2_SAVE_LOAD_RECORD_MAGIC && r->set.valid && r->set.records_ready == 1 &&
+                   r->map_owner.valid && r->receipt.ok
+               ? 1
+               : 0;
+}
+
+int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *rec, int d, Tk2RecyclerCandidate *out) {
+    Tk2RecyclerCandidate c{};
+    c.database = d;
+    c.link = kEnd;
+    c.map = c.x = c.y = c.found_map = -1;
+    if (out) *out = c;
+    if (!rec || !out || rec->magic != TK2_SAVE_LOAD_RECORD_MAGIC) return 0;
+    const Tk2WmsaveMapOwner *o = &rec->map_owner;
+    const Tk2RecordPoolSet *s = &rec->set;
+    const bool searched = d == 0 || d == 2 || d == 3 || (d >= 5 && d <= 10) || d == 14;
+    if (!o->valid || !o->layout || !s->valid || !searched) return 0;
+    const int maps = o->layout->map_count;
+    int map = o->recycle_cursor[d] < maps ? o->recycle_cursor[d] : 0;
+    c.start_map = map;
+    const int64_t bound = tk2_v1_record_pool_total_records(s) + 1;
+    for (int visit = 0; visit < maps; ++visit, map = (map + 1) % maps) {
+        if (map == o->current_map || map == rec->party_map) continue;
+        ++c.maps_visited;
+        for (int x = 0; x < o->layout->map_width[map]; ++x)
+            for (int y = 0; y < o->layout->map_height[map]; ++y) {
+                uint16_t at = kEnd;
+                if (!tk2_v1_wmsave_map_owner_tile_record_link(o, map, x, y, &at)) return 0;
+                if (at == kEnd) continue;
+                ++c.squares_seen;
+                // A square holding a protecting text or actuator is passed
+                // over whole, whatever lies before it in the chain.
+                bool protectedsq = false;
+                uint16_t walk = at;
+                for (int64_t n = 0; walk < kEnd && n < bound; ++n) {
+                    if (tk2_v1_record_pool_protects_square(s, walk)) {
+                        protectedsq = true;
+                        break;
+                    }
+                    uint16_t next = kEnd;
+                    if (!tk2_v1_record_pool_next_link(s, walk, &next)) break;
+                    walk = next;
+                }
+                if (protectedsq) continue;
+                for (int64_t n = 0; at < kEnd && n < bound; ++n) {
+                    if (((at >> 10) & 15) == d) {
+                        c.found = 1;
+                        c.ok = 1;
+                        c.link = (uint16_t)(at & 0x3FFF);
+                        c.map = c.found_map = map;
+                        c.x = x;
+                        c.y = y;
+                        *out = c;
+                        return 1;
+                    }
+                    uint16_t next = kEnd;
+                    if (!tk2_v1_record_pool_next_link(s, at, &next)) break;
+                    at = next;
+                }
+            }
+    }
+    c.ok = 1;
+    *out = c;
+    return 0;
+}
+
+int tk2_v1_record_pool_set_init_from_raw_wmsave(Tk2RecordPoolSet *set, const uint8_t *save, size_t size,
+                                                const Tk2SaveDungeonReceipt *l) {
+    if (!set) return 0;
+    std::memset(set, 0, sizeof *set);
+    if (!save || !l || !l->valid) return 0;
+    const uint64_t end = l->map_data_start;  // the record area ends where the tile bytes start
+    if (end < 1 || end > size) return 0;
+    for (int d = 0; d < 16; ++d) {
+        Tk2RecordPool &p = set->pools[d];
+        p.record_size = (uint32_t)record_size(d);
+        p.file_offset = -1;
+        p.extension_file_offset = -1;
+    }
+    for (int d = 0; d < 16; ++d) {
+        Tk2RecordPool &p = set->pools[d];
+        const uint32_t count = l->record_count[d];
+        if (d >= 11 && d <= 13 && count) {
+            tk2_v1_record_pool_set_free(set);
+            return 0;
+        }
+        if (!count) continue;
+        const uint64_t off = l->record_offset[d], bytes = (uint64_t)count * p.record_size;
+        if (off > 0x7FFFFFFF || off > end || bytes > end - off || bytes == 0) {
+            tk2_v1_record_pool_set_free(set);
+            return 0;
+        }
+        if (fnv_bytes(kFnvSeed, save + off, (size_t)bytes) != l->record_check[d] &&
+            !(l->record_check[d] == 1 && fnv_bytes(kFnvSeed, save + off, (size_t)bytes) <= 1)) {
+            tk2_v1_record_pool_set_free(set);
+            return 0;
+        }
+        p.records = static_cast<uint8_t *>(std::malloc((size_t)bytes));
+        if (!p.records) {
+            tk2_v1_record_pool_set_free(set);
+            return 0;
+        }
+        std::memcpy(p.records, save + off, (size_t)bytes);
+        p.count = count;
+        p.file_offset = (int32_t)off;
+    }
+    set->valid = 1;
+    set->byte_order = l->big_endian ? 1 : 0;
+    set->big_endian = l->big_endian ? 1 : 0;
+    set->records_ready = 0;
+    return 1;
+}
+
+int tk2_v1_record_pool_clear_raw_wmsave_dynamic_records(Tk2RecordPoolSet *set, const Tk2SaveDungeonReceipt *l) {
+    if (!set || !set->valid || set->records_ready || !l || !l->valid) return 0;
+    for (int d = 0; d < 16; ++d) {
+        const Tk2RecordPool &p = set->pools[d];
+        if ((int)p.record_size != record_size(d) || p.count != l->record_count[d] || p.extension ||
+            p.extension_count || p.extension_file_offset != -1)
+            return 0;
+        if (d >= 11 && d <= 13 && (p.count || p.records)) return 0;
+        if ((p.count != 0) != (p.records != nullptr)) return 0;
+    }
+    if (set->pools[14].count > kMostSaved[14] || set->pools[15].count > kMostSaved[15]) return 0;
+    for (int d = 14; d <= 15; ++d) {
+        Tk2RecordPool &p = set->pools[d];
+        const uint32_t grown = p.count + kSpare[d];
+        auto *b = static_cast<uint8_t *>(std::calloc(grown, p.record_size));
+        if (!b) return 0;
+        if (p.records) std::memcpy(b, p.records, (size_t)p.count * p.record_size);
+        std::free(p.records);
+        p.records = b;
+        p.count = grown;
+    }
+    for (int d = 4; d < 16; ++d) {
+        Tk2RecordPool &p = set->pools[d];
+        for (uint32_t i = 0; i < p.count && p.record_size >= 2; ++i)
+            tk2_v1_record_pool_write_word(set, p.records + (size_t)i * p.record_size, kFree);
+    }
+    return 1;
+}
+
+namespace {
+
+int direct_roots(Tk2RecordPoolSet *set, Tk2WmsaveMapOwner *owner, const uint8_t *save, size_t size,
+                 const Tk2SaveFixedStateReceipt *f, Tk2WmsaveAiCallback ai, void *ai_user, Tk2WmsaveRootsReceipt *out,
+                 Tk2WmsavePoolContext *pool_out) {
+    if (out) std::memset(out, 0, sizeof *out);
+    if (!set || !set->valid || set->records_ready || !f || !f->valid || f->champion_count > 4 || !save) return 0;
+    const uint64_t start = f->end_offset;
+    const int b = f->end_bits_left;
+    if (size < start || b > 7 || (b && start == 0)) {
+        tk2_v1_record_pool_set_free(set);
+        return 0;
+    }
+    auto session = std::make_unique<Tk2RecordReadSession>();
+    auto pool = std::make_unique<Tk2WmsavePoolContext>();
+    tk2_v1_read_record_session_init(session.get(), save, size);
+    session->reader.position = (size_t)start;
+    if (b) {
+        // Resume inside the byte the fixed state stopped in.
+        session->reader.bit_byte = save[start - 1];
+        session->reader.bits_left = (uint8_t)b;
+    }
+    tk2_v1_wmsave_pool_context_init(pool.get(), set, owner, ai, ai_user, f->current_map, f->party_x, f->party_y);
+    const Tk2WmsaveRecordOps ops = tk2_v1_wmsave_pool_ops(pool.get());
+    auto roots = std::make_unique<Tk2WmsaveRootsReceipt>();
+    std::memset(roots.get(), 0, sizeof *roots);
+    const uint32_t count = (uint32_t)f->champion_count * 30 + 1;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint16_t head = kEnd;
+        const int r = tk2_v1_read_record_checkcode(session.get(), &ops, &head, -1, 0, 0, 0);
+        if (r != 0 || session->failed || pool->continuation_overflow) {
+            tk2_v1_record_pool_set_free(set);
+            return 0;
+        }
+        roots->roots[i] = head;
+    }
+    roots->ok = 1;
+    roots->root_count = count;
+    roots->records_stored = session->records_stored;
+    roots->continuation_count = pool->continuation_count;
+    std::memcpy(roots->continuations, pool->continuations, sizeof roots->continuations);
+    uint32_t h = kFnvSeed;
+    for (uint32_t i = 0; i < pool->continuation_count; ++i)
+        h = fnv(fnv(h, (uint8_t)pool->continuations[i]), (uint8_t)(pool->continuations[i] >> 8));
+    roots->continuation_hash = h;
+    roots->stored_hash = pool->stored_hash;
+    roots->end_position = session->reader.position;
+    roots->end_bits_left = session->reader.bits_left;
+    roots->end_bit_byte = session->reader.bit_byte;
+    if (out) *out = *roots;
+    if (pool_out) *pool_out = *pool;
+    return 1;
+}
+
+}  // namespace
+
+int tk2_v1_record_pool_restore_raw_wmsave_direct_roots_with_map_owner(Tk2RecordPoolSet *set,
+                                                                      Tk2WmsaveMapOwner *owner, const uint8_t *save,
+                                                                      size_t size, const Tk2SaveFixedStateReceipt *f,
+                                                                      Tk2WmsaveAiCallback ai, void *ai_user,
+                                                                      Tk2WmsaveRootsReceipt *roots) {
+    return direct_roots(set, owner, save, size, f, ai, ai_user, roots, nullptr);
+}
+
+int tk2_v1_record_pool_restore_raw_wmsave_direct_roots(Tk2RecordPoolSet *set, const uint8_t *save, size_t size,
+                                                       const Tk2SaveFixedStateReceipt *f, Tk2WmsaveAiCallback ai,
+                                                       void *ai_user, Tk2WmsaveRootsReceipt *roots) {
+    return direct_roots(set, nullptr, save, size, f, ai, ai_user, roots, nullptr);
+}
+
+int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t capacity, int count,
+                                               const Tk2WmsaveRootsReceipt *roots, uint16_t *hand, uint32_t *hash) {
+    if (hand) *hand = kEnd;
+    if (hash) *hash = 0;
+    if (!champions || !roots || !hand || !hash || count < 0 || count > 4 || (size_t)count > capacity || !roots->ok ||
+        roots->root_count != (uint32_t)count * 30 + 1)
+        return 0;
+    uint32_t h = kFnvSeed;
+    for (int c = 0; c < count; ++c)
+        for (int s = 0; s < 30; ++s) {
+            const uint16_t v = roots->roots[30 * c + s];
+            // The champion record keeps its slots in the save's memory order.
+            gk_put_le16(champions[c] + 195 + 2 * s, v);
+            h = fnv(fnv(h, (uint8_t)v), (uint8_t)(v >> 8));
+        }
+    *hand = roots->roots[30 * count];
+    h = fnv(fnv(h, (uint8_t)*hand), (uint8_t)(*hand >> 8));
+    *hash = h;
+    return 1;
+}
+
+void tk2_v1_wmsave_retain_live_creature_ai(Tk2SaveLoadRecord *rec, const Tk2RecordPool *creatures,
+                                           Tk2WmsaveAiCallback ai, void *ai_user) {
+    if (!rec || !creatures || !ai || creatures->record_size < 5) return;
+    for (uint32_t i = 0; i < creatures->count; ++i) {
+        const int type = creatures->records[(size_t)i * creatures->record_size + 4];
+        uint16_t flags = 0;
+        if (ai(ai_user, type, &flags) == 0) {
+            rec->creature_ai[type] = flags;
+            rec->creature_ai_known[type] = 1;
+        }
+    }
+}
+
+int tk2_v1_post_load_timer_rebuild(const Tk2Timer *timers, size_t count, int champion_count,
+                                   const Tk2TimerRebuildOps *ops, Tk2TimerRebuildResult *result) {
+    Tk2TimerRebuildResult r{};
+    if (result) *result = r;
+    if (!ops || !ops->set_champion_timer_index || !ops->set_record_timer_backlink || (!timers && count)) return -1;
+    const int limit = champion_count < 4 ? (champion_count < 0 ? 0 : champion_count) : 4;
+    for (int c = 0; c < limit; ++c) {
+        ops->set_champion_timer_index(ops->user, c, -1);
+        ++r.champions_cleared;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const Tk2Timer &t = timers[i];
+        if (t.type == 12 && t.actor < limit) {
+            ops->set_champion_timer_index(ops->user, t.actor, (int)i);
+            ++r.champion_timers;
+        } else if (t.type == 29 || t.type == 30) {
+            ops->set_record_timer_backlink(ops->user, t.word_a, (int)i);
+            ++r.backlinks;
+        }
+    }
+    r.ok = 1;
+    r.timer_count = (int32_t)count;
+    if (result) *result = r;
+    return 0;
+}
+
+int tk2_v1_wmsave_rebuild_set_hero_timeridx(void *target, int champion, int index) {
+    auto *t = static_cast<Tk2WmsaveRebuildTarget *>(target);
+    if (!t) return -1;
+    if (!t->champions || champion < 0 || champion >= t->champion_count || champion >= 4) {
+        t->error = 1;
+        return -1;
+    }
+    const bool be = t->set && (t->set->big_endian || t->set->byte_order);
+    uint8_t *p = t->champions[champion] + 46;
+    if (be)
+        gk_put_be16(p, (uint16_t)index);
+    else
+        gk_put_le16(p, (uint16_t)index);
+    return 0;
+}
+
+int tk2_v1_wmsave_rebuild_set_record_timer_backlink(void *target, uint16_t link, int index) {
+    auto *t = static_cast<Tk2WmsaveRebuildTarget *>(target);
+    if (!t) return -1;
+    uint8_t *r = t->set ? tk2_v1_record_pool_address_mut(t->set, link) : nullptr;
+    if (!r || t->set->pools[(link >> 10) & 15].record_size < 8 || index < 0 || index > 0xFFFF) {
+        t->error = 1;
+        return -1;
+    }
+    tk2_v1_record_pool_write_word(t->set, r + 6, (uint16_t)index);
+    return 0;
+}
+
+int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int champion_count,
+                                    const Tk2GlobalEffectsOps *ops, Tk2GlobalEffectsResult *result) {
+    Tk2GlobalEffectsResult r{};
+    if (result) *result = r;
+    if (!ops) return -1;
+    if (!timers || !count) {
+        r.ok = 1;
+        if (result) *result = r;
+        return 0;
+    }
+    const int champions = champion_count < 0 ? 0 : (champion_count > 4 ? 4 : champion_count);
+    auto finish = [&](int ok) {
+        r.ok = ok;
+        if (result) *result = r;
+        return ok ? 0 : -1;
+    };
+    int light = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Tk2Timer &t = timers[i];
+        const int p = (int16_t)t.word_a;
+        switch (t.type) {
+        case 14:
+            if (!ops->type14 || !ops->type14(ops->user, &t)) {
+                r.handler_failed = 1;
+                return finish(0);
+            }
+            ++r.type14;
+            break;
+        case 70:
+            if (p >= -15 && p <= 15 && p != 0) light += p < 0 ? kLightTable[-p] : -2 * kLightTable[p];
+            break;
+        case 71:
+            ++r.type71;
+            break;
+        case 72:
+            if (!ops->champion_alive || !ops->enchantment_power) return finish(0);
+            for (int c = 0; c < champions; ++c)
+                if ((t.actor >> c & 1) && ops->champion_alive(ops->user, c)) {
+                    ops->enchantment_power(ops->user, c, p);
+                    ++r.enchantments;
+                }
+            break;
+        case 75: {
+            const int c = t.actor;
+            if (c > 3 || c >= champions || !ops->increment_poisoned || !ops->add_poison) {
+                r.poison_failed = 1;
+                return finish(0);
+            }
+            ops->add_poison(ops->user, c, p, ops->increment_poisoned(ops->user, c));
+            ++r.poisons;
+            break;
+        }
+        default:
+            break;
+        }
+        ++r.processed;
+        r.light_sum = (int16_t)light;
+    }
+    return finish(1);
+}
+
+int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save, size_t size,
+                                                            const Tk2SaveFixedStateReceipt *fixed, int enabled,
+                                                            const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
+                                                            void *ai_user, Tk2SaveLoadRecord *rec,
+                                                            Tk2WmsaveRestoreReceipt *receipt) {
+    auto rr = std::make_unique<Tk2WmsaveRestoreReceipt>();
+    Tk2WmsaveRestoreReceipt &r = *rr;
+    std::memset(&r, 0, sizeof r);
+    r.stage = 1;
+    r.hand = kEnd;
+    auto finish = [&](int stage, int error) {
+        r.ok = 0;
+        r.stage = stage;
+        r.error = error;
+        if (receipt) *receipt = r;
+        return 0;
+    };
+    // Arguments.
+    if (!save || !fixed || !ai || !dungeon || !enabled || !fixed->valid || fixed->timer_count > 120)
+        return finish(1, 1);
+    auto w = std::make_unique<Work>();
+    std::memset(w->champions, 0, sizeof w->champions);
+    std::memset(&w->set, 0, sizeof w->set);
+    std::memset(&w->owner, 0, sizeof w->owner);
+    std::memset(w->ai, 0, sizeof w->ai);
+    std::memset(w->ai_known, 0, sizeof w->ai_known);
+    w->fixed = *fixed;
+    const Tk2SaveFixedStateReceipt &f = w->fixed;
+    const Tk2SaveDungeonReceipt *layout = &w->fixed.dungeon;
+    r.champion_count = f.champion_count;
+    r.timer_count = f.timer_count;
+    // Champions, records, squares, the party's square.
+    if (f.champion_count > 4 ||
+        (f.champion_count && !tk2_v1_original_raw_wmsave_materialize_heroes(save, size, &f, &w->champions[0][0], 4)))
+        return finish(1, 2);
+    if (!tk2_v1_record_pool_set_init_from_raw_wmsave(&w->set, save, size, layout)) return finish(1, 3);
+    if (!tk2_v1_wmsave_map_owner_init(&w->owner, save, size, layout)) return finish(1, 4);
+    if (f.current_map >= layout->map_count || f.party_x >= layout->map_width[f.current_map] ||
+        f.party_y >= layout->map_height[f.current_map])
+        return finish(1, 5);
+    // The AI of every creature type the save holds, before they leave.
+    if (rec) {
+        auto scratch = std::make_unique<Tk2SaveLoadRecord>();
+        std::memset(scratch.get(), 0, sizeof *scratch);
+        tk2_v1_wmsave_retain_live_creature_ai(scratch.get(), &w->set.pools[4], ai, ai_user);
+        std::memcpy(w->ai, scratch->creature_ai, sizeof w->ai);
+        std::memcpy(w->ai_known, scratch->creature_ai_known, sizeof w->ai_known);
+    }
+    // Strip the moving world.
+    uint32_t detached = 0;
+    if (!tk2_v1_wmsave_map_owner_detach_dynamic_records(&w->owner, &w->set, &detached)) return finish(1, 6);
+    if (!tk2_v1_record_pool_clear_raw_wmsave_dynamic_records(&w->set, layout)) return finish(1, 7);
+    // The champions' possessions and the leader's hand.
+    w->owner.current_map = f.current_map;
+    if (!direct_roots(&w->set, &w->owner, save, size, &f, ai, ai_user, &w->roots, &w->pool)) return finish(1, 8);
+    uint16_t hand = kEnd;
+    uint32_t roots_hash = 0;
+    if (!tk2_v1_wmsave_apply_direct_roots_to_heroes(w->champions, 4, f.champion_count, &w->roots, &hand,
+                                                    &roots_hash))
+        return finish(1, 9);
+    r.root_count = w->roots.root_count;
+    r.roots_hash = roots_hash;
+    r.hand = hand;
+    // Timers, checked against the hash the fixed state took of them.
+    Tk2SaveTimerStreamReceipt tr{};
+    std::memset(w->timers, 0, sizeof w->timers);
+    if (!tk2_v1_original_raw_wmsave_decode_timer_stream(save, size, &f, w->timers, 120, &tr)) return finish(1, 10);
+    if (!tr.valid) return finish(1, 11);
+    r.timer_hash = tr.check;
+    if (tr.check != f.timer_check && !(f.timer_count == 0 && f.timer_check == 0)) return finish(1, 12);
+    // A big-endian save's champions and timers in the host's order. The
+    // roots went into the slots low byte first; the champion swap expects
+    // them in the save's order, so they are turned first.
+    if (layout->big_endian) {
+        for (int c = 0; c < f.champion_count; ++c) {
+            for (int slot = 0; slot < 30; ++slot) {
+                uint8_t *p = w->champions[c] + 195 + 2 * slot;
+                gk_put_be16(p, gk_le16(p));
+            }
+            tk2_v1_hero_normalize_original_words(reinterpret_cast<Tk2Champion *>(w->champions[c]), 1);
+        }
+        for (int i = 0; i < f.timer_count; ++i) {
+            Tk2Timer &t = w->timers[i];
+            uint8_t b[4];
+            gk_put_le32(b, t.due_map);
+            t.due_map = gk_be32(b);
+            gk_put_le16(b, t.word_a);
+            t.word_a = gk_be16(b);
+            gk_put_le16(b, t.word_b);
+            t.word_b = gk_be16(b);
+        }
+    }
+    tk2_v1_wmsave_map_owner_change_current_map(&w->owner, f.current_map);
+    // The champions' item bonuses are not re-applied here: the restore is
+    // given no graphics data to read them from.
+    // The rest of the stream.
+    Tk2WmsaveRestoreContext context{};
+    if (!tk2_v1_wmsave_map_restore_context_init(&context, &w->owner, &w->set, dungeon)) return finish(1, 4);
+    const Tk2WmsaveRecordOps ops = tk2_v1_wmsave_pool_ops(&w->pool);
+    const Tk2WmsaveMapOps map_ops = tk2_v1_wmsave_map_restore_ops(&context);
+    // The records of move timers.
+    Tk2RecordReadSession &s = w->session;
+    tk2_v1_read_record_session_init(&s, save, size);
+    s.reader.position = (size_t)w->roots.end_position;
+    s.reader.bits_left = w->roots.end_bits_left;
+    s.reader.bit_byte = w->roots.end_bit_byte;
+    uint32_t timer_records = 0;
+    if (tk2_v1_read_special_timer_record_chains(&s, &ops, w->timers, f.timer_count, enabled, &timer_records) != 0 ||
+        s.failed || w->pool.continuation_overflow)
+        return finish(3, 0);
+    r.timer_records_read = timer_records;
+    // The squares pass.
+    bool partial = false;
+    if (tk2_v1_load_extra_dungeon_data(&s, &ops, &map_ops, f.current_map, &r.squares) != 0) {
+        const bool doors_or_texts = w->pool.last_database == 0 || w->pool.last_database == 2;
+        if (rec && s.failure_code == TK2_READ_ALLOC_FAILED && doors_or_texts)
+            partial = true;
+        else
+            return finish(4, 0);
+    }
+    // Continuations.
+    if (!partial) {
+        if (tk2_v1_read_possession_continuations(&s.reader, w->pool.continuations, w->pool.continuation_count,
+                                                 continuation_handler, &w->pool) != 0 ||
+            w->pool.continuation_overflow)
+            return finish(5, 0);
+    }
+    // The timer heap and free list.
+    int used_end = 0xFFFF, free_head = 0xFFFF;
+    std::memset(w->heap, 0, sizeof w->heap);
+    auto *timer_bytes = reinterpret_cast<uint8_t *>(w->timers);
+    tk2_v1_save_timer_sort(timer_bytes, f.timer_count, w->heap);
+    if (!partial) tk2_v1_save_timer_rearrange(timer_bytes, 120, &used_end, &free_head);
+    // A preflight proves the rebuild too.
+    if (!rec) {
+        Tk2WmsaveRebuildTarget target{w->champions, f.champion_count, &w->set, 0};
+        Tk2TimerRebuildOps rops{&target, tk2_v1_wmsave_rebuild_set_hero_timeridx,
+                                tk2_v1_wmsave_rebuild_set_record_timer_backlink};
+        Tk2TimerRebuildResult res{};
+        if (tk2_v1_post_load_timer_rebuild(w->timers, f.timer_count, f.champion_count, &rops, &res) != 0 ||
+            target.error)
+            return finish(6, 0);
+        r.rebuild_champions = res.champion_timers;
+        r.rebuild_backlinks = res.backlinks;
+    }
+    // The receipt.
+    r.ok = 1;
+    r.stage = 1;
+    r.error = 0;
+    r.pool_last_database = w->pool.last_database;
+    r.pool_free_count = w->pool.free_count;
+    r.records_stored = w->pool.stored_count;
+    r.pool_outcome = w->pool.outcome;
+    r.continuations = w->pool.continuations_applied;
+    r.timer_free_head = free_head;
+    r.timer_used_end = used_end;
+    uint32_t hh = kFnvSeed;
+    for (int i = 0; i < 120; ++i) hh = fnv(fnv(hh, (uint8_t)w->heap[i]), (uint8_t)(w->heap[i] >> 8));
+    r.heap_hash = hh;
+    r.end_position = s.reader.position;
+    r.end_bits_left = s.reader.bits_left;
+    if (partial) r.ok = 0;
+    if (receipt) *receipt = r;
+    if (!rec) return 1;
+    // Commit: ownership moves into the load record.
+    tk2_v1_save_load_record_free(rec);
+    rec->magic = TK2_SAVE_LOAD_RECORD_MAGIC;
+    rec->fixed = w->fixed;
+    rec->map_owner = w->owner;
+    rec->map_owner.layout = &rec->fixed.dungeon;
+    std::memset(&w->owner, 0, sizeof w->owner);
+    rec->set = w->set;
+    rec->set.records_ready = partial ? 0 : 1;
+    std::memset(&w->set, 0, sizeof w->set);
+    std::memcpy(rec->champions, w->champions, sizeof rec->champions);
+    std::memcpy(rec->timers, w->timers, sizeof rec->timers);
+    std::memcpy(rec->heap, w->heap, sizeof rec->heap);
+    rec->timer_used_end = partial ? 0xFFFF : used_end;
+    rec->timer_free_head = partial ? 0xFFFF : free_head;
+    rec->hand = hand;
+    std::memcpy(rec->creature_ai, w->ai, sizeof rec->creature_ai);
+    std::memcpy(rec->creature_ai_known, w->ai_known, sizeof rec->creature_ai_known);
+    rec->receipt = r;
+    rec->party_map = f.current_map;
+    rec->party_x = f.party_x;
+    rec->party_y = f.party_y;
+    return 1;
+}
+
+int tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(const uint8_t *save, size_t size,
+                                                                 const Tk2SaveFixedStateReceipt *fixed, int enabled,
+                                                                 const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
+                                                                 void *ai_user, Tk2WmsaveRestoreReceipt *receipt) {
+    return tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(save, size, fixed, enabled, dungeon, ai, ai_user,
+                                                                   nullptr, receipt);
+}
+
+int tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(Tk2SaveLoadRecord *rec, const uint8_t *save,
+                                                              size_t size, int enabled, const Tk2Dungeon *dungeon,
+                                                              Tk2WmsaveAiCallback ai, void *ai_user,
+                                                              Tk2WmsaveRestoreReceipt *receipt) {
+    if (!rec || rec->magic != TK2_SAVE_LOAD_RECORD_MAGIC) {
+        if (receipt) {
+            std::memset(receipt, 0, sizeof *receipt);
+            receipt->stage = 1;
+            receipt->error = 1;
+        }
+        return 0;
+    }
+    // The fixed state is copied out: the commit replaces the record whole.
+    const Tk2SaveFixedStateReceipt fixed = rec->fixed;
+    return tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(save, size, &fixed, enabled, dungeon, ai, ai_user,
+                                                                   rec, receipt);
+}
