@@ -1,0 +1,542 @@
+// Title D's start-up bridge on the synthetic launch: the view model built
+// from the game view's snapshot and media receipt, keys and clicks turned
+// into actions, a whole start from the title to the dungeon through a
+// recording host table, and the return after a dungeon.
+#include "veskar_v1_boot_startup_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_disc_dungeons.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_launch.h"
+#include "veskar_v1_runtime_entry.h"
+#include "veskar_v1_dungeon_progression.h"
+#include "veskar_v1_world_record.h"
+#include "veskar_vp.h"
+
+namespace {
+
+namespace vk = gktest::veskar;
+
+// The game view's side: its copy of the flow state, fed back by the
+// apply-state callback, and every host call in order.
+struct Host {
+    uint32_t phase = VESKAR_STARTUP_TITLE;
+    int32_t stage = 1;
+    int32_t soul_cursor = 0;
+    int32_t continue_selected = 0;
+    uint32_t mask = 0;
+    int32_t count = 0;
+    int32_t selection[3] = {-1, -1, -1};
+    VeskarV1StartupStateReceipt last{};
+    std::vector<std::string> calls;
+    VeskarV1BootStartupHostOps *ops = nullptr;
+    bool clear_log_after_first = false;
+};
+
+void on_status(void *u, const char *label, const char *message) {
+    static_cast<Host *>(u)->calls.push_back(std::string("status ") + label + "|" + message);
+}
+void on_inspect(void *u, const char *label, const char *text) {
+    static_cast<Host *>(u)->calls.push_back(std::string("inspect ") + label + "|" + text);
+}
+void on_log(void *u, int kind, const char *text) {
+    Host *h = static_cast<Host *>(u);
+    h->calls.push_back("log " + std::to_string(kind) + " " + text);
+    if (h->clear_log_after_first && h->ops) h->ops->log_event = nullptr;
+}
+void on_state(void *u, const VeskarV1StartupStateReceipt *s) {
+    Host *h = static_cast<Host *>(u);
+    h->calls.push_back("state");
+    h->last = *s;
+    if (!s->valid) return;
+    h->phase = s->phase;
+    h->stage = s->stage;
+    h->mask = s->mirror_mask;
+    h->count = s->mirror_count;
+    for (int i = 0; i < 3; ++i) h->selection[i] = s->mirrors[i];
+    if (s->soul_cursor_present) h->soul_cursor = s->soul_cursor;
+    if (s->continue_present) h->continue_selected = s->continue_selected;
+}
+void on_audio(void *u) { static_cast<Host *>(u)->calls.push_back("audio"); }
+
+class VeskarBridge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        data = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(data->file("us")));
+    }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        testing::internal::CaptureStdout();
+        const int ok = veskar_v1_boot_startup_launch_alloc(data->file("us").c_str(), nullptr,
+                                                           nullptr, nullptr, launch.get());
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(ok, 1) << launch->error;
+        ASSERT_EQ(launch->media_receipt.ready, 1);
+    }
+    void TearDown() override { veskar_v1_boot_startup_launch_cleanup(launch.get()); }
+
+    // A snapshot as the game view builds it: no roster, no Soul Room text,
+    // the selection of three, the runtime-route block zero.
+    VeskarV1BootStartupSnapshot snapshot(const Host &h) const {
+        VeskarV1BootStartupSnapshot s;
+        std::memset(&s, 0, sizeof s);
+        s.phase = h.phase;
+        s.stage = h.stage;
+        s.profile = launch->profile;
+        s.world = launch->world;
+        s.asset = launch->asset;
+        s.soul_cursor = h.soul_cursor;
+        s.continue_selected = h.continue_selected;
+        s.resume_vksv_slot = -1;
+        s.resume_srm_slot = -1;
+        s.resurrected_mask = h.mask;
+        s.resurrected_count = h.count;
+        s.selection = h.selection;
+        s.selection_length = 3;
+        return s;
+    }
+    std::unique_ptr<VeskarV1BootStartupViewModel> model(const VeskarV1BootStartupSnapshot &s,
+                                                        bool with_media = true) const {
+        auto m = std::make_unique<VeskarV1BootStartupViewModel>();
+        EXPECT_EQ(veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(
+                      &s, with_media ? &launch->media_receipt : nullptr, m.get()),
+                  1);
+        return m;
+    }
+
+    static gktest::TempDir *data;
+    gktest::ScopedTestCatalogue catalogue;
+    std::unique_ptr<VeskarV1Launch> launch = std::make_unique<VeskarV1Launch>();
+};
+
+gktest::TempDir *VeskarBridge::data = nullptr;
+
+const VeskarV1StartupRow *row_of(const VeskarV1BootStartupViewModel &m, uint32_t kind, int value) {
+    for (int i = 0; i < m.layout_count; ++i) {
+        const VeskarV1StartupRow &r = m.layout[i];
+        if (r.kind != kind) continue;
+        if (kind == VESKAR_ROW_STAGE && r.stage != value) continue;
+        if (kind == VESKAR_ROW_MIRROR && r.mirror != value) continue;
+        return &r;
+    }
+    return nullptr;
+}
+
+TEST_F(VeskarBridge, TheViewModelFillsInFromTheMediaReceiptAndTheWorld) {
+    // The synthetic disc carries no prompt markers: give its receipt one.
+    auto with_prompt = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
+    VeskarV1StartupMediaReceipt &media = *with_prompt;
+    ASSERT_EQ(media.roster_status, 1);
+    media.marker_status = 1;
+    std::snprintf(media.prompt, sizeof media.prompt, "CHOOSE THREE SOULS");
+    media.prompt_length = (int32_t)std::strlen(media.prompt);
+    Host h;
+    h.phase = VESKAR_STARTUP_SOUL_ROOM;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    auto m = std::make_unique<VeskarV1BootStartupViewModel>();
+    ASSERT_EQ(veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(&s, &media, m.get()), 1);
+    // No roster in the snapshot: the mirrors carry the disc's names.
+    int named = 0;
+    for (int i = 0; i < m->layout_count; ++i)
+        if (m->layout[i].kind == VESKAR_ROW_MIRROR && m->layout[i].enabled) {
+            const int roster = g_vkr_mirror_to_track02_roster_index[m->layout[i].mirror];
+            EXPECT_STREQ(m->layout[i].name, media.roster_names[roster]);
+            ++named;
+        }
+    EXPECT_EQ(named, 7);
+    bool prompt = false;
+    for (int i = 0; i < m->row_count; ++i)
+        if (std::strstr(m->rows[i].text, media.prompt)) prompt = true;
+    EXPECT_TRUE(prompt) << media.prompt;
+    EXPECT_EQ(m->media_present, 1);
+    EXPECT_EQ(m->plan_built, 1);
+    EXPECT_EQ(m->current_level, launch->world->current_level);
+    EXPECT_EQ(m->party_size, launch->world->party.champion_count);
+
+    // Without media the same snapshot has no one behind the mirrors.
+    auto bare = model(s, false);
+    EXPECT_EQ(bare->media_present, 0);
+    EXPECT_FALSE(row_of(*bare, VESKAR_ROW_MIRROR, 0)->enabled);
+
+    struct Length {
+        int32_t given, kept;
+    } const lengths[] = {{5, 3}, {-1, 0}, {2, 2}};
+    const int32_t picks[3] = {4, 2, 6};
+    for (const Length &c : lengths) {
+        SCOPED_TRACE(c.given);
+        s.selection = picks;
+        s.selection_length = c.given;
+        auto v = model(s);
+        EXPECT_EQ(v->selection_length, c.kept);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(v->selection[i], i < c.kept ? picks[i] : -1);
+    }
+
+    s.world = nullptr;
+    s.runtime_route.route = 3;
+    s.runtime_route.fallback_blocked = 9;
+    auto nowhere = model(s);
+    EXPECT_EQ(nowhere->current_level, -1);
+    EXPECT_EQ(nowhere->party_size, -1);
+    EXPECT_EQ(nowhere->runtime_route.route, 3);
+    EXPECT_EQ(nowhere->runtime_route.fallback_blocked, 1);
+
+    EXPECT_EQ(veskar_v1_boot_startup_view_model_from_snapshot(nullptr, m.get()), 0);
+    EXPECT_EQ(m->layout_count, 0);
+    EXPECT_EQ(veskar_v1_boot_startup_view_model_from_snapshot(&s, nullptr), 0);
+}
+
+TEST_F(VeskarBridge, TheRouteComesFromTheWorldsCurrentLevel) {
+    auto w = std::make_unique<VeskarV1World>(*launch->world);
+    w->current_dungeon = 1;
+    w->current_level = 0;
+    struct Case {
+        int loaded, verified, given, route, semantic;
+    } const cases[] = {
+        {1, 1, 0, 2, 1},  // a verified level
+        {1, 0, 0, 1, 0},  // loaded from level blocks
+        {0, 1, 0, 0, 0},  // nothing loaded
+        {1, 1, 4, 4, 0},  // the caller's route is never replaced
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given * 100 + c.loaded * 10 + c.verified);
+        w->level_loaded[0][0] = c.loaded;
+        w->levels[0][0].source_verified = (uint8_t)c.verified;
+        Host h;
+        VeskarV1BootStartupSnapshot s = snapshot(h);
+        s.world = w.get();
+        s.runtime_route.route = c.given;
+        auto m = model(s);
+        EXPECT_EQ(m->runtime_route.route, c.route);
+        EXPECT_EQ(m->runtime_route.semantic, c.semantic);
+    }
+}
+
+TEST_F(VeskarBridge, KeysAndClicksBecomeActions) {
+    struct Case {
+        const char *name;
+        uint32_t phase;
+        int continue_available;
+        int32_t soul_cursor;
+        int32_t continue_selected;
+        int input;       // a flow input, or -1 for the click below
+        int x, y;
+        int result;      // of the input or pointer operation
+        uint32_t kind;
+        int request;
+        int32_t stage, cursor, cont, mirror;
+    } const cases[] = {
+        {"back on the title", 0, 0, 0, 0, VESKAR_INPUT_BACK, 0, 0, 1, 1, 2, 0, 0, 0, -1},
+        {"back on stage select", 1, 0, 0, 0, VESKAR_INPUT_BACK, 0, 0, 1, 1, 2, 0, 0, 0, -1},
+        {"back in the Soul Room", 2, 0, 0, 0, VESKAR_INPUT_BACK, 0, 0, 1, 2, 1, 0, 0, 0, -1},
+        {"enter on the title", 0, 0, 0, 0, VESKAR_INPUT_ENTER, 0, 0, 1, 2, 1, 0, 0, 0, -1},
+        {"up on the title", 0, 0, 0, 0, VESKAR_INPUT_UP, 0, 0, 1, 0, 0, 0, 0, 0, -1},
+        {"left on stage select", 1, 0, 0, 0, VESKAR_INPUT_LEFT, 0, 0, 1, 0, 0, 0, 0, 0, -1},
+        {"right on stage select", 1, 0, 0, 0, VESKAR_INPUT_RIGHT, 0, 0, 1, 0, 0, 0, 0, 0, -1},
+        {"enter on stage 1", 1, 0, 0, 0, VESKAR_INPUT_ENTER, 0, 0, 1, 5, 1, 1, 0, 0, -1},
+        {"up from the first stage to continue", 1, 1, 0, 0, VESKAR_INPUT_UP, 0, 0, 1, 3, 1, 1, 0,
+         1, -1},
+        {"up from the first stage, no continue", 1, 0, 0, 0, VESKAR_INPUT_UP, 0, 0, 1, 3, 1, 1, 0,
+         0, -1},
+        {"down on the last stage stays", 1, 0, 0, 0, VESKAR_INPUT_DOWN, 0, 0, 1, 3, 1, 1, 0, 0,
+         -1},
+        {"down from continue", 1, 1, 0, 1, VESKAR_INPUT_DOWN, 0, 0, 1, 3, 1, 1, 0, 0, -1},
+        {"enter on continue", 1, 1, 0, 1, VESKAR_INPUT_ENTER, 0, 0, 1, 4, 1, 0, 0, 0, -1},
+        {"enter on a mirror", 2, 0, 3, 0, VESKAR_INPUT_ENTER, 0, 0, 1, 7, 1, 0, 3, 0, 3},
+        {"enter with the forcefield", 2, 0, 7, 0, VESKAR_INPUT_ENTER, 0, 0, 1, 8, 1, 0, 7, 0, -1},
+        {"action on a mirror", 3, 0, 2, 0, VESKAR_INPUT_ACTION, 0, 0, 1, 8, 1, 0, 2, 0, -1},
+        {"up from mirror 0 wraps", 2, 0, 0, 0, VESKAR_INPUT_UP, 0, 0, 1, 6, 1, 0, 7, 0, -1},
+        {"right from the forcefield wraps", 2, 0, 7, 0, VESKAR_INPUT_RIGHT, 0, 0, 1, 6, 1, 0, 0, 0,
+         -1},
+        {"in the dungeon only back acts", 4, 0, 0, 0, VESKAR_INPUT_ENTER, 0, 0, 1, 0, 0, 0, 0, 0,
+         -1},
+        {"click on the title panel", 0, 0, 0, 0, -1, 40, 25, 1, 2, 1, 0, 0, 0, -1},
+        {"click on stage 1", 1, 0, 0, 0, -1, 50, 70, 1, 5, 1, 1, 0, 0, -1},
+        {"click on a locked stage", 1, 0, 0, 0, -1, 50, 70 + 13 * 3, 0, 0, 0, 0, 0, 0, -1},
+        {"click on the continue row", 1, 1, 0, 0, -1, 50, 70, 1, 4, 1, 0, 0, 0, -1},
+        {"click on the empty panel", 2, 0, 0, 0, -1, 270, 60, 0, 0, 0, 0, 0, 0, -1},
+        {"click outside the panel", 2, 0, 0, 0, -1, 5, 5, 0, 0, 0, 0, 0, 0, -1},
+        {"click on mirror 5", 2, 0, 1, 0, -1, 60, 78 + 11 * 5 + 2, 1, 7, 1, 0, 0, 0, 5},
+        {"click on the forcefield", 3, 0, 0, 0, -1, 60, 162, 1, 8, 1, 0, 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        h.phase = c.phase;
+        h.soul_cursor = c.soul_cursor;
+        h.continue_selected = c.continue_selected;
+        VeskarV1BootStartupSnapshot s = snapshot(h);
+        if (c.continue_available) {
+            s.resume_state = 2;
+            s.resume_srm_slot = 1;
+            s.resume_srm_present = 1;
+        }
+        auto m = model(s);
+        VeskarV1StartupAction a;
+        VeskarV1StartupInputReceipt r;
+        const int got = c.input >= 0
+                            ? veskar_v1_boot_startup_execute_input_from_view_model(m.get(), c.input,
+                                                                                   &a, &r)
+                            : veskar_v1_boot_startup_execute_pointer_from_view_model(m.get(), c.x,
+                                                                                     c.y, &a, &r);
+        EXPECT_EQ(got, c.result);
+        EXPECT_EQ(a.kind, c.kind);
+        EXPECT_EQ(r.handled, c.request);
+        EXPECT_EQ(a.stage, c.stage);
+        EXPECT_EQ(a.soul_cursor, c.cursor);
+        EXPECT_EQ(a.continue_selected, c.cont);
+        EXPECT_EQ(a.mirror, c.mirror);
+    }
+
+    // A missing model or action is reported, never followed.
+    VeskarV1StartupAction a;
+    VeskarV1StartupInputReceipt r;
+    EXPECT_EQ(veskar_v1_boot_startup_execute_input_from_view_model(nullptr, 5, &a, &r), 0);
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.handled, 1);
+    EXPECT_STREQ(r.message, "null");
+    EXPECT_EQ(veskar_v1_boot_startup_execute_pointer_from_view_model(nullptr, 1, 1, nullptr, &r), 0);
+    EXPECT_STREQ(r.title, "STARTUP");
+}
+
+TEST_F(VeskarBridge, EnterOnADisabledMirrorDoesNothing) {
+    // A roster of four leaves the mirrors of the other heroes dark.
+    Host h;
+    h.phase = VESKAR_STARTUP_SOUL_ROOM;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    s.roster_names = launch->media_receipt.roster_names[0];
+    s.roster_titles = launch->media_receipt.roster_titles[0];
+    s.roster_count = 4;
+    int dark = -1;
+    for (int mirror = 0; mirror < VESKAR_MIRRORS && dark < 0; ++mirror)
+        if (g_vkr_mirror_to_track02_roster_index[mirror] >= 4) dark = mirror;
+    ASSERT_GE(dark, 0);
+    auto m = model(s);
+    // The cursor on a dark mirror does not highlight it; the bridge takes
+    // the focus from the row it finds, so make it that row.
+    VeskarV1StartupRow *rows = m->layout;
+    for (int i = 0; i < m->layout_count; ++i) rows[i].highlighted = 0;
+    const_cast<VeskarV1StartupRow *>(row_of(*m, VESKAR_ROW_MIRROR, dark))->highlighted = 1;
+    ASSERT_FALSE(row_of(*m, VESKAR_ROW_MIRROR, dark)->enabled);
+    VeskarV1StartupAction a;
+    VeskarV1StartupInputReceipt r;
+    EXPECT_EQ(veskar_v1_boot_startup_execute_input_from_view_model(m.get(), VESKAR_INPUT_ENTER, &a, &r),
+              1);
+    EXPECT_EQ(a.kind, VESKAR_ACTION_NONE);
+    EXPECT_EQ(r.handled, 0);
+}
+
+TEST_F(VeskarBridge, TheSoulRoomFocusCyclesLikeTheStartUpHandler) {
+    Host h;
+    h.phase = VESKAR_STARTUP_READY;
+    struct Dir {
+        int input, direction;
+    } const dirs[] = {{VESKAR_INPUT_DOWN, 1}, {VESKAR_INPUT_UP, -1}};
+    for (const Dir &d : dirs) {
+        std::vector<int> seen;
+        int cursor = 0;
+        for (int step = 0; step < 9; ++step) {
+            h.soul_cursor = cursor;
+            VeskarV1BootStartupSnapshot s = snapshot(h);
+            auto m = model(s);
+            const VeskarV1StartupRow *focus =
+                cursor == 7 ? row_of(*m, VESKAR_ROW_FORCEFIELD, 0) : row_of(*m, VESKAR_ROW_MIRROR, cursor);
+            const VeskarV1StartupRow *next =
+                vkr_boot_startup_view_model_move_soul_focus(m->layout, m->layout_count, focus, d.direction);
+            ASSERT_NE(next, nullptr);
+            VeskarV1StartupAction bridge;
+            VeskarV1StartupInputReceipt r;
+            ASSERT_EQ(veskar_v1_boot_startup_execute_input_from_view_model(m.get(), d.input, &bridge, &r), 1);
+            // The start-up handler on the same rows agrees.
+            VeskarV1StartupAction handler;
+            veskar_v1_startup_handle_input(VESKAR_STARTUP_READY, 1, cursor, 0, 0, d.input, &handler);
+            EXPECT_EQ(bridge.soul_cursor, handler.soul_cursor) << cursor;
+            EXPECT_EQ(bridge.soul_cursor, next->kind == VESKAR_ROW_FORCEFIELD ? 7 : next->mirror);
+            cursor = bridge.soul_cursor;
+            seen.push_back(cursor);
+        }
+        const std::vector<int> forward = {1, 2, 3, 4, 5, 6, 7, 0, 1};
+        const std::vector<int> backward = {7, 6, 5, 4, 3, 2, 1, 0, 7};
+        EXPECT_EQ(seen, d.direction > 0 ? forward : backward);
+    }
+
+    // Nothing enabled: the focus stays where it was; no rows: none.
+    VeskarV1StartupRow rows[3]{};
+    for (int i = 0; i < 2; ++i) {
+        rows[i].kind = VESKAR_ROW_MIRROR;
+        rows[i].mirror = i;
+    }
+    rows[2].kind = VESKAR_ROW_FORCEFIELD;
+    EXPECT_EQ(vkr_boot_startup_view_model_move_soul_focus(rows, 3, &rows[1], 1), &rows[1]);
+    EXPECT_EQ(vkr_boot_startup_view_model_move_soul_focus(rows, 3, nullptr, -1), nullptr);
+    rows[0].kind = rows[1].kind = rows[2].kind = VESKAR_ROW_STAGE;
+    EXPECT_EQ(vkr_boot_startup_view_model_move_soul_focus(rows, 3, &rows[0], 1), nullptr);
+    EXPECT_EQ(vkr_boot_startup_view_model_move_soul_focus(nullptr, 3, nullptr, 1), nullptr);
+}
+
+TEST_F(VeskarBridge, AScriptedStartReachesTheDungeonThroughTheHostTable) {
+    Host h;
+    VeskarV1BootStartupHostOps ops{&h, on_status, on_inspect, on_log, on_state, on_audio};
+    const VeskarV1StartupMediaReceipt *media = &launch->media_receipt;
+    auto receipt = std::make_unique<VeskarV1StartupActionReceipt>();
+    struct Step {
+        const char *name;
+        int menu_code;  // or -1 for the click
+        int x, y;
+        uint32_t phase;
+    } const steps[] = {
+        {"title", 9, 0, 0, VESKAR_STARTUP_STAGE_SELECT},
+        {"stage 1", 9, 0, 0, VESKAR_STARTUP_SOUL_ROOM},
+        {"mirror 0", 9, 0, 0, VESKAR_STARTUP_READY},
+        {"mirror 1", -1, 60, 78 + 11 + 2, VESKAR_STARTUP_READY},
+        {"forcefield", 11, 0, 0, VESKAR_STARTUP_IN_DUNGEON},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.name);
+        h.calls.clear();
+        VeskarV1BootStartupSnapshot s = snapshot(h);
+        const int ok =
+            st.menu_code >= 0
+                ? veskar_v1_boot_startup_execute_input_from_snapshot_with_media_receipt(
+                      &s, media, st.menu_code, receipt.get())
+                : veskar_v1_boot_startup_execute_pointer_from_snapshot_with_media_receipt(
+                      &s, media, st.x, st.y, receipt.get());
+        ASSERT_EQ(ok, 1) << receipt->detail;
+        int request = -1;
+        ASSERT_EQ(veskar_v1_boot_apply_startup_action_host_receipt(receipt.get(), &ops, &request), 1);
+        EXPECT_EQ(request, 1);
+        EXPECT_EQ(h.phase, st.phase);
+        ASSERT_GE(h.calls.size(), 3u);
+        EXPECT_EQ(h.calls.front(), "state");
+        EXPECT_EQ(h.calls[1].rfind("status ", 0), 0u);
+        EXPECT_EQ(h.calls.back(), "audio");
+    }
+    EXPECT_EQ(h.mask, 3u);
+    const VeskarV1StartupStateReceipt &last = h.last;
+    EXPECT_EQ(last.phase, VESKAR_STARTUP_IN_DUNGEON);
+    EXPECT_EQ(last.route, VESKAR_ROUTE_TRACK02_SEMANTIC);
+    EXPECT_EQ(last.route, 2);
+    EXPECT_EQ(last.party_x, vk::d1::kEntrance.x);
+    EXPECT_EQ(last.party_y, vk::d1::kEntrance.y);
+    EXPECT_EQ(launch->world->current_dungeon, 1);
+    EXPECT_EQ(launch->world->party.champion_count, 3);
+
+    // The order of the last step's calls, inspect and log included.
+    ASSERT_GE(h.calls.size(), 4u);
+    EXPECT_EQ(h.calls[2].rfind("inspect ", 0), 0u) << h.calls[2];
+    for (size_t i = 3; i + 1 < h.calls.size(); ++i)
+        EXPECT_EQ(h.calls[i].rfind("log 11 ", 0), 0u) << h.calls[i];
+
+    // The level now in the world is verified: the next screen's route is 2.
+    Host after = h;
+    VeskarV1BootStartupSnapshot s = snapshot(after);
+    auto m = model(s);
+    EXPECT_EQ(m->runtime_route.route, 2);
+    EXPECT_EQ(m->runtime_route.semantic, 1);
+}
+
+TEST_F(VeskarBridge, HostReceiptsReachTheTableInOrder) {
+    struct Case {
+        const char *name;
+        int32_t status;
+        const char *label, *message, *inspect_label, *inspect_text, *log_text;
+        int32_t log_extra;
+        const char *extra;
+        bool clear_log;
+        int request;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {"only a message", 1, nullptr, "HELLO", nullptr, "", nullptr, 0, nullptr, false, 1,
+         {"status STARTUP|HELLO"}},
+        {"status 3", 3, "A", nullptr, nullptr, "", nullptr, 0, nullptr, false, 0, {"status A|"}},
+        {"return", 2, "RETURN", "BACK", "I", "", nullptr, 0, nullptr, false, 2,
+         {"status RETURN|BACK", "inspect I|"}},
+        {"log and extra", 1, "T", "M", nullptr, "", "first", 1, "second", false, 1,
+         {"status T|M", "log 11 first", "log 11 second"}},
+        {"extra alone", 1, nullptr, nullptr, nullptr, "", nullptr, 1, "detail", false, 1,
+         {"log 11 detail"}},
+        {"empty extra", 1, nullptr, nullptr, nullptr, "", nullptr, 1, "", false, 1, {}},
+        {"extra without the flag", 0, nullptr, nullptr, nullptr, "", nullptr, 0, "detail", false,
+         0, {}},
+        {"log slot cleared", 1, nullptr, nullptr, nullptr, "", "first", 1, "second", true, 1,
+         {"log 11 first"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        VeskarV1BootStartupHostOps ops{&h, on_status, on_inspect, on_log, on_state, on_audio};
+        h.ops = &ops;
+        h.clear_log_after_first = c.clear_log;
+        VeskarV1StartupHostReceipt r;
+        veskar_v1_startup_host_receipt_init(&r);
+        r.status = c.status;
+        r.label = c.label;
+        r.message = c.message;
+        r.inspect_label = c.inspect_label;
+        std::snprintf(r.inspect_text, sizeof r.inspect_text, "%s", c.inspect_text);
+        r.log_text = c.log_text;
+        r.log_extra = c.log_extra;
+        int request = -1;
+        EXPECT_EQ(veskar_v1_boot_apply_startup_host_receipt(&r, c.extra, &ops, &request), 1);
+        EXPECT_EQ(request, c.request);
+        EXPECT_EQ(h.calls, c.calls);
+    }
+    // The action receipt's detail is the extra text.
+    Host h;
+    VeskarV1BootStartupHostOps ops{&h, on_status, on_inspect, on_log, on_state, on_audio};
+    auto a = std::make_unique<VeskarV1StartupActionReceipt>();
+    veskar_v1_startup_action_host_receipt_init(a.get());
+    a->host.log_extra = 1;
+    std::snprintf(a->detail, sizeof a->detail, "why");
+    int request = -1;
+    EXPECT_EQ(veskar_v1_boot_apply_startup_action_host_receipt(a.get(), &ops, &request), 1);
+    EXPECT_EQ(h.calls, (std::vector<std::string>{"log 11 why", "audio"}));
+    EXPECT_EQ(veskar_v1_boot_apply_startup_action_host_receipt(nullptr, &ops, &request), 0);
+    EXPECT_EQ(request, 0);
+    EXPECT_EQ(veskar_v1_boot_apply_startup_host_receipt(&a->host, nullptr, nullptr, &request), 0);
+}
+
+TEST_F(VeskarBridge, LeavingADungeonReadsTheChapter) {
+    auto receipt = std::make_unique<VeskarV1StartupActionReceipt>();
+    VeskarV1World *w = launch->world;
+    // The exit is refused until the world opened it.
+    w->exit_open = 0;
+    EXPECT_EQ(veskar_v1_boot_startup_return_to_stage_select_after_exit_profile_host_receipt(
+                  receipt.get(), launch->profile, w),
+              0);
+    EXPECT_EQ(veskar_v1_boot_startup_return_to_stage_select_after_exit_profile_host_receipt(
+                  receipt.get(), launch->profile, nullptr),
+              0);
+    EXPECT_EQ(receipt->host.inspect_label, nullptr);
+
+    w->current_dungeon = 1;
+    w->progression.current_dungeon = 1;
+    w->progression.dungeon_states[0] = VESKAR_DUNGEON_COMPLETE;
+    w->exit_open = 1;
+    ASSERT_EQ(veskar_v1_boot_startup_return_to_stage_select_after_exit_profile_host_receipt(
+                  receipt.get(), launch->profile, w),
+              1)
+        << receipt->detail;
+    ASSERT_NE(receipt->host.inspect_label, nullptr);
+    EXPECT_STREQ(receipt->host.inspect_label, "DUNGEON COMPLETE");
+    const std::string inspect = receipt->host.inspect_text;
+    EXPECT_NE(inspect.find("Chapter "), std::string::npos) << inspect;
+    EXPECT_EQ(receipt->state.phase, VESKAR_STARTUP_STAGE_SELECT);
+}
+
+}  // namespace
