@@ -461,7 +461,6 @@ int veskar_v1_boot_startup_execute_input_from_view_model(const VeskarV1BootStart
         }
     }
     if (a->kind != VESKAR_ACTION_NONE) r->handled = request;
-    r->result = 1;
     return 1;
 }
 
@@ -497,7 +496,6 @@ int veskar_v1_boot_startup_execute_pointer_from_view_model(const VeskarV1BootSta
     case VESKAR_HIT_FORCEFIELD: a->kind = VESKAR_ACTION_ENTER_FORCEFIELD; break;
     default: return 0;
     }
-    r->result = 1;
     r->handled = 1;
     return 1;
 }
