@@ -3,6 +3,7 @@
 // into actions, a whole start from the title to the dungeon through a
 // recording host table, and the return after a dungeon.
 #include "veskar_v1_boot_startup_bridge.h"
+#include "veskar_v1_boot_startup_full_start.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
@@ -88,6 +90,12 @@ protected:
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(ok, 1) << launch->error;
         ASSERT_EQ(launch->media_receipt.ready, 1);
+        // The synthetic disc's title, stage and forcefield routes are 11
+        // tiles of 88 pixels: usable, but short of the complete-route rule
+        // that admits a route group. The drawing tests take its receipt
+        // with the group admitted, so the atlas they draw is the disc's own.
+        drawable = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
+        drawable->raw_group.mask |= 0xF;
     }
     void TearDown() override { veskar_v1_boot_startup_launch_cleanup(launch.get()); }
 
@@ -113,16 +121,19 @@ protected:
     }
     std::unique_ptr<VeskarV1BootStartupViewModel> model(const VeskarV1BootStartupSnapshot &s,
                                                         bool with_media = true) const {
+        return model_with(s, with_media ? &launch->media_receipt : nullptr);
+    }
+    static std::unique_ptr<VeskarV1BootStartupViewModel> model_with(
+        const VeskarV1BootStartupSnapshot &s, const VeskarV1StartupMediaReceipt *media) {
         auto m = std::make_unique<VeskarV1BootStartupViewModel>();
-        EXPECT_EQ(veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(
-                      &s, with_media ? &launch->media_receipt : nullptr, m.get()),
-                  1);
+        EXPECT_EQ(veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(&s, media, m.get()), 1);
         return m;
     }
 
     static gktest::TempDir *data;
     gktest::ScopedTestCatalogue catalogue;
     std::unique_ptr<VeskarV1Launch> launch = std::make_unique<VeskarV1Launch>();
+    std::unique_ptr<VeskarV1StartupMediaReceipt> drawable;
 };
 
 gktest::TempDir *VeskarBridge::data = nullptr;
@@ -406,16 +417,23 @@ TEST_F(VeskarBridge, AScriptedStartReachesTheDungeonThroughTheHostTable) {
         {"mirror 1", -1, 60, 78 + 11 + 2, VESKAR_STARTUP_READY},
         {"forcefield", 11, 0, 0, VESKAR_STARTUP_IN_DUNGEON},
     };
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
     for (const Step &st : steps) {
         SCOPED_TRACE(st.name);
         h.calls.clear();
         VeskarV1BootStartupSnapshot s = snapshot(h);
+        veskar_v1_boot_startup_full_start_receipt_init(full.get());
+        ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                      &s, media, nullptr, full.get()),
+                  1);
+        EXPECT_STREQ(full->message, "FULL START MENU READY");
         const int ok =
             st.menu_code >= 0
-                ? veskar_v1_boot_startup_execute_input_from_snapshot_with_media_receipt(
-                      &s, media, st.menu_code, receipt.get())
-                : veskar_v1_boot_startup_execute_pointer_from_snapshot_with_media_receipt(
-                      &s, media, st.x, st.y, receipt.get());
+                ? veskar_v1_boot_startup_execute_input_from_full_start_receipt(
+                      full.get(), veskar_v1_startup_input_from_glimmerak_menu_code(st.menu_code),
+                      receipt.get())
+                : veskar_v1_boot_startup_execute_pointer_from_full_start_receipt(
+                      full.get(), st.x, st.y, receipt.get());
         ASSERT_EQ(ok, 1) << receipt->detail;
         int request = -1;
         ASSERT_EQ(veskar_v1_boot_apply_startup_action_host_receipt(receipt.get(), &ops, &request), 1);
@@ -430,7 +448,7 @@ TEST_F(VeskarBridge, AScriptedStartReachesTheDungeonThroughTheHostTable) {
     const VeskarV1StartupStateReceipt &last = h.last;
     EXPECT_EQ(last.phase, VESKAR_STARTUP_IN_DUNGEON);
     EXPECT_EQ(last.route, VESKAR_ROUTE_TRACK02_SEMANTIC);
-    EXPECT_EQ(last.route, 2);
+    EXPECT_STREQ(veskar_v1_startup_runtime_route_name(last.route), "track02-semantic");
     EXPECT_EQ(last.party_x, vk::d1::kEntrance.x);
     EXPECT_EQ(last.party_y, vk::d1::kEntrance.y);
     EXPECT_EQ(launch->world->current_dungeon, 1);
@@ -537,6 +555,234 @@ TEST_F(VeskarBridge, LeavingADungeonReadsTheChapter) {
     const std::string inspect = receipt->host.inspect_text;
     EXPECT_NE(inspect.find("Chapter "), std::string::npos) << inspect;
     EXPECT_EQ(receipt->state.phase, VESKAR_STARTUP_STAGE_SELECT);
+}
+
+// ------------------------------------------------------------ what the screen may draw
+
+// A 320x200 picture the graphics callbacks draw into, with every colour
+// the plot callback was handed.
+struct Canvas {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(320 * 200, 0);
+    int plots = 0;
+    int bad_colour = 0;
+    void put(int x, int y, int colour) {
+        if (x >= 0 && x < 320 && y >= 0 && y < 200) pixels[(size_t)y * 320 + x] = (uint8_t)colour;
+    }
+};
+void canvas_fill(void *u, int x, int y, int w, int h, int c) {
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) static_cast<Canvas *>(u)->put(x + i, y + j, c);
+}
+void canvas_frame(void *u, int x, int y, int w, int h, int c) {
+    Canvas *k = static_cast<Canvas *>(u);
+    for (int i = 0; i < w; ++i) k->put(x + i, y, c), k->put(x + i, y + h - 1, c);
+    for (int j = 0; j < h; ++j) k->put(x, y + j, c), k->put(x + w - 1, y + j, c);
+}
+void canvas_plot(void *u, int x, int y, int c) {
+    Canvas *k = static_cast<Canvas *>(u);
+    ++k->plots;
+    if (c < 0 || c > 15) ++k->bad_colour;
+    k->put(x, y, c);
+}
+VeskarV1StartupGraphicsOps canvas_ops(Canvas *c) {
+    return VeskarV1StartupGraphicsOps{c, canvas_fill, canvas_frame, canvas_plot, nullptr};
+}
+
+TEST_F(VeskarBridge, TheRenderRouteSaysWhatTheScreenMayDraw) {
+    auto w = std::make_unique<VeskarV1World>(*launch->world);
+    w->current_dungeon = 1;
+    w->current_level = 0;
+    struct Case {
+        const char *name;
+        int loaded, verified, blocked;
+        const char *route_message;
+        const char *graphics_message;
+    } const cases[] = {
+        {"verified level", 1, 1, 0, "TRACK02 RUNTIME READY", "TRACK02 ATLAS GRAPHICS EXECUTED"},
+        {"unverified level", 1, 0, 0, "VESKAR RUNTIME READY", "TRACK02 ATLAS GRAPHICS EXECUTED"},
+        {"no level", 0, 0, 0, "VESKAR STARTUP MENU", "TRACK02 ATLAS GRAPHICS EXECUTED"},
+        {"fallback blocked", 0, 0, 1, "TRACK02 RUNTIME BLOCKED", "TRACK02 GRAPHICS BLOCKED"},
+    };
+    auto route = std::make_unique<VeskarV1BootStartupRenderRouteReceipt>();
+    auto graphics = std::make_unique<VeskarV1BootStartupGraphicsRouteReceipt>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->level_loaded[0][0] = c.loaded;
+        w->levels[0][0].source_verified = (uint8_t)c.verified;
+        Host h;
+        VeskarV1BootStartupSnapshot s = snapshot(h);
+        s.world = w.get();
+        s.runtime_route.fallback_blocked = c.blocked;
+        auto m = model_with(s, drawable.get());
+        EXPECT_EQ(veskar_v1_boot_startup_render_route_receipt_from_view_model(m.get(), route.get()), 1);
+        EXPECT_STREQ(route->label, "STARTUP");
+        EXPECT_STREQ(route->message, c.route_message);
+        Canvas canvas;
+        const VeskarV1StartupGraphicsOps ops = canvas_ops(&canvas);
+        const int drawn = veskar_v1_boot_startup_execute_graphics_plan_from_view_model_with_route_receipt(
+            m.get(), &ops, graphics.get());
+        EXPECT_STREQ(graphics->message, c.graphics_message);
+        EXPECT_EQ(drawn, c.blocked ? 0 : 1);
+        EXPECT_EQ(canvas.plots > 0, !c.blocked);
+        EXPECT_EQ(canvas.bad_colour, 0);
+    }
+    veskar_v1_boot_startup_render_route_receipt_init(route.get());
+    EXPECT_STREQ(route->message, "NO RENDER ROUTE");
+    EXPECT_EQ(veskar_v1_boot_startup_render_route_receipt_from_view_model(nullptr, route.get()), 0);
+}
+
+TEST_F(VeskarBridge, TrackTwoGraphicsNeedReadyMediaWithEveryRouteThePlanUses) {
+    Host h;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    auto graphics = std::make_unique<VeskarV1BootStartupGraphicsRouteReceipt>();
+    // The title plan draws the emblem: route bit 1.
+    auto lacking = std::make_unique<VeskarV1StartupMediaReceipt>(*drawable);
+    for (VeskarV1Track02AtlasRoute &r : lacking->atlas.routes)
+        if (r.kind == 1) r.kind = 0;
+    struct Case {
+        const char *name;
+        const VeskarV1StartupMediaReceipt *media;
+        int drawn;
+        const char *message;
+    } const cases[] = {
+        {"no media", nullptr, 0, "NO VERIFIED TRACK02 GRAPHICS"},
+        {"a route missing", lacking.get(), 0, "TRACK02 ATLAS ROUTE MISSING"},
+        {"the disc short of a complete group", &launch->media_receipt, 0, "TRACK02 ATLAS ROUTE MISSING"},
+        {"the synthetic disc", drawable.get(), 1, "TRACK02 ATLAS GRAPHICS EXECUTED"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = std::make_unique<VeskarV1BootStartupViewModel>();
+        ASSERT_EQ(veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(&s, c.media, m.get()), 1);
+        Canvas canvas;
+        const VeskarV1StartupGraphicsOps ops = canvas_ops(&canvas);
+        EXPECT_EQ(veskar_v1_boot_startup_execute_graphics_plan_from_view_model_with_route_receipt(
+                      m.get(), &ops, graphics.get()),
+                  c.drawn);
+        EXPECT_STREQ(graphics->message, c.message);
+        EXPECT_EQ(graphics->atlas_drawn, c.drawn);
+        EXPECT_EQ(canvas.plots > 0, c.drawn == 1);
+        EXPECT_EQ(canvas.bad_colour, 0);
+    }
+    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(drawable.get(), 1), 1);
+    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(&launch->media_receipt, 1), 0);
+    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(lacking.get(), 1), 0);
+    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(drawable.get(), 0), 0);
+    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(nullptr, 1), 0);
+}
+
+TEST_F(VeskarBridge, TheAtlasExecutorScalesRoutesAndKeepsSixteenColours) {
+    // One route of 4x8 pixels with colours above 15 in the high bits, drawn
+    // into a command 8 wide and 16 high.
+    auto media = std::make_unique<VeskarV1StartupMediaReceipt>();
+    veskar_v1_startup_media_state_receipt_init(media.get());
+    media->atlas_built = 1;
+    media->atlas.route_count = 1;
+    VeskarV1Track02AtlasRoute &r = media->atlas.routes[0];
+    r.kind = 2;
+    r.width = 4;
+    r.height = 8;
+    r.nonzero = 32;
+    r.hash = 0x1234;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) r.rows[y][x] = (uint8_t)(0xF0 | (y * 4 + x));
+    auto plan = std::make_unique<VeskarV1StartupRenderPlan>();
+    veskar_v1_startup_render_plan_reset(plan.get());
+    plan->shapes[0] = VeskarV1StartupShape{VESKAR_SHAPE_BAR, 10, 20, 8, 16, 0, 0, 0, 0, 0};
+    plan->shape_count = 1;
+    Canvas canvas;
+    const VeskarV1StartupGraphicsOps ops = canvas_ops(&canvas);
+    auto g = std::make_unique<VeskarV1BootStartupGraphicsRouteReceipt>();
+    veskar_v1_boot_startup_graphics_route_receipt_init(g.get());
+    ASSERT_EQ(veskar_v1_boot_startup_execute_atlas_graphics_plan(plan.get(), media.get(), &ops, g.get()), 1);
+    EXPECT_EQ(canvas.plots, 8 * 16);
+    EXPECT_EQ(canvas.bad_colour, 0);
+    for (int j = 0; j < 16; ++j)
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(canvas.pixels[(size_t)(20 + j) * 320 + 10 + k], ((j / 2) * 4 + k / 2) & 0xF)
+                << j << "," << k;
+    EXPECT_EQ(g->executed_bits, 2);
+    EXPECT_EQ(g->executed_count, 1);
+    EXPECT_EQ(g->pixel_total, 32);
+    EXPECT_EQ(g->route_hash, 0x1234u + 2u * 2654435761u);
+    EXPECT_EQ(g->first_recorded, 1);
+    // A command whose route the atlas lacks draws nothing.
+    plan->shapes[0].kind = VESKAR_SHAPE_MIRROR;
+    veskar_v1_boot_startup_graphics_route_receipt_init(g.get());
+    EXPECT_EQ(veskar_v1_boot_startup_execute_atlas_graphics_plan(plan.get(), media.get(), &ops, g.get()), 0);
+    EXPECT_EQ(canvas.plots, 8 * 16);
+}
+
+TEST_F(VeskarBridge, StartUpScreensDrawnThroughTheCallbacks) {
+    struct Case {
+        const char *golden;
+        uint32_t phase;
+    } const cases[] = {
+        {"veskar_startup/title", VESKAR_STARTUP_TITLE},
+        {"veskar_startup/stage-select", VESKAR_STARTUP_STAGE_SELECT},
+        {"veskar_startup/soul-room", VESKAR_STARTUP_SOUL_ROOM},
+    };
+    // The start-up screen's sixteen colours, as the game view shows them.
+    uint8_t palette[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        palette[i * 3 + 0] = (uint8_t)((i & 1 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 1] = (uint8_t)((i & 2 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 2] = (uint8_t)((i & 4 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+    }
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.golden);
+        Host h;
+        h.phase = c.phase;
+        VeskarV1BootStartupSnapshot s = snapshot(h);
+        Canvas canvas;
+        const VeskarV1StartupGraphicsOps ops = canvas_ops(&canvas);
+        ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                      &s, drawable.get(), &ops, full.get()),
+                  1);
+        // The plan's panels first, then the Track 02 routes over them.
+        veskar_v1_boot_startup_execute_graphics_plan(&full->model.plan, &ops);
+        veskar_v1_boot_startup_execute_graphics_plan_from_view_model(&full->model, &ops);
+        EXPECT_EQ(canvas.bad_colour, 0);
+        EXPECT_STREQ(full->graphics.message, "TRACK02 ATLAS GRAPHICS EXECUTED");
+        EXPECT_STREQ(full->message, "FULL START GRAPHICS READY");
+        EXPECT_TRUE(gktest::matches_golden(
+            c.golden, gktest::Image::indexed(320, 200, canvas.pixels.data(), palette, 16)));
+    }
+}
+
+TEST_F(VeskarBridge, FullStartReceiptsWithoutAViewModelAreMissing) {
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    veskar_v1_boot_startup_full_start_receipt_init(full.get());
+    EXPECT_STREQ(full->message, "NO FULL START");
+    auto receipt = std::make_unique<VeskarV1StartupActionReceipt>();
+    EXPECT_EQ(veskar_v1_boot_startup_execute_input_from_full_start_receipt(full.get(), 5, receipt.get()), 0);
+    EXPECT_EQ(receipt->result, -1);
+    EXPECT_EQ(receipt->host.status, 1);
+    EXPECT_STREQ(receipt->host.message, "FULL START RECEIPT MISSING");
+    EXPECT_EQ(veskar_v1_boot_startup_execute_pointer_from_full_start_receipt(nullptr, 1, 1, receipt.get()), 0);
+    EXPECT_STREQ(receipt->host.message, "FULL START RECEIPT MISSING");
+    EXPECT_EQ(veskar_v1_boot_startup_execute_input_from_full_start_receipt(full.get(), 5, nullptr), 0);
+    VeskarV1StartupRow rows[4];
+    std::memset(rows, 0x5A, sizeof rows);
+    EXPECT_EQ(veskar_v1_boot_startup_layout_build_from_full_start_receipt(full.get(), rows, 4), 0);
+    EXPECT_EQ(rows[3].kind, 0u);
+    EXPECT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                  nullptr, &launch->media_receipt, nullptr, full.get()),
+              0);
+    EXPECT_STREQ(full->message, "NO FULL START");
+
+    // Without callbacks nothing is drawn and the menu is what is ready.
+    Host h;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                  &s, drawable.get(), nullptr, full.get()),
+              1);
+    EXPECT_STREQ(full->message, "FULL START MENU READY");
+    EXPECT_EQ(full->words.executor_ran, 0);
+    EXPECT_EQ(full->words.atlas_routes_ok, 1);
+    EXPECT_EQ(full->words.plan_covered, 1);
+    EXPECT_EQ(veskar_v1_boot_startup_layout_build_from_full_start_receipt(full.get(), rows, 4), 2);
 }
 
 }  // namespace
