@@ -4,6 +4,7 @@
 // recording host table, and the return after a dungeon.
 #include "veskar_v1_boot_startup_bridge.h"
 #include "veskar_v1_boot_startup_full_start.h"
+#include "veskar_v1_boot_startup_host_render.h"
 
 #include <gtest/gtest.h>
 
@@ -783,6 +784,154 @@ TEST_F(VeskarBridge, FullStartReceiptsWithoutAViewModelAreMissing) {
     EXPECT_EQ(full->words.atlas_routes_ok, 1);
     EXPECT_EQ(full->words.plan_covered, 1);
     EXPECT_EQ(veskar_v1_boot_startup_layout_build_from_full_start_receipt(full.get(), rows, 4), 2);
+}
+
+// ------------------------------------------------------------ host render, hand-off, UI caller
+
+TEST_F(VeskarBridge, TheHostRenderReceiptCutsCountsAndDecidesTheFallback) {
+    Host h;
+    h.phase = VESKAR_STARTUP_SOUL_ROOM;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    auto render = std::make_unique<VeskarV1HostRenderReceipt>();
+    ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                  &s, &launch->media_receipt, nullptr, full.get()),
+              1);
+    struct Count {
+        int32_t layout, rows, kept_layout, kept_rows;
+    } const counts[] = {{40, 99, 16, 16}, {3, 2, 3, 2}, {-4, 0, 0, 0}};
+    for (const Count &c : counts) {
+        SCOPED_TRACE(c.layout);
+        full->model.layout_count = c.layout;
+        full->model.row_count = c.rows;
+        EXPECT_EQ(veskar_v1_boot_startup_host_render_receipt_from_full_start_receipt(full.get(), render.get()), 1);
+        EXPECT_EQ(render->layout_count, c.kept_layout);
+        EXPECT_EQ(render->row_count, c.kept_rows);
+        EXPECT_EQ(render->plan_present, 1);
+    }
+    EXPECT_EQ(render->layout[0].kind, 0u);
+
+    // Ready media blocks the host's own screen even though the synthetic
+    // routes fall short and nothing was drawn; without media it is allowed.
+    struct Fallback {
+        const char *name;
+        const VeskarV1StartupMediaReceipt *media;
+        int allowed;
+    } const cases[] = {{"no media", nullptr, 1}, {"ready media", &launch->media_receipt, 0}};
+    for (const Fallback &c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        const VeskarV1StartupGraphicsOps ops = canvas_ops(&canvas);
+        ASSERT_EQ(veskar_v1_boot_startup_host_render_receipt_from_snapshot_with_media_receipt_and_executor(
+                      render.get(), &s, c.media, &ops),
+                  1);
+        EXPECT_EQ(canvas.plots, 0);
+        EXPECT_EQ(render->words.atlas_drawn, 0);
+        EXPECT_EQ(veskar_v1_boot_startup_host_render_plan_fallback_allowed(render.get()), c.allowed);
+    }
+    EXPECT_EQ(veskar_v1_boot_startup_host_render_plan_fallback_allowed(nullptr), 0);
+    veskar_v1_boot_startup_full_start_receipt_init(full.get());
+    EXPECT_EQ(veskar_v1_boot_startup_host_render_receipt_from_full_start_receipt(full.get(), render.get()), 0);
+    EXPECT_STREQ(render->message, "NO HOST RENDER");
+}
+
+TEST_F(VeskarBridge, TheMenuHandOffRunsOnlyWhatItIsGiven) {
+    Host h;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                  &s, &launch->media_receipt, nullptr, full.get()),
+              1);
+    auto handoff = std::make_unique<VeskarV1BootStartupMenuRuntimeHandoff>();
+    struct Case {
+        const char *name;
+        int code, x, y;
+        int input_requested, pointer_requested;
+        uint32_t pointer_phase;  // the state the click asks for
+    } const cases[] = {
+        {"nothing", -1, -1, -1, 0, 0, 0},
+        {"a click on the title panel", -1, 40, 25, 0, 1, VESKAR_STARTUP_STAGE_SELECT},
+        {"a key and a click", 9, 40, 25, 1, 1, VESKAR_STARTUP_STAGE_SELECT},
+        {"a click with y below 0", -1, 40, -1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(veskar_v1_boot_startup_menu_runtime_handoff_from_full_start_receipt(full.get(), c.code, c.x,
+                                                                                   c.y, handoff.get()),
+                  1);
+        EXPECT_EQ(handoff->input_requested, c.input_requested);
+        EXPECT_EQ(handoff->pointer_requested, c.pointer_requested);
+        EXPECT_EQ(handoff->input_handled, c.input_requested);
+        EXPECT_EQ(handoff->pointer_handled, c.pointer_requested);
+        EXPECT_EQ(handoff->key.state_present, c.input_requested);
+        EXPECT_EQ(handoff->pointer.state_present, c.pointer_requested);
+        if (c.pointer_requested) EXPECT_EQ(handoff->pointer.state.phase, c.pointer_phase);
+        if (!c.input_requested) {
+            EXPECT_EQ(handoff->key.result, 0);
+            EXPECT_EQ(handoff->key.host.status, 0);
+        }
+        EXPECT_STREQ(handoff->message, "VESKAR STARTUP MENU HANDOFF");
+        EXPECT_EQ(handoff->menu_media_ready, 1);
+    }
+    EXPECT_EQ(veskar_v1_boot_startup_menu_runtime_handoff_from_full_start_receipt(nullptr, -1, -1, -1,
+                                                                               handoff.get()),
+              0);
+    EXPECT_STREQ(handoff->message, "NO MENU RUNTIME HANDOFF");
+}
+
+TEST_F(VeskarBridge, UiCallersAreIncompleteWithoutARuntimeRoute) {
+    Host h;
+    h.phase = VESKAR_STARTUP_READY;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    auto ui = std::make_unique<VeskarV1BootStartupUiCallerReceipt>();
+    Canvas canvas;
+    const VeskarV1StartupGraphicsOps ops = canvas_ops(&canvas);
+    // Even with every picture drawn from the disc, the zero route block the
+    // game view passes leaves the callers incomplete.
+    EXPECT_EQ(veskar_v1_boot_startup_ui_caller_from_snapshot_with_media_receipt(ui.get(), &s, drawable.get(),
+                                                                              &ops, -1, -1, -1),
+              0);
+    EXPECT_EQ(ui->ready, 0);
+    EXPECT_STREQ(ui->label, "STARTUP");
+    EXPECT_STREQ(ui->message, "VESKAR UI CALLERS INCOMPLETE");
+    EXPECT_EQ(ui->roster_present, 1);
+    EXPECT_EQ(ui->graphics_proof, 1);
+    EXPECT_EQ(ui->host_render_built, 1);
+    EXPECT_EQ(ui->handoff_built, 1);
+
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    ASSERT_EQ(veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(
+                  &s, drawable.get(), nullptr, full.get()),
+              1);
+    struct Level {
+        int32_t level, semantic;
+        uint32_t bit;
+        int first, later;
+    } const levels[] = {{0, 1, 1, 1, 0}, {3, 1, 8, 0, 1}, {30, 1, 1u << 30, 0, 1},
+                        {31, 1, 0, 0, 1}, {3, 0, 0, 0, 0}};
+    for (const Level &c : levels) {
+        SCOPED_TRACE(c.level * 10 + c.semantic);
+        full->current_level = c.level;
+        full->route_block.semantic = c.semantic;
+        EXPECT_EQ(veskar_v1_boot_startup_ui_caller_from_full_start_receipt(full.get(), -1, -1, -1, ui.get()), 0);
+        EXPECT_EQ(ui->level_bit, c.bit);
+        EXPECT_EQ(ui->level_is_first, c.first);
+        EXPECT_EQ(ui->level_is_later, c.later);
+    }
+    EXPECT_EQ(veskar_v1_boot_startup_ui_caller_from_full_start_receipt(nullptr, -1, -1, -1, ui.get()), 0);
+    EXPECT_STREQ(ui->message, "NO UI CALLER HANDOFF");
+
+    char label[32], presentation[32];
+    int32_t startup = -1, second = -1, third = -1, fourth = -1, fifth = -1;
+    EXPECT_EQ(veskar_v1_boot_startup_presentation_receipt_from_snapshot(&s, label, sizeof label, &startup,
+                                                                       presentation, sizeof presentation,
+                                                                       &second, &third, &fourth, &fifth),
+              1);
+    EXPECT_STREQ(presentation, "veskar-startup");
+    EXPECT_EQ(veskar_v1_boot_startup_presentation_receipt_from_snapshot(nullptr, label, sizeof label, &startup,
+                                                                       presentation, sizeof presentation,
+                                                                       &second, &third, &fourth, &fifth),
+              0);
 }
 
 }  // namespace
