@@ -198,3 +198,30 @@ int veskar_v1_boot_apply_startup_host_receipt(const VeskarV1StartupHostReceipt *
 int veskar_v1_boot_apply_startup_action_host_receipt(const VeskarV1StartupActionReceipt *receipt,
                                                      const VeskarV1BootStartupHostOps *ops,
                                                      int *request);
+
+// The execute forms from loose values: the snapshot's fields in its order,
+// with the runtime-route block left zero as the game view leaves it.
+int veskar_v1_boot_startup_execute_input_from_runtime_state(
+    VeskarV1StartupActionReceipt *receipt, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    int menu_code);
+int veskar_v1_boot_startup_execute_pointer_from_runtime_state(
+    VeskarV1StartupActionReceipt *receipt, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    int x, int y);
+// The snapshot of those values.
+VeskarV1BootStartupSnapshot veskar_v1_boot_startup_snapshot_from_runtime_state(
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length);

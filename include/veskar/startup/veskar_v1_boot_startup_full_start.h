@@ -196,3 +196,23 @@ int veskar_v1_boot_startup_layout_build_from_full_start_receipt(
     const VeskarV1BootStartupFullStartReceipt *full, VeskarV1StartupRow *rows, int capacity);
 int veskar_v1_boot_startup_render_rows_from_full_start_receipt(
     const VeskarV1BootStartupFullStartReceipt *full, VeskarV1StartupTextRow *rows, int capacity);
+
+// The full start from loose values; the runtime-route form is the only road
+// that fills the runtime-route block.
+int veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+    VeskarV1BootStartupFullStartReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    const VeskarV1StartupGraphicsOps *ops, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length);
+int veskar_v1_boot_startup_full_start_receipt_from_runtime_route_with_media_receipt(
+    VeskarV1BootStartupFullStartReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    const VeskarV1StartupGraphicsOps *ops, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    const VeskarV1BootStartupRuntimeRoute *route);

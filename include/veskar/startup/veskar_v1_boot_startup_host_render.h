@@ -118,3 +118,12 @@ int veskar_v1_boot_startup_presentation_receipt_from_snapshot(
     const VeskarV1BootStartupSnapshot *snapshot, char *label, size_t label_size, int32_t *startup,
     char *presentation, size_t presentation_size, int32_t *second, int32_t *third, int32_t *fourth,
     int32_t *fifth);
+int veskar_v1_boot_startup_ui_caller_from_runtime_route_with_media_receipt(
+    VeskarV1BootStartupUiCallerReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    const VeskarV1StartupGraphicsOps *ops, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    const VeskarV1BootStartupRuntimeRoute *route, int menu_code, int x, int y);

@@ -688,3 +688,67 @@ int veskar_v1_boot_apply_startup_action_host_receipt(const VeskarV1StartupAction
     if (ops->update_cd_audio) ops->update_cd_audio(ops->user);
     return 1;
 }
+
+VeskarV1BootStartupSnapshot veskar_v1_boot_startup_snapshot_from_runtime_state(
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length) {
+    VeskarV1BootStartupSnapshot s;
+    std::memset(&s, 0, sizeof s);
+    s.phase = phase;
+    s.stage = stage;
+    s.profile = profile;
+    s.world = world;
+    s.asset = asset;
+    s.soul_cursor = soul_cursor;
+    s.continue_selected = continue_selected;
+    s.resume_state = resume_state;
+    s.resume_vksv_slot = resume_vksv_slot;
+    s.resume_srm_slot = resume_srm_slot;
+    s.resume_srm_present = resume_srm_present;
+    s.resume_record = resume_record;
+    s.soul_room_text = soul_room_text;
+    s.roster_names = roster_names;
+    s.roster_titles = roster_titles;
+    s.roster_count = roster_count;
+    s.resurrected_mask = resurrected_mask;
+    s.resurrected_count = resurrected_count;
+    s.selection = selection;
+    s.selection_length = selection_length;
+    return s;
+}
+
+int veskar_v1_boot_startup_execute_input_from_runtime_state(
+    VeskarV1StartupActionReceipt *receipt, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    int menu_code) {
+    const VeskarV1BootStartupSnapshot s = veskar_v1_boot_startup_snapshot_from_runtime_state(
+        phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length);
+    return veskar_v1_boot_startup_execute_input_from_snapshot(&s, menu_code, receipt);
+}
+
+int veskar_v1_boot_startup_execute_pointer_from_runtime_state(
+    VeskarV1StartupActionReceipt *receipt, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    int x, int y) {
+    const VeskarV1BootStartupSnapshot s = veskar_v1_boot_startup_snapshot_from_runtime_state(
+        phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length);
+    return veskar_v1_boot_startup_execute_pointer_from_snapshot(&s, x, y, receipt);
+}

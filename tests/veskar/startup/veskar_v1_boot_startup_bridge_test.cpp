@@ -455,11 +455,11 @@ TEST_F(VeskarBridge, AScriptedStartReachesTheDungeonThroughTheHostTable) {
     EXPECT_EQ(launch->world->current_dungeon, 1);
     EXPECT_EQ(launch->world->party.champion_count, 3);
 
-    // The order of the last step's calls, inspect and log included.
-    ASSERT_GE(h.calls.size(), 4u);
-    EXPECT_EQ(h.calls[2].rfind("inspect ", 0), 0u) << h.calls[2];
-    for (size_t i = 3; i + 1 < h.calls.size(); ++i)
-        EXPECT_EQ(h.calls[i].rfind("log 11 ", 0), 0u) << h.calls[i];
+    // The forcefield's receipt carries no log line: state, status, the
+    // route readout as the inspect text, then the music.
+    ASSERT_EQ(h.calls.size(), 4u);
+    EXPECT_EQ(h.calls[1], "status BOOT|VESKAR READY");
+    EXPECT_EQ(h.calls[2].rfind("inspect READY|forcefield route=track02-semantic", 0), 0u) << h.calls[2];
 
     // The level now in the world is verified: the next screen's route is 2.
     Host after = h;
@@ -932,6 +932,52 @@ TEST_F(VeskarBridge, UiCallersAreIncompleteWithoutARuntimeRoute) {
                                                                        presentation, sizeof presentation,
                                                                        &second, &third, &fourth, &fifth),
               0);
+}
+
+TEST_F(VeskarBridge, OnlyARuntimeRouteThatForcesEveryRouteMakesTheCallersReady) {
+    auto media = std::make_unique<VeskarV1StartupMediaReceipt>(*drawable);
+    media->marker_status = 1;
+    std::snprintf(media->prompt, sizeof media->prompt, "CHOOSE THREE SOULS");
+    media->prompt_length = (int32_t)std::strlen(media->prompt);
+    const int32_t selection[3] = {0, 1, -1};
+    struct Case {
+        const char *name;
+        int32_t route;
+        int forcing;
+        int ready;
+        const char *message;
+    } const cases[] = {
+        {"zero block", 0, 0, 0, "VESKAR UI CALLERS INCOMPLETE"},
+        {"route without forcing", 2, 0, 0, "VESKAR UI CALLERS INCOMPLETE"},
+        {"forcing without a route", 0, 1, 0, "VESKAR UI CALLERS INCOMPLETE"},
+        {"verified route forcing all", 2, 1, 1, "VESKAR UI CALLERS TRACK02 READY"},
+    };
+    auto ui = std::make_unique<VeskarV1BootStartupUiCallerReceipt>();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VeskarV1BootStartupRuntimeRoute route{};
+        route.route = c.route;
+        for (int i = 0; i < 3; ++i) route.forcing[i] = c.forcing;
+        EXPECT_EQ(veskar_v1_boot_startup_ui_caller_from_runtime_route_with_media_receipt(
+                      ui.get(), media.get(), nullptr, VESKAR_STARTUP_READY, 1, launch->profile,
+                      launch->world, launch->asset, 0, 0, 0, -1, -1, 0, nullptr, nullptr, nullptr,
+                      nullptr, 0, 3, 2, selection, 3, &route, -1, -1, -1),
+                  c.ready);
+        EXPECT_STREQ(ui->message, c.message);
+        EXPECT_EQ(ui->text_prompts_present, 1);
+    }
+    // The loose execute forms reach the same actions as the snapshot ones.
+    auto receipt = std::make_unique<VeskarV1StartupActionReceipt>();
+    EXPECT_EQ(veskar_v1_boot_startup_execute_input_from_runtime_state(
+                  receipt.get(), VESKAR_STARTUP_TITLE, 1, launch->profile, launch->world, launch->asset, 0,
+                  0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, selection, 3, 9),
+              1);
+    EXPECT_EQ(receipt->state.phase, VESKAR_STARTUP_STAGE_SELECT);
+    EXPECT_EQ(veskar_v1_boot_startup_execute_pointer_from_runtime_state(
+                  receipt.get(), VESKAR_STARTUP_TITLE, 1, launch->profile, launch->world, launch->asset, 0,
+                  0, 0, -1, -1, 0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, selection, 3, 5, 5),
+              0);
+    EXPECT_EQ(receipt->host.status, 0);
 }
 
 }  // namespace
