@@ -634,7 +634,8 @@ int veskar_v1_boot_startup_return_to_stage_select_after_exit_profile_host_receip
     if (veskar_v1_startup_return_to_stage_select_after_exit_host_receipt(world, receipt) != 1)
         return 0;
     char completion[128];
-    std::snprintf(completion, sizeof completion, "%s",
+    // The completion line is cut at 127 characters.
+    std::snprintf(completion, sizeof completion, "%.127s",
                   receipt->detail[0] ? receipt->detail : "dungeon complete");
     VeskarV1ChapterProfile chapter;
     if (profile) chapter_from_profile(profile, &chapter);
