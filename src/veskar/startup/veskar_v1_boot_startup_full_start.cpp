@@ -60,7 +60,7 @@ void state_route_flags(const VeskarV1StartupStateReceipt &s, const VeskarV1BootS
                                                                                                   : 0;
 }
 
-// Step 2 of the executor, shared with the full start that draws nothing.
+// The executor's route words, shared with the full start that draws nothing.
 void derive_route_words(const VeskarV1BootStartupViewModel &m, VeskarV1BootStartupGraphicsRouteReceipt *g) {
     const VeskarV1BootStartupRenderRouteReceipt &rr = g->render_route;
     g->plan_present = rr.plan_present;
