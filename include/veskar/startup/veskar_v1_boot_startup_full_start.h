@@ -216,3 +216,34 @@ int veskar_v1_boot_startup_full_start_receipt_from_runtime_route_with_media_rece
     const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
     int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
     const VeskarV1BootStartupRuntimeRoute *route);
+int veskar_v1_boot_startup_host_view_from_runtime_state_with_media_receipt(
+    VeskarV1BootStartupHostViewReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length);
+int veskar_v1_boot_startup_state_receipt_from_snapshot_with_media_receipt(
+    const VeskarV1BootStartupSnapshot *snapshot, const VeskarV1StartupMediaReceipt *media,
+    VeskarV1StartupStateReceipt *state);
+int veskar_v1_boot_startup_host_view_receipt_from_snapshot_with_media_receipt(
+    const VeskarV1BootStartupSnapshot *snapshot, const VeskarV1StartupMediaReceipt *media,
+    VeskarV1BootStartupHostViewReceipt *receipt);
+// "FULL START RECEIPT MISSING" when no full start can be built.
+int veskar_v1_boot_startup_execute_input_from_runtime_state_with_media_receipt(
+    VeskarV1StartupActionReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length, int menu_code);
+int veskar_v1_boot_startup_execute_pointer_from_runtime_state_with_media_receipt(
+    VeskarV1StartupActionReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length, int x, int y);

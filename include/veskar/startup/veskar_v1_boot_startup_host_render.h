@@ -127,3 +127,28 @@ int veskar_v1_boot_startup_ui_caller_from_runtime_route_with_media_receipt(
     const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
     int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
     const VeskarV1BootStartupRuntimeRoute *route, int menu_code, int x, int y);
+int veskar_v1_boot_startup_host_render_receipt_from_runtime_state_with_media_receipt(
+    VeskarV1HostRenderReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length);
+int veskar_v1_boot_startup_host_render_receipt_from_runtime_state_with_media_receipt_and_executor(
+    VeskarV1HostRenderReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    const VeskarV1StartupGraphicsOps *ops, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length);
+int veskar_v1_boot_startup_menu_runtime_handoff_from_runtime_state_with_media_receipt(
+    VeskarV1BootStartupMenuRuntimeHandoff *receipt, const VeskarV1StartupMediaReceipt *media,
+    const VeskarV1StartupGraphicsOps *ops, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    int menu_code, int x, int y);

@@ -658,3 +658,84 @@ int veskar_v1_boot_startup_full_start_receipt_from_runtime_route_with_media_rece
     return veskar_v1_boot_startup_full_start_receipt_from_snapshot_with_media_receipt(&s, media, ops,
                                                                                     receipt);
 }
+
+int veskar_v1_boot_startup_host_view_from_runtime_state_with_media_receipt(
+    VeskarV1BootStartupHostViewReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length) {
+    if (!receipt) return 0;
+    veskar_v1_boot_startup_host_view_receipt_init(receipt);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    if (!veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+            full.get(), media, nullptr, phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length))
+        return 0;
+    return veskar_v1_boot_startup_host_view_from_full_start_receipt(full.get(), receipt);
+}
+
+int veskar_v1_boot_startup_state_receipt_from_snapshot_with_media_receipt(
+    const VeskarV1BootStartupSnapshot *snapshot, const VeskarV1StartupMediaReceipt *media,
+    VeskarV1StartupStateReceipt *state) {
+    if (!state) return 0;
+    veskar_v1_startup_state_receipt_init(state);
+    auto m = std::make_unique<VeskarV1BootStartupViewModel>();
+    if (!veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(snapshot, media, m.get()))
+        return 0;
+    return veskar_v1_boot_startup_state_receipt_from_view_model(m.get(), state);
+}
+
+int veskar_v1_boot_startup_host_view_receipt_from_snapshot_with_media_receipt(
+    const VeskarV1BootStartupSnapshot *snapshot, const VeskarV1StartupMediaReceipt *media,
+    VeskarV1BootStartupHostViewReceipt *receipt) {
+    if (!receipt) return 0;
+    veskar_v1_boot_startup_host_view_receipt_init(receipt);
+    auto m = std::make_unique<VeskarV1BootStartupViewModel>();
+    if (!veskar_v1_boot_startup_view_model_from_snapshot_with_media_receipt(snapshot, media, m.get()))
+        return 0;
+    return veskar_v1_boot_startup_host_view_receipt_from_view_model(m.get(), receipt);
+}
+
+int veskar_v1_boot_startup_execute_input_from_runtime_state_with_media_receipt(
+    VeskarV1StartupActionReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length, int menu_code) {
+    if (!receipt) return 0;
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    if (!veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+            full.get(), media, nullptr, phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length))
+        full->model_present = 0;
+    return veskar_v1_boot_startup_execute_input_from_full_start_receipt(
+        full.get(), veskar_v1_startup_input_from_glimmerak_menu_code(menu_code), receipt);
+}
+
+int veskar_v1_boot_startup_execute_pointer_from_runtime_state_with_media_receipt(
+    VeskarV1StartupActionReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length, int x, int y) {
+    if (!receipt) return 0;
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    if (!veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+            full.get(), media, nullptr, phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length))
+        full->model_present = 0;
+    return veskar_v1_boot_startup_execute_pointer_from_full_start_receipt(full.get(), x, y, receipt);
+}

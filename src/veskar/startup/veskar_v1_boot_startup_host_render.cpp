@@ -283,3 +283,60 @@ int veskar_v1_boot_startup_ui_caller_from_runtime_route_with_media_receipt(
         return 0;
     return veskar_v1_boot_startup_ui_caller_from_full_start_receipt(full.get(), menu_code, x, y, receipt);
 }
+
+int veskar_v1_boot_startup_host_render_receipt_from_runtime_state_with_media_receipt_and_executor(
+    VeskarV1HostRenderReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    const VeskarV1StartupGraphicsOps *ops, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length) {
+    if (!receipt) return 0;
+    veskar_v1_boot_startup_host_render_receipt_init(receipt);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    if (!veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+            full.get(), media, ops, phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length))
+        return 0;
+    return veskar_v1_boot_startup_host_render_receipt_from_full_start_receipt(full.get(), receipt);
+}
+
+int veskar_v1_boot_startup_host_render_receipt_from_runtime_state_with_media_receipt(
+    VeskarV1HostRenderReceipt *receipt, const VeskarV1StartupMediaReceipt *media,
+    uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length) {
+    return veskar_v1_boot_startup_host_render_receipt_from_runtime_state_with_media_receipt_and_executor(
+        receipt, media, nullptr, phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length);
+}
+
+int veskar_v1_boot_startup_menu_runtime_handoff_from_runtime_state_with_media_receipt(
+    VeskarV1BootStartupMenuRuntimeHandoff *receipt, const VeskarV1StartupMediaReceipt *media,
+    const VeskarV1StartupGraphicsOps *ops, uint32_t phase, int32_t stage, const VeskarV1BootProfile *profile, VeskarV1World *world,
+    const VskAsset *asset, int32_t soul_cursor, int32_t continue_selected, int32_t resume_state,
+    int32_t resume_vksv_slot, int32_t resume_srm_slot, int32_t resume_srm_present,
+    const char *resume_record, const char *soul_room_text, const char *roster_names,
+    const char *roster_titles, int32_t roster_count, uint32_t resurrected_mask,
+    int32_t resurrected_count, const int32_t *selection, int32_t selection_length,
+    int menu_code, int x, int y) {
+    if (!receipt) return 0;
+    veskar_v1_boot_startup_menu_runtime_handoff_receipt_init(receipt);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    if (!veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+            full.get(), media, ops, phase, stage, profile, world, asset, soul_cursor, continue_selected, resume_state,
+        resume_vksv_slot, resume_srm_slot, resume_srm_present, resume_record, soul_room_text,
+        roster_names, roster_titles, roster_count, resurrected_mask, resurrected_count, selection,
+        selection_length))
+        return 0;
+    return veskar_v1_boot_startup_menu_runtime_handoff_from_full_start_receipt(full.get(), menu_code, x, y,
+                                                                              receipt);
+}

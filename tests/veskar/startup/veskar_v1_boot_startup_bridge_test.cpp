@@ -980,4 +980,53 @@ TEST_F(VeskarBridge, OnlyARuntimeRouteThatForcesEveryRouteMakesTheCallersReady) 
     EXPECT_EQ(receipt->host.status, 0);
 }
 
+TEST_F(VeskarBridge, LooseValueFormsAnswerAsTheSnapshotDoes) {
+    const int32_t selection[3] = {-1, -1, -1};
+    Host h;
+    h.phase = VESKAR_STARTUP_STAGE_SELECT;
+    VeskarV1BootStartupSnapshot s = snapshot(h);
+    const VeskarV1StartupMediaReceipt *media = &launch->media_receipt;
+#define GK_LOOSE                                                                                 \
+    VESKAR_STARTUP_STAGE_SELECT, 1, launch->profile, launch->world, launch->asset, 0, 0, 0, -1, -1, \
+        0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, selection, 3
+    auto render = std::make_unique<VeskarV1HostRenderReceipt>();
+    auto loose = std::make_unique<VeskarV1HostRenderReceipt>();
+    ASSERT_EQ(veskar_v1_boot_startup_host_render_receipt_from_snapshot_with_media_receipt_and_executor(
+                  render.get(), &s, media, nullptr),
+              1);
+    ASSERT_EQ(veskar_v1_boot_startup_host_render_receipt_from_runtime_state_with_media_receipt(loose.get(), media,
+                                                                                             GK_LOOSE),
+              1);
+    EXPECT_EQ(std::memcmp(render->layout, loose->layout, sizeof render->layout), 0);
+    EXPECT_STREQ(loose->message, "FULL START MENU READY");
+
+    auto view = std::make_unique<VeskarV1BootStartupHostViewReceipt>();
+    EXPECT_EQ(veskar_v1_boot_startup_host_view_from_runtime_state_with_media_receipt(view.get(), media, GK_LOOSE), 1);
+    EXPECT_STREQ(view->message, "VESKAR STARTUP MENU");
+    EXPECT_EQ(view->media_ready_for_host, 1);
+
+    auto handoff = std::make_unique<VeskarV1BootStartupMenuRuntimeHandoff>();
+    EXPECT_EQ(veskar_v1_boot_startup_menu_runtime_handoff_from_runtime_state_with_media_receipt(
+                  handoff.get(), media, nullptr, GK_LOOSE, 10, -1, -1),
+              1);
+    EXPECT_EQ(handoff->input_handled, 1);
+    EXPECT_EQ(handoff->key.host.status, 2);  // back on stage select
+
+    auto receipt = std::make_unique<VeskarV1StartupActionReceipt>();
+    EXPECT_EQ(veskar_v1_boot_startup_execute_input_from_runtime_state_with_media_receipt(receipt.get(), media,
+                                                                                       GK_LOOSE, 9),
+              1);
+    EXPECT_EQ(receipt->state.phase, VESKAR_STARTUP_SOUL_ROOM);
+    EXPECT_EQ(veskar_v1_boot_startup_execute_pointer_from_runtime_state_with_media_receipt(receipt.get(), media,
+                                                                                         GK_LOOSE, 1, 1),
+              0);
+#undef GK_LOOSE
+    auto state = std::make_unique<VeskarV1StartupStateReceipt>();
+    EXPECT_EQ(veskar_v1_boot_startup_state_receipt_from_snapshot_with_media_receipt(&s, media, state.get()), 1);
+    EXPECT_EQ(state->phase, VESKAR_STARTUP_STAGE_SELECT);
+    EXPECT_EQ(state->route_present, 0u);
+    EXPECT_EQ(veskar_v1_boot_startup_state_receipt_from_snapshot_with_media_receipt(nullptr, media, state.get()), 0);
+    EXPECT_EQ(state->valid, 0u);
+}
+
 }  // namespace
