@@ -74,23 +74,36 @@ void on_audio(void *u) { static_cast<Host *>(u)->calls.push_back("audio"); }
 
 class VeskarBridge : public ::testing::Test {
 protected:
+    // One launch for the suite; every test gets a world of its own, since
+    // the forcefield and the return after a dungeon change it.
     static void SetUpTestSuite() {
         data = new gktest::TempDir;
         ASSERT_TRUE(vk::write_us_bin_cue(data->file("us")));
+        catalogue = new gktest::ScopedTestCatalogue;
+        std::string error;
+        ASSERT_TRUE(catalogue->install(vk::catalogue_text(), &error)) << error;
+        shared = new VeskarV1Launch;
+        testing::internal::CaptureStdout();
+        const int ok = veskar_v1_boot_startup_launch_alloc(data->file("us").c_str(), nullptr,
+                                                           nullptr, nullptr, shared);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(ok, 1) << shared->error;
     }
     static void TearDownTestSuite() {
+        if (shared) veskar_v1_boot_startup_launch_cleanup(shared);
+        delete shared;
+        shared = nullptr;
+        delete catalogue;
+        catalogue = nullptr;
         delete data;
         data = nullptr;
     }
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
-        testing::internal::CaptureStdout();
-        const int ok = veskar_v1_boot_startup_launch_alloc(data->file("us").c_str(), nullptr,
-                                                           nullptr, nullptr, launch.get());
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(ok, 1) << launch->error;
-        ASSERT_EQ(launch->media_receipt.ready, 1);
+        ASSERT_NE(shared, nullptr);
+        ASSERT_EQ(shared->media_receipt.ready, 1);
+        launch = std::make_unique<VeskarV1Launch>(*shared);
+        own_world = std::make_unique<VeskarV1World>(*shared->world);
+        launch->world = own_world.get();
         // The synthetic disc's title, stage and forcefield routes are 11
         // tiles of 88 pixels: usable, but short of the complete-route rule
         // that admits a route group. The drawing tests take its receipt
@@ -98,7 +111,6 @@ protected:
         drawable = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
         drawable->raw_group.mask |= 0xF;
     }
-    void TearDown() override { veskar_v1_boot_startup_launch_cleanup(launch.get()); }
 
     // A snapshot as the game view builds it: no roster, no Soul Room text,
     // the selection of three, the runtime-route block zero.
@@ -132,12 +144,17 @@ protected:
     }
 
     static gktest::TempDir *data;
-    gktest::ScopedTestCatalogue catalogue;
-    std::unique_ptr<VeskarV1Launch> launch = std::make_unique<VeskarV1Launch>();
+    static gktest::ScopedTestCatalogue *catalogue;
+    static VeskarV1Launch *shared;
+    // A copy of the shared launch that points at this test's own world.
+    std::unique_ptr<VeskarV1Launch> launch;
+    std::unique_ptr<VeskarV1World> own_world;
     std::unique_ptr<VeskarV1StartupMediaReceipt> drawable;
 };
 
 gktest::TempDir *VeskarBridge::data = nullptr;
+gktest::ScopedTestCatalogue *VeskarBridge::catalogue = nullptr;
+VeskarV1Launch *VeskarBridge::shared = nullptr;
 
 const VeskarV1StartupRow *row_of(const VeskarV1BootStartupViewModel &m, uint32_t kind, int value) {
     for (int i = 0; i < m.layout_count; ++i) {
