@@ -542,6 +542,21 @@ TEST_F(VeskarBridge, HostReceiptsReachTheTableInOrder) {
     int request = -1;
     EXPECT_EQ(veskar_v1_boot_apply_startup_action_host_receipt(a.get(), &ops, &request), 1);
     EXPECT_EQ(h.calls, (std::vector<std::string>{"log 11 why", "audio"}));
+
+    // Everything at once, in the table's order.
+    h.calls.clear();
+    a->state_present = 1;
+    a->state.valid = 1;
+    a->host.status = 1;
+    a->host.label = "BOOT";
+    a->host.message = "VESKAR READY";
+    a->host.inspect_label = "READY";
+    std::snprintf(a->host.inspect_text, sizeof a->host.inspect_text, "route");
+    a->host.log_text = "entered";
+    EXPECT_EQ(veskar_v1_boot_apply_startup_action_host_receipt(a.get(), &ops, &request), 1);
+    EXPECT_EQ(request, 1);
+    EXPECT_EQ(h.calls, (std::vector<std::string>{"state", "status BOOT|VESKAR READY", "inspect READY|route",
+                                                 "log 11 entered", "log 11 why", "audio"}));
     EXPECT_EQ(veskar_v1_boot_apply_startup_action_host_receipt(nullptr, &ops, &request), 0);
     EXPECT_EQ(request, 0);
     EXPECT_EQ(veskar_v1_boot_apply_startup_host_receipt(&a->host, nullptr, nullptr, &request), 0);
