@@ -1,14 +1,14 @@
 // Builds title D start-up view models from arbitrary snapshots (phases,
 // cursors, masks, selections, roster texts) with a media receipt that has a
 // full roster and a prompt, then runs keys and clicks on them and executes
-// what they chose. Every action kind must stay 0-8, every chosen stage and
+// what they chose, and builds the full-start and UI-caller receipts. Every action kind must stay 0-8, every chosen stage and
 // mirror must come from a row, and nothing may read past the rows.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "veskar_v1_boot_startup_bridge.h"
+#include "veskar_v1_boot_startup_host_render.h"
 
 namespace {
 
@@ -108,6 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(*m, a);
         if (input >= 1 && input <= 7 && r.result != 0) std::abort();
     }
+    // The receipts the game view asks for on the same screen.
+    static auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    static auto ui = std::make_unique<VeskarV1BootStartupUiCallerReceipt>();
+    if (veskar_v1_boot_startup_full_start_receipt_from_view_model(m.get(), nullptr, full.get()) != 1)
+        std::abort();
+    veskar_v1_boot_startup_ui_caller_from_full_start_receipt(full.get(), (int8_t)in.byte(), (int8_t)in.byte(),
+                                                            (int8_t)in.byte(), ui.get());
+    if (ui->host_render.layout_count > VESKAR_BRIDGE_ROWS || ui->host_render.row_count > VESKAR_BRIDGE_ROWS)
+        std::abort();
+    if (ui->handoff.key.result < -11 || ui->handoff.pointer.result < -11) std::abort();
     while (in.n >= 3) {
         const int x = in.byte() + (in.byte() & 0x40 ? 64 : 0) - 8;
         const int y = in.byte() - 8;
