@@ -1,8 +1,9 @@
 // Builds title D start-up view models from arbitrary snapshots (phases,
 // cursors, masks, selections, roster texts) with a media receipt that has a
 // full roster and a prompt, then runs keys and clicks on them and executes
-// what they chose, and builds the full-start and UI-caller receipts. Every action kind must stay 0-8, every chosen stage and
-// mirror must come from a row, and nothing may read past the rows.
+// what they chose, and builds the full-start and UI-caller receipts. Every
+// action kind must stay 0-8, every chosen stage and mirror must come from a
+// row, and nothing may read past the rows.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
