@@ -181,6 +181,7 @@ fuzz_runs() {
     veskar_level_blocks) echo 8000 ;;
     veskar_cdda_sheet) echo 600 ;;
     veskar_world_snapshot) echo 300 ;;
+    veskar_startup_bridge) echo 11000 ;;
     veskar_item_records) echo 150000 ;;
     rqz_v1_audio_payloads) echo 2500 ;;
     rqz_v22_shape_path) echo 10000 ;;
