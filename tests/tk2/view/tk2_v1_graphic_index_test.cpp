@@ -59,7 +59,9 @@ TEST(Tk2GraphicIndex, DecodersTakeBackWhatTheEncodersMade) {
             // Sets past 15 encode but do not decode, as in the original.
             ASSERT_EQ(tk2_v1_viewport_scene_material_graphic_address(i, &a, &b), g < 16 ? 1 : 0)
                 << g;
-            if (g < 16) ASSERT_TRUE(a == g && b == k);
+            if (g < 16) {
+                ASSERT_TRUE(a == g && b == k);
+            }
         }
         for (int v = 100; v <= 108; ++v) {
             ASSERT_EQ(tk2_v1_viewport_weather_environment_graphic_address(
