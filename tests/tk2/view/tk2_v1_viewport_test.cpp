@@ -1,0 +1,162 @@
+// Title C's viewport record: init and the surface, the setters' clamping
+// and changed flag, the money-box panel, the colour mapping every pass
+// writes through and the gray overlay's checkerboard and clip.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tk2_v1_viewport.h"
+
+namespace {
+
+std::unique_ptr<Tk2Viewport> make(uint8_t *target, int32_t stride) {
+    auto v = std::make_unique<Tk2Viewport>();
+    tk2_v1_viewport_init(v.get(), target, stride);
+    return v;
+}
+
+TEST(Tk2Viewport, InitAndSurface) {
+    std::vector<uint8_t> screen(320 * 200);
+    for (int32_t stride : {0, -5}) {
+        auto v = make(screen.data(), stride);
+        EXPECT_EQ(v->stride, 320) << stride;
+        EXPECT_EQ(v->surface.pitch, 320) << stride;
+    }
+    auto none = make(nullptr, 320);
+    Tk2ViewportSurface snapshot{};
+    EXPECT_EQ(tk2_v1_viewport_surface_snapshot(none.get(), &snapshot), 0);
+    EXPECT_EQ(none->changed, 1);
+    EXPECT_EQ(none->squares[11].square_number, 11);
+    EXPECT_EQ(none->squares[4].light, 15);
+    EXPECT_EQ(none->click_targets[12].object_link, 0xFFFF);
+    EXPECT_EQ(none->click_targets[12].map_x, -1);
+    EXPECT_EQ(tk2_v1_viewport_set_surface_dimensions(none.get(), 224, 136), 0);  // no target
+
+    std::vector<uint8_t> back(224 * 136);
+    auto v = make(back.data(), 224);
+    EXPECT_EQ(v->surface.generation, 1u);
+    EXPECT_EQ(tk2_v1_viewport_set_surface_dimensions(v.get(), 225, 136), 0);
+    EXPECT_EQ(tk2_v1_viewport_set_surface_dimensions(v.get(), 224, 0), 0);
+    v->changed = 0;
+    ASSERT_EQ(tk2_v1_viewport_set_surface_dimensions(v.get(), 224, 136), 1);
+    EXPECT_EQ(v->surface.generation, 2u);
+    EXPECT_TRUE(v->surface.width == 224 && v->surface.height == 136);
+    EXPECT_EQ(v->changed, 0);
+    ASSERT_EQ(tk2_v1_viewport_surface_snapshot(v.get(), &snapshot), 1);
+    EXPECT_EQ(snapshot.generation, 2u);
+    // Back to the screen: only a full 320-wide row is taken.
+    EXPECT_EQ(tk2_v1_viewport_bind_surface(v.get(), screen.data(), 319), 0);
+    ASSERT_EQ(tk2_v1_viewport_bind_surface(v.get(), screen.data(), 320), 1);
+    EXPECT_TRUE(v->target == screen.data() && v->surface.width == 320 && v->surface.height == 200);
+    EXPECT_EQ(v->surface.generation, 3u);
+    v->surface.generation = 0xFFFFFFFEu;
+    ASSERT_EQ(tk2_v1_viewport_set_surface_dimensions(v.get(), 224, 136), 1);
+    EXPECT_EQ(v->surface.generation, 1u);  // never 0 nor the all-ones value
+}
+
+TEST(Tk2Viewport, SettersClampAndMarkChanged) {
+    auto v = make(nullptr, 320);
+    v->changed = 0;
+    tk2_v1_viewport_set_outdoor(v.get(), 0);
+    EXPECT_EQ(v->changed, 0);  // the value it already had
+    tk2_v1_viewport_set_outdoor(v.get(), 7);
+    EXPECT_TRUE(v->outdoor == 1 && v->changed == 1);
+    const float times[][2] = {{-0.5f, 0.0f}, {1.5f, 1.0f}, {0.25f, 0.25f}};
+    for (const auto &t : times) {
+        tk2_v1_viewport_set_time(v.get(), t[0]);
+        EXPECT_EQ(v->time_of_day, t[1]) << t[0];
+    }
+    tk2_v1_viewport_set_gdat_scene_map_flip_seed(v.get(), 0x7F);
+    EXPECT_EQ(v->flip_seed, 0x3F);
+    tk2_v1_viewport_set_party(v.get(), 6, 3, 4);
+    EXPECT_TRUE(v->facing == 2 && v->party_x == 3 && v->party_y == 4);
+    v->changed = 0;
+    tk2_v1_viewport_set_render_dungeon_backbuffer_only(v.get(), 5);
+    EXPECT_TRUE(v->backbuffer_only == 1 && v->changed == 0);
+
+    const uint16_t order[10] = {3, 1, 0xFFFF}, counts[10] = {5, 2}, kinds[10] = {1, 2},
+                   images[10] = {0x101, 0x102};
+    tk2_v1_viewport_set_moneybox_panel(v.get(), 0x1234, 1, order, counts, kinds, images);
+    EXPECT_TRUE(v->moneybox_present == 1 && v->moneybox_link == 0x1234 &&
+                v->coin_images[1] == 0x102);
+    v->changed = 0;
+    v->moneybox_value = 9;
+    tk2_v1_viewport_set_moneybox_panel(v.get(), 0x1234, 255, order, counts, kinds, images);
+    EXPECT_TRUE(v->moneybox_present == 0 && v->moneybox_link == 0xFFFF && v->moneybox_owner == 255);
+    EXPECT_TRUE(v->coin_order[0] == 0xFFFF && v->coin_counts[0] == 0 && v->moneybox_value == 0);
+    EXPECT_EQ(v->changed, 0);
+
+    uint8_t level = 9, ambient = 9;
+    int active = 9;
+    tk2_v1_viewport_scene_light_control(7, 12, &level, &ambient, &active);
+    EXPECT_TRUE(level == 5 && ambient == 8 && active == 1);
+    tk2_v1_viewport_scene_light_control(0, 0, &level, &ambient, &active);
+    EXPECT_TRUE(level == 0 && ambient == 0 && active == 0);
+    EXPECT_EQ(tk2_v1_viewport_wall_ornament_visible(3, 1), 0);
+    EXPECT_EQ(tk2_v1_viewport_wall_ornament_visible(3, 0), 1);
+    EXPECT_EQ(tk2_v1_viewport_wall_ornament_visible(2, 1), 1);
+}
+
+TEST(Tk2Viewport, ColourMapping) {
+    auto v = make(nullptr, 320);
+    uint8_t reversed[16];
+    for (int c = 0; c < 16; ++c) reversed[c] = (uint8_t)(15 - c);
+    int32_t counter = 0;
+    EXPECT_EQ(tk2_v1_material_palette_color(v.get(), 200, &counter), 200);
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(tk2_v1_material_palette_color(v.get(), 3, nullptr), 3);  // no palette at all
+    tk2_v1_viewport_set_gdat_interface_palette(v.get(), 1, 7, reversed);
+    EXPECT_EQ(tk2_v1_material_palette_color(v.get(), 3, &counter), 12);
+    // A local palette wins; an identity one is no lookup.
+    v->local_palette_active = 1;
+    for (int c = 0; c < 16; ++c) v->local_palette[c] = (uint8_t)c;
+    EXPECT_EQ(tk2_v1_material_palette_color(v.get(), 3, &counter), 3);
+    EXPECT_EQ(v->local_palette_lookups, 0);
+    v->local_palette[3] = 40;
+    EXPECT_EQ(tk2_v1_material_palette_color(v.get(), 3, &counter), 40);
+    EXPECT_EQ(v->local_palette_lookups, 1);
+    EXPECT_EQ(counter, 4);
+    // The scene light counts pixels below 16 while a light word is set.
+    EXPECT_EQ(v->scene_light_pixels, 0);
+    v->scene_control_valid = 1;
+    v->scene_words[10] = 2;
+    tk2_v1_material_palette_color(v.get(), 3, nullptr);
+    tk2_v1_material_palette_color(v.get(), 30, nullptr);
+    EXPECT_EQ(v->scene_light_pixels, 1);
+    EXPECT_EQ(tk2_v1_material_palette_color(nullptr, 5, &counter), 5);
+    EXPECT_EQ(counter, 4);
+}
+
+TEST(Tk2Viewport, GrayOverlay) {
+    std::vector<uint8_t> screen(320 * 200, 0xAA);
+    auto v = make(screen.data(), 320);
+    uint8_t map[16] = {9};
+    tk2_v1_apply_source_gray_overlay(v.get(), 10, 10, 4, 1);
+    EXPECT_EQ(screen[10 * 320 + 10], 0xAA);  // no interface palette yet
+    tk2_v1_viewport_set_gdat_interface_palette(v.get(), 1, 1, map);
+    tk2_v1_apply_source_gray_overlay(v.get(), 10, 10, 4, 1);
+    for (int x = 8; x < 16; ++x) {
+        EXPECT_EQ(screen[10 * 320 + x], x == 10 || x == 12 ? 9 : 0xAA) << x;
+    }
+    EXPECT_EQ(v->interface_pixels, 1);
+    // A rectangle past the back buffer's clip changes only what lies inside.
+    std::vector<uint8_t> back(224 * 136 + 224, 0xAA);  // one spare row to see an overrun
+    auto b = make(back.data(), 224);
+    tk2_v1_viewport_set_render_dungeon_backbuffer_only(b.get(), 1);
+    tk2_v1_viewport_set_gdat_interface_palette(b.get(), 1, 1, map);
+    tk2_v1_apply_source_gray_overlay(b.get(), 220, 132, 10, 10);
+    int changed = 0;
+    for (size_t i = 0; i < back.size(); ++i) {
+        if (back[i] == 0xAA) continue;
+        ++changed;
+        const int x = (int)(i % 224), y = (int)(i / 224);
+        EXPECT_TRUE(x >= 220 && y >= 132 && y < 136 && ((x + y) & 1) == 0) << x << "," << y;
+    }
+    EXPECT_EQ(changed, 8);
+    tk2_v1_apply_source_gray_overlay(b.get(), -5, -5, 0, 10);
+    tk2_v1_apply_source_gray_overlay(nullptr, 0, 0, 5, 5);
+}
+
+}  // namespace
