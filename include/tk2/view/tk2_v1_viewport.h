@@ -56,6 +56,68 @@ struct Tk2ViewportClickTarget {
     int16_t map_x, map_y;
 };
 
+struct Tk2HudChampion {
+    int32_t present, leader;
+    uint8_t portrait;  // at most 15
+    int32_t portrait_shown, bars_valid, pane_shown;
+    int16_t pane_lit;
+    uint8_t bars[3];  // percentages, health first
+    uint8_t bar_colour;
+    int32_t bar_colour_valid;
+    int32_t fmtowns_display1;
+    uint8_t fmtowns_position;
+    int32_t fmtowns_figure_present;
+    uint8_t fmtowns_figure_direction;
+    int32_t amiga_figure_shown;
+    uint8_t amiga_position;
+    int32_t amiga_direction_valid;
+    uint8_t amiga_figure_direction;
+    int32_t fmtowns_display2;
+    int16_t alive;
+    int32_t fmtowns_display3;
+    uint8_t first_hand_gray;
+    int32_t hand_item_present;
+    uint8_t hand_item_sub;
+    int16_t hand_present;
+    char name[9];  // eight status bytes and a zero
+};
+
+// What the runtime tells the HUD passes about the party each frame.
+struct Tk2HudPartyState {
+    int32_t champion_count, leader;
+    int32_t fmtowns_squad_present, amiga_figures_shown;
+    uint8_t amiga_party_facing;
+    int32_t amiga_figures_enabled;
+    uint8_t amiga_figure_flag;
+    int32_t acting_shown, acting_champion;
+    int32_t fmtowns_panes_shown, fmtowns_leader;
+    int32_t panes_shown, pane_leader;
+    int32_t fmtowns_squad_shown;
+    uint8_t fmtowns_figure_flag, fmtowns_party_facing;
+    int32_t hand_item_shown;
+    int32_t hand_variant;  // the runtime's tick; readers use it AND 3
+    int32_t hands_gray;    // the party sleeps
+    Tk2HudChampion champions[4];
+};
+
+// One image of a champion's hand action, with the values it was made for.
+struct Tk2HandActionSource {
+    Tk2GraphicIndex index;
+    uint8_t champion, hand, state, champion_position, party_facing;
+    uint8_t category, image_class, image_number;  // must be 1, 4 and 2 + 2 hand + state
+    uint8_t rect_number;
+    uint8_t reserved;
+    uint8_t gray_overlay, empty_hand;
+    uint32_t item_image_key;
+    uint8_t item_image_present;
+    uint8_t reserved2[3];
+    uint32_t map_token, scene_check, interface_palette_id, interface_rect_check;
+    int32_t src_x, src_y, src_width, src_height;
+    int32_t dst_x, dst_y, dst_width, dst_height;
+};
+
+inline constexpr int TK2_HAND_ACTION_SLOTS = 8;
+
 struct Tk2Viewport {
     // Party pose.
     int32_t facing, party_x, party_y, level;
@@ -65,6 +127,11 @@ struct Tk2Viewport {
     Tk2ViewportSurface surface;
     Tk2ViewSquare squares[TK2_VIEW_SQUARES];
     uint32_t wall_cell_mask;
+    Tk2HudPartyState hud_party;
+    int32_t hud_party_valid;
+    Tk2HandActionSource hand_action;  // the current source
+    Tk2HandActionSource hand_actions[TK2_HAND_ACTION_SLOTS];
+    uint8_t hand_action_count;
     int32_t outdoor;
     float time_of_day;
     int32_t changed;
@@ -113,6 +180,17 @@ int tk2_v1_viewport_surface_snapshot(const Tk2Viewport *viewport, Tk2ViewportSur
 void tk2_v1_viewport_set_party(Tk2Viewport *viewport, int32_t facing, int32_t map_x, int32_t map_y);
 void tk2_v1_viewport_set_level(Tk2Viewport *viewport, int32_t level);
 void tk2_v1_viewport_set_outdoor(Tk2Viewport *viewport, int flag);
+// Copies the state with the champion count clamped to 0-4 and a leader
+// outside the count made 0; null clears it.
+void tk2_v1_viewport_set_hud_party(Tk2Viewport *viewport, const Tk2HudPartyState *state);
+// A source that keeps every rule becomes the current one and takes the slot
+// of its champion and hand, else the next free slot; with all eight taken
+// it is dropped.
+void tk2_v1_viewport_add_hud_hand_action_source(Tk2Viewport *viewport,
+                                                const Tk2HandActionSource *source);
+// Empties the current source and the slots, then adds.
+void tk2_v1_viewport_set_hud_hand_action_source(Tk2Viewport *viewport,
+                                                const Tk2HandActionSource *source);
 void tk2_v1_viewport_set_time(Tk2Viewport *viewport, float fraction);
 void tk2_v1_viewport_set_gdat_scene_movement_active(Tk2Viewport *viewport, int flag);
 void tk2_v1_viewport_set_gdat_scene_map_origin(Tk2Viewport *viewport, int32_t x, int32_t y);

@@ -19,7 +19,56 @@ bool identity(const uint8_t map[16]) {
     return true;
 }
 
+bool hand_action_valid(const Tk2HandActionSource &s) {
+    const int relative = (s.champion_position - s.party_facing) & 3;
+    return s.index != 0 && s.champion <= 3 && s.hand <= 1 && s.state <= 1 &&
+           s.champion_position <= 3 && s.party_facing <= 3 && s.category == 1 &&
+           s.image_class == 4 && s.image_number == 2 + 2 * s.hand + s.state &&
+           s.rect_number == (s.hand == 1 ? 70 : 74) + relative && s.map_token && s.scene_check &&
+           s.interface_palette_id && s.interface_rect_check && s.src_x >= 0 && s.src_y >= 0 &&
+           s.src_width > 0 && s.src_height > 0 && s.dst_x >= 0 && s.dst_y >= 0 && s.dst_width > 0 &&
+           s.dst_height > 0 && (int64_t)s.dst_x + s.dst_width <= TK2_VIEWPORT_WIDTH &&
+           (int64_t)s.dst_y + s.dst_height <= TK2_VIEWPORT_HEIGHT;
+}
+
 }  // namespace
+
+void tk2_v1_viewport_set_hud_party(Tk2Viewport *v, const Tk2HudPartyState *state) {
+    if (!v) return;
+    v->hud_party = Tk2HudPartyState{};
+    v->hud_party_valid = 0;
+    mark(v);
+    if (!state) return;
+    v->hud_party = *state;
+    Tk2HudPartyState &p = v->hud_party;
+    p.champion_count = p.champion_count < 0 ? 0 : p.champion_count > 4 ? 4 : p.champion_count;
+    if (p.leader < 0 || p.leader >= p.champion_count) p.leader = 0;
+    v->hud_party_valid = 1;
+}
+
+void tk2_v1_viewport_add_hud_hand_action_source(Tk2Viewport *v, const Tk2HandActionSource *source) {
+    if (!v) return;
+    mark(v);
+    if (!source || !hand_action_valid(*source)) return;
+    v->hand_action = *source;
+    for (int i = 0; i < v->hand_action_count; ++i) {
+        Tk2HandActionSource &slot = v->hand_actions[i];
+        if (slot.champion == source->champion && slot.hand == source->hand) {
+            slot = *source;
+            return;
+        }
+    }
+    if (v->hand_action_count < TK2_HAND_ACTION_SLOTS)
+        v->hand_actions[v->hand_action_count++] = *source;
+}
+
+void tk2_v1_viewport_set_hud_hand_action_source(Tk2Viewport *v, const Tk2HandActionSource *source) {
+    if (!v) return;
+    v->hand_action = Tk2HandActionSource{};
+    for (Tk2HandActionSource &slot : v->hand_actions) slot = Tk2HandActionSource{};
+    v->hand_action_count = 0;
+    tk2_v1_viewport_add_hud_hand_action_source(v, source);
+}
 
 void tk2_v1_viewport_init(Tk2Viewport *v, uint8_t *target, int32_t stride) {
     if (!v) return;

@@ -99,6 +99,100 @@ TEST(Tk2Viewport, SettersClampAndMarkChanged) {
     EXPECT_EQ(tk2_v1_viewport_wall_ornament_visible(2, 1), 1);
 }
 
+TEST(Tk2Viewport, HudPartyState) {
+    auto v = make(nullptr, 320);
+    struct Case {
+        int32_t count, leader, stored_count, stored_leader;
+    } cases[] = {{7, 2, 4, 2}, {2, 2, 2, 0}, {-1, 0, 0, 0}, {3, -1, 3, 0}, {4, 3, 4, 3}};
+    for (const Case &c : cases) {
+        Tk2HudPartyState state{};
+        state.champion_count = c.count;
+        state.leader = c.leader;
+        std::memcpy(state.champions[1].name, "ALMER", 6);
+        tk2_v1_viewport_set_hud_party(v.get(), &state);
+        EXPECT_EQ(v->hud_party_valid, 1);
+        EXPECT_EQ(v->hud_party.champion_count, c.stored_count) << c.count;
+        EXPECT_EQ(v->hud_party.leader, c.stored_leader) << c.count << " " << c.leader;
+        EXPECT_STREQ(v->hud_party.champions[1].name, "ALMER");
+    }
+    tk2_v1_viewport_set_hud_party(v.get(), nullptr);
+    EXPECT_TRUE(v->hud_party_valid == 0 && v->hud_party.champion_count == 0);
+}
+
+// A source that keeps every rule: champion c's hand h, the party facing
+// north, the champion in position c.
+Tk2HandActionSource hand_source(uint8_t champion, uint8_t hand, uint8_t state = 0) {
+    Tk2HandActionSource s{};
+    s.index = tk2_v1_viewport_hud_hand_action_graphic_index(hand, state);
+    s.champion = champion;
+    s.hand = hand;
+    s.state = state;
+    s.champion_position = champion;
+    s.category = 1;
+    s.image_class = 4;
+    s.image_number = (uint8_t)(2 + 2 * hand + state);
+    s.rect_number = (uint8_t)((hand == 1 ? 70 : 74) + champion);
+    s.map_token = s.scene_check = s.interface_palette_id = s.interface_rect_check = 5;
+    s.src_width = s.src_height = 16;
+    s.dst_x = 300;
+    s.dst_y = 180;
+    s.dst_width = 20;
+    s.dst_height = 20;
+    return s;
+}
+
+TEST(Tk2Viewport, HandActionSources) {
+    auto v = make(nullptr, 320);
+    for (uint8_t c = 0; c < 4; ++c) {
+        for (uint8_t h = 0; h < 2; ++h) {
+            const Tk2HandActionSource s = hand_source(c, h);
+            tk2_v1_viewport_add_hud_hand_action_source(v.get(), &s);
+        }
+    }
+    ASSERT_EQ(v->hand_action_count, 8);
+    // A source for an existing pair overwrites its slot.
+    const Tk2HandActionSource pressed = hand_source(3, 0, 1);
+    tk2_v1_viewport_add_hud_hand_action_source(v.get(), &pressed);
+    EXPECT_EQ(v->hand_action_count, 8);
+    EXPECT_EQ(v->hand_actions[6].state, 1);
+    EXPECT_EQ(v->hand_action.state, 1);
+    // With all eight slots held by other pairs, a new pair is dropped but
+    // is still the current source.
+    for (Tk2HandActionSource &slot : v->hand_actions) slot.champion = 9;
+    const Tk2HandActionSource ninth = hand_source(2, 1);
+    tk2_v1_viewport_add_hud_hand_action_source(v.get(), &ninth);
+    EXPECT_EQ(v->hand_action_count, 8);
+    for (const Tk2HandActionSource &slot : v->hand_actions) EXPECT_EQ(slot.champion, 9);
+    EXPECT_TRUE(v->hand_action.champion == 2 && v->hand_action.hand == 1);
+
+    struct Refusal {
+        const char *name;
+        void (*spoil)(Tk2HandActionSource *);
+    } refusals[] = {
+        {"no graphic index", [](Tk2HandActionSource *s) { s->index = 0; }},
+        {"class 5", [](Tk2HandActionSource *s) { s->image_class = 5; }},
+        {"image number of the other state", [](Tk2HandActionSource *s) { s->image_number = 3; }},
+        {"rect number of the other hand", [](Tk2HandActionSource *s) { s->rect_number = 75; }},
+        {"made for no palette", [](Tk2HandActionSource *s) { s->interface_palette_id = 0; }},
+        {"empty source", [](Tk2HandActionSource *s) { s->src_width = 0; }},
+        {"destination past the screen", [](Tk2HandActionSource *s) { s->dst_x = 301; }},
+        {"destination past the bottom", [](Tk2HandActionSource *s) { s->dst_y = 181; }},
+    };
+    for (const Refusal &r : refusals) {
+        auto w = make(nullptr, 320);
+        Tk2HandActionSource s = hand_source(1, 1);
+        r.spoil(&s);
+        w->changed = 0;
+        tk2_v1_viewport_add_hud_hand_action_source(w.get(), &s);
+        EXPECT_EQ(w->hand_action_count, 0) << r.name;
+        EXPECT_EQ(w->hand_action.index, 0) << r.name;
+        EXPECT_EQ(w->changed, 1) << r.name;
+    }
+    tk2_v1_viewport_set_hud_hand_action_source(v.get(), nullptr);
+    EXPECT_TRUE(v->hand_action_count == 0 && v->hand_action.index == 0 &&
+                v->hand_actions[0].index == 0);
+}
+
 TEST(Tk2Viewport, ColourMapping) {
     auto v = make(nullptr, 320);
     uint8_t reversed[16];
