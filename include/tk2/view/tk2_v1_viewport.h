@@ -118,6 +118,40 @@ struct Tk2HandActionSource {
 
 inline constexpr int TK2_HAND_ACTION_SLOTS = 8;
 
+// One static scene binding: made for the map load token and scene check
+// value it names.
+struct Tk2StaticBinding {
+    int32_t map_token, scene_check, bound;
+};
+
+// The eleven static bindings, in the order the runtime binds them.
+enum : int32_t {
+    TK2_BIND_LIGHT,
+    TK2_BIND_AMBIENT_LIGHT,
+    TK2_BIND_AMBIENT_DARKNESS,
+    TK2_BIND_FLAGS,
+    TK2_BIND_COLOUR_KEY,
+    TK2_BIND_FLOOR,
+    TK2_BIND_CEILING,
+    TK2_BIND_WALL,
+    TK2_BIND_DOOR_FRAME,
+    TK2_BIND_DOOR_FRAME_D1C,
+    TK2_BIND_DOOR_FRAME_D2C,
+    TK2_STATIC_BINDINGS,
+};
+
+// The static graphics-set scene record: what the scene draws from
+// (category 8, entries 0, 1, 6, 7 and 9).
+struct Tk2StaticSceneRecord {
+    int32_t valid, map_token;
+    uint32_t scene_check;
+    uint8_t graphics_set;
+    uint16_t words[4];  // scene words 1-4
+    uint16_t word10;
+    uint8_t category;
+    uint8_t entries[5];
+};
+
 struct Tk2Viewport {
     // Party pose.
     int32_t facing, party_x, party_y, level;
@@ -140,8 +174,20 @@ struct Tk2Viewport {
     int32_t local_palette_active;
     uint32_t local_palette_check;
     uint8_t local_palette[16];
-    // Scene control and the scene words (1-10 at index 1-10).
+    // Scene control, its static bindings and the scene words (1-10 at
+    // index 1-10).
     int32_t scene_control_valid;
+    int32_t map_load_token;
+    Tk2StaticSceneRecord static_scene;
+    Tk2StaticBinding bindings[TK2_STATIC_BINDINGS];
+    uint16_t wall_square_mask;
+    uint8_t last_wall_square, last_wall_field;
+    // The light receipt as last taken.
+    int32_t light_match;
+    uint8_t light_level;
+    uint32_t light_plan_hash, light_input, light_check;
+    uint8_t clamped_light, clamped_ambient;
+    int32_t light_words_present;
     uint32_t scene_check;
     uint16_t scene_words[11];
     int32_t movement_active;
@@ -200,6 +246,24 @@ void tk2_v1_viewport_set_gdat_interface_palette(Tk2Viewport *viewport, int enabl
 void tk2_v1_viewport_set_moneybox_panel(Tk2Viewport *viewport, uint16_t link, uint8_t owner,
                                         const uint16_t *order, const uint16_t *counts,
                                         const uint16_t *kinds, const uint16_t *images);
+
+// Scene control: valid with enable, a set below 256 and a nonzero check
+// value. Without a valid control the words, set and light values are
+// cleared; the light receipt is kept only for the same scene check value.
+void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *viewport, int enable, int32_t graphics_set,
+                                            uint32_t scene_check, const uint16_t words[10]);
+void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *viewport, int32_t token);
+// 1 when bound for the current map load token and scene check value; 0
+// leaves everything as it was.
+int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *viewport, int32_t map_token,
+                                                         uint32_t scene_check);
+// One of the eleven binders (TK2_BIND_...); the wall binder binds every
+// wall square.
+int tk2_v1_viewport_bind_static_scene(Tk2Viewport *viewport, int binding, int32_t map_token,
+                                      uint32_t scene_check);
+// The wall material of one view square with a wall frame.
+int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *viewport, int32_t map_token,
+                                                    uint32_t scene_check, int square);
 
 // Pure: the light level (word limited to 5), ambient darkness (limited to
 // 8) and whether either word is set.

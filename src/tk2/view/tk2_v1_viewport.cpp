@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tk2_v1_graphic_index.h"
+
 namespace {
 
 void mark(Tk2Viewport *v) { v->changed = 1; }
@@ -17,6 +19,11 @@ bool identity(const uint8_t map[16]) {
         if (map[c] != c) return false;
     }
     return true;
+}
+
+bool binding_allowed(const Tk2Viewport *v, int32_t token, uint32_t check) {
+    return token != 0 && check != 0 && v->scene_control_valid && token == v->map_load_token &&
+           check == v->scene_check;
 }
 
 bool hand_action_valid(const Tk2HandActionSource &s) {
@@ -263,4 +270,77 @@ void tk2_v1_apply_source_gray_overlay(Tk2Viewport *v, int32_t x, int32_t y, int3
         }
     }
     ++v->interface_pixels;
+}
+
+void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *v, int enable, int32_t graphics_set,
+                                            uint32_t scene_check, const uint16_t words[10]) {
+    if (!v) return;
+    const bool in_range = enable && graphics_set >= 0 && graphics_set < 256;
+    const bool valid = in_range && scene_check != 0;
+    v->scene_control_valid = valid ? 1 : 0;
+    v->graphics_set = valid ? graphics_set : 0;
+    v->scene_check = in_range ? scene_check : 0;
+    for (int w = 1; w <= 10; ++w) v->scene_words[w] = valid && words ? words[w - 1] : 0;
+    if (!valid) {
+        v->clamped_light = 0;
+        v->clamped_ambient = 0;
+        v->light_words_present = 0;
+    }
+    if (!(valid && v->scene_check == v->light_plan_hash)) {
+        // The input value stays as it was.
+        v->light_match = 0;
+        v->light_level = 0;
+        v->light_plan_hash = 0;
+        v->light_check = 0;
+    }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *v, int32_t token) {
+    if (!v) return;
+    v->map_load_token = token;
+    mark(v);
+}
+
+int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *v, int32_t map_token,
+                                                         uint32_t scene_check) {
+    if (!v || !binding_allowed(v, map_token, scene_check)) return 0;
+    Tk2StaticSceneRecord &r = v->static_scene;
+    r.valid = 1;
+    r.map_token = map_token;
+    r.scene_check = scene_check;
+    r.graphics_set = (uint8_t)v->graphics_set;
+    for (int w = 0; w < 4; ++w) r.words[w] = v->scene_words[w + 1];
+    r.word10 = v->scene_words[10];
+    r.category = 8;
+    const uint8_t entries[5] = {0, 1, 6, 7, 9};
+    std::memcpy(r.entries, entries, sizeof r.entries);
+    return 1;
+}
+
+int tk2_v1_viewport_bind_static_scene(Tk2Viewport *v, int binding, int32_t map_token,
+                                      uint32_t scene_check) {
+    if (!v || binding < 0 || binding >= TK2_STATIC_BINDINGS ||
+        !binding_allowed(v, map_token, scene_check))
+        return 0;
+    v->bindings[binding] = Tk2StaticBinding{map_token, (int32_t)scene_check, 1};
+    if (binding == TK2_BIND_WALL) {
+        v->wall_square_mask = 0x0FFF;
+        v->last_wall_square = 0;
+    }
+    return 1;
+}
+
+int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *v, int32_t map_token,
+                                                    uint32_t scene_check, int square) {
+    const Tk2WallFrame *frame = tk2_v1_get_wall_frame(square);
+    if (!v || !frame || frame->byte_width == 0 || frame->height == 0 ||
+        !binding_allowed(v, map_token, scene_check))
+        return 0;
+    v->bindings[TK2_BIND_WALL] = Tk2StaticBinding{map_token, (int32_t)scene_check, 1};
+    v->wall_square_mask = (uint16_t)(v->wall_square_mask | (1u << square));
+    v->last_wall_square = (uint8_t)square;
+    const int field = 34 + tk2_v1_viewport_wmproject_cell_for_square(square);
+    v->last_wall_field = (uint8_t)(field > 50 ? 50 : field);
+    return 1;
 }

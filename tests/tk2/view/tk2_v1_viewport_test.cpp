@@ -193,6 +193,51 @@ TEST(Tk2Viewport, HandActionSources) {
                 v->hand_actions[0].index == 0);
 }
 
+TEST(Tk2Viewport, SceneControlAndStaticBindings) {
+    auto v = make(nullptr, 320);
+    const uint16_t words[10] = {3, 0x20, 0, 4, 0, 0, 0, 0, 0, 6};
+    v->light_plan_hash = 0xABC;
+    v->light_match = 1;
+    v->light_level = 3;
+    v->light_input = 77;
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, 2, 0xABC, words);
+    EXPECT_TRUE(v->scene_control_valid == 1 && v->graphics_set == 2 && v->scene_words[1] == 3 &&
+                v->scene_words[10] == 6);
+    EXPECT_TRUE(v->light_match == 1 && v->light_level == 3);  // the same scene keeps its light
+    tk2_v1_viewport_set_scene_map_load_token(v.get(), 41);
+    ASSERT_EQ(tk2_v1_viewport_bind_static_graphicsset_scene_record(v.get(), 41, 0xABC), 1);
+    EXPECT_TRUE(v->static_scene.valid == 1 && v->static_scene.graphics_set == 2 &&
+                v->static_scene.words[3] == 4 && v->static_scene.word10 == 6 &&
+                v->static_scene.category == 8 && v->static_scene.entries[4] == 9);
+    ASSERT_EQ(tk2_v1_viewport_bind_static_scene(v.get(), TK2_BIND_WALL, 41, 0xABC), 1);
+    EXPECT_EQ(v->wall_square_mask, 0x0FFF);
+    // The right check value with another token binds nothing and keeps
+    // what was bound.
+    EXPECT_EQ(tk2_v1_viewport_bind_static_scene(v.get(), TK2_BIND_WALL, 42, 0xABC), 0);
+    EXPECT_TRUE(v->bindings[TK2_BIND_WALL].map_token == 41 &&
+                v->bindings[TK2_BIND_WALL].bound == 1);
+    EXPECT_EQ(tk2_v1_viewport_bind_static_scene(v.get(), TK2_BIND_FLOOR, 41, 0xABD), 0);
+    EXPECT_EQ(tk2_v1_viewport_bind_static_scene(v.get(), TK2_STATIC_BINDINGS, 41, 0xABC), 0);
+    v->wall_square_mask = 0;
+    ASSERT_EQ(tk2_v1_viewport_bind_static_scene_wall_material(v.get(), 41, 0xABC, 6), 1);
+    EXPECT_TRUE(v->wall_square_mask == 1u << 6 && v->last_wall_square == 6 &&
+                v->last_wall_field == 37);
+    EXPECT_EQ(tk2_v1_viewport_bind_static_scene_wall_material(v.get(), 41, 0xABC, 12), 0);
+
+    // Graphics set 256: no valid control, words and set cleared, the light
+    // match dropped (its input value kept), and nothing binds any more.
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, 256, 0xABC, words);
+    EXPECT_TRUE(v->scene_control_valid == 0 && v->graphics_set == 0 && v->scene_check == 0);
+    EXPECT_TRUE(v->scene_words[1] == 0 && v->scene_words[10] == 0);
+    EXPECT_TRUE(v->light_match == 0 && v->light_level == 0 && v->light_plan_hash == 0 &&
+                v->light_input == 77);
+    EXPECT_EQ(tk2_v1_viewport_bind_static_graphicsset_scene_record(v.get(), 41, 0xABC), 0);
+    // Enabled with a set in range but no check value: the check value is
+    // stored, the control is not valid.
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, 2, 0, words);
+    EXPECT_TRUE(v->scene_control_valid == 0 && v->scene_words[1] == 0);
+}
+
 TEST(Tk2Viewport, ColourMapping) {
     auto v = make(nullptr, 320);
     uint8_t reversed[16];
