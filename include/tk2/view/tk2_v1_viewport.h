@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_view_cells.h"
 
 inline constexpr int TK2_VIEWPORT_WIDTH = 320;
 inline constexpr int TK2_VIEWPORT_HEIGHT = 200;
@@ -118,6 +119,23 @@ struct Tk2HandActionSource {
 
 inline constexpr int TK2_HAND_ACTION_SLOTS = 8;
 
+// The image providers the passes fetch through: 0 with 8-bit pixels that
+// stay valid for the frame (asset), or 0 with a local colour map and a
+// nonzero check value (palette); nonzero when there is none.
+typedef int (*Tk2ViewportAssetProvider)(void *user, Tk2GraphicIndex index, const uint8_t **pixels,
+                                        int32_t *width, int32_t *height, int32_t *stride);
+typedef int (*Tk2ViewportPaletteProvider)(void *user, Tk2GraphicIndex index, uint8_t colour_map[16],
+                                          uint32_t *check);
+
+// The light of the current map as the scene plan gives it.
+struct Tk2MapLightReceipt {
+    int32_t valid;
+    uint8_t graphics_set, level;
+    uint32_t scene_plan_hash, map_value, input_value, check_value;
+};
+
+struct Tk2GdatLoader;
+
 // One static scene binding: made for the map load token and scene check
 // value it names.
 struct Tk2StaticBinding {
@@ -170,6 +188,15 @@ struct Tk2Viewport {
     float time_of_day;
     int32_t changed;
     int32_t game_tick;
+    // Providers, the graphics-data loader and source-material mode.
+    Tk2ViewportAssetProvider asset_provider;
+    void *asset_user;
+    Tk2ViewportPaletteProvider palette_provider;
+    void *palette_user;
+    const void *door_surface_view;
+    uint64_t door_surface_value;
+    const Tk2GdatLoader *loader;
+    int32_t source_materials_required;
     // Local palette of the image being drawn.
     int32_t local_palette_active;
     uint32_t local_palette_check;
@@ -201,6 +228,12 @@ struct Tk2Viewport {
     int32_t interface_palette_id;
     uint8_t interface_palette[16];
     int32_t interface_pixels, floor_ceiling_pixels, wall_ornament_pixels, door_frame_pixels;
+    int32_t text_palette_valid, text_palette_id;
+    uint8_t text_palette[16];
+    const uint8_t *font;
+    int32_t font_size;
+    const Tk2Rect14Entry *rect14;
+    int32_t rect14_count, rect14_size;
     // Money-box panel.
     int32_t moneybox_present;
     uint16_t moneybox_link;
@@ -243,6 +276,26 @@ void tk2_v1_viewport_set_gdat_scene_map_origin(Tk2Viewport *viewport, int32_t x,
 void tk2_v1_viewport_set_gdat_scene_map_flip_seed(Tk2Viewport *viewport, int32_t seed);
 void tk2_v1_viewport_set_gdat_interface_palette(Tk2Viewport *viewport, int enable,
                                                 int32_t palette_id, const uint8_t *colour_map);
+void tk2_v1_viewport_set_asset_provider(Tk2Viewport *viewport, Tk2ViewportAssetProvider provider,
+                                        void *user);
+// Also ends the local palette (its active flag and the upper half of its map).
+void tk2_v1_viewport_set_asset_palette_provider(Tk2Viewport *viewport,
+                                                Tk2ViewportPaletteProvider provider, void *user);
+void tk2_v1_viewport_set_door_surface_view_provider(Tk2Viewport *viewport, const void *view,
+                                                    uint64_t value);
+void tk2_v1_viewport_set_asset_loader(Tk2Viewport *viewport, const Tk2GdatLoader *loader);
+// Switching it on lights every view square with the light receipt's level
+// (0 without a matching receipt).
+void tk2_v1_viewport_set_source_materials_required(Tk2Viewport *viewport, int flag);
+// Taken for a valid receipt of the viewport's graphics set under a valid
+// scene control; matched when its plan hash is the scene's check value.
+void tk2_v1_viewport_set_c_light_receipt(Tk2Viewport *viewport, const Tk2MapLightReceipt *receipt);
+void tk2_v1_viewport_set_gdat_interface_text_palette(Tk2Viewport *viewport, int enable,
+                                                     int32_t palette_id, const uint8_t *colour_map);
+void tk2_v1_viewport_set_gdat_interface_font(Tk2Viewport *viewport, const uint8_t *font,
+                                             int32_t size);
+void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *viewport, const Tk2Rect14Entry *table,
+                                               int32_t count, int32_t size);
 void tk2_v1_viewport_set_moneybox_panel(Tk2Viewport *viewport, uint16_t link, uint8_t owner,
                                         const uint16_t *order, const uint16_t *counts,
                                         const uint16_t *kinds, const uint16_t *images);

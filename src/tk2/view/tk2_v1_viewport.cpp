@@ -344,3 +344,91 @@ int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *v, int32_t map_
     v->last_wall_field = (uint8_t)(field > 50 ? 50 : field);
     return 1;
 }
+
+void tk2_v1_viewport_set_asset_provider(Tk2Viewport *v, Tk2ViewportAssetProvider provider,
+                                        void *user) {
+    if (!v) return;
+    v->asset_provider = provider;
+    v->asset_user = user;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_asset_palette_provider(Tk2Viewport *v, Tk2ViewportPaletteProvider provider,
+                                                void *user) {
+    if (!v) return;
+    v->palette_provider = provider;
+    v->palette_user = user;
+    v->local_palette_active = 0;
+    std::memset(v->local_palette + 8, 0, 8);
+    mark(v);
+}
+
+void tk2_v1_viewport_set_door_surface_view_provider(Tk2Viewport *v, const void *view,
+                                                    uint64_t value) {
+    if (!v) return;
+    v->door_surface_view = view;
+    v->door_surface_value = value;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_asset_loader(Tk2Viewport *v, const Tk2GdatLoader *loader) {
+    if (!v) return;
+    v->loader = loader;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_source_materials_required(Tk2Viewport *v, int flag) {
+    if (!v) return;
+    const int32_t on = flag ? 1 : 0;
+    if (on && !v->source_materials_required) {
+        for (Tk2ViewSquare &square : v->squares) square.light = v->light_match ? v->light_level : 0;
+    }
+    v->source_materials_required = on;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_c_light_receipt(Tk2Viewport *v, const Tk2MapLightReceipt *r) {
+    if (!v) return;
+    const bool taken = r && r->valid && r->check_value && r->input_value &&
+                       v->scene_control_valid && r->graphics_set == v->graphics_set;
+    v->light_match = taken && r->scene_plan_hash == v->scene_check ? 1 : 0;
+    v->light_level = v->light_match ? r->level : 0;
+    v->light_plan_hash = v->light_match ? r->scene_plan_hash : 0;
+    v->light_input = v->light_match ? r->input_value : 0;
+    v->light_check = v->light_match ? r->check_value : 0;
+    if (v->source_materials_required) {
+        for (Tk2ViewSquare &square : v->squares) square.light = v->light_level;
+    }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_text_palette(Tk2Viewport *v, int enable, int32_t palette_id,
+                                                     const uint8_t *colour_map) {
+    if (!v) return;
+    const bool keep = enable && palette_id && colour_map;
+    v->text_palette_valid = keep ? 1 : 0;
+    v->text_palette_id = keep ? palette_id : 0;
+    if (keep) {
+        std::memcpy(v->text_palette, colour_map, sizeof v->text_palette);
+    } else {
+        std::memset(v->text_palette, 0, sizeof v->text_palette);
+    }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_font(Tk2Viewport *v, const uint8_t *font, int32_t size) {
+    if (!v) return;
+    v->font = font;
+    v->font_size = font ? size : 0;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *v, const Tk2Rect14Entry *table,
+                                               int32_t count, int32_t size) {
+    if (!v) return;
+    const bool listed = table && count;
+    v->rect14 = listed && size ? table : nullptr;
+    v->rect14_count = listed && size ? count : 0;
+    v->rect14_size = listed ? size : 0;
+    mark(v);
+}

@@ -238,6 +238,55 @@ TEST(Tk2Viewport, SceneControlAndStaticBindings) {
     EXPECT_TRUE(v->scene_control_valid == 0 && v->scene_words[1] == 0);
 }
 
+TEST(Tk2Viewport, LightReceiptAndSourceMaterials) {
+    auto v = make(nullptr, 320);
+    const uint16_t words[10] = {};
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, 2, 0xABC, words);
+    struct Case {
+        const char *name;
+        Tk2MapLightReceipt receipt;
+        int32_t match;
+        uint8_t level;
+    } cases[] = {
+        {"its own scene", {1, 2, 4, 0xABC, 0, 9, 5}, 1, 4},
+        {"another scene plan", {1, 2, 4, 0xABD, 0, 9, 5}, 0, 0},
+        {"another graphics set", {1, 3, 4, 0xABC, 0, 9, 5}, 0, 0},
+        {"no input value", {1, 2, 4, 0xABC, 0, 0, 5}, 0, 0},
+        {"not valid", {0, 2, 4, 0xABC, 0, 9, 5}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        tk2_v1_viewport_set_c_light_receipt(v.get(), &c.receipt);
+        EXPECT_EQ(v->light_match, c.match) << c.name;
+        EXPECT_EQ(v->light_level, c.level) << c.name;
+        EXPECT_EQ(v->light_input, c.match ? 9u : 0u) << c.name;
+    }
+    EXPECT_EQ(v->squares[0].light, 15);  // not in source-material mode
+    const Tk2MapLightReceipt own{1, 2, 4, 0xABC, 0, 9, 5};
+    tk2_v1_viewport_set_c_light_receipt(v.get(), &own);
+    tk2_v1_viewport_set_source_materials_required(v.get(), 1);
+    for (const Tk2ViewSquare &square : v->squares) EXPECT_EQ(square.light, 4);
+    tk2_v1_viewport_set_c_light_receipt(v.get(), nullptr);
+    for (const Tk2ViewSquare &square : v->squares) EXPECT_EQ(square.light, 0);
+
+    const uint8_t map[16] = {1, 2, 3};
+    v->local_palette_active = 1;
+    std::memset(v->local_palette, 7, sizeof v->local_palette);
+    tk2_v1_viewport_set_asset_palette_provider(v.get(), nullptr, nullptr);
+    EXPECT_TRUE(v->local_palette_active == 0 && v->local_palette[7] == 7 &&
+                v->local_palette[8] == 0);
+    tk2_v1_viewport_set_gdat_interface_text_palette(v.get(), 1, 0, map);
+    EXPECT_EQ(v->text_palette_valid, 0);
+    tk2_v1_viewport_set_gdat_interface_text_palette(v.get(), 1, 3, map);
+    EXPECT_TRUE(v->text_palette_valid == 1 && v->text_palette[2] == 3);
+    tk2_v1_viewport_set_gdat_interface_font(v.get(), nullptr, 40);
+    EXPECT_EQ(v->font_size, 0);
+    const Tk2Rect14Entry table[2] = {};
+    tk2_v1_viewport_set_gdat_interface_rect14(v.get(), table, 2, 0);
+    EXPECT_TRUE(v->rect14 == nullptr && v->rect14_count == 0 && v->rect14_size == 0);
+    tk2_v1_viewport_set_gdat_interface_rect14(v.get(), table, 2, 28);
+    EXPECT_TRUE(v->rect14 == table && v->rect14_count == 2 && v->rect14_size == 28);
+}
+
 TEST(Tk2Viewport, ColourMapping) {
     auto v = make(nullptr, 320);
     uint8_t reversed[16];
