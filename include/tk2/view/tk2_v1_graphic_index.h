@@ -75,6 +75,9 @@ const Tk2WallFrame *tk2_v1_get_wall_frame(int square);      // null above 11
 int tk2_v1_viewport_wmproject_cell_for_square(int square);  // -1 outside
 int tk2_v1_viewport_wall_field_for_square(int square);      // -1 without a wall
 int tk2_v1_viewport_wall_frame_rect_for_square(int square, Tk2ViewRect *out);
+// The draw pass of a view square with a wall frame; -1 for D0C, a square
+// without a wall frame or one past 11.
+int tk2_v1_viewport_draw_dungeon_tiles_pass_for_square(int square);
 int tk2_v1_viewport_door_frame_field_for_square(int square);
 int tk2_v1_viewport_door_panel_field_for_square(int square);
 int tk2_v1_viewport_door_panel_rect_for_square(int square, Tk2ViewRect *out);

@@ -2,6 +2,7 @@
 
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_random.h"
+#include "tk2_v1_view_cells.h"
 
 namespace {
 
@@ -275,6 +276,12 @@ int tk2_v1_viewport_wall_frame_rect_for_square(int square, Tk2ViewRect *out) {
     if (!frame || !out) return 0;
     *out = Tk2ViewRect{frame->x1, frame->y1, frame->x2 - frame->x1 + 1, frame->y2 - frame->y1 + 1};
     return out->width > 0 && out->height > 0 ? 1 : 0;
+}
+
+int tk2_v1_viewport_draw_dungeon_tiles_pass_for_square(int square) {
+    const Tk2WallFrame *frame = tk2_v1_get_wall_frame(square);
+    if (!frame || frame->byte_width == 0) return -1;
+    return tk2_v1_viewport_draw_dungeon_tiles_pass_for_cell(s_tk2_square_to_wmproject_cell[square]);
 }
 
 int tk2_v1_viewport_door_frame_field_for_square(int square) {

@@ -134,6 +134,11 @@ TEST(Tk2GraphicIndex, WallAndDoorTables) {
     EXPECT_EQ(tk2_v1_get_wall_frame(12), nullptr);
     EXPECT_EQ(tk2_v1_viewport_wmproject_cell_for_square(9), 0);
     EXPECT_EQ(tk2_v1_viewport_wall_field_for_square(0), 34 + 11);
+    // Far to near: D3C (cell 11) in pass 9, D1C (cell 3) in pass 17; the
+    // party's own square has none.
+    const int passes[][2] = {{0, 9}, {6, 17}, {10, 18}, {9, -1}, {12, -1}, {-1, -1}};
+    for (const auto &p : passes)
+        EXPECT_EQ(tk2_v1_viewport_draw_dungeon_tiles_pass_for_square(p[0]), p[1]) << p[0];
     // Door buttons: D3C has none; D0C's is 16 x 18 at (212, 58).
     EXPECT_EQ(tk2_v1_viewport_door_button_rect_for_square(0, &r), 0);
     ASSERT_EQ(tk2_v1_viewport_door_button_rect_for_square(9, &r), 1);
