@@ -85,7 +85,8 @@ TEST(Tk2BootMusic, TrackForAPlaceByEdition) {
 TEST(Tk2BootMusic, MusicMapsOfTheMacintoshAndAmiga) {
     uint8_t bytes[TK2_MUSIC_MAP_SIZE];
     std::memset(bytes, 0xEE, sizeof bytes);  // every other entry names no map
-    const uint8_t entries[][2] = {{0, 4}, {1, 15}, {2, 9}, {2, 3}, {43, 28}, {44, 1}, {5, 29}, {6, 255}};
+    const uint8_t entries[][2] = {{0, 4},   {1, 15}, {2, 9},  {2, 3},
+                                  {43, 28}, {44, 1}, {5, 29}, {6, 255}};
     for (size_t e = 0; e < sizeof entries / sizeof entries[0]; ++e) {
         bytes[4 * e + 2] = entries[e][0];
         bytes[4 * e + 3] = entries[e][1];

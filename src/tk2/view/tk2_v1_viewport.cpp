@@ -1,0 +1,434 @@
+#include "tk2_v1_viewport.h"
+
+#include <cstring>
+
+#include "tk2_v1_graphic_index.h"
+
+namespace {
+
+void mark(Tk2Viewport *v) { v->changed = 1; }
+
+void advance_generation(Tk2Viewport *v) {
+    ++v->surface.generation;
+    if (v->surface.generation == 0 || v->surface.generation == 0xFFFFFFFFu)
+        v->surface.generation = 1;
+}
+
+bool identity(const uint8_t map[16]) {
+    for (int c = 0; c < 16; ++c) {
+        if (map[c] != c) return false;
+    }
+    return true;
+}
+
+bool binding_allowed(const Tk2Viewport *v, int32_t token, uint32_t check) {
+    return token != 0 && check != 0 && v->scene_control_valid && token == v->map_load_token &&
+           check == v->scene_check;
+}
+
+bool hand_action_valid(const Tk2HandActionSource &s) {
+    const int relative = (s.champion_position - s.party_facing) & 3;
+    return s.index != 0 && s.champion <= 3 && s.hand <= 1 && s.state <= 1 &&
+           s.champion_position <= 3 && s.party_facing <= 3 && s.category == 1 &&
+           s.image_class == 4 && s.image_number == 2 + 2 * s.hand + s.state &&
+           s.rect_number == (s.hand == 1 ? 70 : 74) + relative && s.map_token && s.scene_check &&
+           s.interface_palette_id && s.interface_rect_check && s.src_x >= 0 && s.src_y >= 0 &&
+           s.src_width > 0 && s.src_height > 0 && s.dst_x >= 0 && s.dst_y >= 0 && s.dst_width > 0 &&
+           s.dst_height > 0 && (int64_t)s.dst_x + s.dst_width <= TK2_VIEWPORT_WIDTH &&
+           (int64_t)s.dst_y + s.dst_height <= TK2_VIEWPORT_HEIGHT;
+}
+
+}  // namespace
+
+void tk2_v1_viewport_set_hud_party(Tk2Viewport *v, const Tk2HudPartyState *state) {
+    if (!v) return;
+    v->hud_party = Tk2HudPartyState{};
+    v->hud_party_valid = 0;
+    mark(v);
+    if (!state) return;
+    v->hud_party = *state;
+    Tk2HudPartyState &p = v->hud_party;
+    p.champion_count = p.champion_count < 0 ? 0 : p.champion_count > 4 ? 4 : p.champion_count;
+    if (p.leader < 0 || p.leader >= p.champion_count) p.leader = 0;
+    v->hud_party_valid = 1;
+}
+
+void tk2_v1_viewport_add_hud_hand_action_source(Tk2Viewport *v, const Tk2HandActionSource *source) {
+    if (!v) return;
+    mark(v);
+    if (!source || !hand_action_valid(*source)) return;
+    v->hand_action = *source;
+    for (int i = 0; i < v->hand_action_count; ++i) {
+        Tk2HandActionSource &slot = v->hand_actions[i];
+        if (slot.champion == source->champion && slot.hand == source->hand) {
+            slot = *source;
+            return;
+        }
+    }
+    if (v->hand_action_count < TK2_HAND_ACTION_SLOTS)
+        v->hand_actions[v->hand_action_count++] = *source;
+}
+
+void tk2_v1_viewport_set_hud_hand_action_source(Tk2Viewport *v, const Tk2HandActionSource *source) {
+    if (!v) return;
+    v->hand_action = Tk2HandActionSource{};
+    for (Tk2HandActionSource &slot : v->hand_actions) slot = Tk2HandActionSource{};
+    v->hand_action_count = 0;
+    tk2_v1_viewport_add_hud_hand_action_source(v, source);
+}
+
+void tk2_v1_viewport_init(Tk2Viewport *v, uint8_t *target, int32_t stride) {
+    if (!v) return;
+    std::memset(v, 0, sizeof *v);
+    v->target = target;
+    v->stride = stride < 1 ? TK2_VIEWPORT_WIDTH : stride;
+    v->surface = Tk2ViewportSurface{
+        target, TK2_VIEWPORT_WIDTH, TK2_VIEWPORT_HEIGHT, (uint16_t)v->stride, 8, 1};
+    v->changed = 1;
+    tk2_v1_viewport_reset_source_click_targets(v);
+    for (int s = 0; s < TK2_VIEW_SQUARES; ++s) {
+        v->squares[s].light = 15;
+        v->squares[s].door_open_pct = 0;
+        v->squares[s].square_number = (uint16_t)s;
+    }
+    v->moneybox_link = 0xFFFF;
+    v->moneybox_owner = 255;
+    for (uint16_t &slot : v->coin_order) slot = 0xFFFF;
+}
+
+void tk2_v1_viewport_reset_source_click_targets(Tk2Viewport *v) {
+    if (!v) return;
+    v->click_target_count = 0;
+    std::memset(v->click_map, 0, sizeof v->click_map);
+    for (Tk2ViewportClickTarget &t : v->click_targets)
+        t = Tk2ViewportClickTarget{0, 0, 0, 0, 0xFFFF, 0, 0, -1, -1};
+}
+
+void tk2_v1_viewport_set_render_dungeon_backbuffer_only(Tk2Viewport *v, int flag) {
+    if (v) v->backbuffer_only = flag ? 1 : 0;
+}
+
+int tk2_v1_viewport_set_surface_dimensions(Tk2Viewport *v, int32_t width, int32_t height) {
+    if (!v || width <= 0 || height <= 0 || !v->target || width > v->stride || width > 0xFFFF ||
+        height > 0xFFFF)
+        return 0;
+    v->surface.width = (uint16_t)width;
+    v->surface.height = (uint16_t)height;
+    advance_generation(v);
+    return 1;
+}
+
+int tk2_v1_viewport_bind_surface(Tk2Viewport *v, uint8_t *pixels, int32_t stride) {
+    if (!v || !pixels || stride < TK2_VIEWPORT_WIDTH || stride > 0xFFFF) return 0;
+    v->target = pixels;
+    v->stride = stride;
+    v->surface.pixels = pixels;
+    v->surface.pitch = (uint16_t)stride;
+    v->surface.width = TK2_VIEWPORT_WIDTH;
+    v->surface.height = TK2_VIEWPORT_HEIGHT;
+    v->surface.bits_per_pixel = 8;
+    advance_generation(v);
+    return 1;
+}
+
+int tk2_v1_viewport_surface_snapshot(const Tk2Viewport *v, Tk2ViewportSurface *out) {
+    if (!out) return 0;
+    *out = Tk2ViewportSurface{};
+    if (!v) return 0;
+    *out = v->surface;
+    return v->surface.pixels && v->surface.generation ? 1 : 0;
+}
+
+void tk2_v1_viewport_set_party(Tk2Viewport *v, int32_t facing, int32_t map_x, int32_t map_y) {
+    if (!v) return;
+    v->facing = facing & 3;
+    v->party_x = map_x;
+    v->party_y = map_y;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_level(Tk2Viewport *v, int32_t level) {
+    if (!v) return;
+    v->level = level;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_outdoor(Tk2Viewport *v, int flag) {
+    if (!v) return;
+    const int32_t value = flag ? 1 : 0;
+    if (value == v->outdoor) return;
+    v->outdoor = value;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_time(Tk2Viewport *v, float fraction) {
+    if (!v) return;
+    // A NaN lands on 0.0 with the values below the day.
+    v->time_of_day = fraction > 1.0f ? 1.0f : fraction >= 0.0f ? fraction : 0.0f;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_scene_movement_active(Tk2Viewport *v, int flag) {
+    if (!v) return;
+    v->movement_active = flag ? 1 : 0;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_scene_map_origin(Tk2Viewport *v, int32_t x, int32_t y) {
+    if (!v) return;
+    v->map_origin_x = x;
+    v->map_origin_y = y;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_scene_map_flip_seed(Tk2Viewport *v, int32_t seed) {
+    if (!v) return;
+    v->flip_seed = seed & 0x3F;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_palette(Tk2Viewport *v, int enable, int32_t palette_id,
+                                                const uint8_t *colour_map) {
+    if (!v) return;
+    if (enable && palette_id && colour_map) {
+        v->interface_palette_valid = 1;
+        v->interface_palette_id = palette_id;
+        std::memcpy(v->interface_palette, colour_map, sizeof v->interface_palette);
+    } else {
+        v->interface_palette_valid = 0;
+        v->interface_palette_id = 0;
+        std::memset(v->interface_palette, 0, sizeof v->interface_palette);
+    }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_moneybox_panel(Tk2Viewport *v, uint16_t link, uint8_t owner,
+                                        const uint16_t *order, const uint16_t *counts,
+                                        const uint16_t *kinds, const uint16_t *images) {
+    if (!v) return;
+    v->moneybox_present = 0;
+    v->moneybox_link = 0xFFFF;
+    v->moneybox_owner = 255;
+    for (uint16_t &slot : v->coin_order) slot = 0xFFFF;
+    std::memset(v->coin_counts, 0, sizeof v->coin_counts);
+    std::memset(v->coin_kinds, 0, sizeof v->coin_kinds);
+    std::memset(v->coin_images, 0, sizeof v->coin_images);
+    v->moneybox_hash = 0;
+    v->moneybox_value = 0;
+    if (link == 0xFFFF || owner == 255 || !order || !counts || !kinds || !images) return;
+    std::memcpy(v->coin_order, order, sizeof v->coin_order);
+    std::memcpy(v->coin_counts, counts, sizeof v->coin_counts);
+    std::memcpy(v->coin_kinds, kinds, sizeof v->coin_kinds);
+    std::memcpy(v->coin_images, images, sizeof v->coin_images);
+    v->moneybox_link = link;
+    v->moneybox_owner = owner;
+    v->moneybox_present = 1;
+    mark(v);
+}
+
+void tk2_v1_viewport_scene_light_control(uint16_t light_word, uint16_t ambient_word, uint8_t *level,
+                                         uint8_t *ambient, int *active) {
+    if (level) *level = (uint8_t)(light_word > 5 ? 5 : light_word);
+    if (ambient) *ambient = (uint8_t)(ambient_word > 8 ? 8 : ambient_word);
+    if (active) *active = light_word || ambient_word ? 1 : 0;
+}
+
+int tk2_v1_viewport_wall_ornament_visible(int ornament_class, int hide) {
+    return ornament_class == 3 && hide ? 0 : 1;
+}
+
+uint8_t tk2_v1_material_palette_color(Tk2Viewport *v, uint8_t colour, int32_t *counter) {
+    if (!v) return colour;
+    if (counter) ++*counter;
+    if (colour >= 16) return colour;
+    if (v->scene_control_valid && (v->scene_words[3] || v->scene_words[4] || v->scene_words[10])) {
+        ++v->scene_light_pixels;
+    }
+    if (v->local_palette_active) {
+        if (identity(v->local_palette)) return colour;
+        ++v->local_palette_lookups;
+        return v->local_palette[colour];
+    }
+    return v->interface_palette_valid ? v->interface_palette[colour] : colour;
+}
+
+void tk2_v1_apply_source_gray_overlay(Tk2Viewport *v, int32_t x, int32_t y, int32_t width,
+                                      int32_t height) {
+    if (!v || !v->target || !v->interface_palette_valid || width <= 0 || height <= 0) return;
+    const int32_t clip_w = v->backbuffer_only ? TK2_BACKBUFFER_WIDTH : TK2_VIEWPORT_WIDTH;
+    const int32_t clip_h = v->backbuffer_only ? TK2_BACKBUFFER_HEIGHT : TK2_VIEWPORT_HEIGHT;
+    const int64_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+    // Never past a row of the target, whatever its stride.
+    const int64_t right = clip_w < v->stride ? clip_w : v->stride;
+    const int64_t x1 = (int64_t)x + width < right ? (int64_t)x + width : right;
+    const int64_t y1 = (int64_t)y + height < clip_h ? (int64_t)y + height : clip_h;
+    const uint8_t gray = v->interface_palette[0];
+    for (int64_t py = y0; py < y1; ++py) {
+        uint8_t *row = v->target + py * v->stride;
+        for (int64_t px = x0; px < x1; ++px) {
+            if (((px + py + y - x) & 1) == 0) row[px] = gray;
+        }
+    }
+    ++v->interface_pixels;
+}
+
+void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *v, int enable, int32_t graphics_set,
+                                            uint32_t scene_check, const uint16_t words[10]) {
+    if (!v) return;
+    const bool in_range = enable && graphics_set >= 0 && graphics_set < 256;
+    const bool valid = in_range && scene_check != 0;
+    v->scene_control_valid = valid ? 1 : 0;
+    v->graphics_set = valid ? graphics_set : 0;
+    v->scene_check = in_range ? scene_check : 0;
+    for (int w = 1; w <= 10; ++w) v->scene_words[w] = valid && words ? words[w - 1] : 0;
+    if (!valid) {
+        v->clamped_light = 0;
+        v->clamped_ambient = 0;
+        v->light_words_present = 0;
+    }
+    if (!(valid && v->scene_check == v->light_plan_hash)) {
+        // The input value stays as it was.
+        v->light_match = 0;
+        v->light_level = 0;
+        v->light_plan_hash = 0;
+        v->light_check = 0;
+    }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *v, int32_t token) {
+    if (!v) return;
+    v->map_load_token = token;
+    mark(v);
+}
+
+int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *v, int32_t map_token,
+                                                         uint32_t scene_check) {
+    if (!v || !binding_allowed(v, map_token, scene_check)) return 0;
+    Tk2StaticSceneRecord &r = v->static_scene;
+    r.valid = 1;
+    r.map_token = map_token;
+    r.scene_check = scene_check;
+    r.graphics_set = (uint8_t)v->graphics_set;
+    for (int w = 0; w < 4; ++w) r.words[w] = v->scene_words[w + 1];
+    r.word10 = v->scene_words[10];
+    r.category = 8;
+    const uint8_t entries[5] = {0, 1, 6, 7, 9};
+    std::memcpy(r.entries, entries, sizeof r.entries);
+    return 1;
+}
+
+int tk2_v1_viewport_bind_static_scene(Tk2Viewport *v, int binding, int32_t map_token,
+                                      uint32_t scene_check) {
+    if (!v || binding < 0 || binding >= TK2_STATIC_BINDINGS ||
+        !binding_allowed(v, map_token, scene_check))
+        return 0;
+    v->bindings[binding] = Tk2StaticBinding{map_token, (int32_t)scene_check, 1};
+    if (binding == TK2_BIND_WALL) {
+        v->wall_square_mask = 0x0FFF;
+        v->last_wall_square = 0;
+    }
+    return 1;
+}
+
+int tk2_v1_viewport_bind_static_scene_wall_material(Tk2Viewport *v, int32_t map_token,
+                                                    uint32_t scene_check, int square) {
+    const Tk2WallFrame *frame = tk2_v1_get_wall_frame(square);
+    if (!v || !frame || frame->byte_width == 0 || frame->height == 0 ||
+        !binding_allowed(v, map_token, scene_check))
+        return 0;
+    v->bindings[TK2_BIND_WALL] = Tk2StaticBinding{map_token, (int32_t)scene_check, 1};
+    v->wall_square_mask = (uint16_t)(v->wall_square_mask | (1u << square));
+    v->last_wall_square = (uint8_t)square;
+    const int field = 34 + tk2_v1_viewport_wmproject_cell_for_square(square);
+    v->last_wall_field = (uint8_t)(field > 50 ? 50 : field);
+    return 1;
+}
+
+void tk2_v1_viewport_set_asset_provider(Tk2Viewport *v, Tk2ViewportAssetProvider provider,
+                                        void *user) {
+    if (!v) return;
+    v->asset_provider = provider;
+    v->asset_user = user;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_asset_palette_provider(Tk2Viewport *v, Tk2ViewportPaletteProvider provider,
+                                                void *user) {
+    if (!v) return;
+    v->palette_provider = provider;
+    v->palette_user = user;
+    v->local_palette_active = 0;
+    std::memset(v->local_palette + 8, 0, 8);
+    mark(v);
+}
+
+void tk2_v1_viewport_set_door_surface_view_provider(Tk2Viewport *v, const void *view,
+                                                    uint64_t value) {
+    if (!v) return;
+    v->door_surface_view = view;
+    v->door_surface_value = value;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_asset_loader(Tk2Viewport *v, const Tk2GdatLoader *loader) {
+    if (!v) return;
+    v->loader = loader;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_source_materials_required(Tk2Viewport *v, int flag) {
+    if (!v) return;
+    const int32_t on = flag ? 1 : 0;
+    if (on && !v->source_materials_required) {
+        for (Tk2ViewSquare &square : v->squares) square.light = v->light_match ? v->light_level : 0;
+    }
+    v->source_materials_required = on;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_c_light_receipt(Tk2Viewport *v, const Tk2MapLightReceipt *r) {
+    if (!v) return;
+    const bool taken = r && r->valid && r->check_value && r->input_value &&
+                       v->scene_control_valid && r->graphics_set == v->graphics_set;
+    v->light_match = taken && r->scene_plan_hash == v->scene_check ? 1 : 0;
+    v->light_level = v->light_match ? r->level : 0;
+    v->light_plan_hash = v->light_match ? r->scene_plan_hash : 0;
+    v->light_input = v->light_match ? r->input_value : 0;
+    v->light_check = v->light_match ? r->check_value : 0;
+    if (v->source_materials_required) {
+        for (Tk2ViewSquare &square : v->squares) square.light = v->light_level;
+    }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_text_palette(Tk2Viewport *v, int enable, int32_t palette_id,
+                                                     const uint8_t *colour_map) {
+    if (!v) return;
+    const bool keep = enable && palette_id && colour_map;
+    v->text_palette_valid = keep ? 1 : 0;
+    v->text_palette_id = keep ? palette_id : 0;
+    if (keep) {
+        std::memcpy(v->text_palette, colour_map, sizeof v->text_palette);
+    } else {
+        std::memset(v->text_palette, 0, sizeof v->text_palette);
+    }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_font(Tk2Viewport *v, const uint8_t *font, int32_t size) {
+    if (!v) return;
+    v->font = font;
+    v->font_size = font ? size : 0;
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *v, const Tk2Rect14Entry *table,
+                                               int32_t count, int32_t size) {
+    if (!v) return;
+    const bool listed = table && count;
+    v->rect14 = listed && size ? table : nullptr;
+    v->rect14_count = listed && size ? count : 0;
+    v->rect14_size = listed ? size : 0;
+    mark(v);
+}
