@@ -1,7 +1,9 @@
 // Title E through the test build of the program: the boot probe of the
 // synthetic disc reaches the title (with the start receipt line when
-// verbose), and a save given with --save resumes on its square, where a
-// script of keys moves the party as the mechanics allow.
+// verbose), also with a TK.BIN whose expansion routine does not check out,
+// and a save given with --save resumes on its square, where a script of
+// keys moves the party as the mechanics allow.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,6 +62,56 @@ TEST_F(ZorvaPlay, TheDiscBootsToTheTitle) {
                          " title=1 levelLoaded=0 "),
               std::string::npos)
         << r.err;
+}
+
+// The program-code checks of TK.BIN only gather evidence: a TK.BIN whose
+// expansion routine does not check out (its control-byte sentinel altered,
+// its digest named by the catalogue) starts exactly as the verified one.
+TEST_F(ZorvaPlay, AnUnverifiedRoutineNeverFailsTheStart) {
+    std::string base;
+    ASSERT_TRUE(gktest::read_file(paths_.extracted + "/TK.BIN", &base));
+    ASSERT_GT(base.size(), 0x14E8Du);
+    std::string altered = base;
+    altered[0x14E8C] = 0x02;  // big-endian word 0x0200
+    altered[0x14E8D] = 0x00;
+    std::string lines[2];
+    const std::string *tk_bins[2] = {&base, &altered};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        gktest::TempDir folder;
+        DIR *d = opendir(paths_.extracted.c_str());
+        ASSERT_NE(d, nullptr);
+        while (const dirent *e = readdir(d)) {
+            std::string bytes;
+            if (e->d_name[0] == '.' || !gktest::read_file(paths_.extracted + "/" + e->d_name, &bytes))
+                continue;
+            ASSERT_TRUE(gktest::write_file(folder.file(e->d_name), bytes));
+        }
+        closedir(d);
+        ASSERT_TRUE(gktest::write_file(folder.file("TK.BIN"), *tk_bins[i]));
+        std::string text = gktest::synthetic_zorva_catalogue_text();
+        const std::string md5 = gktest::md5_of(base), now = gktest::md5_of(*tk_bins[i]);
+        for (size_t at = text.find(md5); at != std::string::npos; at = text.find(md5, at + 32))
+            text.replace(at, 32, now);
+        ASSERT_TRUE(gktest::write_file(folder.file("zorva.catalogue"), text));
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "zorva", "--data-dir", folder.path(), "--boot-probe"},
+            {"GLIMMERAK_TEST_CATALOGUE=" + folder.file("zorva.catalogue")});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        const size_t at = all.find("GLIMMERAK BOOT PROBE READY:");
+        ASSERT_NE(at, std::string::npos) << all;
+        lines[i] = all.substr(at, all.find('\n', at) - at);
+        EXPECT_EQ(field(all, "gameId"), "zorva");
+        // Only the asset digest may differ: blank it, and the folder.
+        for (const std::string &name : {std::string("assetMd5"), std::string("dataDir")}) {
+            const std::string value = field(lines[i], name);
+            if (value.empty()) continue;
+            const size_t v = lines[i].find(" " + name + "=" + value);
+            lines[i].replace(v, name.size() + 2 + value.size(), " " + name + "=*");
+        }
+    }
+    EXPECT_EQ(lines[0], lines[1]);
 }
 
 TEST_F(ZorvaPlay, ASaveResumesAndAScriptMovesTheParty) {

@@ -29,6 +29,11 @@ struct Tk2MoneyboxRecordOps {
     int (*dealloc)(void *user, uint16_t link);  // 1 when freed
 };
 
+struct Tk2RecordPoolSet;
+// The operations over the game's record databases (`set` stays the
+// caller's and must outlive the operations).
+Tk2MoneyboxRecordOps tk2_runtime_moneybox_record_ops_from_pool(Tk2RecordPoolSet *set);
+
 struct Tk2MoneyboxContext {
     const Tk2MoneyboxRecordOps *records;
     Tk2Dungeon *dungeon;            // the image changes are mirrored into

@@ -4,6 +4,7 @@
 
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_item_types.h"
+#include "tk2_v1_record_pool.h"
 
 namespace {
 
@@ -216,4 +217,28 @@ void tk2_runtime_moneybox_dealloc(Tk2MoneyboxContext *ctx, uint16_t link) {
         return;
     }
     tk2_runtime_moneybox_sync_record(ctx, link);
+}
+
+Tk2MoneyboxRecordOps tk2_runtime_moneybox_record_ops_from_pool(Tk2RecordPoolSet *set) {
+    Tk2MoneyboxRecordOps ops{};
+    ops.user = set;
+    ops.record = [](void *user, uint16_t link, int *out_size) -> uint8_t * {
+        auto *pools = static_cast<Tk2RecordPoolSet *>(user);
+        uint8_t *r = tk2_v1_record_pool_address_mut(pools, link);
+        if (out_size) *out_size = r ? tk2_v1_record_pool_record_size(tk2_v1_record_handle_pool(link)) : 0;
+        return r;
+    };
+    ops.append_to_list = [](void *user, uint16_t *head, uint16_t link) {
+        return tk2_v1_record_pool_append_to_list(static_cast<Tk2RecordPoolSet *>(user), head, link);
+    };
+    ops.cut_from_list = [](void *user, uint16_t *head, uint16_t link) {
+        return tk2_v1_record_pool_cut_from_list(static_cast<Tk2RecordPoolSet *>(user), head, link);
+    };
+    ops.alloc_item = [](void *user, uint16_t spec) {
+        return (int)tk2_v1_alloc_new_dbitem(static_cast<Tk2RecordPoolSet *>(user), spec);
+    };
+    ops.dealloc = [](void *user, uint16_t link) {
+        return tk2_v1_record_pool_dealloc_record(static_cast<Tk2RecordPoolSet *>(user), link);
+    };
+    return ops;
 }

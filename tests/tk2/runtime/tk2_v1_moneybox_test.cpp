@@ -11,6 +11,7 @@
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_item_types.h"
+#include "tk2_v1_record_pool.h"
 
 using gktest::Tk2DungeonLayout;
 
@@ -208,6 +209,45 @@ TEST(Tk2Moneybox, AppendAndCutMirrorEveryChangedRecord) {
             EXPECT_EQ(f.ctx.failed, 1) << r.name;
             EXPECT_EQ(f.db->image(), before) << r.name;
         }
+    }
+}
+
+// The same moves over the game's record databases: the coins' links go
+// through the databases' own lists, and every changed record is mirrored
+// into the dungeon image.
+TEST(Tk2Moneybox, RecordDatabasesCarryTheMoves) {
+    for (auto layout : {Tk2DungeonLayout::Plain, Tk2DungeonLayout::BigEndian}) {
+        SCOPED_TRACE(name(layout));
+        Fixture f(layout);
+        Tk2RecordPoolSet pools{};
+        ASSERT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&pools, f.db->get()), 1);
+        const Tk2MoneyboxRecordOps ops = tk2_runtime_moneybox_record_ops_from_pool(&pools);
+        f.ctx.records = &ops;
+        auto in_pool = [&](uint16_t link) {
+            return tk2_v1_dungeon_read_record_u16(f.image->get(),
+                                                  tk2_v1_record_pool_address(&pools, link));
+        };
+        auto mirrored = [&](uint16_t link) {
+            int size = 0;
+            const uint8_t *y = f.rec(*f.image, link, &size);
+            const uint8_t *x = tk2_v1_record_pool_address(&pools, link);
+            return x && y && std::memcmp(x, y, (size_t)size) == 0;
+        };
+        for (uint16_t c : f.coins) tk2_runtime_moneybox_append_cb(&f.ctx, c, f.box);
+        ASSERT_EQ(f.ctx.failed, 0);
+        EXPECT_EQ(in_pool(f.coins[0]), f.coins[1]);
+        EXPECT_EQ(in_pool(f.coins[1]), f.coins[2]);
+        tk2_runtime_moneybox_cut(&f.ctx, f.coins[1], f.box);
+        ASSERT_EQ(f.ctx.failed, 0);
+        EXPECT_EQ(in_pool(f.coins[0]), f.coins[2]);
+        EXPECT_EQ(tk2_runtime_moneybox_get_next_item(&f.ctx, f.coins[0]), f.coins[2]);
+        for (uint16_t link : {f.box, f.coins[0], f.coins[1], f.coins[2]})
+            EXPECT_TRUE(mirrored(link)) << link;
+        // A coin not in the box is refused by the databases as by the walk.
+        f.ctx.failed = 0;
+        tk2_runtime_moneybox_cut(&f.ctx, f.coins[1], f.box);
+        EXPECT_EQ(f.ctx.failed, 1);
+        tk2_v1_record_pool_set_free(&pools);
     }
 }
 
