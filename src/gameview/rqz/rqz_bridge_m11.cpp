@@ -3,6 +3,7 @@
 #include "game_view_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_inscriptions.h"
 #include "rqz_v1_squares.h"
 
 namespace {
@@ -20,6 +21,8 @@ const RqzV1Dungeon *dungeon_of(M11GameView *view) {
     if (!rt || !rt->own_dungeon || rqz_v1_dungeon_get_current() != rt->own_dungeon) return nullptr;
     return rt->own_dungeon;
 }
+
+int32_t square(M11GameView *view, int32_t map, int32_t x, int32_t y);
 
 int party(M11GameView *view, int32_t *map, int32_t *x, int32_t *y, int32_t *facing) {
     RqzV1Runtime *rt = running(view);
@@ -42,12 +45,18 @@ int32_t relative_square(M11GameView *view, int32_t forward, int32_t lateral, int
     if (map) *map = (int32_t)rt->party_map;
     if (x) *x = ox;
     if (y) *y = oy;
-    return rqz_v1_dungeon_f0151_get_square_pc34(d, (int)rt->party_map, ox, oy);
+    return square(view, (int32_t)rt->party_map, ox, oy);
+}
+
+// The view's table answers negative outside the map, where the runtime's
+// own lookup answers a wall.
+bool on_map(const RqzV1Dungeon *d, int32_t map, int32_t x, int32_t y) {
+    return d && map >= 0 && map < d->map_count && x >= 0 && y >= 0 && x < d->width[map] && y < d->height[map];
 }
 
 int32_t square(M11GameView *view, int32_t map, int32_t x, int32_t y) {
     const RqzV1Dungeon *d = dungeon_of(view);
-    return d ? rqz_v1_dungeon_f0151_get_square_pc34(d, map, x, y) : -1;
+    return on_map(d, map, x, y) ? rqz_v1_dungeon_f0151_get_square_pc34(d, map, x, y) : -1;
 }
 
 uint16_t first_thing(M11GameView *view, int32_t map, int32_t x, int32_t y) {
@@ -81,6 +90,8 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.dungeon_get_first_thing = first_thing;
     q.dungeon_f0159_get_next_thing = next_thing;
     q.dungeon_get_thing_record = thing_record;
+    q.inscription_media720_f0635_lines = rqz_v1_inscription_media720_f0635_lines;
+    q.inscription_media720_f0635_wall_ornament_anchor = rqz_v1_inscription_media720_f0635_wall_ornament_anchor;
     return 1;
 }
 
