@@ -8,6 +8,7 @@
 
 #include "asset_md5.h"
 #include "fsp_paths.h"
+#include "rqz_v1_boot_names.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_variants.h"
@@ -183,6 +184,10 @@ int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     rt.runtime_state = 1;
     uint32_t h = fnv1a(fnv1a(0x811C9DC5u, profile->graphics_md5), profile->dungeon_md5);
     profile->startup_handoff_hash = h <= 1 ? 1 : h;
+    // Names the edition does not carry where we look leave the game
+    // without them; it still runs.
+    rqz_v1_boot_load_object_names_m564(profile);
+    rqz_v1_boot_load_action_names_c699(profile);
     profile->state = RQZ_BOOT_STATE_IN_GAME;
     return 0;
 }
