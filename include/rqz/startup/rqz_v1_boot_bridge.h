@@ -44,3 +44,29 @@ int rqz_v1_boot_runtime_load_game_from_path_pc34(RqzV1BootProfile *profile, cons
 // FNV-1a-32 of the whole file (0 and 1 as 1) with its size; 0 when
 // unreadable or empty.
 uint32_t rqz_v1_boot_original_save_file_fnv1a32(const char *path, uint64_t *size);
+
+// Proof that the running game was loaded from one save file of this
+// edition's dungeon.
+struct RqzV1OriginalSaveReceipt {
+    int32_t ready;
+    int32_t loadable, checked;
+    int32_t loaded;
+    int32_t has_dungeon;
+    int32_t party_valid;
+    int32_t from_rqzwin;
+    char path[512];
+    int32_t map_index, champion_count, game_tick;
+    uint32_t file_hash;  // the whole file (rqzwin) or its first 512 bytes
+    uint64_t file_size;
+    char dungeon_md5[33];
+    uint32_t pair_hash;
+    const char *source;
+};
+// Loads the save into the running game unless the game already holds it,
+// then proves the pairing; 1 with the receipt ready. A file shorter than
+// 512 bytes is refused before anything is loaded.
+int rqz_v1_boot_runtime_load_original_save_receipt_pc34(RqzV1BootProfile *profile, const char *path,
+                                                        RqzV1OriginalSaveReceipt *out);
+// 1 while the receipt still describes the file and the game.
+int rqz_v1_boot_original_save_runtime_receipt_current_pc34(const RqzV1BootProfile *profile,
+                                                           const RqzV1OriginalSaveReceipt *receipt);

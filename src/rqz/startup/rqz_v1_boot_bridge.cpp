@@ -1,13 +1,17 @@
 #include "rqz_v1_boot_bridge.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "asset_vpath.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_champion_actions.h"
+#include "rqz_v1_atari_save_file.h"
 #include "rqz_v1_floor_grab.h"
 #include "rqz_v1_objects.h"
+#include "rqz_v1_rqzwin_extended_state.h"
+#include "rqz_v1_rqzwin_save.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_tick.h"
 #include "rqz_v1_wall_clicks.h"
@@ -34,6 +38,35 @@ bool party_champion(const RqzV1Runtime *rt, int champion) {
 bool dungeon_current(const RqzV1Runtime *rt) {
     return rt && rt->own_dungeon && rqz_v1_dungeon_get_current() == rt->own_dungeon &&
            (int)rt->party_map == rqz_v1_dungeon_get_current_level();
+}
+
+uint32_t fnv(const uint8_t *bytes, size_t size) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= bytes[i];
+        h *= 16777619u;
+    }
+    return h <= 1 ? 1 : h;
+}
+
+uint32_t pair_hash_of(uint32_t file_hash, const char *dungeon_md5) {
+    const uint32_t md5_hash = fnv(reinterpret_cast<const uint8_t *>(dungeon_md5), std::strlen(dungeon_md5));
+    return (file_hash ^ md5_hash) * 16777619u;
+}
+
+struct FileRead {
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    bool read(const char *path) { return path && *path && asset_read_path_alloc(path, &bytes, &size) == 1; }
+    ~FileRead() { std::free(bytes); }
+};
+
+bool profile_ready(const RqzV1BootProfile *p) { return p && p->assets_ready && p->dungeon_found; }
+
+// The runtime's rqzwin provenance, when it names this path.
+bool rqzwin_source(const RqzV1Runtime &rt, const char *path, RqzV1RqzwinProvenance *prov) {
+    return rqz_v1_runtime_get_rqzwin_save_provenance(&rt, prov) == 0 && prov->present &&
+           std::strcmp(prov->path, path) == 0;
 }
 
 }  // namespace
@@ -172,4 +205,69 @@ uint32_t rqz_v1_boot_original_save_file_fnv1a32(const char *path, uint64_t *size
     std::free(bytes);
     if (size) *size = n;
     return h <= 1 ? 1 : h;
+}
+
+int rqz_v1_boot_runtime_load_original_save_receipt_pc34(RqzV1BootProfile *profile, const char *path,
+                                                        RqzV1OriginalSaveReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    RqzV1Runtime *rt = in_game(profile);
+    if (!rt || !path || !*path || !profile_ready(profile) || std::strlen(path) >= sizeof out->path) return 0;
+    if (!rqz_v1_runtime_can_load_resume_path(path)) return 0;
+    // A file too short to prove anything never reaches the running game.
+    FileRead file;
+    if (!file.read(path) || file.size < 512) return 0;
+    RqzV1OriginalSaveReceipt r{};
+    r.loadable = r.checked = 1;
+    const char *held = rqz_v1_runtime_original_atari_save_source_path(rt);
+    const bool current = held && std::strcmp(held, path) == 0 && rqz_v1_runtime_original_atari_save_source_current(rt);
+    if (!current && rqz_v1_runtime_load_game_from_path(rt, path) != 0) return 0;
+    r.loaded = 1;
+    r.game_tick = (int32_t)rt->game_tick;
+    r.has_dungeon = rt->own_dungeon || rqz_v1_dungeon_get_current() ? 1 : 0;
+    r.party_valid = rt->party.champion_count >= 0 ? 1 : 0;
+    RqzV1RqzwinProvenance prov{};
+    r.from_rqzwin = rqzwin_source(*rt, path, &prov) ? 1 : 0;
+    if (!r.from_rqzwin && !rqz_v1_runtime_original_atari_save_source_current(rt)) return 0;
+    r.map_index = (int32_t)rt->party_map;
+    r.champion_count = rt->party.champion_count;
+    if (r.from_rqzwin) {
+        uint64_t size = 0;
+        r.file_hash = rqz_v1_boot_original_save_file_fnv1a32(path, &size);
+        r.file_size = size;
+        if (rqz_v1_rqzwin_fnv1a32(file.bytes, file.size) != prov.file_hash || size != prov.file_size) return 0;
+    } else {
+        r.file_hash = fnv(file.bytes, 512);
+        r.file_size = 512;
+    }
+    std::snprintf(r.dungeon_md5, sizeof r.dungeon_md5, "%s", profile->dungeon_md5);
+    r.pair_hash = pair_hash_of(r.file_hash, r.dungeon_md5);
+    if (r.pair_hash == 0) return 0;
+    std::snprintf(r.path, sizeof r.path, "%s", path);
+    r.source = r.from_rqzwin ? "RQZWin SaveGame GAMEBLOCK + Corvex LOADSAVE F0435" : "Corvex LOADSAVE F0435";
+    r.ready = r.has_dungeon && r.party_valid && r.file_hash && r.dungeon_md5[0] ? 1 : 0;
+    if (!r.ready) return 0;
+    *out = r;
+    return 1;
+}
+
+int rqz_v1_boot_original_save_runtime_receipt_current_pc34(const RqzV1BootProfile *profile,
+                                                           const RqzV1OriginalSaveReceipt *receipt) {
+    const RqzV1Runtime *rt = in_game(profile);
+    if (!rt || !receipt || !receipt->ready || !receipt->path[0] || !profile_ready(profile) ||
+        !profile->dungeon_md5[0] || std::strcmp(profile->dungeon_md5, receipt->dungeon_md5) != 0 ||
+        !receipt->file_hash || !receipt->pair_hash)
+        return 0;
+    if (receipt->from_rqzwin) {
+        uint64_t size = 0;
+        return rqz_v1_boot_original_save_file_fnv1a32(receipt->path, &size) == receipt->file_hash &&
+                       size == receipt->file_size
+                   ? 1
+                   : 0;
+    }
+    if (!rqz_v1_runtime_original_atari_save_source_current(rt)) return 0;
+    FileRead file;
+    if (!file.read(receipt->path) || file.size < 512 || fnv(file.bytes, 512) != receipt->file_hash) return 0;
+    const uint32_t pair = pair_hash_of(receipt->file_hash, receipt->dungeon_md5);
+    return pair != 0 && pair == receipt->pair_hash ? 1 : 0;
 }

@@ -23,6 +23,7 @@ TEST(RqzBootBridge, WithoutAProfileEveryOperationGivesItsFixedAnswer) {
     uint16_t thing = 0;
     int32_t saved = 5, x = 9, y = 9;
     uint16_t thrown = 0;
+    RqzV1OriginalSaveReceipt receipt{};
     const struct {
         const char *name;
         int got, want;
@@ -41,6 +42,8 @@ TEST(RqzBootBridge, WithoutAProfileEveryOperationGivesItsFixedAnswer) {
         {"save", rqz_v1_boot_runtime_save_game_to_path_pc34(nullptr, "/tmp/x", &tick), -1},
         {"load", rqz_v1_boot_runtime_load_game_from_path_pc34(nullptr, "/tmp/x", &tick), -1},
         {"file hash", (int)rqz_v1_boot_original_save_file_fnv1a32("/nonexistent/file", nullptr), 0},
+        {"original save receipt", rqz_v1_boot_runtime_load_original_save_receipt_pc34(nullptr, "/tmp/x", &receipt), 0},
+        {"receipt current", rqz_v1_boot_original_save_runtime_receipt_current_pc34(nullptr, &receipt), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +141,50 @@ TEST_F(RqzBootBridgeGame, TicksSavesAndTheFileHash) {
     EXPECT_NE(rqz_v1_boot_original_save_file_fnv1a32(save_.c_str(), nullptr), h);
     EXPECT_EQ(rqz_v1_boot_original_save_file_fnv1a32(files_.file("none").c_str(), &size), 0u);
     EXPECT_EQ(size, 0u);
+}
+
+TEST_F(RqzBootBridgeGame, TheOriginalSaveReceiptHoldsWhileItsFileIsUnchanged) {
+    RqzV1OriginalSaveReceipt r{};
+    ASSERT_EQ(rqz_v1_boot_runtime_load_original_save_receipt_pc34(p_, save_.c_str(), &r), 1);
+    EXPECT_EQ(r.ready, 1);
+    EXPECT_EQ(r.from_rqzwin, 1);
+    EXPECT_EQ(r.champion_count, 2);
+    EXPECT_EQ(r.file_size, gktest::rqz_synthetic_rqzgame3_dat().size());
+    EXPECT_STREQ(r.dungeon_md5, p_->dungeon_md5);
+    EXPECT_NE(r.pair_hash, 0u);
+    EXPECT_EQ(rqz_v1_boot_original_save_runtime_receipt_current_pc34(p_, &r), 1);
+
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(save_, &bytes));
+    std::string changed = bytes;
+    changed[changed.size() - 1] ^= 0x40;
+    ASSERT_TRUE(gktest::write_file(save_, changed));
+    EXPECT_EQ(rqz_v1_boot_original_save_runtime_receipt_current_pc34(p_, &r), 0);
+    ASSERT_TRUE(gktest::write_file(save_, bytes));
+    EXPECT_EQ(rqz_v1_boot_original_save_runtime_receipt_current_pc34(p_, &r), 1);
+
+    // Another game's dungeon digest is no pairing.
+    RqzV1OriginalSaveReceipt other = r;
+    other.dungeon_md5[0] = other.dungeon_md5[0] == 'a' ? 'b' : 'a';
+    EXPECT_EQ(rqz_v1_boot_original_save_runtime_receipt_current_pc34(p_, &other), 0);
+}
+
+TEST_F(RqzBootBridgeGame, AShortSaveNeverGivesAReceiptAndLeavesTheGameAlone) {
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(save_, &bytes));
+    const std::string short_save = files_.file("RQZGAME2.DAT");
+    p_->runtime.party_x = 4;
+    const uint32_t tick = p_->runtime.game_tick;
+    for (size_t size : {size_t(0), size_t(100), size_t(511)}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(gktest::write_file(short_save, bytes.substr(0, size)));
+        RqzV1OriginalSaveReceipt r{};
+        r.ready = 9;
+        EXPECT_EQ(rqz_v1_boot_runtime_load_original_save_receipt_pc34(p_, short_save.c_str(), &r), 0);
+        EXPECT_EQ(r.ready, 0);
+        EXPECT_EQ(p_->runtime.party_x, 4u);
+        EXPECT_EQ(p_->runtime.game_tick, tick);
+    }
 }
 
 }  // namespace
