@@ -42,6 +42,10 @@ struct RqzV1BootProfile {
     int32_t start_map_index;     // 0
     int32_t party_x, party_y;    // 5, 5 until the game is entered
     int32_t party_dir;
+    char swoosh_source_path[512];
+    uint8_t swoosh_sound[9078];
+    uint32_t swoosh_hash;  // FNV-1a-32 of the sound; 0 and 1 stored as 1
+    int32_t swoosh_loaded;
     RqzV1Runtime runtime;  // last: the game the profile runs
 };
 
@@ -66,6 +70,13 @@ int rqz_v1_boot_set_save_root(RqzV1BootProfile *profile, const char *folder);
 // Loads the dungeon into the runtime and puts the party on its start
 // square: 0 and state 3, -1 otherwise (state 2, no dungeon held).
 int rqz_v1_boot_enter_game(RqzV1BootProfile *profile);
+// DUNGEON.DAT beside an Atari ST graphics file, inside its container, or
+// at the root of the disk image the graphics file is in; 1 when it fits.
+int rqz_v1_boot_selected_atari_dungeon_path_pc34(const char *graphics_path, char out[512]);
+// The start-up's swoosh sound from a plain sound file of exactly 9,078
+// bytes in the data folder or its "DATA" or "data" folder; 1 when loaded.
+// (The sound inside the start program is not read yet.)
+int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile);
 // 1 when the folder holds a title B edition a launch would start.
 int rqz_v1_boot_probe_available(const char *folder);
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "asset_md5.h"
+#include "asset_vpath.h"
 #include "fsp_paths.h"
 #include "rqz_v1_boot_names.h"
 #include "rqz_v1_dungeon.h"
@@ -192,6 +194,79 @@ int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     return 0;
 }
 
+int rqz_v1_boot_selected_atari_dungeon_path_pc34(const char *graphics_path, char out[512]) {
+    if (!out) return 0;
+    out[0] = 0;
+    if (!given(graphics_path)) return 0;
+    const std::string path(graphics_path);
+    const size_t last = path.rfind("::");
+    std::string result;
+    if (last != std::string::npos && last >= 2) {
+        const size_t before = path.rfind("::", last - 2);
+        if (before != std::string::npos) {
+            const std::string container = path.substr(before + 2, last - before - 2);
+            if (container.empty() || container.size() > 511) return 0;
+            if (rqz_v1_boot_has_suffix_pc34(container.c_str(), ".st") ||
+                rqz_v1_boot_has_suffix_pc34(container.c_str(), ".stx") ||
+                rqz_v1_boot_has_suffix_pc34(container.c_str(), ".msa")) {
+                // The dungeon lies at the root of the disk image.
+                if (last > 498) return 0;
+                result = path.substr(0, last) + "::DUNGEON.DAT";
+                std::snprintf(out, 512, "%s", result.c_str());
+                return 1;
+            }
+        }
+    }
+    if (last == std::string::npos) {
+        const size_t slash = path.rfind('/');
+        result = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "DUNGEON.DAT";
+    } else {
+        const size_t slash = path.find('/', last + 2) == std::string::npos ? std::string::npos : path.rfind('/');
+        result = (slash == std::string::npos ? path.substr(0, last + 2) : path.substr(0, slash + 1)) + "DUNGEON.DAT";
+    }
+    if (result.empty() || result.size() > 511) return 0;
+    std::snprintf(out, 512, "%s", result.c_str());
+    return 1;
+}
+
+int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile) {
+    if (!profile) return 0;
+    profile->swoosh_source_path[0] = 0;
+    std::memset(profile->swoosh_sound, 0, sizeof profile->swoosh_sound);
+    profile->swoosh_hash = 0;
+    profile->swoosh_loaded = 0;
+    if (!profile->assets_ready || !given(profile->data_dir)) return 0;
+    static const char *const names[] = {"SWSHSND.C", "SWSHSND.DAT", "SWSH.SND", "SWSHSDAT.BIN", "SWSHSDAT.DAT"};
+    static const char *const folders[] = {nullptr, "DATA", "data"};
+    for (const char *folder : folders) {
+        for (const char *name : names) {
+            char path[512];
+            const int n = folder ? std::snprintf(path, sizeof path, "%s/%s/%s", profile->data_dir, folder, name)
+                                 : std::snprintf(path, sizeof path, "%s/%s", profile->data_dir, name);
+            if (n < 0 || n >= (int)sizeof path || !FSP_FileExists(path)) continue;
+            uint8_t *bytes = nullptr;
+            size_t size = 0;
+            // Exactly the sound's length: one byte short or over is some
+            // other file.
+            if (asset_read_path_alloc(path, &bytes, &size) == 1 && size == sizeof profile->swoosh_sound) {
+                std::memcpy(profile->swoosh_sound, bytes, size);
+                uint32_t h = 0x811C9DC5u;
+                for (size_t i = 0; i < size; ++i) {
+                    h ^= bytes[i];
+                    h *= 16777619u;
+                }
+                std::free(bytes);
+                profile->swoosh_hash = h <= 1 ? 1 : h;
+                profile->swoosh_loaded = 1;
+                std::snprintf(profile->swoosh_source_path, sizeof profile->swoosh_source_path, "%s", path);
+                return 1;
+            }
+            std::free(bytes);
+        }
+    }
+    return 0;
+}
+
 int rqz_v1_boot_probe_available(const char *folder) {
     if (!given(folder)) return 0;
     auto *profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
@@ -244,6 +319,7 @@ int rqz_v1_boot_startup_launch_alloc_internal_pc34(const RqzV1BootStartupRequest
                               : "RQZ ASSETS MISSING");
         return 0;
     }
+    rqz_v1_boot_load_swoosh_source_pc34(profile);  // the start-up plays without it
     if (rqz_v1_boot_enter_game(profile) != 0) {
         release_launch_profile(launch);
         host_fail(launch, "RQZ ENTER GAME FAILED");

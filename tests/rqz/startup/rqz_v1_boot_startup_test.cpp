@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -239,6 +240,59 @@ TEST_F(RqzBoot, ALaunchStartsAtTheEntranceOrTheSavedPositionAndDetachesItsProfil
         EXPECT_EQ(again.profile, nullptr);
         l.reset();  // frees nothing of the taken profile
         EXPECT_EQ(rqz_v1_dungeon_get_current(), taken->runtime.own_dungeon);
+    }
+}
+
+TEST(RqzBootNames, TheAtariDungeonBesideItsGraphics) {
+    const struct {
+        const char *graphics;
+        int ok;
+        const char *dungeon;
+    } cases[] = {
+        {"/m/rqz/RQZGRAPH.DAT", 1, "/m/rqz/DUNGEON.DAT"},
+        {"GRAPHICS.DAT", 1, "DUNGEON.DAT"},
+        {"/m/x.zip::d/RQZGRAPH.DAT", 1, "/m/x.zip::d/DUNGEON.DAT"},
+        {"/m/x.zip::RQZGRAPH.DAT", 1, "/m/x.zip::DUNGEON.DAT"},
+        {"/m/x.zip::d.st::RQZGRAPH.DAT", 1, "/m/x.zip::d.st::DUNGEON.DAT"},
+        {"/m/x.zip::A.MSA::GRAPHICS.DAT", 1, "/m/x.zip::A.MSA::DUNGEON.DAT"},
+        {"/m/x.zip::in.zip::g/RQZGRAPH.DAT", 1, "/m/x.zip::in.zip::g/DUNGEON.DAT"},
+        {"/m/x.zip::::RQZGRAPH.DAT", 0, ""},
+        {"", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.graphics);
+        char out[512] = "junk";
+        EXPECT_EQ(rqz_v1_boot_selected_atari_dungeon_path_pc34(c.graphics, out), c.ok);
+        EXPECT_STREQ(out, c.dungeon);
+    }
+    const std::string long_prefix = "/" + std::string(500, 'p') + ".st";
+    char out[512];
+    EXPECT_EQ(rqz_v1_boot_selected_atari_dungeon_path_pc34((long_prefix + "::GRAPHICS.DAT").c_str(), out), 0);
+}
+
+TEST_F(RqzBoot, TheSwooshSoundIsAFileOfExactlyItsLength) {
+    const struct {
+        const char *name;
+        const char *file;
+        size_t size;
+        int ok;
+    } cases[] = {
+        {"one byte short", "SWSHSND.DAT", 9077, 0},
+        {"one byte over", "SWSHSND.DAT", 9079, 0},
+        {"exact", "SWSHSND.DAT", 9078, 1},
+        {"in DATA", "DATA/SWSH.SND", 9078, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir data;
+        std::filesystem::create_directories(data.file("DATA"));
+        ASSERT_TRUE(gktest::write_file(data.file(c.file), std::string(c.size, '\x5A')));
+        Profile p = new_profile(data.path());
+        p->assets_ready = 1;  // the sound is looked for once the media are known
+        EXPECT_EQ(rqz_v1_boot_load_swoosh_source_pc34(p.get()), c.ok);
+        EXPECT_EQ(p->swoosh_loaded, c.ok);
+        EXPECT_EQ(std::string(p->swoosh_source_path), c.ok ? data.file(c.file) : "");
+        EXPECT_EQ(p->swoosh_hash != 0, c.ok == 1);
     }
 }
 
