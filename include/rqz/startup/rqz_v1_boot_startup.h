@@ -77,6 +77,10 @@ int rqz_v1_boot_selected_atari_dungeon_path_pc34(const char *graphics_path, char
 // bytes in the data folder or its "DATA" or "data" folder; 1 when loaded.
 // (The sound inside the start program is not read yet.)
 int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile);
+// Checks that the profile is title B's and not title A's defaults: 0, or
+// -1 with the reason kept for rqz_v1_boot_last_assumption_reason.
+int rqz_v1_boot_assume_no_tk1_runtime(const RqzV1BootProfile *profile);
+const char *rqz_v1_boot_last_assumption_reason(void);
 // 1 when the folder holds a title B edition a launch would start.
 int rqz_v1_boot_probe_available(const char *folder);
 

@@ -143,10 +143,31 @@ int rqz_v1_boot_set_save_root(RqzV1BootProfile *profile, const char *folder) {
     return 0;
 }
 
+namespace {
+const char *s_assumption_reason = "rqz_boot/assume_no_tk1_runtime: ok";
+}
+
+int rqz_v1_boot_assume_no_tk1_runtime(const RqzV1BootProfile *profile) {
+    const char *reason = nullptr;
+    if (!profile) reason = "rqz_boot/assume_no_tk1_runtime: NULL profile";
+    else if (std::strcmp(profile->game_id, "rqz") != 0) reason = "rqz_boot/assume_no_tk1_runtime: game_id is not 'rqz'";
+    else if (profile->variant >= 13) reason = "rqz_boot/assume_no_tk1_runtime: variant_id outside RQZ range";
+    else if (profile->party_x == 11 && profile->party_y == 29)
+        reason = "rqz_boot/assume_no_tk1_runtime: party default matches TK1 HoC (11,29)";
+    else if (profile->tick_ms != 55) reason = "rqz_boot/assume_no_tk1_runtime: tick_ms is not RQZ nominal (55)";
+    else if (profile->entrance_map_index != 255) reason = "rqz_boot/assume_no_tk1_runtime: entrance_map_index != 255";
+    else if (profile->start_map_index != 0) reason = "rqz_boot/assume_no_tk1_runtime: start_map_index != 0";
+    s_assumption_reason = reason ? reason : "rqz_boot/assume_no_tk1_runtime: ok";
+    return reason ? -1 : 0;
+}
+
+const char *rqz_v1_boot_last_assumption_reason(void) { return s_assumption_reason; }
+
 int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     if (!profile || profile->state < RQZ_BOOT_STATE_ASSETS_READY || !profile->assets_ready) return -1;
-    // Title A's hall default is never a title B start.
-    if (profile->party_x == 11 && profile->party_y == 29) return -1;
+    // Title A's defaults (its hall's (11, 29) start among them) are never a
+    // title B start.
+    if (rqz_v1_boot_assume_no_tk1_runtime(profile) != 0) return -1;
     RqzV1Runtime &rt = profile->runtime;
     rqz_v1_runtime_release(&rt);
     auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));

@@ -139,6 +139,31 @@ TEST_F(RqzBoot, EnteringPutsThePartyOnTheDungeonsStartAndRefusesTitleAsHallDefau
     q->party_y = 29;
     EXPECT_EQ(rqz_v1_boot_enter_game(q.get()), -1);
     EXPECT_NE(q->state, RQZ_BOOT_STATE_IN_GAME);
+    EXPECT_STREQ(rqz_v1_boot_last_assumption_reason(),
+                 "rqz_boot/assume_no_tk1_runtime: party default matches TK1 HoC (11,29)");
+
+    // The other assumptions, each on its own.
+    const struct {
+        const char *name;
+        void (*spoil)(RqzV1BootProfile *);
+        const char *reason;
+    } cases[] = {
+        {"game id", [](RqzV1BootProfile *r) { r->game_id[0] = 't'; }, "game_id is not 'rqz'"},
+        {"variant", [](RqzV1BootProfile *r) { r->variant = 13; }, "variant_id outside RQZ range"},
+        {"tick", [](RqzV1BootProfile *r) { r->tick_ms = 33; }, "tick_ms is not RQZ nominal (55)"},
+        {"entrance map", [](RqzV1BootProfile *r) { r->entrance_map_index = 0; }, "entrance_map_index != 255"},
+        {"start map", [](RqzV1BootProfile *r) { r->start_map_index = 1; }, "start_map_index != 0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile r = new_profile(edition_.path());
+        EXPECT_EQ(rqz_v1_boot_assume_no_tk1_runtime(r.get()), 0);
+        c.spoil(r.get());
+        EXPECT_EQ(rqz_v1_boot_assume_no_tk1_runtime(r.get()), -1);
+        EXPECT_EQ(std::string(rqz_v1_boot_last_assumption_reason()),
+                  std::string("rqz_boot/assume_no_tk1_runtime: ") + c.reason);
+    }
+    EXPECT_EQ(rqz_v1_boot_assume_no_tk1_runtime(nullptr), -1);
 }
 
 TEST_F(RqzBoot, AProfileReleasedBesideARunningGameLeavesItsDungeonLoaded) {
