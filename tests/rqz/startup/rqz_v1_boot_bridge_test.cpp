@@ -169,6 +169,37 @@ TEST_F(RqzBootBridgeGame, TheOriginalSaveReceiptHoldsWhileItsFileIsUnchanged) {
     EXPECT_EQ(rqz_v1_boot_original_save_runtime_receipt_current_pc34(p_, &other), 0);
 }
 
+TEST_F(RqzBootBridgeGame, ADamagedSaveThatFailsToLoadLeavesTheGameAsItWas) {
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(save_, &bytes));
+    p_->runtime.party_x = 4;
+    p_->runtime.party.champions[0].health = 7;
+    const uint32_t tick = p_->runtime.game_tick;
+    int refused = 0;
+    // Damage at several places past the header; whichever the loader
+    // refuses must not have touched the game.
+    for (size_t at : {size_t(600), bytes.size() / 2, bytes.size() - 8}) {
+        SCOPED_TRACE(at);
+        std::string damaged = bytes;
+        for (size_t i = at; i < at + 8 && i < damaged.size(); ++i) damaged[i] = (char)0xFF;
+        const std::string path = files_.file("RQZGAME4.DAT");
+        ASSERT_TRUE(gktest::write_file(path, damaged));
+        RqzV1OriginalSaveReceipt r{};
+        if (rqz_v1_boot_runtime_load_original_save_receipt_pc34(p_, path.c_str(), &r) == 1) {
+            // A load that went through: put the game back for the next case.
+            p_->runtime.party_x = 4;
+            p_->runtime.party.champions[0].health = 7;
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(p_->runtime.party_x, 4u);
+        EXPECT_EQ(p_->runtime.party.champions[0].health, 7);
+        EXPECT_EQ(p_->runtime.game_tick, tick);
+        EXPECT_EQ(p_->runtime.party.champion_count, 2);
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(RqzBootBridgeGame, AShortSaveNeverGivesAReceiptAndLeavesTheGameAlone) {
     std::string bytes;
     ASSERT_TRUE(gktest::read_file(save_, &bytes));
