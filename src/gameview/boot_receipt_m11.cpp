@@ -58,6 +58,25 @@ int world_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     return 1;
 }
 
+// Title B: the profile's runtime once the launch entered the game.
+int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
+    out->runtime_tick = (int32_t)view->rqz.frame_counter;
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    if (view->kind != M11_GAME_KIND_RQZ || !profile || profile->state != RQZ_BOOT_STATE_IN_GAME) return 1;
+    const RqzV1Runtime &rt = profile->runtime;
+    out->level_loaded = rt.own_dungeon ? 1 : 0;
+    out->map_index = (int32_t)rt.party_map;
+    out->party_x = (int32_t)rt.party_x;
+    out->party_y = (int32_t)rt.party_y;
+    out->party_direction = (int32_t)(rt.party_direction & 3u);
+    out->champion_count = rt.party.champion_count;
+    out->runtime_tick = (int32_t)rt.game_tick;
+    const char *phase = view->rqz.startup_active ? "rqz-startup" : "runtime";
+    set_text(out->phase, sizeof out->phase, phase);
+    set_text(out->startup_animation, sizeof out->startup_animation, view->rqz.startup_active ? "startup" : "none");
+    return 1;
+}
+
 }  // namespace
 
 int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int probe_mode) {
@@ -101,7 +120,7 @@ int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int 
         out->veskar_track01_cdda_ready = view->veskar_track01.ready;
         return 1;
     case M11_GAME_KIND_RQZ:
-    case M11_GAME_KIND_RQZ_HINT_ORACLE: out->runtime_tick = (int32_t)view->rqz.frame_counter; return 1;
+    case M11_GAME_KIND_RQZ_HINT_ORACLE: return rqz_facts(view, out);
     case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; return 1;
     default: break;
     }

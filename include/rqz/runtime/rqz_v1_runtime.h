@@ -176,6 +176,9 @@ int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir);
 // Unloads the current dungeon, frees the runtime's own and empties the skin
 // cache. The party, clocks, timeline and groups keep their values.
 void rqz_v1_runtime_cleanup(RqzV1Runtime *runtime);
+// The same, except that the current dungeon is unloaded only when it is
+// this runtime's own.
+void rqz_v1_runtime_release(RqzV1Runtime *runtime);
 // 1 when fewer ticks fired than (elapsed, or the runtime's own when 0) / 55.
 int rqz_v1_runtime_tick_due(const RqzV1Runtime *runtime, uint64_t elapsed_ms);
 // 0, or -1 without a runtime or for an index above 5 (kept as it was).

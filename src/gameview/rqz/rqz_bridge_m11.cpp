@@ -1,5 +1,100 @@
 #include "rqz_bridge_m11.h"
 
+#include "game_view_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_inscriptions.h"
+#include "rqz_v1_squares.h"
+
+namespace {
+
+// The game the view runs: its profile's runtime, once the game is entered.
+RqzV1Runtime *running(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ) return nullptr;
+    RqzV1BootProfile *profile = view->rqz.boot_profile;
+    return profile && profile->state == RQZ_BOOT_STATE_IN_GAME ? &profile->runtime : nullptr;
+}
+
+// The runtime's dungeon, only while it is also the process's current one.
+const RqzV1Dungeon *dungeon_of(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || !rt->own_dungeon || rqz_v1_dungeon_get_current() != rt->own_dungeon) return nullptr;
+    return rt->own_dungeon;
+}
+
+int32_t square(M11GameView *view, int32_t map, int32_t x, int32_t y);
+
+int party(M11GameView *view, int32_t *map, int32_t *x, int32_t *y, int32_t *facing) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt) return 0;
+    if (map) *map = (int32_t)rt->party_map;
+    if (x) *x = (int32_t)rt->party_x;
+    if (y) *y = (int32_t)rt->party_y;
+    if (facing) *facing = (int32_t)(rt->party_direction & 3u);
+    return 1;
+}
+
+int32_t relative_square(M11GameView *view, int32_t forward, int32_t lateral, int32_t *map, int32_t *x, int32_t *y) {
+    RqzV1Runtime *rt = running(view);
+    const RqzV1Dungeon *d = dungeon_of(view);
+    if (!rt || !d) return -1;
+    const int dir = (int)(rt->party_direction & 3u);
+    int ox = 0, oy = 0;
+    rqz_v1_dungeon_f0150_get_relative_location_pc34(dir, forward, lateral, (int)rt->party_x, (int)rt->party_y, &ox,
+                                                     &oy);
+    if (map) *map = (int32_t)rt->party_map;
+    if (x) *x = ox;
+    if (y) *y = oy;
+    return square(view, (int32_t)rt->party_map, ox, oy);
+}
+
+// The view's table answers negative outside the map, where the runtime's
+// own lookup answers a wall.
+bool on_map(const RqzV1Dungeon *d, int32_t map, int32_t x, int32_t y) {
+    return d && map >= 0 && map < d->map_count && x >= 0 && y >= 0 && x < d->width[map] && y < d->height[map];
+}
+
+int32_t square(M11GameView *view, int32_t map, int32_t x, int32_t y) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    return on_map(d, map, x, y) ? rqz_v1_dungeon_f0151_get_square_pc34(d, map, x, y) : -1;
+}
+
+uint16_t first_thing(M11GameView *view, int32_t map, int32_t x, int32_t y) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    if (!d) return 0xFFFE;
+    const int thing = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+    return thing < 0 ? 0xFFFE : (uint16_t)thing;
+}
+
+uint16_t next_thing(M11GameView *view, uint16_t thing) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    return d ? rqz_v1_dungeon_f0159_get_next_thing_pc34(d, thing) : 0xFFFE;
+}
+
+const uint8_t *thing_record(M11GameView *view, uint16_t thing, int32_t *size) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    int n = 0;
+    const uint8_t *record = d ? rqz_v1_dungeon_get_thing_record(d, thing, nullptr, nullptr, &n) : nullptr;
+    if (size) *size = record ? n : 0;
+    return record;
+}
+
+}  // namespace
+
+int m11_rqz_install_runtime_queries(M11GameView *view) {
+    if (!running(view)) return 0;
+    M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
+    q.party = party;
+    q.dungeon_f0152_get_relative_square = relative_square;
+    q.dungeon_f0151_get_square = square;
+    q.dungeon_get_first_thing = first_thing;
+    q.dungeon_f0159_get_next_thing = next_thing;
+    q.dungeon_get_thing_record = thing_record;
+    q.inscription_media720_f0635_lines = rqz_v1_inscription_media720_f0635_lines;
+    q.inscription_media720_f0635_wall_ornament_anchor = rqz_v1_inscription_media720_f0635_wall_ornament_anchor;
+    return 1;
+}
+
 int m11_rqz_apply_boot_profile_mirror_receipt(M11GameView *view) {
     (void)view;
     return 0;

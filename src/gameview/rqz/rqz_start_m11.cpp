@@ -9,13 +9,23 @@
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
+#include "rqz_bridge_m11.h"
 #include "rqz_v2_runtime.h"
 
 namespace {
 
+// The launch has entered the game: the view runs it from here on. The
+// title and entrance sequences before it are not drawn yet.
 int default_start_edition(M11GameView *view) {
-    m11_set_status(view, "RQZ STARTUP", "RUNTIME NOT AVAILABLE");
-    return 0;
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    if (!profile || profile->state != RQZ_BOOT_STATE_IN_GAME || !m11_rqz_install_runtime_queries(view)) {
+        m11_set_status(view, "RQZ STARTUP", "RUNTIME NOT AVAILABLE");
+        return 0;
+    }
+    view->rqz.startup_active = 0;
+    view->rqz.runtime_entered = 1;
+    m11_set_status(view, "RQZ", "READY");
+    return 1;
 }
 
 const M11RqzStartupLayerOps k_layer = {
@@ -156,8 +166,9 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
     rqz.boot_profile = receipt->profile;
     receipt->profile = nullptr;
     rqz.variant = rqz.boot_profile->variant;
-    if (has_text(request->resume_save_path)) {
-        // Title B's saves are read by its runtime, which is not built yet.
+    const bool resumed = rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME;
+    if (has_text(request->resume_save_path) && !resumed) {
+        // Only a launch that entered the game has loaded the save.
         const bool fmtowns = rqz.variant == 9 || rqz.variant == 10;
         m11_set_status(view, fmtowns ? "RQZ FM TOWNS" : "RQZ STARTUP", "SAVE HANDOFF FAILED");
         return 0;

@@ -2,6 +2,7 @@
 
 #include "fmtowns_cd_audio_m11.h"
 #include "game_view_m11.h"
+#include "rqz_v1_boot_bridge.h"
 
 namespace {
 
@@ -108,6 +109,11 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         m11_rqz_advance_fmtowns_title(view);
         return 1;
     }
-    // Past its start-up, title B runs on its runtime, which is not built yet.
+    // Past its start-up the game runs: one runtime tick an idle tick.
+    if (rqz.runtime_entered && !rqz.title_stage && !rqz.entrance_stage &&
+        rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME) {
+        rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
+        return 1;
+    }
     return animation;
 }

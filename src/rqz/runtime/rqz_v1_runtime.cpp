@@ -41,6 +41,14 @@ int rqz_v1_runtime_init(RqzV1Runtime *runtime, const char *data_dir) {
 void rqz_v1_runtime_cleanup(RqzV1Runtime *runtime) {
     if (!runtime) return;
     rqz_v1_dungeon_unload();
+    rqz_v1_runtime_release(runtime);
+}
+
+void rqz_v1_runtime_release(RqzV1Runtime *runtime) {
+    if (!runtime) return;
+    // Another game's current dungeon (a host or browser profile released
+    // while a game runs) is left alone; only our own is unloaded.
+    if (runtime->own_dungeon && rqz_v1_dungeon_get_current() == runtime->own_dungeon) rqz_v1_dungeon_unload();
     if (runtime->own_dungeon) {
         rqz_v1_dungeon_free(runtime->own_dungeon);
         std::free(runtime->own_dungeon);

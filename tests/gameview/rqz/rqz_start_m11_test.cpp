@@ -203,12 +203,11 @@ TEST_F(RqzStart, TheModernRuntimeStartsAtThePresentationsLevel) {
     }
 }
 
-TEST_F(RqzStart, WithoutTheTitlesOwnLayerNothingStarts) {
+TEST_F(RqzStart, TheTitlesOwnLayerRejectsAFolderWithoutItsMedia) {
     M11_GameView_SetRqzStartupLayer(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_EQ(start("ebf6a57af3f27782e358c0490bfd2f2e"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "glimmerak: RQZ boot rejected: title B runtime not available\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "glimmerak: RQZ boot rejected: RQZ ASSETS MISSING\n");
     EXPECT_EQ(view->kind, 0);
     EXPECT_EQ(view->started, 0);
 }

@@ -1,0 +1,133 @@
+// Title B's boot: the profile that names one edition's media and carries
+// the game's runtime, the folder scan that identifies the edition by the
+// digests of its files, and the launch the game view's start makes from
+// the player's media and detaches the running profile from.
+//
+// The FM Towns media set, the Amiga companions and the start-up sequence's
+// asset bindings are not carried yet: a launch asked for them answers with
+// its message rather than starting something else.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_startup_handoff.h"
+
+enum : int32_t {
+    RQZ_BOOT_STATE_ZEROED = 0,
+    RQZ_BOOT_STATE_INITIALISED = 1,
+    RQZ_BOOT_STATE_ASSETS_READY = 2,
+    RQZ_BOOT_STATE_IN_GAME = 3,
+};
+
+// One edition's media and its game. Heap-allocated (the runtime is large);
+// released with rqz_v1_boot_profile_free.
+struct RqzV1BootProfile {
+    int32_t variant;  // a row of the variant table; 0 unknown
+    uint32_t startup_handoff_hash;  // identity of the started package; 0 before entering
+    uint32_t tick_ms;               // 55
+    char graphics_path[512];        // plain or virtual ("container::member")
+    char dungeon_path[512];
+    char game_id[8];  // "rqz"
+    int32_t state;    // RQZ_BOOT_STATE_*
+    char data_dir[512];
+    char save_root[512];
+    char graphics_md5[33];
+    char dungeon_md5[33];
+    int32_t assets_ready;
+    int32_t graphics_found;
+    int32_t dungeon_found;
+    int32_t graphics_kind;  // 1 "RQZ.DAT", 2 "RQZGRAPH.DAT", 3 any other name; 0 none
+    int32_t entrance_map_index;  // 255
+    int32_t start_map_index;     // 0
+    int32_t party_x, party_y;    // 5, 5 until the game is entered
+    int32_t party_dir;
+    char swoosh_source_path[512];
+    uint8_t swoosh_sound[9078];
+    uint32_t swoosh_hash;  // FNV-1a-32 of the sound; 0 and 1 stored as 1
+    int32_t swoosh_loaded;
+    RqzV1Runtime runtime;  // last: the game the profile runs
+};
+
+// Zeroes and initialises: state 1, tick 55, the party at (5, 5), the
+// runtime initialised on the data folder. 0 without a profile.
+int rqz_v1_boot_profile_init(RqzV1BootProfile *profile, const char *data_dir);
+// Frees what the profile owns; the process's current dungeon is unloaded
+// only when it is this profile's. Leaves the profile zeroed.
+void rqz_v1_boot_cleanup(RqzV1BootProfile *profile);
+// rqz_v1_boot_cleanup, then frees the record. Null is fine.
+void rqz_v1_boot_profile_free(RqzV1BootProfile *profile);
+// From the text after the path's last "/" (or "::"), compared exactly.
+int32_t rqz_v1_boot_graphics_kind(const char *path);
+// 1 when `text` ends in `suffix`, ignoring ASCII case.
+int rqz_v1_boot_has_suffix_pc34(const char *text, const char *suffix);
+// Finds the graphics and dungeon pair in or below the data folder: both
+// must be known and the dungeon must be the one the graphics' variant row
+// names. 0 and state 2 when found, -1 otherwise.
+int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile);
+// An explicit save folder for the runtime's saves; 0, -1 when refused.
+int rqz_v1_boot_set_save_root(RqzV1BootProfile *profile, const char *folder);
+// Loads the dungeon into the runtime and puts the party on its start
+// square: 0 and state 3, -1 otherwise (state 2, no dungeon held).
+int rqz_v1_boot_enter_game(RqzV1BootProfile *profile);
+// DUNGEON.DAT beside an Atari ST graphics file, inside its container, or
+// at the root of the disk image the graphics file is in; 1 when it fits.
+int rqz_v1_boot_selected_atari_dungeon_path_pc34(const char *graphics_path, char out[512]);
+// The start-up's swoosh sound from a plain sound file of exactly 9,078
+// bytes in the data folder or its "DATA" or "data" folder; 1 when loaded.
+// (The sound inside the start program is not read yet.)
+int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile);
+// Checks that the profile is title B's and not title A's defaults: 0, or
+// -1 with the reason kept for rqz_v1_boot_last_assumption_reason.
+int rqz_v1_boot_assume_no_tk1_runtime(const RqzV1BootProfile *profile);
+const char *rqz_v1_boot_last_assumption_reason(void);
+// 1 when the folder holds a title B edition a launch would start.
+int rqz_v1_boot_probe_available(const char *folder);
+
+struct RqzV1BootStartupRequest {
+    const char *data_dir;
+    const char *second_root;
+    const char *resume_save_path;
+    const char *extra_path;  // a title A party to import
+    const char *second_save_path;
+    int32_t variant;          // the edition hint
+    const char *source_path;  // the verified graphics route only
+    const char *md5;          // the verified graphics route only
+};
+
+struct RqzV1StartupHostReceipt {
+    int32_t result;  // 1 ready, 0 failed
+    const char *status;   // "BOOT"
+    const char *message;  // static text
+    uint8_t log_code;     // 8 failure, 11 success
+};
+
+struct RqzV1BootRuntimeReceipt {
+    RqzV1BootProfile *profile;  // handed over with the receipt
+    char media_md5[33];
+    char edition[64];
+    char title[64];
+    char game_id[32];
+    char data_path[512];
+};
+
+struct RqzV1BootStartupLaunch {
+    RqzV1BootProfile *profile;  // null after detach or a failed build
+    RqzV1StartupHandoffReceipt handoff;
+    RqzV1StartupHostReceipt host;
+};
+
+// The launch builder: 1 with the launch ready (profile in game), else 0
+// with only the host receipt's message meaningful. 0 for a null launch.
+int rqz_v1_boot_startup_launch_alloc_internal_pc34(const RqzV1BootStartupRequest *request,
+                                                   RqzV1BootStartupLaunch *launch);
+// The game view's entry points: a heap launch, or null with the message.
+RqzV1BootStartupLaunch *rqz_v1_boot_startup_launch_alloc_with_variant_pc34(
+    const RqzV1BootStartupRequest *request, char *reason, size_t reason_size);
+RqzV1BootStartupLaunch *rqz_v1_boot_startup_launch_alloc_with_verified_graphics_pc34(
+    const RqzV1BootStartupRequest *request, char *reason, size_t reason_size);
+// 1 with the receipt (the profile now belongs to the caller and the launch
+// holds none).
+int rqz_v1_boot_startup_launch_detach_runtime(RqzV1BootStartupLaunch *launch,
+                                              RqzV1BootRuntimeReceipt *out);
+void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch);

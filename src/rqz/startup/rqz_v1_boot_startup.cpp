@@ -1,0 +1,423 @@
+#include "rqz_v1_boot_startup.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "asset_md5.h"
+#include "asset_vpath.h"
+#include "fsp_paths.h"
+#include "rqz_v1_boot_names.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_variants.h"
+
+namespace {
+
+bool given(const char *s) { return s && *s; }
+
+uint32_t fnv1a(uint32_t h, const char *text) {
+    for (const char *p = text; p && *p; ++p) {
+        h ^= (uint8_t)*p;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+// The launch's outcome texts are static, as the game view keeps pointers.
+void host_fail(RqzV1BootStartupLaunch *launch, const char *message) {
+    launch->host.result = 0;
+    launch->host.status = "BOOT";
+    launch->host.message = message;
+    launch->host.log_code = 8;
+}
+
+const char *static_handoff_text(const char *reason) {
+    static const char *const known[] = {"RQZ RESUMED", "RQZ RESUME FAILED", "RQZ IMPORT READY",
+                                        "RQZ IMPORT FAILED", "RQZ READY", "RQZ BOOT FAILED"};
+    for (const char *k : known) {
+        if (std::strcmp(reason, k) == 0) return k;
+    }
+    return "RQZ STARTUP FAILED";
+}
+
+bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
+
+// The editions whose start needs media this program does not read yet:
+// the FM Towns set (portraits, start-up programs) and the Amiga companions.
+bool needs_missing_media(int32_t variant) { return is_fmtowns(variant) || variant == 5 || variant == 6 || variant >= 11; }
+
+void release_launch_profile(RqzV1BootStartupLaunch *launch) {
+    rqz_v1_boot_profile_free(launch->profile);
+    launch->profile = nullptr;
+}
+
+}  // namespace
+
+int rqz_v1_boot_profile_init(RqzV1BootProfile *profile, const char *data_dir) {
+    if (!profile) return 0;
+    std::memset(profile, 0, sizeof *profile);
+    std::snprintf(profile->game_id, sizeof profile->game_id, "rqz");
+    std::snprintf(profile->data_dir, sizeof profile->data_dir, "%s", data_dir ? data_dir : "");
+    profile->state = RQZ_BOOT_STATE_INITIALISED;
+    profile->tick_ms = RQZ_RUNTIME_TICK_MS;
+    profile->entrance_map_index = 255;
+    profile->start_map_index = 0;
+    profile->party_x = 5;
+    profile->party_y = 5;
+    rqz_v1_runtime_init(&profile->runtime, data_dir);
+    // The per-user save folder the runtime chose, unless one is set later.
+    std::snprintf(profile->save_root, sizeof profile->save_root, "%s", profile->runtime.save_dir);
+    return 1;
+}
+
+void rqz_v1_boot_cleanup(RqzV1BootProfile *profile) {
+    if (!profile) return;
+    // A zeroed record never had a runtime to release.
+    if (profile->state != RQZ_BOOT_STATE_ZEROED) rqz_v1_runtime_release(&profile->runtime);
+    std::memset(profile, 0, sizeof *profile);
+}
+
+void rqz_v1_boot_profile_free(RqzV1BootProfile *profile) {
+    if (!profile) return;
+    rqz_v1_boot_cleanup(profile);
+    std::free(profile);
+}
+
+int32_t rqz_v1_boot_graphics_kind(const char *path) {
+    if (!given(path)) return 0;
+    const char *name = path;
+    for (const char *p = path; *p; ++p) {
+        if (*p == '/' || (p[0] == ':' && p[1] == ':')) name = p + (*p == '/' ? 1 : 2);
+    }
+    if (std::strcmp(name, "RQZ.DAT") == 0 || std::strcmp(name, "rqz.dat") == 0) return 1;
+    if (std::strcmp(name, "RQZGRAPH.DAT") == 0 || std::strcmp(name, "rqzgraph.dat") == 0) return 2;
+    return 3;
+}
+
+int rqz_v1_boot_has_suffix_pc34(const char *text, const char *suffix) {
+    if (!text || !suffix) return 0;
+    const size_t n = std::strlen(text), m = std::strlen(suffix);
+    if (m > n) return 0;
+    for (size_t i = 0; i < m; ++i) {
+        if (std::tolower((unsigned char)text[n - m + i]) != std::tolower((unsigned char)suffix[i])) return 0;
+    }
+    return 1;
+}
+
+int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
+    if (!profile || profile->state == RQZ_BOOT_STATE_ZEROED) return -1;
+    profile->assets_ready = profile->graphics_found = profile->dungeon_found = 0;
+    const char *root = given(profile->data_dir) ? profile->data_dir : ".";
+    RqzV1FoundFile graphics{}, dungeon{};
+    if (!rqz_v1_runtime_find_graphics(root, nullptr, &graphics)) return -1;
+    profile->graphics_found = 1;
+    if (!rqz_v1_runtime_find_dungeon(root, &dungeon)) return -1;
+    profile->dungeon_found = 1;
+    char graphics_md5[33] = {}, dungeon_md5[33] = {};
+    if (!asset_file_md5_hex(graphics.path, graphics_md5) || !asset_file_md5_hex(dungeon.path, dungeon_md5)) return -1;
+    // The dungeon must be the one the graphics' own row names: graphics of
+    // one edition never run on another edition's dungeon.
+    const uint32_t variant = rqz_v1_runtime_detect_variant(0, 0, graphics_md5, dungeon_md5);
+    if (variant == 0) return -1;
+    std::snprintf(profile->graphics_path, sizeof profile->graphics_path, "%s", graphics.path);
+    std::snprintf(profile->dungeon_path, sizeof profile->dungeon_path, "%s", dungeon.path);
+    std::memcpy(profile->graphics_md5, graphics_md5, sizeof graphics_md5);
+    std::memcpy(profile->dungeon_md5, dungeon_md5, sizeof dungeon_md5);
+    profile->graphics_kind = rqz_v1_boot_graphics_kind(profile->graphics_path);
+    profile->variant = (int32_t)variant;
+    profile->assets_ready = 1;
+    profile->state = RQZ_BOOT_STATE_ASSETS_READY;
+    return 0;
+}
+
+int rqz_v1_boot_set_save_root(RqzV1BootProfile *profile, const char *folder) {
+    if (!profile || !given(folder) || std::strlen(folder) >= sizeof profile->save_root ||
+        std::strlen(folder) >= sizeof profile->runtime.save_dir)
+        return -1;
+    std::snprintf(profile->save_root, sizeof profile->save_root, "%s", folder);
+    std::snprintf(profile->runtime.save_dir, sizeof profile->runtime.save_dir, "%s", folder);
+    return 0;
+}
+
+namespace {
+const char *s_assumption_reason = "rqz_boot/assume_no_tk1_runtime: ok";
+}
+
+int rqz_v1_boot_assume_no_tk1_runtime(const RqzV1BootProfile *profile) {
+    const char *reason = nullptr;
+    if (!profile) reason = "rqz_boot/assume_no_tk1_runtime: NULL profile";
+    else if (std::strcmp(profile->game_id, "rqz") != 0) reason = "rqz_boot/assume_no_tk1_runtime: game_id is not 'rqz'";
+    else if (profile->variant >= 13) reason = "rqz_boot/assume_no_tk1_runtime: variant_id outside RQZ range";
+    else if (profile->party_x == 11 && profile->party_y == 29)
+        reason = "rqz_boot/assume_no_tk1_runtime: party default matches TK1 HoC (11,29)";
+    else if (profile->tick_ms != 55) reason = "rqz_boot/assume_no_tk1_runtime: tick_ms is not RQZ nominal (55)";
+    else if (profile->entrance_map_index != 255) reason = "rqz_boot/assume_no_tk1_runtime: entrance_map_index != 255";
+    else if (profile->start_map_index != 0) reason = "rqz_boot/assume_no_tk1_runtime: start_map_index != 0";
+    s_assumption_reason = reason ? reason : "rqz_boot/assume_no_tk1_runtime: ok";
+    return reason ? -1 : 0;
+}
+
+const char *rqz_v1_boot_last_assumption_reason(void) { return s_assumption_reason; }
+
+int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
+    if (!profile || profile->state < RQZ_BOOT_STATE_ASSETS_READY || !profile->assets_ready) return -1;
+    // Title A's defaults (its hall's (11, 29) start among them) are never a
+    // title B start.
+    if (rqz_v1_boot_assume_no_tk1_runtime(profile) != 0) return -1;
+    RqzV1Runtime &rt = profile->runtime;
+    rqz_v1_runtime_release(&rt);
+    auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
+    int map = 0, x = 0, y = 0, facing = 0;
+    if (!d || rqz_v1_dungeon_load_from_file(d, profile->dungeon_path) != 0 || d->layout != RQZ_DUNGEON_LAYOUT_BYTES ||
+        !rqz_v1_dungeon_initial_party_pose_pc34(d, &map, &x, &y, &facing)) {
+        if (d) rqz_v1_dungeon_free(d);
+        std::free(d);
+        profile->state = RQZ_BOOT_STATE_ASSETS_READY;
+        return -1;
+    }
+    rt.own_dungeon = d;
+    rqz_v1_dungeon_set_current(d);
+    rqz_v1_dungeon_set_current_level(map);
+    std::snprintf(rt.dungeon_path, sizeof rt.dungeon_path, "%s", profile->dungeon_path);
+    std::snprintf(rt.graphics_path, sizeof rt.graphics_path, "%s", profile->graphics_path);
+    rt.dungeon_file = RqzV1FileRef{rt.dungeon_path, 0};
+    rt.graphics_file = RqzV1FileRef{rt.graphics_path, (uint32_t)profile->graphics_kind};
+    std::memcpy(rt.dungeon_md5, profile->dungeon_md5, sizeof rt.dungeon_md5);
+    std::snprintf(rt.dungeon_tag, sizeof rt.dungeon_tag, "rqz-%s", profile->dungeon_md5);
+    rt.variant = (uint32_t)profile->variant;
+    rt.party_map = rt.party_level = (uint32_t)map;
+    rt.party_x = (uint32_t)x;
+    rt.party_y = (uint32_t)y;
+    rt.party_direction = (uint32_t)facing & 3u;
+    rt.map_count = (uint32_t)d->map_count;
+    if (d->level_graphics[map] >= 0 && d->level_graphics[map] <= 15) rt.level_graphics = d->level_graphics[map];
+    profile->party_x = x;
+    profile->party_y = y;
+    profile->party_dir = facing;
+    if (rqz_v1_runtime_add_all_active_groups(&rt, map) != 0) {
+        rqz_v1_runtime_release(&rt);
+        profile->state = RQZ_BOOT_STATE_ASSETS_READY;
+        return -1;
+    }
+    rt.blink_enabled = 1;
+    rt.runtime_state = 1;
+    uint32_t h = fnv1a(fnv1a(0x811C9DC5u, profile->graphics_md5), profile->dungeon_md5);
+    profile->startup_handoff_hash = h <= 1 ? 1 : h;
+    // Names the edition does not carry where we look leave the game
+    // without them; it still runs.
+    rqz_v1_boot_load_object_names_m564(profile);
+    rqz_v1_boot_load_action_names_c699(profile);
+    profile->state = RQZ_BOOT_STATE_IN_GAME;
+    return 0;
+}
+
+int rqz_v1_boot_selected_atari_dungeon_path_pc34(const char *graphics_path, char out[512]) {
+    if (!out) return 0;
+    out[0] = 0;
+    if (!given(graphics_path)) return 0;
+    const std::string path(graphics_path);
+    const size_t last = path.rfind("::");
+    std::string result;
+    if (last != std::string::npos && last >= 2) {
+        const size_t before = path.rfind("::", last - 2);
+        if (before != std::string::npos) {
+            const std::string container = path.substr(before + 2, last - before - 2);
+            if (container.empty() || container.size() > 511) return 0;
+            if (rqz_v1_boot_has_suffix_pc34(container.c_str(), ".st") ||
+                rqz_v1_boot_has_suffix_pc34(container.c_str(), ".stx") ||
+                rqz_v1_boot_has_suffix_pc34(container.c_str(), ".msa")) {
+                // The dungeon lies at the root of the disk image.
+                if (last > 498) return 0;
+                result = path.substr(0, last) + "::DUNGEON.DAT";
+                std::snprintf(out, 512, "%s", result.c_str());
+                return 1;
+            }
+        }
+    }
+    if (last == std::string::npos) {
+        const size_t slash = path.rfind('/');
+        result = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "DUNGEON.DAT";
+    } else {
+        const size_t slash = path.find('/', last + 2) == std::string::npos ? std::string::npos : path.rfind('/');
+        result = (slash == std::string::npos ? path.substr(0, last + 2) : path.substr(0, slash + 1)) + "DUNGEON.DAT";
+    }
+    if (result.empty() || result.size() > 511) return 0;
+    std::snprintf(out, 512, "%s", result.c_str());
+    return 1;
+}
+
+int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile) {
+    if (!profile) return 0;
+    profile->swoosh_source_path[0] = 0;
+    std::memset(profile->swoosh_sound, 0, sizeof profile->swoosh_sound);
+    profile->swoosh_hash = 0;
+    profile->swoosh_loaded = 0;
+    if (!profile->assets_ready || !given(profile->data_dir)) return 0;
+    static const char *const names[] = {"SWSHSND.C", "SWSHSND.DAT", "SWSH.SND", "SWSHSDAT.BIN", "SWSHSDAT.DAT"};
+    static const char *const folders[] = {nullptr, "DATA", "data"};
+    for (const char *folder : folders) {
+        for (const char *name : names) {
+            char path[512];
+            const int n = folder ? std::snprintf(path, sizeof path, "%s/%s/%s", profile->data_dir, folder, name)
+                                 : std::snprintf(path, sizeof path, "%s/%s", profile->data_dir, name);
+            if (n < 0 || n >= (int)sizeof path || !FSP_FileExists(path)) continue;
+            uint8_t *bytes = nullptr;
+            size_t size = 0;
+            // Exactly the sound's length: one byte short or over is some
+            // other file.
+            if (asset_read_path_alloc(path, &bytes, &size) == 1 && size == sizeof profile->swoosh_sound) {
+                std::memcpy(profile->swoosh_sound, bytes, size);
+                uint32_t h = 0x811C9DC5u;
+                for (size_t i = 0; i < size; ++i) {
+                    h ^= bytes[i];
+                    h *= 16777619u;
+                }
+                std::free(bytes);
+                profile->swoosh_hash = h <= 1 ? 1 : h;
+                profile->swoosh_loaded = 1;
+                std::snprintf(profile->swoosh_source_path, sizeof profile->swoosh_source_path, "%s", path);
+                return 1;
+            }
+            std::free(bytes);
+        }
+    }
+    return 0;
+}
+
+int rqz_v1_boot_probe_available(const char *folder) {
+    if (!given(folder)) return 0;
+    auto *profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    if (!profile) return 0;
+    rqz_v1_boot_profile_init(profile, folder);
+    const int ok = rqz_v1_boot_scan_assets(profile) == 0 ? 1 : 0;
+    rqz_v1_boot_profile_free(profile);
+    return ok;
+}
+
+int rqz_v1_boot_startup_launch_alloc_internal_pc34(const RqzV1BootStartupRequest *request,
+                                                   RqzV1BootStartupLaunch *launch) {
+    if (!launch) return 0;
+    std::memset(launch, 0, sizeof *launch);
+    host_fail(launch, "RQZ STARTUP FAILED");
+    if (!request) return 0;
+    auto *profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    if (!profile) {
+        host_fail(launch, "RQZ OOM");
+        return 0;
+    }
+    launch->profile = profile;
+    // The start may name the edition's disk image or archive rather than
+    // its folder: the folder holding it is then the one scanned.
+    char root[sizeof profile->data_dir] = "";
+    if (given(request->data_dir) && !FSP_DirExists(request->data_dir) && FSP_FileExists(request->data_dir)) {
+        if (given(request->second_root) && FSP_DirExists(request->second_root))
+            std::snprintf(root, sizeof root, "%s", request->second_root);
+        else if (!FSP_ParentDir(root, sizeof root, request->data_dir))
+            root[0] = '\0';
+    } else if (given(request->data_dir)) {
+        std::snprintf(root, sizeof root, "%s", request->data_dir);
+    }
+    rqz_v1_boot_profile_init(profile, root);
+
+    const bool verified = given(request->source_path) && given(request->md5) && given(request->data_dir) &&
+                          (request->variant == 3 || request->variant == 4 || request->variant == 5 ||
+                           request->variant == 11 || request->variant == 12);
+    if (rqz_v1_boot_scan_assets(profile) != 0 ||
+        (verified && !asset_file_matches_md5(profile->graphics_path, request->md5))) {
+        const bool towns = is_fmtowns(request->variant);
+        release_launch_profile(launch);
+        host_fail(launch, towns ? "RQZ SELECTED FM TOWNS VARIANT MISSING" : "RQZ ASSETS MISSING");
+        return 0;
+    }
+    if (needs_missing_media(profile->variant) || (is_fmtowns(request->variant) && !is_fmtowns(profile->variant))) {
+        release_launch_profile(launch);
+        host_fail(launch, is_fmtowns(request->variant) || is_fmtowns(profile->variant)
+                              ? "RQZ SELECTED FM TOWNS VARIANT MISSING"
+                              : "RQZ ASSETS MISSING");
+        return 0;
+    }
+    rqz_v1_boot_load_swoosh_source_pc34(profile);  // the start-up plays without it
+    if (rqz_v1_boot_enter_game(profile) != 0) {
+        release_launch_profile(launch);
+        host_fail(launch, "RQZ ENTER GAME FAILED");
+        return 0;
+    }
+    const char *resume = request->resume_save_path;
+    if (given(resume) && !rqz_v1_runtime_can_load_resume_path(resume)) {
+        release_launch_profile(launch);
+        host_fail(launch, "RQZ ORIGINAL SAVE REQUIRED");
+        return 0;
+    }
+    if (!rqz_v1_runtime_apply_startup_handoff_pc34(&profile->runtime, resume, request->extra_path, &launch->handoff)) {
+        const char *message = static_handoff_text(launch->handoff.reason);
+        release_launch_profile(launch);
+        host_fail(launch, message);
+        return 0;
+    }
+    if (given(resume)) {
+        // The save moved the party; the profile follows the runtime.
+        profile->party_x = (int32_t)profile->runtime.party_x;
+        profile->party_y = (int32_t)profile->runtime.party_y;
+        profile->party_dir = (int32_t)profile->runtime.party_direction;
+    }
+    launch->host.result = 1;
+    launch->host.status = "BOOT";
+    launch->host.message = given(resume) ? "RQZ RESUMED" : "RQZ ENTRANCE";
+    launch->host.log_code = 11;
+    return 1;
+}
+
+namespace {
+
+RqzV1BootStartupLaunch *alloc_launch(const RqzV1BootStartupRequest *request, char *reason, size_t reason_size) {
+    auto *launch = new (std::nothrow) RqzV1BootStartupLaunch();
+    if (!launch) {
+        if (reason && reason_size) std::snprintf(reason, reason_size, "RQZ OOM");
+        return nullptr;
+    }
+    if (rqz_v1_boot_startup_launch_alloc_internal_pc34(request, launch) == 1) return launch;
+    if (reason && reason_size) std::snprintf(reason, reason_size, "%s", launch->host.message);
+    delete launch;
+    return nullptr;
+}
+
+}  // namespace
+
+RqzV1BootStartupLaunch *rqz_v1_boot_startup_launch_alloc_with_variant_pc34(
+    const RqzV1BootStartupRequest *request, char *reason, size_t reason_size) {
+    if (!request) return alloc_launch(nullptr, reason, reason_size);
+    RqzV1BootStartupRequest plain = *request;
+    plain.source_path = nullptr;
+    plain.md5 = nullptr;
+    return alloc_launch(&plain, reason, reason_size);
+}
+
+RqzV1BootStartupLaunch *rqz_v1_boot_startup_launch_alloc_with_verified_graphics_pc34(
+    const RqzV1BootStartupRequest *request, char *reason, size_t reason_size) {
+    return alloc_launch(request, reason, reason_size);
+}
+
+int rqz_v1_boot_startup_launch_detach_runtime(RqzV1BootStartupLaunch *launch, RqzV1BootRuntimeReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!launch || !launch->profile || launch->profile->state != RQZ_BOOT_STATE_IN_GAME) return 0;
+    RqzV1BootProfile *profile = launch->profile;
+    launch->profile = nullptr;
+    out->profile = profile;
+    std::snprintf(out->media_md5, sizeof out->media_md5, "%s", profile->graphics_md5);
+    std::snprintf(out->edition, sizeof out->edition, "%s", rqz_v1_runtime_variant_name((uint32_t)profile->variant));
+    std::snprintf(out->title, sizeof out->title, "REKZAAL");
+    std::snprintf(out->game_id, sizeof out->game_id, "rqz");
+    std::snprintf(out->data_path, sizeof out->data_path, "%s", profile->data_dir);
+    return 1;
+}
+
+void rqz_v1_boot_startup_launch_free(RqzV1BootStartupLaunch *launch) {
+    if (!launch) return;
+    release_launch_profile(launch);
+    delete launch;
+}

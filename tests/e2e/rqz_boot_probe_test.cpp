@@ -1,0 +1,90 @@
+// Title B reached through the program: the test build started on the
+// synthetic Atari ST edition enters the game on the dungeon's start, or
+// at the position of a save given on the command line, and names the
+// reason when it cannot start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "rqz_atari_edition.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_save_dispatch.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+class RqzBootProbe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
+        catalogue_file_ = files_.file("catalogue.txt");
+        ASSERT_TRUE(gktest::write_file(catalogue_file_, gktest::rqz_atari_catalogue_text()));
+        // Our own save with the party moved off the start: east one square,
+        // facing south.
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        auto *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        ASSERT_NE(p, nullptr);
+        rqz_v1_boot_profile_init(p, edition_.path().c_str());
+        const bool entered = rqz_v1_boot_scan_assets(p) == 0 && rqz_v1_boot_enter_game(p) == 0;
+        p->runtime.party_x = 3;
+        p->runtime.party_direction = 2;
+        save_ = files_.file("rqz_save_0.gkav");
+        const bool saved = entered && rqz_v1_runtime_save_game_to_path(&p->runtime, save_.c_str()) == 0;
+        rqz_v1_boot_profile_free(p);
+        ASSERT_TRUE(saved);
+        junk_ = files_.file("JUNK.DAT");
+        ASSERT_TRUE(gktest::write_file(junk_, std::string(600, 'x')));
+    }
+
+    gktest::RunResult probe(const std::vector<std::string> &extra) {
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", edition_.path(), "--boot-probe"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + catalogue_file_});
+    }
+
+    gktest::TempDir edition_, files_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::string catalogue_file_, save_, junk_;
+};
+
+TEST_F(RqzBootProbe, TheGameRunsAtTheStartOrTheSavedPosition) {
+    const struct {
+        const char *name;
+        std::vector<std::string> save;
+        const char *party;
+    } cases[] = {
+        {"new game", {}, "2,2,1"},
+        {"resumed", {"--save", ""}, "3,2,2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> extra = c.save;
+        if (!extra.empty()) extra[1] = save_;
+        for (const char *s : {"--boot-probe-expect-runtime", "--boot-probe-expect-map", "0",
+                              "--boot-probe-expect-party", c.party})
+            extra.push_back(s);
+        const gktest::RunResult r = probe(extra);
+        EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+        const std::string all = r.out + r.err;
+        EXPECT_TRUE(has(all, "phase=runtime startupActive=0")) << all;
+        EXPECT_TRUE(has(all, std::string("levelLoaded=1 map=0 party=") + c.party + " ")) << all;
+    }
+}
+
+TEST_F(RqzBootProbe, AWrongPartyOrAnUnloadableSaveFails) {
+    const gktest::RunResult wrong = probe({"--boot-probe-expect-party", "1,1,0"});
+    EXPECT_NE(wrong.exit_code, 0);
+    EXPECT_TRUE(has(wrong.err, "expected party 1,1,0 but got 2,2,1")) << wrong.err;
+
+    const gktest::RunResult junk = probe({"--save", junk_});
+    EXPECT_NE(junk.exit_code, 0);
+    EXPECT_TRUE(has(junk.err, "glimmerak: RQZ boot rejected: RQZ ORIGINAL SAVE REQUIRED\n")) << junk.err;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Title B started in the game view from the synthetic Atari ST edition:
+// the view's query table answers from the running game, its idle tick
+// advances the runtime, and a reset leaves the table answering nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "boot_receipt_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "rqz_atari_edition.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_start_m11.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+class RqzGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        M11_GameView_SetRqzStartupLayer(nullptr);
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+    }
+    void TearDown() override {
+        M11_GameView_Shutdown(view);
+        m11_rqz_runtime_queries_reset();
+    }
+    int start() {
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_.path().c_str();
+        return M11_GameView_Start(view, &r);
+    }
+
+    gktest::TempDir edition_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+};
+
+TEST_F(RqzGame, TheQueriesAnswerFromTheRunningGame) {
+    ASSERT_EQ(start(), 1);
+    EXPECT_EQ(view->kind, M11_GAME_KIND_RQZ);
+    EXPECT_EQ(view->rqz.startup_active, 0);
+    const M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
+    ASSERT_NE(q.party, nullptr);
+    int32_t map = -1, x = -1, y = -1, facing = -1;
+    ASSERT_EQ(q.party(view, &map, &x, &y, &facing), 1);
+    EXPECT_EQ(map, 0);
+    EXPECT_EQ(x, 2);
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(facing, 1);
+
+    // One square ahead (east) is the square at (3, 2).
+    ASSERT_NE(q.dungeon_f0152_get_relative_square, nullptr);
+    int32_t rm = -1, rx = -1, ry = -1;
+    const int32_t ahead = q.dungeon_f0152_get_relative_square(view, 1, 0, &rm, &rx, &ry);
+    EXPECT_EQ(rx, 3);
+    EXPECT_EQ(ry, 2);
+    EXPECT_EQ(ahead, q.dungeon_f0151_get_square(view, 0, 3, 2));
+    EXPECT_GE(ahead, 0);
+    EXPECT_LT(q.dungeon_f0151_get_square(view, 0, -1, 0), 0);
+    EXPECT_NE(q.inscription_media720_f0635_lines, nullptr);
+
+    M11BootProbeReceipt receipt{};
+    ASSERT_EQ(M11_GameView_GetBootProbeReceipt(view, &receipt), 1);
+    EXPECT_EQ(receipt.level_loaded, 1);
+    EXPECT_EQ(receipt.party_x, 2);
+    EXPECT_STREQ(receipt.phase, "runtime");
+
+    const uint32_t before = view->rqz.boot_profile->runtime.game_tick;
+    for (int i = 0; i < 5; ++i) M11_GameView_AdvanceIdleTick(view);
+    EXPECT_GT(view->rqz.boot_profile->runtime.game_tick, before);
+
+    m11_game_view_reset(view);
+    EXPECT_EQ(q.party(view, &map, &x, &y, &facing), 0);
+    EXPECT_LT(q.dungeon_f0151_get_square(view, 0, 3, 2), 0);
+    EXPECT_EQ(q.dungeon_get_first_thing(view, 0, 2, 2), 0xFFFE);
+}
+
+}  // namespace

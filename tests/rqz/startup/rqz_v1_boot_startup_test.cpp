@@ -1,0 +1,335 @@
+// Title B's boot over the synthetic Atari ST edition: which folders
+// identify an edition, what a launch answers for each kind of bad start,
+// and that a profile leaves other games' dungeons alone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "rqz_atari_edition.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_squares.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+struct ProfileFree {
+    void operator()(RqzV1BootProfile *p) const { rqz_v1_boot_profile_free(p); }
+};
+using Profile = std::unique_ptr<RqzV1BootProfile, ProfileFree>;
+
+Profile new_profile(const std::string &folder) {
+    Profile p(static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile))));
+    rqz_v1_boot_profile_init(p.get(), folder.c_str());
+    return p;
+}
+
+struct LaunchFree {
+    void operator()(RqzV1BootStartupLaunch *l) const { rqz_v1_boot_startup_launch_free(l); }
+};
+using Launch = std::unique_ptr<RqzV1BootStartupLaunch, LaunchFree>;
+
+class RqzBoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+    }
+    void TearDown() override { rqz_v1_dungeon_unload(); }
+
+    Launch launch(const std::string &data_dir, const char *resume = nullptr, int32_t hint = 0,
+                  std::string *reason = nullptr) {
+        RqzV1BootStartupRequest r{};
+        r.data_dir = data_dir.c_str();
+        r.resume_save_path = resume;
+        r.variant = hint;
+        char text[128] = "";
+        Launch l(rqz_v1_boot_startup_launch_alloc_with_variant_pc34(&r, text, sizeof text));
+        if (reason) *reason = text;
+        return l;
+    }
+
+    gktest::TempDir edition_;
+    gktest::ScopedTestCatalogue catalogue_;
+};
+
+TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
+    gktest::TempDir empty, graphics_only, foreign_dungeon;
+    const std::string disk_a = edition_.file("RQZ-A.MSA");
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(disk_a, &bytes));
+    ASSERT_TRUE(gktest::write_file(graphics_only.file("RQZ-A.MSA"), bytes));
+    ASSERT_TRUE(gktest::write_file(foreign_dungeon.file("RQZ-A.MSA"), bytes));
+    // A dungeon file of the right name whose digest no row of these
+    // graphics names.
+    ASSERT_TRUE(gktest::write_file(foreign_dungeon.file("DUNGEON.DAT"), std::string(4096, '\x11')));
+
+    const struct {
+        const char *name;
+        std::string folder;
+        int result, graphics_found, dungeon_found;
+    } cases[] = {
+        {"the edition", edition_.path(), 0, 1, 1},
+        {"empty", empty.path(), -1, 0, 0},
+        {"graphics alone", graphics_only.path(), -1, 1, 0},
+        {"graphics beside a foreign dungeon", foreign_dungeon.path(), -1, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile p = new_profile(c.folder);
+        EXPECT_EQ(rqz_v1_boot_scan_assets(p.get()), c.result);
+        EXPECT_EQ(p->graphics_found, c.graphics_found);
+        EXPECT_EQ(p->dungeon_found, c.dungeon_found);
+        EXPECT_EQ(p->assets_ready, c.result == 0 ? 1 : 0);
+        EXPECT_EQ(rqz_v1_boot_probe_available(c.folder.c_str()), c.result == 0 ? 1 : 0);
+        if (c.result != 0) {
+            EXPECT_EQ(p->variant, 0);
+            EXPECT_EQ(rqz_v1_boot_enter_game(p.get()), -1);
+            continue;
+        }
+        EXPECT_EQ(p->variant, 3);
+        EXPECT_EQ(p->state, RQZ_BOOT_STATE_ASSETS_READY);
+        // Both files live inside their disk images: virtual paths.
+        EXPECT_EQ(std::string(p->graphics_path), edition_.path() + "/RQZ-A.MSA::GRAPHICS.DAT");
+        EXPECT_EQ(std::string(p->dungeon_path), edition_.path() + "/RQZ-B.ST::DUNGEON.DAT");
+        EXPECT_EQ(p->graphics_kind, 3);
+    }
+}
+
+TEST(RqzBootNames, GraphicsKindAndSuffix) {
+    const struct {
+        const char *path;
+        int32_t kind;
+    } kinds[] = {{"RQZ.DAT", 1},         {"d/rqz.dat", 1},    {"x.zip::RQZGRAPH.DAT", 2}, {"d/rqzgraph.dat", 2},
+                 {"d/Rqz.Dat", 3},       {"d/GRAPHICS.DAT", 3}, {"", 0},                 {nullptr, 0}};
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.path ? k.path : "(null)");
+        EXPECT_EQ(rqz_v1_boot_graphics_kind(k.path), k.kind);
+    }
+    EXPECT_EQ(rqz_v1_boot_has_suffix_pc34("a/Game.CUE", ".cue"), 1);
+    EXPECT_EQ(rqz_v1_boot_has_suffix_pc34("cue", ".cue"), 0);
+    EXPECT_EQ(rqz_v1_boot_has_suffix_pc34(nullptr, ".cue"), 0);
+}
+
+TEST_F(RqzBoot, EnteringPutsThePartyOnTheDungeonsStartAndRefusesTitleAsHallDefault) {
+    Profile p = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+    EXPECT_EQ(p->party_x, 5);
+    EXPECT_EQ(p->tick_ms, 55u);
+    EXPECT_EQ(p->entrance_map_index, 255);
+    ASSERT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
+    EXPECT_EQ(p->state, RQZ_BOOT_STATE_IN_GAME);
+    EXPECT_EQ(p->party_x, 2);
+    EXPECT_EQ(p->party_y, 2);
+    EXPECT_EQ(p->party_dir, 1);
+    EXPECT_EQ(p->runtime.party_map, 0u);
+    EXPECT_EQ(rqz_v1_dungeon_get_current(), p->runtime.own_dungeon);
+    EXPECT_NE(p->startup_handoff_hash, 0u);
+
+    Profile q = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(q.get()), 0);
+    q->party_x = 11;
+    q->party_y = 29;
+    EXPECT_EQ(rqz_v1_boot_enter_game(q.get()), -1);
+    EXPECT_NE(q->state, RQZ_BOOT_STATE_IN_GAME);
+    EXPECT_STREQ(rqz_v1_boot_last_assumption_reason(),
+                 "rqz_boot/assume_no_tk1_runtime: party default matches TK1 HoC (11,29)");
+
+    // The other assumptions, each on its own.
+    const struct {
+        const char *name;
+        void (*spoil)(RqzV1BootProfile *);
+        const char *reason;
+    } cases[] = {
+        {"game id", [](RqzV1BootProfile *r) { r->game_id[0] = 't'; }, "game_id is not 'rqz'"},
+        {"variant", [](RqzV1BootProfile *r) { r->variant = 13; }, "variant_id outside RQZ range"},
+        {"tick", [](RqzV1BootProfile *r) { r->tick_ms = 33; }, "tick_ms is not RQZ nominal (55)"},
+        {"entrance map", [](RqzV1BootProfile *r) { r->entrance_map_index = 0; }, "entrance_map_index != 255"},
+        {"start map", [](RqzV1BootProfile *r) { r->start_map_index = 1; }, "start_map_index != 0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile r = new_profile(edition_.path());
+        EXPECT_EQ(rqz_v1_boot_assume_no_tk1_runtime(r.get()), 0);
+        c.spoil(r.get());
+        EXPECT_EQ(rqz_v1_boot_assume_no_tk1_runtime(r.get()), -1);
+        EXPECT_EQ(std::string(rqz_v1_boot_last_assumption_reason()),
+                  std::string("rqz_boot/assume_no_tk1_runtime: ") + c.reason);
+    }
+    EXPECT_EQ(rqz_v1_boot_assume_no_tk1_runtime(nullptr), -1);
+}
+
+TEST_F(RqzBoot, AProfileReleasedBesideARunningGameLeavesItsDungeonLoaded) {
+    Profile running = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(running.get()), 0);
+    ASSERT_EQ(rqz_v1_boot_enter_game(running.get()), 0);
+    const RqzV1Dungeon *current = rqz_v1_dungeon_get_current();
+    ASSERT_EQ(current, running->runtime.own_dungeon);
+    // A browser's probe and a scanned-but-never-entered profile.
+    EXPECT_EQ(rqz_v1_boot_probe_available(edition_.path().c_str()), 1);
+    Profile other = new_profile(edition_.path());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(other.get()), 0);
+    other.reset();
+    EXPECT_EQ(rqz_v1_dungeon_get_current(), current);
+    ASSERT_NE(current->data, nullptr);
+    EXPECT_GE(rqz_v1_dungeon_f0151_get_square_pc34(current, 0, 2, 2), 0);
+}
+
+TEST_F(RqzBoot, LaunchMessages) {
+    gktest::TempDir empty, saves;
+    const std::string junk = saves.file("JUNK.DAT");
+    ASSERT_TRUE(gktest::write_file(junk, std::string(600, 'x')));
+    const struct {
+        const char *name;
+        std::string folder;
+        const char *resume;
+        int32_t hint;
+        const char *message;
+    } cases[] = {
+        {"empty folder", empty.path(), nullptr, 0, "RQZ ASSETS MISSING"},
+        {"an unloadable save", edition_.path(), junk.c_str(), 0, "RQZ ORIGINAL SAVE REQUIRED"},
+        {"FM Towns asked, Atari media", edition_.path(), nullptr, 10, "RQZ SELECTED FM TOWNS VARIANT MISSING"},
+        {"FM Towns asked, nothing there", empty.path(), nullptr, 9, "RQZ SELECTED FM TOWNS VARIANT MISSING"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        Launch l = launch(c.folder, c.resume, c.hint, &reason);
+        EXPECT_EQ(l, nullptr);
+        EXPECT_EQ(reason, c.message);
+        EXPECT_EQ(rqz_v1_dungeon_get_current(), nullptr);
+    }
+
+    RqzV1BootStartupLaunch raw{};
+    EXPECT_EQ(rqz_v1_boot_startup_launch_alloc_internal_pc34(nullptr, &raw), 0);
+    EXPECT_STREQ(raw.host.message, "RQZ STARTUP FAILED");
+    EXPECT_EQ(raw.host.log_code, 8);
+    EXPECT_EQ(raw.profile, nullptr);
+}
+
+TEST_F(RqzBoot, ALaunchStartsAtTheEntranceOrTheSavedPositionAndDetachesItsProfile) {
+    // A save of our own with the party moved off the start.
+    gktest::TempDir saves;
+    const std::string save = saves.file("rqz_save_0.gkav");
+    {
+        Profile p = new_profile(edition_.path());
+        ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+        ASSERT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
+        p->runtime.party_x = 3;
+        p->runtime.party_direction = 2;
+        ASSERT_EQ(rqz_v1_runtime_save_game_to_path(&p->runtime, save.c_str()), 0);
+    }
+    const struct {
+        const char *name;
+        std::string data_dir;
+        const char *resume;
+        const char *message;
+        int32_t x, y, dir;
+    } cases[] = {
+        {"the folder", edition_.path(), nullptr, "RQZ ENTRANCE", 2, 2, 1},
+        {"a disk image named", edition_.file("RQZ-A.MSA"), nullptr, "RQZ ENTRANCE", 2, 2, 1},
+        {"a save resumed", edition_.path(), save.c_str(), "RQZ RESUMED", 3, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        Launch l = launch(c.data_dir, c.resume, 0, &reason);
+        ASSERT_NE(l, nullptr) << reason;
+        EXPECT_STREQ(l->host.message, c.message);
+        EXPECT_EQ(l->host.result, 1);
+        EXPECT_EQ(l->host.log_code, 11);
+        ASSERT_NE(l->profile, nullptr);
+        EXPECT_EQ(l->profile->state, RQZ_BOOT_STATE_IN_GAME);
+        EXPECT_EQ(l->profile->runtime.party_x, (uint32_t)c.x);
+        EXPECT_EQ(l->profile->runtime.party_y, (uint32_t)c.y);
+        EXPECT_EQ(l->profile->runtime.party_direction, (uint32_t)c.dir);
+        EXPECT_EQ(l->profile->party_x, c.x);
+
+        RqzV1BootRuntimeReceipt receipt{};
+        ASSERT_EQ(rqz_v1_boot_startup_launch_detach_runtime(l.get(), &receipt), 1);
+        Profile taken(receipt.profile);
+        EXPECT_EQ(l->profile, nullptr);
+        EXPECT_STREQ(receipt.game_id, "rqz");
+        EXPECT_STREQ(receipt.title, "REKZAAL");
+        EXPECT_STREQ(receipt.media_md5, taken->graphics_md5);
+        // A second detach has nothing left to give.
+        RqzV1BootRuntimeReceipt again{};
+        EXPECT_EQ(rqz_v1_boot_startup_launch_detach_runtime(l.get(), &again), 0);
+        EXPECT_EQ(again.profile, nullptr);
+        l.reset();  // frees nothing of the taken profile
+        EXPECT_EQ(rqz_v1_dungeon_get_current(), taken->runtime.own_dungeon);
+    }
+}
+
+TEST(RqzBootNames, TheAtariDungeonBesideItsGraphics) {
+    const struct {
+        const char *graphics;
+        int ok;
+        const char *dungeon;
+    } cases[] = {
+        {"/m/rqz/RQZGRAPH.DAT", 1, "/m/rqz/DUNGEON.DAT"},
+        {"GRAPHICS.DAT", 1, "DUNGEON.DAT"},
+        {"/m/x.zip::d/RQZGRAPH.DAT", 1, "/m/x.zip::d/DUNGEON.DAT"},
+        {"/m/x.zip::RQZGRAPH.DAT", 1, "/m/x.zip::DUNGEON.DAT"},
+        {"/m/x.zip::d.st::RQZGRAPH.DAT", 1, "/m/x.zip::d.st::DUNGEON.DAT"},
+        {"/m/x.zip::A.MSA::GRAPHICS.DAT", 1, "/m/x.zip::A.MSA::DUNGEON.DAT"},
+        {"/m/x.zip::in.zip::g/RQZGRAPH.DAT", 1, "/m/x.zip::in.zip::g/DUNGEON.DAT"},
+        {"/m/x.zip::::RQZGRAPH.DAT", 0, ""},
+        {"", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.graphics);
+        char out[512] = "junk";
+        EXPECT_EQ(rqz_v1_boot_selected_atari_dungeon_path_pc34(c.graphics, out), c.ok);
+        EXPECT_STREQ(out, c.dungeon);
+    }
+    const std::string long_prefix = "/" + std::string(500, 'p') + ".st";
+    char out[512];
+    EXPECT_EQ(rqz_v1_boot_selected_atari_dungeon_path_pc34((long_prefix + "::GRAPHICS.DAT").c_str(), out), 0);
+}
+
+TEST_F(RqzBoot, TheSwooshSoundIsAFileOfExactlyItsLength) {
+    const struct {
+        const char *name;
+        const char *file;
+        size_t size;
+        int ok;
+    } cases[] = {
+        {"one byte short", "SWSHSND.DAT", 9077, 0},
+        {"one byte over", "SWSHSND.DAT", 9079, 0},
+        {"exact", "SWSHSND.DAT", 9078, 1},
+        {"in DATA", "DATA/SWSH.SND", 9078, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir data;
+        std::filesystem::create_directories(data.file("DATA"));
+        ASSERT_TRUE(gktest::write_file(data.file(c.file), std::string(c.size, '\x5A')));
+        Profile p = new_profile(data.path());
+        p->assets_ready = 1;  // the sound is looked for once the media are known
+        EXPECT_EQ(rqz_v1_boot_load_swoosh_source_pc34(p.get()), c.ok);
+        EXPECT_EQ(p->swoosh_loaded, c.ok);
+        EXPECT_EQ(std::string(p->swoosh_source_path), c.ok ? data.file(c.file) : "");
+        EXPECT_EQ(p->swoosh_hash != 0, c.ok == 1);
+    }
+}
+
+TEST_F(RqzBoot, AnExplicitSaveRootWins) {
+    Profile p = new_profile(edition_.path());
+    EXPECT_STRNE(p->save_root, "");  // the per-user folder
+    EXPECT_EQ(rqz_v1_boot_set_save_root(p.get(), "/tmp/elsewhere"), 0);
+    EXPECT_STREQ(p->save_root, "/tmp/elsewhere");
+    EXPECT_STREQ(p->runtime.save_dir, "/tmp/elsewhere");
+    EXPECT_EQ(rqz_v1_boot_set_save_root(p.get(), ""), -1);
+    EXPECT_EQ(rqz_v1_boot_set_save_root(nullptr, "/x"), -1);
+    EXPECT_STREQ(p->save_root, "/tmp/elsewhere");
+}
+
+}  // namespace
