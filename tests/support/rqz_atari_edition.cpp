@@ -3,6 +3,7 @@
 #include "rqz_atari_edition.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "byte_builders.h"
+#include "disk_image_builders.h"
 #include "graphics_dat_builder.h"
 #include "media009_graphics.h"
 #include "rqz_atari_save_writer.h"
@@ -274,7 +276,7 @@ Bytes rqz_synthetic_dungeon_dat() { return rqz_synthetic_dungeon().builder.compr
 namespace {
 
 struct Images {
-    Bytes a, b;
+    Bytes a, b, archive;
     std::string error;
 };
 
@@ -329,6 +331,19 @@ Images build_images() {
         ok = ok && write_bytes(staged, bytes) && run_tool({"touch", "-d", "@946684800", staged}, &out.error) &&
              run_tool({"mcopy", "-m", "-i", disk_b, staged, "::" + name}, &out.error);
     }
+    // The utility disk stored in the archive with no times or attributes,
+    // so the archive's bytes do not depend on when it was made.
+    if (ok && run_program({"sh", "-c", "command -v 7zz"}, {}).exit_code == 0) {
+        const std::string stage = dir + "/utility", member = stage + "/" + kRqzUtilityDiskMember;
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(member).parent_path(), made);
+        ok = ok && write_bytes(member, rqz_utility_disk_stx()) &&
+             run_tool({"sh", "-c",
+                       "cd '" + stage + "' && 7zz a -t7z -mx=0 -mtm=off -mtc=off -mta=off -mtr=off ../utility.7z '" +
+                           kRqzUtilityDiskMember + "' >/dev/null"},
+                      &out.error) &&
+             read_bytes(dir + "/utility.7z", &out.archive);
+    }
     // hmsa names its output after the input: RQZA.ST becomes RQZA.msa.
     ok = ok && run_tool({"hmsa", disk_a}, &out.error, 1);
     ok = ok && read_bytes(dir + "/RQZA.msa", &out.a) && read_bytes(disk_b, &out.b);
@@ -340,6 +355,7 @@ Images build_images() {
         if (out.error.empty()) out.error = "cannot read the images back";
         out.a.clear();
         out.b.clear();
+        out.archive.clear();
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -356,6 +372,44 @@ const Images &images() {
 }  // namespace
 
 const Bytes &rqz_atari_disk_a_msa() { return images().a; }
+const Bytes &rqz_utility_archive() { return images().archive; }
+
+const Bytes &rqz_utility_disk_stx() {
+    static const Bytes disk = [] {
+        const std::string text = "GLIMMERAK SYNTHETIC UTILITY DISK\r\n";
+        const std::string image = build_stx(stx_fixed_layout({{"UTILITY TXT", text}}));
+        return Bytes(image.begin(), image.end());
+    }();
+    return disk;
+}
+
+// The title A party file: a count byte and a word at 10 in a 24-byte
+// header, then one 116-byte record a champion (name, vitals, four
+// statistics, sixteen skill levels, thirty empty slots).
+Bytes rqz_synthetic_tk1_party_file() {
+    struct Champion {
+        const char *name;
+        int16_t health, max_health, stamina, max_stamina, mana, max_mana;
+        uint8_t statistics[4];
+    };
+    static const Champion kChampions[3] = {{"ARNE", 60, 70, 500, 600, 10, 20, {50, 40, 35, 45}},
+                                           {"BIRGIT", 45, 55, 400, 450, 30, 40, {35, 55, 50, 40}},
+                                           {"CORIN", 0, 50, 0, 400, 0, 30, {40, 40, 40, 40}}};
+    Bytes b(24 + 116 * 3, 0);
+    b[0] = 3;
+    put_le32(b, 10, 0x00010203u);
+    for (size_t i = 0; i < 3; ++i) {
+        const Champion &c = kChampions[i];
+        const size_t at = 24 + 116 * i;
+        std::memcpy(&b[at], c.name, std::strlen(c.name));
+        const int16_t vitals[6] = {c.health, c.max_health, c.stamina, c.max_stamina, c.mana, c.max_mana};
+        for (size_t v = 0; v < 6; ++v) put_le16(b, at + 8 + 2 * v, (uint16_t)vitals[v]);
+        for (size_t k = 0; k < 4; ++k) b[at + 20 + k] = c.statistics[k];
+        for (size_t k = 0; k < 16; ++k) b[at + 24 + k] = (uint8_t)((k + i) % 5);
+        for (size_t w = 0; w < 30; ++w) put_le16(b, at + 40 + 2 * w, 0xFFFF);
+    }
+    return b;
+}
 const Bytes &rqz_atari_disk_b_st() { return images().b; }
 
 bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
@@ -366,7 +420,9 @@ bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    return write_whole(folder + "/RQZ-A.MSA", im.a, error) && write_whole(folder + "/RQZ-B.ST", im.b, error);
+    return write_whole(folder + "/RQZ-A.MSA", im.a, error) && write_whole(folder + "/RQZ-B.ST", im.b, error) &&
+           (im.archive.empty() || write_whole(folder + "/" + kRqzUtilityArchive, im.archive, error)) &&
+           write_whole(folder + "/" + kRqzTk1PartyFile, rqz_synthetic_tk1_party_file(), error);
 }
 
 std::string rqz_atari_catalogue_text() {
@@ -374,7 +430,8 @@ std::string rqz_atari_catalogue_text() {
     return "# The synthetic Atari ST 2.1 English edition of title B (tests/support/rqz_atari_edition.h).\n"
            "edition rqz st20-21-en " + graphics + "\n" +
            "required rqz dungeon " + dungeon + "\n" +
-           "digest rqz-amiga-dungeon " + dungeon + "\n";
+           "digest rqz-amiga-dungeon " + dungeon + "\n" +
+           "digest rqz-utility-disk " + md5_hex(rqz_utility_disk_stx()) + "\n";
 }
 
 }  // namespace gktest

@@ -82,6 +82,22 @@ bool write_rqz_atari_edition(const std::string &folder, std::string *error = nul
 const Bytes &rqz_atari_disk_a_msa();
 const Bytes &rqz_atari_disk_b_st();
 
+// The utility disk beside the edition: an STX image of the fixed layout
+// (stx_fixed_layout) holding a small file of our own, packed by 7zz into
+// kRqzUtilityArchive under kRqzUtilityDiskMember, and a title A party file
+// of three champions (kRqzTk1PartyFile: "ARNE", "BIRGIT" and "CORIN", the
+// last dead) that the utility's flow imports. write_rqz_atari_edition
+// writes both beside the images when 7zz is installed (else the archive is
+// left out and rqz_utility_archive() is empty); the catalogue names the
+// image by the digest rqz-utility-disk.
+inline constexpr const char *kRqzUtilityArchive = "Game,Rekzaal,Atari_ST,Software.7z";
+inline constexpr const char *kRqzUtilityDiskMember =
+    "Floppy Disks STX/Rekzaal for Atari ST Utility Disk v2.1 (English).stx";
+inline constexpr const char *kRqzTk1PartyFile = "TK1PARTY.DAT";
+const Bytes &rqz_utility_disk_stx();
+const Bytes &rqz_utility_archive();
+Bytes rqz_synthetic_tk1_party_file();
+
 // The test build's catalogue naming the edition: the row's digest (the
 // graphics file), the required dungeon and the Atari ST/Amiga dungeon
 // digest.

@@ -170,6 +170,9 @@ struct M12CatalogueDigests {
     // Title A's PC 3.4 English "SELECTOR" program, which carries the
     // selector's dungeon view.
     const char *tk1_pc34_selector_md5;
+    // Title B's utility disk images that bring a title A party over
+    // (";"-list of MD5s).
+    const char *rqz_utility_disk_md5s;
 };
 
 enum : int32_t {
