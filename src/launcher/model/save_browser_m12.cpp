@@ -209,7 +209,9 @@ void describe(M12SaveBrowserEntry *e) {
             if (n < 0) break;
             at += (size_t)n;
         }
-        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)", id, (int)e->level, kKinds[rqz.kind]);
+        // The party the file holds is how a player tells title B's saves apart.
+        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)%s%s", id, (int)e->level, kKinds[rqz.kind],
+                      e->party_names[0] ? "  " : "", e->party_names);
         return;
     }
     int32_t zx = 0, zy = 0;
