@@ -210,8 +210,10 @@ void describe(M12SaveBrowserEntry *e) {
             at += (size_t)n;
         }
         // The party the file holds is how a player tells title B's saves apart.
-        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)%s%s", id, (int)e->level, kKinds[rqz.kind],
+        char line[sizeof e->title];
+        std::snprintf(line, sizeof line, "%s  L%d  (%s)%s%s", id, (int)e->level, kKinds[rqz.kind],
                       e->party_names[0] ? "  " : "", e->party_names);
+        std::memcpy(e->title, line, sizeof line);
         return;
     }
     int32_t zx = 0, zy = 0;

@@ -264,7 +264,9 @@ TEST(RqzUtilFlowInput, PointerOnThePanel) {
         EXPECT_EQ(r.action, c.action);
         EXPECT_EQ(rqz_v1_util_flow_panel_contains_point(1, c.preview, c.x, c.y),
                   c.handled && c.kind != RQZ_UTIL_RESULT_NONE ? 1 : 0);
-        if (c.kind == RQZ_UTIL_RESULT_ACTION) EXPECT_EQ(f->action_cursor, c.action);
+        if (c.kind == RQZ_UTIL_RESULT_ACTION) {
+            EXPECT_EQ(f->action_cursor, c.action);
+        }
     }
     // A click on the load row hands the start-up its command, through the
     // runtime's facts; a point on no row is handled as a message.
