@@ -108,8 +108,24 @@ int span_of(const uint8_t *b, size_t size, uint32_t entry, RqzV1RqzgraphicsEntry
 
 bool same_text(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
+// A text that fits whole is copied (1); else the field is left empty (0),
+// never holding the start of another path.
+int copy_string(char *destination, size_t capacity, const char *text) {
+    if (!destination || capacity == 0) return 0;
+    const size_t n = text ? std::strlen(text) : 0;
+    if (!text || n >= capacity) {
+        destination[0] = 0;
+        return 0;
+    }
+    std::memcpy(destination, text, n + 1);
+    return 1;
+}
+
+// The palette records keep paths of 511 characters: a longer cache path
+// has no palettes rather than ones naming a cut path.
 bool cache_ready(const RqzV1RqzgraphicsCache *c) {
-    return c && c->loaded && c->bytes && c->path[0] && std::strlen(c->md5) == 32 && is_hex32(c->md5);
+    return c && c->loaded && c->bytes && c->path[0] && std::strlen(c->path) < 512 && std::strlen(c->md5) == 32 &&
+           is_hex32(c->md5);
 }
 
 }  // namespace
@@ -257,9 +273,9 @@ int rqz_v1_rqzgraphics_dat_real_scan_and_load(const char *data_folder, const voi
     uint8_t *bytes = nullptr;
     size_t size = 0;
     if (asset_read_path_alloc(found, &bytes, &size) != 1 || !bytes) return -4;
-    std::snprintf(cache->path, sizeof cache->path, "%s", found);
-    std::snprintf(cache->md5, sizeof cache->md5, "%s", entries[which].md5);
-    std::snprintf(cache->name, sizeof cache->name, "%s", entries[which].name);
+    copy_string(cache->path, sizeof cache->path, found);
+    copy_string(cache->md5, sizeof cache->md5, entries[which].md5);
+    copy_string(cache->name, sizeof cache->name, entries[which].name);
     if (entries[which].size != size) {
         std::free(bytes);
         return -4;
@@ -325,8 +341,8 @@ int rqz_v1_rqzgraphics_dat_real_scan_palette_candidates(const RqzV1RqzgraphicsCa
             continue;
         RqzV1RqzgraphicsPaletteCandidate &c = candidates[count++];
         c.valid = 1;
-        std::snprintf(c.path, sizeof c.path, "%s", cache->path);
-        std::snprintf(c.md5, sizeof c.md5, "%s", cache->md5);
+        copy_string(c.path, sizeof c.path, cache->path);
+        copy_string(c.md5, sizeof c.md5, cache->md5);
         c.entry = i;
         c.offset = span.offset;
         c.stored_size = span.stored_size;
@@ -335,8 +351,8 @@ int rqz_v1_rqzgraphics_dat_real_scan_palette_candidates(const RqzV1RqzgraphicsCa
     }
     report->candidates = candidates;
     report->count = count;
-    std::snprintf(report->path, sizeof report->path, "%s", cache->path);
-    std::snprintf(report->md5, sizeof report->md5, "%s", cache->md5);
+    copy_string(report->path, sizeof report->path, cache->path);
+    copy_string(report->md5, sizeof report->md5, cache->md5);
     report->ready = 1;
     return 0;
 }
@@ -371,8 +387,8 @@ int rqz_v1_rqzgraphics_dat_real_admit_palette_candidate(const RqzV1RqzgraphicsCa
         std::memset(admission, 0, sizeof *admission);
         return -5;
     }
-    std::snprintf(admission->path, sizeof admission->path, "%s", path);
-    std::snprintf(admission->md5, sizeof admission->md5, "%s", cache->md5);
+    copy_string(admission->path, sizeof admission->path, path);
+    copy_string(admission->md5, sizeof admission->md5, cache->md5);
     admission->entry = span.entry;
     admission->offset = span.offset;
     admission->stored_size = span.stored_size;

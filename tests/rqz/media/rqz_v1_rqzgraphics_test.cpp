@@ -259,9 +259,12 @@ TEST_F(RqzgraphicsScan, RefusedScans) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(data_.file("rqzgraphics.hashes"));
         std::filesystem::remove(data_.file("rqz/rqzgraphics.hashes"));
-        if (!c.root_manifest.empty()) ASSERT_TRUE(gktest::write_file(data_.file("rqzgraphics.hashes"), c.root_manifest));
-        if (!c.sub_manifest.empty())
+        if (!c.root_manifest.empty()) {
+            ASSERT_TRUE(gktest::write_file(data_.file("rqzgraphics.hashes"), c.root_manifest));
+        }
+        if (!c.sub_manifest.empty()) {
             ASSERT_TRUE(gktest::write_file(data_.file("rqz/rqzgraphics.hashes"), c.sub_manifest));
+        }
         rqz_v1_rqzgraphics_dat_real_cache_free(&cache_);
         EXPECT_EQ(rqz_v1_rqzgraphics_dat_real_scan_and_load(data_.path().c_str(), nullptr, 4, &cache_), c.code);
         EXPECT_EQ(cache_.loaded, c.code == 0 ? 1u : 0u);
