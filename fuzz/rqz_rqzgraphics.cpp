@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the rqzwin port's graphics file readers: the
 // index classification, every entry's span and decoding, the inventory, the
-// file-shape classifier, and the palette scan and admission over a cache
-// holding the input; and the input as a "rqzgraphics.hashes" manifest. No
+// file-shape classifier, and the palette scan and admission and the runtime
+// plan with every binding drawn, over a cache holding the input; and the input as a "rqzgraphics.hashes" manifest. No
 // input may make them read outside the bytes, write past an output, or
 // report a span outside the file.
 #include <cstddef>
@@ -14,6 +14,7 @@
 
 #include "fuzz_file.h"
 #include "rqz_v1_rqzgraphics.h"
+#include "rqz_v1_rqzgraphics_plan.h"
 
 namespace {
 
@@ -69,6 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 check(a == 0 || (c.hash == 0 && a == -1));
             }
             rqz_v1_rqzgraphics_dat_real_palette_candidate_report_free(&report);
+        }
+        // The plan over it, and every binding drawn into a screen.
+        auto plan = std::make_unique<RqzV1RqzgraphicsRuntimePlan>();
+        const int built = rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&cache, plan.get());
+        check(built == 0 || built == -3);
+        check(plan->binding_count <= RQZGRAPHICS_PLAN_BINDINGS);
+        static uint8_t screen[320 * 200];
+        for (uint32_t i = 0; i < plan->binding_count; ++i) {
+            RqzV1RqzgraphicsBindDecision d;
+            const int a = rqz_v1_rqzgraphics_runtime_plan_apply_entry(plan.get(), &cache, plan->bindings[i].entry,
+                                                                      screen, 320, 200, 320, &d);
+            check(a == 0 || a == -6);
         }
         rqz_v1_rqzgraphics_dat_real_cache_free(&cache);
     }

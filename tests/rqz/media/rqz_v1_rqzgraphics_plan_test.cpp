@@ -1,0 +1,186 @@
+// The graphics runtime plan over a cached rqzwin graphics file: which
+// entries bind and in what order, the decisions with their reasons, the
+// rows copied into the screen, and the gates of the plan and of drawing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "rqz_v1_rqzgraphics.h"
+#include "rqz_v1_rqzgraphics_plan.h"
+#include "rqzgraphics_file_builder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes picture(int w, int h, int seed) {
+    Bytes b((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b[(size_t)y * w + x] = (uint8_t)(((x / 8 + y / 4 + seed) * 5) & 15);
+    return b;
+}
+
+// A cache over a file of `count` entries, the given ones holding pictures.
+struct Cache {
+    RqzV1RqzgraphicsCache c{};
+    Cache(uint32_t count, const std::vector<std::pair<uint32_t, Bytes>> &pictures) {
+        std::vector<gktest::RqzgraphicsEntry> entries(count);
+        for (const auto &[e, bytes] : pictures) entries[e].decoded = bytes;
+        const Bytes file = gktest::rqzgraphics_file(entries, true);
+        rqz_v1_rqzgraphics_dat_real_cache_init(&c);
+        c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
+        std::memcpy(c.bytes, file.data(), file.size());
+        c.size = file.size();
+        std::strcpy(c.path, "rqz/skins.gfx");
+        std::strcpy(c.md5, "00112233445566778899aabbccddeeff");
+        std::strcpy(c.name, "skins");
+        c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, file.size(), &c.summary) == 0;
+    }
+    ~Cache() { rqz_v1_rqzgraphics_dat_real_cache_free(&c); }
+};
+
+TEST(RqzgraphicsPlan, BindsTheCandidatesInOrder) {
+    std::vector<std::pair<uint32_t, Bytes>> all = {{17, picture(224, 136, 1)}, {40, picture(144, 73, 2)}};
+    for (uint32_t e : {73u, 74u, 351u, 352u, 353u, 354u, 355u, 356u, 357u, 358u, 359u})
+        all.push_back({e, picture(224, 136, (int)e)});
+    all.push_back({5, picture(224, 136, 5)});  // not a candidate
+    Cache cache(360, all);
+    ASSERT_EQ(cache.c.loaded, 1u);
+    RqzV1RqzgraphicsRuntimePlan plan;
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&cache.c, &plan), 0);
+    const uint32_t order[] = {17, 40, 73, 74, 351, 352, 353, 354, 355, 356, 357, 358, 359};
+    ASSERT_EQ(plan.binding_count, 13u);
+    for (uint32_t i = 0; i < 13; ++i) {
+        EXPECT_EQ(plan.bindings[i].entry, order[i]) << i;
+        const uint32_t route = i == 0 ? 2u : i == 1 ? 3u : 1u;
+        EXPECT_EQ(plan.bindings[i].route, route) << i;
+        EXPECT_EQ(plan.bindings[i].viewport, route == 1 ? 1u : 0u);
+        EXPECT_EQ(plan.bindings[i].hud, route == 1 ? 0u : 1u);
+    }
+    EXPECT_EQ(plan.entries_seen, 13u);
+    EXPECT_EQ(plan.entries_refused, 0u);
+    EXPECT_EQ(plan.ready, 1u);
+    EXPECT_EQ(plan.entry_count, 360u);
+    EXPECT_STREQ(plan.path, "rqz/skins.gfx");
+    EXPECT_EQ(plan.bindings[1].width, 144);
+
+    // Drawing entry 17 through the plan puts its rows at (0, 33).
+    Bytes screen(320 * 200, 0xEE);
+    RqzV1RqzgraphicsBindDecision d;
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_apply_entry(&plan, &cache.c, 17, screen.data(), 320, 200, 320, &d), 0);
+    EXPECT_STREQ(d.reason, "trusted-decoded-override");
+    EXPECT_STREQ(rqz_v1_rqzgraphics_runtime_decision_name(d.accepted), "bind-override");
+    const Bytes p17 = picture(224, 136, 1);
+    for (int y : {0, 77, 135})
+        EXPECT_EQ(0, std::memcmp(&screen[(size_t)(33 + y) * 320], &p17[(size_t)y * 224], 224)) << y;
+    EXPECT_EQ(screen[(size_t)33 * 320 + 224], 0xEE);
+    EXPECT_EQ(screen[(size_t)32 * 320], 0xEE);
+    // A target 223 pixels wide refuses it even after the acceptance.
+    Bytes narrow(223 * 200, 0);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_apply_entry(&plan, &cache.c, 17, narrow.data(), 223, 200, 223, &d), -6);
+    EXPECT_EQ(d.accepted, 1u);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_apply_entry(&plan, &cache.c, 18, screen.data(), 320, 200, 320, &d), -3);
+    plan.bindings[0].deferred_composite = 1;
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_apply_entry(&plan, &cache.c, 17, screen.data(), 320, 200, 320, &d), -7);
+}
+
+TEST(RqzgraphicsPlan, PlanGates) {
+    // Entry 17 of 224 x 135 is refused; 40 and 73 bind; 351-359 absent.
+    Cache cache(74, {{17, picture(224, 135, 1)}, {40, picture(144, 73, 2)}, {73, picture(224, 136, 3)}});
+    RqzV1RqzgraphicsRuntimePlan plan;
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&cache.c, &plan), 0);
+    ASSERT_EQ(plan.binding_count, 2u);
+    EXPECT_EQ(plan.bindings[0].entry, 40u);
+    EXPECT_EQ(plan.bindings[1].entry, 73u);
+    EXPECT_EQ(plan.entries_seen, 3u);
+    EXPECT_EQ(plan.entries_refused, 1u);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_find_entry(&plan, 17), nullptr);
+
+    Cache three(74, {{17, picture(224, 136, 1)}, {40, picture(144, 73, 2)}, {73, picture(224, 136, 3)}});
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&three.c, &plan), 0);
+    EXPECT_EQ(plan.binding_count, 3u);
+    // An entry bound twice is found at its first binding.
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_explicit_entry(&three.c, 73, 224, 136, &plan), 0);
+    EXPECT_EQ(plan.binding_count, 4u);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_find_entry(&plan, 73), &plan.bindings[2]);
+    EXPECT_EQ(plan.bindings[3].explicit_entry, 1u);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_explicit_entry(&three.c, 73, 200, 100, &plan), -5);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_explicit_entry(&three.c, 5, 1, 1, &plan), -5);
+    while (plan.binding_count < RQZGRAPHICS_PLAN_BINDINGS)
+        ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_explicit_entry(&three.c, 40, 144, 73, &plan), 0);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_explicit_entry(&three.c, 40, 144, 73, &plan), -4);
+
+    Cache none(20, {{5, picture(224, 136, 1)}});
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&none.c, &plan), -3);
+    RqzV1RqzgraphicsCache empty;
+    rqz_v1_rqzgraphics_dat_real_cache_init(&empty);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&empty, &plan), -2);
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&three.c, nullptr), -1);
+    EXPECT_STREQ(rqz_v1_rqzgraphics_runtime_plan_result_name(-7), "deferred_composite");
+    EXPECT_STREQ(rqz_v1_rqzgraphics_runtime_route_name(4), "viewport-custom-background");
+}
+
+TEST(RqzgraphicsPlan, DecisionsAndTheirReasons) {
+    const Bytes small = picture(200, 100, 4);
+    Bytes bright = small;
+    bright[10] = 16;
+    const Bytes inv135 = picture(224, 135, 1);
+    struct Case {
+        const char *name;
+        uint32_t span_entry, decoded_entry;
+        uint16_t w, h;
+        const Bytes *pixels;
+        uint8_t largest;
+        int applied;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"viewport picture within 224 x 136", 73, 73, 200, 100, &small, 15, 1, "trusted-decoded-override"},
+        {"a pixel of 16", 73, 73, 200, 100, &bright, 16, 0, "palette-budget"},
+        {"inventory of 224 x 135", 17, 17, 224, 135, &inv135, 15, 0, "inventory-geometry"},
+        {"panel of 200 x 100", 40, 40, 200, 100, &small, 15, 0, "c040-panel-geometry"},
+        {"viewport wider than 224", 351, 351, 225, 10, &small, 15, 0, "viewport-geometry"},
+        {"an entry without a route", 5, 5, 200, 100, &small, 15, 0, "unsupported-entry-route"},
+        {"entries that differ", 73, 74, 200, 100, &small, 15, 0, "entry-mismatch"},
+        {"too few pixels", 73, 73, 224, 136, &small, 15, 0, "decoded-pixel-bounds"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RqzV1RqzgraphicsEntrySpan span{c.span_entry, 100, 50, (uint32_t)c.w * c.h};
+        RqzV1RqzgraphicsDecodedEntry d{c.decoded_entry, c.w, c.h, 4, c.largest, 1, 1, c.pixels->data(),
+                                       c.pixels->size()};
+        Bytes screen(320 * 200, 0xEE);
+        RqzV1RqzgraphicsBindDecision dec;
+        EXPECT_EQ(rqz_v1_rqzgraphics_runtime_prepare_and_apply(&span, &d, screen.data(), 320, 200, 320, &dec),
+                  c.applied);
+        EXPECT_STREQ(dec.reason, c.reason);
+        EXPECT_EQ(dec.decided, 1u);
+        EXPECT_EQ(dec.accepted, (uint32_t)c.applied);
+        EXPECT_EQ(dec.entry, c.span_entry);
+        EXPECT_NE(dec.evidence, nullptr);
+        if (c.applied) {
+            EXPECT_EQ(dec.route, 1u);
+            EXPECT_EQ(dec.y, 33u);
+            EXPECT_EQ(screen[(size_t)33 * 320 + 5], (*c.pixels)[5]);
+            EXPECT_EQ(screen[(size_t)33 * 320 + 200], 0xEE);
+        } else {
+            EXPECT_EQ(screen[(size_t)33 * 320 + 5], 0xEE);
+        }
+    }
+    RqzV1RqzgraphicsBindDecision dec;
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_prepare_binding(nullptr, nullptr, &dec), 1);
+    EXPECT_STREQ(dec.reason, "missing-span");
+    RqzV1RqzgraphicsEntrySpan empty{73, 0, 0, 0};
+    rqz_v1_rqzgraphics_runtime_prepare_binding(&empty, nullptr, &dec);
+    EXPECT_STREQ(dec.reason, "empty-span");
+    RqzV1RqzgraphicsEntrySpan span{73, 0, 5, 5};
+    RqzV1RqzgraphicsDecodedEntry untrusted{73, 1, 1, 4, 0, 1, 0, small.data(), 1};
+    rqz_v1_rqzgraphics_runtime_prepare_binding(&span, &untrusted, &dec);
+    EXPECT_STREQ(dec.reason, "decoded-payload-not-trusted");
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_prepare_binding(&span, &untrusted, nullptr), 0);
+}
+
+}  // namespace
