@@ -107,6 +107,78 @@ int rqz_v1_rqzgraphics_runtime_decode_entry_and_apply(const uint8_t *file, size_
                                                       int target_width, int target_height, int target_pitch,
                                                       RqzV1RqzgraphicsBindDecision *decision);
 
+// ------------------------------------------------------------ start-up package
+// Six surfaces of the file for the start-up (two full screens, two side
+// pictures, the two panels) with a palette taken from a palette entry.
+
+enum : int { RQZGRAPHICS_STARTUP_SLOTS = 6 };
+
+struct RqzV1RqzgraphicsStartupItem {
+    uint32_t slot;
+    uint32_t entry;
+    uint16_t width, height;
+};
+
+struct RqzV1RqzgraphicsPaletteSource {
+    uint32_t kind;  // must be 1
+    const char *path;
+    const char *md5;
+    uint32_t entry;
+    uint32_t hash;
+};
+
+struct RqzV1RqzgraphicsStartupPackage {
+    uint32_t ready, full_screens_ready, side_surfaces_ready, panel_surfaces_ready, palette_admitted;
+    struct {
+        uint32_t admitted, kind;
+        char path[512];
+        char md5[33];
+        uint32_t hash;
+        uint8_t palette[RQZGRAPHICS_PALETTE_SIZE];
+    } palette_source;
+    struct {
+        uint32_t valid, present;
+        char path[512];
+        char md5[33];
+        uint32_t entry;
+        uint64_t offset;
+        uint32_t stored_size, decoded_size;
+    } evidence[RQZGRAPHICS_STARTUP_SLOTS];
+    uint32_t surface_count;
+    struct {
+        uint32_t slot, entry;
+        uint16_t width, height;
+        uint32_t decoded_size;
+        uint32_t present;
+    } surfaces[RQZGRAPHICS_STARTUP_SLOTS];
+};
+
+struct RqzV1RqzgraphicsDecodedSurface {
+    uint8_t *pixels;  // owned
+    uint16_t width, height;
+    uint32_t entry, slot;
+    uint32_t decoded;
+};
+
+void rqz_v1_rqzgraphics_startup_package_init(RqzV1RqzgraphicsStartupPackage *package);
+// 0 complete; -3 incomplete; -5 a bad item; -4 plan full; -1 bad argument.
+// Any failure leaves the plan as it was and the package zeroed.
+int rqz_v1_rqzgraphics_runtime_plan_add_startup_package(const RqzV1RqzgraphicsCache *cache,
+                                                        const RqzV1RqzgraphicsStartupItem *items, uint32_t item_count,
+                                                        RqzV1RqzgraphicsRuntimePlan *plan,
+                                                        RqzV1RqzgraphicsStartupPackage *package);
+// 0, or -8 with no palette admitted.
+int rqz_v1_rqzgraphics_startup_package_admit_palette_source(const RqzV1RqzgraphicsCache *cache,
+                                                            const RqzV1RqzgraphicsPaletteSource *source,
+                                                            RqzV1RqzgraphicsStartupPackage *package);
+int rqz_v1_rqzgraphics_startup_package_surface_draw_eligible(const RqzV1RqzgraphicsStartupPackage *package,
+                                                             uint32_t slot);
+// 0 with the pixels; -1 not eligible; -6 the entry does not decode.
+int rqz_v1_rqzgraphics_startup_package_decode_surface(const RqzV1RqzgraphicsCache *cache,
+                                                      const RqzV1RqzgraphicsStartupPackage *package, uint32_t slot,
+                                                      RqzV1RqzgraphicsDecodedSurface *surface);
+void rqz_v1_rqzgraphics_startup_decoded_surface_release(RqzV1RqzgraphicsDecodedSurface *surface);
+
 const char *rqz_v1_rqzgraphics_runtime_route_name(uint32_t route);
 const char *rqz_v1_rqzgraphics_runtime_decision_name(uint32_t accepted);
 const char *rqz_v1_rqzgraphics_runtime_plan_result_name(int code);

@@ -246,6 +246,174 @@ int rqz_v1_rqzgraphics_runtime_plan_add_explicit_entry(const RqzV1RqzgraphicsCac
     return append(plan, b);
 }
 
+// ------------------------------------------------------------ start-up package
+
+namespace {
+
+constexpr uint16_t kSlotSize[RQZGRAPHICS_STARTUP_SLOTS][2] = {{320, 200}, {320, 200}, {105, 161},
+                                                              {128, 161}, {224, 136}, {144, 73}};
+
+bool hex32(const char *s) {
+    if (!s || strnlen(s, 33) != 32) return false;
+    for (int i = 0; i < 32; ++i) {
+        const char c = s[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+uint32_t fnv1a(const uint8_t *b, size_t n) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+    return h;
+}
+
+bool fits_copy(char *dst, size_t cap, const char *src) {
+    const size_t n = src ? strnlen(src, cap) : cap;
+    if (n >= cap) {
+        dst[0] = 0;
+        return false;
+    }
+    std::memcpy(dst, src, n + 1);
+    return true;
+}
+
+}  // namespace
+
+void rqz_v1_rqzgraphics_startup_package_init(RqzV1RqzgraphicsStartupPackage *package) {
+    if (package) std::memset(package, 0, sizeof *package);
+}
+
+int rqz_v1_rqzgraphics_runtime_plan_add_startup_package(const RqzV1RqzgraphicsCache *cache,
+                                                        const RqzV1RqzgraphicsStartupItem *items, uint32_t item_count,
+                                                        RqzV1RqzgraphicsRuntimePlan *plan,
+                                                        RqzV1RqzgraphicsStartupPackage *package) {
+    if (!plan || !package || !items || item_count < 1 || item_count > RQZGRAPHICS_STARTUP_SLOTS || !loaded(cache))
+        return -1;
+    auto kept = std::make_unique<RqzV1RqzgraphicsRuntimePlan>(*plan);
+    std::memset(package, 0, sizeof *package);
+    auto fail = [&](int code) {
+        *plan = *kept;
+        std::memset(package, 0, sizeof *package);
+        return code;
+    };
+    copy_cache_metadata(cache, plan);
+    const bool evidence = cache->path[0] && hex32(cache->md5);
+    for (uint32_t i = 0; i < item_count; ++i) {
+        const RqzV1RqzgraphicsStartupItem &it = items[i];
+        if (it.slot >= (uint32_t)RQZGRAPHICS_STARTUP_SLOTS || package->surfaces[it.slot].present ||
+            it.width != kSlotSize[it.slot][0] || it.height != kSlotSize[it.slot][1])
+            return fail(-5);
+        RqzV1RqzgraphicsEntrySpan span;
+        if (rqz_v1_rqzgraphics_dat_entry_span(cache->bytes, (size_t)cache->size, it.entry, &span) != 0 ||
+            span.stored_size == 0 || span.decoded_size != (uint32_t)it.width * it.height)
+            return fail(-5);
+        auto &sf = package->surfaces[it.slot];
+        sf = {it.slot, it.entry, it.width, it.height, span.decoded_size, 1};
+        if (evidence) {
+            auto &ev = package->evidence[it.slot];
+            fits_copy(ev.path, sizeof ev.path, cache->path);
+            std::memcpy(ev.md5, cache->md5, sizeof ev.md5);
+            ev.entry = it.entry;
+            ev.offset = span.offset;
+            ev.stored_size = span.stored_size;
+            ev.decoded_size = span.decoded_size;
+            ev.valid = ev.present = ev.path[0] ? 1 : 0;
+        }
+        ++package->surface_count;
+        if (it.slot == 4 || it.slot == 5) {
+            RqzV1RqzgraphicsPlanEntry b =
+                binding(it.entry, it.slot == 4 ? RQZGRAPHICS_ROUTE_INVENTORY : RQZGRAPHICS_ROUTE_RESURRECT_PANEL,
+                        it.width, it.height, (uint16_t)span.decoded_size);
+            b.explicit_entry = 1;
+            b.startup_package = 1;
+            b.package_slot = it.slot;
+            if (append(plan, b) != 0) return fail(-4);
+        }
+    }
+    auto present = [&](int slot) { return package->surfaces[slot].present != 0; };
+    package->side_surfaces_ready = present(2) && present(3);
+    package->full_screens_ready = present(0) && present(1) && package->side_surfaces_ready;
+    package->panel_surfaces_ready = present(4) && present(5);
+    package->ready = package->full_screens_ready;
+    return package->ready ? 0 : -3;
+}
+
+int rqz_v1_rqzgraphics_startup_package_admit_palette_source(const RqzV1RqzgraphicsCache *cache,
+                                                            const RqzV1RqzgraphicsPaletteSource *source,
+                                                            RqzV1RqzgraphicsStartupPackage *package) {
+    if (!package) return -8;
+    std::memset(&package->palette_source, 0, sizeof package->palette_source);
+    package->palette_admitted = 0;
+    if (!loaded(cache) || !package->ready || !source || source->kind != 1 || !source->path || !source->path[0] ||
+        !hex32(source->md5) || source->hash == 0 || std::strcmp(source->path, cache->path) != 0 ||
+        std::strcmp(source->md5, cache->md5) != 0)
+        return -8;
+    RqzV1RqzgraphicsEntrySpan span;
+    uint8_t palette[RQZGRAPHICS_PALETTE_SIZE];
+    size_t got = 0;
+    if (rqz_v1_rqzgraphics_dat_entry_span(cache->bytes, (size_t)cache->size, source->entry, &span) != 0 ||
+        span.stored_size == 0 || span.decoded_size != RQZGRAPHICS_PALETTE_SIZE ||
+        rqz_v1_rqzgraphics_dat_decode_entry(cache->bytes, (size_t)cache->size, source->entry, palette, sizeof palette,
+                                            &got) != 0 ||
+        got != sizeof palette || fnv1a(palette, got) != source->hash)
+        return -8;
+    auto &p = package->palette_source;
+    if (!fits_copy(p.path, sizeof p.path, source->path)) return -8;
+    std::memcpy(p.md5, source->md5, 32);
+    p.md5[32] = 0;
+    p.admitted = 1;
+    p.kind = 1;
+    p.hash = source->hash;
+    std::memcpy(p.palette, palette, sizeof palette);
+    package->palette_admitted = 1;
+    return 0;
+}
+
+int rqz_v1_rqzgraphics_startup_package_surface_draw_eligible(const RqzV1RqzgraphicsStartupPackage *package,
+                                                             uint32_t slot) {
+    if (!package || slot >= (uint32_t)RQZGRAPHICS_STARTUP_SLOTS || !package->ready || !package->palette_admitted)
+        return 0;
+    const auto &sf = package->surfaces[slot];
+    const auto &ev = package->evidence[slot];
+    const auto &p = package->palette_source;
+    return sf.present && ev.valid && ev.present && p.kind == 1 && ev.entry == sf.entry &&
+                   ev.decoded_size == sf.decoded_size && ev.stored_size != 0 && std::strcmp(ev.path, p.path) == 0 &&
+                   std::strcmp(ev.md5, p.md5) == 0
+               ? 1
+               : 0;
+}
+
+int rqz_v1_rqzgraphics_startup_package_decode_surface(const RqzV1RqzgraphicsCache *cache,
+                                                      const RqzV1RqzgraphicsStartupPackage *package, uint32_t slot,
+                                                      RqzV1RqzgraphicsDecodedSurface *surface) {
+    if (surface) std::memset(surface, 0, sizeof *surface);
+    if (!surface || !loaded(cache) || !rqz_v1_rqzgraphics_startup_package_surface_draw_eligible(package, slot))
+        return -1;
+    const auto &sf = package->surfaces[slot];
+    auto *pixels = static_cast<uint8_t *>(std::malloc(sf.decoded_size));
+    size_t got = 0;
+    if (!pixels || rqz_v1_rqzgraphics_dat_decode_entry(cache->bytes, (size_t)cache->size, sf.entry, pixels,
+                                                       sf.decoded_size, &got) != 0 ||
+        got != sf.decoded_size) {
+        std::free(pixels);
+        return -6;
+    }
+    surface->pixels = pixels;
+    surface->width = sf.width;
+    surface->height = sf.height;
+    surface->entry = sf.entry;
+    surface->slot = slot;
+    surface->decoded = 1;
+    return 0;
+}
+
+void rqz_v1_rqzgraphics_startup_decoded_surface_release(RqzV1RqzgraphicsDecodedSurface *surface) {
+    if (!surface) return;
+    std::free(surface->pixels);
+    std::memset(surface, 0, sizeof *surface);
+}
+
 const char *rqz_v1_rqzgraphics_runtime_route_name(uint32_t route) {
     static const char *const names[5] = {"none", "viewport-derived", "hud-inventory", "hud-resurrect-panel",
                                          "viewport-custom-background"};

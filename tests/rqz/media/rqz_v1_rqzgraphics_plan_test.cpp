@@ -3,8 +3,10 @@
 // rows copied into the screen, and the gates of the plan and of drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,62 @@ TEST(RqzgraphicsPlan, DecisionsAndTheirReasons) {
     rqz_v1_rqzgraphics_runtime_prepare_binding(&span, &untrusted, &dec);
     EXPECT_STREQ(dec.reason, "decoded-payload-not-trusted");
     EXPECT_EQ(rqz_v1_rqzgraphics_runtime_prepare_binding(&span, &untrusted, nullptr), 0);
+}
+
+uint32_t fnv(const Bytes &b) {
+    uint32_t h = 0x811C9DC5u;
+    for (uint8_t c : b) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+TEST(RqzgraphicsPlan, StartupPackage) {
+    const uint16_t sizes[6][2] = {{320, 200}, {320, 200}, {105, 161}, {128, 161}, {224, 136}, {144, 73}};
+    std::vector<std::pair<uint32_t, Bytes>> pictures;
+    for (uint32_t i = 0; i < 6; ++i) pictures.push_back({10 + i, picture(sizes[i][0], sizes[i][1], (int)i)});
+    Bytes palette(768);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = (uint8_t)(i * 3);
+    pictures.push_back({30, palette});
+    Cache cache(31, pictures);
+    std::vector<RqzV1RqzgraphicsStartupItem> items;
+    for (uint32_t i = 0; i < 6; ++i) items.push_back({i, 10 + i, sizes[i][0], sizes[i][1]});
+
+    RqzV1RqzgraphicsRuntimePlan plan;
+    rqz_v1_rqzgraphics_runtime_plan_init(&plan);
+    auto package = std::make_unique<RqzV1RqzgraphicsStartupPackage>();
+    // A side picture of the wrong size: nothing kept.
+    std::vector<RqzV1RqzgraphicsStartupItem> bad = items;
+    bad[2].width = 320;
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_startup_package(&cache.c, bad.data(), 6, &plan, package.get()), -5);
+    EXPECT_EQ(plan.binding_count, 0u);
+    EXPECT_EQ(package->surface_count, 0u);
+    // The panels alone: bound, but not ready.
+    EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_startup_package(&cache.c, items.data() + 4, 2, &plan, package.get()),
+              -3);
+    EXPECT_EQ(package->panel_surfaces_ready, 1u);
+    EXPECT_EQ(package->ready, 0u);
+    rqz_v1_rqzgraphics_runtime_plan_init(&plan);
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_startup_package(&cache.c, items.data(), 6, &plan, package.get()), 0);
+    EXPECT_EQ(package->ready, 1u);
+    EXPECT_EQ(package->surface_count, 6u);
+    ASSERT_EQ(plan.binding_count, 2u);
+    EXPECT_EQ(plan.bindings[0].route, (uint32_t)RQZGRAPHICS_ROUTE_INVENTORY);
+    EXPECT_EQ(plan.bindings[1].package_slot, 5u);
+    EXPECT_EQ(plan.bindings[1].startup_package, 1u);
+
+    // Surfaces are drawn only once the palette is admitted.
+    EXPECT_EQ(rqz_v1_rqzgraphics_startup_package_surface_draw_eligible(package.get(), 0), 0);
+    RqzV1RqzgraphicsPaletteSource source{1, cache.c.path, cache.c.md5, 30, fnv(palette) ^ 1};
+    EXPECT_EQ(rqz_v1_rqzgraphics_startup_package_admit_palette_source(&cache.c, &source, package.get()), -8);
+    source.hash = fnv(palette);
+    ASSERT_EQ(rqz_v1_rqzgraphics_startup_package_admit_palette_source(&cache.c, &source, package.get()), 0);
+    EXPECT_EQ(package->palette_source.palette[5], 15);
+    RqzV1RqzgraphicsDecodedSurface surface;
+    ASSERT_EQ(rqz_v1_rqzgraphics_startup_package_decode_surface(&cache.c, package.get(), 2, &surface), 0);
+    EXPECT_EQ(surface.width, 105);
+    EXPECT_TRUE(std::equal(pictures[2].second.begin(), pictures[2].second.end(), surface.pixels));
+    rqz_v1_rqzgraphics_startup_decoded_surface_release(&surface);
+    EXPECT_EQ(surface.pixels, nullptr);
+    EXPECT_EQ(rqz_v1_rqzgraphics_startup_package_decode_surface(&cache.c, package.get(), 6, &surface), -1);
 }
 
 }  // namespace
