@@ -138,6 +138,7 @@ fuzz_runs() {
     rqz_tk1_party_import) echo 1000 ;;
     rqz_amiga_title) echo 3000 ;;
     rqz_rqzgraphics) echo 3000 ;;
+    rqz_atari_animation) echo 1500 ;;
     rqz_atari_disk_images) echo 9000 ;;
     rqz_signed_graphics) echo 3000 ;;
     graphics_snd3_reader) echo 7000 ;;
