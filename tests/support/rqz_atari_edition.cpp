@@ -374,10 +374,94 @@ const Images &images() {
 const Bytes &rqz_atari_disk_a_msa() { return images().a; }
 const Bytes &rqz_utility_archive() { return images().archive; }
 
+namespace {
+
+void be16_to(Bytes &b, uint16_t v) {
+    b.push_back((uint8_t)(v >> 8));
+    b.push_back((uint8_t)v);
+}
+
+// A start-up picture item: big-endian size words, then IMG3 code.
+Bytes startup_picture(int w, int h, const Bytes &pixels) {
+    Bytes code = img3_encode(w, h, pixels);
+    code[0] = (uint8_t)(w >> 8);
+    code[1] = (uint8_t)w;
+    code[2] = (uint8_t)(h >> 8);
+    code[3] = (uint8_t)h;
+    return code;
+}
+
+}  // namespace
+
+Bytes rqz_atari_animate_background() {
+    Bytes px(64000);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) px[(size_t)y * 320 + x] = (uint8_t)(1 + (x / 40 + y / 50) % 6);
+    return px;
+}
+
+Bytes rqz_atari_animate_sprite() {
+    Bytes px(16 * 8, 0);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 4; x < 12; ++x) px[(size_t)y * 16 + x] = 9;
+    return px;
+}
+
+Bytes rqz_atari_animate_dat() {
+    std::vector<RqzAtariItem> items(87);
+    for (int i = 0; i < 30; ++i) {
+        Bytes p;
+        for (int c = 0; c < 16; ++c) be16_to(p, (uint16_t)(((c + i) & 7) << 8 | (c & 7) << 4 | (7 - (c & 7))));
+        items[(size_t)i].bytes = p;
+    }
+    items[30].bytes = startup_picture(320, 200, rqz_atari_animate_background());
+    items[31].bytes = startup_picture(16, 8, rqz_atari_animate_sprite());
+    for (int i = 32; i < 85; ++i)
+        if (items[(size_t)i].bytes.empty()) items[(size_t)i].bytes = startup_picture(8, 4, Bytes(32, (uint8_t)(i & 15)));
+    items[85].bytes = Bytes(40, 0x11);
+    items[86].bytes = Bytes(24, 0x22);
+    return rqz_atari_graphics_file(items);
+}
+
+Bytes rqz_atari_animate_scr() {
+    const std::vector<std::vector<uint16_t>> commands = {
+        {3, 3, 1, 1},                // palette item 3 into slot 1
+        {3, 30, 2, 0},               // background into slot 2
+        {3, 31, 3, 0},               // sprite into slot 3
+        {3, 31, 4, 0},               // slot 4: the sprite's position
+        {3, 85, 5, 2},               // sounds
+        {3, 86, 6, 2},
+        {7, 1},                      // palette slot 1 (item 3): clock 1
+        {5, 2, 0, 0},                // copy the background into slot 0: shown
+        {23, 0, 0, 319, 0, 199, 0},  // slot 0 draws colour 0 as transparent
+        {14, 0, 1},                  // show with palette slot 1 again: clock 2
+        {12, 5, 17},                 // sound 85 at clock 2
+        {19, 10, 3},                 // slot 10 counts 3
+        {30, 4, 20, 30},             // the sprite at (20, 30)
+        {16, 0},                     // label 0
+        {6, 3, 0, 3, 4},             // blit: clock + 1
+        {30, 4, 60, 30},             // move
+        {17, 10},
+        {18, 10, 0},                 // loop while the counter is 1 or more
+        {8, 5, 4},                   // palette item 5, wait: clock + 5
+        {14, 0, 0xFFFF},             // show again without a palette change
+        {12, 6, 19},
+        {10, 60},                    // clock + 60
+        {1},
+    };
+    Bytes b;
+    for (const auto &c : commands)
+        for (uint16_t w : c) be16_to(b, w);
+    return b;
+}
+
 const Bytes &rqz_utility_disk_stx() {
     static const Bytes disk = [] {
         const std::string text = "GLIMMERAK SYNTHETIC UTILITY DISK\r\n";
-        const std::string image = build_stx(stx_fixed_layout({{"UTILITY TXT", text}}));
+        const Bytes scr = rqz_atari_animate_scr(), dat = rqz_atari_animate_dat();
+        const std::string image = build_stx(stx_fixed_layout({{"UTILITY TXT", text},
+                                                              {"ANIMATE SCR", std::string(scr.begin(), scr.end())},
+                                                              {"ANIMATE DAT", std::string(dat.begin(), dat.end())}}));
         return Bytes(image.begin(), image.end());
     }();
     return disk;
@@ -431,7 +515,9 @@ std::string rqz_atari_catalogue_text() {
            "edition rqz st20-21-en " + graphics + "\n" +
            "required rqz dungeon " + dungeon + "\n" +
            "digest rqz-amiga-dungeon " + dungeon + "\n" +
-           "digest rqz-utility-disk " + md5_hex(rqz_utility_disk_stx()) + "\n";
+           "digest rqz-utility-disk " + md5_hex(rqz_utility_disk_stx()) + "\n" +
+           "digest rqz-atari-animate-scr " + md5_hex(rqz_atari_animate_scr()) + "\n" +
+           "digest rqz-atari-animate-dat " + md5_hex(rqz_atari_animate_dat()) + "\n";
 }
 
 }  // namespace gktest

@@ -95,6 +95,15 @@ inline constexpr const char *kRqzUtilityDiskMember =
     "Floppy Disks STX/Rekzaal for Atari ST Utility Disk v2.1 (English).stx";
 inline constexpr const char *kRqzTk1PartyFile = "TK1PARTY.DAT";
 const Bytes &rqz_utility_disk_stx();
+// The title animation the utility disk carries: ANIMATE.DAT (palettes 0-29,
+// a 320 x 200 background as item 30, a 16 x 8 sprite as item 31, small
+// pictures as 32-36 and 75-84, sounds 85 and 86) and ANIMATE.SCR, a script
+// that loads, copies, shows, blits the sprite in a counted loop while
+// moving it, changes palettes, waits and plays both sounds.
+Bytes rqz_atari_animate_dat();
+Bytes rqz_atari_animate_scr();
+Bytes rqz_atari_animate_background();  // item 30's colour indices
+Bytes rqz_atari_animate_sprite();      // item 31's
 const Bytes &rqz_utility_archive();
 Bytes rqz_synthetic_tk1_party_file();
 

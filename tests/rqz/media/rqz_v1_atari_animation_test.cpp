@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics_dat_builder.h"
 #include "rqz_atari_edition.h"
 #include "rqz_atari_st_graphics_loader.h"
 #include "rqz_v1_atari_animation.h"
@@ -32,48 +31,8 @@ Bytes script(const std::vector<std::vector<uint16_t>> &commands) {
     return b;
 }
 
-// A picture item: big-endian size words, then IMG3 code.
-Bytes picture_item(int w, int h, const Bytes &pixels) {
-    Bytes code = gktest::img3_encode(w, h, pixels);
-    code[0] = (uint8_t)(w >> 8);
-    code[1] = (uint8_t)w;
-    code[2] = (uint8_t)(h >> 8);
-    code[3] = (uint8_t)h;
-    return code;
-}
-
-Bytes background() {
-    Bytes px(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) px[(size_t)y * 320 + x] = (uint8_t)(1 + (x / 40 + y / 50) % 6);
-    return px;
-}
-
-// A 16 x 8 sprite: colour 0 round a block of colour 9.
-Bytes sprite() {
-    Bytes px(16 * 8, 0);
-    for (int y = 2; y < 6; ++y)
-        for (int x = 4; x < 12; ++x) px[(size_t)y * 16 + x] = 9;
-    return px;
-}
-
-// Items 0-29 palettes, 30 the background, 31 the sprite, 32-36 and 75-84
-// small pictures, 85 and 86 sounds.
-Bytes animation_graphics() {
-    std::vector<gktest::RqzAtariItem> items(87);
-    for (int i = 0; i < 30; ++i) {
-        Bytes p;
-        for (int c = 0; c < 16; ++c) be16(p, (uint16_t)(((c + i) & 7) << 8 | (c & 7) << 4 | (7 - (c & 7))));
-        items[(size_t)i].bytes = p;
-    }
-    items[30].bytes = picture_item(320, 200, background());
-    items[31].bytes = picture_item(16, 8, sprite());
-    for (int i = 32; i < 87; ++i)
-        if (items[(size_t)i].bytes.empty()) items[(size_t)i].bytes = picture_item(8, 4, Bytes(32, (uint8_t)(i & 15)));
-    items[85].bytes = Bytes(40, 0x11);
-    items[86].bytes = Bytes(24, 0x22);
-    return gktest::rqz_atari_graphics_file(items);
-}
+Bytes background() { return gktest::rqz_atari_animate_background(); }
+Bytes animation_graphics() { return gktest::rqz_atari_animate_dat(); }
 
 struct Loader {
     RqzV1AtariStGraphicsLoader l;
@@ -84,34 +43,8 @@ struct Loader {
     ~Loader() { rqz_atari_st_graphics_loader_close(&l); }
 };
 
-// Loads, copies, shows, blits the sprite in a counted loop while moving
-// it, changes palettes, waits, plays both sounds and ends.
-Bytes demo_script() {
-    return script({
-        {3, 3, 1, 1},       // palette item 3 into slot 1
-        {3, 30, 2, 0},      // background into slot 2
-        {3, 31, 3, 0},      // sprite into slot 3
-        {3, 31, 4, 0},      // slot 4: the sprite's position
-        {3, 85, 5, 2},      // sounds
-        {3, 86, 6, 2},
-        {5, 2, 0, 0},       // copy the background into slot 0: shown
-        {23, 0, 0, 319, 0, 199, 0},  // slot 0 draws colour 0 as transparent
-        {14, 0, 1},         // show with palette slot 1 (item 3): clock 1
-        {12, 5, 7},         // sound 85 at clock 1
-        {19, 10, 3},        // slot 10 counts 3
-        {30, 4, 20, 30},    // the sprite at (20, 30)
-        {16, 0},            // label 0
-        {6, 3, 0, 3, 4},    // blit: clock + 1
-        {30, 4, 60, 30},    // move right
-        {17, 10},
-        {18, 10, 0},        // loop while the counter is 1 or more
-        {8, 5, 4},          // palette item 5, wait: clock + 5
-        {14, 0, 0xFFFF},    // show again without a palette change
-        {12, 6, 9},
-        {10, 20},           // clock + 20
-        {1},
-    });
-}
+// The utility disk's script (rqz_atari_edition.h).
+Bytes demo_script() { return gktest::rqz_atari_animate_scr(); }
 
 TEST(RqzAtariAnimation, ParseCodes) {
     struct Case {
@@ -217,19 +150,19 @@ TEST(RqzAtariAnimation, TraceAndFrames) {
     EXPECT_EQ(t.shows, 2);
     EXPECT_EQ(t.sounds, 2);
     EXPECT_EQ(t.palette_waits, 1);
-    EXPECT_EQ(t.clock, 1u + 3u + 5u + 1u + 20u);
-    EXPECT_EQ(t.show_clocks[0], 1u);
-    EXPECT_EQ(t.show_clocks[1], 10u);
+    EXPECT_EQ(t.clock, 1u + 1u + 3u + 5u + 1u + 60u);
+    EXPECT_EQ(t.show_clocks[0], 2u);
+    EXPECT_EQ(t.show_clocks[1], 11u);
     EXPECT_EQ(t.shown_palettes[0], 3);
     EXPECT_EQ(t.shown_palettes[1], 5);
     EXPECT_EQ(t.sound_items[0], 85);
-    EXPECT_EQ(t.sound_parameters[1], 9);
-    EXPECT_EQ(t.sound_clocks[0], 1u);
-    EXPECT_EQ(t.sound_clocks[1], 10u);
+    EXPECT_EQ(t.sound_parameters[1], 19);
+    EXPECT_EQ(t.sound_clocks[0], 2u);
+    EXPECT_EQ(t.sound_clocks[1], 11u);
     EXPECT_EQ(t.final_palette, 5);
     EXPECT_EQ(t.last_palette_reference, 0xFFFF);
     EXPECT_EQ(t.shown_items[0], 30) << "the trace copies the whole slot, item included";
-    EXPECT_EQ(t.steps, 30u);
+    EXPECT_EQ(t.steps, 31u);
 
     Bytes frame(64000), palette(48);
     RqzV1AtariStAnimationTrace out;
