@@ -16,6 +16,7 @@
 #include "media009_graphics.h"
 #include "rqz_atari_save_writer.h"
 #include "rqz_synthetic_saves.h"
+#include "rqzgraphics_file_builder.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
@@ -393,6 +394,29 @@ Bytes startup_picture(int w, int h, const Bytes &pixels) {
 
 }  // namespace
 
+Bytes rqz_synthetic_rqzgraphics() {
+    static const Bytes file = [] {
+        std::vector<RqzgraphicsEntry> entries(360);
+        auto picture = [](int w, int h, int seed) {
+            Bytes px((size_t)w * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) px[(size_t)y * w + x] = (uint8_t)((x / 16 + y / 8 + seed) & 15);
+            return px;
+        };
+        for (int e : {17, 73, 74, 351, 352, 353, 354, 355, 356, 357, 358, 359})
+            entries[(size_t)e].decoded = picture(224, 136, e);
+        entries[40].decoded = picture(144, 73, 40);
+        entries[1].decoded = picture(16, 8, 1);
+        for (int e : {5, 6}) {
+            Bytes pal(768);
+            for (size_t i = 0; i < pal.size(); ++i) pal[i] = (uint8_t)(i * (size_t)e);
+            entries[(size_t)e].decoded = pal;
+        }
+        return rqzgraphics_file(entries, true);
+    }();
+    return file;
+}
+
 Bytes rqz_atari_animate_background() {
     Bytes px(64000);
     for (int y = 0; y < 200; ++y)
@@ -503,10 +527,14 @@ bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(folder + "/rqz", ec);
     return write_whole(folder + "/RQZ-A.MSA", im.a, error) && write_whole(folder + "/RQZ-B.ST", im.b, error) &&
            (im.archive.empty() || write_whole(folder + "/" + kRqzUtilityArchive, im.archive, error)) &&
-           write_whole(folder + "/" + kRqzTk1PartyFile, rqz_synthetic_tk1_party_file(), error);
+           write_whole(folder + "/" + kRqzTk1PartyFile, rqz_synthetic_tk1_party_file(), error) &&
+           write_whole(folder + "/rqz/rqzgraphics.dat", rqz_synthetic_rqzgraphics(), error) &&
+           write_file(folder + "/rqz/rqzgraphics.hashes",
+                      md5_hex(rqz_synthetic_rqzgraphics()) + " " + std::to_string(rqz_synthetic_rqzgraphics().size()) +
+                          " synthetic rqzwin graphics\n");
 }
 
 std::string rqz_atari_catalogue_text() {

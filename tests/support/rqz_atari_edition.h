@@ -102,6 +102,12 @@ const Bytes &rqz_utility_disk_stx();
 // moving it, changes palettes, waits and plays both sounds.
 Bytes rqz_atari_animate_dat();
 Bytes rqz_atari_animate_scr();
+// The rqzwin port's graphics file beside the edition, in the folder's
+// "rqz" subfolder as "rqzgraphics.dat" with its "rqzgraphics.hashes"
+// manifest: 360 entries, pictures of 224 x 136 as entries 17, 73, 74 and
+// 351-359, 144 x 73 as entry 40, a small picture as entry 1, palettes of
+// 768 bytes as entries 5 and 6, the others empty.
+Bytes rqz_synthetic_rqzgraphics();
 Bytes rqz_atari_animate_background();  // item 30's colour indices
 Bytes rqz_atari_animate_sprite();      // item 31's
 const Bytes &rqz_utility_archive();

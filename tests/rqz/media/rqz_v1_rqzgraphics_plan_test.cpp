@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "rqz_atari_edition.h"
 #include "rqz_v1_rqzgraphics.h"
 #include "rqz_v1_rqzgraphics_plan.h"
 #include "rqzgraphics_file_builder.h"
+#include "test_support.h"
 
 namespace {
 
@@ -239,6 +241,29 @@ TEST(RqzgraphicsPlan, StartupPackage) {
     rqz_v1_rqzgraphics_startup_decoded_surface_release(&surface);
     EXPECT_EQ(surface.pixels, nullptr);
     EXPECT_EQ(rqz_v1_rqzgraphics_startup_package_decode_surface(&cache.c, package.get(), 6, &surface), -1);
+}
+
+// The edition's own rqzwin graphics file, found through the manifest of
+// its "rqz" subfolder, gives the plan its thirteen bindings in order.
+TEST(RqzgraphicsPlan, SyntheticEditionFile) {
+    gktest::TempDir media;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(media.path(), &error)) << error;
+    RqzV1RqzgraphicsCache cache;
+    rqz_v1_rqzgraphics_dat_real_cache_init(&cache);
+    ASSERT_EQ(rqz_v1_rqzgraphics_dat_real_scan_and_load(media.path().c_str(), nullptr, 4, &cache), 0);
+    EXPECT_EQ(std::string(cache.path), media.file("rqz/rqzgraphics.dat"));
+    EXPECT_STREQ(cache.name, "synthetic rqzwin graphics");
+    RqzV1RqzgraphicsRuntimePlan plan;
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_build_from_cache(&cache, &plan), 0);
+    const uint32_t order[] = {17, 40, 73, 74, 351, 352, 353, 354, 355, 356, 357, 358, 359};
+    ASSERT_EQ(plan.binding_count, 13u);
+    for (uint32_t i = 0; i < 13; ++i) EXPECT_EQ(plan.bindings[i].entry, order[i]) << i;
+    RqzV1RqzgraphicsPaletteReport report;
+    ASSERT_EQ(rqz_v1_rqzgraphics_dat_real_scan_palette_candidates(&cache, &report), 0);
+    EXPECT_EQ(report.count, 2u);
+    rqz_v1_rqzgraphics_dat_real_palette_candidate_report_free(&report);
+    rqz_v1_rqzgraphics_dat_real_cache_free(&cache);
 }
 
 }  // namespace
