@@ -104,6 +104,22 @@ int rqz_v1_atari_st_animation_decode_frame_at_vbl_indexed(const char *graphics_p
                                                           size_t length, uint32_t target_blank, uint8_t *frame,
                                                           uint8_t *palette, RqzV1AtariStAnimationTrace *trace);
 
+// One picture item (30-36, 75-84) with one palette item (0-29) as 320 x 200
+// RGBA (capacity at least 256,000 bytes).
+int rqz_v1_atari_st_animation_render_rgba(const char *graphics_path, int picture_item, int palette_item,
+                                          uint8_t *rgba, size_t capacity);
+// The picture shown at the end of the script, and the raw picture item of
+// show 0-3 with the palette in force after it (RGBA, or colour indices and
+// the 48-byte palette).
+int rqz_v1_atari_st_animation_render_final_rgba(const char *graphics_path, const uint8_t *script, size_t length,
+                                                uint8_t *rgba, size_t capacity, RqzV1AtariStAnimationTrace *trace);
+int rqz_v1_atari_st_animation_render_presented_rgba(const char *graphics_path, const uint8_t *script, size_t length,
+                                                    int show, uint8_t *rgba, size_t capacity,
+                                                    RqzV1AtariStAnimationTrace *trace);
+int rqz_v1_atari_st_animation_decode_presented_indexed(const char *graphics_path, const uint8_t *script,
+                                                       size_t length, int show, uint8_t *frame, uint8_t *palette,
+                                                       RqzV1AtariStAnimationTrace *trace);
+
 // A start-up picture item (big-endian width and height, then IMG3 code)
 // to width x height colour indices: 1, or 0 with the output cleared.
 int rqz_v1_startup_img3_decode_to_indexed_pc34_compat(const uint8_t *item, size_t size, int width, int height,

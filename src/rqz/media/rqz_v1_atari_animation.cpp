@@ -553,6 +553,107 @@ int rqz_v1_atari_st_animation_decode_frame_at_vbl_indexed(const char *graphics_p
     return ok;
 }
 
+// ------------------------------------------------------------ renderers
+
+namespace {
+
+bool picture_item_number(int item) { return (item >= 30 && item <= 36) || (item >= 75 && item <= 84); }
+
+// A picture item and a palette item as 320 x 200 colour indices and the
+// 48-byte palette, from an open loader.
+bool indexed_picture(RqzV1AtariStGraphicsLoader *loader, int picture_item, int palette_item, uint8_t *frame,
+                     uint8_t *palette) {
+    if (!picture_item_number(picture_item) || palette_item < 0 || palette_item > 29) return false;
+    uint8_t *pic = nullptr, *pal = nullptr;
+    size_t pic_size = 0, pal_size = 0;
+    bool ok = rqz_v1_atari_st_animation_read_item(loader, picture_item, &pic, &pic_size) &&
+              rqz_v1_atari_st_animation_read_item(loader, palette_item, &pal, &pal_size) &&
+              rqz_v1_atari_st_animation_decode_p4b1_palette(pal, pal_size, palette) == 1 &&
+              rqz_v1_startup_img3_decode_to_indexed_pc34_compat(pic, pic_size, 320, 200, frame, RQZ_ANIMATION_FRAME);
+    std::free(pic);
+    std::free(pal);
+    return ok;
+}
+
+void to_rgba(const uint8_t *frame, const uint8_t *palette, uint8_t *rgba) {
+    for (size_t i = 0; i < (size_t)RQZ_ANIMATION_FRAME; ++i) {
+        const uint8_t *c = palette + 3 * (frame[i] & 15);
+        rgba[4 * i] = c[0];
+        rgba[4 * i + 1] = c[1];
+        rgba[4 * i + 2] = c[2];
+        rgba[4 * i + 3] = 255;
+    }
+}
+
+struct OpenLoader {
+    RqzV1AtariStGraphicsLoader l;
+    bool ok;
+    explicit OpenLoader(const char *path) {
+        rqz_atari_st_graphics_loader_init(&l);
+        ok = path && rqz_atari_st_graphics_loader_open(&l, path) == 1;
+    }
+    ~OpenLoader() { rqz_atari_st_graphics_loader_close(&l); }
+};
+
+// The picture and palette of the end (show -1) or of show 0-3 of a traced
+// script.
+bool traced_picture(RqzV1AtariStGraphicsLoader *loader, const uint8_t *script, size_t length, int show,
+                    uint8_t *frame, uint8_t *palette, RqzV1AtariStAnimationTrace *trace) {
+    RqzV1AtariStAnimationTrace t;
+    if (!rqz_v1_atari_st_animation_trace_loaded(loader, script, length, &t)) return false;
+    int item, pal;
+    if (show < 0) {
+        item = t.final_item;
+        pal = t.final_palette;
+    } else {
+        if (show > 3 || show >= t.shows) return false;
+        item = t.shown_items[show];
+        pal = t.shown_palettes[show];
+    }
+    if (!indexed_picture(loader, item, pal, frame, palette)) return false;
+    if (trace) *trace = t;
+    return true;
+}
+
+}  // namespace
+
+int rqz_v1_atari_st_animation_render_rgba(const char *graphics_path, int picture_item, int palette_item,
+                                          uint8_t *rgba, size_t capacity) {
+    if (!rgba || capacity < 4 * (size_t)RQZ_ANIMATION_FRAME) return 0;
+    auto loader = std::make_unique<OpenLoader>(graphics_path);
+    std::vector<uint8_t> frame(RQZ_ANIMATION_FRAME), palette(48);
+    if (!loader->ok || !indexed_picture(&loader->l, picture_item, palette_item, frame.data(), palette.data())) return 0;
+    to_rgba(frame.data(), palette.data(), rgba);
+    return 1;
+}
+
+int rqz_v1_atari_st_animation_render_final_rgba(const char *graphics_path, const uint8_t *script, size_t length,
+                                                uint8_t *rgba, size_t capacity, RqzV1AtariStAnimationTrace *trace) {
+    return rqz_v1_atari_st_animation_render_presented_rgba(graphics_path, script, length, -1, rgba, capacity, trace);
+}
+
+int rqz_v1_atari_st_animation_render_presented_rgba(const char *graphics_path, const uint8_t *script, size_t length,
+                                                    int show, uint8_t *rgba, size_t capacity,
+                                                    RqzV1AtariStAnimationTrace *trace) {
+    if (trace) std::memset(trace, 0, sizeof *trace);
+    if (!rgba || capacity < 4 * (size_t)RQZ_ANIMATION_FRAME || !script) return 0;
+    auto loader = std::make_unique<OpenLoader>(graphics_path);
+    std::vector<uint8_t> frame(RQZ_ANIMATION_FRAME), palette(48);
+    if (!loader->ok || !traced_picture(&loader->l, script, length, show, frame.data(), palette.data(), trace))
+        return 0;
+    to_rgba(frame.data(), palette.data(), rgba);
+    return 1;
+}
+
+int rqz_v1_atari_st_animation_decode_presented_indexed(const char *graphics_path, const uint8_t *script,
+                                                       size_t length, int show, uint8_t *frame, uint8_t *palette,
+                                                       RqzV1AtariStAnimationTrace *trace) {
+    if (trace) std::memset(trace, 0, sizeof *trace);
+    if (!frame || !palette || !script || show < 0) return 0;
+    auto loader = std::make_unique<OpenLoader>(graphics_path);
+    return loader->ok && traced_picture(&loader->l, script, length, show, frame, palette, trace) ? 1 : 0;
+}
+
 // ------------------------------------------------------------ vertical blank
 
 void rqz_v1_atari_st_vblank_init(RqzV1AtariStVblank *clock, void (*pre_blank)(void *), void (*handler)(void *),

@@ -13,6 +13,7 @@
 #include "rqz_atari_edition.h"
 #include "rqz_atari_st_graphics_loader.h"
 #include "rqz_v1_atari_animation.h"
+#include "test_support.h"
 
 namespace {
 
@@ -269,6 +270,53 @@ TEST(RqzAtariAnimation, VerticalBlankDeliveries) {
     rqz_v1_atari_st_vblank_init(&idle, nullptr, nullptr, nullptr);
     EXPECT_EQ(rqz_v1_atari_st_vblank_deliver(&idle), 0);
     EXPECT_EQ(idle.blank_counts[0], 0u);
+}
+
+// The raw pictures of the shows and of the end, by the graphics file's path.
+TEST(RqzAtariAnimation, PresentedAndFinalPictures) {
+    gktest::TempDir dir;
+    const Bytes dat = animation_graphics();
+    ASSERT_TRUE(gktest::write_file(dir.file("ANIMATE.DAT"), std::string(dat.begin(), dat.end())));
+    const std::string path = dir.file("ANIMATE.DAT");
+    const Bytes s = demo_script();
+    auto palette_of = [](int item) {
+        Bytes w;
+        for (int c = 0; c < 16; ++c) be16(w, (uint16_t)(((c + item) & 7) << 8 | (c & 7) << 4 | (7 - (c & 7))));
+        Bytes p(48);
+        rqz_v1_atari_st_animation_decode_p4b1_palette(w.data(), 32, p.data());
+        return p;
+    };
+    Bytes rgba(256000);
+    RqzV1AtariStAnimationTrace t;
+    ASSERT_EQ(rqz_v1_atari_st_animation_render_final_rgba(path.c_str(), s.data(), s.size(), rgba.data(), rgba.size(), &t),
+              1);
+    const Bytes bg = background(), p5 = palette_of(5), p3 = palette_of(3);
+    for (size_t i : {(size_t)0, (size_t)12345, (size_t)63999}) {
+        EXPECT_EQ(rgba[4 * i], p5[3 * bg[i]]) << i;
+        EXPECT_EQ(rgba[4 * i + 2], p5[3 * bg[i] + 2]) << i;
+        EXPECT_EQ(rgba[4 * i + 3], 255) << i;
+    }
+    EXPECT_EQ(t.final_item, 30);
+    Bytes frame(64000), palette(48);
+    ASSERT_EQ(rqz_v1_atari_st_animation_decode_presented_indexed(path.c_str(), s.data(), s.size(), 0, frame.data(),
+                                                                 palette.data(), &t),
+              1);
+    EXPECT_TRUE(frame == bg);
+    EXPECT_TRUE(palette == p3);
+    EXPECT_EQ(rqz_v1_atari_st_animation_decode_presented_indexed(path.c_str(), s.data(), s.size(), 2, frame.data(),
+                                                                 palette.data(), &t),
+              0)
+        << "only two shows";
+    EXPECT_EQ(rqz_v1_atari_st_animation_render_presented_rgba(path.c_str(), s.data(), s.size(), 1, rgba.data(),
+                                                              rgba.size(), &t),
+              1);
+    EXPECT_EQ(rqz_v1_atari_st_animation_render_rgba(path.c_str(), 30, 3, rgba.data(), rgba.size()), 1);
+    EXPECT_EQ(rgba[0], p3[3 * bg[0]]);
+    EXPECT_EQ(rqz_v1_atari_st_animation_render_rgba(path.c_str(), 30, 30, rgba.data(), rgba.size()), 0);
+    EXPECT_EQ(rqz_v1_atari_st_animation_render_rgba(path.c_str(), 85, 3, rgba.data(), rgba.size()), 0);
+    EXPECT_EQ(rqz_v1_atari_st_animation_render_rgba(path.c_str(), 31, 3, rgba.data(), rgba.size()), 0)
+        << "the sprite is not 320 x 200";
+    EXPECT_EQ(rqz_v1_atari_st_animation_render_rgba(path.c_str(), 30, 3, rgba.data(), rgba.size() - 1), 0);
 }
 
 }  // namespace
