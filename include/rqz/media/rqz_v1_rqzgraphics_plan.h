@@ -1,7 +1,7 @@
 // The graphics runtime plan over the cached rqzwin graphics file: at most
 // 20 bindings, each naming an entry that may replace a surface of title
 // B's screen (the inventory panel, the resurrect-and-reincarnate panel,
-// the viewport-derived bitmaps; the custom-background layers come later),
+// the viewport-derived bitmaps, the custom-background layers of a skin),
 // and the drawing through a binding: decode, check the pixels and the
 // route's geometry, record the decision with its reason, copy the rows.
 #pragma once
@@ -74,6 +74,9 @@ struct RqzV1RqzgraphicsBindDecision {
 };
 
 void rqz_v1_rqzgraphics_runtime_plan_init(RqzV1RqzgraphicsRuntimePlan *plan);
+// The cache's loaded flag, entry count, path, MD5 text and name.
+void rqz_v1_rqzgraphics_runtime_plan_copy_cache_metadata(const RqzV1RqzgraphicsCache *cache,
+                                                        RqzV1RqzgraphicsRuntimePlan *plan);
 // 0; -1 null plan; -2 no loaded cache; -3 no binding made; -4 more than 20.
 int rqz_v1_rqzgraphics_runtime_plan_build_from_cache(const RqzV1RqzgraphicsCache *cache,
                                                      RqzV1RqzgraphicsRuntimePlan *plan);

@@ -38,7 +38,10 @@ int refuse(RqzV1RqzgraphicsBindDecision *d, uint32_t entry, const char *reason) 
     return 1;
 }
 
-void copy_cache_metadata(const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsRuntimePlan *plan) {
+}  // namespace
+
+void rqz_v1_rqzgraphics_runtime_plan_copy_cache_metadata(const RqzV1RqzgraphicsCache *cache,
+                                                        RqzV1RqzgraphicsRuntimePlan *plan) {
     plan->cache_present = cache->loaded ? 1 : 0;
     plan->entry_count = cache->summary.entry_count;
     // A path too long for the plan's field leaves it empty rather than cut.
@@ -50,6 +53,8 @@ void copy_cache_metadata(const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsRun
     std::memcpy(plan->name, cache->name, sizeof plan->name);
     plan->name[sizeof plan->name - 1] = 0;
 }
+
+namespace {
 
 bool loaded(const RqzV1RqzgraphicsCache *c) { return c && c->loaded && c->bytes; }
 
@@ -83,7 +88,7 @@ int rqz_v1_rqzgraphics_runtime_plan_build_from_cache(const RqzV1RqzgraphicsCache
     if (!plan) return -1;
     std::memset(plan, 0, sizeof *plan);
     if (!loaded(cache)) return -2;
-    copy_cache_metadata(cache, plan);
+    rqz_v1_rqzgraphics_runtime_plan_copy_cache_metadata(cache, plan);
     static const uint32_t candidates[] = {17, 40, 73, 74, 351, 352, 353, 354, 355, 356, 357, 358, 359};
     for (uint32_t e : candidates) {
         RqzV1RqzgraphicsEntrySpan span;
@@ -239,7 +244,7 @@ int rqz_v1_rqzgraphics_runtime_plan_add_explicit_entry(const RqzV1RqzgraphicsCac
     const Route r = route_of(entry);
     if (r.route == RQZGRAPHICS_ROUTE_NONE) return -5;
     if (plan->binding_count >= RQZGRAPHICS_PLAN_BINDINGS) return -4;
-    copy_cache_metadata(cache, plan);
+    rqz_v1_rqzgraphics_runtime_plan_copy_cache_metadata(cache, plan);
     ++plan->entries_seen;
     RqzV1RqzgraphicsPlanEntry b = binding(entry, r.route, width, height, (uint16_t)span.decoded_size);
     b.explicit_entry = 1;
@@ -297,7 +302,7 @@ int rqz_v1_rqzgraphics_runtime_plan_add_startup_package(const RqzV1RqzgraphicsCa
         std::memset(package, 0, sizeof *package);
         return code;
     };
-    copy_cache_metadata(cache, plan);
+    rqz_v1_rqzgraphics_runtime_plan_copy_cache_metadata(cache, plan);
     const bool evidence = cache->path[0] && hex32(cache->md5);
     for (uint32_t i = 0; i < item_count; ++i) {
         const RqzV1RqzgraphicsStartupItem &it = items[i];
