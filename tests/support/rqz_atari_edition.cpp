@@ -17,6 +17,7 @@
 #include "rqz_atari_save_writer.h"
 #include "rqz_synthetic_saves.h"
 #include "rqzgraphics_file_builder.h"
+#include "rqzgraphics_skin_builder.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
@@ -406,7 +407,32 @@ Bytes rqz_synthetic_rqzgraphics() {
         for (int e : {17, 73, 74, 351, 352, 353, 354, 355, 356, 357, 358, 359})
             entries[(size_t)e].decoded = picture(224, 136, e);
         entries[40].decoded = picture(144, 73, 40);
-        entries[1].decoded = picture(16, 8, 1);
+        // One skin: large layer 20 over mask 30, middle 21 over 31, near 22
+        // over 32 (a usable list reaches 18 bytes, hence the two trailing
+        // zeros); every mask entry has a record for each room slot, a
+        // 32 x 16 window whose left group shows on even rows.
+        const std::vector<uint16_t> skin = {20, 22, 21, 0, 30, 32, 31, 0, 0};
+        entries[1].decoded = skin_table({skin});
+        for (int e : {20, 21, 22})
+            entries[(size_t)e].decoded = skin_background(64, 32, [e](int x, int y) { return (x / 4 + y / 2 + e) % 15 + 1; });
+        for (int e : {30, 31, 32}) {
+            std::vector<SkinMaskRecord> records;
+            for (int room = 0; room < 16; ++room) {
+                SkinMaskRecord r;
+                r.room = room;
+                r.source_x = (uint16_t)(16 * (e - 30));
+                r.target_x = (uint16_t)(16 * (room % 12));
+                r.target_y = (uint16_t)(8 * room);
+                r.width = 32;
+                r.height = 16;
+                for (int y = 0; y < 16; ++y) {
+                    r.words.push_back(y % 2 ? 0x0000 : 0xFFFF);
+                    r.words.push_back(0x0F0F);
+                }
+                records.push_back(r);
+            }
+            entries[(size_t)e].decoded = skin_mask_entry(records);
+        }
         for (int e : {5, 6}) {
             Bytes pal(768);
             for (size_t i = 0; i < pal.size(); ++i) pal[i] = (uint8_t)(i * (size_t)e);

@@ -13,6 +13,7 @@
 #include "rqz_atari_edition.h"
 #include "rqz_v1_rqzgraphics.h"
 #include "rqz_v1_rqzgraphics_plan.h"
+#include "rqz_v1_rqzgraphics_skins.h"
 #include "rqzgraphics_file_builder.h"
 #include "test_support.h"
 
@@ -263,6 +264,23 @@ TEST(RqzgraphicsPlan, SyntheticEditionFile) {
     ASSERT_EQ(rqz_v1_rqzgraphics_dat_real_scan_palette_candidates(&cache, &report), 0);
     EXPECT_EQ(report.count, 2u);
     rqz_v1_rqzgraphics_dat_real_palette_candidate_report_free(&report);
+
+    // Its skin adds three custom-background layers, and each draws into
+    // the packed view with the room's own mask.
+    uint16_t values[32];
+    uint32_t count = 0;
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_decode_custom_background_skin_def(&cache, values, 32, &count), 0);
+    ASSERT_EQ(count, 9u);
+    ASSERT_EQ(rqz_v1_rqzgraphics_runtime_plan_add_custom_background_skin_def(&cache, values, count, &plan), 0);
+    ASSERT_EQ(plan.binding_count, 16u);
+    EXPECT_EQ(plan.custom_layer_count, 3u);
+    std::vector<uint32_t> view(136 * 28, 0);
+    for (uint32_t layer = 0; layer < 3; ++layer)
+        EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask(
+                      &plan, &cache, 4, layer, values, count, view.data(), view.size(), 224),
+                  0)
+            << layer;
+    EXPECT_NE(std::count(view.begin(), view.end(), 0u), (long)view.size());
     rqz_v1_rqzgraphics_dat_real_cache_free(&cache);
 }
 

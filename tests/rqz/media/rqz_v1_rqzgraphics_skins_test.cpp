@@ -150,6 +150,7 @@ TEST(RqzgraphicsSkins, SkinListsOfEntryOne) {
         {"offset too near the end", {{1, near_end}}, -3},
         {"odd size", {{1, odd}}, -3},
         {"under 18 bytes", {{1, Bytes(16, 1)}}, -3},
+        {"one list of seven values, under 18 bytes", {{1, gktest::skin_table({kSkin})}}, -3},
         {"no entry 1", {{5, skipping}}, -3},
     };
     for (const auto &c : cases) {
