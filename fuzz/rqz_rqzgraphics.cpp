@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the rqzwin port's graphics file readers: the
 // index classification, every entry's span and decoding, the inventory, the
 // file-shape classifier, and the palette scan and admission and the runtime
-// plan with every binding drawn, over a cache holding the input; and the input as a "rqzgraphics.hashes" manifest. No
+// plan with every binding drawn, the first custom-background skin added and
+// its layers composited into the packed view for every room slot (with the
+// room's mask record and with a fixed rectangle), over a cache holding the
+// input; and the input as a "rqzgraphics.hashes" manifest. No
 // input may make them read outside the bytes, write past an output, or
 // report a span outside the file.
 #include <cstddef>
@@ -15,6 +18,7 @@
 #include "fuzz_file.h"
 #include "rqz_v1_rqzgraphics.h"
 #include "rqz_v1_rqzgraphics_plan.h"
+#include "rqz_v1_rqzgraphics_skins.h"
 
 namespace {
 
@@ -82,6 +86,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int a = rqz_v1_rqzgraphics_runtime_plan_apply_entry(plan.get(), &cache, plan->bindings[i].entry,
                                                                       screen, 320, 200, 320, &d);
             check(a == 0 || a == -6);
+        }
+        // The first skin, its layers, and each layer drawn in every room.
+        uint16_t values[32];
+        uint32_t count = 0;
+        const int skin = rqz_v1_rqzgraphics_runtime_plan_decode_custom_background_skin_def(&cache, values, 32, &count);
+        check(skin == 0 || skin == -3 || skin == -5 || skin == -6);
+        check(skin == 0 ? count <= 32 : count == 0);
+        if (skin == 0) {
+            const int added = rqz_v1_rqzgraphics_runtime_plan_add_custom_background_skin_def(&cache, values, count,
+                                                                                            plan.get());
+            check(added == 0 || added == -1 || added == -3 || added == -4);
+            check(plan->binding_count <= RQZGRAPHICS_PLAN_BINDINGS);
+            static uint32_t view[136 * 28];
+            static const uint16_t full[64] = {0xFFFF, 0x00FF, 0xF0F0, 0x0001};
+            const RqzV1CustomBackgroundRect rect{16, 2, 32, 10, 64, 8, full, 64};
+            for (uint32_t room = 0; room < 17; ++room)
+                for (uint32_t layer = 0; layer < 3; ++layer) {
+                    const int a = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask(
+                        plan.get(), &cache, room, layer, values, count, view, 136 * 28, 224);
+                    check(a == 0 || a == -1 || a == -3 || a == -5 || a == -6 || a == -7);
+                    const int b = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer(
+                        plan.get(), &cache, room, layer, values, count, &rect, view, 136 * 28, 224);
+                    check(b == 0 || b == -1 || b == -3 || b == -6 || b == -7);
+                }
         }
         rqz_v1_rqzgraphics_dat_real_cache_free(&cache);
     }
