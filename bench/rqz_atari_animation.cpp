@@ -2,7 +2,7 @@
 // synthetic utility disk: the frame at a late blank (the decoding walk
 // restarts from the script's first command for every frame; a vertical
 // blank is 20 ms and a frame must take well under it, 5 ms at the median),
-// and decoding every entry of an rqzwin graphics file of 360 entries.
+// and decoding every entry of the synthetic edition's rqzwin graphics file.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include "rqz_atari_edition.h"
 #include "rqz_v1_atari_animation_sources.h"
 #include "rqz_v1_rqzgraphics.h"
-#include "rqzgraphics_file_builder.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -60,18 +59,17 @@ void BM_FrameAtALateBlank(benchmark::State &state) {
 }
 
 void BM_DecodeEveryGraphicsEntry(benchmark::State &state) {
-    std::vector<gktest::RqzgraphicsEntry> entries(360);
-    for (size_t e = 0; e < entries.size(); e += 7) {
-        std::vector<uint8_t> px(224 * 136);
-        for (size_t i = 0; i < px.size(); ++i) px[i] = (uint8_t)((i / 8 + e) & 15);
-        entries[e].decoded = px;
+    const std::vector<uint8_t> file = gktest::rqz_synthetic_rqzgraphics();
+    RqzV1RqzgraphicsIndexSummary summary;
+    if (rqz_v1_rqzgraphics_dat_classify(file.data(), file.size(), &summary) != 0) {
+        state.SkipWithError("the synthetic graphics file is not classified");
+        return;
     }
-    const std::vector<uint8_t> file = gktest::rqzgraphics_file(entries, true);
     std::vector<uint8_t> out(65536);
     std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        for (uint32_t e = 0; e < entries.size(); ++e) {
+        for (uint32_t e = 0; e < summary.entry_count; ++e) {
             size_t n = 0;
             if (rqz_v1_rqzgraphics_dat_decode_entry(file.data(), file.size(), e, out.data(), out.size(), &n) != 0) {
                 state.SkipWithError("an entry did not decode");
