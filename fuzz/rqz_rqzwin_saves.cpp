@@ -5,11 +5,12 @@
 // dungeon tail with its legacy candidate and resume checks, and the save
 // classification with its DSA-corpus receipt; then the body staged into a
 // copy of a scratch runtime over a small dungeon, and its pool read and
-// changed through the runtime's record operations, so that no damaged
-// save can make them read outside the bytes, loop without end, leak, or
-// leave a pool whose hash is stale. A resumed copy with its extended state
-// also plays 200 ticks over a private copy of the dungeon, its timers and
-// dungeon scripts included.
+// changed through the runtime's record operations and the game written out
+// again as a core save that must read back, so that no damaged save can
+// make them read outside the bytes, loop without end, leak, leave a pool
+// whose hash is stale or write a save its reader refuses. A resumed copy
+// with its extended state also plays 200 ticks over a private copy of the
+// dungeon, its timers and dungeon scripts included.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "rqz_v1_rqzwin_dsa_runs.h"
 #include "rqz_v1_rqzwin_dungeon_tail.h"
+#include "rqz_v1_rqzwin_export.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_rqzwin_extended_state.h"
 #include "rqz_v1_rqzwin_save.h"
@@ -182,6 +184,21 @@ void stage_and_change(const uint8_t *file, size_t size, const RqzV1RqzwinBody *b
     rqz_v1_runtime_recover_rqzwin_global_text(copy, selector, text, sizeof text);
     auto out = make<RqzV1RqzwinBody>();
     rqz_v1_runtime_export_rqzwin_champion_summaries(copy, out.get());
+    // Whatever the staged game holds, a core save the writer makes reads
+    // back whole, and one byte less room is refused.
+    static uint8_t *saved = new uint8_t[RQZWIN_CORE_SAVE_MAX];
+    size_t length = 0;
+    const int exported = rqz_v1_runtime_export_rqzwin_core_save_to_memory(copy, saved, RQZWIN_CORE_SAVE_MAX, &length);
+    check(exported == 0 || exported == -1);
+    if (exported == 0) {
+        const int r = copy->rqzwin.facts.timer_record_size ? copy->rqzwin.facts.timer_record_size : 16;
+        check(length <= RQZWIN_CORE_SAVE_MAX);
+        const RqzV1RqzwinVerifyResult v = rqz_v1_rqzwin_512_verify_save_body(saved, length, r, out.get());
+        check(v.code == 0 && out->first_block.verdict == 1 && v.end == saved + out->body_length);
+        check(out->champion_count == (uint16_t)copy->party.champion_count);
+        size_t none = 0;
+        check(rqz_v1_runtime_export_rqzwin_core_save_to_memory(copy, saved, length - 1, &none) == -2 && none == 0);
+    }
     rqz_v1_runtime_discard_rqzwin_staging(copy, base);
 }
 

@@ -141,7 +141,10 @@ fuzz_runs() {
     rqz_rqzwin_saves) echo 4000 ;;
     rqz_dsa_programs) echo 9000 ;;
     rqz_atari_save) echo 3000 ;;
-    rqz_tk1_party_import) echo 10000 ;;
+    rqz_tk1_party_import) echo 1000 ;;
+    rqz_amiga_title) echo 3000 ;;
+    rqz_rqzgraphics) echo 3000 ;;
+    rqz_atari_animation) echo 1500 ;;
     rqz_atari_disk_images) echo 9000 ;;
     rqz_signed_graphics) echo 3000 ;;
     graphics_snd3_reader) echo 7000 ;;

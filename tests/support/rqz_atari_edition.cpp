@@ -3,6 +3,7 @@
 #include "rqz_atari_edition.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -10,10 +11,13 @@
 #include <system_error>
 
 #include "byte_builders.h"
+#include "disk_image_builders.h"
 #include "graphics_dat_builder.h"
 #include "media009_graphics.h"
 #include "rqz_atari_save_writer.h"
 #include "rqz_synthetic_saves.h"
+#include "rqzgraphics_file_builder.h"
+#include "rqzgraphics_skin_builder.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
@@ -274,7 +278,7 @@ Bytes rqz_synthetic_dungeon_dat() { return rqz_synthetic_dungeon().builder.compr
 namespace {
 
 struct Images {
-    Bytes a, b;
+    Bytes a, b, archive;
     std::string error;
 };
 
@@ -329,6 +333,19 @@ Images build_images() {
         ok = ok && write_bytes(staged, bytes) && run_tool({"touch", "-d", "@946684800", staged}, &out.error) &&
              run_tool({"mcopy", "-m", "-i", disk_b, staged, "::" + name}, &out.error);
     }
+    // The utility disk stored in the archive with no times or attributes,
+    // so the archive's bytes do not depend on when it was made.
+    if (ok && run_program({"sh", "-c", "command -v 7zz"}, {}).exit_code == 0) {
+        const std::string stage = dir + "/utility", member = stage + "/" + kRqzUtilityDiskMember;
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(member).parent_path(), made);
+        ok = ok && write_bytes(member, rqz_utility_disk_stx()) &&
+             run_tool({"sh", "-c",
+                       "cd '" + stage + "' && 7zz a -t7z -mx=0 -mtm=off -mtc=off -mta=off -mtr=off ../utility.7z '" +
+                           kRqzUtilityDiskMember + "' >/dev/null"},
+                      &out.error) &&
+             read_bytes(dir + "/utility.7z", &out.archive);
+    }
     // hmsa names its output after the input: RQZA.ST becomes RQZA.msa.
     ok = ok && run_tool({"hmsa", disk_a}, &out.error, 1);
     ok = ok && read_bytes(dir + "/RQZA.msa", &out.a) && read_bytes(disk_b, &out.b);
@@ -340,6 +357,7 @@ Images build_images() {
         if (out.error.empty()) out.error = "cannot read the images back";
         out.a.clear();
         out.b.clear();
+        out.archive.clear();
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -356,6 +374,176 @@ const Images &images() {
 }  // namespace
 
 const Bytes &rqz_atari_disk_a_msa() { return images().a; }
+const Bytes &rqz_utility_archive() { return images().archive; }
+
+namespace {
+
+void be16_to(Bytes &b, uint16_t v) {
+    b.push_back((uint8_t)(v >> 8));
+    b.push_back((uint8_t)v);
+}
+
+// A start-up picture item: big-endian size words, then IMG3 code.
+Bytes startup_picture(int w, int h, const Bytes &pixels) {
+    Bytes code = img3_encode(w, h, pixels);
+    code[0] = (uint8_t)(w >> 8);
+    code[1] = (uint8_t)w;
+    code[2] = (uint8_t)(h >> 8);
+    code[3] = (uint8_t)h;
+    return code;
+}
+
+}  // namespace
+
+Bytes rqz_synthetic_rqzgraphics() {
+    static const Bytes file = [] {
+        std::vector<RqzgraphicsEntry> entries(360);
+        auto picture = [](int w, int h, int seed) {
+            Bytes px((size_t)w * h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) px[(size_t)y * w + x] = (uint8_t)((x / 16 + y / 8 + seed) & 15);
+            return px;
+        };
+        for (int e : {17, 73, 74, 351, 352, 353, 354, 355, 356, 357, 358, 359})
+            entries[(size_t)e].decoded = picture(224, 136, e);
+        entries[40].decoded = picture(144, 73, 40);
+        // One skin: large layer 20 over mask 30, middle 21 over 31, near 22
+        // over 32 (a usable list reaches 18 bytes, hence the two trailing
+        // zeros); every mask entry has a record for each room slot, a
+        // 32 x 16 window whose left group shows on even rows.
+        const std::vector<uint16_t> skin = {20, 22, 21, 0, 30, 32, 31, 0, 0};
+        entries[1].decoded = skin_table({skin});
+        for (int e : {20, 21, 22})
+            entries[(size_t)e].decoded = skin_background(64, 32, [e](int x, int y) { return (x / 4 + y / 2 + e) % 15 + 1; });
+        for (int e : {30, 31, 32}) {
+            std::vector<SkinMaskRecord> records;
+            for (int room = 0; room < 16; ++room) {
+                SkinMaskRecord r;
+                r.room = room;
+                r.source_x = (uint16_t)(16 * (e - 30));
+                r.target_x = (uint16_t)(16 * (room % 12));
+                r.target_y = (uint16_t)(8 * room);
+                r.width = 32;
+                r.height = 16;
+                for (int y = 0; y < 16; ++y) {
+                    r.words.push_back(y % 2 ? 0x0000 : 0xFFFF);
+                    r.words.push_back(0x0F0F);
+                }
+                records.push_back(r);
+            }
+            entries[(size_t)e].decoded = skin_mask_entry(records);
+        }
+        for (int e : {5, 6}) {
+            Bytes pal(768);
+            for (size_t i = 0; i < pal.size(); ++i) pal[i] = (uint8_t)(i * (size_t)e);
+            entries[(size_t)e].decoded = pal;
+        }
+        return rqzgraphics_file(entries, true);
+    }();
+    return file;
+}
+
+Bytes rqz_atari_animate_background() {
+    Bytes px(64000);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) px[(size_t)y * 320 + x] = (uint8_t)(1 + (x / 40 + y / 50) % 6);
+    return px;
+}
+
+Bytes rqz_atari_animate_sprite() {
+    Bytes px(16 * 8, 0);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 4; x < 12; ++x) px[(size_t)y * 16 + x] = 9;
+    return px;
+}
+
+Bytes rqz_atari_animate_dat() {
+    std::vector<RqzAtariItem> items(87);
+    for (int i = 0; i < 30; ++i) {
+        Bytes p;
+        for (int c = 0; c < 16; ++c) be16_to(p, (uint16_t)(((c + i) & 7) << 8 | (c & 7) << 4 | (7 - (c & 7))));
+        items[(size_t)i].bytes = p;
+    }
+    items[30].bytes = startup_picture(320, 200, rqz_atari_animate_background());
+    items[31].bytes = startup_picture(16, 8, rqz_atari_animate_sprite());
+    for (int i = 32; i < 85; ++i)
+        if (items[(size_t)i].bytes.empty()) items[(size_t)i].bytes = startup_picture(8, 4, Bytes(32, (uint8_t)(i & 15)));
+    items[85].bytes = Bytes(40, 0x11);
+    items[86].bytes = Bytes(24, 0x22);
+    return rqz_atari_graphics_file(items);
+}
+
+Bytes rqz_atari_animate_scr() {
+    const std::vector<std::vector<uint16_t>> commands = {
+        {3, 3, 1, 1},                // palette item 3 into slot 1
+        {3, 30, 2, 0},               // background into slot 2
+        {3, 31, 3, 0},               // sprite into slot 3
+        {3, 31, 4, 0},               // slot 4: the sprite's position
+        {3, 85, 5, 2},               // sounds
+        {3, 86, 6, 2},
+        {7, 1},                      // palette slot 1 (item 3): clock 1
+        {5, 2, 0, 0},                // copy the background into slot 0: shown
+        {23, 0, 0, 319, 0, 199, 0},  // slot 0 draws colour 0 as transparent
+        {14, 0, 1},                  // show with palette slot 1 again: clock 2
+        {12, 5, 17},                 // sound 85 at clock 2
+        {19, 10, 3},                 // slot 10 counts 3
+        {30, 4, 20, 30},             // the sprite at (20, 30)
+        {16, 0},                     // label 0
+        {6, 3, 0, 3, 4},             // blit: clock + 1
+        {30, 4, 60, 30},             // move
+        {17, 10},
+        {18, 10, 0},                 // loop while the counter is 1 or more
+        {8, 5, 4},                   // palette item 5, wait: clock + 5
+        {14, 0, 0xFFFF},             // show again without a palette change
+        {12, 6, 19},
+        {10, 60},                    // clock + 60
+        {1},
+    };
+    Bytes b;
+    for (const auto &c : commands)
+        for (uint16_t w : c) be16_to(b, w);
+    return b;
+}
+
+const Bytes &rqz_utility_disk_stx() {
+    static const Bytes disk = [] {
+        const std::string text = "GLIMMERAK SYNTHETIC UTILITY DISK\r\n";
+        const Bytes scr = rqz_atari_animate_scr(), dat = rqz_atari_animate_dat();
+        const std::string image = build_stx(stx_fixed_layout({{"UTILITY TXT", text},
+                                                              {"ANIMATE SCR", std::string(scr.begin(), scr.end())},
+                                                              {"ANIMATE DAT", std::string(dat.begin(), dat.end())}}));
+        return Bytes(image.begin(), image.end());
+    }();
+    return disk;
+}
+
+// The title A party file: a count byte and a word at 10 in a 24-byte
+// header, then one 116-byte record a champion (name, vitals, four
+// statistics, sixteen skill levels, thirty empty slots).
+Bytes rqz_synthetic_tk1_party_file() {
+    struct Champion {
+        const char *name;
+        int16_t health, max_health, stamina, max_stamina, mana, max_mana;
+        uint8_t statistics[4];
+    };
+    static const Champion kChampions[3] = {{"ARNE", 60, 70, 500, 600, 10, 20, {50, 40, 35, 45}},
+                                           {"BIRGIT", 45, 55, 400, 450, 30, 40, {35, 55, 50, 40}},
+                                           {"CORIN", 0, 50, 0, 400, 0, 30, {40, 40, 40, 40}}};
+    Bytes b(24 + 116 * 3, 0);
+    b[0] = 3;
+    put_le32(b, 10, 0x00010203u);
+    for (size_t i = 0; i < 3; ++i) {
+        const Champion &c = kChampions[i];
+        const size_t at = 24 + 116 * i;
+        std::memcpy(&b[at], c.name, std::strlen(c.name));
+        const int16_t vitals[6] = {c.health, c.max_health, c.stamina, c.max_stamina, c.mana, c.max_mana};
+        for (size_t v = 0; v < 6; ++v) put_le16(b, at + 8 + 2 * v, (uint16_t)vitals[v]);
+        for (size_t k = 0; k < 4; ++k) b[at + 20 + k] = c.statistics[k];
+        for (size_t k = 0; k < 16; ++k) b[at + 24 + k] = (uint8_t)((k + i) % 5);
+        for (size_t w = 0; w < 30; ++w) put_le16(b, at + 40 + 2 * w, 0xFFFF);
+    }
+    return b;
+}
 const Bytes &rqz_atari_disk_b_st() { return images().b; }
 
 bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
@@ -365,8 +553,14 @@ bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return write_whole(folder + "/RQZ-A.MSA", im.a, error) && write_whole(folder + "/RQZ-B.ST", im.b, error);
+    std::filesystem::create_directories(folder + "/rqz", ec);
+    return write_whole(folder + "/RQZ-A.MSA", im.a, error) && write_whole(folder + "/RQZ-B.ST", im.b, error) &&
+           (im.archive.empty() || write_whole(folder + "/" + kRqzUtilityArchive, im.archive, error)) &&
+           write_whole(folder + "/" + kRqzTk1PartyFile, rqz_synthetic_tk1_party_file(), error) &&
+           write_whole(folder + "/rqz/rqzgraphics.dat", rqz_synthetic_rqzgraphics(), error) &&
+           write_file(folder + "/rqz/rqzgraphics.hashes",
+                      md5_hex(rqz_synthetic_rqzgraphics()) + " " + std::to_string(rqz_synthetic_rqzgraphics().size()) +
+                          " synthetic rqzwin graphics\n");
 }
 
 std::string rqz_atari_catalogue_text() {
@@ -374,7 +568,10 @@ std::string rqz_atari_catalogue_text() {
     return "# The synthetic Atari ST 2.1 English edition of title B (tests/support/rqz_atari_edition.h).\n"
            "edition rqz st20-21-en " + graphics + "\n" +
            "required rqz dungeon " + dungeon + "\n" +
-           "digest rqz-amiga-dungeon " + dungeon + "\n";
+           "digest rqz-amiga-dungeon " + dungeon + "\n" +
+           "digest rqz-utility-disk " + md5_hex(rqz_utility_disk_stx()) + "\n" +
+           "digest rqz-atari-animate-scr " + md5_hex(rqz_atari_animate_scr()) + "\n" +
+           "digest rqz-atari-animate-dat " + md5_hex(rqz_atari_animate_dat()) + "\n";
 }
 
 }  // namespace gktest

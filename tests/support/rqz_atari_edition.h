@@ -82,6 +82,37 @@ bool write_rqz_atari_edition(const std::string &folder, std::string *error = nul
 const Bytes &rqz_atari_disk_a_msa();
 const Bytes &rqz_atari_disk_b_st();
 
+// The utility disk beside the edition: an STX image of the fixed layout
+// (stx_fixed_layout) holding a small file of our own, packed by 7zz into
+// kRqzUtilityArchive under kRqzUtilityDiskMember, and a title A party file
+// of three champions (kRqzTk1PartyFile: "ARNE", "BIRGIT" and "CORIN", the
+// last dead) that the utility's flow imports. write_rqz_atari_edition
+// writes both beside the images when 7zz is installed (else the archive is
+// left out and rqz_utility_archive() is empty); the catalogue names the
+// image by the digest rqz-utility-disk.
+inline constexpr const char *kRqzUtilityArchive = "Game,Rekzaal,Atari_ST,Software.7z";
+inline constexpr const char *kRqzUtilityDiskMember =
+    "Floppy Disks STX/Rekzaal for Atari ST Utility Disk v2.1 (English).stx";
+inline constexpr const char *kRqzTk1PartyFile = "TK1PARTY.DAT";
+const Bytes &rqz_utility_disk_stx();
+// The title animation the utility disk carries: ANIMATE.DAT (palettes 0-29,
+// a 320 x 200 background as item 30, a 16 x 8 sprite as item 31, small
+// pictures as 32-36 and 75-84, sounds 85 and 86) and ANIMATE.SCR, a script
+// that loads, copies, shows, blits the sprite in a counted loop while
+// moving it, changes palettes, waits and plays both sounds.
+Bytes rqz_atari_animate_dat();
+Bytes rqz_atari_animate_scr();
+// The rqzwin port's graphics file beside the edition, in the folder's
+// "rqz" subfolder as "rqzgraphics.dat" with its "rqzgraphics.hashes"
+// manifest: 360 entries, pictures of 224 x 136 as entries 17, 73, 74 and
+// 351-359, 144 x 73 as entry 40, a small picture as entry 1, palettes of
+// 768 bytes as entries 5 and 6, the others empty.
+Bytes rqz_synthetic_rqzgraphics();
+Bytes rqz_atari_animate_background();  // item 30's colour indices
+Bytes rqz_atari_animate_sprite();      // item 31's
+const Bytes &rqz_utility_archive();
+Bytes rqz_synthetic_tk1_party_file();
+
 // The test build's catalogue naming the edition: the row's digest (the
 // graphics file), the required dungeon and the Atari ST/Amiga dungeon
 // digest.

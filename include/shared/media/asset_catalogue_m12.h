@@ -170,6 +170,12 @@ struct M12CatalogueDigests {
     // Title A's PC 3.4 English "SELECTOR" program, which carries the
     // selector's dungeon view.
     const char *tk1_pc34_selector_md5;
+    // Title B's utility disk images that bring a title A party over
+    // (";"-list of MD5s).
+    const char *rqz_utility_disk_md5s;
+    // Title B's Atari ST title animation on the utility disk: "ANIMATE.SCR"
+    // and "ANIMATE.DAT".
+    const char *rqz_atari_animate_md5[2];
 };
 
 enum : int32_t {

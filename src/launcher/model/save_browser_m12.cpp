@@ -209,7 +209,11 @@ void describe(M12SaveBrowserEntry *e) {
             if (n < 0) break;
             at += (size_t)n;
         }
-        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)", id, (int)e->level, kKinds[rqz.kind]);
+        // The party the file holds is how a player tells title B's saves apart.
+        char line[sizeof e->title];
+        std::snprintf(line, sizeof line, "%s  L%d  (%s)%s%s", id, (int)e->level, kKinds[rqz.kind],
+                      e->party_names[0] ? "  " : "", e->party_names);
+        std::memcpy(e->title, line, sizeof line);
         return;
     }
     int32_t zx = 0, zy = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rqz_v1_bonus_dungeon.h"
+#include "rqz_v1_party_import.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 
@@ -40,14 +41,14 @@ int rqz_v1_runtime_apply_startup_handoff_pc34(RqzV1Runtime *runtime, const char 
         return ok ? 1 : 0;
     }
     if (given(import_path)) {
-        // The title A party comes over through the utility disk's flow,
-        // which this program does not carry yet: the import is refused and
-        // says so rather than bringing a party over some other way.
         r->kind = 2;
         r->import_attempted = 1;
-        std::snprintf(r->import_prompt, sizeof r->import_prompt, "PARTY IMPORT NOT AVAILABLE");
-        std::snprintf(r->reason, sizeof r->reason, "RQZ IMPORT FAILED");
-        return 0;
+        const bool ok = rqz_v1_runtime_import_tk1_party_path(runtime, import_path, &r->import_count,
+                                                             &r->import_state, r->import_prompt,
+                                                             sizeof r->import_prompt) == 1;
+        r->import_ready = ok;
+        std::snprintf(r->reason, sizeof r->reason, ok ? "RQZ IMPORT READY" : "RQZ IMPORT FAILED");
+        return ok ? 1 : 0;
     }
     std::snprintf(r->reason, sizeof r->reason, "RQZ READY");
     return 1;

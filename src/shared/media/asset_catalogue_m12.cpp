@@ -538,6 +538,11 @@ const M12CatalogueDigests k_builtInDigests = {
     g_zorva_known_boot_files,
     {0, 0},  // no retail TITLE.BIN fingerprint is known
     "165ae5438ce2686ae62f2fbb61f3e831",  // PC 3.4 English SELECTOR
+    // Title B's utility disks.
+    "4ea453b460ae38a756585bd2e8d8a0a1;23596a959e983beeb607c90c9bf27b1f;85091454b3885a216f6bdbbe5c47cc75;"
+    "c415b842d81ba120b9ef2126a209e891;d954871dbb2f4e74966234117f2c50b0;29bdaaf3c41e4e785603f3250f0e5b6c;"
+    "c63674df22825072cdfaa2e9a4454c43",
+    {"4174d6de5384323072b185640ed31723", "9f8feb269c959c9fe722ac08f99d9c35"},  // ANIMATE.SCR, ANIMATE.DAT
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -751,7 +756,8 @@ bool digests_ok(const M12CatalogueDigests *d) {
         if (!f->name || !f->md5 || (f->md5[0] && !hex_text_ok(f->md5, 32))) return false;
     }
     return md5_list_ok(d->tk1_amiga36_dungeon_md5s) && hex_text_ok(d->tk1_pc34_title_sha256, 64) &&
-           hex_text_ok(d->tk1_pc34_selector_md5, 32) &&
+           hex_text_ok(d->tk1_pc34_selector_md5, 32) && md5_list_ok(d->rqz_utility_disk_md5s) &&
+           hex_text_ok(d->rqz_atari_animate_md5[0], 32) && hex_text_ok(d->rqz_atari_animate_md5[1], 32) &&
            d->rqz_swsh_fnv1a64_known <= 1;
 }
 

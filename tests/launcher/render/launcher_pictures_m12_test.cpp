@@ -21,10 +21,16 @@
 #include "fsp_paths.h"
 #include "golden.h"
 #include "png_image.h"
+#include "rqz_atari_edition.h"
+#include "rqz_atari_save_writer.h"
+#include "rqz_synthetic_saves.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
 #include "synthetic_edition.h"
+#include "test_catalogue_file.h"
 #include "test_support.h"
 #include "zorva_champions.h"
 #include "zorva_save.h"
@@ -532,6 +538,48 @@ TEST(LauncherPictureProgram, TitleESaveIsListedAndOfferedForQuickResume) {
                   c.offered)
             << c.name << " " << rgb(main.picture, 80, 1080 - 240);
     }
+}
+
+// Title B's saves in the per-user save folder: the program's own save of a
+// game started from the edition's campaign start, that start as an Atari
+// save, the edition's rqzwin save and a damaged Atari save. The first three
+// list as loadable with the level and the party the readers find in them,
+// the damaged one as not loadable; the page is the same in a real X server.
+TEST(LauncherPictureProgram, TitleBSavesAreListedFromWhatTheyHold) {
+    gktest::TempDir media, scratch;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(media.path(), &error)) << error;
+    std::string own;
+    {
+        gktest::ScopedTestCatalogue catalogue;
+        ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        auto rt = std::make_unique<RqzV1Runtime>();
+        rqz_v1_runtime_init(rt.get(), media.path().c_str());
+        ASSERT_EQ(rqz_v1_runtime_boot(rt.get(), media.path().c_str(), nullptr), 0);
+        const std::string mini = media.file("RQZ-B.ST") + "::MINI.DAT";
+        ASSERT_EQ(rqz_v1_runtime_load_game_from_path(rt.get(), mini.c_str()), 0);
+        ASSERT_EQ(rqz_v1_runtime_save_game_to_path(rt.get(), scratch.file("own").c_str()), 0);
+        rqz_v1_runtime_cleanup(rt.get());
+        ASSERT_TRUE(gktest::read_file(scratch.file("own"), &own));
+    }
+    const auto text = [](const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); };
+    std::string damaged = text(gktest::rqz_synthetic_mini_dat());
+    damaged[701] ^= 0x5A;
+    const std::string folder = ".local/share/Glimmerak/saves/rqz/";
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {folder + "rqz_save_0.gkav", own},
+        {folder + "RQZGAME.DAT", text(gktest::rqz_synthetic_mini_dat())},
+        {folder + "RQZGAME3.DAT", text(gktest::rqz_synthetic_rqzgame3_dat())},
+        {folder + "RQZGAME4.DAT", damaged}};
+
+    const LauncherRun listed = run_launcher(k_no_saves, false, "dummy", true, false, files);
+    ASSERT_TRUE(listed.ok);
+    EXPECT_TRUE(contains(listed.result.err, "input=accept(9) view=1->11")) << listed.result.err;
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-rqz", half_size(listed.picture)));
+    if (gktest::run_program({"sh", "-c", "command -v xvfb-run"}).exit_code != 0) return;
+    const LauncherRun x11 = run_launcher(k_no_saves, false, "x11", true, true, files);
+    ASSERT_TRUE(x11.ok);
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-rqz", half_size(x11.picture)));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ TEST_F(RqzStartupHandoff, ReasonOfEachDecision) {
         {mini, saves_.file("PARTY.DAT"), 1, 1, "RQZ RESUMED"},
         {junk_, "", 0, 1, "RQZ RESUME FAILED"},
         {"", saves_.file("PARTY.DAT"), 0, 2, "RQZ IMPORT FAILED"},
+        // The edition's title A party comes over through its utility disk.
+        {"", media_.file(gktest::kRqzTk1PartyFile), 1, 2, "RQZ IMPORT READY"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reason + std::string(" ") + c.resume);
@@ -64,6 +66,7 @@ TEST_F(RqzStartupHandoff, ReasonOfEachDecision) {
         EXPECT_EQ(r.kind, c.kind);
         EXPECT_EQ(r.resumed, c.kind == 1 && c.result == 1 ? 1u : 0u);
         EXPECT_EQ(r.import_attempted, c.kind == 2 ? 1u : 0u);
+        EXPECT_EQ(r.import_ready, c.kind == 2 && c.result == 1 ? 1u : 0u);
     }
     RqzV1StartupHandoffReceipt r;
     EXPECT_EQ(rqz_v1_runtime_apply_startup_handoff_pc34(nullptr, "", "", &r), 0);

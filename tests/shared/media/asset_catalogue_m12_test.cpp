@@ -353,7 +353,7 @@ TEST(AssetCatalogue, DigestBlock) {
         const char *name;
         M12CatalogueDigests digests;
     };
-    std::vector<Bad> bad(9, Bad{"", *builtin->digests});
+    std::vector<Bad> bad(10, Bad{"", *builtin->digests});
     bad[0].name = "upper-case MD5";
     bad[0].digests.tk1_iigs_dungeon_md5 = "E10959DE5CE74E48A17E2CC84D1C0B92";
     bad[1].name = "31 digits";
@@ -373,6 +373,8 @@ TEST(AssetCatalogue, DigestBlock) {
     static const M12ZorvaKnownFile upper[] = {{"TK.BIN", "E88D60859F65F08FA622E1992B02280F"}, {nullptr, nullptr}};
     bad[8].name = "a title E row in upper case";
     bad[8].digests.zorva_known_files = upper;
+    bad[9].name = "utility disk list with a short entry";
+    bad[9].digests.rqz_utility_disk_md5s = "4ea453b460ae38a756585bd2e8d8a0a1;23596a959e983beeb607c90c9bf27b1";
     for (Bad &b : bad) {
         M12CatalogueProvider p = *builtin;
         p.digests = &b.digests;
