@@ -22,7 +22,8 @@ void BM_DynamicCreatures(benchmark::State &state) {
         return state.SkipWithError("the synthetic world could not be prepared");
     Tk2NewGameWorld *w = p.get();
     const std::vector<uint8_t> image(w->dungeon.image, w->dungeon.image + w->dungeon.size);
-    const std::vector<Tk2CaiiSlot> slots(w->caii_slots.slots, w->caii_slots.slots + w->caii_slots.capacity);
+    const std::vector<Tk2CaiiSlot> slots(w->caii_slots.slots,
+                                         w->caii_slots.slots + w->caii_slots.capacity);
     const std::vector<Tk2Timer> timers(w->timers, w->timers + w->timer_capacity);
     const std::vector<int16_t> heap(w->heap, w->heap + w->timer_capacity);
     const Tk2HeapTimerQueue queue = w->queue;
@@ -32,7 +33,9 @@ void BM_DynamicCreatures(benchmark::State &state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         failed |= tk2_v1_game_load_world_owner_materialize_dynamic_caii(w, nullptr) != 1;
-        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
         state.PauseTiming();
         std::memcpy(w->dungeon.image, image.data(), image.size());
         std::memcpy(w->caii_slots.slots, slots.data(), slots.size() * sizeof slots[0]);

@@ -15,7 +15,8 @@ Tk2PreparedWorld::Tk2PreparedWorld(const std::vector<uint8_t> &image) {
     const std::vector<uint8_t> &dungeon = image.empty() ? files.dos_dungeon : image;
     Tk2NewGameWorld *g = w.get();
     tk2_v1_game_load_world_owner_begin(g);
-    if (tk2_v1_asset_loader_init(&graphics, files.dos_graphics.data(), files.dos_graphics.size()) != 0)
+    if (tk2_v1_asset_loader_init(&graphics, files.dos_graphics.data(), files.dos_graphics.size()) !=
+        0)
         return;
     if (tk2_v1_dungeon_load(&g->dungeon, dungeon.data(), dungeon.size()) != 0) return;
     g->graphics = &graphics;
@@ -81,9 +82,9 @@ Tk2PreparedWorld::Tk2PreparedWorld(const std::vector<uint8_t> &image) {
                     uint16_t frame = c.anim_word;
                     const uint8_t *cursor = nullptr;
                     Tk2AnimResult ar{};
-                    if (tk2_v1_creature_get_animation_frame_with_ai_spec(&graphics, &seed, row, c.type,
-                                                                         17, &sequence, &frame, &cursor,
-                                                                         c.second_word, &ar) == 1 &&
+                    if (tk2_v1_creature_get_animation_frame_with_ai_spec(
+                            &graphics, &seed, row, c.type, 17, &sequence, &frame, &cursor,
+                            c.second_word, &ar) == 1 &&
                         cursor && seed == 0)
                         c.static_frame = (int16_t)frame;
                 }
@@ -115,8 +116,8 @@ std::vector<Tk2CaiiMapCandidate> Tk2PreparedWorld::candidates() const {
 
 uint8_t *Tk2PreparedWorld::record(uint16_t link) const {
     int db = -1, index = -1, size = 0;
-    uint8_t *r = tk2_v1_dungeon_get_thing_record(&w->dungeon, (uint16_t)(link & 0x3FFF), &db,
-                                                 &index, &size);
+    uint8_t *r =
+        tk2_v1_dungeon_get_thing_record(&w->dungeon, (uint16_t)(link & 0x3FFF), &db, &index, &size);
     return r && db == 4 ? r : nullptr;
 }
 

@@ -125,9 +125,9 @@ int tk2_v1_game_load_world_owner_materialize_static_caii(Tk2NewGameWorld *w) {
             uint16_t out = tk2_v1_dungeon_read_record_u16(&w->dungeon, r + 10);
             const uint8_t *cursor = nullptr;
             Tk2AnimResult ar{};
-            if (tk2_v1_creature_get_animation_frame_with_ai_spec(w->graphics, &w->drop_seed, row,
-                                                                 c.type, 17, &sequence, &out,
-                                                                 &cursor, c.second_word, &ar) != 1 ||
+            if (tk2_v1_creature_get_animation_frame_with_ai_spec(
+                    w->graphics, &w->drop_seed, row, c.type, 17, &sequence, &out, &cursor,
+                    c.second_word, &ar) != 1 ||
                 !cursor || out != (uint16_t)c.static_frame) {
                 ok = false;
                 break;
@@ -166,7 +166,8 @@ int tk2_v1_game_load_world_owner_materialize_caii_local_context(Tk2NewGameWorld 
         const Tk2CaiiMapCandidate &c = w->candidates[i];
         if (c.is_static) continue;
         const uint8_t *r = n < w->dynamic_count ? creature_record(w->dungeon, c.link) : nullptr;
-        const Tk2AiDefinition *row = r && r[4] == c.type && r[5] == 255 ? ai_row(w, c.type) : nullptr;
+        const Tk2AiDefinition *row =
+            r && r[4] == c.type && r[5] == 255 ? ai_row(w, c.type) : nullptr;
         if (!row || (ai_flags(row) & 1)) {
             ok = false;
             break;
@@ -186,9 +187,9 @@ int tk2_v1_game_load_world_owner_materialize_caii_local_context(Tk2NewGameWorld 
         e.eight = 8;
         e.one = 1;
         uint32_t h = b;
-        for (uint32_t v : {(uint32_t)e.link, (uint32_t)e.map, (uint32_t)e.x, (uint32_t)e.y,
-                           (uint32_t)e.type, (uint32_t)e.ai_flags, (uint32_t)e.anim_word,
-                           (uint32_t)e.word12})
+        for (uint32_t v :
+             {(uint32_t)e.link, (uint32_t)e.map, (uint32_t)e.x, (uint32_t)e.y, (uint32_t)e.type,
+              (uint32_t)e.ai_flags, (uint32_t)e.anim_word, (uint32_t)e.word12})
             h = mix(h, v);
         h ^= e.think_type;
         b = mix(mix(h * kPrime, e.start_map), 8);
@@ -350,8 +351,8 @@ int tk2_v1_game_load_world_owner_materialize_dynamic_caii(Tk2NewGameWorld *w,
         timing.tick = w->queue.now;
         Tk2AnimResult ar{};
         const uint32_t due = tk2_v1_creature_something_1c9a_0a48_with_ai_spec(
-            &w->dungeon, &w->caii_slots, w->graphics, row, &w->drop_seed, c.link, &sequence,
-            &frame, &cursor, &timing, &ar);
+            &w->dungeon, &w->caii_slots, w->graphics, row, &w->drop_seed, c.link, &sequence, &frame,
+            &cursor, &timing, &ar);
         gk_put_le16(b + 8, sequence);
         gk_put_le16(b + 10, frame);
         if (!ar.valid) {

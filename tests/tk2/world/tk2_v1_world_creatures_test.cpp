@@ -155,11 +155,8 @@ TEST(Tk2WorldCreatures, StaticFrames) {
         int16_t frame;
         uint16_t expected;
     } cases[] = {
-        {0x0000, 5, 0x0005},
-        {0x0063, 7, 0x0067},  // bits 5-6 stay
-        {0x8001, 9, 0x8001},
-        {0x8041, 9, 0x8041},
-        {0x8002, 9, 0x0009},
+        {0x0000, 5, 0x0005}, {0x0063, 7, 0x0067},  // bits 5-6 stay
+        {0x8001, 9, 0x8001}, {0x8041, 9, 0x8041}, {0x8002, 9, 0x0009},
     };
     for (const Case &c : cases) {
         Tk2PreparedWorld p;
@@ -287,7 +284,8 @@ TEST(Tk2WorldCreatures, DynamicStepFailuresRestoreTheWorld) {
         EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_dynamic_caii(p.get(), &r), 0) << c.what;
         EXPECT_TRUE(State(p.get()) == before) << c.what;
         EXPECT_EQ(r.failed, 1) << c.what;
-        EXPECT_EQ(r.counted, c.counted < 0 ? p->dynamic_count + c.counted + 1 : c.counted) << c.what;
+        EXPECT_EQ(r.counted, c.counted < 0 ? p->dynamic_count + c.counted + 1 : c.counted)
+            << c.what;
         EXPECT_EQ(p->dynamic.ran, 0) << c.what;
         if (c.counted > 0) {
             const Tk2CaiiMapCandidate &k = p->candidates[first_dynamic(p)];
@@ -310,7 +308,8 @@ TEST(Tk2WorldCreatures, ThinkTimerReplaced) {
     const int queued = p->queue.count;
     p->queue.now = 4000;
     Tk2CaiiThinkScheduleResult r{};
-    ASSERT_EQ(tk2_v1_game_load_world_owner_schedule_caii_think(p.get(), c.link, c.map, c.x, c.y, &r), 1);
+    ASSERT_EQ(
+        tk2_v1_game_load_world_owner_schedule_caii_think(p.get(), c.link, c.map, c.x, c.y, &r), 1);
     EXPECT_EQ(r.replaced, 1);
     EXPECT_EQ(r.due, 4001u);
     EXPECT_EQ(r.slot, p.record(c.link)[5]);
@@ -331,9 +330,9 @@ TEST(Tk2WorldCreatures, ThinkTimerReplaced) {
     for (const Refusal &f : refusals) {
         const State before(p.get());
         Tk2CaiiThinkScheduleResult fr{};
-        EXPECT_EQ(tk2_v1_game_load_world_owner_schedule_caii_think(p.get(), f.link, f.map, f.x, f.y,
-                                                                   &fr),
-                  0)
+        EXPECT_EQ(
+            tk2_v1_game_load_world_owner_schedule_caii_think(p.get(), f.link, f.map, f.x, f.y, &fr),
+            0)
             << f.what;
         EXPECT_EQ(fr.slot, -1) << f.what;
         EXPECT_EQ(fr.timer, -1) << f.what;
