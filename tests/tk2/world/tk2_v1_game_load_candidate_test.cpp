@@ -350,7 +350,9 @@ TEST(Tk2GameLoadCandidate, MoveRecordTimerRefusals) {
         Fixture f;
         ASSERT_TRUE(f.c.ok);
         const uint16_t link = k.link(f.layout);
-        if (k.wake_map >= 0) ASSERT_TRUE(f.wake(link, k.wake_map, k.wake_x, k.wake_y)) << k.what;
+        if (k.wake_map >= 0) {
+            ASSERT_TRUE(f.wake(link, k.wake_map, k.wake_x, k.wake_y)) << k.what;
+        }
         f.c.queue_timer(60, 1000, k.map, k.x, k.y, link);
         const int queued = f->queue.count;
         const State before(f.c.get());
