@@ -14,6 +14,7 @@
 #include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_squares.h"
 #include "tk2_v1_timer.h"
 
 // The 32-bit value whose bytes in memory read C, L, S, G.
@@ -173,3 +174,37 @@ struct Tk2CandidateMoveTimerResult {
 // out; a failure puts it back in the queue.
 int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
     Tk2GameLoadCandidate *candidate, uint32_t tick, Tk2CandidateMoveTimerResult *result);
+
+struct Tk2CandidateNearestResult {
+    int32_t ok;
+    int32_t invalid, bad_square, not_available;
+    uint16_t x, y, facing;
+    uint16_t found;  // 0xFFFF none
+    int32_t distance, routine;
+};
+// The nearest creature to a square of the current map. The search routine
+// is not available in this build: a sound request answers 0 with
+// `not_available` set and the link 0xFFFF.
+int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
+    const Tk2GameLoadCandidate *candidate, int *x, int *y, int facing, uint16_t *out_link,
+    Tk2CandidateNearestResult *result);
+
+struct Tk2CandidateClassifyResult {
+    int32_t ok;
+    int32_t invalid, bad_square, not_available;
+    int32_t kind;
+    uint16_t from_x, from_y, to_x, to_y;
+    uint8_t from_tile, to_tile;
+    uint16_t creature, nearest;  // 0xFFFF none
+    int32_t offset;
+    uint8_t move_class;  // 1-6
+    Tk2BlockResult blocking;
+};
+// The class of a move on the current map: 1 a kind-2 move from a stairs
+// square, 2 onto stairs, 3 onto a blocking tile; the creature classes 4-6
+// need the creature position routines, which are not available in this
+// build (0 with `not_available`).
+int tk2_v1_game_load_runtime_session_candidate_classify_move(const Tk2GameLoadCandidate *candidate,
+                                                             int kind, int from_x, int from_y,
+                                                             int to_x, int to_y,
+                                                             Tk2CandidateClassifyResult *result);

@@ -718,3 +718,91 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
     r.moved = 1;
     return finish(1);
 }
+
+namespace {
+
+bool search_ready(const Tk2GameLoadCandidate *c) {
+    return c && c->magic == TK2_GAME_LOAD_CANDIDATE_MAGIC && c->id1 && c->graphics &&
+           c->graphics->ready && c->ai_source.valid && c->caii_slots.valid && c->pool.valid &&
+           c->map_context.valid;
+}
+
+}  // namespace
+
+int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
+    const Tk2GameLoadCandidate *c, int *x, int *y, int facing, uint16_t *out_link,
+    Tk2CandidateNearestResult *result) {
+    Tk2CandidateNearestResult r{};
+    r.found = kNone;
+    if (out_link) *out_link = kNone;
+    auto finish = [&](int answer) {
+        r.ok = answer;
+        if (result) *result = r;
+        return answer;
+    };
+    if (!search_ready(c) || !x || !y) {
+        r.invalid = 1;
+        return finish(0);
+    }
+    r.x = (uint16_t)*x;
+    r.y = (uint16_t)*y;
+    r.facing = (uint16_t)facing;
+    if (!on_current_map(c, *x, *y) || (facing > 3 && facing != 255) || facing < 0) {
+        r.bad_square = 1;
+        return finish(0);
+    }
+    // The search over the creatures' 5 x 5 positions is not part of this
+    // build; answering "none" would pass for a search that ran.
+    r.not_available = 1;
+    return finish(0);
+}
+
+int tk2_v1_game_load_runtime_session_candidate_classify_move(const Tk2GameLoadCandidate *c,
+                                                             int kind, int fx, int fy, int tx,
+                                                             int ty,
+                                                             Tk2CandidateClassifyResult *result) {
+    Tk2CandidateClassifyResult r{};
+    r.kind = kind;
+    r.from_x = (uint16_t)fx;
+    r.from_y = (uint16_t)fy;
+    r.to_x = (uint16_t)tx;
+    r.to_y = (uint16_t)ty;
+    r.creature = r.nearest = kNone;
+    auto finish = [&](int answer) {
+        r.ok = answer;
+        if (result) *result = r;
+        return answer;
+    };
+    if (!search_ready(c)) {
+        r.invalid = 1;
+        return finish(0);
+    }
+    const int from = on_current_map(c, fx, fy)
+                         ? tk2_v1_dungeon_get_tile_raw(&c->dungeon, c->current_map, fx, fy)
+                         : -1;
+    const int to = on_current_map(c, tx, ty)
+                       ? tk2_v1_dungeon_get_tile_raw(&c->dungeon, c->current_map, tx, ty)
+                       : -1;
+    if (from < 0 || to < 0) {
+        r.bad_square = 1;
+        return finish(0);
+    }
+    r.from_tile = (uint8_t)from;
+    r.to_tile = (uint8_t)to;
+    if (kind == 2 && (from & 0xE0) == 0x60) {
+        r.move_class = 1;
+        return finish(1);
+    }
+    if ((to & 0xE0) == 0x60) {
+        r.move_class = 2;
+        return finish(1);
+    }
+    if (tk2_v1_wmproject_is_tile_blocked(to, &r.blocking) && r.blocking.blocks) {
+        r.move_class = 3;
+        return finish(1);
+    }
+    const int creature = tk2_v1_get_creature_at(&c->dungeon, c->current_map, tx, ty);
+    if (creature >= 0) r.creature = (uint16_t)creature;
+    r.not_available = 1;
+    return finish(0);
+}

@@ -21,7 +21,7 @@ namespace {
 // Two 6 x 6 floor maps. Map 0: the party at (1, 1), a moving creature at
 // (3, 3), an item at (4, 4). Map 1: a moving creature at (2, 2), another at
 // (4, 4) standing on an actuator, and one at (3, 3), the same x and y as
-// map 0's.
+// map 0's. Map 0 has stairs at (5, 0) and a wall at (0, 5).
 struct Layout {
     gktest::Tk2DungeonWriter w;
     uint16_t walker, item, far_walker, guarded, twin;
@@ -37,6 +37,8 @@ struct Layout {
         w.place(w.add_record(3, {5, 0x04}), 1, 4, 4);
         guarded = w.place(creature(), 1, 4, 4);
         twin = w.place(creature(), 1, 3, 3);
+        w.set_square(0, 5, 0, gktest::kTk2Stairs);
+        w.set_square(0, 0, 5, gktest::kTk2Wall);
         w.set_party(1, 1, 0);
     }
     // Type 2, no slot, word 8 = -1 (think timer type 33).
@@ -426,6 +428,47 @@ TEST(Tk2GameLoadCandidate, MoveRecordTimerMoves) {
         EXPECT_EQ(f->timers[slot.ticket].word_a, k.tx | k.ty << 8) << k.what;
         EXPECT_TRUE(heap_in_order(f->queue)) << k.what;
     }
+}
+
+// Moves onto stairs or a blocking tile are classed from the tiles alone;
+// the creature classes and the nearest-creature search need the creature
+// position routines and answer "not available".
+TEST(Tk2GameLoadCandidate, ClassifyMove) {
+    Fixture f;
+    ASSERT_TRUE(f.c.ok);
+    struct Case {
+        const char *what;
+        int kind, fx, fy, tx, ty;
+        int answer, move_class, not_available;
+    } cases[] = {
+        {"kind 2 from the stairs", 2, 5, 0, 4, 0, 1, 1, 0},
+        {"another kind from the stairs", 1, 5, 0, 4, 0, 0, 0, 1},
+        {"onto the stairs", 1, 4, 0, 5, 0, 1, 2, 0},
+        {"onto a wall", 1, 1, 5, 0, 5, 1, 3, 0},
+        {"onto a creature", 1, 3, 2, 3, 3, 0, 0, 1},
+        {"outside the map", 1, 1, 1, 6, 1, 0, 0, 0},
+    };
+    for (const Case &k : cases) {
+        Tk2CandidateClassifyResult r{};
+        EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_classify_move(f.c.get(), k.kind, k.fx,
+                                                                           k.fy, k.tx, k.ty, &r),
+                  k.answer)
+            << k.what;
+        EXPECT_EQ(r.move_class, k.move_class) << k.what;
+        EXPECT_EQ(r.not_available, k.not_available) << k.what;
+    }
+    int x = 2, y = 2;
+    uint16_t link = 0;
+    Tk2CandidateNearestResult n{};
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(f.c.get(), &x, &y,
+                                                                                255, &link, &n),
+              0);
+    EXPECT_EQ(n.not_available, 1);
+    EXPECT_EQ(link, 0xFFFF);
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(f.c.get(), &x, &y,
+                                                                                4, &link, &n),
+              0);
+    EXPECT_EQ(n.bad_square, 1);
 }
 
 // The synthetic edition's dungeon as a candidate: every square's chain reads
