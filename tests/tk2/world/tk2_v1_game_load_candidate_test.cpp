@@ -13,6 +13,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_candidate_timers.h"
 
 using gktest::Tk2TestCandidate;
 
@@ -469,6 +470,43 @@ TEST(Tk2GameLoadCandidate, ClassifyMove) {
                                                                                 4, &link, &n),
               0);
     EXPECT_EQ(n.bad_square, 1);
+}
+
+// A think timer is consumed and names the creature on its square; nothing
+// acts. A timer of another type first, or one not yet due, stays queued.
+TEST(Tk2GameLoadCandidate, ThinkTimers) {
+    Fixture f;
+    ASSERT_TRUE(f.c.ok);
+    ASSERT_TRUE(f.wake(f.layout.far_walker, 1, 2, 2));  // think timer at 1001 on map 1
+    const State before(f.c.get());
+    Tk2CandidateThinkResult r{};
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(f.c.get(), 1000, &r),
+              0);
+    EXPECT_EQ(r.not_due, 1);
+    EXPECT_TRUE(State(f.c.get()) == before);
+    f.c.queue_timer(60, 1001, 0, 2, 2, 0xFFFF);  // due first, of another type
+    const State with_other(f.c.get());
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(f.c.get(), 1001, &r),
+              0);
+    EXPECT_TRUE(State(f.c.get()) == with_other);
+    Tk2Timer other;
+    ASSERT_EQ(tk2_v1_timer_get_and_delete_next(&f->queue, &other), 1);
+    ASSERT_EQ(other.type, 60);
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(f.c.get(), 1001, &r),
+              1);
+    EXPECT_EQ(r.creature, f.layout.far_walker);
+    EXPECT_EQ(r.with_creature, 1);
+    EXPECT_EQ(r.handler_called, 0);
+    EXPECT_EQ(r.map_changed, 1);
+    EXPECT_EQ(f->current_map, 1);
+    EXPECT_EQ(f->queue.count, 0);
+    EXPECT_NE(r.check, 0u);
+
+    struct Kind {
+        int kind, multiplier;
+    } kinds[] = {{30, 1}, {51, 8}, {53, 32}, {55, 128}, {56, 0}, {0, 0}};
+    for (const Kind &k : kinds)
+        EXPECT_EQ(tk2_v1_game_load_owner_tick_multiplier(k.kind), k.multiplier) << k.kind;
 }
 
 // The synthetic edition's dungeon as a candidate: every square's chain reads
