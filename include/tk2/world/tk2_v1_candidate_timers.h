@@ -28,3 +28,23 @@ struct Tk2CandidateThinkResult {
 int tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(Tk2GameLoadCandidate *candidate,
                                                                    uint32_t tick,
                                                                    Tk2CandidateThinkResult *result);
+
+#define TK2_ACTUATE_TIMER_TYPE 4
+
+struct Tk2CandidateTickResult {
+    int32_t ok;
+    int32_t invalid, not_due, bad_actuator, bad_period;
+    int32_t fired, stopped, requeued;
+    uint16_t link;
+    uint8_t kind, effect, action, phase;
+    uint16_t data;
+    uint32_t actuate_due, next_due;
+    uint32_t check;
+};
+// Takes the first due timer when it is a tick generator's (86): fires the
+// generator's actuate timer when it should, then either stops it (bit 0 of
+// its byte 4 cleared) or queues the generator again multiplier x data ticks
+// after its previous due tick. A failure puts back the queue, the current
+// map and the generator's byte 4.
+int tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
+    Tk2GameLoadCandidate *candidate, uint32_t tick, Tk2CandidateTickResult *result);

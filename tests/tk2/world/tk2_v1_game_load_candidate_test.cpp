@@ -25,7 +25,7 @@ namespace {
 // map 0's. Map 0 has stairs at (5, 0) and a wall at (0, 5).
 struct Layout {
     gktest::Tk2DungeonWriter w;
-    uint16_t walker, item, far_walker, guarded, twin;
+    uint16_t walker, item, far_walker, guarded, twin, generator;
     Layout() {
         for (int m = 0; m < 2; ++m) {
             w.add_map({.width = 6, .height = 6});
@@ -38,6 +38,8 @@ struct Layout {
         w.place(w.add_record(3, {5, 0x04}), 1, 4, 4);
         guarded = w.place(creature(), 1, 4, 4);
         twin = w.place(creature(), 1, 3, 3);
+        // A tick generator at (2, 5) aiming at side 1 of (1, 4).
+        generator = w.place(w.add_record(3, {53 | 10 << 7, 0, 1 << 4 | 1 << 6 | 4 << 11}), 0, 2, 5);
         w.set_square(0, 5, 0, gktest::kTk2Stairs);
         w.set_square(0, 0, 5, gktest::kTk2Wall);
         w.set_party(1, 1, 0);
@@ -507,6 +509,64 @@ TEST(Tk2GameLoadCandidate, ThinkTimers) {
     } kinds[] = {{30, 1}, {51, 8}, {53, 32}, {55, 128}, {56, 0}, {0, 0}};
     for (const Kind &k : kinds)
         EXPECT_EQ(tk2_v1_game_load_owner_tick_multiplier(k.kind), k.multiplier) << k.kind;
+}
+
+// A tick generator fires its actuate timer and runs again multiplier x data
+// ticks after its previous due tick, or stops.
+TEST(Tk2GameLoadCandidate, TickGenerators) {
+    struct Case {
+        const char *what;
+        uint8_t byte4;
+        uint16_t payload;  // expected multiplier, phase in bit 8
+        int answer, fired, action, stopped;
+        uint32_t next_due;
+        uint16_t next_payload;
+        uint8_t byte4_after;
+    } cases[] = {
+        {"enabled, effect set", 0x04, 32, 1, 1, 0, 0, 900 + 320, 32, 0x04},
+        {"enabled, effect toggle", 0x14, 32, 1, 1, 2, 0, 900 + 320, 32, 0x14},
+        {"disabled, effect set: stops", 0x01, 32, 1, 0, 0, 1, 0, 0, 0x00},
+        {"hold in phase 0 while disabled", 0x19, 32, 1, 1, 0, 0, 900 + 320, 0x120, 0x19},
+        {"hold in phase 1 while disabled: stops", 0x19, 0x120, 1, 1, 1, 1, 0, 0, 0x18},
+        {"another multiplier expected", 0x05, 16, 0, 0, 0, 0, 0, 0, 0x05},
+    };
+    for (const Case &k : cases) {
+        Fixture f;
+        ASSERT_TRUE(f.c.ok);
+        const uint16_t g = f.layout.generator;
+        int db, index, size;
+        uint8_t *rec = tk2_v1_dungeon_get_thing_record(&f->dungeon, g, &db, &index, &size);
+        ASSERT_NE(rec, nullptr);
+        rec[4] = k.byte4;
+        tk2_v1_record_pool_address_mut(&f->pool, g)[4] = k.byte4;
+        f.c.queue_timer(86, 900, 0, g & 0xFF, g >> 8, k.payload);
+        const State before(f.c.get());
+        Tk2CandidateTickResult r{};
+        EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(f.c.get(),
+                                                                                          1000, &r),
+                  k.answer)
+            << k.what;
+        EXPECT_EQ(rec[4], k.byte4_after) << k.what;
+        if (!k.answer) {
+            EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+            continue;
+        }
+        EXPECT_EQ(r.fired, k.fired) << k.what;
+        EXPECT_EQ(r.stopped, k.stopped) << k.what;
+        EXPECT_EQ(f->queue.count, k.fired + !k.stopped) << k.what;
+        Tk2Timer t;
+        while (tk2_v1_timer_get_and_delete_next(&f->queue, &t)) {
+            if (t.type == 4) {
+                EXPECT_EQ(tk2_timer_tick(t), 1000u) << k.what;
+                EXPECT_EQ(t.word_a, 1 | 4 << 8) << k.what;
+                EXPECT_EQ(t.word_b, k.action << 8 | 1) << k.what;
+            } else {
+                EXPECT_EQ(t.type, 86) << k.what;
+                EXPECT_EQ(tk2_timer_tick(t), k.next_due) << k.what;
+                EXPECT_EQ(t.word_b, k.next_payload) << k.what;
+            }
+        }
+    }
 }
 
 // The synthetic edition's dungeon as a candidate: every square's chain reads
