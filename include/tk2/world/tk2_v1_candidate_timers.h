@@ -34,12 +34,12 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(Tk2GameLoadCa
 struct Tk2CandidateTickResult {
     int32_t ok;
     int32_t invalid, not_due, bad_actuator, bad_period;
-    int32_t fired, stopped, requeued;
+    int32_t fired, requeued, stopped;
     uint16_t link;
-    uint8_t kind, effect, action, phase;
+    uint8_t action, target_x, target_y, side;
+    uint8_t kind, effect, phase;
     uint16_t data;
     uint32_t actuate_due, next_due;
-    uint32_t check;
 };
 // Takes the first due timer when it is a tick generator's (86): fires the
 // generator's actuate timer when it should, then either stops it (bit 0 of

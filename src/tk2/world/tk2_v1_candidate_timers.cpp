@@ -144,6 +144,9 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
     const uint32_t delay = (uint32_t)(byte4 >> 7) | (uint32_t)(image_record[5] & 0x3F) << 1;
     const uint16_t target = gk_le16(image_record + 6);
     const int side = target >> 4 & 3, tx = target >> 6 & 31, ty = target >> 11 & 31;
+    r.target_x = (uint8_t)tx;
+    r.target_y = (uint8_t)ty;
+    r.side = (uint8_t)side;
     r.phase = (uint8_t)(t.word_b >> 8 & 1);
     bool fire = false, next = false;
     if (r.effect < 3) {
@@ -181,7 +184,5 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
         if (tk2_v1_timer_queue(&c->queue, &again) < 0) return fail(r.bad_period);
         r.requeued = 1;
     }
-    r.check =
-        (c->id2 ^ c->id3 ^ t.due_map ^ link ^ (uint32_t)r.fired << 8 ^ r.next_due) * 16777619u;
     return finish(1);
 }
