@@ -2,10 +2,10 @@
 // the length of a dungeon image (the seeds hold the synthetic edition's
 // plain dungeon), the rest is a sequence of four-byte operations on a
 // candidate built over it: record moves on the current map, waking and
-// detaching creatures, move-record timers and map switches. After every
-// operation each square whose chain read alike in the record pool and the
-// image still does, every chain stays bounded, and an operation that fails
-// leaves the image as it was.
+// detaching creatures, move-record, think and tick generator timers and map
+// switches. After every operation each square whose chain read alike in the
+// record pool and the image still does, every chain stays bounded, and an
+// operation that fails leaves the image as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_v1_candidate_timers.h"
 #include "tk2_v1_game_load_candidate.h"
 
 namespace {
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const uint16_t link = record_at(c.get(), x, y, op[3] & 3);
             const std::vector<uint8_t> image(c->dungeon.image, c->dungeon.image + c->dungeon.size);
             int answer = 1;
-            switch (op[0] % 5) {
+            switch (op[0] % 7) {
             case 0:
                 answer = tk2_v1_game_load_runtime_session_candidate_move_record_to(
                     c.get(), link, x, y, tx, ty, nullptr);
@@ -171,6 +172,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
                 answer = tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
                     c.get(), c->queue.now, nullptr);
+                break;
+            }
+            case 5:
+            case 6: {
+                // A think timer on the square, or a tick generator timer
+                // naming the record as its actuator.
+                Tk2Timer t{};
+                t.due_map = (uint32_t)c->current_map << 24 | c->queue.now;
+                t.type = op[0] % 7 == 5 ? 33 : 86;
+                t.word_a = t.type == 33 ? (uint16_t)(x | y << 8) : link;
+                t.word_b = (uint16_t)(op[3] << 1);
+                if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
+                answer =
+                    t.type == 33
+                        ? tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(
+                              c.get(), c->queue.now, nullptr)
+                        : tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
+                              c.get(), c->queue.now, nullptr);
                 break;
             }
             default:

@@ -57,26 +57,39 @@ int32_t stored_link(const Tk2GameLoadCandidate *c, int map, int x, int y, uint16
     return -1;
 }
 
-// Moves the record from one square's chain to the end of another's, in the
-// pool and in the image, and checks that both squares still read the same
-// in either. The caller restores its copies on failure.
+// Writes the pool's next links of a square's chain into the image's records.
+bool copy_chain_to_image(Tk2GameLoadCandidate *c, int map, int x, int y) {
+    int32_t link = tk2_v1_dungeon_get_first_thing(&c->dungeon, map, x, y);
+    const int64_t bound = 1 + total_records(c->pool);
+    for (int64_t i = 0; link >= 0 && link < kEnd; ++i) {
+        uint16_t next = 0;
+        int db = -1, index = -1, size = 0;
+        uint8_t *r =
+            tk2_v1_dungeon_get_thing_record(&c->dungeon, (uint16_t)link, &db, &index, &size);
+        if (i >= bound || !r || size < 2 || !tk2_v1_record_pool_next_link(&c->pool, link, &next))
+            return false;
+        tk2_v1_dungeon_write_record_u16(&c->dungeon, r, next);
+        link = next;
+    }
+    return link == kEnd;
+}
+
+// Moves the record from one square's chain to the end of another's. The
+// pool's chains are edited and the image's records follow them, so both
+// squares read the same in either; the target must already have a place in
+// the square list (its first link not -1), as the squares' heads stay where
+// they are. The caller restores its copies on failure.
 bool move_between(Tk2GameLoadCandidate *c, uint16_t link, int from_map, int fx, int fy, int to_map,
                   int tx, int ty) {
     const int32_t stored = stored_link(c, from_map, fx, fy, link);
-    const int first = tk2_v1_dungeon_get_first_thing(&c->dungeon, from_map, fx, fy);
-    if (stored < 0 || first < 0) return false;
-    uint16_t head = (uint16_t)first;
-    if (!tk2_v1_record_pool_cut_from_list(&c->pool, &head, stored)) return false;
-    Tk2CutRecordResult cut;
-    if (tk2_v1_wmproject_cut_record_from(&c->dungeon, (uint16_t)stored, nullptr, from_map, fx, fy,
-                                         &cut) != 1)
-        return false;
     const int target_first = tk2_v1_dungeon_get_first_thing(&c->dungeon, to_map, tx, ty);
-    uint16_t target_head = target_first < 0 ? kEnd : (uint16_t)target_first;
-    if (!tk2_v1_record_pool_append_to_list(&c->pool, &target_head, stored)) return false;
-    Tk2AppendRecordResult app;
-    if (tk2_v1_wmproject_append_record_to(&c->dungeon, (uint16_t)stored, nullptr, to_map, tx, ty,
-                                          &app) != 1)
+    if (stored < 0 || target_first < 0) return false;
+    if (!tk2_v1_record_pool_cut_from_tile(&c->pool, &c->dungeon, from_map, fx, fy, stored))
+        return false;
+    uint16_t head = (uint16_t)target_first;
+    if (!tk2_v1_record_pool_append_to_list(&c->pool, &head, stored) ||
+        tk2_v1_dungeon_set_first_thing(&c->dungeon, to_map, tx, ty, head) != 0 ||
+        !copy_chain_to_image(c, from_map, fx, fy) || !copy_chain_to_image(c, to_map, tx, ty))
         return false;
     int found_from = 0, found_to = 0, actuator = 0;
     return tk2_v1_game_load_record_chain_mirrors_complete(&c->pool, &c->dungeon, from_map, fx, fy,

@@ -393,7 +393,7 @@ TEST(Tk2GameLoadCandidate, MoveRecordTimerMoves) {
     } cases[] = {
         // Onto the item's square: the move needs a target that has records.
         {"on its own map", [](const Layout &l) { return l.walker; }, 0, 3, 3, 4, 4, -2},
-        {"from another map", [](const Layout &l) { return l.far_walker; }, 1, 2, 2, 5, 5, 1},
+        {"from another map", [](const Layout &l) { return l.far_walker; }, 1, 2, 2, 4, 4, 1},
         // Its x and y on map 1 equal the target's on map 0: it still moves.
         {"from the same x and y on another map", [](const Layout &l) { return l.twin; }, 1, 3, 3, 3,
          3, 1},
