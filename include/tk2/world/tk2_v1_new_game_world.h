@@ -17,6 +17,7 @@
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_game_ui_owner.h"
+#include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_timer.h"
 #include "tk2_v1_weather.h"
@@ -51,6 +52,53 @@ struct Tk2StartMapLists {
     uint8_t possessions_done;
     uint16_t possession_count;  // at most 256
     Tk2CreatureChainRecord possessions[256];
+};
+
+// One creature record found on the maps when the world was prepared.
+struct Tk2CaiiMapCandidate {
+    uint16_t map;
+    uint8_t x, y;
+    uint16_t link;
+    uint8_t type;
+    uint8_t is_static;     // bit 0 of the type's AI flags
+    uint16_t anim_word;    // record word 10 in the dungeon's byte order
+    uint16_t second_word;  // record word 12
+    int16_t static_frame;  // -1 none
+};
+
+// What a moving creature needs to wake up, one entry per dynamic candidate.
+struct Tk2CaiiLocalContext {
+    int32_t valid;
+    uint16_t link, map;
+    uint8_t x, y, type;
+    uint16_t ai_flags, anim_word, word12;
+    uint8_t think_type;  // 33 or 34
+    uint16_t start_map;
+    int32_t eight;
+    uint16_t zero;
+    int32_t one;
+    uint32_t check;
+};
+
+struct Tk2CaiiThinkScheduleResult {
+    int32_t ok, replaced;
+    uint16_t link;
+    int16_t slot, timer;
+    uint8_t timer_type, creature_type;
+    uint16_t map;
+    uint8_t x, y;
+    uint32_t due;
+};
+
+struct Tk2DynamicCaiiResult {
+    int32_t ran, failed;
+    int16_t link;
+    uint8_t type, zero;
+    int16_t map;
+    uint8_t x, y;
+    int32_t routine;
+    uint16_t counted, assigned, scheduled, sounds_queued, sounds_refused, zero2;
+    uint32_t check;
 };
 
 struct Tk2NewGameWorld {
@@ -120,6 +168,31 @@ struct Tk2NewGameWorld {
     uint32_t new_game_seed;
     uint8_t chosen;
     int32_t selection_materialised;
+    // Preparation receipts the creature steps insist on.
+    int32_t ready, error;
+    uint32_t identity;
+    int32_t selections_done;
+    uint16_t selection_count;
+    uint16_t validated_maps;
+    uint32_t validation_check;
+    Tk2GameLoadSoundOwner sound;  // owned tables
+    uint8_t listener_facing, listener_x, listener_y;
+    int32_t start_map;
+    // Creature candidates (owned array)
+    Tk2CaiiMapCandidate *candidates;
+    int32_t candidates_built;
+    uint16_t candidate_count, static_count, dynamic_count;
+    // Static creatures
+    int32_t static_done;
+    uint16_t static_records, static_entries;
+    uint32_t static_check;
+    // Local context (owned array)
+    Tk2CaiiLocalContext *local;
+    int32_t local_built;
+    uint16_t local_count, local_count2;
+    uint32_t local_check;
+    // Dynamic creatures; `ran` doubles as the step's done flag.
+    Tk2DynamicCaiiResult dynamic;
 };
 
 // Frees every owned block of a world carrying the magic and clears it.
@@ -219,3 +292,23 @@ struct Tk2WeatherDispatchResult {
 // step and queued the next timer.
 int tk2_v1_game_load_owner_dispatch_weather(Tk2NewGameWorld *world, const Tk2Timer *timer,
                                             Tk2WeatherDispatchResult *result);
+
+// The creature steps of a prepared world, run in this order; each 1, or 0
+// with the world as it was.
+int tk2_v1_game_load_world_owner_is_prepared(const Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_static_caii(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_caii_local_context(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_dynamic_caii(Tk2NewGameWorld *world,
+                                                          Tk2DynamicCaiiResult *result);
+// Queues the think timer of a creature holding a slot (replacing its earlier
+// one); the candidate must stand at map, x, y.
+int tk2_v1_game_load_world_owner_schedule_caii_think(Tk2NewGameWorld *world, uint16_t link,
+                                                     int map, int x, int y,
+                                                     Tk2CaiiThinkScheduleResult *result);
+
+struct Tk2LightVisibility {
+    uint8_t *squares;
+    uint16_t *levels;
+    int32_t count;
+};
+void tk2_v1_game_load_owner_light_visibility_free(Tk2LightVisibility *record);

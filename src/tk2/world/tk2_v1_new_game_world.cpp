@@ -36,12 +36,18 @@ uint8_t *record_of(const Tk2Dungeon &d, int db, int index) {
 }  // namespace
 
 void tk2_v1_game_load_world_owner_free(Tk2NewGameWorld *w) {
-    if (!w || w->magic != TK2_NEW_GAME_WORLD_MAGIC) return;
-    tk2_v1_dungeon_free(&w->dungeon);
-    tk2_v1_caii_source_owner_free(&w->ai_source);
-    tk2_v1_caii_array_free(&w->caii_slots);
-    std::free(w->timers);
-    std::free(w->heap);
+    if (!w) return;
+    // A record without the magic may hold anything: it is only cleared.
+    if (w->magic == TK2_NEW_GAME_WORLD_MAGIC) {
+        tk2_v1_game_load_sound_owner_free(&w->sound);
+        tk2_v1_caii_array_free(&w->caii_slots);
+        tk2_v1_caii_source_owner_free(&w->ai_source);
+        std::free(w->candidates);
+        std::free(w->local);
+        std::free(w->heap);
+        std::free(w->timers);
+        tk2_v1_dungeon_free(&w->dungeon);
+    }
     *w = Tk2NewGameWorld{};
 }
 

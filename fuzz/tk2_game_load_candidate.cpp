@@ -1,0 +1,208 @@
+// Title C's game-load candidate under random record moves: bytes 0-1 give
+// the length of a dungeon image (the seeds hold the synthetic edition's
+// plain dungeon), the rest is a sequence of four-byte operations on a
+// candidate built over it: record moves on the current map, waking and
+// detaching creatures, move-record, think and tick generator timers and map
+// switches. After every operation each square whose chain read alike in the
+// record pool and the image still does, every chain stays bounded, and an
+// operation that fails leaves the image as it was.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "gk_bytes.h"
+#include "tk2_v1_candidate_timers.h"
+#include "tk2_v1_game_load_candidate.h"
+
+namespace {
+
+// The head of a graphics data file the loader accepts (its index, every
+// entry empty); the rest of the file is zero.
+const uint8_t kGraphicsHead[] = {
+    0x80, 0x05, 0x00, 0x15, 0x00, 0x00, 0x00, 0x7C, 0x00, 0x08, 0x00, 0x18, 0x00, 0x08, 0x00, 0x18,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDD, 0xA7,
+    0x80, 0x01, 0x00, 0x0D, 0x00, 0x07, 0x54, 0x01, 0x49, 0x01, 0x44, 0x01, 0x53, 0x01, 0x50, 0x02,
+    0x46, 0x01, 0x47, 0x01, 0x0F, 0x03, 0x0B, 0x05, 0x00, 0x28, 0x00, 0x00, 0x0F, 0x03, 0x0B, 0x01,
+    0x00, 0x03, 0x00, 0x00, 0x0F, 0x03, 0x0B, 0x0A, 0x01, 0x05, 0x00, 0x00, 0x0F, 0x03, 0x08, 0xFB,
+    0x00, 0x01, 0x00, 0x00, 0x0F, 0x03, 0x07, 0xFC, 0x00, 0x02, 0x00, 0x00, 0x0F, 0x04, 0x0B, 0x05,
+    0x00, 0x01, 0x00, 0x00, 0x0F, 0x04, 0x0B, 0x01, 0x00, 0x04, 0x00, 0x00, 0x0F, 0x04, 0x0B, 0x0A,
+    0x01, 0x05, 0x00, 0x00, 0x0F, 0x04, 0x08, 0xFB, 0x00, 0x03, 0x00, 0x00, 0x0F, 0x04, 0x07, 0xFC,
+    0x00, 0x04, 0x00, 0x00, 0x19, 0x28, 0x0B, 0x04, 0x00, 0x01, 0x00, 0x00, 0x19, 0x28, 0x0B, 0x09,
+    0x00, 0x0F, 0x00, 0x00, 0x19, 0x28, 0x0B, 0x0E, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00,
+    0xFF, 0xFF, 0x00, 0x03, 0x01, 0x23, 0x01, 0x11, 0x02, 0x1F, 0x01, 0x41, 0x03, 0x05, 0x00, 0x02,
+    0x04, 0x10, 0xC1, 0x00, 0x05, 0x12, 0x01, 0x08, 0x06, 0x0F, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00,
+    0xFF, 0xFF, 0x00, 0x03, 0x01, 0x23, 0x01, 0x11, 0x02, 0x1F, 0x01, 0x41, 0x03, 0x05, 0x00, 0x02,
+    0x04, 0x10, 0xC1, 0x00, 0x05, 0x12, 0x01, 0x08, 0x06, 0x0F, 0x00, 0x00,
+};
+
+std::vector<uint8_t> mirrored(const Tk2GameLoadCandidate *c) {
+    std::vector<uint8_t> out;
+    for (int m = 0; m < c->dungeon.map_count; ++m)
+        for (int x = 0; x < c->dungeon.width[m]; ++x)
+            for (int y = 0; y < c->dungeon.height[m]; ++y) {
+                int found = 0, actuator = 0;
+                out.push_back((uint8_t)tk2_v1_game_load_record_chain_mirrors_complete(
+                    &c->pool, &c->dungeon, m, x, y, -1, &found, &actuator));
+            }
+    return out;
+}
+
+// The link of the n-th record on a square of the current map, or 0xFFFF.
+uint16_t record_at(const Tk2GameLoadCandidate *c, int x, int y, int n) {
+    int32_t link = tk2_v1_dungeon_get_first_thing(&c->dungeon, c->current_map, x, y);
+    for (int i = 0; link >= 0 && link < 0xFFFE && i < 64; ++i) {
+        if (i == n) return (uint16_t)link;
+        uint16_t next = 0;
+        if (!tk2_v1_record_pool_next_link(&c->pool, link, &next)) break;
+        link = next;
+    }
+    return 0xFFFF;
+}
+
+bool build(Tk2GameLoadCandidate *c, const uint8_t *image, size_t size, const Tk2GdatLoader *g) {
+    c->magic = TK2_GAME_LOAD_CANDIDATE_MAGIC;
+    c->id1 = 1;
+    c->id2 = 2;
+    c->id3 = 3;
+    c->graphics = g;
+    if (tk2_v1_dungeon_load(&c->dungeon, image, size) != 0 || !c->dungeon.image ||
+        c->dungeon.map_count < 1 ||
+        !tk2_v1_record_pool_set_init_from_dungeon(&c->pool, &c->dungeon))
+        return false;
+    c->timer_capacity = 32;
+    c->timers = static_cast<Tk2Timer *>(std::calloc(32, sizeof(Tk2Timer)));
+    c->heap = static_cast<int16_t *>(std::calloc(32, sizeof(int16_t)));
+    if (!c->timers || !c->heap || !tk2_v1_timer_queue_init(&c->queue, c->timers, c->heap, 32))
+        return false;
+    c->queue.now = 100;
+    if (!tk2_v1_caii_array_init(&c->caii_slots, 8) ||
+        !tk2_v1_caii_source_owner_init(&c->ai_source, g, &c->dungeon))
+        return false;
+    // Even creature types move (AI row 23), odd ones stand still.
+    for (int t = 0; t < TK2_CREATURE_TYPES; t += 2) c->ai_source.type_row[t] = 23;
+    Tk2GameLoadSoundOwner &s = c->sound;
+    s.entries = static_cast<Tk2SoundQueueEntry *>(std::calloc(1, sizeof(Tk2SoundQueueEntry)));
+    s.samples = static_cast<Tk2GameLoadSample *>(std::calloc(1, sizeof(Tk2GameLoadSample)));
+    if (!s.entries || !s.samples) return false;
+    s.entries[0].category = 3;
+    s.entries[0].sub = 0x89;
+    s.entry_capacity = s.entry_count = s.sample_capacity = s.sample_count = 1;
+    s.valid = s.second_valid = s.third_valid = 1;
+    s.enable[0] = 1;
+    s.enable[1] = 7;
+    c->party_state.champion_count = 1;
+    c->party_state.present = 1;
+    c->party_x = (uint8_t)(c->dungeon.party_x & 63);
+    c->party_y = (uint8_t)(c->dungeon.party_y & 63);
+    c->party_facing = (uint8_t)(c->dungeon.party_facing & 3);
+    return tk2_v1_game_load_runtime_candidate_change_current_map(c, 0, 1) == 1 &&
+           tk2_v1_game_load_runtime_session_candidate_is_valid(c) == 1;
+}
+
+void check(const Tk2GameLoadCandidate *c, const std::vector<uint8_t> &before) {
+    const std::vector<uint8_t> after = mirrored(c);
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] && !after[i]) std::abort();
+    for (int m = 0; m < c->dungeon.map_count; ++m)
+        for (int x = 0; x < c->dungeon.width[m]; ++x)
+            for (int y = 0; y < c->dungeon.height[m]; ++y) {
+                const int first = tk2_v1_dungeon_get_first_thing(&c->dungeon, m, x, y);
+                int found = 0;
+                // A chain that reads alike in both ends within the record count.
+                int actuator = 0;
+                if (first >= 0 && first < 0xFFFE &&
+                    tk2_v1_game_load_record_chain_mirrors_complete(&c->pool, &c->dungeon, m, x, y,
+                                                                   -1, &found, &actuator) &&
+                    !tk2_v1_game_load_record_chain_is_bounded(&c->pool, first, -1, &found))
+                    std::abort();
+            }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size < 3) return 0;
+    const size_t length = std::min<size_t>(gk_le16(data), size - 2);
+    static std::vector<uint8_t> file = [] {
+        std::vector<uint8_t> f(1048576, 0);
+        std::memcpy(f.data(), kGraphicsHead, sizeof kGraphicsHead);
+        return f;
+    }();
+    static Tk2GdatLoader graphics{};
+    static const bool graphics_ok =
+        tk2_v1_asset_loader_init(&graphics, file.data(), file.size()) == 0;
+    if (!graphics_ok) return 0;
+    auto c = std::make_unique<Tk2GameLoadCandidate>();
+    if (build(c.get(), data + 2, length, &graphics)) {
+        const uint8_t *op = data + 2 + length;
+        size_t left = size - 2 - length;
+        std::vector<uint8_t> state = mirrored(c.get());
+        for (int n = 0; n < 12 && left >= 4; ++n, op += 4, left -= 4) {
+            const int w =
+                c->dungeon.width[c->current_map] > 0 ? c->dungeon.width[c->current_map] : 1;
+            const int h =
+                c->dungeon.height[c->current_map] > 0 ? c->dungeon.height[c->current_map] : 1;
+            const int x = op[1] % w, y = op[1] / 8 % h, tx = op[2] % w, ty = op[2] / 8 % h;
+            const uint16_t link = record_at(c.get(), x, y, op[3] & 3);
+            const std::vector<uint8_t> image(c->dungeon.image, c->dungeon.image + c->dungeon.size);
+            int answer = 1;
+            switch (op[0] % 7) {
+            case 0:
+                answer = tk2_v1_game_load_runtime_session_candidate_move_record_to(
+                    c.get(), link, x, y, tx, ty, nullptr);
+                break;
+            case 1:
+                answer = tk2_v1_game_load_runtime_session_candidate_activate_moverec_caii(
+                    c.get(), link, x, y, nullptr);
+                break;
+            case 2:
+                answer = tk2_v1_game_load_runtime_session_candidate_detach_caii_timer(c.get(), link,
+                                                                                      nullptr);
+                break;
+            case 3: {
+                Tk2Timer t{};
+                t.due_map =
+                    (uint32_t)(op[3] >> 2) % (uint32_t)c->dungeon.map_count << 24 | c->queue.now;
+                t.type = op[3] & 0x80 ? 60 : 61;
+                t.word_a = (uint16_t)(tx | ty << 8);
+                t.word_b = op[0] & 0x80 ? 0xFFFF : link;
+                if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
+                answer = tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
+                    c.get(), c->queue.now, nullptr);
+                break;
+            }
+            case 5:
+            case 6: {
+                // A think timer on the square, or a tick generator timer
+                // naming the record as its actuator.
+                Tk2Timer t{};
+                t.due_map = (uint32_t)c->current_map << 24 | c->queue.now;
+                t.type = op[0] % 7 == 5 ? 33 : 86;
+                t.word_a = t.type == 33 ? (uint16_t)(x | y << 8) : link;
+                t.word_b = (uint16_t)(op[3] << 1);
+                if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
+                answer =
+                    t.type == 33
+                        ? tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(
+                              c.get(), c->queue.now, nullptr)
+                        : tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
+                              c.get(), c->queue.now, nullptr);
+                break;
+            }
+            default:
+                answer = tk2_v1_game_load_runtime_candidate_change_current_map(
+                    c.get(), op[3] % c->dungeon.map_count, op[0] & 0x80);
+                break;
+            }
+            if (!answer && std::memcmp(image.data(), c->dungeon.image, image.size()) != 0)
+                std::abort();
+            check(c.get(), state);
+            state = mirrored(c.get());
+        }
+    }
+    tk2_v1_game_load_runtime_session_candidate_free(c.get());
+    return 0;
+}

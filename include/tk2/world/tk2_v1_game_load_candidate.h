@@ -1,0 +1,210 @@
+// Title C's game-load candidate ("CLSG"): a whole world ready to start,
+// built from a prepared new-game world or a saved game and handed to the
+// runtime, which commits it and plays its own copy. Here: its lifecycle,
+// the record moves on it, the census of a square, waking and detaching a
+// creature's think timer, and the move-record timer step. Every operation
+// answers 1 or 0; a 0 leaves the candidate as it was.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_ai_source_owner.h"
+#include "tk2_v1_caii.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_dungeon_edits.h"
+#include "tk2_v1_game_load_sound.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_squares.h"
+#include "tk2_v1_timer.h"
+
+// The 32-bit value whose bytes in memory read C, L, S, G.
+#define TK2_GAME_LOAD_CANDIDATE_MAGIC 0x47534C43u
+// Both move a record: the timer's payload names it, 0xFFFF the party.
+#define TK2_MOVE_RECORD_TIMER_TYPE_A 60
+#define TK2_MOVE_RECORD_TIMER_TYPE_B 61
+
+struct Tk2CandidateChampion {
+    uint8_t bytes[263];
+};
+
+struct Tk2CandidateParty {
+    Tk2CandidateChampion champions[4];
+    uint16_t champion_count;  // 1-4
+    uint16_t present;         // non-zero
+    int32_t map;              // copy of the current map
+    uint16_t leader;          // below the count
+    uint16_t zero[3];
+    uint8_t flags[3];
+};
+
+struct Tk2CandidatePlacement {
+    uint16_t map, x, y;
+    uint8_t facing;
+    int32_t transition;
+};
+
+struct Tk2CandidateTransition {
+    int32_t pending;
+    int32_t map, x, y;
+    uint8_t facing;
+    int32_t allowed;
+};
+
+struct Tk2GameLoadCandidate {
+    uint32_t magic;
+    uint32_t id1, id2, id3;
+    Tk2Dungeon dungeon;  // owns its image
+    Tk2RecordPoolSet pool;
+    Tk2CandidateParty party_state;
+    // Timers (both arrays owned)
+    Tk2Timer *timers;
+    int16_t *heap;
+    Tk2HeapTimerQueue queue;
+    int16_t timer_capacity;
+    Tk2CaiiSlots caii_slots;
+    Tk2AiSourceOwner ai_source;
+    const Tk2GdatLoader *graphics;  // not owned
+    Tk2GameLoadSoundOwner sound;
+    Tk2ChangeMapResult map_context;
+    // Where the party stands
+    Tk2CandidatePlacement placement;
+    int32_t current_map;
+    int32_t party_map;
+    uint8_t party_x, party_y, party_facing;
+    Tk2CandidateTransition pending;
+};
+
+void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *candidate);
+int tk2_v1_game_load_runtime_session_candidate_is_valid(const Tk2GameLoadCandidate *candidate);
+int tk2_v1_game_load_runtime_candidate_change_current_map(Tk2GameLoadCandidate *candidate, int map,
+                                                          int force);
+
+// 1 when the chain from `first` ends with 0xFFFE within the number of
+// records; `found` tells whether `sought` occurred (cell bits ignored).
+int tk2_v1_game_load_record_chain_is_bounded(const Tk2RecordPoolSet *pool, int32_t first,
+                                             int32_t sought, int *found);
+// 1 when the square's chain agrees link for link in the pool and the image
+// up to its end; `found` for `sought`, `actuator` for any actuator on it.
+int tk2_v1_game_load_record_chain_mirrors_complete(const Tk2RecordPoolSet *pool,
+                                                   const Tk2Dungeon *dungeon, int map, int x, int y,
+                                                   int32_t sought, int *found, int *actuator);
+
+struct Tk2CandidateMoveResult {
+    int32_t ok, done;
+    int32_t copy_failed, source_bad, target_bad;
+    int32_t current_map;
+    uint16_t link, from_x, from_y, to_x, to_y;
+    uint16_t source_head_before, source_head_after, target_head_before, target_head_after;
+    uint16_t zero;
+    uint32_t check;
+};
+int tk2_v1_game_load_runtime_session_candidate_move_record_to(Tk2GameLoadCandidate *candidate,
+                                                              uint16_t link, int from_x, int from_y,
+                                                              int to_x, int to_y,
+                                                              Tk2CandidateMoveResult *result);
+
+struct Tk2CandidateCensusResult {
+    int32_t ok;
+    int32_t invalid, bad_square, bad_chain;
+    int32_t current_map;
+    uint16_t x, y;
+    uint8_t tile;
+    uint16_t first, walked;
+    uint16_t per_database[TK2_DUNGEON_DATABASES];
+    uint32_t check;
+};
+// The result is required.
+int tk2_v1_game_load_runtime_session_candidate_census_moverec_square(
+    const Tk2GameLoadCandidate *candidate, int x, int y, Tk2CandidateCensusResult *result);
+
+struct Tk2CandidateDispatchResult {
+    int32_t ok, done;
+    int32_t invalid, bad_link;
+    int32_t current_map;
+    uint16_t link, x, y, zero;
+    int32_t e, f;
+    uint8_t database;  // 255 none
+    uint32_t check;
+};
+int tk2_v1_game_load_runtime_session_candidate_dispatch_moverec(
+    const Tk2GameLoadCandidate *candidate, int32_t link, int x, int y, int32_t e, int32_t f,
+    Tk2CandidateDispatchResult *result);
+
+struct Tk2CandidateActivateResult {
+    int32_t ok, done;
+    int32_t invalid, no_slot, queue_failed;
+    int32_t activated, repointed, is_static, queued;
+    uint8_t timer_type;
+    uint32_t due;
+    int32_t current_map;
+    uint16_t link, x, y;
+    int16_t slot, timer;
+    uint16_t zero;
+    uint32_t check;
+};
+int tk2_v1_game_load_runtime_session_candidate_activate_moverec_caii(
+    Tk2GameLoadCandidate *candidate, uint16_t link, int x, int y,
+    Tk2CandidateActivateResult *result);
+
+struct Tk2CandidateDetachResult {
+    int32_t ok, done;
+    int32_t invalid, bad_timer;
+    uint16_t link;
+    int16_t slot, timer;
+    uint8_t timer_type;
+    uint16_t zero;
+    uint32_t check;
+};
+int tk2_v1_game_load_runtime_session_candidate_detach_caii_timer(Tk2GameLoadCandidate *candidate,
+                                                                 uint16_t link,
+                                                                 Tk2CandidateDetachResult *result);
+
+struct Tk2CandidateMoveTimerResult {
+    int32_t ok, moved, sound_queued, party_or_sound_dropped;
+    int32_t invalid;
+    int32_t timers_bad, timers_not_due, square_bad, square_outside, search_failed, not_found,
+        activation_failed, sound_failed;
+    int32_t timer_map, found_map;  // found: -1 none, a map, or -2 the timer's own
+    uint16_t link, source_x, source_y, target_x, target_y;
+    uint8_t timer_type, zero;
+    uint32_t tick;
+    uint32_t check;
+};
+// Takes the first due timer when it is a move-record timer and carries it
+// out; a failure puts it back in the queue.
+int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
+    Tk2GameLoadCandidate *candidate, uint32_t tick, Tk2CandidateMoveTimerResult *result);
+
+struct Tk2CandidateNearestResult {
+    int32_t ok;
+    int32_t invalid, bad_square, not_available;
+    uint16_t x, y, facing;
+    uint16_t found;  // 0xFFFF none
+    int32_t distance, routine;
+};
+// The nearest creature to a square of the current map. The search routine
+// is not available in this build: a sound request answers 0 with
+// `not_available` set and the link 0xFFFF.
+int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
+    const Tk2GameLoadCandidate *candidate, int *x, int *y, int facing, uint16_t *out_link,
+    Tk2CandidateNearestResult *result);
+
+struct Tk2CandidateClassifyResult {
+    int32_t ok;
+    int32_t invalid, bad_square, not_available;
+    int32_t kind;
+    uint16_t from_x, from_y, to_x, to_y;
+    uint8_t from_tile, to_tile;
+    uint16_t creature, nearest;  // 0xFFFF none
+    int32_t offset;
+    uint8_t move_class;  // 1-6
+    Tk2BlockResult blocking;
+};
+// The class of a move on the current map: 1 a kind-2 move from a stairs
+// square, 2 onto stairs, 3 onto a blocking tile; the creature classes 4-6
+// need the creature position routines, which are not available in this
+// build (0 with `not_available`).
+int tk2_v1_game_load_runtime_session_candidate_classify_move(const Tk2GameLoadCandidate *candidate,
+                                                             int kind, int from_x, int from_y,
+                                                             int to_x, int to_y,
+                                                             Tk2CandidateClassifyResult *result);

@@ -1,0 +1,75 @@
+#include "tk2_candidate_fixture.h"
+
+#include <cstdlib>
+
+namespace gktest {
+
+Tk2TestCandidate::Tk2TestCandidate(const std::vector<uint8_t> &dungeon,
+                                   const std::vector<uint8_t> &graphics_file, int party_map,
+                                   int party_x, int party_y, int facing)
+    : graphics_bytes(graphics_file) {
+    Tk2GameLoadCandidate *k = c.get();
+    k->magic = TK2_GAME_LOAD_CANDIDATE_MAGIC;
+    k->id1 = 0x11;
+    k->id2 = 0x2222;
+    k->id3 = 0x333333;
+    if (tk2_v1_asset_loader_init(&graphics, graphics_bytes.data(), graphics_bytes.size()) != 0)
+        return;
+    k->graphics = &graphics;
+    if (tk2_v1_dungeon_load(&k->dungeon, dungeon.data(), dungeon.size()) != 0) return;
+    if (!tk2_v1_record_pool_set_init_from_dungeon(&k->pool, &k->dungeon)) return;
+    k->timer_capacity = 64;
+    k->timers = static_cast<Tk2Timer *>(std::calloc(64, sizeof(Tk2Timer)));
+    k->heap = static_cast<int16_t *>(std::calloc(64, sizeof(int16_t)));
+    if (!k->timers || !k->heap || !tk2_v1_timer_queue_init(&k->queue, k->timers, k->heap, 64))
+        return;
+    k->queue.now = 1000;
+    if (!tk2_v1_caii_array_init(&k->caii_slots, 16)) return;
+    if (!tk2_v1_caii_source_owner_init(&k->ai_source, &graphics, &k->dungeon)) return;
+    Tk2GameLoadSoundOwner &s = k->sound;
+    s.entries = static_cast<Tk2SoundQueueEntry *>(std::calloc(1, sizeof(Tk2SoundQueueEntry)));
+    s.samples = static_cast<Tk2GameLoadSample *>(std::calloc(1, sizeof(Tk2GameLoadSample)));
+    if (!s.entries || !s.samples) return;
+    // The sound of a creature arriving by a move-record timer.
+    s.entries[0].category = 3;
+    s.entries[0].index = 0;
+    s.entries[0].sub = 0x89;
+    s.entry_capacity = s.entry_count = 1;
+    s.sample_capacity = s.sample_count = 1;
+    s.valid = s.second_valid = s.third_valid = 1;
+    s.enable[0] = 1;
+    s.enable[1] = 7;
+    s.audible_maps[0] = s.audible_maps[1] = (uint16_t)party_map;
+    k->party_state.champion_count = 1;
+    k->party_state.present = 1;
+    k->party_map = party_map;
+    k->party_x = (uint8_t)party_x;
+    k->party_y = (uint8_t)party_y;
+    k->party_facing = (uint8_t)facing;
+    ok = tk2_v1_game_load_runtime_candidate_change_current_map(k, party_map, 1) == 1 &&
+         tk2_v1_game_load_runtime_session_candidate_is_valid(k) == 1;
+}
+
+Tk2TestCandidate::~Tk2TestCandidate() {
+    tk2_v1_game_load_runtime_session_candidate_free(c.get());
+    tk2_v1_asset_loader_free(&graphics);
+}
+
+uint8_t *Tk2TestCandidate::record(uint16_t link) const {
+    int db = -1, index = -1, size = 0;
+    uint8_t *r =
+        tk2_v1_dungeon_get_thing_record(&c->dungeon, (uint16_t)(link & 0x3FFF), &db, &index, &size);
+    return r && db == 4 ? r : nullptr;
+}
+
+int16_t Tk2TestCandidate::queue_timer(int type, uint32_t tick, int map, int x, int y,
+                                      uint16_t word) const {
+    Tk2Timer t{};
+    t.due_map = (uint32_t)map << 24 | (tick & 0xFFFFFF);
+    t.type = (uint8_t)type;
+    t.word_a = (uint16_t)(x | y << 8);
+    t.word_b = word;
+    return tk2_v1_timer_queue(&c->queue, &t);
+}
+
+}  // namespace gktest
