@@ -61,6 +61,30 @@ int tk2_v1_boot_viewport_asset_fetch(void *profile, Tk2GraphicIndex index, const
 int tk2_v1_boot_viewport_asset_palette_fetch(void *profile, Tk2GraphicIndex index,
                                              uint8_t colour_map[16], uint32_t *check);
 
+// What a graphic index's image is made of: its address, the raw entry's
+// check value (seeded "RVD2") and size, and the decoded image's size, pitch,
+// check value (seeded "DVD2") and pixel count. The fetch fills the cache.
+struct Tk2AssetEvidence {
+    int32_t graphic_index, category, gdat_index, sub;
+    uint32_t raw_check;
+    int32_t raw_bytes;
+    int32_t width, height, pitch;
+    uint32_t decoded_check;
+    int32_t decoded_pixels;
+};
+// 1 when the raw check, raw size and decoded area are all nonzero; 0
+// otherwise, with what was found so far in the record.
+int tk2_v1_boot_viewport_asset_evidence(void *profile, Tk2GraphicIndex index,
+                                        Tk2AssetEvidence *out);
+
+// The first picture among subs 0-15 of a record's icon: the handle holds
+// the record database (5, 6, 7 or 10: categories 16, 17, 18, 21) in bits
+// 24-27 and the record index (below 256) in bits 0-23. 0 with new pixels
+// the caller frees with tk2_v1_boot_object_icon_asset_free; -1 otherwise.
+int tk2_v1_boot_object_icon_asset_fetch(void *profile, uint32_t handle, uint8_t **pixels,
+                                        int32_t *width, int32_t *height, int32_t *pitch);
+void tk2_v1_boot_object_icon_asset_free(uint8_t *pixels);
+
 // Start-up pictures by (category, index, sub) in new pixels the caller
 // frees with tk2_v1_boot_gdat_image_asset_free. The full-screen title
 // (5, 0, 4) is taken raw when its entry is exactly 320 x 200 bytes.

@@ -1,6 +1,7 @@
 #include "tk2_v1_asset_fetch.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,6 +124,17 @@ uint8_t *copy_pixels(const uint8_t *bytes, size_t size) {
     auto *out = static_cast<uint8_t *>(std::malloc(size));
     if (out) std::memcpy(out, bytes, size);
     return out;
+}
+
+constexpr uint32_t letters(const char (&t)[5]) {
+    return (uint32_t)(uint8_t)t[0] | (uint32_t)(uint8_t)t[1] << 8 | (uint32_t)(uint8_t)t[2] << 16 |
+           (uint32_t)(uint8_t)t[3] << 24;
+}
+
+uint32_t mix(uint32_t h, uint32_t v) {
+    const uint32_t t = v + (h << 6) + (h >> 2) + 0x9E3779B9u;
+    h ^= t;
+    return h ? h : 1u;
 }
 
 }  // namespace
@@ -271,3 +283,79 @@ int tk2_v1_boot_gdat_image_asset_fetch(const Tk2BootProfile *profile, int catego
 }
 
 void tk2_v1_boot_gdat_image_asset_free(uint8_t *pixels) { tk2_v1_asset_free_pixels(pixels); }
+
+int tk2_v1_boot_viewport_asset_evidence(void *profile, Tk2GraphicIndex index,
+                                        Tk2AssetEvidence *out) {
+    if (!out) return 0;
+    *out = Tk2AssetEvidence{};
+    out->graphic_index = index;
+    Tk2Graphics *g = owner_of(profile);
+    int category = -1, gdat_index = -1, sub = -1;
+    if (!g || !tk2_v1_boot_viewport_asset_address(index, &category, &gdat_index, &sub) ||
+        category < 0 || gdat_index < 0 || sub < 0)
+        return 0;
+    out->category = category;
+    out->gdat_index = gdat_index;
+    out->sub = sub;
+    uint64_t size = 0;
+    const uint8_t *raw =
+        tk2_v1_query_gdat_entry_data_ptr(&g->loader, category, gdat_index, 1, sub, &size);
+    if (raw && size > 0 && size <= INT32_MAX) {
+        uint32_t h = letters("RVD2");
+        for (uint64_t k = 0; k < size; ++k) h = mix(h, raw[k]);
+        out->raw_check = h;
+        out->raw_bytes = (int32_t)size;
+    }
+    const uint8_t *pixels = nullptr;
+    int32_t w = 0, ht = 0, pitch = 0;
+    if (tk2_v1_boot_viewport_asset_fetch(profile, index, &pixels, &w, &ht, &pitch) == 0 && w > 0 &&
+        ht > 0 && pitch >= w) {
+        uint32_t h = letters("DVD2");
+        for (int32_t y = 0; y < ht; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                h = mix(h, pixels[(size_t)y * (size_t)pitch + (size_t)x]);
+        out->width = w;
+        out->height = ht;
+        out->pitch = pitch;
+        out->decoded_check = h;
+        out->decoded_pixels = w * ht;
+    }
+    return out->raw_check && out->raw_bytes && out->width * out->height ? 1 : 0;
+}
+
+int tk2_v1_boot_object_icon_asset_fetch(void *profile, uint32_t handle, uint8_t **pixels,
+                                        int32_t *width, int32_t *height, int32_t *pitch) {
+    if (pixels) *pixels = nullptr;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (pitch) *pitch = 0;
+    Tk2Graphics *g = owner_of(profile);
+    const uint32_t database = (handle >> 24) & 0xF, index = handle & 0xFFFFFF;
+    if (!g || !pixels || !width || !height || !pitch || handle == 0 || (handle >> 28) != 0 ||
+        index >= 256)
+        return -1;
+    int category = 0;
+    switch (database) {
+    case 5: category = 16; break;
+    case 6: category = 17; break;
+    case 7: category = 18; break;
+    case 10: category = 21; break;
+    default: return -1;
+    }
+    for (int sub = 0; sub < 16; ++sub) {
+        int w = 0, h = 0, format = 0;
+        uint8_t *decoded =
+            tk2_v1_asset_load_image_field(&g->loader, category, (int)index, sub, &w, &h, &format);
+        if (decoded && w > 0 && h > 0) {
+            *pixels = decoded;
+            *width = w;
+            *height = h;
+            *pitch = w;
+            return 0;
+        }
+        tk2_v1_asset_free_pixels(decoded);
+    }
+    return -1;
+}
+
+void tk2_v1_boot_object_icon_asset_free(uint8_t *pixels) { tk2_v1_asset_free_pixels(pixels); }

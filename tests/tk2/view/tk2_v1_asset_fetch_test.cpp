@@ -204,4 +204,61 @@ TEST(Tk2AssetFetch, StartUpPictures) {
     EXPECT_EQ(wd, 0);
 }
 
+TEST(Tk2AssetFetch, EvidenceAndObjectIcons) {
+    gktest::Tk2GraphicsWriter w;
+    w.add_image8(22, 1, 0, 3, 2, {1, 2, 3, 4, 5, 6});
+    w.add_image8(22, 2, 0, 3, 2, {1, 2, 3, 4, 5, 6});
+    w.add_image8(22, 3, 0, 3, 2, {1, 2, 3, 4, 5, 7});
+    w.add_image8(16, 2, 3, 2, 2, filled(2, 2, 9));  // a record's icon, sub 3 only
+    w.add_image8(21, 255, 0, 1, 1, filled(1, 1, 8));
+    Owner o(w);
+    ASSERT_NE(o.profile.graphics_owner, nullptr);
+
+    Tk2AssetEvidence a{}, b{}, c{}, none{};
+    ASSERT_EQ(tk2_v1_boot_viewport_asset_evidence(&o.profile, -(0x80000 + 0x100), &a), 1);
+    ASSERT_EQ(tk2_v1_boot_viewport_asset_evidence(&o.profile, -(0x80000 + 0x200), &b), 1);
+    ASSERT_EQ(tk2_v1_boot_viewport_asset_evidence(&o.profile, -(0x80000 + 0x300), &c), 1);
+    EXPECT_EQ(a.category, 22);
+    EXPECT_EQ(a.gdat_index, 1);
+    EXPECT_GT(a.raw_bytes, 6);
+    EXPECT_EQ(a.decoded_pixels, 6);
+    EXPECT_EQ(a.pitch, 3);
+    EXPECT_EQ(a.decoded_check, b.decoded_check);
+    EXPECT_NE(a.decoded_check, c.decoded_check);
+    EXPECT_NE(a.raw_check, 0u);
+    // An index with an address but no image keeps the address it found.
+    EXPECT_EQ(tk2_v1_boot_viewport_asset_evidence(&o.profile, -(0x80000 + 0x400), &none), 0);
+    EXPECT_EQ(none.category, 22);
+    EXPECT_EQ(none.gdat_index, 4);
+    EXPECT_EQ(none.raw_bytes, 0);
+    EXPECT_EQ(tk2_v1_boot_viewport_asset_evidence(&o.profile, 3, &none), 0);
+    EXPECT_EQ(tk2_v1_boot_viewport_asset_evidence(nullptr, -1, &none), 0);
+
+    struct Icon {
+        const char *name;
+        uint32_t handle;
+        int result, width;
+    } icons[] = {
+        {"database 5 takes the first sub that decodes", 0x05000002u, 0, 2},
+        {"database 10 is category 21", 0x0A0000FFu, 0, 1},
+        {"index 256", 0x05000100u, -1, 0},
+        {"database 8", 0x08000002u, -1, 0},
+        {"top bits set", 0x15000002u, -1, 0},
+        {"zero handle", 0, -1, 0},
+        {"no image", 0x06000002u, -1, 0},
+    };
+    for (const Icon &k : icons) {
+        SCOPED_TRACE(k.name);
+        uint8_t *pixels = nullptr;
+        int32_t wd = 7, ht = 7, pitch = 7;
+        EXPECT_EQ(
+            tk2_v1_boot_object_icon_asset_fetch(&o.profile, k.handle, &pixels, &wd, &ht, &pitch),
+            k.result);
+        EXPECT_EQ(wd, k.width);
+        EXPECT_EQ(pitch, k.width);
+        EXPECT_EQ(pixels != nullptr, k.result == 0);
+        tk2_v1_boot_object_icon_asset_free(pixels);
+    }
+}
+
 }  // namespace
