@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_viewport.h"
@@ -83,3 +84,26 @@ int tk2_v1_g1_live_flying_item_selector_receipt(const Tk2Dungeon *dungeon,
                                                 const Tk2GdatLoader *loader, uint16_t missile,
                                                 Tk2FlyingItemReceipt *receipt,
                                                 Tk2FlyingItemSelection *selection);
+
+// The square handed to a caller with its image. A creature first in the
+// square's chain is drawn with its frame-0 graphic; any other square asks
+// the classifier for a graphic index (0: none).
+typedef Tk2GraphicIndex (*Tk2SceneClassifier)(void *user, const Tk2G1SceneClass *square);
+struct Tk2SceneHandoff {
+    int32_t valid, not_drawable;
+    Tk2G1SceneClass square;
+    Tk2GraphicIndex graphic_index;
+    int32_t creature_type;  // -1 when not a creature
+    int32_t width, height, stride;
+    const uint8_t *pixels;
+    uint8_t colour_map[16];
+    uint32_t colour_map_check;
+    uint32_t pixel_check;
+};
+// 1 with a drawable image; 0 with only the not-drawable flag set once the
+// square was classified, or with `out` untouched when it could not be.
+int tk2_v1_g1_scene_runtime_handoff(const Tk2Dungeon *dungeon, int map, int x, int y,
+                                    Tk2SceneClassifier classify, void *classify_user,
+                                    Tk2ViewportAssetProvider asset, void *asset_user,
+                                    Tk2ViewportPaletteProvider palette, void *palette_user,
+                                    Tk2SceneHandoff *out);

@@ -268,3 +268,48 @@ int tk2_v1_g1_live_flying_item_selector_receipt(const Tk2Dungeon *d, const Tk2Re
     selection->hash = finish(h, gdat_word);
     return 1;
 }
+
+int tk2_v1_g1_scene_runtime_handoff(const Tk2Dungeon *d, int map, int x, int y,
+                                    Tk2SceneClassifier classify, void *classify_user,
+                                    Tk2ViewportAssetProvider asset, void *asset_user,
+                                    Tk2ViewportPaletteProvider palette, void *palette_user,
+                                    Tk2SceneHandoff *out) {
+    if (!d || !classify || !asset || !palette || !out) return 0;
+    static Tk2SceneHandoff h;  // main thread only; the record is large
+    h = Tk2SceneHandoff{};
+    if (tk2_v1_dungeon_classify_g1_direct_root_scene(d, map, x, y, &h.square) != 1) return 0;
+    h.creature_type = -1;
+    const Tk2G1ChainRecord &first = h.square.chain.e[0];
+    bool ok = true;
+    if (h.square.chain_kind == 3 && h.square.chain.count > 0 && first.database == 4 &&
+        first.size > 4 && d->image && first.offset >= 0 &&
+        (uint64_t)first.offset + 4 < (uint64_t)d->size) {
+        h.creature_type = d->image[first.offset + 4];
+        h.graphic_index = -(0x20000 + 256 * h.creature_type);
+    } else {
+        h.graphic_index = classify(classify_user, &h.square);
+        ok = h.graphic_index != 0;
+    }
+    const uint8_t *pixels = nullptr;
+    int32_t w = 0, ht = 0, stride = 0;
+    ok = ok && asset(asset_user, h.graphic_index, &pixels, &w, &ht, &stride) == 0 && pixels &&
+         w > 0 && ht > 0 && stride >= w;
+    ok = ok && palette(palette_user, h.graphic_index, h.colour_map, &h.colour_map_check) == 0 &&
+         h.colour_map_check != 0;
+    if (!ok) {
+        *out = Tk2SceneHandoff{};
+        out->not_drawable = 1;
+        return 0;
+    }
+    uint32_t check = k_basis;
+    for (int32_t row = 0; row < ht; ++row)
+        check = fnv_bytes(check, pixels + (size_t)row * (size_t)stride, w);
+    h.pixel_check = check ? check : 1;
+    h.pixels = pixels;
+    h.width = w;
+    h.height = ht;
+    h.stride = stride;
+    h.valid = 1;
+    *out = h;
+    return 1;
+}

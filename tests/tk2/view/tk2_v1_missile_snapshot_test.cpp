@@ -10,6 +10,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_v1_missile_snapshot.h"
 #include "tk2_v1_view_cells.h"
 
@@ -227,6 +228,112 @@ TEST(Tk2MissileSnapshot, ResolveObjectRecord) {
     EXPECT_EQ(
         tk2_v1_g1_live_resolve_object_record(nullptr, &k.p, weapon, nullptr, nullptr, nullptr),
         nullptr);
+}
+
+// A provider holding one image, and the classifier's answer.
+struct Scene {
+    Tk2GraphicIndex image_index = 0;
+    uint8_t pixels[6] = {1, 2, 3, 4, 5, 6};
+    int32_t stride = 3;
+    Tk2GraphicIndex classified = 0;
+    uint32_t palette_check = 0x77;
+    static Tk2GraphicIndex classify(void *user, const Tk2G1SceneClass *) {
+        return static_cast<Scene *>(user)->classified;
+    }
+    static int asset(void *user, Tk2GraphicIndex index, const uint8_t **pixels, int32_t *w,
+                     int32_t *h, int32_t *stride) {
+        auto *s = static_cast<Scene *>(user);
+        if (index != s->image_index) return -1;
+        *pixels = s->pixels;
+        *w = 3;
+        *h = 2;
+        *stride = s->stride;
+        return 0;
+    }
+    static int palette(void *user, Tk2GraphicIndex, uint8_t map[16], uint32_t *check) {
+        for (int k = 0; k < 16; ++k) map[k] = (uint8_t)k;
+        *check = static_cast<Scene *>(user)->palette_check;
+        return 0;
+    }
+};
+
+TEST(Tk2MissileSnapshot, SceneHandoff) {
+    // The synthetic edition's dungeon has the G1 file's shape the
+    // classification needs: find a square with a creature first and one
+    // with something else.
+    gktest::Tk2Loaded d(gktest::tk2_edition_files().dos_dungeon);
+    ASSERT_TRUE(d.g1());
+    int m = -1, creature_x = -1, creature_y = -1, other_x = -1, other_y = -1, type = -1;
+    for (int map = 0; map < d->map_count && (creature_x < 0 || other_x < 0); ++map) {
+        for (int y = 0; y < d->height[map]; ++y)
+            for (int x = 0; x < d->width[map]; ++x) {
+                Tk2G1SceneClass c;
+                if (tk2_v1_dungeon_classify_g1_direct_root_scene(d.get(), map, x, y, &c) != 1)
+                    continue;
+                if (m >= 0 && map != m) continue;
+                m = map;
+                if (c.chain_kind == 3 && creature_x < 0) {
+                    creature_x = x, creature_y = y;
+                    type = d->image[c.chain.e[0].offset + 4];
+                } else if (c.chain_kind != 3 && other_x < 0) {
+                    other_x = x, other_y = y;
+                }
+            }
+        if (creature_x < 0 || other_x < 0) m = -1, creature_x = other_x = -1;
+    }
+    ASSERT_GE(creature_x, 0);
+    ASSERT_GE(other_x, 0);
+
+    struct Case {
+        const char *name;
+        bool creature;
+        Tk2GraphicIndex image, classified;
+        int32_t stride;
+        uint32_t palette_check;
+        int result, creature_type;
+    } cases[] = {
+        {"a creature with its frame-0 graphic", true, -(0x20000 + 256 * type), 0, 3, 0x77, 1, type},
+        {"a creature without its image", true, -0x300, 0, 3, 0x77, 0, 0},
+        {"another square through the classifier", false, -0x300, -0x300, 3, 0x77, 1, -1},
+        {"the classifier has nothing", false, -0x300, 0, 3, 0x77, 0, 0},
+        {"a stride below the width", false, -0x300, -0x300, 2, 0x77, 0, 0},
+        {"a colour map without its check", false, -0x300, -0x300, 3, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        s.image_index = c.image;
+        s.classified = c.classified;
+        s.stride = c.stride;
+        s.palette_check = c.palette_check;
+        Tk2SceneHandoff out;
+        std::memset(&out, 0x5A, sizeof out);
+        EXPECT_EQ(
+            tk2_v1_g1_scene_runtime_handoff(d.get(), m, c.creature ? creature_x : other_x,
+                                            c.creature ? creature_y : other_y, Scene::classify, &s,
+                                            Scene::asset, &s, Scene::palette, &s, &out),
+            c.result);
+        EXPECT_EQ(out.valid, c.result);
+        EXPECT_EQ(out.not_drawable, 1 - c.result);
+        EXPECT_EQ(out.creature_type, c.creature_type);
+        if (c.result) {
+            EXPECT_EQ(out.graphic_index, c.image);
+            EXPECT_EQ(out.pixels, s.pixels);
+            EXPECT_EQ(out.colour_map[15], 15);
+            EXPECT_NE(out.pixel_check, 0u);
+        }
+    }
+    // A square that cannot be classified leaves the record alone.
+    Scene s;
+    Tk2SceneHandoff out;
+    std::memset(&out, 0x5A, sizeof out);
+    EXPECT_EQ(tk2_v1_g1_scene_runtime_handoff(d.get(), m, -1, 0, Scene::classify, &s, Scene::asset,
+                                              &s, Scene::palette, &s, &out),
+              0);
+    EXPECT_EQ(out.valid, 0x5A5A5A5A);
+    EXPECT_EQ(tk2_v1_g1_scene_runtime_handoff(d.get(), m, creature_x, creature_y, nullptr, &s,
+                                              Scene::asset, &s, Scene::palette, &s, &out),
+              0);
 }
 
 }  // namespace
