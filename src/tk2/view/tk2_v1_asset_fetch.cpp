@@ -172,14 +172,15 @@ int tk2_v1_boot_viewport_asset_fetch(void *profile, Tk2GraphicIndex index, const
     if (height) *height = 0;
     if (pitch) *pitch = 0;
     Tk2Graphics *g = owner_of(profile);
-    int category = 0, gdat_index = 0, sub = 0;
-    if (!g || !pixels || !width || !height || !pitch ||
-        !tk2_v1_boot_viewport_asset_address(index, &category, &gdat_index, &sub) ||
-        !tk2_v1_boot_graphics_cache_attach(g))
+    if (!g || !pixels || !width || !height || !pitch || !tk2_v1_boot_graphics_cache_attach(g))
         return -1;
+    // Every index with a slot has an address: the address is only needed
+    // to decode, which keeps a cached fetch to one range walk.
     Tk2ImageSlot *slot = slot_for(g->cache, index);
     if (!slot) return -1;
     if (!slot->pixels) {
+        int category = 0, gdat_index = 0, sub = 0;
+        if (!tk2_v1_boot_viewport_asset_address(index, &category, &gdat_index, &sub)) return -1;
         int w = 0, h = 0, format = 0;
         slot->pixels =
             tk2_v1_asset_load_image_field(&g->loader, category, gdat_index, sub, &w, &h, &format);
