@@ -170,6 +170,21 @@ struct Tk2StaticSceneRecord {
     uint8_t entries[5];
 };
 
+// A material handed to the viewport with its pixels: the description is
+// always kept; the pixels and colour map only when they hash to what the
+// caller expected.
+struct Tk2SceneItemMaterial {
+    int32_t enabled, present;
+    uint8_t category, item_index;
+    uint16_t link;
+    int32_t cell;
+    uint32_t key_a, key_b;
+    const uint8_t *pixels;
+    int32_t width, rows, stride;
+    uint8_t colour_map[16];
+    uint32_t hash;
+};
+
 struct Tk2Viewport {
     // Party pose.
     int32_t facing, party_x, party_y, level;
@@ -242,6 +257,8 @@ struct Tk2Viewport {
         coin_kinds[TK2_MONEYBOX_COINS], coin_images[TK2_MONEYBOX_COINS];
     uint32_t moneybox_hash;
     int32_t moneybox_value;
+    // The scene item material handed in directly with its pixels (borrowed).
+    Tk2SceneItemMaterial scene_item_material;
     // Click targets and the click map (target number 1-13 per pixel, 0 none).
     Tk2ViewportClickTarget click_targets[TK2_CLICK_TARGETS];
     uint8_t click_target_count;
@@ -327,6 +344,16 @@ int tk2_v1_viewport_wall_ornament_visible(int ornament_class, int hide);
 
 // The colour to write for source colour `colour`; `counter` (may be null)
 // rises by one for every call.
+// The scene item material: category 16-21, item index below 256, a link
+// other than 0xFFFE, a nonzero cell, positive sizes, stride at least the
+// width, a colour map, and the (valid, expected hash) pair (valid in the low
+// word) with both set. 1 when the pixels were kept.
+int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *viewport, int enable,
+                                                      int category, int item_index, uint16_t link,
+                                                      int cell, uint32_t key_a, uint32_t key_b,
+                                                      const uint8_t *pixels, uint64_t width_rows,
+                                                      int32_t stride, const uint8_t *colour_map,
+                                                      uint64_t valid_hash);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.

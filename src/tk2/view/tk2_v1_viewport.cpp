@@ -432,3 +432,42 @@ void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *v, const Tk2Rect14En
     v->rect14_size = listed ? size : 0;
     mark(v);
 }
+
+int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *v, int enable, int category,
+                                                      int item_index, uint16_t link, int cell,
+                                                      uint32_t key_a, uint32_t key_b,
+                                                      const uint8_t *pixels, uint64_t width_rows,
+                                                      int32_t stride, const uint8_t *colour_map,
+                                                      uint64_t valid_hash) {
+    if (!v) return 0;
+    Tk2SceneItemMaterial &m = v->scene_item_material;
+    m = Tk2SceneItemMaterial{};
+    const int32_t width = (int32_t)(uint32_t)width_rows,
+                  rows = (int32_t)(uint32_t)(width_rows >> 32);
+    const uint32_t valid = (uint32_t)valid_hash, expected = (uint32_t)(valid_hash >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.category = (uint8_t)category;
+    m.item_index = (uint8_t)item_index;
+    m.link = link;
+    m.cell = cell;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.width = width;
+    m.rows = rows;
+    m.stride = stride;
+    if (!enable || category < 16 || category > 21 || item_index < 0 || item_index > 255 ||
+        link == 0xFFFE || cell == 0 || width <= 0 || rows <= 0 || stride < width || !colour_map ||
+        !pixels || valid == 0 || expected == 0)
+        return 0;
+    uint32_t h = 0x811C9DC5u;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            h = (h ^ pixels[(size_t)y * (size_t)stride + (size_t)x]) * 16777619u;
+    if (h == 0) h = 1;
+    if (h != expected) return 0;
+    m.pixels = pixels;
+    std::memcpy(m.colour_map, colour_map, 16);
+    m.hash = h;
+    m.present = 1;
+    return 1;
+}

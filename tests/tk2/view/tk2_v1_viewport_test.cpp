@@ -347,4 +347,55 @@ TEST(Tk2Viewport, GrayOverlay) {
     tk2_v1_apply_source_gray_overlay(nullptr, 0, 0, 5, 5);
 }
 
+TEST(Tk2Viewport, DirectItemMaterial) {
+    auto v = make(nullptr, 320);
+    // 2 x 2 pixels in rows 3 apart; the byte between them is not hashed.
+    const uint8_t pixels[] = {1, 2, 99, 3, 4};
+    uint8_t colours[16];
+    for (int k = 0; k < 16; ++k) colours[k] = (uint8_t)(15 - k);
+    uint32_t good = 0x811C9DC5u;
+    for (uint8_t b : {1, 2, 3, 4}) good = (good ^ b) * 16777619u;
+    const uint64_t size = 2u | (uint64_t)2 << 32;
+    auto pair = [](uint32_t hash) { return 1u | (uint64_t)hash << 32; };
+
+    ASSERT_EQ(tk2_v1_viewport_set_g1_scene_item_material_direct(
+                  v.get(), 1, 17, 4, 0x1405, 3, 7, 8, pixels, size, 3, colours, pair(good)),
+              1);
+    const Tk2SceneItemMaterial &m = v->scene_item_material;
+    EXPECT_EQ(m.present, 1);
+    EXPECT_EQ(m.pixels, pixels);
+    EXPECT_EQ(m.colour_map[0], 15);
+
+    struct Case {
+        const char *name;
+        int category, cell;
+        uint16_t link;
+        int32_t stride;
+        uint64_t expected;
+    } refused[] = {
+        {"a wrong hash", 17, 3, 0x1405, 3, pair(good + 1)},
+        {"no expected hash", 17, 3, 0x1405, 3, pair(0)},
+        {"an expected hash not marked valid", 17, 3, 0x1405, 3, (uint64_t)good << 32},
+        {"category 22", 22, 3, 0x1405, 3, pair(good)},
+        {"cell 0", 17, 0, 0x1405, 3, pair(good)},
+        {"the end link", 17, 3, 0xFFFE, 3, pair(good)},
+        {"a stride below the width", 17, 3, 0x1405, 1, pair(good)},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tk2_v1_viewport_set_g1_scene_item_material_direct(
+                      v.get(), 1, c.category, 4, c.link, c.cell, 7, 8, pixels, size, c.stride,
+                      colours, c.expected),
+                  0);
+        // The description stays; the pixels, colours and hash do not.
+        EXPECT_EQ(m.present, 0);
+        EXPECT_EQ(m.pixels, nullptr);
+        EXPECT_EQ(m.hash, 0u);
+        EXPECT_EQ(m.colour_map[0], 0);
+        EXPECT_EQ(m.category, (uint8_t)c.category);
+        EXPECT_EQ(m.key_b, 8u);
+        EXPECT_EQ(m.width, 2);
+    }
+}
+
 }  // namespace
