@@ -173,6 +173,17 @@ struct Tk2StaticSceneRecord {
 // A material handed to the viewport with its pixels: the description is
 // always kept; the pixels and colour map only when they hash to what the
 // caller expected.
+struct Tk2SceneCreatureMaterial {
+    int32_t enabled, present;
+    uint32_t key_a, key_b;
+    int32_t type;
+    uint16_t frame_word;
+    const uint8_t *pixels;
+    int32_t width, rows, stride;
+    uint8_t colour_map[16];
+    uint32_t hash;
+};
+
 struct Tk2SceneItemMaterial {
     int32_t enabled, present;
     uint8_t category, item_index;
@@ -259,6 +270,7 @@ struct Tk2Viewport {
     int32_t moneybox_value;
     // The scene item material handed in directly with its pixels (borrowed).
     Tk2SceneItemMaterial scene_item_material;
+    Tk2SceneCreatureMaterial scene_creature_material;
     // Click targets and the click map (target number 1-13 per pixel, 0 none).
     Tk2ViewportClickTarget click_targets[TK2_CLICK_TARGETS];
     uint8_t click_target_count;
@@ -354,6 +366,14 @@ int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *viewport, int
                                                       const uint8_t *pixels, uint64_t width_rows,
                                                       int32_t stride, const uint8_t *colour_map,
                                                       uint64_t valid_hash);
+// The scene creature material: type below 256, a nonzero frame word,
+// positive sizes, stride at least the width and the pair's valid word set
+// (rows in the low word of `rows_stride`); its hash is checked only when an
+// expected one is given. Marks the record changed. 1 when kept.
+int tk2_v1_viewport_set_g1_scene_creature_material_direct(
+    Tk2Viewport *viewport, int enable, uint32_t key_a, uint32_t key_b, int type,
+    uint16_t frame_word, const uint8_t *pixels, int32_t width, uint64_t rows_stride,
+    const uint8_t *colour_map, uint64_t valid_hash);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.

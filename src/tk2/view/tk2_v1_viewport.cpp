@@ -433,6 +433,49 @@ void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *v, const Tk2Rect14En
     mark(v);
 }
 
+namespace {
+
+uint32_t material_check(const uint8_t *pixels, int32_t width, int32_t rows, int32_t stride) {
+    uint32_t h = 0x811C9DC5u;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            h = (h ^ pixels[(size_t)y * (size_t)stride + (size_t)x]) * 16777619u;
+    return h ? h : 1u;
+}
+
+}  // namespace
+
+int tk2_v1_viewport_set_g1_scene_creature_material_direct(
+    Tk2Viewport *v, int enable, uint32_t key_a, uint32_t key_b, int type, uint16_t frame_word,
+    const uint8_t *pixels, int32_t width, uint64_t rows_stride, const uint8_t *colour_map,
+    uint64_t valid_hash) {
+    if (!v) return 0;
+    mark(v);
+    Tk2SceneCreatureMaterial &m = v->scene_creature_material;
+    m = Tk2SceneCreatureMaterial{};
+    const int32_t rows = (int32_t)(uint32_t)rows_stride,
+                  stride = (int32_t)(uint32_t)(rows_stride >> 32);
+    const uint32_t valid = (uint32_t)valid_hash, expected = (uint32_t)(valid_hash >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.type = type;
+    m.frame_word = frame_word;
+    m.width = width;
+    m.rows = rows;
+    m.stride = stride;
+    if (!enable || type < 0 || type > 255 || frame_word == 0 || !pixels || width <= 0 ||
+        rows <= 0 || stride < width || valid == 0)
+        return 0;
+    const uint32_t h = material_check(pixels, width, rows, stride);
+    if (expected != 0 && h != expected) return 0;
+    m.pixels = pixels;
+    if (colour_map) std::memcpy(m.colour_map, colour_map, 16);
+    m.hash = h;
+    m.present = 1;
+    return 1;
+}
+
 int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *v, int enable, int category,
                                                       int item_index, uint16_t link, int cell,
                                                       uint32_t key_a, uint32_t key_b,
@@ -459,11 +502,7 @@ int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *v, int enable
         link == 0xFFFE || cell == 0 || width <= 0 || rows <= 0 || stride < width || !colour_map ||
         !pixels || valid == 0 || expected == 0)
         return 0;
-    uint32_t h = 0x811C9DC5u;
-    for (int32_t y = 0; y < rows; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            h = (h ^ pixels[(size_t)y * (size_t)stride + (size_t)x]) * 16777619u;
-    if (h == 0) h = 1;
+    const uint32_t h = material_check(pixels, width, rows, stride);
     if (h != expected) return 0;
     m.pixels = pixels;
     std::memcpy(m.colour_map, colour_map, 16);

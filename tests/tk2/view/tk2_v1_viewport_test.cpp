@@ -398,4 +398,38 @@ TEST(Tk2Viewport, DirectItemMaterial) {
     }
 }
 
+TEST(Tk2Viewport, DirectCreatureMaterialHashIsOptional) {
+    auto v = make(nullptr, 320);
+    const uint8_t pixels[] = {5, 6, 7, 8};
+    uint32_t good = 0x811C9DC5u;
+    for (uint8_t b : pixels) good = (good ^ b) * 16777619u;
+    const uint64_t rows_stride = 2u | (uint64_t)2 << 32;
+    struct Case {
+        const char *name;
+        int type;
+        uint16_t frame_word;
+        uint64_t valid_hash;
+        int kept;
+    } cases[] = {
+        {"no expected hash", 3, 0x0101, 1, 1},
+        {"the expected hash", 3, 0x0101, 1u | (uint64_t)good << 32, 1},
+        {"another hash", 3, 0x0101, 1u | (uint64_t)(good ^ 1) << 32, 0},
+        {"not marked valid", 3, 0x0101, (uint64_t)good << 32, 0},
+        {"type 256", 256, 0x0101, 1, 0},
+        {"no frame word", 3, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->changed = 0;
+        EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material_direct(
+                      v.get(), 1, 1, 2, c.type, c.frame_word, pixels, 2, rows_stride, nullptr,
+                      c.valid_hash),
+                  c.kept);
+        EXPECT_EQ(v->scene_creature_material.present, c.kept);
+        EXPECT_EQ(v->scene_creature_material.pixels, c.kept ? pixels : nullptr);
+        EXPECT_EQ(v->scene_creature_material.frame_word, c.frame_word);
+        EXPECT_EQ(v->changed, 1);
+    }
+}
+
 }  // namespace
