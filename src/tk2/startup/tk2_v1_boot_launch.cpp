@@ -157,7 +157,7 @@ void tk2_v1_boot_graphics_free(Tk2Graphics *g) {
     tk2_v1_boot_graphics_cache_release(g);
     tk2_v1_asset_loader_free(&g->loader);
     std::free(g->bytes);
-    std::memset(g, 0, sizeof *g);
+    *g = Tk2Graphics{};
     std::free(g);
 }
 

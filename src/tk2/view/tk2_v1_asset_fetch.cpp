@@ -321,7 +321,8 @@ int tk2_v1_boot_viewport_asset_evidence(void *profile, Tk2GraphicIndex index,
         out->decoded_check = h;
         out->decoded_pixels = w * ht;
     }
-    return out->raw_check && out->raw_bytes && out->width * out->height ? 1 : 0;
+    return out->raw_check != 0 && out->raw_bytes != 0 && (int64_t)out->width * out->height != 0 ? 1
+                                                                                                : 0;
 }
 
 int tk2_v1_boot_object_icon_asset_fetch(void *profile, uint32_t handle, uint8_t **pixels,

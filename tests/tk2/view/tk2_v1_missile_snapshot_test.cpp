@@ -88,7 +88,9 @@ TEST(Tk2MissileSnapshot, VisibleSquaresInOrder) {
                       c.capacity, &count),
                   0);
         EXPECT_EQ(count, 0);
-        if (c.capacity == 1) EXPECT_EQ(again[0].link, 0);  // the entry written is cleared
+        if (c.capacity == 1) {
+            EXPECT_EQ(again[0].link, 0);  // the entry written is cleared
+        }
     }
     // Pools that do not hold the extension records are not this dungeon's.
     pools.extension_mode = 0;
@@ -307,7 +309,7 @@ TEST(Tk2MissileSnapshot, SceneHandoff) {
         s.stride = c.stride;
         s.palette_check = c.palette_check;
         Tk2SceneHandoff out;
-        std::memset(&out, 0x5A, sizeof out);
+        std::memset(static_cast<void *>(&out), 0x5A, sizeof out);
         EXPECT_EQ(
             tk2_v1_g1_scene_runtime_handoff(d.get(), m, c.creature ? creature_x : other_x,
                                             c.creature ? creature_y : other_y, Scene::classify, &s,
@@ -326,7 +328,7 @@ TEST(Tk2MissileSnapshot, SceneHandoff) {
     // A square that cannot be classified leaves the record alone.
     Scene s;
     Tk2SceneHandoff out;
-    std::memset(&out, 0x5A, sizeof out);
+    std::memset(static_cast<void *>(&out), 0x5A, sizeof out);
     EXPECT_EQ(tk2_v1_g1_scene_runtime_handoff(d.get(), m, -1, 0, Scene::classify, &s, Scene::asset,
                                               &s, Scene::palette, &s, &out),
               0);
