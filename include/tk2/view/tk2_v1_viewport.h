@@ -184,6 +184,21 @@ struct Tk2SceneCreatureMaterial {
     uint32_t hash;
 };
 
+struct Tk2SceneWallButtonMaterial {
+    int32_t enabled, present;
+    uint32_t key;
+    uint8_t category, kind;
+    uint32_t key_a, key_b;
+    uint16_t link;
+    const uint8_t *pixels;
+    int32_t width, rows, stride;
+    uint8_t colour_map[16];
+    uint32_t hash;
+    uint16_t word;
+    const uint8_t *second;  // the button's second image bytes, borrowed
+    uint32_t second_length, second_hash;
+};
+
 struct Tk2SceneItemMaterial {
     int32_t enabled, present;
     uint8_t category, item_index;
@@ -271,6 +286,7 @@ struct Tk2Viewport {
     // The scene item material handed in directly with its pixels (borrowed).
     Tk2SceneItemMaterial scene_item_material;
     Tk2SceneCreatureMaterial scene_creature_material;
+    Tk2SceneWallButtonMaterial scene_wall_button_material;
     // Click targets and the click map (target number 1-13 per pixel, 0 none).
     Tk2ViewportClickTarget click_targets[TK2_CLICK_TARGETS];
     uint8_t click_target_count;
@@ -374,6 +390,16 @@ int tk2_v1_viewport_set_g1_scene_creature_material_direct(
     Tk2Viewport *viewport, int enable, uint32_t key_a, uint32_t key_b, int type,
     uint16_t frame_word, const uint8_t *pixels, int32_t width, uint64_t rows_stride,
     const uint8_t *colour_map, uint64_t valid_hash);
+// The scene wall-button material: a nonzero key, category below 256, kind
+// 1, a link other than 0xFFFE, pixels with positive sizes and stride at
+// least the width, and second bytes whose FNV-1a (over `second_length`
+// bytes) and the image's check value both equal the expected ones (high
+// words of the pairs). Marks the record changed when kept; 1 then.
+int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+    Tk2Viewport *viewport, int enable, uint32_t key, int category, int kind, uint32_t key_a,
+    uint32_t key_b, uint16_t link, const uint8_t *pixels, uint64_t width_rows, int32_t stride,
+    const uint8_t *colour_map, uint64_t valid_hash, uint16_t word, const uint8_t *second,
+    uint32_t second_length, uint64_t second_valid_hash);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.

@@ -510,3 +510,45 @@ int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *v, int enable
     m.present = 1;
     return 1;
 }
+
+int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+    Tk2Viewport *v, int enable, uint32_t key, int category, int kind, uint32_t key_a,
+    uint32_t key_b, uint16_t link, const uint8_t *pixels, uint64_t width_rows, int32_t stride,
+    const uint8_t *colour_map, uint64_t valid_hash, uint16_t word, const uint8_t *second,
+    uint32_t second_length, uint64_t second_valid_hash) {
+    if (!v) return 0;
+    Tk2SceneWallButtonMaterial &m = v->scene_wall_button_material;
+    m = Tk2SceneWallButtonMaterial{};
+    const int32_t width = (int32_t)(uint32_t)width_rows,
+                  rows = (int32_t)(uint32_t)(width_rows >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.key = key;
+    m.category = (uint8_t)category;
+    m.kind = (uint8_t)kind;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.link = link;
+    m.width = width;
+    m.rows = rows;
+    m.stride = stride;
+    m.word = word;
+    m.second_length = second_length;
+    if (!enable || key == 0 || category < 0 || category > 255 || kind != 1 || link == 0xFFFE ||
+        !pixels || width <= 0 || rows <= 0 || stride < width || !second ||
+        second_length > 0x7FFFFFFFu)
+        return 0;
+    uint32_t second_hash = 0x811C9DC5u;
+    for (uint32_t k = 0; k < second_length; ++k)
+        second_hash = (second_hash ^ second[k]) * 16777619u;
+    const uint32_t h = material_check(pixels, width, rows, stride);
+    if (second_hash != (uint32_t)(second_valid_hash >> 32) || h != (uint32_t)(valid_hash >> 32))
+        return 0;
+    m.pixels = pixels;
+    if (colour_map) std::memcpy(m.colour_map, colour_map, 16);
+    m.hash = h;
+    m.second = second;
+    m.second_hash = second_hash;
+    m.present = 1;
+    mark(v);
+    return 1;
+}

@@ -432,4 +432,42 @@ TEST(Tk2Viewport, DirectCreatureMaterialHashIsOptional) {
     }
 }
 
+TEST(Tk2Viewport, DirectWallButtonMaterialNeedsBothHashes) {
+    auto v = make(nullptr, 320);
+    const uint8_t pixels[] = {9, 8, 7};
+    const uint8_t second[] = {1, 2, 3, 4, 5};
+    uint32_t image = 0x811C9DC5u, bytes = 0x811C9DC5u;
+    for (uint8_t b : pixels) image = (image ^ b) * 16777619u;
+    for (uint8_t b : second) bytes = (bytes ^ b) * 16777619u;
+    const uint64_t size = 3u | (uint64_t)1 << 32;
+    auto pair = [](uint32_t hash) { return 1u | (uint64_t)hash << 32; };
+    struct Case {
+        const char *name;
+        int kind;
+        uint16_t link;
+        uint32_t image_hash, second_hash, second_length;
+        int kept;
+    } cases[] = {
+        {"both hashes", 1, 0x0C01, image, bytes, 5, 1},
+        {"the image's hash wrong", 1, 0x0C01, image ^ 1, bytes, 5, 0},
+        {"the second bytes' hash wrong", 1, 0x0C01, image, bytes ^ 1, 5, 0},
+        {"the second bytes cut short", 1, 0x0C01, image, bytes, 4, 0},
+        {"kind 2", 2, 0x0C01, image, bytes, 5, 0},
+        {"the end link", 1, 0xFFFE, image, bytes, 5, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->changed = 0;
+        EXPECT_EQ(tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+                      v.get(), 1, 77, 9, c.kind, 1, 2, c.link, pixels, size, 3, nullptr,
+                      pair(c.image_hash), 5, second, c.second_length, pair(c.second_hash)),
+                  c.kept);
+        const Tk2SceneWallButtonMaterial &m = v->scene_wall_button_material;
+        EXPECT_EQ(m.present, c.kept);
+        EXPECT_EQ(m.second, c.kept ? second : nullptr);
+        EXPECT_EQ(m.key, 77u);
+        EXPECT_EQ(v->changed, c.kept);
+    }
+}
+
 }  // namespace
