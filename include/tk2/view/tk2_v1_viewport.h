@@ -400,6 +400,23 @@ int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
     uint32_t key_b, uint16_t link, const uint8_t *pixels, uint64_t width_rows, int32_t stride,
     const uint8_t *colour_map, uint64_t valid_hash, uint16_t word, const uint8_t *second,
     uint32_t second_length, uint64_t second_valid_hash);
+// A version-5 creature material as the runtime lists them (at most 8 are
+// looked at).
+struct Tk2CreatureV5Material {
+    uint16_t link;
+    uint32_t key_a, key_b;
+    uint8_t byte_a, byte_b;
+    uint16_t frame_word;
+    uint16_t size_a, size_b;
+    uint32_t expected_size;
+};
+struct Tk2CreatureV5MaterialList {
+    int32_t valid, count;
+    Tk2CreatureV5Material e[8];
+};
+// 1 when one of the list's first min(count, 8) entries equals `wanted`.
+int tk2_v1_g1_creature_v5_material_matches(const Tk2CreatureV5MaterialList *list,
+                                           const Tk2CreatureV5Material *wanted);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.

@@ -552,3 +552,17 @@ int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
     mark(v);
     return 1;
 }
+
+int tk2_v1_g1_creature_v5_material_matches(const Tk2CreatureV5MaterialList *list,
+                                           const Tk2CreatureV5Material *w) {
+    if (!list || !w || !list->valid || list->count <= 0) return 0;
+    const int n = list->count < 8 ? list->count : 8;
+    for (int k = 0; k < n; ++k) {
+        const Tk2CreatureV5Material &e = list->e[k];
+        if (e.link == w->link && e.key_a == w->key_a && e.key_b == w->key_b &&
+            e.byte_a == w->byte_a && e.byte_b == w->byte_b && e.frame_word == w->frame_word &&
+            e.size_a == w->size_a && e.size_b == w->size_b && e.expected_size == w->expected_size)
+            return 1;
+    }
+    return 0;
+}

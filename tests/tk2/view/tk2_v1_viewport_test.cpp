@@ -470,4 +470,32 @@ TEST(Tk2Viewport, DirectWallButtonMaterialNeedsBothHashes) {
     }
 }
 
+TEST(Tk2Viewport, CreatureV5MaterialLookup) {
+    Tk2CreatureV5MaterialList list{};
+    list.valid = 1;
+    list.count = 8;
+    for (int k = 0; k < 8; ++k) list.e[k] = {(uint16_t)(0x1000 + k), 1, 2, 3, 4, 5, 6, 7, 8};
+    Tk2CreatureV5Material last = list.e[7], other = list.e[7];
+    other.expected_size = 9;
+    struct Case {
+        const char *name;
+        int valid, count;
+        const Tk2CreatureV5Material *wanted;
+        int found;
+    } cases[] = {
+        {"the eighth entry", 1, 8, &last, 1},
+        {"a count past 8 looks at 8", 1, 40, &last, 1},
+        {"a count of 7 stops before it", 1, 7, &last, 0},
+        {"one field differs", 1, 8, &other, 0},
+        {"an invalid list", 0, 8, &last, 0},
+        {"an empty list", 1, 0, &last, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.valid = c.valid;
+        list.count = c.count;
+        EXPECT_EQ(tk2_v1_g1_creature_v5_material_matches(&list, c.wanted), c.found);
+    }
+}
+
 }  // namespace
