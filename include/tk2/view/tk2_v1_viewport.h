@@ -170,6 +170,24 @@ struct Tk2StaticSceneRecord {
     uint8_t entries[5];
 };
 
+// Who owns the floor graphics of this scene: valid, ownership token, map
+// token, and the graphics-data category (10) in the low byte of the last
+// word with the owner's entry in the next.
+struct Tk2FloorGfxOwnership {
+    int32_t valid, ownership_token, map_token, category_owner;
+};
+struct Tk2FloorGfxReceipt {
+    int32_t status[12];
+    int32_t map_token;
+    uint8_t category, owner;
+    int32_t ownership_word;
+    uint32_t scene_check;
+    uint16_t word1, word2;
+    int32_t word2_bit5;
+    uint8_t triples[5][3];  // (category 8, graphics set, entry)
+    uint16_t word3, word4, word10;
+};
+
 // A material handed to the viewport with its pixels: the description is
 // always kept; the pixels and colour map only when they hash to what the
 // caller expected.
@@ -250,6 +268,8 @@ struct Tk2Viewport {
     Tk2StaticBinding bindings[TK2_STATIC_BINDINGS];
     uint16_t wall_square_mask;
     uint8_t last_wall_square, last_wall_field;
+    Tk2FloorGfxOwnership floor_ownership;
+    int32_t floor_ownership_word;
     // The light receipt as last taken.
     int32_t light_match;
     uint8_t light_level;
@@ -417,6 +437,14 @@ struct Tk2CreatureV5MaterialList {
 // 1 when one of the list's first min(count, 8) entries equals `wanted`.
 int tk2_v1_g1_creature_v5_material_matches(const Tk2CreatureV5MaterialList *list,
                                            const Tk2CreatureV5Material *wanted);
+// 1 when the ownership is valid, names this scene's map load token and
+// category 10; then it is kept.
+int tk2_v1_viewport_set_floor_gfx_viewport_ownership(Tk2Viewport *viewport,
+                                                     const Tk2FloorGfxOwnership *ownership);
+// 1 with the receipt when scene control, the graphics-set scene record and
+// the floor ownership all agree on this scene; 0 with it cleared.
+int tk2_v1_viewport_floor_gfx_render_plan_receipt(const Tk2Viewport *viewport,
+                                                  Tk2FloorGfxReceipt *out);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.

@@ -566,3 +566,45 @@ int tk2_v1_g1_creature_v5_material_matches(const Tk2CreatureV5MaterialList *list
     }
     return 0;
 }
+
+int tk2_v1_viewport_set_floor_gfx_viewport_ownership(Tk2Viewport *v,
+                                                     const Tk2FloorGfxOwnership *o) {
+    if (!v || !o || !o->valid || !o->ownership_token || o->map_token != v->map_load_token ||
+        (o->category_owner & 0xFF) != 10)
+        return 0;
+    v->floor_ownership = *o;
+    v->floor_ownership_word = o->ownership_token;
+    return 1;
+}
+
+int tk2_v1_viewport_floor_gfx_render_plan_receipt(const Tk2Viewport *v, Tk2FloorGfxReceipt *out) {
+    if (!out) return 0;
+    *out = Tk2FloorGfxReceipt{};
+    if (!v) return 0;
+    const Tk2StaticSceneRecord &r = v->static_scene;
+    const Tk2FloorGfxOwnership &o = v->floor_ownership;
+    if (!v->scene_control_valid || !r.valid || r.map_token != v->map_load_token ||
+        r.scene_check != v->scene_check || r.graphics_set != (uint8_t)v->graphics_set ||
+        v->graphics_set < 0 || !o.valid || o.map_token != v->map_load_token ||
+        (o.category_owner & 0xFF) != 10)
+        return 0;
+    for (int32_t &word : out->status) word = 1;
+    out->map_token = v->map_load_token;
+    out->category = 10;
+    out->owner = (uint8_t)(o.category_owner >> 8);
+    out->ownership_word = v->floor_ownership_word;
+    out->scene_check = r.scene_check;
+    out->word1 = r.words[0];
+    out->word2 = r.words[1];
+    out->word2_bit5 = (r.words[1] >> 5) & 1;
+    static const uint8_t entries[5] = {0, 1, 6, 7, 9};
+    for (int k = 0; k < 5; ++k) {
+        out->triples[k][0] = 8;
+        out->triples[k][1] = r.graphics_set;
+        out->triples[k][2] = entries[k];
+    }
+    out->word3 = r.words[2];
+    out->word4 = r.words[3];
+    out->word10 = r.word10;
+    return 1;
+}

@@ -498,4 +498,45 @@ TEST(Tk2Viewport, CreatureV5MaterialLookup) {
     }
 }
 
+TEST(Tk2Viewport, FloorGraphicsOwnership) {
+    auto v = make(nullptr, 320);
+    const uint16_t words[10] = {3, 0x20, 5, 4, 0, 0, 0, 0, 0, 6};
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, 2, 0xABC, words);
+    tk2_v1_viewport_set_scene_map_load_token(v.get(), 41);
+    Tk2FloorGfxReceipt receipt;
+    const Tk2FloorGfxOwnership owned = {1, 900, 41, 10 | 3 << 8};
+    // Without the graphics-set scene record there is nothing to own.
+    ASSERT_EQ(tk2_v1_viewport_set_floor_gfx_viewport_ownership(v.get(), &owned), 1);
+    EXPECT_EQ(tk2_v1_viewport_floor_gfx_render_plan_receipt(v.get(), &receipt), 0);
+    EXPECT_EQ(receipt.map_token, 0);
+    ASSERT_EQ(tk2_v1_viewport_bind_static_graphicsset_scene_record(v.get(), 41, 0xABC), 1);
+    ASSERT_EQ(tk2_v1_viewport_floor_gfx_render_plan_receipt(v.get(), &receipt), 1);
+    EXPECT_EQ(receipt.status[11], 1);
+    EXPECT_EQ(receipt.owner, 3);
+    EXPECT_EQ(receipt.ownership_word, 900);
+    EXPECT_EQ(receipt.word2_bit5, 1);
+    EXPECT_EQ(receipt.triples[4][1], 2);
+    EXPECT_EQ(receipt.triples[4][2], 9);
+    EXPECT_EQ(receipt.word3, 5);
+    EXPECT_EQ(receipt.word10, 6);
+
+    struct Case {
+        const char *name;
+        Tk2FloorGfxOwnership ownership;
+    } refused[] = {
+        {"not valid", {0, 900, 41, 10}},
+        {"no ownership token", {1, 0, 41, 10}},
+        {"another map's token", {1, 900, 42, 10}},
+        {"category 9", {1, 900, 41, 9}},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tk2_v1_viewport_set_floor_gfx_viewport_ownership(v.get(), &c.ownership), 0);
+        EXPECT_EQ(v->floor_ownership_word, 900);  // the owner before stays
+    }
+    // A new map: the ownership and the scene record belong to the old one.
+    tk2_v1_viewport_set_scene_map_load_token(v.get(), 42);
+    EXPECT_EQ(tk2_v1_viewport_floor_gfx_render_plan_receipt(v.get(), &receipt), 0);
+}
+
 }  // namespace
