@@ -402,6 +402,14 @@ int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *viewport, int
                                                       const uint8_t *pixels, uint64_t width_rows,
                                                       int32_t stride, const uint8_t *colour_map,
                                                       uint64_t valid_hash);
+// The scene creature material described without pixels: type below 256,
+// a nonzero frame word, positive width and height, the pair's stride (low
+// word) at least the width and its second word set. Marks the record
+// changed; 1 when the description is in range (it is stored either way).
+int tk2_v1_viewport_set_g1_scene_creature_material(Tk2Viewport *viewport, int enable,
+                                                   uint32_t key_a, uint32_t key_b, int type,
+                                                   uint16_t frame_word, int32_t width,
+                                                   int32_t height, uint64_t size_pair);
 // The scene creature material: type below 256, a nonzero frame word,
 // positive sizes, stride at least the width and the pair's valid word set
 // (rows in the low word of `rows_stride`); its hash is checked only when an

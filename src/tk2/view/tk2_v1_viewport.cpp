@@ -608,3 +608,27 @@ int tk2_v1_viewport_floor_gfx_render_plan_receipt(const Tk2Viewport *v, Tk2Floor
     out->word10 = r.word10;
     return 1;
 }
+
+int tk2_v1_viewport_set_g1_scene_creature_material(Tk2Viewport *v, int enable, uint32_t key_a,
+                                                   uint32_t key_b, int type, uint16_t frame_word,
+                                                   int32_t width, int32_t height,
+                                                   uint64_t size_pair) {
+    if (!v) return 0;
+    mark(v);
+    Tk2SceneCreatureMaterial &m = v->scene_creature_material;
+    m = Tk2SceneCreatureMaterial{};
+    const int32_t stride = (int32_t)(uint32_t)size_pair;
+    const uint32_t second = (uint32_t)(size_pair >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.type = type;
+    m.frame_word = frame_word;
+    m.width = width;
+    m.rows = height;
+    m.stride = stride;
+    return enable && type >= 0 && type < 256 && frame_word != 0 && width > 0 && height > 0 &&
+                   stride >= width && second != 0
+               ? 1
+               : 0;
+}

@@ -430,6 +430,18 @@ TEST(Tk2Viewport, DirectCreatureMaterialHashIsOptional) {
         EXPECT_EQ(v->scene_creature_material.frame_word, c.frame_word);
         EXPECT_EQ(v->changed, 1);
     }
+    // Described without pixels: never present, whatever it describes.
+    EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material(v.get(), 1, 1, 2, 3, 0x0101, 2, 2,
+                                                             2u | (uint64_t)1 << 32),
+              1);
+    EXPECT_EQ(v->scene_creature_material.present, 0);
+    EXPECT_EQ(v->scene_creature_material.pixels, nullptr);
+    EXPECT_EQ(v->scene_creature_material.width, 2);
+    EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material(v.get(), 1, 1, 2, 3, 0x0101, 2, 2, 2u),
+              0);
+    EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material(v.get(), 1, 1, 2, 3, 0x0101, 3, 2,
+                                                             2u | (uint64_t)1 << 32),
+              0);
 }
 
 TEST(Tk2Viewport, DirectWallButtonMaterialNeedsBothHashes) {
