@@ -10,7 +10,7 @@
 #include "tk2_v1_dungeon_census.h"
 
 // The graphics owner of a launch: GRAPHICS.DAT's bytes and their loader.
-// The image caches of the viewport come with the renderer.
+struct Tk2GraphicsCache;  // the viewport's image caches, tk2_v1_asset_fetch.h
 struct Tk2Graphics {
     uint8_t *bytes;  // owned
     uint64_t size;
@@ -18,6 +18,7 @@ struct Tk2Graphics {
     Tk2GdatStructureReceipt structure;
     Tk2ChampionMirrorList mirrors;
     int32_t ccm_programs;  // 0: the creature programs are not available yet
+    Tk2GraphicsCache *cache;  // owned; made on the first fetch
 };
 
 // 0 OK, 1 BAD_INPUT, 2 OOM, 3 SCAN_FAILED, 4 UNVERIFIED_ASSETS,

@@ -170,6 +170,65 @@ struct Tk2StaticSceneRecord {
     uint8_t entries[5];
 };
 
+// Who owns the floor graphics of this scene: valid, ownership token, map
+// token, and the graphics-data category (10) in the low byte of the last
+// word with the owner's entry in the next.
+struct Tk2FloorGfxOwnership {
+    int32_t valid, ownership_token, map_token, category_owner;
+};
+struct Tk2FloorGfxReceipt {
+    int32_t status[12];
+    int32_t map_token;
+    uint8_t category, owner;
+    int32_t ownership_word;
+    uint32_t scene_check;
+    uint16_t word1, word2;
+    int32_t word2_bit5;
+    uint8_t triples[5][3];  // (category 8, graphics set, entry)
+    uint16_t word3, word4, word10;
+};
+
+// A material handed to the viewport with its pixels: the description is
+// always kept; the pixels and colour map only when they hash to what the
+// caller expected.
+struct Tk2SceneCreatureMaterial {
+    int32_t enabled, present;
+    uint32_t key_a, key_b;
+    int32_t type;
+    uint16_t frame_word;
+    const uint8_t *pixels;
+    int32_t width, rows, stride;
+    uint8_t colour_map[16];
+    uint32_t hash;
+};
+
+struct Tk2SceneWallButtonMaterial {
+    int32_t enabled, present;
+    uint32_t key;
+    uint8_t category, kind;
+    uint32_t key_a, key_b;
+    uint16_t link;
+    const uint8_t *pixels;
+    int32_t width, rows, stride;
+    uint8_t colour_map[16];
+    uint32_t hash;
+    uint16_t word;
+    const uint8_t *second;  // the button's second image bytes, borrowed
+    uint32_t second_length, second_hash;
+};
+
+struct Tk2SceneItemMaterial {
+    int32_t enabled, present;
+    uint8_t category, item_index;
+    uint16_t link;
+    int32_t cell;
+    uint32_t key_a, key_b;
+    const uint8_t *pixels;
+    int32_t width, rows, stride;
+    uint8_t colour_map[16];
+    uint32_t hash;
+};
+
 struct Tk2Viewport {
     // Party pose.
     int32_t facing, party_x, party_y, level;
@@ -209,6 +268,8 @@ struct Tk2Viewport {
     Tk2StaticBinding bindings[TK2_STATIC_BINDINGS];
     uint16_t wall_square_mask;
     uint8_t last_wall_square, last_wall_field;
+    Tk2FloorGfxOwnership floor_ownership;
+    int32_t floor_ownership_word;
     // The light receipt as last taken.
     int32_t light_match;
     uint8_t light_level;
@@ -242,6 +303,10 @@ struct Tk2Viewport {
         coin_kinds[TK2_MONEYBOX_COINS], coin_images[TK2_MONEYBOX_COINS];
     uint32_t moneybox_hash;
     int32_t moneybox_value;
+    // The scene item material handed in directly with its pixels (borrowed).
+    Tk2SceneItemMaterial scene_item_material;
+    Tk2SceneCreatureMaterial scene_creature_material;
+    Tk2SceneWallButtonMaterial scene_wall_button_material;
     // Click targets and the click map (target number 1-13 per pixel, 0 none).
     Tk2ViewportClickTarget click_targets[TK2_CLICK_TARGETS];
     uint8_t click_target_count;
@@ -327,6 +392,67 @@ int tk2_v1_viewport_wall_ornament_visible(int ornament_class, int hide);
 
 // The colour to write for source colour `colour`; `counter` (may be null)
 // rises by one for every call.
+// The scene item material: category 16-21, item index below 256, a link
+// other than 0xFFFE, a nonzero cell, positive sizes, stride at least the
+// width, a colour map, and the (valid, expected hash) pair (valid in the low
+// word) with both set. 1 when the pixels were kept.
+int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *viewport, int enable,
+                                                      int category, int item_index, uint16_t link,
+                                                      int cell, uint32_t key_a, uint32_t key_b,
+                                                      const uint8_t *pixels, uint64_t width_rows,
+                                                      int32_t stride, const uint8_t *colour_map,
+                                                      uint64_t valid_hash);
+// The scene creature material described without pixels: type below 256,
+// a nonzero frame word, positive width and height, the pair's stride (low
+// word) at least the width and its second word set. Marks the record
+// changed; 1 when the description is in range (it is stored either way).
+int tk2_v1_viewport_set_g1_scene_creature_material(Tk2Viewport *viewport, int enable,
+                                                   uint32_t key_a, uint32_t key_b, int type,
+                                                   uint16_t frame_word, int32_t width,
+                                                   int32_t height, uint64_t size_pair);
+// The scene creature material: type below 256, a nonzero frame word,
+// positive sizes, stride at least the width and the pair's valid word set
+// (rows in the low word of `rows_stride`); its hash is checked only when an
+// expected one is given. Marks the record changed. 1 when kept.
+int tk2_v1_viewport_set_g1_scene_creature_material_direct(
+    Tk2Viewport *viewport, int enable, uint32_t key_a, uint32_t key_b, int type,
+    uint16_t frame_word, const uint8_t *pixels, int32_t width, uint64_t rows_stride,
+    const uint8_t *colour_map, uint64_t valid_hash);
+// The scene wall-button material: a nonzero key, category below 256, kind
+// 1, a link other than 0xFFFE, pixels with positive sizes and stride at
+// least the width, and second bytes whose FNV-1a (over `second_length`
+// bytes) and the image's check value both equal the expected ones (high
+// words of the pairs). Marks the record changed when kept; 1 then.
+int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+    Tk2Viewport *viewport, int enable, uint32_t key, int category, int kind, uint32_t key_a,
+    uint32_t key_b, uint16_t link, const uint8_t *pixels, uint64_t width_rows, int32_t stride,
+    const uint8_t *colour_map, uint64_t valid_hash, uint16_t word, const uint8_t *second,
+    uint32_t second_length, uint64_t second_valid_hash);
+// A version-5 creature material as the runtime lists them (at most 8 are
+// looked at).
+struct Tk2CreatureV5Material {
+    uint16_t link;
+    uint32_t key_a, key_b;
+    uint8_t byte_a, byte_b;
+    uint16_t frame_word;
+    uint16_t size_a, size_b;
+    uint32_t expected_size;
+};
+struct Tk2CreatureV5MaterialList {
+    int32_t valid, count;
+    Tk2CreatureV5Material e[8];
+};
+// 1 when one of the list's first min(count, 8) entries equals `wanted`.
+int tk2_v1_g1_creature_v5_material_matches(const Tk2CreatureV5MaterialList *list,
+                                           const Tk2CreatureV5Material *wanted);
+// 1 when the ownership is valid, names this scene's map load token and
+// category 10; then it is kept.
+int tk2_v1_viewport_set_floor_gfx_viewport_ownership(Tk2Viewport *viewport,
+                                                     const Tk2FloorGfxOwnership *ownership);
+// 1 with the receipt when scene control, the graphics-set scene record and
+// the floor ownership all agree on this scene; 0 with it cleared.
+int tk2_v1_viewport_floor_gfx_render_plan_receipt(const Tk2Viewport *viewport,
+                                                  Tk2FloorGfxReceipt *out);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.

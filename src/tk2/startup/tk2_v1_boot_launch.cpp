@@ -10,6 +10,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "fsp_paths.h"
+#include "tk2_v1_asset_fetch.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
 #include "tk2_v1_boot_discovery.h"
@@ -153,8 +154,10 @@ void tk2_v1_boot_build_deterministic_config(Tk2BootProfile *p, const uint8_t *he
 
 void tk2_v1_boot_graphics_free(Tk2Graphics *g) {
     if (!g) return;
+    tk2_v1_boot_graphics_cache_release(g);
     tk2_v1_asset_loader_free(&g->loader);
     std::free(g->bytes);
+    *g = Tk2Graphics{};
     std::free(g);
 }
 

@@ -432,3 +432,203 @@ void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *v, const Tk2Rect14En
     v->rect14_size = listed ? size : 0;
     mark(v);
 }
+
+namespace {
+
+uint32_t material_check(const uint8_t *pixels, int32_t width, int32_t rows, int32_t stride) {
+    uint32_t h = 0x811C9DC5u;
+    for (int32_t y = 0; y < rows; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            h = (h ^ pixels[(size_t)y * (size_t)stride + (size_t)x]) * 16777619u;
+    return h ? h : 1u;
+}
+
+}  // namespace
+
+int tk2_v1_viewport_set_g1_scene_creature_material_direct(
+    Tk2Viewport *v, int enable, uint32_t key_a, uint32_t key_b, int type, uint16_t frame_word,
+    const uint8_t *pixels, int32_t width, uint64_t rows_stride, const uint8_t *colour_map,
+    uint64_t valid_hash) {
+    if (!v) return 0;
+    mark(v);
+    Tk2SceneCreatureMaterial &m = v->scene_creature_material;
+    m = Tk2SceneCreatureMaterial{};
+    const int32_t rows = (int32_t)(uint32_t)rows_stride,
+                  stride = (int32_t)(uint32_t)(rows_stride >> 32);
+    const uint32_t valid = (uint32_t)valid_hash, expected = (uint32_t)(valid_hash >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.type = type;
+    m.frame_word = frame_word;
+    m.width = width;
+    m.rows = rows;
+    m.stride = stride;
+    if (!enable || type < 0 || type > 255 || frame_word == 0 || !pixels || width <= 0 ||
+        rows <= 0 || stride < width || valid == 0)
+        return 0;
+    const uint32_t h = material_check(pixels, width, rows, stride);
+    if (expected != 0 && h != expected) return 0;
+    m.pixels = pixels;
+    if (colour_map) std::memcpy(m.colour_map, colour_map, 16);
+    m.hash = h;
+    m.present = 1;
+    return 1;
+}
+
+int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *v, int enable, int category,
+                                                      int item_index, uint16_t link, int cell,
+                                                      uint32_t key_a, uint32_t key_b,
+                                                      const uint8_t *pixels, uint64_t width_rows,
+                                                      int32_t stride, const uint8_t *colour_map,
+                                                      uint64_t valid_hash) {
+    if (!v) return 0;
+    Tk2SceneItemMaterial &m = v->scene_item_material;
+    m = Tk2SceneItemMaterial{};
+    const int32_t width = (int32_t)(uint32_t)width_rows,
+                  rows = (int32_t)(uint32_t)(width_rows >> 32);
+    const uint32_t valid = (uint32_t)valid_hash, expected = (uint32_t)(valid_hash >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.category = (uint8_t)category;
+    m.item_index = (uint8_t)item_index;
+    m.link = link;
+    m.cell = cell;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.width = width;
+    m.rows = rows;
+    m.stride = stride;
+    if (!enable || category < 16 || category > 21 || item_index < 0 || item_index > 255 ||
+        link == 0xFFFE || cell == 0 || width <= 0 || rows <= 0 || stride < width || !colour_map ||
+        !pixels || valid == 0 || expected == 0)
+        return 0;
+    const uint32_t h = material_check(pixels, width, rows, stride);
+    if (h != expected) return 0;
+    m.pixels = pixels;
+    std::memcpy(m.colour_map, colour_map, 16);
+    m.hash = h;
+    m.present = 1;
+    return 1;
+}
+
+int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+    Tk2Viewport *v, int enable, uint32_t key, int category, int kind, uint32_t key_a,
+    uint32_t key_b, uint16_t link, const uint8_t *pixels, uint64_t width_rows, int32_t stride,
+    const uint8_t *colour_map, uint64_t valid_hash, uint16_t word, const uint8_t *second,
+    uint32_t second_length, uint64_t second_valid_hash) {
+    if (!v) return 0;
+    Tk2SceneWallButtonMaterial &m = v->scene_wall_button_material;
+    m = Tk2SceneWallButtonMaterial{};
+    const int32_t width = (int32_t)(uint32_t)width_rows,
+                  rows = (int32_t)(uint32_t)(width_rows >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.key = key;
+    m.category = (uint8_t)category;
+    m.kind = (uint8_t)kind;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.link = link;
+    m.width = width;
+    m.rows = rows;
+    m.stride = stride;
+    m.word = word;
+    m.second_length = second_length;
+    if (!enable || key == 0 || category < 0 || category > 255 || kind != 1 || link == 0xFFFE ||
+        !pixels || width <= 0 || rows <= 0 || stride < width || !second ||
+        second_length > 0x7FFFFFFFu)
+        return 0;
+    uint32_t second_hash = 0x811C9DC5u;
+    for (uint32_t k = 0; k < second_length; ++k)
+        second_hash = (second_hash ^ second[k]) * 16777619u;
+    const uint32_t h = material_check(pixels, width, rows, stride);
+    if (second_hash != (uint32_t)(second_valid_hash >> 32) || h != (uint32_t)(valid_hash >> 32))
+        return 0;
+    m.pixels = pixels;
+    if (colour_map) std::memcpy(m.colour_map, colour_map, 16);
+    m.hash = h;
+    m.second = second;
+    m.second_hash = second_hash;
+    m.present = 1;
+    mark(v);
+    return 1;
+}
+
+int tk2_v1_g1_creature_v5_material_matches(const Tk2CreatureV5MaterialList *list,
+                                           const Tk2CreatureV5Material *w) {
+    if (!list || !w || !list->valid || list->count <= 0) return 0;
+    const int n = list->count < 8 ? list->count : 8;
+    for (int k = 0; k < n; ++k) {
+        const Tk2CreatureV5Material &e = list->e[k];
+        if (e.link == w->link && e.key_a == w->key_a && e.key_b == w->key_b &&
+            e.byte_a == w->byte_a && e.byte_b == w->byte_b && e.frame_word == w->frame_word &&
+            e.size_a == w->size_a && e.size_b == w->size_b && e.expected_size == w->expected_size)
+            return 1;
+    }
+    return 0;
+}
+
+int tk2_v1_viewport_set_floor_gfx_viewport_ownership(Tk2Viewport *v,
+                                                     const Tk2FloorGfxOwnership *o) {
+    if (!v || !o || !o->valid || !o->ownership_token || o->map_token != v->map_load_token ||
+        (o->category_owner & 0xFF) != 10)
+        return 0;
+    v->floor_ownership = *o;
+    v->floor_ownership_word = o->ownership_token;
+    return 1;
+}
+
+int tk2_v1_viewport_floor_gfx_render_plan_receipt(const Tk2Viewport *v, Tk2FloorGfxReceipt *out) {
+    if (!out) return 0;
+    *out = Tk2FloorGfxReceipt{};
+    if (!v) return 0;
+    const Tk2StaticSceneRecord &r = v->static_scene;
+    const Tk2FloorGfxOwnership &o = v->floor_ownership;
+    if (!v->scene_control_valid || !r.valid || r.map_token != v->map_load_token ||
+        r.scene_check != v->scene_check || r.graphics_set != (uint8_t)v->graphics_set ||
+        v->graphics_set < 0 || !o.valid || o.map_token != v->map_load_token ||
+        (o.category_owner & 0xFF) != 10)
+        return 0;
+    for (int32_t &word : out->status) word = 1;
+    out->map_token = v->map_load_token;
+    out->category = 10;
+    out->owner = (uint8_t)(o.category_owner >> 8);
+    out->ownership_word = v->floor_ownership_word;
+    out->scene_check = r.scene_check;
+    out->word1 = r.words[0];
+    out->word2 = r.words[1];
+    out->word2_bit5 = (r.words[1] >> 5) & 1;
+    static const uint8_t entries[5] = {0, 1, 6, 7, 9};
+    for (int k = 0; k < 5; ++k) {
+        out->triples[k][0] = 8;
+        out->triples[k][1] = r.graphics_set;
+        out->triples[k][2] = entries[k];
+    }
+    out->word3 = r.words[2];
+    out->word4 = r.words[3];
+    out->word10 = r.word10;
+    return 1;
+}
+
+int tk2_v1_viewport_set_g1_scene_creature_material(Tk2Viewport *v, int enable, uint32_t key_a,
+                                                   uint32_t key_b, int type, uint16_t frame_word,
+                                                   int32_t width, int32_t height,
+                                                   uint64_t size_pair) {
+    if (!v) return 0;
+    mark(v);
+    Tk2SceneCreatureMaterial &m = v->scene_creature_material;
+    m = Tk2SceneCreatureMaterial{};
+    const int32_t stride = (int32_t)(uint32_t)size_pair;
+    const uint32_t second = (uint32_t)(size_pair >> 32);
+    m.enabled = enable ? 1 : 0;
+    m.key_a = key_a;
+    m.key_b = key_b;
+    m.type = type;
+    m.frame_word = frame_word;
+    m.width = width;
+    m.rows = height;
+    m.stride = stride;
+    return enable && type >= 0 && type < 256 && frame_word != 0 && width > 0 && height > 0 &&
+                   stride >= width && second != 0
+               ? 1
+               : 0;
+}

@@ -347,4 +347,208 @@ TEST(Tk2Viewport, GrayOverlay) {
     tk2_v1_apply_source_gray_overlay(nullptr, 0, 0, 5, 5);
 }
 
+TEST(Tk2Viewport, DirectItemMaterial) {
+    auto v = make(nullptr, 320);
+    // 2 x 2 pixels in rows 3 apart; the byte between them is not hashed.
+    const uint8_t pixels[] = {1, 2, 99, 3, 4};
+    uint8_t colours[16];
+    for (int k = 0; k < 16; ++k) colours[k] = (uint8_t)(15 - k);
+    uint32_t good = 0x811C9DC5u;
+    for (uint8_t b : {1, 2, 3, 4}) good = (good ^ b) * 16777619u;
+    const uint64_t size = 2u | (uint64_t)2 << 32;
+    auto pair = [](uint32_t hash) { return 1u | (uint64_t)hash << 32; };
+
+    ASSERT_EQ(tk2_v1_viewport_set_g1_scene_item_material_direct(
+                  v.get(), 1, 17, 4, 0x1405, 3, 7, 8, pixels, size, 3, colours, pair(good)),
+              1);
+    const Tk2SceneItemMaterial &m = v->scene_item_material;
+    EXPECT_EQ(m.present, 1);
+    EXPECT_EQ(m.pixels, pixels);
+    EXPECT_EQ(m.colour_map[0], 15);
+
+    struct Case {
+        const char *name;
+        int category, cell;
+        uint16_t link;
+        int32_t stride;
+        uint64_t expected;
+    } refused[] = {
+        {"a wrong hash", 17, 3, 0x1405, 3, pair(good + 1)},
+        {"no expected hash", 17, 3, 0x1405, 3, pair(0)},
+        {"an expected hash not marked valid", 17, 3, 0x1405, 3, (uint64_t)good << 32},
+        {"category 22", 22, 3, 0x1405, 3, pair(good)},
+        {"cell 0", 17, 0, 0x1405, 3, pair(good)},
+        {"the end link", 17, 3, 0xFFFE, 3, pair(good)},
+        {"a stride below the width", 17, 3, 0x1405, 1, pair(good)},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tk2_v1_viewport_set_g1_scene_item_material_direct(
+                      v.get(), 1, c.category, 4, c.link, c.cell, 7, 8, pixels, size, c.stride,
+                      colours, c.expected),
+                  0);
+        // The description stays; the pixels, colours and hash do not.
+        EXPECT_EQ(m.present, 0);
+        EXPECT_EQ(m.pixels, nullptr);
+        EXPECT_EQ(m.hash, 0u);
+        EXPECT_EQ(m.colour_map[0], 0);
+        EXPECT_EQ(m.category, (uint8_t)c.category);
+        EXPECT_EQ(m.key_b, 8u);
+        EXPECT_EQ(m.width, 2);
+    }
+}
+
+TEST(Tk2Viewport, DirectCreatureMaterialHashIsOptional) {
+    auto v = make(nullptr, 320);
+    const uint8_t pixels[] = {5, 6, 7, 8};
+    uint32_t good = 0x811C9DC5u;
+    for (uint8_t b : pixels) good = (good ^ b) * 16777619u;
+    const uint64_t rows_stride = 2u | (uint64_t)2 << 32;
+    struct Case {
+        const char *name;
+        int type;
+        uint16_t frame_word;
+        uint64_t valid_hash;
+        int kept;
+    } cases[] = {
+        {"no expected hash", 3, 0x0101, 1, 1},
+        {"the expected hash", 3, 0x0101, 1u | (uint64_t)good << 32, 1},
+        {"another hash", 3, 0x0101, 1u | (uint64_t)(good ^ 1) << 32, 0},
+        {"not marked valid", 3, 0x0101, (uint64_t)good << 32, 0},
+        {"type 256", 256, 0x0101, 1, 0},
+        {"no frame word", 3, 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->changed = 0;
+        EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material_direct(
+                      v.get(), 1, 1, 2, c.type, c.frame_word, pixels, 2, rows_stride, nullptr,
+                      c.valid_hash),
+                  c.kept);
+        EXPECT_EQ(v->scene_creature_material.present, c.kept);
+        EXPECT_EQ(v->scene_creature_material.pixels, c.kept ? pixels : nullptr);
+        EXPECT_EQ(v->scene_creature_material.frame_word, c.frame_word);
+        EXPECT_EQ(v->changed, 1);
+    }
+    // Described without pixels: never present, whatever it describes.
+    EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material(v.get(), 1, 1, 2, 3, 0x0101, 2, 2,
+                                                             2u | (uint64_t)1 << 32),
+              1);
+    EXPECT_EQ(v->scene_creature_material.present, 0);
+    EXPECT_EQ(v->scene_creature_material.pixels, nullptr);
+    EXPECT_EQ(v->scene_creature_material.width, 2);
+    EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material(v.get(), 1, 1, 2, 3, 0x0101, 2, 2, 2u),
+              0);
+    EXPECT_EQ(tk2_v1_viewport_set_g1_scene_creature_material(v.get(), 1, 1, 2, 3, 0x0101, 3, 2,
+                                                             2u | (uint64_t)1 << 32),
+              0);
+}
+
+TEST(Tk2Viewport, DirectWallButtonMaterialNeedsBothHashes) {
+    auto v = make(nullptr, 320);
+    const uint8_t pixels[] = {9, 8, 7};
+    const uint8_t second[] = {1, 2, 3, 4, 5};
+    uint32_t image = 0x811C9DC5u, bytes = 0x811C9DC5u;
+    for (uint8_t b : pixels) image = (image ^ b) * 16777619u;
+    for (uint8_t b : second) bytes = (bytes ^ b) * 16777619u;
+    const uint64_t size = 3u | (uint64_t)1 << 32;
+    auto pair = [](uint32_t hash) { return 1u | (uint64_t)hash << 32; };
+    struct Case {
+        const char *name;
+        int kind;
+        uint16_t link;
+        uint32_t image_hash, second_hash, second_length;
+        int kept;
+    } cases[] = {
+        {"both hashes", 1, 0x0C01, image, bytes, 5, 1},
+        {"the image's hash wrong", 1, 0x0C01, image ^ 1, bytes, 5, 0},
+        {"the second bytes' hash wrong", 1, 0x0C01, image, bytes ^ 1, 5, 0},
+        {"the second bytes cut short", 1, 0x0C01, image, bytes, 4, 0},
+        {"kind 2", 2, 0x0C01, image, bytes, 5, 0},
+        {"the end link", 1, 0xFFFE, image, bytes, 5, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        v->changed = 0;
+        EXPECT_EQ(tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+                      v.get(), 1, 77, 9, c.kind, 1, 2, c.link, pixels, size, 3, nullptr,
+                      pair(c.image_hash), 5, second, c.second_length, pair(c.second_hash)),
+                  c.kept);
+        const Tk2SceneWallButtonMaterial &m = v->scene_wall_button_material;
+        EXPECT_EQ(m.present, c.kept);
+        EXPECT_EQ(m.second, c.kept ? second : nullptr);
+        EXPECT_EQ(m.key, 77u);
+        EXPECT_EQ(v->changed, c.kept);
+    }
+}
+
+TEST(Tk2Viewport, CreatureV5MaterialLookup) {
+    Tk2CreatureV5MaterialList list{};
+    list.valid = 1;
+    list.count = 8;
+    for (int k = 0; k < 8; ++k) list.e[k] = {(uint16_t)(0x1000 + k), 1, 2, 3, 4, 5, 6, 7, 8};
+    Tk2CreatureV5Material last = list.e[7], other = list.e[7];
+    other.expected_size = 9;
+    struct Case {
+        const char *name;
+        int valid, count;
+        const Tk2CreatureV5Material *wanted;
+        int found;
+    } cases[] = {
+        {"the eighth entry", 1, 8, &last, 1},
+        {"a count past 8 looks at 8", 1, 40, &last, 1},
+        {"a count of 7 stops before it", 1, 7, &last, 0},
+        {"one field differs", 1, 8, &other, 0},
+        {"an invalid list", 0, 8, &last, 0},
+        {"an empty list", 1, 0, &last, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.valid = c.valid;
+        list.count = c.count;
+        EXPECT_EQ(tk2_v1_g1_creature_v5_material_matches(&list, c.wanted), c.found);
+    }
+}
+
+TEST(Tk2Viewport, FloorGraphicsOwnership) {
+    auto v = make(nullptr, 320);
+    const uint16_t words[10] = {3, 0x20, 5, 4, 0, 0, 0, 0, 0, 6};
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, 2, 0xABC, words);
+    tk2_v1_viewport_set_scene_map_load_token(v.get(), 41);
+    Tk2FloorGfxReceipt receipt;
+    const Tk2FloorGfxOwnership owned = {1, 900, 41, 10 | 3 << 8};
+    // Without the graphics-set scene record there is nothing to own.
+    ASSERT_EQ(tk2_v1_viewport_set_floor_gfx_viewport_ownership(v.get(), &owned), 1);
+    EXPECT_EQ(tk2_v1_viewport_floor_gfx_render_plan_receipt(v.get(), &receipt), 0);
+    EXPECT_EQ(receipt.map_token, 0);
+    ASSERT_EQ(tk2_v1_viewport_bind_static_graphicsset_scene_record(v.get(), 41, 0xABC), 1);
+    ASSERT_EQ(tk2_v1_viewport_floor_gfx_render_plan_receipt(v.get(), &receipt), 1);
+    EXPECT_EQ(receipt.status[11], 1);
+    EXPECT_EQ(receipt.owner, 3);
+    EXPECT_EQ(receipt.ownership_word, 900);
+    EXPECT_EQ(receipt.word2_bit5, 1);
+    EXPECT_EQ(receipt.triples[4][1], 2);
+    EXPECT_EQ(receipt.triples[4][2], 9);
+    EXPECT_EQ(receipt.word3, 5);
+    EXPECT_EQ(receipt.word10, 6);
+
+    struct Case {
+        const char *name;
+        Tk2FloorGfxOwnership ownership;
+    } refused[] = {
+        {"not valid", {0, 900, 41, 10}},
+        {"no ownership token", {1, 0, 41, 10}},
+        {"another map's token", {1, 900, 42, 10}},
+        {"category 9", {1, 900, 41, 9}},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tk2_v1_viewport_set_floor_gfx_viewport_ownership(v.get(), &c.ownership), 0);
+        EXPECT_EQ(v->floor_ownership_word, 900);  // the owner before stays
+    }
+    // A new map: the ownership and the scene record belong to the old one.
+    tk2_v1_viewport_set_scene_map_load_token(v.get(), 42);
+    EXPECT_EQ(tk2_v1_viewport_floor_gfx_render_plan_receipt(v.get(), &receipt), 0);
+}
+
 }  // namespace
