@@ -86,3 +86,54 @@ int zorva_v1_launcher_startup_full_start_package_build_commands_from_snapshot(
     const ZorvaV1LauncherRuntimeReceipt *runtime, const ZorvaV1LauncherStartupSnapshot *snapshot,
     int32_t token, ZorvaV1StartupLoadSave load, void *user, ZorvaV1StartupPresentationCommand *commands,
     int32_t capacity, ZorvaV1LauncherFullStartPackage *p);
+
+// ---- the launcher card of title E and the receipt bundle ----
+
+struct ZorvaV1LauncherM12StartupPackage {
+    int32_t built, runtime_supported, game_data_present, version_verified;
+    int32_t full_start_menu_ready, start_menu_ready, presentation_ready, commands_attempted;
+    int32_t ready_to_launch;
+    int32_t checks_total, checks_passed;
+    int32_t warning_frames, start_ready_frames, ready_frames;
+    int32_t frames_until_start, hold_frame, zero_word, reveal_top, reveal_bottom, visible_lines;
+    int32_t warning_surface, title_surface, gameover_surface, warning_owned, title_owned, gameover_owned;
+    ZorvaV1LauncherTimingProofBlock timing;
+    int32_t frames_consistent, timing_ok, package_ready, package_ready_without_hold;
+    int32_t command_count, presentation_kind, first_command_kind;
+    const char *game_id, *title_name, *scope, *capture_note, *capture_status, *capture_requirement;
+    const char *menu_heading, *receipts_heading, *proof_heading;
+    const char *kind_name, *first_command_kind_name;
+    const char *heading, *second_heading, *status_line, *detail_line;
+    const char *launch_status_line, *launch_detail_line, *card_status_line, *card_heading;
+};
+
+struct ZorvaV1LauncherStartupReceiptBundle {
+    ZorvaV1LauncherFullStartPackage package;
+    ZorvaV1LauncherM12StartupPackage m12;
+    int32_t presentation_kind, first_command_kind;
+    int32_t package_command_count, command_capacity, commands_built;
+    int32_t route_frame;
+    int32_t ready_frames, ready, frames_consistent, timing_ok;
+    int32_t chosen_start_frame, chosen_start_frame_copy;
+    int32_t warning_shown, zero_word;
+    int32_t presentation_ready, full_start_menu_ready;
+    int32_t package_commands_built;
+    int32_t ready_to_launch, launch_blocked;
+    int32_t hold;
+    const char *kind_name, *first_command_kind_name, *status_name, *status_message;
+};
+
+void zorva_v1_launcher_m12_startup_package_receipt_clear(ZorvaV1LauncherM12StartupPackage *m);
+int zorva_v1_launcher_m12_startup_package_from_full_start_package(const ZorvaV1LauncherFullStartPackage *p,
+                                                                  ZorvaV1LauncherM12StartupPackage *m);
+int zorva_v1_launcher_m12_startup_package_from_data_gate(int runtime_supported, int game_data_present,
+                                                         int version_verified, ZorvaV1LauncherM12StartupPackage *m);
+void zorva_v1_launcher_startup_receipt_bundle_clear(ZorvaV1LauncherStartupReceiptBundle *bundle);
+int zorva_v1_launcher_startup_receipt_bundle_from_runtime_state(
+    const ZorvaV1LauncherRuntimeReceipt *runtime, const ZorvaV1LauncherStartupSnapshot *snapshot,
+    int32_t token, ZorvaV1StartupLoadSave load, void *user, ZorvaV1StartupPresentationCommand *commands,
+    int32_t capacity, ZorvaV1LauncherStartupReceiptBundle *bundle);
+int zorva_v1_launcher_startup_receipt_bundle_from_snapshot(
+    const ZorvaV1LauncherRuntimeReceipt *runtime, const ZorvaV1LauncherStartupSnapshot *snapshot,
+    int32_t token, ZorvaV1StartupLoadSave load, void *user, ZorvaV1StartupPresentationCommand *commands,
+    int32_t capacity, ZorvaV1LauncherStartupReceiptBundle *bundle);

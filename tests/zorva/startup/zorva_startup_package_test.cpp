@@ -176,4 +176,83 @@ TEST_F(ZorvaPackage, RefusalsAndExport) {
     EXPECT_EQ(ready, p->ready);
 }
 
+TEST_F(ZorvaPackage, BundleOfAnOwnedTitleAndItsLauncherCard) {
+    engine_->title_vdp_owner = engine_->warning_owner = 1;
+    auto bundle = std::make_unique<ZorvaV1LauncherStartupReceiptBundle>();
+    ZorvaV1StartupPresentationCommand commands[80];
+    const ZorvaV1LauncherStartupSnapshot s = title_snapshot(10);
+    ASSERT_EQ(zorva_v1_launcher_startup_receipt_bundle_from_runtime_state(runtime_.get(), &s, 0, nullptr, nullptr,
+                                                                          commands, 80, bundle.get()),
+              1);
+    EXPECT_EQ(bundle->presentation_kind, 2);
+    EXPECT_STREQ(bundle->kind_name, "title-warning");
+    EXPECT_EQ(bundle->chosen_start_frame, 48);
+    EXPECT_EQ(bundle->chosen_start_frame_copy, 48);
+    EXPECT_STREQ(bundle->first_command_kind_name, "warning-background");
+    EXPECT_GT(bundle->commands_built, 0);
+    EXPECT_EQ(commands[0].kind, 7);
+    EXPECT_EQ(bundle->ready_to_launch, 1);
+    EXPECT_EQ(bundle->launch_blocked, 0);
+    EXPECT_STREQ(bundle->m12.heading, "READY");
+    EXPECT_EQ(bundle->m12.checks_passed, 7);
+    EXPECT_STREQ(bundle->m12.card_status_line, "READY TO LAUNCH");
+
+    // Ready but for a hold word: the card is not.
+    auto held = std::make_unique<ZorvaV1LauncherFullStartPackage>(bundle->package);
+    held->hold = 1;
+    auto m = std::make_unique<ZorvaV1LauncherM12StartupPackage>();
+    ASSERT_EQ(zorva_v1_launcher_m12_startup_package_from_full_start_package(held.get(), m.get()), 1);
+    EXPECT_STREQ(m->heading, "ZORVA STARTUP");
+    EXPECT_EQ(m->checks_passed, 3);
+    EXPECT_EQ(m->ready_to_launch, 0);
+    EXPECT_STREQ(m->card_heading, "ZORVA STARTUP");
+
+    // The package's start-up menu is the card's idle menu.
+    held->presentation_kind = 5;
+    ASSERT_EQ(zorva_v1_launcher_m12_startup_package_from_full_start_package(held.get(), m.get()), 1);
+    EXPECT_STREQ(m->kind_name, "menu-idle");
+
+    std::memset(commands, 0x11, sizeof commands);
+    EXPECT_EQ(zorva_v1_launcher_startup_receipt_bundle_from_snapshot(runtime_.get(), nullptr, 0, nullptr, nullptr,
+                                                                     commands, 80, bundle.get()),
+              0);
+    EXPECT_EQ(commands[79].kind, 0);
+    EXPECT_EQ(bundle->chosen_start_frame, -1);
+    EXPECT_STREQ(bundle->status_message, "blocked-startup");
+}
+
+TEST(ZorvaLauncherCard, FromTheDataGate) {
+    struct Case {
+        int supported, data, version;
+        int32_t checks_passed;
+        const char *status, *heading, *kind_name;
+        int frames_consistent;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 2, "RUNTIME RECEIPT REQUIRED", "CANONICAL RUNTIME RECEIPT", "blocked-startup", 1},
+        {1, 1, 0, 1, "VERSION MISSING", "SELECTED VERSION", "blocked-startup", 1},
+        {1, 0, 0, 0, "DATA MISSING", "REQUIRED GAME DATA", "blocked-startup", 1},
+        {0, 1, 1, 0, "UNSUPPORTED", "SUPPORTED RUNTIME", "invalid", 0},
+        {0, 0, 0, 0, "UNSUPPORTED", "SUPPORTED RUNTIME", "invalid", 0},
+    };
+    auto m = std::make_unique<ZorvaV1LauncherM12StartupPackage>();
+    for (const Case &k : cases) {
+        ASSERT_EQ(zorva_v1_launcher_m12_startup_package_from_data_gate(k.supported, k.data, k.version, m.get()), 1);
+        EXPECT_EQ(m->checks_total, 7);
+        EXPECT_EQ(m->checks_passed, k.checks_passed) << k.status;
+        EXPECT_STREQ(m->status_line, k.status);
+        EXPECT_STREQ(m->heading, k.heading);
+        EXPECT_STREQ(m->card_heading, k.heading);
+        EXPECT_STREQ(m->kind_name, k.kind_name);
+        EXPECT_STREQ(m->launch_status_line, k.status);
+        EXPECT_EQ(m->ready_to_launch, 0);
+        EXPECT_EQ(m->frames_consistent, k.frames_consistent) << k.status;
+        EXPECT_STREQ(m->first_command_kind_name, "none");
+    }
+    EXPECT_EQ(zorva_v1_launcher_m12_startup_package_from_data_gate(1, 1, 1, nullptr), 0);
+    EXPECT_EQ(zorva_v1_launcher_m12_startup_package_from_full_start_package(nullptr, m.get()), 0);
+    EXPECT_STREQ(m->kind_name, "invalid");
+    EXPECT_EQ(m->timing.warning_frames, 48);
+}
+
 }  // namespace
