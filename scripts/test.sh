@@ -109,6 +109,7 @@ fuzz_runs() {
     zorva_level_route) echo 500 ;;
     zorva_title) echo 800 ;;
     zorva_startup_inputs) echo 20000 ;;
+    zorva_host_caller) echo 10000 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;
