@@ -126,3 +126,32 @@ ZorvaV1LauncherTitleTransitionCaptureReceipt *zorva_v1_launcher_startup_title_tr
 int zorva_v1_launcher_startup_title_transition_capture_receipt_from_host(
     const ZorvaV1LauncherHostCallerReceipt *host, int32_t frame, const ZorvaV1StartupPresentationCommand *commands,
     int32_t count, ZorvaV1LauncherTitleTransitionCaptureReceipt *r);
+
+// Three host caller receipts (the title, a menu and the running dungeon)
+// judged together: whether the whole start-up is supported.
+struct ZorvaV1LauncherCompleteSupportReceipt {
+    ZorvaV1LauncherHostCallerReceipt title, menu, runtime;
+    int32_t title_support, save_support, champion_support;
+    int32_t runtime_route_supported, dgn_text_matches, ceiling_counts_match, plan_consistent,
+        runtime_render_proven;
+    uint32_t imported_entries, imported_surfaces, imported_prs3_surfaces;
+    int32_t runtime_viewport_copy_proven, viewport_proven;
+    uint32_t host_status;
+    int32_t host_ready, host_surface_check, host_handoff_read, host_blocked, coverage_flag;
+    uint32_t picture_digest;
+    int32_t package_timing_proof_all, package_ready_all, proof_mask_agrees_all, closing_proof_all, not_held_all,
+        ready_not_held_all, hold_any;
+    uint32_t support_mask, expected_support_mask;
+    int32_t warning_frames_copy, save_start_copy, champion_start_copy, runtime_start_frame;
+    uint32_t combined_start_mask, expected_start_masks;
+    int32_t combined_start_bits, start_frames_agree;
+    int32_t start_frames_agree_recorded, viewport_proven_recorded, complete;
+    const char *title_name, *status;
+};
+
+void zorva_v1_launcher_complete_support_receipt_clear(ZorvaV1LauncherCompleteSupportReceipt *r);
+// 1 when filled; 0 when any receipt is missing.
+int zorva_v1_launcher_complete_support_receipt_from_host_routes(const ZorvaV1LauncherHostCallerReceipt *title,
+                                                                const ZorvaV1LauncherHostCallerReceipt *menu,
+                                                                const ZorvaV1LauncherHostCallerReceipt *runtime,
+                                                                ZorvaV1LauncherCompleteSupportReceipt *r);

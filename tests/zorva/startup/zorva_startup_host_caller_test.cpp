@@ -218,4 +218,74 @@ TEST_F(ZorvaHostCaller, WithoutASnapshotBothArraysAreZeroed) {
     EXPECT_STREQ(receipt_->ownership.owner, "zorva-v1-launcher");
 }
 
+// Three host caller receipts with every fact the whole start-up needs.
+std::unique_ptr<ZorvaV1LauncherHostCallerReceipt> supported() {
+    auto r = std::make_unique<ZorvaV1LauncherHostCallerReceipt>();
+    zorva_v1_launcher_startup_host_caller_receipt_clear(r.get());
+    ZorvaV1LauncherRealAssetOwnershipReceipt &o = r->ownership;
+    for (int n : {6, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 31, 35}) o.contract.word[n - 1] = 1;
+    o.dgn_handoff_text = "runtime-dgn-handoff";
+    o.plan.after_entries[0] = 2;
+    o.plan.after_entries[1] = 1;
+    o.plan.after_entries[2] = 1;
+    o.plan.after_entries[6] = 1;
+    r->host_handoff_ready = r->package_ready = r->not_held = r->ready_not_held = 1;
+    r->coverage_proven = r->draw_kinds_agree = r->runtime_ownership_complete = r->render_copy_proven = 1;
+    r->runtime_presentation_proven = r->runtime_owned = r->dgn_copied = r->view_ready = 1;
+    r->host_ready = r->host_surface_check = r->host_handoff_read = r->coverage_flag = 1;
+    r->picture_digest = 0xABCu;
+    r->plan_entries = r->viewport_commands_copied = 4;
+    r->matched_total = r->draws_issued = r->coverage_count = 4;
+    r->matched_floor = 2;
+    r->matched_ceiling = r->matched_wall = 1;
+    r->start_mask = r->expected_start_mask = 7;
+    r->save_start_copy = r->champion_start_copy = r->runtime_start_frame = r->start_ready_frames = 102;
+    return r;
+}
+
+TEST(ZorvaCompleteSupport, CompleteOnlyWithARenderedCopiedCoveredDungeonView) {
+    struct Case {
+        const char *name;
+        void (*spoil)(ZorvaV1LauncherHostCallerReceipt *title, ZorvaV1LauncherHostCallerReceipt *runtime);
+        int complete;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"everything supported", [](ZorvaV1LauncherHostCallerReceipt *, ZorvaV1LauncherHostCallerReceipt *) {}, 1,
+         "complete-support-ready"},
+        {"no picture digest", [](ZorvaV1LauncherHostCallerReceipt *, ZorvaV1LauncherHostCallerReceipt *rt) {
+             rt->picture_digest = 0;
+         }, 0, "incomplete-dgn-runtime"},
+        {"view not ready", [](ZorvaV1LauncherHostCallerReceipt *, ZorvaV1LauncherHostCallerReceipt *rt) {
+             rt->view_ready = 0;
+         }, 0, "incomplete-dgn-runtime"},
+        {"commands not all copied", [](ZorvaV1LauncherHostCallerReceipt *, ZorvaV1LauncherHostCallerReceipt *rt) {
+             rt->viewport_commands_copied = 3;
+         }, 0, "incomplete-startup-route-matrix"},
+        {"title not supported", [](ZorvaV1LauncherHostCallerReceipt *t, ZorvaV1LauncherHostCallerReceipt *) {
+             t->ownership.contract.word[18] = 0;
+         }, 0, "incomplete-startup-route-matrix"},
+        {"a hold", [](ZorvaV1LauncherHostCallerReceipt *t, ZorvaV1LauncherHostCallerReceipt *) {
+             t->ownership.hold = 1;
+         }, 0, "incomplete-startup-route-matrix"},
+    };
+    auto r = std::make_unique<ZorvaV1LauncherCompleteSupportReceipt>();
+    for (const Case &k : cases) {
+        auto title = supported(), menu = supported(), runtime = supported();
+        k.spoil(title.get(), runtime.get());
+        ASSERT_EQ(zorva_v1_launcher_complete_support_receipt_from_host_routes(title.get(), menu.get(), runtime.get(),
+                                                                             r.get()),
+                  1)
+            << k.name;
+        EXPECT_EQ(r->complete, k.complete) << k.name;
+        EXPECT_STREQ(r->status, k.status) << k.name;
+        EXPECT_STREQ(r->title_name, "ZORVA");
+        if (!r->viewport_proven) EXPECT_NE(r->support_mask, 31u) << k.name;
+    }
+    auto one = supported();
+    EXPECT_EQ(zorva_v1_launcher_complete_support_receipt_from_host_routes(one.get(), nullptr, one.get(), r.get()), 0);
+    EXPECT_STREQ(r->status, "invalid");
+    EXPECT_EQ(r->expected_support_mask, 31u);
+}
+
 }  // namespace
