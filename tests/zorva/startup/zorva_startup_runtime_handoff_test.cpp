@@ -17,6 +17,7 @@
 #include "zorva_launcher.h"
 #include "zorva_launcher_startup.h"
 #include "zorva_startup_ownership.h"
+#include "zorva_startup_route_proof.h"
 #include "zorva_startup_runtime_handoff.h"
 #include "zorva_title.h"
 
@@ -276,6 +277,56 @@ TEST(ZorvaRuntimeHandoffPlan, VisualBlockerByPlanRoute) {
             << "route " << k.route;
     }
     EXPECT_STREQ(zorva_v1_launcher_dgn_visual_blocker_from_render_plan(nullptr), "missing-dgn-runtime");
+}
+
+// The route proof grades the same chain: a title-only asset hand-off is
+// route 1 however far the title got, and without a champion action the
+// route is never 4 nor is a first render claimed.
+TEST_F(ZorvaRuntimeHandoff, RouteProofGradesTheChain) {
+    struct Case {
+        const char *name;
+        bool owned, with_action;
+    };
+    const Case cases[] = {
+        {"nothing owned, no action", false, false},
+        {"title owned, no action", true, false},
+        {"title owned, a start request", true, true},
+    };
+    auto proof = std::make_unique<ZorvaV1LauncherRouteProofReceipt>();
+    for (const Case &k : cases) {
+        engine_->title_vdp_owner = engine_->warning_owner = k.owned ? 1 : 0;
+        ZorvaV1LauncherStartupSnapshot s = snapshot();
+        s.champion_select = 0;
+        s.title = 1;
+        const ZorvaV1StartupChampionActionResult action = start_action();
+        ZorvaDgnPlanCommand commands[48];
+        ASSERT_EQ(zorva_v1_launcher_startup_route_proof_from_runtime_state(runtime_.get(), &s,
+                                                                          k.with_action ? &action : nullptr,
+                                                                          nullptr, commands, 48, proof.get()),
+                  1)
+            << k.name;
+        EXPECT_EQ(proof->route, 1) << k.name;
+        EXPECT_STREQ(zorva_v1_launcher_startup_route_proof_route_name(proof->route), "asset-blocked");
+        EXPECT_EQ(proof->asset_handoff.title_only, 1) << k.name;
+        EXPECT_EQ(proof->title_ready, k.owned ? 1 : 0) << k.name;
+        EXPECT_STREQ(proof->missing_asset, k.owned ? "menu-bpk-prs3-capture-required" : "title") << k.name;
+        EXPECT_EQ(proof->first_render, 0) << k.name;
+        EXPECT_EQ(proof->runtime_ready, 0) << k.name;
+        EXPECT_EQ(proof->full_proof, 0) << k.name;
+        ASSERT_NE(proof->title_route_kind, nullptr) << k.name;
+        if (k.with_action) {
+            EXPECT_STREQ(proof->handoff_route_name, "asset-blocked") << k.name;
+            EXPECT_STREQ(proof->render_state, "asset-blocked") << k.name;
+            EXPECT_EQ(proof->runtime_route.route, 1) << k.name;
+        } else {
+            EXPECT_EQ(proof->handoff_route_name, nullptr) << k.name;
+        }
+        EXPECT_EQ(engine_->level_loaded, 0) << k.name;
+    }
+    EXPECT_EQ(zorva_v1_launcher_startup_route_proof_from_snapshot(runtime_.get(), nullptr, nullptr, nullptr, nullptr,
+                                                                  0, proof.get()),
+              0);
+    EXPECT_EQ(proof->sound_level, -1);
 }
 
 }  // namespace
