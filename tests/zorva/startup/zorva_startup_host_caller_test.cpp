@@ -204,6 +204,22 @@ TEST_F(ZorvaHostCaller, OwnedTitleIsTheTitleCapture) {
     EXPECT_EQ(zorva_v1_launcher_startup_title_transition_capture_receipt_clear(nullptr), nullptr);
 }
 
+TEST_F(ZorvaHostCaller, ChampionScreenStartTokenIsHeldAtTheAssetGate) {
+    ZorvaV1LauncherStartupSnapshot s = snapshot();
+    s.champion_select = 1;
+    ASSERT_EQ(build(s, 11), 1);
+    const ZorvaV1LauncherHostCallerReceipt &r = *receipt_;
+    EXPECT_EQ(r.route, 1);
+    EXPECT_EQ(r.host_caller_ready, 1);
+    EXPECT_EQ(r.runtime_presentation_proven, 0);
+    const ZorvaV1LauncherRuntimeRouteReceipt &route = r.ownership.runtime_route;
+    EXPECT_EQ(route.route, 1);
+    EXPECT_STREQ(route.status_name, "ASSETS");
+    EXPECT_EQ(route.handoff.asset_handoff.title_only, 1);
+    EXPECT_EQ(engine_->level_loaded, 0);  // no retail game behind a held gate
+    EXPECT_TRUE(all_zero(viewport_, sizeof viewport_));
+}
+
 TEST_F(ZorvaHostCaller, WithoutASnapshotBothArraysAreZeroed) {
     std::memset(presentation_, 0x11, sizeof presentation_);
     std::memset(viewport_, 0x11, sizeof viewport_);
