@@ -182,6 +182,18 @@ TEST_F(ZorvaFullStart, OwnersSurfacesAndFacesMoveTheVerdict) {
     }
 }
 
+TEST_F(ZorvaFullStart, ALoadedTitleBelongsToNobodyUntilACaptureTakesIt) {
+    own_everything();
+    auto again = std::make_unique<ZorvaTitle>();
+    ASSERT_EQ(zorva_title_load(again.get(), engine_), 0);
+    EXPECT_EQ(engine_->title_vdp_owner, 0);
+    EXPECT_EQ(engine_->warning_owner, 1);  // only the title's owner is given up
+    auto r = std::make_unique<ZorvaV1LauncherFullStartReceipt>();
+    ASSERT_EQ(full_start(snapshot(), r.get()), 1);
+    EXPECT_STREQ(r->missing_asset, "title-warning");
+    zorva_title_free(again.get());
+}
+
 TEST(ZorvaMenuPresentation, FillingWithAndWithoutAFullStart) {
     ZorvaV1StartupAssetsReceipt assets{};
     assets.blocker_status = "blocked-menu-bpk";
