@@ -111,6 +111,7 @@ fuzz_runs() {
     zorva_tk_bin_checks) echo 4500 ;;
     zorva_structure3_targets) echo 1400 ;;
     zorva_startup_inputs) echo 20000 ;;
+    zorva_host_caller) echo 10000 ;;
     hmx_readers) echo 120 ;;
     rqz_graphics_files | disk_image_dispatch) echo 200 ;;
     amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;

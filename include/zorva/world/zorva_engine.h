@@ -79,6 +79,14 @@ struct ZorvaMaterialPlanState {
     uint32_t cached, ready, banks_verified, bank_admission, containers_ready;
 };
 
+// The retail menu's VDP1 capture: complete with status 5, all six
+// presence words set and no error.
+struct ZorvaMenuVdp1Capture {
+    int32_t status;
+    uint32_t present[6];
+    uint32_t errors[2];
+};
+
 // What the capture tools bind to the current level; nothing in the
 // program binds any, so every flag stays 0.
 struct ZorvaExternalCaptureBindings {
@@ -193,6 +201,11 @@ struct ZorvaEngine {
     ZorvaRlowfixText text;
     ZorvaRlowfixTable tabl;
     int32_t text_ready, fonts_ready, text_consumer;
+    // Who owns the start-up pictures and the menu's VDP1 capture. Only a
+    // compositor or emulator capture takes them, which nothing in the
+    // program makes; the title loader gives the title's owner up again.
+    int32_t title_vdp_owner, warning_owner, gameover_owner;
+    ZorvaMenuVdp1Capture menu_vdp1_capture;
     ZorvaFont012 fonts[3];
     // The floor and wall material banks and the archives beside them.
     ZorvaTkdfMaterialBank floor_bank, wall_bank;

@@ -299,14 +299,13 @@ void zorva_v1_launcher_fill_startup_assets_receipt(const ZorvaEngine *engine, in
     r->faces_loaded = zorva_v1_startup_faces_loaded_count(engine);
     r->faces_expected = zorva_v1_startup_faces_expected_count(engine);
     r->faces_fallback = zorva_v1_startup_faces_fallback_count(engine);
-    // The title's VDP owner is taken only by a compositor capture, which
-    // nothing in the program makes: the title never counts as owned.
-    const int title_owned = 0;
+    const int title_owned = r->title_loaded && engine->title_vdp_owner;
     const bool surfaces_ready = zorva_v1_startup_surfaces_ready(engine) == 1;
     const bool faces_ready = zorva_v1_startup_faces_ready(engine) == 1;
     const ZorvaMenuBpkGroup &menu = engine->menu_bpk;
-    // The menu's VDP1 capture comes only from an emulator run; none is bound.
-    const bool menu_capture_complete = false;
+    const ZorvaMenuVdp1Capture &capture = engine->menu_vdp1_capture;
+    bool menu_capture_complete = capture.status == 5 && !capture.errors[0] && !capture.errors[1];
+    for (uint32_t word : capture.present) menu_capture_complete = menu_capture_complete && word != 0;
     if (menu.plan_ready) {
         const ZorvaBpkUploadPlan &p = menu.plan;
         r->plan_present = 1;

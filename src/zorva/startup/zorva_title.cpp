@@ -180,6 +180,7 @@ int zorva_v1_title_decode_mapd(const uint8_t *mapd, size_t mapd_size, const uint
 int zorva_title_load(ZorvaTitle *title, ZorvaEngine *engine) {
     if (!title || !engine) return -1;
     std::memset(title, 0, sizeof *title);
+    engine->title_vdp_owner = 0;  // a freshly loaded title is nobody's until a capture takes it
     load_warning(title, engine);
     uint32_t bin_size = 0, cg_size = 0;
     const ZorvaUiSurface &atlas = engine->ui.slots[ZORVA_UI_SLOT_TITLE];
