@@ -126,7 +126,8 @@ double median_of(std::vector<double> v) {
 // small member, where the two differ only by start-up.
 void race_processes(const char *member) {
     std::vector<double> ours, theirs;
-    const std::string self = quoted(g_self) + " --read-member " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
+    const std::string self =
+        quoted(g_self) + " --read-member " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
     const std::string bsdtar = "bsdtar -xOf " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
     for (int round = 0; round < 15; ++round) {
         const double a = command_ms(self), b = command_ms(bsdtar);
@@ -138,8 +139,10 @@ void race_processes(const char *member) {
         theirs.push_back(b);
     }
     const double a = median_of(ours), b = median_of(theirs);
-    std::printf("process race %-13s (median of 15, interleaved)  ours %.1f ms  bsdtar %.1f ms  ours/theirs = %.3f\n",
-                member, a, b, b > 0 ? a / b : 0);
+    std::printf(
+        "process race %-13s (median of 15, interleaved)  ours %.1f ms  bsdtar %.1f ms  ours/theirs "
+        "= %.3f\n",
+        member, a, b, b > 0 ? a / b : 0);
 }
 
 void report() {

@@ -89,8 +89,9 @@ void render_case(benchmark::State &state, Case c, int32_t colorblind) {
     state.counters["cold_ms"] = cold;
     state.counters["steady_median_ms"] = median;
     state.counters["steady_p99_ms"] = p99;
-    std::printf("launcher %-15s filter %-13s  cold %7.2f ms   steady median %6.2f ms   p99 %6.2f ms\n", c.name,
-                M11_Colorblind_GetLabel(colorblind), cold, median, p99);
+    std::printf(
+        "launcher %-15s filter %-13s  cold %7.2f ms   steady median %6.2f ms   p99 %6.2f ms\n",
+        c.name, M11_Colorblind_GetLabel(colorblind), cold, median, p99);
     M12_StartupMenu_Destroy(menu.get());
 }
 

@@ -22,7 +22,9 @@ int gk_populate_pages(void *block, size_t size) {
     const uintptr_t huge = (uintptr_t)2 << 20;
     const uintptr_t huge_first = ((uintptr_t)block + huge - 1) & ~(huge - 1);
     const uintptr_t huge_last = ((uintptr_t)block + size) & ~(huge - 1);
-    if (huge_last > huge_first) (void)::madvise(reinterpret_cast<void *>(huge_first), huge_last - huge_first, MADV_HUGEPAGE);
+    if (huge_last > huge_first)
+        (void)::madvise(reinterpret_cast<void *>(huge_first), huge_last - huge_first,
+                        MADV_HUGEPAGE);
 #endif
     return ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE) == 0 ? 1 : 0;
 #else

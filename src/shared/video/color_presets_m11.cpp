@@ -211,15 +211,17 @@ namespace {
 // the 256-bit integer instructions: the same operations on each 128-bit
 // half, so the same bytes. At 1920x1080 the four-pixel step alone took about
 // 1.4 ms, a third of a filtered launcher frame. Returns the pixels done.
-__attribute__((target("avx2"))) size_t colorblind_eight_at_a_time(const int32_t (*m)[3], uint8_t *rgba, size_t n) {
+__attribute__((target("avx2"))) size_t colorblind_eight_at_a_time(const int32_t (*m)[3],
+                                                                  uint8_t *rgba, size_t n) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
     const __m256i by125 = _mm256_set1_epi32(33555);
     __m256i weights[3];
     for (int row = 0; row < 3; ++row) {
-        weights[row] = _mm256_setr_epi16((short)m[row][0], (short)m[row][1], (short)m[row][2], 0, (short)m[row][0],
-                                         (short)m[row][1], (short)m[row][2], 0, (short)m[row][0], (short)m[row][1],
-                                         (short)m[row][2], 0, (short)m[row][0], (short)m[row][1], (short)m[row][2], 0);
+        weights[row] = _mm256_setr_epi16((short)m[row][0], (short)m[row][1], (short)m[row][2], 0,
+                                         (short)m[row][0], (short)m[row][1], (short)m[row][2], 0,
+                                         (short)m[row][0], (short)m[row][1], (short)m[row][2], 0,
+                                         (short)m[row][0], (short)m[row][1], (short)m[row][2], 0);
     }
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -231,9 +233,9 @@ __attribute__((target("avx2"))) size_t colorblind_eight_at_a_time(const int32_t 
         for (int row = 0; row < 3; ++row) {
             const __m256 a = _mm256_castsi256_ps(_mm256_madd_epi16(lo, weights[row]));
             const __m256 b = _mm256_castsi256_ps(_mm256_madd_epi16(hi, weights[row]));
-            const __m256i sum =
-                _mm256_add_epi32(_mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
-                                 _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+            const __m256i sum = _mm256_add_epi32(
+                _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+                _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
             const __m256i eighth = _mm256_srli_epi32(sum, 3);
             const __m256i q = _mm256_srli_epi32(_mm256_mulhi_epu16(eighth, by125), 6);
             out = _mm256_or_si256(out, _mm256_slli_epi32(q, 8 * row));
