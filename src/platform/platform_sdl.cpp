@@ -1,8 +1,12 @@
 #include "platform_sdl.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -86,6 +90,65 @@ void keep_error(const char *text) {
     std::snprintf(t_error, sizeof t_error, "%s", text ? text : "");
 }
 
+// The library's own allocations, still the C library's blocks (so a block
+// from before the hand-over, or one freed by the C library, stays sound),
+// but a large one is asked for as large pages and has its pages in place at
+// once. The library clears every picture surface it makes; on a virtual
+// machine the first touch of each small page of a fresh full-HD texture cost
+// several times the clear itself and held back the first frame.
+// Advice only: where the system declines, the small pages serve.
+constexpr size_t k_large_block = (size_t)1 << 20;
+
+void advise_large_block(void *block, size_t size) {
+    if (!block || size < k_large_block) return;
+#if defined(MADV_HUGEPAGE)
+    const uintptr_t huge = (uintptr_t)2 << 20;
+    const uintptr_t huge_first = ((uintptr_t)block + huge - 1) & ~(huge - 1);
+    const uintptr_t huge_last = ((uintptr_t)block + size) & ~(huge - 1);
+    if (huge_last > huge_first)
+        (void)::madvise(reinterpret_cast<void *>(huge_first), huge_last - huge_first,
+                        MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (page_size <= 0) return;
+    const uintptr_t page = (uintptr_t)page_size;
+    const uintptr_t first = ((uintptr_t)block + page - 1) & ~(page - 1);
+    const uintptr_t last = ((uintptr_t)block + size) & ~(page - 1);
+    if (last > first)
+        (void)::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+void *library_malloc(size_t size) {
+    void *block = std::malloc(size);
+    advise_large_block(block, size);
+    return block;
+}
+
+void *library_calloc(size_t count, size_t size) { return std::calloc(count, size); }
+
+void *library_realloc(void *block, size_t size) {
+    void *grown = std::realloc(block, size);
+    advise_large_block(grown, size);
+    return grown;
+}
+
+void library_free(void *block) { std::free(block); }
+
+using SetMemoryFunctions = int (*)(void *(*)(size_t), void *(*)(size_t, size_t),
+                                   void *(*)(void *, size_t), void (*)(void *));
+
+// Before the library's first allocation. A library without the call (an
+// old or a stand-in one) keeps its own allocator.
+void hand_over_allocator(const std::string &file) {
+    void *handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!handle) return;
+    auto set = reinterpret_cast<SetMemoryFunctions>(dlsym(handle, "SDL_SetMemoryFunctions"));
+    if (set) (void)set(library_malloc, library_calloc, library_realloc, library_free);
+    dlclose(handle);
+}
+
 }  // namespace
 
 bool plat_sdl_loaded(void) { return s_sdl_ready.load(std::memory_order_acquire); }
@@ -102,6 +165,7 @@ bool plat_sdl_load(void) {
         keep_error(s_sdl_failure.c_str());
         return false;
     }
+    hand_over_allocator(s_sdl_name);
     for (const auto &hint : s_hints)
         s_sdl_table.SDL_SetHint(hint.first.c_str(), hint.second.c_str());
     s_hints.clear();
