@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_pages.h"
 #include "platform_core.h"
 #include "platform_video.h"
 #include "render_filters_m11.h"
@@ -256,8 +257,11 @@ int m11_render_ensure_texture(int width, int height) {
     int th = height > M11_RENDER_MIN_TEXTURE_HEIGHT ? height : M11_RENDER_MIN_TEXTURE_HEIGHT;
     if (s->texture_width > tw) tw = s->texture_width;
     if (s->texture_height > th) th = s->texture_height;
-    uint8_t *grown = (uint8_t *)std::realloc(s->rgba_buffer, (size_t)tw * (size_t)th * 4);
+    const size_t bytes = (size_t)tw * (size_t)th * 4;
+    uint8_t *grown = (uint8_t *)std::realloc(s->rgba_buffer, bytes);
     if (!grown) return M11_RENDER_ERR_TEXTURE;
+    // The next picture writes every byte of it at once.
+    gk_populate_pages(grown, bytes);
     s->rgba_buffer = grown;
     m11_render_retire_texture(s->texture);
     s->texture = nullptr;
