@@ -66,6 +66,12 @@ void PLAT_GetCpuFacts(PLAT_CpuFacts *out);
 // virtual machine answers slowly.
 int PLAT_GetNumLogicalCPUCores(void);
 
+// Starts opening the media library on a worker thread, so that a run about
+// to open a window need not wait for it after its settings load; the first
+// call that needs the library waits for that load, and sees its failure as
+// its own. For a caller that sets no environment variables until then.
+void PLAT_BeginLibraryLoad(void);
+
 // For tests: the files the media and font libraries are opened from (null:
 // the usual ones). The tables already loaded are forgotten, so the next call
 // that needs a library opens it again from the new name; only for a test

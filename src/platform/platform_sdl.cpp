@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -153,7 +154,26 @@ void hand_over_allocator(const std::string &file) {
 
 bool plat_sdl_loaded(void) { return s_sdl_ready.load(std::memory_order_acquire); }
 
-bool plat_sdl_load(void) {
+namespace {
+
+// A load begun ahead on a worker thread; whoever next needs the library
+// waits for it here rather than opening the library a second time.
+std::mutex s_early_lock;
+std::thread *s_early = nullptr;
+
+void finish_early_load() {
+    std::thread *early = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s_early_lock);
+        early = s_early;
+        s_early = nullptr;
+    }
+    if (!early) return;
+    early->join();
+    delete early;
+}
+
+bool load_sdl() {
     if (s_sdl_ready.load(std::memory_order_acquire)) return true;
     std::lock_guard<std::mutex> guard(s_lock);
     if (s_sdl_ready.load(std::memory_order_relaxed)) return true;
@@ -174,6 +194,37 @@ bool plat_sdl_load(void) {
     plat_sdl = &s_sdl_table;
     s_sdl_ready.store(true, std::memory_order_release);
     return true;
+}
+
+}  // namespace
+
+bool plat_sdl_load(void) {
+    if (s_sdl_ready.load(std::memory_order_acquire)) return true;
+    finish_early_load();
+    const bool was_ready = s_sdl_ready.load(std::memory_order_acquire);
+    if (!load_sdl()) return false;
+    // Loaded by the worker: an error this thread was given before the load
+    // still is the one it reports.
+    if (was_ready && t_error[0]) {
+        plat_sdl->SDL_SetError("%s", t_error);
+        t_error[0] = '\0';
+    }
+    return true;
+}
+
+void PLAT_BeginLibraryLoad(void) {
+    if (s_sdl_ready.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(s_early_lock);
+    if (s_early) return;
+    // A process that ends before anything needed the library still waits
+    // for the load, so no static goes away under it.
+    static bool s_waits_at_exit = false;
+    if (!s_waits_at_exit) s_waits_at_exit = std::atexit(finish_early_load) == 0;
+    try {
+        s_early = new std::thread([] { (void)load_sdl(); });
+    } catch (...) {
+        s_early = nullptr;  // the first caller that needs the library opens it
+    }
 }
 
 bool plat_ttf_load(void) {
@@ -236,6 +287,7 @@ void plat_set_error(const char *format, ...) {
 const char *plat_get_error(void) { return plat_sdl_loaded() ? plat_sdl->SDL_GetError() : t_error; }
 
 void PLAT_SetLibraryFilesForTesting(const char *media, const char *font) {
+    finish_early_load();
     std::lock_guard<std::mutex> guard(s_lock);
     s_sdl_name = media ? media : k_sdl_file;
     s_ttf_name = font ? font : k_ttf_file;
