@@ -133,7 +133,8 @@ TEST_P(PlatformVideo, LargeTextureMadeAgainStillReachesTheOutput) {
                 uint8_t px[4];
                 ASSERT_EQ(PLAT_RenderReadPixelsRGBA(renderer_, &one, px, 4), 1);
                 const uint8_t *want = &picture[((size_t)(h - 100 + y) * w + (w - 200 + x)) * 4];
-                EXPECT_EQ(0, std::memcmp(px, want, 3)) << "round " << round << " at " << x << "," << y;
+                EXPECT_EQ(0, std::memcmp(px, want, 3))
+                    << "round " << round << " at " << x << "," << y;
             }
         }
     }
