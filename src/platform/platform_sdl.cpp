@@ -156,8 +156,9 @@ bool plat_sdl_loaded(void) { return s_sdl_ready.load(std::memory_order_acquire);
 
 namespace {
 
-// A load begun ahead on a worker thread; whoever next needs the library
-// waits for it here rather than opening the library a second time.
+// A load begun ahead on a worker thread: whoever needs the library while it
+// runs waits on the load lock rather than opening the library a second
+// time. The thread itself is joined at exit or before a test's reload.
 std::mutex s_early_lock;
 std::thread *s_early = nullptr;
 
@@ -173,7 +174,8 @@ void finish_early_load() {
     delete early;
 }
 
-bool load_sdl() {
+bool load_sdl(bool *by_this_call) {
+    *by_this_call = false;
     if (s_sdl_ready.load(std::memory_order_acquire)) return true;
     std::lock_guard<std::mutex> guard(s_lock);
     if (s_sdl_ready.load(std::memory_order_relaxed)) return true;
@@ -193,6 +195,7 @@ bool load_sdl() {
     if (t_error[0]) s_sdl_table.SDL_SetError("%s", t_error);
     plat_sdl = &s_sdl_table;
     s_sdl_ready.store(true, std::memory_order_release);
+    *by_this_call = true;
     return true;
 }
 
@@ -200,12 +203,11 @@ bool load_sdl() {
 
 bool plat_sdl_load(void) {
     if (s_sdl_ready.load(std::memory_order_acquire)) return true;
-    finish_early_load();
-    const bool was_ready = s_sdl_ready.load(std::memory_order_acquire);
-    if (!load_sdl()) return false;
-    // Loaded by the worker: an error this thread was given before the load
-    // still is the one it reports.
-    if (was_ready && t_error[0]) {
+    bool by_this_call = false;
+    if (!load_sdl(&by_this_call)) return false;
+    // Loaded by another thread: an error this thread was given before the
+    // load still is the one it reports.
+    if (!by_this_call && t_error[0]) {
         plat_sdl->SDL_SetError("%s", t_error);
         t_error[0] = '\0';
     }
@@ -221,7 +223,11 @@ void PLAT_BeginLibraryLoad(void) {
     static bool s_waits_at_exit = false;
     if (!s_waits_at_exit) s_waits_at_exit = std::atexit(finish_early_load) == 0;
     try {
-        s_early = new std::thread([] { (void)load_sdl(); });
+        // The font library too: every run that opens a window draws text.
+        s_early = new std::thread([] {
+            bool by_this_call = false;
+            if (load_sdl(&by_this_call)) (void)plat_ttf_load();
+        });
     } catch (...) {
         s_early = nullptr;  // the first caller that needs the library opens it
     }
