@@ -66,10 +66,11 @@ void PLAT_GetCpuFacts(PLAT_CpuFacts *out);
 // virtual machine answers slowly.
 int PLAT_GetNumLogicalCPUCores(void);
 
-// Starts opening the media library on a worker thread, so that a run about
-// to open a window need not wait for it after its settings load; the first
-// call that needs the library waits for that load, and sees its failure as
-// its own. For a caller that sets no environment variables until then.
+// Starts opening the media library, then the font library, on a worker
+// thread, so that a run about to open a window need not wait for them after
+// its settings load; the first call that needs a library waits for its load
+// and sees its failure as its own. For a caller that sets no environment
+// variables until the window is open.
 void PLAT_BeginLibraryLoad(void);
 
 // For tests: the files the media and font libraries are opened from (null:
