@@ -655,8 +655,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (!PLAT_getenv("SDL_VIDEODRIVER")) FSP_SetEnv("SDL_VIDEODRIVER", "dummy", 0);
     }
 
-    // The media library opens while the settings load: every run from here
-    // on opens a window, and every export the run makes was made above.
+    // The media and font libraries open while the settings load: every run
+    // from here on opens a window and draws text, and the run makes no
+    // export of its own until the text renderer has waited for them.
     PLAT_BeginLibraryLoad();
 
     // Saved window size; automatic platform for a named title.
