@@ -1,7 +1,9 @@
 // A 16 MiB member of an ISO 9660 image read whole through the program's own
 // reader and through "bsdtar -xOf", both written to /dev/null, in the same
 // run; the counter "reads" is our read calls per member. Prints the ratio of
-// our time to theirs.
+// our time to theirs, then races whole processes turn about: this program
+// reading the member (below) against bsdtar, on the big member and on a
+// small one, where only start-up differs.
 //
 // With "--read-member IMAGE MEMBER" the program only reads that member and
 // writes it to standard output, so that a whole-process timer can race it
@@ -10,11 +12,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "asset_iso.h"
 #include "bench_support.h"
@@ -26,6 +32,7 @@ using benchsupport::quoted;
 const size_t kMemberBytes = 16u << 20;
 std::string g_dir;
 std::string g_iso;
+std::string g_self;  // this program, for the whole-process race
 
 long long read_calls_so_far() {
     std::FILE *io = std::fopen("/proc/self/io", "r");
@@ -102,8 +109,47 @@ bool prepare() {
     return ok;
 }
 
+// Wall milliseconds of one shell command, -1 when it fails.
+double command_ms(const std::string &cmd) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) return -1;
+    return benchsupport::seconds_since(start) * 1e3;
+}
+
+double median_of(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Whole processes, turn about: this program's --read-member, then bsdtar,
+// fifteen times, so that both meet the same load and page cache. Also the
+// small member, where the two differ only by start-up.
+void race_processes(const char *member) {
+    std::vector<double> ours, theirs;
+    const std::string self =
+        quoted(g_self) + " --read-member " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
+    const std::string bsdtar = "bsdtar -xOf " + quoted(g_iso) + " " + member + " >/dev/null 2>&1";
+    for (int round = 0; round < 15; ++round) {
+        const double a = command_ms(self), b = command_ms(bsdtar);
+        if (a < 0 || b < 0) {
+            std::printf("process race on %s: a run failed\n", member);
+            return;
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+    }
+    const double a = median_of(ours), b = median_of(theirs);
+    std::printf(
+        "process race %-13s (median of 15, interleaved)  ours %.1f ms  bsdtar %.1f ms  ours/theirs "
+        "= %.3f\n",
+        member, a, b, b > 0 ? a / b : 0);
+}
+
 void report() {
     benchsupport::print_ratio("a 16 MiB ISO member vs bsdtar -xOf", "iso-ours", "iso-bsdtar");
+    if (g_self.empty()) return;
+    race_processes("BIG.DAT");
+    race_processes("SUB/SMALL.DAT");
 }
 
 }  // namespace
@@ -114,6 +160,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "iso_member_bench: cannot read %s from %s\n", argv[3], argv[2]);
         return 1;
     }
+    char self[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) g_self.assign(self, (size_t)length);
     return benchsupport::run_main(
         argc, argv,
         {"iso_member_bench",

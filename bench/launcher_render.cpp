@@ -1,7 +1,7 @@
 // The launcher picture at 1920x1080, as the host draws it every launcher
 // frame: for the main view, settings, the message with a title's picture
 // and the game options' detail step, with the colour-blind filter off and
-// on, the cold full redraw (no backdrop kept) and the steady frame (median
+// in each of its modes, the cold full redraw (no backdrop kept) and the steady frame (median
 // and 99th percentile over 240 consecutive frames of the animation clock,
 // after the sixteen frames in which the backdrop's eight grain looks are
 // drawn for the first time).
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "color_presets_m11.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
 
@@ -88,8 +89,9 @@ void render_case(benchmark::State &state, Case c, int32_t colorblind) {
     state.counters["cold_ms"] = cold;
     state.counters["steady_median_ms"] = median;
     state.counters["steady_p99_ms"] = p99;
-    std::printf("launcher %-15s filter %-3s  cold %7.2f ms   steady median %6.2f ms   p99 %6.2f ms\n", c.name,
-                colorblind ? "on" : "off", cold, median, p99);
+    std::printf(
+        "launcher %-15s filter %-13s  cold %7.2f ms   steady median %6.2f ms   p99 %6.2f ms\n",
+        c.name, M11_Colorblind_GetLabel(colorblind), cold, median, p99);
     M12_StartupMenu_Destroy(menu.get());
 }
 
@@ -103,8 +105,9 @@ int main(int argc, char **argv) {
     const std::string config = g_home + "/settings.toml";
     setenv("GLIMMERAK_CONFIG_PATH", config.c_str(), 1);
     for (const Case &c : k_cases) {
-        for (int32_t filter : {0, 1}) {
-            const std::string name = std::string("LauncherRender/") + c.name + (filter ? "/colourblind" : "/plain");
+        for (int32_t filter = 0; filter < M11_COLORBLIND_MODE_COUNT; ++filter) {
+            const std::string name = std::string("LauncherRender/") + c.name + "/" +
+                                     (filter ? M11_Colorblind_GetLabel(filter) : "plain");
             benchmark::RegisterBenchmark(name.c_str(), render_case, c, filter)->Iterations(1)->Unit(benchmark::kMillisecond);
         }
     }

@@ -66,6 +66,13 @@ void PLAT_GetCpuFacts(PLAT_CpuFacts *out);
 // virtual machine answers slowly.
 int PLAT_GetNumLogicalCPUCores(void);
 
+// Starts opening the media library, then the font library, on a worker
+// thread, so that a run about to open a window need not wait for them after
+// its settings load; the first call that needs a library waits for its load
+// and sees its failure as its own. For a caller that sets no environment
+// variables until the window is open.
+void PLAT_BeginLibraryLoad(void);
+
 // For tests: the files the media and font libraries are opened from (null:
 // the usual ones). The tables already loaded are forgotten, so the next call
 // that needs a library opens it again from the new name; only for a test

@@ -655,6 +655,11 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (!PLAT_getenv("SDL_VIDEODRIVER")) FSP_SetEnv("SDL_VIDEODRIVER", "dummy", 0);
     }
 
+    // The media and font libraries open while the settings load: every run
+    // from here on opens a window and draws text, and the run makes no
+    // export of its own until the text renderer has waited for them.
+    PLAT_BeginLibraryLoad();
+
     // Saved window size; automatic platform for a named title.
     m11_apply_persisted_window_size(&o);
     if (PLAT_getenv("GK_ACCESSIBILITY")) gk_ax_set_enabled(1);

@@ -1,12 +1,17 @@
 #include "platform_sdl.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,11 +91,91 @@ void keep_error(const char *text) {
     std::snprintf(t_error, sizeof t_error, "%s", text ? text : "");
 }
 
+// The library's own allocations, still the C library's blocks (so a block
+// from before the hand-over, or one freed by the C library, stays sound),
+// but a large one is asked for as large pages and has its pages in place at
+// once. The library clears every picture surface it makes; on a virtual
+// machine the first touch of each small page of a fresh full-HD texture cost
+// several times the clear itself and held back the first frame.
+// Advice only: where the system declines, the small pages serve.
+constexpr size_t k_large_block = (size_t)1 << 20;
+
+void advise_large_block(void *block, size_t size) {
+    if (!block || size < k_large_block) return;
+#if defined(MADV_HUGEPAGE)
+    const uintptr_t huge = (uintptr_t)2 << 20;
+    const uintptr_t huge_first = ((uintptr_t)block + huge - 1) & ~(huge - 1);
+    const uintptr_t huge_last = ((uintptr_t)block + size) & ~(huge - 1);
+    if (huge_last > huge_first)
+        (void)::madvise(reinterpret_cast<void *>(huge_first), huge_last - huge_first,
+                        MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    const long page_size = ::sysconf(_SC_PAGESIZE);
+    if (page_size <= 0) return;
+    const uintptr_t page = (uintptr_t)page_size;
+    const uintptr_t first = ((uintptr_t)block + page - 1) & ~(page - 1);
+    const uintptr_t last = ((uintptr_t)block + size) & ~(page - 1);
+    if (last > first)
+        (void)::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+void *library_malloc(size_t size) {
+    void *block = std::malloc(size);
+    advise_large_block(block, size);
+    return block;
+}
+
+void *library_calloc(size_t count, size_t size) { return std::calloc(count, size); }
+
+void *library_realloc(void *block, size_t size) {
+    void *grown = std::realloc(block, size);
+    advise_large_block(grown, size);
+    return grown;
+}
+
+void library_free(void *block) { std::free(block); }
+
+using SetMemoryFunctions = int (*)(void *(*)(size_t), void *(*)(size_t, size_t),
+                                   void *(*)(void *, size_t), void (*)(void *));
+
+// Before the library's first allocation. A library without the call (an
+// old or a stand-in one) keeps its own allocator.
+void hand_over_allocator(const std::string &file) {
+    void *handle = dlopen(file.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!handle) return;
+    auto set = reinterpret_cast<SetMemoryFunctions>(dlsym(handle, "SDL_SetMemoryFunctions"));
+    if (set) (void)set(library_malloc, library_calloc, library_realloc, library_free);
+    dlclose(handle);
+}
+
 }  // namespace
 
 bool plat_sdl_loaded(void) { return s_sdl_ready.load(std::memory_order_acquire); }
 
-bool plat_sdl_load(void) {
+namespace {
+
+// A load begun ahead on a worker thread: whoever needs the library while it
+// runs waits on the load lock rather than opening the library a second
+// time. The thread itself is joined at exit or before a test's reload.
+std::mutex s_early_lock;
+std::thread *s_early = nullptr;
+
+void finish_early_load() {
+    std::thread *early = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s_early_lock);
+        early = s_early;
+        s_early = nullptr;
+    }
+    if (!early) return;
+    early->join();
+    delete early;
+}
+
+bool load_sdl(bool *by_this_call) {
+    *by_this_call = false;
     if (s_sdl_ready.load(std::memory_order_acquire)) return true;
     std::lock_guard<std::mutex> guard(s_lock);
     if (s_sdl_ready.load(std::memory_order_relaxed)) return true;
@@ -102,6 +187,7 @@ bool plat_sdl_load(void) {
         keep_error(s_sdl_failure.c_str());
         return false;
     }
+    hand_over_allocator(s_sdl_name);
     for (const auto &hint : s_hints)
         s_sdl_table.SDL_SetHint(hint.first.c_str(), hint.second.c_str());
     s_hints.clear();
@@ -109,7 +195,42 @@ bool plat_sdl_load(void) {
     if (t_error[0]) s_sdl_table.SDL_SetError("%s", t_error);
     plat_sdl = &s_sdl_table;
     s_sdl_ready.store(true, std::memory_order_release);
+    *by_this_call = true;
     return true;
+}
+
+}  // namespace
+
+bool plat_sdl_load(void) {
+    if (s_sdl_ready.load(std::memory_order_acquire)) return true;
+    bool by_this_call = false;
+    if (!load_sdl(&by_this_call)) return false;
+    // Loaded by another thread: an error this thread was given before the
+    // load still is the one it reports.
+    if (!by_this_call && t_error[0]) {
+        plat_sdl->SDL_SetError("%s", t_error);
+        t_error[0] = '\0';
+    }
+    return true;
+}
+
+void PLAT_BeginLibraryLoad(void) {
+    if (s_sdl_ready.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(s_early_lock);
+    if (s_early) return;
+    // A process that ends before anything needed the library still waits
+    // for the load, so no static goes away under it.
+    static bool s_waits_at_exit = false;
+    if (!s_waits_at_exit) s_waits_at_exit = std::atexit(finish_early_load) == 0;
+    try {
+        // The font library too: every run that opens a window draws text.
+        s_early = new std::thread([] {
+            bool by_this_call = false;
+            if (load_sdl(&by_this_call)) (void)plat_ttf_load();
+        });
+    } catch (...) {
+        s_early = nullptr;  // the first caller that needs the library opens it
+    }
 }
 
 bool plat_ttf_load(void) {
@@ -172,6 +293,7 @@ void plat_set_error(const char *format, ...) {
 const char *plat_get_error(void) { return plat_sdl_loaded() ? plat_sdl->SDL_GetError() : t_error; }
 
 void PLAT_SetLibraryFilesForTesting(const char *media, const char *font) {
+    finish_early_load();
     std::lock_guard<std::mutex> guard(s_lock);
     s_sdl_name = media ? media : k_sdl_file;
     s_ttf_name = font ? font : k_ttf_file;

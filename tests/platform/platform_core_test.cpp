@@ -92,6 +92,43 @@ TEST(PlatformCore, LibrariesThatCannotBeOpenedFailWithAReason) {
     PLAT_Quit();
 }
 
+// A load begun ahead on the worker ends as one begun on first use: its
+// failure is the next start's, with the reason, and a hint given before it
+// is obeyed.
+TEST(PlatformCore, LibraryLoadBegunAheadActsAsALoadOnFirstUse) {
+    const std::string driver = PLAT_getenv("SDL_VIDEODRIVER") ? PLAT_getenv("SDL_VIDEODRIVER") : "";
+    ASSERT_EQ(PLAT_unsetenv("SDL_VIDEODRIVER"), 1);
+    struct Case {
+        const char *media;
+        int starts;
+        const char *reason;  // part of PLAT_GetError after a failed start
+    };
+    const Case cases[] = {
+        {"libglimmerak-absent-media.so.0", 0, "media library not available"},
+        {"libz.so.1", 0, "lacks SDL_Init"},
+        {nullptr, 1, ""},
+    };
+    for (const Case &c : cases) {
+        const std::string label = c.media ? c.media : "-";
+        PLAT_SetLibraryFilesForTesting(c.media, nullptr);
+        EXPECT_EQ(PLAT_SetHint("SDL_VIDEODRIVER", "offscreen"), 1) << label;
+        PLAT_BeginLibraryLoad();
+        PLAT_BeginLibraryLoad();  // a second call while the first runs changes nothing
+        EXPECT_EQ(PLAT_Init(PLAT_INIT_VIDEO), c.starts) << label << ": " << PLAT_GetError();
+        if (!c.starts) {
+            ASSERT_NE(PLAT_GetError(), nullptr) << label;
+            EXPECT_NE(std::string(PLAT_GetError()).find(c.reason), std::string::npos)
+                << label << ": " << PLAT_GetError();
+        } else {
+            ASSERT_NE(PLAT_GetCurrentVideoDriver(), nullptr) << label;
+            EXPECT_STREQ(PLAT_GetCurrentVideoDriver(), "offscreen") << label;
+        }
+        PLAT_Quit();
+    }
+    PLAT_SetLibraryFilesForTesting(nullptr, nullptr);
+    if (!driver.empty()) PLAT_setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+}
+
 // A hint given before the library is open is handed to it at the open, so
 // the start that follows obeys it.
 TEST(PlatformCore, HintsGivenBeforeTheLibraryOpensAreKept) {

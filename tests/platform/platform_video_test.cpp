@@ -102,6 +102,44 @@ TEST_P(PlatformVideo, StreamingTextureReachesTheOutputAndReadsBack) {
     EXPECT_EQ(PLAT_UpdateTexture(texture_, &all, nullptr, 16), 0);
 }
 
+// A full-HD texture is a large block of the library's, which the platform
+// layer asks for in large pages; made twice over, its pixels still arrive.
+TEST_P(PlatformVideo, LargeTextureMadeAgainStillReachesTheOutput) {
+    renderer_ = PLAT_CreateRenderer(window_, "software");
+    ASSERT_NE(renderer_, nullptr);
+    const int w = 1920, h = 1080;
+    std::vector<uint8_t> picture((size_t)w * h * 4);
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        const size_t pixel = i / 4;
+        picture[i] = (uint8_t)(pixel % (size_t)w);
+        picture[i + 1] = (uint8_t)(pixel / (size_t)w);
+        picture[i + 2] = 77;
+        picture[i + 3] = 255;
+    }
+    for (int round = 0; round < 2; ++round) {
+        if (texture_) PLAT_DestroyTexture(texture_);
+        texture_ = PLAT_CreateStreamingTextureRGBA32(renderer_, w, h);
+        ASSERT_NE(texture_, nullptr) << PLAT_GetError();
+        ASSERT_EQ(PLAT_SetTextureScaleMode(texture_, PLAT_SCALEMODE_NEAREST), 1);
+        const PLAT_Rect all = {0, 0, w, h};
+        ASSERT_EQ(PLAT_UpdateTexture(texture_, &all, picture.data(), w * 4), 1);
+        // The bottom-right 200x100 corner, one to one.
+        const PLAT_FRect src = {(float)(w - 200), (float)(h - 100), 200, 100};
+        const PLAT_FRect dst = {0, 0, 200, 100};
+        ASSERT_EQ(PLAT_RenderTexture(renderer_, texture_, &src, &dst), 1);
+        for (const int x : {0, 123, 199}) {
+            for (const int y : {0, 57, 99}) {
+                const PLAT_Rect one = {x, y, 1, 1};
+                uint8_t px[4];
+                ASSERT_EQ(PLAT_RenderReadPixelsRGBA(renderer_, &one, px, 4), 1);
+                const uint8_t *want = &picture[((size_t)(h - 100 + y) * w + (w - 200 + x)) * 4];
+                EXPECT_EQ(0, std::memcmp(px, want, 3))
+                    << "round " << round << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_P(PlatformVideo, WindowSizeFlagsAndFullScreen) {
     int w = 0, h = 0;
     ASSERT_EQ(PLAT_GetWindowSize(window_, &w, &h), 1);

@@ -1,7 +1,8 @@
 // Fresh large buffers whose every page is about to be written (a whole
 // picture, a whole file member): their pages are taken from the system in
 // one call rather than a page fault each, which on a virtual machine can
-// cost tens of microseconds a page. Where the system cannot do that, the
+// cost tens of microseconds a page, and whole 2 MiB stretches of them are
+// asked for as large pages. Where the system cannot do that, the
 // pages come as the writes fault them in, as with any other block.
 #pragma once
 #include <cstddef>

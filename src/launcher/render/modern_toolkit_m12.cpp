@@ -581,21 +581,17 @@ void m12_backdrop_darken(const M12Canvas &c) {
     darken_pixels(c.pixels, (size_t)c.width * (size_t)c.height * 4);
 }
 
-// Every colour byte of the picture divided by three, alpha kept. At 1080p
-// the byte-by-byte loop was most of a dimmed view's frame: here each
-// pixel is one word, two bytes to a 16-bit lane, and x / 3 is x * 171 >> 9
-// (exact for 0..255, and no lane overflows: 255 * 171 < 65536), which the
+namespace {
+
+// Every colour byte of n pixels divided by three, alpha kept. Each pixel is
+// one word, two bytes to a 16-bit lane, and x / 3 is x * 171 >> 9 (exact
+// for 0..255, and no lane overflows: 255 * 171 < 65536), which the
 // compiler turns into vector code.
-void m12_divide_by_three(const M12Canvas &c) {
-    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
-    const size_t n = (size_t)c.width * (size_t)c.height;
+inline __attribute__((always_inline)) void divide_words_by_three(uint8_t *pixels, size_t n) {
     // The alpha byte's place in a word, whatever the machine's byte order.
     const uint8_t alpha_bytes[4] = {0, 0, 0, 0xFF};
     uint32_t alpha;
     std::memcpy(&alpha, alpha_bytes, sizeof alpha);
-    // A local pointer: a byte store through the canvas's own could change
-    // it as far as the compiler knows, which keeps the loop scalar.
-    uint8_t *const pixels = c.pixels;
     for (size_t i = 0; i < n; ++i) {
         uint32_t w;
         std::memcpy(&w, pixels + i * 4, sizeof w);
@@ -604,6 +600,39 @@ void m12_divide_by_three(const M12Canvas &c) {
         const uint32_t out = ((even | (odd << 8)) & ~alpha) | (w & alpha);
         std::memcpy(pixels + i * 4, &out, sizeof out);
     }
+}
+
+#if defined(__x86_64__)
+// The same loop, twice as wide where the processor has the 256-bit integer
+// instructions: at 1080p the narrow one was a quarter of a dimmed view's
+// frame.
+__attribute__((target("avx2"))) void divide_words_by_three_wide(uint8_t *pixels, size_t n) {
+    divide_words_by_three(pixels, n);
+}
+
+bool wide_words_supported() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
+}  // namespace
+
+// Every colour byte of the picture divided by three, alpha kept. At 1080p
+// the byte-by-byte loop was most of a dimmed view's frame.
+void m12_divide_by_three(const M12Canvas &c) {
+    if (!c.pixels || c.width <= 0 || c.height <= 0) return;
+    const size_t n = (size_t)c.width * (size_t)c.height;
+    // A local pointer: a byte store through the canvas's own could change
+    // it as far as the compiler knows, which keeps the loop scalar.
+    uint8_t *const pixels = c.pixels;
+#if defined(__x86_64__)
+    if (wide_words_supported()) {
+        divide_words_by_three_wide(pixels, n);
+        return;
+    }
+#endif
+    divide_words_by_three(pixels, n);
 }
 
 void draw_background(const M12Canvas &c, uint32_t frame) {

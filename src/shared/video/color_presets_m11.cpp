@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "render_m11.h"
 
@@ -201,11 +204,63 @@ void M11_Colorblind_RemapRGB(uint8_t *red, uint8_t *green, uint8_t *blue, int mo
     *blue = limit((m[2][0] * r + m[2][1] * g + m[2][2] * b) / 1000);
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// The four-pixel step below, eight pixels at a time where the processor has
+// the 256-bit integer instructions: the same operations on each 128-bit
+// half, so the same bytes. At 1920x1080 the four-pixel step alone took about
+// 1.4 ms, a third of a filtered launcher frame. Returns the pixels done.
+__attribute__((target("avx2"))) size_t colorblind_eight_at_a_time(const int32_t (*m)[3],
+                                                                  uint8_t *rgba, size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i by125 = _mm256_set1_epi32(33555);
+    __m256i weights[3];
+    for (int row = 0; row < 3; ++row) {
+        weights[row] = _mm256_setr_epi16((short)m[row][0], (short)m[row][1], (short)m[row][2], 0,
+                                         (short)m[row][0], (short)m[row][1], (short)m[row][2], 0,
+                                         (short)m[row][0], (short)m[row][1], (short)m[row][2], 0,
+                                         (short)m[row][0], (short)m[row][1], (short)m[row][2], 0);
+    }
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint8_t *p = rgba + i * 4;
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i lo = _mm256_unpacklo_epi8(v, zero);
+        const __m256i hi = _mm256_unpackhi_epi8(v, zero);
+        __m256i out = _mm256_and_si256(v, alpha);
+        for (int row = 0; row < 3; ++row) {
+            const __m256 a = _mm256_castsi256_ps(_mm256_madd_epi16(lo, weights[row]));
+            const __m256 b = _mm256_castsi256_ps(_mm256_madd_epi16(hi, weights[row]));
+            const __m256i sum = _mm256_add_epi32(
+                _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0))),
+                _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))));
+            const __m256i eighth = _mm256_srli_epi32(sum, 3);
+            const __m256i q = _mm256_srli_epi32(_mm256_mulhi_epu16(eighth, by125), 6);
+            out = _mm256_or_si256(out, _mm256_slli_epi32(q, 8 * row));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), out);
+    }
+    return i;
+}
+
+bool colorblind_wide_supported() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
+}  // namespace
+
 void M11_Colorblind_ApplyRGBA(int mode, uint8_t *rgba, int width, int height) {
     if (mode < 1 || mode > 3 || !rgba || width <= 0 || height <= 0) return;
     const size_t n = (size_t)width * (size_t)height;
     const int32_t(*m)[3] = g_matrices[mode];
     size_t i = 0;
+#if defined(__x86_64__)
+    if (colorblind_wide_supported()) i = colorblind_eight_at_a_time(m, rgba, n);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, with the same result as M11_Colorblind_RemapRGB
     // bit for bit: at 1920x1080 a call per pixel cost several milliseconds a

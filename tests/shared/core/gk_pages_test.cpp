@@ -34,7 +34,9 @@ TEST(GkPages, APopulatedBlockIsWrittenWithoutAFaultPerPage) {
 }
 
 TEST(GkPages, BlocksOfEverySizeAreUsableAndOddArgumentsRefused) {
-    for (size_t size : {(size_t)0, (size_t)1, (size_t)4095, (size_t)(256u << 10), (size_t)(3u << 20) + 17}) {
+    // The last spans whole 2 MiB stretches, which are asked for as large pages.
+    for (size_t size : {(size_t)0, (size_t)1, (size_t)4095, (size_t)(256u << 10),
+                        (size_t)(3u << 20) + 17, (size_t)(9u << 20) + 5}) {
         uint8_t *block = static_cast<uint8_t *>(gk_malloc_populated(size));
         ASSERT_NE(block, nullptr) << size;
         if (size) {

@@ -209,9 +209,12 @@ TEST(ColorBlindFilter, ThePictureFilterAgreesWithThePixelRemapOnEveryColour) {
             EXPECT_EQ(mismatches, 0) << rule;
         }
     }
-    for (int width : {1, 2, 3, 5}) {
+    // Widths that end in each of the filter's steps (eight, four and one
+    // pixel at a time); the pixels past the width stay as they were.
+    for (int width : {1, 2, 3, 5, 8, 11, 13, 15}) {
         std::vector<uint8_t> px = {200, 100, 50, 9, 255, 255, 255, 255, 0, 0, 0, 0,
                                    1, 254, 128, 77, 90, 91, 92, 93};
+        for (int i = 0; i < 11 * 4; ++i) px.push_back((uint8_t)(i * 37 + 11));
         std::vector<uint8_t> want = px;
         for (int i = 0; i < width; ++i) M11_Colorblind_RemapRGB(&want[i * 4], &want[i * 4 + 1], &want[i * 4 + 2], 2);
         M11_Colorblind_ApplyRGBA(2, px.data(), width, 1);
