@@ -14,6 +14,7 @@
 #include "asset_md5.h"
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_levels.h"
+#include "veskar_disc_loader.h"
 #include "veskar_disc_words.h"
 #include "zip_builder.h"
 
@@ -338,6 +339,7 @@ const Disc &disc() {
             add_word_regions(map, e);
             add_level_block_regions(map, e);
             add_dungeon_regions(map, e);
+            add_loader_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
             if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;

@@ -1,0 +1,44 @@
+// The synthetic title D disc's boot chain and initial level: the IPL
+// information sector, an IPL loader and a stage-two program that carry the
+// code fragments the loader search and the stage-two hand-off look for (the
+// rest of each program is our own filler), the two header records, the
+// stage-two dynamic payload with its 218-entry manifest, and the 876-byte
+// initial level with its object table. Every piece sits at the same
+// user-data sector in both editions, so each raw image puts it at its own
+// track base plus the record number.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "veskar_disc_builder.h"
+
+namespace gktest::veskar {
+
+// User-data sectors of the stream (record numbers on the disc).
+inline constexpr size_t kIplInfoSector = 1;
+inline constexpr size_t kIplSector = 931;
+inline constexpr size_t kHeaderSector = 995;
+inline constexpr size_t kStage2Sector = 999;
+inline constexpr size_t kPayloadSector = 1023;
+inline constexpr size_t kManifestEntries = 218;
+// The initial level: 876 bytes at the envelope header, the object table
+// right after it.
+inline constexpr size_t kInitialLevelLength = 876;
+inline constexpr size_t kInitialObjectTable = kEnvelopeHeader + kInitialLevelLength;
+
+// The initial level's bytes (the start-up level envelope: header, kept word
+// 0x0103, 32 x 27 squares) and its object table (three entries on level 0).
+const std::string &initial_level_block();
+std::string initial_object_table();
+// The payload sector's 2,048 user bytes.
+std::string stage2_payload();
+// The IPL loader's first user sector.
+std::string ipl_program();
+// Stage two is the campaign region's 17 sectors (veskar_disc_words.h): its
+// code fragments are written into that region before its hashes are forced.
+void put_stage2_fragments(std::string &program);
+
+void add_loader_regions(RegionMap &map, Edition edition);
+
+}  // namespace gktest::veskar
