@@ -37,6 +37,12 @@ std::string initial_object_table() {
                   0x13, 0x01, 20, 20, 0, 0x02, 0x30, 0x00});
 }
 
+std::string header_records() {
+    std::string h(2 * kUserSector, '\0');
+    for (size_t i = 0; i < kHeaderNonzero; ++i) h[kHeaderFirstNonzero + i] = (char)(0x40 + i % 23);
+    return h;
+}
+
 std::string stage2_payload() {
     std::string p(2048, '\0');
     p[1] = (char)0xFF;
@@ -88,9 +94,7 @@ void add_loader_regions(RegionMap &map, Edition edition) {
     info += std::string(24, '\0') + "PC Engine CD-ROM SYSTEM";
     map.add(tag + "IPL information sector", kIplInfoSector * kUserSector, info);
     map.add(tag + "IPL loader", kIplSector * kUserSector, ipl_program());
-    std::string header(2 * kUserSector, '\0');
-    for (size_t i = 0; i < 96; ++i) header[16 + i] = (char)(0x40 + i % 23);
-    map.add(tag + "header records", kHeaderSector * kUserSector, header);
+    map.add(tag + "header records", kHeaderSector * kUserSector, header_records());
     map.add(tag + "stage-two payload", kPayloadSector * kUserSector, stage2_payload());
     const std::string table = initial_object_table();
     // The rest of the block's sector stays zero: the table's tail ends there.

@@ -31,6 +31,11 @@ inline constexpr size_t kInitialObjectTable = kEnvelopeHeader + kInitialLevelLen
 // 0x0103, 32 x 27 squares) and its object table (three entries on level 0).
 const std::string &initial_level_block();
 std::string initial_object_table();
+// The two header records' user data: 243 non-zero bytes from byte 1,185,
+// so that they span the window's last 2,911 bytes as on the disc.
+inline constexpr size_t kHeaderFirstNonzero = 1185;
+inline constexpr size_t kHeaderNonzero = 243;
+std::string header_records();
 // The payload sector's 2,048 user bytes.
 std::string stage2_payload();
 // The IPL loader's first user sector.

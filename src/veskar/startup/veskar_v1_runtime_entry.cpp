@@ -10,6 +10,7 @@
 
 #include "veskar_track02_media.h"
 #include "veskar_track02_spawn.h"
+#include "veskar_v1_stage2_handoff.h"
 #include "veskar_v1_startup_media.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_track02_full_load.h"
@@ -196,9 +197,26 @@ int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64
                                                   const char *md5) {
     if (!track02 || !length || !md5 || !md5[0]) return 0;
     const int variant = veskar_v1_track02_variant_for_md5(md5);
-    // The raw variants must prove the disc's stage-two hand-off, which is
-    // not read yet: until it is, their loader is never ready.
-    return variant >= 1 && variant <= 3 ? 0 : 1;
+    if (variant < 1 || variant > 3) return 1;
+    // The raw variants must prove the disc's stage-two hand-off. The
+    // CloneCD image gets none, so its loader is never ready.
+    auto h = zeroed<VeskarV1Stage2Handoff>();
+    if (!h || veskar_v1_stage2_runtime_handoff_from_original_media(track02, length, md5, h.get()) != 1) return 0;
+    const bool present = h->ok && h->dynamic_read_present && h->stage2_read_present && h->header_record_present &&
+                         h->header_ok && h->correlation_present && h->payload_hash_set && h->correlation_hash_set &&
+                         h->irq2_dispatch_ok && h->payload_address_ok && h->header_hash != 0;
+    // The header records' user data: the 4,096-byte window holds 243
+    // non-zero bytes over its last 2,911 bytes on both discs.
+    const bool facts = h->header_record == 995 && h->stage2_read_call_address == 0x40CD &&
+                       h->stage2_load_address == 0x3000 && h->constant_byte == 2 && h->header_window == 4096 &&
+                       h->header_nonzero_bytes == 243 && h->header_window - h->header_first_nonzero == 2911 &&
+                       h->window_start == 0x2700 && h->window_length == 0x1100 && h->window_end == 0x3800 &&
+                       h->continuation_address == 0x3802 && h->dispatch_opcode == 0x00 &&
+                       h->dispatch_selector == 0xFF && h->constant_word == 0;
+    const bool agree = h->inside_entries == h->manifest_entries && h->entry0_sector == h->payload_sector &&
+                       h->entry0_user_offset == h->payload_user_offset && h->entry0_bytes == h->payload_bytes &&
+                       h->entry0_sector_hash == h->payload_hash && h->reserved == 0;
+    return present && facts && agree ? 1 : 0;
 }
 
 int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_dungeons.h"
@@ -186,11 +187,11 @@ TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
          "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
         {"no bytes for a known MD5", nullptr, veskar_v1_track02_md5_for_variant(2), 1,
          "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
-        {"raw BIN: the stage-three loader is not proven", &d.us_bin,
+        {"raw BIN, stage 1: the loader is proven but no level is claimed", &d.us_bin,
          veskar_v1_track02_md5_for_variant(2), 1,
          "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
          "blocked; "
-         "stage-three loader bytes rejected; Track 02 runtime route blocked"},
+         "Track 02 semantic startup handoff scanned anchors=3"},
         {"ISO, stage 2", &d.us_stream, veskar_v1_track02_md5_for_variant(5), 2,
          "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
          "blocked; "
@@ -221,6 +222,17 @@ TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
     EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(d.clonecd), d.clonecd.size(),
                                                             veskar_v1_track02_md5_for_variant(3)),
               0);
+    const struct {
+        const std::string *image;
+        int variant;
+    } ready[] = {{&d.us_bin, 2}, {&d.jp_bin, 1}};
+    for (const auto &r : ready) {
+        EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(*r.image), r.image->size(),
+                                                                veskar_v1_track02_md5_for_variant(r.variant)),
+                  1)
+            << r.variant;
+    }
+
 
     // The continue road's form loads the source dungeon, but only for a
     // verified identity.
@@ -408,6 +420,30 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
 
 // The initial level is not claimed from any disc yet: each form fails with
 // status -11, leaves the world alone and classes the failure.
+// A US BIN whose stage-two payload lost its header, named as the US
+// edition in a catalogue of its own: its identity holds, its stage-three
+// loader does not, and the initial level says so.
+TEST_F(VeskarRuntimeEntry, AnUnprovenStageThreeBlocksTheInitialLevel) {
+    auto w = world();
+    std::string unproven = d.us_bin;
+    unproven[(225 + 1023) * 2352 + 16 + 3] = 0x09;
+    const std::string digest = gktest::md5_of(unproven);
+    std::string catalogue_text = vk::catalogue_text();
+    const std::string us = veskar_v1_track02_md5_for_variant(2);
+    catalogue_text.replace(catalogue_text.find(us), us.size(), digest);
+    std::string error;
+    ASSERT_TRUE(catalogue.install(catalogue_text, &error)) << error;
+    ASSERT_STREQ(veskar_v1_track02_md5_for_variant(2), digest.c_str());
+    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(unproven), unproven.size(), digest.c_str()), 0);
+    char message[512];
+    EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level(w.get(), bytes_of(unproven), unproven.size(),
+                                                           digest.c_str(), 1, message, sizeof message),
+              0);
+    EXPECT_STREQ(message,
+                 "Track 02 verified profile present but no semantic runtime handoff; fallback visuals blocked; "
+                 "stage-three loader bytes rejected; Track 02 runtime route blocked");
+}
+
 TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
     std::string damaged = d.us_bin;
     damaged[5000] ^= 1;
@@ -422,7 +458,7 @@ TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
     } cases[] = {
         {"raw BIN, load", false, &d.us_bin, 2, "track02-blocked", 1, 0,
          "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
-         "blocked; stage-three"},
+         "blocked; Track 02 semantic startup handoff"},
         {"ISO, inspect", true, &d.us_stream, 5, "track02-blocked", 1, 0,
          "Track 02 semantic startup handoff scanned anchors=3"},
         {"damaged bytes", false, &damaged, 2, "track02-blocked", 0, 1,
