@@ -183,6 +183,8 @@ fuzz_runs() {
     veskar_spawn_tables) echo 80000 ;;
     veskar_startup_pictures) echo 100000 ;;
     veskar_startup_searches) echo 3500 ;;
+    veskar_boot_chain) echo 350 ;;
+    veskar_object_table) echo 200000 ;;
     *) echo 20000 ;;
   esac
 }
