@@ -285,7 +285,10 @@ void add_structural_regions(RegionMap &map, Edition edition) {
         for (size_t w = 0; w < kBankWindows; ++w) {
             const size_t start = bank + 0x20 + kBankStride * w;
             std::string bytes(kBankStride, '\0');
-            for (size_t i = 0; i < kBankStride; ++i) bytes[i] = (char)bank_byte(start + i, key);
+            for (size_t i = 0; i < kBankStride; ++i) {
+                const auto seed = seed_table_bytes().find(start + i);
+                bytes[i] = seed != seed_table_bytes().end() ? seed->second : (char)bank_byte(start + i, key);
+            }
             const std::string name = tag + "bank " + n + " window " + std::to_string(w);
             if (start <= kDescriptorAnchors[a] && kDescriptorAnchors[a] < start + kBankStride) {
                 const size_t in = kDescriptorAnchors[a] - start;

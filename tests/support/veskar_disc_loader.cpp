@@ -87,6 +87,26 @@ void put_stage2_fragments(std::string &program) {
                            0x11, 0x4C, 0x00, 0x38, 0xA9, 0x02, 0x85, 0xFE, 0x64, 0xFD, 0x64, 0xFC, 0x60}));
 }
 
+const std::map<size_t, char> &seed_table_bytes() {
+    static const std::map<size_t, char> at = [] {
+        std::map<size_t, char> m;
+        for (size_t bank = 0; bank < 3; ++bank) {
+            // The ISO's table position, and the US BIN's (the Japanese BIN
+            // and the CloneCD image put theirs at the same stream offset).
+            const size_t iso = kDescriptorAnchors[bank] - kBankLead + 0x20;
+            const size_t raw = kUsBinDescriptorAnchors[bank] - kBankLead + 0x20;
+            const size_t stream = (raw / kRawSector - kUsPregap) * kUserSector + raw % kRawSector - 16;
+            for (size_t start : {iso, stream}) {
+                for (size_t k = 0; k < 7; ++k) {
+                    for (size_t b = 0; b < 4; ++b) m[start + 4 * k + b] = (char)(kSeeds[k] >> (8 * b));
+                }
+            }
+        }
+        return m;
+    }();
+    return at;
+}
+
 void add_loader_regions(RegionMap &map, Edition edition) {
     const bool us = edition == Edition::Us;
     const std::string tag = us ? "us " : "jp ";

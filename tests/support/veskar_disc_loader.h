@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "veskar_disc_builder.h"
@@ -43,6 +44,16 @@ std::string ipl_program();
 // Stage two is the campaign region's 17 sectors (veskar_disc_words.h): its
 // code fragments are written into that region before its hashes are forced.
 void put_stage2_fragments(std::string &program);
+
+// The dungeon seed table each bank carries at the start of its window 0:
+// seven rising values, the first the initial level's tag. A raw image's
+// window 0 begins elsewhere in the stream than the ISO's (the sector
+// headers lie between it and the table), so each table is written at both
+// places. Banks share windows, so the tables are laid over the bank bytes
+// wherever they are made: this gives the stream offset of every seed byte.
+inline constexpr uint32_t kSeeds[7] = {0x0108E938, 0x01100000, 0x01200000, 0x01300000,
+                                       0x01400000, 0x01500000, 0x01600000};
+const std::map<size_t, char> &seed_table_bytes();
 
 void add_loader_regions(RegionMap &map, Edition edition);
 

@@ -14,7 +14,9 @@
 #include "veskar_v1_startup_media.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_track02_full_load.h"
+#include "veskar_v1_track02_semantic.h"
 #include "veskar_v1_track02_words.h"
+#include "veskar_v1_runtime_media.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_track02_dungeon.h"
 
@@ -241,13 +243,69 @@ int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world
         say(message, size, "Track 02 bank signal %s", veskar_v1_track02_signal_status_name(status));
         return 0;
     }
-    // The start-up semantic level of each anchor is not decoded yet: no
-    // anchor can claim a level, so none is claimed.
+    auto state = zeroed<VeskarV1LevelState>();
+    auto handoff = zeroed<VeskarV1Track02StartupSemanticHandoff>();
+    auto result = zeroed<VeskarV1Track02LevelLoadResult>();
+    if (!state || !handoff || !result) return 0;
+    int attempts = 0, last = 0, last_seed = 0, last_valid = 0;
+    uint64_t last_user = 0;
+    const uint64_t anchors = signal->anchor_count < 3 ? signal->anchor_count : 3;
+    for (uint64_t a = 0; a < anchors; ++a) {
+        ++attempts;
+        last = veskar_v1_track02_load_startup_semantic_level(track02, length, md5, signal->descriptor_anchors[a], 1,
+                                                             0, state.get(), handoff.get(), result.get());
+        last_seed = handoff->descriptor_status;
+        last_valid = handoff->user_offset_valid;
+        last_user = handoff->user_offset;
+        if (last != 1 || !result->loaded) continue;
+        // The anchor's identity as the start-up media capture gives it.
+        VeskarV1RuntimeIdentity identity{};
+        identity.present = 1;
+        identity.variant = (uint32_t)signal->variant;
+        identity.word = signal->stride;
+        identity.value = (uint32_t)signal->span_header_words[a] ^ signal->last_word ^
+                         ((uint32_t)signal->first_word << 16) ^ (uint32_t)signal->descriptor_anchors[a];
+        world->current_dungeon = 1;
+        world->current_level = 0;
+        world->levels[0][0] = *state;
+        world->level_loaded[0][0] = 1;
+        veskar_v1_party_place(world, state->entrance_x, state->entrance_y, state->load_words[0]);
+        const int bound = veskar_v1_world_runtime_media_set_identity(world, &identity);
+        if (message && size) {
+            say(message, size,
+                "Track 02 semantic initial level stage=%d anchor=%zu offset=0x%zx user_valid=%d user=0x%zx "
+                "seed_status=%s startup_seed=0x%08x startup_level=0x%04x header=%ux%u start=(%d,%d,%d)",
+                1, (size_t)a, (size_t)signal->descriptor_anchors[a], handoff->user_offset_valid,
+                (size_t)handoff->user_offset,
+                veskar_v1_track02_semantic_binding_status_name(handoff->descriptor_status),
+                (unsigned)handoff->level_tag, (unsigned)handoff->header_word, (unsigned)result->width,
+                (unsigned)result->height, (int)world->party.x, (int)world->party.y, (int)world->party.facing);
+        }
+        return bound;
+    }
+    VeskarV1Track02UserDataWindows windows{};
+    veskar_v1_track02_catalog_user_data_windows(track02, length, md5, &windows);
+    size_t roles[4] = {};
+    for (uint64_t i = 0; i < windows.count && i < (uint64_t)VESKAR_WINDOWS_MAX; ++i) {
+        const int role = windows.windows[i].role;
+        if (role >= 1 && role <= 3) ++roles[role];
+    }
+    auto markers = zeroed<VeskarV1Track02TextMarkers>();
+    size_t text_us = 0, text_jp = 0, text = 0;
+    if (markers && veskar_v1_track02_catalog_startup_text_markers(track02, length, md5, markers.get()) == 1) {
+        text = (size_t)markers->count;
+        for (uint64_t k = 0; k < markers->count && k < 8; ++k) {
+            if (markers->markers[k].kind == 1) ++text_us;
+            if (markers->markers[k].kind == 2) ++text_jp;
+        }
+    }
     say(message, size,
-        "Track 02 semantic startup handoff scanned anchors=%zu; semantic level not available; no "
-        "semantic "
-        "runtime level claim",
-        (size_t)signal->anchor_count);
+        "Track 02 semantic startup handoff scanned anchors=%zu attempts=%d last_status=%s last_seed_status=%s "
+        "last_user_valid=%d last_user=0x%zx user_windows=%zu user_desc=%zu user_span=%zu user_initial=%zu "
+        "text_markers=%zu text_us=%zu text_jp=%zu; no semantic runtime level claim",
+        (size_t)signal->anchor_count, attempts, veskar_v1_track02_level_handoff_status_name(last),
+        veskar_v1_track02_semantic_binding_status_name(last_seed), last_valid, (size_t)last_user,
+        (size_t)windows.count, roles[1], roles[2], roles[3], text, text_us, text_jp);
     return 0;
 }
 
