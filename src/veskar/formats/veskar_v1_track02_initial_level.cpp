@@ -111,7 +111,12 @@ int veskar_v1_track02_scan_level_candidates(const uint8_t *image, uint64_t lengt
     if (!image || !out || length <= 11) return -1;
     out->image_length = length;
     for (uint64_t p = 0; p + 13 <= length; ++p) {
-        if (image[p] != kLevelHeader[0] || length - p < kBlock || !holds_level_header(image + p)) continue;
+        // Most bytes fail on the width's low byte: a cheap test before the
+        // whole header.
+        if (image[p + 1] != kLevelHeader[1] || image[p] != kLevelHeader[0] || length - p < kBlock ||
+            !holds_level_header(image + p)) {
+            continue;
+        }
         int32_t x = 0, y = 0;
         const uint64_t seen = out->count + out->overflow;
         if (trial_load(image + p, kBlock, 1, (int)(seen < 8 ? seen : 7), &x, &y) != 0) continue;
