@@ -232,8 +232,8 @@ int veskar_v1_track02_decode_dungeon_level_object_table(const VeskarV1Track02Obj
     if (!source->found || source->kind != 1) return 0;
     const VeskarV1Track02ObjectTable &from = source->table;
     out->declared_count = from.declared_count;
-    const uint64_t held = from.accepted_count < VESKAR_OBJECT_TABLE_ENTRIES ? from.accepted_count
-                                                                             : VESKAR_OBJECT_TABLE_ENTRIES;
+    const uint64_t limit = VESKAR_OBJECT_TABLE_ENTRIES;
+    const uint64_t held = from.accepted_count < limit ? from.accepted_count : limit;
     uint64_t taken = 0;
     for (uint64_t i = 0; i < held; ++i) {
         if (from.entries[i][4] != level) continue;
