@@ -63,6 +63,29 @@ TEST(VeskarStartupMediaCapture, WhatTheDiscGives) {
     EXPECT_EQ(empty->ready, 0);
 }
 
+// With its own tiles after the three spans, the disc's samples fill every
+// kind and the capture's routes are complete on the raw BIN and the ISO.
+TEST(VeskarStartupMediaCapture, TheDiscsTilesGiveCompleteRoutes) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    for (const auto &[image, variant] : {std::pair<const std::string *, int>{&d.us_bin, 2}, {&d.us_stream, 5}}) {
+        SCOPED_TRACE(variant);
+        auto r = receipt();
+        veskar_v1_startup_media_capture_track02_state_receipt(reinterpret_cast<const uint8_t *>(image->data()),
+                                                              image->size(),
+                                                              veskar_v1_track02_md5_for_variant(variant), r.get());
+        EXPECT_EQ(r->sample_count, 60);
+        const int per_kind[4] = {16, 16, 14, 14};
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(r->kind_samples[k], per_kind[k]) << k;
+        EXPECT_EQ(r->complete.mask, 0xFu);
+        EXPECT_EQ(r->complete.count, 4);
+        EXPECT_GE(r->complete.tiles, 48u);
+        EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(r.get()), 1);
+    }
+}
+
 TEST(VeskarStartupMediaCapture, CompleteRoutesNeedEveryKindAboveEleven) {
     const struct {
         const char *name;
