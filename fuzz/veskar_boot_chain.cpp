@@ -4,8 +4,9 @@
 // US BIN and as the US ISO), and spread over the sectors the boot chain
 // reads (IPL information sector, IPL loader, header records, stage two,
 // dynamic payload, initial level) of an otherwise blank US BIN, so that the
-// deeper checks are reached. Answers stay within their codes, and found
-// records name places inside the image.
+// deeper checks are reached. The semantic hand-off and the route receipts
+// take the same images. Answers stay within their codes, and found records
+// name places inside the image.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "asset_md5.h"
 #include "veskar_v1_stage2_handoff.h"
 #include "veskar_v1_track02_initial_level.h"
+#include "veskar_v1_track02_route_receipts.h"
+#include "veskar_v1_track02_semantic.h"
 
 namespace {
 
@@ -70,6 +73,20 @@ void check(const uint8_t *image, size_t size, const char *md5) {
     static VeskarV1Track02InitialObjectTable objects;
     const int table = veskar_v1_track02_decode_initial_level_object_table(image, size, md5, &objects);
     if (table < -2 || table > 1) std::abort();
+    static VeskarV1Track02StartupSemanticHandoff handoff_record;
+    const int semantic = veskar_v1_track02_bind_startup_semantic_handoff(image, size, md5, 7388678, &handoff_record);
+    if (semantic < -5 || semantic > 1 || (semantic == 1 && !handoff_record.handoff)) std::abort();
+    if (handoff_record.dungeon_index < -1 || handoff_record.dungeon_index > 6) std::abort();
+}
+
+// The route receipts bind a hand-off per bank, each scanning the whole
+// image: they take the input image only.
+void check_routes(const uint8_t *image, size_t size, const char *md5) {
+    static VeskarV1Track02ObjectRouteReceipt objects;
+    static VeskarV1Track02LevelRouteReceipt levels;
+    const int o = veskar_v1_track02_capture_object_table_route_receipt(image, size, md5, &objects);
+    const int l = veskar_v1_track02_capture_level_route_receipt(image, size, md5, &levels);
+    if (o < 0 || o > 1 || l < 0 || l > 1 || objects.banks_bound > 3 || levels.profiled > 27) std::abort();
 }
 
 }  // namespace
@@ -80,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const char *row : {"pce-en", "pce-en-iso"}) {
         if (!install(catalogue, row, data, size)) std::abort();
         check(data, size, catalogue.md5);
+        check_routes(data, size, catalogue.md5);
     }
     // The spread image: 225 pregap sectors, then the stream sectors the
     // chain reads, filled from the input in turn, up to the payload at raw
