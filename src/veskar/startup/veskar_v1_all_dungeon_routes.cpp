@@ -23,7 +23,8 @@ bool matches(const uint8_t *bytes, uint64_t length, const char *md5) {
 
 uint32_t object_digest(const VeskarV1World &w) {
     uint32_t u = (w.object_count ^ kObjectSeed) * kPrime;
-    const uint32_t n = w.object_count < VESKAR_MAX_OBJECTS ? w.object_count : VESKAR_MAX_OBJECTS;
+    const uint32_t limit = VESKAR_MAX_OBJECTS;
+    const uint32_t n = w.object_count < limit ? w.object_count : limit;
     for (uint32_t i = 0; i < n; ++i) {
         const VeskarV1Object &o = w.objects[i];
         const uint32_t place = (uint32_t)(o.level & 0xFF) << 16 | (uint32_t)(o.x & 0xFF) << 8 | (uint32_t)(o.y & 0xFF);
