@@ -88,3 +88,8 @@ int veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(
 // pixel rows, so the receipt must outlive the world's use of them. 1 on
 // success; any refusal leaves the runtime media cleared and gives 0.
 int veskar_v1_startup_media_bind_runtime_receipt(VeskarV1World *world, const VeskarV1StartupMediaReceipt *receipt);
+// Inspects the start-up palette window of variants 1, 2 and 5 and binds
+// nothing: where the runtime media's start-up palette comes from is not
+// known, so it answers 0 in every case.
+int veskar_v1_startup_media_bind_runtime_palette(VeskarV1World *world, const uint8_t *track02, uint64_t length,
+                                                 const char *md5);

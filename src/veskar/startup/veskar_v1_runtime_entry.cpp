@@ -195,6 +195,35 @@ int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const ui
     return 1;
 }
 
+int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *world, const uint8_t *track02,
+                                                             uint64_t length, const char *md5, int stage,
+                                                             VeskarV1StartupMediaReceipt *receipt,
+                                                             VeskarV1SelectedBank *bank) {
+    if (receipt) veskar_v1_startup_media_state_receipt_init(receipt);
+    if (bank) *bank = VeskarV1SelectedBank{};
+    // The world's surfaces point into the receipt's pixel rows, so the
+    // receipt is the caller's: a hand-off without one would leave the
+    // world pointing into freed memory.
+    if (!world || !receipt || stage < 1 || stage > 7 || !verified(track02, length, md5) ||
+        !veskar_v1_startup_runtime_stage3_loader_ready(track02, length, md5)) {
+        return 0;
+    }
+    auto scratch = zeroed<VeskarV1World>();
+    if (!scratch) return 0;
+    veskar_v1_startup_media_capture_track02_state_receipt(track02, length, md5, receipt);
+    std::memcpy(static_cast<void *>(scratch.get()), world, sizeof *world);
+    if (!veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(receipt) ||
+        veskar_v1_startup_media_bind_runtime_receipt(scratch.get(), receipt) != 1 ||
+        veskar_v1_world_runtime_media_select_level_bank(scratch.get(), 1, stage, 0) != 1) {
+        veskar_v1_startup_media_state_receipt_init(receipt);
+        return 0;
+    }
+    veskar_v1_startup_media_bind_runtime_palette(scratch.get(), track02, length, md5);
+    std::memcpy(static_cast<void *>(world), scratch.get(), sizeof *world);
+    if (bank) *bank = world->runtime_media.selected_bank;
+    return 1;
+}
+
 int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
                                                   const char *md5) {
     if (!track02 || !length || !md5 || !md5[0]) return 0;

@@ -220,3 +220,14 @@ int veskar_v1_startup_media_bind_runtime_receipt(VeskarV1World *world, const Ves
     if (!veskar_v1_world_runtime_media_set_identity(world, &identity)) return refuse();
     return 1;
 }
+
+int veskar_v1_startup_media_bind_runtime_palette(VeskarV1World *world, const uint8_t *track02, uint64_t length,
+                                                 const char *md5) {
+    if (!world || !track02 || !md5) return 0;
+    const int variant = veskar_v1_track02_variant_for_md5(md5);
+    const uint64_t at = variant == 1 ? 2751856 : variant == 2 ? 2754208 : variant == 5 ? 2398208 : 0;
+    if (!at) return 0;
+    VeskarV1Track02PaletteWindow window;
+    veskar_v1_track02_inspect_4bpp_palette_window(track02, length, md5, at, &window);
+    return 0;
+}

@@ -456,6 +456,49 @@ TEST_F(VeskarRuntimeEntry, AnUnprovenStageThreeBlocksTheInitialLevel) {
     EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
 }
 
+// The Soul Room's pictures come from the disc's start-up media, bound on a
+// scratch world that replaces the world only when the stage's bank was
+// selected; without a receipt to hold the pictures, or with bytes that are
+// not the named image, the world stays as it was.
+TEST_F(VeskarRuntimeEntry, TheSoulRoomHandoffBindsTheStagesPictures) {
+    auto w = world();
+    auto receipt = std::make_unique<VeskarV1StartupMediaReceipt>();
+    VeskarV1SelectedBank bank;
+    ASSERT_EQ(veskar_v1_startup_runtime_bind_track02_soul_room_handoff(w.get(), bytes_of(d.us_bin), d.us_bin.size(),
+                                                                       veskar_v1_track02_md5_for_variant(2), 3,
+                                                                       receipt.get(), &bank),
+              1);
+    EXPECT_EQ(w->runtime_media.ready, 1u);
+    EXPECT_EQ(w->runtime_media.surface_mask, 15u);
+    EXPECT_EQ(bank.dungeon, 3);
+    EXPECT_EQ(bank.level, 0);
+    EXPECT_EQ(bank.kind, 1);
+    EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(receipt.get()), 1);
+
+    std::string damaged = d.us_bin;
+    damaged[4000] ^= 1;
+    const struct {
+        const char *name;
+        const std::string *image;
+        int stage;
+        bool with_receipt;
+    } refusals[] = {{"no receipt", &d.us_bin, 1, false},
+                    {"stage 8", &d.us_bin, 8, true},
+                    {"bytes that do not match", &damaged, 1, true}};
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.name);
+        auto fresh = world();
+        auto before = std::make_unique<VeskarV1World>();
+        std::memcpy(static_cast<void *>(before.get()), fresh.get(), sizeof *fresh);
+        EXPECT_EQ(veskar_v1_startup_runtime_bind_track02_soul_room_handoff(
+                      fresh.get(), bytes_of(*c.image), c.image->size(), veskar_v1_track02_md5_for_variant(2), c.stage,
+                      c.with_receipt ? receipt.get() : nullptr, &bank),
+                  0);
+        EXPECT_EQ(std::memcmp(fresh.get(), before.get(), sizeof *fresh), 0);
+        EXPECT_EQ(bank.present, 0u);
+    }
+}
+
 TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
     std::string damaged = d.us_bin;
     damaged[5000] ^= 1;
