@@ -185,6 +185,7 @@ fuzz_runs() {
     veskar_startup_searches) echo 3500 ;;
     veskar_boot_chain) echo 350 ;;
     veskar_object_table) echo 200000 ;;
+    veskar_v22_manifest) echo 2500 ;;
     *) echo 20000 ;;
   esac
 }
