@@ -186,6 +186,7 @@ fuzz_runs() {
     veskar_boot_chain) echo 350 ;;
     veskar_object_table) echo 200000 ;;
     veskar_v22_manifest) echo 2500 ;;
+    veskar_vdc_state) echo 100000 ;;
     *) echo 20000 ;;
   esac
 }
