@@ -187,6 +187,7 @@ fuzz_runs() {
     veskar_object_table) echo 200000 ;;
     veskar_v22_manifest) echo 2500 ;;
     veskar_vdc_state) echo 100000 ;;
+    veskar_vdc_io_trace) echo 10000 ;;
     *) echo 20000 ;;
   esac
 }
