@@ -194,16 +194,21 @@ int veskar_v1_vram_trace_render_authenticated_screen(VeskarVp *vp) {
     if (cr & 0x80) {
         for (int y = 0; y < sh; ++y) {
             const int py = (byr + y) & (bh * 8 - 1);
+            const uint8_t *row_data = nullptr;  // the tile whose row `row` holds
+            uint8_t row[8];
             for (int x = 0; x < sw; ++x) {
                 const int col = ((bxr + x) >> 3) & (bw - 1);
                 int group = 0;
                 const uint8_t *data = atlas_tile(vp, col + bw * (py >> 3), &group);
                 if (!data) continue;
                 const int ty = py & 7, tx = (bxr + x) & 7;
-                const uint8_t planes[4] = {data[2 * ty], data[2 * ty + 1], data[16 + 2 * ty],
-                                           data[17 + 2 * ty]};
-                uint8_t row[8];
-                vkr_decode_tile_row(row, planes, 4);
+                // Neighbouring pixels share a tile row: decode it once for them.
+                if (data != row_data) {
+                    const uint8_t planes[4] = {data[2 * ty], data[2 * ty + 1],
+                                               data[16 + 2 * ty], data[17 + 2 * ty]};
+                    vkr_decode_tile_row(row, planes, 4);
+                    row_data = data;
+                }
                 const int v = row[tx];
                 frame[y * sw + x] = (uint16_t)(v ? group * 16 + v : 0);
                 ++resolved;
