@@ -188,6 +188,7 @@ fuzz_runs() {
     veskar_v22_manifest) echo 2500 ;;
     veskar_vdc_state) echo 100000 ;;
     veskar_vdc_io_trace) echo 10000 ;;
+    veskar_vktr) echo 6000 ;;
     *) echo 20000 ;;
   esac
 }
