@@ -203,6 +203,12 @@ fuzz_runs() {
     veskar_startup_searches) echo 3500 ;;
     veskar_capture_manifest) echo 120000 ;;
     veskar_evidence_file) echo 3000 ;;
+    veskar_boot_chain) echo 350 ;;
+    veskar_object_table) echo 200000 ;;
+    veskar_v22_manifest) echo 2500 ;;
+    veskar_vdc_state) echo 100000 ;;
+    veskar_vdc_io_trace) echo 10000 ;;
+    veskar_vktr) echo 6000 ;;
     *) echo 20000 ;;
   esac
 }

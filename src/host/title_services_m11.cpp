@@ -14,6 +14,8 @@
 #include "tk1_iigs_admission_m12.h"
 #include "tk1_iigs_installation.h"
 #include "tk1_v22_manifest.h"
+#include "veskar_direct_m12.h"
+#include "veskar_v1_track02_ipl.h"
 #include "world_services_m11.h"
 #include "zorva_sound.h"
 
@@ -51,6 +53,10 @@ void M11_InstallTitleServices(void) {
     M12Tk1IigsOps iigs{};
     iigs.find_installation = find_iigs_installation;
     M12_AssetStatus_SetTk1IigsOps(&iigs);
+
+    M12VeskarLoaderOps veskar_loader{};
+    veskar_loader.find_ipl_loader = veskar_v1_track02_find_ipl_loader;
+    M12_AssetStatus_SetVeskarLoaderOps(&veskar_loader);
 
     M11AudioTitleOps audio{};
     audio.tk1_swsh_program_valid = SWSH_Compat_ValidatePc34DosoundProgram;

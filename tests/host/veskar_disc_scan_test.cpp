@@ -12,6 +12,8 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_track02_ipl.h"
 
 namespace vk = gktest::veskar;
 
@@ -93,4 +95,43 @@ TEST(VeskarDiscScan, TheScanPairsTheUsTrackWithItsSheet) {
         ASSERT_GE(matched, 0);
         EXPECT_STREQ(M12_Catalogue_GetVersion("veskar", matched)->short_label, c.short_label);
     }
+}
+
+// The program's own title services give the scan title D's loader search:
+// a raw Track 02 paired with its sheet leaves the loader receipt, whose IPL
+// copy is what a fresh search of the track finds; the ISO folder has no raw
+// sectors to search and leaves none.
+TEST(VeskarDiscScan, TheBinCueScanLeavesTheTrack02LoaderReceipt) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("bincue")));
+    ASSERT_TRUE(vk::write_us_iso(dir.file("iso")));
+
+    auto status = std::make_unique<M12AssetStatus>();
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), dir.file("bincue").c_str()), 1);
+    const VeskarV1Track02LoaderReceipt *receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
+    ASSERT_NE(receipt, nullptr);
+    for (uint32_t flag : receipt->flags) EXPECT_EQ(flag, 1u);
+    EXPECT_EQ(std::string(receipt->cue_path), dir.file("bincue") + "/" + vk::kUsCue);
+    EXPECT_EQ(std::string(receipt->track02_path), dir.file("bincue") + "/" + vk::kUsTrack02);
+    EXPECT_STREQ(receipt->md5, veskar_v1_track02_md5_for_variant(2));
+    const std::string &bin = vk::disc().us_bin;
+    VeskarV1Track02IplLoader fresh;
+    ASSERT_EQ(veskar_v1_track02_find_ipl_loader(reinterpret_cast<const uint8_t *>(bin.data()), bin.size(),
+                                                veskar_v1_track02_md5_for_variant(2), &fresh),
+              1);
+    EXPECT_EQ(receipt->ipl_loader.found, 1u);
+    EXPECT_EQ(receipt->ipl_loader.track_base, 225u);
+    EXPECT_EQ(receipt->ipl_loader.dynamic_read_sector, 1248u);
+    EXPECT_EQ(receipt->ipl_loader.ipl_loader_hash, fresh.ipl_loader_hash);
+    EXPECT_EQ(receipt->ipl_loader.stage2_hash, fresh.stage2_hash);
+
+    status = std::make_unique<M12AssetStatus>();
+    ASSERT_EQ(M12_AssetStatus_Scan(status.get(), dir.file("iso").c_str()), 1);
+    receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
+    ASSERT_NE(receipt, nullptr);
+    for (uint32_t flag : receipt->flags) EXPECT_EQ(flag, 0u);
+    EXPECT_EQ(receipt->ipl_loader.found, 0u);
 }

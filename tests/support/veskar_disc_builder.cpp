@@ -14,6 +14,7 @@
 #include "asset_md5.h"
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_levels.h"
+#include "veskar_disc_loader.h"
 #include "veskar_disc_words.h"
 #include "zip_builder.h"
 
@@ -284,7 +285,10 @@ void add_structural_regions(RegionMap &map, Edition edition) {
         for (size_t w = 0; w < kBankWindows; ++w) {
             const size_t start = bank + 0x20 + kBankStride * w;
             std::string bytes(kBankStride, '\0');
-            for (size_t i = 0; i < kBankStride; ++i) bytes[i] = (char)bank_byte(start + i, key);
+            for (size_t i = 0; i < kBankStride; ++i) {
+                const auto seed = seed_table_bytes().find(start + i);
+                bytes[i] = seed != seed_table_bytes().end() ? seed->second : (char)bank_byte(start + i, key);
+            }
             const std::string name = tag + "bank " + n + " window " + std::to_string(w);
             if (start <= kDescriptorAnchors[a] && kDescriptorAnchors[a] < start + kBankStride) {
                 const size_t in = kDescriptorAnchors[a] - start;
@@ -338,6 +342,7 @@ const Disc &disc() {
             add_word_regions(map, e);
             add_level_block_regions(map, e);
             add_dungeon_regions(map, e);
+            add_loader_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
             if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;

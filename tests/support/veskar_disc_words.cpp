@@ -6,6 +6,8 @@
 #include <array>
 #include <map>
 
+#include "veskar_disc_loader.h"
+
 namespace gktest::veskar {
 
 namespace {
@@ -255,6 +257,8 @@ EditionWords build_words(Edition e) {
 
     std::string region = pseudo(34816, us ? 0x52555300 : 0x524A5000);
     campaign_region_patterns(region);
+    // Region R is also the stage-two program the IPL loader reads.
+    put_stage2_fragments(region);
     for (int i = 0; i < 4; ++i) {
         std::string part = region.substr(r.parts[i], kPartLengths[i]);
         force(part, part.size() - 5, 5, "", r.part_hashes[i], "region R part");

@@ -48,7 +48,21 @@ int asset_out_file_write(AssetOutFile *out, const void *data, size_t len);
 int asset_out_file_commit(AssetOutFile *out);
 // Closes and removes the temporary file; safe to call more than once.
 void asset_out_file_abort(AssetOutFile *out);
-// For tests: a question asked at every commit, after the bytes reached the
-// temporary file; nonzero fails the commit there, as a full disc would.
-// Null (the default) asks nothing.
-void asset_out_file_set_commit_fault(int (*fault)(const char *dest));
+
+// Steps of a write through a temporary file, for tests that make one fail.
+// While a hook is installed every step asks it first, with the destination;
+// a non-zero answer fails the step as the system would have. The read-back
+// step is asked by writers that read their temporary file back. No hook
+// (the default) fails nothing.
+enum : int {
+    ASSET_OUT_STEP_OPEN = 1,
+    ASSET_OUT_STEP_WRITE = 2,
+    ASSET_OUT_STEP_SYNC = 3,
+    ASSET_OUT_STEP_CLOSE = 4,
+    ASSET_OUT_STEP_READ_BACK = 5,
+    ASSET_OUT_STEP_RENAME = 6,
+};
+typedef int (*AssetOutFileFaultHook)(int step, const char *dest);
+void asset_out_file_set_fault_hook(AssetOutFileFaultHook hook);
+// 1 when the installed hook fails this step for this destination.
+int asset_out_file_fault(int step, const char *dest);

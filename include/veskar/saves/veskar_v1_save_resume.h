@@ -85,13 +85,17 @@ int veskar_v1_startup_encode_pce_bram_veskar_record(const VeskarV1World *world,
                                                     size_t template_size, uint8_t *out,
                                                     size_t out_size);
 
-// A new save from a template, then its marker; a file already at the save
+// A new save from a template, with its marker; a file already at the save
 // path that this program did not write is moved aside first, never
-// overwritten. 1 on success.
+// overwritten. The save and its marker are both written and verified
+// before either replaces anything, and when the marker cannot follow the
+// save, the save is put back: a failure leaves both as they were. 1 on
+// success.
 int veskar_v1_startup_write_pce_bram_veskar_record(const VeskarV1World *world,
                                                    const char *template_path,
                                                    const char *save_path);
-// Rewrites a managed save in place, then its marker. 1 on success.
+// Rewrites a managed save in place, with its marker, as above. 1 on
+// success.
 int veskar_v1_startup_update_pce_bram_veskar_save(const VeskarV1World *world,
                                                   const char *save_path);
 int veskar_v1_startup_is_pce_bram_managed_save(const char *path);
@@ -101,6 +105,7 @@ int veskar_v1_startup_bram_read_exact(const char *path, uint8_t out[2048]);
 int veskar_v1_startup_managed_marker_matches_bytes(const char *save_path,
                                                    const uint8_t image[2048]);
 int veskar_v1_startup_write_managed_marker(const char *save_path);
+// The two writes above: `update` rewrites the source in place.
 int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *world,
                                                         const char *source_path,
                                                         const char *destination_path, int update);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "veskar_v1_startup_media.h"
+#include "veskar_v1_world_record.h"
 
 struct VeskarV1RuntimeMediaIdentity {
     int32_t ok;
@@ -79,3 +80,16 @@ int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uin
 // tiles at least 96 pixels wide, with 48 samples and tiles at least.
 int veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(
     const VeskarV1StartupMediaReceipt *receipt);
+
+// Binds a complete receipt into the world's runtime media: the last atlas
+// route of each kind 1, 2, 4 and 8 becomes surface 1 to 4, then the
+// receipt's identity is stored. The receipt's MD5 must name its own
+// variant, which the atlas shares. The surfaces point into the receipt's
+// pixel rows, so the receipt must outlive the world's use of them. 1 on
+// success; any refusal leaves the runtime media cleared and gives 0.
+int veskar_v1_startup_media_bind_runtime_receipt(VeskarV1World *world, const VeskarV1StartupMediaReceipt *receipt);
+// Inspects the start-up palette window of variants 1, 2 and 5 and binds
+// nothing: where the runtime media's start-up palette comes from is not
+// known, so it answers 0 in every case.
+int veskar_v1_startup_media_bind_runtime_palette(VeskarV1World *world, const uint8_t *track02, uint64_t length,
+                                                 const char *md5);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,17 @@ int asset_out_file_open(AssetOutFile *out, const char *dest) {
     return asset_out_file_open_ex(out, dest, 0644, 0);
 }
 
+namespace {
+std::atomic<AssetOutFileFaultHook> s_fault_hook{nullptr};
+}  // namespace
+
+void asset_out_file_set_fault_hook(AssetOutFileFaultHook hook) { s_fault_hook.store(hook); }
+
+int asset_out_file_fault(int step, const char *dest) {
+    const AssetOutFileFaultHook hook = s_fault_hook.load();
+    return hook && hook(step, dest ? dest : "") ? 1 : 0;
+}
+
 int asset_out_file_open_ex(AssetOutFile *out, const char *dest, unsigned mode, int durable) {
     if (!out) return 0;
     out->fp = nullptr;
@@ -98,7 +110,7 @@ int asset_out_file_open_ex(AssetOutFile *out, const char *dest, unsigned mode, i
     std::memcpy(out->dest, dest, n + 1);
     std::memcpy(out->temp, dest, n);
     std::memcpy(out->temp + n, ".tmp.XXXXXX", 12);
-    int fd = ::mkstemp(out->temp);
+    int fd = asset_out_file_fault(ASSET_OUT_STEP_OPEN, dest) ? -1 : ::mkstemp(out->temp);
     if (fd < 0) {
         out->temp[0] = '\0';
         return 0;
@@ -117,27 +129,23 @@ int asset_out_file_open_ex(AssetOutFile *out, const char *dest, unsigned mode, i
 int asset_out_file_write(AssetOutFile *out, const void *data, size_t len) {
     if (!out || !out->fp) return 0;
     if (len == 0) return 1;
-    if (!data || std::fwrite(data, 1, len, out->fp) != len) {
+    if (!data || asset_out_file_fault(ASSET_OUT_STEP_WRITE, out->dest) ||
+        std::fwrite(data, 1, len, out->fp) != len) {
         out->failed = 1;
         return 0;
     }
     return 1;
 }
 
-namespace {
-int (*g_commit_fault)(const char *dest) = nullptr;
-}  // namespace
-
-void asset_out_file_set_commit_fault(int (*fault)(const char *dest)) { g_commit_fault = fault; }
-
 int asset_out_file_commit(AssetOutFile *out) {
     if (!out || !out->fp) return 0;
     FILE *fp = out->fp;
     out->fp = nullptr;
     int ok = !out->failed;
-    if (g_commit_fault && g_commit_fault(out->dest)) ok = 0;
     if (std::fflush(fp) != 0) ok = 0;
-    if (std::fclose(fp) != 0) ok = 0;
+    if (std::fclose(fp) != 0 || asset_out_file_fault(ASSET_OUT_STEP_CLOSE, out->dest)) ok = 0;
+    if (ok && out->durable && asset_out_file_fault(ASSET_OUT_STEP_SYNC, out->dest)) ok = 0;
+    if (ok && asset_out_file_fault(ASSET_OUT_STEP_RENAME, out->dest)) ok = 0;
     // A durable file takes the replace that flushes the bytes and the
     // folder entry both.
     if (ok && (out->durable ? !FSP_ReplaceFile(out->temp, out->dest)

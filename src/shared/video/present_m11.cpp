@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gk_pages.h"
-
 #include "platform_core.h"
 #include "platform_video.h"
 #include "render_filters_m11.h"

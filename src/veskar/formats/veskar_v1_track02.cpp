@@ -8,6 +8,7 @@
 #include "gk_ascii.h"
 #include "gk_bytes.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_track02_initial_level.h"
 
 namespace {
 
@@ -471,8 +472,26 @@ int veskar_v1_track02_catalog_user_data_windows(const uint8_t *image, uint64_t l
             w.candidate_index = -1;
         }
     }
-    // The initial-level candidate (role 3) needs the initial-level binding,
-    // which is not built: it binds nothing, so no role-3 window is added.
+    // The initial-level candidate bound at the first table.
+    if (signal.anchor_count > 0) {
+        VeskarV1Track02InitialLevelBinding binding;
+        if (veskar_v1_track02_bind_initial_level_candidate(image, length, md5_text, signal.descriptor_anchors[0],
+                                                           &binding) == 1 &&
+            binding.candidate.user_offset_valid) {
+            if (out->count >= (uint64_t)VESKAR_WINDOWS_MAX) {
+                ++out->overflow;
+            } else {
+                VeskarV1Track02UserDataWindow &w = out->windows[out->count++];
+                w.role = VESKAR_WINDOW_ROLE_INITIAL_LEVEL;
+                w.iso = c == kIso4a;
+                w.image_offset = binding.candidate.offset;
+                w.user_offset = binding.candidate.user_offset;
+                w.length = binding.candidate.length;
+                w.anchor_index = 0;
+                w.candidate_index = binding.chosen_index;
+            }
+        }
+    }
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "asset_file_io.h"
 #include "fsp_paths.h"
 #include "veskar_v1_pce_bram.h"
@@ -349,6 +351,37 @@ int veskar_v1_startup_write_managed_marker(const char *save_path) {
     return asset_out_file_commit(&out);
 }
 
+namespace {
+
+// The save at `path` as it stands before a write replaces it, so that a
+// write whose marker cannot follow it can put it back.
+struct Previous {
+    bool present = false;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    char aside[kPathLimit + 32] = {};  // where a player's own file was moved
+    ~Previous() { std::free(bytes); }
+};
+
+// Puts the save back as it was before this write replaced it.
+void restore_previous(const char *save_path, const Previous &previous) {
+    if (previous.aside[0]) {
+        std::rename(previous.aside, save_path);
+    } else if (previous.present) {
+        AssetOutFile back;
+        if (asset_out_file_open_ex(&back, save_path, 0644, 1) &&
+            asset_out_file_write(&back, previous.bytes, previous.size)) {
+            asset_out_file_commit(&back);
+        } else {
+            asset_out_file_abort(&back);
+        }
+    } else {
+        ::unlink(save_path);
+    }
+}
+
+}  // namespace
+
 int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *world,
                                                         const char *source_path,
                                                         const char *destination_path, int update) {
@@ -372,45 +405,71 @@ int veskar_v1_startup_write_pce_bram_veskar_record_impl(const VeskarV1World *wor
     const bool resolved = FSP_ResolvePhysicalPath(a, sizeof a, source_path) == 1 &&
                           FSP_ResolvePhysicalPath(b, sizeof b, destination_path) == 1;
     if (resolved && std::strcmp(a, b) == 0 && !(update && same_text)) return 0;
+    char marker[kMarkerPathLimit];
+    if (!marker_path(destination_path, marker)) return 0;
 
-    AssetOutFile out;
+    // Both the save and its marker are written and checked before either
+    // replaces anything.
+    AssetOutFile out, mark;
     if (!asset_out_file_open_ex(&out, destination_path, 0644, 1)) return 0;
     uint8_t back[VESKAR_BRAM_IMAGE_SIZE];
     VeskarV1PceBramInfo check;
     const bool written =
         asset_out_file_write(&out, image, sizeof image) && std::fflush(out.fp) == 0 &&
+        !asset_out_file_fault(ASSET_OUT_STEP_READ_BACK, out.dest) &&
         veskar_v1_startup_bram_read_exact(out.temp, back) &&
         std::memcmp(back, image, sizeof image) == 0 &&
         veskar_v1_pce_bram_classify(back, sizeof back, &check) == VESKAR_BRAM_SAVE_ENTRY &&
         resumable(check);
-    if (!written) {
+    char line[64];
+    marker_line(destination_path, image, line);
+    if (!written || !asset_out_file_open_ex(&mark, marker, 0644, 1)) {
         asset_out_file_abort(&out);
         return 0;
     }
-    // A player's own file at the save path, which this program did not write,
-    // is kept under a side name rather than replaced.
-    if (!update && FSP_FileExists(destination_path)) {
+    if (!asset_out_file_write(&mark, line, std::strlen(line))) {
+        asset_out_file_abort(&mark);
+        asset_out_file_abort(&out);
+        return 0;
+    }
+    Previous previous;
+    if (FSP_FileExists(destination_path)) {
+        previous.present = true;
         uint8_t old[VESKAR_BRAM_IMAGE_SIZE];
         const bool managed = veskar_v1_startup_bram_read_exact(destination_path, old) &&
                              veskar_v1_startup_managed_marker_matches_bytes(destination_path, old);
-        char aside[kPathLimit + 32];
-        if (!managed &&
-            !FSP_MoveAside(destination_path, ".before-glimmerak", aside, sizeof aside)) {
+        if (!update && !managed) {
+            // A player's own file at the save path, which this program did
+            // not write, is kept under a side name rather than replaced.
+            if (!FSP_MoveAside(destination_path, ".before-glimmerak", previous.aside,
+                               sizeof previous.aside)) {
+                asset_out_file_abort(&mark);
+                asset_out_file_abort(&out);
+                return 0;
+            }
+        } else if (!asset_read_regular_file(destination_path, 1, 1u << 20, &previous.bytes,
+                                            &previous.size)) {
+            asset_out_file_abort(&mark);
             asset_out_file_abort(&out);
             return 0;
         }
     }
-    return asset_out_file_commit(&out);
+    if (!asset_out_file_commit(&out)) {
+        asset_out_file_abort(&mark);
+        if (previous.aside[0]) std::rename(previous.aside, destination_path);
+        return 0;
+    }
+    if (!asset_out_file_commit(&mark)) {
+        restore_previous(destination_path, previous);
+        return 0;
+    }
+    return 1;
 }
 
 int veskar_v1_startup_write_pce_bram_veskar_record(const VeskarV1World *world,
                                                    const char *template_path,
                                                    const char *save_path) {
-    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, template_path, save_path,
-                                                               0) == 1 &&
-                   veskar_v1_startup_write_managed_marker(save_path) == 1
-               ? 1
-               : 0;
+    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, template_path, save_path, 0);
 }
 
 int veskar_v1_startup_update_pce_bram_veskar_save(const VeskarV1World *world,
@@ -419,11 +478,7 @@ int veskar_v1_startup_update_pce_bram_veskar_save(const VeskarV1World *world,
     if (!save_path || !read_resumable(save_path, image) ||
         !veskar_v1_startup_managed_marker_matches_bytes(save_path, image))
         return 0;
-    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, save_path, save_path, 1) ==
-                       1 &&
-                   veskar_v1_startup_write_managed_marker(save_path) == 1
-               ? 1
-               : 0;
+    return veskar_v1_startup_write_pce_bram_veskar_record_impl(world, save_path, save_path, 1);
 }
 
 int veskar_v1_startup_is_pce_bram_managed_save(const char *path) {

@@ -10,10 +10,13 @@
 
 #include "veskar_track02_media.h"
 #include "veskar_track02_spawn.h"
+#include "veskar_v1_stage2_handoff.h"
 #include "veskar_v1_startup_media.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_track02_full_load.h"
+#include "veskar_v1_track02_semantic.h"
 #include "veskar_v1_track02_words.h"
+#include "veskar_v1_runtime_media.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_track02_dungeon.h"
 
@@ -192,13 +195,59 @@ int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const ui
     return 1;
 }
 
+int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *world, const uint8_t *track02,
+                                                             uint64_t length, const char *md5, int stage,
+                                                             VeskarV1StartupMediaReceipt *receipt,
+                                                             VeskarV1SelectedBank *bank) {
+    if (receipt) veskar_v1_startup_media_state_receipt_init(receipt);
+    if (bank) *bank = VeskarV1SelectedBank{};
+    // The world's surfaces point into the receipt's pixel rows, so the
+    // receipt is the caller's: a hand-off without one would leave the
+    // world pointing into freed memory.
+    if (!world || !receipt || stage < 1 || stage > 7 || !verified(track02, length, md5) ||
+        !veskar_v1_startup_runtime_stage3_loader_ready(track02, length, md5)) {
+        return 0;
+    }
+    auto scratch = zeroed<VeskarV1World>();
+    if (!scratch) return 0;
+    veskar_v1_startup_media_capture_track02_state_receipt(track02, length, md5, receipt);
+    std::memcpy(static_cast<void *>(scratch.get()), world, sizeof *world);
+    if (!veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(receipt) ||
+        veskar_v1_startup_media_bind_runtime_receipt(scratch.get(), receipt) != 1 ||
+        veskar_v1_world_runtime_media_select_level_bank(scratch.get(), 1, stage, 0) != 1) {
+        veskar_v1_startup_media_state_receipt_init(receipt);
+        return 0;
+    }
+    veskar_v1_startup_media_bind_runtime_palette(scratch.get(), track02, length, md5);
+    std::memcpy(static_cast<void *>(world), scratch.get(), sizeof *world);
+    if (bank) *bank = world->runtime_media.selected_bank;
+    return 1;
+}
+
 int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
                                                   const char *md5) {
     if (!track02 || !length || !md5 || !md5[0]) return 0;
     const int variant = veskar_v1_track02_variant_for_md5(md5);
-    // The raw variants must prove the disc's stage-two hand-off, which is
-    // not read yet: until it is, their loader is never ready.
-    return variant >= 1 && variant <= 3 ? 0 : 1;
+    if (variant < 1 || variant > 3) return 1;
+    // The raw variants must prove the disc's stage-two hand-off. The
+    // CloneCD image gets none, so its loader is never ready.
+    auto h = zeroed<VeskarV1Stage2Handoff>();
+    if (!h || veskar_v1_stage2_runtime_handoff_from_original_media(track02, length, md5, h.get()) != 1) return 0;
+    const bool present = h->ok && h->dynamic_read_present && h->stage2_read_present && h->header_record_present &&
+                         h->header_ok && h->correlation_present && h->payload_hash_set && h->correlation_hash_set &&
+                         h->irq2_dispatch_ok && h->payload_address_ok && h->header_hash != 0;
+    // The header records' user data: the 4,096-byte window holds 243
+    // non-zero bytes over its last 2,911 bytes on both discs.
+    const bool facts = h->header_record == 995 && h->stage2_read_call_address == 0x40CD &&
+                       h->stage2_load_address == 0x3000 && h->constant_byte == 2 && h->header_window == 4096 &&
+                       h->header_nonzero_bytes == 243 && h->header_window - h->header_first_nonzero == 2911 &&
+                       h->window_start == 0x2700 && h->window_length == 0x1100 && h->window_end == 0x3800 &&
+                       h->continuation_address == 0x3802 && h->dispatch_opcode == 0x00 &&
+                       h->dispatch_selector == 0xFF && h->constant_word == 0;
+    const bool agree = h->inside_entries == h->manifest_entries && h->entry0_sector == h->payload_sector &&
+                       h->entry0_user_offset == h->payload_user_offset && h->entry0_bytes == h->payload_bytes &&
+                       h->entry0_sector_hash == h->payload_hash && h->reserved == 0;
+    return present && facts && agree ? 1 : 0;
 }
 
 int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world,
@@ -223,13 +272,69 @@ int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world
         say(message, size, "Track 02 bank signal %s", veskar_v1_track02_signal_status_name(status));
         return 0;
     }
-    // The start-up semantic level of each anchor is not decoded yet: no
-    // anchor can claim a level, so none is claimed.
+    auto state = zeroed<VeskarV1LevelState>();
+    auto handoff = zeroed<VeskarV1Track02StartupSemanticHandoff>();
+    auto result = zeroed<VeskarV1Track02LevelLoadResult>();
+    if (!state || !handoff || !result) return 0;
+    int attempts = 0, last = 0, last_seed = 0, last_valid = 0;
+    uint64_t last_user = 0;
+    const uint64_t anchors = signal->anchor_count < 3 ? signal->anchor_count : 3;
+    for (uint64_t a = 0; a < anchors; ++a) {
+        ++attempts;
+        last = veskar_v1_track02_load_startup_semantic_level(track02, length, md5, signal->descriptor_anchors[a], 1,
+                                                             0, state.get(), handoff.get(), result.get());
+        last_seed = handoff->descriptor_status;
+        last_valid = handoff->user_offset_valid;
+        last_user = handoff->user_offset;
+        if (last != 1 || !result->loaded) continue;
+        // The anchor's identity as the start-up media capture gives it.
+        VeskarV1RuntimeIdentity identity{};
+        identity.present = 1;
+        identity.variant = (uint32_t)signal->variant;
+        identity.word = signal->stride;
+        identity.value = (uint32_t)signal->span_header_words[a] ^ signal->last_word ^
+                         ((uint32_t)signal->first_word << 16) ^ (uint32_t)signal->descriptor_anchors[a];
+        world->current_dungeon = 1;
+        world->current_level = 0;
+        world->levels[0][0] = *state;
+        world->level_loaded[0][0] = 1;
+        veskar_v1_party_place(world, state->entrance_x, state->entrance_y, state->load_words[0]);
+        const int bound = veskar_v1_world_runtime_media_set_identity(world, &identity);
+        if (message && size) {
+            say(message, size,
+                "Track 02 semantic initial level stage=%d anchor=%zu offset=0x%zx user_valid=%d user=0x%zx "
+                "seed_status=%s startup_seed=0x%08x startup_level=0x%04x header=%ux%u start=(%d,%d,%d)",
+                1, (size_t)a, (size_t)signal->descriptor_anchors[a], handoff->user_offset_valid,
+                (size_t)handoff->user_offset,
+                veskar_v1_track02_semantic_binding_status_name(handoff->descriptor_status),
+                (unsigned)handoff->level_tag, (unsigned)handoff->header_word, (unsigned)result->width,
+                (unsigned)result->height, (int)world->party.x, (int)world->party.y, (int)world->party.facing);
+        }
+        return bound;
+    }
+    VeskarV1Track02UserDataWindows windows{};
+    veskar_v1_track02_catalog_user_data_windows(track02, length, md5, &windows);
+    size_t roles[4] = {};
+    for (uint64_t i = 0; i < windows.count && i < (uint64_t)VESKAR_WINDOWS_MAX; ++i) {
+        const int role = windows.windows[i].role;
+        if (role >= 1 && role <= 3) ++roles[role];
+    }
+    auto markers = zeroed<VeskarV1Track02TextMarkers>();
+    size_t text_us = 0, text_jp = 0, text = 0;
+    if (markers && veskar_v1_track02_catalog_startup_text_markers(track02, length, md5, markers.get()) == 1) {
+        text = (size_t)markers->count;
+        for (uint64_t k = 0; k < markers->count && k < 8; ++k) {
+            if (markers->markers[k].kind == 1) ++text_us;
+            if (markers->markers[k].kind == 2) ++text_jp;
+        }
+    }
     say(message, size,
-        "Track 02 semantic startup handoff scanned anchors=%zu; semantic level not available; no "
-        "semantic "
-        "runtime level claim",
-        (size_t)signal->anchor_count);
+        "Track 02 semantic startup handoff scanned anchors=%zu attempts=%d last_status=%s last_seed_status=%s "
+        "last_user_valid=%d last_user=0x%zx user_windows=%zu user_desc=%zu user_span=%zu user_initial=%zu "
+        "text_markers=%zu text_us=%zu text_jp=%zu; no semantic runtime level claim",
+        (size_t)signal->anchor_count, attempts, veskar_v1_track02_level_handoff_status_name(last),
+        veskar_v1_track02_semantic_binding_status_name(last_seed), last_valid, (size_t)last_user,
+        (size_t)windows.count, roles[1], roles[2], roles[3], text, text_us, text_jp);
     return 0;
 }
 

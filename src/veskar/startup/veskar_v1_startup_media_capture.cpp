@@ -6,6 +6,7 @@
 #include <new>
 
 #include "veskar_track02_media.h"
+#include "veskar_v1_runtime_media.h"
 #include "veskar_v1_track02.h"
 
 namespace {
@@ -170,4 +171,63 @@ int veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(
             return 0;
     }
     return 1;
+}
+
+int veskar_v1_startup_media_bind_runtime_receipt(VeskarV1World *world, const VeskarV1StartupMediaReceipt *r) {
+    if (!world) return 0;
+    auto refuse = [&] {
+        veskar_v1_world_runtime_media_clear(world);
+        return 0;
+    };
+    if (!r || !veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(r)) return refuse();
+    const int variant = veskar_v1_track02_variant_for_md5(r->md5);
+    if (!variant || variant != r->variant || variant != r->atlas.variant || !r->atlas.route_count) return refuse();
+    const VeskarV1Track02AtlasRoute *routes[4] = {};
+    const uint64_t count = r->atlas.route_count < 4 ? r->atlas.route_count : 4;
+    for (uint64_t i = 0; i < count; ++i) {
+        const VeskarV1Track02AtlasRoute &route = r->atlas.routes[i];
+        for (int k = 0; k < 4; ++k) {
+            if (route.kind == 1 << k) routes[k] = &route;
+        }
+    }
+    for (const VeskarV1Track02AtlasRoute *route : routes) {
+        if (!route || !route->first_offset || route->last_offset < route->first_offset ||
+            !route->first_user_offset) {
+            return refuse();
+        }
+    }
+    veskar_v1_world_runtime_media_clear(world);
+    for (int k = 0; k < 4; ++k) {
+        const VeskarV1Track02AtlasRoute &route = *routes[k];
+        const uint16_t width = route.width, height = route.height;
+        if (!width || width > 256 || !height || height > 8) return refuse();
+        // The route's rows packed to its own width.
+        uint8_t map[2048];
+        for (uint16_t y = 0; y < height; ++y) std::memcpy(map + (size_t)y * width, route.rows[y], width);
+        if (!veskar_v1_world_runtime_media_set_surface(world, k + 1, r->md5, route.kind, width, height,
+                                                       route.first_offset, route.last_offset, &route.rows[0][0],
+                                                       &route.rows[0][0], &route.rows[0][0],
+                                                       (int32_t)(route.tile_count * 32), map,
+                                                       (size_t)width * height)) {
+            return refuse();
+        }
+    }
+    VeskarV1RuntimeIdentity identity{};
+    identity.present = (uint32_t)r->identity.ok;
+    identity.variant = (uint32_t)r->identity.variant;
+    identity.word = r->identity.stride;
+    identity.value = r->identity.check;
+    if (!veskar_v1_world_runtime_media_set_identity(world, &identity)) return refuse();
+    return 1;
+}
+
+int veskar_v1_startup_media_bind_runtime_palette(VeskarV1World *world, const uint8_t *track02, uint64_t length,
+                                                 const char *md5) {
+    if (!world || !track02 || !md5) return 0;
+    const int variant = veskar_v1_track02_variant_for_md5(md5);
+    const uint64_t at = variant == 1 ? 2751856 : variant == 2 ? 2754208 : variant == 5 ? 2398208 : 0;
+    if (!at) return 0;
+    VeskarV1Track02PaletteWindow window;
+    veskar_v1_track02_inspect_4bpp_palette_window(track02, length, md5, at, &window);
+    return 0;
 }

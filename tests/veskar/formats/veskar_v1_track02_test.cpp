@@ -150,11 +150,17 @@ TEST_F(VeskarTrack02, WindowsAreCataloguedAndCopiedByRole) {
     const vk::Disc &d = vk::disc();
     VeskarV1Track02UserDataWindows w;
     ASSERT_EQ(veskar_v1_track02_catalog_user_data_windows(bytes(d.us_bin), d.us_bin.size(), md5(2).c_str(), &w), 1);
-    EXPECT_EQ(w.count, 6u);
+    EXPECT_EQ(w.count, 7u);
     EXPECT_EQ(w.windows[0].role, 1);
     EXPECT_EQ(w.windows[1].role, 2);
     EXPECT_EQ(w.windows[0].user_offset, 5972998u + 225 * 2048);
     EXPECT_EQ(w.windows[1].candidate_index, -1);
+    // The initial level bound at the first table comes last.
+    EXPECT_EQ(w.windows[6].role, 3);
+    EXPECT_EQ(w.windows[6].image_offset, vk::kUsBinDescriptorAnchors[0] - 43090);
+    EXPECT_EQ(w.windows[6].user_offset, vk::kEnvelopeHeader + 225 * 2048);
+    EXPECT_EQ(w.windows[6].length, 876u);
+    EXPECT_EQ(w.windows[6].candidate_index, 0);
     ASSERT_EQ(veskar_v1_track02_catalog_user_data_windows(bytes(d.jp_stream), d.jp_stream.size(), md5(4).c_str(), &w), 1);
     EXPECT_EQ(w.windows[4].iso, 1);
     EXPECT_EQ(veskar_v1_track02_catalog_user_data_windows(bytes(d.us_stream), d.us_stream.size(), md5(5).c_str(), &w), -2);
@@ -168,10 +174,16 @@ TEST_F(VeskarTrack02, WindowsAreCataloguedAndCopiedByRole) {
     EXPECT_EQ(copied, 44u);
     EXPECT_EQ(std::string((const char *)out, 44), vk::span_pattern());
     EXPECT_EQ(entry.anchor_index, 2u);
-    // No role-3 window until the initial-level binding exists.
+    // The role-3 window is the initial level: too long for this buffer,
+    // whole in a larger one.
     EXPECT_EQ(veskar_v1_track02_copy_user_data_window_by_role(bytes(d.clonecd), d.clonecd.size(), md5(3).c_str(), 3, 0,
                                                               out, sizeof out, &copied, &entry),
-              0);
+              -1);
+    uint8_t level[876];
+    EXPECT_EQ(veskar_v1_track02_copy_user_data_window_by_role(bytes(d.clonecd), d.clonecd.size(), md5(3).c_str(), 3, 0,
+                                                              level, sizeof level, &copied, &entry),
+              1);
+    EXPECT_TRUE(std::string((const char *)level, copied) == d.us_stream.substr(vk::kEnvelopeHeader, 876));
     EXPECT_EQ(veskar_v1_track02_copy_user_data_window_by_role(bytes(d.us_stream), d.us_stream.size(), md5(5).c_str(), 3,
                                                               0, out, sizeof out, &copied, &entry),
               -2);

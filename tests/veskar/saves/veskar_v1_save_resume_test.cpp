@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_file_io.h"
 #include "test_support.h"
 #include "veskar_bram_builder.h"
 #include "veskar_v1_pce_bram.h"
@@ -318,6 +319,76 @@ TEST_F(VeskarSaveResume, FailedWritesLeaveTheSaveAndItsMarker) {
     EXPECT_EQ(marker_now, marker);
     const gktest::RunResult ls = gktest::run_program({"ls", "-a", dir.file("saves")});
     EXPECT_EQ(ls.out.find(".tmp."), std::string::npos) << ls.out;
+}
+
+// A failure injected at any step of writing the save or its marker (open,
+// write, fsync, close, read-back, rename) leaves the save and its marker
+// byte for byte as they were, no temporary file, and a player's own file
+// at the save path under its own name.
+struct Injection {
+    int step;
+    std::string suffix;  // of the destination that fails
+};
+Injection g_injection;
+int inject(int step, const char *dest) {
+    const std::string d = dest;
+    const std::string &suffix = g_injection.suffix;
+    return step == g_injection.step && d.size() >= suffix.size() &&
+           d.compare(d.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+TEST_F(VeskarSaveResume, InjectedFailuresLeaveTheSaveAndItsMarker) {
+    const std::string templ = dir.file("player.bram"), save = dir.file("saves/veskar-original.bram");
+    const std::string marker = save + ".glimmerak-managed";
+    ASSERT_EQ(::mkdir(dir.file("saves").c_str(), 0755), 0);
+    ASSERT_TRUE(put(templ, gktest::veskar_bram_image()));
+    auto w = hero_world();
+    w->campaign_completion = 1;
+    const struct {
+        const char *name;
+        int step;
+    } steps[] = {{"open", ASSET_OUT_STEP_OPEN},   {"write", ASSET_OUT_STEP_WRITE},
+                 {"fsync", ASSET_OUT_STEP_SYNC},  {"close", ASSET_OUT_STEP_CLOSE},
+                 {"read-back", ASSET_OUT_STEP_READ_BACK}, {"rename", ASSET_OUT_STEP_RENAME}};
+    for (const char *target : {".bram", ".glimmerak-managed"}) {
+        for (const auto &st : steps) {
+            // The read-back is the save's alone.
+            if (st.step == ASSET_OUT_STEP_READ_BACK && std::string(target) != ".bram") continue;
+            for (int managed = 0; managed < 2; ++managed) {
+                SCOPED_TRACE(std::string(st.name) + " of " + target + (managed ? ", managed save" : ", player's file"));
+                std::remove(marker.c_str());
+                std::remove((save + ".before-glimmerak").c_str());
+                if (managed) {
+                    asset_out_file_set_fault_hook(nullptr);
+                    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()), 1);
+                    std::remove((save + ".before-glimmerak").c_str());
+                } else {
+                    ASSERT_TRUE(put(save, gktest::veskar_bram_image({0x02, 0})));
+                }
+                const Image before = read_image(save);
+                std::string marker_before;
+                const bool had_marker = gktest::read_file(marker, &marker_before);
+                w->party.champions[0].hp_max = (int16_t)(100 + st.step);
+                g_injection = {st.step, target};
+                asset_out_file_set_fault_hook(inject);
+                const int fresh = veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str());
+                const int update = managed ? veskar_v1_startup_update_pce_bram_veskar_save(w.get(), save.c_str()) : 0;
+                asset_out_file_set_fault_hook(nullptr);
+                EXPECT_EQ(fresh, 0);
+                EXPECT_EQ(update, 0);
+                EXPECT_EQ(read_image(save), before);
+                std::string marker_after;
+                EXPECT_EQ(gktest::read_file(marker, &marker_after), had_marker);
+                EXPECT_EQ(marker_after, marker_before);
+                EXPECT_FALSE(gktest::file_exists(save + ".before-glimmerak"));
+                const gktest::RunResult ls = gktest::run_program({"ls", "-a", dir.file("saves")});
+                EXPECT_EQ(ls.out.find(".tmp."), std::string::npos) << ls.out;
+            }
+        }
+    }
+    // Without the hook the same write goes through.
+    ASSERT_EQ(veskar_v1_startup_write_pce_bram_veskar_record(w.get(), templ.c_str(), save.c_str()), 1);
+    EXPECT_EQ(veskar_v1_startup_is_pce_bram_managed_save(save.c_str()), 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_dungeons.h"
@@ -186,20 +187,11 @@ TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
          "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
         {"no bytes for a known MD5", nullptr, veskar_v1_track02_md5_for_variant(2), 1,
          "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
-        {"raw BIN: the stage-three loader is not proven", &d.us_bin,
-         veskar_v1_track02_md5_for_variant(2), 1,
-         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
-         "blocked; "
-         "stage-three loader bytes rejected; Track 02 runtime route blocked"},
         {"ISO, stage 2", &d.us_stream, veskar_v1_track02_md5_for_variant(5), 2,
          "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
          "blocked; "
          "Track 02 initial loader route only proves AKUTUBA level 0; selected stage has no "
          "source-locked record"},
-        {"ISO, stage 1: no level is claimed", &d.us_stream, veskar_v1_track02_md5_for_variant(5), 1,
-         "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
-         "blocked; "
-         "Track 02 semantic startup handoff scanned anchors=3"},
         {"unknown MD5", &d.us_bin, "00000000000000000000000000000000", 1, ""},
     };
     for (const auto &c : cases) {
@@ -221,6 +213,17 @@ TEST_F(VeskarRuntimeEntry, InitialLevelRefusesWithItsReason) {
     EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(d.clonecd), d.clonecd.size(),
                                                             veskar_v1_track02_md5_for_variant(3)),
               0);
+    const struct {
+        const std::string *image;
+        int variant;
+    } ready[] = {{&d.us_bin, 2}, {&d.jp_bin, 1}};
+    for (const auto &r : ready) {
+        EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(*r.image), r.image->size(),
+                                                                veskar_v1_track02_md5_for_variant(r.variant)),
+                  1)
+            << r.variant;
+    }
+
 
     // The continue road's form loads the source dungeon, but only for a
     // verified identity.
@@ -408,6 +411,94 @@ TEST_F(VeskarRuntimeEntry, BootProfileEntryTriesTheDungeonFirst) {
 
 // The initial level is not claimed from any disc yet: each form fails with
 // status -11, leaves the world alone and classes the failure.
+// A US BIN whose stage-two payload lost its header, named as the US
+// edition in a catalogue of its own: its identity holds, its stage-three
+// loader does not, and the initial level says so.
+TEST_F(VeskarRuntimeEntry, AnUnprovenStageThreeBlocksTheInitialLevel) {
+    auto w = world();
+    std::string unproven = d.us_bin;
+    unproven[(225 + 1023) * 2352 + 16 + 3] = 0x09;
+    const std::string digest = gktest::md5_of(unproven);
+    std::string catalogue_text = vk::catalogue_text();
+    const std::string us = veskar_v1_track02_md5_for_variant(2);
+    catalogue_text.replace(catalogue_text.find(us), us.size(), digest);
+    std::string error;
+    ASSERT_TRUE(catalogue.install(catalogue_text, &error)) << error;
+    ASSERT_STREQ(veskar_v1_track02_md5_for_variant(2), digest.c_str());
+    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(unproven), unproven.size(), digest.c_str()), 0);
+    char message[512];
+    EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level(w.get(), bytes_of(unproven), unproven.size(),
+                                                           digest.c_str(), 1, message, sizeof message),
+              0);
+    EXPECT_STREQ(message,
+                 "Track 02 verified profile present but no semantic runtime handoff; fallback visuals blocked; "
+                 "stage-three loader bytes rejected; Track 02 runtime route blocked");
+
+    // A proven loader but an initial level with no floor: every anchor is
+    // tried and none claims a level.
+    std::string flat = d.us_bin;
+    const size_t squares = vk::kUsBinDescriptorAnchors[0] - 43090 + 12;
+    std::fill_n(flat.begin() + (long)squares, 864, '\0');
+    const std::string flat_md5 = gktest::md5_of(flat);
+    catalogue_text.replace(catalogue_text.find(digest), digest.size(), flat_md5);
+    ASSERT_TRUE(catalogue.install(catalogue_text, &error)) << error;
+    EXPECT_EQ(veskar_v1_startup_runtime_stage3_loader_ready(bytes_of(flat), flat.size(), flat_md5.c_str()), 1);
+    auto before = std::make_unique<VeskarV1World>();
+    std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+    EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level(w.get(), bytes_of(flat), flat.size(), flat_md5.c_str(), 1,
+                                                           message, sizeof message),
+              0);
+    EXPECT_TRUE(starts_with(message,
+                            "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
+                            "blocked; Track 02 semantic startup handoff scanned anchors=3 attempts=3 "
+                            "last_status=no-level"))
+        << message;
+    EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+}
+
+// The Soul Room's pictures come from the disc's start-up media, bound on a
+// scratch world that replaces the world only when the stage's bank was
+// selected; without a receipt to hold the pictures, or with bytes that are
+// not the named image, the world stays as it was.
+TEST_F(VeskarRuntimeEntry, TheSoulRoomHandoffBindsTheStagesPictures) {
+    auto w = world();
+    auto receipt = std::make_unique<VeskarV1StartupMediaReceipt>();
+    VeskarV1SelectedBank bank;
+    ASSERT_EQ(veskar_v1_startup_runtime_bind_track02_soul_room_handoff(w.get(), bytes_of(d.us_bin), d.us_bin.size(),
+                                                                       veskar_v1_track02_md5_for_variant(2), 3,
+                                                                       receipt.get(), &bank),
+              1);
+    EXPECT_EQ(w->runtime_media.ready, 1u);
+    EXPECT_EQ(w->runtime_media.surface_mask, 15u);
+    EXPECT_EQ(bank.dungeon, 3);
+    EXPECT_EQ(bank.level, 0);
+    EXPECT_EQ(bank.kind, 1);
+    EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(receipt.get()), 1);
+
+    std::string damaged = d.us_bin;
+    damaged[4000] ^= 1;
+    const struct {
+        const char *name;
+        const std::string *image;
+        int stage;
+        bool with_receipt;
+    } refusals[] = {{"no receipt", &d.us_bin, 1, false},
+                    {"stage 8", &d.us_bin, 8, true},
+                    {"bytes that do not match", &damaged, 1, true}};
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.name);
+        auto fresh = world();
+        auto before = std::make_unique<VeskarV1World>();
+        std::memcpy(static_cast<void *>(before.get()), fresh.get(), sizeof *fresh);
+        EXPECT_EQ(veskar_v1_startup_runtime_bind_track02_soul_room_handoff(
+                      fresh.get(), bytes_of(*c.image), c.image->size(), veskar_v1_track02_md5_for_variant(2), c.stage,
+                      c.with_receipt ? receipt.get() : nullptr, &bank),
+                  0);
+        EXPECT_EQ(std::memcmp(fresh.get(), before.get(), sizeof *fresh), 0);
+        EXPECT_EQ(bank.present, 0u);
+    }
+}
+
 TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
     std::string damaged = d.us_bin;
     damaged[5000] ^= 1;
@@ -419,14 +510,16 @@ TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
         const char *route;
         int structured, text_route;
         const char *message;  // a prefix
+        int stage;
     } cases[] = {
-        {"raw BIN, load", false, &d.us_bin, 2, "track02-blocked", 1, 0,
+        {"raw BIN, load, stage 2", false, &d.us_bin, 2, "track02-blocked", 1, 0,
          "Track 02 verified profile present but no semantic runtime handoff; fallback visuals "
-         "blocked; stage-three"},
-        {"ISO, inspect", true, &d.us_stream, 5, "track02-blocked", 1, 0,
-         "Track 02 semantic startup handoff scanned anchors=3"},
+         "blocked; Track 02 initial loader route only proves AKUTUBA level 0",
+         2},
+        {"ISO, inspect, stage 2", true, &d.us_stream, 5, "track02-blocked", 1, 0,
+         "Track 02 initial loader route only proves AKUTUBA level 0", 2},
         {"damaged bytes", false, &damaged, 2, "track02-blocked", 0, 1,
-         "Track 02 bytes do not match the declared source identity; fallback visuals blocked"},
+         "Track 02 bytes do not match the declared source identity; fallback visuals blocked", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,7 +533,7 @@ TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
         const auto run = c.inspect ? veskar_v1_startup_runtime_inspect_initial_level_with_receipts
                                    : veskar_v1_startup_runtime_load_initial_level_with_receipts;
         EXPECT_EQ(run(w.get(), bytes_of(*c.image), c.image->size(),
-                      veskar_v1_track02_md5_for_variant(c.variant), 1, nullptr, r.get(), &apply,
+                      veskar_v1_track02_md5_for_variant(c.variant), c.stage, nullptr, r.get(), &apply,
                       &state, message, sizeof message),
                   0);
         EXPECT_EQ(r->status, -11);
@@ -459,12 +552,55 @@ TEST_F(VeskarRuntimeEntry, InitialLevelWithReceiptsClassesItsFailure) {
     char message[256];
     EXPECT_EQ(
         veskar_v1_startup_runtime_load_initial_level_with_host_receipts(
-            w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2), 1,
+            w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2), 2,
             nullptr, nullptr, &host, nullptr, message, sizeof message),
         0);
     EXPECT_EQ(host.status, 1);
     EXPECT_STREQ(host.label, "READY");
     EXPECT_STREQ(host.message, message);
+}
+
+// Stage 1 on a disc whose loader is proven (or needs no proof) enters the
+// initial level: dungeon 1's level 0 from the block bound at the first
+// table, the party on its entrance.
+TEST_F(VeskarRuntimeEntry, TheInitialLevelEntersStageOneOnly) {
+    const struct {
+        const std::string *image;
+        int variant;
+    } cases[] = {{&d.us_bin, 2}, {&d.jp_bin, 1}, {&d.us_stream, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variant);
+        auto w = world();
+        char message[512];
+        ASSERT_EQ(veskar_v1_startup_runtime_load_initial_level(w.get(), bytes_of(*c.image), c.image->size(),
+                                                               veskar_v1_track02_md5_for_variant(c.variant), 1,
+                                                               message, sizeof message),
+                  1)
+            << message;
+        EXPECT_TRUE(starts_with(message, "Track 02 semantic initial level stage=1 anchor=0 ")) << message;
+        EXPECT_NE(std::string(message).find("seed_status=ok startup_seed=0x0108e938"), std::string::npos) << message;
+        EXPECT_EQ(w->current_dungeon, 1);
+        EXPECT_EQ(w->current_level, 0);
+        EXPECT_EQ(w->level_loaded[0][0], 1);
+        EXPECT_EQ(w->levels[0][0].width, 32);
+        EXPECT_EQ(w->levels[0][0].height, 27);
+        EXPECT_EQ(w->party.x, w->levels[0][0].entrance_x);
+        EXPECT_EQ(w->party.y, w->levels[0][0].entrance_y);
+        EXPECT_EQ(w->runtime_media.identity.present, 1u);
+        EXPECT_EQ(w->runtime_media.identity.variant, (uint32_t)c.variant);
+    }
+    auto w = world();
+    auto r = std::make_unique<VeskarV1RuntimeEntryResult>();
+    VeskarV1RuntimeEntryApplyReceipt apply;
+    VeskarV1StartupStateReceipt state;
+    char message[512];
+    EXPECT_EQ(veskar_v1_startup_runtime_load_initial_level_with_receipts(
+                  w.get(), bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2), 1, nullptr,
+                  r.get(), &apply, &state, message, sizeof message),
+              1)
+        << message;
+    EXPECT_STREQ(veskar_v1_startup_runtime_route_name(r->route), "track02-semantic");
+    EXPECT_EQ(w->current_dungeon, 1);
 }
 
 // How a captured result is classed by what came from the disc, and what

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "veskar_disc_words.h"
 #include "veskar_startup_media_fixture.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_world_record.h"
 
 namespace vk = gktest::veskar;
 
@@ -61,6 +63,63 @@ TEST(VeskarStartupMediaCapture, WhatTheDiscGives) {
     EXPECT_EQ(empty->roster_status, -1);
     EXPECT_EQ(empty->marker_status, -1);
     EXPECT_EQ(empty->ready, 0);
+}
+
+// With its own tiles after the three spans, the disc's samples fill every
+// kind and the capture's routes are complete on the raw BIN and the ISO.
+TEST(VeskarStartupMediaCapture, TheDiscsTilesGiveCompleteRoutes) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    for (const auto &[image, variant] : {std::pair<const std::string *, int>{&d.us_bin, 2}, {&d.us_stream, 5}}) {
+        SCOPED_TRACE(variant);
+        auto r = receipt();
+        veskar_v1_startup_media_capture_track02_state_receipt(reinterpret_cast<const uint8_t *>(image->data()),
+                                                              image->size(),
+                                                              veskar_v1_track02_md5_for_variant(variant), r.get());
+        EXPECT_EQ(r->sample_count, 60);
+        const int per_kind[4] = {16, 16, 14, 14};
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(r->kind_samples[k], per_kind[k]) << k;
+        EXPECT_EQ(r->complete.mask, 0xFu);
+        EXPECT_EQ(r->complete.count, 4);
+        EXPECT_GE(r->complete.tiles, 48u);
+        EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(r.get()), 1);
+    }
+}
+
+// A complete receipt binds one surface a kind into the world's runtime
+// media; a receipt that names another variant's digest, or one that is not
+// complete, binds nothing and clears what was there.
+TEST(VeskarStartupMediaCapture, ACompleteReceiptBindsTheFourSurfaces) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    auto r = receipt();
+    veskar_v1_startup_media_capture_track02_state_receipt(reinterpret_cast<const uint8_t *>(d.us_bin.data()),
+                                                          d.us_bin.size(), veskar_v1_track02_md5_for_variant(2),
+                                                          r.get());
+    auto world = std::make_unique<VeskarV1World>();
+    veskar_v1_world_init_runtime(world.get());
+    ASSERT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), r.get()), 1);
+    EXPECT_EQ(world->runtime_media.ready, 1u);
+    EXPECT_EQ(world->runtime_media.surface_mask, 15u);
+    EXPECT_EQ(world->runtime_media.identity.present, 1u);
+    EXPECT_EQ(world->runtime_media.identity.variant, 2u);
+    EXPECT_EQ(world->runtime_media.surfaces[2].map_width, r->route_widths[2]);
+
+    auto other = receipt();
+    *other = *r;
+    std::snprintf(other->md5, sizeof other->md5, "%s", veskar_v1_track02_md5_for_variant(5));
+    EXPECT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), other.get()), 0);
+    EXPECT_EQ(world->runtime_media.ready, 0u);
+    EXPECT_EQ(world->runtime_media.surface_mask, 0u);
+
+    ASSERT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), r.get()), 1);
+    EXPECT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), receipt().get()), 0);
+    EXPECT_EQ(world->runtime_media.surface_mask, 0u);
+    EXPECT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), nullptr), 0);
 }
 
 TEST(VeskarStartupMediaCapture, CompleteRoutesNeedEveryKindAboveEleven) {

@@ -443,7 +443,8 @@ TEST_F(ZorvaStructure3Targets, Campaigns) {
     EXPECT_NE(read_all(path).find("ordered_target_fnv1a64=0000000000000abc\n"), std::string::npos);
 }
 
-int fail_every_commit(const char *) { return 1; }
+// The commit fails where a full disc would: closing the temporary file.
+int fail_every_close(int step, const char *) { return step == ASSET_OUT_STEP_CLOSE ? 1 : 0; }
 
 TEST_F(ZorvaStructure3Targets, FailedWritesKeepTheOldFile) {
     ZorvaV1Structure3CaptureTarget t;
@@ -453,11 +454,11 @@ TEST_F(ZorvaStructure3Targets, FailedWritesKeepTheOldFile) {
     ASSERT_EQ(zorva_v1_dgn_structure3_capture_campaign_add_target(&campaign, &t), 1);
     const std::string path = dir_.file("out.txt");
     ASSERT_TRUE(gktest::write_file(path, "the old file\n"));
-    asset_out_file_set_commit_fault(fail_every_commit);
+    asset_out_file_set_fault_hook(fail_every_close);
     const int target_written = zorva_v1_dgn_structure3_capture_target_write(path.c_str(), &t);
     const int campaign_written =
         zorva_v1_dgn_structure3_capture_campaign_write(path.c_str(), &campaign);
-    asset_out_file_set_commit_fault(nullptr);
+    asset_out_file_set_fault_hook(nullptr);
     EXPECT_EQ(target_written, 0);
     EXPECT_EQ(campaign_written, 0);
     EXPECT_EQ(read_all(path), "the old file\n");

@@ -1,0 +1,123 @@
+// Title D's IPL loader search, stage-two hand-off and initial-level readers
+// on fuzzed images, each installed under its own digest through a catalogue
+// of this target's own. The input is read twice: as a whole image (as the
+// US BIN and as the US ISO), and spread over the sectors the boot chain
+// reads (IPL information sector, IPL loader, header records, stage two,
+// dynamic payload, initial level) of an otherwise blank US BIN, so that the
+// deeper checks are reached. The semantic hand-off and the route receipts
+// take the same images. Answers stay within their codes, and found records
+// name places inside the image.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "asset_catalogue_m12.h"
+#include "asset_md5.h"
+#include "veskar_v1_stage2_handoff.h"
+#include "veskar_v1_track02_initial_level.h"
+#include "veskar_v1_track02_route_receipts.h"
+#include "veskar_v1_track02_semantic.h"
+
+namespace {
+
+constexpr size_t kRaw = 2352;
+
+struct Catalogue {
+    M12AssetVersion rows[M12_MAX_GAME_VERSIONS];
+    M12GameEntry games[M12_GAME_COUNT];
+    M12CatalogueProvider provider;
+    char md5[33];
+};
+
+// The built-in tables with one title D row naming the image.
+bool install(Catalogue &c, const char *version_id, const uint8_t *data, size_t size) {
+    const M12CatalogueProvider *base = M12_Catalogue_BuiltIn();
+    c.provider = *base;
+    std::memcpy(c.games, base->games, sizeof c.games);
+    const int g = M12_Catalogue_GameIndex("veskar");
+    const M12GameEntry &veskar = base->games[g];
+    std::memcpy(c.rows, veskar.versions, sizeof(M12AssetVersion) * veskar.version_count);
+    if (!asset_memory_md5_hex(data, size, c.md5)) return false;
+    for (uint64_t i = 0; i < veskar.version_count; ++i) {
+        if (std::strcmp(c.rows[i].version_id, version_id) == 0) c.rows[i].md5 = c.md5;
+    }
+    c.games[g].versions = c.rows;
+    c.provider.games = c.games;
+    return M12_Catalogue_SetProvider(&c.provider) != nullptr;
+}
+
+void check(const uint8_t *image, size_t size, const char *md5) {
+    VeskarV1Track02IplLoader loader;
+    const int found = veskar_v1_track02_find_ipl_loader(image, size, md5, &loader);
+    if (found < -2 || found > 1 || (found == 1) != (loader.found == 1)) std::abort();
+    if (found == 1 && (loader.stage2_sector + 17) * kRaw > size) std::abort();
+    VeskarV1Stage2Payload payload;
+    const int inspected = veskar_v1_track02_inspect_stage2_dynamic_payload(image, size, md5, &payload);
+    if (inspected < -2 || inspected > 1) std::abort();
+    if (inspected == 1 && payload.user_offset + 2048 > size) std::abort();
+    static VeskarV1Stage2Handoff handoff;
+    const int handed = veskar_v1_stage2_runtime_handoff_from_original_media(image, size, md5, &handoff);
+    if (handed < 0 || handed > 1 || (handed == 0 && handoff.ok)) std::abort();
+    static VeskarV1Track02InitialLevelBinding binding;
+    const int bound = veskar_v1_track02_bind_initial_level_candidate(image, size, md5, 7388678, &binding);
+    if (bound < -5 || bound > 1) std::abort();
+    if (bound == 1 && binding.candidate.offset + binding.candidate.length > size) std::abort();
+    VeskarV1Track02ObjectBoundary boundary;
+    const int placed = veskar_v1_track02_capture_initial_level_object_boundary(image, size, md5, &boundary);
+    if (placed < -2 || placed > 1) std::abort();
+    if (placed == 1 && boundary.end_image_offset + boundary.tail_length > size) std::abort();
+    VeskarV1Track02InitialLevelEnvelope envelope;
+    const int decoded = veskar_v1_track02_decode_initial_level_envelope(image, size, md5, &envelope);
+    if (decoded < -2 || decoded > 1) std::abort();
+    static VeskarV1Track02InitialObjectTable objects;
+    const int table = veskar_v1_track02_decode_initial_level_object_table(image, size, md5, &objects);
+    if (table < -2 || table > 1) std::abort();
+    static VeskarV1Track02StartupSemanticHandoff handoff_record;
+    const int semantic = veskar_v1_track02_bind_startup_semantic_handoff(image, size, md5, 7388678, &handoff_record);
+    if (semantic < -5 || semantic > 1 || (semantic == 1 && !handoff_record.handoff)) std::abort();
+    if (handoff_record.dungeon_index < -1 || handoff_record.dungeon_index > 6) std::abort();
+}
+
+// The route receipts bind a hand-off per bank, each scanning the whole
+// image: they take the input image only.
+void check_routes(const uint8_t *image, size_t size, const char *md5) {
+    static VeskarV1Track02ObjectRouteReceipt objects;
+    static VeskarV1Track02LevelRouteReceipt levels;
+    const int o = veskar_v1_track02_capture_object_table_route_receipt(image, size, md5, &objects);
+    const int l = veskar_v1_track02_capture_level_route_receipt(image, size, md5, &levels);
+    if (o < 0 || o > 1 || l < 0 || l > 1 || objects.banks_bound > 3 || levels.profiled > 27) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0) return 0;
+    static Catalogue catalogue;
+    for (const char *row : {"pce-en", "pce-en-iso"}) {
+        if (!install(catalogue, row, data, size)) std::abort();
+        check(data, size, catalogue.md5);
+        check_routes(data, size, catalogue.md5);
+    }
+    // The spread image: 225 pregap sectors, then the stream sectors the
+    // chain reads, filled from the input in turn, up to the payload at raw
+    // sector 1,248; the initial level's sector after it.
+    static const size_t sectors[] = {226, 1156, 1220, 1221, 1224, 1248, 225 + 2898};
+    static std::vector<uint8_t> image((225 + 2899) * kRaw);
+    std::memset(image.data(), 0, image.size());
+    size_t at = 0;
+    for (size_t s = 0; s < (225 + 2899); ++s) {
+        uint8_t *sector = image.data() + s * kRaw;
+        std::memset(sector + 1, 0xFF, 10);
+        sector[15] = 1;
+    }
+    for (size_t s : sectors) {
+        if (at >= size) break;
+        const size_t n = size - at < 2048 ? size - at : 2048;
+        std::memcpy(image.data() + s * kRaw + 16, data + at, n);
+        at += n;
+    }
+    if (!install(catalogue, "pce-en", image.data(), image.size())) std::abort();
+    check(image.data(), image.size(), catalogue.md5);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// Any bytes as a capture's VDC state text. An accepted state must have
+// derived sizes that follow from its registers, and the game-screen check
+// must only pass the one geometry the replay is built for.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "veskar_v1_vdc_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    VeskarV1VdcState s;
+    if (veskar_v1_vdc_state_parse(reinterpret_cast<const char *>(data), size, &s) != 0) return 0;
+    if (s.bxr > 1023 || s.byr > 511 || s.vdr > 511) std::abort();
+    if (s.screen_height != s.vdr + 1 || s.screen_width != (s.hdr & 0x7F) * 8 + 8) std::abort();
+    if (veskar_v1_vdc_state_is_game_screen(&s) &&
+        (s.bat_width != 64 || s.bat_height != 64 || s.screen_width != 320 ||
+         s.screen_height != 200)) {
+        std::abort();
+    }
+    return 0;
+}

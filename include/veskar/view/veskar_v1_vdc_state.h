@@ -1,0 +1,29 @@
+// A capture's VDC state file: its text form, the registers the replay needs
+// and the screen and map sizes they give, and the checked load into the
+// viewport. Also the files' identity hash (FNV-1a 32).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "veskar_vp.h"
+
+struct VeskarV1VdcState {
+    uint16_t bxr, byr, mwr, hsr, hdr, vsr, vdr, vcr, cr;
+    uint16_t bat_width, bat_height;  // cells
+    uint16_t screen_width, screen_height;
+};
+
+// Parses the two-line text ("GLIMMERAK_VESKAR_VDC_STATE_V1", then the nine
+// registers; only white space after them) and derives the sizes. 0, or -1
+// for any other text, a zero byte inside it, or a scroll or line count out
+// of range.
+int veskar_v1_vdc_state_parse(const char *text, size_t size, VeskarV1VdcState *out);
+// 1 when the state describes the game's screen: a 64x64 map, 320 pixels by
+// 200 lines.
+int veskar_v1_vdc_state_is_game_screen(const VeskarV1VdcState *state);
+// FNV-1a 32 of a file's bytes; 0 when it cannot be opened or read.
+uint32_t veskar_vram_trace_fnv1a_file(const char *path);
+// The file must have the expected identity (non-zero) and parse; its
+// registers and sizes go into the viewport, which takes the state only for
+// the game's screen. 0, or -1 (the sizes stay in place on a refused screen).
+int veskar_v1_vdc_state_load_verified(VeskarVp *vp, const char *path, uint32_t expected_fnv1a);

@@ -1,0 +1,137 @@
+#include "veskar_disc_loader.h"
+
+#include "veskar_disc_words.h"
+
+namespace gktest::veskar {
+
+namespace {
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string out;
+    for (int b : list) out += (char)b;
+    return out;
+}
+
+void put_be16(std::string &b, size_t at, uint16_t v) {
+    b[at] = (char)(v >> 8);
+    b[at + 1] = (char)(v & 0xFF);
+}
+
+// Our own filler for the parts of a program no reader looks at: a run of
+// NOPs (0xEA) ending in an RTS, so that a sector is not mostly zero.
+std::string filler(size_t n) {
+    std::string out(n, (char)0xEA);
+    if (n) out[n - 1] = (char)0x60;
+    return out;
+}
+
+}  // namespace
+
+// The start-up level envelope that Track 19 repeats is the initial level.
+const std::string &initial_level_block() { return startup_level_envelope(); }
+
+std::string initial_object_table() {
+    return bytes({0x03, 0x00,                                        //
+                  0x11, 0x01, 3, 4, 0, 0x00, 0x10, 0x00,            //
+                  0x12, 0x02, 10, 5, 0, 0x01, 0x20, 0x00,           //
+                  0x13, 0x01, 20, 20, 0, 0x02, 0x30, 0x00});
+}
+
+std::string header_records() {
+    std::string h(2 * kUserSector, '\0');
+    for (size_t i = 0; i < kHeaderNonzero; ++i) h[kHeaderFirstNonzero + i] = (char)(0x40 + i % 23);
+    return h;
+}
+
+std::string stage2_payload() {
+    std::string p(2048, '\0');
+    p[1] = (char)0xFF;
+    p[2] = 0x03;
+    p[3] = 0x08;
+    for (size_t i = 0; i < kManifestEntries; ++i) {
+        // Records rise from the payload's own record, so entry 0 names the
+        // payload sector and every later record stays on the disc.
+        put_be16(p, 4 + 6 * i, (uint16_t)(0x3800 + 0x20 * i));
+        put_be16(p, 6 + 6 * i, (uint16_t)(1 + 3 * i));
+        put_be16(p, 8 + 6 * i, (uint16_t)(kPayloadSector + 5 * i));
+    }
+    return p;
+}
+
+std::string ipl_program() {
+    std::string p = filler(128);
+    // CD execute of stage two from the parameter table, its retry branch,
+    // the table load, and the CD read into 0x3000.
+    p += bytes({0x82, 0xBD, 0xD5, 0x40, 0x85, 0xFC, 0xE8, 0xBD, 0xD5, 0x40, 0x85, 0xFE, 0xE8, 0xBD, 0xD5, 0x40,
+                0x85, 0xFD, 0xE8, 0xBD, 0xD5, 0x40, 0x85, 0xF8, 0xA9, 0x00, 0x85, 0xFA, 0xA9, 0x40, 0x85, 0xFB,
+                0xA9, 0x01, 0x85, 0xFF, 0x20, 0x0F, 0xE0});
+    p += bytes({0x80, 0xD7});
+    p += bytes({0x82, 0xBD, 0xDC, 0x40, 0x85, 0xFC, 0xE8, 0xBD, 0xDC, 0x40, 0x85, 0xFE, 0xE8, 0xBD, 0xDC, 0x40,
+                0x85, 0xFD, 0xE8, 0xBD, 0xDC, 0x40, 0x85, 0xF8});
+    p += bytes({0xA9, 0x00, 0x85, 0xFA, 0xA9, 0x30, 0x85, 0xFB, 0xA9, 0x01, 0x85, 0xFF, 0x20, 0x09, 0xE0});
+    // Its return test, then the parameter table: stage two (record 999, 17
+    // sectors) and the header records (995, 2 sectors).
+    p += bytes({0xC9, 0x00, 0xD0, 0xD5, 0x60, 0x00, 0xE7, 0x03, 0x11, 0x00, 0x00, 0x00, 0x00, 0xE3, 0x03, 0x02});
+    return p + filler(32);
+}
+
+void put_stage2_fragments(std::string &program) {
+    if (program.size() < 183) return;
+    program.replace(41, 3, bytes({0x20, 0xAE, 0x40}));
+    program.replace(126, 2, bytes({0x44, 0x2E}));
+    // The CD read of the dynamic payload into 0x3800 and the jump into it.
+    program.replace(128, 55,
+                    bytes({0xA9, 0x01, 0x85, 0xF8, 0xA9, 0x01, 0x85, 0xFF, 0xA9, 0x00, 0x85, 0xFA, 0xA9, 0x38,
+                           0x85, 0xFB, 0x20, 0x09, 0xE0, 0xC9, 0x00, 0xD0, 0xE7, 0xAD, 0x8A, 0x27, 0xAE, 0x8B,
+                           0x27, 0xAC, 0x8C, 0x27, 0xC8, 0x9C, 0xFF, 0x26, 0x73, 0xFF, 0x26, 0x00, 0x27, 0x00,
+                           0x11, 0x4C, 0x00, 0x38, 0xA9, 0x02, 0x85, 0xFE, 0x64, 0xFD, 0x64, 0xFC, 0x60}));
+}
+
+const std::map<size_t, char> &seed_table_bytes() {
+    static const std::map<size_t, char> at = [] {
+        std::map<size_t, char> m;
+        for (size_t bank = 0; bank < 3; ++bank) {
+            // The ISO's table position, and the US BIN's (the Japanese BIN
+            // and the CloneCD image put theirs at the same stream offset).
+            const size_t iso = kDescriptorAnchors[bank] - kBankLead + 0x20;
+            const size_t raw = kUsBinDescriptorAnchors[bank] - kBankLead + 0x20;
+            const size_t stream = (raw / kRawSector - kUsPregap) * kUserSector + raw % kRawSector - 16;
+            for (size_t start : {iso, stream}) {
+                for (size_t k = 0; k < 7; ++k) {
+                    for (size_t b = 0; b < 4; ++b) m[start + 4 * k + b] = (char)(kSeeds[k] >> (8 * b));
+                }
+            }
+        }
+        return m;
+    }();
+    return at;
+}
+
+std::string span_tiles(size_t anchor) {
+    // Our own 4-bit tiles: every byte non-zero, so that every sample taken
+    // over them decodes to a tile with pixels.
+    std::string t(kSpanTileBytes, '\0');
+    for (size_t i = 0; i < t.size(); ++i) t[i] = (char)(0x11 * (1 + (i + 3 * anchor) % 15));
+    return t;
+}
+
+void add_loader_regions(RegionMap &map, Edition edition) {
+    const bool us = edition == Edition::Us;
+    const std::string tag = us ? "us " : "jp ";
+    for (size_t a = 0; a < 3; ++a) {
+        map.add(tag + "span tiles " + std::to_string(a), kSpanAnchors[a] + 44, span_tiles(a));
+    }
+    std::string info = bytes({0x00, 0x03, 0xA3, us ? 4 : 3, 0x00, 0x40, 0x00, 0x40});
+    info += std::string(24, '\0') + "PC Engine CD-ROM SYSTEM";
+    map.add(tag + "IPL information sector", kIplInfoSector * kUserSector, info);
+    map.add(tag + "IPL loader", kIplSector * kUserSector, ipl_program());
+    map.add(tag + "header records", kHeaderSector * kUserSector, header_records());
+    map.add(tag + "stage-two payload", kPayloadSector * kUserSector, stage2_payload());
+    const std::string table = initial_object_table();
+    // The rest of the block's sector stays zero: the table's tail ends there.
+    const size_t sector_end = (kEnvelopeHeader / kUserSector + 1) * kUserSector;
+    map.add(tag + "initial object table", kInitialObjectTable,
+            table + std::string(sector_end - kInitialObjectTable - table.size(), '\0'));
+}
+
+}  // namespace gktest::veskar

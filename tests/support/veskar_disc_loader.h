@@ -1,0 +1,65 @@
+// The synthetic title D disc's boot chain, initial level and start-up tiles: the IPL
+// information sector, an IPL loader and a stage-two program that carry the
+// code fragments the loader search and the stage-two hand-off look for (the
+// rest of each program is our own filler), the two header records, the
+// stage-two dynamic payload with its 218-entry manifest, and the 876-byte
+// initial level with its object table. Every piece sits at the same
+// user-data sector in both editions, so each raw image puts it at its own
+// track base plus the record number.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "veskar_disc_builder.h"
+
+namespace gktest::veskar {
+
+// User-data sectors of the stream (record numbers on the disc).
+inline constexpr size_t kIplInfoSector = 1;
+inline constexpr size_t kIplSector = 931;
+inline constexpr size_t kHeaderSector = 995;
+inline constexpr size_t kStage2Sector = 999;
+inline constexpr size_t kPayloadSector = 1023;
+inline constexpr size_t kManifestEntries = 218;
+// The initial level: 876 bytes at the envelope header, the object table
+// right after it.
+inline constexpr size_t kInitialLevelLength = 876;
+inline constexpr size_t kInitialObjectTable = kEnvelopeHeader + kInitialLevelLength;
+
+// The initial level's bytes (the start-up level envelope: header, kept word
+// 0x0103, 32 x 27 squares) and its object table (three entries on level 0).
+const std::string &initial_level_block();
+std::string initial_object_table();
+// The two header records' user data: 243 non-zero bytes from byte 1,185,
+// so that they span the window's last 2,911 bytes as on the disc.
+inline constexpr size_t kHeaderFirstNonzero = 1185;
+inline constexpr size_t kHeaderNonzero = 243;
+std::string header_records();
+// The payload sector's 2,048 user bytes.
+std::string stage2_payload();
+// The IPL loader's first user sector.
+std::string ipl_program();
+// Stage two is the campaign region's 17 sectors (veskar_disc_words.h): its
+// code fragments are written into that region before its hashes are forced.
+void put_stage2_fragments(std::string &program);
+
+// The dungeon seed table each bank carries at the start of its window 0:
+// seven rising values, the first the initial level's tag. A raw image's
+// window 0 begins elsewhere in the stream than the ISO's (the sector
+// headers lie between it and the table), so each table is written at both
+// places. Banks share windows, so the tables are laid over the bank bytes
+// wherever they are made: this gives the stream offset of every seed byte.
+inline constexpr uint32_t kSeeds[7] = {0x0108E938, 0x01100000, 0x01200000, 0x01300000,
+                                       0x01400000, 0x01500000, 0x01600000};
+const std::map<size_t, char> &seed_table_bytes();
+
+// The start-up tiles after each post-boundary span (44 bytes in), up to
+// the last sample the start-up media takes there (offset 60, 32 bytes).
+inline constexpr size_t kSpanTileBytes = 92 - 44;
+std::string span_tiles(size_t anchor);
+
+void add_loader_regions(RegionMap &map, Edition edition);
+
+}  // namespace gktest::veskar

@@ -1,0 +1,57 @@
+// The all-dungeon route capture on the synthetic disc: one call covers
+// dungeon 1 only, and refuses bytes that are not what their MD5 names or a
+// media receipt that is not complete.
+#include "veskar_v1_all_dungeon_routes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
+
+namespace vk = gktest::veskar;
+
+TEST(VeskarAllDungeonRoutes, OneCaptureCoversDungeonOneOnly) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(d.us_bin.data());
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    auto media = std::make_unique<VeskarV1StartupMediaReceipt>();
+    veskar_v1_startup_media_capture_track02_state_receipt(bytes, d.us_bin.size(), md5, media.get());
+    auto r = std::make_unique<VeskarV1AllDungeonRouteReceipt>();
+    ASSERT_EQ(veskar_v1_startup_runtime_capture_all_dungeon_routes(bytes, d.us_bin.size(), md5, media.get(), r.get()),
+              1);
+    EXPECT_EQ(r->captured, 1);
+    EXPECT_EQ(r->dungeon_count, 1u);
+    EXPECT_EQ(r->dungeon_mask, 1u);
+    EXPECT_EQ(r->complete, 0);
+    EXPECT_EQ(r->all_semantic, 0);
+    EXPECT_EQ(r->all_objects, 0);
+    EXPECT_EQ(r->route_flags, (uint32_t)(VESKAR_ROUTE_FLAG_OBJECTS | VESKAR_ROUTE_FLAG_LEVELS));
+    EXPECT_EQ(r->level_route_offset, vk::kUsBinDescriptorAnchors[0] - 43090);
+    EXPECT_EQ(r->selected_bank.dungeon, 1);
+    EXPECT_NE(r->combined_digest, 0u);
+    auto again = std::make_unique<VeskarV1AllDungeonRouteReceipt>();
+    veskar_v1_startup_runtime_capture_all_dungeon_routes(bytes, d.us_bin.size(), md5, media.get(), again.get());
+    EXPECT_EQ(again->combined_digest, r->combined_digest);
+    EXPECT_EQ(again->object_digest, r->object_digest);
+
+    // Bytes that are not the named image, and a receipt that is not
+    // complete, capture nothing.
+    std::string damaged = d.us_bin;
+    damaged[1000] ^= 1;
+    EXPECT_EQ(veskar_v1_startup_runtime_capture_all_dungeon_routes(reinterpret_cast<const uint8_t *>(damaged.data()),
+                                                                   damaged.size(), md5, media.get(), r.get()),
+              0);
+    EXPECT_EQ(r->captured, 0);
+    auto empty = std::make_unique<VeskarV1StartupMediaReceipt>();
+    veskar_v1_startup_media_state_receipt_init(empty.get());
+    EXPECT_EQ(veskar_v1_startup_runtime_capture_all_dungeon_routes(bytes, d.us_bin.size(), md5, empty.get(), r.get()),
+              0);
+    EXPECT_EQ(r->dungeon_count, 0u);
+}
