@@ -1,0 +1,198 @@
+#include "veskar_runtime_m11.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
+#include "veskar_host_m11.h"
+#include "veskar_track01_m11.h"
+#include "veskar_v1_boot_startup_bridge.h"
+#include "veskar_v1_boot_startup_full_start.h"
+#include "veskar_v1_capture_manifest.h"
+#include "veskar_v1_launch.h"
+#include "veskar_v1_pce_bram.h"
+
+namespace {
+
+bool has_text(const char *s) { return s && *s; }
+
+void copy_text(char *out, size_t size, const char *text) {
+    std::snprintf(out, size, "%s", text ? text : "");
+}
+
+// The start-up's four route kinds; the screens cannot be drawn without all.
+constexpr uint32_t kAllAtlasRoutes = 0x1 | 0x2 | 0x4 | 0x8;
+
+void host_apply_state(void *user, const VeskarV1StartupStateReceipt *state) {
+    m11_veskar_apply_startup_state_receipt(static_cast<M11GameView *>(user), state);
+}
+
+void host_update_cd_audio(void *user) {
+    m11_veskar_update_track01_cdda_lifecycle(static_cast<M11GameView *>(user));
+}
+
+void host_log(void *user, int colour, const char *text) { m11_veskar_boot_host_log_event(user, colour, text); }
+
+VeskarV1BootStartupHostOps host_ops(M11GameView *view) {
+    VeskarV1BootStartupHostOps ops{};
+    ops.user = view;
+    ops.set_status = m11_veskar_boot_host_set_status;
+    ops.set_inspect = m11_veskar_boot_host_set_inspect;
+    ops.log_event = host_log;
+    ops.apply_state_receipt = host_apply_state;
+    ops.update_cd_audio = host_update_cd_audio;
+    return ops;
+}
+
+// A failed start after the reset leaves a constructed, unstarted view with
+// the status it set; the runtime it may already hold is freed.
+int fail_after_reset(M11GameView *view, const char *message) {
+    m11_veskar_release_runtime(view);
+    if (message) m11_set_status(view, "STARTUP", message);
+    std::fprintf(stderr, "glimmerak: veskar start failed: %s / %s\n", view->status_title, view->status_message);
+    view->started = 0;
+    view->kind = 0;
+    return 0;
+}
+
+}  // namespace
+
+void m11_veskar_release_runtime(M11GameView *view) {
+    if (!view) return;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    veskar_v1_boot_runtime_release(&r.profile, &r.world, &r.viewport, &r.asset);
+    std::memset(&r, 0, sizeof r);
+    view->veskar_spawn_source = nullptr;
+    view->veskar.has_runtime = 0;
+}
+
+void m11_veskar_apply_startup_state_receipt(M11GameView *view, const VeskarV1StartupStateReceipt *state) {
+    if (!view || !state || !state->valid) return;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    r.state = *state;
+    // The receipt's phase is the view's start-up stage; its stage (the
+    // chosen dungeon) the sub-stage.
+    view->veskar.startup_state = (int32_t)state->phase;
+    r.sub_stage = state->stage;
+    view->veskar_in_dungeon = state->phase == M11_VESKAR_STATE_DUNGEON ? 1 : 0;
+    if (state->phase != 2) view->veskar.forcefield[0] = '\0';
+    if (state->runtime_present) view->veskar.has_runtime = state->runtime_active ? 1 : 0;
+    if (state->tick_present) view->veskar_tick = state->tick;
+}
+
+int m11_veskar_apply_startup_host_receipt(M11GameView *view, const VeskarV1StartupHostReceipt *receipt,
+                                          int *request) {
+    if (request) *request = 0;
+    if (!view || !receipt) return 0;
+    const VeskarV1BootStartupHostOps ops = host_ops(view);
+    return veskar_v1_boot_apply_startup_host_receipt(receipt, nullptr, &ops, request);
+}
+
+int m11_veskar_apply_boot_runtime_receipt(M11GameView *view, VeskarV1DetachedRuntime *d, const char *data_dir) {
+    if (!view || !d || !d->profile || !d->world || !d->viewport || !d->asset) return 0;
+    m11_veskar_release_runtime(view);
+    M11VeskarRuntime &r = view->veskar_runtime;
+    r.profile = d->profile;
+    r.world = d->world;
+    r.viewport = d->viewport;
+    r.asset = d->asset;
+    d->profile = nullptr;
+    d->world = nullptr;
+    d->viewport = nullptr;
+    d->asset = nullptr;
+    view->started = 1;
+    view->kind = M11_GAME_KIND_VESKAR;
+    copy_text(r.edition_label, sizeof r.edition_label, d->graphics_md5);
+    copy_text(r.display_name, sizeof r.display_name, d->display_name);
+    copy_text(view->game_id, sizeof view->game_id, d->title_id);
+    copy_text(r.data_dir, sizeof r.data_dir, data_dir);
+    m11_veskar_clear_track01_cdda_handoff(view);
+    m11_veskar_apply_startup_state_receipt(view, &d->initial_title_receipt);
+    m11_veskar_apply_startup_state_receipt(view, &d->save_resume_receipt);
+    r.media = d->media_receipt;
+    r.campaign = d->campaign;
+    r.campaign_bound = d->campaign_bound;
+    view->veskar.has_runtime = 1;
+    m11_veskar_apply_startup_host_receipt(view, &d->host_receipt, nullptr);
+    m11_veskar_update_track01_cdda_lifecycle(view);
+    return 1;
+}
+
+int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *request) {
+    if (!view || !request || !has_text(request->data_dir) || !m11_veskar_launch_receipts_admitted(request)) return 0;
+    m11_game_view_reset(view);
+    m11_apply_launcher_options_handoff(view, request);
+    const char *md5 = has_text(request->edition_md5) ? request->edition_md5 : nullptr;
+
+    if (request->veskar_loader_receipt) {
+        const auto *loader = static_cast<const VeskarV1Track02LoaderReceipt *>(request->veskar_loader_receipt);
+        if (!veskar_v1_boot_validate_track02_loader_receipt(loader, md5))
+            return fail_after_reset(view, "TRACK02 CUE LOADER RECEIPT INVALID");
+    }
+
+    auto launch = std::make_unique<VeskarV1Launch>();
+    std::memset(launch.get(), 0, sizeof *launch);
+    const char *source = has_text(request->source_path) ? request->source_path : nullptr;
+    if (!veskar_v1_boot_startup_launch_alloc(request->data_dir, source, md5, request->resume_save_path,
+                                             launch.get())) {
+        m11_veskar_apply_startup_host_receipt(view, &launch->host_receipt, nullptr);
+        veskar_v1_boot_startup_launch_cleanup(launch.get());
+        std::fprintf(stderr, "glimmerak: veskar start failed: %s / %s\n", view->status_title, view->status_message);
+        return 0;
+    }
+    if (request->veskar_campaign_media &&
+        !veskar_v1_boot_startup_launch_bind_campaign_media(launch.get(), request->veskar_campaign_media,
+                                                           request->veskar_capture_plan)) {
+        veskar_v1_boot_startup_launch_cleanup(launch.get());
+        return fail_after_reset(view, "TRACK02 CAMPAIGN MEDIA DRIFT");
+    }
+
+    auto detached = std::make_unique<VeskarV1DetachedRuntime>();
+    std::memset(detached.get(), 0, sizeof *detached);
+    const int moved = veskar_v1_boot_startup_launch_detach_runtime(launch.get(), detached.get());
+    veskar_v1_boot_startup_launch_cleanup(launch.get());
+    if (!moved || !m11_veskar_apply_boot_runtime_receipt(view, detached.get(), request->data_dir)) {
+        veskar_v1_boot_runtime_release(&detached->profile, &detached->world, &detached->viewport, &detached->asset);
+        return fail_after_reset(view, nullptr);
+    }
+    M11VeskarRuntime &r = view->veskar_runtime;
+    r.serial = request->veskar_campaign_serial;
+    r.loader_receipt_present = request->veskar_loader_receipt ? 1 : 0;
+
+    if (has_text(request->resume_save_path)) {
+        VeskarV1PceBramInfo info{};
+        if (veskar_v1_pce_bram_classify_path(request->resume_save_path, &info) == 1)
+            copy_text(r.resume_path, sizeof r.resume_path, request->resume_save_path);
+    }
+    copy_text(view->game_id, sizeof view->game_id,
+              has_text(request->launch_label) ? request->launch_label : "veskar");
+
+    // Track 01 from an archived disc; a plain CUE sheet's Track 01 is read
+    // by the title's own player.
+    if (source && md5 && !m11_veskar_bind_archive_track01_cdda(view, source, md5))
+        m11_veskar_bind_7z_track01_cdda(view, source, md5);
+    m11_veskar_update_track01_cdda_lifecycle(view);
+
+    if (view->kind != M11_GAME_KIND_VESKAR ||
+        !veskar_v1_boot_startup_media_has_required_atlas_routes(&r.media, kAllAtlasRoutes)) {
+        m11_set_status(view, "STARTUP", "TRACK02 ATLAS ROUTES INVALID");
+        char title[sizeof view->status_title];
+        char message[sizeof view->status_message];
+        copy_text(title, sizeof title, view->status_title);
+        copy_text(message, sizeof message, view->status_message);
+        M11_GameView_Shutdown(view);
+        copy_text(view->status_title, sizeof view->status_title, title);
+        copy_text(view->status_message, sizeof view->status_message, message);
+        std::fprintf(stderr, "glimmerak: veskar start failed: %s / %s\n", title, message);
+        return 0;
+    }
+
+    m11_apply_launcher_options_handoff(view, request);
+    view->presentation_mode = request->presentation_mode;
+    view->frame_width = request->frame_width;
+    view->frame_height = request->frame_height;
+    return 1;
+}

@@ -1,0 +1,135 @@
+// Title D started through the game view on the synthetic disc: the view
+// takes the launch's runtime and its start-up receipts, shutdown and a
+// second start give it back, and a start the media cannot carry ends with
+// its status and an unstarted view.
+#include "veskar_runtime_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_capture_manifest.h"
+
+namespace {
+
+namespace vk = gktest::veskar;
+
+class VeskarGameViewStart : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        data = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(data->file("us")));
+    }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        M11_GameView_Init(view.get());
+    }
+    void TearDown() override { M11_GameView_Shutdown(view.get()); }
+    M11LaunchRequest request() {
+        folder = data->file("us");
+        track02 = folder + "/" + vk::kUsTrack02;
+        M11LaunchRequest r{};
+        r.title = "VESKARIAD";
+        r.game_id = "veskar";
+        r.data_dir = folder.c_str();
+        r.source_path = track02.c_str();
+        // The catalogue's digest of the synthetic US Track 02.
+        md5 = veskar_v1_track02_md5_for_variant(2);
+        r.edition_md5 = md5.c_str();
+        r.language = -1;
+        r.frame_width = 320;
+        r.frame_height = 200;
+        return r;
+    }
+    int start(const M11LaunchRequest &r) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int ok = M11_GameView_Start(view.get(), &r);
+        out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        return ok;
+    }
+    static gktest::TempDir *data;
+    gktest::ScopedTestCatalogue catalogue;
+    std::unique_ptr<M11GameView> view = std::make_unique<M11GameView>();
+    std::string folder, track02, md5, out;
+};
+
+gktest::TempDir *VeskarGameViewStart::data = nullptr;
+
+TEST_F(VeskarGameViewStart, TheDiscStartsOnTheTitleScreenAndShutdownGivesTheRuntimeBack) {
+    ASSERT_EQ(start(request()), 1) << view->status_title << " / " << view->status_message << "\n" << out;
+    const M11GameView &v = *view;
+    EXPECT_EQ(v.started, 1);
+    EXPECT_EQ(v.kind, M11_GAME_KIND_VESKAR);
+    EXPECT_STREQ(v.game_id, "veskar");
+    EXPECT_STREQ(v.status_title, "BOOT");
+    EXPECT_STREQ(v.status_message, "VESKAR STARTUP");
+    EXPECT_EQ(v.veskar.startup_state, 0);
+    EXPECT_EQ(v.veskar_in_dungeon, 0);
+    EXPECT_EQ(v.veskar.has_runtime, 1);
+    const M11VeskarRuntime &r = v.veskar_runtime;
+    EXPECT_TRUE(r.profile && r.world && r.viewport && r.asset);
+    EXPECT_STREQ(r.data_dir, folder.c_str());
+
+    // A second start on the running view frees the first runtime first (the
+    // leak check would see it otherwise) and runs with a fresh one.
+    M11LaunchRequest again = request();
+    again.launch_label = "veskar-us";
+    ASSERT_EQ(start(again), 1) << out;
+    EXPECT_STREQ(view->game_id, "veskar-us");
+
+    M11_GameView_Shutdown(view.get());
+    EXPECT_EQ(view->started, 0);
+    EXPECT_EQ(view->veskar_runtime.world, nullptr);
+    M11_GameView_Shutdown(view.get());  // twice is harmless
+}
+
+TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus) {
+    struct Case {
+        const char *what;
+        void (*change)(M11LaunchRequest &, const std::string &folder);
+        const char *title;
+        const char *message;
+    };
+    static VeskarV1Track02LoaderReceipt loader{};
+    const Case cases[] = {
+        {"a loader receipt that describes no disc on disk",
+         [](M11LaunchRequest &r, const std::string &) { r.veskar_loader_receipt = &loader; }, "STARTUP",
+         "TRACK02 CUE LOADER RECEIPT INVALID"},
+        {"a folder without the disc",
+         [](M11LaunchRequest &r, const std::string &) {
+             r.data_dir = "/nonexistent/veskar";
+             r.source_path = nullptr;
+             r.edition_md5 = nullptr;
+         },
+         "BOOT", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        M11LaunchRequest r = request();
+        c.change(r, folder);
+        EXPECT_EQ(start(r), 0) << out;
+        EXPECT_EQ(view->started, 0);
+        EXPECT_EQ(view->kind, 0);
+        EXPECT_EQ(view->veskar_runtime.world, nullptr);
+        EXPECT_STREQ(view->status_title, c.title);
+        if (c.message) {
+            EXPECT_STREQ(view->status_message, c.message);
+        }
+    }
+}
+
+}  // namespace
