@@ -9,9 +9,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
+#include "golden.h"
+#include "veskar_startup_screen_m11.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
@@ -130,6 +133,33 @@ TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus
             EXPECT_STREQ(view->status_message, c.message);
         }
     }
+}
+
+// The title screen drawn from the running view: the disc's plan with its
+// Track 02 tile routes over the plan's background, whatever the UI callers'
+// readiness verdict says. In the dungeon, or for another title, the start-up
+// drawer leaves the picture alone.
+TEST_F(VeskarGameViewStart, TheTitleScreenIsDrawnFromTheRunningView) {
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 0);  // not started
+    EXPECT_EQ(fb[0], 0xEE);
+    ASSERT_EQ(start(request()), 1) << out;
+    ASSERT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 1);
+    uint8_t palette[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        palette[i * 3 + 0] = (uint8_t)((i & 1 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 1] = (uint8_t)((i & 2 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 2] = (uint8_t)((i & 4 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+    }
+    for (uint8_t p : fb) ASSERT_LT(p, 16);
+    EXPECT_TRUE(gktest::matches_golden("veskar_gameview/title", gktest::Image::indexed(320, 200, fb.data(), palette, 16)));
+
+    std::vector<uint8_t> kept(320 * 200, 0xEE);
+    view->veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), kept.data(), 320, 200), 0);
+    view->veskar.startup_state = 0;
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), nullptr, 320, 200), 0);
+    EXPECT_EQ(kept[0], 0xEE);
 }
 
 }  // namespace
