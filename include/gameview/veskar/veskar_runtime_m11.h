@@ -15,6 +15,7 @@ struct VeskarV1World;
 struct VeskarVp;
 struct VskAsset;
 struct VeskarV1DetachedRuntime;
+struct VeskarV1BootStartupFullStartReceipt;
 
 enum : int32_t { M11_VESKAR_RESUME_PATH_SIZE = 1024, M11_VESKAR_DATA_DIR_SIZE = 512 };
 
@@ -52,6 +53,22 @@ int m11_veskar_apply_startup_host_receipt(M11GameView *view, const VeskarV1Start
                                           int *request);
 // Copies a valid state receipt's stage and field groups into the view.
 void m11_veskar_apply_startup_state_receipt(M11GameView *view, const VeskarV1StartupStateReceipt *state);
+// Fills the full-start receipt of the running title D's start-up state; the
+// graphics operations (a VeskarV1StartupGraphicsOps, may be null) draw the
+// plan while it is built. 1 built.
+int m11_veskar_boot_runtime_startup_full_start_receipt(M11GameView *view, const void *graphics_ops,
+                                                       VeskarV1BootStartupFullStartReceipt *receipt);
+// Applies a start-up action receipt with the view's host callbacks: 1 redraw,
+// 2 back to the launcher, 0 otherwise or when it cannot be applied.
+int m11_veskar_apply_startup_action_host_receipt(M11GameView *view, const VeskarV1StartupActionReceipt *receipt);
+// A key token on title D's start-up screens runs through its start-up flow
+// and the outcome is applied (the same results).
+int m11_veskar_startup_handle_input(M11GameView *view, uint32_t token);
+// F5 for title D: the hero written into the backup-memory image the game
+// was started from ("saves/veskar/veskar-original.bram" in the per-user data
+// folder, updated in place once written), only on the stage select after a
+// cleared stage. 1 saved; the status says why not otherwise.
+int m11_veskar_quicksave(M11GameView *view);
 // Title D's start from the launch request (receipts admitted first, the view
 // unchanged when they are not). 1 running.
 int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *request);

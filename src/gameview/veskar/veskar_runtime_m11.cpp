@@ -12,7 +12,11 @@
 #include "veskar_v1_boot_startup_bridge.h"
 #include "veskar_v1_boot_startup_full_start.h"
 #include "veskar_v1_capture_manifest.h"
+#include "fsp_paths.h"
 #include "veskar_v1_launch.h"
+#include "veskar_v1_save_resume.h"
+#include "veskar_v1_world_record.h"
+#include "veskar_v1_startup_layout.h"
 #include "veskar_v1_pce_bram.h"
 
 namespace {
@@ -118,6 +122,81 @@ int m11_veskar_apply_boot_runtime_receipt(M11GameView *view, VeskarV1DetachedRun
     view->veskar.has_runtime = 1;
     m11_veskar_apply_startup_host_receipt(view, &d->host_receipt, nullptr);
     m11_veskar_update_track01_cdda_lifecycle(view);
+    return 1;
+}
+
+int m11_veskar_boot_runtime_startup_full_start_receipt(M11GameView *view, const void *graphics_ops,
+                                                       VeskarV1BootStartupFullStartReceipt *receipt) {
+    if (!receipt) return 0;
+    veskar_v1_boot_startup_full_start_receipt_init(receipt);
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    if (!r.profile || !r.world || !r.asset) return 0;
+    const VeskarV1StartupStateReceipt &s = r.state;
+    int32_t selection[3] = {-1, -1, -1};
+    const int32_t count = s.mirror_count < 3 ? s.mirror_count : 3;
+    for (int32_t i = 0; i < count; ++i) selection[i] = s.mirrors[i];
+    return veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+        receipt, &r.media, static_cast<const VeskarV1StartupGraphicsOps *>(graphics_ops),
+        (uint32_t)view->veskar.startup_state, r.sub_stage, r.profile, r.world, r.asset,
+        s.soul_cursor_present ? s.soul_cursor : 0, s.continue_present ? s.continue_selected : 0, 0, -1, -1, 0,
+        nullptr, nullptr, nullptr, nullptr, 0, s.mirror_mask, count, selection, 3);
+}
+
+int m11_veskar_apply_startup_action_host_receipt(M11GameView *view, const VeskarV1StartupActionReceipt *receipt) {
+    if (!view || !receipt) return 0;
+    const VeskarV1BootStartupHostOps ops = host_ops(view);
+    int request = 0;
+    if (!veskar_v1_boot_apply_startup_action_host_receipt(receipt, &ops, &request)) return 0;
+    return request == 1 || request == 2 ? request : 0;
+}
+
+int m11_veskar_startup_handle_input(M11GameView *view, uint32_t token) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
+    // On the Soul Room's last stage the wait key serves as confirm.
+    if (view->veskar.startup_state == 2 && view->veskar_runtime.sub_stage == 7 && token == 9) token = 11;
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    auto action = std::make_unique<VeskarV1StartupActionReceipt>();
+    veskar_v1_startup_action_host_receipt_init(action.get());
+    if (m11_veskar_boot_runtime_startup_full_start_receipt(view, nullptr, full.get())) {
+        veskar_v1_boot_startup_execute_input_from_full_start_receipt(
+            full.get(), veskar_v1_startup_input_from_glimmerak_menu_code((int)token), action.get());
+    }
+    return m11_veskar_apply_startup_action_host_receipt(view, action.get());
+}
+
+int m11_veskar_quicksave(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    // The title saves into its console's backup memory after a stage is
+    // cleared, from the stage select only.
+    if (view->veskar.startup_state != 1 || view->veskar_in_dungeon || !r.world ||
+        (r.world->campaign_completion & 0x7F) == 0) {
+        m11_set_status(view, "SAVE", "VESKAR SAVES AFTER STAGE CLEAR");
+        return 0;
+    }
+    if (!has_text(r.resume_path)) {
+        m11_set_status(view, "SAVE", "ORIGINAL SAVE TEMPLATE REQUIRED");
+        return 0;
+    }
+    char data[M11_VESKAR_RESUME_PATH_SIZE], folder[M11_VESKAR_RESUME_PATH_SIZE], target[M11_VESKAR_RESUME_PATH_SIZE];
+    if (!FSP_GetUserDataDir(data, sizeof data) || !FSP_JoinPath(folder, sizeof folder, data, "saves/veskar") ||
+        !FSP_CreateDirectoryRecursive(folder) || !veskar_v1_startup_pce_bram_save_path(folder, target, sizeof target)) {
+        m11_set_status(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
+        return 0;
+    }
+    if (std::strcmp(target, r.resume_path) != 0) {
+        if (!veskar_v1_startup_write_pce_bram_veskar_record(r.world, r.resume_path, target)) {
+            m11_set_status(view, "SAVE", "ORIGINAL SAVE WRITE FAILED");
+            return 0;
+        }
+    } else if (!veskar_v1_startup_update_pce_bram_veskar_save(r.world, target)) {
+        m11_set_status(view, "SAVE", "UNVERIFIED ORIGINAL SAVE IS READ ONLY");
+        return 0;
+    }
+    copy_text(r.resume_path, sizeof r.resume_path, target);
+    m11_set_status(view, "SAVE", "GAME SAVED");
+    m11_set_inspect_readoutf(view, "VESKAR SAVE", "ORIGINAL BACKUP RAM SAVED TO %s", target);
     return 1;
 }
 

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "game_view_m11.h"
+#include "game_view_input_m11.h"
 #include "game_view_start_m11.h"
 #include "golden.h"
 #include "veskar_startup_screen_m11.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "veskar_bram_builder.h"
 #include "veskar_disc_builder.h"
+#include "veskar_v1_world_record.h"
+#include "fsp_paths.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_capture_manifest.h"
 
@@ -160,6 +164,91 @@ TEST_F(VeskarGameViewStart, TheTitleScreenIsDrawnFromTheRunningView) {
     view->veskar.startup_state = 0;
     EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), nullptr, 320, 200), 0);
     EXPECT_EQ(kept[0], 0xEE);
+}
+
+// Keys on the start-up screens run through the title's start-up flow: accept
+// on the title shows the stage select, whose picture is drawn from the new
+// state; back there returns nothing to the view's own routes.
+TEST_F(VeskarGameViewStart, AcceptOnTheTitleShowsTheStageSelect) {
+    ASSERT_EQ(start(request()), 1) << out;
+    ASSERT_EQ(view->veskar.startup_state, 0);
+    testing::internal::CaptureStdout();
+    const int handled = M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(handled, 1) << view->status_title << " / " << view->status_message;
+    EXPECT_EQ(view->veskar.startup_state, 1);
+    EXPECT_EQ(view->veskar_in_dungeon, 0);
+    std::vector<uint8_t> fb(320 * 200, 0);
+    ASSERT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 1);
+    uint8_t palette[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        palette[i * 3 + 0] = (uint8_t)((i & 1 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 1] = (uint8_t)((i & 2 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 2] = (uint8_t)((i & 4 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+    }
+    EXPECT_TRUE(gktest::matches_golden("veskar_gameview/stage-select",
+                                       gktest::Image::indexed(320, 200, fb.data(), palette, 16)));
+
+    // Saves come after a stage is cleared: F5 on the stage select of a fresh
+    // game says so, in the dungeon it is refused.
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+    EXPECT_STREQ(view->status_title, "SAVE");
+    EXPECT_STREQ(view->status_message, "VESKAR SAVES AFTER STAGE CLEAR");
+}
+
+// F5 writes the hero into the backup-memory image the game was started
+// from: refused in the wrong place, without a cleared stage or without the
+// template; then a new managed image with its marker in the per-user data
+// folder, updated in place by the next F5.
+TEST_F(VeskarGameViewStart, StageSelectSavesIntoTheBackupRamImage) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+
+    struct Refusal {
+        const char *what;
+        bool with_template;
+        int stage;
+        uint8_t completion;
+        const char *message;
+    } const refusals[] = {
+        {"title screen", true, 0, 1, "VESKAR SAVES AFTER STAGE CLEAR"},
+        {"no stage cleared", true, 1, 0, "VESKAR SAVES AFTER STAGE CLEAR"},
+        {"only the high bit", true, 1, 0x80, "VESKAR SAVES AFTER STAGE CLEAR"},
+        {"no template", false, 1, 1, "ORIGINAL SAVE TEMPLATE REQUIRED"},
+    };
+    for (const Refusal &c : refusals) {
+        SCOPED_TRACE(c.what);
+        M11LaunchRequest r = request();
+        if (c.with_template) r.resume_save_path = bram.c_str();
+        ASSERT_EQ(start(r), 1) << out;
+        view->veskar.startup_state = c.stage;
+        view->veskar_runtime.world->campaign_completion = c.completion;
+        EXPECT_EQ(m11_veskar_quicksave(view.get()), 0);
+        EXPECT_STREQ(view->status_message, c.message);
+    }
+
+    M11LaunchRequest r = request();
+    r.resume_save_path = bram.c_str();
+    ASSERT_EQ(start(r), 1) << out;
+    view->veskar.startup_state = 1;
+    view->veskar_runtime.world->campaign_completion = 1;
+    char data[1024], saved[1024];
+    ASSERT_TRUE(FSP_GetUserDataDir(data, sizeof data));
+    ASSERT_TRUE(FSP_JoinPath(saved, sizeof saved, data, "saves/veskar/veskar-original.bram"));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n == 0 ? "first save" : "second save, in place");
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+        EXPECT_STREQ(view->status_title, "SAVE");
+        EXPECT_STREQ(view->status_message, "GAME SAVED");
+        EXPECT_STREQ(view->veskar_runtime.resume_path, saved);
+        EXPECT_TRUE(gktest::file_exists(std::string(saved) + ".glimmerak-managed"));
+    }
+    // The player's template is never written.
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(bram, &kept));
+    EXPECT_EQ(kept, std::string(image.begin(), image.end()));
 }
 
 }  // namespace

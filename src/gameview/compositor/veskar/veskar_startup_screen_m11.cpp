@@ -6,6 +6,7 @@
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
 #include "veskar_frame_m11.h"
+#include "veskar_runtime_m11.h"
 #include "veskar_v1_boot_startup_full_start.h"
 #include "veskar_v1_boot_startup_host_render.h"
 
@@ -22,24 +23,6 @@ void exec_plot(void *user, int x, int y, int colour) {
 }
 
 }  // namespace
-
-int m11_veskar_boot_runtime_startup_full_start_receipt(M11GameView *view, const void *graphics_ops,
-                                                       VeskarV1BootStartupFullStartReceipt *receipt) {
-    if (!receipt) return 0;
-    veskar_v1_boot_startup_full_start_receipt_init(receipt);
-    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
-    M11VeskarRuntime &r = view->veskar_runtime;
-    if (!r.profile || !r.world || !r.asset) return 0;
-    const VeskarV1StartupStateReceipt &s = r.state;
-    int32_t selection[3] = {-1, -1, -1};
-    const int32_t count = s.mirror_count < 3 ? s.mirror_count : 3;
-    for (int32_t i = 0; i < count; ++i) selection[i] = s.mirrors[i];
-    return veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
-        receipt, &r.media, static_cast<const VeskarV1StartupGraphicsOps *>(graphics_ops),
-        (uint32_t)view->veskar.startup_state, r.sub_stage, r.profile, r.world, r.asset,
-        s.soul_cursor_present ? s.soul_cursor : 0, s.continue_present ? s.continue_selected : 0, 0, -1, -1, 0,
-        nullptr, nullptr, nullptr, nullptr, 0, s.mirror_mask, count, selection, 3);
-}
 
 int m11_veskar_draw_startup_screen(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !framebuffer || width < 1 || height < 1) return 0;
