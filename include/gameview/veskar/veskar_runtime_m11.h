@@ -64,6 +64,10 @@ int m11_veskar_apply_startup_action_host_receipt(M11GameView *view, const Veskar
 // A key token on title D's start-up screens runs through its start-up flow
 // and the outcome is applied (the same results).
 int m11_veskar_startup_handle_input(M11GameView *view, uint32_t token);
+// A primary press on title D's start-up screens (source coordinates) runs
+// through its start-up flow: 0, 1 redraw or 2 back to the launcher; 0 in
+// the dungeon.
+int m11_veskar_startup_handle_pointer(M11GameView *view, int32_t x, int32_t y);
 // F5 for title D: the hero written into the backup-memory image the game
 // was started from ("saves/veskar/veskar-original.bram" in the per-user data
 // folder, updated in place once written), only on the stage select after a

@@ -165,6 +165,18 @@ int m11_veskar_startup_handle_input(M11GameView *view, uint32_t token) {
     return m11_veskar_apply_startup_action_host_receipt(view, action.get());
 }
 
+int m11_veskar_startup_handle_pointer(M11GameView *view, int32_t x, int32_t y) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR || view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON ||
+        view->veskar_in_dungeon)
+        return 0;
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    auto action = std::make_unique<VeskarV1StartupActionReceipt>();
+    veskar_v1_startup_action_host_receipt_init(action.get());
+    if (m11_veskar_boot_runtime_startup_full_start_receipt(view, nullptr, full.get()))
+        veskar_v1_boot_startup_execute_pointer_from_full_start_receipt(full.get(), x, y, action.get());
+    return m11_veskar_apply_startup_action_host_receipt(view, action.get());
+}
+
 int m11_veskar_quicksave(M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
     M11VeskarRuntime &r = view->veskar_runtime;

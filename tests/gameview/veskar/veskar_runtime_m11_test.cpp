@@ -18,7 +18,9 @@
 #include "veskar_startup_screen_m11.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "title_pointer_routes_m11.h"
 #include "veskar_bram_builder.h"
+#include "veskar_v1_boot_startup_full_start.h"
 #include "veskar_disc_builder.h"
 #include "veskar_v1_world_record.h"
 #include "fsp_paths.h"
@@ -249,6 +251,44 @@ TEST_F(VeskarGameViewStart, StageSelectSavesIntoTheBackupRamImage) {
     std::string kept;
     ASSERT_TRUE(gktest::read_file(bram, &kept));
     EXPECT_EQ(kept, std::string(image.begin(), image.end()));
+}
+
+// The centre of the first enabled row of a kind on the current screen.
+bool row_centre(M11GameView *view, uint32_t kind, int32_t *x, int32_t *y) {
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    if (!m11_veskar_boot_runtime_startup_full_start_receipt(view, nullptr, full.get())) return false;
+    VeskarV1StartupRow rows[16];
+    const int n = veskar_v1_boot_startup_layout_build_from_full_start_receipt(full.get(), rows, 16);
+    for (int i = 0; i < n; ++i) {
+        if (rows[i].kind != kind || !rows[i].enabled) continue;
+        *x = rows[i].box[0] + rows[i].box[2] / 2;
+        *y = rows[i].box[1] + rows[i].box[3] / 2;
+        return true;
+    }
+    return false;
+}
+
+// Clicks reach the start-up flow as keys do: a stage row opens the Soul
+// Room, a mirror row raises its hero and a second click releases it. In
+// the dungeon the start-up route leaves clicks alone.
+TEST_F(VeskarGameViewStart, ClicksOnStageAndMirrorRows) {
+    ASSERT_EQ(start(request()), 1) << out;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_STAGE, &x, &y));
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1) << view->status_message;
+    EXPECT_EQ(view->veskar.startup_state, 2);
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_MIRROR, &x, &y));
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1);
+    EXPECT_STREQ(view->status_message, "HERO RESURRECTED");
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1);
+    EXPECT_STREQ(view->status_message, "HERO RELEASED");
+    testing::internal::GetCapturedStdout();
+
+    view->veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    view->veskar_in_dungeon = 1;
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 0);
 }
 
 }  // namespace
