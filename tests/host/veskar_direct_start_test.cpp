@@ -22,4 +22,6 @@ TEST(VeskarDirectStart, UnpackedMediaReachesTheTitlesStart) {
     EXPECT_EQ(run.err.find("direct launch blocked"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("glimmerak: launch phase=game-handoff game=veskar"), std::string::npos) << run.err;
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    // Track 01 from the CUE sheet beside the disc is ready for the title screen.
+    EXPECT_NE((run.out + run.err).find("veskarTrack01CddaReady=1"), std::string::npos) << run.out << run.err;
 }

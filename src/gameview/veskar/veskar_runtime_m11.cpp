@@ -1,6 +1,7 @@
 #include "veskar_runtime_m11.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -12,7 +13,11 @@
 #include "veskar_v1_boot_startup_bridge.h"
 #include "veskar_v1_boot_startup_full_start.h"
 #include "veskar_v1_capture_manifest.h"
+#include "asset_vpath.h"
 #include "fsp_paths.h"
+#include "gk_ascii.h"
+#include "glimmerak_veskar_media.h"
+#include "veskar_v1_cdda.h"
 #include "veskar_v1_launch.h"
 #include "veskar_v1_save_resume.h"
 #include "veskar_v1_world_record.h"
@@ -60,6 +65,53 @@ int fail_after_reset(M11GameView *view, const char *message) {
     view->started = 0;
     view->kind = 0;
     return 0;
+}
+
+// Track 01 beside the verified Track 02 through its CUE sheet: the sheet
+// named by the source, else the one whose pair names that Track 02 (in its
+// folder, else the data folder). The raw sectors are kept in memory like an
+// archived Track 01 (at most 16 MiB, whole sectors), so one player serves
+// both. 1 bound.
+int bind_track01_from_cue(M11GameView *view, const char *data_dir, const char *source, const char *md5) {
+    if (!source || !md5) return 0;
+    char cue[VESKAR_MEDIA_PATH_SIZE] = "";
+    const size_t n = std::strlen(source);
+    if (n > 4 && gk_ascii_equal_nocase_n(source + n - 4, 4, ".cue", 4)) {
+        copy_text(cue, sizeof cue, source);
+    } else {
+        auto media = std::make_unique<GlimmerakVeskarMedia>();
+        char folder[VESKAR_MEDIA_PATH_SIZE];
+        if ((FSP_ParentDir(folder, sizeof folder, source) &&
+             GlimmerakVeskarMedia_FindCuePairForTrack02(folder, source, media.get()) == 0) ||
+            (has_text(data_dir) && GlimmerakVeskarMedia_FindCuePairForTrack02(data_dir, source, media.get()) == 0))
+            copy_text(cue, sizeof cue, media->cue_path);
+    }
+    if (!cue[0]) return 0;
+    auto handoff = std::make_unique<VeskarV1CddaHandoff>();
+    if (veskar_v1_track01_cdda_handoff_from_verified_media(cue, md5, handoff.get()) != 1 || handoff->ogg ||
+        handoff->sector_count == 0 || handoff->sector_count > (16u << 20) / VKR_CDDA_SECTOR ||
+        handoff->file_size != handoff->start_offset + handoff->sector_count * VKR_CDDA_SECTOR)
+        return 0;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (asset_read_path_alloc(handoff->audio_path, &bytes, &size) != 1 || size != handoff->file_size) {
+        std::free(bytes);
+        return 0;
+    }
+    const size_t length = (size_t)(handoff->sector_count * VKR_CDDA_SECTOR);
+    std::memmove(bytes, bytes + handoff->start_offset, length);
+    m11_veskar_clear_track01_cdda_handoff(view);
+    M11VeskarTrack01 &t = view->veskar_track01;
+    t.audio = bytes;
+    t.audio_size = length;
+    t.sector_count = (uint32_t)handoff->sector_count;
+    t.format = M11_VESKAR_TRACK01_RAW;
+    t.variant = handoff->variant == 1 || handoff->variant == 4 ? M11_VESKAR_TRACK01_JAPAN : M11_VESKAR_TRACK01_USA;
+    copy_text(t.cue_path, sizeof t.cue_path, cue);
+    copy_text(t.audio_path, sizeof t.audio_path, handoff->audio_path);
+    copy_text(t.source_path, sizeof t.source_path, source);
+    t.ready = 1;
+    return 1;
 }
 
 }  // namespace
@@ -261,9 +313,10 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
     copy_text(view->game_id, sizeof view->game_id,
               has_text(request->launch_label) ? request->launch_label : "veskar");
 
-    // Track 01 from an archived disc; a plain CUE sheet's Track 01 is read
-    // by the title's own player.
-    if (source && md5 && !m11_veskar_bind_archive_track01_cdda(view, source, md5))
+    // Track 01: from the CUE sheet beside the disc (the pair search answers
+    // 0 when found), else from an archive.
+    if (source && md5 && !bind_track01_from_cue(view, request->data_dir, source, md5) &&
+        !m11_veskar_bind_archive_track01_cdda(view, source, md5))
         m11_veskar_bind_7z_track01_cdda(view, source, md5);
     m11_veskar_update_track01_cdda_lifecycle(view);
 

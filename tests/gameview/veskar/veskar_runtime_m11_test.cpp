@@ -92,6 +92,11 @@ TEST_F(VeskarGameViewStart, TheDiscStartsOnTheTitleScreenAndShutdownGivesTheRunt
     const M11VeskarRuntime &r = v.veskar_runtime;
     EXPECT_TRUE(r.profile && r.world && r.viewport && r.asset);
     EXPECT_STREQ(r.data_dir, folder.c_str());
+    // Track 01 from the CUE sheet beside the disc, whole raw sectors.
+    EXPECT_EQ(v.veskar_track01.ready, 1);
+    EXPECT_EQ(v.veskar_track01.format, M11_VESKAR_TRACK01_RAW);
+    EXPECT_GT(v.veskar_track01.sector_count, 0u);
+    EXPECT_EQ(v.veskar_track01.audio_size, (size_t)v.veskar_track01.sector_count * 2352);
 
     // A second start on the running view frees the first runtime first (the
     // leak check would see it otherwise) and runs with a fresh one.
