@@ -296,4 +296,35 @@ TEST_F(VeskarGameViewStart, ClicksOnStageAndMirrorRows) {
     EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 0);
 }
 
+// Three heroes raised and the forcefield clicked: the party enters the
+// chosen dungeon, the start-up drawer stands aside and keys no longer reach
+// the start-up flow.
+TEST_F(VeskarGameViewStart, TheForcefieldEntersTheDungeon) {
+    ASSERT_EQ(start(request()), 1) << out;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_STAGE, &x, &y));
+    ASSERT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    ASSERT_TRUE(m11_veskar_boot_runtime_startup_full_start_receipt(view.get(), nullptr, full.get()));
+    VeskarV1StartupRow rows[16];
+    const int n = veskar_v1_boot_startup_layout_build_from_full_start_receipt(full.get(), rows, 16);
+    int raised = 0;
+    for (int i = 0; i < n && raised < 3; ++i) {
+        if (rows[i].kind != VESKAR_ROW_MIRROR || !rows[i].enabled) continue;
+        m11_veskar_handle_startup_pointer(view.get(), rows[i].box[0] + rows[i].box[2] / 2,
+                                          rows[i].box[1] + rows[i].box[3] / 2);
+        raised += std::strcmp(view->status_message, "HERO RESURRECTED") == 0;
+    }
+    ASSERT_EQ(raised, 3);
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_FORCEFIELD, &x, &y));
+    m11_veskar_handle_startup_pointer(view.get(), x, y);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(view->veskar.startup_state, M11_VESKAR_STATE_DUNGEON) << view->status_title << " / " << view->status_message;
+    EXPECT_EQ(view->veskar_in_dungeon, 1);
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 0);
+}
+
 }  // namespace
