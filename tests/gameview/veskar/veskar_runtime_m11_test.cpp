@@ -325,6 +325,8 @@ TEST_F(VeskarGameViewStart, TheForcefieldEntersTheDungeon) {
     EXPECT_EQ(view->veskar_in_dungeon, 1);
     std::vector<uint8_t> fb(320 * 200, 0xEE);
     EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+    EXPECT_STREQ(view->status_message, "NO IN-DUNGEON SAVES");
 }
 
 }  // namespace
