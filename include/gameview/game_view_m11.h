@@ -44,6 +44,7 @@
 #include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
+#include "veskar_runtime_m11.h"
 #include "veskar_track01_m11.h"
 #include "zorva_retail_menu.h"
 
@@ -822,6 +823,7 @@ struct M11GameView {
     uint32_t veskar_tick;
     M11GameViewVeskarInput veskar;
     M11VeskarTrack01 veskar_track01;
+    M11VeskarRuntime veskar_runtime;
     // Its world's spawn tables; null until title D's runtime exists.
     const VeskarV1Track02SpawnSource *veskar_spawn_source;
 

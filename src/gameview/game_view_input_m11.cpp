@@ -22,6 +22,7 @@
 #include "tk1_movement_pipeline.h"
 #include "tk1_screen_zones.h"
 #include "use_items_m11.h"
+#include "veskar_runtime_m11.h"
 #include "viewport_cell_m11.h"
 #include "zorva_bridge_m11.h"
 #include "party_death_m11.h"
@@ -323,7 +324,9 @@ int veskar_route(M11GameView *view, uint32_t token) {
             m11_set_status(view, "SAVE", "NO IN-DUNGEON SAVES");
         return 1;
     }
-    // The dungeon and the start-up flow belong to title D's runtime.
+    if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon)
+        return m11_veskar_startup_handle_input(view, token);
+    // The dungeon belongs to title D's runtime.
     return 0;
 }
 

@@ -117,6 +117,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_rqz_view_cache_release(view);
     m11_veskar_clear_track01_cdda_handoff(view);
     m11_zorva_release(view);
+    m11_veskar_release_runtime(view);
     rqz_v1_boot_profile_free(view->rqz.boot_profile);
     view->rqz.boot_profile = nullptr;
     release(view->rqz.amiga_titl);

@@ -17,6 +17,7 @@
 #include "rqz_start_m11.h"
 #include "tk1_current_map.h"
 #include "tk2_start_m11.h"
+#include "veskar_runtime_m11.h"
 #include "zorva_bridge_m11.h"
 
 namespace {
@@ -40,14 +41,6 @@ M11GameViewLauncherOps s_ops = k_default_ops;
 void reset_for_start(M11GameView *view, const M11LaunchRequest *request) {
     m11_game_view_reset(view);
     m11_apply_launcher_options_handoff(view, request);
-}
-
-// The stand-in of a title whose runtime is not part of the game view yet:
-// a clean failure that leaves a constructed, unstarted view.
-int start_not_available(M11GameView *view, const M11LaunchRequest *request, const char *line) {
-    reset_for_start(view, request);
-    if (line) std::fputs(line, stderr);
-    return 0;
 }
 
 bool ends_with_ignoring_case(const char *text, size_t length, const char *ending) {
@@ -228,13 +221,7 @@ int M11_GameView_Start(M11GameView *view, const M11LaunchRequest *request) {
     const char *id = request->game_id;
     if (same(id, "tk1")) m11_apply_tk1_presentation_mode_resolution(view, request, "initial");
 
-    if (same(id, "veskar")) {
-        // Receipts of other media are refused before the running game is
-        // touched; past them, title D's runtime is not part of the game
-        // view yet.
-        if (!has_text(request->data_dir) || !m11_veskar_launch_receipts_admitted(request)) return 0;
-        return start_not_available(view, request, "glimmerak: veskar start: media admitted; the runtime is not available\n");
-    }
+    if (same(id, "veskar")) return m11_game_view_start_veskar_route(view, request);
     if (same(id, "zorva")) {
         char folder[512];
         if (!M11_GameView_ResolveZorvaRuntimeDataDir(request, folder, sizeof folder)) {

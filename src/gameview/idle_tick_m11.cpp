@@ -95,9 +95,14 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
 
     switch (view->kind) {
     case M11_GAME_KIND_ZORVA: return m11_zorva_idle_tick(view, animation);
-    // Its runtime is not built: only the title's own counter advances,
-    // which the boot probe and the automation outputs read as its tick.
-    case M11_GAME_KIND_VESKAR: ++view->veskar_tick; return animation;
+    case M11_GAME_KIND_VESKAR:
+        ++view->veskar_tick;
+        // Track 01 plays on the title screen only; the dungeon's own tick is
+        // not part of the game view yet.
+        if (view->veskar_runtime.world &&
+            !(view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar_in_dungeon))
+            m11_veskar_update_track01_cdda_lifecycle(view);
+        return animation;
     case M11_GAME_KIND_RQZ:
         ++view->rqz.frame_counter;
         return m11_rqz_startup_idle_tick(view, animation);

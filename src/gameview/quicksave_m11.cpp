@@ -1,4 +1,5 @@
 #include "quicksave_m11.h"
+#include "veskar_runtime_m11.h"
 
 #include <unistd.h>
 
@@ -381,6 +382,7 @@ int M11_GameView_GetSaveDiskPath(const M11GameView *view, char *buffer, size_t s
 
 int M11_GameView_QuickSave(M11GameView *view) {
     if (!ready(view)) return 0;
+    if (view->kind == M11_GAME_KIND_VESKAR) return m11_veskar_quicksave(view);
     // Title E and the hint oracle have no title A world to write.
     if (!title_a(view)) {
         m11_set_status(view, "SAVE", "QUICKSAVE NOT AVAILABLE");

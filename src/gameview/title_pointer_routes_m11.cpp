@@ -4,12 +4,10 @@
 #include "game_view_m11.h"
 #include "input_maps_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "veskar_runtime_m11.h"
 
 int m11_veskar_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y) {
-    (void)view;
-    (void)x;
-    (void)y;
-    return 0;
+    return m11_veskar_startup_handle_pointer(view, x, y);
 }
 
 int m11_zorva_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y) {

@@ -279,6 +279,11 @@ void add_structural_regions(RegionMap &map, Edition edition) {
         const std::string n = std::to_string(a);
         map.add(tag + "descriptor " + n, kDescriptorAnchors[a], descriptor_pattern());
         map.add(tag + "span " + n, kSpanAnchors[a], span_pattern());
+        // The start-up screens' 4-bit tiles are read from each span onwards;
+        // the span's own words give the first ones, these 48 bytes the rest.
+        std::string tiles(kStartupTileBytes, '\0');
+        for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = (char)(0x11 + ((37 * i + 11 * a + key) % 0xEE));
+        map.add(tag + "start-up tiles " + n, kSpanAnchors[a] + 44, tiles);
         // The bank: nine 1,024-byte windows from 32 bytes after its start;
         // the table stands 356 bytes into window 5 after a 0x60 byte.
         const size_t bank = kDescriptorAnchors[a] - kBankLead;

@@ -55,6 +55,9 @@ inline constexpr size_t kBankLead = 5508;
 inline constexpr size_t kBankWindows = 9;
 inline constexpr size_t kBankStride = 1024;
 
+// Non-zero tile bytes after each span, so that every start-up tile route has
+// its full count of tiles.
+inline constexpr size_t kStartupTileBytes = 48;
 // The 18-byte bank-stride descriptor and the 44-byte post-boundary span.
 std::string descriptor_pattern();
 std::string span_pattern();

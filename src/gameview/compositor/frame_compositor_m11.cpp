@@ -15,6 +15,7 @@
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
 #include "veskar_frame_m11.h"
+#include "veskar_startup_screen_m11.h"
 #include "vga_palette_tk1.h"
 #include "view_ornaments_m11.h"
 #include "view_schedule_m11.h"
@@ -126,7 +127,7 @@ M11FrameServices default_services() {
     s.veskar_install_palette = veskar_no_palette;
     s.veskar_render_frame = veskar_not_rendered;
     s.veskar_draw_mouse_controls = m11_veskar_draw_mouse_controls;
-    s.veskar_draw_startup_screen = not_drawn;
+    s.veskar_draw_startup_screen = m11_veskar_draw_startup_screen;
 
     s.zorva_startup_state = never;
     s.zorva_level_plan_present = never;

@@ -223,6 +223,16 @@ int veskar_v1_boot_startup_launch_alloc(const char *data_dir, const char *verifi
     return 1;
 }
 
+namespace {
+
+// A fresh start from the player's disc has no capture plan yet: no plan, or
+// an all-zero one, is absent, and ready media binds without it.
+bool plan_absent(const VeskarV1Track02CaptureTargetPlan *plan) {
+    return !plan || veskar_v1_track02_capture_target_plan_absent(plan);
+}
+
+}  // namespace
+
 int veskar_v1_boot_startup_launch_bind_campaign_media(VeskarV1Launch *launch,
                                                       const VeskarV1Track02Campaign *campaign,
                                                       const VeskarV1Track02CaptureTargetPlan *plan) {
@@ -240,7 +250,7 @@ int veskar_v1_boot_startup_launch_bind_campaign_media(VeskarV1Launch *launch,
                           c.intake.track02_path[0] && c.intake.source_path[0];
     if (!launch->profile || !complete ||
         std::strcmp(c.track02_md5, launch->profile->graphics_md5) != 0 ||
-        !veskar_v1_track02_campaign_media_bind_capture_plan(&c, plan))
+        !(plan_absent(plan) || veskar_v1_track02_campaign_media_bind_capture_plan(&c, plan)))
         return 0;
     launch->campaign_bound = 1;
     return 1;

@@ -104,12 +104,13 @@ protected:
         launch = std::make_unique<VeskarV1Launch>(*shared);
         own_world = std::make_unique<VeskarV1World>(*shared->world);
         launch->world = own_world.get();
-        // The synthetic disc's title, stage and forcefield routes are 11
-        // tiles of 88 pixels: usable, but short of the complete-route rule
-        // that admits a route group. The drawing tests take its receipt
-        // with the group admitted, so the atlas they draw is the disc's own.
+        // The synthetic disc's routes make a complete group; `short_group`
+        // is its receipt with no route in the group (as for routes of too
+        // few tiles), so the atlas it would draw is the disc's own.
         drawable = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
         drawable->raw_group.mask |= 0xF;
+        short_group = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
+        short_group->raw_group.mask = 0;
     }
 
     // A snapshot as the game view builds it: no roster, no Soul Room text,
@@ -150,6 +151,7 @@ protected:
     std::unique_ptr<VeskarV1Launch> launch;
     std::unique_ptr<VeskarV1World> own_world;
     std::unique_ptr<VeskarV1StartupMediaReceipt> drawable;
+    std::unique_ptr<VeskarV1StartupMediaReceipt> short_group;
 };
 
 gktest::TempDir *VeskarBridge::data = nullptr;
@@ -680,7 +682,7 @@ TEST_F(VeskarBridge, TrackTwoGraphicsNeedReadyMediaWithEveryRouteThePlanUses) {
     } const cases[] = {
         {"no media", nullptr, 0, "NO VERIFIED TRACK02 GRAPHICS"},
         {"a route missing", lacking.get(), 0, "TRACK02 ATLAS ROUTE MISSING"},
-        {"the disc short of a complete group", &launch->media_receipt, 0, "TRACK02 ATLAS ROUTE MISSING"},
+        {"the disc short of a complete group", short_group.get(), 0, "TRACK02 ATLAS ROUTE MISSING"},
         {"the synthetic disc", drawable.get(), 1, "TRACK02 ATLAS GRAPHICS EXECUTED"},
     };
     for (const Case &c : cases) {
@@ -698,7 +700,8 @@ TEST_F(VeskarBridge, TrackTwoGraphicsNeedReadyMediaWithEveryRouteThePlanUses) {
         EXPECT_EQ(canvas.bad_colour, 0);
     }
     EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(drawable.get(), 1), 1);
-    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(&launch->media_receipt, 1), 0);
+    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(short_group.get(), 1), 0);
+    EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(&launch->media_receipt, 0xF), 1);
     EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(lacking.get(), 1), 0);
     EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(drawable.get(), 0), 0);
     EXPECT_EQ(veskar_v1_boot_startup_media_has_required_atlas_routes(nullptr, 1), 0);
@@ -843,13 +846,13 @@ TEST_F(VeskarBridge, TheHostRenderReceiptCutsCountsAndDecidesTheFallback) {
     }
     EXPECT_EQ(render->layout[0].kind, 0u);
 
-    // Ready media blocks the host's own screen even though the synthetic
-    // routes fall short and nothing was drawn; without media it is allowed.
+    // Ready media blocks the host's own screen even though its routes fall
+    // short of a group and nothing was drawn; without media it is allowed.
     struct Fallback {
         const char *name;
         const VeskarV1StartupMediaReceipt *media;
         int allowed;
-    } const cases[] = {{"no media", nullptr, 1}, {"ready media", &launch->media_receipt, 0}};
+    } const cases[] = {{"no media", nullptr, 1}, {"ready media", short_group.get(), 0}};
     for (const Fallback &c : cases) {
         SCOPED_TRACE(c.name);
         Canvas canvas;
@@ -981,7 +984,8 @@ TEST_F(VeskarBridge, OnlyARuntimeRouteThatForcesEveryRouteMakesTheCallersReady) 
     } const cases[] = {
         {"zero block", 0, 0, 0, "VESKAR UI CALLERS INCOMPLETE"},
         {"route without forcing", 2, 0, 0, "VESKAR UI CALLERS INCOMPLETE"},
-        {"forcing without a route", 0, 1, 0, "VESKAR UI CALLERS INCOMPLETE"},
+        // The forcing flags decide, not the route word.
+        {"forcing with the route word zero", 0, 1, 1, "VESKAR UI CALLERS TRACK02 READY"},
         {"verified route forcing all", 2, 1, 1, "VESKAR UI CALLERS TRACK02 READY"},
     };
     auto ui = std::make_unique<VeskarV1BootStartupUiCallerReceipt>();

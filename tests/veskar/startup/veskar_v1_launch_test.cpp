@@ -209,6 +209,13 @@ TEST_F(VeskarLaunch, CampaignMediaStartsAndBindsWithItsPlan) {
     EXPECT_EQ(veskar_v1_boot_startup_launch_bind_campaign_media(launch.get(), &launch->campaign, &other), 0);
     EXPECT_EQ(launch->campaign_bound, 0u);
     EXPECT_EQ(veskar_v1_boot_startup_launch_bind_campaign_media(launch.get(), &launch->campaign, &plan), 1);
+    // A fresh start has no plan yet: none, or an all-zero one, binds the
+    // ready media without it.
+    const VeskarV1Track02CaptureTargetPlan zero{};
+    for (const VeskarV1Track02CaptureTargetPlan *absent : {&zero, (const VeskarV1Track02CaptureTargetPlan *)nullptr}) {
+        EXPECT_EQ(veskar_v1_boot_startup_launch_bind_campaign_media(launch.get(), &launch->campaign, absent), 1);
+        EXPECT_EQ(launch->campaign_bound, 1u);
+    }
     veskar_v1_boot_startup_launch_cleanup(launch.get());
 
     EXPECT_EQ(veskar_v1_boot_startup_launch_alloc_from_campaign_media(data->file("us").c_str(), cue.c_str(), md5,

@@ -1,0 +1,342 @@
+#include "veskar_runtime_m11.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
+#include "veskar_host_m11.h"
+#include "veskar_track01_m11.h"
+#include "veskar_v1_boot_startup_bridge.h"
+#include "veskar_v1_boot_startup_full_start.h"
+#include "veskar_v1_capture_manifest.h"
+#include "asset_vpath.h"
+#include "fsp_paths.h"
+#include "gk_ascii.h"
+#include "glimmerak_veskar_media.h"
+#include "veskar_v1_cdda.h"
+#include "veskar_v1_launch.h"
+#include "veskar_v1_save_resume.h"
+#include "veskar_v1_world_record.h"
+#include "veskar_v1_startup_layout.h"
+#include "veskar_v1_pce_bram.h"
+
+namespace {
+
+bool has_text(const char *s) { return s && *s; }
+
+void copy_text(char *out, size_t size, const char *text) {
+    std::snprintf(out, size, "%s", text ? text : "");
+}
+
+// The start-up's four route kinds; the screens cannot be drawn without all.
+constexpr uint32_t kAllAtlasRoutes = 0x1 | 0x2 | 0x4 | 0x8;
+
+void host_apply_state(void *user, const VeskarV1StartupStateReceipt *state) {
+    m11_veskar_apply_startup_state_receipt(static_cast<M11GameView *>(user), state);
+}
+
+void host_update_cd_audio(void *user) {
+    m11_veskar_update_track01_cdda_lifecycle(static_cast<M11GameView *>(user));
+}
+
+void host_log(void *user, int colour, const char *text) { m11_veskar_boot_host_log_event(user, colour, text); }
+
+VeskarV1BootStartupHostOps host_ops(M11GameView *view) {
+    VeskarV1BootStartupHostOps ops{};
+    ops.user = view;
+    ops.set_status = m11_veskar_boot_host_set_status;
+    ops.set_inspect = m11_veskar_boot_host_set_inspect;
+    ops.log_event = host_log;
+    ops.apply_state_receipt = host_apply_state;
+    ops.update_cd_audio = host_update_cd_audio;
+    return ops;
+}
+
+// A failed start after the reset leaves a constructed, unstarted view with
+// the status it set; the runtime it may already hold is freed.
+int fail_after_reset(M11GameView *view, const char *message) {
+    m11_veskar_release_runtime(view);
+    if (message) m11_set_status(view, "STARTUP", message);
+    std::fprintf(stderr, "glimmerak: veskar start failed: %s / %s\n", view->status_title, view->status_message);
+    view->started = 0;
+    view->kind = 0;
+    return 0;
+}
+
+// Track 01 beside the verified Track 02 through its CUE sheet: the sheet
+// named by the source, else the one whose pair names that Track 02 (in its
+// folder, else the data folder). The raw sectors are kept in memory like an
+// archived Track 01 (at most 16 MiB, whole sectors), so one player serves
+// both. 1 bound.
+int bind_track01_from_cue(M11GameView *view, const char *data_dir, const char *source, const char *md5) {
+    if (!source || !md5) return 0;
+    char cue[VESKAR_MEDIA_PATH_SIZE] = "";
+    const size_t n = std::strlen(source);
+    if (n > 4 && gk_ascii_equal_nocase_n(source + n - 4, 4, ".cue", 4)) {
+        copy_text(cue, sizeof cue, source);
+    } else {
+        auto media = std::make_unique<GlimmerakVeskarMedia>();
+        char folder[VESKAR_MEDIA_PATH_SIZE];
+        if ((FSP_ParentDir(folder, sizeof folder, source) &&
+             GlimmerakVeskarMedia_FindCuePairForTrack02(folder, source, media.get()) == 0) ||
+            (has_text(data_dir) && GlimmerakVeskarMedia_FindCuePairForTrack02(data_dir, source, media.get()) == 0))
+            copy_text(cue, sizeof cue, media->cue_path);
+    }
+    if (!cue[0]) return 0;
+    auto handoff = std::make_unique<VeskarV1CddaHandoff>();
+    if (veskar_v1_track01_cdda_handoff_from_verified_media(cue, md5, handoff.get()) != 1 || handoff->ogg ||
+        handoff->sector_count == 0 || handoff->sector_count > (16u << 20) / VKR_CDDA_SECTOR ||
+        handoff->file_size != handoff->start_offset + handoff->sector_count * VKR_CDDA_SECTOR)
+        return 0;
+    uint8_t *bytes = nullptr;
+    size_t size = 0;
+    if (asset_read_path_alloc(handoff->audio_path, &bytes, &size) != 1 || size != handoff->file_size) {
+        std::free(bytes);
+        return 0;
+    }
+    const size_t length = (size_t)(handoff->sector_count * VKR_CDDA_SECTOR);
+    std::memmove(bytes, bytes + handoff->start_offset, length);
+    m11_veskar_clear_track01_cdda_handoff(view);
+    M11VeskarTrack01 &t = view->veskar_track01;
+    t.audio = bytes;
+    t.audio_size = length;
+    t.sector_count = (uint32_t)handoff->sector_count;
+    t.format = M11_VESKAR_TRACK01_RAW;
+    t.variant = handoff->variant == 1 || handoff->variant == 4 ? M11_VESKAR_TRACK01_JAPAN : M11_VESKAR_TRACK01_USA;
+    copy_text(t.cue_path, sizeof t.cue_path, cue);
+    copy_text(t.audio_path, sizeof t.audio_path, handoff->audio_path);
+    copy_text(t.source_path, sizeof t.source_path, source);
+    t.ready = 1;
+    return 1;
+}
+
+}  // namespace
+
+void m11_veskar_release_runtime(M11GameView *view) {
+    if (!view) return;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    veskar_v1_boot_runtime_release(&r.profile, &r.world, &r.viewport, &r.asset);
+    std::memset(&r, 0, sizeof r);
+    view->veskar_spawn_source = nullptr;
+    view->veskar.has_runtime = 0;
+}
+
+void m11_veskar_apply_startup_state_receipt(M11GameView *view, const VeskarV1StartupStateReceipt *state) {
+    if (!view || !state || !state->valid) return;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    r.state = *state;
+    // The receipt's phase is the view's start-up stage; its stage (the
+    // chosen dungeon) the sub-stage.
+    view->veskar.startup_state = (int32_t)state->phase;
+    r.sub_stage = state->stage;
+    view->veskar_in_dungeon = state->phase == M11_VESKAR_STATE_DUNGEON ? 1 : 0;
+    if (state->phase != 2) view->veskar.forcefield[0] = '\0';
+    if (state->runtime_present) view->veskar.has_runtime = state->runtime_active ? 1 : 0;
+    if (state->tick_present) view->veskar_tick = state->tick;
+}
+
+int m11_veskar_apply_startup_host_receipt(M11GameView *view, const VeskarV1StartupHostReceipt *receipt,
+                                          int *request) {
+    if (request) *request = 0;
+    if (!view || !receipt) return 0;
+    const VeskarV1BootStartupHostOps ops = host_ops(view);
+    return veskar_v1_boot_apply_startup_host_receipt(receipt, nullptr, &ops, request);
+}
+
+int m11_veskar_apply_boot_runtime_receipt(M11GameView *view, VeskarV1DetachedRuntime *d, const char *data_dir) {
+    if (!view || !d || !d->profile || !d->world || !d->viewport || !d->asset) return 0;
+    m11_veskar_release_runtime(view);
+    M11VeskarRuntime &r = view->veskar_runtime;
+    r.profile = d->profile;
+    r.world = d->world;
+    r.viewport = d->viewport;
+    r.asset = d->asset;
+    d->profile = nullptr;
+    d->world = nullptr;
+    d->viewport = nullptr;
+    d->asset = nullptr;
+    view->started = 1;
+    view->kind = M11_GAME_KIND_VESKAR;
+    copy_text(r.edition_label, sizeof r.edition_label, d->graphics_md5);
+    copy_text(r.display_name, sizeof r.display_name, d->display_name);
+    copy_text(view->game_id, sizeof view->game_id, d->title_id);
+    copy_text(r.data_dir, sizeof r.data_dir, data_dir);
+    m11_veskar_clear_track01_cdda_handoff(view);
+    m11_veskar_apply_startup_state_receipt(view, &d->initial_title_receipt);
+    m11_veskar_apply_startup_state_receipt(view, &d->save_resume_receipt);
+    r.media = d->media_receipt;
+    r.campaign = d->campaign;
+    r.campaign_bound = d->campaign_bound;
+    view->veskar.has_runtime = 1;
+    m11_veskar_apply_startup_host_receipt(view, &d->host_receipt, nullptr);
+    m11_veskar_update_track01_cdda_lifecycle(view);
+    return 1;
+}
+
+int m11_veskar_boot_runtime_startup_full_start_receipt(M11GameView *view, const void *graphics_ops,
+                                                       VeskarV1BootStartupFullStartReceipt *receipt) {
+    if (!receipt) return 0;
+    veskar_v1_boot_startup_full_start_receipt_init(receipt);
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    if (!r.profile || !r.world || !r.asset) return 0;
+    const VeskarV1StartupStateReceipt &s = r.state;
+    int32_t selection[3] = {-1, -1, -1};
+    const int32_t count = s.mirror_count < 3 ? s.mirror_count : 3;
+    for (int32_t i = 0; i < count; ++i) selection[i] = s.mirrors[i];
+    return veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
+        receipt, &r.media, static_cast<const VeskarV1StartupGraphicsOps *>(graphics_ops),
+        (uint32_t)view->veskar.startup_state, r.sub_stage, r.profile, r.world, r.asset,
+        s.soul_cursor_present ? s.soul_cursor : 0, s.continue_present ? s.continue_selected : 0, 0, -1, -1, 0,
+        nullptr, nullptr, nullptr, nullptr, 0, s.mirror_mask, count, selection, 3);
+}
+
+int m11_veskar_apply_startup_action_host_receipt(M11GameView *view, const VeskarV1StartupActionReceipt *receipt) {
+    if (!view || !receipt) return 0;
+    const VeskarV1BootStartupHostOps ops = host_ops(view);
+    int request = 0;
+    if (!veskar_v1_boot_apply_startup_action_host_receipt(receipt, &ops, &request)) return 0;
+    return request == 1 || request == 2 ? request : 0;
+}
+
+int m11_veskar_startup_handle_input(M11GameView *view, uint32_t token) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
+    // On the Soul Room's last stage the wait key serves as confirm.
+    if (view->veskar.startup_state == 2 && view->veskar_runtime.sub_stage == 7 && token == 9) token = 11;
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    auto action = std::make_unique<VeskarV1StartupActionReceipt>();
+    veskar_v1_startup_action_host_receipt_init(action.get());
+    if (m11_veskar_boot_runtime_startup_full_start_receipt(view, nullptr, full.get())) {
+        veskar_v1_boot_startup_execute_input_from_full_start_receipt(
+            full.get(), veskar_v1_startup_input_from_glimmerak_menu_code((int)token), action.get());
+    }
+    return m11_veskar_apply_startup_action_host_receipt(view, action.get());
+}
+
+int m11_veskar_startup_handle_pointer(M11GameView *view, int32_t x, int32_t y) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR || view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON ||
+        view->veskar_in_dungeon)
+        return 0;
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    auto action = std::make_unique<VeskarV1StartupActionReceipt>();
+    veskar_v1_startup_action_host_receipt_init(action.get());
+    if (m11_veskar_boot_runtime_startup_full_start_receipt(view, nullptr, full.get()))
+        veskar_v1_boot_startup_execute_pointer_from_full_start_receipt(full.get(), x, y, action.get());
+    return m11_veskar_apply_startup_action_host_receipt(view, action.get());
+}
+
+int m11_veskar_quicksave(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    // The title saves into its console's backup memory after a stage is
+    // cleared, from the stage select only.
+    if (view->veskar.startup_state != 1 || view->veskar_in_dungeon || !r.world ||
+        (r.world->campaign_completion & 0x7F) == 0) {
+        m11_set_status(view, "SAVE", "VESKAR SAVES AFTER STAGE CLEAR");
+        return 0;
+    }
+    if (!has_text(r.resume_path)) {
+        m11_set_status(view, "SAVE", "ORIGINAL SAVE TEMPLATE REQUIRED");
+        return 0;
+    }
+    char data[M11_VESKAR_RESUME_PATH_SIZE], folder[M11_VESKAR_RESUME_PATH_SIZE], target[M11_VESKAR_RESUME_PATH_SIZE];
+    if (!FSP_GetUserDataDir(data, sizeof data) || !FSP_JoinPath(folder, sizeof folder, data, "saves/veskar") ||
+        !FSP_CreateDirectoryRecursive(folder) || !veskar_v1_startup_pce_bram_save_path(folder, target, sizeof target)) {
+        m11_set_status(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
+        return 0;
+    }
+    if (std::strcmp(target, r.resume_path) != 0) {
+        if (!veskar_v1_startup_write_pce_bram_veskar_record(r.world, r.resume_path, target)) {
+            m11_set_status(view, "SAVE", "ORIGINAL SAVE WRITE FAILED");
+            return 0;
+        }
+    } else if (!veskar_v1_startup_update_pce_bram_veskar_save(r.world, target)) {
+        m11_set_status(view, "SAVE", "UNVERIFIED ORIGINAL SAVE IS READ ONLY");
+        return 0;
+    }
+    copy_text(r.resume_path, sizeof r.resume_path, target);
+    m11_set_status(view, "SAVE", "GAME SAVED");
+    m11_set_inspect_readoutf(view, "VESKAR SAVE", "ORIGINAL BACKUP RAM SAVED TO %s", target);
+    return 1;
+}
+
+int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *request) {
+    if (!view || !request || !has_text(request->data_dir) || !m11_veskar_launch_receipts_admitted(request)) return 0;
+    m11_game_view_reset(view);
+    m11_apply_launcher_options_handoff(view, request);
+    const char *md5 = has_text(request->edition_md5) ? request->edition_md5 : nullptr;
+
+    if (request->veskar_loader_receipt) {
+        const auto *loader = static_cast<const VeskarV1Track02LoaderReceipt *>(request->veskar_loader_receipt);
+        if (!veskar_v1_boot_validate_track02_loader_receipt(loader, md5))
+            return fail_after_reset(view, "TRACK02 CUE LOADER RECEIPT INVALID");
+    }
+
+    auto launch = std::make_unique<VeskarV1Launch>();
+    std::memset(launch.get(), 0, sizeof *launch);
+    const char *source = has_text(request->source_path) ? request->source_path : nullptr;
+    if (!veskar_v1_boot_startup_launch_alloc(request->data_dir, source, md5, request->resume_save_path,
+                                             launch.get())) {
+        m11_veskar_apply_startup_host_receipt(view, &launch->host_receipt, nullptr);
+        veskar_v1_boot_startup_launch_cleanup(launch.get());
+        std::fprintf(stderr, "glimmerak: veskar start failed: %s / %s\n", view->status_title, view->status_message);
+        return 0;
+    }
+    if (request->veskar_campaign_media &&
+        !veskar_v1_boot_startup_launch_bind_campaign_media(launch.get(), request->veskar_campaign_media,
+                                                           request->veskar_capture_plan)) {
+        veskar_v1_boot_startup_launch_cleanup(launch.get());
+        return fail_after_reset(view, "TRACK02 CAMPAIGN MEDIA DRIFT");
+    }
+
+    auto detached = std::make_unique<VeskarV1DetachedRuntime>();
+    std::memset(detached.get(), 0, sizeof *detached);
+    const int moved = veskar_v1_boot_startup_launch_detach_runtime(launch.get(), detached.get());
+    veskar_v1_boot_startup_launch_cleanup(launch.get());
+    if (!moved || !m11_veskar_apply_boot_runtime_receipt(view, detached.get(), request->data_dir)) {
+        veskar_v1_boot_runtime_release(&detached->profile, &detached->world, &detached->viewport, &detached->asset);
+        return fail_after_reset(view, nullptr);
+    }
+    M11VeskarRuntime &r = view->veskar_runtime;
+    r.serial = request->veskar_campaign_serial;
+    r.loader_receipt_present = request->veskar_loader_receipt ? 1 : 0;
+
+    if (has_text(request->resume_save_path)) {
+        VeskarV1PceBramInfo info{};
+        if (veskar_v1_pce_bram_classify_path(request->resume_save_path, &info) == 1)
+            copy_text(r.resume_path, sizeof r.resume_path, request->resume_save_path);
+    }
+    copy_text(view->game_id, sizeof view->game_id,
+              has_text(request->launch_label) ? request->launch_label : "veskar");
+
+    // Track 01: from the CUE sheet beside the disc (the pair search answers
+    // 0 when found), else from an archive.
+    if (source && md5 && !bind_track01_from_cue(view, request->data_dir, source, md5) &&
+        !m11_veskar_bind_archive_track01_cdda(view, source, md5))
+        m11_veskar_bind_7z_track01_cdda(view, source, md5);
+    m11_veskar_update_track01_cdda_lifecycle(view);
+
+    if (view->kind != M11_GAME_KIND_VESKAR ||
+        !veskar_v1_boot_startup_media_has_required_atlas_routes(&r.media, kAllAtlasRoutes)) {
+        m11_set_status(view, "STARTUP", "TRACK02 ATLAS ROUTES INVALID");
+        char title[sizeof view->status_title];
+        char message[sizeof view->status_message];
+        copy_text(title, sizeof title, view->status_title);
+        copy_text(message, sizeof message, view->status_message);
+        M11_GameView_Shutdown(view);
+        copy_text(view->status_title, sizeof view->status_title, title);
+        copy_text(view->status_message, sizeof view->status_message, message);
+        std::fprintf(stderr, "glimmerak: veskar start failed: %s / %s\n", title, message);
+        return 0;
+    }
+
+    m11_apply_launcher_options_handoff(view, request);
+    view->presentation_mode = request->presentation_mode;
+    view->frame_width = request->frame_width;
+    view->frame_height = request->frame_height;
+    return 1;
+}

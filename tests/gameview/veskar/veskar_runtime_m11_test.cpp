@@ -1,0 +1,332 @@
+// Title D started through the game view on the synthetic disc: the view
+// takes the launch's runtime and its start-up receipts, shutdown and a
+// second start give it back, and a start the media cannot carry ends with
+// its status and an unstarted view.
+#include "veskar_runtime_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_view_m11.h"
+#include "game_view_input_m11.h"
+#include "game_view_start_m11.h"
+#include "golden.h"
+#include "veskar_startup_screen_m11.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "title_pointer_routes_m11.h"
+#include "veskar_bram_builder.h"
+#include "veskar_v1_boot_startup_full_start.h"
+#include "veskar_disc_builder.h"
+#include "veskar_v1_world_record.h"
+#include "fsp_paths.h"
+#include "veskar_track02_media.h"
+#include "veskar_v1_capture_manifest.h"
+
+namespace {
+
+namespace vk = gktest::veskar;
+
+class VeskarGameViewStart : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        data = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(data->file("us")));
+    }
+    static void TearDownTestSuite() {
+        delete data;
+        data = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        M11_GameView_Init(view.get());
+    }
+    void TearDown() override { M11_GameView_Shutdown(view.get()); }
+    M11LaunchRequest request() {
+        folder = data->file("us");
+        track02 = folder + "/" + vk::kUsTrack02;
+        M11LaunchRequest r{};
+        r.title = "VESKARIAD";
+        r.game_id = "veskar";
+        r.data_dir = folder.c_str();
+        r.source_path = track02.c_str();
+        // The catalogue's digest of the synthetic US Track 02.
+        md5 = veskar_v1_track02_md5_for_variant(2);
+        r.edition_md5 = md5.c_str();
+        r.language = -1;
+        r.frame_width = 320;
+        r.frame_height = 200;
+        return r;
+    }
+    int start(const M11LaunchRequest &r) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int ok = M11_GameView_Start(view.get(), &r);
+        out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        return ok;
+    }
+    static gktest::TempDir *data;
+    gktest::ScopedTestCatalogue catalogue;
+    std::unique_ptr<M11GameView> view = std::make_unique<M11GameView>();
+    std::string folder, track02, md5, out;
+};
+
+gktest::TempDir *VeskarGameViewStart::data = nullptr;
+
+TEST_F(VeskarGameViewStart, TheDiscStartsOnTheTitleScreenAndShutdownGivesTheRuntimeBack) {
+    ASSERT_EQ(start(request()), 1) << view->status_title << " / " << view->status_message << "\n" << out;
+    const M11GameView &v = *view;
+    EXPECT_EQ(v.started, 1);
+    EXPECT_EQ(v.kind, M11_GAME_KIND_VESKAR);
+    EXPECT_STREQ(v.game_id, "veskar");
+    EXPECT_STREQ(v.status_title, "BOOT");
+    EXPECT_STREQ(v.status_message, "VESKAR STARTUP");
+    EXPECT_EQ(v.veskar.startup_state, 0);
+    EXPECT_EQ(v.veskar_in_dungeon, 0);
+    EXPECT_EQ(v.veskar.has_runtime, 1);
+    const M11VeskarRuntime &r = v.veskar_runtime;
+    EXPECT_TRUE(r.profile && r.world && r.viewport && r.asset);
+    EXPECT_STREQ(r.data_dir, folder.c_str());
+    // Track 01 from the CUE sheet beside the disc, whole raw sectors.
+    EXPECT_EQ(v.veskar_track01.ready, 1);
+    EXPECT_EQ(v.veskar_track01.format, M11_VESKAR_TRACK01_RAW);
+    EXPECT_GT(v.veskar_track01.sector_count, 0u);
+    EXPECT_EQ(v.veskar_track01.audio_size, (size_t)v.veskar_track01.sector_count * 2352);
+
+    // A second start on the running view frees the first runtime first (the
+    // leak check would see it otherwise) and runs with a fresh one.
+    M11LaunchRequest again = request();
+    again.launch_label = "veskar-us";
+    ASSERT_EQ(start(again), 1) << out;
+    EXPECT_STREQ(view->game_id, "veskar-us");
+
+    M11_GameView_Shutdown(view.get());
+    EXPECT_EQ(view->started, 0);
+    EXPECT_EQ(view->veskar_runtime.world, nullptr);
+    M11_GameView_Shutdown(view.get());  // twice is harmless
+}
+
+TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus) {
+    struct Case {
+        const char *what;
+        void (*change)(M11LaunchRequest &, const std::string &folder);
+        const char *title;
+        const char *message;
+    };
+    static VeskarV1Track02LoaderReceipt loader{};
+    const Case cases[] = {
+        {"a loader receipt that describes no disc on disk",
+         [](M11LaunchRequest &r, const std::string &) { r.veskar_loader_receipt = &loader; }, "STARTUP",
+         "TRACK02 CUE LOADER RECEIPT INVALID"},
+        {"a folder without the disc",
+         [](M11LaunchRequest &r, const std::string &) {
+             r.data_dir = "/nonexistent/veskar";
+             r.source_path = nullptr;
+             r.edition_md5 = nullptr;
+         },
+         "BOOT", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        M11LaunchRequest r = request();
+        c.change(r, folder);
+        EXPECT_EQ(start(r), 0) << out;
+        EXPECT_EQ(view->started, 0);
+        EXPECT_EQ(view->kind, 0);
+        EXPECT_EQ(view->veskar_runtime.world, nullptr);
+        EXPECT_STREQ(view->status_title, c.title);
+        if (c.message) {
+            EXPECT_STREQ(view->status_message, c.message);
+        }
+    }
+}
+
+// The title screen drawn from the running view: the disc's plan with its
+// Track 02 tile routes over the plan's background, whatever the UI callers'
+// readiness verdict says. In the dungeon, or for another title, the start-up
+// drawer leaves the picture alone.
+TEST_F(VeskarGameViewStart, TheTitleScreenIsDrawnFromTheRunningView) {
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 0);  // not started
+    EXPECT_EQ(fb[0], 0xEE);
+    ASSERT_EQ(start(request()), 1) << out;
+    ASSERT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 1);
+    uint8_t palette[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        palette[i * 3 + 0] = (uint8_t)((i & 1 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 1] = (uint8_t)((i & 2 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 2] = (uint8_t)((i & 4 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+    }
+    for (uint8_t p : fb) ASSERT_LT(p, 16);
+    EXPECT_TRUE(gktest::matches_golden("veskar_gameview/title", gktest::Image::indexed(320, 200, fb.data(), palette, 16)));
+
+    std::vector<uint8_t> kept(320 * 200, 0xEE);
+    view->veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), kept.data(), 320, 200), 0);
+    view->veskar.startup_state = 0;
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), nullptr, 320, 200), 0);
+    EXPECT_EQ(kept[0], 0xEE);
+}
+
+// Keys on the start-up screens run through the title's start-up flow: accept
+// on the title shows the stage select, whose picture is drawn from the new
+// state; back there returns nothing to the view's own routes.
+TEST_F(VeskarGameViewStart, AcceptOnTheTitleShowsTheStageSelect) {
+    ASSERT_EQ(start(request()), 1) << out;
+    ASSERT_EQ(view->veskar.startup_state, 0);
+    testing::internal::CaptureStdout();
+    const int handled = M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(handled, 1) << view->status_title << " / " << view->status_message;
+    EXPECT_EQ(view->veskar.startup_state, 1);
+    EXPECT_EQ(view->veskar_in_dungeon, 0);
+    std::vector<uint8_t> fb(320 * 200, 0);
+    ASSERT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 1);
+    uint8_t palette[16 * 3];
+    for (int i = 0; i < 16; ++i) {
+        palette[i * 3 + 0] = (uint8_t)((i & 1 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 1] = (uint8_t)((i & 2 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+        palette[i * 3 + 2] = (uint8_t)((i & 4 ? 0x80 : 0) | (i & 8 ? 0x7F : 0));
+    }
+    EXPECT_TRUE(gktest::matches_golden("veskar_gameview/stage-select",
+                                       gktest::Image::indexed(320, 200, fb.data(), palette, 16)));
+
+    // Saves come after a stage is cleared: F5 on the stage select of a fresh
+    // game says so, in the dungeon it is refused.
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+    EXPECT_STREQ(view->status_title, "SAVE");
+    EXPECT_STREQ(view->status_message, "VESKAR SAVES AFTER STAGE CLEAR");
+}
+
+// F5 writes the hero into the backup-memory image the game was started
+// from: refused in the wrong place, without a cleared stage or without the
+// template; then a new managed image with its marker in the per-user data
+// folder, updated in place by the next F5.
+TEST_F(VeskarGameViewStart, StageSelectSavesIntoTheBackupRamImage) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+
+    struct Refusal {
+        const char *what;
+        bool with_template;
+        int stage;
+        uint8_t completion;
+        const char *message;
+    } const refusals[] = {
+        {"title screen", true, 0, 1, "VESKAR SAVES AFTER STAGE CLEAR"},
+        {"no stage cleared", true, 1, 0, "VESKAR SAVES AFTER STAGE CLEAR"},
+        {"only the high bit", true, 1, 0x80, "VESKAR SAVES AFTER STAGE CLEAR"},
+        {"no template", false, 1, 1, "ORIGINAL SAVE TEMPLATE REQUIRED"},
+    };
+    for (const Refusal &c : refusals) {
+        SCOPED_TRACE(c.what);
+        M11LaunchRequest r = request();
+        if (c.with_template) r.resume_save_path = bram.c_str();
+        ASSERT_EQ(start(r), 1) << out;
+        view->veskar.startup_state = c.stage;
+        view->veskar_runtime.world->campaign_completion = c.completion;
+        EXPECT_EQ(m11_veskar_quicksave(view.get()), 0);
+        EXPECT_STREQ(view->status_message, c.message);
+    }
+
+    M11LaunchRequest r = request();
+    r.resume_save_path = bram.c_str();
+    ASSERT_EQ(start(r), 1) << out;
+    view->veskar.startup_state = 1;
+    view->veskar_runtime.world->campaign_completion = 1;
+    char data[1024], saved[1024];
+    ASSERT_TRUE(FSP_GetUserDataDir(data, sizeof data));
+    ASSERT_TRUE(FSP_JoinPath(saved, sizeof saved, data, "saves/veskar/veskar-original.bram"));
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n == 0 ? "first save" : "second save, in place");
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+        EXPECT_STREQ(view->status_title, "SAVE");
+        EXPECT_STREQ(view->status_message, "GAME SAVED");
+        EXPECT_STREQ(view->veskar_runtime.resume_path, saved);
+        EXPECT_TRUE(gktest::file_exists(std::string(saved) + ".glimmerak-managed"));
+    }
+    // The player's template is never written.
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(bram, &kept));
+    EXPECT_EQ(kept, std::string(image.begin(), image.end()));
+}
+
+// The centre of the first enabled row of a kind on the current screen.
+bool row_centre(M11GameView *view, uint32_t kind, int32_t *x, int32_t *y) {
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    if (!m11_veskar_boot_runtime_startup_full_start_receipt(view, nullptr, full.get())) return false;
+    VeskarV1StartupRow rows[16];
+    const int n = veskar_v1_boot_startup_layout_build_from_full_start_receipt(full.get(), rows, 16);
+    for (int i = 0; i < n; ++i) {
+        if (rows[i].kind != kind || !rows[i].enabled) continue;
+        *x = rows[i].box[0] + rows[i].box[2] / 2;
+        *y = rows[i].box[1] + rows[i].box[3] / 2;
+        return true;
+    }
+    return false;
+}
+
+// Clicks reach the start-up flow as keys do: a stage row opens the Soul
+// Room, a mirror row raises its hero and a second click releases it. In
+// the dungeon the start-up route leaves clicks alone.
+TEST_F(VeskarGameViewStart, ClicksOnStageAndMirrorRows) {
+    ASSERT_EQ(start(request()), 1) << out;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_STAGE, &x, &y));
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1) << view->status_message;
+    EXPECT_EQ(view->veskar.startup_state, 2);
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_MIRROR, &x, &y));
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1);
+    EXPECT_STREQ(view->status_message, "HERO RESURRECTED");
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1);
+    EXPECT_STREQ(view->status_message, "HERO RELEASED");
+    testing::internal::GetCapturedStdout();
+
+    view->veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    view->veskar_in_dungeon = 1;
+    EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 0);
+}
+
+// Three heroes raised and the forcefield clicked: the party enters the
+// chosen dungeon, the start-up drawer stands aside and keys no longer reach
+// the start-up flow.
+TEST_F(VeskarGameViewStart, TheForcefieldEntersTheDungeon) {
+    ASSERT_EQ(start(request()), 1) << out;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_STAGE, &x, &y));
+    ASSERT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 1);
+    auto full = std::make_unique<VeskarV1BootStartupFullStartReceipt>();
+    ASSERT_TRUE(m11_veskar_boot_runtime_startup_full_start_receipt(view.get(), nullptr, full.get()));
+    VeskarV1StartupRow rows[16];
+    const int n = veskar_v1_boot_startup_layout_build_from_full_start_receipt(full.get(), rows, 16);
+    int raised = 0;
+    for (int i = 0; i < n && raised < 3; ++i) {
+        if (rows[i].kind != VESKAR_ROW_MIRROR || !rows[i].enabled) continue;
+        m11_veskar_handle_startup_pointer(view.get(), rows[i].box[0] + rows[i].box[2] / 2,
+                                          rows[i].box[1] + rows[i].box[3] / 2);
+        raised += std::strcmp(view->status_message, "HERO RESURRECTED") == 0;
+    }
+    ASSERT_EQ(raised, 3);
+    ASSERT_TRUE(row_centre(view.get(), VESKAR_ROW_FORCEFIELD, &x, &y));
+    m11_veskar_handle_startup_pointer(view.get(), x, y);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(view->veskar.startup_state, M11_VESKAR_STATE_DUNGEON) << view->status_title << " / " << view->status_message;
+    EXPECT_EQ(view->veskar_in_dungeon, 1);
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    EXPECT_EQ(m11_veskar_draw_startup_screen(view.get(), fb.data(), 320, 200), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+    EXPECT_STREQ(view->status_message, "NO IN-DUNGEON SAVES");
+}
+
+}  // namespace
