@@ -107,20 +107,9 @@ const std::map<size_t, char> &seed_table_bytes() {
     return at;
 }
 
-std::string span_tiles(size_t anchor) {
-    // Our own 4-bit tiles: every byte non-zero, so that every sample taken
-    // over them decodes to a tile with pixels.
-    std::string t(kSpanTileBytes, '\0');
-    for (size_t i = 0; i < t.size(); ++i) t[i] = (char)(0x11 * (1 + (i + 3 * anchor) % 15));
-    return t;
-}
-
 void add_loader_regions(RegionMap &map, Edition edition) {
     const bool us = edition == Edition::Us;
     const std::string tag = us ? "us " : "jp ";
-    for (size_t a = 0; a < 3; ++a) {
-        map.add(tag + "span tiles " + std::to_string(a), kSpanAnchors[a] + 44, span_tiles(a));
-    }
     std::string info = bytes({0x00, 0x03, 0xA3, us ? 4 : 3, 0x00, 0x40, 0x00, 0x40});
     info += std::string(24, '\0') + "PC Engine CD-ROM SYSTEM";
     map.add(tag + "IPL information sector", kIplInfoSector * kUserSector, info);

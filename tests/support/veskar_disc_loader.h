@@ -1,4 +1,4 @@
-// The synthetic title D disc's boot chain, initial level and start-up tiles: the IPL
+// The synthetic title D disc's boot chain and initial level: the IPL
 // information sector, an IPL loader and a stage-two program that carry the
 // code fragments the loader search and the stage-two hand-off look for (the
 // rest of each program is our own filler), the two header records, the
@@ -54,11 +54,6 @@ void put_stage2_fragments(std::string &program);
 inline constexpr uint32_t kSeeds[7] = {0x0108E938, 0x01100000, 0x01200000, 0x01300000,
                                        0x01400000, 0x01500000, 0x01600000};
 const std::map<size_t, char> &seed_table_bytes();
-
-// The start-up tiles after each post-boundary span (44 bytes in), up to
-// the last sample the start-up media takes there (offset 60, 32 bytes).
-inline constexpr size_t kSpanTileBytes = 92 - 44;
-std::string span_tiles(size_t anchor);
 
 void add_loader_regions(RegionMap &map, Edition edition);
 
