@@ -37,12 +37,6 @@ const M11GameViewLauncherOps k_default_ops = {
 };
 M11GameViewLauncherOps s_ops = k_default_ops;
 
-// Keeps only the debug-HUD flag across the reset every start begins with.
-void reset_for_start(M11GameView *view, const M11LaunchRequest *request) {
-    m11_game_view_reset(view);
-    m11_apply_launcher_options_handoff(view, request);
-}
-
 bool ends_with_ignoring_case(const char *text, size_t length, const char *ending) {
     const size_t n = std::strlen(ending);
     return n <= length && gk_ascii_equal_nocase_n(text + length - n, n, ending, n);

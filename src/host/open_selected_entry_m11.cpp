@@ -33,8 +33,8 @@ void tk2_runtime_data_dir(const M12AssetStatus *status, const M12AssetVersionSta
         std::memcpy(archive, source, archive_length);
         archive[archive_length] = '\0';
         const bool dos_release = std::strstr(source, "Tarkaneth-II-Wendmoore_DOS_") != nullptr;
-        if ((dos_release || !cut) && FSP_FileExists(archive) && std::strlen(archive) < size) {
-            std::snprintf(out, size, "%s", archive);
+        if ((dos_release || !cut) && FSP_FileExists(archive) && archive_length < size) {
+            std::memcpy(out, archive, archive_length + 1);
             return;
         }
         if (dos_release) {

@@ -1525,7 +1525,13 @@ void scan_game(M12AssetStatus *status, const char *path, const char *game_id, co
     if (roots.count == 1 && root[0] && game <= 2) {
         char sub[M12_ASSET_PATH_SIZE];
         if (FSP_JoinPath(sub, sizeof sub, root, game_id) && FSP_DirExists(sub)) {
+            // The title's own subfolder is searched first, and the folder
+            // itself after it: a subfolder may hold only some of the
+            // title's files (title B's rqzwin graphics beside an edition
+            // whose disk images lie in the folder).
+            copy_text(roots.paths[1], M12_ASSET_PATH_SIZE, roots.paths[0]);
             copy_text(roots.paths[0], M12_ASSET_PATH_SIZE, sub);
+            roots.count = 2;
         }
     }
     copy_text(status->data_dir, sizeof status->data_dir, root[0] ? root : roots.paths[0]);

@@ -78,8 +78,11 @@ void default_save_root(VeskarV1BootProfile *p) {
         put(p->save_root, joined);
         return;
     }
-    std::snprintf(p->save_root, sizeof p->save_root, "%s%c..%csaves%cveskar",
-                  p->asset_root[0] ? p->asset_root : ".", '/', '/', '/');
+    // A root too long for the field is left empty rather than cut, which
+    // could name another folder.
+    const int n = std::snprintf(p->save_root, sizeof p->save_root, "%s/../saves/veskar",
+                                p->asset_root[0] ? p->asset_root : ".");
+    if (n < 0 || (size_t)n >= sizeof p->save_root) p->save_root[0] = '\0';
 }
 
 bool classify_cue_pair(VeskarV1BootProfile *p, const GlimmerakVeskarMedia &m) {

@@ -109,8 +109,11 @@ bool has_id(const char *line) {
     return rqz_v22_extract_string(line, "id", id, sizeof id) == 1;
 }
 
-void copy_cut(char *out, size_t size, const char *text) {
-    std::snprintf(out, size, "%s", text);
+// A value too long for its field is left empty: cut short, it could name
+// another shape or file.
+void copy_whole(char *out, size_t size, const char *text) {
+    const int n = std::snprintf(out, size, "%s", text);
+    if (n < 0 || (size_t)n >= size) out[0] = '\0';
 }
 
 }  // namespace
@@ -320,10 +323,10 @@ int veskar_v22_get_shape_path(const char *category, const char *shape_id, char *
             continue;
         }
         if (rqz_v22_extract_string(line, "id", value, sizeof value) == 1) {
-            copy_cut(id, sizeof id, value);
+            copy_whole(id, sizeof id, value);
         }
         if (rqz_v22_extract_string(line, "source_file", value, sizeof value) == 1) {
-            copy_cut(source, sizeof source, value);
+            copy_whole(source, sizeof source, value);
         }
     }
     std::fclose(f);
@@ -331,7 +334,7 @@ int veskar_v22_get_shape_path(const char *category, const char *shape_id, char *
     char folder[VESKAR_V22_PATH_SIZE];
     const char *slash = std::strrchr(g_v22_manifest_path, '/');
     if (!slash) {
-        copy_cut(folder, sizeof folder, ".");
+        copy_whole(folder, sizeof folder, ".");
     } else if ((size_t)(slash - g_v22_manifest_path) < sizeof folder) {
         std::memcpy(folder, g_v22_manifest_path, (size_t)(slash - g_v22_manifest_path));
         folder[slash - g_v22_manifest_path] = '\0';

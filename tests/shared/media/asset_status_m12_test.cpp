@@ -1136,13 +1136,15 @@ TEST(AssetScanExplicit, SingleTitleScanSearchesItsOwnSubFolder) {
     EXPECT_EQ(status->progress.complete, 1);
     EXPECT_EQ(status->progress.completed_steps, 18u);
 
-    // Title B's scan looks in "rqz" only when the collection has one.
+    // Title B's scan looks in "rqz" first when the collection has one, and
+    // in the collection after it: a subfolder holding none of the pair (or
+    // only some of title B's files) hides nothing.
     M12_AssetStatus_ScanGame(status.get(), media.path().c_str(), "rqz");
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 1);
     EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "tk2"), 0);
     ASSERT_TRUE(sh(media.path(), "mkdir rqz"));
     M12_AssetStatus_ScanGame(status.get(), media.path().c_str(), "rqz");
-    EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 0);
+    EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "rqz"), 1);
 
     // An unknown game id scans everything.
     M12_AssetStatus_ScanGame(status.get(), media.path().c_str(), "all");
