@@ -112,7 +112,7 @@ uint32_t kept_time(const RqzV1RqzwinTimerSummary &t, int order) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-// Step 6 of the export: a resumed game's kept summaries describe the save
+// Before writing, a resumed game's kept summaries describe the save
 // only while the live timeline still holds exactly the timers it was
 // rebuilt from.
 bool kept_summaries_match(const RqzV1Runtime &rt, RqzV1RqzwinBody *b) {
