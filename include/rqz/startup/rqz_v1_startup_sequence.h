@@ -117,10 +117,11 @@ struct RqzV1StartupPlanFacts {
 int rqz_v1_startup_build_render_plan_from_state_pc34(const RqzV1StartupPlanFacts *facts,
                                                      RqzV1StartupRenderPlan *out);
 
-// The caller's drawing operations, each optional: the title layer (step 2,
-// which ends the plan), the background (step 1), a door leaf or picture
-// (steps 3 and 4), the door strips (5), the frame's finish (7) and the
-// menu (6, only when the plan takes input). Each returns 0 to stop.
+// The caller's drawing operations, each optional, named by the plan's
+// `steps` codes: 1 the background, 2 the title layer (which ends the
+// plan), 3 and 4 a door leaf or picture, 5 the door strips, 6 the menu
+// (only when the plan takes input), 7 the frame's finish. Each returns 0
+// to stop.
 struct RqzV1StartupRenderOps {
     void *user;
     int (*title)(void *user, const RqzV1StartupRenderPlan *plan);

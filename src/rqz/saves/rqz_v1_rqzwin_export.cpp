@@ -158,7 +158,7 @@ bool kept_summaries_match(const RqzV1Runtime &rt, RqzV1RqzwinBody *b) {
     return true;
 }
 
-// Step 5: a game not resumed from an rqzwin save describes its item16
+// A game not resumed from an rqzwin save describes its item16
 // groups and its live timeline as they are.
 bool fresh_summaries(const RqzV1Runtime &rt, RqzV1RqzwinBody *b) {
     const RqzV1Item16GroupTable &groups = rt.rqzwin.item16_groups;
