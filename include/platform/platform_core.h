@@ -3,6 +3,7 @@
 // Shaped like the calls the host makes; the implementation is the only place
 // (with the other src/platform files) that sees SDL.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum : uint32_t {
@@ -65,6 +66,13 @@ void PLAT_GetCpuFacts(PLAT_CpuFacts *out);
 // facts above ask the processor for its cache line on every call, which a
 // virtual machine answers slowly.
 int PLAT_GetNumLogicalCPUCores(void);
+
+// Takes every whole page of an existing block from the system in one call
+// rather than a page fault each (on a virtual machine a fault can cost tens
+// of microseconds), asking for whole 2 MiB stretches of it as large pages.
+// Advice only: 1 when the system took the pages, 0 otherwise, and nothing
+// changes for the block's owner either way.
+int PLAT_TakePages(void *block, size_t size);
 
 // Starts opening the media library, then the font library, on a worker
 // thread, so that a run about to open a window need not wait for them after

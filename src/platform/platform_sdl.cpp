@@ -1,8 +1,6 @@
 #include "platform_sdl.h"
 
 #include <dlfcn.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -101,24 +99,7 @@ void keep_error(const char *text) {
 constexpr size_t k_large_block = (size_t)1 << 20;
 
 void advise_large_block(void *block, size_t size) {
-    if (!block || size < k_large_block) return;
-#if defined(MADV_HUGEPAGE)
-    const uintptr_t huge = (uintptr_t)2 << 20;
-    const uintptr_t huge_first = ((uintptr_t)block + huge - 1) & ~(huge - 1);
-    const uintptr_t huge_last = ((uintptr_t)block + size) & ~(huge - 1);
-    if (huge_last > huge_first)
-        (void)::madvise(reinterpret_cast<void *>(huge_first), huge_last - huge_first,
-                        MADV_HUGEPAGE);
-#endif
-#if defined(MADV_POPULATE_WRITE)
-    const long page_size = ::sysconf(_SC_PAGESIZE);
-    if (page_size <= 0) return;
-    const uintptr_t page = (uintptr_t)page_size;
-    const uintptr_t first = ((uintptr_t)block + page - 1) & ~(page - 1);
-    const uintptr_t last = ((uintptr_t)block + size) & ~(page - 1);
-    if (last > first)
-        (void)::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
-#endif
+    if (block && size >= k_large_block) (void)PLAT_TakePages(block, size);
 }
 
 void *library_malloc(size_t size) {
