@@ -705,7 +705,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         M11_Render_Shutdown();
         return M11_PHASEA_ERR_FRAMEBUFFERS;
     }
-    M11_Render_PresentIndexed(run.indexed, M11_LAUNCHER_INDEXED_WIDTH, M11_LAUNCHER_INDEXED_HEIGHT);
+    // Black at once, while the first real picture is made; a picture-sized
+    // texture for it would be thrown away by the launcher's larger one.
+    M11_Render_PresentBlack();
     if (M11_Render_PumpEvents()) run.quit = 1;
 
     // The text renderer; a missing font is reported by it and leaves the

@@ -17,6 +17,9 @@ struct M11PresentTiming {
 };
 
 int M11_Render_Present(void);
+// A black window with no picture: nothing is uploaded and the streaming
+// texture is left as it is, so a first frame costs no picture-sized memory.
+int M11_Render_PresentBlack(void);
 int M11_Render_PresentIndexed(const uint8_t *pixels, int width, int height);
 int M11_Render_PresentScaledIndexed(const uint8_t *pixels, int width, int height, int factor);
 int M11_Render_PresentIndexedToResolution(const uint8_t *pixels, int width, int height,

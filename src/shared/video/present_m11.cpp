@@ -284,6 +284,15 @@ int M11_Render_Present(void) {
                                      M11_FRAMEBUFFER_HEIGHT);
 }
 
+int M11_Render_PresentBlack(void) {
+    M11RenderState *s = m11_render_state_record();
+    if (!s->initialized) return M11_RENDER_ERR_NOT_STARTED;
+    PLAT_SetRenderDrawColor(s->renderer, 0, 0, 0, 255);
+    if (!PLAT_RenderClear(s->renderer)) return M11_RENDER_ERR_RENDERER;
+    if (!PLAT_RenderPresent(s->renderer)) return M11_RENDER_ERR_RENDERER;
+    return M11_RENDER_OK;
+}
+
 int M11_Render_PresentIndexed(const uint8_t *pixels, int width, int height) {
     if (!m11_render_state_record()->initialized) return M11_RENDER_ERR_NOT_STARTED;
     if (bad_source(pixels, width, height)) return M11_RENDER_ERR_ARGUMENT;
