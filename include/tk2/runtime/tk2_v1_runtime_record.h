@@ -2,7 +2,7 @@
 // reset and its binding to a boot profile, and the refreshes that rebuild
 // its caches whenever the party's map, position or facing changes.
 //
-// The groups of later work (weather, record pools, creature slots, sound
+// The groups of later work (the weather chain's pattern, record pools, creature slots, sound
 // queue, draw plans, the PC-layout material tables) join the record with
 // the code that fills them. Until the draw plans exist the scene control
 // is never ready; until the PC-layout materialisers exist their caches stay
@@ -18,12 +18,11 @@
 #include "tk2_v1_session_record.h"
 #include "tk2_v1_source_timer.h"
 #include "tk2_v1_timer_dispatch.h"
+#include "tk2_v1_viewport.h"
+#include "tk2_v1_weather_state.h"
 
 inline constexpr int TK2_RUNTIME_ORNAMENTS = 16;
 
-// Fetches a graphics-data entry for the software viewport.
-typedef const uint8_t *(*Tk2ViewportAssetFetch)(void *context, int category, int index, int type, int sub,
-                                                uint64_t *out_size);
 // The host's party callbacks: a step (x, y, new x, new y), a turn (old
 // facing, new facing), stairs or a fall (x, y, new x, new y, map difference).
 typedef void (*Tk2MoveCallback)(int x, int y, int new_x, int new_y);
@@ -75,9 +74,9 @@ struct Tk2RuntimeHostCallbacks {
     Tk2MoveCallback moved;
     Tk2TurnCallback turned;
     Tk2StairsCallback stairs;
-    Tk2ViewportAssetFetch asset_fetch;
+    Tk2ViewportAssetProvider asset_fetch;
     void *asset_context;
-    Tk2ViewportAssetFetch palette_fetch;
+    Tk2ViewportPaletteProvider palette_fetch;
     void *palette_context;
 };
 
@@ -137,6 +136,7 @@ struct Tk2Runtime {
     int32_t outdoor;
     uint32_t tick_count;
     int32_t move_cooldown;
+    Tk2Weather weather;
     int32_t current_map, facing;
     Tk2RuntimeHands hands;
     Tk2SessionRecord session;
@@ -201,7 +201,9 @@ int tk2_v1_runtime_bind_boot_profile(Tk2BootProfile *profile);
 int tk2_v1_runtime_bind_boot_profile_with_receipt(Tk2BootProfile *profile, Tk2StartupHostReceipt *receipt);
 // Resets to unbound when `profile` is the bound one; returns its argument.
 Tk2BootProfile *tk2_v1_runtime_unbind_boot_profile(Tk2BootProfile *profile);
-void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetFetch fetch, void *context);
+// The palette provider comes along only with the boot profile's own asset
+// provider; any other fetcher leaves the runtime without one.
+void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, void *context);
 
 void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt);
 void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt);

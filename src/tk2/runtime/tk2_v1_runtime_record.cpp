@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_creature_pool.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_sound.h"
+#include "tk2_v1_trigger.h"
 
 Tk2Runtime g_tk2_runtime;
 Tk2V1FrameOwnership g_tk2_frame_ownership;
@@ -29,10 +33,15 @@ void reset(Tk2BootProfile *profile) {
     g_tk2_missile_impact_sequence = 0;
     g_tk2_last_creature_damage = Tk2CreatureDamage{};
     rt.graphics_style = -1;
-    if (!profile) return;
+    if (!profile) {
+        tk2_v1_sound_bind_gdat_loader(nullptr, 0);
+        tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
+        return;
+    }
 
     tk2_v1_source_timer_queue_init(&rt.timers);
     rt.profile = profile;
+    tk2_v1_weather_init(&rt.weather);
     const Tk2Dungeon *d = profile->dungeon;
     const Tk2PartyPosition *pos = profile->position;
     if (pos && map_valid(d, pos->map)) {
@@ -44,11 +53,25 @@ void reset(Tk2BootProfile *profile) {
     rt.events.last_spawn_level = -1;
     rt.events.last_projectile_slot = -1;
     rt.events.last_event_words[0] = rt.events.last_event_words[1] = -1;
+    tk2_v1_trigger_reset_state();
 
     tk2_runtime_refresh_map_transition_context(&rt);
     if (pos) tk2_runtime_refresh_g1_map0_teleporter_transition(&rt, pos->map, pos->x, pos->y);
     tk2_runtime_refresh_map_wall_gfx_list(&rt);
     tk2_runtime_refresh_gdat_scene_control(&rt);
+
+    // Creature movement asks this record about doors: the reader and its
+    // record travel as the creature module's 16-byte field record.
+    uint8_t door_reader[16] = {};
+    int (*const read_door)(Tk2Runtime *, int, int, int, int *, int *) = tk2_runtime_creature_read_door;
+    Tk2Runtime *const self = &rt;
+    std::memcpy(door_reader, &read_door, sizeof read_door);
+    std::memcpy(door_reader + 8, &self, sizeof self);
+    tk2_v1_creature_set_field_runtime(door_reader);
+
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(profile);
+    tk2_v1_sound_bind_gdat_loader(loader, loader ? 1 : 0);
+    tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
 }
 
 }  // namespace
@@ -67,8 +90,16 @@ int tk2_v1_runtime_init(Tk2BootProfile *profile) {
 int tk2_v1_runtime_bind_boot_profile(Tk2BootProfile *profile) {
     if (!profile || !profile->position) return 0;
     tk2_v1_runtime_init(profile);
-    // The profile's own viewport fetchers join with title C's launch; until
-    // then a bound runtime has none and its scene control is not ready.
+    if (tk2_v1_boot_asset_loader(profile)) {
+        Tk2RuntimeHostCallbacks &host = g_tk2_runtime.host;
+        host.asset_fetch = tk2_v1_boot_viewport_asset_fetch;
+        host.asset_context = profile;
+        host.palette_fetch = tk2_v1_boot_viewport_asset_palette_fetch;
+        host.palette_context = profile;
+        // Rebuilt twice, as the original did.
+        tk2_runtime_refresh_gdat_scene_control(&g_tk2_runtime);
+        tk2_runtime_refresh_gdat_scene_control(&g_tk2_runtime);
+    }
     return 1;
 }
 
@@ -96,13 +127,13 @@ Tk2BootProfile *tk2_v1_runtime_unbind_boot_profile(Tk2BootProfile *profile) {
     return profile;
 }
 
-void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetFetch fetch, void *context) {
+void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, void *context) {
     Tk2Runtime &rt = g_tk2_runtime;
     rt.host.asset_fetch = fetch;
     rt.host.asset_context = context;
-    // Only the profile's own fetcher brings its palette fetcher along.
-    rt.host.palette_fetch = nullptr;
-    rt.host.palette_context = nullptr;
+    const bool own = fetch == tk2_v1_boot_viewport_asset_fetch;
+    rt.host.palette_fetch = own ? tk2_v1_boot_viewport_asset_palette_fetch : nullptr;
+    rt.host.palette_context = own ? context : nullptr;
     tk2_runtime_refresh_gdat_scene_control(&rt);
 }
 

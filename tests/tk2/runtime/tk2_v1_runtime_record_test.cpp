@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "tk2_boot_profile_fixture.h"
+#include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_dungeon_ornaments.h"
+#include "tk2_v1_sound.h"
 
 using gktest::Tk2BootProfileFixture;
 
@@ -104,6 +106,48 @@ TEST(Tk2RuntimeRecord, UnbindAndRebind) {
     EXPECT_EQ(g_tk2_runtime.profile, nullptr);
     EXPECT_EQ(g_tk2_runtime.graphics_style, -1);
     EXPECT_EQ(g_tk2_runtime.text_valid, 0);
+}
+
+// The bind hands the viewport the profile's own image providers and the
+// sound module the profile's graphics data; an unbind takes both back.
+TEST(Tk2RuntimeRecord, BindingInstallsTheProfilesProviders) {
+    Unbind unbind;
+    for (bool graphics : {true, false}) {
+        SCOPED_TRACE(graphics ? "with graphics" : "without graphics");
+        Tk2BootProfileFixture f(true, graphics);
+        g_tk2_runtime.weather.state = 2;
+        ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+        const Tk2RuntimeHostCallbacks &host = g_tk2_runtime.host;
+        EXPECT_EQ(host.asset_fetch, graphics ? tk2_v1_boot_viewport_asset_fetch : nullptr);
+        EXPECT_EQ(host.asset_context, graphics ? &f.profile : nullptr);
+        EXPECT_EQ(host.palette_fetch, graphics ? tk2_v1_boot_viewport_asset_palette_fetch : nullptr);
+        EXPECT_EQ(host.palette_context, graphics ? &f.profile : nullptr);
+        EXPECT_EQ(tk2_v1_sound_bound_loader(), graphics ? &f.graphics : nullptr);
+        EXPECT_EQ(g_tk2_runtime.weather.state, -1);
+        EXPECT_EQ(g_tk2_runtime.weather.time_of_day, -1);
+        tk2_v1_runtime_unbind_boot_profile(&f.profile);
+        EXPECT_EQ(tk2_v1_sound_bound_loader(), nullptr);
+    }
+}
+
+TEST(Tk2RuntimeRecord, PaletteProviderOnlyWithTheProfilesOwnFetcher) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    struct Foreign {
+        static int fetch(void *, Tk2GraphicIndex, const uint8_t **, int32_t *, int32_t *, int32_t *) { return 1; }
+    };
+    int context = 0;
+    tk2_v1_runtime_set_viewport_asset_provider(Foreign::fetch, &context);
+    EXPECT_EQ(g_tk2_runtime.host.asset_fetch, Foreign::fetch);
+    EXPECT_EQ(g_tk2_runtime.host.asset_context, &context);
+    EXPECT_EQ(g_tk2_runtime.host.palette_fetch, nullptr);
+    EXPECT_EQ(g_tk2_runtime.host.palette_context, nullptr);
+    tk2_v1_runtime_set_viewport_asset_provider(tk2_v1_boot_viewport_asset_fetch, &f.profile);
+    EXPECT_EQ(g_tk2_runtime.host.palette_fetch, tk2_v1_boot_viewport_asset_palette_fetch);
+    EXPECT_EQ(g_tk2_runtime.host.palette_context, &f.profile);
+    // A provider change rebuilds the scene control, which keeps the map's style.
+    EXPECT_EQ(g_tk2_runtime.graphics_style, 0);
 }
 
 TEST(Tk2RuntimeRecord, OrnamentListsOfTheCurrentMap) {
