@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
 #include "test_support.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_save_builder.h"
-#include "tk2_suppress.h"
 #include "tk2_synthetic_edition.h"
-#include "tk2_v1_save_masks.h"
 #include "tk2_v1_session.h"
 
 using gktest::TempDir;

@@ -11,9 +11,7 @@
 #include "gk_bytes.h"
 #include "test_support.h"
 #include "tk2_save_builder.h"
-#include "tk2_suppress.h"
 #include "tk2_v1_boot_profile.h"
-#include "tk2_v1_save_masks.h"
 
 namespace {
 
