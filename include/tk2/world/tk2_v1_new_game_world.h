@@ -182,6 +182,8 @@ struct Tk2NewGameWorld {
     Tk2CaiiMapCandidate *candidates;
     int32_t candidates_built;
     uint16_t candidate_count, static_count, dynamic_count;
+    uint16_t candidate_map_count;
+    uint32_t candidate_check;
     // Static creatures
     int32_t static_done;
     uint16_t static_records, static_entries;
@@ -234,6 +236,12 @@ int tk2_v1_game_load_owner_prepare_timer_capacity(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_cold_weather(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_caii_capacity(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_caii_storage(Tk2NewGameWorld *world);
+// Lists every creature record standing on a map square, once, in map, x, y
+// and chain order; a static creature gets its still frame (-1 when its type
+// has no idle sequence, or when an FM Towns or big-endian edition cannot
+// read it; in the other editions an unreadable sequence fails the step). Needs the CAII capacity and the AI
+// source; 1, or 0 with the world unchanged.
+int tk2_v1_game_load_owner_materialize_caii_map_candidates(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_new_dungeon_reset(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_init_game_ui(Tk2NewGameWorld *world);
 
