@@ -5,6 +5,9 @@
 // row, class, drops, attack rules and, for every command, its first frame,
 // frame walk and next think are asked for; an AI source is built from the
 // dungeon. The first bytes also drive the combat and walk-delay rules.
+// When byte 1 is odd the same dungeon is built again against the synthetic
+// edition's graphics data, whose creature rows and animation tables are
+// real, so an arbitrary dungeon reaches the think and frame paths.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "tk2_v1_creature_anim.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_dungeon.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_wmproject.h"
 
@@ -138,5 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     tk2_v1_asset_loader_free(&l);
     tk2_v1_creature_reset_ai_table();
     std::memset(file.data(), 0, head);
+
+    if (data[1] & 1) {
+        static const std::vector<uint8_t> &synthetic = gktest::tk2_edition_files().dos_graphics;
+        Tk2GdatLoader s;
+        if (tk2_v1_asset_loader_init(&s, synthetic.data(), synthetic.size()) == 0) {
+            if (tk2_v1_creature_load_ai_table_from_gdat(&s) != 256) std::abort();
+            dungeon(s, data + 15 + head, size - 15 - head);
+        }
+        tk2_v1_asset_loader_free(&s);
+        tk2_v1_creature_reset_ai_table();
+    }
     return 0;
 }

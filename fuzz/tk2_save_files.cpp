@@ -5,17 +5,83 @@
 // mask, the slot-file header check and save-type detection, and the
 // original saved-game parsers in both byte orders (a parsed fixed state
 // must give its champions and timers back). Whatever is accepted must
-// validate and serialise.
+// validate and serialise. The same bytes are then a slot file on disk for
+// the slot readers, the save-folder scan with its payload classification
+// and the receipted reload of what it lists.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "tk2_suppress.h"
+#include "tk2_v1_save_corpus.h"
 #include "tk2_v1_save_slots.h"
 #include "tk2_v1_session.h"
 #include "tk2_v1_wmsave_parse.h"
+
+namespace {
+
+std::string s_dir;
+
+void remove_fuzz_dir() {
+    if (s_dir.empty()) return;
+    std::remove((s_dir + "/WMSave01.dat").c_str());
+    ::rmdir(s_dir.c_str());
+}
+
+void run_slot_file(const uint8_t *data, size_t size) {
+    // A file shorter than one byte under the header is refused unread; the
+    // disk round trip is kept for inputs that reach the readers' sizes.
+    if (size + 1 < (size_t)TK2_SLOT_HEADER_BYTES) return;
+    if (s_dir.empty()) {
+        char tmpl[] = "/tmp/gk-fuzz-tk2-saves.XXXXXX";
+        if (!::mkdtemp(tmpl)) return;
+        s_dir = tmpl;
+        std::atexit(remove_fuzz_dir);
+    }
+    const std::string path = s_dir + "/WMSave01.dat";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
+    std::fclose(f);
+    if (!written) return;
+
+    size_t payload_len = 0;
+    const int probe = tk2_wmsave_probe_path(path.c_str(), &payload_len);
+    if (probe == 2 && payload_len + TK2_SLOT_HEADER_BYTES != size) std::abort();
+    std::vector<uint8_t> payload(size + 1);
+    size_t got = 0;
+    if (tk2_wmsave_read_valid_payload_prefix(path.c_str(), payload.data(), payload.size(), &got) == 0 &&
+        got != payload_len)
+        std::abort();
+    if (tk2_sl_load(s_dir.c_str(), 1, payload.data(), payload.size(), &got) == 0 && got > payload.size())
+        std::abort();
+
+    // The folder scan costs milliseconds; only a valid slot file gets past
+    // its probe, so the others teach it nothing.
+    if (probe != 2) return;
+    auto scan = std::make_unique<Tk2SaveCorpusScan>();
+    for (int big = 0; big < 2; ++big) {
+        std::memset(scan.get(), 0, sizeof *scan);
+        tk2_wmsave_corpus_classify_payload(scan.get(), path.c_str(), payload_len, big);
+        if (!tk2_v1_wmsave_corpus_scan_ordered(s_dir.c_str(), big, scan.get())) std::abort();
+        if (scan->entry_count > TK2_CORPUS_ENTRIES) std::abort();
+        for (int i = 0; i < scan->entry_count; ++i) {
+            // Nothing changed the file since the scan: what it lists reloads.
+            size_t n = 0;
+            if (tk2_v1_wmsave_corpus_load_receipted_candidate(&scan->entries[i], payload.data(), payload.size(),
+                                                               &n) != 1 ||
+                n != scan->entries[i].payload_length)
+                std::abort();
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
@@ -74,5 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<uint8_t> decoded(n + 1);
     const int used = tk2_suppress_decode(data + n, size - n, data, n, decoded.data(), data[0] & 2);
     if (used > (int)(size - n)) std::abort();
+    run_slot_file(data, size);
     return 0;
 }

@@ -1,28 +1,43 @@
 #include "tk2_save_builder.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "byte_builders.h"
+#include "tk2_suppress.h"
 #include "tk2_v1_save_masks.h"
 
 namespace gktest {
 
+// Over the program's own streaming writer, so the saves the tests build
+// carry exactly the bits the codec emits.
 void Tk2SuppressWriter::write(const uint8_t *value, const uint8_t *mask, size_t length) {
-    std::vector<bool> bits;
-    for (size_t i = 0; i < length; ++i) {
-        for (int bit = 7; bit >= 0; --bit) {
-            if (mask[i] >> bit & 1) bits.push_back((value[i] >> bit & 1) != 0);
-        }
-    }
-    write_bits(bits);
+    std::vector<uint8_t> out(length + 1);
+    size_t written = 0;
+    if (tk2_suppress_writer_write(&state_, value, mask, length, out.data(), out.size(), &written) != 0) return;
+    bytes_.insert(bytes_.end(), out.begin(), out.begin() + (std::ptrdiff_t)written);
+    for (size_t i = 0; i < length; ++i) bits_ += (size_t)std::popcount((unsigned)mask[i]);
 }
 
 void Tk2SuppressWriter::write_bits(const std::vector<bool> &bits) {
     for (bool b : bits) {
-        if (bits_ % 8 == 0) bytes_.push_back(0);
-        if (b) bytes_.back() |= (uint8_t)(0x80 >> (bits_ % 8));
+        uint8_t byte = 0;
+        int written = 0;
+        if (tk2_suppress_writer_write_bit(&state_, b ? 1 : 0, &byte, 1, &written) != 0) return;
+        if (written) bytes_.push_back(byte);
         ++bits_;
     }
+}
+
+std::vector<uint8_t> Tk2SuppressWriter::bytes() const {
+    std::vector<uint8_t> all = bytes_;
+    Tk2SuppressStreamWriter pending = state_;
+    uint8_t last = 0;
+    int written = 0;
+    if (tk2_suppress_writer_flush(&pending, &last, 1, &written) == 0 && written) all.push_back(last);
+    return all;
 }
 
 void Tk2SaveBuilder::set_word(size_t offset, uint16_t value) {
@@ -126,6 +141,32 @@ std::vector<uint8_t> Tk2SaveBuilder::file() const {
     const std::vector<uint8_t> p = payload();
     f.insert(f.end(), p.begin(), p.end());
     return f;
+}
+
+void Tk2T2rsBuilder::set_state_word(size_t offset, uint16_t value) { put_le16(state, offset, value); }
+
+std::array<uint8_t, 263> &Tk2T2rsBuilder::add_hero(const std::string &hero_name) {
+    heroes.emplace_back();
+    std::memcpy(heroes.back().data(), hero_name.data(), std::min<size_t>(hero_name.size(), 263));
+    return heroes.back();
+}
+
+std::vector<uint8_t> Tk2T2rsBuilder::payload() const {
+    std::vector<uint8_t> p = {'T', '2', 'R', 'S'};
+    auto chunk = [&p](const uint8_t *bytes, int n) {
+        if (n < 0) return;
+        std::array<uint8_t, 4> len{};
+        put_le32(len, 0, (uint32_t)n);
+        p.insert(p.end(), len.begin(), len.end());
+        p.insert(p.end(), bytes, bytes + n);
+    };
+    uint8_t coded[TK2_SUPPRESS_GAMESTATE + 1];
+    chunk(coded, tk2_suppress_encode_gamestate(state.data(), coded, sizeof coded));
+    for (const auto &hero : heroes) {
+        uint8_t c[264];
+        chunk(c, tk2_suppress_encode(hero.data(), tk2_v1_save_mask_hero(), hero.size(), c, sizeof c));
+    }
+    return p;
 }
 
 }  // namespace gktest

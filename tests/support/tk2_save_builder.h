@@ -2,8 +2,10 @@
 // dungeon prefix (a Tk2DungeonWriter's tables) and the SUPPRESS bit stream
 // with the savegame buffer, the fixed globals, the champions, the save
 // state, the timers and the direct roots (item records only), each written
-// with its mask, then any further bits of the record stream as given. The encoder here is the
-// tests' own, written from the stream's description; the program's masks give the layout.
+// with its mask, then any further bits of the record stream as given. The
+// bits go through the program's own SUPPRESS writer; the program's masks
+// give the layout. A "T2RS" payload (the program's session import form) is
+// built by Tk2T2rsBuilder.
 //
 //   gktest::Tk2SaveBuilder s;
 //   s.prefix = writer.save_prefix();
@@ -15,6 +17,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tk2_suppress.h"
 
 namespace gktest {
 
@@ -38,10 +42,11 @@ public:
     void write(const uint8_t *value, const uint8_t *mask, size_t length);
     void write_bits(const std::vector<bool> &bits);
     size_t bit_count() const { return bits_; }
-    std::vector<uint8_t> bytes() const { return bytes_; }  // the last byte padded with 0 bits
+    std::vector<uint8_t> bytes() const;  // the last byte padded with 0 bits
 
 private:
-    std::vector<uint8_t> bytes_;
+    Tk2SuppressStreamWriter state_{};
+    std::vector<uint8_t> bytes_;  // completed bytes
     size_t bits_ = 0;
 };
 
@@ -79,6 +84,24 @@ struct Tk2SaveBuilder {
     std::vector<uint8_t> stream() const;
     std::vector<uint8_t> payload() const;
     std::vector<uint8_t> file() const;
+};
+
+// A "T2RS" payload: the tag, the SUPPRESS-coded 56-byte game state, then one
+// coded 263-byte champion chunk per hero, each behind its 32-bit
+// little-endian length. The count the game state announces (bytes 8-9) is
+// the caller's, so it may differ from the chunks given.
+//
+//   gktest::Tk2T2rsBuilder t;
+//   t.set_state_word(8, 1);
+//   t.add_hero("ALDA")[54] = 45;
+//   std::vector<uint8_t> payload = t.payload();
+struct Tk2T2rsBuilder {
+    std::array<uint8_t, TK2_SUPPRESS_GAMESTATE> state{};
+    std::vector<std::array<uint8_t, 263>> heroes;
+
+    void set_state_word(size_t offset, uint16_t value);  // little-endian
+    std::array<uint8_t, 263> &add_hero(const std::string &hero_name);
+    std::vector<uint8_t> payload() const;
 };
 
 }  // namespace gktest

@@ -2,28 +2,27 @@
 // reset and its binding to a boot profile, and the refreshes that rebuild
 // its caches whenever the party's map, position or facing changes.
 //
-// The groups of later work (weather, record pools, creature slots, sound
-// queue, draw plans, the PC-layout material tables) join the record with
-// the code that fills them. Until the draw plans exist the scene control
-// is never ready; until the PC-layout materialisers exist their caches stay
-// empty and the map-0 teleporter transition and the creature door reader
-// answer that nothing applies.
+// The groups of later work (the weather chain's pattern, record pools,
+// creature slots, sound queue, draw plans, the PC-layout graphics
+// materials and map chips) join the record with the code that fills them.
+// Until the draw plans exist the scene control is never ready.
 #pragma once
 #include <cstdint>
 
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_dungeon_census.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_i18n.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_session_record.h"
 #include "tk2_v1_source_timer.h"
 #include "tk2_v1_timer_dispatch.h"
+#include "tk2_v1_viewport.h"
+#include "tk2_v1_weather_state.h"
 
 inline constexpr int TK2_RUNTIME_ORNAMENTS = 16;
 
-// Fetches a graphics-data entry for the software viewport.
-typedef const uint8_t *(*Tk2ViewportAssetFetch)(void *context, int category, int index, int type, int sub,
-                                                uint64_t *out_size);
 // The host's party callbacks: a step (x, y, new x, new y), a turn (old
 // facing, new facing), stairs or a fall (x, y, new x, new y, map difference).
 typedef void (*Tk2MoveCallback)(int x, int y, int new_x, int new_y);
@@ -75,9 +74,9 @@ struct Tk2RuntimeHostCallbacks {
     Tk2MoveCallback moved;
     Tk2TurnCallback turned;
     Tk2StairsCallback stairs;
-    Tk2ViewportAssetFetch asset_fetch;
+    Tk2ViewportAssetProvider asset_fetch;
     void *asset_context;
-    Tk2ViewportAssetFetch palette_fetch;
+    Tk2ViewportPaletteProvider palette_fetch;
     void *palette_context;
 };
 
@@ -137,6 +136,7 @@ struct Tk2Runtime {
     int32_t outdoor;
     uint32_t tick_count;
     int32_t move_cooldown;
+    Tk2Weather weather;
     int32_t current_map, facing;
     Tk2RuntimeHands hands;
     Tk2SessionRecord session;
@@ -147,7 +147,14 @@ struct Tk2Runtime {
     Tk2RuntimeOrnaments ornaments;
     int32_t graphics_style;  // -1 none
     Tk2RuntimeSceneControl scene;
+    // The PC-layout caches, filled only for a G1 dungeon: the first map's
+    // roots and teleporters, map 5's texts and messages, the current map's
+    // doors.
+    Tk2G1FirstMapRuntime g1_first_map;
     Tk2G1Map0TeleporterTransition map0_teleporter;
+    Tk2G1Map5TextList g1_map5_texts;
+    Tk2G1Map5Messages g1_map5_messages;
+    Tk2MapDoorList g1_doors;
     uint8_t scene_handoff[384];
     Tk2TimerQueue timers;
     Tk2TimerRunRecord timer_run;
@@ -201,7 +208,9 @@ int tk2_v1_runtime_bind_boot_profile(Tk2BootProfile *profile);
 int tk2_v1_runtime_bind_boot_profile_with_receipt(Tk2BootProfile *profile, Tk2StartupHostReceipt *receipt);
 // Resets to unbound when `profile` is the bound one; returns its argument.
 Tk2BootProfile *tk2_v1_runtime_unbind_boot_profile(Tk2BootProfile *profile);
-void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetFetch fetch, void *context);
+// The palette provider comes along only with the boot profile's own asset
+// provider; any other fetcher leaves the runtime without one.
+void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, void *context);
 
 void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt);
 void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt);
@@ -218,5 +227,11 @@ int tk2_v1_runtime_light_source_identity(uint8_t out[64]);
 // 1 when the queue holds a see-through-walls timer (type 73); 0 for an empty
 // queue; 1 for a missing or overfull queue, as the original answered.
 int tk2_v1_runtime_see_thru_walls_active_for_queue(const Tk2TimerQueue *queue);
+// Copies of the PC-layout caches: 1 when the cache is filled, else 0 with
+// the copy cleared.
+int tk2_v1_runtime_g1_first_map_receipt(Tk2G1FirstMapRuntime *out);
+int tk2_v1_runtime_g1_map0_teleporter_transition_receipt(Tk2G1Map0TeleporterTransition *out);
+int tk2_v1_runtime_g1_map5_text_receipt(Tk2G1Map5TextList *out);
+int tk2_v1_runtime_g1_map5_text_message_receipt(Tk2G1Map5Messages *out);
 // Copies the 384-byte scene hand-over record; its first word.
 uint32_t tk2_v1_runtime_g1_scene_handoff_receipt(uint8_t out[384]);

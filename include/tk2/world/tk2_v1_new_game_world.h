@@ -19,6 +19,7 @@
 #include "tk2_v1_game_ui_owner.h"
 #include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_map_queries.h"
 #include "tk2_v1_timer.h"
 #include "tk2_v1_weather.h"
 
@@ -98,6 +99,61 @@ struct Tk2DynamicCaiiResult {
     uint8_t x, y;
     int32_t routine;
     uint16_t counted, assigned, scheduled, sounds_queued, sounds_refused, zero2;
+    uint32_t check;
+};
+
+// The start map's light as the hall shows it.
+struct Tk2StartAreaLight {
+    int32_t done;
+    int32_t map;
+    uint8_t style, zero, all_ones;
+    uint16_t darkness;  // 0
+    Tk2LightMapDescriptorReceipt receipt;
+    uint32_t check;
+};
+
+// What the hall's scene plan leaves for the viewport: its light result.
+struct Tk2StartAreaScene {
+    int32_t done;
+    uint32_t light_word[2];
+    uint32_t check;
+};
+
+struct Tk2StartAreaCell {
+    uint8_t id, present;
+    uint16_t x, y;
+    uint16_t tile, first_thing;
+    uint8_t type, spare;
+};
+#define TK2_START_AREA_CELLS 11
+
+// The squares the party sees from its place in the hall.
+struct Tk2StartAreaView {
+    int32_t done;
+    int32_t map;
+    uint8_t x, y, facing, count;
+    Tk2StartAreaCell cells[TK2_START_AREA_CELLS];
+    uint32_t check;
+};
+
+struct Tk2StartAreaViewportCell {
+    uint8_t square_class;  // 0 open, 1 wall, 3 door
+    uint8_t door, door_graphics, door_graphics_present;
+    uint8_t ornament, ornament_graphics;
+    uint8_t light;
+    uint8_t openness;  // 0-100
+    uint8_t door_bytes[3];
+    uint8_t door_type, door_state, id;
+};
+
+// The view's present cells as the viewport draws them, by cell id 0-11.
+struct Tk2StartAreaViewport {
+    int32_t done;
+    int32_t map;
+    uint32_t map_check;
+    uint32_t light_word[2];
+    Tk2StartAreaViewportCell cells[12];
+    int32_t present;
     uint32_t check;
 };
 
@@ -182,6 +238,8 @@ struct Tk2NewGameWorld {
     Tk2CaiiMapCandidate *candidates;
     int32_t candidates_built;
     uint16_t candidate_count, static_count, dynamic_count;
+    uint16_t candidate_map_count;
+    uint32_t candidate_check;
     // Static creatures
     int32_t static_done;
     uint16_t static_records, static_entries;
@@ -193,6 +251,11 @@ struct Tk2NewGameWorld {
     uint32_t local_check;
     // Dynamic creatures; `ran` doubles as the step's done flag.
     Tk2DynamicCaiiResult dynamic;
+    // Start-area presentation
+    Tk2StartAreaLight light;
+    Tk2StartAreaScene scene;
+    Tk2StartAreaView view;
+    Tk2StartAreaViewport viewport;
 };
 
 // Frees every owned block of a world carrying the magic and clears it.
@@ -229,11 +292,32 @@ int tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(Tk2NewGa
 int tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(
     Tk2NewGameWorld *world);
 
+// The hall's light, scene, view and viewport, built in that order after the
+// start map's lists; each 1, or 0 with the world unchanged. The scene needs
+// the scene plan of the view's graphics, which this program does not build
+// yet: it answers 0, so the view waits for it.
+int tk2_v1_game_load_world_owner_materialize_preselection_light(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_scene(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_view(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_viewport(Tk2NewGameWorld *world);
+// Turns in the hall before any champion is chosen: 1 left, 2 right; moves:
+// 3 forward, 4 right, 5 back, 6 left. The party's place, arrival, map-change
+// record, view and viewport are rebuilt, or all put back on a refusal.
+int tk2_v1_game_load_world_owner_turn_preselection(Tk2NewGameWorld *world, int code);
+int tk2_v1_game_load_world_owner_move_preselection(Tk2NewGameWorld *world, int code);
+int tk2_v1_game_load_world_owner_advance_preselection(Tk2NewGameWorld *world);
+
 // Preparation steps; each 1, or 0 with the world unchanged.
 int tk2_v1_game_load_owner_prepare_timer_capacity(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_cold_weather(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_caii_capacity(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_caii_storage(Tk2NewGameWorld *world);
+// Lists every creature record standing on a map square, once, in map, x, y
+// and chain order; a static creature gets its still frame (-1 when its type
+// has no idle sequence, or when an FM Towns or big-endian edition cannot
+// read it; in the other editions an unreadable sequence fails the step). Needs the CAII capacity and the AI
+// source; 1, or 0 with the world unchanged.
+int tk2_v1_game_load_owner_materialize_caii_map_candidates(Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_materialize_new_dungeon_reset(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_init_game_ui(Tk2NewGameWorld *world);
 

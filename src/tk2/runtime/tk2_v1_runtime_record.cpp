@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_creature_pool.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_sound.h"
+#include "tk2_v1_trigger.h"
 
 Tk2Runtime g_tk2_runtime;
 Tk2V1FrameOwnership g_tk2_frame_ownership;
@@ -20,19 +24,34 @@ const Tk2Dungeon *dungeon_of(const Tk2Runtime *rt) { return rt && rt->profile ? 
 
 bool map_valid(const Tk2Dungeon *d, int map) { return d && map >= 0 && map < d->map_count; }
 
+void clear_g1_caches(Tk2Runtime *rt) {
+    rt->g1_first_map = Tk2G1FirstMapRuntime{};
+    std::memset(&rt->map0_teleporter, 0, sizeof rt->map0_teleporter);
+    rt->g1_map5_texts = Tk2G1Map5TextList{};
+    rt->g1_map5_messages = Tk2G1Map5Messages{};
+    // The door list stays: the ornament refresh has just built it for the
+    // current map, and clearing it after that, as the original did, left
+    // creatures without doors until the next ornament refresh.
+}
+
 void reset(Tk2BootProfile *profile) {
     Tk2Runtime &rt = g_tk2_runtime;
     if (rt.text_valid) tk2_v1_i18n_destroy(&rt.text);
-    std::memset(&rt, 0, sizeof rt);
+    std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
     g_tk2_last_missile_impact = Tk2MissileImpact{};
     g_tk2_missile_impact_sequence = 0;
     g_tk2_last_creature_damage = Tk2CreatureDamage{};
     rt.graphics_style = -1;
-    if (!profile) return;
+    if (!profile) {
+        tk2_v1_sound_bind_gdat_loader(nullptr, 0);
+        tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
+        return;
+    }
 
     tk2_v1_source_timer_queue_init(&rt.timers);
     rt.profile = profile;
+    tk2_v1_weather_init(&rt.weather);
     const Tk2Dungeon *d = profile->dungeon;
     const Tk2PartyPosition *pos = profile->position;
     if (pos && map_valid(d, pos->map)) {
@@ -44,11 +63,25 @@ void reset(Tk2BootProfile *profile) {
     rt.events.last_spawn_level = -1;
     rt.events.last_projectile_slot = -1;
     rt.events.last_event_words[0] = rt.events.last_event_words[1] = -1;
+    tk2_v1_trigger_reset_state();
 
     tk2_runtime_refresh_map_transition_context(&rt);
     if (pos) tk2_runtime_refresh_g1_map0_teleporter_transition(&rt, pos->map, pos->x, pos->y);
     tk2_runtime_refresh_map_wall_gfx_list(&rt);
     tk2_runtime_refresh_gdat_scene_control(&rt);
+
+    // Creature movement asks this record about doors: the reader and its
+    // record travel as the creature module's 16-byte field record.
+    uint8_t door_reader[16] = {};
+    int (*const read_door)(Tk2Runtime *, int, int, int, int *, int *) = tk2_runtime_creature_read_door;
+    Tk2Runtime *const self = &rt;
+    std::memcpy(door_reader, &read_door, sizeof read_door);
+    std::memcpy(door_reader + 8, &self, sizeof self);
+    tk2_v1_creature_set_field_runtime(door_reader);
+
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(profile);
+    tk2_v1_sound_bind_gdat_loader(loader, loader ? 1 : 0);
+    tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
 }
 
 }  // namespace
@@ -67,8 +100,16 @@ int tk2_v1_runtime_init(Tk2BootProfile *profile) {
 int tk2_v1_runtime_bind_boot_profile(Tk2BootProfile *profile) {
     if (!profile || !profile->position) return 0;
     tk2_v1_runtime_init(profile);
-    // The profile's own viewport fetchers join with title C's launch; until
-    // then a bound runtime has none and its scene control is not ready.
+    if (tk2_v1_boot_asset_loader(profile)) {
+        Tk2RuntimeHostCallbacks &host = g_tk2_runtime.host;
+        host.asset_fetch = tk2_v1_boot_viewport_asset_fetch;
+        host.asset_context = profile;
+        host.palette_fetch = tk2_v1_boot_viewport_asset_palette_fetch;
+        host.palette_context = profile;
+        // Rebuilt twice, as the original did.
+        tk2_runtime_refresh_gdat_scene_control(&g_tk2_runtime);
+        tk2_runtime_refresh_gdat_scene_control(&g_tk2_runtime);
+    }
     return 1;
 }
 
@@ -96,13 +137,13 @@ Tk2BootProfile *tk2_v1_runtime_unbind_boot_profile(Tk2BootProfile *profile) {
     return profile;
 }
 
-void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetFetch fetch, void *context) {
+void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, void *context) {
     Tk2Runtime &rt = g_tk2_runtime;
     rt.host.asset_fetch = fetch;
     rt.host.asset_context = context;
-    // Only the profile's own fetcher brings its palette fetcher along.
-    rt.host.palette_fetch = nullptr;
-    rt.host.palette_context = nullptr;
+    const bool own = fetch == tk2_v1_boot_viewport_asset_fetch;
+    rt.host.palette_fetch = own ? tk2_v1_boot_viewport_asset_palette_fetch : nullptr;
+    rt.host.palette_context = own ? context : nullptr;
     tk2_runtime_refresh_gdat_scene_control(&rt);
 }
 
@@ -111,7 +152,17 @@ void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
     // The light-visibility reset and the music-map trigger join here with
     // the light walk and the music map.
     tk2_runtime_refresh_map_wall_gfx_list(rt);
-    std::memset(&rt->map0_teleporter, 0, sizeof rt->map0_teleporter);
+    clear_g1_caches(rt);
+    const Tk2Dungeon *d = dungeon_of(rt);
+    if (tk2_runtime_dungeon_is_g1(d)) {
+        // A materialiser fills its cache only when it succeeds whole.
+        tk2_v1_dungeon_materialize_g1_first_map_runtime(d, &rt->g1_first_map);
+        if (tk2_v1_dungeon_materialize_g1_map5_text_runtime(d, &rt->g1_map5_texts) == 1 &&
+            rt->g1_map5_texts.h.count > 0)
+            tk2_v1_dungeon_materialize_g1_map5_text_messages(d, &rt->g1_map5_texts, &rt->g1_map5_messages);
+        // The map's graphics materials and map chips come with title C's
+        // renderer.
+    }
     tk2_runtime_refresh_gdat_scene_control(rt);
 }
 
@@ -119,9 +170,11 @@ void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt) {
     if (!rt) return;
     Tk2RuntimeOrnaments &o = rt->ornaments;
     std::memset(&o, 0, sizeof o);
+    rt->g1_doors = Tk2MapDoorList{};
     const Tk2Dungeon *d = dungeon_of(rt);
     const int m = rt->current_map;
     if (!map_valid(d, m)) return;
+    if (tk2_runtime_dungeon_is_g1(d)) tk2_v1_dungeon_materialize_g1_runtime_map_doors(d, m, &rt->g1_doors);
     if (d->door_a_present[m]) o.door_type[0] = d->door_a[m], o.door_present[0] = 1;
     if (d->door_b_present[m]) o.door_type[1] = d->door_b[m], o.door_present[1] = 1;
     int n = tk2_v1_dungeon_get_map_wall_gfx_list(d, m, o.wall, TK2_RUNTIME_ORNAMENTS);
@@ -156,11 +209,33 @@ void tk2_runtime_refresh_source_weather_zone(Tk2Runtime *rt) {
         rt->weather_pattern_number = v;
 }
 
-int tk2_runtime_refresh_g1_map0_teleporter_transition(Tk2Runtime *rt, int, int, int) {
+int tk2_runtime_refresh_g1_map0_teleporter_transition(Tk2Runtime *rt, int map, int x, int y) {
     if (!rt) return -1;
-    std::memset(&rt->map0_teleporter, 0, sizeof rt->map0_teleporter);
-    // Acts only with the G1 first-map tables, which are not materialised.
-    return -1;
+    Tk2G1Map0TeleporterTransition &t = rt->map0_teleporter;
+    std::memset(&t, 0, sizeof t);
+    const Tk2G1FirstMapRuntime &first = rt->g1_first_map;
+    if (map != 0 || !first.complete) return -1;
+    t.map = map;
+    t.x = x;
+    t.y = y;
+    t.facing = rt->facing;
+    for (int i = 0; i < first.teleporters && i < 64; ++i) {
+        const Tk2MapTeleporterEntry &e = first.teleporter[i];
+        if (e.x != x || e.y != y) continue;
+        t.entry_found = 1;
+        t.destination_map = e.target_map;
+        t.destination_x = e.target_x;
+        t.destination_y = e.target_y;
+        break;
+    }
+    const int tile = tk2_v1_dungeon_get_tile_raw(dungeon_of(rt), map, x, y);
+    t.tile_flags = tile < 0 ? 0 : tile;
+    t.valid = 1;
+    // The original stops when the first-map runtime's second word is set,
+    // and a materialised first-map runtime always carries it: the party is
+    // never moved here. The quirk is kept.
+    t.outcome = 1;
+    return t.outcome;
 }
 
 int tk2_runtime_creature_read_door(Tk2Runtime *rt, int map, int x, int y, int *out_state, int *out_blocks) {
@@ -170,11 +245,22 @@ int tk2_runtime_creature_read_door(Tk2Runtime *rt, int map, int x, int y, int *o
     if (!map_valid(d, map)) return 0;
     const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
     if (tile < 0) return 0;
-    const int door_square = tk2_runtime_dungeon_is_g1(d) ? 4 : 2;
+    const bool g1 = tk2_runtime_dungeon_is_g1(d) == 1;
+    const int door_square = g1 ? 4 : 2;
     if (((tile >> 5) & 7) != door_square && !(tile & 0x10)) return 0;
-    // The door comes from the current map's G1 door list, which is not
-    // materialised: no door applies.
-    return 0;
+    // Only the current map of a G1 dungeon has its door list.
+    if (!g1 || map != rt->current_map) return 0;
+    const Tk2MapDoorEntry *door = nullptr;
+    if (tk2_v1_g1_runtime_map_door_at(&rt->g1_doors, x, y, &door) != 1 || !door) return 0;
+    const int set = door->door_set & 1;
+    if (!(set ? d->door_b_present[map] : d->door_a_present[map])) return 0;
+    const int type = set ? d->door_b[map] : d->door_a[map];
+    int16_t word = 0;
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    if (!loader || !tk2_v1_asset_load_word_value(loader, 14, type, 13, &word)) word = 0;
+    if (out_state) *out_state = tile & 7;
+    if (out_blocks) *out_blocks = word != 0 ? 1 : 0;
+    return 1;
 }
 
 int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
@@ -187,6 +273,39 @@ int tk2_v1_runtime_see_thru_walls_active_for_queue(const Tk2TimerQueue *queue) {
     for (uint64_t i = 0; i < queue->count; ++i)
         if (queue->timers[i].type == 73) return 1;
     return 0;
+}
+
+namespace {
+
+template <typename T>
+int copy_cache(const T &cache, bool filled, T *out) {
+    if (!out) return 0;
+    std::memcpy(static_cast<void *>(out), &cache, sizeof cache);
+    if (filled) return 1;
+    *out = T{};
+    return 0;
+}
+
+}  // namespace
+
+int tk2_v1_runtime_g1_first_map_receipt(Tk2G1FirstMapRuntime *out) {
+    const Tk2G1FirstMapRuntime &c = g_tk2_runtime.g1_first_map;
+    return copy_cache(c, c.complete != 0, out);
+}
+
+int tk2_v1_runtime_g1_map0_teleporter_transition_receipt(Tk2G1Map0TeleporterTransition *out) {
+    const Tk2G1Map0TeleporterTransition &c = g_tk2_runtime.map0_teleporter;
+    return copy_cache(c, c.valid != 0, out);
+}
+
+int tk2_v1_runtime_g1_map5_text_receipt(Tk2G1Map5TextList *out) {
+    const Tk2G1Map5TextList &c = g_tk2_runtime.g1_map5_texts;
+    return copy_cache(c, c.h.complete != 0, out);
+}
+
+int tk2_v1_runtime_g1_map5_text_message_receipt(Tk2G1Map5Messages *out) {
+    const Tk2G1Map5Messages &c = g_tk2_runtime.g1_map5_messages;
+    return copy_cache(c, c.complete != 0, out);
 }
 
 uint32_t tk2_v1_runtime_g1_scene_handoff_receipt(uint8_t out[384]) {

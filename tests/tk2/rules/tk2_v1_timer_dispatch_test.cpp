@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -283,4 +284,178 @@ TEST(Tk2TimerRoutines, CloudStrengthAndEnd) {
         EXPECT_EQ(cl.party_hits, 1);
         EXPECT_EQ(cl.sounds, c.kind == 100 ? 1 : 0);
     }
+}
+
+namespace {
+
+// One missile on a 3x3 floor; what it meets on the next square decides
+// whether it moves, bounces, hits or stops.
+struct MissileWorld {
+    uint8_t record[8] = {};
+    int square = 0x20;  // corridor
+    int object = -1;
+    int flags = 0;
+    std::vector<std::string> log;
+    void note(const std::string &s) { log.push_back(s); }
+};
+MissileWorld &mw(void *c) { return *static_cast<MissileWorld *>(c); }
+
+Tk2MissileCallbacks missile_callbacks(const int16_t *dx, const int16_t *dy) {
+    Tk2MissileCallbacks cb{};
+    cb.record = [](void *c, uint16_t) { return mw(c).record; };
+    cb.square_value = [](void *c, int, int) { return mw(c).square; };
+    cb.object_at = [](void *c, int, int) { return mw(c).object; };
+    cb.object_flags = [](void *c, int) { return mw(c).flags; };
+    cb.hit = [](void *c, int t, int x, int y, int, int, int) {
+        mw(c).note("hit " + std::to_string(t) + " " + std::to_string(x) + "," + std::to_string(y));
+    };
+    cb.end = [](void *c, uint16_t, int x, int y) {
+        mw(c).note("end " + std::to_string(x) + "," + std::to_string(y));
+    };
+    cb.leave = [](void *c, uint16_t, int x, int y) {
+        mw(c).note("leave " + std::to_string(x) + "," + std::to_string(y));
+    };
+    cb.enter = [](void *c, uint16_t, int x, int y) {
+        mw(c).note("enter " + std::to_string(x) + "," + std::to_string(y));
+    };
+    cb.place = [](void *c, int kind, int x, int y, int dir, uint16_t) {
+        mw(c).note("place " + std::to_string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                   std::to_string(dir));
+    };
+    cb.rearm = [](void *c, uint16_t) { mw(c).note("rearm"); };
+    cb.dx = dx;
+    cb.dy = dy;
+    cb.party_x = 1;
+    cb.party_y = 0;
+    cb.missile_kind = 29;
+    return cb;
+}
+
+}  // namespace
+
+TEST(Tk2TimerRoutines, MissileStep) {
+    static const int16_t dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+    struct Case {
+        const char *name;
+        int dir, square, object, flags;
+        std::vector<std::string> log;
+        int dir_after;
+    };
+    const Case cases[] = {
+        {"free square: moves", 2, 0x20, -1, 0, {"leave 1,1", "enter 1,2", "place 29 1,2 2", "rearm"}, 2},
+        {"wall ahead: stops where it is", 2, 0x1F, -1, 0, {"end 1,1"}, 2},
+        {"the party's square: hits the party", 0, 0x20, -1, 0, {"hit -1 1,0", "end 1,1"}, 0},
+        {"a creature: hits it", 1, 0x20, 7, 0, {"hit 7 2,1", "end 1,1"}, 1},
+        {"a bouncing object: turns round", 3, 0x20, 7, 2, {"rearm"}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MissileWorld w;
+        w.record[4] = (uint8_t)(0x40 | c.dir);
+        w.square = c.square;
+        w.object = c.object;
+        w.flags = c.flags;
+        const Tk2MissileCallbacks cb = missile_callbacks(dx, dy);
+        EXPECT_EQ(tk2_v1_step_missile(5, 1, 1, &cb, &w), 1);
+        EXPECT_EQ(w.log, c.log);
+        EXPECT_EQ(w.record[4] & 3, c.dir_after);
+        EXPECT_EQ(w.record[4] & 0xFC, 0x40);  // only the direction bits change
+    }
+    // Without a record or callbacks nothing happens.
+    MissileWorld w;
+    Tk2MissileCallbacks cb = missile_callbacks(dx, dy);
+    cb.record = [](void *, uint16_t) -> uint8_t * { return nullptr; };
+    EXPECT_EQ(tk2_v1_step_missile(5, 1, 1, &cb, &w), 0);
+    EXPECT_EQ(tk2_v1_step_missile(5, 1, 1, nullptr, &w), 0);
+    EXPECT_TRUE(w.log.empty());
+}
+
+namespace {
+
+// A square's record chain for the resurrection walk: link -> (kind, check
+// answer, owner); the chain ends with -2.
+struct Altar {
+    struct Rec {
+        int link, kind, check, owner;
+    };
+    std::vector<Rec> chain;
+    std::vector<std::string> log;
+    const Rec *find(int link) const {
+        for (const Rec &r : chain)
+            if (r.link == link) return &r;
+        return nullptr;
+    }
+};
+Altar &al(void *c) { return *static_cast<Altar *>(c); }
+
+Tk2ResurrectionCallbacks altar_callbacks() {
+    Tk2ResurrectionCallbacks cb{};
+    cb.finish = [](void *c, int v) { al(c).log.push_back("finish " + std::to_string(v)); };
+    cb.first_link = [](void *c, int, int) { return al(c).chain.empty() ? -2 : al(c).chain[0].link; };
+    cb.next_link = [](void *c, int link) {
+        const auto &ch = al(c).chain;
+        for (size_t i = 0; i + 1 < ch.size(); ++i)
+            if (ch[i].link == link) return ch[i + 1].link;
+        return -2;
+    };
+    cb.kind = [](void *c, int link) { return al(c).find(link)->kind; };
+    cb.check = [](void *c, int link) { return al(c).find(link)->check; };
+    cb.owner = [](void *c, int link, int) { return al(c).find(link)->owner; };
+    cb.revive = [](void *c, int link, int, int) { al(c).log.push_back("revive " + std::to_string(link)); };
+    cb.remove = [](void *c, int link) { al(c).log.push_back("remove " + std::to_string(link)); };
+    cb.done = [](void *c, int v) { al(c).log.push_back("done " + std::to_string(v)); };
+    cb.message = [](void *c, int code, int, int, int, int cell) {
+        al(c).log.push_back("message " + std::to_string(code) + " cell " + std::to_string(cell));
+    };
+    return cb;
+}
+
+}  // namespace
+
+TEST(Tk2TimerRoutines, ResurrectionTile) {
+    const int cell1 = 1 << 14, cell2 = 2 << 14;
+    struct Case {
+        const char *name;
+        int mode, value;
+        std::vector<Altar::Rec> chain;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"mode 0 finishes", 0, 3, {}, {"finish 3"}},
+        {"other modes report", 4, 0, {}, {"message -28 cell 1", "done 3"}},
+        {"the bones of the named champion revive",
+         1,
+         2,
+         {{cell1 | 5, 21, 0, 1}, {cell1 | 6, 21, 0, 2}, {cell1 | 7, 21, 0, 2}},
+         {"revive " + std::to_string(cell1 | 6), "remove " + std::to_string(cell1 | 6), "done 0"}},
+        {"another cell, kind or check answer is passed over",
+         1,
+         2,
+         {{cell2 | 5, 21, 0, 2}, {cell1 | 6, 20, 0, 2}, {cell1 | 7, 21, 1, 2}},
+         {"done 0"}},
+        {"an empty square", 1, 2, {}, {"done 0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Altar a;
+        a.chain = c.chain;
+        const Tk2ResurrectionCallbacks cb = altar_callbacks();
+        EXPECT_EQ(tk2_v1_process_timer_resurrection_tile(4, 4, 1, c.mode, c.value, &cb, &a), 1);
+        EXPECT_EQ(a.log, c.log);
+    }
+
+    // A chain that loops is walked at most 4,096 records.
+    Altar loop;
+    loop.chain = {{cell2 | 9, 21, 0, 0}};
+    Tk2ResurrectionCallbacks cb = altar_callbacks();
+    static int steps;
+    steps = 0;
+    cb.next_link = [](void *c, int link) {
+        ++steps;
+        (void)c;
+        return link;
+    };
+    EXPECT_EQ(tk2_v1_process_timer_resurrection_tile(4, 4, 1, 1, 0, &cb, &loop), 1);
+    EXPECT_EQ(steps, 4096);
+    EXPECT_EQ(tk2_v1_process_timer_resurrection_tile(4, 4, 1, 1, 0, nullptr, &loop), 0);
 }

@@ -50,8 +50,14 @@ TEST(Tk2I18n, BuiltinEnglish) {
         longest = std::max(longest, std::strlen(t.text));
     }
     EXPECT_EQ(longest, 89u);
-    EXPECT_EQ(per_category[15], 76);
-    EXPECT_EQ(per_category[17], 57);
+    const int rows[][2] = {{1, 10},  {3, 10},  {7, 31},  {15, 76}, {16, 46}, {17, 57},
+                           {18, 1},  {19, 13}, {20, 9},  {21, 64}, {26, 22}};
+    int listed = 0;
+    for (const auto &r : rows) {
+        EXPECT_EQ(per_category[r[0]], r[1]) << "category " << r[0];
+        listed += r[1];
+    }
+    EXPECT_EQ(listed, TK2_BUILTIN_ENGLISH_ROWS);
 
     Overlay ov;
     EXPECT_EQ(ov.text(1, 0, 0), "<none>");  // nothing loaded yet

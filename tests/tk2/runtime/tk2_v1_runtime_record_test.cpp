@@ -2,19 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "tk2_boot_profile_fixture.h"
+#include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_dungeon_ornaments.h"
+#include "tk2_v1_sound.h"
 
 using gktest::Tk2BootProfileFixture;
 
 namespace {
 
+// The record's bytes. The PC-layout caches come from the dungeon's
+// materialisers, whose records leave their padding unset: those caches
+// are given by their counts and texts instead of their bytes.
 std::vector<uint8_t> snapshot() {
     const uint8_t *p = reinterpret_cast<const uint8_t *>(&g_tk2_runtime);
-    return std::vector<uint8_t>(p, p + sizeof g_tk2_runtime);
+    std::vector<uint8_t> out(p, p + sizeof g_tk2_runtime);
+    auto blank = [&](const void *member, size_t size) {
+        const size_t at = (size_t)(static_cast<const uint8_t *>(member) - p);
+        std::fill(out.begin() + (long)at, out.begin() + (long)(at + size), 0);
+    };
+    const Tk2Runtime &rt = g_tk2_runtime;
+    blank(&rt.g1_first_map, sizeof rt.g1_first_map);
+    blank(&rt.g1_map5_texts, sizeof rt.g1_map5_texts);
+    blank(&rt.g1_map5_messages, sizeof rt.g1_map5_messages);
+    blank(&rt.g1_doors, sizeof rt.g1_doors);
+    auto add = [&](int64_t v) {
+        for (int i = 0; i < 8; ++i) out.push_back((uint8_t)(v >> (8 * i)));
+    };
+    add(rt.g1_first_map.complete), add(rt.g1_first_map.roots), add(rt.g1_first_map.teleporters);
+    for (int i = 0; i < rt.g1_first_map.roots && i < 64; ++i)
+        add(rt.g1_first_map.root[i].x << 16 | rt.g1_first_map.root[i].y << 8), add(rt.g1_first_map.root[i].link);
+    add(rt.g1_map5_texts.h.complete), add(rt.g1_map5_texts.h.count);
+    for (int i = 0; i < rt.g1_map5_texts.h.count && i < 16; ++i) add(rt.g1_map5_texts.e[i].link);
+    add(rt.g1_map5_messages.complete), add(rt.g1_map5_messages.messages);
+    for (int i = 0; i < rt.g1_map5_messages.messages && i < 16; ++i)
+        for (const char *t = rt.g1_map5_messages.e[i].text; *t; ++t) out.push_back((uint8_t)*t);
+    add(rt.g1_doors.h.complete), add(rt.g1_doors.h.count);
+    for (int i = 0; i < rt.g1_doors.h.count && i < 32; ++i) add(rt.g1_doors.e[i].link);
+    return out;
 }
 
 struct Unbind {
@@ -106,6 +135,48 @@ TEST(Tk2RuntimeRecord, UnbindAndRebind) {
     EXPECT_EQ(g_tk2_runtime.text_valid, 0);
 }
 
+// The bind hands the viewport the profile's own image providers and the
+// sound module the profile's graphics data; an unbind takes both back.
+TEST(Tk2RuntimeRecord, BindingInstallsTheProfilesProviders) {
+    Unbind unbind;
+    for (bool graphics : {true, false}) {
+        SCOPED_TRACE(graphics ? "with graphics" : "without graphics");
+        Tk2BootProfileFixture f(true, graphics);
+        g_tk2_runtime.weather.state = 2;
+        ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+        const Tk2RuntimeHostCallbacks &host = g_tk2_runtime.host;
+        EXPECT_EQ(host.asset_fetch, graphics ? tk2_v1_boot_viewport_asset_fetch : nullptr);
+        EXPECT_EQ(host.asset_context, graphics ? &f.profile : nullptr);
+        EXPECT_EQ(host.palette_fetch, graphics ? tk2_v1_boot_viewport_asset_palette_fetch : nullptr);
+        EXPECT_EQ(host.palette_context, graphics ? &f.profile : nullptr);
+        EXPECT_EQ(tk2_v1_sound_bound_loader(), graphics ? &f.graphics : nullptr);
+        EXPECT_EQ(g_tk2_runtime.weather.state, -1);
+        EXPECT_EQ(g_tk2_runtime.weather.time_of_day, -1);
+        tk2_v1_runtime_unbind_boot_profile(&f.profile);
+        EXPECT_EQ(tk2_v1_sound_bound_loader(), nullptr);
+    }
+}
+
+TEST(Tk2RuntimeRecord, PaletteProviderOnlyWithTheProfilesOwnFetcher) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    struct Foreign {
+        static int fetch(void *, Tk2GraphicIndex, const uint8_t **, int32_t *, int32_t *, int32_t *) { return 1; }
+    };
+    int context = 0;
+    tk2_v1_runtime_set_viewport_asset_provider(Foreign::fetch, &context);
+    EXPECT_EQ(g_tk2_runtime.host.asset_fetch, Foreign::fetch);
+    EXPECT_EQ(g_tk2_runtime.host.asset_context, &context);
+    EXPECT_EQ(g_tk2_runtime.host.palette_fetch, nullptr);
+    EXPECT_EQ(g_tk2_runtime.host.palette_context, nullptr);
+    tk2_v1_runtime_set_viewport_asset_provider(tk2_v1_boot_viewport_asset_fetch, &f.profile);
+    EXPECT_EQ(g_tk2_runtime.host.palette_fetch, tk2_v1_boot_viewport_asset_palette_fetch);
+    EXPECT_EQ(g_tk2_runtime.host.palette_context, &f.profile);
+    // A provider change rebuilds the scene control, which keeps the map's style.
+    EXPECT_EQ(g_tk2_runtime.graphics_style, 0);
+}
+
 TEST(Tk2RuntimeRecord, OrnamentListsOfTheCurrentMap) {
     Unbind unbind;
     Tk2BootProfileFixture f;
@@ -160,4 +231,116 @@ TEST(Tk2RuntimeRecord, LayoutAndQueries) {
     std::memset(identity, 0xAA, sizeof identity);
     EXPECT_EQ(tk2_v1_runtime_light_source_identity(identity), 0);  // not bound
     EXPECT_EQ(identity[63], 0);
+}
+
+namespace {
+
+// The first square of the dungeon whose first record is a door.
+bool find_door(const Tk2Dungeon *d, int *map, int *x, int *y) {
+    for (int m = 0; m < d->map_count; ++m)
+        for (int i = 0; i < d->width[m]; ++i)
+            for (int j = 0; j < d->height[m]; ++j) {
+                const int first = tk2_v1_dungeon_get_first_thing(d, m, i, j);
+                if (first < 0 || first > 0xFFFD || ((first >> 10) & 15) != 0) continue;
+                *map = m, *x = i, *y = j;
+                return true;
+            }
+    return false;
+}
+
+}  // namespace
+
+// A G1 dungeon fills the PC-layout caches at the bind; the receipts copy
+// them, and answer 0 with a cleared copy once nothing is bound or for a
+// dungeon in another layout.
+TEST(Tk2RuntimeRecord, PcLayoutCachesAndTheirReceipts) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    f.position.map = 0;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    Tk2G1FirstMapRuntime first;
+    ASSERT_EQ(tk2_v1_runtime_g1_first_map_receipt(&first), 1);
+    EXPECT_GT(first.roots, 0);
+    Tk2G1Map5TextList texts;
+    ASSERT_EQ(tk2_v1_runtime_g1_map5_text_receipt(&texts), 1);
+    EXPECT_EQ(texts.h.count, 7);
+    Tk2G1Map5Messages messages;
+    ASSERT_EQ(tk2_v1_runtime_g1_map5_text_message_receipt(&messages), 1);
+    EXPECT_EQ(messages.messages, 7);
+    // On map 0 the teleporter transition runs, and stops before moving the
+    // party as the original did.
+    Tk2G1Map0TeleporterTransition transition;
+    ASSERT_EQ(tk2_v1_runtime_g1_map0_teleporter_transition_receipt(&transition), 1);
+    EXPECT_EQ(transition.outcome, 1);
+    EXPECT_EQ(transition.moved, 0);
+    EXPECT_EQ(transition.x, f.position.x);
+    EXPECT_EQ(g_tk2_runtime.current_map, 0);
+
+    f.position.map = 3;  // another map: no transition
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    EXPECT_EQ(tk2_v1_runtime_g1_map0_teleporter_transition_receipt(&transition), 0);
+    EXPECT_EQ(tk2_v1_runtime_g1_first_map_receipt(&first), 1);
+
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    gktest::Tk2Loaded plain(files.towns_dungeon);
+    ASSERT_TRUE(plain.ok);
+    Tk2BootProfileFixture towns;
+    towns.profile.dungeon = plain.get();
+    towns.position.map = 0;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&towns.profile), 1);
+    struct Receipt {
+        const char *name;
+        int (*copy)();
+    };
+    const Receipt receipts[] = {
+        {"first map", [] { Tk2G1FirstMapRuntime r; std::memset(static_cast<void *>(&r), 0x11, sizeof r);
+                           return tk2_v1_runtime_g1_first_map_receipt(&r) + r.roots + r.complete; }},
+        {"map 5 texts", [] { Tk2G1Map5TextList r; std::memset(static_cast<void *>(&r), 0x11, sizeof r);
+                             return tk2_v1_runtime_g1_map5_text_receipt(&r) + r.h.count; }},
+        {"map 5 messages", [] { Tk2G1Map5Messages r; std::memset(static_cast<void *>(&r), 0x11, sizeof r);
+                                return tk2_v1_runtime_g1_map5_text_message_receipt(&r) + r.messages; }},
+        {"transition", [] { Tk2G1Map0TeleporterTransition r; std::memset(static_cast<void *>(&r), 0x11, sizeof r);
+                            return tk2_v1_runtime_g1_map0_teleporter_transition_receipt(&r) + r.outcome; }},
+    };
+    for (const Receipt &r : receipts) EXPECT_EQ(r.copy(), 0) << r.name;
+    tk2_v1_runtime_init(nullptr);
+    for (const Receipt &r : receipts) EXPECT_EQ(r.copy(), 0) << r.name << " unbound";
+    EXPECT_EQ(tk2_v1_runtime_g1_first_map_receipt(nullptr), 0);
+}
+
+TEST(Tk2RuntimeRecord, CreatureDoorReaderOnTheCurrentMap) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    int map = -1, x = -1, y = -1;
+    ASSERT_TRUE(find_door(f.dungeon.get(), &map, &x, &y));
+    f.position.map = map;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    ASSERT_EQ(g_tk2_runtime.current_map, map);
+    const int tile = tk2_v1_dungeon_get_tile_raw(f.dungeon.get(), map, x, y);
+    int state = -1, blocks = -1;
+    ASSERT_EQ(tk2_runtime_creature_read_door(&g_tk2_runtime, map, x, y, &state, &blocks), 1);
+    EXPECT_EQ(state, tile & 7);
+    EXPECT_TRUE(blocks == 0 || blocks == 1);
+
+    // A map change rebuilds the caches but keeps the current map's doors.
+    tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+    EXPECT_EQ(tk2_runtime_creature_read_door(&g_tk2_runtime, map, x, y, &state, &blocks), 1);
+
+    struct Case {
+        const char *name;
+        int map, x, y;
+    };
+    const Case cases[] = {
+        {"another map", map == 0 ? 1 : 0, x, y},
+        {"outside the map", map, -1, y},
+        {"map outside the dungeon", 99, x, y},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state = blocks = 7;
+        EXPECT_EQ(tk2_runtime_creature_read_door(&g_tk2_runtime, c.map, c.x, c.y, &state, &blocks), 0);
+        EXPECT_EQ(state, 0);
+        EXPECT_EQ(blocks, 0);
+    }
+    EXPECT_EQ(tk2_runtime_creature_read_door(nullptr, map, x, y, &state, &blocks), 0);
 }

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "gk_bytes.h"
 #include "test_support.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_save_builder.h"
-#include "tk2_suppress.h"
 #include "tk2_synthetic_edition.h"
-#include "tk2_v1_save_masks.h"
 #include "tk2_v1_session.h"
 
 using gktest::TempDir;
@@ -33,21 +30,11 @@ std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begi
 // A "T2RS" payload with one champion; `mark` changes its party square so
 // that payloads differ.
 std::string t2rs(int mark = 0) {
-    uint8_t state[56] = {};
-    state[8] = 1;
-    state[10] = (uint8_t)(mark & 63);
-    uint8_t coded[64];
-    const int n = tk2_suppress_encode_gamestate(state, coded, sizeof coded);
-    std::vector<uint8_t> p = {'T', '2', 'R', 'S', 0, 0, 0, 0};
-    gk_put_le32(p.data() + 4, (uint32_t)n);
-    p.insert(p.end(), coded, coded + n);
-    uint8_t hero[263] = {'A', 'L', 'D', 'A'};
-    uint8_t chunk[300];
-    const int m = tk2_suppress_encode(hero, tk2_v1_save_mask_hero(), 263, chunk, sizeof chunk);
-    p.resize(p.size() + 4);
-    gk_put_le32(p.data() + p.size() - 4, (uint32_t)m);
-    p.insert(p.end(), chunk, chunk + m);
-    return as_string(p);
+    gktest::Tk2T2rsBuilder t;
+    t.state[8] = 1;
+    t.state[10] = (uint8_t)(mark & 63);
+    t.add_hero("ALDA");
+    return as_string(t.payload());
 }
 
 std::string original() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,9 +10,8 @@
 
 #include "gk_bytes.h"
 #include "test_support.h"
-#include "tk2_suppress.h"
+#include "tk2_save_builder.h"
 #include "tk2_v1_boot_profile.h"
-#include "tk2_v1_save_masks.h"
 
 namespace {
 
@@ -51,33 +51,20 @@ void append(std::vector<uint8_t> &b, const std::string &s) { b.insert(b.end(), s
 
 // A "T2RS" payload: the game state, then one chunk per hero name.
 std::vector<uint8_t> t2rs(int count, int leader, const std::vector<std::string> &heroes) {
-    uint8_t state[56] = {};
-    gk_put_le16(state + 8, (uint16_t)count);
-    gk_put_le16(state + 10, 7);
-    gk_put_le16(state + 12, 9);
-    state[14] = 5;  // facing 1
-    state[16] = 2;
-    state[18] = (uint8_t)leader;
-    uint8_t coded[64];
-    const int n = tk2_suppress_encode_gamestate(state, coded, sizeof coded);
-    EXPECT_GT(n, 0);
-    std::vector<uint8_t> p;
-    append(p, "T2RS");
-    put32(p, (uint32_t)n);
-    p.insert(p.end(), coded, coded + n);
+    gktest::Tk2T2rsBuilder t;
+    t.set_state_word(8, (uint16_t)count);
+    t.set_state_word(10, 7);
+    t.set_state_word(12, 9);
+    t.state[14] = 5;  // facing 1
+    t.state[16] = 2;
+    t.state[18] = (uint8_t)leader;
     for (const std::string &name : heroes) {
-        uint8_t hero[263] = {};
-        std::memcpy(hero, name.data(), name.size());
+        std::array<uint8_t, 263> &hero = t.add_hero(name);
         hero[28] = 3;   // direction
         hero[54] = 45;  // health
         hero[257] = 6;  // hero type
-        uint8_t chunk[300];
-        const int m = tk2_suppress_encode(hero, tk2_v1_save_mask_hero(), 263, chunk, sizeof chunk);
-        EXPECT_GT(m, 0);
-        put32(p, (uint32_t)m);
-        p.insert(p.end(), chunk, chunk + m);
     }
-    return p;
+    return t.payload();
 }
 
 void section(std::vector<uint8_t> &p, const char *tag, const std::vector<uint8_t> &data) {
