@@ -422,6 +422,8 @@ struct M11GameViewTk2Startup {
     Tk2BootProfile *boot_profile;
     char edition_label[32];
     int32_t in_game;
+    // Title C's music playhead in microseconds, moved on by each idle tick.
+    uint32_t music_playhead_us;
     int32_t startup_screens_active;
     int32_t title;
     int32_t start_menu;
