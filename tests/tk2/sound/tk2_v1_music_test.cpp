@@ -229,12 +229,16 @@ TEST(Tk2Music, InspectsHmpButNeverSchedulesIt) {
     EXPECT_EQ(tk2_v1_sound_inspect_music_data(f.data(), f.size(), &in), 0);
     EXPECT_EQ(in.length, 384u);
 
+    // Either header form is found and measured, and never queued to play.
     Recording r;
-    Tk2MusicQueueReceipt q;
-    auto h = hmp("013195", {t});
-    EXPECT_EQ(queue_bytes(h, &q), 0);
-    EXPECT_EQ(q.queued, 1u);
-    EXPECT_EQ(q.schedulable, 0u);
+    for (const char *version : {"013195", zero}) {
+        Tk2MusicQueueReceipt q;
+        auto h = hmp(version, {t});
+        EXPECT_EQ(queue_bytes(h, &q), 0);
+        EXPECT_EQ(q.queued, 1u);
+        EXPECT_EQ(q.schedulable, 0u);
+        EXPECT_EQ(r.rec.sent.size(), 0u);  // no output opened for it
+    }
 }
 
 TEST(Tk2Music, SchedulesAgainstThePlayhead) {
