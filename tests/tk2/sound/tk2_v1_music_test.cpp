@@ -377,11 +377,17 @@ TEST(Tk2Music, PlatformRoutes) {
     tk2_v1_midi_set_soundfont_path(nullptr);
     const char *sf = "/usr/share/sounds/sf2/default-GM.sf2";
     if (access(sf, R_OK) != 0) GTEST_SKIP() << "no General MIDI soundfont installed";
-    ASSERT_EQ(tk2_v1_midi_backend_open(), 1);
+    // The song's program change and, at 500,000 us, its note-on sound.
+    Tk2MusicQueueReceipt q;
+    ASSERT_EQ(queue_bytes(loop_song(), &q), 1);
     EXPECT_EQ(tk2_v1_midi_backend_route(), 2);
-    const Tk2MusicEvent on{0, 0x90, 60, 110, 2};
-    ASSERT_EQ(tk2_v1_midi_backend_send(&on), 1);
-    EXPECT_TRUE(gktest::wait_until([] { return tk2_v1_midi_synth_non_silent_frames() > 0; }));
+    Tk2MusicScheduleReceipt sr;
+    ASSERT_EQ(tk2_v1_sound_schedule_music(0, &sr), 1);
+    static uint64_t before;
+    before = tk2_v1_midi_synth_non_silent_frames();
+    ASSERT_EQ(tk2_v1_sound_schedule_music(500000, &sr), 1);
+    EXPECT_EQ(sr.sent, 1);
+    EXPECT_TRUE(gktest::wait_until([] { return tk2_v1_midi_synth_non_silent_frames() > before; }));
     tk2_v1_sound_stop_music();
 }
 
