@@ -137,6 +137,8 @@ fuzz_runs() {
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
     rqz_dungeon) echo 2000 ;;
     rqz_media720_layout | rqz_packed_text) echo 150000 ;;
+    rqz_hint_text) echo 70000 ;;
+    rqz_hint_graphics) echo 100000 ;;
     rqz_action_name_table) echo 100000 ;;
     rqz_runtime_ticks) echo 1200 ;;
     rqz_rqzwin_saves) echo 4000 ;;

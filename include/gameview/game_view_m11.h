@@ -25,6 +25,7 @@
 #include "glimmerak_retroachievements.h"
 #include "launcher_runtime_options_m11.h"
 #include "music_switches_m11.h"
+#include "rqz_hint_oracle_runtime.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_viewport_drawers.h"
 #include "session_timer_m11.h"
@@ -422,6 +423,8 @@ struct M11GameViewTk2Startup {
     Tk2BootProfile *boot_profile;
     char edition_label[32];
     int32_t in_game;
+    // Title C's music playhead in microseconds, moved on by each idle tick.
+    uint32_t music_playhead_us;
     int32_t startup_screens_active;
     int32_t title;
     int32_t start_menu;
@@ -504,6 +507,10 @@ struct M11GameView {
     int32_t veskar_render_option;
     char dungeon_path[512];
     char hint_oracle_source_id[64];
+    // Title B's hint oracle while it runs (owned) and the saved game it
+    // was started with.
+    RqzHintOracleRuntime *hint_oracle;
+    RqzV1AtariSaveLayout hint_oracle_save;
 
     // Apple IIGS installation.
     M11GameViewTk1Iigs tk1_iigs;
@@ -944,8 +951,10 @@ void m11_clear_v1_mouth_visual(M11GameView *view);
 void m11_tk1_f0740_pause_bridge(void *user_data);
 void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *sequence);
 
-// Title B's hint oracle: 1 when it runs. Not available yet: with a data
-// folder the view is reset, and the answer is 0.
+// Title B's hint oracle: 1 when it runs. The view is reset first; the
+// saved game (an Atari edition save) chooses the profile by its marker
+// word (0xDEAD: 1, none: 0, any other: refused), whose hint files must be
+// in the data folder.
 int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
                                     const char *save_path);
 // Title B's FM Towns utility disk: 1 when entered. Its program does not run

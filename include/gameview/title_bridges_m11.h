@@ -23,6 +23,10 @@ int m11_rqz_atari_title_animation_active(const M11GameView *view);
 // Title B's hint oracle: a click at a point; 0 when taken, with the
 // oracle's screen state (4 finished), non-zero for an error or no oracle.
 int m11_rqz_hint_oracle_click(M11GameView *view, int32_t x, int32_t y, int32_t *screen_state);
+// The oracle's screen into a 320x200 picture and its 16 colours (4-bit
+// components); 0 when drawn. Frees the oracle (shutdown).
+int m11_rqz_hint_oracle_render(M11GameView *view, uint8_t *framebuffer, int32_t size, uint8_t palette16[48]);
+void m11_rqz_hint_oracle_release(M11GameView *view);
 // 1 when title C's runtime reports that the party positions changed.
 int m11_tk2_party_positions_changed(M11GameView *view);
 // Brings the view up to date from title C's runtime; 1 when synced.

@@ -18,8 +18,9 @@ struct DepsMidiSynth {
 
 namespace {
 
-// Quiet the library's own messages: failures are answered by results.
+// Quiet the libraries' own messages: failures are answered by results.
 void quiet_log(int, const char *, void *) {}
+void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 
 // The synthesiser library is opened when a synthesiser is first wanted, not
 // linked: it pulls in the media library and some sixty others, which every
@@ -147,7 +148,10 @@ bool wanted_port(const AlsaApi &a, snd_seq_port_info_t *p) {
 DepsMidiSeq *deps_midi_seq_open(const char *client, const char *port) {
     const AlsaApi *a = alsa();
     if (!a) return nullptr;
-    a->snd_lib_error_set_handler(nullptr);
+    // A missing sequencer is the ordinary "no destination" path, not
+    // something to print (no handler at all would put back the library's
+    // own, which prints).
+    a->snd_lib_error_set_handler(quiet_alsa);
     snd_seq_t *seq = nullptr;
     if (a->snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) return nullptr;
     a->snd_seq_set_client_name(seq, client ? client : "");

@@ -5,6 +5,7 @@
 #include "audio_sfx_m11.h"
 #include "game_view_m11.h"
 #include "platform_core.h"
+#include "tk2_start_m11.h"
 #include "touch_gestures_m11.h"
 
 namespace {
@@ -66,7 +67,9 @@ int M11_GameView_SetPauseReason(M11GameView *view, int32_t bits, int on) {
         // yet.
         view->pause_started_us = 0;
     }
-    return M11_Audio_SetHostPaused(&view->audio, after != 0 ? 1 : 0);
+    // Title C's effects play on a stream of their own.
+    const int effects = m11_tk2_set_sound_host_paused(after != 0 ? 1 : 0);
+    return M11_Audio_SetHostPaused(&view->audio, after != 0 ? 1 : 0) && effects ? 1 : 0;
 }
 
 int M11_GameView_IsPaused(const M11GameView *view) {

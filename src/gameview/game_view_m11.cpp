@@ -15,6 +15,7 @@
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
 #include "tk2_start_m11.h"
+#include "title_bridges_m11.h"
 #include "zorva_bridge_m11.h"
 #include "zorva_engine.h"
 
@@ -120,6 +121,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_veskar_release_runtime(view);
     rqz_v1_boot_profile_free(view->rqz.boot_profile);
     view->rqz.boot_profile = nullptr;
+    m11_rqz_hint_oracle_release(view);
     release(view->rqz.amiga_titl);
     view->rqz.amiga_titl_size = 0;
 
@@ -213,18 +215,6 @@ void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *s
     M11_Audio_SetTitleMusicEnabled(&view->audio, 1);
     M11_Audio_RequestSourceMusicTrack(&view->audio, track);
 }
-
-// Title B's hint oracle is not part of the game view yet. It starts, like
-// every start, from a reset view, so a second start never inherits the
-// first one's records.
-int M11_GameView_StartRqzHintOracle(M11GameView *view, const char *data_dir,
-                                    const char *save_path) {
-    (void)save_path;
-    if (!view || !data_dir || !data_dir[0]) return 0;
-    m11_game_view_reset(view);
-    return 0;
-}
-
 
 int M11_GameView_GetTk2StartupMenuNewGameHitRect(const M11GameView *view, int *x, int *y, int *w,
                                                  int *h) {

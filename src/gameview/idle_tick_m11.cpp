@@ -10,6 +10,7 @@
 #include "use_items_m11.h"
 #include "pipeline_tick_m11.h"
 #include "rqz_startup_clocks_m11.h"
+#include "tk2_start_m11.h"
 #include "tk2_title_animation_m11.h"
 #include "platform_core.h"
 #include "tick_emissions_m11.h"
@@ -108,7 +109,11 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
         return m11_rqz_startup_idle_tick(view, animation);
     case M11_GAME_KIND_RQZ_HINT_ORACLE: ++view->rqz.frame_counter; return animation;
     case M11_GAME_KIND_TK2:
-        if (view->tk2.startup_screens_active) return tk2_startup_tick(view);
+        if (view->tk2.startup_screens_active) {
+            const int stepped = tk2_startup_tick(view);
+            m11_tk2_advance_music(view, M11_TK2_MUSIC_STARTUP_TICK_US);
+            return stepped;
+        }
         return animation;
     default: break;
     }

@@ -26,14 +26,6 @@ int m11_rqz_atari_title_animation_active(const M11GameView *view) {
     return 0;
 }
 
-int m11_rqz_hint_oracle_click(M11GameView *view, int32_t x, int32_t y, int32_t *screen_state) {
-    (void)view;
-    (void)x;
-    (void)y;
-    if (screen_state) *screen_state = 0;
-    return -1;
-}
-
 int m11_tk2_party_positions_changed(M11GameView *view) {
     (void)view;
     return 0;

@@ -32,5 +32,15 @@ int m11_tk2_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
 void m11_tk2_cdda_play(void *context, int track, int loop, int value);
 void m11_tk2_cdda_stop(void *context, int track, int loop, int value);
 
-// Unbinds the callbacks and frees the view's boot profile; shutdown calls it.
+// Stops title C's music, unbinds its effects backend (closing its stream),
+// unbinds the callbacks and frees the view's boot profile; shutdown calls it.
 void m11_tk2_release_boot_profile(M11GameView *view);
+
+// The host pause of title C's effects stream (1 also while none is open).
+int m11_tk2_set_sound_host_paused(int paused);
+
+// Moves the music playhead on by one tick (16,667 us a start-up tick, 55,000
+// a game tick) and plays what fell due.
+inline constexpr uint32_t M11_TK2_MUSIC_STARTUP_TICK_US = 16667;
+inline constexpr uint32_t M11_TK2_MUSIC_GAME_TICK_US = 55000;
+void m11_tk2_advance_music(M11GameView *view, uint32_t elapsed_us);

@@ -119,6 +119,13 @@ int rqz_v1_runtime_dsa_set_missile_info(RqzV1Runtime *runtime, int32_t missile, 
 // the source cell, kinds -128 to -121 a magical one; the values are the
 // direction and the three launch values (kinetic energy, attack, step).
 int rqz_v1_runtime_dsa_throw_object(RqzV1Runtime *runtime, const int32_t *values7);
+// Moves one object (types 5-13) off a square: the values are the count
+// (must be 1), type mask, cell mask (-1: the source code's cell), source
+// code, skip count, kind (must be 1), destination code, destination cell
+// bits (0: the destination code's cell; more than one bit refuses with 0),
+// a same-square flag that makes the move a no-op, and a spare word. The
+// object lands at the end of the destination's list in its new cell.
+int rqz_v1_runtime_dsa_move_object(RqzV1Runtime *runtime, const int32_t *values10);
 // Answers whether the spell request asks for none; changes nothing.
 int rqz_v1_runtime_dsa_cast_spell(RqzV1Runtime *runtime, const int32_t *request, int32_t check);
 // Shows the first text thing among the square's objects.

@@ -221,10 +221,14 @@ enum : int32_t {
     M12_GVD_RQZ_VARIANT_12 = M12_GVD_RQZ_VARIANT_11 + 1,
     M12_GVD_RQZ_VARIANT_5 = M12_GVD_RQZ_VARIANT_12 + 1,
     M12_GVD_RQZ_HINT_ORACLE = M12_GVD_RQZ_VARIANT_5 + 1,
+    // Title B's hint oracle files: the graphics files (4 rows), the hint
+    // text files (5 rows).
+    M12_GVD_RQZ_HINT_DAT = M12_GVD_RQZ_HINT_ORACLE + 1,
+    M12_GVD_RQZ_HINT_HTC = M12_GVD_RQZ_HINT_DAT + 4,
     // Title A's start-up media: the Amiga swoosh programs in profile order,
     // the start programs the swoosh search knows, the PC 3.4 multilingual
     // start program, the PC 3.4 TITLE file.
-    M12_GVD_TK1_AMIGA_SWOOSH = M12_GVD_RQZ_HINT_ORACLE + 1,       // 5 profiles
+    M12_GVD_TK1_AMIGA_SWOOSH = M12_GVD_RQZ_HINT_HTC + 5,          // 5 profiles
     M12_GVD_TK1_SWOOSH_KNOWN = M12_GVD_TK1_AMIGA_SWOOSH + 5,      // 7 programs
     M12_GVD_TK1_SWOOSH_PC34 = M12_GVD_TK1_SWOOSH_KNOWN + 7,
     M12_GVD_TK1_TITLE = M12_GVD_TK1_SWOOSH_PC34 + 1,

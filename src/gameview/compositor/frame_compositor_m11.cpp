@@ -12,6 +12,7 @@
 #include "render_m11.h"
 #include "screen_reader_m11.h"
 #include "session_timer_m11.h"
+#include "title_bridges_m11.h"
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
 #include "veskar_frame_m11.h"
@@ -34,7 +35,6 @@ void no_v22_clear(int32_t) {}
 int no_rqz_variant(const M11GameView *) { return -1; }
 int rqz_no_active_graphics(M11GameView *, int32_t, uint8_t **, int32_t *, int32_t *) { return 0; }
 int rqz_no_replacement_palette(const M11GameView *, int32_t, uint8_t *) { return 0; }
-int rqz_oracle_not_available(M11GameView *, uint8_t *, int32_t, uint8_t *) { return -1; }
 int rqz_nothing_consumed(M11GameView *) { return 0; }
 int tk2_not_shown(M11GameView *, int32_t *) { return 0; }
 void tk2_no_palette(M11GameView *, int32_t) {}
@@ -69,7 +69,7 @@ M11FrameServices default_services() {
     s.rqz_edition_variant = no_rqz_variant;
     s.rqz_decode_active_source_graphic = rqz_no_active_graphics;
     s.rqz_apply_replacement_palette = rqz_no_replacement_palette;
-    s.rqz_hint_oracle_render = rqz_oracle_not_available;
+    s.rqz_hint_oracle_render = m11_rqz_hint_oracle_render;
     s.rqz_atari_st_runtime_palette = no_palette;
     s.rqz_atari_st_initial_palette = no_palette;
     s.rqz_viewport_origin = rqz_default_viewport_origin;

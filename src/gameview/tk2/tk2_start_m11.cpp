@@ -6,6 +6,7 @@
 
 #include "audio_m11.h"
 #include "audio_music_m11.h"
+#include "audio_players_m11.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
@@ -21,6 +22,9 @@ bool has_text(const char *s) { return s && *s; }
 const char *text_or(const char *text, const char *fallback) {
     return has_text(text) ? text : fallback;
 }
+
+// The profile's FM Towns files: TWANIM.EXP, WENDM.EXP, SWOOSH, TITLE, END.
+constexpr int k_profile_title_slot = 3;
 
 // The runtime keeps a pointer to the back end for as long as it plays.
 Tk2SoundBackend s_sound_backend;
@@ -66,6 +70,13 @@ int m11_tk2_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
     std::snprintf(view->edition_md5, sizeof view->edition_md5, "%s", receipt->graphics_md5);
     view->tk2.boot_profile = profile;
     receipt->profile = nullptr;
+    // The FM Towns title sample plays only when it is the sound of the TITLE
+    // stream that media discovery verified; every other edition passes none.
+    M11_Audio_SetTk2FmtownsTitleIdentity(
+        &view->audio, tk2_v1_sound_fmtowns_title_identity(
+                          profile->fmtowns_files[k_profile_title_slot],
+                          (size_t)profile->fmtowns_file_size[k_profile_title_slot],
+                          profile->fmtowns_media_ready));
     view->tk2.in_game = profile->committed ? 1 : 0;
     return 1;
 }
@@ -86,11 +97,30 @@ void m11_tk2_cdda_stop(void *context, int, int, int) {
 }
 
 void m11_tk2_release_boot_profile(M11GameView *view) {
-    if (!view || !view->tk2.boot_profile) return;
+    if (!view) return;
+    // The song's notes end and the effects stream closes with the view,
+    // before the archive their samples came from goes.
+    tk2_v1_sound_stop_music();
+    tk2_v1_sound_bind_playback_backend(nullptr);
+    view->tk2.music_playhead_us = 0;
+    if (!view->tk2.boot_profile) return;
     tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
     tk2_v1_boot_cleanup(view->tk2.boot_profile);
     std::free(view->tk2.boot_profile);
     view->tk2.boot_profile = nullptr;
+}
+
+int m11_tk2_set_sound_host_paused(int paused) {
+    return tk2_v1_sound_sdl_backend_set_host_paused(paused);
+}
+
+void m11_tk2_advance_music(M11GameView *view, uint32_t elapsed_us) {
+    if (!view) return;
+    // The playhead stops where another step would pass 2^32 us.
+    if (elapsed_us <= UINT32_MAX - view->tk2.music_playhead_us)
+        view->tk2.music_playhead_us += elapsed_us;
+    Tk2MusicScheduleReceipt receipt;
+    tk2_v1_sound_schedule_music(view->tk2.music_playhead_us, &receipt);
 }
 
 int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *request) {

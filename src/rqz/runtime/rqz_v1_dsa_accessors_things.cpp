@@ -10,6 +10,7 @@
 #include "rqz_v1_dsa_creature_edits.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -582,6 +583,77 @@ int rqz_v1_runtime_dsa_throw_object(RqzV1Runtime *rt, const int32_t *v) {
     return 1;
 }
 
+namespace {
+
+// The word of the square's chain that names the last thing (the square's
+// head when it has one thing); null on a broken or overlong chain.
+uint8_t *last_link(RqzV1Dungeon *d, int level, int x, int y) {
+    uint8_t *link = rqz_v1_runtime_square_first_thing_ptr(d, level, x, y);
+    for (int step = 0; link && step < 128; ++step) {
+        const uint16_t t = gk_le16(link);
+        if (t > 0xFFFD) return nullptr;
+        int size = 0;
+        uint8_t *r = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &size);
+        if (!r || size < 2) return nullptr;
+        if (gk_le16(r) > 0xFFFD) return link;
+        link = r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int rqz_v1_runtime_dsa_move_object(RqzV1Runtime *rt, const int32_t *v) {
+    if (!rt || !v || !rt->own_dungeon || !rt->own_dungeon->data || v[0] != 1 || v[5] != 1) return 0;
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const RqzV1DsaCode from = rqz_v1_dsa_decode_location((uint32_t)v[3]);
+    const RqzV1DsaCode to = rqz_v1_dsa_decode_location((uint32_t)v[6]);
+    if (from.level >= d->map_count || to.level >= d->map_count ||
+        rqz_v1_dungeon_get_square_type(d, from.level, from.x, from.y) < 0 ||
+        rqz_v1_dungeon_get_square_type(d, to.level, to.x, to.y) < 0 ||
+        (from.level == to.level && from.x == to.x && from.y == to.y) || v[8] != 0)
+        return 1;
+    const int32_t bits = v[7] & 15;
+    int cell = to.cell;
+    if (bits != 0) {
+        if (bits & (bits - 1)) return 0;
+        cell = 0;
+        while (!(bits & 1 << cell)) ++cell;
+    }
+    const int32_t cells = v[2] == -1 ? 1 << from.cell : v[2];
+    const int first = rqz_v1_dungeon_get_first_thing(d, from.level, from.x, from.y);
+    if (first < 0 || first > 0xFFFD) return 1;
+    int32_t skip = v[4];
+    uint16_t t = (uint16_t)first, moved = 0xFFFF;
+    for (int step = 0; t <= 0xFFFD && moved == 0xFFFF; ++step) {
+        int type = -1, size = 0;
+        const uint8_t *r = step < kWalk ? rqz_v1_dungeon_get_thing_record(d, t, &type, nullptr, &size) : nullptr;
+        if (!r || size < 2) return 0;
+        if (type >= 5 && type <= 13 && (cells & 1 << (t >> 14)) && (v[1] & 1 << type) && skip-- <= 0) moved = t;
+        t = gk_le16(r);
+    }
+    if (moved == 0xFFFF) return 1;
+    const uint16_t placed = (uint16_t)((moved & 0x3FFF) | cell << 14);
+    if (!rqz_v1_runtime_square_first_thing_ptr(d, to.level, to.x, to.y)) {
+        // A square without things has no chain to append to: the object
+        // becomes its first thing, in its new cell, the way a new object is
+        // put down.
+        if (rqz_v1_runtime_unlink_thing_from_square(d, moved, from.level, from.x, from.y) != 1) return 0;
+        if (rqz_v1_runtime_create_square_first_thing_ptr(d, to.level, to.x, to.y, placed, 1)) return 1;
+        // No spare list head: the object stays on its square (at its end).
+        rqz_v1_runtime_append_thing_to_square_tail(d, moved, from.level, from.x, from.y);
+        return 0;
+    }
+    RqzV1ObjectMoveReceipt receipt;
+    if (rqz_v1_runtime_f0163_f0164_object_move_receipt_pc34(d, moved, from.level, from.x, from.y, to.level, to.x,
+                                                            to.y, &receipt) != 1)
+        return 0;
+    uint8_t *link = last_link(d, to.level, to.x, to.y);
+    if (!link || (gk_le16(link) & 0x3FFF) != (moved & 0x3FFF)) return 0;
+    gk_put_le16(link, placed);
+    return 1;
+}
+
 void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     if (!o) return;
     o->get_object_property = [](void *c, uint16_t t, int32_t k, int32_t *v) {
@@ -661,5 +733,6 @@ void rqz_v1_runtime_dsa_bind_thing_accessors(RqzV1DsaHostOps *o) {
     o->commit_missile_info = o->set_missile_info;
     o->cast_spell = [](void *c, const int32_t *v, int32_t f) { return rqz_v1_runtime_dsa_cast_spell(rt_of(c), v, f); };
     o->throw_object = [](void *c, const int32_t *v) { return rqz_v1_runtime_dsa_throw_object(rt_of(c), v); };
+    o->move_object = [](void *c, const int32_t *v) { return rqz_v1_runtime_dsa_move_object(rt_of(c), v); };
     o->has_wing_character = [](void *c, int32_t w) { return rqz_v1_runtime_has_rqzwin_wing_character(rt_of(c), w); };
 }

@@ -583,6 +583,12 @@ const M12GameViewDigests k_builtInGameViewDigests = {{
     "ebf6a57af3f27782e358c0490bfd2f2e", "e0ce7ac5160ca5540e90cf09ab9fad49",
     "21197b1d4994fd835c403d5a33dcac2b", "61fbfd56887c94adc26888a9491c6611",
     "291e1bc6803e3dc4b974c60117ca5d68", "531ea104a2fbc2011ea73d11f274c57d",
+    // The hint oracle's graphics files, then its hint text files.
+    "708e113c869ab922633e885aa72a3c77", "7496b3b8b9ff6e2368eac9a16be8230b",
+    "bbf3ada2da9722577feea4fa213b32f1", "9e0da6c5a569859c6191201dcc6e6aae",
+    "8ce69b54cf255a15e98e909bb45b9742", "334fc18cb98d1280a4c55a16566d5ef9",
+    "c06862298f193b1fe479eaeff6acd57e", "803ede61136ccfc2bff8e266d8dc3935",
+    "5a7ab2c8387215c7b2abe772e2ddc689",
     // Title A's Amiga swoosh programs, one per profile.
     "28d406007e99b0ae8da0c6f7fc7f183b", "a0ffbcc7ae8cecac03128ddb32887ef4",
     "1038138978975415571a878bb08f54be", "916cb3cd462e7582d2a39c73e40b3339",
@@ -625,6 +631,8 @@ const GameViewDigestSet k_gameViewDigestSets[] = {
     {"rqz-variant-12", M12_GVD_RQZ_VARIANT_12, 1},
     {"rqz-variant-5", M12_GVD_RQZ_VARIANT_5, 1},
     {"rqz-hint-oracle", M12_GVD_RQZ_HINT_ORACLE, 1},
+    {"rqz-hint-dat", M12_GVD_RQZ_HINT_DAT, 4},
+    {"rqz-hint-htc", M12_GVD_RQZ_HINT_HTC, 5},
     {"tk1-amiga-swoosh", M12_GVD_TK1_AMIGA_SWOOSH, 5},
     {"tk1-swoosh-known", M12_GVD_TK1_SWOOSH_KNOWN, 7},
     {"tk1-swoosh-pc34", M12_GVD_TK1_SWOOSH_PC34, 1},

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "game_view_clocks_m11.h"
 #include "game_view_start_m11.h"
 #include "owned_game_view.h"
 #include "test_support.h"
@@ -14,6 +15,10 @@
 #include "tk2_start_m11.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_music.h"
+#include "tk2_v1_sound.h"
+#include "mac_fork_writers.h"
+#include "platform_audio.h"
 
 namespace {
 
@@ -99,6 +104,16 @@ TEST_F(Tk2Start, LaunchesOrRefusesCleanly) {
         EXPECT_EQ(view->tk2.edition, c.edition);
         EXPECT_STREQ(view->tk2.edition_label, view->tk2.boot_profile->edition_label);
         EXPECT_EQ(view->tk2.in_game, 0);
+        // The launch hands the audio state the identity of the verified
+        // TITLE stream's sound; other editions hand none.
+        const std::string &title = tk2_edition_files().title;
+        const uint32_t identity =
+            c.edition == 3 ? tk2_v1_sound_fmtowns_title_identity(
+                                 (const uint8_t *)title.data(), title.size(), 1)
+                           : 0;
+        if (c.edition == 3) EXPECT_NE(identity, 0u);
+        EXPECT_EQ(view->audio.tk2_fmtowns_title_identity, identity);
+        EXPECT_EQ(tk2_v1_sound_playback_backend_bound(), 1);
         // A second start takes the place of the first: its profile is
         // freed (ASan's leak check), the new one held.
         testing::internal::CaptureStderr();
@@ -106,6 +121,80 @@ TEST_F(Tk2Start, LaunchesOrRefusesCleanly) {
         testing::internal::GetCapturedStderr();
         EXPECT_NE(view->tk2.boot_profile, nullptr);
     }
+}
+
+// Records the messages the music output sends.
+std::vector<std::vector<uint8_t>> *g_sent = nullptr;
+int record(void *, const uint8_t *b, int n) {
+    g_sent->emplace_back(b, b + n);
+    return 1;
+}
+const Tk2MidiRouteOps k_recording{nullptr, [](void *) { return 1; }, record, nullptr,
+                                  nullptr,  nullptr,                 nullptr};
+
+// A song of one note-on at tick 96, division 96: due at 500,000 us, the
+// 30th start-up tick of 16,667 us and not the 29th.
+std::string note_song() {
+    const uint8_t smf[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                           'M', 'T', 'r', 'k', 0, 0, 0, 8, 0x60, 0x90, 60, 100, 0, 0xFF, 0x2F, 0};
+    return std::string((const char *)smf, sizeof smf);
+}
+
+TEST_F(Tk2Start, SoundFollowsTheViewsTicksPauseAndShutdown) {
+    std::vector<std::vector<uint8_t>> sent;
+    g_sent = &sent;
+    tk2_v1_midi_set_route_ops(&k_recording);
+    {
+        gktest::OwnedGameView view;
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        const std::string dos = at("dos");
+        r.data_dir = dos.c_str();
+        r.language = -1;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(M11_GameView_Start(view.get(), &r), 1);
+        testing::internal::GetCapturedStderr();
+
+        // The host pause reaches the effects stream.
+        ASSERT_EQ(tk2_v1_sdl_backend_open(0), 1);
+        const PLAT_AudioDeviceID dev = tk2_v1_sound_sdl_backend_playback_device();
+        ASSERT_NE(dev, 0u);
+        EXPECT_EQ(M11_GameView_SetPauseReason(view.get(), M11_PAUSE_FOCUS_LOST, 1), 1);
+        EXPECT_EQ(PLAT_AudioDevicePaused(dev), 1);
+        EXPECT_EQ(M11_GameView_SetPauseReason(view.get(), M11_PAUSE_FOCUS_LOST, 0), 1);
+        EXPECT_EQ(PLAT_AudioDevicePaused(dev), 0);
+
+        // Each start-up tick moves the playhead on and plays what fell due.
+        const std::string fork = gktest::mac_resource_fork(
+            {{"SONG", 1000, std::string("\x01\xF4", 2)}, {"Midi", 500, note_song()}});
+        Tk2MusicQueueReceipt q;
+        ASSERT_EQ(tk2_v1_sound_queue_mac_midi((const uint8_t *)fork.data(), fork.size(), 1000, 0,
+                                              &q),
+                  1);
+        const std::vector<uint8_t> note = {0x90, 60, 100};
+        view->tk2.startup_screens_active = 1;
+        for (int tick = 1; tick <= 30; tick++) {
+            sent.clear();
+            M11_GameView_AdvanceIdleTick(view.get());
+            EXPECT_EQ(sent.size() == 1 && sent[0] == note, tick == 30) << "tick " << tick;
+        }
+        EXPECT_EQ(view->tk2.music_playhead_us, 30u * M11_TK2_MUSIC_STARTUP_TICK_US);
+        // Near 2^32 us the playhead stays where it is.
+        view->tk2.music_playhead_us = UINT32_MAX - 10;
+        M11_GameView_AdvanceIdleTick(view.get());
+        EXPECT_EQ(view->tk2.music_playhead_us, UINT32_MAX - 10);
+
+        // Shutdown ends the song's notes and closes the effects stream.
+        sent.clear();
+        M11_GameView_Shutdown(view.get());
+        EXPECT_EQ(sent.size(), 16u);  // all notes off on every channel
+        EXPECT_EQ(tk2_v1_midi_backend_state(), 0);
+        EXPECT_EQ(tk2_v1_sound_playback_backend_bound(), 0);
+        EXPECT_EQ(tk2_v1_sound_sdl_backend_is_ready(), 0);
+    }
+    tk2_v1_midi_set_route_ops(nullptr);
+    g_sent = nullptr;
 }
 
 TEST(Tk2StartReceipts, HostReceiptAndBootReceiptRefusals) {

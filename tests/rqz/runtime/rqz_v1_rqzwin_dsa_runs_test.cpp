@@ -60,10 +60,17 @@ std::vector<uint8_t> pool_page(uint32_t key, uint32_t where) {
 struct World {
     RuntimePtr rt{static_cast<RqzV1Runtime *>(std::calloc(1, sizeof(RqzV1Runtime)))};
     uint16_t sensor = 0, text = 0, fake_wall_x = 4, group = 0, missile = 0;
+    // With `objects`: on (1, 6) a weapon in cell 0, a junk, a sensor and a
+    // weapon in cell 1 and a potion in cell 2; on (6, 1) a junk in cell 3;
+    // on (1, 1) a type-2 then a type-0 sensor; on (1, 2) a type-0 then a
+    // type-6 sensor. Ids carry their cell bits.
+    uint16_t weapon0 = 0, junk1 = 0, sensor1 = 0, weapon1 = 0, potion2 = 0, far_junk = 0;
+    uint16_t plain_sensor = 0, generator_fallback = 0, generator_first = 0, generator = 0;
 
     // `filter_key`: a dungeon filter record (0x3000000 + kind) naming the
     // actuator's square.
-    explicit World(const std::vector<DsaCell> &cells, uint32_t mode = 0, int state = 0, uint32_t filter_key = 0) {
+    explicit World(const std::vector<DsaCell> &cells, uint32_t mode = 0, int state = 0, uint32_t filter_key = 0,
+                   bool objects = false) {
         rqz_v1_runtime_init(rt.get(), nullptr);
         gktest::DungeonBuilder b;
         b.add_map(8, 8);
@@ -85,6 +92,19 @@ struct World {
         b.add_raw(3, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0});  // a free sensor record
         // A missile in flight whose move is pool timer 0.
         missile = b.add_projectile({.object = 0xFFFE, .kinetic_energy = 50, .attack = 9, .event_index = 0});
+        if (objects) {
+            weapon0 = b.place(b.add_weapon({.type = 3}), 0, 1, 6, 0);
+            junk1 = b.place(b.add_junk({.type = 4}), 0, 1, 6, 1);
+            sensor1 = b.place(b.add_sensor({.type = 1}), 0, 1, 6, 1);
+            weapon1 = b.place(b.add_weapon({.type = 5}), 0, 1, 6, 1);
+            potion2 = b.place(b.add_potion({.type = 2}), 0, 1, 6, 2);
+            far_junk = b.place(b.add_junk({.type = 6}), 0, 6, 1, 3);
+            plain_sensor = b.place(b.add_sensor({.type = 2}), 0, 1, 1);
+            generator_fallback = b.place(b.add_sensor({.type = 0}), 0, 1, 1);
+            generator_first = b.place(b.add_sensor({.type = 0}), 0, 1, 2);
+            generator = b.place(b.add_sensor({.type = 6}), 0, 1, 2);
+            b.add_spare_first_things(1);  // for an object moved to a square without things
+        }
         const auto body = b.body();
         auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
         EXPECT_EQ(rqz_v1_dungeon_load(d, body.data(), body.size()), 0);
@@ -991,6 +1011,120 @@ TEST(RqzDsaRuns, AThrownFireballFliesInTheLiveGame) {
     v[3] = 4;
     EXPECT_EQ(rqz_v1_runtime_dsa_throw_object(w.get(), v), 1) << "a direction above 3 throws nothing";
     EXPECT_EQ(w->projectiles.count, before + 1);
+}
+
+// The square's things in list order, ids with their cell bits.
+std::vector<uint16_t> things_on(World &w, int x, int y) {
+    std::vector<uint16_t> out;
+    int t = rqz_v1_dungeon_get_first_thing(w->own_dungeon, 0, x, y);
+    while (t >= 0 && t <= 0xFFFD && out.size() < 130) {
+        out.push_back((uint16_t)t);
+        const uint8_t *r = rqz_v1_dungeon_get_thing_record(w->own_dungeon, (uint16_t)t, nullptr, nullptr, nullptr);
+        if (!r) break;
+        t = gk_le16(r);
+    }
+    return out;
+}
+
+TEST(RqzDsaAccessors, MoveObjectTakesTheChosenObjectToTheDestinationCell) {
+    constexpr int32_t kSrc = 6 | 1 << 5, kDst = 1 | 6 << 5, kEmpty = 6 | 6 << 5;
+    constexpr int32_t W = 1 << 5, J = 1 << 10, S = 1 << 3, P = 1 << 8;
+    enum Pick { None, Weapon0, Junk1, Weapon1, Potion2 };
+    struct Case {
+        const char *name;
+        std::vector<int32_t> values;  // count, types, cells, source, skip, kind, destination, bits, same, spare
+        int result;
+        Pick moved;
+        int cell;  // the moved object's cell on the destination
+    };
+    const std::vector<Case> cases = {
+        {"a count other than 1 is refused", {2, W, 1, kSrc, 0, 1, kDst, 8, 0, 0}, 0, None, 0},
+        {"a kind other than 1 is refused", {1, W, 1, kSrc, 0, 0, kDst, 8, 0, 0}, 0, None, 0},
+        {"source and destination the same square", {1, W, 1, kSrc, 0, 1, kSrc | 1 << 16, 8, 0, 0}, 1, None, 0},
+        {"the same-square flag", {1, W, 1, kSrc, 0, 1, kDst, 8, 1, 0}, 1, None, 0},
+        {"a destination level beyond the dungeon", {1, W, 1, kSrc, 0, 1, kDst | 5 << 10, 8, 0, 0}, 1, None, 0},
+        {"a destination outside its map", {1, W, 1, kSrc, 0, 1, 1 | 9 << 5, 8, 0, 0}, 1, None, 0},
+        {"several destination cell bits", {1, W, 1, kSrc, 0, 1, kDst, 3, 0, 0}, 0, None, 0},
+        {"cell bits 0: the destination code's cell", {1, J, 2, kSrc, 0, 1, kDst | 2 << 16, 0, 0, 0}, 1, Junk1, 2},
+        {"one cell bit names the cell", {1, W, 1, kSrc, 0, 1, kDst | 2 << 16, 8, 0, 0}, 1, Weapon0, 3},
+        {"the skip count passes over matches", {1, W | J | S, 2, kSrc, 1, 1, kDst, 1, 0, 0}, 1, Weapon1, 0},
+        {"a sensor is never an object", {1, S, 2, kSrc, 0, 1, kDst, 1, 0, 0}, 1, None, 0},
+        {"the type mask leaves the junk", {1, W, 2, kSrc, 0, 1, kDst, 1, 0, 0}, 1, Weapon1, 0},
+        {"cell mask -1: the source code's cell", {1, W | J | P, -1, kSrc | 2 << 16, 0, 1, kDst, 1, 0, 0}, 1,
+         Potion2, 0},
+        {"more skipped than there are matches", {1, W, 3, kSrc, 2, 1, kDst, 1, 0, 0}, 1, None, 0},
+        {"an empty destination takes it as its first thing", {1, P, 4, kSrc, 0, 1, kEmpty, 2, 0, 0}, 1, Potion2, 1},
+    };
+    for (const Case &c : cases) {
+        World w({cell(0, program({push(1), store(0)}))}, 0, 0, 0, true);
+        const uint16_t ids[5] = {0, w.weapon0, w.junk1, w.weapon1, w.potion2};
+        const bool empty = c.values[6] == kEmpty;
+        std::vector<uint16_t> source = things_on(w, 1, 6), target = things_on(w, 6, empty ? 6 : 1);
+        ASSERT_EQ(source.size(), 5u) << c.name;
+        const std::vector<uint8_t> before = w.image();
+        EXPECT_EQ(rqz_v1_runtime_dsa_move_object(w.get(), c.values.data()), c.result) << c.name;
+        if (c.moved == None) {
+            EXPECT_TRUE(before == w.image()) << c.name << ": nothing changes";
+            continue;
+        }
+        const uint16_t moved = ids[c.moved];
+        source.erase(std::find(source.begin(), source.end(), moved));
+        target.push_back((uint16_t)((moved & 0x3FFF) | c.cell << 14));
+        EXPECT_EQ(things_on(w, 1, 6), source) << c.name;
+        EXPECT_EQ(things_on(w, 6, empty ? 6 : 1), target) << c.name << ": at the end, in its new cell";
+    }
+    const int32_t none[10] = {1, W, 1, kSrc, 0, 1, kDst, 8, 0, 0};
+    EXPECT_EQ(rqz_v1_runtime_dsa_move_object(nullptr, none), 0);
+
+    // The dungeon's one spare list head goes to the first empty square; a
+    // second one cannot take an object, which then stays on its square.
+    World w({cell(0, program({push(1), store(0)}))}, 0, 0, 0, true);
+    const int32_t first[10] = {1, P, 4, kSrc, 0, 1, kEmpty, 0, 0, 0};
+    const int32_t second[10] = {1, W, 1, kSrc, 0, 1, 5 | 6 << 5, 0, 0, 0};
+    ASSERT_EQ(rqz_v1_runtime_dsa_move_object(w.get(), first), 1);
+    EXPECT_EQ(rqz_v1_runtime_dsa_move_object(w.get(), second), 0);
+    EXPECT_TRUE(things_on(w, 6, 5).empty());
+    const std::vector<uint16_t> left = things_on(w, 1, 6);
+    EXPECT_EQ(std::count(left.begin(), left.end(), w.weapon0), 1) << "the weapon is not lost";
+    EXPECT_EQ(left.size(), 4u);
+}
+
+TEST(RqzDsaRuns, AScriptMovesAnObjectInTheLiveGame) {
+    // The first weapon of cell 0 on (1, 6) goes to cell 3 of (6, 1).
+    const int32_t from = 6 | 1 << 5, to = 1 | 6 << 5;
+    World w({cell(0, program({push(1), push(1 << 5), push(1), push(from), push(0), push(1), push(to), push(8),
+                              push(0), push(0), sub(73)}))},
+            0, 0, 0, true);
+    w.add_timer(102, 0, 0, 2);
+    w.tick_to(2);
+    EXPECT_EQ(w->dsa_last.valid, 1u);
+    const std::vector<uint16_t> source = things_on(w, 1, 6);
+    EXPECT_EQ(std::count(source.begin(), source.end(), w.weapon0), 0);
+    EXPECT_EQ(things_on(w, 6, 1), (std::vector<uint16_t>{w.far_junk, (uint16_t)((w.weapon0 & 0x3FFF) | 3 << 14)}));
+    EXPECT_EQ(rqz_v1_runtime_dsa_execution_receipt_current(w.get()), 1);
+}
+
+TEST(RqzDsaAccessors, AGeneratorDelayWithoutAType6SensorGoesToTheFirstType0Sensor) {
+    World w({cell(0, program({push(1), store(0)}))}, 0, 0, 0, true);
+    auto byte7 = [&](uint16_t thing) {
+        return rqz_v1_dungeon_get_thing_record(w->own_dungeon, thing, nullptr, nullptr, nullptr)[7];
+    };
+    const int32_t fallback_at = 1 | 1 << 5, generator_at = 2 | 1 << 5;
+    const uint8_t plain = byte7(w.plain_sensor), first = byte7(w.generator_first);
+    ASSERT_EQ(rqz_v1_runtime_dsa_set_generator_delay(w.get(), fallback_at, 42), 1);
+    EXPECT_EQ(byte7(w.generator_fallback), 42);
+    EXPECT_EQ(byte7(w.plain_sensor), plain) << "a type-2 sensor is passed over";
+    int32_t value = 0;
+    ASSERT_EQ(rqz_v1_runtime_dsa_get_generator_delay(w.get(), fallback_at, &value), 1);
+    EXPECT_EQ(value, -1) << "the read knows only type-6 sensors";
+
+    ASSERT_EQ(rqz_v1_runtime_dsa_set_generator_delay(w.get(), generator_at, 43), 1);
+    EXPECT_EQ(byte7(w.generator), 43);
+    EXPECT_EQ(byte7(w.generator_first), first) << "a type-6 sensor wins over an earlier type-0 one";
+    EXPECT_EQ(rqz_v1_runtime_dsa_commit_generator_delay(w.get(), generator_at, 7, 44), 0) << "a stale value";
+    EXPECT_EQ(byte7(w.generator), 43);
+    EXPECT_EQ(rqz_v1_runtime_dsa_commit_generator_delay(w.get(), generator_at, 43, 44), 1);
+    EXPECT_EQ(byte7(w.generator), 44);
 }
 
 TEST(RqzDsaRuns, AScriptsSkinIsKeptAsTheSavedSkinRecord) {

@@ -11,6 +11,8 @@
 #include "mac_fork_writers.h"
 #include "test_support.h"
 
+#include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -227,12 +229,16 @@ TEST(Tk2Music, InspectsHmpButNeverSchedulesIt) {
     EXPECT_EQ(tk2_v1_sound_inspect_music_data(f.data(), f.size(), &in), 0);
     EXPECT_EQ(in.length, 384u);
 
+    // Either header form is found and measured, and never queued to play.
     Recording r;
-    Tk2MusicQueueReceipt q;
-    auto h = hmp("013195", {t});
-    EXPECT_EQ(queue_bytes(h, &q), 0);
-    EXPECT_EQ(q.queued, 1u);
-    EXPECT_EQ(q.schedulable, 0u);
+    for (const char *version : {"013195", zero}) {
+        Tk2MusicQueueReceipt q;
+        auto h = hmp(version, {t});
+        EXPECT_EQ(queue_bytes(h, &q), 0);
+        EXPECT_EQ(q.queued, 1u);
+        EXPECT_EQ(q.schedulable, 0u);
+        EXPECT_EQ(r.rec.sent.size(), 0u);  // no output opened for it
+    }
 }
 
 TEST(Tk2Music, SchedulesAgainstThePlayhead) {
@@ -360,21 +366,160 @@ TEST(Tk2Music, PlatformRoutes) {
     tk2_v1_midi_set_soundfont_path("/nonexistent/none.sf2");
     const bool have_seq = FSP_FileExists("/dev/snd/seq") || access("/dev/snd/seq", F_OK) == 0;
     if (!have_seq) {
+        // Quietly: no destination is an ordinary answer, not an error line.
+        testing::internal::CaptureStderr();
         EXPECT_EQ(tk2_v1_midi_backend_open(), 0);
         Tk2MusicQueueReceipt q;
         EXPECT_EQ(queue_bytes(loop_song(), &q), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
     tk2_v1_sound_stop_music();
     tk2_v1_midi_set_soundfont_path(nullptr);
     const char *sf = "/usr/share/sounds/sf2/default-GM.sf2";
     if (access(sf, R_OK) != 0) GTEST_SKIP() << "no General MIDI soundfont installed";
-    ASSERT_EQ(tk2_v1_midi_backend_open(), 1);
+    // The song's program change and, at 500,000 us, its note-on sound.
+    Tk2MusicQueueReceipt q;
+    ASSERT_EQ(queue_bytes(loop_song(), &q), 1);
     EXPECT_EQ(tk2_v1_midi_backend_route(), 2);
-    const Tk2MusicEvent on{0, 0x90, 60, 110, 2};
-    ASSERT_EQ(tk2_v1_midi_backend_send(&on), 1);
-    EXPECT_TRUE(gktest::wait_until([] { return tk2_v1_midi_synth_non_silent_frames() > 0; }));
+    Tk2MusicScheduleReceipt sr;
+    ASSERT_EQ(tk2_v1_sound_schedule_music(0, &sr), 1);
+    static uint64_t before;
+    before = tk2_v1_midi_synth_non_silent_frames();
+    ASSERT_EQ(tk2_v1_sound_schedule_music(500000, &sr), 1);
+    EXPECT_EQ(sr.sent, 1);
+    EXPECT_TRUE(gktest::wait_until([] { return tk2_v1_midi_synth_non_silent_frames() > before; }));
     tk2_v1_sound_stop_music();
-    if (!have_seq) GTEST_SKIP() << "no sequencer device here: the sequencer route is not tried";
+}
+
+namespace {
+
+// A sequencer client of the test's own with one General MIDI port, as a
+// synthesiser would offer it; the library is opened by name as the program
+// does, so the test needs no link to it.
+struct SeqListener {
+    void *lib = nullptr;
+    snd_seq_t *seq = nullptr;
+    int client = -1;
+#define LISTENER_FUNCTIONS(X)                                                                      \
+    X(snd_seq_open) X(snd_seq_close) X(snd_seq_set_client_name) X(snd_seq_client_id)               \
+    X(snd_seq_create_simple_port) X(snd_seq_nonblock) X(snd_seq_event_input)                       \
+    X(snd_seq_client_info_sizeof) X(snd_seq_port_info_sizeof) X(snd_seq_client_info_set_client)    \
+    X(snd_seq_query_next_client) X(snd_seq_client_info_get_client) X(snd_seq_port_info_set_client) \
+    X(snd_seq_port_info_set_port) X(snd_seq_query_next_port) X(snd_seq_port_info_get_capability)   \
+    X(snd_seq_port_info_get_type)
+#define LISTENER_MEMBER(name) decltype(&::name) name = nullptr;
+    LISTENER_FUNCTIONS(LISTENER_MEMBER)
+    std::string why_not;
+
+    SeqListener() {
+        lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            why_not = "the sequencer library is not installed";
+            return;
+        }
+        bool found = true;
+#define LISTENER_FIND(name)                                                                        \
+    name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                                \
+    found = found && name;
+        LISTENER_FUNCTIONS(LISTENER_FIND)
+        if (!found || snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0) {
+            seq = nullptr;
+            why_not = "the sequencer does not open here";
+            return;
+        }
+        if (synthesiser_present()) {
+            why_not = "another client offers a synthesiser port, which the route takes first";
+            return;
+        }
+        snd_seq_set_client_name(seq, "Glimmerak test synthesiser");
+        if (snd_seq_create_simple_port(seq, "General MIDI in",
+                                       SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+                                       SND_SEQ_PORT_TYPE_MIDI_GM | SND_SEQ_PORT_TYPE_APPLICATION) <
+            0) {
+            why_not = "no port could be made";
+            return;
+        }
+        snd_seq_nonblock(seq, 1);
+        client = snd_seq_client_id(seq);
+    }
+    ~SeqListener() {
+        if (seq) snd_seq_close(seq);
+        if (lib) dlclose(lib);
+    }
+    bool synthesiser_present() {
+        std::vector<char> ci_bytes(snd_seq_client_info_sizeof()), pi_bytes(snd_seq_port_info_sizeof());
+        auto *ci = reinterpret_cast<snd_seq_client_info_t *>(ci_bytes.data());
+        auto *pi = reinterpret_cast<snd_seq_port_info_t *>(pi_bytes.data());
+        snd_seq_client_info_set_client(ci, -1);
+        while (snd_seq_query_next_client(seq, ci) >= 0) {
+            snd_seq_port_info_set_client(pi, snd_seq_client_info_get_client(ci));
+            snd_seq_port_info_set_port(pi, -1);
+            while (snd_seq_query_next_port(seq, pi) >= 0) {
+                const unsigned caps = snd_seq_port_info_get_capability(pi);
+                if ((caps & SND_SEQ_PORT_CAP_WRITE) &&
+                    (snd_seq_port_info_get_type(pi) &
+                     (SND_SEQ_PORT_TYPE_SYNTHESIZER | SND_SEQ_PORT_TYPE_SAMPLE |
+                      SND_SEQ_PORT_TYPE_MIDI_GM)))
+                    return true;
+            }
+        }
+        return false;
+    }
+    // The channel messages received so far, as bytes.
+    void drain(std::vector<std::vector<uint8_t>> *out) {
+        snd_seq_event_t *ev = nullptr;
+        while (snd_seq_event_input(seq, &ev) >= 0 && ev) {
+            switch (ev->type) {
+            case SND_SEQ_EVENT_CONTROLLER:
+                out->push_back({(uint8_t)(0xB0 | ev->data.control.channel),
+                                (uint8_t)ev->data.control.param, (uint8_t)ev->data.control.value});
+                break;
+            case SND_SEQ_EVENT_NOTEON:
+                out->push_back({(uint8_t)(0x90 | ev->data.note.channel), ev->data.note.note,
+                                ev->data.note.velocity});
+                break;
+            case SND_SEQ_EVENT_PGMCHANGE:
+                out->push_back({(uint8_t)(0xC0 | ev->data.control.channel),
+                                (uint8_t)ev->data.control.value});
+                break;
+            default: break;  // subscriptions and the like
+            }
+            ev = nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+TEST(Tk2Music, SequencerRouteDeliversInOrder) {
+    if (access("/dev/snd/seq", F_OK) != 0)
+        GTEST_SKIP() << "no sequencer device here: the sequencer route is not tried";
+    SeqListener listener;
+    if (listener.client < 0) GTEST_SKIP() << listener.why_not;
+    // No soundfont: the synthesiser route fails and the sequencer is next.
+    tk2_v1_midi_set_route_ops(nullptr);
+    tk2_v1_midi_set_soundfont_path("/nonexistent/none.sf2");
+    tk2_v1_sound_set_music_volume(64);
+    ASSERT_EQ(tk2_v1_midi_backend_open(), 1);
+    EXPECT_EQ(tk2_v1_midi_backend_route(), 1);
+    const Tk2MusicEvent program{0, 0xC3, 5, 0, 1}, on{0, 0x93, 60, 110, 2};
+    ASSERT_EQ(tk2_v1_midi_backend_send(&program), 1);
+    ASSERT_EQ(tk2_v1_midi_backend_send(&on), 1);
+    tk2_v1_sound_stop_music();
+    tk2_v1_midi_set_soundfont_path(nullptr);
+    tk2_v1_sound_set_music_volume(128);
+
+    std::vector<std::vector<uint8_t>> want;
+    for (int ch = 0; ch < 16; ch++) want.push_back({(uint8_t)(0xB0 | ch), 7, 64});  // 127 at 64
+    want.push_back({0xC3, 5});
+    want.push_back({0x93, 60, 110});
+    for (int ch = 0; ch < 16; ch++) want.push_back({(uint8_t)(0xB0 | ch), 123, 0});
+    std::vector<std::vector<uint8_t>> got;
+    EXPECT_TRUE(gktest::wait_until([&] {
+        listener.drain(&got);
+        return got.size() >= want.size();
+    }));
+    EXPECT_EQ(got, want);
 }
 
 TEST(Tk2Music, CdAudioAndTheFmTownsMap) {
