@@ -171,6 +171,10 @@ int m11_veskar_apply_boot_runtime_receipt(M11GameView *view, VeskarV1DetachedRun
     r.media = d->media_receipt;
     r.campaign = d->campaign;
     r.campaign_bound = d->campaign_bound;
+    r.selected_slot = -1;
+    r.party_x = r.world->party.x;
+    r.party_y = r.world->party.y;
+    r.facing = r.world->party.facing;
     view->veskar.has_runtime = 1;
     m11_veskar_apply_startup_host_receipt(view, &d->host_receipt, nullptr);
     m11_veskar_update_track01_cdda_lifecycle(view);
