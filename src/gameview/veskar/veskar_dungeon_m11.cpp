@@ -1,5 +1,6 @@
 #include "veskar_dungeon_m11.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "game_view_m11.h"
@@ -42,7 +43,14 @@ int m11_veskar_dungeon_handle_input(M11GameView *view, uint32_t token) {
     if (result->outcome == VESKAR_RUNTIME_LEFT_DUNGEON) {
         r.selected_slot = -1;
         const int request = m11_veskar_apply_startup_action_host_receipt(view, &result->action);
-        return request ? request : 1;
+        if (result->action.state_present) return request ? request : 1;
+        // The world has already left the dungeon but the start-up flow would
+        // not take the party back: rather than play on in a world that moved
+        // on without it, the view goes back to the launcher with the reason
+        // on the status line.
+        std::fprintf(stderr, "glimmerak: veskar dungeon exit not taken back: %s\n",
+                     result->action.detail[0] ? result->action.detail : view->status_message);
+        return 2;
     }
     m11_set_status(view, result->kind, result->item_name[0] ? result->item_name : result->outcome_text);
     // A refused step still changes the status line the player reads.

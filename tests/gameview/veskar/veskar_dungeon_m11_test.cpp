@@ -205,6 +205,23 @@ TEST_F(VeskarGameViewDungeon, ItemsAndChampionsShowTheirOutcome) {
     EXPECT_STREQ(view->status_message, "NO OTHER LIVING CHAMPION");
 }
 
+// The exit of a dungeon moves the world's progression on to the next one,
+// after which the start-up flow's own return (which moves it on again)
+// refuses: the view does not play on in a world that has left the dungeon
+// but returns to the launcher.
+TEST_F(VeskarGameViewDungeon, AnExitTheFlowCannotTakeBackReturnsToTheLauncher) {
+    world().levels[0][0].squares[1][2] = 8;  // east of the entrance
+    world().exit_open = 1;
+    world().progression.current_dungeon = 1;
+    world().progression.dungeon_states[0] = VESKAR_DUNGEON_COMPLETE;
+    ASSERT_EQ(key(M12_MENU_INPUT_TURN_RIGHT), 1);
+    testing::internal::CaptureStderr();
+    const int result = key(M12_MENU_INPUT_UP);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 2) << view->status_title << " / " << view->status_message;
+    EXPECT_NE(err.find("veskar dungeon exit not taken back"), std::string::npos) << err;
+}
+
 // Without a capture the dungeon picture is the cleared frame with the
 // control grid, the button under the pointer lit.
 TEST_F(VeskarGameViewDungeon, TheFrameIsClearedWithTheGridAndTheHoveredButton) {

@@ -194,6 +194,29 @@ TEST(VeskarRuntimeInput, SelectionWrapsAroundTheThirtySlots) {
     EXPECT_EQ(d.input(29, 5).inventory_slot, 0);
 }
 
+// Forward onto an open dungeon exit leaves the dungeon: no "moved" flag,
+// and the way back to the stage select is asked for in the action receipt.
+// A closed exit blocks.
+TEST(VeskarRuntimeInput, ForwardThroughTheOpenExitLeavesTheDungeon) {
+    for (const uint8_t open : {0, 1}) {
+        SCOPED_TRACE(open);
+        Dungeon1 d;
+        d.w->levels[0][0].squares[1][2] = 8;  // east of the entrance
+        d.w->exit_open = open;
+        // Dungeon 1 cleared, so its exit leads on.
+        d.w->progression.current_dungeon = 1;
+        d.w->progression.dungeon_states[0] = VESKAR_DUNGEON_COMPLETE;
+        const VeskarV1RuntimeResult r = d.input(1);
+        EXPECT_EQ(r.handled, 1);
+        EXPECT_EQ(r.moved, 0);
+        EXPECT_EQ(r.exited, open);
+        EXPECT_EQ(r.blocked, open ? 0 : 1);
+        EXPECT_EQ(r.outcome, open ? VESKAR_RUNTIME_LEFT_DUNGEON : 0);
+        EXPECT_STREQ(r.outcome_text, open ? "EXIT DUNGEON" : "BLOCKED");
+        if (open) EXPECT_NE(r.action.host.message, nullptr) << "the receipt says how the return went";
+    }
+}
+
 TEST(VeskarRuntimeInput, ChampionChangeSkipsTheDead) {
     struct Case {
         const char *what;
