@@ -6,6 +6,7 @@
 // box in the corner; a probe presents once, so it always reads "FPS 0".
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,17 @@ TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
     EXPECT_EQ(p.field("veskarSpawnSourceAuthenticated"), "1");
     EXPECT_EQ(p.field("veskarActiveChampion"), "0");
     EXPECT_EQ(p.field("veskarTrack02ItemNameBanks"), "7");
+
+    // The selected item's raw name in the receipt: its length and FNV-1a.
+    const Play item = play(to_dungeon() + ",tr,pickup,key:i");
+    ASSERT_EQ(item.run.exit_code, 0) << item.run.err;
+    ASSERT_FALSE(item.actions.empty());
+    const std::string name = item.actions.back().outcome;
+    uint32_t fnv = 2166136261u;
+    for (unsigned char c : name) fnv = (fnv ^ c) * 16777619u;
+    EXPECT_EQ(item.field("veskarSelectedItemNameBytes"), std::to_string(name.size())) << name;
+    EXPECT_EQ(item.field("veskarSelectedItemNameFnv1a"), std::to_string(fnv));
+    EXPECT_EQ(p.field("veskarSelectedItemNameBytes"), "0") << "nothing selected on arrival";
 
     // A wrong expectation fails the probe.
     const Play wrong = play(to_dungeon(), {"--boot-probe-expect-party", "2,1,0"});
