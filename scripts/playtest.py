@@ -10,6 +10,14 @@ world, or a quick load that does not bring back the world of its save.
         [--first 1] [--count 50] [--length 300] [--jobs 2] [--mode play|saveload|launcher]
     python3 scripts/playtest.py --print 17      # the script of seed 17
 
+    scripts/make-synthetic-edition.sh --veskar /tmp/vk
+    python3 scripts/playtest.py --game veskar --exe build-dev/glimmerak-testbuild --edition /tmp/vk
+
+--game veskar plays title D's synthetic disc in the play mode: random
+start-up scripts (keys and clicks over its screens), most of them then
+into dungeon 1 through the forcefield and on with its keys and its
+control grid.
+
 play: the boot probe (one tick a frame, so a script is repeatable) runs
 each script twice; a sanitizer build (its path holds "asan") once.
 saveload: a script, a quick save, moves that cannot save, a quick load;
@@ -46,6 +54,14 @@ SAFE = ["up", "down", "sl", "sr", "tl", "tr", "space", "tab", "rest", "g", "p", 
         "rune1", "rune2", "rune3", "rune4", "rune5", "rune6", "cast", "clear", "key:i", "key:m"]
 LAUNCHER_KEYS = ["up", "down", "left", "right", "enter", "esc", "tab", "space", "home", "end", "f1", "f5", "f9",
                  "f10", "comma", "period", "kp-enter"] + list("123456acdegijklmpqrsuvwxz")
+
+
+# Title D: the first stage, two heroes raised and the forcefield (picture
+# points (130,71), (161,83), (161,94), (123,165)); the control grid's twelve
+# buttons are 44x19 from (182,123).
+VESKAR_TO_DUNGEON = "enter,click:399:191,click:482:224,click:482:253,click:380:445"
+VESKAR_MENU = ["up", "down", "sl", "sr", "tl", "tr", "left", "right", "space", "enter", "tab", "g", "p", "use",
+               "key:i", "back", "key:f5"]
 
 
 def window_point(px, py):
@@ -98,6 +114,36 @@ def play_script(seed, length):
     return ",".join(steps)
 
 
+def veskar_script(seed, length):
+    r = random.Random(seed)
+    steps = []
+    # The start-up screens on their own now and then: keys and clicks on
+    # anything, Esc seldom (it ends the run at the launcher).
+    if r.random() < 0.25:
+        for _ in range(r.randrange(1, 12)):
+            if r.random() < 0.5:
+                steps.append(r.choice(["enter", "up", "down", "left", "right", "space", "key:f5"] +
+                                      (["esc"] if r.random() < 0.05 else [])))
+            else:
+                x, y = window_point(r.randrange(320), r.randrange(200))
+                steps.append(f"click:{x}:{y}")
+    if r.random() < 0.85:
+        steps.append(VESKAR_TO_DUNGEON)
+    for _ in range(length):
+        k = r.random()
+        if k < 0.55:
+            steps.append(r.choice(VESKAR_MENU))
+        elif k < 0.80:
+            x, y = window_point(182 + r.randrange(132), 123 + r.randrange(76))
+            steps.append(r.choice(["click", "move"]) + f":{x}:{y}")
+        elif k < 0.92:
+            x, y = window_point(r.randrange(320), r.randrange(200))
+            steps.append(r.choice(["click", "rightdown", "move"]) + f":{x}:{y}")
+        else:
+            steps.append(f"wait:{r.randrange(1, 40)}")
+    return ",".join(steps)
+
+
 def saveload_scripts(seed, length):
     r = random.Random(seed * 7919 + 1)
     prefix = play_script(seed, length) + ",key:f5"
@@ -138,8 +184,8 @@ def run(args, script, launcher=False):
     else:
         env.update({"GLIMMERAK_AUTOTEST_PLAY_LOG": os.path.join(d, "play.log"),
                     "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR": os.path.join(d, "shots")})
-        argv = [args.exe, "--boot-probe", "--game", "tk1", "--data-dir", args.edition, "--boot-probe-frames", "2",
-                "--script", script]
+        argv = [args.exe, "--boot-probe", "--game", args.game, "--data-dir", args.edition, "--boot-probe-frames",
+                "2", "--script", script]
     started = time.time()
     try:
         p = subprocess.run(argv, env=env, capture_output=True, timeout=args.timeout, cwd=d)
@@ -179,6 +225,9 @@ def faults_of(res):
 def world_of(res):
     f = res["fields"]
     ticks = [l for l in res["log"].decode("latin1").splitlines() if l.startswith("tick=")]
+    if f.get("gameId") == "veskar":
+        return (f.get("runtimeTick"), f.get("party"), f.get("map"), f.get("champions"),
+                f.get("veskarActiveChampion"), f.get("veskarSelectedItemNameFnv1a"))
     return (f.get("tk1WorldTick"), f.get("party"), f.get("map"), f.get("champions"), ticks[-1:] or None)
 
 
@@ -197,7 +246,7 @@ def check(args, seed):
                 faults.append(f"load gave {world_of(b)[:4]}, save had {world_of(a)[:4]}")
             shutil.rmtree(still["dir"], ignore_errors=True)
         return seed, faults, [a, b]
-    script = play_script(seed, args.length)
+    script = veskar_script(seed, args.length) if args.game == "veskar" else play_script(seed, args.length)
     a = run(args, script)
     faults = faults_of(a)
     runs = [a]
@@ -219,14 +268,18 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--timeout", type=int, default=300)
     ap.add_argument("--mode", choices=["play", "saveload", "launcher"], default="play")
+    ap.add_argument("--game", choices=["tk1", "veskar"], default="tk1")
     ap.add_argument("--print", type=int, metavar="SEED", help="print the script of a seed and stop")
     args = ap.parse_args()
     if args.print is not None:
         print(launcher_script(args.print, args.length) if args.mode == "launcher"
+              else veskar_script(args.print, args.length) if args.game == "veskar"
               else play_script(args.print, args.length))
         return 0
     if not args.exe or not args.edition:
         ap.error("--exe and --edition are needed")
+    if args.game == "veskar" and args.mode != "play":
+        ap.error("--game veskar plays in the play mode only")
     # Each run has its own working folder, so relative paths would not be found.
     args.exe, args.edition = os.path.abspath(args.exe), os.path.abspath(args.edition)
     failed = 0

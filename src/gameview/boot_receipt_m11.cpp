@@ -8,6 +8,8 @@
 #include <initializer_list>
 
 #include "game_view_m11.h"
+#include "veskar_dungeon_m11.h"
+#include "veskar_v1_world_record.h"
 #include "tk1_hoc_boot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
 #include "tk1_startup_handoff_m11.h"
@@ -77,6 +79,25 @@ int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     return 1;
 }
 
+// Title D: the start-up screens until the forcefield, then the party of the
+// runtime's world on its dungeon level.
+void veskar_facts(const M11GameView *view, M11BootProbeReceipt *out) {
+    out->runtime_tick = (int32_t)view->veskar_tick;
+    out->veskar_track01_cdda_ready = view->veskar_track01.ready;
+    const VeskarV1World *world = view->veskar_runtime.world;
+    if (!m11_veskar_dungeon_active(view)) {
+        out->startup_active = view->veskar.has_runtime ? 1 : 0;
+        return;
+    }
+    set_text(out->phase, sizeof out->phase, "runtime");
+    out->level_loaded = 1;
+    out->map_index = world->current_level;
+    out->party_x = view->veskar_runtime.party_x;
+    out->party_y = view->veskar_runtime.party_y;
+    out->party_direction = view->veskar_runtime.facing;
+    out->champion_count = world->party.champion_count;
+}
+
 }  // namespace
 
 int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int probe_mode) {
@@ -115,10 +136,7 @@ int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int 
         out->runtime_tick = (int32_t)view->zorva_frame;
         m11_zorva_boot_receipt_facts(view, out);
         return 1;
-    case M11_GAME_KIND_VESKAR:
-        out->runtime_tick = (int32_t)view->veskar_tick;
-        out->veskar_track01_cdda_ready = view->veskar_track01.ready;
-        return 1;
+    case M11_GAME_KIND_VESKAR: veskar_facts(view, out); return 1;
     case M11_GAME_KIND_RQZ:
     case M11_GAME_KIND_RQZ_HINT_ORACLE: return rqz_facts(view, out);
     case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; return 1;

@@ -22,6 +22,7 @@
 #include "tk1_movement_pipeline.h"
 #include "tk1_screen_zones.h"
 #include "use_items_m11.h"
+#include "veskar_dungeon_m11.h"
 #include "veskar_runtime_m11.h"
 #include "viewport_cell_m11.h"
 #include "zorva_bridge_m11.h"
@@ -326,8 +327,7 @@ int veskar_route(M11GameView *view, uint32_t token) {
     }
     if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon)
         return m11_veskar_startup_handle_input(view, token);
-    // The dungeon belongs to title D's runtime.
-    return 0;
+    return m11_veskar_dungeon_handle_input(view, token);
 }
 
 int tk2_route(M11GameView *view, uint32_t token) {

@@ -14,6 +14,7 @@
 #include "tk2_title_animation_m11.h"
 #include "platform_core.h"
 #include "tick_emissions_m11.h"
+#include "veskar_dungeon_m11.h"
 #include "zorva_bridge_m11.h"
 
 namespace {
@@ -98,8 +99,8 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
     case M11_GAME_KIND_ZORVA: return m11_zorva_idle_tick(view, animation);
     case M11_GAME_KIND_VESKAR:
         ++view->veskar_tick;
-        // Track 01 plays on the title screen only; the dungeon's own tick is
-        // not part of the game view yet.
+        if (m11_veskar_dungeon_active(view)) return m11_veskar_dungeon_idle_tick(view) ? 1 : animation;
+        // Track 01 plays on the start-up screens only.
         if (view->veskar_runtime.world &&
             !(view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar_in_dungeon))
             m11_veskar_update_track01_cdda_lifecycle(view);

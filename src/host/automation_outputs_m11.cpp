@@ -13,6 +13,8 @@
 #include "screenshot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
 #include "tk2_v1_runtime.h"
+#include "veskar_v1_world_names.h"
+#include "veskar_v1_world_record.h"
 
 namespace {
 
@@ -158,6 +160,68 @@ bool veskar_in_dungeon(const M11GameView *view) {
            view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON;
 }
 
+// Title D's world as the receipt reports it; a title without that world
+// reports zeros and no active champion.
+struct VeskarFacts {
+    uint32_t source_objects = 0;
+    int levels_loaded = 0, source_headers = 0;
+    size_t nonzero_tiles = 0;
+    int active_champion = -1;
+    int spawn_authenticated = 0, spawn_variant = 0, name_banks = 0, name_variant = 0;
+    size_t selected_name_bytes = 0;
+    uint32_t selected_name_fnv = 0;
+    int track19_ready = 0, track19_variant = 0, track19_mapped = 0;
+};
+
+uint32_t fnv1a(const uint8_t *bytes, size_t length) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 16777619u;
+    return h;
+}
+
+VeskarFacts veskar_facts(const M11GameView *view) {
+    VeskarFacts f;
+    if (!view || view->kind != M11_GAME_KIND_VESKAR || !view->veskar_runtime.world) return f;
+    const VeskarV1World &w = *view->veskar_runtime.world;
+    f.source_objects = w.source_object_count;
+    if (w.current_dungeon >= 1 && w.current_dungeon <= VESKAR_WORLD_DUNGEONS) {
+        for (int l = 0; l < VESKAR_WORLD_LEVELS; ++l) {
+            if (!w.level_loaded[w.current_dungeon - 1][l]) continue;
+            const VeskarV1LevelState &s = w.levels[w.current_dungeon - 1][l];
+            ++f.levels_loaded;
+            f.source_headers += s.source_verified ? 1 : 0;
+            for (int y = 0; y < s.height && y < VESKAR_LEVEL_SIDE; ++y)
+                for (int x = 0; x < s.width && x < VESKAR_LEVEL_SIDE; ++x) f.nonzero_tiles += s.squares[y][x] != 0;
+        }
+    }
+    f.active_champion = w.party.leader;
+    f.spawn_authenticated = w.spawn_source.valid ? 1 : 0;
+    f.spawn_variant = w.spawn_source.valid ? (int)w.spawn_source.edition : 0;
+    for (int d = 0; d < VESKAR_WORLD_DUNGEONS; ++d) {
+        const VeskarV1Track02ItemNameSource &n = w.item_name_sources[d];
+        if (!n.valid || n.dungeon != (uint32_t)(d + 1)) continue;
+        if (f.name_banks++ == 0) f.name_variant = (int)n.edition;
+    }
+    const int leader = w.party.leader, slot = view->veskar_runtime.selected_slot;
+    const uint8_t *name = nullptr;
+    size_t length = 0;
+    if (veskar_v1_world_inventory_source_track19_item_name_raw(&w, leader, slot, &name, &length) != 1) {
+        const char *raw = nullptr;
+        if (veskar_v1_world_inventory_source_track02_item_name_raw(&w, leader, slot, &raw, &length) == 1)
+            name = reinterpret_cast<const uint8_t *>(raw);
+        else
+            length = 0;
+    }
+    if (name && length) {
+        f.selected_name_bytes = length;
+        f.selected_name_fnv = fnv1a(name, length);
+    }
+    f.track19_ready = w.track19_item_names.valid ? 1 : 0;
+    f.track19_variant = w.track19_item_names.valid ? (int)w.track19_item_names.edition : 0;
+    f.track19_mapped = veskar_v1_world_track19_item_mapping_proven(&w);
+    return f;
+}
+
 const char *platform_handoff(const M11GameView *view) {
     if (!view || !view->tk1_iigs.source) return "none";
     if (view->tk1_iigs.graphics_variant == 20) return "iigs-g20-native";
@@ -207,8 +271,7 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           r.runtime_tick, r.tk2_frame_accepted, r.tk2_real_assets, r.tk2_no_core_fallbacks,
           r.tk2_fallback_draws, scene_ready ? 1 : 0, scene.graphics_set, scene.hash,
           scene.color_key, scene.flags, scene.palette_hash);
-    // Title D's world is not built: its values are those of a title without
-    // one.
+    const VeskarFacts vf = veskar_facts(view);
     t.add(" veskarSourceObjects=%u veskarDungeonLevelsLoaded=%d veskarDungeonSourceHeaders=%d "
           "veskarDungeonSourceNonzeroTiles=%zu veskarActiveChampion=%d "
           "veskarTrack01CddaReady=%d veskarSpawnSourceAuthenticated=%d "
@@ -216,8 +279,10 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           "veskarTrack02ItemNameVariant=%d veskarSelectedItemNameBytes=%zu "
           "veskarSelectedItemNameFnv1a=%u veskarTrack19NameBankReady=%d "
           "veskarTrack19NameVariant=%d veskarTrack19ItemMappingProven=%d",
-          0u, 0, 0, (size_t)0, -1, r.veskar_track01_cdda_ready, 0, 0, 0, 0, (size_t)0, 0u, 0, 0,
-          0);
+          vf.source_objects, vf.levels_loaded, vf.source_headers, vf.nonzero_tiles, vf.active_champion,
+          r.veskar_track01_cdda_ready, vf.spawn_authenticated, vf.spawn_variant, vf.name_banks,
+          vf.name_variant, vf.selected_name_bytes, vf.selected_name_fnv, vf.track19_ready,
+          vf.track19_variant, vf.track19_mapped);
     // The hall's candidate panel is up while a mirror's champion waits for
     // the player's choice.
     const bool title_a = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;

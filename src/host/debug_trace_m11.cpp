@@ -24,6 +24,7 @@
 #include "tk1_runtime_receipts.h"
 #include "tk1_timeline.h"
 #include "veskar_track02_spawn.h"
+#include "veskar_v1_world_record.h"
 
 namespace {
 
@@ -251,6 +252,17 @@ void print_action(const M11GameView *view, const char *input, const int *point, 
                      "compatibility-world=not-authoritative\n",
                      view->game_id, input, at, result, or_none(view->status_title),
                      or_none(view->status_message));
+        return;
+    }
+    if (view->kind == M11_GAME_KIND_VESKAR) {
+        // Title D's party is its runtime's, as last reported to the view.
+        const M11VeskarRuntime &r = view->veskar_runtime;
+        std::fprintf(stderr,
+                     "glimmerak: game-action game=%s tick=%u input=%s%s result=%d action=\"%s\" "
+                     "outcome=\"%s\" party=%d,%d dir=%d active-champion=%d\n",
+                     view->game_id, view->veskar_tick, input, at, result, or_none(view->status_title),
+                     or_none(view->status_message), r.party_x, r.party_y, r.facing,
+                     r.world ? r.world->party.leader : -1);
         return;
     }
     const Tk1Party &party = view->world.party;

@@ -39,6 +39,10 @@ struct M11VeskarRuntime {
     // A usable Backup RAM image the start was given.
     char resume_path[M11_VESKAR_RESUME_PATH_SIZE];
     int32_t loader_receipt_present;
+    // In the dungeon: the party as the runtime last reported it, and the
+    // carried item the player selected (0-29, -1 none).
+    int32_t party_x, party_y, facing;
+    int32_t selected_slot;
 };
 
 // Binds a detached runtime: the view runs title D (kind 4) and owns the four

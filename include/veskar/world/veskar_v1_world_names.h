@@ -26,6 +26,8 @@ int veskar_v1_world_quest_item_name_raw(const VeskarV1World *world, int dungeon_
 int veskar_v1_world_bind_track19_item_name_bank(VeskarV1World *world, const VeskarV1Track19ItemNameBank *bank,
                                                 int edition);
 void veskar_v1_world_refresh_track19_item_mapping(VeskarV1World *world);
+// 1 when the Track 19 bank names dungeon 4's items (its mapping was proven).
+int veskar_v1_world_track19_item_mapping_proven(const VeskarV1World *world);
 int veskar_v1_world_track19_item_name_raw(const VeskarV1World *world, int index, const uint8_t **out,
                                           size_t *length);
 int veskar_v1_world_track19_level_label_raw(const VeskarV1World *world, int index, const uint8_t **out,

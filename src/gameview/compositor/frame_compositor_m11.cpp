@@ -39,8 +39,6 @@ int rqz_nothing_consumed(M11GameView *) { return 0; }
 int tk2_not_shown(M11GameView *, int32_t *) { return 0; }
 void tk2_no_palette(M11GameView *, int32_t) {}
 void tk2_no_trace(M11GameView *, int32_t) {}
-void veskar_no_palette(M11GameView *) {}
-int veskar_not_rendered(M11GameView *, int32_t, uint8_t *, int32_t, int32_t) { return 0; }
 int zorva_no_ask(M11GameView *, M11ZorvaStartupAsk *) { return 0; }
 int zorva_no_commands(M11GameView *, uint8_t *, int32_t, int32_t, int32_t) { return 0; }
 int zorva_no_boot_title(M11GameView *, uint8_t *, int32_t, int32_t, int32_t) { return 0; }
@@ -124,8 +122,8 @@ M11FrameServices default_services() {
     s.draw_v1_leader_hand_object_name = not_drawn;
     s.draw_tk2_save_dialogue_panel = not_drawn;
 
-    s.veskar_install_palette = veskar_no_palette;
-    s.veskar_render_frame = veskar_not_rendered;
+    s.veskar_install_palette = m11_veskar_install_runtime_palette;
+    s.veskar_render_frame = m11_veskar_render_runtime_frame;
     s.veskar_draw_mouse_controls = m11_veskar_draw_mouse_controls;
     s.veskar_draw_startup_screen = m11_veskar_draw_startup_screen;
 

@@ -171,6 +171,10 @@ int m11_veskar_apply_boot_runtime_receipt(M11GameView *view, VeskarV1DetachedRun
     r.media = d->media_receipt;
     r.campaign = d->campaign;
     r.campaign_bound = d->campaign_bound;
+    r.selected_slot = -1;
+    r.party_x = r.world->party.x;
+    r.party_y = r.world->party.y;
+    r.facing = r.world->party.facing;
     view->veskar.has_runtime = 1;
     m11_veskar_apply_startup_host_receipt(view, &d->host_receipt, nullptr);
     m11_veskar_update_track01_cdda_lifecycle(view);
@@ -232,6 +236,10 @@ int m11_veskar_startup_handle_pointer(M11GameView *view, int32_t x, int32_t y) {
 int m11_veskar_quicksave(M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
     M11VeskarRuntime &r = view->veskar_runtime;
+    if (view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar_in_dungeon) {
+        m11_set_status(view, "SAVE", "NO IN-DUNGEON SAVES");
+        return 0;
+    }
     // The title saves into its console's backup memory after a stage is
     // cleared, from the stage select only.
     if (view->veskar.startup_state != 1 || view->veskar_in_dungeon || !r.world ||

@@ -292,6 +292,8 @@ int veskar_v1_world_track19_level_label_raw(const VeskarV1World *w, int index, c
     return answer(out, length, static_cast<const uint8_t *>(b.labels[index]), b.label_lengths[index]);
 }
 
+int veskar_v1_world_track19_item_mapping_proven(const VeskarV1World *w) { return track19_mapped(w) ? 1 : 0; }
+
 int veskar_v1_world_inventory_source_track19_item_name_raw(const VeskarV1World *w, int champion, int slot,
                                                            const uint8_t **out, size_t *length) {
     clear_out(out, length);

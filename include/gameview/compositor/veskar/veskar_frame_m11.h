@@ -41,6 +41,12 @@ int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int3
 // as 6-bit components, entries past the list (and indices past the table)
 // black. 1 when installed; 0 leaves the current palette.
 int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport);
+// The compositor's title D services in the dungeon: the running view's VCE
+// palette, and its runtime frame (0 when the runtime has no picture to give,
+// as without a capture: the compositor then clears the picture).
+void m11_veskar_install_runtime_palette(M11GameView *view);
+int m11_veskar_render_runtime_frame(M11GameView *view, int32_t v2, uint8_t *framebuffer, int32_t width,
+                                    int32_t height);
 
 // The roster picture of a start-up screen: screen index 0-3 shows picture
 // 1, 2, 4 or 8; any other index picture 0 (none).

@@ -7,6 +7,7 @@
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
 #include "veskar_vp.h"
+#include "veskar_runtime_m11.h"
 
 namespace {
 
@@ -89,6 +90,21 @@ int m11_veskar_install_authenticated_vce_palette(const VeskarVp *viewport) {
         palette[i * 3 + 2] = (uint8_t)((colour >> 2) & 63u);
     }
     return M11_Render_SetIndexedPaletteRgb6(palette) == M11_RENDER_OK ? 1 : 0;
+}
+
+void m11_veskar_install_runtime_palette(M11GameView *view) {
+    if (view && view->kind == M11_GAME_KIND_VESKAR)
+        m11_veskar_install_authenticated_vce_palette(view->veskar_runtime.viewport);
+}
+
+int m11_veskar_render_runtime_frame(M11GameView *view, int32_t v2, uint8_t *framebuffer, int32_t width,
+                                    int32_t height) {
+    if (!view || view->kind != M11_GAME_KIND_VESKAR) return 0;
+    const M11VeskarRuntime &r = view->veskar_runtime;
+    if (!r.world || !r.viewport || !r.asset) return 0;
+    // The modern HUD is asked for in the V2 presentation but not allowed
+    // until title D's HUD exists.
+    return veskar_v1_boot_runtime_render_frame(r.world, r.viewport, r.asset, v2, 0, framebuffer, width, height);
 }
 
 int32_t m11_veskar_screen_picture_id(int32_t screen_index) {

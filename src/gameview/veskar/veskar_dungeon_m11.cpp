@@ -1,0 +1,67 @@
+#include "veskar_dungeon_m11.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "veskar_runtime_m11.h"
+#include "veskar_v1_runtime_input.h"
+#include "veskar_v1_world_record.h"
+
+namespace {
+
+void take_position(M11VeskarRuntime &r, const VeskarV1RuntimeResult &result) {
+    if (result.party_x < 0) return;
+    r.party_x = result.party_x;
+    r.party_y = result.party_y;
+    r.facing = result.facing;
+}
+
+}  // namespace
+
+int m11_veskar_dungeon_active(const M11GameView *view) {
+    return view && view->kind == M11_GAME_KIND_VESKAR && view->veskar.has_runtime &&
+                   view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar_in_dungeon &&
+                   view->veskar_runtime.world
+               ? 1
+               : 0;
+}
+
+int m11_veskar_dungeon_handle_input(M11GameView *view, uint32_t token) {
+    if (!m11_veskar_dungeon_active(view)) return 0;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    // The result embeds an action receipt whose host message may point into
+    // the receipt itself: it is applied where it was filled.
+    auto result = std::make_unique<VeskarV1RuntimeResult>();
+    veskar_v1_boot_runtime_handle_m12_input_with_inventory_slot(r.world, r.profile, token, r.selected_slot,
+                                                                result.get());
+    take_position(r, *result);
+    if ((result->picked_up || result->source_item_selected) && result->inventory_slot >= 0)
+        r.selected_slot = result->inventory_slot;
+    if (result->dropped || result->champion_changed) r.selected_slot = -1;
+    if (result->outcome == VESKAR_RUNTIME_LEFT_DUNGEON) {
+        r.selected_slot = -1;
+        const int request = m11_veskar_apply_startup_action_host_receipt(view, &result->action);
+        if (result->action.state_present) return request ? request : 1;
+        // The world has already left the dungeon but the start-up flow would
+        // not take the party back: rather than play on in a world that moved
+        // on without it, the view goes back to the launcher with the reason
+        // on the status line.
+        std::fprintf(stderr, "glimmerak: veskar dungeon exit not taken back: %s\n",
+                     result->action.detail[0] ? result->action.detail : view->status_message);
+        return 2;
+    }
+    m11_set_status(view, result->kind, result->item_name[0] ? result->item_name : result->outcome_text);
+    // A refused step still changes the status line the player reads.
+    return result->outcome != 0 || result->handled ? 1 : 0;
+}
+
+int m11_veskar_dungeon_idle_tick(M11GameView *view) {
+    if (!m11_veskar_dungeon_active(view)) return 0;
+    M11VeskarRuntime &r = view->veskar_runtime;
+    auto result = std::make_unique<VeskarV1RuntimeResult>();
+    if (!veskar_v1_boot_runtime_handle_idle_tick(r.world, result.get())) return 0;
+    take_position(r, *result);
+    return 1;
+}

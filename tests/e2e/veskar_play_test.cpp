@@ -1,0 +1,207 @@
+// Title D through the test build of the program on the synthetic US disc:
+// scripted keys and clicks play the start-up screens into dungeon 1 and
+// through its first squares, the traced outcomes say what each did, the
+// boot probe's receipt reports the dungeon's world, and the last picture of
+// each run matches its golden. The traced runs (--debug) show the rate
+// box in the corner; a probe presents once, so it always reads "FPS 0".
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "png_image.h"
+#include "replay.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_builder.h"
+
+namespace {
+
+namespace vk = gktest::veskar;
+
+// Clicks are window points: the probe's 960x540 window shows the 320x200
+// picture 2.7 times enlarged from x 48. These name the start-up rows and
+// the control grid by the source point they land on.
+const char *const kStageRow = "click:400:193";             // (130, 71)
+const char *const kMirror1 = "click:483:225";              // (161, 83)
+const char *const kMirror2 = "click:483:255";              // (161, 94)
+const char *const kForcefield = "click:381:447";           // (123, 165)
+const char *const kGridForward = "click:686:347";          // (248, 132)
+const char *const kHoverTurnRight = "move:789:339";        // (274, 125)
+
+struct Action {
+    std::string input, action, outcome;
+};
+
+struct Play {
+    gktest::RunResult run;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<Action> actions;
+    bool has_frame = false;
+    gktest::Image frame;
+
+    std::string field(const std::string &name) const {
+        for (const auto &f : fields)
+            if (f.first == name) return f.second;
+        return "";
+    }
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> out;
+        for (const Action &a : actions) out.push_back(a.action + " / " + a.outcome);
+        return out;
+    }
+};
+
+std::string quoted(const std::string &line, const std::string &key) {
+    const size_t at = line.find(key + "=\"");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 2;
+    return line.substr(start, line.find('"', start) - start);
+}
+
+std::string word(const std::string &line, const std::string &key) {
+    const size_t at = line.find(" " + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 2;
+    return line.substr(start, line.find(' ', start) - start);
+}
+
+class VeskarPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(dir_->file("us")));
+        ASSERT_TRUE(gktest::write_file(dir_->file("veskar.catalogue"), vk::catalogue_text()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    static Play play(const std::string &script, const std::vector<std::string> &extra = {}) {
+        gktest::TempDir out;
+        std::vector<std::string> args = {"--game", "veskar", "--data-dir", dir_->file("us"), "--boot-probe",
+                                         "--boot-probe-frames", "2", "--debug"};
+        if (!script.empty()) args.insert(args.end(), {"--script", script});
+        args.insert(args.end(), extra.begin(), extra.end());
+        Play p;
+        p.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
+                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
+                                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+        const std::string &err = p.run.err;
+        size_t at = 0;
+        while (at < err.size()) {
+            size_t end = err.find('\n', at);
+            if (end == std::string::npos) end = err.size();
+            const std::string line = err.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("glimmerak: game-action game=veskar ", 0) == 0)
+                p.actions.push_back({word(line, "input"), quoted(line, "action"), quoted(line, "outcome")});
+            const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
+            if (line.rfind(tag, 0) == 0) p.fields = gktest::receipt_fields(line.substr(tag.size()));
+            const std::string shot = "AUTOTEST SCREENSHOT: ";
+            if (line.rfind(shot, 0) == 0) p.has_frame = gktest::read_bmp(line.substr(shot.size()), &p.frame);
+        }
+        return p;
+    }
+    static std::string to_dungeon() {
+        return std::string("enter,") + kStageRow + "," + kMirror1 + "," + kMirror2 + "," + kForcefield;
+    }
+
+    static gktest::TempDir *dir_;
+};
+
+gktest::TempDir *VeskarPlay::dir_ = nullptr;
+
+TEST_F(VeskarPlay, TheTitleScreenWithItsMusicReady) {
+    const Play p = play("");
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    EXPECT_EQ(p.field("veskarTrack01CddaReady"), "1");
+    EXPECT_EQ(p.field("startupActive"), "1");
+    EXPECT_EQ(p.field("levelLoaded"), "0");
+    ASSERT_TRUE(p.has_frame) << p.run.err;
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/title", p.frame));
+}
+
+// The stage select of a fresh game refuses F5; a stage row opens the Soul
+// Room, where a mirror row raises its hero and a second click releases it.
+TEST_F(VeskarPlay, StageSelectAndSoulRoom) {
+    const Play select = play("enter,key:f5");
+    ASSERT_EQ(select.run.exit_code, 0) << select.run.err;
+    EXPECT_EQ(select.outcomes(), (std::vector<std::string>{"STARTUP / STAGE SELECT",
+                                                           "SAVE / VESKAR SAVES AFTER STAGE CLEAR"}));
+    ASSERT_TRUE(select.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/stage-select", select.frame));
+
+    const Play soul = play(std::string("enter,") + kStageRow + "," + kMirror1 + "," + kMirror1);
+    ASSERT_EQ(soul.run.exit_code, 0) << soul.run.err;
+    EXPECT_EQ(soul.outcomes(), (std::vector<std::string>{"STARTUP / STAGE SELECT", "STARTUP / SOUL ROOM",
+                                                         "STARTUP / HERO RESURRECTED",
+                                                         "STARTUP / HERO RELEASED"}));
+    ASSERT_TRUE(soul.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/soul-room", soul.frame));
+}
+
+// Two heroes raised beside the hero and the forcefield clicked: the party
+// stands on dungeon 1's entrance, and the receipt reports the loaded world.
+TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
+    const Play p = play(to_dungeon(), {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
+                                       "--boot-probe-expect-champions", "3"});
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    EXPECT_EQ(p.field("startupActive"), "0");
+    EXPECT_EQ(p.field("veskarDungeonLevelsLoaded"), "4");
+    EXPECT_EQ(p.field("veskarSourceObjects"), "15");
+    EXPECT_EQ(p.field("veskarSpawnSourceAuthenticated"), "1");
+    EXPECT_EQ(p.field("veskarActiveChampion"), "0");
+    EXPECT_EQ(p.field("veskarTrack02ItemNameBanks"), "7");
+
+    // The selected item's raw name in the receipt: its length and FNV-1a.
+    const Play item = play(to_dungeon() + ",tr,pickup,key:i");
+    ASSERT_EQ(item.run.exit_code, 0) << item.run.err;
+    ASSERT_FALSE(item.actions.empty());
+    const std::string name = item.actions.back().outcome;
+    uint32_t fnv = 2166136261u;
+    for (unsigned char c : name) fnv = (fnv ^ c) * 16777619u;
+    EXPECT_EQ(item.field("veskarSelectedItemNameBytes"), std::to_string(name.size())) << name;
+    EXPECT_EQ(item.field("veskarSelectedItemNameFnv1a"), std::to_string(fnv));
+    EXPECT_EQ(p.field("veskarSelectedItemNameBytes"), "0") << "nothing selected on arrival";
+
+    // A wrong expectation fails the probe.
+    const Play wrong = play(to_dungeon(), {"--boot-probe-expect-party", "2,1,0"});
+    EXPECT_NE(wrong.run.exit_code, 0);
+}
+
+// In the dungeon: refused and made moves, the grid's FORWARD button, the
+// item ahead picked up, named from the disc's names, dropped; the next
+// champion, a wait, and F5 refused. The picture is the cleared frame with
+// the grid, the pointed button lit.
+TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
+    const std::string script = to_dungeon() + ",key:f5,up,tr,pickup,key:i,drop,tab,space,tl,tr," + kGridForward +
+                               "," + kHoverTurnRight;
+    const Play p = play(script);
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    std::vector<std::string> dungeon = p.outcomes();
+    ASSERT_GE(dungeon.size(), 5u) << p.run.err;
+    dungeon.erase(dungeon.begin(), dungeon.begin() + 5);
+    EXPECT_EQ(dungeon, (std::vector<std::string>{
+                           "SAVE / NO IN-DUNGEON SAVES",
+                           "MOVE / BLOCKED",
+                           "TURN / RIGHT",
+                           "ITEM / ITEM PICKED UP",
+                           "ITEM / Sling Bel",
+                           "ITEM / ITEM DROPPED",
+                           "CHAMPION / ACTIVE CHAMPION CHANGED",
+                           "WAIT / VESKAR TICK",
+                           "TURN / LEFT",
+                           "TURN / RIGHT",
+                           "MOVE / VESKAR ADVANCED",
+                       }));
+    EXPECT_EQ(p.field("party"), "2,1,1");
+    EXPECT_EQ(p.field("veskarActiveChampion"), "1");
+    ASSERT_TRUE(p.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/dungeon", p.frame));
+}
+
+}  // namespace
