@@ -175,13 +175,12 @@ const VeskarV1StartupRow *row_of(const VeskarV1BootStartupViewModel &m, uint32_t
 }
 
 TEST_F(VeskarBridge, TheViewModelFillsInFromTheMediaReceiptAndTheWorld) {
-    // The synthetic disc carries no prompt markers: give its receipt one.
-    auto with_prompt = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
-    VeskarV1StartupMediaReceipt &media = *with_prompt;
+    // The receipt as captured from the synthetic disc: its roster and its
+    // prompt text.
+    const VeskarV1StartupMediaReceipt &media = launch->media_receipt;
     ASSERT_EQ(media.roster_status, 1);
-    media.marker_status = 1;
-    std::snprintf(media.prompt, sizeof media.prompt, "CHOOSE THREE SOULS");
-    media.prompt_length = (int32_t)std::strlen(media.prompt);
+    ASSERT_EQ(media.marker_status, 1);
+    ASSERT_STREQ(media.prompt, "GO AWAY AND RESURRECT VESKAR");
     Host h;
     h.phase = VESKAR_STARTUP_SOUL_ROOM;
     VeskarV1BootStartupSnapshot s = snapshot(h);
