@@ -442,11 +442,16 @@ void vkr_md5_final(VkrMd5 *ctx, char out[33]) {
 
 int veskar_v1_track02_raw_bytes_match_md5(const uint8_t *bytes, uint64_t length, const char *md5_text) {
     if (!bytes || !md5_text || std::strlen(md5_text) != 32) return 0;
-    VkrMd5 ctx;
-    vkr_md5_init(&ctx);
-    vkr_md5_update(&ctx, bytes, (size_t)length);
+    // Every forcefield entry and continue proves the whole image again: the
+    // catalogue's digest is several times faster than the running one here,
+    // which stays the answer when that digest cannot be had.
     char got[33];
-    vkr_md5_final(&ctx, got);
+    if (asset_memory_md5_hex(bytes, (size_t)length, got) != 1) {
+        VkrMd5 ctx;
+        vkr_md5_init(&ctx);
+        vkr_md5_update(&ctx, bytes, (size_t)length);
+        vkr_md5_final(&ctx, got);
+    }
     return std::strcmp(got, md5_text) == 0 ? 1 : 0;
 }
 
