@@ -14,7 +14,8 @@
 # FM Towns English edition (with the playable dungeon), --amiga36 the Amiga 3.6 multilanguage edition,
 # --amiga20 the Amiga 2.0 English floppy edition; --veskar, --veskar-iso and
 # --veskar-jp title D's synthetic disc (the US BIN/CUE set, the US ISO with
-# its sheet, the Japanese disc); --tk2 the title C edition (DOS folder with
+# its sheet, the Japanese disc; each with its start-up tiles, prompt, font
+# and stage-two palette); --tk2 the title C edition (DOS folder with
 # its start-up files and intro movie, zip, FM Towns CD image, Macintosh zip, Amiga installer); --rqz-atari title B's Atari ST 2.1 English edition
 # on two floppy images (mtools and hmsa needed) with its utility disk in a 7z archive (7zz); --zorva title E's disc as a CUE sheet with
 # its tracks, an ISO image, a zip, a 7z package and an extracted folder (one

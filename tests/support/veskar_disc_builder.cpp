@@ -15,6 +15,7 @@
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_levels.h"
 #include "veskar_disc_loader.h"
+#include "veskar_disc_startup_media.h"
 #include "veskar_disc_words.h"
 #include "zip_builder.h"
 
@@ -348,6 +349,7 @@ const Disc &disc() {
             add_level_block_regions(map, e);
             add_dungeon_regions(map, e);
             add_loader_regions(map, e);
+            add_startup_media_regions(map, e);
             std::string &stream = e == Edition::Us ? d.us_stream : d.jp_stream;
             if (!map.build((e == Edition::Us ? kUsStreamSectors : kJpStreamSectors) * kUserSector, &stream, &error)) {
                 ADD_FAILURE() << "the synthetic title D disc does not build: " << error;

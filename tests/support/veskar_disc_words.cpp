@@ -7,6 +7,7 @@
 #include <map>
 
 #include "veskar_disc_loader.h"
+#include "veskar_disc_startup_media.h"
 
 namespace gktest::veskar {
 
@@ -259,6 +260,7 @@ EditionWords build_words(Edition e) {
     campaign_region_patterns(region);
     // Region R is also the stage-two program the IPL loader reads.
     put_stage2_fragments(region);
+    put_stage2_palette(region, e);
     for (int i = 0; i < 4; ++i) {
         std::string part = region.substr(r.parts[i], kPartLengths[i]);
         force(part, part.size() - 5, 5, "", r.part_hashes[i], "region R part");

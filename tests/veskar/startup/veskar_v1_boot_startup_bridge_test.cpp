@@ -21,6 +21,7 @@
 #include "veskar_disc_dungeons.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_launch.h"
+#include "veskar_v1_startup_media_capture.h"
 #include "veskar_v1_runtime_entry.h"
 #include "veskar_v1_dungeon_progression.h"
 #include "veskar_v1_world_record.h"
@@ -104,11 +105,15 @@ protected:
         launch = std::make_unique<VeskarV1Launch>(*shared);
         own_world = std::make_unique<VeskarV1World>(*shared->world);
         launch->world = own_world.get();
-        // The synthetic disc's routes make a complete group; `short_group`
-        // is its receipt with no route in the group (as for routes of too
-        // few tiles), so the atlas it would draw is the disc's own.
+        // The synthetic disc carries its own start-up tiles, so the launch's
+        // receipt is drawable as captured: all four routes complete in the
+        // raw image's group. `short_group` is that receipt with no route in
+        // the group (as for routes of too few tiles), so the atlas it would
+        // draw is the disc's own.
         drawable = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
-        drawable->raw_group.mask |= 0xF;
+        ASSERT_EQ(drawable->raw_group.mask, 0xFu);
+        ASSERT_EQ(drawable->complete.count, 4);
+        ASSERT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(drawable.get()), 1);
         short_group = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
         short_group->raw_group.mask = 0;
     }
@@ -170,13 +175,12 @@ const VeskarV1StartupRow *row_of(const VeskarV1BootStartupViewModel &m, uint32_t
 }
 
 TEST_F(VeskarBridge, TheViewModelFillsInFromTheMediaReceiptAndTheWorld) {
-    // The synthetic disc carries no prompt markers: give its receipt one.
-    auto with_prompt = std::make_unique<VeskarV1StartupMediaReceipt>(launch->media_receipt);
-    VeskarV1StartupMediaReceipt &media = *with_prompt;
+    // The receipt as captured from the synthetic disc: its roster and its
+    // prompt text.
+    const VeskarV1StartupMediaReceipt &media = launch->media_receipt;
     ASSERT_EQ(media.roster_status, 1);
-    media.marker_status = 1;
-    std::snprintf(media.prompt, sizeof media.prompt, "CHOOSE THREE SOULS");
-    media.prompt_length = (int32_t)std::strlen(media.prompt);
+    ASSERT_EQ(media.marker_status, 1);
+    ASSERT_STREQ(media.prompt, "GO AWAY AND RESURRECT VESKAR");
     Host h;
     h.phase = VESKAR_STARTUP_SOUL_ROOM;
     VeskarV1BootStartupSnapshot s = snapshot(h);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
+#include "veskar_disc_startup_media.h"
 #include "veskar_disc_words.h"
 #include "veskar_startup_media_fixture.h"
 #include "veskar_track02_media.h"
@@ -85,6 +87,74 @@ TEST(VeskarStartupMediaCapture, TheDiscsTilesGiveCompleteRoutes) {
         EXPECT_EQ(r->complete.count, 4);
         EXPECT_GE(r->complete.tiles, 48u);
         EXPECT_EQ(veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(r.get()), 1);
+    }
+}
+
+// The prompt, the font and the stage-two palette from every image form:
+// the raw BINs read through their sector headers (the font crosses a sector
+// at tile 48), the ISO and the Japanese joined ISO directly. The prompt is a
+// US text; the palette is read only from the raw BINs.
+TEST(VeskarStartupMediaCapture, PromptFontAndStageTwoPaletteFromEveryForm) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    VeskarV1Track02FontTiles expected{};
+    {
+        const std::string font = vk::font_tiles();
+        for (size_t t = 0; t < vk::kFontTiles; ++t) {
+            uint64_t nonzero = 0;
+            uint32_t hash = 0;
+            expected.nonempty += veskar_v1_track02_decode_4bpp_tile(
+                                     reinterpret_cast<const uint8_t *>(font.data()) + 32 * t, 32,
+                                     expected.tiles[t], &nonzero, &hash) == 1;
+        }
+    }
+    ASSERT_GE(expected.nonempty, 40u);  // digits and capitals at least
+    struct Case {
+        const char *name;
+        const std::string *image;
+        int variant;
+        const char *prompt;
+        uint64_t font_offset;
+        int palette;
+    } const cases[] = {
+        {"Japanese BIN", &d.jp_bin, 1, "", 2501120, 1},
+        {"US BIN", &d.us_bin, 2, vk::kStartupPrompt, 2503168, 1},
+        {"CloneCD image", &d.clonecd, 3, vk::kStartupPrompt, 2042368, -2},
+        {"joined Japanese ISO", &d.jp_stream, 4, "", 2042368, -2},
+        {"US ISO", &d.us_stream, 5, "", 2042368, -2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const char *md5 = veskar_v1_track02_md5_for_variant(c.variant);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(c.image->data());
+        auto r = receipt();
+        veskar_v1_startup_media_capture_track02_state_receipt(bytes, c.image->size(), md5, r.get());
+        EXPECT_STREQ(r->prompt, c.prompt);
+        EXPECT_EQ(r->prompt_length, (int32_t)std::strlen(c.prompt));
+        ASSERT_EQ(r->font_present, 1);
+        EXPECT_EQ(r->font.user_offset, c.font_offset);
+        EXPECT_EQ(r->font.nonempty, expected.nonempty);
+        for (size_t t = 0; t < vk::kFontTiles; ++t)
+            ASSERT_EQ(std::memcmp(r->font.tiles[t], expected.tiles[t], 64), 0) << "tile " << t;
+
+        auto table = std::make_unique<VeskarV1VcePaletteTable>();
+        VeskarV1Track02Stage2VcePalette palette;
+        ASSERT_EQ(veskar_v1_track02_load_stage2_vce_palette(bytes, c.image->size(), md5, table.get(), &palette),
+                  c.palette);
+        if (c.palette != 1) continue;
+        const std::string data = vk::stage2_palette_data(c.variant == 2 ? vk::Edition::Us : vk::Edition::Jp);
+        EXPECT_EQ(std::memcmp(palette.data, data.data(), 64), 0);
+        for (int i = 0; i < 32; ++i) {
+            const uint16_t word = (uint16_t)((uint8_t)data[2 * i] | (uint8_t)data[2 * i + 1] << 8);
+            const uint32_t blue = word & 7, red = (word >> 3) & 7, green = (word >> 6) & 7;
+            EXPECT_EQ(table->entries[224 + i].word, word) << i;
+            EXPECT_EQ(table->entries[224 + i].colour,
+                      0xFF000000u | (red * 36) << 16 | (green * 36) << 8 | (blue * 36))
+                << i;
+        }
+        EXPECT_EQ(table->entries[223].colour, 0u);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "asset_catalogue_m12.h"
@@ -440,14 +441,49 @@ void vkr_md5_final(VkrMd5 *ctx, char out[33]) {
     out[32] = '\0';
 }
 
+namespace {
+
+// The last image proven, byte for byte, with its digest text. A forcefield
+// entry proves the same image three times (the entry, the roster, the
+// spawn source) and a continue again: comparing with the proven bytes is
+// an order of magnitude cheaper than hashing them, and just as exact.
+constexpr uint64_t kProvenCopyLimit = 16u << 20;
+std::mutex g_proven_lock;
+std::vector<uint8_t> g_proven;
+char g_proven_md5[33] = "";
+
+}  // namespace
+
 int veskar_v1_track02_raw_bytes_match_md5(const uint8_t *bytes, uint64_t length, const char *md5_text) {
     if (!bytes || !md5_text || std::strlen(md5_text) != 32) return 0;
-    VkrMd5 ctx;
-    vkr_md5_init(&ctx);
-    vkr_md5_update(&ctx, bytes, (size_t)length);
+    {
+        std::lock_guard<std::mutex> hold(g_proven_lock);
+        if (length && length == g_proven.size() && std::strcmp(md5_text, g_proven_md5) == 0 &&
+            std::memcmp(bytes, g_proven.data(), (size_t)length) == 0)
+            return 1;
+    }
+    // The catalogue's digest is several times faster than the running one,
+    // which stays the answer when that digest cannot be had.
     char got[33];
-    vkr_md5_final(&ctx, got);
-    return std::strcmp(got, md5_text) == 0 ? 1 : 0;
+    if (asset_memory_md5_hex(bytes, (size_t)length, got) != 1) {
+        VkrMd5 ctx;
+        vkr_md5_init(&ctx);
+        vkr_md5_update(&ctx, bytes, (size_t)length);
+        vkr_md5_final(&ctx, got);
+    }
+    if (std::strcmp(got, md5_text) != 0) return 0;
+    if (length && length <= kProvenCopyLimit) {
+        std::lock_guard<std::mutex> hold(g_proven_lock);
+        try {
+            g_proven.assign(bytes, bytes + length);
+            std::memcpy(g_proven_md5, got, sizeof g_proven_md5);
+        } catch (...) {
+            // Without the copy every proof hashes again.
+            g_proven.clear();
+            g_proven_md5[0] = '\0';
+        }
+    }
+    return 1;
 }
 
 // ================================================================ helpers

@@ -286,6 +286,23 @@ TEST_F(VeskarIntake, IdentityTimesAndWholeImageOperations) {
     EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5(abc, 3, "900150983CD24FB0D6963F7D28E17F72"), 0);
     const vk::Disc &d = vk::disc();
     EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5((const uint8_t *)d.us_bin.data(), d.us_bin.size(), us.c_str()), 1);
+    // A proof never stands for bytes changed since, nor for another image of
+    // the same length and digest text, in the same buffer or a copy.
+    std::string image = d.us_bin;
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(image.data());
+    const struct {
+        size_t at;
+        char value;
+        int match;
+    } changes[] = {{0, 0, 1}, {image.size() / 2, 0x5A, 0}, {image.size() - 1, 0x01, 0}, {0, 0, 1}};
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.at);
+        const char kept = image[c.at];
+        if (!c.match) image[c.at] = (char)(image[c.at] ^ c.value);
+        EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5(bytes, image.size(), us.c_str()), c.match);
+        EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5(bytes, image.size() - 1, us.c_str()), 0);
+        image[c.at] = kept;
+    }
 
     const struct {
         const char *text;
