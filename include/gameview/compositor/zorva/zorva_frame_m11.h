@@ -96,3 +96,27 @@ int m11_zorva_startup_exec_outline_rect(void *context, const M11ZorvaStartupComm
 int m11_zorva_startup_exec_text(void *context, const M11ZorvaStartupCommand *command);
 int m11_zorva_startup_exec_portrait(void *context, const M11ZorvaStartupCommand *command);
 int m11_zorva_startup_exec_warning_background(void *context, const M11ZorvaStartupCommand *command);
+
+// The frame compositor's title E services (its defaults). Without title
+// E's engine every one answers 0 and draws nothing.
+struct M11GameView;
+struct M11ZorvaStartupAsk;
+// 2 the title (boot title frame), 1 another start-up screen, 0 none.
+int m11_zorva_frame_startup_state(const M11GameView *view);
+// Whether the level view has a proven presentation to draw.
+int m11_zorva_frame_level_plan_present(const M11GameView *view);
+// The start-up host caller holds the screen.
+int m11_zorva_frame_third_startup_flag(const M11GameView *view);
+// Refreshes the start-up host caller (token 0) and says what it offers.
+int m11_zorva_frame_startup_ask(M11GameView *view, M11ZorvaStartupAsk *out);
+// The level view through the viewport's host route.
+int m11_draw_zorva_dgn_host_plan(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+// The modern HUD over title E's view: nothing to draw, answers 0.
+int m11_zorva_v2_hud_draw(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+// The host caller's presentation commands through the callback table.
+int m11_draw_zorva_startup_commands(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height,
+                                    int32_t boot_title);
+// The title's boot frame with the retail menu over it while it is shown.
+int m11_zorva_frame_boot_title(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height,
+                               int32_t frame);
+int m11_zorva_frame_startup_frame(const M11GameView *view);

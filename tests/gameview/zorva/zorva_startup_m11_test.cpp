@@ -1,0 +1,255 @@
+// Title E's start-up in the game view on the synthetic disc: the title
+// animates by the start-up screens' idle step and the boot probe reports
+// the start package's facts; the title holds its keys until the start is
+// ready, then its retail menu answers keys and presses and a new game
+// enters the dungeon; drawing the title or the dungeon never moves the
+// engine.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_view_input_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "pointer_dispatch_m11.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "zorva_bridge_m11.h"
+#include "zorva_edition.h"
+#include "zorva_engine.h"
+#include "zorva_launcher.h"
+#include "zorva_mechanics.h"
+#include "zorva_startup_m11.h"
+#include "zorva_title.h"
+
+namespace {
+
+struct View {
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+    View() {
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+    }
+    ~View() { M11_GameView_Shutdown(view); }
+};
+
+std::string status(const M11GameView *view) {
+    return std::string(view->status_title) + "/" + view->status_message;
+}
+
+struct Pose {
+    int level, x, y, facing;
+    uint32_t ticks;
+    bool operator==(const Pose &o) const {
+        return level == o.level && x == o.x && y == o.y && facing == o.facing && ticks == o.ticks;
+    }
+};
+std::ostream &operator<<(std::ostream &os, const Pose &p) {
+    return os << p.level << ":" << p.x << "," << p.y << "," << p.facing << " t" << p.ticks;
+}
+
+Pose engine_pose() {
+    const ZorvaEngine *e = zorva_v1_launcher_get_engine();
+    if (!e) return {-9, -9, -9, -9, 0};
+    return {e->level_loaded ? e->game.level : -1, e->game.x, e->game.y, e->game.facing,
+            (uint32_t)e->game.frame_counter};
+}
+
+class ZorvaStartup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_zorva_edition(dir_->path(), &paths_, &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::synthetic_zorva_catalogue_text(), &error)) << error;
+    }
+    void TearDown() override { zorva_v1_launcher_shutdown(); }
+    static int start(M11GameView *view) {
+        M11LaunchRequest r{};
+        r.title = "TARKANETH ZORVA";
+        r.game_id = "zorva";
+        r.data_dir = paths_.cue.c_str();
+        return M11_GameView_Start(view, &r);
+    }
+    static void idle(M11GameView *view, int ticks) {
+        for (int i = 0; i < ticks; ++i) M11_GameView_AdvanceIdleTick(view);
+    }
+    // Idle ticks until the mechanics take commands again.
+    static void settle(M11GameView *view) {
+        for (int i = 0; i < 64; ++i) {
+            const ZorvaEngine *e = zorva_v1_launcher_get_engine();
+            if (!e || !e->mechanics || (e->mechanics->move_cooldown == 0 && e->mechanics->count == 0))
+                return;
+            M11_GameView_AdvanceIdleTick(view);
+        }
+    }
+    // From the boot to the dungeon: the title made ready, the menu opened
+    // and its first item taken.
+    static void new_game(M11GameView *view) {
+        ASSERT_EQ(start(view), 1);
+        idle(view, ZORVA_BOOT_START_READY_FRAMES - view->zorva_game.title_frame);
+        ASSERT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_ACCEPT), 1);
+        ASSERT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_ACCEPT), 1);
+        ASSERT_EQ(view->zorva_game_running, 1) << status(view);
+    }
+    static gktest::TempDir *dir_;
+    static gktest::ZorvaEditionPaths paths_;
+    gktest::ScopedTestCatalogue catalogue_;
+};
+
+gktest::TempDir *ZorvaStartup::dir_ = nullptr;
+gktest::ZorvaEditionPaths ZorvaStartup::paths_;
+
+TEST_F(ZorvaStartup, TheTitleAnimatesOneFrameATick) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    const int32_t first = v.view->zorva_game.title_frame;
+    EXPECT_EQ(first, ZORVA_BOOT_WARNING_FRAMES);
+    const Pose before = engine_pose();
+    for (int i = 1; i <= 60; ++i) {
+        EXPECT_EQ(M11_GameView_AdvanceIdleTick(v.view), 1);
+        ASSERT_EQ(v.view->zorva_game.title_frame, first + i);
+    }
+    EXPECT_EQ(status(v.view), "STARTUP/ZORVA TITLE");
+    EXPECT_EQ(engine_pose(), before);  // the engine waits for a game
+    M11BootProbeReceipt r;
+    ASSERT_EQ(M11_GameView_GetBootProbeReceipt(v.view, &r), 1);
+    EXPECT_STREQ(r.phase, "zorva-title");
+    EXPECT_STREQ(r.startup_animation, "zorva-title");
+    EXPECT_EQ(r.title_frame, 108);
+    EXPECT_EQ(r.title_ready, 1);
+}
+
+TEST_F(ZorvaStartup, TheTitleHoldsItsKeysUntilTheStartIsReady) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    idle(v.view, 10);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(status(v.view), "STARTUP/ZORVA TITLE");
+    EXPECT_EQ(v.view->zorva_game.menu.shown, 0);
+    EXPECT_EQ(v.view->zorva_game.startup_active, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
+}
+
+TEST_F(ZorvaStartup, TheMenuMovesAndItsFirstItemEntersTheDungeon) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    idle(v.view, ZORVA_BOOT_START_READY_FRAMES - v.view->zorva_game.title_frame);
+    // Movement keys mean nothing until the menu shows.
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(v.view->zorva_game.menu.shown, 1);
+    const struct {
+        uint32_t token;
+        int selected;
+    } moves[] = {{M12_MENU_INPUT_DOWN, 1}, {M12_MENU_INPUT_DOWN, 2}, {M12_MENU_INPUT_DOWN, 2},
+                 {M12_MENU_INPUT_UP, 1},   {M12_MENU_INPUT_UP, 0},   {M12_MENU_INPUT_UP, 0}};
+    for (const auto &m : moves) {
+        EXPECT_EQ(M11_GameView_HandleInput(v.view, m.token), 1);
+        EXPECT_EQ(v.view->zorva_game.menu.selected, m.selected);
+    }
+    // The synthetic title is a retail one: its third item opens the
+    // configuration page, where Right toggles the row's option and Escape
+    // closes the page.
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    const ZorvaRetailTitleMenu &menu = v.view->zorva_game.menu;
+    EXPECT_EQ(menu.configuration_open, 1);
+    const int32_t option = menu.options[0];
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_RIGHT), 1);
+    EXPECT_EQ(menu.options[0], option ^ 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(menu.configuration_open, 0);
+    EXPECT_EQ(v.view->zorva_game.startup_active, 1);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    ASSERT_EQ(menu.selected, 0);
+
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    const ZorvaEngine *e = zorva_v1_launcher_get_engine();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->level_loaded, 1);
+    EXPECT_EQ(e->game.level, 1);
+    const M11GameViewZorvaGame &g = v.view->zorva_game;
+    EXPECT_EQ(v.view->zorva_game_running, 1);
+    EXPECT_EQ(g.startup_active, 0);
+    EXPECT_EQ(g.save_select_active, 0);
+    EXPECT_EQ(g.host_caller_active, 0);
+    EXPECT_EQ(g.menu.shown, 0);
+    EXPECT_EQ(g.level, 1);
+    EXPECT_EQ(g.x, e->game.x);
+    EXPECT_EQ(g.y, e->game.y);
+    EXPECT_EQ(g.facing, e->game.facing);
+    EXPECT_EQ(g.host_ready, 1);
+    EXPECT_EQ(status(v.view), std::string("ZORVA/") + zorva_v1_dungeon_start_status_name(ZORVA_START_READY));
+
+    // The arrow keys now play.
+    settle(v.view);
+    const Pose before = engine_pose();
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_TURN_RIGHT), 1);
+    settle(v.view);
+    EXPECT_EQ(engine_pose().facing, (before.facing + 1) % 4);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
+}
+
+TEST_F(ZorvaStartup, PressesOnTheTitleAndInTheDungeon) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    idle(v.view, ZORVA_BOOT_START_READY_FRAMES - v.view->zorva_game.title_frame);
+    // The first press opens the menu, as Return does; a press beside its
+    // labels does nothing.
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 100, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(v.view->zorva_game.menu.shown, 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 20, 20, M11_POINTER_PRIMARY), 0);
+    EXPECT_EQ(v.view->zorva_game.startup_active, 1);
+    // The configuration row opens the page; Escape closes it.
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 180, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(v.view->zorva_game.menu.configuration_open, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(v.view->zorva_game.menu.configuration_open, 0);
+    // The new-game label starts the game.
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 156, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(v.view->zorva_game_running, 1);
+    // In the dungeon: a secondary press outside the view and a primary
+    // press for the movement pad (which has no rectangle) both give 0.
+    const Pose before = engine_pose();
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 319, 210, M11_POINTER_SECONDARY), 0);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 40, 190, M11_POINTER_PRIMARY), 0);
+    EXPECT_EQ(engine_pose(), before);
+}
+
+TEST_F(ZorvaStartup, DrawingNeverActs) {
+    std::vector<uint8_t> fb(320 * 200);
+    {
+        View v;
+        ASSERT_EQ(start(v.view), 1);
+        idle(v.view, 20);
+        const Pose before = engine_pose();
+        const int32_t frame = v.view->zorva_game.title_frame;
+        for (int i = 0; i < 100; ++i) M11_GameView_Draw(v.view, fb.data(), 320, 200);
+        EXPECT_EQ(engine_pose(), before);
+        EXPECT_EQ(v.view->zorva_game.title_frame, frame);
+        EXPECT_EQ(v.view->zorva_game.startup_active, 1);
+    }
+    View v;
+    new_game(v.view);
+    const Pose before = engine_pose();
+    for (int i = 0; i < 100; ++i) M11_GameView_Draw(v.view, fb.data(), 320, 200);
+    EXPECT_EQ(engine_pose(), before);
+    EXPECT_EQ(v.view->zorva_game_running, 1);
+}
+
+}  // namespace
