@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "game_view_input_m11.h"
+#include "golden.h"
+#include "render_m11.h"
+#include "zorva_frame_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "pointer_dispatch_m11.h"
@@ -250,6 +253,73 @@ TEST_F(ZorvaStartup, DrawingNeverActs) {
     for (int i = 0; i < 100; ++i) M11_GameView_Draw(v.view, fb.data(), 320, 200);
     EXPECT_EQ(engine_pose(), before);
     EXPECT_EQ(v.view->zorva_game_running, 1);
+}
+
+// The picture as the game view drew it, with the colours it installed.
+::testing::AssertionResult frame_matches(M11GameView *view, const std::string &golden) {
+    std::vector<uint8_t> fb(320 * 200, 0x5A);
+    M11_GameView_Draw(view, fb.data(), 320, 200);
+    // A frame that installs no colours is shown in the ones left before.
+    uint8_t palette[768] = {};
+    M11_Render_CopyIndexedPaletteRgb8(palette);
+    return gktest::matches_golden(golden, gktest::Image::indexed(320, 200, fb.data(), palette, 256));
+}
+
+TEST_F(ZorvaStartup, FramesOfTheTitleTheMenuAndTheDungeon) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    idle(v.view, 60 - v.view->zorva_game.title_frame);
+    EXPECT_TRUE(frame_matches(v.view, "zorva/title-60"));
+    idle(v.view, 60);
+    EXPECT_TRUE(frame_matches(v.view, "zorva/title-120"));
+    // The title is drawn: the picture is not the cleared one.
+    std::vector<uint8_t> fb(320 * 200, 0);
+    M11_GameView_Draw(v.view, fb.data(), 320, 200);
+    EXPECT_NE(fb, std::vector<uint8_t>(320 * 200, 0));
+
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_TRUE(frame_matches(v.view, "zorva/menu-new-game"));
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 1);
+    EXPECT_TRUE(frame_matches(v.view, "zorva/menu-continue"));
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    ASSERT_EQ(v.view->zorva_game.menu.configuration_open, 1);
+    EXPECT_TRUE(frame_matches(v.view, "zorva/configuration"));
+
+    // A 640 x 400 picture gets the 320 x 224 frame in its top-left corner,
+    // the rest cleared.
+    std::vector<uint8_t> small(320 * 200), large(640 * 400, 0x5A);
+    M11_GameView_Draw(v.view, small.data(), 320, 200);
+    M11_GameView_Draw(v.view, large.data(), 640, 400);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t want = x < 320 && y < 200 ? small[(size_t)y * 320 + x] : x < 320 && y < 224 ? large[(size_t)y * 640 + x] : 0;
+            ASSERT_EQ(large[(size_t)y * 640 + x], want) << x << "," << y;
+        }
+    }
+
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    ASSERT_EQ(v.view->zorva_game_running, 1);
+    // The level view is not drawn while its presentation is unproven.
+    EXPECT_TRUE(frame_matches(v.view, "zorva/dungeon-new-game"));
+}
+
+// A boot title command for another frame than the title's draws nothing.
+TEST_F(ZorvaStartup, ABootTitleCommandOfAnotherFrameDrawsNothing) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    idle(v.view, 30);
+    const int32_t frame = v.view->zorva_game.title_frame - ZORVA_BOOT_WARNING_FRAMES;
+    for (const int32_t asked : {frame - 1, frame + 1, frame}) {
+        SCOPED_TRACE(asked);
+        std::vector<uint8_t> fb(320 * 200, 0x5A);
+        const int drawn = m11_zorva_frame_boot_title(v.view, fb.data(), 320, 200, asked);
+        EXPECT_EQ(drawn, asked == frame ? 1 : 0);
+        if (asked != frame) EXPECT_EQ(fb, std::vector<uint8_t>(320 * 200, 0x5A));
+    }
 }
 
 }  // namespace
