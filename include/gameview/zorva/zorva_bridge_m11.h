@@ -48,3 +48,7 @@ int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *o
 void m11_zorva_show_host_status(M11GameView *view, const ZorvaV1StartupHostReceipt &h);
 void m11_zorva_apply_host_values(M11GameView *view, const ZorvaV1StartupHostReceipt &h);
 void m11_zorva_mirror_engine(M11GameView *view, const ZorvaEngine *e);
+// A digest of the running game's state for the play log: the mechanics'
+// level, square, facing and step count, the game-start pose and frame
+// counter and the champion pool's saved blob. 0 without an engine.
+uint64_t m11_zorva_state_digest(const ZorvaEngine *engine);

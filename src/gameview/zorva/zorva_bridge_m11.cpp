@@ -8,6 +8,7 @@
 
 #include "audio_sfx_m11.h"
 #include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
@@ -138,7 +139,36 @@ int pointer_move(M11GameView *view, uint32_t token) {
     return 0;
 }
 
+uint64_t fnv1a(uint64_t h, const uint8_t *bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        h ^= bytes[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
 }  // namespace
+
+uint64_t m11_zorva_state_digest(const ZorvaEngine *e) {
+    if (!e) return 0;
+    // Little-endian words: the mechanics' level, square, facing and step
+    // count, then the game-start pose and frame counter.
+    uint8_t words[48] = {};
+    const ZorvaMechanics *m = e->mechanics;
+    const int32_t values[9] = {m ? m->level : -1, m ? m->x : -1, m ? m->y : -1, m ? m->facing : -1,
+                               e->game.level,     e->game.x,     e->game.y,     e->game.facing,
+                               e->game.frame_counter};
+    for (int i = 0; i < 9; ++i) gk_put_le32(words + i * 4, (uint32_t)values[i]);
+    const uint64_t steps = m ? (uint64_t)m->step_count : 0;
+    gk_put_le32(words + 36, (uint32_t)steps);
+    gk_put_le32(words + 40, (uint32_t)(steps >> 32));
+    uint64_t h = fnv1a(0xCBF29CE484222325ull, words, sizeof words);
+    const size_t size = zorva_v1_champion_pool_serialize_size(&e->champion_pool);
+    std::unique_ptr<uint8_t[]> blob(size ? new (std::nothrow) uint8_t[size] : nullptr);
+    if (blob && zorva_v1_champion_pool_serialize(&e->champion_pool, blob.get(), size) == size)
+        h = fnv1a(h, blob.get(), size);
+    return h;
+}
 
 int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
     if (!view || !path || !path[0]) return 0;
@@ -262,6 +292,9 @@ int m11_zorva_idle_tick(M11GameView *view, int animation) {
     if (e->sound) M11_Audio_MixZorvaSfx(&view->audio, e->sound);
     zorva_v2_smooth_movement_runtime_tick();
     m11_zorva_mirror_engine(view, e);
+    // The play log's per-tick line compares two runs by this digest.
+    view->world_hash = m11_zorva_state_digest(e);
+    ++view->world_hash_count;
     return 1;
 }
 

@@ -255,6 +255,31 @@ TEST_F(ZorvaStartup, DrawingNeverActs) {
     EXPECT_EQ(v.view->zorva_game_running, 1);
 }
 
+// Each tick of a running game leaves a digest of its state: two runs of
+// the same keys agree tick by tick, and a step shows in it.
+TEST_F(ZorvaStartup, EachTickLeavesADigestOfTheGame) {
+    // Two runs with a turn at tick 5, one without.
+    std::vector<uint64_t> runs[3];
+    for (int run = 0; run < 3; ++run) {
+        View v;
+        new_game(v.view);
+        const uint64_t counted = v.view->world_hash_count;
+        for (int i = 0; i < 40; ++i) {
+            if (i == 5 && run < 2) ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_TURN_LEFT), 1);
+            M11_GameView_AdvanceIdleTick(v.view);
+            runs[run].push_back(v.view->world_hash);
+        }
+        EXPECT_EQ(v.view->world_hash_count, counted + 40);
+        EXPECT_EQ(v.view->world_hash, m11_zorva_state_digest(zorva_v1_launcher_get_engine()));
+        M11_GameView_Shutdown(v.view);
+        M11_GameView_Init(v.view);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0][4], runs[2][4]);
+    EXPECT_NE(runs[0][39], runs[2][39]);
+    EXPECT_EQ(m11_zorva_state_digest(nullptr), 0u);
+}
+
 // The picture as the game view drew it, with the colours it installed.
 ::testing::AssertionResult frame_matches(M11GameView *view, const std::string &golden) {
     std::vector<uint8_t> fb(320 * 200, 0x5A);
