@@ -87,7 +87,9 @@ int menu_input(M11GameView *view, uint32_t token) {
         int32_t action = -1;
         if (token == M12_MENU_INPUT_UP) action = ZORVA_MENU_ACTION_UP;
         else if (token == M12_MENU_INPUT_DOWN) action = ZORVA_MENU_ACTION_DOWN;
-        else if (token == M12_MENU_INPUT_RIGHT) action = ZORVA_MENU_ACTION_TOGGLE;
+        // Right in the menus' layer or in the game's (strafe) toggles.
+        else if (token == M12_MENU_INPUT_RIGHT || token == M12_MENU_INPUT_STRAFE_RIGHT)
+            action = ZORVA_MENU_ACTION_TOGGLE;
         else if (token == M12_MENU_INPUT_BACK) action = ZORVA_MENU_ACTION_CLOSE;
         else if (confirm(token)) action = ZORVA_MENU_ACTION_SELECT;
         if (action < 0) return 0;
