@@ -270,6 +270,8 @@ struct ZorvaTitle;
 // screens assign, and the retail title menu.
 struct M11GameViewZorvaGame {
     ZorvaTitle *title;
+    // The light runtime, owned; made only once the action rules are proven.
+    struct ZorvaLightRuntime *light;
     int32_t light_active;  // the light runtime runs only once the action rules are proven
     int32_t x, y, facing, level;
     int32_t tick, title_loaded;

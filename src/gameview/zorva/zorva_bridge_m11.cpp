@@ -193,7 +193,14 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
         std::snprintf(view->game_id, sizeof view->game_id, "%.31s", r.game_id);
         M11GameViewZorvaGame &g = view->zorva_game;
         std::snprintf(g.data_dir, sizeof g.data_dir, "%.511s", path);
-        g.light_active = 0;  // the light runtime waits for proven action rules
+        // The light runtime waits for proven action rules.
+        if (zorva_v1_action_semantics_proven()) {
+            if (!g.light) g.light = static_cast<ZorvaLightRuntime *>(std::calloc(1, sizeof(ZorvaLightRuntime)));
+            if (g.light) zorva_v1_light_runtime_init(g.light, 0);
+            g.light_active = g.light ? 1 : 0;
+        } else {
+            g.light_active = 0;
+        }
         g.title_loaded = r.title_loaded;
         if (r.title_loaded) {
             g.title = title;
@@ -239,7 +246,8 @@ int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path) {
     if (!view || !save_path || !save_path[0] || !view->zorva_engine) return 0;
     std::unique_ptr<ZorvaV1LauncherResumeReceipt> r(new (std::nothrow) ZorvaV1LauncherResumeReceipt);
     if (!r) return 0;
-    if (!zorva_v1_launcher_resume_from_save_path(save_path, nullptr, r.get())) {
+    ZorvaLightRuntime *light = view->zorva_game.light_active ? view->zorva_game.light : nullptr;
+    if (!zorva_v1_launcher_resume_from_save_path(save_path, light, r.get())) {
         m11_zorva_show_host_status(view, r->host);
         m11_log_event(view, kColourError, "T0: ZORVA RESUME FAILED: %s",
                       r->failure[0] ? r->failure : save_path);
@@ -273,6 +281,9 @@ void m11_zorva_release(M11GameView *view) {
     if (!view) return;
     free_title(view);
     m11_zorva_free_host_caller(view);
+    std::free(view->zorva_game.light);
+    view->zorva_game.light = nullptr;
+    view->zorva_game.light_active = 0;
     zorva_v1_retail_title_menu_init(&view->zorva_game.menu);
     if (view->zorva_engine) zorva_v2_smooth_movement_runtime_shutdown();
     // Also an engine a failed resume left up once the start gave the view up.

@@ -18,12 +18,15 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "quicksave_m11.h"
+#include "spell_panel_m11.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "zorva_bridge_m11.h"
 #include "zorva_edition.h"
 #include "zorva_engine.h"
 #include "zorva_launcher.h"
+#include "zorva_light.h"
 #include "zorva_mechanics.h"
 #include "zorva_startup_m11.h"
 #include "zorva_title.h"
@@ -278,6 +281,62 @@ TEST_F(ZorvaStartup, EachTickLeavesADigestOfTheGame) {
     EXPECT_EQ(runs[0][4], runs[2][4]);
     EXPECT_NE(runs[0][39], runs[2][39]);
     EXPECT_EQ(m11_zorva_state_digest(nullptr), 0u);
+}
+
+bool logged(const M11GameView *view, const std::string &text) {
+    const M11MessageLog &log = view->message_log;
+    for (int32_t i = 0; i < log.count && i < M11_MESSAGE_LOG_ENTRIES; ++i)
+        if (std::string(log.entries[i].text).find(text) != std::string::npos) return true;
+    return false;
+}
+
+// A cast answers from the light runtime: without one (the game never
+// starts it while the action rules are unproven) every line is not ready;
+// with one, only the three light spells reach it.
+TEST_F(ZorvaStartup, CastsAnswerFromTheLightRuntime) {
+    View v;
+    new_game(v.view);
+    ASSERT_EQ(v.view->zorva_game.light_active, zorva_v1_action_semantics_proven());
+    const auto cast = [&](std::initializer_list<int32_t> runes) {
+        // The rune line as the panel leaves it.
+        v.view->spell_panel_open = 1;
+        v.view->spell_rune_count = 0;
+        for (const int32_t rune : runes) v.view->spell_runes[v.view->spell_rune_count++] = rune;
+        const int r = M11_GameView_CastSpell(v.view);
+        EXPECT_EQ(v.view->spell_panel_open, 0);
+        EXPECT_EQ(v.view->spell_rune_count, 0);
+        return r;
+    };
+    EXPECT_EQ(cast({96, 105}), 1);  // a torch
+    EXPECT_EQ(status(v.view), "CAST/ZORVA SPELL NOT READY");
+    EXPECT_TRUE(logged(v.view, "ZORVA SPELL ACTION CAPTURE REQUIRED"));
+    // F5 has nothing to save in title E.
+    EXPECT_EQ(M11_GameView_QuickSave(v.view), 0);
+    EXPECT_EQ(std::string(v.view->status_message), "QUICKSAVE NOT AVAILABLE");
+
+    // With a light runtime in the view.
+    auto light = std::make_unique<ZorvaLightRuntime>();
+    zorva_v1_light_runtime_init(light.get(), 0);
+    v.view->zorva_game.light = light.get();
+    v.view->zorva_game.light_active = 1;
+    const struct {
+        std::initializer_list<int32_t> runes;
+        const char *status, *heading;
+    } cases[] = {
+        {{98, 105}, "CAST/ZORVA LIGHT COMMITTED", "ZORVA TORCH"},
+        {{99, 104, 111, 118}, "CAST/ZORVA LIGHT COMMITTED", "ZORVA LIGHT"},
+        {{96, 104, 111}, "CAST/ZORVA SPELL NOT READY", "ZORVA SPELL"},  // three runes never match
+        {{102, 105}, "CAST/ZORVA SPELL NOT READY", "ZORVA SPELL"},      // no power rune first
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.heading);
+        EXPECT_EQ(cast(c.runes), 1);
+        EXPECT_EQ(status(v.view), c.status);
+        EXPECT_EQ(std::string(v.view->readout_heading), c.heading);
+    }
+    EXPECT_GT(zorva_v1_light_runtime_magical_light_amount(light.get()), 0);
+    v.view->zorva_game.light = nullptr;  // the test's own
+    v.view->zorva_game.light_active = 0;
 }
 
 // The picture as the game view drew it, with the colours it installed.
