@@ -442,7 +442,9 @@ bool draw_zorva(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
         s.draw_zorva_dgn_host_plan(view, fb, width, height);
         return true;
     }
-    if (state == 0 && !plan) {
+    // Without an engine only the cleared rows; a running game still asks
+    // its host caller below.
+    if (state == 0 && !plan && !view->zorva_engine) {
         const int32_t rows = height < M11_ZORVA_FRAME_HEIGHT ? height : M11_ZORVA_FRAME_HEIGHT;
         const int32_t cols = width < M11_ZORVA_FRAME_WIDTH ? width : M11_ZORVA_FRAME_WIDTH;
         for (int32_t r = 0; r < rows; ++r) {

@@ -253,9 +253,13 @@ TEST_F(ZorvaStartup, DrawingNeverActs) {
     View v;
     new_game(v.view);
     const Pose before = engine_pose();
+    v.view->zorva_game.host_refreshed = 0;
     for (int i = 0; i < 100; ++i) M11_GameView_Draw(v.view, fb.data(), 320, 200);
     EXPECT_EQ(engine_pose(), before);
     EXPECT_EQ(v.view->zorva_game_running, 1);
+    // Each dungeon frame asks the host caller, which stays ready.
+    EXPECT_EQ(v.view->zorva_game.host_refreshed, 1);
+    EXPECT_EQ(v.view->zorva_game.host_ready, 1);
 }
 
 // Each tick of a running game leaves a digest of its state: two runs of
