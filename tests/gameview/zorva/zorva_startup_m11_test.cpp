@@ -287,6 +287,25 @@ TEST_F(ZorvaStartup, EachTickLeavesADigestOfTheGame) {
     EXPECT_EQ(m11_zorva_state_digest(nullptr), 0u);
 }
 
+// The save-select screen takes every key while shown; on the synthetic
+// disc its assets are not there, and it says so.
+TEST_F(ZorvaStartup, TheSaveSelectScreenHoldsItsKeys) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    EXPECT_EQ(m11_zorva_startup_handle_save_input(v.view, M12_MENU_INPUT_DOWN), 0);  // not shown
+    v.view->zorva_game.startup_active = 0;
+    v.view->zorva_game.save_select_active = 1;
+    const Pose before = engine_pose();
+    for (const uint32_t token : {M12_MENU_INPUT_DOWN, M12_MENU_INPUT_UP, M12_MENU_INPUT_ACCEPT}) {
+        SCOPED_TRACE(token);
+        EXPECT_EQ(M11_GameView_HandleInput(v.view, token), 1);
+        EXPECT_EQ(std::string(v.view->status_title), "ASSETS");
+        EXPECT_EQ(v.view->zorva_game.save_select_active, 1);
+    }
+    EXPECT_EQ(engine_pose(), before);
+    EXPECT_EQ(v.view->zorva_game_running, 0);
+}
+
 bool logged(const M11GameView *view, const std::string &text) {
     const M11MessageLog &log = view->message_log;
     for (int32_t i = 0; i < log.count && i < M11_MESSAGE_LOG_ENTRIES; ++i)
