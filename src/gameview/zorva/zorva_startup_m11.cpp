@@ -338,16 +338,62 @@ int m11_zorva_startup_handle_input(M11GameView *view, uint32_t token) {
 int m11_zorva_startup_handle_press(M11GameView *view, int32_t x, int32_t y) {
     if (!engine_of(view)) return 0;
     M11GameViewZorvaGame &g = view->zorva_game;
-    if (!g.startup_active) return 0;
-    ZorvaRetailTitleMenu &m = g.menu;
-    if (!m.shown) return title_input(view, M12_MENU_INPUT_ACCEPT);
-    if (m.configuration_open) {
-        const int32_t r = zorva_v1_retail_title_menu_select_configuration_pointer(&m, x, y);
-        return r == ZORVA_MENU_IGNORED || r == ZORVA_MENU_INVALID ? 0 : 1;
+    const bool configuration = configuration_enabled(view);
+    if (g.startup_active) {
+        if (!zorva_title_full_boot_start_ready(g.title_frame)) return 0;
+        ZorvaRetailTitleMenu &m = g.menu;
+        if (m.configuration_open) {
+            if (!configuration) return 0;
+            const int32_t r = zorva_v1_retail_title_menu_select_configuration_pointer(&m, x, y);
+            return r == ZORVA_MENU_MOVED || r == ZORVA_MENU_OPTION_CHANGED || r == ZORVA_MENU_CONFIGURATION_CLOSED
+                       ? 1
+                       : 0;
+        }
+        if (!m.shown) return zorva_v1_retail_title_menu_reduce(&m, ZORVA_MENU_ACTION_START, 0) == ZORVA_MENU_SHOWN;
+        const int32_t action = zorva_v1_retail_title_menu_select_pointer(&m, x, y, configuration ? 1 : 0);
+        const bool on_label = action == ZORVA_MENU_UNCHANGED || action == ZORVA_MENU_MOVED;
+        if (m.selected == 0 && on_label) return m11_zorva_start_retail_new_game(view);
+        if (configuration && m.selected == 2 && on_label &&
+            zorva_v1_retail_title_menu_enter_configuration(&m) == ZORVA_MENU_CONFIGURATION)
+            return 1;
+        return action == ZORVA_MENU_MOVED ? 1 : 0;
     }
-    const int32_t r = zorva_v1_retail_title_menu_select_pointer(&m, x, y, configuration_enabled(view) ? 1 : 0);
-    if (r != ZORVA_MENU_MOVED && r != ZORVA_MENU_UNCHANGED) return 0;
-    return menu_input(view, M12_MENU_INPUT_ACCEPT);
+    // The other screens answer presses only once the host caller has
+    // captured what they draw with.
+    const bool captured = g.host_refreshed && g.host_ready && g.host_view_ready && g.host_renderer_ready;
+    ZorvaV1LauncherStartupSnapshot s;
+    m11_zorva_runtime_startup_snapshot(view, &s);
+    ZorvaV1StartupHostActionReceipt receipt;
+    if (g.save_select_active) {
+        if (!captured) {
+            m11_set_status(view, "ASSETS", "ZORVA SAVE MENU CAPTURE REQUIRED");
+            return 0;
+        }
+        ZorvaV1StartupSaveActionResult result{};
+        if (!zorva_v1_launcher_startup_execute_save_pointer_from_snapshot(
+                &s, x, y, m11_zorva_startup_load_save_callback, view, &result, &receipt))
+            return 0;
+        return m11_zorva_apply_startup_action_receipt(view, &receipt);
+    }
+    if (g.host_caller_active || g.champion_select_active) {
+        if (!captured) {
+            m11_set_status(view, "ASSETS", "ZORVA CHAMPION MENU CAPTURE REQUIRED");
+            return 0;
+        }
+        ZorvaV1StartupChampionActionResult result{};
+        if (!zorva_v1_launcher_startup_execute_champion_pointer_from_snapshot(&s, x, y, &result, &receipt))
+            return 0;
+        const bool start = result.mode == 3;
+        const int refreshed = start ? m11_zorva_refresh_startup_host_caller(view, M12_MENU_INPUT_ACTION) : 0;
+        const int applied = m11_zorva_apply_startup_action_receipt(view, &receipt);
+        if (start && m11_zorva_startup_render_blocked(view)) {
+            m11_set_status(view, "ZORVA STARTUP", m11_zorva_startup_render_blocker_message(view));
+            return 2;
+        }
+        if (!(start && refreshed)) m11_zorva_refresh_startup_host_caller(view, 0);
+        return applied;
+    }
+    return 0;
 }
 
 int m11_zorva_startup_idle(M11GameView *view, int animation) {

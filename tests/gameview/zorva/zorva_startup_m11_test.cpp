@@ -214,9 +214,12 @@ TEST_F(ZorvaStartup, TheMenuMovesAndItsFirstItemEntersTheDungeon) {
 TEST_F(ZorvaStartup, PressesOnTheTitleAndInTheDungeon) {
     View v;
     ASSERT_EQ(start(v.view), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 100, M11_POINTER_PRIMARY), 0);
+    EXPECT_EQ(v.view->zorva_game.menu.shown, 0);
     idle(v.view, ZORVA_BOOT_START_READY_FRAMES - v.view->zorva_game.title_frame);
-    // The first press opens the menu, as Return does; a press beside its
-    // labels does nothing.
+    // Before the start is ready a press does nothing; then the first press
+    // opens the menu, as Return does; a press beside its labels does
+    // nothing.
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 100, M11_POINTER_PRIMARY), 1);
     EXPECT_EQ(v.view->zorva_game.menu.shown, 1);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 20, 20, M11_POINTER_PRIMARY), 0);
@@ -304,6 +307,10 @@ TEST_F(ZorvaStartup, TheSaveSelectScreenHoldsItsKeys) {
     }
     EXPECT_EQ(engine_pose(), before);
     EXPECT_EQ(v.view->zorva_game_running, 0);
+    // Presses wait for the host caller's capture of the screen.
+    M11_GameView_Draw(v.view, std::vector<uint8_t>(320 * 200).data(), 320, 200);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.view, 160, 100, M11_POINTER_PRIMARY), 0);
+    EXPECT_EQ(status(v.view), "ASSETS/ZORVA SAVE MENU CAPTURE REQUIRED");
 }
 
 bool logged(const M11GameView *view, const std::string &text) {
