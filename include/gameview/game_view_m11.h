@@ -291,7 +291,7 @@ struct M11GameViewZorvaGame {
         host_hud_ready;
     int32_t host_command_count, viewport_count;
     // The viewport host route of the last refresh.
-    int32_t route_ready, route_status, route_coverage, route_drew;
+    int32_t route_ready, route_status, route_coverage, route_drew, route_answer;
 };
 
 // Title D's input state.

@@ -14,6 +14,7 @@ struct ZorvaV1LauncherStartupSnapshot;
 struct ZorvaV1StartupHostActionReceipt;
 struct ZorvaV1StartupHostReceipt;
 struct ZorvaV1StartupPresentationCommand;
+struct ZorvaViewportHostRouteReceipt;
 
 enum : int32_t {
     M11_ZORVA_PRESENTATION_COMMANDS = 80,
@@ -24,6 +25,7 @@ enum : int32_t {
 // commands and the viewport's picture; null before any refresh.
 const ZorvaV1StartupPresentationCommand *m11_zorva_host_presentation(const M11GameView *view);
 const ZorvaFramebuffer *m11_zorva_host_view_picture(const M11GameView *view);
+const ZorvaViewportHostRouteReceipt *m11_zorva_host_route(const M11GameView *view);
 
 // The view's start-up values as the launcher's snapshot (cleared first).
 void m11_zorva_runtime_startup_snapshot(const M11GameView *view, ZorvaV1LauncherStartupSnapshot *out);

@@ -205,14 +205,15 @@ void m11_zorva_update_viewport_host_route(M11GameView *view) {
     if (!view) return;
     M11GameViewZorvaGame &g = view->zorva_game;
     g.route_ready = 1;
-    g.route_status = g.route_coverage = g.route_drew = 0;
+    g.route_status = g.route_coverage = g.route_drew = g.route_answer = 0;
     ZorvaEngine *e = engine_of(view);
     M11ZorvaHostCallerStore *store = g.host_caller;
     if (!e || !store || !g.host_refreshed || !e->level_loaded) return;
     zorva_viewport_init(&store->view);
     zorva_viewport_render(&store->view, e);
     // The route answers 1 for a ready status 1; the view keeps its words.
-    if (zorva_viewport_dgn_host_route_receipt(&store->view, e, &store->route) != 1) return;
+    g.route_answer = zorva_viewport_dgn_host_route_receipt(&store->view, e, &store->route);
+    if (g.route_answer != 1) return;
     g.route_status = (int32_t)store->route.status;
     g.route_ready = flag((int32_t)store->route.ready);
     g.route_coverage = flag((int32_t)store->route.coverage_flag);
@@ -443,4 +444,8 @@ int m11_zorva_boot_receipt_export(const M11GameView *view, M11BootProbeReceipt *
         out->startup_animation, sizeof out->startup_animation, &out->startup_animation_active,
         &out->title_frame, &out->title_frame_max, &out->title_ready);
     return 1;
+}
+
+const ZorvaViewportHostRouteReceipt *m11_zorva_host_route(const M11GameView *view) {
+    return view && view->zorva_game.host_caller ? &view->zorva_game.host_caller->route : nullptr;
 }

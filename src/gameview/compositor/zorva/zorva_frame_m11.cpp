@@ -11,7 +11,9 @@
 #include "zorva_launcher_startup.h"
 #include "zorva_retail_menu.h"
 #include "zorva_startup_m11.h"
+#include "zorva_startup_presentation.h"
 #include "zorva_title.h"
+#include "zorva_viewport.h"
 
 void m11_zorva_palette_rgb6(const uint32_t *palette256, uint8_t *out768) {
     if (!palette256 || !out768) return;
@@ -40,17 +42,18 @@ int m11_zorva_present_picture(const ZorvaFramebuffer *picture, int32_t install_p
     return 1;
 }
 
-int m11_zorva_present_route(const M11ZorvaRouteReceipt *receipt, const ZorvaFramebuffer *view_picture,
-                            uint8_t *framebuffer, int32_t width, int32_t height) {
+int m11_zorva_present_route(int32_t answer, const ZorvaViewportHostRouteReceipt *receipt,
+                            const ZorvaFramebuffer *view_picture, uint8_t *framebuffer, int32_t width,
+                            int32_t height) {
     if (!receipt || !view_picture || !framebuffer || width < 1 || height < 1) return 0;
-    const M11ZorvaRouteReceipt &r = *receipt;
-    if (r.result != 0 || !r.valid || r.error || !r.picture) return 0;
-    // A route without a presented frame still shows when the viewport gave
-    // its own colours with the picture.
-    if (!r.frame_presented && r.picture_kind != 1) return 0;
+    const ZorvaViewportHostRouteReceipt &r = *receipt;
+    if (answer != 1 || !r.ready || r.blocked || !r.coverage_flag) return 0;
+    // A route without a presented frame still shows when its status says
+    // the viewport gave its own colours with the picture.
+    const bool presented = r.coverage_count > 0 && r.draws_issued > 0;
+    if (!presented && r.status != 1) return 0;
     std::memset(framebuffer, 0, (size_t)width * (size_t)height);
-    return m11_zorva_present_picture(view_picture, r.picture_kind == 1 ? 1 : 0, framebuffer, width,
-                                     height);
+    return m11_zorva_present_picture(view_picture, r.status == 1 ? 1 : 0, framebuffer, width, height);
 }
 
 void m11_zorva_startup_callbacks(M11ZorvaDrawContext *context, M11ZorvaStartupCallbacks *out) {
@@ -126,12 +129,11 @@ template <int Kind>
 void run_op(void *context, const ZorvaV1StartupPresentationCommand *command) {
     const CommandContext *c = static_cast<const CommandContext *>(context);
     if (!c || !command) return;
-    const M11ZorvaStartupCommand own{command->kind, command->frame};
     const M11ZorvaStartupExecFn fns[7] = {c->callbacks.title_background, c->callbacks.fill_rect,
                                           c->callbacks.outline_rect,     c->callbacks.text,
                                           c->callbacks.portrait,         c->callbacks.boot_title_frame,
                                           c->callbacks.warning_background};
-    if (fns[Kind]) fns[Kind](c->callbacks.user, &own);
+    if (fns[Kind]) fns[Kind](c->callbacks.user, command);
 }
 
 void title_screen_of(M11GameView *view, TitleDrawers *drawers, M11ZorvaTitleScreen *screen) {
@@ -182,13 +184,10 @@ int m11_zorva_frame_startup_ask(M11GameView *view, M11ZorvaStartupAsk *out) {
 
 int m11_draw_zorva_dgn_host_plan(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     const ZorvaFramebuffer *picture = m11_zorva_host_view_picture(view);
-    if (!has_engine(view) || !picture) return 0;
-    const M11GameViewZorvaGame &g = view->zorva_game;
-    // Route 1 for a ready status 1: success, ready, not blocked.
-    const M11ZorvaRouteReceipt route{0, g.route_ready, g.route_ready ? 0 : 1, g.route_coverage, g.route_drew,
-                                     g.route_status == 1 ? 1 : 0};
-    const int drawn =
-        m11_zorva_present_route(&route, picture, framebuffer, width, height);
+    const ZorvaViewportHostRouteReceipt *route = m11_zorva_host_route(view);
+    if (!has_engine(view) || !picture || !route) return 0;
+    const int drawn = m11_zorva_present_route(view->zorva_game.route_answer, route, picture, framebuffer,
+                                              width, height);
     // The modern HUD's calls: it has nothing to draw over title E's view.
     m11_zorva_v2_hud_draw(view, framebuffer, width, height);
     return drawn;
@@ -221,7 +220,10 @@ int m11_zorva_frame_boot_title(M11GameView *view, uint8_t *framebuffer, int32_t 
     M11ZorvaTitleScreen screen;
     title_screen_of(view, &drawers, &screen);
     M11ZorvaDrawContext context{&screen, framebuffer, width, height};
-    const M11ZorvaStartupCommand command{M11_ZORVA_COMMAND_BOOT_TITLE_FRAME, frame};
+    M11ZorvaStartupCommand command;
+    zorva_v1_startup_presentation_command_clear(&command);
+    command.kind = M11_ZORVA_COMMAND_BOOT_TITLE_FRAME;
+    command.frame = frame;
     return m11_zorva_startup_exec_boot_title_frame(&context, &command);
 }
 
