@@ -313,6 +313,36 @@ TEST_F(ZorvaStartup, TheSaveSelectScreenHoldsItsKeys) {
     EXPECT_EQ(status(v.view), "ASSETS/ZORVA SAVE MENU CAPTURE REQUIRED");
 }
 
+// Keys of the title that has no menu to show, and of the start-up host
+// caller.
+TEST_F(ZorvaStartup, TheMenuCaptureAndTheHostCallerKeys) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    idle(v.view, ZORVA_BOOT_START_READY_FRAMES - v.view->zorva_game.title_frame);
+    // A menu record that cannot be shown leaves confirm to the capture the
+    // host caller has not made.
+    v.view->zorva_game.menu.options[0] = 7;
+    M11_GameView_Draw(v.view, std::vector<uint8_t>(320 * 200).data(), 320, 200);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(status(v.view), "ASSETS/ZORVA MENU CAPTURE REQUIRED");
+    EXPECT_EQ(v.view->zorva_game.menu.shown, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 0);
+
+    // The host caller takes every key: a refresh for each; action closes
+    // it only behind a render blocker, and it has none here.
+    v.view->zorva_game.startup_active = 0;
+    v.view->zorva.startup_screen = 0;
+    v.view->zorva_game.host_caller_active = 1;
+    v.view->zorva_game.host_refreshed = 0;
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_DOWN), 1);
+    EXPECT_EQ(v.view->zorva_game.host_refreshed, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_NONE), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACTION), 1);
+    EXPECT_EQ(v.view->zorva_game.host_caller_active, 1);
+    EXPECT_EQ(m11_zorva_startup_render_blocked(v.view), 0);
+    EXPECT_EQ(v.view->zorva_game_running, 0);
+}
+
 bool logged(const M11GameView *view, const std::string &text) {
     const M11MessageLog &log = view->message_log;
     for (int32_t i = 0; i < log.count && i < M11_MESSAGE_LOG_ENTRIES; ++i)
