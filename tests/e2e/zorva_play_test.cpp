@@ -200,4 +200,24 @@ TEST_F(ZorvaPlay, AScriptStartsANewGame) {
     EXPECT_EQ((p0.back() - '0' + 1) % 4, p1.back() - '0');
 }
 
+// The play log of a new game has a line per tick, and two runs of the same
+// script write the same log.
+TEST_F(ZorvaPlay, ThePlayLogComparesTwoRuns) {
+    std::string logs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = dir_->file("play" + std::to_string(i) + ".log");
+        std::vector<std::string> args = {"--game", "zorva", "--data-dir", paths_.cue, "--boot-probe",
+                                         "--script-ticks", "--script", "wait:60,return,return,wait:10,tr,wait:10"};
+        const gktest::RunResult r = gktest::run_testbuild(
+            args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"), "GLIMMERAK_AUTOTEST_PLAY_LOG=" + path});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_TRUE(gktest::read_file(path, &logs[i]));
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    size_t ticks = 0;
+    for (size_t at = logs[0].find("tick="); at != std::string::npos; at = logs[0].find("tick=", at + 1)) ++ticks;
+    EXPECT_GE(ticks, 20u) << logs[0];
+    EXPECT_NE(logs[0].find(" hash="), std::string::npos);
+}
+
 }  // namespace
