@@ -244,6 +244,8 @@ int m11_zorva_refresh_startup_host_caller(M11GameView *view, int32_t token) {
     g.host_startup_proven = flag(r.startup_presentation_proven);
     g.host_view_ready = flag(r.view_ready);
     g.host_hud_ready = flag(r.hud_ready);
+    // A running game's pose and running flag follow the engine.
+    if (e->level_loaded && e->game.started) m11_zorva_mirror_engine(view, e);
     g.host_command_count = r.presentation_commands_built > 0 ? r.package_command_count : 0;
     if (g.host_command_count > M11_ZORVA_PRESENTATION_COMMANDS) g.host_command_count = M11_ZORVA_PRESENTATION_COMMANDS;
     if (g.host_command_count < 0) g.host_command_count = 0;

@@ -257,7 +257,13 @@ TEST_F(ZorvaStartup, DrawingNeverActs) {
     new_game(v.view);
     const Pose before = engine_pose();
     v.view->zorva_game.host_refreshed = 0;
-    for (int i = 0; i < 100; ++i) M11_GameView_Draw(v.view, fb.data(), 320, 200);
+    // The host caller's receipt is kept where the view made it once.
+    const void *store = v.view->zorva_game.host_caller;
+    ASSERT_NE(store, nullptr);
+    for (int i = 0; i < 100; ++i) {
+        M11_GameView_Draw(v.view, fb.data(), 320, 200);
+        ASSERT_EQ(v.view->zorva_game.host_caller, store);
+    }
     EXPECT_EQ(engine_pose(), before);
     EXPECT_EQ(v.view->zorva_game_running, 1);
     // Each dungeon frame asks the host caller, which stays ready.
