@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
@@ -34,6 +35,8 @@ struct M11ZorvaHostCallerStore {
     ZorvaViewport view;
     ZorvaViewportHostRouteReceipt route;
 };
+// Made zeroed by calloc and freed by free.
+static_assert(std::is_trivial_v<M11ZorvaHostCallerStore>, "plain record");
 
 namespace {
 
