@@ -271,6 +271,8 @@ struct ZorvaTitle;
 // screens assign, and the retail title menu.
 struct M11GameViewZorvaGame {
     ZorvaTitle *title;
+    // The light runtime, owned; made only once the action rules are proven.
+    struct ZorvaLightRuntime *light;
     int32_t light_active;  // the light runtime runs only once the action rules are proven
     int32_t x, y, facing, level;
     int32_t tick, title_loaded;
@@ -281,6 +283,16 @@ struct M11GameViewZorvaGame {
     int64_t startup_word;
     ZorvaRetailTitleMenu menu;
     char data_dir[512];
+    // The start-up host caller's last receipt and its command arrays,
+    // refreshed every frame: allocated once, owned by the view.
+    struct M11ZorvaHostCallerStore *host_caller;
+    // Facts mirrored from that receipt, each 0 or 1.
+    int32_t host_refreshed, host_ready, host_presentable, host_runtime_proven,
+        host_viewport_copied, host_renderer_ready, host_startup_proven, host_view_ready,
+        host_hud_ready;
+    int32_t host_command_count, viewport_count;
+    // The viewport host route of the last refresh.
+    int32_t route_ready, route_status, route_coverage, route_drew, route_answer;
 };
 
 // Title D's input state.

@@ -345,7 +345,8 @@ int tk2_route(M11GameView *view, uint32_t token) {
 
 bool zorva_pause_toggle_applies(const M11GameView *view, uint32_t token) {
     return view->kind == M11_GAME_KIND_ZORVA && view->zorva_game_running &&
-           !view->zorva.startup_screen && token == M12_MENU_INPUT_ACTION;
+           !view->zorva.startup_screen && !view->zorva_game.host_caller_active &&
+           token == M12_MENU_INPUT_ACTION;
 }
 
 }  // namespace

@@ -5,16 +5,14 @@
 #include "input_maps_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "veskar_runtime_m11.h"
+#include "zorva_startup_m11.h"
 
 int m11_veskar_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y) {
     return m11_veskar_startup_handle_pointer(view, x, y);
 }
 
 int m11_zorva_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y) {
-    (void)view;
-    (void)x;
-    (void)y;
-    return 0;
+    return m11_zorva_startup_handle_press(view, x, y);
 }
 
 int m11_zorva_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {

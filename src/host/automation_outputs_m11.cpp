@@ -507,10 +507,13 @@ void m11_autotest_note_play(const M11GameView *view) {
         // Only the last hash of several computed between two notes is known;
         // the line says how many there were.
         const uint64_t computed = view->world_hash_count - log.hashes_noted;
+        // Title E counts its engine's frames; the others their world's ticks.
+        const uint32_t tick =
+            view->kind == M11_GAME_KIND_ZORVA ? (uint32_t)view->zorva_game.tick : view->world.tick;
         if (computed == 1) {
-            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 "\n", view->world.tick, view->world_hash);
+            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 "\n", tick, view->world_hash);
         } else {
-            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 " hashes=%" PRIu64 "\n", view->world.tick,
+            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 " hashes=%" PRIu64 "\n", tick,
                          view->world_hash, computed);
         }
         log.hashes_noted = view->world_hash_count;

@@ -154,4 +154,70 @@ TEST_F(ZorvaPlay, ASaveResumesAndAScriptMovesTheParty) {
     }
 }
 
+// The title animates a frame a tick, and the boot probe reports the start
+// package's phase and route with the title's frame.
+TEST_F(ZorvaPlay, TheTitleAnimatesUnderTheBootProbe) {
+    const gktest::RunResult r = probe({"--boot-probe-frames", "60"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(field(all, "phase"), "zorva-title");
+    EXPECT_EQ(field(all, "startupAnimation"), "zorva-title");
+    EXPECT_EQ(field(all, "titleFrame"), "108");
+    EXPECT_EQ(field(all, "titleReady"), "1");
+    EXPECT_EQ(field(all, "levelLoaded"), "0");
+}
+
+// A scripted new game: Return waits for the title, then opens the menu;
+// the menu moves; its first item enters the dungeon, where keys play. Back
+// leaves before the title is ready and from the dungeon alike.
+TEST_F(ZorvaPlay, AScriptStartsANewGame) {
+    const struct {
+        const char *script;
+        const char *level, *map, *title_ready;
+    } cases[] = {
+        {"return,wait:2", "0", "-1", "0"},
+        {"wait:60,return,d,d,u,u,return,wait:20", "1", "1", "1"},
+        {"back,wait:70", "0", "-1", "0"},
+        {"wait:60,return,return,wait:20,back,wait:20", "1", "1", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const gktest::RunResult r = probe({"--script-ticks", "--script", c.script});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(field(all, "levelLoaded"), c.level) << all;
+        EXPECT_EQ(field(all, "map"), c.map);
+        EXPECT_EQ(field(all, "titleReady"), c.title_ready);
+    }
+    // In the dungeon the party turns.
+    const gktest::RunResult before = probe({"--script-ticks", "--script", "wait:60,return,return,wait:20"});
+    const gktest::RunResult after =
+        probe({"--script-ticks", "--script", "wait:60,return,return,wait:20,tr,wait:20"});
+    const std::string p0 = field(before.out + before.err, "party"), p1 = field(after.out + after.err, "party");
+    ASSERT_EQ(p0.size(), p1.size());
+    ASSERT_FALSE(p0.empty());
+    EXPECT_EQ(p0.substr(0, p0.rfind(',')), p1.substr(0, p1.rfind(',')));
+    EXPECT_EQ((p0.back() - '0' + 1) % 4, p1.back() - '0');
+}
+
+// The play log of a new game has a line per tick, and two runs of the same
+// script write the same log.
+TEST_F(ZorvaPlay, ThePlayLogComparesTwoRuns) {
+    std::string logs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = dir_->file("play" + std::to_string(i) + ".log");
+        std::vector<std::string> args = {"--game", "zorva", "--data-dir", paths_.cue, "--boot-probe",
+                                         "--script-ticks", "--script", "wait:60,return,return,wait:10,tr,wait:10"};
+        const gktest::RunResult r = gktest::run_testbuild(
+            args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"), "GLIMMERAK_AUTOTEST_PLAY_LOG=" + path});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        ASSERT_TRUE(gktest::read_file(path, &logs[i]));
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    size_t ticks = 0;
+    for (size_t at = logs[0].find("tick="); at != std::string::npos; at = logs[0].find("tick=", at + 1)) ++ticks;
+    EXPECT_GE(ticks, 20u) << logs[0];
+    EXPECT_NE(logs[0].find(" hash="), std::string::npos);
+}
+
 }  // namespace

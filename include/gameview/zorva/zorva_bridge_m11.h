@@ -9,6 +9,8 @@
 
 struct M11GameView;
 struct M11BootProbeReceipt;
+struct ZorvaEngine;
+struct ZorvaV1StartupHostReceipt;
 
 // Resets the view, then boots title E from a data folder or disc image.
 // 1 when the engine runs (status "BOOT" / "ZORVA TITLE", log "T0: ZORVA
@@ -39,3 +41,14 @@ int m11_zorva_handle_input(M11GameView *view, uint32_t token);
 // The boot probe's title E facts from the engine: level loaded, map,
 // party, champions and tick. 0 without an engine (defaults left).
 int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *out);
+
+// Shared with the start-up routes: the receipt's status line (its title
+// and message, or "STARTUP" with a message alone), its start-up values,
+// and the pose, level and running flag copied from the engine.
+void m11_zorva_show_host_status(M11GameView *view, const ZorvaV1StartupHostReceipt &h);
+void m11_zorva_apply_host_values(M11GameView *view, const ZorvaV1StartupHostReceipt &h);
+void m11_zorva_mirror_engine(M11GameView *view, const ZorvaEngine *e);
+// A digest of the running game's state for the play log: the mechanics'
+// level, square, facing and step count, the game-start pose and frame
+// counter and the champion pool's saved blob. 0 without an engine.
+uint64_t m11_zorva_state_digest(const ZorvaEngine *engine);

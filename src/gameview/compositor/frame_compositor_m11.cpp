@@ -18,6 +18,8 @@
 #include "veskar_frame_m11.h"
 #include "veskar_startup_screen_m11.h"
 #include "vga_palette_tk1.h"
+#include "zorva_frame_m11.h"
+#include "zorva_title.h"
 #include "view_ornaments_m11.h"
 #include "view_schedule_m11.h"
 
@@ -39,10 +41,6 @@ int rqz_nothing_consumed(M11GameView *) { return 0; }
 int tk2_not_shown(M11GameView *, int32_t *) { return 0; }
 void tk2_no_palette(M11GameView *, int32_t) {}
 void tk2_no_trace(M11GameView *, int32_t) {}
-int zorva_no_ask(M11GameView *, M11ZorvaStartupAsk *) { return 0; }
-int zorva_no_commands(M11GameView *, uint8_t *, int32_t, int32_t, int32_t) { return 0; }
-int zorva_no_boot_title(M11GameView *, uint8_t *, int32_t, int32_t, int32_t) { return 0; }
-int32_t zorva_no_warning_frames(void) { return 0; }
 
 bool fmtowns_variant(int32_t variant) { return variant == 9 || variant == 10; }
 
@@ -127,15 +125,15 @@ M11FrameServices default_services() {
     s.veskar_draw_mouse_controls = m11_veskar_draw_mouse_controls;
     s.veskar_draw_startup_screen = m11_veskar_draw_startup_screen;
 
-    s.zorva_startup_state = never;
-    s.zorva_level_plan_present = never;
-    s.zorva_third_startup_flag = never;
-    s.zorva_startup_ask = zorva_no_ask;
-    s.draw_zorva_dgn_host_plan = not_drawn;
-    s.draw_zorva_startup_commands = zorva_no_commands;
-    s.zorva_boot_title_frame = zorva_no_boot_title;
-    s.zorva_startup_frame = never;
-    s.zorva_title_boot_warning_frames = zorva_no_warning_frames;
+    s.zorva_startup_state = m11_zorva_frame_startup_state;
+    s.zorva_level_plan_present = m11_zorva_frame_level_plan_present;
+    s.zorva_third_startup_flag = m11_zorva_frame_third_startup_flag;
+    s.zorva_startup_ask = m11_zorva_frame_startup_ask;
+    s.draw_zorva_dgn_host_plan = m11_draw_zorva_dgn_host_plan;
+    s.draw_zorva_startup_commands = m11_draw_zorva_startup_commands;
+    s.zorva_boot_title_frame = m11_zorva_frame_boot_title;
+    s.zorva_startup_frame = m11_zorva_frame_startup_frame;
+    s.zorva_title_boot_warning_frames = zorva_title_boot_warning_frames;
     return s;
 }
 
@@ -442,7 +440,9 @@ bool draw_zorva(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
         s.draw_zorva_dgn_host_plan(view, fb, width, height);
         return true;
     }
-    if (state == 0 && !plan) {
+    // Without an engine only the cleared rows; a running game still asks
+    // its host caller below.
+    if (state == 0 && !plan && !view->zorva_engine) {
         const int32_t rows = height < M11_ZORVA_FRAME_HEIGHT ? height : M11_ZORVA_FRAME_HEIGHT;
         const int32_t cols = width < M11_ZORVA_FRAME_WIDTH ? width : M11_ZORVA_FRAME_WIDTH;
         for (int32_t r = 0; r < rows; ++r) {

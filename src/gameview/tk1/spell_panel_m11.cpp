@@ -25,6 +25,7 @@
 #include "tk1_spells.h"
 #include "tk1_tick.h"
 #include "party_death_m11.h"
+#include "zorva_light.h"
 
 namespace {
 
@@ -90,12 +91,50 @@ int32_t power_ordinal(const M11GameView *view) {
     return first >= 96 && first <= 101 ? first - 95 : 1;
 }
 
+// Title E's three light spells: a power rune, then FUL (torch); OH, IR, RA
+// (light); or DES, IR, SAR (darkness).
+int title_e_light_kind(const M11GameView *view) {
+    const int32_t n = view->spell_rune_count;
+    const int32_t *r = view->spell_runes;
+    if (n < 2 || n > 4 || r[0] < 96 || r[0] > 101) return -1;
+    if (n == 2 && r[1] == 105) return ZORVA_LIGHT_KIND_TORCH;
+    if (n == 4 && r[1] == 104 && r[2] == 111 && r[3] == 118) return ZORVA_LIGHT_KIND_LIGHT;
+    if (n == 4 && r[1] == 106 && r[2] == 111 && r[3] == 119) return ZORVA_LIGHT_KIND_DARKNESS;
+    return -1;
+}
+
 int cast_title_e(M11GameView *view) {
-    // Title E's light runtime is not part of the game view: every cast is
-    // answered as not ready yet.
-    m11_log_event(view, 9, "T%u: ZORVA SPELL ACTION CAPTURE REQUIRED", view->zorva_frame);
-    m11_set_status(view, "CAST", "ZORVA SPELL NOT READY");
-    write_readout(view, "ZORVA SPELL", "SATURN ACTION DISPATCH CAPTURE REQUIRED");
+    ZorvaLightRuntime *light = view->zorva_game.light_active ? view->zorva_game.light : nullptr;
+    const uint32_t tick = view->zorva_frame;
+    if (!light) {
+        // The light runtime only runs once the action rules are proven.
+        m11_log_event(view, 9, "T%u: ZORVA SPELL ACTION CAPTURE REQUIRED", tick);
+        m11_set_status(view, "CAST", "ZORVA SPELL NOT READY");
+        write_readout(view, "ZORVA SPELL", "SATURN ACTION DISPATCH CAPTURE REQUIRED");
+    } else if (const int kind = title_e_light_kind(view); kind < 0) {
+        m11_log_event(view, 9, "T%u: ZORVA SPELL ROUTE NOT READY", tick);
+        m11_set_status(view, "CAST", "ZORVA SPELL NOT READY");
+        write_readout(view, "ZORVA SPELL", "ONLY LIGHT, TORCH, AND DARKNESS ROUTE THROUGH M11");
+    } else {
+        const char *name = zorva_v1_light_runtime_kind_name(kind);
+        const int power = zorva_v1_light_runtime_apply_cast(light, kind, view->spell_runes[0] - 96);
+        if (power == 0 && light->overflow_kind == ZORVA_LIGHT_OVERFLOW_CAST_REJECTED) {
+            m11_log_event(view, 11, "T%u: ZORVA %s CAST GUARDED", tick, name);
+            m11_set_status(view, "CAST", "ZORVA LIGHT GUARDED");
+        } else if (power != 0) {
+            m11_log_event(view, 7, "T%u: ZORVA %s LIGHTPOWER %d", tick, name, power);
+            m11_set_status(view, "CAST", "ZORVA LIGHT COMMITTED");
+        } else {
+            m11_log_event(view, 9, "T%u: ZORVA %s CAST REJECTED", tick, name);
+            m11_set_status(view, "CAST", "ZORVA LIGHT REJECTED");
+        }
+        char heading[64], detail[128];
+        std::snprintf(heading, sizeof heading, "ZORVA %s", name);
+        std::snprintf(detail, sizeof detail, "LIGHTPOWER %d, MAGICAL LIGHT %d, %s", power,
+                      (int)zorva_v1_light_runtime_magical_light_amount(light),
+                      zorva_v1_light_runtime_overflow_kind_name(light->overflow_kind));
+        write_readout(view, heading, detail);
+    }
     clear_runes(view);
     close_panel(view);
     return 1;

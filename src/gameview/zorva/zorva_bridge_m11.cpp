@@ -8,6 +8,7 @@
 
 #include "audio_sfx_m11.h"
 #include "fsp_paths.h"
+#include "gk_bytes.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
@@ -18,6 +19,7 @@
 #include "zorva_launcher.h"
 #include "zorva_light.h"
 #include "zorva_mechanics.h"
+#include "zorva_startup_m11.h"
 #include "zorva_title.h"
 
 namespace {
@@ -46,7 +48,9 @@ ZorvaEngine *engine_of(const M11GameView *view) {
     return view && view->zorva_engine ? zorva_v1_launcher_get_engine() : nullptr;
 }
 
-void show_host_status(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
+}  // namespace
+
+void m11_zorva_show_host_status(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
     if (h.status_name)
         m11_set_status(view, h.status_name, h.status_message ? h.status_message : "");
     else if (h.status_message)
@@ -54,7 +58,7 @@ void show_host_status(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
 }
 
 // Assigns each start-up value the receipt sets.
-void apply_host_values(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
+void m11_zorva_apply_host_values(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
     M11GameViewZorvaGame &g = view->zorva_game;
     int32_t *const targets[7] = {&g.startup_active,         &g.title_frame,     &g.save_select_active,
                                  &g.save_row,               &g.champion_select_active,
@@ -68,7 +72,7 @@ void apply_host_values(M11GameView *view, const ZorvaV1StartupHostReceipt &h) {
 }
 
 // The pose, the level flag and the running flag from the engine.
-void mirror_engine(M11GameView *view, const ZorvaEngine *e) {
+void m11_zorva_mirror_engine(M11GameView *view, const ZorvaEngine *e) {
     M11GameViewZorvaGame &g = view->zorva_game;
     g.x = e->game.x;
     g.y = e->game.y;
@@ -80,6 +84,8 @@ void mirror_engine(M11GameView *view, const ZorvaEngine *e) {
     view->zorva.screen_state = view->zorva_game_running ? M11_ZORVA_SCREEN_DUNGEON : 0;
     std::memcpy(view->zorva.pointer_rect, kViewRect, sizeof kViewRect);
 }
+
+namespace {
 
 void start_presentation_runtimes() {
     // Of the modern layers only smooth movement exists for title E; it
@@ -100,7 +106,7 @@ void free_title(M11GameView *view) {
 int run_command(M11GameView *view, ZorvaEngine *e, int code) {
     if (!e->mechanics || zorva_mechanics_push_command(e->mechanics, code) != 0) return 0;
     zorva_v1_tick(e);
-    mirror_engine(view, e);
+    m11_zorva_mirror_engine(view, e);
     m11_set_status(view, "MOVE", "ZORVA COMMAND");
     return 1;
 }
@@ -133,7 +139,36 @@ int pointer_move(M11GameView *view, uint32_t token) {
     return 0;
 }
 
+uint64_t fnv1a(uint64_t h, const uint8_t *bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        h ^= bytes[i];
+        h *= 0x100000001B3ull;
+    }
+    return h;
+}
+
 }  // namespace
+
+uint64_t m11_zorva_state_digest(const ZorvaEngine *e) {
+    if (!e) return 0;
+    // Little-endian words: the mechanics' level, square, facing and step
+    // count, then the game-start pose and frame counter.
+    uint8_t words[48] = {};
+    const ZorvaMechanics *m = e->mechanics;
+    const int32_t values[9] = {m ? m->level : -1, m ? m->x : -1, m ? m->y : -1, m ? m->facing : -1,
+                               e->game.level,     e->game.x,     e->game.y,     e->game.facing,
+                               e->game.frame_counter};
+    for (int i = 0; i < 9; ++i) gk_put_le32(words + i * 4, (uint32_t)values[i]);
+    const uint64_t steps = m ? (uint64_t)m->step_count : 0;
+    gk_put_le32(words + 36, (uint32_t)steps);
+    gk_put_le32(words + 40, (uint32_t)(steps >> 32));
+    uint64_t h = fnv1a(0xCBF29CE484222325ull, words, sizeof words);
+    const size_t size = zorva_v1_champion_pool_serialize_size(&e->champion_pool);
+    std::unique_ptr<uint8_t[]> blob(size ? new (std::nothrow) uint8_t[size] : nullptr);
+    if (blob && zorva_v1_champion_pool_serialize(&e->champion_pool, blob.get(), size) == size)
+        h = fnv1a(h, blob.get(), size);
+    return h;
+}
 
 int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
     if (!view || !path || !path[0]) return 0;
@@ -158,7 +193,14 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
         std::snprintf(view->game_id, sizeof view->game_id, "%.31s", r.game_id);
         M11GameViewZorvaGame &g = view->zorva_game;
         std::snprintf(g.data_dir, sizeof g.data_dir, "%.511s", path);
-        g.light_active = 0;  // the light runtime waits for proven action rules
+        // The light runtime waits for proven action rules.
+        if (zorva_v1_action_semantics_proven()) {
+            if (!g.light) g.light = static_cast<ZorvaLightRuntime *>(std::calloc(1, sizeof(ZorvaLightRuntime)));
+            if (g.light) zorva_v1_light_runtime_init(g.light, 0);
+            g.light_active = g.light ? 1 : 0;
+        } else {
+            g.light_active = 0;
+        }
         g.title_loaded = r.title_loaded;
         if (r.title_loaded) {
             g.title = title;
@@ -166,9 +208,9 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
             zorva_title_free(title);
             std::free(title);
         }
-        apply_host_values(view, r.launch.host);
-        mirror_engine(view, r.engine);
-        show_host_status(view, r.host);
+        m11_zorva_apply_host_values(view, r.launch.host);
+        m11_zorva_mirror_engine(view, r.engine);
+        m11_zorva_show_host_status(view, r.host);
         m11_log_event(view, kColourReady, "%s", r.log_text ? r.log_text : "T0: ZORVA TITLE LOADED");
         if (debug) {
             const ZorvaV1StartupAssetsReceipt &a = r.assets;
@@ -186,7 +228,7 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
         zorva_v1_launcher_shutdown();
         return 0;
     }
-    if (receipt) apply_host_values(view, receipt->launch.host);
+    if (receipt) m11_zorva_apply_host_values(view, receipt->launch.host);
     zorva_v1_launcher_shutdown();
     // The message goes by the path: a disc image or a folder with title E's
     // data failed on its level, anything else had no data.
@@ -204,8 +246,9 @@ int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path) {
     if (!view || !save_path || !save_path[0] || !view->zorva_engine) return 0;
     std::unique_ptr<ZorvaV1LauncherResumeReceipt> r(new (std::nothrow) ZorvaV1LauncherResumeReceipt);
     if (!r) return 0;
-    if (!zorva_v1_launcher_resume_from_save_path(save_path, nullptr, r.get())) {
-        show_host_status(view, r->host);
+    ZorvaLightRuntime *light = view->zorva_game.light_active ? view->zorva_game.light : nullptr;
+    if (!zorva_v1_launcher_resume_from_save_path(save_path, light, r.get())) {
+        m11_zorva_show_host_status(view, r->host);
         m11_log_event(view, kColourError, "T0: ZORVA RESUME FAILED: %s",
                       r->failure[0] ? r->failure : save_path);
         return 0;
@@ -224,8 +267,8 @@ int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path) {
     g.title_frame = 0;
     zorva_v1_retail_title_menu_init(&g.menu);
     view->zorva.startup_screen = 0;
-    mirror_engine(view, r->engine);
-    show_host_status(view, r->host);
+    m11_zorva_mirror_engine(view, r->engine);
+    m11_zorva_show_host_status(view, r->host);
     m11_log_event(view, kColourReady, "%s", r->log_text ? r->log_text : "T0: ZORVA RESUMED");
     return 1;
 }
@@ -237,6 +280,10 @@ int m11_zorva_startup_load_save_callback(void *view, const char *save_path) {
 void m11_zorva_release(M11GameView *view) {
     if (!view) return;
     free_title(view);
+    m11_zorva_free_host_caller(view);
+    std::free(view->zorva_game.light);
+    view->zorva_game.light = nullptr;
+    view->zorva_game.light_active = 0;
     zorva_v1_retail_title_menu_init(&view->zorva_game.menu);
     if (view->zorva_engine) zorva_v2_smooth_movement_runtime_shutdown();
     // Also an engine a failed resume left up once the start gave the view up.
@@ -248,23 +295,27 @@ int m11_zorva_idle_tick(M11GameView *view, int animation) {
     ++view->zorva_frame;
     ZorvaEngine *e = engine_of(view);
     if (!e) return animation;
-    const M11GameViewZorvaGame &g = view->zorva_game;
     // The start-up screens advance by their own idle step.
-    if (g.startup_active || g.save_select_active || g.host_caller_active) return animation;
+    const int startup = m11_zorva_startup_idle(view, animation);
+    if (startup >= 0) return startup;
+    if (view->zorva_game.host_caller_active) return animation;
     zorva_v1_tick(e);
     if (e->sound) M11_Audio_MixZorvaSfx(&view->audio, e->sound);
     zorva_v2_smooth_movement_runtime_tick();
-    mirror_engine(view, e);
+    m11_zorva_mirror_engine(view, e);
+    // The play log's per-tick line compares two runs by this digest.
+    view->world_hash = m11_zorva_state_digest(e);
+    ++view->world_hash_count;
     return 1;
 }
 
 int m11_zorva_handle_input(M11GameView *view, uint32_t token) {
     ZorvaEngine *e = engine_of(view);
     if (!e) return 0;
-    const M11GameViewZorvaGame &g = view->zorva_game;
     // The start-up screens and their host caller take their keys through
     // their own routes.
-    if (g.startup_active || g.save_select_active || g.host_caller_active) return 0;
+    const int startup = m11_zorva_startup_handle_input(view, token);
+    if (startup >= 0) return startup;
     M11GameViewZorvaInput &z = view->zorva;
     if (view->zorva_game_running &&
         (token == M12_MENU_INPUT_PREVIOUS_CHAMPION || token == M12_MENU_INPUT_CYCLE_CHAMPION)) {
@@ -321,5 +372,6 @@ int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *o
     out->party_direction = e->game.facing;
     out->champion_count = e->champion_pool.party_count;
     out->runtime_tick = e->game.frame_counter;
+    m11_zorva_boot_receipt_export(view, out);
     return 1;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct ZorvaFramebuffer;
+struct ZorvaV1StartupPresentationCommand;
+struct ZorvaViewportHostRouteReceipt;
 
 // The 256 colours (0x00RRGGBB) as 768 6-bit components (each 8-bit one
 // shifted right by 2).
@@ -17,31 +19,21 @@ void m11_zorva_palette_rgb6(const uint32_t *palette256, uint8_t *out768);
 int m11_zorva_present_picture(const ZorvaFramebuffer *picture, int32_t install_palette,
                               uint8_t *framebuffer, int32_t width, int32_t height);
 
-// The level view's route as title E's viewport reports it after drawing.
-struct M11ZorvaRouteReceipt {
-    int32_t result;  // 0 when the report was made
-    int32_t valid;
-    int32_t error;
-    int32_t picture;
-    int32_t frame_presented;
-    int32_t picture_kind;  // 1: the viewport also supplies its colours
-};
+// Shows the viewport's picture when its dungeon host route has one to
+// show. The route answers 1 for its ready status 1 (any other answer shows
+// nothing); then it must be ready, not blocked, with its coverage flag, and
+// either have issued draws that covered something or carry status 1 (the
+// viewport then also supplies its colours, which are installed). The whole
+// picture is cleared to 0 first and the view copied into its top-left
+// corner. 1 when drawn; 0 leaves the picture untouched.
+int m11_zorva_present_route(int32_t answer, const ZorvaViewportHostRouteReceipt *receipt,
+                            const ZorvaFramebuffer *view_picture, uint8_t *framebuffer, int32_t width,
+                            int32_t height);
 
-// Shows the viewport's picture when its route has one to show: a report
-// made, valid, without error, with a picture, and either a presented frame
-// or picture kind 1. The whole picture is cleared to 0 first and the view
-// copied into its top-left corner; kind 1 also installs its colours. 1
-// when drawn; 0 leaves the picture untouched.
-int m11_zorva_present_route(const M11ZorvaRouteReceipt *receipt, const ZorvaFramebuffer *view_picture,
-                            uint8_t *framebuffer, int32_t width, int32_t height);
-
-// One of title E's start-up presentation commands, as the callbacks read
-// it; kind 6 draws a boot title frame.
+// Title E's start-up presentation commands as the launcher code builds
+// them; kind 6 draws a boot title frame.
 enum : int32_t { M11_ZORVA_COMMAND_BOOT_TITLE_FRAME = 6 };
-struct M11ZorvaStartupCommand {
-    int32_t kind;
-    int32_t frame;
-};
+using M11ZorvaStartupCommand = ZorvaV1StartupPresentationCommand;
 
 // What the boot title frame needs of title E's title screen: its state and
 // the engine's two drawers (either may be null: nothing drawn by it).
@@ -96,3 +88,27 @@ int m11_zorva_startup_exec_outline_rect(void *context, const M11ZorvaStartupComm
 int m11_zorva_startup_exec_text(void *context, const M11ZorvaStartupCommand *command);
 int m11_zorva_startup_exec_portrait(void *context, const M11ZorvaStartupCommand *command);
 int m11_zorva_startup_exec_warning_background(void *context, const M11ZorvaStartupCommand *command);
+
+// The frame compositor's title E services (its defaults). Without title
+// E's engine every one answers 0 and draws nothing.
+struct M11GameView;
+struct M11ZorvaStartupAsk;
+// 2 the title (boot title frame), 1 another start-up screen, 0 none.
+int m11_zorva_frame_startup_state(const M11GameView *view);
+// Whether the level view has a proven presentation to draw.
+int m11_zorva_frame_level_plan_present(const M11GameView *view);
+// The start-up host caller holds the screen.
+int m11_zorva_frame_third_startup_flag(const M11GameView *view);
+// Refreshes the start-up host caller (token 0) and says what it offers.
+int m11_zorva_frame_startup_ask(M11GameView *view, M11ZorvaStartupAsk *out);
+// The level view through the viewport's host route.
+int m11_draw_zorva_dgn_host_plan(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+// The modern HUD over title E's view: nothing to draw, answers 0.
+int m11_zorva_v2_hud_draw(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+// The host caller's presentation commands through the callback table.
+int m11_draw_zorva_startup_commands(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height,
+                                    int32_t boot_title);
+// The title's boot frame with the retail menu over it while it is shown.
+int m11_zorva_frame_boot_title(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height,
+                               int32_t frame);
+int m11_zorva_frame_startup_frame(const M11GameView *view);

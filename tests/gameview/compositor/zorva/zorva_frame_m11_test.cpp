@@ -10,6 +10,8 @@
 
 #include "render_m11.h"
 #include "zorva_framebuffer.h"
+#include "zorva_startup_presentation.h"
+#include "zorva_viewport.h"
 
 namespace {
 
@@ -73,25 +75,38 @@ TEST(ZorvaFrame, ColoursBecomeSixBitComponentsOnlyWhenAsked) {
 TEST(ZorvaFrame, RouteShowsOnlyAPictureItMayPresent) {
     auto source = patterned();
     source->palette[1] = 0x00FCFCFCu;
+    // The route's answer with its ready, blocked, coverage, draw and
+    // status words.
     struct Case {
         const char *name;
-        M11ZorvaRouteReceipt receipt;
+        int32_t answer;
+        uint32_t ready, blocked, coverage_flag, coverage_count, draws, status;
         int drawn;
         int palette;
     };
     const Case cases[] = {
-        {"presented frame", {0, 1, 0, 1, 1, 0}, 1, 0},
-        {"kind 1 without a presented frame", {0, 1, 0, 1, 0, 1}, 1, 1},
-        {"kind 0 without a presented frame", {0, 1, 0, 1, 0, 0}, 0, 0},
-        {"report failed", {-1, 1, 0, 1, 1, 1}, 0, 0},
-        {"not valid", {0, 0, 0, 1, 1, 1}, 0, 0},
-        {"error", {0, 1, 1, 1, 1, 1}, 0, 0},
-        {"no picture", {0, 1, 0, 0, 1, 1}, 0, 0},
+        {"presented frame", 1, 1, 0, 1, 40, 3, 2, 1, 0},
+        {"status 1 without a presented frame", 1, 1, 0, 1, 0, 0, 1, 1, 1},
+        {"status 2 without a presented frame", 1, 1, 0, 1, 0, 0, 2, 0, 0},
+        {"covered but nothing drawn", 1, 1, 0, 1, 40, 0, 2, 0, 0},
+        {"route refused", 0, 1, 0, 1, 40, 3, 1, 0, 0},
+        {"route failed", -1, 1, 0, 1, 40, 3, 1, 0, 0},
+        {"not ready", 1, 0, 0, 1, 40, 3, 1, 0, 0},
+        {"blocked", 1, 1, 1, 1, 40, 3, 1, 0, 0},
+        {"no coverage", 1, 1, 0, 0, 40, 3, 1, 0, 0},
     };
     for (const Case &c : cases) {
         M11_Render_ClearIndexedPaletteRgb6();
         std::vector<uint8_t> fb((size_t)640 * 400, 9);
-        EXPECT_EQ(m11_zorva_present_route(&c.receipt, source.get(), fb.data(), 640, 400), c.drawn) << c.name;
+        ZorvaViewportHostRouteReceipt receipt{};
+        receipt.ready = c.ready;
+        receipt.blocked = c.blocked;
+        receipt.coverage_flag = c.coverage_flag;
+        receipt.coverage_count = c.coverage_count;
+        receipt.draws_issued = c.draws;
+        receipt.status = c.status;
+        EXPECT_EQ(m11_zorva_present_route(c.answer, &receipt, source.get(), fb.data(), 640, 400), c.drawn)
+            << c.name;
         if (c.drawn) {
             EXPECT_EQ(fb[0], source->colour[0]) << c.name;
             EXPECT_EQ(fb[(size_t)223 * 640 + 319], source->colour[223 * 320 + 319]) << c.name;
@@ -105,6 +120,14 @@ TEST(ZorvaFrame, RouteShowsOnlyAPictureItMayPresent) {
         if (c.palette) { EXPECT_EQ(installed[3], 63) << c.name; }
     }
     M11_Render_ClearIndexedPaletteRgb6();
+}
+
+M11ZorvaStartupCommand make_command(int32_t kind, int32_t frame) {
+    M11ZorvaStartupCommand c;
+    zorva_v1_startup_presentation_command_clear(&c);
+    c.kind = kind;
+    c.frame = frame;
+    return c;
 }
 
 // A title screen whose engine draws colour 5 over the title and writes the
@@ -132,7 +155,7 @@ TEST(ZorvaStartup, BootTitleFrameDrawsOnlyTheFrameDueAndTheOtherCommandsNothing)
     ASSERT_EQ(table.user, &ctx);
 
     // Counter 13 with 10 warning frames: frame 3 is due, no other.
-    M11ZorvaStartupCommand command{M11_ZORVA_COMMAND_BOOT_TITLE_FRAME, 2};
+    M11ZorvaStartupCommand command = make_command(M11_ZORVA_COMMAND_BOOT_TITLE_FRAME, 2);
     EXPECT_EQ(table.boot_title_frame(table.user, &command), 0);
     EXPECT_EQ(engine.titles + engine.menus, 0);
     EXPECT_EQ(fb, std::vector<uint8_t>((size_t)320 * 200, 0));
@@ -158,7 +181,7 @@ TEST(ZorvaStartup, BootTitleFrameDrawsOnlyTheFrameDueAndTheOtherCommandsNothing)
         std::fill(fb.begin(), fb.end(), 0);
         title.ready = c.ready;
         title.frame_counter = c.counter;
-        const M11ZorvaStartupCommand other{c.kind, c.frame};
+        const M11ZorvaStartupCommand other = make_command(c.kind, c.frame);
         EXPECT_EQ(m11_zorva_startup_exec_boot_title_frame(&ctx, &other), 0) << c.name;
         EXPECT_EQ(fb, std::vector<uint8_t>((size_t)320 * 200, 0)) << c.name;
     }
@@ -170,7 +193,7 @@ TEST(ZorvaStartup, BootTitleFrameDrawsOnlyTheFrameDueAndTheOtherCommandsNothing)
                                             table.text, table.portrait, table.warning_background};
     for (M11ZorvaStartupExecFn fn : others) {
         for (int32_t kind = 0; kind < 8; ++kind) {
-            const M11ZorvaStartupCommand any{kind, 3};
+            const M11ZorvaStartupCommand any = make_command(kind, 3);
             EXPECT_EQ(fn(table.user, &any), 1);
         }
     }
