@@ -15,6 +15,8 @@
 #include "tk1_viewport_3d.h"
 
 struct RqzV1Dungeon;
+struct Tk1ProjectileList;
+struct Tk1ExplosionList;
 struct RqzV1Runtime;
 struct RqzV1RqzgraphicsRuntimePlan;
 struct RqzV1RqzgraphicsCache;
@@ -48,8 +50,8 @@ struct RqzV1Viewport {
     const RqzV1Dungeon *dungeon;
     int32_t map;
     const RqzV1Runtime *runtime;
-    const void *projectiles;
-    const void *explosions;
+    const Tk1ProjectileList *projectiles;  // the runtime's 60 slots
+    const Tk1ExplosionList *explosions;    // and its 32
     RqzV1ViewportDrawFn object_sprite_drawer;
     void *object_sprite_user;
     int32_t object_sprites_exclusive;

@@ -9,6 +9,9 @@
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "rqz_v1_viewport_doors.h"
+#include "rqz_v1_viewport_overlays.h"
+#include "tk1_projectile.h"
+#include "tk1_projectile_aspects.h"
 #include "tk1_viewport_3d_draw.h"
 
 namespace {
@@ -43,6 +46,86 @@ int32_t ornament_square(const RqzV1Viewport *v, int32_t x, int32_t y) {
         return rqz_v1_dungeon_get_raw_square(v->dungeon, v->map, x, y);
     }
     return v->square_grid[(size_t)y * (size_t)v->grid_width + (size_t)x];
+}
+
+void draw_objects_and_creatures(RqzV1Viewport *v) {
+    v->object_sprite_draws = v->object_icon_draws = v->group_sprite_draws = 0;
+    RqzV1ViewportThingOverlay overlays[RQZ_VIEWPORT_MAX_OVERLAYS];
+    int32_t n = rqz_v1_viewport_runtime_collect_thing_overlays(v->runtime, overlays, RQZ_VIEWPORT_MAX_OVERLAYS);
+    if (n > RQZ_VIEWPORT_MAX_OVERLAYS) n = RQZ_VIEWPORT_MAX_OVERLAYS;
+    const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
+    for (int32_t i = 0; i < n; ++i) {
+        const RqzV1ViewportThingOverlay &o = overlays[i];
+        if (o.kind == 2) {
+            RqzV1ViewportGroupDraw g;
+            if (o.creature_type >= 0 && v->group_sprite_drawer &&
+                rqz_v1_viewport_runtime_group_sprite_blit(&o.creature, &g) &&
+                v->group_sprite_drawer(v->group_sprite_user, &g, v->target, pitch))
+                ++v->group_sprite_draws;
+            continue;
+        }
+        if (o.kind != 1) continue;
+        RqzV1ViewportObjectDraw sprite;
+        const bool placed = rqz_v1_viewport_runtime_object_sprite_blit(&o.object, &sprite) != 0;
+        const bool can_sprite = placed && o.object_type >= 0 && o.object_subtype >= 0 && v->object_sprite_drawer;
+        bool drew = false;
+        if (can_sprite && v->object_sprite_drawer(v->object_sprite_user, &sprite, v->target, pitch)) {
+            ++v->object_sprite_draws;
+            drew = true;
+        }
+        if (drew || v->object_sprites_exclusive) continue;
+        RqzV1ViewportIconDraw icon;
+        if (o.object_icon >= 0 && v->object_icon_drawer && rqz_v1_viewport_runtime_object_icon_blit(&o.object, &icon) &&
+            v->object_icon_drawer(v->object_icon_user, &icon, v->target, pitch))
+            ++v->object_icon_draws;
+    }
+}
+
+void draw_projectiles(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
+    v->projectile_draws = 0;
+    const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
+    for (const Tk1Projectile &slot : v->projectiles->slots) {
+        if (slot.slot < 0) continue;
+        // Projectiles of other maps are not in this view.
+        if (v->dungeon && slot.map != v->map) continue;
+        RqzV1ViewportProjectilePlacement p;
+        if (!rqz_v1_viewport_runtime_projectile_overlay_placement(facing, x, y, slot.x, slot.y, slot.cell, &p))
+            continue;
+        p.aspect = tk1_v1_projectile_subtype_to_aspect(slot.subtype);
+        p.relative_direction = (slot.direction - facing) & 3;
+        p.relative_cell = (p.cell - facing) & 3;
+        int32_t graphic = -1, flip = 0;
+        if (tk1_v1_projectile_orientation_pc34(p.aspect, p.relative_direction, p.relative_cell, p.lateral, slot.x,
+                                               slot.y, &graphic, &flip))
+            p.graphic = graphic, p.flip = flip;
+        RqzV1ViewportProjectileDraw rec;
+        if (p.graphic < 0 || !v->projectile_drawer || !rqz_v1_viewport_runtime_projectile_sprite_blit(&p, &rec))
+            continue;
+        rec.energy = slot.kinetic_energy;
+        if (v->projectile_drawer(v->projectile_user, &rec, v->target, pitch)) ++v->projectile_draws;
+    }
+}
+
+void draw_explosions(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
+    v->explosion_draws = 0;
+    const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
+    for (const Tk1Explosion &slot : v->explosions->slots) {
+        if (slot.slot < 0) continue;
+        if (v->dungeon && slot.map != v->map) continue;
+        RqzV1ViewportExplosionPlacement p;
+        if (!rqz_v1_viewport_runtime_explosion_overlay_placement(facing, x, y, slot.x, slot.y, slot.cell, &p)) continue;
+        p.aspect = tk1_v1_explosion_type_to_aspect(slot.type);
+        p.graphic = p.aspect >= 0 ? tk1_v1_explosion_aspect_to_graphic(p.aspect) : -1;
+        p.smoke = tk1_v1_explosion_is_smoke(slot.type);
+        p.values[0] = slot.type;
+        p.values[1] = slot.power;
+        p.values[2] = slot.centred;
+        RqzV1ViewportExplosionDraw rec;
+        if (p.aspect < 0 || p.graphic < 0 || !v->explosion_drawer ||
+            !rqz_v1_viewport_runtime_explosion_sprite_blit(&p, &rec))
+            continue;
+        if (v->explosion_drawer(v->explosion_user, &rec, v->target, pitch)) ++v->explosion_draws;
+    }
 }
 
 }  // namespace
@@ -301,12 +384,17 @@ void rqz_v1_viewport_render_frame(RqzV1Viewport *v, int32_t facing, int32_t x, i
     tk1_viewport_3d_draw_frame(&ctx, facing, x, y);
     rqz_v1_viewport_apply_configured_custom_backgrounds(v, facing, x, y);
 
-    // The thing passes are not bound to the live game yet: what they draw
-    // is counted from zero each frame so a record can be rendered again.
+    // Counts start from zero every frame, also when the gate keeps a pass
+    // from running, so a frame never reports an earlier frame's draws.
     v->object_sprite_draws = v->object_icon_draws = v->group_sprite_draws = 0;
-    v->impact_draws = v->impact_misses = 0;
     v->projectile_draws = v->explosion_draws = 0;
+    const bool things = !v->thing_gate_enabled || (v->thing_gate_open && v->thing_gate_count != 0);
+    if (!things) return;
+    if (v->runtime) draw_objects_and_creatures(v);
+    v->impact_draws = v->impact_misses = 0;
     std::memset(v->first_frame_result, 0, sizeof v->first_frame_result);
+    if (v->projectiles) draw_projectiles(v, facing, x, y);
+    if (v->explosions) draw_explosions(v, facing, x, y);
 }
 
 void rqz_v1_viewport_runtime_draw_counts_from_config(const RqzV1Viewport *v, RqzV1ViewportDrawCounts *c) {

@@ -305,8 +305,10 @@ TEST(RqzViewportFrame, WithoutRuntimeDrawsWallsAndCountsNothing) {
             if (y < kViewY || y >= kViewY + 136 || x >= 224) ASSERT_EQ(0, f.pixels[(size_t)y * kFrameW + x]) << x << "," << y;
     RqzV1ViewportDrawCounts counts;
     rqz_v1_viewport_runtime_draw_counts_from_config(&f.v, &counts);
-    RqzV1ViewportDrawCounts zero{};
-    EXPECT_EQ(0, std::memcmp(&zero, &counts, sizeof counts));
+    for (int32_t n : {counts.object_sprites, counts.object_icons, counts.group_sprites, counts.projectiles,
+                      counts.impacts, counts.impact_misses, counts.explosions})
+        EXPECT_EQ(0, n);
+    for (int32_t n : counts.first_frame) EXPECT_EQ(0, n);
     EXPECT_EQ(0, f.v.background_layer_draws);
     EXPECT_EQ(-1, f.v.last_room_slot);
 }
