@@ -16,6 +16,7 @@
 
 struct RqzV1Dungeon;
 struct Tk1ProjectileList;
+struct RqzV1ImpactHandoff;
 struct Tk1ExplosionList;
 struct RqzV1Runtime;
 struct RqzV1RqzgraphicsRuntimePlan;
@@ -69,8 +70,8 @@ struct RqzV1Viewport {
     void *projectile_user;
     int32_t projectile_sprites_enabled;
     int32_t projectile_draws;
-    const void *impacts;
-    int64_t impact_count;
+    const RqzV1ImpactHandoff *impacts;  // this frame's teleported projectiles
+    int64_t impact_count;               // 0-8
     int32_t impact_draws, impact_misses;
     RqzV1ViewportDrawFn explosion_drawer;
     void *explosion_user;

@@ -10,6 +10,7 @@
 #include "rqz_v1_tick.h"
 #include "rqz_v1_viewport_doors.h"
 #include "rqz_v1_viewport_overlays.h"
+#include "rqz_v1_viewport_teleports.h"
 #include "tk1_projectile.h"
 #include "tk1_projectile_aspects.h"
 #include "tk1_viewport_3d_draw.h"
@@ -81,6 +82,35 @@ void draw_objects_and_creatures(RqzV1Viewport *v) {
     }
 }
 
+int64_t impact_count(const RqzV1Viewport *v) {
+    if (!v->impacts || v->impact_count <= 0) return 0;
+    return v->impact_count < RQZ_VIEWPORT_MAX_IMPACTS ? v->impact_count : RQZ_VIEWPORT_MAX_IMPACTS;
+}
+
+void draw_teleported_projectiles(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
+    v->impact_draws = v->impact_misses = 0;
+    const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
+    for (int64_t i = 0; i < impact_count(v); ++i) {
+        RqzV1ViewportProjectileDraw rec;
+        if (rqz_v1_viewport_f0219_projectile_handoff_to_blit_pc34(&v->impacts[i], facing, x, y, &rec) &&
+            v->projectile_drawer && v->projectile_drawer(v->projectile_user, &rec, v->target, pitch))
+            ++v->impact_draws;
+        else
+            ++v->impact_misses;
+    }
+}
+
+// A projectile handed off this frame is drawn through its hand-off only.
+bool handed_off(const RqzV1Viewport *v, const Tk1Projectile &slot) {
+    for (int64_t i = 0; i < impact_count(v); ++i) {
+        const RqzV1ImpactHandoff &h = v->impacts[i];
+        if (h.valid && (h.thing & 0x3FF) == slot.slot && h.map == slot.map && h.x == slot.x && h.y == slot.y &&
+            h.cell == slot.cell)
+            return true;
+    }
+    return false;
+}
+
 void draw_projectiles(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
     v->projectile_draws = 0;
     const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
@@ -88,6 +118,7 @@ void draw_projectiles(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
         if (slot.slot < 0) continue;
         // Projectiles of other maps are not in this view.
         if (v->dungeon && slot.map != v->map) continue;
+        if (handed_off(v, slot)) continue;
         RqzV1ViewportProjectilePlacement p;
         if (!rqz_v1_viewport_runtime_projectile_overlay_placement(facing, x, y, slot.x, slot.y, slot.cell, &p))
             continue;
@@ -391,7 +422,7 @@ void rqz_v1_viewport_render_frame(RqzV1Viewport *v, int32_t facing, int32_t x, i
     const bool things = !v->thing_gate_enabled || (v->thing_gate_open && v->thing_gate_count != 0);
     if (!things) return;
     if (v->runtime) draw_objects_and_creatures(v);
-    v->impact_draws = v->impact_misses = 0;
+    draw_teleported_projectiles(v, facing, x, y);
     std::memset(v->first_frame_result, 0, sizeof v->first_frame_result);
     if (v->projectiles) draw_projectiles(v, facing, x, y);
     if (v->explosions) draw_explosions(v, facing, x, y);
