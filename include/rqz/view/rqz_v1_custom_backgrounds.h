@@ -61,12 +61,15 @@ RqzV1CustomBackgroundSelection rqz_v1_viewport_custom_background_load_and_select
 int32_t rqz_v1_viewport_custom_background_layer_plan_pc34(int32_t room, int32_t (*out)[6], int32_t capacity);
 
 // The 224 x 136 view (row stride `pitch`) into RQZ_CB_VIEW_WORDS planar
-// words, keeping the low 4 bits of each pixel; and back, writing only the
-// pixels the layers selected: a pixel is selected where `painted` and
-// `inverse` agree (`inverse` is the packed view with every pixel inverted,
-// composited with the same layers), so the other pixels keep all 8 bits.
-void rqz_v1_viewport_custom_background_pack_view(const uint8_t *target, int32_t pitch, uint32_t *packed,
-                                                 int32_t invert);
+// words, keeping the low 4 bits of each pixel (inverted with `invert`); the
+// number of pixels of 16 or more. And back, writing only the pixels the
+// layers selected: a pixel is selected where `painted` and `inverse` agree
+// (`inverse` is the packed view with every pixel inverted, composited with
+// the same layers), so the other pixels keep all 8 bits. Without `inverse`
+// (a view with no pixel of 16 or more) each pixel whose low 4 bits changed
+// is written. The number of pixels written.
+int32_t rqz_v1_viewport_custom_background_pack_view(const uint8_t *target, int32_t pitch, uint32_t *packed,
+                                                    int32_t invert);
 int32_t rqz_v1_viewport_custom_background_unpack_selected(const uint32_t *painted, const uint32_t *inverse,
                                                           uint8_t *target, int32_t pitch);
 

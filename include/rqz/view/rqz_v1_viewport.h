@@ -106,6 +106,12 @@ struct RqzV1Viewport {
     RqzV1CustomBackgroundRect layer_masks[3];  // large, middle, near
     uint8_t layer_mask_present[3];
     int32_t background_layer_draws;
+    // Within one frame: the packed views' room (2 x 3,808 words, set while
+    // the frame runs) and the skin definition last decoded (skin 0 none).
+    uint32_t *background_scratch;
+    int32_t decoded_skin;
+    uint32_t decoded_skin_count;
+    uint16_t decoded_skin_values[32];
 };
 
 void rqz_v1_viewport_init(RqzV1Viewport *viewport);

@@ -69,29 +69,43 @@ bool paint_room(RqzV1Viewport *v, int32_t room, int32_t facing, int32_t x, int32
                                                                      v->skin_grid_height, v->skin_level, x, y,
                                                                      facing, room, v->level_default_skin, &s) &&
             s.chosen_skin != 0) {
-            uint16_t decoded[RQZ_CB_SKIN_VALUES];
-            uint32_t decoded_count = 0;
-            if (rqz_v1_rqzgraphics_runtime_plan_decode_custom_background_skin_def_for_skin(
-                    v->custom_background_graphics, (uint32_t)s.chosen_skin, decoded, RQZ_CB_SKIN_VALUES,
-                    &decoded_count) == 0) {
-                std::memcpy(values, decoded, sizeof values);
-                count = decoded_count;
+            if (v->decoded_skin != s.chosen_skin) {
+                v->decoded_skin = 0;
+                if (rqz_v1_rqzgraphics_runtime_plan_decode_custom_background_skin_def_for_skin(
+                        v->custom_background_graphics, (uint32_t)s.chosen_skin, v->decoded_skin_values,
+                        RQZ_CB_SKIN_VALUES, &v->decoded_skin_count) == 0)
+                    v->decoded_skin = s.chosen_skin;
+            }
+            if (v->decoded_skin == s.chosen_skin) {
+                std::memcpy(values, v->decoded_skin_values, sizeof values);
+                count = v->decoded_skin_count;
             }
             v->last_skin_selection[0] = s.chosen_skin;
             v->last_skin_selection[1] = s.default_used;
         }
     }
     if (count == 0) return true;
-    std::unique_ptr<uint32_t[]> painted(new (std::nothrow) uint32_t[2 * (size_t)RQZ_CB_VIEW_WORDS]);
-    if (!painted) return false;
-    uint32_t *inverse = painted.get() + RQZ_CB_VIEW_WORDS;
+    std::unique_ptr<uint32_t[]> own;
+    uint32_t *painted = v->background_scratch;
+    if (!painted) {
+        own.reset(new (std::nothrow) uint32_t[2 * (size_t)RQZ_CB_VIEW_WORDS]);
+        if (!own) return false;
+        painted = own.get();
+    }
     const int32_t pitch = v->pitch < 1 ? 320 : v->pitch;
-    rqz_v1_viewport_custom_background_pack_view(v->target, pitch, painted.get(), 0);
-    rqz_v1_viewport_custom_background_pack_view(v->target, pitch, inverse, 1);
+    // The inverted copy is needed only to tell which pixels of the light
+    // colours 16-31 a layer selected; a view without them is unpacked by
+    // what changed.
+    uint32_t *inverse = nullptr;
+    if (rqz_v1_viewport_custom_background_pack_view(v->target, pitch, painted, 0) > 0) {
+        inverse = painted + RQZ_CB_VIEW_WORDS;
+        rqz_v1_viewport_custom_background_pack_view(v->target, pitch, inverse, 1);
+    }
     int32_t applied = 0;
     for (uint32_t layer = 0; layer < 3; ++layer) {
         int r = -1;
-        for (uint32_t *view : {painted.get(), inverse}) {
+        for (uint32_t *view : {painted, inverse}) {
+            if (!view) continue;
             if (v->layer_mask_present[layer] && !v->native_only)
                 r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer(
                     v->custom_background_plan, v->custom_background_graphics, (uint32_t)room, layer, values, count,
@@ -107,7 +121,7 @@ bool paint_room(RqzV1Viewport *v, int32_t room, int32_t facing, int32_t x, int32
     if (applied > 0) {
         v->last_room_slot = room;
         v->painted_room_slots |= 1u << room;
-        rqz_v1_viewport_custom_background_unpack_selected(painted.get(), inverse, v->target, pitch);
+        rqz_v1_viewport_custom_background_unpack_selected(painted, inverse, v->target, pitch);
     }
     v->background_layer_draws += applied;
     return true;
@@ -187,42 +201,52 @@ int32_t rqz_v1_viewport_custom_background_layer_plan_pc34(int32_t room, int32_t 
     return n;
 }
 
-void rqz_v1_viewport_custom_background_pack_view(const uint8_t *target, int32_t pitch, uint32_t *packed,
-                                                 int32_t invert) {
-    if (!target || !packed) return;
+int32_t rqz_v1_viewport_custom_background_pack_view(const uint8_t *target, int32_t pitch, uint32_t *packed,
+                                                    int32_t invert) {
+    if (!target || !packed) return 0;
+    const uint32_t flip = invert ? 15u : 0u;
+    int32_t light = 0;
     for (int32_t row = 0; row < TK1_VIEWPORT_HEIGHT; ++row) {
         const uint8_t *line = target + (size_t)row * (size_t)pitch;
-        for (int32_t g = 0; g < TK1_VIEWPORT_WIDTH / 16; ++g) {
-            uint32_t planes[4] = {};
+        uint32_t *w = packed + (size_t)row * 28;
+        for (int32_t g = 0; g < TK1_VIEWPORT_WIDTH / 16; ++g, line += 16, w += 2) {
+            uint32_t w0 = 0, w1 = 0;
             for (int32_t i = 0; i < 16; ++i) {
-                const uint32_t c = (invert ? ~line[16 * g + i] : line[16 * g + i]) & 15u;
-                for (int p = 0; p < 4; ++p) planes[p] |= (c >> p & 1u) << (15 - i);
+                const uint32_t c = (line[i] ^ flip) & 15u;
+                light += line[i] > 15;
+                const int bit = 15 - i;
+                w0 |= (c & 1u) << bit | (c >> 1 & 1u) << (bit + 16);
+                w1 |= (c >> 2 & 1u) << bit | (c >> 3 & 1u) << (bit + 16);
             }
-            uint32_t *w = packed + (size_t)row * 28 + 2 * (size_t)g;
-            w[0] = planes[0] | planes[1] << 16;
-            w[1] = planes[2] | planes[3] << 16;
+            w[0] = w0;
+            w[1] = w1;
         }
     }
+    return light;
 }
 
 int32_t rqz_v1_viewport_custom_background_unpack_selected(const uint32_t *painted, const uint32_t *inverse,
                                                           uint8_t *target, int32_t pitch) {
-    if (!painted || !inverse || !target) return 0;
+    if (!painted || !target) return 0;
     int32_t written = 0;
     for (int32_t row = 0; row < TK1_VIEWPORT_HEIGHT; ++row) {
         uint8_t *line = target + (size_t)row * (size_t)pitch;
         for (int32_t g = 0; g < TK1_VIEWPORT_WIDTH / 16; ++g) {
             const size_t at = (size_t)row * 28 + 2 * (size_t)g;
-            // Bits where the two composites agree were written by a layer.
-            const uint32_t same0 = ~(painted[at] ^ inverse[at]), same1 = ~(painted[at + 1] ^ inverse[at + 1]);
-            const uint32_t chosen = same0 & same0 >> 16 & same1 & same1 >> 16 & 0xFFFFu;
-            if (!chosen) continue;
+            uint32_t chosen = 0xFFFFu;
+            if (inverse) {
+                // Bits where the two composites agree were written by a layer.
+                const uint32_t same0 = ~(painted[at] ^ inverse[at]), same1 = ~(painted[at + 1] ^ inverse[at + 1]);
+                chosen = same0 & same0 >> 16 & same1 & same1 >> 16 & 0xFFFFu;
+                if (!chosen) continue;
+            }
             for (int32_t i = 0; i < 16; ++i) {
                 const int bit = 15 - i;
                 if (!(chosen >> bit & 1)) continue;
-                line[16 * g + i] = (uint8_t)((painted[at] >> bit & 1) | (painted[at] >> (bit + 16) & 1) << 1 |
-                                             (painted[at + 1] >> bit & 1) << 2 |
-                                             (painted[at + 1] >> (bit + 16) & 1) << 3);
+                const uint8_t c = (uint8_t)((painted[at] >> bit & 1) | (painted[at] >> (bit + 16) & 1) << 1 |
+                                            (painted[at + 1] >> bit & 1) << 2 | (painted[at + 1] >> (bit + 16) & 1) << 3);
+                if (!inverse && line[16 * g + i] == c) continue;
+                line[16 * g + i] = c;
                 ++written;
             }
         }

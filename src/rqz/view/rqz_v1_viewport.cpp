@@ -1,6 +1,8 @@
 #include "rqz_v1_viewport.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "gk_bytes.h"
 #include "rqz_v1_custom_backgrounds.h"
@@ -412,8 +414,15 @@ void rqz_v1_viewport_render_frame(RqzV1Viewport *v, int32_t facing, int32_t x, i
     rqz_v1_viewport_random_floor_ornament_graphics(v, facing, x, y, far_ornaments);
     for (int32_t slot = 0; slot < 4; ++slot)
         if (far_ornaments[slot]) ctx.square_graphics[18 + slot] = far_ornaments[slot];
+    std::unique_ptr<uint32_t[]> scratch;
+    if (v->custom_background_plan && v->custom_background_graphics) {
+        scratch.reset(new (std::nothrow) uint32_t[2 * (size_t)RQZ_CB_VIEW_WORDS]);
+        v->background_scratch = scratch.get();
+    }
+    v->decoded_skin = 0;
     tk1_viewport_3d_draw_frame(&ctx, facing, x, y);
     rqz_v1_viewport_apply_configured_custom_backgrounds(v, facing, x, y);
+    v->background_scratch = nullptr;
 
     // Counts start from zero every frame, also when the gate keeps a pass
     // from running, so a frame never reports an earlier frame's draws.
