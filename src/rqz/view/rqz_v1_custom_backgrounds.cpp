@@ -58,9 +58,8 @@ bool paint_room(RqzV1Viewport *v, int32_t room, int32_t facing, int32_t x, int32
     uint16_t values[RQZ_CB_SKIN_VALUES] = {};
     uint32_t count = 0;
     if (v->configured_skin_definition && v->configured_skin_definition_count > 0) {
-        count = (uint32_t)(v->configured_skin_definition_count < RQZ_CB_SKIN_VALUES
-                               ? v->configured_skin_definition_count
-                               : RQZ_CB_SKIN_VALUES);
+        const int64_t limit = RQZ_CB_SKIN_VALUES;
+        count = (uint32_t)(v->configured_skin_definition_count < limit ? v->configured_skin_definition_count : limit);
         std::memcpy(values, v->configured_skin_definition, count * sizeof(uint16_t));
     }
     if (has_skin_source(v)) {

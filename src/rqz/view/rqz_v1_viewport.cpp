@@ -86,7 +86,8 @@ void draw_objects_and_creatures(RqzV1Viewport *v) {
 
 int64_t impact_count(const RqzV1Viewport *v) {
     if (!v->impacts || v->impact_count <= 0) return 0;
-    return v->impact_count < RQZ_VIEWPORT_MAX_IMPACTS ? v->impact_count : RQZ_VIEWPORT_MAX_IMPACTS;
+    const int64_t limit = RQZ_VIEWPORT_MAX_IMPACTS;
+    return v->impact_count < limit ? v->impact_count : limit;
 }
 
 void draw_teleported_projectiles(RqzV1Viewport *v, int32_t facing, int32_t x, int32_t y) {
