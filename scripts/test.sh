@@ -150,6 +150,8 @@ fuzz_runs() {
     rqz_atari_animation) echo 1500 ;;
     rqz_atari_disk_images) echo 9000 ;;
     rqz_signed_graphics) echo 3000 ;;
+    rqz_background_compositors) echo 20000 ;;
+    rqz_frame_manifest) echo 100000 ;;
     graphics_snd3_reader) echo 7000 ;;
     swoosh_logo) echo 6000 ;;
     title_animation | amiga36_entrance_layout | rqz_atari_st_pass | rqz_inscription_item) echo 4000 ;;

@@ -22,6 +22,12 @@ void rqz_v1_skin_cache_init(RqzV1WallSkinCache *cache);
 void rqz_v1_skin_cache_cleanup(RqzV1WallSkinCache *cache);
 // 0x04000000 | level << 4 | x / 2; 0 for a negative level or x.
 uint32_t rqz_v1_skin_cache_column_record_id(int level, int x);
+// 0x4800000: the one record of the 64 per-level default skins.
+uint32_t rqz_v1_skin_cache_default_record_id();
+// Makes `level` current with every column unloaded; the defaults stay.
+void rqz_v1_skin_cache_reset_level_columns(RqzV1WallSkinCache *cache, int level);
+// The rqzwin routines this cache follows, as a fixed text.
+const char *rqz_v1_skin_cache_source_evidence();
 int rqz_v1_skin_cache_get_skin(RqzV1WallSkinCache *cache, RqzV1SkinRecordLookup lookup, void *context, int level,
                                int width, int height, int x, int y);
 int rqz_v1_skin_cache_get_default_skin(RqzV1WallSkinCache *cache, RqzV1SkinRecordLookup lookup, void *context,

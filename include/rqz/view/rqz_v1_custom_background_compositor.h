@@ -32,8 +32,18 @@ const RqzV1CustomBackgroundRoomSlotContract *rqz_v1_viewport_custom_backgrounds_
 // The number of 16-bit units written, 0 when refused. The source is a
 // 4-byte header (its first 16-bit value the width in pixels) and rows of
 // width/8 words; both word counts count 32-bit words, the header included.
-// Positions off the 16-pixel grid are not available here and are refused.
+// Source and view are planar: per 16-pixel group four 16-bit plane words,
+// plane 0 first, bit 15 the leftmost pixel, so one mask bit selects one
+// whole pixel. Positions off the 16-pixel grid go to the general form.
 int rqz_v1_viewport_custom_background_apply_aligned_mask_pc34(const RqzV1CustomBackgroundRect *layer,
                                                               const uint32_t *source, uint64_t source_words,
                                                               uint32_t *view, uint64_t view_words,
                                                               int32_t view_width);
+
+// The general form: source and destination x at any pixel, destination x
+// may be negative (groups left of the view are skipped, the width is cut at
+// the view's). The same count, 0 when no destination group lies in the
+// view or refused, -2 for a destination in the left half of its group with
+// a realigning shift of 8 or more (the original cannot shift that way).
+int rqz_v1_apply_background3_pc34(const RqzV1CustomBackgroundRect *layer, const uint32_t *source,
+                                  uint64_t source_words, uint32_t *view, uint64_t view_words, int32_t view_width);

@@ -277,14 +277,15 @@ TEST(RqzgraphicsSkins, MaskRecordGeometry) {
     SkinMaskRecord off_view = room4_record();
     off_view.target_x = 208;  // 208 + 32 runs past the view
     SkinMaskRecord off_grid = room4_record();
-    off_grid.target_x = 100;  // the unaligned form is not available
+    off_grid.source_x = 8;  // the general form cannot shift 12 to the right
+    off_grid.target_x = 100;
     const struct {
         const char *name;
         SkinMaskRecord record;
         int expected;
     } cases[] = {
         {"width 24", wide, -5}, {"height 0", flat, -5}, {"mask words cut", short_words, -5},
-        {"past the view", off_view, -6}, {"off the grid", off_grid, -6},
+        {"past the view", off_view, -6}, {"off the grid", off_grid, -7},
     };
     for (const auto &c : cases) {
         Cache cache(with(c.record));
@@ -382,7 +383,6 @@ TEST(RqzgraphicsSkins, AlignedCompositorBitForBit) {
         {"source row past its words", {0, 1, 0, 0, 16, 1, mask, 1}, 32},
         {"view row past its words", {0, 0, 0, 1, 16, 1, mask, 1}, 32},
         {"past the view's width", {0, 0, 32, 0, 16, 1, mask, 1}, 32},
-        {"source x 8", {8, 0, 0, 0, 16, 1, mask, 1}, 32},
     };
     for (const auto &c : refused) {
         std::vector<uint32_t> v(4, 7);
@@ -391,6 +391,17 @@ TEST(RqzgraphicsSkins, AlignedCompositorBitForBit) {
                   0)
             << c.name;
         EXPECT_EQ(v, std::vector<uint32_t>(4, 7)) << c.name;
+    }
+    // Source x 8 into destination x 0 needs a shift the general form refuses.
+    {
+        std::vector<uint32_t> v(4, 7);
+        const uint32_t wide[5] = {32, 1, 2, 3, 4};
+        const RqzV1CustomBackgroundRect shifted{8, 0, 0, 0, 16, 1, mask, 1};
+        EXPECT_EQ(rqz_v1_viewport_custom_background_apply_aligned_mask_pc34(&shifted, wide, 5, v.data(), 4, 32), -2);
+        EXPECT_EQ(rqz_v1_viewport_custom_background_apply_aligned_mask_pc34(&shifted, source.data(), 3, v.data(), 4,
+                                                                            32),
+                  0);  // it would read past the source
+        EXPECT_EQ(v, std::vector<uint32_t>(4, 7));
     }
     const RqzV1CustomBackgroundRoomSlotContract *contract = rqz_v1_viewport_custom_backgrounds_room_slot_contract_pc34();
     EXPECT_EQ(contract->room_slot_count, 16u);
