@@ -132,6 +132,7 @@ struct Tk2MapLightReceipt {
     int32_t valid;
     uint8_t graphics_set, level;
     uint32_t scene_plan_hash, map_value, input_value, check_value;
+    uint8_t mode;  // the map light descriptor's mode, 0 or 1
 };
 
 struct Tk2GdatLoader;
