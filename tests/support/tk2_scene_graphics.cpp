@@ -39,6 +39,16 @@ std::vector<uint8_t> Tk2SceneGraphics::action_table_bytes() {
     return b;
 }
 
+std::vector<uint8_t> Tk2SceneGraphics::interface_rgb() {
+    std::vector<uint8_t> rgb(768);
+    for (int c = 0; c < 256; ++c) {
+        rgb[3 * c] = (uint8_t)(c * 37);
+        rgb[3 * c + 1] = (uint8_t)(c * 91 + 40);
+        rgb[3 * c + 2] = (uint8_t)(c * 53 + 90);
+    }
+    return rgb;
+}
+
 std::vector<uint8_t> Tk2SceneGraphics::translation_table(int sub) {
     std::vector<uint8_t> t(256);
     for (int c = 0; c < 256; ++c) t[c] = (uint8_t)c;
@@ -61,10 +71,13 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
     word(9), word(0), word((uint16_t)area_w), word((uint16_t)area_h);
     w.add({1, 0, 4, 0}, t);
     if (action_table) w.add({1, 0, 7, 2}, action_table_bytes());
+    std::vector<uint8_t> identity(16);
+    for (int c = 0; c < 16; ++c) identity[c] = (uint8_t)c;
+    w.add_palette256(1, 0, 254, interface_rgb(), identity);
     for (int set : sets) {
         const uint8_t s = (uint8_t)set;
         if (word100) w.add_word(8, s, 100, (uint16_t)word100_value);
-        if (word101) w.add_word(8, s, 101, 3);
+        if (word101) w.add_word(8, s, 101, (uint16_t)word101_value);
         w.add_word(8, s, 104, 7);
         if (word109 >= 0) w.add_word(8, s, 109, (uint16_t)word109);
         if (word112 >= 0) w.add_word(8, s, 112, (uint16_t)word112);

@@ -21,6 +21,7 @@ struct Tk2SceneGraphics {
     int area_w = 224, area_h = 136;
     bool word100 = true, word101 = true;
     int word100_value = 10;
+    int word101_value = 0x0A;  // both planes mirrored by the square's parity
     int word109 = -1, word112 = -1, word113 = -1;  // -1: absent
     bool action_table = true;
     bool translations = true;
@@ -40,6 +41,8 @@ struct Tk2SceneGraphics {
     static std::vector<uint8_t> action_table_bytes();
     // Translation table `sub`: identity with the last byte set to `sub`.
     static std::vector<uint8_t> translation_table(int sub);
+    // The interface palette's 256 colours (item 1, 0, type 9, sub 254).
+    static std::vector<uint8_t> interface_rgb();
 
     std::vector<uint8_t> bytes(const std::vector<int> &sets) const;
 };

@@ -230,6 +230,20 @@ struct Tk2SceneItemMaterial {
     uint32_t hash;
 };
 
+struct Tk2ScenePlan;  // tk2_v1_scene_plan.h
+
+// What a floor or ceiling band put down: the image, where it went and the
+// colour map's check value it was drawn with.
+struct Tk2BandReceipt {
+    int32_t valid;
+    int32_t image_width, image_height;
+    int32_t x, y, width, height;
+    uint32_t palette_check;
+};
+
+// Bits of the pass-miss mask.
+inline constexpr uint32_t TK2_PASS_FLOOR_CEILING = 0x1;
+
 struct Tk2Viewport {
     // Party pose.
     int32_t facing, party_x, party_y, level;
@@ -314,6 +328,16 @@ struct Tk2Viewport {
     uint8_t click_map[TK2_VIEWPORT_WIDTH * TK2_VIEWPORT_HEIGHT];
     // Set: the target is the 224 x 136 dungeon back buffer.
     int32_t backbuffer_only;
+    // Pass statistics, cleared at the start of every frame. Counter 0 is
+    // the floor/ceiling bands drawn.
+    uint32_t pass_miss_count, pass_miss_mask;
+    int32_t pass_counters[8];
+    // The scene plan (borrowed) and whether the last one offered was refused.
+    const Tk2ScenePlan *scene_plan;
+    int32_t scene_plan_rejected;
+    int32_t floor_ceiling_bands, floor_ceiling_source_draws;
+    uint16_t floor_ceiling_expected, floor_ceiling_drawn;  // bit 0 floor, bit 1 ceiling
+    Tk2BandReceipt floor_receipt, ceiling_receipt;
 };
 
 void tk2_v1_viewport_init(Tk2Viewport *viewport, uint8_t *target, int32_t stride);
@@ -372,6 +396,10 @@ void tk2_v1_viewport_set_moneybox_panel(Tk2Viewport *viewport, uint16_t link, ui
 void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *viewport, int enable, int32_t graphics_set,
                                             uint32_t scene_check, const uint16_t words[10]);
 void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *viewport, int32_t token);
+// Attaches a scene plan built for the current scene with a good blit-rect
+// receipt and draw order; any other plan is refused (rejected flag set).
+// Null detaches without refusing.
+void tk2_v1_viewport_set_gdat_scene_material_plan(Tk2Viewport *viewport, const Tk2ScenePlan *plan);
 // 1 when bound for the current map load token and scene check value; 0
 // leaves everything as it was.
 int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *viewport, int32_t map_token,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "gk_bytes.h"
 #include "tk2_v1_boot_launch.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_scene_plan.h"
 
 namespace {
 
@@ -285,7 +286,12 @@ void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *v, int enable, int32_t 
         v->clamped_light = 0;
         v->clamped_ambient = 0;
         v->light_words_present = 0;
+        v->scene_plan = nullptr;
+    } else if (v->scene_plan && (v->scene_plan->graphics_set != graphics_set ||
+                                 v->scene_plan->plan_hash != scene_check)) {
+        v->scene_plan = nullptr;
     }
+    v->scene_plan_rejected = 0;
     if (!(valid && v->scene_check == v->light_plan_hash)) {
         // The input value stays as it was.
         v->light_match = 0;
@@ -294,6 +300,24 @@ void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *v, int enable, int32_t 
         v->light_check = 0;
     }
     mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_scene_material_plan(Tk2Viewport *v, const Tk2ScenePlan *plan) {
+    if (!v) return;
+    v->scene_plan = nullptr;
+    v->scene_plan_rejected = 0;
+    mark(v);
+    if (!plan) return;
+    const uint32_t receipt_hash = tk2_v1_gdat_scene_query_blit_rect_hash(&plan->blit_rect_receipt);
+    const bool receipt_good = plan->blit_rect_receipt.valid && plan->blit_rect_receipt_hash &&
+                              plan->blit_rect_receipt_hash == receipt_hash &&
+                              tk2_v1_gdat_scene_m11_command_plan_draw_order_valid(plan);
+    const bool ours = plan->valid && v->scene_control_valid && plan->graphics_set == v->graphics_set &&
+                      plan->plan_hash == v->scene_check;
+    if (ours && receipt_good)
+        v->scene_plan = plan;
+    else
+        v->scene_plan_rejected = 1;
 }
 
 void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *v, int32_t token) {
