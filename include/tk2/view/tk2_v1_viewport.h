@@ -483,6 +483,16 @@ int tk2_v1_viewport_set_floor_gfx_viewport_ownership(Tk2Viewport *viewport,
 int tk2_v1_viewport_floor_gfx_render_plan_receipt(const Tk2Viewport *viewport,
                                                   Tk2FloorGfxReceipt *out);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
+// The same mapping for a whole blit: every colour's result under the
+// viewport's current state, and what each pixel below 16 adds to the
+// viewport's counters (tk2_v1_material_palette_count adds them at once).
+struct Tk2ColourMapping {
+    uint8_t colour[256];
+    uint8_t counts_light, counts_lookup;
+};
+void tk2_v1_material_palette_mapping(const Tk2Viewport *viewport, Tk2ColourMapping *out);
+void tk2_v1_material_palette_count(Tk2Viewport *viewport, const Tk2ColourMapping *mapping,
+                                   int32_t *counter, int32_t pixels, int32_t pixels_below_16);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.
 void tk2_v1_apply_source_gray_overlay(Tk2Viewport *viewport, int32_t x, int32_t y, int32_t width,

@@ -1,5 +1,6 @@
 #include "tk2_v1_floor_ceiling.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -50,6 +51,9 @@ void tile(Tk2Viewport *v, const Image &im, const Band &b, bool mirrored) {
     const int32_t stride = im.stride <= 0 ? im.width : im.stride;
     if (stride < im.width) return;
     const int w = view_width(v), h = view_height(v);
+    Tk2ColourMapping mapping;
+    tk2_v1_material_palette_mapping(v, &mapping);
+    int32_t drawn = 0, drawn_low = 0;
     for (int i = 0; i < b.height; ++i) {
         const int y = b.y + i;
         if (y < 0 || y >= h) continue;
@@ -60,9 +64,13 @@ void tile(Tk2Viewport *v, const Image &im, const Band &b, bool mirrored) {
             if (x < 0 || x >= w) continue;
             int column = j % im.width;
             if (mirrored) column = im.width - 1 - column;
-            out[x] = tk2_v1_material_palette_color(v, row[column], &v->floor_ceiling_pixels);
+            const uint8_t p = row[column];
+            out[x] = mapping.colour[p];
+            ++drawn;
+            drawn_low += p < 16;
         }
     }
+    tk2_v1_material_palette_count(v, &mapping, &v->floor_ceiling_pixels, drawn, drawn_low);
 }
 
 void note_band(Tk2Viewport *v, bool floor, const Image &im, const Band &b, bool source_mode) {
@@ -213,7 +221,22 @@ void tk2_v1_blit_scaled_material_bitmap_region_ex(
     if (!v || !target || !source || source_stride < 1 || src_height < 1 || src_width < 1 ||
         dst_height < 1 || dst_width < 1 || target_stride < 1)
         return;
-    const int w = view_width(v), h = view_height(v);
+    const int64_t w = view_width(v), h = view_height(v);
+    // The columns that land in the view and the source column of each,
+    // worked out once for every row.
+    const int64_t first = dst_x < 0 ? -(int64_t)dst_x : 0;
+    const int64_t last = std::min<int64_t>(dst_width, w - dst_x);  // exclusive
+    if (first >= last) return;
+    int32_t columns[TK2_VIEWPORT_WIDTH];
+    for (int64_t j = first; j < last; ++j) {
+        int64_t sx = (int64_t)((uint64_t)j * (uint64_t)src_width / (uint64_t)dst_width);
+        if (flip & 1) sx = src_width - 1 - sx;
+        sx += src_x;
+        columns[j - first] = sx < 0 || sx >= source_stride ? -1 : (int32_t)sx;
+    }
+    Tk2ColourMapping mapping;
+    tk2_v1_material_palette_mapping(v, &mapping);
+    int32_t drawn = 0, drawn_low = 0;
     for (int32_t i = 0; i < dst_height; ++i) {
         const int64_t y = (int64_t)dst_y + i;
         if (y < 0 || y >= h) continue;
@@ -224,18 +247,17 @@ void tk2_v1_blit_scaled_material_bitmap_region_ex(
         if (sy < 0 || sy >= source_rows) continue;
         const uint8_t *row = source + sy * source_stride;
         uint8_t *out = target + y * target_stride;
-        for (int32_t j = 0; j < dst_width; ++j) {
-            const int64_t x = (int64_t)dst_x + j;
-            if (x < 0 || x >= w) continue;
-            int64_t sx = (int64_t)((uint64_t)j * (uint64_t)src_width / (uint64_t)dst_width);
-            if (flip & 1) sx = src_width - 1 - sx;
-            sx += src_x;
-            if (sx < 0 || sx >= source_stride) continue;
+        for (int64_t j = first; j < last; ++j) {
+            const int32_t sx = columns[j - first];
+            if (sx < 0) continue;
             const uint8_t p = row[sx];
             if (colour_key >= 0 && p == (uint8_t)colour_key) continue;
-            out[x] = tk2_v1_material_palette_color(v, p, counter);
+            out[dst_x + j] = mapping.colour[p];
+            ++drawn;
+            drawn_low += p < 16;
         }
     }
+    tk2_v1_material_palette_count(v, &mapping, counter, drawn, drawn_low);
 }
 
 uint32_t tk2_v1_weather_pixels_hash(const uint8_t *pixels, int32_t row_length, int32_t rows,

@@ -253,6 +253,29 @@ uint8_t tk2_v1_material_palette_color(Tk2Viewport *v, uint8_t colour, int32_t *c
     return v->interface_palette_valid ? v->interface_palette[colour] : colour;
 }
 
+void tk2_v1_material_palette_mapping(const Tk2Viewport *v, Tk2ColourMapping *out) {
+    for (int c = 0; c < 256; ++c) out->colour[c] = (uint8_t)c;
+    out->counts_light = out->counts_lookup = 0;
+    if (!v) return;
+    out->counts_light = v->scene_control_valid &&
+                        (v->scene_words[3] || v->scene_words[4] || v->scene_words[10]);
+    if (v->local_palette_active) {
+        if (identity(v->local_palette)) return;
+        out->counts_lookup = 1;
+        for (int c = 0; c < 16; ++c) out->colour[c] = v->local_palette[c];
+    } else if (v->interface_palette_valid) {
+        for (int c = 0; c < 16; ++c) out->colour[c] = v->interface_palette[c];
+    }
+}
+
+void tk2_v1_material_palette_count(Tk2Viewport *v, const Tk2ColourMapping *m, int32_t *counter,
+                                   int32_t pixels, int32_t pixels_below_16) {
+    if (!v || !m) return;
+    if (counter) *counter += pixels;
+    if (m->counts_light) v->scene_light_pixels += pixels_below_16;
+    if (m->counts_lookup) v->local_palette_lookups += pixels_below_16;
+}
+
 void tk2_v1_apply_source_gray_overlay(Tk2Viewport *v, int32_t x, int32_t y, int32_t width,
                                       int32_t height) {
     if (!v || !v->target || !v->interface_palette_valid || width <= 0 || height <= 0) return;

@@ -190,6 +190,50 @@ TEST(Tk2FloorCeiling, ScaledBlit) {
     EXPECT_EQ(counter, 4);
 }
 
+// The blits map whole rows through a table made once; it must agree with
+// the per-pixel colour mapping, counters included.
+TEST(Tk2FloorCeiling, BulkMappingMatchesPerPixel) {
+    uint8_t shifted[16], identity[16];
+    for (int c = 0; c < 16; ++c) shifted[c] = (uint8_t)(c + 40), identity[c] = (uint8_t)c;
+    struct Case {
+        const char *what;
+        const uint8_t *local, *interface_;
+        uint16_t light_word;
+    } cases[] = {
+        {"nothing", nullptr, nullptr, 0},
+        {"interface palette", nullptr, shifted, 0},
+        {"local palette", shifted, shifted, 0},
+        {"identity local palette", identity, shifted, 3},
+        {"scene light", shifted, nullptr, 2},
+    };
+    for (const Case &c : cases) {
+        View a(true), b(true);
+        for (View *s : {&a, &b}) {
+            uint16_t words[10] = {};
+            words[3] = c.light_word;
+            tk2_v1_viewport_set_gdat_scene_control(s->v.get(), 1, 0, 5, words);
+            if (c.interface_) tk2_v1_viewport_set_gdat_interface_palette(s->v.get(), 1, 1, c.interface_);
+            if (c.local) {
+                std::memcpy(s->v->local_palette, c.local, 16);
+                s->v->local_palette_active = 1;
+                s->v->local_palette_check = 9;
+            }
+        }
+        Tk2ColourMapping m;
+        tk2_v1_material_palette_mapping(b.v.get(), &m);
+        int32_t counter_a = 0, counter_b = 0, low = 0;
+        for (int colour = 0; colour < 256; ++colour) {
+            ASSERT_EQ(m.colour[colour], tk2_v1_material_palette_color(a.v.get(), (uint8_t)colour, &counter_a))
+                << c.what << " colour " << colour;
+            low += colour < 16;
+        }
+        tk2_v1_material_palette_count(b.v.get(), &m, &counter_b, 256, low);
+        EXPECT_EQ(counter_b, counter_a) << c.what;
+        EXPECT_EQ(b.v->scene_light_pixels, a.v->scene_light_pixels) << c.what;
+        EXPECT_EQ(b.v->local_palette_lookups, a.v->local_palette_lookups) << c.what;
+    }
+}
+
 TEST(Tk2FloorCeiling, RowHash) {
     const uint8_t b[6] = {1, 2, 3, 4, 5, 6};
     EXPECT_EQ(tk2_v1_weather_pixels_hash(b, 6, 1, 6), tk2_v1_plan_fnv(b, 6));
