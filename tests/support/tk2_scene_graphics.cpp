@@ -39,6 +39,19 @@ std::vector<uint8_t> Tk2SceneGraphics::action_table_bytes() {
     return b;
 }
 
+std::vector<int> Tk2SceneGraphics::standing_walls() {
+    std::vector<int> subs;
+    for (int sub = 35; sub <= 50; ++sub) subs.push_back(sub);
+    return subs;
+}
+
+std::vector<int> Tk2SceneGraphics::flipped_walls() {
+    static const int mirror[16] = {0, 2, 1, 3, 5, 4, 6, 8, 7, 10, 9, 11, 13, 12, 15, 14};
+    std::vector<int> subs;
+    for (int cell = 1; cell <= 15; ++cell) subs.push_back(mirror[cell] + 176);
+    return subs;
+}
+
 std::vector<uint8_t> Tk2SceneGraphics::interface_rgb() {
     std::vector<uint8_t> rgb(768);
     for (int c = 0; c < 256; ++c) {
@@ -58,17 +71,34 @@ std::vector<uint8_t> Tk2SceneGraphics::translation_table(int sub) {
 
 std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const {
     Tk2GraphicsWriter w(version, big_endian);
-    // The dungeon view's area (711), the offset inside it (710), and the
-    // ceiling and floor rects (700, 701) placed on it.
+    // The dungeon view's area (699), the offset inside it (698), the ceiling
+    // and floor rects (700, 701) and the wall rects placed on it.
     std::vector<uint8_t> t;
     auto word = [&](uint16_t v) { append16(t, v, big_endian); };
+    struct Row {
+        uint16_t rect, type, parent;
+        int16_t x, y;
+    };
+    std::vector<Row> rows = {{698, 1, 699, 0, 0},
+                             {699, 9, 0, (int16_t)area_w, (int16_t)area_h},
+                             {700, (uint16_t)ceiling_rect_type, 698, 0, 0},
+                             {701, (uint16_t)floor_rect_type, 698, 0, 0}};
+    if (!wall_subs.empty())
+        for (int cell = 1; cell <= 20; ++cell) {
+            bool missing = false;
+            for (int m : missing_wall_rects) missing = missing || m == cell + 702;
+            if (!missing) rows.push_back({(uint16_t)(cell + 702), 1, 698, (int16_t)(8 * cell), (int16_t)(40 + 2 * cell)});
+        }
+    // One range per run of consecutive rect numbers.
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (ranges.empty() || rows[i].rect != rows[i - 1].rect + 1) ranges.push_back({i, i});
+        ranges.back().second = i;
+    }
     word(0xFC0D);
-    word(2);
-    word(700), word(701), word(710), word(711);
-    word((uint16_t)ceiling_rect_type), word(710), word(0), word(0);
-    word((uint16_t)floor_rect_type), word(710), word(0), word(0);
-    word(1), word(711), word(0), word(0);
-    word(9), word(0), word((uint16_t)area_w), word((uint16_t)area_h);
+    word((uint16_t)ranges.size());
+    for (const auto &r : ranges) word(rows[r.first].rect), word(rows[r.second].rect);
+    for (const Row &r : rows) word(r.type), word(r.parent), word((uint16_t)r.x), word((uint16_t)r.y);
     w.add({1, 0, 4, 0}, t);
     if (action_table) w.add({1, 0, 7, 2}, action_table_bytes());
     std::vector<uint8_t> identity(16);
@@ -101,6 +131,15 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
             w.add_img3(8, s, 1, ceiling_w, ceiling_h, ceiling, ceiling_map());
         else
             w.add_image4(8, s, 1, ceiling_w, ceiling_h, ceiling, ceiling_map());
+        for (int sub : wall_subs) {
+            std::vector<uint8_t> wall(8 * 6);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x) wall[(size_t)y * 8 + x] = (uint8_t)((x + sub) % 16);
+            if (version == 4)
+                w.add_img6(8, s, (uint8_t)sub, 8, 6, wall);
+            else
+                w.add_image4(8, s, (uint8_t)sub, 8, 6, wall, floor_map());
+        }
         if (translations)
             for (int sub : {0, 1, 9, 10}) w.add({8, s, 7, (uint8_t)sub}, translation_table(sub));
     }

@@ -27,6 +27,16 @@ struct Tk2SceneGraphics {
     bool translations = true;
     bool floor_8bit = false;
     bool img3 = false;  // both planes IMG3-coded (format 3)
+    // Wall images (8 x 6, pixel colour (x + sub) mod 16, the floor's colour
+    // map; in version 4 the FM Towns coding without a map) at these subs of each set, and the wall rects 703-722 (cell + 702:
+    // the 8 x 6 box at (8 x cell, 40 + 2 x cell) of the view) except those left
+    // out.
+    std::vector<int> wall_subs;
+    std::vector<int> missing_wall_rects;
+    // Subs 35-49 and 50: every cell's wall without the flipped variants.
+    static std::vector<int> standing_walls();
+    // Mirror cell + 176 of cells 1-15.
+    static std::vector<int> flipped_walls();
 
     // Floor pixel (x, y) is colour (x + y) mod 4, ceiling pixel colour
     // x mod 8. The floor map sends colour c to 100 + c mod 4, the ceiling
