@@ -231,6 +231,7 @@ struct Tk2SceneItemMaterial {
 };
 
 struct Tk2ScenePlan;  // tk2_v1_scene_plan.h
+struct Tk2WallPlan;   // tk2_v1_wall_plan.h
 
 // What a floor or ceiling band put down: the image, where it went and the
 // colour map's check value it was drawn with.
@@ -335,6 +336,10 @@ struct Tk2Viewport {
     // The scene plan (borrowed) and whether the last one offered was refused.
     const Tk2ScenePlan *scene_plan;
     int32_t scene_plan_rejected;
+    // The wall plan (borrowed) with the scene check value it was taken under.
+    const Tk2WallPlan *wall_plan;
+    uint32_t wall_plan_scene_check;
+    int32_t wall_plan_blits;
     int32_t floor_ceiling_bands, floor_ceiling_source_draws;
     uint16_t floor_ceiling_expected, floor_ceiling_drawn;  // bit 0 floor, bit 1 ceiling
     Tk2BandReceipt floor_receipt, ceiling_receipt;
@@ -400,6 +405,9 @@ void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *viewport, int32_t tok
 // receipt and draw order; any other plan is refused (rejected flag set).
 // Null detaches without refusing.
 void tk2_v1_viewport_set_gdat_scene_material_plan(Tk2Viewport *viewport, const Tk2ScenePlan *plan);
+// Attaches a valid wall plan with commands for the current scene's graphics
+// set (kept while scene control stays on that set and check value).
+void tk2_v1_viewport_set_gdat_wall_material_plan(Tk2Viewport *viewport, const Tk2WallPlan *plan);
 // 1 when bound for the current map load token and scene check value; 0
 // leaves everything as it was.
 int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *viewport, int32_t map_token,

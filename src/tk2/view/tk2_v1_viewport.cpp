@@ -4,6 +4,7 @@
 
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_scene_plan.h"
+#include "tk2_v1_wall_plan.h"
 
 namespace {
 
@@ -315,6 +316,11 @@ void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *v, int enable, int32_t 
         v->scene_plan = nullptr;
     }
     v->scene_plan_rejected = 0;
+    if (!(valid && v->wall_plan && v->wall_plan->graphics_set == graphics_set &&
+          v->wall_plan_scene_check == scene_check)) {
+        v->wall_plan = nullptr;
+        v->wall_plan_scene_check = 0;
+    }
     if (!(valid && v->scene_check == v->light_plan_hash)) {
         // The input value stays as it was.
         v->light_match = 0;
@@ -341,6 +347,16 @@ void tk2_v1_viewport_set_gdat_scene_material_plan(Tk2Viewport *v, const Tk2Scene
         v->scene_plan = plan;
     else
         v->scene_plan_rejected = 1;
+}
+
+void tk2_v1_viewport_set_gdat_wall_material_plan(Tk2Viewport *v, const Tk2WallPlan *plan) {
+    if (!v) return;
+    const bool taken = plan && plan->valid && plan->command_count && plan->plan_hash &&
+                       v->scene_control_valid && plan->graphics_set == v->graphics_set;
+    v->wall_plan = taken ? plan : nullptr;
+    v->wall_plan_scene_check = taken ? v->scene_check : 0;
+    v->wall_plan_blits = 0;
+    mark(v);
 }
 
 void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *v, int32_t token) {

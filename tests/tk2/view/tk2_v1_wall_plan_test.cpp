@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "tk2_scene_graphics.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_plan_hash.h"
+#include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_plan.h"
 
 namespace {
@@ -162,6 +164,46 @@ TEST(Tk2WallPlan, VersionFourArchivesUseIdentityMaps) {
     for (int i = 0; i < plan.p.command_count; ++i)
         for (int c = 0; c < 16; ++c) EXPECT_EQ(plan.p.commands[i].palette_map[c], c);
     EXPECT_EQ(plan.p.commands[0].map_hash, k_tk2_identity_map_hash);
+}
+
+// The viewport takes a wall plan of its scene and lets it go when the
+// scene changes.
+TEST(Tk2WallPlan, ViewportTakesThePlanOfItsScene) {
+    std::unique_ptr<Tk2Viewport> v(new Tk2Viewport());
+    tk2_v1_viewport_init(v.get(), nullptr, 0);
+    const uint16_t words[10] = {};
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, k_set, 0x77, words);
+    Tk2WallPlan good{};
+    good.valid = 1;
+    good.graphics_set = k_set;
+    good.command_count = 3;
+    good.plan_hash = 9;
+    struct Case {
+        const char *what;
+        void (*change)(Tk2WallPlan &);
+        bool taken;
+    } cases[] = {
+        {"its own", [](Tk2WallPlan &) {}, true},
+        {"another set", [](Tk2WallPlan &p) { p.graphics_set = k_set + 1; }, false},
+        {"no commands", [](Tk2WallPlan &p) { p.command_count = 0; }, false},
+        {"no hash", [](Tk2WallPlan &p) { p.plan_hash = 0; }, false},
+        {"not valid", [](Tk2WallPlan &p) { p.valid = 0; }, false},
+    };
+    for (const Case &c : cases) {
+        Tk2WallPlan plan = good;
+        c.change(plan);
+        v->wall_plan_blits = 5;
+        tk2_v1_viewport_set_gdat_wall_material_plan(v.get(), &plan);
+        EXPECT_EQ(v->wall_plan == &plan, c.taken) << c.what;
+        EXPECT_EQ(v->wall_plan_scene_check, c.taken ? 0x77u : 0u) << c.what;
+        EXPECT_EQ(v->wall_plan_blits, 0) << c.what;
+    }
+    tk2_v1_viewport_set_gdat_wall_material_plan(v.get(), &good);
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, k_set, 0x77, words);
+    EXPECT_EQ(v->wall_plan, &good) << "the same scene keeps it";
+    tk2_v1_viewport_set_gdat_scene_control(v.get(), 1, k_set, 0x78, words);
+    EXPECT_EQ(v->wall_plan, nullptr) << "another check value drops it";
+    tk2_v1_viewport_set_gdat_wall_material_plan(nullptr, &good);
 }
 
 }  // namespace
