@@ -49,10 +49,7 @@ int tk2_v1_boot_dynamic_creature_material_receipt_for_selection(
         return 0;
     uint64_t raw_size = 0;
     const uint8_t *raw = tk2_v1_query_gdat_entry_data_ptr(l, 15, type, 1, sel->image_sub, &raw_size);
-    if (!raw || !raw_size || !l->entry_offsets || !l->entry_sizes) return 0;
-    int entry = -1;
-    for (int e = 0; e < l->entry_count && entry < 0; ++e)
-        if (l->entry_sizes[e] == raw_size && l->data + l->entry_offsets[e] == raw) entry = e;
+    const int entry = tk2_v1_scene_source_raw_index(l, raw, raw_size);
     Tk2GdatRawMaterial material;
     Tk2ImageMetadata meta;
     if (entry < 0 || !tk2_v1_gdat_allocate_gfx256_raw_material_receipt(l, entry, &material) ||

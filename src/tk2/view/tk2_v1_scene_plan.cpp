@@ -75,14 +75,6 @@ int field_slot(int word) {
     return -1;
 }
 
-// The entry whose bytes are exactly these (first match).
-int raw_entry_of(const Tk2GdatLoader *l, const uint8_t *raw, uint64_t size) {
-    if (!l->entry_offsets || !l->entry_sizes || size == 0) return -1;
-    for (int e = 0; e < l->entry_count; ++e)
-        if (l->entry_sizes[e] == size && l->data + l->entry_offsets[e] == raw) return e;
-    return -1;
-}
-
 void free_planes(Tk2ScenePlan *plan) {
     for (Tk2ScenePlaneCommand &c : plan->planes) {
         if (c.pixels) tk2_v1_asset_free_pixels(c.pixels);
@@ -113,18 +105,15 @@ bool build_plane(const Tk2GdatLoader *l, int set, int plane, Tk2ScenePlaneComman
     }
     c->map_hash = tk2_v1_plan_palette_map_hash(c->palette_map);
     c->version4_image = format == 4 && l->version == 4;
-    const int entry = raw_entry_of(l, raw, raw_size);
-    if (entry < 0) return false;
-    Tk2GdatRawMaterial receipt;
-    if (!tk2_v1_gdat_allocate_gfx256_raw_material_receipt(l, entry, &receipt) ||
-        receipt.bytes != raw || receipt.size != raw_size || receipt.check == 0)
-        return false;
+    int entry = -1;
+    uint32_t receipt_check = 0;
+    if (!tk2_v1_plan_raw_material(l, raw, raw_size, &entry, &receipt_check)) return false;
     c->width = (uint16_t)w;
     c->height = (uint16_t)h;
     c->raw_entry = (uint16_t)entry;
     c->raw = raw;
     c->raw_size = raw_size;
-    c->raw_receipt_check = receipt.check;
+    c->raw_receipt_check = receipt_check;
     c->raw_hash = tk2_v1_plan_fnv(raw, (size_t)raw_size);
     c->pixel_hash = tk2_v1_gdat_scene_m11_command_pixel_hash(c);
     if (c->raw_hash == 0 || c->pixel_hash == 0) return false;

@@ -42,13 +42,6 @@ struct Fnv {
     }
 };
 
-int raw_entry_of(const Tk2GdatLoader *l, const uint8_t *raw, uint64_t size) {
-    if (!l->entry_offsets || !l->entry_sizes || size == 0) return -1;
-    for (int e = 0; e < l->entry_count; ++e)
-        if (l->entry_sizes[e] == size && l->data + l->entry_offsets[e] == raw) return e;
-    return -1;
-}
-
 int square_of_cell(int cell) {
     for (int s = 0; s < 12; ++s)
         if (tk2_v1_viewport_wmproject_cell_for_square(s) == cell) return s;
@@ -133,11 +126,9 @@ int plan_cell(const Tk2GdatLoader *l, int set, int i, bool movement, bool flip, 
     } else {
         return fail();
     }
-    const int entry = raw_entry_of(l, im.raw, im.raw_size);
-    Tk2GdatRawMaterial receipt;
-    if (entry < 0 || !tk2_v1_gdat_allocate_gfx256_raw_material_receipt(l, entry, &receipt) ||
-        receipt.bytes != im.raw || receipt.size != im.raw_size || !receipt.check)
-        return fail();
+    int entry = -1;
+    uint32_t receipt_check = 0;
+    if (!tk2_v1_plan_raw_material(l, im.raw, im.raw_size, &entry, &receipt_check)) return fail();
     uint64_t table_size = 0;
     const uint8_t *table = tk2_v1_query_gdat_entry_data_ptr(l, 1, 0, 4, 0, &table_size);
     const bool big = l->big_endian != 0;
@@ -172,7 +163,7 @@ int plan_cell(const Tk2GdatLoader *l, int set, int i, bool movement, bool flip, 
     cmd.raw_entry = (uint16_t)entry;
     cmd.raw = im.raw;
     cmd.raw_size = im.raw_size;
-    cmd.raw_receipt_check = receipt.check;
+    cmd.raw_receipt_check = receipt_check;
     cmd.source_x = (uint16_t)sx;
     cmd.source_y = (uint16_t)sy;
     cmd.source_width = (uint16_t)r.width;

@@ -10,6 +10,7 @@
 #include "tk2_scene_graphics.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_boot_launch.h"
+#include "tk2_v1_gdat.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_scene_plan.h"
 
@@ -118,6 +119,35 @@ TEST(Tk2ScenePlan, RefusedSets) {
     EXPECT_EQ(other.ok, 0) << "a set with nothing";
     Plan too_far(&fine.profile, 256);
     EXPECT_EQ(too_far.ok, 0);
+}
+
+// A command's raw bytes are matched to their entry by address and size,
+// never by content.
+TEST(Tk2ScenePlan, RawBytesAreMatchedToTheirEntry) {
+    Owner o{gktest::Tk2SceneGraphics{}};
+    const Tk2GdatLoader *l = &o.profile.graphics_owner->loader;
+    uint64_t size = 0;
+    const uint8_t *raw = tk2_v1_query_gdat_entry_data_ptr(l, 8, k_set, 1, 0, &size);
+    ASSERT_NE(raw, nullptr);
+    int entry = -1;
+    uint32_t check = 0;
+    ASSERT_EQ(tk2_v1_plan_raw_material(l, raw, size, &entry, &check), 1);
+    EXPECT_EQ(tk2_v1_scene_source_raw_index(l, raw, size), entry);
+    EXPECT_EQ(tk2_v1_gdat_hud_source_raw_index(l, raw, size), entry);
+    EXPECT_NE(check, 0u);
+    const std::vector<uint8_t> copy(raw, raw + size);
+    struct Case {
+        const char *what;
+        const uint8_t *bytes;
+        uint64_t size;
+    } cases[] = {{"a copy elsewhere", copy.data(), size}, {"one byte short", raw, size - 1},
+                 {"no bytes", raw, 0}, {"null", nullptr, size}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(tk2_v1_scene_source_raw_index(l, c.bytes, c.size), -1) << c.what;
+        EXPECT_EQ(tk2_v1_plan_raw_material(l, c.bytes, c.size, &entry, &check), 0) << c.what;
+        EXPECT_EQ(entry, -1) << c.what;
+        EXPECT_EQ(check, 0u) << c.what;
+    }
 }
 
 TEST(Tk2ScenePlan, SceneControlWords) {
