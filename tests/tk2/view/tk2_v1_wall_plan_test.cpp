@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_graphics_writer.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_boot_launch.h"
@@ -164,6 +165,36 @@ TEST(Tk2WallPlan, VersionFourArchivesUseIdentityMaps) {
     for (int i = 0; i < plan.p.command_count; ++i)
         for (int c = 0; c < 16; ++c) EXPECT_EQ(plan.p.commands[i].palette_map[c], c);
     EXPECT_EQ(plan.p.commands[0].map_hash, k_tk2_identity_map_hash);
+}
+
+TEST(Tk2WallPlan, OrnateAnimationField) {
+    gktest::Tk2GraphicsWriter w;
+    w.add_word(9, 2, 13, 4);              // four frames from 0
+    w.add_word(9, 3, 13, 0x8000 | 64);    // sixty-four frames from 1: the last is 64
+    const std::vector<uint8_t> bytes = w.bytes();
+    Tk2BootProfile profile{};
+    profile.graphics_owner = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+    ASSERT_NE(profile.graphics_owner, nullptr);
+    struct Case {
+        int index;
+        uint32_t tick, phase;
+        int ok, field;
+    } cases[] = {
+        {2, 5, 2, 1, 4 * 3 + 1}, {2, 8, 0, 1, 1}, {3, 62, 0, 1, 4 * 63 + 1},
+        {3, 63, 0, 0, 0},        // frame 64 is past the 64 fields
+        {4, 0, 0, 0, 0},         // no animation
+    };
+    for (const Case &c : cases) {
+        int field = -1;
+        uint32_t check = 0;
+        EXPECT_EQ(tk2_v1_boot_wall_gfx_ornate_animation_field(&profile, c.index, c.tick, c.phase,
+                                                              &field, &check),
+                  c.ok)
+            << c.index << " " << c.tick;
+        EXPECT_EQ(field, c.field) << c.index << " " << c.tick;
+        EXPECT_EQ(check != 0, c.ok == 1) << c.index << " " << c.tick;
+    }
+    tk2_v1_boot_graphics_free(profile.graphics_owner);
 }
 
 // The viewport takes a wall plan of its scene and lets it go when the
