@@ -388,31 +388,51 @@ TEST(Tk2FloorCeiling, SourceMaterialsWithoutAPlan) {
 }
 
 // Standing and moving, on an even and an odd square, one frame below the
-// other: the plan into the back buffer, the provider bands into the screen.
+// other: the plan into the back buffer, the provider bands into the screen;
+// for a set of small planes and one of full-size planes. The big-endian
+// archive of the same set draws the same frames.
 TEST(Tk2FloorCeiling, Goldens) {
-    Scene scene{gktest::Tk2SceneGraphics{}};
-    ASSERT_EQ(scene.plan.valid, 1u);
-    Tk2Palette palette{};
-    ASSERT_EQ(tk2_v1_boot_interface_palette(&scene.profile, &palette), 1);
-    for (bool backbuffer : {true, false}) {
-        const int w = backbuffer ? 224 : 320, h = backbuffer ? 136 : 200;
-        std::vector<uint8_t> sheet;
-        for (bool moving : {false, true})
-            for (int parity : {0, 1}) {
-                View s(backbuffer);
-                std::fill(s.target.begin(), s.target.end(), 0);
-                scene.attach(s.v.get(), backbuffer);
-                if (!backbuffer) tk2_v1_viewport_set_source_materials_required(s.v.get(), 0);
-                tk2_v1_viewport_set_gdat_scene_movement_active(s.v.get(), moving);
-                tk2_v1_viewport_set_party(s.v.get(), 0, parity, 0);
-                tk2_v1_render_floor_ceiling(s.v.get());
-                EXPECT_EQ(s.v->pass_miss_count, 0u);
-                sheet.insert(sheet.end(), s.target.begin(), s.target.end());
+    struct Set {
+        const char *name;
+        int set, floor_w, floor_h, ceiling_w, ceiling_h;
+    } sets[] = {{"small", 3, 32, 10, 8, 12}, {"full", 9, 224, 70, 224, 29}};
+    for (const Set &g : sets) {
+        std::vector<uint8_t> sheets[2][2];  // [backbuffer][big-endian]
+        for (bool big : {false, true}) {
+            gktest::Tk2SceneGraphics graphics;
+            graphics.big_endian = big;
+            graphics.floor_w = g.floor_w, graphics.floor_h = g.floor_h;
+            graphics.ceiling_w = g.ceiling_w, graphics.ceiling_h = g.ceiling_h;
+            Scene scene(graphics, g.set);
+            ASSERT_EQ(scene.plan.valid, 1u) << g.name << big;
+            Tk2Palette palette{};
+            ASSERT_EQ(tk2_v1_boot_interface_palette(&scene.profile, &palette), 1);
+            for (bool backbuffer : {true, false}) {
+                const int w = backbuffer ? 224 : 320, h = backbuffer ? 136 : 200;
+                std::vector<uint8_t> &sheet = sheets[backbuffer][big];
+                for (bool moving : {false, true})
+                    for (int parity : {0, 1}) {
+                        View s(backbuffer);
+                        std::fill(s.target.begin(), s.target.end(), 0);
+                        scene.attach(s.v.get(), backbuffer);
+                        if (!backbuffer) tk2_v1_viewport_set_source_materials_required(s.v.get(), 0);
+                        tk2_v1_viewport_set_gdat_scene_movement_active(s.v.get(), moving);
+                        tk2_v1_viewport_set_party(s.v.get(), 0, parity, 0);
+                        tk2_v1_render_floor_ceiling(s.v.get());
+                        EXPECT_EQ(s.v->pass_miss_count, 0u) << g.name;
+                        sheet.insert(sheet.end(), s.target.begin(), s.target.end());
+                    }
+                if (big) {
+                    EXPECT_EQ(sheet, sheets[backbuffer][false]) << g.name << " big-endian";
+                    continue;
+                }
+                const gktest::Image image =
+                    gktest::Image::indexed(w, 4 * h, sheet.data(), palette.rgb, 256);
+                EXPECT_TRUE(gktest::matches_golden(std::string("tk2/floor-ceiling-") + g.name +
+                                                       (backbuffer ? "-plan-224x136" : "-bands-320x200"),
+                                                   image));
             }
-        const gktest::Image image = gktest::Image::indexed(w, 4 * h, sheet.data(), palette.rgb, 256);
-        EXPECT_TRUE(gktest::matches_golden(
-            std::string("tk2/floor-ceiling-") + (backbuffer ? "plan-224x136" : "bands-320x200"),
-            image));
+        }
     }
 }
 
