@@ -281,6 +281,9 @@ void tk2_v1_render_floor_ceiling(Tk2Viewport *v) {
     v->floor_ceiling_expected = 0;
     v->floor_ceiling_drawn = 0;
     v->floor_ceiling_source_draws = 0;
+    // The receipts tell what this frame drew, not an earlier one.
+    v->floor_receipt = Tk2BandReceipt{};
+    v->ceiling_receipt = Tk2BandReceipt{};
 
     const int flags = v->scene_words[2];
     const int f = v->facing;

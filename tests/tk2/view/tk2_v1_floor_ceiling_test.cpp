@@ -142,6 +142,10 @@ TEST(Tk2FloorCeiling, MissingImagesOutsideSourceMode) {
     EXPECT_EQ(s.v->floor_ceiling_bands, 1);
     EXPECT_EQ(s.v->pass_miss_count, 0u);
     EXPECT_EQ(s.v->ceiling_receipt.valid, 0);
+    EXPECT_EQ(s.v->floor_receipt.valid, 1);
+    f.floor.clear();
+    tk2_v1_render_floor_ceiling(s.v.get());
+    EXPECT_EQ(s.v->floor_receipt.valid, 0) << "a band not drawn this frame has no receipt";
 }
 
 TEST(Tk2FloorCeiling, ScaledBlit) {
