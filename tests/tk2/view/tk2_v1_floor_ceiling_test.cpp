@@ -309,6 +309,44 @@ TEST(Tk2FloorCeiling, ScenePlanBands) {
     EXPECT_EQ(s.v->ceiling_receipt.height, 12);
 }
 
+// The runtime's lighting: the plan lit for the map light receipt the
+// viewport holds draws darkened; the unlit plan is refused under it.
+TEST(Tk2FloorCeiling, LitPlanUnderItsLightReceipt) {
+    Scene scene{gktest::Tk2SceneGraphics{}};
+    ASSERT_EQ(scene.plan.valid, 1u);
+    Tk2SceneLightReceipt light{};
+    ASSERT_EQ(tk2_v1_gdat_scene_light_m11_receipt(&scene.plan, &light), 1);
+    const Tk2MapLightDescriptor descriptor{1, 1, 0x42};
+    const Tk2MapLightInput input{1, 1, 5, 0, 7};
+    Tk2MapLightReceipt map{};
+    ASSERT_EQ(tk2_v1_c_light_m11_receipt_build_for_map(&light, &descriptor, &input, &map), 1);
+    int darkness = 0;
+    ASSERT_EQ(tk2_v1_c_light_m11_palette_darkness(&light, &map, &darkness), 1);
+    ASSERT_EQ(darkness, 50);
+    Tk2ScenePlan lit = scene.plan;
+    ASSERT_EQ(tk2_v1_boot_gdat_scene_m11_apply_light_palette(&scene.profile, 0, darkness,
+                                                             map.check_value, &lit),
+              1);
+    for (bool use_lit : {true, false}) {
+        View s(true);
+        scene.attach(s.v.get(), false);
+        tk2_v1_viewport_set_c_light_receipt(s.v.get(), &map);
+        ASSERT_EQ(s.v->light_match, 1);
+        tk2_v1_viewport_set_gdat_scene_material_plan(s.v.get(), use_lit ? &lit : &scene.plan);
+        tk2_v1_viewport_set_party(s.v.get(), 0, 1, 0);
+        tk2_v1_render_floor_ceiling(s.v.get());
+        if (!use_lit) {
+            EXPECT_EQ(s.v->pass_miss_count, 1u) << "unlit under a light receipt";
+            EXPECT_EQ(s.at(0, 130), k_untouched);
+            continue;
+        }
+        EXPECT_EQ(s.v->pass_miss_count, 0u);
+        // Floor colour 2 (map 102, level 40) at darkness 50: target 8, nearest level 0.
+        EXPECT_EQ(s.at(31 - 2, 126), 100);
+        EXPECT_EQ(s.v->floor_receipt.palette_check, lit.planes[0].map_hash);
+    }
+}
+
 TEST(Tk2FloorCeiling, ScenePlanSkipWordsAndRefusals) {
     gktest::Tk2SceneGraphics g;
     g.word112 = 10 << 8;  // the whole floor left out when the near row is solid
