@@ -232,6 +232,7 @@ struct Tk2SceneItemMaterial {
 
 struct Tk2ScenePlan;  // tk2_v1_scene_plan.h
 struct Tk2WallPlan;   // tk2_v1_wall_plan.h
+struct Tk2InterfaceHudLayout;  // tk2_v1_interface_tables.h
 
 // What a floor or ceiling band put down: the image, where it went and the
 // colour map's check value it was drawn with.
@@ -309,6 +310,7 @@ struct Tk2Viewport {
     uint8_t text_palette[16];
     const uint8_t *font;
     int32_t font_size;
+    const Tk2InterfaceHudLayout *hud_layout;  // borrowed
     const Tk2Rect14Entry *rect14;
     int32_t rect14_count, rect14_size;
     // Money-box panel.
@@ -387,6 +389,9 @@ void tk2_v1_viewport_set_source_materials_required(Tk2Viewport *viewport, int fl
 void tk2_v1_viewport_set_c_light_receipt(Tk2Viewport *viewport, const Tk2MapLightReceipt *receipt);
 void tk2_v1_viewport_set_gdat_interface_text_palette(Tk2Viewport *viewport, int enable,
                                                      int32_t palette_id, const uint8_t *colour_map);
+// Keeps a HUD layout that is valid; null or an invalid one clears it.
+void tk2_v1_viewport_set_gdat_interface_hud_layout(Tk2Viewport *viewport,
+                                                   const Tk2InterfaceHudLayout *layout);
 void tk2_v1_viewport_set_gdat_interface_font(Tk2Viewport *viewport, const uint8_t *font,
                                              int32_t size);
 void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *viewport, const Tk2Rect14Entry *table,

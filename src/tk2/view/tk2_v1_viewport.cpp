@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_interface_tables.h"
 #include "tk2_v1_scene_plan.h"
 #include "tk2_v1_wall_plan.h"
 
@@ -476,6 +477,13 @@ void tk2_v1_viewport_set_gdat_interface_text_palette(Tk2Viewport *v, int enable,
     } else {
         std::memset(v->text_palette, 0, sizeof v->text_palette);
     }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_hud_layout(Tk2Viewport *v,
+                                                   const Tk2InterfaceHudLayout *layout) {
+    if (!v) return;
+    v->hud_layout = layout && layout->valid ? layout : nullptr;
     mark(v);
 }
 

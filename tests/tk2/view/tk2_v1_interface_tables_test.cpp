@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "byte_builders.h"
@@ -12,6 +13,7 @@
 #include "tk2_v1_interface_tables.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_view_cells.h"
+#include "tk2_v1_viewport.h"
 
 namespace {
 
@@ -116,11 +118,20 @@ TEST(Tk2InterfaceTables, HudLayoutFromTheRectTable) {
     EXPECT_EQ(l.bar[1][1][1], 2);
     EXPECT_EQ(l.table_check, tk2_v1_plan_mix_bytes(k_tk2_fnv_basis, t.data(), t.size()));
 
+    std::unique_ptr<Tk2Viewport> v(new Tk2Viewport());
+    tk2_v1_viewport_init(v.get(), nullptr, 0);
+    tk2_v1_viewport_set_gdat_interface_hud_layout(v.get(), &l);
+    EXPECT_EQ(v->hud_layout, &l);
+
     gktest::Tk2GraphicsWriter empty;
     empty.add({1, 0, 4, 0}, {0x0D, 0xFC, 0});
     Owner e(empty);
     EXPECT_EQ(tk2_v1_boot_interface_hud_layout(&e.profile, &l), 0);
     EXPECT_EQ(l.table_check, 0u) << "a table of 3 bytes is no table";
+    v->changed = 0;
+    tk2_v1_viewport_set_gdat_interface_hud_layout(v.get(), &l);
+    EXPECT_EQ(v->hud_layout, nullptr) << "an invalid layout is not kept";
+    EXPECT_EQ(v->changed, 1);
 }
 
 TEST(Tk2InterfaceTables, RawProofsAndPalette) {
