@@ -132,6 +132,7 @@ struct Tk2MapLightReceipt {
     int32_t valid;
     uint8_t graphics_set, level;
     uint32_t scene_plan_hash, map_value, input_value, check_value;
+    uint8_t mode;  // the map light descriptor's mode, 0 or 1
 };
 
 struct Tk2GdatLoader;
@@ -229,6 +230,22 @@ struct Tk2SceneItemMaterial {
     uint32_t hash;
 };
 
+struct Tk2ScenePlan;  // tk2_v1_scene_plan.h
+struct Tk2WallPlan;   // tk2_v1_wall_plan.h
+struct Tk2InterfaceHudLayout;  // tk2_v1_interface_tables.h
+
+// What a floor or ceiling band put down: the image, where it went and the
+// colour map's check value it was drawn with.
+struct Tk2BandReceipt {
+    int32_t valid;
+    int32_t image_width, image_height;
+    int32_t x, y, width, height;
+    uint32_t palette_check;
+};
+
+// Bits of the pass-miss mask.
+inline constexpr uint32_t TK2_PASS_FLOOR_CEILING = 0x1;
+
 struct Tk2Viewport {
     // Party pose.
     int32_t facing, party_x, party_y, level;
@@ -293,6 +310,7 @@ struct Tk2Viewport {
     uint8_t text_palette[16];
     const uint8_t *font;
     int32_t font_size;
+    const Tk2InterfaceHudLayout *hud_layout;  // borrowed
     const Tk2Rect14Entry *rect14;
     int32_t rect14_count, rect14_size;
     // Money-box panel.
@@ -313,6 +331,20 @@ struct Tk2Viewport {
     uint8_t click_map[TK2_VIEWPORT_WIDTH * TK2_VIEWPORT_HEIGHT];
     // Set: the target is the 224 x 136 dungeon back buffer.
     int32_t backbuffer_only;
+    // Pass statistics, cleared at the start of every frame. Counter 0 is
+    // the floor/ceiling bands drawn.
+    uint32_t pass_miss_count, pass_miss_mask;
+    int32_t pass_counters[8];
+    // The scene plan (borrowed) and whether the last one offered was refused.
+    const Tk2ScenePlan *scene_plan;
+    int32_t scene_plan_rejected;
+    // The wall plan (borrowed) with the scene check value it was taken under.
+    const Tk2WallPlan *wall_plan;
+    uint32_t wall_plan_scene_check;
+    int32_t wall_plan_blits;
+    int32_t floor_ceiling_bands, floor_ceiling_source_draws;
+    uint16_t floor_ceiling_expected, floor_ceiling_drawn;  // bit 0 floor, bit 1 ceiling
+    Tk2BandReceipt floor_receipt, ceiling_receipt;
 };
 
 void tk2_v1_viewport_init(Tk2Viewport *viewport, uint8_t *target, int32_t stride);
@@ -357,6 +389,9 @@ void tk2_v1_viewport_set_source_materials_required(Tk2Viewport *viewport, int fl
 void tk2_v1_viewport_set_c_light_receipt(Tk2Viewport *viewport, const Tk2MapLightReceipt *receipt);
 void tk2_v1_viewport_set_gdat_interface_text_palette(Tk2Viewport *viewport, int enable,
                                                      int32_t palette_id, const uint8_t *colour_map);
+// Keeps a HUD layout that is valid; null or an invalid one clears it.
+void tk2_v1_viewport_set_gdat_interface_hud_layout(Tk2Viewport *viewport,
+                                                   const Tk2InterfaceHudLayout *layout);
 void tk2_v1_viewport_set_gdat_interface_font(Tk2Viewport *viewport, const uint8_t *font,
                                              int32_t size);
 void tk2_v1_viewport_set_gdat_interface_rect14(Tk2Viewport *viewport, const Tk2Rect14Entry *table,
@@ -371,6 +406,13 @@ void tk2_v1_viewport_set_moneybox_panel(Tk2Viewport *viewport, uint16_t link, ui
 void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *viewport, int enable, int32_t graphics_set,
                                             uint32_t scene_check, const uint16_t words[10]);
 void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *viewport, int32_t token);
+// Attaches a scene plan built for the current scene with a good blit-rect
+// receipt and draw order; any other plan is refused (rejected flag set).
+// Null detaches without refusing.
+void tk2_v1_viewport_set_gdat_scene_material_plan(Tk2Viewport *viewport, const Tk2ScenePlan *plan);
+// Attaches a valid wall plan with commands for the current scene's graphics
+// set (kept while scene control stays on that set and check value).
+void tk2_v1_viewport_set_gdat_wall_material_plan(Tk2Viewport *viewport, const Tk2WallPlan *plan);
 // 1 when bound for the current map load token and scene check value; 0
 // leaves everything as it was.
 int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *viewport, int32_t map_token,
@@ -454,6 +496,16 @@ int tk2_v1_viewport_set_floor_gfx_viewport_ownership(Tk2Viewport *viewport,
 int tk2_v1_viewport_floor_gfx_render_plan_receipt(const Tk2Viewport *viewport,
                                                   Tk2FloorGfxReceipt *out);
 uint8_t tk2_v1_material_palette_color(Tk2Viewport *viewport, uint8_t colour, int32_t *counter);
+// The same mapping for a whole blit: every colour's result under the
+// viewport's current state, and what each pixel below 16 adds to the
+// viewport's counters (tk2_v1_material_palette_count adds them at once).
+struct Tk2ColourMapping {
+    uint8_t colour[256];
+    uint8_t counts_light, counts_lookup;
+};
+void tk2_v1_material_palette_mapping(const Tk2Viewport *viewport, Tk2ColourMapping *out);
+void tk2_v1_material_palette_count(Tk2Viewport *viewport, const Tk2ColourMapping *mapping,
+                                   int32_t *counter, int32_t pixels, int32_t pixels_below_16);
 // Grays the rectangle (clipped to the viewport) with a checkerboard of
 // interface colour 0 whose first pixel is the rectangle's corner.
 void tk2_v1_apply_source_gray_overlay(Tk2Viewport *viewport, int32_t x, int32_t y, int32_t width,

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_interface_tables.h"
+#include "tk2_v1_scene_plan.h"
+#include "tk2_v1_wall_plan.h"
 
 namespace {
 
@@ -252,6 +255,29 @@ uint8_t tk2_v1_material_palette_color(Tk2Viewport *v, uint8_t colour, int32_t *c
     return v->interface_palette_valid ? v->interface_palette[colour] : colour;
 }
 
+void tk2_v1_material_palette_mapping(const Tk2Viewport *v, Tk2ColourMapping *out) {
+    for (int c = 0; c < 256; ++c) out->colour[c] = (uint8_t)c;
+    out->counts_light = out->counts_lookup = 0;
+    if (!v) return;
+    out->counts_light = v->scene_control_valid &&
+                        (v->scene_words[3] || v->scene_words[4] || v->scene_words[10]);
+    if (v->local_palette_active) {
+        if (identity(v->local_palette)) return;
+        out->counts_lookup = 1;
+        for (int c = 0; c < 16; ++c) out->colour[c] = v->local_palette[c];
+    } else if (v->interface_palette_valid) {
+        for (int c = 0; c < 16; ++c) out->colour[c] = v->interface_palette[c];
+    }
+}
+
+void tk2_v1_material_palette_count(Tk2Viewport *v, const Tk2ColourMapping *m, int32_t *counter,
+                                   int32_t pixels, int32_t pixels_below_16) {
+    if (!v || !m) return;
+    if (counter) *counter += pixels;
+    if (m->counts_light) v->scene_light_pixels += pixels_below_16;
+    if (m->counts_lookup) v->local_palette_lookups += pixels_below_16;
+}
+
 void tk2_v1_apply_source_gray_overlay(Tk2Viewport *v, int32_t x, int32_t y, int32_t width,
                                       int32_t height) {
     if (!v || !v->target || !v->interface_palette_valid || width <= 0 || height <= 0) return;
@@ -285,6 +311,16 @@ void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *v, int enable, int32_t 
         v->clamped_light = 0;
         v->clamped_ambient = 0;
         v->light_words_present = 0;
+        v->scene_plan = nullptr;
+    } else if (v->scene_plan && (v->scene_plan->graphics_set != graphics_set ||
+                                 v->scene_plan->plan_hash != scene_check)) {
+        v->scene_plan = nullptr;
+    }
+    v->scene_plan_rejected = 0;
+    if (!(valid && v->wall_plan && v->wall_plan->graphics_set == graphics_set &&
+          v->wall_plan_scene_check == scene_check)) {
+        v->wall_plan = nullptr;
+        v->wall_plan_scene_check = 0;
     }
     if (!(valid && v->scene_check == v->light_plan_hash)) {
         // The input value stays as it was.
@@ -293,6 +329,34 @@ void tk2_v1_viewport_set_gdat_scene_control(Tk2Viewport *v, int enable, int32_t 
         v->light_plan_hash = 0;
         v->light_check = 0;
     }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_scene_material_plan(Tk2Viewport *v, const Tk2ScenePlan *plan) {
+    if (!v) return;
+    v->scene_plan = nullptr;
+    v->scene_plan_rejected = 0;
+    mark(v);
+    if (!plan) return;
+    const uint32_t receipt_hash = tk2_v1_gdat_scene_query_blit_rect_hash(&plan->blit_rect_receipt);
+    const bool receipt_good = plan->blit_rect_receipt.valid && plan->blit_rect_receipt_hash &&
+                              plan->blit_rect_receipt_hash == receipt_hash &&
+                              tk2_v1_gdat_scene_m11_command_plan_draw_order_valid(plan);
+    const bool ours = plan->valid && v->scene_control_valid && plan->graphics_set == v->graphics_set &&
+                      plan->plan_hash == v->scene_check;
+    if (ours && receipt_good)
+        v->scene_plan = plan;
+    else
+        v->scene_plan_rejected = 1;
+}
+
+void tk2_v1_viewport_set_gdat_wall_material_plan(Tk2Viewport *v, const Tk2WallPlan *plan) {
+    if (!v) return;
+    const bool taken = plan && plan->valid && plan->command_count && plan->plan_hash &&
+                       v->scene_control_valid && plan->graphics_set == v->graphics_set;
+    v->wall_plan = taken ? plan : nullptr;
+    v->wall_plan_scene_check = taken ? v->scene_check : 0;
+    v->wall_plan_blits = 0;
     mark(v);
 }
 
@@ -413,6 +477,13 @@ void tk2_v1_viewport_set_gdat_interface_text_palette(Tk2Viewport *v, int enable,
     } else {
         std::memset(v->text_palette, 0, sizeof v->text_palette);
     }
+    mark(v);
+}
+
+void tk2_v1_viewport_set_gdat_interface_hud_layout(Tk2Viewport *v,
+                                                   const Tk2InterfaceHudLayout *layout) {
+    if (!v) return;
+    v->hud_layout = layout && layout->valid ? layout : nullptr;
     mark(v);
 }
 

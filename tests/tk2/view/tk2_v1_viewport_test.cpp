@@ -248,11 +248,11 @@ TEST(Tk2Viewport, LightReceiptAndSourceMaterials) {
         int32_t match;
         uint8_t level;
     } cases[] = {
-        {"its own scene", {1, 2, 4, 0xABC, 0, 9, 5}, 1, 4},
-        {"another scene plan", {1, 2, 4, 0xABD, 0, 9, 5}, 0, 0},
-        {"another graphics set", {1, 3, 4, 0xABC, 0, 9, 5}, 0, 0},
-        {"no input value", {1, 2, 4, 0xABC, 0, 0, 5}, 0, 0},
-        {"not valid", {0, 2, 4, 0xABC, 0, 9, 5}, 0, 0},
+        {"its own scene", {1, 2, 4, 0xABC, 0, 9, 5, 1}, 1, 4},
+        {"another scene plan", {1, 2, 4, 0xABD, 0, 9, 5, 1}, 0, 0},
+        {"another graphics set", {1, 3, 4, 0xABC, 0, 9, 5, 1}, 0, 0},
+        {"no input value", {1, 2, 4, 0xABC, 0, 0, 5, 1}, 0, 0},
+        {"not valid", {0, 2, 4, 0xABC, 0, 9, 5, 1}, 0, 0},
     };
     for (const Case &c : cases) {
         tk2_v1_viewport_set_c_light_receipt(v.get(), &c.receipt);
@@ -261,7 +261,7 @@ TEST(Tk2Viewport, LightReceiptAndSourceMaterials) {
         EXPECT_EQ(v->light_input, c.match ? 9u : 0u) << c.name;
     }
     EXPECT_EQ(v->squares[0].light, 15);  // not in source-material mode
-    const Tk2MapLightReceipt own{1, 2, 4, 0xABC, 0, 9, 5};
+    const Tk2MapLightReceipt own{1, 2, 4, 0xABC, 0, 9, 5, 1};
     tk2_v1_viewport_set_c_light_receipt(v.get(), &own);
     tk2_v1_viewport_set_source_materials_required(v.get(), 1);
     for (const Tk2ViewSquare &square : v->squares) EXPECT_EQ(square.light, 4);

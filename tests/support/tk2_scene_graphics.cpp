@@ -1,0 +1,149 @@
+#include "tk2_scene_graphics.h"
+
+#include "byte_builders.h"
+#include "tk2_graphics_writer.h"
+
+namespace gktest {
+
+std::vector<uint8_t> Tk2SceneGraphics::floor_map() {
+    std::vector<uint8_t> m(16);
+    for (int c = 0; c < 16; ++c) m[c] = (uint8_t)(100 + c % 4);
+    m[10] = 10;
+    return m;
+}
+
+std::vector<uint8_t> Tk2SceneGraphics::ceiling_map() {
+    std::vector<uint8_t> m(16);
+    for (int c = 0; c < 16; ++c) m[c] = (uint8_t)(50 + c % 3);
+    m[10] = 10;
+    return m;
+}
+
+std::vector<uint8_t> Tk2SceneGraphics::action_table_bytes() {
+    struct Ramp {
+        std::vector<uint8_t> levels, colours;
+    };
+    const std::vector<Ramp> ramps = {
+        {{0, 20, 40, 60}, {100, 101, 102, 103}}, {{30}, {200}}, {{10, 30, 50}, {50, 51, 52}}};
+    std::vector<uint8_t> b = {(uint8_t)ramps.size()};
+    for (const Ramp &r : ramps) b.push_back((uint8_t)r.levels.size());
+    for (const Ramp &r : ramps) {
+        b.insert(b.end(), r.levels.begin(), r.levels.end());
+        b.insert(b.end(), r.colours.begin(), r.colours.end());
+    }
+    std::vector<uint8_t> index(512, 0);
+    for (int p = 0; p < 4; ++p) index[2 * (100 + p)] = 0, index[2 * (100 + p) + 1] = (uint8_t)p;
+    index[2 * 200] = 1;
+    for (int p = 0; p < 3; ++p) index[2 * (50 + p)] = 2, index[2 * (50 + p) + 1] = (uint8_t)p;
+    b.insert(b.end(), index.begin(), index.end());
+    return b;
+}
+
+std::vector<int> Tk2SceneGraphics::standing_walls() {
+    std::vector<int> subs;
+    for (int sub = 35; sub <= 50; ++sub) subs.push_back(sub);
+    return subs;
+}
+
+std::vector<int> Tk2SceneGraphics::flipped_walls() {
+    static const int mirror[16] = {0, 2, 1, 3, 5, 4, 6, 8, 7, 10, 9, 11, 13, 12, 15, 14};
+    std::vector<int> subs;
+    for (int cell = 1; cell <= 15; ++cell) subs.push_back(mirror[cell] + 176);
+    return subs;
+}
+
+std::vector<uint8_t> Tk2SceneGraphics::interface_rgb() {
+    std::vector<uint8_t> rgb(768);
+    for (int c = 0; c < 256; ++c) {
+        rgb[3 * c] = (uint8_t)(c * 37);
+        rgb[3 * c + 1] = (uint8_t)(c * 91 + 40);
+        rgb[3 * c + 2] = (uint8_t)(c * 53 + 90);
+    }
+    return rgb;
+}
+
+std::vector<uint8_t> Tk2SceneGraphics::translation_table(int sub) {
+    std::vector<uint8_t> t(256);
+    for (int c = 0; c < 256; ++c) t[c] = (uint8_t)c;
+    t[255] = (uint8_t)sub;
+    return t;
+}
+
+std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const {
+    Tk2GraphicsWriter w(version, big_endian);
+    // The dungeon view's area (699), the offset inside it (698), the ceiling
+    // and floor rects (700, 701) and the wall rects placed on it.
+    std::vector<uint8_t> t;
+    auto word = [&](uint16_t v) { append16(t, v, big_endian); };
+    struct Row {
+        uint16_t rect, type, parent;
+        int16_t x, y;
+    };
+    std::vector<Row> rows = {{698, 1, 699, 0, 0},
+                             {699, 9, 0, (int16_t)area_w, (int16_t)area_h},
+                             {700, (uint16_t)ceiling_rect_type, 698, 0, 0},
+                             {701, (uint16_t)floor_rect_type, 698, 0, 0}};
+    if (!wall_subs.empty())
+        for (int cell = 1; cell <= 20; ++cell) {
+            bool missing = false;
+            for (int m : missing_wall_rects) missing = missing || m == cell + 702;
+            if (!missing) rows.push_back({(uint16_t)(cell + 702), 1, 698, (int16_t)(8 * cell), (int16_t)(40 + 2 * cell)});
+        }
+    // One range per run of consecutive rect numbers.
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (ranges.empty() || rows[i].rect != rows[i - 1].rect + 1) ranges.push_back({i, i});
+        ranges.back().second = i;
+    }
+    word(0xFC0D);
+    word((uint16_t)ranges.size());
+    for (const auto &r : ranges) word(rows[r.first].rect), word(rows[r.second].rect);
+    for (const Row &r : rows) word(r.type), word(r.parent), word((uint16_t)r.x), word((uint16_t)r.y);
+    w.add({1, 0, 4, 0}, t);
+    if (action_table) w.add({1, 0, 7, 2}, action_table_bytes());
+    std::vector<uint8_t> identity(16);
+    for (int c = 0; c < 16; ++c) identity[c] = (uint8_t)c;
+    w.add_palette256(1, 0, 254, interface_rgb(), identity);
+    for (int set : sets) {
+        const uint8_t s = (uint8_t)set;
+        if (word100) w.add_word(8, s, 100, (uint16_t)word100_value);
+        if (word101) w.add_word(8, s, 101, (uint16_t)word101_value);
+        w.add_word(8, s, 104, 7);
+        if (word109 >= 0) w.add_word(8, s, 109, (uint16_t)word109);
+        if (word112 >= 0) w.add_word(8, s, 112, (uint16_t)word112);
+        if (word113 >= 0) w.add_word(8, s, 113, (uint16_t)word113);
+        std::vector<uint8_t> floor((size_t)floor_w * floor_h), ceiling((size_t)ceiling_w * ceiling_h);
+        for (int y = 0; y < floor_h; ++y)
+            for (int x = 0; x < floor_w; ++x) floor[(size_t)y * floor_w + x] = floor_colour(x, y);
+        for (int y = 0; y < ceiling_h; ++y)
+            for (int x = 0; x < ceiling_w; ++x)
+                ceiling[(size_t)y * ceiling_w + x] = ceiling_colour(x, y);
+        if (floor_8bit) {
+            std::vector<uint8_t> mapped(floor.size());
+            for (size_t i = 0; i < floor.size(); ++i) mapped[i] = floor_map()[floor[i]];
+            w.add_image8(8, s, 0, floor_w, floor_h, mapped);
+        } else if (img3) {
+            w.add_img3(8, s, 0, floor_w, floor_h, floor, floor_map());
+        } else {
+            w.add_image4(8, s, 0, floor_w, floor_h, floor, floor_map());
+        }
+        if (img3)
+            w.add_img3(8, s, 1, ceiling_w, ceiling_h, ceiling, ceiling_map());
+        else
+            w.add_image4(8, s, 1, ceiling_w, ceiling_h, ceiling, ceiling_map());
+        for (int sub : wall_subs) {
+            std::vector<uint8_t> wall(8 * 6);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x) wall[(size_t)y * 8 + x] = (uint8_t)((x + sub) % 16);
+            if (version == 4)
+                w.add_img6(8, s, (uint8_t)sub, 8, 6, wall);
+            else
+                w.add_image4(8, s, (uint8_t)sub, 8, 6, wall, floor_map());
+        }
+        if (translations)
+            for (int sub : {0, 1, 9, 10}) w.add({8, s, 7, (uint8_t)sub}, translation_table(sub));
+    }
+    return w.bytes();
+}
+
+}  // namespace gktest

@@ -1,0 +1,60 @@
+// A title C graphics file laid out for the scene of a graphics set: the
+// interface rect table with the dungeon view's area and the floor and
+// ceiling rects, the action table with three colour ramps, and per set the
+// scene control words, 16-colour floor and ceiling images with their colour
+// maps and the colour-translation tables 0, 1, 9 and 10.
+//
+//   gktest::Tk2SceneGraphics s;           // defaults: a set that builds
+//   s.floor_w = 225;                      // ...or one part changed
+//   std::vector<uint8_t> file = s.bytes({3});
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace gktest {
+
+struct Tk2SceneGraphics {
+    int version = 5;
+    bool big_endian = false;
+    int floor_w = 32, floor_h = 10, ceiling_w = 8, ceiling_h = 12;
+    int floor_rect_type = 14, ceiling_rect_type = 11;
+    int area_w = 224, area_h = 136;
+    bool word100 = true, word101 = true;
+    int word100_value = 10;
+    int word101_value = 0x0A;  // both planes mirrored by the square's parity
+    int word109 = -1, word112 = -1, word113 = -1;  // -1: absent
+    bool action_table = true;
+    bool translations = true;
+    bool floor_8bit = false;
+    bool img3 = false;  // both planes IMG3-coded (format 3)
+    // Wall images (8 x 6, pixel colour (x + sub) mod 16, the floor's colour
+    // map; in version 4 the FM Towns coding without a map) at these subs of each set, and the wall rects 703-722 (cell + 702:
+    // the 8 x 6 box at (8 x cell, 40 + 2 x cell) of the view) except those left
+    // out.
+    std::vector<int> wall_subs;
+    std::vector<int> missing_wall_rects;
+    // Subs 35-49 and 50: every cell's wall without the flipped variants.
+    static std::vector<int> standing_walls();
+    // Mirror cell + 176 of cells 1-15.
+    static std::vector<int> flipped_walls();
+
+    // Floor pixel (x, y) is colour (x + y) mod 4, ceiling pixel colour
+    // x mod 8. The floor map sends colour c to 100 + c mod 4, the ceiling
+    // map to 50 + c mod 3; entry 10 of both is 10.
+    static uint8_t floor_colour(int x, int y) { return (uint8_t)((x + y) % 4); }
+    static uint8_t ceiling_colour(int x, int) { return (uint8_t)(x % 8); }
+    static std::vector<uint8_t> floor_map();
+    static std::vector<uint8_t> ceiling_map();
+    // Ramp 0: levels 0 20 40 60, colours 100-103; ramp 1: colour 200;
+    // ramp 2: levels 10 30 50, colours 50-52; every other colour sits at
+    // ramp 0 position 0.
+    static std::vector<uint8_t> action_table_bytes();
+    // Translation table `sub`: identity with the last byte set to `sub`.
+    static std::vector<uint8_t> translation_table(int sub);
+    // The interface palette's 256 colours (item 1, 0, type 9, sub 254).
+    static std::vector<uint8_t> interface_rgb();
+
+    std::vector<uint8_t> bytes(const std::vector<int> &sets) const;
+};
+
+}  // namespace gktest
