@@ -1,0 +1,43 @@
+// Title B's start-up pictures for tests: a PC-style graphics file holding
+// graphics 1-5, 17 and 40 (title, door leaves, entrance, credits and the
+// first HUD frame's two pictures) as byte-command IMG3 items, each picture
+// plain colours so that a test sees at once which picture went where.
+//
+//   gktest::RqzStartupPictures pictures;            // the default set
+//   pictures.set(5, gktest::rqz_filled(320, 200, 0)); // an empty credits
+//   gktest::write_file(path, pictures.graphics_file_text());
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace gktest {
+
+struct RqzPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // width x height colour indices
+};
+
+RqzPicture rqz_filled(int width, int height, uint8_t colour);
+// 320 x `height`: logo rows 0-79 in colour 1, subtitle rows 80-136 in 2,
+// presents rows 137-152 in 3, anything below in 0.
+RqzPicture rqz_title_picture(int height = 153);
+
+// An IMG3 item in the byte-command form: big-endian width and height, then
+// runs of one to three bytes.
+std::vector<uint8_t> rqz_byte_command_item(int width, int height, const std::vector<uint8_t> &pixels);
+
+struct RqzStartupPictures {
+    // Title (1), left leaf 105 x 161 in colour 4 (2), right leaf 128 x 161
+    // in 5 (3), entrance in 6 (4), credits in 7 (5), dungeon view 224 x 136
+    // in 8 (17), panel 144 x 73 in 9 (40).
+    RqzStartupPictures();
+    std::map<int, RqzPicture> pictures;
+    // The signed little-endian graphics file of 41 items, every picture
+    // stored plainly.
+    std::vector<uint8_t> graphics_file() const;
+    std::string graphics_file_text() const;
+};
+
+}  // namespace gktest
