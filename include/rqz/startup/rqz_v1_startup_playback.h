@@ -1,0 +1,84 @@
+// Title B's start-up playback through the asset session: the swoosh, the
+// title frame by frame with proof that each of its four phases was shown,
+// the entrance (with the return from the credits), and the switch to the
+// first HUD frame; the entrance's pointer routes; the dungeon-view region
+// of the entrance handed to the runtime; and the receipts that tell the
+// game view the first HUD frame may be drawn. The playback only moves
+// forward: a new start-up opens a new session.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "rqz_v1_startup_raster.h"
+
+enum : int32_t {
+    RQZ_PLAYBACK_IDLE = 0,
+    RQZ_PLAYBACK_SWOOSH = 1,
+    RQZ_PLAYBACK_TITLE = 2,
+    RQZ_PLAYBACK_ENTRANCE = 3,
+    RQZ_PLAYBACK_HUD = 4,
+    RQZ_TITLE_PHASES_ALL = 15,
+    RQZ_ENTRANCE_VIEW_BYTES = 30464,  // 136 rows of 224
+};
+
+// 1 once per session: stage 1 (the caller plays the swoosh now).
+int rqz_v1_boot_startup_playback_begin_pc34(RqzV1StartupAssetSession *session, int32_t *stage);
+int rqz_v1_boot_startup_playback_complete_swoosh_pc34(RqzV1StartupAssetSession *session, int32_t *stage);
+// The phase bit a title frame shows: 1 presents, 2 zoom, 4 hold (also
+// frame 100), 8 subtitle.
+uint32_t rqz_v1_startup_playback_title_phase_mask_pc34(int32_t title_stage, int32_t frame);
+// Whether a plan is exactly the schedule's title plan for the frame.
+int rqz_v1_boot_startup_title_capture_plan_admit_pc34(const RqzV1StartupRenderPlan *plan, int32_t frame);
+int rqz_v1_boot_startup_playback_accepts_title_plan_pc34(const RqzV1StartupAssetSession *session,
+                                                         const RqzV1StartupRenderPlan *plan, int32_t frame);
+// Frames 0-101: builds and admits the frame's title plan (1, or 0 with the
+// plan cleared). Frame 102 on: to the entrance (stage 3) once all four
+// phases were shown, else 0.
+int rqz_v1_boot_startup_playback_title_frame_pc34(RqzV1StartupAssetSession *session, int32_t frame,
+                                                  RqzV1StartupRenderPlan *plan, int32_t *stage);
+int rqz_v1_boot_startup_playback_complete_entrance_pc34(RqzV1StartupAssetSession *session);
+int rqz_v1_boot_startup_playback_enter_hud_pc34(RqzV1StartupAssetSession *session);
+
+// 1 when the title was played through this session (or handed off by the
+// game view with a token).
+int rqz_v1_startup_session_title_handoff_complete_pc34(const RqzV1StartupAssetSession *session);
+
+struct RqzV1StartupEntranceView {
+    uint32_t ok, constant_one, zero0, picture_hash, zero1, ones[3];
+};
+struct RqzV1StartupEntranceViewReceipt {
+    uint32_t ok, constant_one, failed, count, zero, picture_hash, view_hash;
+};
+// The entrance picture's rows 33-168, columns 0-223, as the view handed to
+// the runtime (30,464 bytes); plans of kinds 3, 5 and 6.
+int rqz_v1_startup_entrance_f0128_produce_pc34(RqzV1StartupAssetSession *session, const RqzV1StartupRenderPlan *plan,
+                                               int32_t frame, RqzV1StartupEntranceView *view,
+                                               RqzV1StartupEntranceViewReceipt *receipt, uint8_t *pixels,
+                                               size_t size);
+
+// Entrance routes (buttons: bit 0 left, 16 the bonus modifier). With the
+// title active: 1 and no action. Actions 1-5 stand for the commands 200,
+// 201, 202, 203 and 216.
+int rqz_v1_startup_entrance_pointer_action_pc34(int title_active, int x, int y, uint32_t buttons, int32_t *action);
+int32_t rqz_v1_startup_entrance_command_for_pointer_action_pc34(int32_t action);
+int rqz_v1_startup_entrance_command_for_pointer_pc34(int title_active, int x, int y, uint32_t buttons,
+                                                     int32_t *command);
+
+struct RqzV1StartupTerminalReceipt {
+    uint32_t flags[5];
+    int32_t frame, generation;
+};
+// The first HUD frame may be drawn.
+int rqz_v1_startup_session_terminal_receipt_pc34(const RqzV1StartupAssetSession *session,
+                                                 RqzV1StartupTerminalReceipt *receipt);
+
+struct RqzV1StartupTimelineReceipt {
+    uint32_t flags[4];
+    uint32_t hud_view_present, hud_panel_present;
+    uint32_t more_flags[2];
+    int32_t frame, generation;
+};
+// The whole start-up was played in order: title, entrance (and back from
+// the credits), all 31 door steps, then the HUD.
+int rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(const RqzV1StartupAssetSession *session,
+                                                                    RqzV1StartupTimelineReceipt *receipt);
