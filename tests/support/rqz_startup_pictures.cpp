@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 
 #include "graphics_dat_builder.h"
+#include "rqz_v1_startup_assets.h"
+#include "test_support.h"
 
 namespace gktest {
 
@@ -66,6 +70,35 @@ std::vector<uint8_t> RqzStartupPictures::graphics_file() const {
 std::string RqzStartupPictures::graphics_file_text() const {
     const std::vector<uint8_t> bytes = graphics_file();
     return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace gktest
+
+namespace gktest {
+
+RqzStartupSessionFixture::RqzStartupSessionFixture() {
+    session_ = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
+}
+
+RqzStartupSessionFixture::~RqzStartupSessionFixture() {
+    if (session_) rqz_v1_boot_startup_runtime_asset_session_release_pc34(session_);
+    std::free(session_);
+    rqz_v1_boot_profile_free(profile_);
+}
+
+int RqzStartupSessionFixture::open(const RqzStartupPictures &pictures) {
+    const std::string path = dir_.file("GRAPHICS.DAT");
+    if (!write_file(path, pictures.graphics_file_text())) return 0;
+    rqz_v1_boot_profile_free(profile_);
+    profile_ = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    if (!profile_) return 0;
+    rqz_v1_boot_profile_init(profile_, dir_.path().c_str());
+    std::snprintf(profile_->graphics_path, sizeof profile_->graphics_path, "%s", path.c_str());
+    profile_->variant = 5;
+    profile_->assets_ready = profile_->graphics_found = 1;
+    rqz_v1_boot_startup_assets_resolve_pc34(profile_);
+    rqz_v1_boot_startup_runtime_asset_session_release_pc34(session_);
+    return rqz_v1_boot_startup_runtime_asset_session_open_pc34(profile_, session_);
 }
 
 }  // namespace gktest

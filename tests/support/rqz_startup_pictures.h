@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace gktest {
 
 struct RqzPicture {
@@ -38,6 +40,34 @@ struct RqzStartupPictures {
     // stored plainly.
     std::vector<uint8_t> graphics_file() const;
     std::string graphics_file_text() const;
+};
+
+}  // namespace gktest
+
+struct RqzV1BootProfile;
+struct RqzV1StartupAssetSession;
+
+namespace gktest {
+
+// A boot profile of an edition read through the PC-style path (variant 5),
+// bound to the pictures written into its own temporary folder, and the
+// start-up asset session opened from it. Both are released with the
+// fixture.
+class RqzStartupSessionFixture {
+public:
+    RqzStartupSessionFixture();
+    ~RqzStartupSessionFixture();
+    RqzStartupSessionFixture(const RqzStartupSessionFixture &) = delete;
+    RqzStartupSessionFixture &operator=(const RqzStartupSessionFixture &) = delete;
+    // 1 when the session opened (it is zeroed otherwise).
+    int open(const RqzStartupPictures &pictures);
+    RqzV1BootProfile *profile() { return profile_; }
+    RqzV1StartupAssetSession *session() { return session_; }
+
+private:
+    TempDir dir_;
+    RqzV1BootProfile *profile_ = nullptr;
+    RqzV1StartupAssetSession *session_ = nullptr;
 };
 
 }  // namespace gktest

@@ -43,6 +43,13 @@ int rqz_v1_boot_startup_playback_enter_hud_pc34(RqzV1StartupAssetSession *sessio
 // game view with a token).
 int rqz_v1_startup_session_title_handoff_complete_pc34(const RqzV1StartupAssetSession *session);
 
+// Exact expectations on the session's pictures: the title and its bands,
+// the entrance and door leaves, the first HUD frame's pictures, all three.
+int rqz_v1_startup_session_c001_title_contract_pc34(const RqzV1StartupAssetSession *session);
+int rqz_v1_startup_session_opening_surface_contract_pc34(const RqzV1StartupAssetSession *session);
+int rqz_v1_startup_session_hud_surface_contract_pc34(const RqzV1StartupAssetSession *session);
+int rqz_v1_startup_session_full_surface_contract_pc34(const RqzV1StartupAssetSession *session);
+
 struct RqzV1StartupEntranceView {
     uint32_t ok, constant_one, zero0, picture_hash, zero1, ones[3];
 };

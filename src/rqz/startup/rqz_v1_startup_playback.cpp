@@ -61,6 +61,22 @@ const Route kRoutes[] = {
 
 }  // namespace
 
+int rqz_v1_startup_session_c001_title_contract_pc34(const RqzV1StartupAssetSession *session) {
+    return session && title_contract(*session) ? 1 : 0;
+}
+
+int rqz_v1_startup_session_opening_surface_contract_pc34(const RqzV1StartupAssetSession *session) {
+    return session && opening_contract(*session) ? 1 : 0;
+}
+
+int rqz_v1_startup_session_hud_surface_contract_pc34(const RqzV1StartupAssetSession *session) {
+    return session && hud_contract(*session) ? 1 : 0;
+}
+
+int rqz_v1_startup_session_full_surface_contract_pc34(const RqzV1StartupAssetSession *session) {
+    return session && title_contract(*session) && opening_contract(*session) && hud_contract(*session) ? 1 : 0;
+}
+
 int rqz_v1_boot_startup_playback_begin_pc34(RqzV1StartupAssetSession *session, int32_t *stage) {
     if (!usable(session) || session->playback_stage != RQZ_PLAYBACK_IDLE) return 0;
     session->playback_stage = RQZ_PLAYBACK_SWOOSH;

@@ -1,0 +1,104 @@
+#include "rqz_v1_startup_snapshot.h"
+
+#include <cstring>
+
+namespace {
+
+const char kBoot[] = "BOOT";
+
+bool same_path(const char *a, const char *b) { return a && b && *a && std::strcmp(a, b) == 0; }
+
+bool hud_kind(int32_t kind) { return kind == RQZ_STARTUP_SOURCE_GRAPHICS || kind == RQZ_STARTUP_SOURCE_RQZGRAPHICS; }
+
+// The session's pictures are the ones the profile binds, and the runtime
+// can be given the first HUD frame.
+bool session_agrees(const RqzV1BootProfile &p, const RqzV1StartupAssetSession &s) {
+    if (!p.assets_ready || !p.graphics_found || !p.dungeon_found || !p.graphics_path[0]) return false;
+    if (!s.opened || !s.complete || s.playback_stage != RQZ_PLAYBACK_ENTRANCE) return false;
+    const RqzV1StartupAssetBinding *b8 = rqz_v1_boot_startup_asset_binding_pc34(&p, 8);
+    const RqzV1StartupAssetBinding *b9 = rqz_v1_boot_startup_asset_binding_pc34(&p, 9);
+    if (!b8 || b8->graphic_number != 17 || !same_path(b8->source_path, p.graphics_path) || !hud_kind(b8->source_kind))
+        return false;
+    const bool b9_absent = !b9 || !b9->available;
+    if (b9_absent ? b8->source_kind != RQZ_STARTUP_SOURCE_RQZGRAPHICS
+                  : (b9->graphic_number != 40 || !same_path(b9->source_path, p.graphics_path) ||
+                     !hud_kind(b9->source_kind)))
+        return false;
+    if (!rqz_v1_startup_session_title_handoff_complete_pc34(&s) || !rqz_v1_startup_session_full_surface_contract_pc34(&s))
+        return false;
+    const RqzV1StartupSurface &view = s.set.surfaces[RQZ_STARTUP_SLOT_HUD_VIEW];
+    const RqzV1StartupSurface &panel = s.set.surfaces[RQZ_STARTUP_SLOT_HUD_PANEL];
+    if (!view.valid || view.graphic != 17 || view.width != 224 || view.height != 136 || view.transparent != -1)
+        return false;
+    // The panel is the slot-9 picture with colour 6 transparent.
+    if (!panel.valid) return b8->source_kind == RQZ_STARTUP_SOURCE_RQZGRAPHICS;
+    return panel.graphic == 40 && panel.width == 144 && panel.height == 73 && panel.transparent == 6;
+}
+
+const char *ready_message(int32_t door_command) {
+    switch (door_command) {
+    case 201:
+        return "RQZ BONUS";
+    case 202:
+        return "RQZ RESUMED";
+    default:
+        return "RQZ READY";
+    }
+}
+
+}  // namespace
+
+void rqz_v1_boot_startup_door_runtime_receipt_init_pc34(RqzV1StartupDoorHandoffReceipt *receipt) {
+    if (receipt) std::memset(receipt, 0, sizeof *receipt);
+}
+
+int rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(RqzV1StartupSnapshot *snapshot,
+                                                                RqzV1StartupAssetSession *session,
+                                                                RqzV1StartupDoorHandoffReceipt *receipt) {
+    if (!receipt) return 0;
+    std::memset(receipt, 0, sizeof *receipt);
+    if (!snapshot || !session || !snapshot->profile) return 0;
+    RqzV1StartupDoorHandoffReceipt &r = *receipt;
+    RqzV1StartupState &state = snapshot->state;
+    r.status = kBoot;
+    r.door_command = state.door_command;
+    if (state.startup_ended) {
+        r.idle.door_opening_finished = 1;
+    } else {
+        rqz_v1_startup_advance_tick_pc34(&state, &snapshot->tick_count, &r.idle);
+        if (!r.idle.door_opening_finished) {
+            r.done = 1;
+            r.state = RQZ_DOOR_HANDOFF_OPENING;
+            r.message = "RQZ DOORS";
+            return 1;
+        }
+        r.door_command = state.door_command;
+        rqz_v1_startup_finish_door_opening_pc34(&state);
+    }
+    r.done = 1;
+    r.entrance_complete =
+        session->entrance_complete || rqz_v1_boot_startup_playback_complete_entrance_pc34(session) ? 1 : 0;
+    if (!r.entrance_complete) {
+        r.state = RQZ_DOOR_HANDOFF_BLOCKED;
+        r.message = "RQZ ENTRANCE INCOMPLETE";
+        return 1;
+    }
+    const RqzV1BootProfile &profile = *snapshot->profile;
+    const RqzV1Runtime &runtime = profile.runtime;
+    if (!session_agrees(profile, *session) || !runtime.party_active || runtime.champion_count < 1 ||
+        runtime.map_count < 1) {
+        r.state = RQZ_DOOR_HANDOFF_BLOCKED;
+        r.message = "RQZ RUNTIME BLOCKED";
+        return 1;
+    }
+    r.mirror_ok = 1;
+    if (!rqz_v1_boot_startup_playback_enter_hud_pc34(session)) {
+        r.state = RQZ_DOOR_HANDOFF_BLOCKED;
+        r.message = "RQZ HUD BLOCKED";
+        return 1;
+    }
+    r.hud_entered = 1;
+    r.state = RQZ_DOOR_HANDOFF_RUNTIME;
+    r.message = ready_message(r.door_command);
+    return 1;
+}

@@ -1,0 +1,102 @@
+// Title B's door hand-off: what it answers while the doors open, when the
+// entrance or the runtime is not ready, and the message it hands over with
+// by the door command once the runtime takes over.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rqz_startup_pictures.h"
+#include "rqz_v1_startup_snapshot.h"
+
+namespace {
+
+// Plays the swoosh and the whole title: the session is then at its
+// entrance.
+void play_title(RqzV1StartupAssetSession *s) {
+    ASSERT_EQ(rqz_v1_boot_startup_playback_begin_pc34(s, nullptr), 1);
+    ASSERT_EQ(rqz_v1_boot_startup_playback_complete_swoosh_pc34(s, nullptr), 1);
+    RqzV1StartupRenderPlan plan;
+    for (int f = 0; f <= 102; ++f) ASSERT_EQ(rqz_v1_boot_startup_playback_title_frame_pc34(s, f, &plan, nullptr), 1);
+    ASSERT_EQ(s->playback_stage, RQZ_PLAYBACK_ENTRANCE);
+}
+
+RqzV1StartupSnapshot doors_at(RqzV1BootProfile *profile, int step, int command) {
+    RqzV1StartupSnapshot snap{};
+    rqz_v1_startup_init_command_state_pc34(&snap.state, 0);
+    snap.state.title_active = 0;
+    snap.state.entrance_stage = 6;
+    snap.state.door_opening_active = 1;
+    snap.state.door_step = step;
+    snap.state.door_command = command;
+    snap.profile = profile;
+    return snap;
+}
+
+void give_runtime_a_party(RqzV1BootProfile *p) {
+    p->dungeon_found = 1;
+    p->runtime.party_active = 1;
+    p->runtime.champion_count = 1;
+    p->runtime.map_count = 1;
+}
+
+TEST(RqzStartupDoorHandoff, AnswersByStateAndCommand) {
+    struct Case {
+        const char *name;
+        bool title_played, party, ended;
+        int step, command;
+        int32_t state;
+        const char *message;
+        int32_t playback_after;
+    };
+    const Case cases[] = {
+        {"doors opening", true, true, false, 10, 200, RQZ_DOOR_HANDOFF_OPENING, "RQZ DOORS", RQZ_PLAYBACK_ENTRANCE},
+        {"title never played", false, true, false, 31, 200, RQZ_DOOR_HANDOFF_BLOCKED, "RQZ ENTRANCE INCOMPLETE",
+         RQZ_PLAYBACK_IDLE},
+        {"no party", true, false, false, 31, 200, RQZ_DOOR_HANDOFF_BLOCKED, "RQZ RUNTIME BLOCKED",
+         RQZ_PLAYBACK_ENTRANCE},
+        {"enter", true, true, false, 31, 200, RQZ_DOOR_HANDOFF_RUNTIME, "RQZ READY", RQZ_PLAYBACK_HUD},
+        {"bonus", true, true, false, 31, 201, RQZ_DOOR_HANDOFF_RUNTIME, "RQZ BONUS", RQZ_PLAYBACK_HUD},
+        {"resume", true, true, false, 31, 202, RQZ_DOOR_HANDOFF_RUNTIME, "RQZ RESUMED", RQZ_PLAYBACK_HUD},
+        {"start-up already ended", true, true, true, 0, 200, RQZ_DOOR_HANDOFF_RUNTIME, "RQZ READY", RQZ_PLAYBACK_HUD},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::RqzStartupSessionFixture fx;
+        ASSERT_EQ(fx.open(gktest::RqzStartupPictures()), 1);
+        if (c.title_played) play_title(fx.session());
+        if (c.party) give_runtime_a_party(fx.profile());
+        RqzV1StartupSnapshot snap = doors_at(fx.profile(), c.step, c.command);
+        if (c.ended) {
+            snap.state.startup_ended = 1;
+            snap.state.door_opening_active = 0;
+        }
+        RqzV1StartupDoorHandoffReceipt r;
+        ASSERT_EQ(rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(&snap, fx.session(), &r), 1);
+        EXPECT_EQ(r.state, c.state);
+        EXPECT_STREQ(r.status, "BOOT");
+        EXPECT_STREQ(r.message, c.message);
+        EXPECT_EQ(fx.session()->playback_stage, c.playback_after);
+        EXPECT_EQ(r.hud_entered, c.state == RQZ_DOOR_HANDOFF_RUNTIME ? 1u : 0u);
+    }
+}
+
+TEST(RqzStartupDoorHandoff, HudPicturesMustBeTheBoundOnes) {
+    gktest::RqzStartupPictures no_panel;
+    no_panel.pictures.erase(40);
+    gktest::RqzStartupSessionFixture fx;
+    ASSERT_EQ(fx.open(no_panel), 1);
+    play_title(fx.session());
+    give_runtime_a_party(fx.profile());
+    RqzV1StartupSnapshot snap = doors_at(fx.profile(), 31, 200);
+    RqzV1StartupDoorHandoffReceipt r;
+    ASSERT_EQ(rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(&snap, fx.session(), &r), 1);
+    EXPECT_EQ(r.state, RQZ_DOOR_HANDOFF_BLOCKED);
+    EXPECT_STREQ(r.message, "RQZ ENTRANCE INCOMPLETE") << "no HUD graphics: the entrance cannot complete";
+
+    RqzV1StartupDoorHandoffReceipt none;
+    EXPECT_EQ(rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(nullptr, fx.session(), &none), 0);
+    EXPECT_EQ(rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(&snap, nullptr, &none), 0);
+    EXPECT_EQ(none.message, nullptr);
+}
+
+}  // namespace
