@@ -71,6 +71,20 @@ int32_t rqz_v1_startup_entrance_command_for_pointer_action_pc34(int32_t action);
 int rqz_v1_startup_entrance_command_for_pointer_pc34(int title_active, int x, int y, uint32_t buttons,
                                                      int32_t *command);
 
+// The entrance frame with the runtime's dungeon view in front of the
+// entrance picture and the doors drawn again over it: 1 with a complete
+// raster (kinds 3 and 6).
+int rqz_v1_boot_startup_entrance_f0128_raster_compose_pc34(const RqzV1StartupFrameSources *sources,
+                                                           const RqzV1StartupRenderPlan *plan,
+                                                           const RqzV1StartupEntranceViewReceipt *view_receipt,
+                                                           const uint8_t *view, size_t size,
+                                                           RqzV1StartupRaster *raster);
+// The host surface of an entrance plan with that composition as its frame.
+int rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(
+    RqzV1StartupAssetSession *session, const RqzV1StartupRenderPlan *plan, int32_t frame,
+    const RqzV1StartupEntranceViewReceipt *view_receipt, const uint8_t *view, size_t size,
+    RqzV1StartupHostSurface *surface);
+
 struct RqzV1StartupTerminalReceipt {
     uint32_t flags[5];
     int32_t frame, generation;

@@ -1,6 +1,7 @@
 #include "rqz_v1_startup_playback.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -225,6 +226,68 @@ int rqz_v1_startup_entrance_f0128_produce_pc34(RqzV1StartupAssetSession *session
     receipt->picture_hash = entrance.receipt.output_hash;
     receipt->view_hash = h;
     return h != 0 ? 1 : 0;
+}
+
+int rqz_v1_boot_startup_entrance_f0128_raster_compose_pc34(const RqzV1StartupFrameSources *sources,
+                                                           const RqzV1StartupRenderPlan *plan,
+                                                           const RqzV1StartupEntranceViewReceipt *vr,
+                                                           const uint8_t *view, size_t size,
+                                                           RqzV1StartupRaster *raster) {
+    if (!raster) return 0;
+    std::memset(raster, 0, sizeof *raster);
+    if (!sources || !plan || !vr || !view || size != RQZ_ENTRANCE_VIEW_BYTES || !vr->ok || !vr->constant_one ||
+        vr->failed || vr->count < 1 || !vr->picture_hash || !vr->view_hash || (plan->kind != 3 && plan->kind != 6))
+        return 0;
+    if (!rqz_v1_boot_startup_runtime_frame_rasterize_pc34(sources, plan, raster)) return 0;
+    RqzV1StartupRaster &r = *raster;
+    for (int y = 0; y < RQZ_STARTUP_HUD_ROWS; ++y)
+        std::memcpy(r.pixels + (size_t)(RQZ_STARTUP_HUD_TOP + y) * RQZ_STARTUP_FRAME_WIDTH,
+                    view + (size_t)y * RQZ_STARTUP_HUD_COLUMNS, RQZ_STARTUP_HUD_COLUMNS);
+    // The doors stand in front of the dungeon view: drawn again over it.
+    auto blit = [&](const RqzV1StartupSurface *door, const RqzV1StartupRect &q) {
+        return rqz_v1_startup_raster_blit_pc34(r.pixels, RQZ_STARTUP_FRAME_WIDTH, RQZ_STARTUP_FRAME_HEIGHT, door, q.sx,
+                                               q.sy, q.sw, q.sh, q.dx, q.dy, q.dw, q.dh, -1) == 1;
+    };
+    bool doors = true;
+    if (plan->kind == 3) {
+        doors = blit(sources->left_door, plan->left_leaf) && blit(sources->right_door, plan->right_leaf);
+    } else {
+        if (plan->left_strip.dw > 0) doors = blit(sources->left_door, plan->left_strip);
+        if (doors && plan->right_strip.dw > 0) doors = blit(sources->right_door, plan->right_strip);
+    }
+    ++r.layers;
+    r.pixel_fold = rqz_v1_startup_pixel_fold(r.pixels, RQZ_STARTUP_FRAME_BYTES);
+    r.fact_hash = rqz_v1_startup_fold(rqz_v1_startup_fold(r.fact_hash, vr->picture_hash), vr->view_hash);
+    r.complete = doors && r.pixel_fold != 0 && r.doors_drawn && r.background_drawn ? 1 : 0;
+    if (!r.complete) {
+        rqz_v1_boot_startup_runtime_raster_release_pc34(raster);
+        return 0;
+    }
+    return 1;
+}
+
+int rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(
+    RqzV1StartupAssetSession *session, const RqzV1StartupRenderPlan *plan, int32_t frame,
+    const RqzV1StartupEntranceViewReceipt *vr, const uint8_t *view, size_t size, RqzV1StartupHostSurface *surface) {
+    if (!surface) return 0;
+    if (!rqz_v1_boot_startup_runtime_host_surface_receipt_from_session_pc34(session, plan, frame, surface)) return 0;
+    RqzV1StartupRaster composed;
+    const int32_t expected_layers =
+        plan->kind == 3 ? 4 : 4 - (plan->left_strip.dw > 0 ? 0 : 1) - (plan->right_strip.dw > 0 ? 0 : 1);
+    if (!rqz_v1_boot_startup_entrance_f0128_raster_compose_pc34(&surface->sources, plan, vr, view, size, &composed) ||
+        composed.layers != expected_layers) {
+        rqz_v1_boot_startup_runtime_raster_release_pc34(&composed);
+        rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(surface);
+        return 0;
+    }
+    rqz_v1_boot_startup_runtime_raster_release_pc34(&surface->raster);
+    surface->raster = composed;
+    uint32_t h = 2166136261u;
+    for (uint32_t v : {surface->sources.fact_hash, composed.fact_hash, composed.pixel_fold, surface->stage_code,
+                       surface->sources.hud_hash_chain, vr->picture_hash, vr->view_hash})
+        h = rqz_v1_startup_fold(h, v);
+    surface->fact_hash = h;
+    return 1;
 }
 
 int rqz_v1_startup_entrance_pointer_action_pc34(int title_active, int x, int y, uint32_t buttons, int32_t *action) {

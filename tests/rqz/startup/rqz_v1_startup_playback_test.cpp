@@ -4,6 +4,7 @@
 // entrance's pointer routes and the view handed to the runtime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -179,6 +180,43 @@ TEST_F(RqzStartupPlayback, EntranceAfterTheCreditsNeedsALaterReturn) {
     EXPECT_EQ(rqz_v1_boot_startup_playback_enter_hud_pc34(&s_), 0);
     ASSERT_EQ(show_entrance(121), 1);
     EXPECT_EQ(rqz_v1_boot_startup_playback_complete_entrance_pc34(&s_), 1);
+}
+
+TEST_F(RqzStartupPlayback, EntranceComposesTheDungeonViewBehindTheDoors) {
+    RqzV1StartupPlanFacts f{};
+    f.active = f.door_opening_active = 1;
+    f.entrance_stage = 6;
+    f.door_step = 10;
+    RqzV1StartupRenderPlan plan;
+    ASSERT_EQ(rqz_v1_startup_build_render_plan_from_state_pc34(&f, &plan), 1);
+    Bytes view(RQZ_ENTRANCE_VIEW_BYTES);
+    RqzV1StartupEntranceView record;
+    RqzV1StartupEntranceViewReceipt receipt;
+    ASSERT_EQ(rqz_v1_startup_entrance_f0128_produce_pc34(&s_, &plan, 7, &record, &receipt, view.data(), view.size()),
+              1);
+    std::fill(view.begin(), view.end(), 11);  // what the runtime drew
+    RqzV1StartupHostSurface h;
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(&s_, &plan, 8, &receipt,
+                                                                                   view.data(), view.size(), &h),
+              1);
+    EXPECT_EQ(h.raster.layers, 4);
+    EXPECT_EQ(h.stage_code, RQZ_STARTUP_SURFACE_DOORS);
+    const uint8_t *px = h.raster.pixels;
+    EXPECT_EQ(px[40 * 320 + 100], 11) << "between the leaves";
+    EXPECT_EQ(px[40 * 320 + 150], 5) << "the right leaf in front";
+    EXPECT_EQ(px[20 * 320 + 100], 6) << "above the view";
+    EXPECT_EQ(px[180 * 320 + 100], 6) << "below the view";
+    rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&h);
+
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(&s_, &plan, 8, &receipt,
+                                                                                   view.data(), 30000, &h),
+              0);
+    EXPECT_EQ(h.raster.pixels, nullptr);
+    RqzV1StartupEntranceViewReceipt failed = receipt;
+    failed.failed = 1;
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(&s_, &plan, 8, &failed,
+                                                                                   view.data(), view.size(), &h),
+              0);
 }
 
 TEST(RqzStartupPointer, EntranceRoutes) {
