@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "graphics_dat_builder.h"
+#include "rqz_atari_edition.h"
 #include "rqz_v1_startup_assets.h"
 #include "test_support.h"
 
@@ -67,6 +68,26 @@ std::vector<uint8_t> RqzStartupPictures::graphics_file() const {
     return builder.build();
 }
 
+std::vector<uint8_t> RqzStartupPictures::atari_st_graphics_file() const {
+    std::vector<RqzAtariItem> items(41);
+    for (auto &item : items) item.bytes.assign(8, 0);
+    for (const auto &[graphic, p] : pictures) {
+        std::vector<uint8_t> &out = items[(size_t)graphic].bytes;
+        out = {(uint8_t)(p.width >> 8), (uint8_t)p.width, (uint8_t)(p.height >> 8), (uint8_t)p.height};
+        size_t i = 0;
+        while (i < p.pixels.size()) {
+            size_t run = 1;
+            while (i + run < p.pixels.size() && p.pixels[i + run] == p.pixels[i] && run < 65536) ++run;
+            // Command 12: the next four nibbles plus one pixels of the colour.
+            out.push_back((uint8_t)(0xC0 | (p.pixels[i] & 15)));
+            out.push_back((uint8_t)((run - 1) >> 8));
+            out.push_back((uint8_t)(run - 1));
+            i += run;
+        }
+    }
+    return rqz_atari_graphics_file(items);
+}
+
 std::string RqzStartupPictures::graphics_file_text() const {
     const std::vector<uint8_t> bytes = graphics_file();
     return std::string(bytes.begin(), bytes.end());
@@ -86,15 +107,17 @@ RqzStartupSessionFixture::~RqzStartupSessionFixture() {
     rqz_v1_boot_profile_free(profile_);
 }
 
-int RqzStartupSessionFixture::open(const RqzStartupPictures &pictures) {
+int RqzStartupSessionFixture::open(const RqzStartupPictures &pictures, int variant) {
     const std::string path = dir_.file("GRAPHICS.DAT");
-    if (!write_file(path, pictures.graphics_file_text())) return 0;
+    const bool atari = variant == 3 || variant == 4;
+    const std::vector<uint8_t> bytes = atari ? pictures.atari_st_graphics_file() : pictures.graphics_file();
+    if (!write_file(path, std::string(bytes.begin(), bytes.end()))) return 0;
     rqz_v1_boot_profile_free(profile_);
     profile_ = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
     if (!profile_) return 0;
     rqz_v1_boot_profile_init(profile_, dir_.path().c_str());
     std::snprintf(profile_->graphics_path, sizeof profile_->graphics_path, "%s", path.c_str());
-    profile_->variant = 5;
+    profile_->variant = variant;
     profile_->assets_ready = profile_->graphics_found = 1;
     rqz_v1_boot_startup_assets_resolve_pc34(profile_);
     rqz_v1_boot_startup_runtime_asset_session_release_pc34(session_);

@@ -40,6 +40,9 @@ struct RqzStartupPictures {
     // stored plainly.
     std::vector<uint8_t> graphics_file() const;
     std::string graphics_file_text() const;
+    // The Atari ST form: a big-endian index of 41 items, each picture in
+    // the legacy picture code (runs of a 16-bit count), stored plainly.
+    std::vector<uint8_t> atari_st_graphics_file() const;
 };
 
 }  // namespace gktest
@@ -59,8 +62,9 @@ public:
     ~RqzStartupSessionFixture();
     RqzStartupSessionFixture(const RqzStartupSessionFixture &) = delete;
     RqzStartupSessionFixture &operator=(const RqzStartupSessionFixture &) = delete;
-    // 1 when the session opened (it is zeroed otherwise).
-    int open(const RqzStartupPictures &pictures);
+    // 1 when the session opened (it is zeroed otherwise). Variants 3 and 4
+    // read the Atari ST form of the file, the others the PC-style form.
+    int open(const RqzStartupPictures &pictures, int variant = 5);
     RqzV1BootProfile *profile() { return profile_; }
     RqzV1StartupAssetSession *session() { return session_; }
 

@@ -392,3 +392,35 @@ TEST_F(RqzStartupSession, NeedsResolvedBindings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RqzStartupSessionForms, AtariStEditionsWantTheFullScreenTitle) {
+    struct Case {
+        const char *name;
+        int variant;
+        int title_height;
+        int opens;
+    };
+    const Case cases[] = {
+        {"Atari ST, 320 x 200", 4, 200, 1},
+        {"Atari ST 2.0, 320 x 200", 3, 200, 1},
+        {"Atari ST, 320 x 153", 4, 153, 0},
+        {"PC-style, 320 x 200", 5, 200, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::RqzStartupPictures pictures;
+        pictures.pictures[1] = gktest::rqz_title_picture(c.title_height);
+        gktest::RqzStartupSessionFixture fx;
+        ASSERT_EQ(fx.open(pictures, c.variant), c.opens);
+        if (!c.opens) continue;
+        const RqzV1StartupSurface &entrance = fx.session()->set.surfaces[RQZ_STARTUP_SLOT_ENTRANCE];
+        EXPECT_EQ(entrance.receipt.sha256[0], 0) << "no SHA-256 on the Atari ST path";
+        EXPECT_EQ(entrance.receipt.complete, 1u);
+        EXPECT_EQ(fx.session()->hud_graphics_ready, 1u);
+        EXPECT_EQ(fx.session()->set.surfaces[RQZ_STARTUP_SLOT_PRESENTS].pixels[0], 3);
+    }
+}
+
+}  // namespace
