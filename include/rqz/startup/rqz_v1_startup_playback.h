@@ -103,3 +103,32 @@ struct RqzV1StartupTimelineReceipt {
 // the credits), all 31 door steps, then the HUD.
 int rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(const RqzV1StartupAssetSession *session,
                                                                     RqzV1StartupTimelineReceipt *receipt);
+
+struct RqzV1StartupDoorCapture {
+    uint32_t ok;
+    int32_t steps;  // 31
+    uint32_t fact_hashes[RQZ_STARTUP_DOOR_STEPS];
+    uint32_t pixel_folds[RQZ_STARTUP_DOOR_STEPS];
+    uint32_t chain;  // fold of each step's fact hash and pixel fold
+};
+// The 31 door-opening frames from `first_frame` on, drawn on a copy of a
+// session at its entrance with the title played: 1 when each is complete,
+// with distinct fact hashes. The session itself is left as it was.
+int rqz_v1_boot_startup_door_opening_capture_from_session_pc34(const RqzV1StartupAssetSession *session,
+                                                                int32_t first_frame, RqzV1StartupDoorCapture *capture);
+
+// Distinct non-zero values among `count` hashes (the first when non-zero,
+// each later one when non-zero and unlike every earlier one).
+int32_t rqz_v1_boot_count_unique_hashes_pc34(const uint32_t *hashes, int32_t count);
+// Four title-frame hashes, all non-zero and distinct.
+int rqz_v1_startup_title_hashes_unique_pc34(const uint32_t *hashes, int32_t count);
+
+struct RqzV1StartupFullRuntimeReceipt {
+    uint32_t ok;
+    uint32_t session_opened, title_bands, entrance_credits, hud, door_leaves, entrance_ready;
+    int32_t generation;
+    uint32_t fold;
+};
+// The session as a whole is ready for the start-up and its first HUD frame.
+int rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(const RqzV1StartupAssetSession *session,
+                                                               RqzV1StartupFullRuntimeReceipt *receipt);

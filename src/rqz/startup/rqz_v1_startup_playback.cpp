@@ -364,3 +364,89 @@ int rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(const RqzV1S
     receipt->generation = session->session_generation;
     return 1;
 }
+
+int rqz_v1_boot_startup_door_opening_capture_from_session_pc34(const RqzV1StartupAssetSession *session,
+                                                                int32_t first_frame, RqzV1StartupDoorCapture *capture) {
+    if (!capture) return 0;
+    std::memset(capture, 0, sizeof *capture);
+    if (!session || session->playback_stage != RQZ_PLAYBACK_ENTRANCE || !session->title_finished ||
+        !rqz_v1_startup_session_title_handoff_complete_pc34(session))
+        return 0;
+    // The copy shares the pictures; only its latches move.
+    RqzV1StartupAssetSession copy = *session;
+    uint32_t chain = 2166136261u;
+    for (int32_t step = 1; step <= RQZ_STARTUP_DOOR_STEPS; ++step) {
+        RqzV1StartupPlanFacts facts{};
+        facts.active = facts.door_opening_active = 1;
+        facts.entrance_stage = 6;
+        facts.door_step = step;
+        RqzV1StartupRenderPlan plan;
+        RqzV1StartupHostSurface h;
+        if (!rqz_v1_startup_build_render_plan_from_state_pc34(&facts, &plan) ||
+            !rqz_v1_boot_startup_runtime_host_surface_receipt_from_session_pc34(&copy, &plan, first_frame + step - 1,
+                                                                               &h))
+            break;
+        const bool ok = h.stage_code == RQZ_STARTUP_SURFACE_DOORS && h.sources.door_step == step &&
+                        h.raster.pixel_fold && h.fact_hash;
+        capture->fact_hashes[step - 1] = h.fact_hash;
+        capture->pixel_folds[step - 1] = h.raster.pixel_fold;
+        rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&h);
+        if (!ok) break;
+        chain = rqz_v1_startup_fold(rqz_v1_startup_fold(chain, capture->fact_hashes[step - 1]),
+                                    capture->pixel_folds[step - 1]);
+        capture->steps = step;
+    }
+    if (capture->steps != RQZ_STARTUP_DOOR_STEPS ||
+        rqz_v1_boot_count_unique_hashes_pc34(capture->fact_hashes, RQZ_STARTUP_DOOR_STEPS) != RQZ_STARTUP_DOOR_STEPS) {
+        std::memset(capture, 0, sizeof *capture);
+        return 0;
+    }
+    capture->chain = chain;
+    capture->ok = 1;
+    return 1;
+}
+
+int32_t rqz_v1_boot_count_unique_hashes_pc34(const uint32_t *hashes, int32_t count) {
+    if (!hashes || count <= 0) return 0;
+    int32_t unique = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!hashes[i]) continue;
+        bool seen = false;
+        for (int32_t j = 0; j < i && !seen; ++j) seen = hashes[j] == hashes[i];
+        if (!seen) ++unique;
+    }
+    return unique;
+}
+
+int rqz_v1_startup_title_hashes_unique_pc34(const uint32_t *hashes, int32_t count) {
+    return count == 4 && rqz_v1_boot_count_unique_hashes_pc34(hashes, count) == 4 ? 1 : 0;
+}
+
+int rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(const RqzV1StartupAssetSession *session,
+                                                               RqzV1StartupFullRuntimeReceipt *receipt) {
+    if (!receipt) return 0;
+    std::memset(receipt, 0, sizeof *receipt);
+    if (!session) return 0;
+    RqzV1StartupFullRuntimeReceipt &r = *receipt;
+    const RqzV1StartupSurface *f = session->set.surfaces;
+    r.session_opened = session->opened;
+    r.title_bands = session->presents_ready && session->logo_ready && session->subtitle_ready ? 1 : 0;
+    r.entrance_credits = session->entrance_credits_ready;
+    r.hud = session->hud_graphics_ready && session->set.hud_viewport_usable && f[RQZ_STARTUP_SLOT_HUD_VIEW].valid &&
+                    f[RQZ_STARTUP_SLOT_HUD_PANEL].valid
+                ? 1
+                : 0;
+    r.door_leaves = session->door_leaves_ready;
+    r.entrance_ready = session->entrance_ready[0];
+    r.generation = session->session_generation;
+    uint32_t h = 2166136261u;
+    for (uint32_t v : {r.session_opened, r.title_bands, r.entrance_credits, r.hud, r.door_leaves,
+                       (uint32_t)r.generation, r.entrance_ready})
+        h = rqz_v1_startup_fold(h, v);
+    r.fold = h;
+    r.ok = r.session_opened && r.title_bands && r.entrance_credits && r.hud && r.door_leaves && r.generation &&
+                   r.entrance_ready && r.fold
+               ? 1
+               : 0;
+    return (int)r.ok;
+}

@@ -219,6 +219,45 @@ TEST_F(RqzStartupPlayback, EntranceComposesTheDungeonViewBehindTheDoors) {
               0);
 }
 
+TEST_F(RqzStartupPlayback, DoorCaptureDrawsAll31StepsOnACopy) {
+    RqzV1StartupDoorCapture capture;
+    EXPECT_EQ(rqz_v1_boot_startup_door_opening_capture_from_session_pc34(&s_, 200, &capture), 0)
+        << "before the title was played";
+    begin_title();
+    ASSERT_EQ(play_title(frames(0, 101)), 1);
+    ASSERT_EQ(rqz_v1_boot_startup_door_opening_capture_from_session_pc34(&s_, 200, &capture), 1);
+    EXPECT_EQ(capture.steps, 31);
+    EXPECT_EQ(rqz_v1_boot_count_unique_hashes_pc34(capture.pixel_folds, 31), 31) << "every step moves the doors";
+    EXPECT_EQ(s_.door_frame_seen, 0u) << "the session's own latches stay";
+    EXPECT_EQ(s_.last_door_step, 0);
+
+    RqzV1StartupFullRuntimeReceipt full;
+    EXPECT_EQ(rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(&s_, &full), 1);
+    s_.set.surfaces[RQZ_STARTUP_SLOT_HUD_PANEL].valid = 0;
+    EXPECT_EQ(rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(&s_, &full), 0);
+    s_.set.surfaces[RQZ_STARTUP_SLOT_HUD_PANEL].valid = 1;
+}
+
+TEST(RqzStartupHashes, TitleHashesMustBeFourDistinct) {
+    struct Case {
+        const char *name;
+        std::vector<uint32_t> hashes;
+        int32_t unique;
+        int title_ok;
+    };
+    const Case cases[] = {
+        {"four distinct", {1, 2, 3, 4}, 4, 1},
+        {"two equal", {7, 9, 7, 4}, 3, 0},
+        {"a zero", {0, 2, 3, 4}, 3, 0},
+        {"five distinct", {1, 2, 3, 4, 5}, 5, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rqz_v1_boot_count_unique_hashes_pc34(c.hashes.data(), (int32_t)c.hashes.size()), c.unique);
+        EXPECT_EQ(rqz_v1_startup_title_hashes_unique_pc34(c.hashes.data(), (int32_t)c.hashes.size()), c.title_ok);
+    }
+}
+
 TEST(RqzStartupPointer, EntranceRoutes) {
     struct Case {
         const char *name;
