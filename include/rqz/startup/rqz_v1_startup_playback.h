@@ -43,6 +43,15 @@ int rqz_v1_boot_startup_playback_enter_hud_pc34(RqzV1StartupAssetSession *sessio
 // game view with a token).
 int rqz_v1_startup_session_title_handoff_complete_pc34(const RqzV1StartupAssetSession *session);
 
+// The complete timeline, and it is the given frame's of the given
+// generation (a HUD frame drawn for an older start-up is stale).
+int rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(const RqzV1StartupAssetSession *session,
+                                                               int32_t frame, int32_t generation);
+// From the title stage on: runs frame 102, completes the entrance and
+// enters the HUD, then answers the complete timeline receipt.
+int rqz_v1_boot_startup_authorize_live_hud_pc34(RqzV1StartupAssetSession *session,
+                                                struct RqzV1StartupTimelineReceipt *receipt);
+
 // Exact expectations on the session's pictures: the title and its bands,
 // the entrance and door leaves, the first HUD frame's pictures, all three.
 int rqz_v1_startup_session_c001_title_contract_pc34(const RqzV1StartupAssetSession *session);

@@ -450,3 +450,25 @@ int rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(const RqzV1Startu
                : 0;
     return (int)r.ok;
 }
+
+int rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(const RqzV1StartupAssetSession *session,
+                                                               int32_t frame, int32_t generation) {
+    RqzV1StartupTimelineReceipt r;
+    return rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(session, &r) && r.frame == frame &&
+                   r.generation == generation
+               ? 1
+               : 0;
+}
+
+int rqz_v1_boot_startup_authorize_live_hud_pc34(RqzV1StartupAssetSession *session,
+                                                RqzV1StartupTimelineReceipt *receipt) {
+    if (receipt) std::memset(receipt, 0, sizeof *receipt);
+    if (!session || !receipt) return 0;
+    if (session->playback_stage == RQZ_PLAYBACK_TITLE) {
+        RqzV1StartupRenderPlan plan;
+        if (!rqz_v1_boot_startup_playback_title_frame_pc34(session, RQZ_STARTUP_TITLE_TICKS, &plan, nullptr)) return 0;
+    }
+    if (session->playback_stage == RQZ_PLAYBACK_ENTRANCE && !rqz_v1_boot_startup_playback_enter_hud_pc34(session))
+        return 0;
+    return rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(session, receipt);
+}

@@ -120,6 +120,24 @@ TEST_F(RqzStartupPlayback, WholeStartUpReachesTheHud) {
     EXPECT_EQ(terminal.generation, 1);
     ASSERT_EQ(rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(&s_, &timeline), 1);
     EXPECT_EQ(timeline.hud_panel_present, 1u);
+    EXPECT_EQ(rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(&s_, 170, 1), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(&s_, 169, 1), 0) << "an older frame";
+    EXPECT_EQ(rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(&s_, 170, 2), 0) << "another start-up";
+}
+
+TEST_F(RqzStartupPlayback, LiveHudNeedsTheWholeDoorOpening) {
+    begin_title();
+    for (int f : frames(0, 101)) {
+        RqzV1StartupRenderPlan plan;
+        ASSERT_EQ(rqz_v1_boot_startup_playback_title_frame_pc34(&s_, f, &plan, nullptr), 1);
+    }
+    RqzV1StartupTimelineReceipt timeline;
+    ASSERT_EQ(show_entrance(110), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_authorize_live_hud_pc34(&s_, &timeline), 0) << "no door step was drawn";
+    EXPECT_EQ(s_.playback_stage, RQZ_PLAYBACK_HUD) << "the HUD stage itself was entered";
+    ASSERT_EQ(show_doors(111), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_authorize_live_hud_pc34(&s_, &timeline), 1);
+    EXPECT_EQ(timeline.frame, 141);
 }
 
 TEST_F(RqzStartupPlayback, EveryTitlePhaseMustBeShown) {
