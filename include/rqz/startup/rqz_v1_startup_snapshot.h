@@ -48,3 +48,32 @@ void rqz_v1_boot_startup_door_runtime_receipt_init_pc34(RqzV1StartupDoorHandoffR
 int rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(RqzV1StartupSnapshot *snapshot,
                                                                 RqzV1StartupAssetSession *session,
                                                                 RqzV1StartupDoorHandoffReceipt *receipt);
+
+// What the game view knows when it executes an entrance command.
+struct RqzV1StartupHostFacts {
+    RqzV1StartupState state;
+    uint32_t resume_available;
+    const char *resume_path;
+    RqzV1BootProfile *profile;
+};
+// Only the facts of a snapshot; 0 (facts zeroed) without one.
+int rqz_v1_boot_startup_facts_from_snapshot_pc34(const RqzV1StartupSnapshot *snapshot, RqzV1StartupHostFacts *facts);
+
+struct RqzV1StartupActionReceipt {
+    uint32_t executed;
+    int32_t command;
+    int32_t plan_kind;  // RqzV1EntrancePlan kinds
+    int32_t outcome;    // 1 stay and redraw, 2 the doors are opening, 3 back to the launcher
+    uint32_t bonus_loaded, save_loaded;
+    const char *title, *subtitle;
+    RqzV1StartupState state;  // after the command
+};
+// One entrance command (200 enter, 201 bonus dungeon, 202 resume, 203
+// credits, 216 quit; any command while the credits show dismisses them)
+// on the facts' state, with the runtime's part: the bonus dungeon loaded
+// or the saved game resumed before the doors open. 1 when the command was
+// handled (the receipt says how), 0 when it failed or was not taken (the
+// facts' state is then unchanged).
+int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1StartupHostFacts *facts,
+                                                                          int32_t command,
+                                                                          RqzV1StartupActionReceipt *receipt);

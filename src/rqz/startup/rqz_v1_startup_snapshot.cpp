@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "rqz_v1_boot_bridge.h"
+#include "rqz_v1_bonus_dungeon.h"
+
 namespace {
 
 const char kBoot[] = "BOOT";
@@ -100,5 +103,67 @@ int rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(RqzV1StartupSnap
     r.hud_entered = 1;
     r.state = RQZ_DOOR_HANDOFF_RUNTIME;
     r.message = ready_message(r.door_command);
+    return 1;
+}
+
+int rqz_v1_boot_startup_facts_from_snapshot_pc34(const RqzV1StartupSnapshot *snapshot, RqzV1StartupHostFacts *facts) {
+    if (!facts) return 0;
+    std::memset(facts, 0, sizeof *facts);
+    if (!snapshot) return 0;
+    facts->state = snapshot->state;
+    facts->resume_available = snapshot->resume_available;
+    facts->resume_path = snapshot->resume_path;
+    facts->profile = snapshot->profile;
+    return 1;
+}
+
+int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1StartupHostFacts *facts,
+                                                                          int32_t command,
+                                                                          RqzV1StartupActionReceipt *receipt) {
+    if (!receipt) return 0;
+    std::memset(receipt, 0, sizeof *receipt);
+    receipt->command = command;
+    if (!facts) return 0;
+    RqzV1EntrancePlan plan;
+    if (!rqz_v1_startup_plan_for_entrance_command_pc34(&facts->state, command, &plan)) return 0;
+    receipt->plan_kind = plan.kind;
+    receipt->title = plan.title;
+    receipt->subtitle = plan.subtitle;
+    RqzV1StartupState state = facts->state;
+    RqzV1HostAction action;
+    const int pure = rqz_v1_startup_apply_pure_entrance_plan_pc34(&state, &plan, &action);
+    if (pure >= 2) {
+        receipt->executed = 1;
+        receipt->outcome = pure == 2 ? 1 : 3;
+        receipt->state = facts->state = state;
+        return 1;
+    }
+    RqzV1BootProfile *profile = facts->profile;
+    if (!profile || profile->state != RQZ_BOOT_STATE_IN_GAME) return 0;
+    if (plan.kind == 3) {
+        // The switch stays on only for a bonus dungeon that loaded.
+        rqz_v1_runtime_set_load_bonus_dungeon(&profile->runtime, 1);
+        if (!rqz_v1_runtime_try_load_bonus_dungeon(&profile->runtime)) {
+            rqz_v1_runtime_set_load_bonus_dungeon(&profile->runtime, 0);
+            return 0;
+        }
+        receipt->bonus_loaded = 1;
+    } else if (plan.kind == 4) {
+        if (!facts->resume_available || !facts->resume_path || !facts->resume_path[0]) {
+            receipt->subtitle = plan.resume_unavailable;
+            return 0;
+        }
+        if (rqz_v1_boot_runtime_load_game_from_path_pc34(profile, facts->resume_path, nullptr) != 0) {
+            receipt->subtitle = plan.resume_failed;
+            return 0;
+        }
+        receipt->save_loaded = 1;
+    } else if (plan.kind != 2) {
+        return 0;
+    }
+    if (!rqz_v1_startup_begin_door_opening_pc34(&state, command)) return 0;
+    receipt->executed = 1;
+    receipt->outcome = 2;
+    receipt->state = facts->state = state;
     return 1;
 }

@@ -3,6 +3,7 @@
 // by the door command once the runtime takes over.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "rqz_startup_pictures.h"
@@ -97,6 +98,64 @@ TEST(RqzStartupDoorHandoff, HudPicturesMustBeTheBoundOnes) {
     EXPECT_EQ(rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(nullptr, fx.session(), &none), 0);
     EXPECT_EQ(rqz_v1_boot_startup_door_runtime_handoff_from_snapshot_pc34(&snap, nullptr, &none), 0);
     EXPECT_EQ(none.message, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+RqzV1StartupHostFacts entrance_facts(RqzV1BootProfile *profile) {
+    RqzV1StartupHostFacts f{};
+    rqz_v1_startup_init_command_state_pc34(&f.state, 0);
+    f.state.title_active = 0;
+    f.state.entrance_stage = 4;
+    f.profile = profile;
+    return f;
+}
+
+TEST(RqzStartupEntranceCommand, MenuCommandsOnTheClosedDoors) {
+    gktest::RqzStartupSessionFixture fx;
+    ASSERT_EQ(fx.open(gktest::RqzStartupPictures()), 1);
+    fx.profile()->state = RQZ_BOOT_STATE_IN_GAME;
+    struct Case {
+        const char *name;
+        int32_t command;
+        bool credits_showing, resume_available;
+        int result;
+        int32_t outcome;
+        const char *subtitle;
+        uint32_t doors_opening, credits_after, startup_after;
+    };
+    const Case cases[] = {
+        {"enter", 200, false, false, 1, 2, "RQZ DOORS", 1, 0, 1},
+        {"credits", 203, false, false, 1, 1, "RQZ CREDITS", 0, 1, 1},
+        {"any command dismisses the credits", 200, true, false, 1, 1, "RQZ ENTRANCE", 0, 0, 1},
+        {"quit", 216, false, false, 1, 3, "BACK TO LAUNCHER", 0, 0, 0},
+        {"resume without a save", 202, false, false, 0, 0, "RQZ RESUME UNAVAILABLE", 0, 0, 1},
+        {"resume of a missing save", 202, false, true, 0, 0, "RQZ RESUME FAILED", 0, 0, 1},
+        {"unknown command", 999, false, false, 0, 0, nullptr, 0, 0, 1},
+    };
+    const std::string missing = fx.profile()->data_dir + std::string("/NO-SUCH-SAVE.DAT");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RqzV1StartupHostFacts f = entrance_facts(fx.profile());
+        if (c.credits_showing) rqz_v1_startup_begin_credits_pc34(&f.state);
+        f.resume_available = c.resume_available;
+        f.resume_path = c.resume_available ? missing.c_str() : nullptr;
+        const RqzV1StartupState before = f.state;
+        RqzV1StartupActionReceipt r;
+        EXPECT_EQ(rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(&f, c.command, &r), c.result);
+        EXPECT_EQ(r.outcome, c.outcome);
+        if (c.subtitle)
+            EXPECT_STREQ(r.subtitle, c.subtitle);
+        else
+            EXPECT_EQ(r.subtitle, nullptr);
+        EXPECT_EQ(f.state.door_opening_active, c.doors_opening);
+        EXPECT_EQ(f.state.credits_active, c.credits_after);
+        EXPECT_EQ(f.state.startup_active, c.startup_after);
+        if (!c.result) EXPECT_EQ(std::memcmp(&f.state, &before, sizeof before), 0) << "a refused command changes nothing";
+        if (c.doors_opening) EXPECT_EQ(f.state.door_command, c.command);
+    }
 }
 
 }  // namespace
