@@ -77,3 +77,26 @@ struct RqzV1StartupActionReceipt {
 int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1StartupHostFacts *facts,
                                                                           int32_t command,
                                                                           RqzV1StartupActionReceipt *receipt);
+
+struct RqzV1StartupHostInputDispatch {
+    uint32_t ready;
+    uint32_t pointer;
+    uint32_t button_pressed;   // buttons AND 3
+    uint32_t button_or_wheel;  // buttons AND 0x13
+    uint32_t phase_present;    // a start-up screen shows
+    uint32_t closed_door_menu; // the closed doors with their menu
+    uint32_t accepts_input;
+    uint32_t action_run;
+    RqzV1StartupActionReceipt action;
+};
+// A key or a pointer event while the start-up shows: the entrance command
+// it stands for runs on the snapshot's state (which then holds the state
+// after it). A pointer event runs only with a button or the wheel pressed.
+// 1 with the flags once the snapshot shows a start-up screen or a live
+// runtime; 0 otherwise.
+int rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(RqzV1StartupSnapshot *snapshot,
+                                                                         uint32_t token,
+                                                                         RqzV1StartupHostInputDispatch *out);
+int rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(RqzV1StartupSnapshot *snapshot, int32_t x,
+                                                                       int32_t y, uint32_t buttons,
+                                                                       RqzV1StartupHostInputDispatch *out);

@@ -167,3 +167,55 @@ int rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(RqzV1St
     receipt->state = facts->state = state;
     return 1;
 }
+
+namespace {
+
+bool dispatch_ready(const RqzV1StartupSnapshot *snapshot, RqzV1StartupHostInputDispatch *out) {
+    std::memset(out, 0, sizeof *out);
+    if (!snapshot) return false;
+    const RqzV1StartupState &s = snapshot->state;
+    out->phase_present = s.startup_active && !s.startup_ended ? 1 : 0;
+    if (!out->phase_present && !snapshot->runtime_live) return false;
+    out->accepts_input = rqz_v1_startup_entrance_accepts_input_pc34(&s) ? 1 : 0;
+    out->closed_door_menu = out->accepts_input && !s.credits_active ? 1 : 0;
+    out->ready = 1;
+    return true;
+}
+
+void run_command(RqzV1StartupSnapshot *snapshot, int32_t command, RqzV1StartupHostInputDispatch *out) {
+    RqzV1StartupHostFacts facts;
+    rqz_v1_boot_startup_facts_from_snapshot_pc34(snapshot, &facts);
+    out->action_run = 1;
+    if (rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(&facts, command, &out->action))
+        snapshot->state = facts.state;
+}
+
+}  // namespace
+
+int rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(RqzV1StartupSnapshot *snapshot,
+                                                                         uint32_t token,
+                                                                         RqzV1StartupHostInputDispatch *out) {
+    if (!out || !dispatch_ready(snapshot, out)) return 0;
+    if (out->phase_present && out->accepts_input) {
+        int32_t command = 0;
+        rqz_v1_startup_entrance_command_for_glimmerak_input_pc34(snapshot->state.title_active, token, &command);
+        // While the credits show, any key dismisses them.
+        run_command(snapshot, command, out);
+    }
+    return 1;
+}
+
+int rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(RqzV1StartupSnapshot *snapshot, int32_t x,
+                                                                       int32_t y, uint32_t buttons,
+                                                                       RqzV1StartupHostInputDispatch *out) {
+    if (!out || !dispatch_ready(snapshot, out)) return 0;
+    out->pointer = 1;
+    out->button_pressed = buttons & 3u ? 1 : 0;
+    out->button_or_wheel = buttons & 0x13u ? 1 : 0;
+    if (out->phase_present && out->button_or_wheel && out->accepts_input) {
+        int32_t command = 0;
+        rqz_v1_startup_entrance_command_for_pointer_pc34(snapshot->state.title_active, x, y, buttons, &command);
+        run_command(snapshot, command, out);
+    }
+    return 1;
+}

@@ -159,3 +159,56 @@ TEST(RqzStartupEntranceCommand, MenuCommandsOnTheClosedDoors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RqzStartupHostInput, KeysAndClicksAtTheEntrance) {
+    gktest::RqzStartupSessionFixture fx;
+    ASSERT_EQ(fx.open(gktest::RqzStartupPictures()), 1);
+    fx.profile()->state = RQZ_BOOT_STATE_IN_GAME;
+    RqzV1StartupSnapshot snap{};
+    rqz_v1_startup_init_command_state_pc34(&snap.state, 0);
+    snap.profile = fx.profile();
+    RqzV1StartupHostInputDispatch d;
+
+    // During the title: ready, but nothing runs.
+    ASSERT_EQ(rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(&snap, 9, &d), 1);
+    EXPECT_EQ(d.action_run, 0u);
+    snap.state.title_active = 0;
+    snap.state.entrance_stage = 4;
+
+    // A pointer move with no button or wheel: a ready dispatch, no action.
+    ASSERT_EQ(rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(&snap, 250, 50, 0, &d), 1);
+    EXPECT_EQ(d.closed_door_menu, 1u);
+    EXPECT_EQ(d.action_run, 0u);
+    EXPECT_EQ(snap.state.door_opening_active, 0u);
+
+    // (260, 190) shows the credits; any key then dismisses them.
+    ASSERT_EQ(rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(&snap, 260, 190, 1, &d), 1);
+    EXPECT_EQ(d.action.outcome, 1);
+    EXPECT_EQ(snap.state.credits_active, 1u);
+    ASSERT_EQ(rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(&snap, 2, &d), 1);
+    EXPECT_EQ(d.closed_door_menu, 0u);
+    EXPECT_EQ(snap.state.credits_active, 0u);
+
+    // Return enters: the doors open for command 200.
+    RqzV1StartupSnapshot by_key = snap;
+    ASSERT_EQ(rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(&by_key, 9, &d), 1);
+    EXPECT_EQ(d.action.outcome, 2);
+    EXPECT_EQ(by_key.state.door_opening_active, 1u);
+    EXPECT_EQ(by_key.state.door_command, 200);
+    // So does a click on the enter area.
+    RqzV1StartupSnapshot by_click = snap;
+    ASSERT_EQ(rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(&by_click, 250, 50, 1, &d), 1);
+    EXPECT_EQ(by_click.state.door_command, 200);
+    // Escape leaves for the launcher.
+    ASSERT_EQ(rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(&snap, 10, &d), 1);
+    EXPECT_EQ(d.action.outcome, 3);
+    EXPECT_EQ(snap.state.startup_active, 0u);
+
+    // Nothing shows and no runtime runs: not ready.
+    EXPECT_EQ(rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(&snap, 9, &d), 0);
+    EXPECT_EQ(d.ready, 0u);
+}
+
+}  // namespace
