@@ -1,5 +1,7 @@
 #include "rqz_v1_startup_raster.h"
 
+#include "rqz_v1_startup_playback.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -399,8 +401,9 @@ int rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(RqzV1StartupAss
                                                                  int inventory, uint8_t *destination, int pitch,
                                                                  int height) {
     if (!session || !destination || pitch < RQZ_STARTUP_HUD_COLUMNS || height <= 168) return 0;
-    // The HUD frame follows the start-up: only once the playback reached it.
-    if (session->playback_stage != 4) return 0;
+    // The HUD frame follows a start-up played in full.
+    RqzV1StartupTimelineReceipt timeline;
+    if (!rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(session, &timeline)) return 0;
     RqzV1StartupRenderPlan plan{};
     plan.kind = 3;
     plan.title_palette = plan.presentation_palette = -1;

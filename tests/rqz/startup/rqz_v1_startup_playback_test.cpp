@@ -125,6 +125,32 @@ TEST_F(RqzStartupPlayback, WholeStartUpReachesTheHud) {
     EXPECT_EQ(rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(&s_, 170, 2), 0) << "another start-up";
 }
 
+TEST_F(RqzStartupPlayback, HudAreaWritesOnlyItsRectangleAfterTheStartUp) {
+    const int pitch = 320;
+    Bytes frame((size_t)pitch * 200, 0xEE);
+    begin_title();
+    ASSERT_EQ(play_title(frames(0, 101)), 1);
+    ASSERT_EQ(show_entrance(110), 1);
+    ASSERT_EQ(rqz_v1_boot_startup_playback_enter_hud_pc34(&s_), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 200), 0)
+        << "the doors never opened";
+    ASSERT_EQ(show_doors(111), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 168), 0);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), 223, 200), 0);
+    EXPECT_EQ(frame, Bytes(frame.size(), 0xEE));
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 169), 1);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int expected = 0xEE;
+            if (y >= 33 && y <= 168 && x < 224) expected = (x >= 80 && y >= 85 && y < 85 + 73) ? 9 : 8;
+            ASSERT_EQ(frame[(size_t)y * pitch + x], expected) << x << "," << y;
+        }
+    // Without the panel only the dungeon view is drawn.
+    Bytes plain((size_t)pitch * 200, 0xEE);
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 0, plain.data(), pitch, 200), 1);
+    EXPECT_EQ(plain[(size_t)100 * pitch + 100], 8);
+}
+
 TEST_F(RqzStartupPlayback, LiveHudNeedsTheWholeDoorOpening) {
     begin_title();
     for (int f : frames(0, 101)) {

@@ -221,29 +221,6 @@ TEST_F(RqzStartupRaster, PresentedFrameMustMatchEveryByte) {
     EXPECT_EQ(matches(changed, 320, 7), 0);
 }
 
-TEST_F(RqzStartupRaster, HudAreaWritesOnlyItsRectangle) {
-    open(gktest::RqzStartupPictures());
-    const int pitch = 320;
-    Bytes frame((size_t)pitch * 200, 0xEE);
-    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(session_.get(), 1, frame.data(), pitch, 200),
-              0)
-        << "before the playback reached the HUD";
-    session_->playback_stage = 4;
-    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(session_.get(), 1, frame.data(), pitch, 168),
-              0);
-    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(session_.get(), 1, frame.data(), 223, 200),
-              0);
-    EXPECT_EQ(frame, Bytes(frame.size(), 0xEE));
-    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(session_.get(), 1, frame.data(), pitch, 169),
-              1);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            int expected = 0xEE;
-            if (y >= 33 && y <= 168 && x < 224) expected = (x >= 80 && y >= 85 && y < 85 + 73) ? 9 : 8;
-            ASSERT_EQ(frame[(size_t)y * pitch + x], expected) << x << "," << y;
-        }
-}
-
 TEST(RqzStartupBlit, ScalesClipsAndRefuses) {
     Bytes pixels{1, 2, 3, 4, 5, 6};  // 3 x 2
     RqzV1StartupSurface s{};
