@@ -1,7 +1,7 @@
 // Title B's start-up frames from an open asset session: the scaled blit,
 // what each plan kind draws and when its host surface counts as complete,
 // the credits and return latches, matching a presented frame, and the
-// first HUD frame's dungeon-view area.
+// scaled blit itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
