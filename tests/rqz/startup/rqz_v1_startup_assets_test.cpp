@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -421,6 +422,40 @@ TEST(RqzStartupSessionForms, AtariStEditionsWantTheFullScreenTitle) {
         EXPECT_EQ(fx.session()->hud_graphics_ready, 1u);
         EXPECT_EQ(fx.session()->set.surfaces[RQZ_STARTUP_SLOT_PRESENTS].pixels[0], 3);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The synthetic Atari ST edition the program's own tests start: its
+// graphics file has to carry every start-up picture in the form the start-up
+// reads, or a launch stops before the title.
+TEST(RqzStartupSessionForms, TheSyntheticAtariEditionOpensACompleteSession) {
+    gktest::TempDir dir;
+    const std::string path = dir.file("GRAPHICS.DAT");
+    ASSERT_TRUE(gktest::write_bytes(path, gktest::rqz_atari_graphics_dat()));
+    auto *profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    ASSERT_NE(profile, nullptr);
+    rqz_v1_boot_profile_init(profile, dir.path().c_str());
+    std::snprintf(profile->graphics_path, sizeof profile->graphics_path, "%s", path.c_str());
+    profile->variant = 4;
+    profile->assets_ready = profile->graphics_found = 1;
+    rqz_v1_boot_startup_assets_resolve_pc34(profile);
+    auto session = std::make_unique<RqzV1StartupAssetSession>();
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_asset_session_open_pc34(profile, session.get()), 1);
+    EXPECT_EQ(session->complete, 1u);
+    EXPECT_EQ(session->hud_graphics_ready, 1u);
+    const struct {
+        int slot, width, height;
+    } sizes[] = {{0, 320, 200}, {4, 105, 161}, {5, 128, 161}, {6, 320, 200}, {7, 320, 200}, {8, 224, 136}, {9, 144, 73}};
+    for (const auto &s : sizes) {
+        SCOPED_TRACE(s.slot);
+        EXPECT_EQ(session->set.surfaces[s.slot].width, s.width);
+        EXPECT_EQ(session->set.surfaces[s.slot].height, s.height);
+    }
+    rqz_v1_boot_startup_runtime_asset_session_release_pc34(session.get());
+    rqz_v1_boot_profile_free(profile);
 }
 
 }  // namespace
