@@ -23,7 +23,10 @@ bool from_graphics_file(const RqzV1StartupSurface &s, int row, int graphic, int 
 
 bool title_contract(const RqzV1StartupAssetSession &s) {
     const RqzV1StartupSurface *f = s.set.surfaces;
-    return s.set.geometry_flags[0] && from_graphics_file(f[0], 0, 1, 320, 153, -1) &&
+    // The opening admitted the title's height by edition (the Atari ST
+    // editions' is the full 200 rows, the others' 153).
+    return s.set.geometry_flags[0] &&
+           (from_graphics_file(f[0], 0, 1, 320, 153, -1) || from_graphics_file(f[0], 0, 1, 320, 200, -1)) &&
            from_graphics_file(f[1], 137, 1, 320, 16, -1) && from_graphics_file(f[2], 0, 1, 320, 80, -1) &&
            from_graphics_file(f[3], 80, 1, 320, 57, 0);
 }
