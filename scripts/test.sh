@@ -136,6 +136,7 @@ fuzz_runs() {
     gamepad_map_file | tk1_world_snapshot) echo 3000 ;;
     dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
     rqz_dungeon) echo 2000 ;;
+    rqz_startup_pictures) echo 2000 ;;
     rqz_media720_layout | rqz_packed_text) echo 150000 ;;
     rqz_hint_text) echo 70000 ;;
     rqz_hint_graphics) echo 100000 ;;

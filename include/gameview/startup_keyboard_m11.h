@@ -15,7 +15,10 @@ struct M11GameView;
 // Towns entrance and the start-up dispatcher are not built yet); *decided is
 // 1 when one of them took the token.
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided);
-// Title B's own keyboard; *handled is 1 when it handled the token.
+// Title B's own keyboard: freeze (which blocks every other key), the disk
+// menu (likewise while open), rest and wake, the four champions'
+// inventories; *handled is 1 when it handled the token. Other keys are
+// left to the dispatch's title B route.
 int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handled);
 // Title C's new-game preselection screen.
 int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token);

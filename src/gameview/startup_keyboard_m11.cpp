@@ -1,7 +1,12 @@
 #include "startup_keyboard_m11.h"
 
+#include <cstring>
+
 #include "game_view_m11.h"
+#include "dialog_overlays_m11.h"
 #include "game_view_input_m11.h"
+#include "game_view_status_m11.h"
+#include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_pointer_m11.h"
 #include "rqz_startup_clocks_m11.h"
@@ -50,10 +55,74 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
     return 0;
 }
 
+namespace {
+
+void rqz_close_panels(M11GameView *view) {
+    view->map_overlay_open = 0;
+    view->inventory_open = 0;
+    view->inventory_cursor = -1;
+    view->spell_panel_open = 0;
+}
+
+}  // namespace
+
 int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handled) {
-    (void)view;
-    (void)token;
     if (handled) *handled = 0;
+    if (!view || !handled || (view->kind != M11_GAME_KIND_RQZ && std::strcmp(view->game_id, "rqz") != 0)) return 0;
+    if (token == M12_MENU_INPUT_FREEZE) {
+        view->rqz_frozen = view->rqz_frozen ? 0 : 1;
+        if (view->rqz_disk_menu_open) M11_GameView_DismissDialogOverlay(view);
+        view->rqz_disk_menu_open = 0;
+        const bool frozen = view->rqz_frozen != 0;
+        m11_set_status(view, "RQZ", frozen ? "FROZEN" : "UNFROZEN");
+        m11_set_inspect_readoutf(view, frozen ? "RQZ FROZEN" : "RQZ ACTIVE", "ESCAPE TO %s GAME",
+                                 frozen ? "UNFREEZE" : "FREEZE");
+        *handled = 1;
+        return 1;
+    }
+    // A frozen game and an open disk menu take no other key here.
+    if (view->rqz_frozen || view->rqz_disk_menu_open) {
+        *handled = 1;
+        return 0;
+    }
+    if (token == M12_MENU_INPUT_DISK_MENU) {
+        rqz_close_panels(view);
+        M11_GameView_ShowDialogOverlayChoices(view, "PUT THE GAME SAVE DISK IN ~", "LOAD SAVED GAME", "SAVE AND PLAY",
+                                              "SAVE AND QUIT", nullptr);
+        view->rqz_disk_menu_open = 1;
+        view->rqz_disk_menu_kind = 1;
+        view->dialog_selected_choice = 1;
+        m11_set_status(view, "RQZ", "DISK MENU");
+        m11_set_inspect_readout(view, "RQZ DISK MENU", "LOAD, SAVE OR QUIT");
+        *handled = 1;
+        return 1;
+    }
+    if (view->resting) {
+        *handled = 1;
+        if (token != M12_MENU_INPUT_ACCEPT) return 0;
+        view->resting = 0;
+        view->world.party_resting = 0;
+        m11_log_event(view, 14, "T%u: WOKE UP", view->world.tick);
+        m11_set_status(view, "REST", "PARTY AWAKE");
+        m11_set_inspect_readout(view, "AWAKE", "REST ENDED. RESUME EXPLORING.");
+        return 1;
+    }
+    if (token == M12_MENU_INPUT_REST) {
+        rqz_close_panels(view);
+        view->resting = 1;
+        view->world.party_resting = 1;
+        m11_log_event(view, 14, "T%u: RESTING", view->world.tick);
+        m11_set_status(view, "REST", "PARTY IS RESTING");
+        m11_set_inspect_readout(view, "RESTING", "HP AND STAMINA RECOVER SLOWLY. PRESS ENTER TO WAKE.");
+        *handled = 1;
+        return 1;
+    }
+    if (token >= M12_MENU_INPUT_CHAMPION_1 && token <= M12_MENU_INPUT_CHAMPION_4) {
+        *handled = 1;
+        return m11_toggle_champion_inventory(view, (int32_t)(token - M12_MENU_INPUT_CHAMPION_1));
+    }
+    // Other keys go through the runtime's input-command bridge, which is
+    // not joined here yet: the dispatch's own title B route takes them.
     return 0;
 }
 

@@ -147,4 +147,42 @@ TEST(RqzStartupKeyboard, AtariStTitleSkipsOnlyInBootProbes) {
     EXPECT_EQ(decided, 0);
 }
 
+TEST(RqzSourceKeyboard, FreezeDiskMenuAndRestTakeTheirKeys) {
+    RqzView v(4);
+    M11GameView *view = v.view;
+    // Frozen: only the freeze key itself answers.
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_FREEZE), 1);
+    EXPECT_EQ(view->rqz_frozen, 1);
+    EXPECT_STREQ(view->status_message, "FROZEN");
+    for (uint32_t token : {M12_MENU_INPUT_CHAMPION_1, M12_MENU_INPUT_REST, M12_MENU_INPUT_DISK_MENU,
+                           M12_MENU_INPUT_UP}) {
+        EXPECT_EQ(M11_GameView_HandleInput(view, token), 0) << token;
+    }
+    EXPECT_EQ(view->inventory_open, 0);
+    EXPECT_EQ(view->resting, 0);
+    EXPECT_EQ(view->rqz_disk_menu_open, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_FREEZE), 1);
+    EXPECT_EQ(view->rqz_frozen, 0);
+    EXPECT_STREQ(view->status_message, "UNFROZEN");
+
+    // The disk menu ignores R; Escape reaches its dialog first.
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_DISK_MENU), 1);
+    EXPECT_EQ(view->rqz_disk_menu_open, 1);
+    EXPECT_EQ(view->dialog_choice_count, 3);
+    EXPECT_STREQ(view->dialog_choices[0], "LOAD SAVED GAME");
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_REST), 0);
+    EXPECT_EQ(view->resting, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->rqz_disk_menu_open, 0);
+
+    // Rest, then only Return wakes.
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(view->resting, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_UP), 0);
+    EXPECT_EQ(view->resting, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(view->resting, 0);
+    EXPECT_STREQ(view->status_message, "PARTY AWAKE");
+}
+
 }  // namespace

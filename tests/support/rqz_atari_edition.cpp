@@ -65,6 +65,85 @@ Bytes picture_item(int item) {
     return code;
 }
 
+void fill_rect(Bytes &px, int w, int x0, int y0, int rw, int rh, uint8_t colour) {
+    for (int y = y0; y < y0 + rh; ++y)
+        for (int x = x0; x < x0 + rw; ++x) px[(size_t)y * (size_t)w + (size_t)x] = colour;
+}
+
+// The start-up pictures (title, door leaves, entrance, credits, and the
+// first HUD frame's dungeon view and panel), in the legacy picture code the
+// edition's start-up reads. Plain shapes, each with its number drawn in, so
+// a frame shows at once which picture went where.
+Bytes startup_item_pixels(int item, int *width, int *height) {
+    int w = 320, h = 200;
+    if (item == 2) w = 105, h = 161;
+    if (item == 3) w = 128, h = 161;
+    if (item == 17) w = 224, h = 136;
+    if (item == 40) w = 144, h = 73;
+    Bytes px((size_t)w * (size_t)h, 0);
+    switch (item) {
+    case 1:  // logo rows 0-79, subtitle 80-136, presents band 137-152
+        fill_rect(px, w, 40, 8, 240, 64, 9);
+        for (int x = 56; x < 264; x += 32) fill_rect(px, w, x, 20, 16, 40, 14);
+        fill_rect(px, w, 60, 96, 200, 24, 12);
+        fill_rect(px, w, 110, 140, 100, 10, 15);
+        break;
+    case 2:
+    case 3:  // door leaves: planks with a dark seam every 16 columns
+        fill_rect(px, w, 0, 0, w, h, item == 2 ? 4 : 5);
+        for (int x = 15; x < w; x += 16) fill_rect(px, w, x, 0, 1, h, 1);
+        fill_rect(px, w, 0, 76, w, 8, 8);
+        break;
+    case 4:  // entrance: stone courses, the menu's place on the right
+        fill_rect(px, w, 0, 0, w, h, 2);
+        for (int y = 7; y < h; y += 8) fill_rect(px, w, 0, y, w, 1, 3);
+        fill_rect(px, w, 240, 20, 72, 150, 7);
+        break;
+    case 5:  // credits: lines of "text" on black
+        for (int y = 24; y < 184; y += 16) fill_rect(px, w, 80 + (y % 48), y, 160 - (y % 48), 6, 15);
+        break;
+    case 17:  // the dungeon view: floor, ceiling and a far wall
+        fill_rect(px, w, 0, 0, w, 40, 1);
+        fill_rect(px, w, 0, 96, w, 40, 3);
+        fill_rect(px, w, 64, 40, 96, 56, 10);
+        break;
+    case 40:  // the panel, its frame in colour 6 (drawn transparent)
+        fill_rect(px, w, 0, 0, w, h, 6);
+        fill_rect(px, w, 4, 4, w - 8, h - 8, 11);
+        break;
+    default: break;
+    }
+    draw_item_number(px, w, h, 2, 2, item, 15, 0);
+    *width = w;
+    *height = h;
+    return px;
+}
+
+// Runs only: 0-7 for up to 8 pixels, 8 for up to 256, 12 for up to 65,536.
+Bytes legacy_picture_item(int w, int h, const Bytes &px) {
+    Bytes out{(uint8_t)(w >> 8), (uint8_t)w, (uint8_t)(h >> 8), (uint8_t)h};
+    size_t i = 0;
+    while (i < px.size()) {
+        const uint8_t c = px[i] & 15;
+        size_t run = 1;
+        while (i + run < px.size() && px[i + run] == px[i] && run < 65536) ++run;
+        if (run <= 8) {
+            out.push_back((uint8_t)((run - 1) << 4 | c));
+        } else if (run <= 256) {
+            out.push_back((uint8_t)(0x80 | c));
+            out.push_back((uint8_t)(run - 1));
+        } else {
+            out.push_back((uint8_t)(0xC0 | c));
+            out.push_back((uint8_t)((run - 1) >> 8));
+            out.push_back((uint8_t)(run - 1));
+        }
+        i += run;
+    }
+    return out;
+}
+
+bool is_startup_item(int item) { return (item >= 1 && item <= 5) || item == 17 || item == 40; }
+
 // A square wave, one 4-bit level per sample (no runs), its pitch by item.
 Bytes sound_item(int item) {
     const int count = 200 + 20 * (item - kFirstSound);
@@ -118,6 +197,10 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
             it.bytes.assign(3086, 0);
         } else if (i == kLayout562) {
             it.bytes.assign(1826, 0);
+        } else if (is_startup_item(i)) {
+            int w = 0, h = 0;
+            const Bytes px = startup_item_pixels(i, &w, &h);
+            it = {legacy_picture_item(w, h, px), (i & 1) != 0};
         } else {
             it = {picture_item(i), (i & 1) != 0};
         }

@@ -10,7 +10,10 @@
 //
 // GRAPHICS.DAT: 563 items, big-endian index. Items 0-532 and 561 are
 // pictures (big-endian width and height, then IMG3 commands), each a
-// pattern of its own with its item number drawn in; 533-555 sounds (a
+// pattern of its own with its item number drawn in, except the start-up's
+// pictures 1-5 (title, door leaves 105 and 128 x 161, entrance, credits),
+// 17 (224 x 136) and 40 (144 x 73), which are plain shapes in the legacy
+// picture code the edition's start-up reads; 533-555 sounds (a
 // big-endian sample count, then one 4-bit level per sample); 556 object
 // names (each name's last character with bit 7 set), 560 action names
 // (each ended by a NUL);

@@ -3,9 +3,10 @@
 // digests of its files, and the launch the game view's start makes from
 // the player's media and detaches the running profile from.
 //
-// The FM Towns media set, the Amiga companions and the start-up sequence's
-// asset bindings are not carried yet: a launch asked for them answers with
-// its message rather than starting something else.
+// The FM Towns media set and the Amiga companions are not carried yet: a
+// launch asked for them answers with its message rather than starting
+// something else. Nor is the rqzwin graphics file: the start-up's HUD
+// pictures are bound to the edition's own graphics file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,22 @@ enum : int32_t {
     RQZ_BOOT_STATE_INITIALISED = 1,
     RQZ_BOOT_STATE_ASSETS_READY = 2,
     RQZ_BOOT_STATE_IN_GAME = 3,
+};
+
+enum : int32_t {
+    RQZ_STARTUP_BINDINGS = 9,
+    RQZ_STARTUP_SOURCE_GRAPHICS = 1,    // the edition's graphics file
+    RQZ_STARTUP_SOURCE_RQZGRAPHICS = 2, // the rqzwin graphics file
+};
+
+// Where one start-up picture comes from.
+struct RqzV1StartupAssetBinding {
+    int32_t binding_id;  // 1-9
+    int32_t source_kind;  // RQZ_STARTUP_SOURCE_*; 0 none
+    int32_t graphic_number;
+    int32_t available;
+    int32_t required;
+    char source_path[512];
 };
 
 // One edition's media and its game. Heap-allocated (the runtime is large);
@@ -46,6 +63,10 @@ struct RqzV1BootProfile {
     uint8_t swoosh_sound[9078];
     uint32_t swoosh_hash;  // FNV-1a-32 of the sound; 0 and 1 stored as 1
     int32_t swoosh_loaded;
+    int32_t startup_assets_resolved;  // the edition's graphics file is known
+    int32_t startup_rqz_entries;      // the rqzwin plan holds graphic 17 or 40
+    int32_t startup_assets_required;
+    RqzV1StartupAssetBinding startup_bindings[RQZ_STARTUP_BINDINGS];
     RqzV1Runtime runtime;  // last: the game the profile runs
 };
 
@@ -81,6 +102,18 @@ int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile);
 // -1 with the reason kept for rqz_v1_boot_last_assumption_reason.
 int rqz_v1_boot_assume_no_tk1_runtime(const RqzV1BootProfile *profile);
 const char *rqz_v1_boot_last_assumption_reason(void);
+// Binds the start-up pictures: 1-3 graphic 1 (title), 4-7 graphics 2-5
+// (door leaves, entrance, credits), 8 and 9 graphics 17 and 40 (the first
+// HUD frame), all from the graphics file the scan found; none available
+// before it found one. Run by init, the scan and the launch.
+void rqz_v1_boot_startup_assets_resolve_pc34(RqzV1BootProfile *profile);
+// Binding n (1-9); null for other numbers or a null profile.
+const RqzV1StartupAssetBinding *rqz_v1_boot_startup_asset_binding_pc34(const RqzV1BootProfile *profile, int n);
+// "graphics.dat", "rqzgraphics.dat" or "none".
+const char *rqz_v1_boot_startup_asset_source_name_pc34(int32_t kind);
+// Whether the rqzwin palette receipt is ready: always 0, as the profile
+// holds no rqzwin graphics file yet.
+int rqz_v1_boot_rqzgraphics_palette_receipt_ready(const RqzV1BootProfile *profile);
 // 1 when the folder holds a title B edition a launch would start.
 int rqz_v1_boot_probe_available(const char *folder);
 

@@ -53,6 +53,11 @@ int rqz_v1_startup_advance_tick_pc34(RqzV1StartupState *state, int32_t *tick_cou
 // closed doors wait.
 int rqz_v1_startup_entrance_accepts_input_pc34(const RqzV1StartupState *state);
 
+// The entrance command of a menu token: Return (9) enters (200), Escape
+// (10) quits (216), any other 0. 1 while the title shows (no command) or
+// when a command was found.
+int rqz_v1_startup_entrance_command_for_glimmerak_input_pc34(int title_active, uint32_t token, int32_t *command);
+
 struct RqzV1EntrancePlan {
     int32_t kind;  // 0 none, 1 dismiss credits, 2 enter, 3 bonus, 4 resume, 5 credits, 6 quit
     int32_t command;

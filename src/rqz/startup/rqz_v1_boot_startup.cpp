@@ -71,8 +71,42 @@ int rqz_v1_boot_profile_init(RqzV1BootProfile *profile, const char *data_dir) {
     rqz_v1_runtime_init(&profile->runtime, data_dir);
     // The per-user save folder the runtime chose, unless one is set later.
     std::snprintf(profile->save_root, sizeof profile->save_root, "%s", profile->runtime.save_dir);
+    rqz_v1_boot_startup_assets_resolve_pc34(profile);
     return 1;
 }
+
+void rqz_v1_boot_startup_assets_resolve_pc34(RqzV1BootProfile *profile) {
+    if (!profile) return;
+    const int32_t resolved =
+        profile->assets_ready && profile->graphics_found && given(profile->graphics_path) ? 1 : 0;
+    profile->startup_assets_resolved = profile->startup_assets_required = resolved;
+    // With no rqzwin graphics file held, graphics 17 and 40 come from the
+    // edition's own file like the rest.
+    profile->startup_rqz_entries = 0;
+    static const int32_t graphics[RQZ_STARTUP_BINDINGS] = {1, 1, 1, 2, 3, 4, 5, 17, 40};
+    for (int i = 0; i < RQZ_STARTUP_BINDINGS; ++i) {
+        RqzV1StartupAssetBinding &b = profile->startup_bindings[i];
+        std::memset(&b, 0, sizeof b);
+        b.binding_id = i + 1;
+        b.source_kind = RQZ_STARTUP_SOURCE_GRAPHICS;
+        b.graphic_number = graphics[i];
+        b.available = b.required = resolved;
+        if (resolved) std::snprintf(b.source_path, sizeof b.source_path, "%s", profile->graphics_path);
+    }
+}
+
+const RqzV1StartupAssetBinding *rqz_v1_boot_startup_asset_binding_pc34(const RqzV1BootProfile *profile, int n) {
+    if (!profile || n < 1 || n > RQZ_STARTUP_BINDINGS) return nullptr;
+    return &profile->startup_bindings[n - 1];
+}
+
+const char *rqz_v1_boot_startup_asset_source_name_pc34(int32_t kind) {
+    if (kind == RQZ_STARTUP_SOURCE_GRAPHICS) return "graphics.dat";
+    if (kind == RQZ_STARTUP_SOURCE_RQZGRAPHICS) return "rqzgraphics.dat";
+    return "none";
+}
+
+int rqz_v1_boot_rqzgraphics_palette_receipt_ready(const RqzV1BootProfile *) { return 0; }
 
 void rqz_v1_boot_cleanup(RqzV1BootProfile *profile) {
     if (!profile) return;
@@ -111,6 +145,7 @@ int rqz_v1_boot_has_suffix_pc34(const char *text, const char *suffix) {
 int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     if (!profile || profile->state == RQZ_BOOT_STATE_ZEROED) return -1;
     profile->assets_ready = profile->graphics_found = profile->dungeon_found = 0;
+    rqz_v1_boot_startup_assets_resolve_pc34(profile);
     const char *root = given(profile->data_dir) ? profile->data_dir : ".";
     RqzV1FoundFile graphics{}, dungeon{};
     if (!rqz_v1_runtime_find_graphics(root, nullptr, &graphics)) return -1;
@@ -131,6 +166,7 @@ int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     profile->variant = (int32_t)variant;
     profile->assets_ready = 1;
     profile->state = RQZ_BOOT_STATE_ASSETS_READY;
+    rqz_v1_boot_startup_assets_resolve_pc34(profile);
     return 0;
 }
 

@@ -88,6 +88,13 @@ int rqz_v1_startup_advance_tick_pc34(RqzV1StartupState *s, int32_t *tick_count, 
     return 1;
 }
 
+int rqz_v1_startup_entrance_command_for_glimmerak_input_pc34(int title_active, uint32_t token, int32_t *command) {
+    int32_t c = 0;
+    if (!title_active) c = token == 9 ? 200 : token == 10 ? 216 : 0;
+    if (command) *command = c;
+    return title_active || c ? 1 : 0;
+}
+
 int rqz_v1_startup_entrance_accepts_input_pc34(const RqzV1StartupState *s) {
     return s && !s->title_active && s->startup_active &&
                    (s->credits_active || (!s->door_opening_active && s->entrance_stage > 3))

@@ -1,0 +1,355 @@
+// Title B's start-up playback over an open asset session: the stages in
+// order, the proof that every title phase was shown, the return from the
+// credits, the receipts that let the first HUD frame be drawn, the
+// entrance's pointer routes and the view handed to the runtime.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rqz_startup_pictures.h"
+#include "rqz_v1_startup_playback.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct ProfileFree {
+    void operator()(RqzV1BootProfile *p) const { rqz_v1_boot_profile_free(p); }
+};
+
+class RqzStartupPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = dir_.file("GRAPHICS.DAT");
+        ASSERT_TRUE(gktest::write_file(path, gktest::RqzStartupPictures().graphics_file_text()));
+        profile_.reset(static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile))));
+        rqz_v1_boot_profile_init(profile_.get(), dir_.path().c_str());
+        std::snprintf(profile_->graphics_path, sizeof profile_->graphics_path, "%s", path.c_str());
+        profile_->variant = 5;
+        profile_->assets_ready = profile_->graphics_found = 1;
+        rqz_v1_boot_startup_assets_resolve_pc34(profile_.get());
+        ASSERT_EQ(rqz_v1_boot_startup_runtime_asset_session_open_pc34(profile_.get(), &s_), 1);
+    }
+    void TearDown() override { rqz_v1_boot_startup_runtime_asset_session_release_pc34(&s_); }
+
+    void begin_title() {
+        int32_t stage = -1;
+        ASSERT_EQ(rqz_v1_boot_startup_playback_begin_pc34(&s_, &stage), 1);
+        ASSERT_EQ(stage, RQZ_PLAYBACK_SWOOSH);
+        ASSERT_EQ(rqz_v1_boot_startup_playback_complete_swoosh_pc34(&s_, &stage), 1);
+        ASSERT_EQ(stage, RQZ_PLAYBACK_TITLE);
+    }
+    // Title frames (0-101) as shown; then frame 102's answer.
+    int play_title(const std::vector<int> &frames) {
+        for (int f : frames) {
+            RqzV1StartupRenderPlan plan;
+            EXPECT_EQ(rqz_v1_boot_startup_playback_title_frame_pc34(&s_, f, &plan, nullptr), 1) << f;
+        }
+        RqzV1StartupRenderPlan plan;
+        int32_t stage = -1;
+        return rqz_v1_boot_startup_playback_title_frame_pc34(&s_, 102, &plan, &stage);
+    }
+    static std::vector<int> frames(int first, int last) {
+        std::vector<int> out;
+        for (int f = first; f <= last; ++f) out.push_back(f);
+        return out;
+    }
+    int show(const RqzV1StartupPlanFacts &facts, int frame) {
+        RqzV1StartupRenderPlan plan;
+        if (!rqz_v1_startup_build_render_plan_from_state_pc34(&facts, &plan)) return 0;
+        RqzV1StartupHostSurface h;
+        const int ok = rqz_v1_boot_startup_runtime_host_surface_receipt_from_session_pc34(&s_, &plan, frame, &h);
+        rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&h);
+        return ok;
+    }
+    int show_entrance(int frame) {
+        RqzV1StartupPlanFacts f{};
+        f.active = 1;
+        f.entrance_stage = 4;
+        return show(f, frame);
+    }
+    int show_credits(int frame) {
+        RqzV1StartupPlanFacts f{};
+        f.active = f.credits_active = 1;
+        f.entrance_stage = 4;
+        return show(f, frame);
+    }
+    int show_doors(int first_frame) {
+        for (int step = 1; step <= 31; ++step) {
+            RqzV1StartupPlanFacts f{};
+            f.active = f.door_opening_active = 1;
+            f.entrance_stage = 6;
+            f.door_step = step;
+            if (!show(f, first_frame + step - 1)) return 0;
+        }
+        return 1;
+    }
+
+    gktest::TempDir dir_;
+    std::unique_ptr<RqzV1BootProfile, ProfileFree> profile_;
+    RqzV1StartupAssetSession s_{};
+};
+
+TEST_F(RqzStartupPlayback, WholeStartUpReachesTheHud) {
+    int32_t stage = -1;
+    EXPECT_EQ(rqz_v1_boot_startup_playback_complete_swoosh_pc34(&s_, &stage), 0) << "no swoosh before the begin";
+    begin_title();
+    EXPECT_EQ(rqz_v1_boot_startup_playback_begin_pc34(&s_, &stage), 0) << "the swoosh plays once";
+    ASSERT_EQ(play_title(frames(0, 101)), 1);
+    EXPECT_EQ(s_.playback_stage, RQZ_PLAYBACK_ENTRANCE);
+    EXPECT_EQ(s_.title_phase_mask, 15u);
+
+    RqzV1StartupTimelineReceipt timeline;
+    EXPECT_EQ(rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(&s_, &timeline), 0);
+    ASSERT_EQ(show_entrance(110), 1);
+    ASSERT_EQ(show_credits(120), 1);
+    ASSERT_EQ(show_entrance(130), 1);
+    ASSERT_EQ(show_doors(140), 1);
+    RqzV1StartupTerminalReceipt terminal;
+    EXPECT_EQ(rqz_v1_startup_session_terminal_receipt_pc34(&s_, &terminal), 0) << "still at the entrance";
+    ASSERT_EQ(rqz_v1_boot_startup_playback_enter_hud_pc34(&s_), 1);
+    EXPECT_EQ(s_.entrance_complete, 1u);
+    ASSERT_EQ(rqz_v1_startup_session_terminal_receipt_pc34(&s_, &terminal), 1);
+    EXPECT_EQ(terminal.frame, 170);
+    EXPECT_EQ(terminal.generation, 1);
+    ASSERT_EQ(rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(&s_, &timeline), 1);
+    EXPECT_EQ(timeline.hud_panel_present, 1u);
+    EXPECT_EQ(rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(&s_, 170, 1), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(&s_, 169, 1), 0) << "an older frame";
+    EXPECT_EQ(rqz_v1_boot_startup_live_hud_terminal_receipt_current_pc34(&s_, 170, 2), 0) << "another start-up";
+}
+
+TEST_F(RqzStartupPlayback, HudAreaWritesOnlyItsRectangleAfterTheStartUp) {
+    const int pitch = 320;
+    Bytes frame((size_t)pitch * 200, 0xEE);
+    begin_title();
+    ASSERT_EQ(play_title(frames(0, 101)), 1);
+    ASSERT_EQ(show_entrance(110), 1);
+    ASSERT_EQ(rqz_v1_boot_startup_playback_enter_hud_pc34(&s_), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 200), 0)
+        << "the doors never opened";
+    ASSERT_EQ(show_doors(111), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 168), 0);
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), 223, 200), 0);
+    EXPECT_EQ(frame, Bytes(frame.size(), 0xEE));
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 1, frame.data(), pitch, 169), 1);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int expected = 0xEE;
+            if (y >= 33 && y <= 168 && x < 224) expected = (x >= 80 && y >= 85 && y < 85 + 73) ? 9 : 8;
+            ASSERT_EQ(frame[(size_t)y * pitch + x], expected) << x << "," << y;
+        }
+    // Without the panel only the dungeon view is drawn.
+    Bytes plain((size_t)pitch * 200, 0xEE);
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(&s_, 0, plain.data(), pitch, 200), 1);
+    EXPECT_EQ(plain[(size_t)100 * pitch + 100], 8);
+}
+
+TEST_F(RqzStartupPlayback, LiveHudNeedsTheWholeDoorOpening) {
+    begin_title();
+    for (int f : frames(0, 101)) {
+        RqzV1StartupRenderPlan plan;
+        ASSERT_EQ(rqz_v1_boot_startup_playback_title_frame_pc34(&s_, f, &plan, nullptr), 1);
+    }
+    RqzV1StartupTimelineReceipt timeline;
+    ASSERT_EQ(show_entrance(110), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_authorize_live_hud_pc34(&s_, &timeline), 0) << "no door step was drawn";
+    EXPECT_EQ(s_.playback_stage, RQZ_PLAYBACK_HUD) << "the HUD stage itself was entered";
+    ASSERT_EQ(show_doors(111), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_authorize_live_hud_pc34(&s_, &timeline), 1);
+    EXPECT_EQ(timeline.frame, 141);
+}
+
+TEST_F(RqzStartupPlayback, EveryTitlePhaseMustBeShown) {
+    struct Case {
+        const char *name;
+        std::vector<int> shown;
+        uint32_t mask;
+        int entrance;
+    };
+    std::vector<int> without_hold = frames(0, 78);
+    without_hold.push_back(101);
+    std::vector<int> hold_by_frame_100 = frames(0, 78);
+    hold_by_frame_100.push_back(100);
+    const Case cases[] = {
+        {"all frames", frames(0, 101), 15, 1},
+        {"79-99 unshown", without_hold, 11, 0},
+        {"79-99 unshown but 100", hold_by_frame_100, 15, 1},
+        {"no presents", frames(60, 101), 14, 0},
+        {"no subtitle", frames(0, 99), 7, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RqzV1StartupAssetSession copy = s_;
+        begin_title();
+        EXPECT_EQ(play_title(c.shown), c.entrance);
+        EXPECT_EQ(s_.title_phase_mask, c.mask);
+        EXPECT_EQ(s_.playback_stage, c.entrance ? RQZ_PLAYBACK_ENTRANCE : RQZ_PLAYBACK_TITLE);
+        // The pictures stay the session's; only the playback fields moved.
+        s_.playback_stage = copy.playback_stage;
+        s_.title_phase_mask = 0;
+        s_.title_finished = 0;
+        s_.swoosh_active = 0;
+    }
+}
+
+TEST_F(RqzStartupPlayback, TitlePlansMustBeTheSchedules) {
+    begin_title();
+    RqzV1StartupRenderPlan plan;
+    ASSERT_EQ(rqz_v1_boot_startup_playback_title_frame_pc34(&s_, 70, &plan, nullptr), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_title_capture_plan_admit_pc34(&plan, 70), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_title_capture_plan_admit_pc34(&plan, 71), 0) << "another frame's step";
+    RqzV1StartupRenderPlan moved = plan;
+    moved.title.sy = 1;
+    EXPECT_EQ(rqz_v1_boot_startup_title_capture_plan_admit_pc34(&moved, 70), 0);
+    RqzV1StartupRenderPlan opaque_subtitle;
+    ASSERT_EQ(rqz_v1_boot_startup_playback_title_frame_pc34(&s_, 101, &opaque_subtitle, nullptr), 1);
+    opaque_subtitle.title_transparent = -1;
+    EXPECT_EQ(rqz_v1_boot_startup_title_capture_plan_admit_pc34(&opaque_subtitle, 101), 0);
+    EXPECT_EQ(rqz_v1_boot_startup_playback_title_frame_pc34(&s_, -1, &plan, nullptr), 0);
+}
+
+TEST_F(RqzStartupPlayback, EntranceAfterTheCreditsNeedsALaterReturn) {
+    begin_title();
+    ASSERT_EQ(play_title(frames(0, 101)), 1);
+    ASSERT_EQ(show_entrance(110), 1);
+    ASSERT_EQ(show_credits(120), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_playback_complete_entrance_pc34(&s_), 0);
+    EXPECT_EQ(rqz_v1_boot_startup_playback_enter_hud_pc34(&s_), 0);
+    ASSERT_EQ(show_entrance(121), 1);
+    EXPECT_EQ(rqz_v1_boot_startup_playback_complete_entrance_pc34(&s_), 1);
+}
+
+TEST_F(RqzStartupPlayback, EntranceComposesTheDungeonViewBehindTheDoors) {
+    RqzV1StartupPlanFacts f{};
+    f.active = f.door_opening_active = 1;
+    f.entrance_stage = 6;
+    f.door_step = 10;
+    RqzV1StartupRenderPlan plan;
+    ASSERT_EQ(rqz_v1_startup_build_render_plan_from_state_pc34(&f, &plan), 1);
+    Bytes view(RQZ_ENTRANCE_VIEW_BYTES);
+    RqzV1StartupEntranceView record;
+    RqzV1StartupEntranceViewReceipt receipt;
+    ASSERT_EQ(rqz_v1_startup_entrance_f0128_produce_pc34(&s_, &plan, 7, &record, &receipt, view.data(), view.size()),
+              1);
+    std::fill(view.begin(), view.end(), 11);  // what the runtime drew
+    RqzV1StartupHostSurface h;
+    ASSERT_EQ(rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(&s_, &plan, 8, &receipt,
+                                                                                   view.data(), view.size(), &h),
+              1);
+    EXPECT_EQ(h.raster.layers, 4);
+    EXPECT_EQ(h.stage_code, RQZ_STARTUP_SURFACE_DOORS);
+    const uint8_t *px = h.raster.pixels;
+    EXPECT_EQ(px[40 * 320 + 100], 11) << "between the leaves";
+    EXPECT_EQ(px[40 * 320 + 150], 5) << "the right leaf in front";
+    EXPECT_EQ(px[20 * 320 + 100], 6) << "above the view";
+    EXPECT_EQ(px[180 * 320 + 100], 6) << "below the view";
+    rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&h);
+
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(&s_, &plan, 8, &receipt,
+                                                                                   view.data(), 30000, &h),
+              0);
+    EXPECT_EQ(h.raster.pixels, nullptr);
+    RqzV1StartupEntranceViewReceipt failed = receipt;
+    failed.failed = 1;
+    EXPECT_EQ(rqz_v1_boot_startup_runtime_entrance_f0128_receipt_from_session_pc34(&s_, &plan, 8, &failed,
+                                                                                   view.data(), view.size(), &h),
+              0);
+}
+
+TEST_F(RqzStartupPlayback, DoorCaptureDrawsAll31StepsOnACopy) {
+    RqzV1StartupDoorCapture capture;
+    EXPECT_EQ(rqz_v1_boot_startup_door_opening_capture_from_session_pc34(&s_, 200, &capture), 0)
+        << "before the title was played";
+    begin_title();
+    ASSERT_EQ(play_title(frames(0, 101)), 1);
+    ASSERT_EQ(rqz_v1_boot_startup_door_opening_capture_from_session_pc34(&s_, 200, &capture), 1);
+    EXPECT_EQ(capture.steps, 31);
+    EXPECT_EQ(rqz_v1_boot_count_unique_hashes_pc34(capture.pixel_folds, 31), 31) << "every step moves the doors";
+    EXPECT_EQ(s_.door_frame_seen, 0u) << "the session's own latches stay";
+    EXPECT_EQ(s_.last_door_step, 0);
+
+    RqzV1StartupFullRuntimeReceipt full;
+    EXPECT_EQ(rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(&s_, &full), 1);
+    s_.set.surfaces[RQZ_STARTUP_SLOT_HUD_PANEL].valid = 0;
+    EXPECT_EQ(rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(&s_, &full), 0);
+    s_.set.surfaces[RQZ_STARTUP_SLOT_HUD_PANEL].valid = 1;
+}
+
+TEST(RqzStartupHashes, TitleHashesMustBeFourDistinct) {
+    struct Case {
+        const char *name;
+        std::vector<uint32_t> hashes;
+        int32_t unique;
+        int title_ok;
+    };
+    const Case cases[] = {
+        {"four distinct", {1, 2, 3, 4}, 4, 1},
+        {"two equal", {7, 9, 7, 4}, 3, 0},
+        {"a zero", {0, 2, 3, 4}, 3, 0},
+        {"five distinct", {1, 2, 3, 4, 5}, 5, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rqz_v1_boot_count_unique_hashes_pc34(c.hashes.data(), (int32_t)c.hashes.size()), c.unique);
+        EXPECT_EQ(rqz_v1_startup_title_hashes_unique_pc34(c.hashes.data(), (int32_t)c.hashes.size()), c.title_ok);
+    }
+}
+
+TEST(RqzStartupPointer, EntranceRoutes) {
+    struct Case {
+        const char *name;
+        int title, x, y;
+        uint32_t buttons;
+        int result;
+        int32_t command;
+    };
+    const Case cases[] = {
+        {"title shows", 1, 250, 50, 1, 1, 0},
+        {"enter", 0, 250, 50, 1, 1, 200},
+        {"bonus modifier alone", 0, 250, 50, 16, 1, 201},
+        {"resume", 0, 298, 93, 1, 1, 202},
+        {"quit", 0, 243, 110, 1, 1, 216},
+        {"credits", 0, 260, 190, 1, 1, 203},
+        {"no button", 0, 250, 50, 0, 0, 0},
+        {"beside the enter area", 0, 299, 50, 1, 0, 0},
+        {"bonus modifier on credits", 0, 260, 190, 16, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t command = -1;
+        EXPECT_EQ(rqz_v1_startup_entrance_command_for_pointer_pc34(c.title, c.x, c.y, c.buttons, &command), c.result);
+        EXPECT_EQ(command, c.command);
+    }
+}
+
+TEST_F(RqzStartupPlayback, EntranceViewIsTheDungeonRegion) {
+    RqzV1StartupPlanFacts f{};
+    f.active = 1;
+    f.entrance_stage = 4;
+    RqzV1StartupRenderPlan plan;
+    ASSERT_EQ(rqz_v1_startup_build_render_plan_from_state_pc34(&f, &plan), 1);
+    Bytes view(RQZ_ENTRANCE_VIEW_BYTES, 0xEE);
+    RqzV1StartupEntranceView record;
+    RqzV1StartupEntranceViewReceipt receipt;
+    ASSERT_EQ(rqz_v1_startup_entrance_f0128_produce_pc34(&s_, &plan, 7, &record, &receipt, view.data(), view.size()),
+              1);
+    EXPECT_EQ(view, Bytes(view.size(), 6));
+    EXPECT_EQ(receipt.picture_hash, s_.set.surfaces[RQZ_STARTUP_SLOT_ENTRANCE].receipt.output_hash);
+    EXPECT_NE(receipt.view_hash, 0u);
+    EXPECT_EQ(rqz_v1_startup_entrance_f0128_produce_pc34(&s_, &plan, 7, &record, &receipt, view.data(), 30463), 0);
+    EXPECT_EQ(rqz_v1_startup_entrance_f0128_produce_pc34(&s_, &plan, 0, &record, &receipt, view.data(), view.size()),
+              0);
+    plan.kind = 4;
+    EXPECT_EQ(rqz_v1_startup_entrance_f0128_produce_pc34(&s_, &plan, 7, &record, &receipt, view.data(), view.size()),
+              0);
+    EXPECT_EQ(receipt.ok, 0u);
+}
+
+}  // namespace
