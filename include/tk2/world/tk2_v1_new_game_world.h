@@ -14,6 +14,7 @@
 
 #include "tk2_v1_ai_source_owner.h"
 #include "tk2_v1_caii.h"
+#include "tk2_v1_champion_selection.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_game_ui_owner.h"
@@ -256,6 +257,14 @@ struct Tk2NewGameWorld {
     Tk2StartAreaScene scene;
     Tk2StartAreaView view;
     Tk2StartAreaViewport viewport;
+    // Champion selection
+    Tk2NewGameTransaction transaction;
+    Tk2PartyState party;
+    int32_t party_valid, party_zero;
+    uint16_t party_count, leader;
+    Tk2UiEventQueue events;
+    int32_t selection_valid;
+    Tk2SelectionBlock selection;
 };
 
 // Frees every owned block of a world carrying the magic and clears it.
