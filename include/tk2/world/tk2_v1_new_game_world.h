@@ -113,6 +113,15 @@ struct Tk2StartAreaLight {
     uint32_t check;
 };
 
+// Where positional sounds are heard from in the hall: the party's map, or
+// the map the entrance teleporter leads to.
+struct Tk2StartAreaListener {
+    int32_t done;
+    int16_t current_map, listened_map, arrival_map;
+    uint8_t current_x, current_y, listened_x, listened_y;  // the maps' offsets
+    uint32_t check;
+};
+
 // What the hall's scene plan leaves for the viewport: its light result.
 struct Tk2StartAreaScene {
     int32_t done;
@@ -254,6 +263,7 @@ struct Tk2NewGameWorld {
     Tk2DynamicCaiiResult dynamic;
     // Start-area presentation
     Tk2StartAreaLight light;
+    Tk2StartAreaListener listener;
     Tk2StartAreaScene scene;
     Tk2StartAreaView view;
     Tk2StartAreaViewport viewport;
@@ -306,6 +316,7 @@ int tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(
 // the scene plan of the view's graphics, which this program does not build
 // yet: it answers 0, so the view waits for it.
 int tk2_v1_game_load_world_owner_materialize_preselection_light(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_scene(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_view(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_viewport(Tk2NewGameWorld *world);
