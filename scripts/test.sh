@@ -138,6 +138,7 @@ fuzz_runs() {
     rqz_dungeon) echo 2000 ;;
     rqz_media720_layout | rqz_packed_text) echo 150000 ;;
     rqz_action_name_table) echo 100000 ;;
+    rqz_wall_inscriptions) echo 3000 ;;
     rqz_runtime_ticks) echo 1200 ;;
     rqz_rqzwin_saves) echo 4000 ;;
     rqz_dsa_programs) echo 9000 ;;
