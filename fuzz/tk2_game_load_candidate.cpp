@@ -5,7 +5,8 @@
 // detaching creatures, move-record, think and tick generator timers and map
 // switches. After every operation each square whose chain read alike in the
 // record pool and the image still does, every chain stays bounded, and an
-// operation that fails leaves the image as it was.
+// operation that fails leaves the image as it was. Last, the current map's
+// local load tables are built, each bounded by what it reads.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "gk_bytes.h"
 #include "tk2_v1_candidate_timers.h"
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_local_dyn.h"
 
 namespace {
 
@@ -121,6 +123,25 @@ void check(const Tk2GameLoadCandidate *c, const std::vector<uint8_t> &before) {
             }
 }
 
+void local_tables(Tk2GameLoadCandidate *c) {
+    if (c->party_state.champion_count < 1) c->party_state.champion_count = 1;
+    auto prelude = std::make_unique<Tk2LocalDynPrelude>();
+    auto effects = std::make_unique<Tk2LocalDynRecordEffects>();
+    Tk2LocalDynMapScan scan{};
+    if (tk2_v1_game_load_local_dyn_prelude_init(prelude.get(), c) && prelude->mark_count != 34)
+        std::abort();
+    if (tk2_v1_game_load_local_dyn_map_scan_init(&scan, c)) {
+        if (scan.listed > scan.capacity || !scan.list) std::abort();
+        if (tk2_v1_game_load_local_dyn_record_effects_init(effects.get(), c, prelude.get(),
+                                                           &scan) &&
+            (effects->marks.count < 34 || effects->marks.count > TK2_DYN_LOAD_CAPACITY))
+            std::abort();
+    } else if (scan.list) {
+        std::abort();
+    }
+    tk2_v1_game_load_local_dyn_map_scan_free(&scan);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -202,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             check(c.get(), state);
             state = mirrored(c.get());
         }
+        local_tables(c.get());
     }
     tk2_v1_game_load_runtime_session_candidate_free(c.get());
     return 0;

@@ -1,12 +1,13 @@
 // Title C's new-game world steps on damaged dungeons: bytes 0-1 give the
 // length of a graphics head laid over a zero-filled graphics data file of
-// the smallest accepted size; the rest is a dungeon image (the seeds are the
-// synthetic edition's plain dungeon). The world takes the dungeon and runs
+// the smallest accepted size; the rest is a dungeon image (the seeds are a
+// plain and a G1 dungeon behind an empty head). The world takes the dungeon and runs
 // its timer storage, creature slot capacity, cold weather, creature slot
-// storage, tick generators, the start area's placement, decoration and
-// record lists, and a few weather timers. Nothing may hang, a
-// step that fails must leave the world as it was, and every queued timer
-// must name a map of the dungeon.
+// storage, tick generators, the creature candidates, the start area's
+// placement, decoration and record lists, its light, view and viewport with
+// turns and steps taken from the input's last bytes, and a few weather
+// timers. Nothing may hang, a step that fails must leave the world as it
+// was, and every queued timer must name a map of the dungeon.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,42 @@ void check_timers(const Tk2NewGameWorld *w) {
     }
 }
 
-void run_steps(Tk2NewGameWorld *w) {
+void check_candidates(const Tk2NewGameWorld *w) {
+    if (!tk2_v1_game_load_owner_materialize_caii_map_candidates(const_cast<Tk2NewGameWorld *>(w)))
+        return;
+    if (w->candidate_count != w->static_count + w->dynamic_count) std::abort();
+    std::vector<uint8_t> seen(65536, 0);
+    for (int i = 0; i < w->candidate_count; ++i) {
+        const Tk2CaiiMapCandidate &c = w->candidates[i];
+        if (seen[c.link]++ || c.map >= w->dungeon.map_count) std::abort();
+    }
+}
+
+// The hall's view and walks. The scene's light result is set here: the
+// program has no scene plan builder yet, and the view waits for it.
+void walk_hall(Tk2NewGameWorld *w, const uint8_t *moves, size_t count) {
+    if (!tk2_v1_game_load_world_owner_materialize_preselection_light(w)) return;
+    w->scene.done = 1;
+    w->scene.light_word[0] = w->scene.light_word[1] = 1;
+    if (!tk2_v1_game_load_world_owner_materialize_preselection_view(w) ||
+        !tk2_v1_game_load_world_owner_materialize_preselection_viewport(w))
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        const int code = moves[i] % 7;
+        const uint8_t x = w->party_x, y = w->party_y, facing = w->facing;
+        const uint32_t view = w->view.check, viewport = w->viewport.check;
+        const int done = code <= 2 ? tk2_v1_game_load_world_owner_turn_preselection(w, code)
+                                   : tk2_v1_game_load_world_owner_move_preselection(w, code);
+        if (!done && (w->party_x != x || w->party_y != y || w->facing != facing ||
+                      w->view.check != view || w->viewport.check != viewport))
+            std::abort();
+        if (done && (w->view.x != w->party_x || w->view.y != w->party_y ||
+                     w->view.facing != w->facing || !w->viewport.done))
+            std::abort();
+    }
+}
+
+void run_steps(Tk2NewGameWorld *w, const uint8_t *moves, size_t count) {
     if (!tk2_v1_game_load_owner_prepare_timer_capacity(w)) return;
     w->drop_ready = 1;
     tk2_v1_game_load_owner_materialize_caii_capacity(w);
@@ -51,6 +87,7 @@ void run_steps(Tk2NewGameWorld *w) {
         std::abort();
     }
     check_timers(w);
+    check_candidates(w);
     // The start area around the header's start square (the entrance
     // receipts that normally give it are taken as agreeing).
     w->party_map = 0;
@@ -69,6 +106,7 @@ void run_steps(Tk2NewGameWorld *w) {
         tk2_v1_game_load_world_owner_materialize_preselection_map_actuators(w);
         if (tk2_v1_game_load_world_owner_materialize_preselection_map_creatures(w))
             tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(w);
+        walk_hall(w, moves, count);
     }
     for (int i = 0; i < 40; ++i) {
         Tk2Timer t;
@@ -94,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (tk2_v1_dungeon_load(&w->dungeon, data + 2 + head, size - 2 - head) == 0 &&
         w->dungeon.image) {
         w->graphics = graphics ? &l : nullptr;
-        run_steps(w.get());
+        const size_t moves = std::min<size_t>(size, 16);
+        run_steps(w.get(), data + size - moves, moves);
     }
     tk2_v1_game_load_world_owner_free(w.get());
     if (graphics) tk2_v1_asset_loader_free(&l);

@@ -141,6 +141,7 @@ fuzz_runs() {
     rqz_hint_text) echo 70000 ;;
     rqz_hint_graphics) echo 100000 ;;
     rqz_action_name_table) echo 100000 ;;
+    rqz_wall_inscriptions) echo 3000 ;;
     rqz_runtime_ticks) echo 1200 ;;
     rqz_rqzwin_saves) echo 4000 ;;
     rqz_dsa_programs) echo 9000 ;;
@@ -178,7 +179,7 @@ fuzz_runs() {
     tk2_save_files) echo 12000 ;;
     tk2_creature_tables) echo 4500 ;;
     tk2_item_rules) echo 700 ;;
-    tk2_new_game) echo 1000 ;;
+    tk2_new_game) echo 700 ;;
     tk2_game_load_candidate) echo 250 ;;
     tk2_gdat_image) echo 40000 ;;
     tk2_gdat_query) echo 20000 ;;

@@ -14,6 +14,7 @@
 
 #include "tk2_v1_ai_source_owner.h"
 #include "tk2_v1_caii.h"
+#include "tk2_v1_champion_selection.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_game_ui_owner.h"
@@ -109,6 +110,15 @@ struct Tk2StartAreaLight {
     uint8_t style, zero, all_ones;
     uint16_t darkness;  // 0
     Tk2LightMapDescriptorReceipt receipt;
+    uint32_t check;
+};
+
+// Where positional sounds are heard from in the hall: the party's map, or
+// the map the entrance teleporter leads to.
+struct Tk2StartAreaListener {
+    int32_t done;
+    int16_t current_map, listened_map, arrival_map;
+    uint8_t current_x, current_y, listened_x, listened_y;  // the maps' offsets
     uint32_t check;
 };
 
@@ -253,9 +263,18 @@ struct Tk2NewGameWorld {
     Tk2DynamicCaiiResult dynamic;
     // Start-area presentation
     Tk2StartAreaLight light;
+    Tk2StartAreaListener listener;
     Tk2StartAreaScene scene;
     Tk2StartAreaView view;
     Tk2StartAreaViewport viewport;
+    // Champion selection
+    Tk2NewGameTransaction transaction;
+    Tk2PartyState party;
+    int32_t party_valid, party_zero;
+    uint16_t party_count, leader;
+    Tk2UiEventQueue events;
+    int32_t selection_valid;
+    Tk2SelectionBlock selection;
 };
 
 // Frees every owned block of a world carrying the magic and clears it.
@@ -297,6 +316,7 @@ int tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(
 // the scene plan of the view's graphics, which this program does not build
 // yet: it answers 0, so the view waits for it.
 int tk2_v1_game_load_world_owner_materialize_preselection_light(Tk2NewGameWorld *world);
+int tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_scene(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_view(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_viewport(Tk2NewGameWorld *world);

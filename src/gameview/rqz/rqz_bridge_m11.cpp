@@ -1,8 +1,11 @@
 #include "rqz_bridge_m11.h"
 
+#include <cstring>
+
 #include "game_view_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_inscription_receipts.h"
 #include "rqz_v1_inscriptions.h"
 #include "rqz_v1_squares.h"
 
@@ -79,6 +82,25 @@ const uint8_t *thing_record(M11GameView *view, uint16_t thing, int32_t *size) {
     return record;
 }
 
+// The wall text ahead with the edition's font, and its line offsets when
+// the edition fixes them (the others read them from the graphics' layout).
+int front_inscription(M11GameView *view, M11RqzFrontInscription *out) {
+    if (!out || !dungeon_of(view)) return 0;
+    RqzV1VisibleFrontInscription seen{};
+    RqzV1InscriptionPlan plan{};
+    if (!rqz_v1_visible_front_inscription_receipt(running(view), &seen) ||
+        !rqz_v1_inscription_presentation_plan(view->rqz.boot_profile->variant, &plan))
+        return 0;
+    *out = M11RqzFrontInscription{};
+    // A longer text keeps its first lines; the view draws at most four.
+    const size_t n = strnlen(seen.text, sizeof out->text - 1);
+    std::memcpy(out->text, seen.text, n);
+    out->font_graphic = plan.font_graphic;
+    out->has_line_offsets = plan.fixed_lines;
+    if (plan.fixed_lines) std::memcpy(out->line_offsets, plan.lines, sizeof out->line_offsets);
+    return 1;
+}
+
 }  // namespace
 
 int m11_rqz_install_runtime_queries(M11GameView *view) {
@@ -92,6 +114,7 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.dungeon_get_thing_record = thing_record;
     q.inscription_media720_f0635_lines = rqz_v1_inscription_media720_f0635_lines;
     q.inscription_media720_f0635_wall_ornament_anchor = rqz_v1_inscription_media720_f0635_wall_ornament_anchor;
+    q.visible_front_inscription = front_inscription;
     return 1;
 }
 

@@ -79,6 +79,41 @@ int tk2_v1_game_load_world_owner_materialize_preselection_light(Tk2NewGameWorld 
     return 1;
 }
 
+int tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(Tk2NewGameWorld *w) {
+    if (!world_ok(w) || !w->context_done || w->listener.done || !w->sound.valid ||
+        !w->sound.second_valid || !w->sound.entries)
+        return 0;
+    const Tk2Dungeon &d = w->dungeon;
+    const int current = w->current_map;
+    const int arrival = w->arrival_map;
+    const int listened = arrival >= 0 ? arrival : w->party_map;
+    if (current < 0 || current >= d.map_count || listened < 0 || listened >= d.map_count ||
+        arrival >= d.map_count)
+        return 0;
+    const int offsets[4] = {d.origin_x[current], d.origin_y[current], d.origin_x[listened],
+                            d.origin_y[listened]};
+    for (int v : offsets)
+        if (v < 0 || v > 255) return 0;
+    Check c(0x53504154u ^ w->sound.check);
+    c.mix((uint32_t)current);
+    c.mix((uint32_t)listened);
+    c.mix((uint32_t)(uint16_t)arrival);
+    for (int v : offsets) c.mix((uint32_t)v);
+    if (c.h == 0) return 0;
+    Tk2StartAreaListener l{};
+    l.current_map = (int16_t)current;
+    l.listened_map = (int16_t)listened;
+    l.arrival_map = (int16_t)arrival;
+    l.current_x = (uint8_t)offsets[0];
+    l.current_y = (uint8_t)offsets[1];
+    l.listened_x = (uint8_t)offsets[2];
+    l.listened_y = (uint8_t)offsets[3];
+    l.check = c.h;
+    l.done = 1;
+    w->listener = l;
+    return 1;
+}
+
 int tk2_v1_game_load_world_owner_materialize_preselection_scene(Tk2NewGameWorld *w) {
     // The scene plan and its light receipt come from the view's graphics
     // code, which has no builder for them yet: not available, never faked.

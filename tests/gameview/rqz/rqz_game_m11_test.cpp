@@ -13,6 +13,8 @@
 #include "rqz_atari_edition.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_inscriptions.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -84,6 +86,30 @@ TEST_F(RqzGame, TheQueriesAnswerFromTheRunningGame) {
     EXPECT_EQ(q.party(view, &map, &x, &y, &facing), 0);
     EXPECT_LT(q.dungeon_f0151_get_square(view, 0, 3, 2), 0);
     EXPECT_EQ(q.dungeon_get_first_thing(view, 0, 2, 2), 0xFFFE);
+}
+
+// The champion mirror on the hall's west wall reaches the view's front
+// inscription with the edition's font, and only while the game runs.
+TEST_F(RqzGame, TheWallTextAheadReachesTheView) {
+    ASSERT_EQ(start(), 1);
+    const M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
+    ASSERT_NE(q.visible_front_inscription, nullptr);
+    M11RqzFrontInscription ins{};
+    EXPECT_EQ(q.visible_front_inscription(view, &ins), 0);  // the start looks along the hall
+
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    rt.party_x = 1;
+    rt.party_y = 1;
+    rt.party_direction = 3;
+    ASSERT_EQ(q.visible_front_inscription(view, &ins), 1);
+    EXPECT_EQ(std::string(ins.text).rfind("HALDOR\nSTONE\n", 0), 0u);
+    RqzV1InscriptionPlan plan{};
+    ASSERT_EQ(rqz_v1_inscription_presentation_plan(view->rqz.boot_profile->variant, &plan), 1);
+    EXPECT_EQ(ins.font_graphic, plan.font_graphic);
+    EXPECT_EQ(ins.has_line_offsets, plan.fixed_lines);
+
+    m11_game_view_reset(view);
+    EXPECT_EQ(q.visible_front_inscription(view, &ins), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that are refused with everything put back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,7 +23,13 @@ struct Hall {
 std::vector<uint8_t> build(const Hall &h) {
     gktest::Tk2DungeonWriter w;
     for (int m = 0; m < 2; ++m) {
-        w.add_map({.width = 7, .height = 7, .level = m, .door_a = 2, .door_a_present = true,
+        w.add_map({.width = 7,
+                   .height = 7,
+                   .origin_x = 10 * m,
+                   .origin_y = 20 * m,
+                   .level = m,
+                   .door_a = 2,
+                   .door_a_present = true,
                    .door_ornaments = {5}});
         for (int x = 0; x < 7; ++x)
             for (int y = 0; y < 7; ++y) w.set_square(m, x, y, gktest::kTk2Floor);
@@ -202,6 +209,40 @@ TEST(Tk2StartAreaView, RefusedStepsPutEverythingBack) {
                                : tk2_v1_game_load_world_owner_move_preselection(w.get(), c.code);
         EXPECT_EQ(result, 0) << c.what;
         EXPECT_EQ(std::memcmp(before.get(), w.get(), sizeof *before), 0) << c.what;
+    }
+}
+
+// Sounds are heard from the map the entrance leads to when the party stands
+// on or beside it, else from the party's own map.
+TEST(Tk2StartAreaView, Listener) {
+    struct Case {
+        const char *what;
+        Hall hall;
+        int listened, x, y, arrival;
+    } cases[] = {{"on the entrance", {.teleporters = {{3, 3}}}, 1, 10, 20, 1},
+                 {"beside it", {.teleporters = {{3, 2}}}, 1, 10, 20, 1},
+                 {"no entrance near", {}, 0, 0, 0, -1}};
+    for (const Case &c : cases) {
+        bool ok = false;
+        World w = hall_world(c.hall, &ok);
+        ASSERT_TRUE(ok) << c.what;
+        // Without a usable sound owner there is nothing to listen with.
+        EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(w.get()), 0)
+            << c.what;
+        w->sound.entries = static_cast<Tk2SoundQueueEntry *>(std::calloc(1, sizeof(Tk2SoundQueueEntry)));
+        w->sound.valid = w->sound.second_valid = 1;
+        w->sound.check = 0x1234;
+        ASSERT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(w.get()), 1)
+            << c.what;
+        const Tk2StartAreaListener &l = w->listener;
+        EXPECT_EQ(l.current_map, 0) << c.what;
+        EXPECT_EQ(l.listened_map, c.listened) << c.what;
+        EXPECT_EQ(l.arrival_map, c.arrival) << c.what;
+        EXPECT_EQ(l.listened_x, c.x) << c.what;
+        EXPECT_EQ(l.listened_y, c.y) << c.what;
+        EXPECT_NE(l.check, 0u);
+        EXPECT_EQ(tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(w.get()), 0)
+            << "once, " << c.what;
     }
 }
 

@@ -1,0 +1,149 @@
+#include "tk2_v1_champion_selection.h"
+
+#include <memory>
+
+#include "tk2_v1_drops.h"
+#include "tk2_v1_item_bonus_apply.h"
+#include "tk2_v1_new_game_world.h"
+
+namespace {
+
+bool record_exists(const Tk2Dungeon &d, uint16_t link) {
+    int db = -1, index = -1, size = 0;
+    return tk2_v1_dungeon_get_thing_record(&d, link, &db, &index, &size) != nullptr && size > 0;
+}
+
+bool assigned_to(const Tk2NewGamePossessionList &l, int champion, uint16_t link) {
+    for (int i = 0; i < l.count; ++i)
+        if (l.e[i].champion == champion && l.e[i].link == link) return true;
+    return false;
+}
+
+// The champion record is packed: its slots are read one by one, never
+// through a reference to the array.
+bool in_slots(const Tk2Champion &c, uint16_t link) {
+    for (int s = 0; s < 30; ++s)
+        if (c.items[s] == link) return true;
+    return false;
+}
+
+}  // namespace
+
+int tk2_v1_game_load_owner_validate_possessions(const Tk2NewGameWorld *w) {
+    if (!w || w->magic != TK2_NEW_GAME_WORLD_MAGIC || !w->dungeon.image) return 0;
+    const Tk2NewGamePossessionList &l = w->transaction.possessions;
+    if (!l.ok || !l.ok_again || l.count != l.count_again || l.count > TK2_NEW_GAME_POSSESSIONS ||
+        l.error != 0)
+        return 0;
+    for (int i = 0; i < l.count; ++i) {
+        const Tk2NewGamePossession &p = l.e[i];
+        if (p.link < 1 || p.link > 0xFFFD || ((p.link >> 10) & 15) != p.database ||
+            p.bare_link != (p.link & 0x3FFF) || !record_exists(w->dungeon, p.link) ||
+            tk2_v1_dungeon_get_next_thing(&w->dungeon, p.link) != p.next)
+            return 0;
+        for (int j = 0; j < i; ++j)
+            if (l.e[j].link == p.link) return 0;
+    }
+    return 1;
+}
+
+int tk2_v1_game_load_owner_validate_selected_party(const Tk2NewGameWorld *w,
+                                                   const Tk2PartyState *party) {
+    if (!w || !party || w->magic != TK2_NEW_GAME_WORLD_MAGIC || !w->dungeon.image) return 0;
+    const Tk2NewGameTransaction &t = w->transaction;
+    const int count = party->champion_count;
+    if (count < 1 || count > 4 || count != t.champion_count) return 0;
+    const Tk2NewGamePossessionList &l = t.possessions;
+    if (l.count > TK2_NEW_GAME_POSSESSIONS) return 0;
+    for (int k = 0; k < count; ++k) {
+        const Tk2Champion &c = party->champions[k];
+        const Tk2NewGameCensusEntry &e = t.census[k];
+        if (!e.ok || !e.ok_again || c.hero_type != e.check_byte || c.cell > 3) return 0;
+        for (int s = 0; s < 30; ++s) {
+            const uint16_t slot = c.items[s];
+            if (slot != 0xFFFF &&
+                (!record_exists(w->dungeon, slot) || !assigned_to(l, k, slot)))
+                return 0;
+        }
+    }
+    for (int i = 0; i < l.count; ++i) {
+        const Tk2NewGamePossession &p = l.e[i];
+        if (p.champion >= count || !record_exists(w->dungeon, p.link) ||
+            !in_slots(party->champions[p.champion], p.link))
+            return 0;
+    }
+    return 1;
+}
+
+int tk2_v1_game_load_world_owner_materialize_champion_selection(Tk2NewGameWorld *w) {
+    if (!tk2_v1_game_load_world_owner_is_prepared(w) || w->selection_materialised ||
+        !w->timers_ready || !w->drop_ready || !w->context_done || w->closed || !w->reset_done ||
+        w->reset_spare != 0 || w->reset_spare2 != 0 || w->leader_hand != 0xFFFF)
+        return 0;
+    auto party = std::make_unique<Tk2PartyState>(w->transaction.party);
+    const int previous = w->party_count;
+    if (previous > party->champion_count) return 0;
+    uint32_t seed = w->drop_seed;
+    if (!tk2_v1_game_load_owner_validate_possessions(w) ||
+        !tk2_v1_game_load_owner_validate_selected_party(w, party.get()))
+        return 0;
+    Tk2BonusApplyReceipt bonus{};
+    if (tk2_v1_new_game_apply_source_item_bonuses(party.get(), &w->dungeon, w->graphics, &bonus) !=
+        1)
+        return 0;
+    const int count = party->champion_count;
+    if (count < 1 || count > 4 || party->champions[0].health == 0) return 0;
+    const Tk2NewGameCensusEntry *census = w->transaction.census;
+    uint32_t h = 0, l = 0;
+    for (int k = 0; k < count; ++k) {
+        const Tk2Champion &c = party->champions[k];
+        const Tk2NewGameCensusEntry &e = census[k];
+        if (!e.ok || !e.ok_again || e.source_id == 0 || c.hero_type != e.check_byte || c.cell > 3)
+            return 0;
+        for (int j = 0; j < k; ++j)
+            if (census[j].source_id == e.source_id) return 0;
+        if (k == 0)
+            h = ((0xA7C3D631u ^ e.source_id) * 16777619u ^ 1u) * 16777619u;
+        else
+            h = (((l * 16777619u) ^ e.source_id) * 16777619u ^ (uint32_t)(k + 1)) * 16777619u;
+        l = h ^ c.cell;
+    }
+    if (l == 0) return 0;
+    tk2_v1_party_select_champion_leader(party.get(), 0, party->leader, 1);
+    if (party->leader != 0) return 0;
+    party->facing = w->arrival_facing;
+    Tk2UiEventQueue events;
+    tk2_v1_eventqueue_init(&events);
+    for (int k = 0; k < count; ++k) {
+        Tk2Champion &c = party->champions[k];
+        if (k < previous) {
+            c.food = w->party.champions[k].food;
+            c.water = w->party.champions[k].water;
+        } else {
+            c.food = (int16_t)(1500 + (tk2_v1_drops_rand24(&seed) & 0xFF));
+            c.water = (int16_t)(1500 + (tk2_v1_drops_rand24(&seed) & 0xFF));
+        }
+    }
+    Tk2SelectionBlock block{};
+    block.valid = 1;
+    block.count = (uint8_t)count;
+    block.flag = 1;
+    block.word = 0xFFFF;
+    for (int k = 0; k < count; ++k) {
+        block.positions[k] = (uint16_t)(k + 1);
+        block.source_ids[k] = census[k].source_id;
+        block.cells[k] = party->champions[k].cell;
+    }
+    block.check = l * 637696617u;  // 16777619 squared, modulo 2^32
+    w->drop_seed = seed;
+    w->party = *party;
+    w->party_valid = 1;
+    w->party_zero = 0;
+    w->party_count = (uint16_t)count;
+    w->leader = 0;
+    w->events = events;
+    w->selection_valid = 1;
+    w->selection = block;
+    w->selection_materialised = 1;
+    return 1;
+}
