@@ -245,6 +245,14 @@ struct Tk2BandReceipt {
 
 // Bits of the pass-miss mask.
 inline constexpr uint32_t TK2_PASS_FLOOR_CEILING = 0x1;
+inline constexpr uint32_t TK2_PASS_WALLS = 0x2;
+inline constexpr uint32_t TK2_PASS_TELEPORTER_FIELDS = 0x800;
+
+// What a pass was asked to draw and what it drew (a bit per view square).
+struct Tk2PassReceipt {
+    int32_t valid;
+    uint16_t expected, drawn;
+};
 
 struct Tk2Viewport {
     // Party pose.
@@ -345,6 +353,12 @@ struct Tk2Viewport {
     int32_t floor_ceiling_bands, floor_ceiling_source_draws;
     uint16_t floor_ceiling_expected, floor_ceiling_drawn;  // bit 0 floor, bit 1 ceiling
     Tk2BandReceipt floor_receipt, ceiling_receipt;
+    // The wall pass: view squares and view cells it expected and drew.
+    uint16_t wall_expected_squares, wall_drawn_squares;
+    uint32_t wall_expected_cells, wall_drawn_cells;
+    int32_t wall_panel_draws, scene_control_draws;
+    Tk2PassReceipt wall_receipt;
+    int32_t teleporter_field_draws;
 };
 
 void tk2_v1_viewport_init(Tk2Viewport *viewport, uint8_t *target, int32_t stride);
