@@ -278,7 +278,7 @@ void tk2_v1_render_teleporter_fields(Tk2Viewport *v) {
         const int16_t *p = placements[i];
         tk2_v1_blit_scaled_material_bitmap_region_ex(v, v->target, v->stride, p[0], p[1], p[2], p[3],
                                                      pixels, frame * frame_width, 0, frame_width, h,
-                                                     stride, h, 10, 0, nullptr);
+                                                     stride, h, 10, 0, &v->door_pixels);
         ++v->teleporter_field_draws;
     }
 }
