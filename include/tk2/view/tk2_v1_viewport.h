@@ -232,6 +232,7 @@ struct Tk2SceneItemMaterial {
 
 struct Tk2ScenePlan;  // tk2_v1_scene_plan.h
 struct Tk2WallPlan;   // tk2_v1_wall_plan.h
+struct Tk2WallOrnamentPlan;  // tk2_v1_wall_ornaments.h
 struct Tk2InterfaceHudLayout;  // tk2_v1_interface_tables.h
 
 // What a floor or ceiling band put down: the image, where it went and the
@@ -248,6 +249,7 @@ inline constexpr uint32_t TK2_PASS_FLOOR_CEILING = 0x1;
 inline constexpr uint32_t TK2_PASS_WALLS = 0x2;
 inline constexpr uint32_t TK2_PASS_DOORS = 0x4;
 inline constexpr uint32_t TK2_PASS_TELEPORTER_FIELDS = 0x800;
+inline constexpr uint32_t TK2_PASS_WALL_ORNAMENTS = 0x2000;
 
 // One piece of a door as the door pass drew it.
 struct Tk2DoorReceipt {
@@ -379,6 +381,13 @@ struct Tk2Viewport {
     int32_t wall_button_draws;
     int32_t door_pixels;
     Tk2DoorReceipt door_receipts[TK2_DOOR_LAYERS];
+    // The wall-ornament pass: the runtime's material plan (borrowed), the
+    // view squares expected and drawn, ornaments drawn, shop texts and
+    // text-palette pixels, glyphs laid out.
+    const Tk2WallOrnamentPlan *wall_ornament_plan;
+    uint16_t ornament_expected, ornament_drawn;
+    int32_t ornament_draws, text_counter, glyph_counter;
+    Tk2PassReceipt ornament_receipt;
 };
 
 void tk2_v1_viewport_init(Tk2Viewport *viewport, uint8_t *target, int32_t stride);

@@ -1,0 +1,232 @@
+// Title C's wall ornaments: which squares are expected and drawn in each
+// mode, the shop text through the 3 x 6 source font, and the shop pieces'
+// refusals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tk2_v1_viewport.h"
+#include "tk2_v1_wall_ornaments.h"
+
+namespace {
+
+constexpr uint8_t k_untouched = 0xEE;
+
+struct View {
+    std::unique_ptr<Tk2Viewport> v{new Tk2Viewport()};
+    std::vector<uint8_t> target;
+    std::vector<uint8_t> font = std::vector<uint8_t>(768, 0);
+    View() {
+        target.assign((size_t)224 * 136, k_untouched);
+        tk2_v1_viewport_init(v.get(), target.data(), 224);
+        tk2_v1_viewport_set_render_dungeon_backbuffer_only(v.get(), 1);
+    }
+    uint8_t at(int x, int y) const { return target[(size_t)y * 224 + x]; }
+    int touched() const {
+        return (int)std::count_if(target.begin(), target.end(),
+                                  [](uint8_t p) { return p != k_untouched; });
+    }
+};
+
+// A 6 x 4 ornament image of colour 5 with its colour map (5 -> 77).
+struct Ornament {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(24, 5);
+    static int fetch(void *user, Tk2GraphicIndex index, const uint8_t **pixels, int32_t *w,
+                     int32_t *h, int32_t *stride) {
+        if (index != -(0x1300000 + 7)) return -1;
+        *pixels = static_cast<Ornament *>(user)->pixels.data();
+        *w = 6, *h = 4, *stride = 6;
+        return 0;
+    }
+    static int palette(void *, Tk2GraphicIndex, uint8_t map[16], uint32_t *check) {
+        for (int k = 0; k < 16; ++k) map[k] = (uint8_t)(72 + k);
+        *check = 0x42;
+        return 0;
+    }
+};
+
+Tk2WallOrnamentEntry ornament_entry(int square) {
+    Tk2WallOrnamentEntry e{};
+    e.square = (uint32_t)square;
+    e.graphic = -(0x1300000 + 7);
+    const int32_t dst[4] = {100, 50, 12, 8}, src[4] = {0, 0, 6, 4};
+    std::memcpy(e.dst, dst, sizeof dst);
+    std::memcpy(e.src, src, sizeof src);
+    return e;
+}
+
+struct OrnamentScene {
+    View s;
+    Ornament images;
+    Tk2WallOrnamentPlan plan{};
+    OrnamentScene(bool source_mode) {
+        s.v->squares[3].kind = 1;
+        s.v->squares[3].ornament_class = 7;
+        plan.entries[0] = ornament_entry(3);
+        plan.count = 1;
+        plan.valid = 1;
+        tk2_v1_viewport_set_asset_provider(s.v.get(), Ornament::fetch, &images);
+        tk2_v1_viewport_set_asset_palette_provider(s.v.get(), Ornament::palette, nullptr);
+        tk2_v1_viewport_set_source_materials_required(s.v.get(), source_mode);
+        tk2_v1_viewport_set_wall_ornament_material_plan(s.v.get(), &plan);
+    }
+};
+
+TEST(Tk2WallOrnaments, SquaresExpectedAndDrawn) {
+    {
+        OrnamentScene o(true);
+        tk2_v1_render_wall_ornaments(o.s.v.get());
+        EXPECT_EQ(o.s.v->pass_miss_count, 0u);
+        EXPECT_EQ(o.s.at(100, 50), 77) << "through the ornament's own colour map";
+        EXPECT_EQ(o.s.at(111, 57), 77);
+        EXPECT_EQ(o.s.touched(), 12 * 8);
+        EXPECT_EQ(o.s.v->ornament_draws, 1);
+        EXPECT_EQ(o.s.v->ornament_receipt.valid, 1);
+        EXPECT_EQ(o.s.v->ornament_receipt.expected, 1 << 3);
+        EXPECT_EQ(o.s.v->ornament_receipt.drawn, 1 << 3);
+    }
+    struct Case {
+        const char *what;
+        void (*change)(OrnamentScene &);
+        uint32_t misses;
+        uint16_t expected;
+    } cases[] = {
+        {"outdoors", [](OrnamentScene &o) { tk2_v1_viewport_set_outdoor(o.s.v.get(), 1); }, 0, 0},
+        {"the ornament missing from the archive",
+         [](OrnamentScene &o) { o.s.v->squares[3].ornament_missing = 1; }, 0, 0},
+        {"not a wall", [](OrnamentScene &o) { o.s.v->squares[3].kind = 0; }, 0, 0},
+        {"another ornament in the plan",
+         [](OrnamentScene &o) { o.plan.entries[0].graphic = -(0x1300000 + 8); }, 2, 1 << 3},
+        {"no plan entry for the square", [](OrnamentScene &o) { o.plan.entries[0].square = 4; }, 2, 1 << 3},
+        {"an invalid plan", [](OrnamentScene &o) { o.plan.valid = 0; }, 2, 1 << 3},
+        {"a rect past the view", [](OrnamentScene &o) { o.plan.entries[0].dst[0] = 220; }, 2, 1 << 3},
+        {"a source past the image", [](OrnamentScene &o) { o.plan.entries[0].src[2] = 7; }, 2, 1 << 3},
+        {"a second layer without the graphics data",
+         [](OrnamentScene &o) { o.plan.entries[0].second_present = 1; }, 2, 1 << 3},
+        // No rectangle comes with a provider image: nothing is drawn and
+        // nothing counted as drawn.
+        {"without source materials",
+         [](OrnamentScene &o) { tk2_v1_viewport_set_source_materials_required(o.s.v.get(), 0); }, 0,
+         1 << 3},
+    };
+    for (const Case &c : cases) {
+        OrnamentScene o(true);
+        o.s.v->ornament_draws = 0;
+        c.change(o);
+        tk2_v1_render_wall_ornaments(o.s.v.get());
+        EXPECT_EQ(o.s.v->pass_miss_count, c.misses) << c.what;
+        if (c.misses) EXPECT_EQ(o.s.v->pass_miss_mask, TK2_PASS_WALL_ORNAMENTS) << c.what;
+        EXPECT_EQ(o.s.v->ornament_expected, c.expected) << c.what;
+        EXPECT_EQ(o.s.v->ornament_drawn, 0) << c.what;
+        EXPECT_EQ(o.s.v->ornament_draws, 0) << c.what;
+        if (std::string(c.what) != "a second layer without the graphics data")
+            EXPECT_EQ(o.s.touched(), 0) << c.what;
+        else
+            EXPECT_EQ(o.s.touched(), 12 * 8) << "the first layer stays drawn";
+    }
+}
+
+// Font: character c has its row k at byte k * 128 + c; give every
+// character a left column only (bit 4 of each row).
+struct FontView : View {
+    FontView() {
+        for (int c = 0; c < 128; ++c)
+            for (int k = 0; k < 6; ++k) font[(size_t)k * 128 + c] = 0x10;
+        tk2_v1_viewport_set_gdat_interface_font(v.get(), font.data(), (int32_t)font.size());
+    }
+};
+
+TEST(Tk2SourceFont, LayoutAndClipping) {
+    struct Case {
+        const char *what;
+        std::string text;
+        int x, transparent;
+        int result, glyphs, touched;
+    } cases[] = {
+        {"two characters", "ab", 10, 0, 1, 2, 2 * 18},
+        {"transparent paper", "ab", 10, 1, 1, 2, 2 * 6},
+        {"81 characters lay out 80", std::string(81, 'a'), 0, 1, 1, 80, 75 * 6},
+        {"the first cell at x -2 is drawn in part", "a", -2, 0, 1, 1, 6},
+        {"a cell at x -3 is clipped", "a", -3, 0, 1, 1, 0},
+        {"a byte above 127 draws nothing", "a\x80", 10, 0, 1, 0, 0},
+        {"empty", "", 10, 0, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        FontView s;
+        const int32_t rect[4] = {c.x, 20, 30, 6};
+        EXPECT_EQ(tk2_v1_render_hud_source_font(s.v.get(), rect, c.text.c_str(), 40, 41, c.transparent),
+                  c.result)
+            << c.what;
+        EXPECT_EQ(s.v->glyph_counter, c.glyphs) << c.what;
+        EXPECT_EQ(s.touched(), c.touched) << c.what;
+    }
+    FontView s;
+    const int32_t rect[4] = {10, 20, 30, 6};
+    tk2_v1_render_hud_source_font(s.v.get(), rect, "a", 40, 41, 0);
+    EXPECT_EQ(s.at(10, 20), 40) << "ink";
+    EXPECT_EQ(s.at(11, 20), 41) << "paper";
+    EXPECT_EQ(s.at(10, 25), 40);
+    View bare;
+    EXPECT_EQ(tk2_v1_render_hud_source_font(bare.v.get(), rect, "a", 1, 2, 0), 0) << "no font";
+
+    // Colours below 16 through the text palette, counted.
+    FontView lit;
+    uint8_t map[16];
+    for (int k = 0; k < 16; ++k) map[k] = (uint8_t)(200 + k);
+    tk2_v1_viewport_set_gdat_interface_text_palette(lit.v.get(), 1, 3, map);
+    tk2_v1_render_hud_source_font(lit.v.get(), rect, "a", 15, 0x40, 0);
+    EXPECT_EQ(lit.at(10, 20), 215);
+    EXPECT_EQ(lit.at(11, 20), 0x40) << "colours from 16 on as given";
+    EXPECT_EQ(lit.v->text_counter, 6);
+}
+
+TEST(Tk2ShopText, FontCodes) {
+    char out[128];
+    ASSERT_EQ(tk2_v1_shop_text_font_codes("AB{", out), 3);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[1], 2);
+    EXPECT_EQ(out[2], 27);
+    ASSERT_EQ(tk2_v1_shop_text_font_codes("z 9", out), 3);
+    EXPECT_EQ(std::string(out), "z 9");
+    EXPECT_EQ(tk2_v1_shop_text_font_codes(std::string(128, 'A').c_str(), out), -1) << "too long";
+}
+
+TEST(Tk2ShopPieces, Refusals) {
+    View s;
+    Tk2ShopCoinRow row{};
+    EXPECT_EQ(tk2_v1_draw_shop_coin_row(s.v.get(), &row), 1) << "not present: nothing to draw";
+    EXPECT_EQ(tk2_v1_draw_shop_coin_row(s.v.get(), nullptr), 1);
+    row.present = 1;
+    row.glyph_count = 7;
+    EXPECT_EQ(tk2_v1_draw_shop_coin_row(s.v.get(), &row), 0) << "seven glyphs";
+    row.glyph_count = 2;
+    EXPECT_EQ(tk2_v1_draw_shop_coin_row(s.v.get(), &row), 0) << "no graphics data";
+    Tk2ShopImage image{};
+    EXPECT_EQ(tk2_v1_draw_shop_image(s.v.get(), &image), 0) << "not present";
+    image.present = 1;
+    EXPECT_EQ(tk2_v1_draw_shop_image(s.v.get(), &image), 0) << "no graphics data";
+    EXPECT_EQ(s.touched(), 0);
+
+    // A shop square in source mode whose pieces cannot be drawn: expected,
+    // not drawn, a miss for the square and one for the masks.
+    Tk2WallOrnamentPlan plan{};
+    plan.entries[0].square = 6;
+    plan.entries[0].shop_flags[0] = plan.entries[0].shop_flags[1] = 1;
+    plan.entries[0].shop_images[0].present = 1;
+    plan.count = plan.valid = 1;
+    s.v->squares[6].kind = 1;
+    s.v->squares[6].ornament_class = 3;
+    tk2_v1_viewport_set_source_materials_required(s.v.get(), 1);
+    tk2_v1_viewport_set_wall_ornament_material_plan(s.v.get(), &plan);
+    tk2_v1_render_wall_ornaments(s.v.get());
+    EXPECT_EQ(s.v->ornament_expected, 1 << 6);
+    EXPECT_EQ(s.v->ornament_drawn, 0);
+    EXPECT_EQ(s.v->pass_miss_count, 2u);
+}
+
+}  // namespace
