@@ -68,3 +68,9 @@ int tk2_v1_render_hud_source_font(Tk2Viewport *viewport, const int32_t rect[4], 
 // The shop text as font codes: 'A'-'Z' are 1-26, bytes above 122 lose 96.
 // -1 unless shorter than 128 bytes; else its length.
 int tk2_v1_shop_text_font_codes(const char *text, char out[128]);
+
+// The interface rect number of a wall ornament at `position` (0-15) of a
+// wall face, frame step 0-24: a side rect with the side flag (none for
+// positions 0, 3, 6 and 11), else 3100 + 25 x position. 1 with it; 0 (out
+// 0) otherwise.
+int tk2_v1_wall_ornament_rect_number(int position, int side, int frame, uint16_t *out);

@@ -275,3 +275,16 @@ void tk2_v1_render_wall_ornaments(Tk2Viewport *v) {
     if (source_mode && v->ornament_drawn != v->ornament_expected) miss(v);
     v->ornament_receipt = Tk2PassReceipt{1, v->ornament_expected, v->ornament_drawn};
 }
+
+int tk2_v1_wall_ornament_rect_number(int position, int side, int frame, uint16_t *out) {
+    static const uint16_t side_rect_base[16] = {0xFFFF, 4425, 4450, 0xFFFF, 4500, 4525,
+                                                0xFFFF, 4575, 4600, 4625, 4650, 0xFFFF,
+                                                4700, 4725, 4750, 4775};
+    if (out) *out = 0;
+    if (!out || position < 0 || position > 15 || frame < 0 || frame > 24) return 0;
+    if (side && side_rect_base[position] == 0xFFFF) return 0;
+    const int32_t number = (side ? side_rect_base[position] : 3100 + 25 * position) + frame;
+    if (number > 0xFFFF) return 0;
+    *out = (uint16_t)number;
+    return 1;
+}

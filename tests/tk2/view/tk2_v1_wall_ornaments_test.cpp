@@ -230,3 +230,26 @@ TEST(Tk2ShopPieces, Refusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tk2WallOrnamentRects, RectNumbers) {
+    struct Case {
+        int position, side, frame;
+        int ok;
+        uint16_t number;
+    } cases[] = {
+        {5, 1, 3, 1, 4528}, {5, 0, 3, 1, 3228}, {6, 1, 3, 0, 0},  {0, 1, 0, 0, 0},
+        {3, 0, 0, 1, 3175}, {15, 1, 24, 1, 4799}, {4, 0, 25, 0, 0}, {4, 1, 25, 0, 0},
+        {16, 0, 0, 0, 0},   {-1, 0, 0, 0, 0},    {2, 0, -1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        uint16_t n = 77;
+        EXPECT_EQ(tk2_v1_wall_ornament_rect_number(c.position, c.side, c.frame, &n), c.ok)
+            << c.position << " " << c.side << " " << c.frame;
+        EXPECT_EQ(n, c.number) << c.position << " " << c.side << " " << c.frame;
+    }
+    EXPECT_EQ(tk2_v1_wall_ornament_rect_number(1, 0, 0, nullptr), 0);
+}
+
+}  // namespace

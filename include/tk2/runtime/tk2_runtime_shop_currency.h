@@ -1,0 +1,20 @@
+// Title C shop prices: the coins the graphics data names (graphics
+// category 21, items whose flags word has bit 14 set, with their values)
+// and the row of coins a price is drawn with.
+#pragma once
+#include <cstdint>
+
+struct Tk2GdatLoader;
+
+inline constexpr int TK2_SHOP_CURRENCIES = 10;
+inline constexpr int TK2_SHOP_COIN_ROW = 6;
+
+// 1 with 1-10 values in ascending order; 0 (count 0) without a loader,
+// without any coin, or with an eleventh coin.
+int tk2_runtime_shop_currency_values(const Tk2GdatLoader *loader,
+                                     uint16_t table[TK2_SHOP_CURRENCIES], int *count);
+// The coins of `amount`, highest first, each taken as often as it fits, at
+// most six: 1 with the indexes into the table (an amount no coin fits, or
+// no usable table, gives an empty row).
+int tk2_runtime_shop_coin_row_pick(uint32_t amount, const uint16_t *table, int count,
+                                   uint8_t coins[TK2_SHOP_COIN_ROW], int *coin_count);
