@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "golden.h"
 #include "tk2_v1_doors.h"
+#include "tk2_v1_walls.h"
 #include "tk2_v1_viewport.h"
 
 namespace {
@@ -267,6 +269,87 @@ TEST(Tk2Doors, SourceMaterialsNeedCheckedPieces) {
         EXPECT_EQ(s.v->pass_miss_mask, c.misses ? TK2_PASS_DOORS : 0u) << c.what;
         EXPECT_EQ(s.touched(), 0) << c.what;
     }
+}
+
+// Walls, a teleporter field and doors of every state from provider
+// images, two frames one below the other: doors in states 0-3 on the four
+// centre squares, then states 4 and 5 with door and wall buttons.
+TEST(Tk2Doors, Golden) {
+    Images images;
+    // Wall images wide enough for every wall frame's source part, one
+    // colour band per 16 columns.
+    for (int square = 0; square < 12; ++square) {
+        const Tk2GraphicIndex wall = tk2_v1_viewport_wall_graphic_index_for_graphicsset(1, square);
+        if (!wall) continue;
+        Images::Image im{std::vector<uint8_t>((size_t)320 * 136), 320, 136};
+        for (int y = 0; y < 136; ++y)
+            for (int x = 0; x < 320; ++x)
+                im.pixels[(size_t)y * 320 + x] = (uint8_t)(32 + square * 8 + (x / 16 + y / 16) % 4);
+        images.by_index[wall] = im;
+    }
+    images.rows(-768, 16, 64);
+    images.rows(-769, 16, 64);
+    images.rows(-770, 16, 64);
+    // Frames: a one-pixel border of an 8 x 8 image, the inside left out.
+    for (int k = 0; k < 3; ++k) {
+        Images::Image frame{std::vector<uint8_t>(64, 10), 8, 8};
+        for (int i = 0; i < 8; ++i)
+            frame.pixels[(size_t)i] = frame.pixels[(size_t)(56 + i)] = frame.pixels[(size_t)(8 * i)] =
+                frame.pixels[(size_t)(8 * i + 7)] = (uint8_t)(140 + k);
+        images.by_index[-(521 - (k ? k + 1 : 0))] = frame;
+    }
+    for (int depth = 0; depth < 3; ++depth) {
+        // Ornate 2 and destroyed masks of door type 0: a checkerboard with
+        // colour 10 left out.
+        Images::Image checker{std::vector<uint8_t>(64), 8, 8};
+        for (int i = 0; i < 64; ++i) checker.pixels[(size_t)i] = ((i / 8 + i) % 2) ? 10 : (uint8_t)(150 + depth);
+        images.by_index[-(0xB0000 + 512 + depth)] = checker;
+        images.by_index[-(0xC0000 + depth)] = checker;
+    }
+    images.plain(-1024, 2, 2, 160);
+    images.plain(-1029, 2, 2, 161);
+    images.plain(-(1280 + 256 + 3), 2, 2, 162);
+    Images::Image chip{std::vector<uint8_t>((size_t)32 * 16), 32, 16};
+    for (int i = 0; i < 32 * 16; ++i) chip.pixels[(size_t)i] = (uint8_t)(170 + (i % 32) / 16);
+    images.by_index[-0x1100000] = chip;
+
+    struct DoorAt {
+        int square, state, open_pct, ornate, door_button, wall_button;
+    };
+    const std::vector<DoorAt> frames[2] = {
+        {{0, 0, 0, 0, 0, 0}, {3, 1, 25, 2, 0, 0}, {6, 2, 50, 0, 1, 0}, {9, 3, 75, 0, 0, 0}},
+        {{3, 4, 100, 0, 0, 0}, {6, 5, 0, 2, 0, 1}, {9, 0, 0, 0, 1, 0}},
+    };
+    std::vector<uint8_t> sheet;
+    for (int f = 0; f < 2; ++f) {
+        View s;
+        std::fill(s.target.begin(), s.target.end(), 0);
+        tk2_v1_viewport_set_asset_provider(s.v.get(), Images::fetch, &images);
+        s.v->squares[f ? 4 : 5].kind = 8;
+        s.v->game_tick = f;
+        for (const DoorAt &d : frames[f]) {
+            Tk2ViewSquare &q = s.v->squares[d.square];
+            q = door((uint8_t)d.state, (uint8_t)d.open_pct);
+            q.door_ornate = (uint8_t)d.ornate;
+            q.door_button_present = (uint8_t)d.door_button;
+            q.door_button_state = (uint8_t)(d.door_button && f);
+            q.wall_button_present = (uint8_t)d.wall_button;
+            q.wall_button_category = 1;
+            q.wall_button_image = 3;
+        }
+        tk2_v1_render_teleporter_fields(s.v.get());
+        tk2_v1_render_walls(s.v.get());
+        tk2_v1_render_doors(s.v.get());
+        EXPECT_EQ(s.v->pass_miss_count, 0u);
+        EXPECT_EQ(s.v->wall_panel_draws, 11);
+        EXPECT_EQ(s.v->teleporter_field_draws, 1);
+        sheet.insert(sheet.end(), s.target.begin(), s.target.end());
+    }
+    // A grey ramp as the colours: the picture shows the shapes.
+    uint8_t rgb[768];
+    for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
+    const gktest::Image image = gktest::Image::indexed(224, 2 * 136, sheet.data(), rgb, 256);
+    EXPECT_TRUE(gktest::matches_golden("tk2/walls-doors-provider-224x136", image));
 }
 
 }  // namespace
