@@ -12,6 +12,7 @@
 #include "tk2_runtime_shop_currency.h"
 #include "tk2_v1_doors.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_interface_rects.h"
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_ornaments.h"
 #include "tk2_v1_walls.h"
@@ -121,7 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int coin_count = 0;
     tk2_runtime_shop_coin_row_pick((uint32_t)c.i16() * 7u, table, count, coins, &coin_count);
 
-    // The rest as a graphics file.
+    // The rest as a rect table for an ornament's placement, then as a
+    // graphics file.
+    {
+        const int rect = c.u8() | c.u8() << 8, override_type = (int8_t)c.u8();
+        const int w = c.u8(), h = c.u8(), xo = c.i16(), yo = c.i16();
+        Tk2OrnamentBlitRect r;
+        tk2_v1_wall_ornament_query_blit_rect_with_offset(c.p, c.n, rect, rect & 1, override_type, w,
+                                                         h, xo, yo, &r);
+    }
     Tk2GdatLoader loader{};
     if (tk2_v1_asset_loader_init(&loader, c.p, c.n) == 0) {
         int n = 0;
