@@ -135,6 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (tk2_v1_asset_loader_init(&loader, c.p, c.n) == 0) {
         int n = 0;
         tk2_runtime_shop_currency_values(&loader, table, &n);
+        for (int ornament = 0; ornament < 4; ++ornament) {
+            Tk2WallOrnamentAlcove alcove;
+            tk2_v1_GET_WALL_ORNATE_ALCOVE_TYPE(&loader, ornament, &alcove);
+            Tk2WallOrnamentReceipt receipt;
+            tk2_v1_wall_ornament_material_receipt(&loader, ornament, ornament & 1, &receipt);
+        }
         tk2_v1_viewport_set_asset_loader(v.get(), &loader);
         tk2_v1_render_wall_ornaments(v.get());
         for (const Tk2WallOrnamentEntry &e : plan->entries) {

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_image_metadata.h"
+
 struct Tk2Viewport;
 
 struct Tk2ShopImage {
@@ -74,3 +76,45 @@ int tk2_v1_shop_text_font_codes(const char *text, char out[128]);
 // positions 0, 3, 6 and 11), else 3100 + 25 x position. 1 with it; 0 (out
 // 0) otherwise.
 int tk2_v1_wall_ornament_rect_number(int position, int side, int frame, uint16_t *out);
+
+struct Tk2GdatLoader;
+
+// The alcove word (word value 10 of wall graphics item n, 0-3) with a
+// check value over it and the ornament.
+struct Tk2WallOrnamentAlcove {
+    uint32_t found;
+    uint8_t ornament;
+    uint16_t alcove_type;
+    uint32_t check;
+};
+int tk2_v1_GET_WALL_ORNATE_ALCOVE_TYPE(const Tk2GdatLoader *loader, int ornament,
+                                       Tk2WallOrnamentAlcove *out);
+
+// What the runtime may draw an ornament's image from, checked against its
+// metadata and colour map. Failure codes: 1 no loader; 2 no data or an
+// alcove word above 3; 3 no metadata; 4 a metadata format other than 8 or
+// 4; 5 no local palette; 6 a palette check of 0; 7 word 5 names a frame
+// past 24; 8100 + the decoder's failure stage; 821 an empty decode;
+// 822/823 a decode narrower/wider than the metadata; 824/825 lower/higher;
+// 83 an unexpected decoded format; 10 a degenerate pixel hash; 11 a
+// degenerate check value.
+struct Tk2WallOrnamentReceipt {
+    uint32_t valid, failure;
+    uint8_t ornament;
+    uint16_t word4, word5, word7, alcove_type, front_offset;
+    uint8_t image;
+    Tk2ImageMetadata metadata;
+    uint8_t palette_map[16];
+    uint32_t palette_check;
+    int16_t width, height;
+    uint32_t format;
+    int32_t pixel_count;
+    uint32_t pixel_hash, check;
+};
+int tk2_v1_wall_ornament_material_receipt(const Tk2GdatLoader *loader, int ornament, int image,
+                                          Tk2WallOrnamentReceipt *out);
+int tk2_v1_wall_ornament_receipt(const Tk2GdatLoader *loader, int ornament,
+                                 Tk2WallOrnamentReceipt *out);
+// The code of a decode against its metadata: 0 when it fits.
+uint32_t tk2_v1_wall_ornament_decode_code(int metadata_width, int metadata_height, int width,
+                                          int height, int format);

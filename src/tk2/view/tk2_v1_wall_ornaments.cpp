@@ -6,6 +6,7 @@
 #include "tk2_v1_floor_ceiling.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
+#include "tk2_v1_gdat_query.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_image_metadata.h"
 #include "tk2_v1_viewport.h"
@@ -287,4 +288,111 @@ int tk2_v1_wall_ornament_rect_number(int position, int side, int frame, uint16_t
     if (number > 0xFFFF) return 0;
     *out = (uint16_t)number;
     return 1;
+}
+
+namespace {
+
+constexpr uint32_t k_prime = 16777619u;
+// The fixed seed both check values start from.
+constexpr uint32_t k_receipt_seed = 0x5EA1C0DEu;
+
+uint32_t seed_for(int ornament) {
+    return (((uint32_t)ornament ^ k_receipt_seed) * k_prime ^ 10u) * k_prime;
+}
+
+uint16_t word_or_zero(const Tk2GdatLoader *l, int ornament, int sub) {
+    int16_t v = 0;
+    return tk2_v1_asset_load_word_value(l, 9, ornament, sub, &v) ? (uint16_t)v : 0;
+}
+
+bool loader_has_data(const Tk2GdatLoader *l) { return l && l->data && l->size > 0 && l->records; }
+
+}  // namespace
+
+int tk2_v1_GET_WALL_ORNATE_ALCOVE_TYPE(const Tk2GdatLoader *l, int ornament,
+                                       Tk2WallOrnamentAlcove *out) {
+    if (!out) return 0;
+    *out = Tk2WallOrnamentAlcove{};
+    if (!loader_has_data(l) || ornament < 0 || ornament > 255) return 0;
+    const uint16_t v = word_or_zero(l, ornament, 10);
+    if (v > 3) return 0;
+    *out = Tk2WallOrnamentAlcove{1, (uint8_t)ornament, v, (v ^ seed_for(ornament)) * k_prime};
+    return 1;
+}
+
+uint32_t tk2_v1_wall_ornament_decode_code(int mw, int mh, int w, int h, int format) {
+    if (w <= 0 || h <= 0) return 821;
+    if (w != mw) return w < mw ? 822 : 823;
+    if (h != mh) return h < mh ? 824 : 825;
+    if (!good_format(format)) return 83;
+    return 0;
+}
+
+int tk2_v1_wall_ornament_material_receipt(const Tk2GdatLoader *l, int n, int i,
+                                          Tk2WallOrnamentReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    auto fail = [&](uint32_t code) {
+        std::memset(out, 0, sizeof *out);
+        out->failure = code;
+        return 0;
+    };
+    if (!l) return fail(1);
+    if (!loader_has_data(l) || n < 0 || n > 255 || i < 0 || i > 255) return fail(2);
+    const uint16_t alcove = word_or_zero(l, n, 10);
+    if (alcove > 3) return fail(2);
+    Tk2ImageMetadata meta;
+    if (!tk2_v1_asset_load_image_metadata(l, 9, n, i, &meta)) return fail(3);
+    if (meta.format != 8 && meta.format != 4) return fail(4);
+    uint8_t map[16];
+    uint32_t palette_check = 0;
+    if (!tk2_v1_asset_load_image_local_palette(l, 9, n, i, map, &palette_check)) return fail(5);
+    if (!palette_check) return fail(6);
+    const uint16_t w4 = word_or_zero(l, n, 4), w5 = word_or_zero(l, n, 5), w7 = word_or_zero(l, n, 7);
+    int16_t front = 0;
+    if (!tk2_v1_asset_load_image_offset(l, 9, n, 0xFD, &front)) front = 0;
+    if (w5 && ((w5 & 0xFF) - 1 < 0 || (w5 & 0xFF) - 1 > 24)) return fail(7);
+    int w = 0, h = 0, format = 0;
+    uint8_t *pixels = tk2_v1_asset_load_image_field(l, 9, n, i, &w, &h, &format);
+    if (!pixels) return fail(8100 + (uint32_t)tk2_v1_asset_last_image_decode_failure_stage());
+    const uint32_t code = tk2_v1_wall_ornament_decode_code(meta.width, meta.height, w, h, format);
+    uint32_t hash = 0x811C9DC5u, before_last = hash;
+    uint8_t last = 0;
+    if (!code) {
+        const size_t count = (size_t)w * (size_t)h;
+        for (size_t k = 0; k < count; ++k) {
+            before_last = hash;
+            last = pixels[k];
+            hash = (hash ^ pixels[k]) * k_prime;
+        }
+    }
+    tk2_v1_asset_free_pixels(pixels);
+    if (code) return fail(code);
+    if (before_last == last) return fail(10);
+    out->valid = 1;
+    out->ornament = (uint8_t)n;
+    out->word4 = w4, out->word5 = w5, out->word7 = w7;
+    out->alcove_type = alcove;
+    out->front_offset = (uint16_t)front;
+    out->image = (uint8_t)i;
+    out->metadata = meta;
+    std::memcpy(out->palette_map, map, 16);
+    out->palette_check = palette_check;
+    out->width = (int16_t)w, out->height = (int16_t)h;
+    out->format = (uint32_t)format;
+    out->pixel_count = w * h;
+    out->pixel_hash = hash;
+    uint32_t b = hash;
+    for (uint32_t v : {meta.check, palette_check, (uint32_t)w4, (uint32_t)w5, (uint32_t)w7,
+                       (uint32_t)alcove, (uint32_t)(uint16_t)front})
+        b = (b ^ v) * k_prime;
+    b ^= (uint32_t)i;
+    const uint32_t e = seed_for(n);
+    if (b == (alcove ^ e)) return fail(11);
+    out->check = ((b * k_prime) ^ ((alcove ^ e) * k_prime)) * k_prime;
+    return 1;
+}
+
+int tk2_v1_wall_ornament_receipt(const Tk2GdatLoader *l, int n, Tk2WallOrnamentReceipt *out) {
+    return tk2_v1_wall_ornament_material_receipt(l, n, 1, out);
 }

@@ -253,3 +253,91 @@ TEST(Tk2WallOrnamentRects, RectNumbers) {
 }
 
 }  // namespace
+
+#include "tk2_graphics_writer.h"
+#include "tk2_v1_gdat.h"
+
+namespace {
+
+struct OrnamentGraphics {
+    std::vector<uint8_t> bytes;
+    Tk2GdatLoader loader{};
+    // Ornament 4: a 6 x 3 picture (image 1) with words 4, 5, 7 and the
+    // alcove word; ornament 5 has an alcove word of 4.
+    explicit OrnamentGraphics(int word5 = 3, int alcove = 2) {
+        gktest::Tk2GraphicsWriter g(5, false);
+        std::vector<uint8_t> pixels(18), map(16);
+        for (int k = 0; k < 18; ++k) pixels[(size_t)k] = (uint8_t)(k % 16);
+        for (int k = 0; k < 16; ++k) map[(size_t)k] = (uint8_t)(100 + k);
+        g.add_image4(9, 4, 1, 6, 3, pixels, map);
+        g.add_word(9, 4, 4, 11);
+        g.add_word(9, 4, 5, (uint16_t)word5);
+        g.add_word(9, 4, 7, 13);
+        g.add_word(9, 4, 10, (uint16_t)alcove);
+        g.add_word(9, 5, 10, 4);
+        bytes = g.bytes();
+        EXPECT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+    }
+    ~OrnamentGraphics() { tk2_v1_asset_loader_free(&loader); }
+};
+
+TEST(Tk2WallOrnamentReceipts, AlcoveAndMaterial) {
+    OrnamentGraphics g;
+    Tk2WallOrnamentAlcove a;
+    ASSERT_EQ(tk2_v1_GET_WALL_ORNATE_ALCOVE_TYPE(&g.loader, 4, &a), 1);
+    EXPECT_EQ(a.alcove_type, 2);
+    EXPECT_NE(a.check, 0u);
+    Tk2WallOrnamentAlcove other;
+    ASSERT_EQ(tk2_v1_GET_WALL_ORNATE_ALCOVE_TYPE(&g.loader, 6, &other), 1) << "no word: type 0";
+    EXPECT_EQ(other.alcove_type, 0);
+    EXPECT_NE(other.check, a.check);
+    EXPECT_EQ(tk2_v1_GET_WALL_ORNATE_ALCOVE_TYPE(&g.loader, 5, &a), 0) << "alcove word 4";
+    EXPECT_EQ(a.found, 0u);
+
+    Tk2WallOrnamentReceipt r;
+    ASSERT_EQ(tk2_v1_wall_ornament_receipt(&g.loader, 4, &r), 1) << r.failure;
+    EXPECT_EQ(r.width, 6);
+    EXPECT_EQ(r.height, 3);
+    EXPECT_EQ(r.pixel_count, 18);
+    EXPECT_EQ(r.word4, 11);
+    EXPECT_EQ(r.word5, 3);
+    EXPECT_EQ(r.word7, 13);
+    EXPECT_EQ(r.alcove_type, 2);
+    EXPECT_EQ(r.palette_map[1], 101);
+    EXPECT_NE(r.check, 0u);
+
+    struct Case {
+        const char *what;
+        const Tk2GdatLoader *loader;
+        int ornament, image;
+        uint32_t failure;
+    } cases[] = {
+        {"no loader", nullptr, 4, 1, 1},
+        {"alcove word above 3", &g.loader, 5, 1, 2},
+        {"no picture", &g.loader, 4, 2, 3},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(tk2_v1_wall_ornament_material_receipt(c.loader, c.ornament, c.image, &r), 0) << c.what;
+        EXPECT_EQ(r.failure, c.failure) << c.what;
+        EXPECT_EQ(r.valid, 0u) << c.what;
+    }
+    OrnamentGraphics far(26);
+    EXPECT_EQ(tk2_v1_wall_ornament_material_receipt(&far.loader, 4, 1, &r), 0);
+    EXPECT_EQ(r.failure, 7u) << "word 5 names frame 25";
+}
+
+TEST(Tk2WallOrnamentReceipts, DecodeAgainstMetadata) {
+    struct Case {
+        int mw, mh, w, h, format;
+        uint32_t code;
+    } cases[] = {
+        {24, 8, 23, 8, 4, 822}, {24, 8, 25, 8, 4, 823}, {24, 8, 24, 7, 4, 824},
+        {24, 8, 24, 9, 4, 825}, {24, 8, 0, 8, 4, 821},  {24, 8, 24, 8, 5, 83},
+        {24, 8, 24, 8, 9, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(tk2_v1_wall_ornament_decode_code(c.mw, c.mh, c.w, c.h, c.format), c.code)
+            << c.w << "x" << c.h << " format " << c.format;
+}
+
+}  // namespace
