@@ -120,6 +120,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "fixture failed\n");
         return 1;
     }
+    std::printf("pixels per frame: walls %d, ornaments %d, doors %d, door frames %d\n",
+                f.view->wall_ornament_pixels, f.source->wall_ornament_pixels, f.view->door_pixels,
+                f.view->door_frame_pixels);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::vector<double> samples;
