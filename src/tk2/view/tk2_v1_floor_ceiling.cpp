@@ -269,6 +269,13 @@ uint32_t tk2_v1_weather_pixels_hash(const uint8_t *pixels, int32_t row_length, i
     return h;
 }
 
+uint32_t tk2_v1_viewport_indexed_pixel_hash(const uint8_t *pixels, int32_t row_length, int32_t rows,
+                                            int32_t stride) {
+    if (!pixels || row_length < 1 || rows < 1 || stride < row_length) return 0;
+    const uint32_t h = tk2_v1_weather_pixels_hash(pixels, row_length, rows, stride);
+    return h ? h : 1;
+}
+
 int tk2_v1_viewport_scene_parity(const Tk2Viewport *v) {
     if (!v) return 0;
     return (v->flip_seed + v->map_origin_y + v->map_origin_x + v->facing + v->party_x +

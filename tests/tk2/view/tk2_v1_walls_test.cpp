@@ -344,6 +344,21 @@ TEST(Tk2ScaledBlit, LeftEdgeClipsTheDestination) {
     EXPECT_EQ(s.touched(), 10);
 }
 
+TEST(Tk2PixelHash, CheckValues) {
+    // These four bytes hash to 0 with FNV-1a.
+    const uint8_t zero[4] = {204, 36, 49, 196};
+    EXPECT_EQ(tk2_v1_weather_pixels_hash(zero, 4, 1, 4), 0u);
+    EXPECT_EQ(tk2_v1_viewport_indexed_pixel_hash(zero, 4, 1, 4), 1u);
+    // Two rows of two, a stride of four apart, skip the middle bytes.
+    const uint8_t rows[8] = {204, 36, 7, 7, 49, 196, 9, 9};
+    EXPECT_EQ(tk2_v1_viewport_indexed_pixel_hash(rows, 2, 2, 4), 1u);
+    EXPECT_EQ(tk2_v1_viewport_indexed_pixel_hash(rows, 4, 2, 4),
+              tk2_v1_weather_pixels_hash(rows, 8, 1, 8));
+    EXPECT_EQ(tk2_v1_viewport_indexed_pixel_hash(rows, 4, 1, 3), 0u) << "stride below the row";
+    EXPECT_EQ(tk2_v1_viewport_indexed_pixel_hash(nullptr, 4, 1, 4), 0u);
+    EXPECT_EQ(tk2_v1_viewport_indexed_pixel_hash(rows, 0, 1, 4), 0u);
+}
+
 // The walls of the scene test graphics through their wall plan, standing
 // and moving, on an even and an odd square, one frame below the other.
 TEST(Tk2Walls, Goldens) {
