@@ -341,3 +341,92 @@ TEST(Tk2WallOrnamentReceipts, DecodeAgainstMetadata) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shop window drawn from the graphics data: a picture and a coin row
+// whose glyphs come from a sheet of 8 x 7 cells.
+TEST(Tk2ShopPieces, DrawnFromTheGraphicsData) {
+    gktest::Tk2GraphicsWriter g(5, false);
+    std::vector<uint8_t> picture(6 * 3, 2), map(16);
+    for (int k = 0; k < 16; ++k) map[(size_t)k] = (uint8_t)(100 + k);
+    g.add_image4(9, 4, 1, 6, 3, picture, map);
+    // Sheet: cell c (columns 8c to 8c + 7) of colour 3 + c.
+    std::vector<uint8_t> sheet(24 * 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 24; ++x) sheet[(size_t)y * 24 + x] = (uint8_t)(3 + x / 8);
+    g.add_image4(9, 5, 16, 24, 7, sheet, map);
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+    uint8_t palette[16];
+    uint32_t check = 0;
+    ASSERT_EQ(tk2_v1_asset_load_image_local_palette(&loader, 9, 4, 1, palette, &check), 1);
+
+    View s;
+    tk2_v1_viewport_set_asset_loader(s.v.get(), &loader);
+    Tk2ShopImage image{};
+    image.present = 1;
+    image.category = 9, image.index = 4, image.entry = 1;
+    image.width = 6, image.height = 3;
+    image.palette_check = check;
+    const int32_t dst[4] = {20, 30, 12, 6}, src[4] = {0, 0, 6, 3};
+    std::memcpy(image.dst, dst, sizeof dst);
+    std::memcpy(image.src, src, sizeof src);
+    ASSERT_EQ(tk2_v1_draw_shop_image(s.v.get(), &image), 1);
+    EXPECT_EQ(s.at(20, 30), 102);
+    EXPECT_EQ(s.at(31, 35), 102);
+    EXPECT_EQ(s.touched(), 12 * 6);
+    struct ImageCase {
+        const char *what;
+        void (*spoil)(Tk2ShopImage &);
+    } image_cases[] = {
+        {"another width", [](Tk2ShopImage &r) { r.width = 5; }},
+        {"another colour map", [](Tk2ShopImage &r) { r.palette_check ^= 1; }},
+        {"past the view", [](Tk2ShopImage &r) { r.dst[0] = 220; }},
+        {"a source past the image", [](Tk2ShopImage &r) { r.src[1] = 1; }},
+        {"no picture there", [](Tk2ShopImage &r) { r.entry = 2; }},
+    };
+    for (const ImageCase &c : image_cases) {
+        Tk2ShopImage r = image;
+        c.spoil(r);
+        EXPECT_EQ(tk2_v1_draw_shop_image(s.v.get(), &r), 0) << c.what;
+    }
+
+    uint32_t sheet_check = 0;
+    ASSERT_EQ(tk2_v1_asset_load_image_local_palette(&loader, 9, 5, 16, palette, &sheet_check), 1);
+    View t;
+    tk2_v1_viewport_set_asset_loader(t.v.get(), &loader);
+    Tk2ShopCoinRow row{};
+    row.present = 1;
+    row.glyph_count = 2;
+    row.glyphs[0] = 2, row.glyphs[1] = 0;
+    row.category = 9, row.index = 5, row.entry = 16;
+    row.sheet_width = 24, row.sheet_height = 7;
+    row.palette_check = sheet_check;
+    const int32_t rdst[4] = {10, 10, 16, 7}, rsrc[4] = {0, 0, 16, 7};
+    std::memcpy(row.dst, rdst, sizeof rdst);
+    std::memcpy(row.src, rsrc, sizeof rsrc);
+    ASSERT_EQ(tk2_v1_draw_shop_coin_row(t.v.get(), &row), 1);
+    EXPECT_EQ(t.at(10, 10), 105) << "glyph 2 first";
+    EXPECT_EQ(t.at(18, 16), 103) << "then glyph 0";
+    EXPECT_EQ(t.touched(), 16 * 7);
+    struct RowCase {
+        const char *what;
+        void (*spoil)(Tk2ShopCoinRow &);
+    } row_cases[] = {
+        {"a glyph past the sheet", [](Tk2ShopCoinRow &r) { r.glyphs[1] = 3; }},
+        {"a source wider than the strip", [](Tk2ShopCoinRow &r) { r.src[2] = r.dst[2] = 17; }},
+        {"a source and destination of different sizes", [](Tk2ShopCoinRow &r) { r.dst[2] = 15; }},
+        {"another sheet height", [](Tk2ShopCoinRow &r) { r.sheet_height = 8; }},
+        {"another colour map", [](Tk2ShopCoinRow &r) { r.palette_check ^= 1; }},
+    };
+    for (const RowCase &c : row_cases) {
+        Tk2ShopCoinRow r = row;
+        c.spoil(r);
+        EXPECT_EQ(tk2_v1_draw_shop_coin_row(t.v.get(), &r), 0) << c.what;
+    }
+    tk2_v1_asset_loader_free(&loader);
+}
+
+}  // namespace
