@@ -430,3 +430,103 @@ TEST(Tk2ShopPieces, DrawnFromTheGraphicsData) {
 }
 
 }  // namespace
+
+namespace {
+
+// Source materials with the graphics data: an ornament of two layers, and
+// a shop window ahead with its picture and the version's coin rows.
+TEST(Tk2WallOrnaments, FromTheGraphicsData) {
+    gktest::Tk2GraphicsWriter g(5, false);
+    std::vector<uint8_t> map(16);
+    for (int k = 0; k < 16; ++k) map[(size_t)k] = (uint8_t)(100 + k);
+    g.add_image4(9, 7, 1, 4, 4, std::vector<uint8_t>(16, 1), map);
+    g.add_image4(9, 7, 2, 2, 2, std::vector<uint8_t>(4, 2), map);
+    g.add_image4(9, 8, 15, 4, 4, std::vector<uint8_t>(16, 5), map);
+    g.add_image4(9, 8, 16, 16, 7, std::vector<uint8_t>(16 * 7, 6), map);
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+    uint8_t palette[16];
+    uint32_t picture_check = 0, sheet_check = 0;
+    ASSERT_EQ(tk2_v1_asset_load_image_local_palette(&loader, 9, 8, 15, palette, &picture_check), 1);
+    ASSERT_EQ(tk2_v1_asset_load_image_local_palette(&loader, 9, 8, 16, palette, &sheet_check), 1);
+
+    Tk2WallOrnamentPlan plan{};
+    Tk2WallOrnamentEntry &e = plan.entries[0];
+    e.square = 3;
+    e.graphic = -(0x1300000 + 7);
+    e.image = 1;
+    const int32_t dst[4] = {40, 40, 8, 8}, src[4] = {0, 0, 4, 4};
+    const int32_t dst2[4] = {44, 44, 2, 2}, src2[4] = {0, 0, 2, 2};
+    std::memcpy(e.dst, dst, sizeof dst);
+    std::memcpy(e.src, src, sizeof src);
+    e.second_present = 1;
+    e.second_image = 2;
+    std::memcpy(e.second_dst, dst2, sizeof dst2);
+    std::memcpy(e.second_src, src2, sizeof src2);
+    Tk2WallOrnamentEntry &shop = plan.entries[1];
+    shop.square = 6;
+    shop.shop_flags[0] = shop.shop_flags[1] = 1;
+    for (int k = 0; k < 3; k += 2) {
+        Tk2ShopImage &im = shop.shop_images[k];
+        im.present = 1;
+        im.category = 9, im.index = 8, im.entry = 15;
+        im.width = im.height = 4;
+        im.palette_check = picture_check;
+        const int32_t d[4] = {100 + 10 * k, 60, 4, 4}, s[4] = {0, 0, 4, 4};
+        std::memcpy(im.dst, d, sizeof d);
+        std::memcpy(im.src, s, sizeof s);
+    }
+    Tk2ShopCoinRow &row = shop.coin_rows[2];  // version 5's first row
+    row.present = 1;
+    row.glyph_count = 1;
+    row.glyphs[0] = 1;
+    row.category = 9, row.index = 8, row.entry = 16;
+    row.sheet_width = 16, row.sheet_height = 7;
+    row.palette_check = sheet_check;
+    const int32_t rd[4] = {100, 80, 8, 7}, rs[4] = {0, 0, 8, 7};
+    std::memcpy(row.dst, rd, sizeof rd);
+    std::memcpy(row.src, rs, sizeof rs);
+    shop.coin_rows[0] = row;  // version 4's, with a glyph past its sheet
+    shop.coin_rows[0].glyphs[0] = 5;
+    plan.count = 2;
+    plan.valid = 1;
+
+    auto run = [&](const Tk2WallOrnamentPlan &p, View &s) {
+        const uint16_t words[10] = {10, 10};
+        tk2_v1_viewport_set_gdat_scene_control(s.v.get(), 1, 3, 0x55, words);
+        tk2_v1_viewport_set_asset_loader(s.v.get(), &loader);
+        tk2_v1_viewport_set_source_materials_required(s.v.get(), 1);
+        tk2_v1_viewport_set_wall_ornament_material_plan(s.v.get(), &p);
+        s.v->squares[3].kind = s.v->squares[6].kind = 1;
+        s.v->squares[3].ornament_class = 7;
+        s.v->squares[6].ornament_class = 8;
+        tk2_v1_render_wall_ornaments(s.v.get());
+    };
+    {
+        View s;
+        run(plan, s);
+        EXPECT_EQ(s.v->pass_miss_count, 0u);
+        EXPECT_EQ(s.v->ornament_drawn, (1 << 3) | (1 << 6));
+        EXPECT_EQ(s.at(40, 40), 101) << "first layer";
+        EXPECT_EQ(s.at(44, 44), 102) << "second layer over it";
+        EXPECT_EQ(s.at(100, 60), 105) << "shop picture 1";
+        EXPECT_EQ(s.at(120, 60), 105) << "shop picture 3";
+        EXPECT_EQ(s.at(100, 80), 106) << "the coin row";
+        EXPECT_EQ(s.v->ornament_receipt.drawn, s.v->ornament_receipt.expected);
+    }
+    {
+        Tk2WallOrnamentPlan broken = plan;
+        broken.entries[0].second_image = 3;  // no such picture
+        broken.entries[1].second_shop_image = 1;  // picture 2 is not present
+        View s;
+        run(broken, s);
+        EXPECT_EQ(s.at(40, 40), 101) << "the first layer stays drawn";
+        EXPECT_EQ(s.at(44, 44), 101);
+        EXPECT_EQ(s.v->ornament_drawn, 0);
+        EXPECT_EQ(s.v->pass_miss_count, 3u) << "one per square and the masks";
+    }
+    tk2_v1_asset_loader_free(&loader);
+}
+
+}  // namespace
