@@ -530,3 +530,51 @@ TEST(Tk2WallOrnaments, FromTheGraphicsData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shop text ahead, centred on its x, written in font codes: 'A' and
+// 'B' are 1 and 2, '{' is 27.
+TEST(Tk2WallOrnaments, ShopText) {
+    View s;
+    std::vector<uint8_t> font(768, 0);
+    for (int k = 0; k < 6; ++k) {
+        font[(size_t)k * 128 + 1] = 0x10;   // left column
+        font[(size_t)k * 128 + 2] = 0x04;   // middle column
+        font[(size_t)k * 128 + 27] = 0x01;  // right column
+    }
+    uint8_t map[16];
+    for (int k = 0; k < 16; ++k) map[k] = (uint8_t)(20 + k);
+    const uint16_t words[10] = {10, 10};
+    tk2_v1_viewport_set_gdat_scene_control(s.v.get(), 1, 3, 0x55, words);
+    tk2_v1_viewport_set_gdat_interface_font(s.v.get(), font.data(), 768);
+    tk2_v1_viewport_set_gdat_interface_palette(s.v.get(), 1, 4, map);
+    tk2_v1_viewport_set_gdat_interface_text_palette(s.v.get(), 1, 5, map);
+    s.v->light_match = 1;
+    s.v->light_check = 0x99;
+    tk2_v1_viewport_set_source_materials_required(s.v.get(), 1);
+    Tk2WallOrnamentPlan plan{};
+    Tk2WallOrnamentEntry &e = plan.entries[0];
+    e.square = 6;
+    e.shop_flags[0] = e.shop_flags[1] = 1;
+    e.text_present = 1;
+    e.text_x = 50, e.text_y = 10;
+    std::strcpy(e.text, "AB{");
+    plan.count = plan.valid = 1;
+    tk2_v1_viewport_set_wall_ornament_material_plan(s.v.get(), &plan);
+    s.v->squares[6].kind = 1;
+    s.v->squares[6].ornament_class = 2;
+    tk2_v1_render_wall_ornaments(s.v.get());
+    const uint8_t ink = 35, paper = 20 | 0x40;
+    for (int y = 10; y < 16; ++y) {
+        const uint8_t expect[9] = {ink, paper, paper, paper, ink, paper, paper, paper, ink};
+        for (int x = 0; x < 9; ++x) EXPECT_EQ(s.at(46 + x, y), expect[x]) << x << "," << y;
+    }
+    EXPECT_EQ(s.at(45, 10), k_untouched);
+    EXPECT_EQ(s.at(55, 10), k_untouched);
+    EXPECT_EQ(s.v->ornament_draws, 1) << "the text; the window has no picture";
+    EXPECT_EQ(s.v->ornament_drawn, 0);
+    EXPECT_EQ(s.v->pass_miss_count, 2u);
+}
+
+}  // namespace
