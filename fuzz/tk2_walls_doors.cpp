@@ -3,7 +3,8 @@
 // squares, the pose, a provider image and an ornament material plan; the
 // passes draw into a back buffer; the rest is read as a graphics file for
 // the coin values, the shop pictures and coin rows, and a coin row is
-// picked from the input's own table.
+// picked from the input's own table; the same rest is also read as a
+// dungeon for its shop squares.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "tk2_runtime_shop_currency.h"
 #include "tk2_v1_doors.h"
+#include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_viewport.h"
@@ -122,8 +124,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int coin_count = 0;
     tk2_runtime_shop_coin_row_pick((uint32_t)c.i16() * 7u, table, count, coins, &coin_count);
 
-    // The rest as a rect table for an ornament's placement, then as a
-    // graphics file.
+    // The rest as a dungeon whose shop squares are looked for, as a rect
+    // table for an ornament's placement, then as a graphics file.
+    {
+        Tk2Dungeon dungeon;
+        if (tk2_v1_dungeon_load(&dungeon, c.p, c.n) == 0) {
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    Tk2ShopPair pair;
+                    tk2_runtime_shop_glass_actuator_pair_at(&dungeon, 0, x, y, &pair);
+                }
+        }
+        tk2_v1_dungeon_free(&dungeon);
+    }
     {
         const int rect = c.u8() | c.u8() << 8, override_type = (int8_t)c.u8();
         const int w = c.u8(), h = c.u8(), xo = c.i16(), yo = c.i16();

@@ -1,6 +1,7 @@
-// Title C shop prices: the coins the graphics data names (graphics
-// category 21, items whose flags word has bit 14 set, with their values)
-// and the row of coins a price is drawn with.
+// Title C shops: the glass and stock actuators of a shop square, the
+// coins the graphics data names (graphics category 21, items whose flags
+// word has bit 14 set, with their values) and the row of coins a price is
+// drawn with.
 #pragma once
 #include <cstdint>
 
@@ -18,3 +19,21 @@ int tk2_runtime_shop_currency_values(const Tk2GdatLoader *loader,
 // no usable table, gives an empty row).
 int tk2_runtime_shop_coin_row_pick(uint32_t amount, const uint16_t *table, int count,
                                    uint8_t coins[TK2_SHOP_COIN_ROW], int *coin_count);
+
+struct Tk2Dungeon;
+
+// A shop square's glass actuator (type 63) and stock actuator (type 48,
+// its value the stock item on display), the first of each on the square.
+struct Tk2ShopPair {
+    uint16_t glass_link, stock_link;
+    uint16_t glass_word2, glass_word4, stock_word2, stock_word4;
+    uint16_t stock_item;
+    int32_t things_walked;
+    int32_t item_missing;  // set when the display advances without its item
+    uint32_t check;
+};
+// 1 with the pair; 0 when the square lacks either actuator; -1 on bad input,
+// a broken chain, or a big-endian dungeon (read only through a record
+// database, which is not available here).
+int tk2_runtime_shop_glass_actuator_pair_at(const Tk2Dungeon *dungeon, int map, int x, int y,
+                                            Tk2ShopPair *out);

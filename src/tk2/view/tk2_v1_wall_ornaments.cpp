@@ -1,6 +1,7 @@
 #include "tk2_v1_wall_ornaments.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "tk2_v1_floor_ceiling.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tk2_graphics_writer.h"
@@ -70,6 +71,80 @@ TEST(Tk2ShopCurrency, CoinRow) {
         ASSERT_EQ(n, (int)c.row.size()) << c.amount;
         for (int i = 0; i < n; ++i) EXPECT_EQ(c.table[coins[i]], c.row[(size_t)i]) << c.amount << " " << i;
     }
+}
+
+}  // namespace
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_v1_dungeon.h"
+
+namespace {
+
+// Squares (1..n, 1) of one map, each with the things listed: a glass
+// actuator (G), a stock actuator of item 9 (S), a creature (C), a text (T).
+struct ShopDungeon {
+    std::vector<uint8_t> bytes;
+    Tk2Dungeon d;
+    explicit ShopDungeon(const std::vector<std::string> &squares,
+                         gktest::Tk2DungeonLayout layout = gktest::Tk2DungeonLayout::Plain) {
+        gktest::Tk2DungeonWriter w;
+        const int m = w.add_map({.width = 8, .height = 4});
+        for (size_t i = 0; i < squares.size(); ++i) {
+            const int x = (int)i + 1;
+            w.set_square(m, x, 1, gktest::kTk2Floor);
+            for (char c : squares[i]) {
+                uint16_t link = 0;
+                switch (c) {
+                case 'G': link = w.add_record(3, {63 | 5 << 7, 0x0001, 0}); break;
+                case 'S': link = w.add_record(3, {48 | 9 << 7, 0x0000, 0}); break;
+                case 'C': link = w.add_record(4, {0, 0, 0, 0, 0, 0, 0}); break;
+                case 'T': link = w.add_record(2, {0}); break;
+                }
+                w.place(link, m, x, 1);
+            }
+        }
+        bytes = w.bytes(layout);
+        EXPECT_EQ(tk2_v1_dungeon_load(&d, bytes.data(), bytes.size()), 0);
+    }
+    ~ShopDungeon() { tk2_v1_dungeon_free(&d); }
+};
+
+TEST(Tk2ShopPair, FindsTheActuators) {
+    ShopDungeon s({"GS", "TSG", "G", "CGS", "GCS", "", "SS"});
+    struct Case {
+        int x;
+        int result;
+        int walked;
+    } cases[] = {
+        {1, 1, 2}, {2, 1, 3},
+        {3, 0, 0},  // the glass alone
+        {4, 0, 0},  // after a creature: the walk ends there
+        {5, 0, 0},  // the stock after a creature is not seen
+        {6, 0, 0},  // nothing on the square
+        {7, 0, 0},  // two stock actuators, no glass
+    };
+    for (const Case &c : cases) {
+        Tk2ShopPair p;
+        EXPECT_EQ(tk2_runtime_shop_glass_actuator_pair_at(&s.d, 0, c.x, 1, &p), c.result) << c.x;
+        EXPECT_EQ(p.things_walked, c.walked) << c.x;
+        if (c.result == 1) {
+            EXPECT_EQ(p.stock_item, 9) << c.x;
+            EXPECT_EQ(p.glass_word2 & 0x7F, 63) << c.x;
+            EXPECT_EQ(p.glass_word4, 1) << c.x;
+            EXPECT_NE(p.check, 0u) << c.x;
+        }
+    }
+    Tk2ShopPair a, b;
+    ASSERT_EQ(tk2_runtime_shop_glass_actuator_pair_at(&s.d, 0, 1, 1, &a), 1);
+    ASSERT_EQ(tk2_runtime_shop_glass_actuator_pair_at(&s.d, 0, 2, 1, &b), 1);
+    EXPECT_NE(a.check, b.check) << "the square is in the check value";
+    EXPECT_EQ(tk2_runtime_shop_glass_actuator_pair_at(&s.d, 0, 8, 1, &a), -1) << "outside the map";
+    EXPECT_EQ(tk2_runtime_shop_glass_actuator_pair_at(&s.d, 1, 1, 1, &a), -1) << "no such map";
+    EXPECT_EQ(tk2_runtime_shop_glass_actuator_pair_at(nullptr, 0, 1, 1, &a), -1);
+
+    ShopDungeon big({"GS"}, gktest::Tk2DungeonLayout::BigEndian);
+    EXPECT_EQ(tk2_runtime_shop_glass_actuator_pair_at(&big.d, 0, 1, 1, &a), -1)
+        << "a big-endian dungeon needs a record database";
 }
 
 }  // namespace
