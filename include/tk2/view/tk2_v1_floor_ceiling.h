@@ -37,6 +37,15 @@ void tk2_v1_blit_scaled_material_bitmap_region_ex(
 // missing pixels or a stride shorter than the row.
 uint32_t tk2_v1_weather_pixels_hash(const uint8_t *pixels, int32_t row_length, int32_t rows,
                                     int32_t stride);
+// The same hash as a check value: 0 only for bad arguments, so a region
+// whose FNV-1a is 0 gives 1.
+uint32_t tk2_v1_viewport_indexed_pixel_hash(const uint8_t *pixels, int32_t row_length, int32_t rows,
+                                            int32_t stride);
+
+// The parity of the square the scene is seen from (flip seed, map origin,
+// facing and party position): which squares draw their planes and walls
+// mirrored.
+int tk2_v1_viewport_scene_parity(const Tk2Viewport *viewport);
 
 // Colour 0 over the first 37 rows of the target.
 void tk2_v1_render_background(Tk2Viewport *viewport);

@@ -63,6 +63,19 @@ int tk2_v1_query_raw4_wall_blit_rect(const uint8_t *table, uint64_t size, int re
                                      int y_offset, Tk2BlitRect *out, int *out_source_x,
                                      int *out_source_y);
 
+// A wall ornament's placement: destination, then the source part (its
+// size repeats the destination's).
+struct Tk2OrnamentBlitRect {
+    int16_t x, y, width, height, src_x, src_y, src_width, src_height;
+};
+// The wall walk for an ornament image: bit 15 of the rect number is
+// dropped (0xFFFF names none), `override_type` of 0 or more (not 9)
+// replaces the row's type, and the placement may start off screen.
+int tk2_v1_wall_ornament_query_blit_rect_with_offset(const uint8_t *table, uint64_t size,
+                                                     int rect, int big_endian, int override_type,
+                                                     int width, int height, int x_offset,
+                                                     int y_offset, Tk2OrnamentBlitRect *out);
+
 // Row reader of either byte order (the magic decides). Little-endian rows
 // take their type's low byte by a survey of the rect's range.
 int tk2_v1_boot_query_compressed_rect(const uint8_t *table, uint64_t size, int rect,

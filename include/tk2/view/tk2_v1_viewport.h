@@ -232,6 +232,7 @@ struct Tk2SceneItemMaterial {
 
 struct Tk2ScenePlan;  // tk2_v1_scene_plan.h
 struct Tk2WallPlan;   // tk2_v1_wall_plan.h
+struct Tk2WallOrnamentPlan;  // tk2_v1_wall_ornaments.h
 struct Tk2InterfaceHudLayout;  // tk2_v1_interface_tables.h
 
 // What a floor or ceiling band put down: the image, where it went and the
@@ -245,6 +246,27 @@ struct Tk2BandReceipt {
 
 // Bits of the pass-miss mask.
 inline constexpr uint32_t TK2_PASS_FLOOR_CEILING = 0x1;
+inline constexpr uint32_t TK2_PASS_WALLS = 0x2;
+inline constexpr uint32_t TK2_PASS_DOORS = 0x4;
+inline constexpr uint32_t TK2_PASS_TELEPORTER_FIELDS = 0x800;
+inline constexpr uint32_t TK2_PASS_WALL_ORNAMENTS = 0x2000;
+
+// One piece of a door as the door pass drew it.
+struct Tk2DoorReceipt {
+    int32_t valid;
+    int32_t image_width, image_height, image_stride;
+    Tk2GraphicIndex graphic;
+    int32_t src_x, src_y, src_width, src_height;
+    int32_t x, y, width, height;
+    int32_t source_stride, colour_key;
+};
+enum : int32_t { TK2_DOOR_PANEL, TK2_DOOR_ORNAMENT, TK2_DOOR_MASK, TK2_DOOR_FRAME, TK2_DOOR_BUTTON, TK2_DOOR_LAYERS };
+
+// What a pass was asked to draw and what it drew (a bit per view square).
+struct Tk2PassReceipt {
+    int32_t valid;
+    uint16_t expected, drawn;
+};
 
 struct Tk2Viewport {
     // Party pose.
@@ -345,6 +367,27 @@ struct Tk2Viewport {
     int32_t floor_ceiling_bands, floor_ceiling_source_draws;
     uint16_t floor_ceiling_expected, floor_ceiling_drawn;  // bit 0 floor, bit 1 ceiling
     Tk2BandReceipt floor_receipt, ceiling_receipt;
+    // The wall pass: view squares and view cells it expected and drew.
+    uint16_t wall_expected_squares, wall_drawn_squares;
+    uint32_t wall_expected_cells, wall_drawn_cells;
+    int32_t wall_panel_draws, scene_control_draws;
+    Tk2PassReceipt wall_receipt;
+    int32_t teleporter_field_draws;
+    // The door pass: layers (bit per TK2_DOOR_...) expected and drawn, the
+    // pieces drawn (panels, ornaments and masks, frames, buttons) and the
+    // door pixel counter (panels, ornaments, masks, buttons, teleporter fields).
+    uint16_t door_expected_layers, door_drawn_layers;
+    int32_t door_draws[4];
+    int32_t wall_button_draws;
+    int32_t door_pixels;
+    Tk2DoorReceipt door_receipts[TK2_DOOR_LAYERS];
+    // The wall-ornament pass: the runtime's material plan (borrowed), the
+    // view squares expected and drawn, ornaments drawn, shop texts and
+    // text-palette pixels, glyphs laid out.
+    const Tk2WallOrnamentPlan *wall_ornament_plan;
+    uint16_t ornament_expected, ornament_drawn;
+    int32_t ornament_draws, text_counter, glyph_counter;
+    Tk2PassReceipt ornament_receipt;
 };
 
 void tk2_v1_viewport_init(Tk2Viewport *viewport, uint8_t *target, int32_t stride);

@@ -269,6 +269,19 @@ uint32_t tk2_v1_weather_pixels_hash(const uint8_t *pixels, int32_t row_length, i
     return h;
 }
 
+uint32_t tk2_v1_viewport_indexed_pixel_hash(const uint8_t *pixels, int32_t row_length, int32_t rows,
+                                            int32_t stride) {
+    if (!pixels || row_length < 1 || rows < 1 || stride < row_length) return 0;
+    const uint32_t h = tk2_v1_weather_pixels_hash(pixels, row_length, rows, stride);
+    return h ? h : 1;
+}
+
+int tk2_v1_viewport_scene_parity(const Tk2Viewport *v) {
+    if (!v) return 0;
+    return (v->flip_seed + v->map_origin_y + v->map_origin_x + v->facing + v->party_x +
+            v->party_y) & 1;
+}
+
 void tk2_v1_render_background(Tk2Viewport *v) {
     if (!v || !v->target || v->stride < 1) return;
     const int w = view_width(v);
@@ -287,8 +300,7 @@ void tk2_v1_render_floor_ceiling(Tk2Viewport *v) {
 
     const int flags = v->scene_words[2];
     const int f = v->facing;
-    const int parity = (v->flip_seed + v->map_origin_y + v->map_origin_x + f + v->party_x +
-                        v->party_y) & 1;
+    const int parity = tk2_v1_viewport_scene_parity(v);
     const bool tick_bit2 = (v->game_tick & 4) != 0;
     bool ceiling_mirrored, floor_mirrored;
     if (!(flags & 2))

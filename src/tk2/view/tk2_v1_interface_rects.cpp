@@ -164,7 +164,7 @@ int tk2_v1_decode_anchor(int alignment, int x, int y, int width, int height, int
 
 namespace {
 
-enum class Walk { plain, wall, details, text };
+enum class Walk { plain, wall, details, text, ornament };
 
 int read_row(Walk mode, const uint8_t *t, uint64_t size, int rect, bool big, Tk2RectRow *out) {
     if (mode == Walk::details || mode == Walk::text)
@@ -182,12 +182,15 @@ int place(Walk mode, const uint8_t *t, uint64_t size, int rect, int w, int h, in
     if (out) *out = {};
     if (out_sx) *out_sx = 0;
     if (out_sy) *out_sy = 0;
-    const bool wall = mode == Walk::wall;
+    const bool ornament = mode == Walk::ornament;
+    const bool wall = mode == Walk::wall || ornament;
     const bool lenient = mode == Walk::details;
     Tk2RectRow row;
     if (!read_row(mode, t, size, rect, big, &row)) return 0;
-    if (row.type == 9 || row.type > 18 || row.type < 0) return 0;
-    const int a = (mode == Walk::plain && override_type >= 0) ? override_type : row.type;
+    const bool overridden = (mode == Walk::plain || ornament) && override_type >= 0;
+    const int a = overridden ? override_type : row.type;
+    if (ornament ? (a == 9 || a > 18 || a < 0) : (row.type == 9 || row.type > 18 || row.type < 0))
+        return 0;
     const int b = a > 8 ? a - 10 : a;
     const bool offsets = wall || (mode == Walk::plain && use_offset);
     int ax = (a < 9 ? row.x : 0) + (offsets ? xo : 0);
@@ -264,8 +267,13 @@ int place(Walk mode, const uint8_t *t, uint64_t size, int rect, int w, int h, in
         current = p;
     }
     if (!finish(b, ax, ay, w, h, c, &rect_out, &sx, &sy)) return 0;
-    if ((mode == Walk::plain || wall) && (rect_out.x < 0 || rect_out.y < 0)) return 0;
+    // A wall ornament may start left of or above the screen.
+    if ((mode == Walk::plain || (wall && !ornament)) && (rect_out.x < 0 || rect_out.y < 0)) return 0;
     if (wall && (sx + rect_out.width > w || sy + rect_out.height > h)) return 0;
+    if (ornament && (rect_out.width > 32767 || rect_out.height > 32767 || sx > 32767 ||
+                     sy > 32767 || rect_out.x < -32768 || rect_out.x > 32767 ||
+                     rect_out.y < -32768 || rect_out.y > 32767))
+        return 0;
     if (out) *out = rect_out;
     if (out_sx) *out_sx = sx;
     if (out_sy) *out_sy = sy;
@@ -288,6 +296,28 @@ int tk2_v1_query_raw4_wall_blit_rect(const uint8_t *table, uint64_t size, int re
                                      int *out_source_y) {
     return place(Walk::wall, table, size, rect, width, height, x_offset, y_offset, true, -1,
                  big_endian != 0, out, out_source_x, out_source_y);
+}
+
+int tk2_v1_wall_ornament_query_blit_rect_with_offset(const uint8_t *table, uint64_t size,
+                                                     int rect, int big_endian, int override_type,
+                                                     int width, int height, int x_offset,
+                                                     int y_offset, Tk2OrnamentBlitRect *out) {
+    if (!out) return 0;
+    *out = Tk2OrnamentBlitRect{};
+    if (rect == 0xFFFF) return 0;
+    rect &= 0x7FFF;
+    if (!table || width < 1 || height < 1 || x_offset < -32768 || x_offset > 32767 ||
+        y_offset < -32768 || y_offset > 32767)
+        return 0;
+    Tk2BlitRect r;
+    int sx = 0, sy = 0;
+    if (!place(Walk::ornament, table, size, rect, width, height, x_offset, y_offset, true,
+               override_type < 0 ? -1 : override_type, big_endian != 0, &r, &sx, &sy))
+        return 0;
+    *out = Tk2OrnamentBlitRect{(int16_t)r.x,     (int16_t)r.y,     (int16_t)r.width,
+                               (int16_t)r.height, (int16_t)sx,      (int16_t)sy,
+                               (int16_t)r.width, (int16_t)r.height};
+    return 1;
 }
 
 int tk2_v1_boot_query_compressed_rect(const uint8_t *t, uint64_t size, int rect, Tk2RectRow *out) {

@@ -374,3 +374,70 @@ TEST(Tk2InterfaceRects, MacintoshPointerRects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ornament walk: the wall walk with a type override, rect numbers with
+// bit 15, and placements that may start off screen.
+TEST(Tk2InterfaceRects, WallOrnamentPlacement) {
+    const std::vector<uint8_t> t = rects({
+        {1, {1, 0, 10, 20}},    // plain offset row
+        {2, {6, 3, 100, 50}},   // right-middle of a 40 x 20 area
+        {3, {9, 0, 40, 20}},
+        {4, {11, 5, 2, 3}},     // relative rows, as the wall walk places them
+        {5, {1, 6, 50, 40}},
+        {6, {9, 0, 30, 20}},
+        {7, {13, 5, 0, 0}},
+        {8, {1, 0, -5, 2}},     // starts left of the screen
+    });
+    struct Case {
+        const char *what;
+        int rect, override_type, w, h, xo, yo;
+        int ok;
+        Tk2OrnamentBlitRect r;
+    } cases[] = {
+        {"offsets", 1, -1, 16, 8, 4, -2, 1, {14, 18, 16, 8, 0, 0, 16, 8}},
+        {"bit 15 is dropped", 0x8001, -1, 16, 8, 4, -2, 1, {14, 18, 16, 8, 0, 0, 16, 8}},
+        {"an area's corner", 2, -1, 40, 20, 0, 0, 1, {61, 40, 40, 20, 0, 0, 40, 20}},
+        {"clipped to the area", 2, -1, 50, 20, 0, 0, 1, {61, 40, 40, 20, 10, 0, 40, 20}},
+        {"override 9", 1, 9, 16, 8, 0, 0, 0, {}},
+        {"override 0 centres the image", 1, 0, 16, 8, 0, 0, 1, {2, 16, 16, 8, 0, 0, 16, 8}},
+        {"rect 0xFFFF", 0xFFFF, -1, 16, 8, 0, 0, 0, {}},
+        {"no row", 99, -1, 16, 8, 0, 0, 0, {}},
+        {"an empty image", 1, -1, 0, 8, 0, 0, 0, {}},
+        {"offset out of range", 1, -1, 16, 8, 40000, 0, 0, {}},
+        {"off screen to the left", 8, -1, 16, 8, 0, 0, 1, {-5, 2, 16, 8, 0, 0, 16, 8}},
+    };
+    for (const Case &c : cases) {
+        Tk2OrnamentBlitRect r{1, 1, 1, 1, 1, 1, 1, 1};
+        EXPECT_EQ(tk2_v1_wall_ornament_query_blit_rect_with_offset(t.data(), t.size(), c.rect, 0,
+                                                                   c.override_type, c.w, c.h,
+                                                                   c.xo, c.yo, &r),
+                  c.ok)
+            << c.what;
+        EXPECT_EQ(std::memcmp(&r, &c.r, sizeof r), 0)
+            << c.what << ": " << r.x << " " << r.y << " " << r.width << " " << r.height << " "
+            << r.src_x << " " << r.src_y;
+    }
+    // Relative rows land where the wall walk puts them.
+    for (int rect : {4, 7})
+        for (int w : {8, 40}) {
+            Tk2BlitRect wall{};
+            int sx = 0, sy = 0;
+            ASSERT_EQ(tk2_v1_query_raw4_wall_blit_rect(t.data(), t.size(), rect, 0, w, 4, 3, 1,
+                                                       &wall, &sx, &sy),
+                      1)
+                << rect << " " << w;
+            Tk2OrnamentBlitRect r{};
+            ASSERT_EQ(tk2_v1_wall_ornament_query_blit_rect_with_offset(t.data(), t.size(), rect, 0,
+                                                                       -1, w, 4, 3, 1, &r),
+                      1);
+            EXPECT_EQ(r.x, wall.x) << rect << " " << w;
+            EXPECT_EQ(r.y, wall.y) << rect << " " << w;
+            EXPECT_EQ(r.width, wall.width) << rect << " " << w;
+            EXPECT_EQ(r.height, wall.height) << rect << " " << w;
+            EXPECT_EQ(r.src_x, sx) << rect << " " << w;
+        }
+}
+
+}  // namespace
