@@ -351,4 +351,42 @@ TEST(RqzHintGraphics, SegmentsPicturesAndPalette) {
     EXPECT_EQ(rqz_hint_oracle_dat_palette_decode(words.data(), 31, pal), 0);
 }
 
+TEST(RqzHintGraphics, TheCacheFindsAFileByItsCatalogueDigest) {
+    gktest::TempDir dir;
+    const HintBytes good = gktest::hint_dat_synthetic(72, 0);
+    HintBytes broken = good;
+    broken.push_back(0);  // one byte more than the segments hold
+    gktest::write_file(dir.file("A.DAT"), std::string(good.begin(), good.end()));
+    gktest::write_file(dir.file("B.DAT"), std::string(broken.begin(), broken.end()));
+    gktest::ScopedCatalogueDigests cat;
+    const std::string good_md5 = cat.md5(good), broken_md5 = cat.md5(broken);
+    cat.game_view.md5[M12_GVD_RQZ_HINT_DAT + 0] = good_md5.c_str();
+    cat.game_view.md5[M12_GVD_RQZ_HINT_DAT + 2] = broken_md5.c_str();
+    cat.game_view.md5[M12_GVD_RQZ_HINT_DAT + 3] = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(cat.install());
+    struct Case {
+        const char *name;
+        const char *md5;
+        int rc;
+    };
+    const std::vector<Case> cases = {
+        {"the good file", good_md5.c_str(), 0},
+        {"any known file", "", 0},
+        {"a digest the catalogue does not know", "fedcba9876543210fedcba9876543210", -1},
+        {"a known digest with no file", "0123456789abcdef0123456789abcdef", -2},
+        {"a file that does not parse", broken_md5.c_str(), -4},
+    };
+    for (const Case &c : cases) {
+        RqzHintDatCache cache;
+        rqz_hint_oracle_dat_real_cache_init(&cache);
+        EXPECT_EQ(rqz_hint_oracle_dat_real_scan_and_load(dir.path().c_str(), 2, c.md5, nullptr, &cache), c.rc)
+            << c.name;
+        EXPECT_EQ(cache.loaded, c.rc == 0 ? 1 : 0) << c.name;
+        if (c.rc == 0) EXPECT_EQ(std::string(cache.md5), good_md5) << c.name;
+        if (c.rc != 0) EXPECT_EQ(cache.bytes, nullptr) << c.name;
+        rqz_hint_oracle_dat_real_cache_free(&cache);
+    }
+    EXPECT_STREQ(rqz_hint_oracle_dat_real_result_name(-4), "parse");
+}
+
 }  // namespace
