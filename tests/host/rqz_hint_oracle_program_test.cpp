@@ -2,10 +2,13 @@
 // with its hint files, a saved game named by --save, and the profile the
 // save's marker word picks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "golden.h"
+#include "png_image.h"
 #include "rqz_atari_edition.h"
 #include "rqz_atari_save_writer.h"
 #include "rqz_hint_writer.h"
@@ -43,6 +46,26 @@ struct Edition {
                                       "--duration", "0"},
                                      {"GLIMMERAK_TEST_CATALOGUE=" + catalogue});
     }
+    // The frame when the script has run, as the program's screenshot.
+    bool shot(const std::string &save, const std::string &script, gktest::Image *image) {
+        const std::string shots = dir.file("shots");
+        ::mkdir(shots.c_str(), 0755);
+        const gktest::RunResult r = gktest::run_testbuild(
+            // A window of the frame's own size: script clicks land on frame pixels.
+            {"--game", "rqz", "--rqz-hint-oracle", "--data-dir", dir.path(), "--save", save, "--duration", "-1",
+             "--width", "320", "--height", "200", "--script", script},
+            {"GLIMMERAK_TEST_CATALOGUE=" + catalogue, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        const std::string all = r.out + r.err, tag = "AUTOTEST SCREENSHOT: ";
+        const size_t at = all.find(tag);
+        EXPECT_NE(at, std::string::npos) << all;
+        if (at == std::string::npos) return false;
+        std::string error;
+        const bool ok = gktest::read_bmp(all.substr(at + tag.size(), all.find('\n', at) - at - tag.size()), image,
+                                         &error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
 };
 
 TEST(RqzHintOracleProgram, TheSaveNamesTheOraclesFiles) {
@@ -56,6 +79,28 @@ TEST(RqzHintOracleProgram, TheSaveNamesTheOraclesFiles) {
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_TRUE(contains(r.out, "RQZ HINT ORACLE READY: save=")) << r.out;
         EXPECT_TRUE(contains(r.out, c.source)) << r.out;
+    }
+}
+
+// LOAD shows the hints for the save's square, a row its first page and
+// NEXT the second; with the other profile's files the buttons carry the
+// graphics file's texts.
+TEST(RqzHintOracleProgram, TheScreensThroughTheProgram) {
+    Edition e(true);
+    struct Case {
+        uint16_t magic;
+        const char *script;
+        const char *golden;
+    };
+    const std::vector<Case> cases = {
+        {0, "wait2,click:150:185,wait2", "program-hint-list"},
+        {0, "wait2,click:150:185,wait2,click:100:41,wait2,click:150:185,wait2", "program-second-page"},
+        {0xDEAD, "wait2", "program-intro-au2"},
+    };
+    for (const Case &c : cases) {
+        gktest::Image image;
+        ASSERT_TRUE(e.shot(e.save(c.magic), c.script, &image)) << c.golden;
+        EXPECT_TRUE(gktest::matches_golden(std::string("rqz_hint_oracle/") + c.golden, image));
     }
 }
 
