@@ -1,8 +1,12 @@
 // Writers of the hint oracle files (see rqz_hint_writer.h).
 #include "rqz_hint_writer.h"
 
+#include <sys/stat.h>
+
 #include <map>
 #include <utility>
+
+#include "test_support.h"
 
 namespace gktest {
 
@@ -188,6 +192,48 @@ HintBytes hint_dat_synthetic(int font_rows, uint8_t background, const std::vecto
         segments.push_back(t);
     }
     return hint_dat_file(segments);
+}
+
+namespace {
+
+HintText synthetic_hints() {
+    HintText t;
+    t.hints = {{"THE FIRST ROOM", {"LOOK AT THE WALLS/FOR A SMALL SWITCH", "PRESS IT TWICE", "THEN TAKE THE KEY"}},
+               {"THE DEPTHS", {"BRING A TORCH"}}};
+    t.locations = {{2, 2, 0, 0}, {255, 255, 1, 1}};
+    return t;
+}
+
+std::vector<std::string> synthetic_texts() {
+    return {"RQZ HINT ORACLE/LOAD A SAVED GAME", "", "", "", "NO CLUES HERE", "", "", "", "",
+            "LOAD",  "BACK", "MORE", "DONE", "OK", "QUIT"};
+}
+
+std::string text_of(const HintBytes &b) { return std::string(b.begin(), b.end()); }
+
+}  // namespace
+
+bool write_rqz_hint_files(const std::string &folder) {
+    const std::string atari = folder + "/UTILITY", au2 = folder + "/UTILITY-AU2";
+    ::mkdir(atari.c_str(), 0755);
+    ::mkdir(au2.c_str(), 0755);
+    const HintBytes htc = hint_htc_file(synthetic_hints());
+    HintText other = synthetic_hints();
+    other.header_words = 4;  // a second file with its own digest
+    return write_file(atari + "/HRQZ.HTC", text_of(htc)) &&
+           write_file(atari + "/HRQZ.DAT", text_of(hint_dat_synthetic(72, 0))) &&
+           write_file(au2 + "/HRQZ.HTC", text_of(hint_htc_file(other))) &&
+           write_file(au2 + "/HRQZ.DAT", text_of(hint_dat_synthetic(27, 0, synthetic_texts())));
+}
+
+std::string rqz_hint_catalogue_text() {
+    HintText other = synthetic_hints();
+    other.header_words = 4;
+    return "# title B's hint oracle files\n"
+           "gameview rqz-hint-htc.1 " + md5_of(text_of(hint_htc_file(synthetic_hints()))) + "\n" +
+           "gameview rqz-hint-htc.3 " + md5_of(text_of(hint_htc_file(other))) + "\n" +
+           "gameview rqz-hint-dat.1 " + md5_of(text_of(hint_dat_synthetic(72, 0))) + "\n" +
+           "gameview rqz-hint-dat.2 " + md5_of(text_of(hint_dat_synthetic(27, 0, synthetic_texts()))) + "\n";
 }
 
 }  // namespace gktest

@@ -48,4 +48,13 @@ HintBytes hint_dat_file(const std::vector<HintBytes> &segments);
 // around them), a grey palette and, when given, the interface texts.
 HintBytes hint_dat_synthetic(int font_rows, uint8_t background, const std::vector<std::string> &texts = {});
 
+// The synthetic edition's hint files: under "<folder>/UTILITY" the Atari
+// pair (hint text row 0, graphics row 0) and under "<folder>/UTILITY-AU2"
+// the pair whose graphics file carries the interface texts (hint text row
+// 2, graphics row 1). Their hints: "THE FIRST ROOM" (three pages) on
+// (2, 2) of map 0, where the synthetic saves stand, and "THE DEPTHS" on
+// every square of map 1. The catalogue lines name all four files.
+bool write_rqz_hint_files(const std::string &folder);
+std::string rqz_hint_catalogue_text();
+
 }  // namespace gktest

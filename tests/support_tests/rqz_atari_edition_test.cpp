@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rqz_atari_edition.h"
+#include "rqz_hint_writer.h"
 #include "rqz_atari_st_graphics_loader.h"
 #include "synthetic_edition.h"
 #include "test_support.h"
@@ -70,7 +71,7 @@ TEST_F(RqzAtariEditionTest, TheToolsReadTheImagesBack) {
     }
     std::string text;
     ASSERT_TRUE(gktest::read_file(catalogue_, &text));
-    EXPECT_EQ(gktest::rqz_atari_catalogue_text(), text);
+    EXPECT_EQ(gktest::rqz_atari_catalogue_text() + gktest::rqz_hint_catalogue_text(), text);
 }
 
 TEST(RqzAtariGraphicsTest, EveryItemReadsBackAsWritten) {

@@ -9,6 +9,7 @@
 #include "catalogue_digests.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "golden.h"
 #include "owned_game_view.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_atari_save_writer.h"
@@ -86,6 +87,40 @@ TEST(RqzHintOracleView, TheSaveChoosesTheProfileAndClicksDriveTheScreens) {
         std::fill(frame.begin(), frame.end(), 9);
         M11_GameView_Draw(v.get(), frame.data(), 320, 200);
         EXPECT_EQ(frame[0], 0) << c.name << ": a closed oracle's frame is cleared";
+    }
+}
+
+// The screens as the frame shows them: the intro, the list for the save's
+// square, a hint's first and second pages, and the intro whose texts come
+// from the graphics file.
+TEST(RqzHintOracleView, TheScreensAsDrawn) {
+    struct Shot {
+        int x, y;  // the press before the picture; x < 0 for none
+        const char *golden;
+    };
+    struct Case {
+        int profile;
+        uint16_t magic;
+        std::vector<Shot> shots;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {{-1, 0, "intro"}, {150, 185, "hint-list"}, {100, 35, "first-page"}, {150, 185, "second-page"}}},
+        {1, 0xDEAD, {{-1, 0, "intro-au2"}, {150, 185, "hint-list-au2"}}},
+    };
+    for (const Case &c : cases) {
+        Media m(c.profile, c.magic);
+        gktest::OwnedGameView v;
+        ASSERT_EQ(M11_GameView_StartRqzHintOracle(v.get(), m.dir.path().c_str(), m.save.c_str()), 1);
+        for (const Shot &s : c.shots) {
+            if (s.x >= 0) ASSERT_EQ(M11_GameView_HandlePointerButton(v.get(), s.x, s.y, M11_POINTER_PRIMARY), 1);
+            std::vector<uint8_t> frame(320 * 200, 0);
+            M11_GameView_Draw(v.get(), frame.data(), 320, 200);
+            uint8_t palette[48];
+            for (int i = 0; i < 16; ++i)
+                for (int k = 0; k < 3; ++k) palette[3 * i + k] = (uint8_t)(v->hint_oracle->surface.palette[i][k] * 17);
+            const gktest::Image image = gktest::Image::indexed(320, 200, frame.data(), palette, 16);
+            EXPECT_TRUE(gktest::matches_golden(std::string("rqz_hint_oracle/") + s.golden, image));
+        }
     }
 }
 

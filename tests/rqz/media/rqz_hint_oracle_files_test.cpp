@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_digests.h"
 #include "gk_bytes.h"
 #include "rqz_hint_oracle_files.h"
 #include "rqz_hint_writer.h"
+#include "test_support.h"
 
 namespace {
 
@@ -206,6 +208,65 @@ TEST(RqzHintText, PageCoder) {
     EXPECT_EQ(out[3], 4);
 }
 
+TEST(RqzHintText, TheCacheFindsAFileByItsCatalogueDigest) {
+    gktest::TempDir dir;
+    const HintBytes good = gktest::hint_htc_file(sample());
+    HintBytes broken = good;
+    broken[1] = 3;  // a file of another format under a known digest
+    gktest::write_file(dir.file("A.HTC"), std::string(good.begin(), good.end()));
+    gktest::write_file(dir.file("B.HTC"), std::string(broken.begin(), broken.end()));
+    gktest::ScopedCatalogueDigests cat;
+    cat.game_view.md5[M12_GVD_RQZ_HINT_HTC + 1] = cat.md5(good);
+    cat.game_view.md5[M12_GVD_RQZ_HINT_HTC + 3] = cat.md5(broken);
+    cat.game_view.md5[M12_GVD_RQZ_HINT_HTC + 4] = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(cat.install());
+    struct Case {
+        const char *name;
+        const char *md5;
+        int rc;
+    };
+    const std::string good_md5 = cat.md5(good), broken_md5 = cat.md5(broken);
+    const std::vector<Case> cases = {
+        {"the good file", good_md5.c_str(), 0},
+        {"a digest the catalogue does not know", "fedcba9876543210fedcba9876543210", -1},
+        {"a known digest with no file", "0123456789ABCDEF0123456789ABCDEF", -3},
+        {"a file that does not parse", broken_md5.c_str(), -5},
+    };
+    for (const Case &c : cases) {
+        RqzHintHtcCache cache;
+        rqz_hint_oracle_htc_real_cache_init(&cache);
+        EXPECT_EQ(rqz_hint_oracle_htc_real_scan_and_load_md5(dir.path().c_str(), nullptr, 2, c.md5, &cache), c.rc)
+            << c.name;
+        EXPECT_EQ(cache.loaded, c.rc == 0 ? 1 : 0) << c.name;
+        if (c.rc != 0) EXPECT_EQ(cache.bytes, nullptr) << c.name << ": a failed load keeps nothing";
+        if (c.rc == 0) {
+            EXPECT_EQ(std::string(cache.path), dir.file("A.HTC"));
+            EXPECT_STREQ(cache.label, "rqz-amiga-3x-en-r2-utility-disk");
+            uint16_t hints[4];
+            size_t n = 0;
+            EXPECT_EQ(rqz_hint_oracle_htc_real_find_hints_for_location(&cache, 3, 9, 9, hints, 4, &n), 0);
+            EXPECT_EQ(n, 1u);
+            char name[8];
+            EXPECT_EQ(rqz_hint_oracle_htc_real_get_hint_name(&cache, 0, name, sizeof name), -7) << "THE GATE";
+            EXPECT_STREQ(name, "");
+            char page[8];
+            size_t length = 0;
+            EXPECT_EQ(rqz_hint_oracle_htc_real_decompress_first_page(&cache, 2, page, sizeof page, &length), 0);
+            EXPECT_STREQ(page, "JUMP");
+            EXPECT_EQ(rqz_hint_oracle_htc_real_decompress_first_page(&cache, 0, page, sizeof page, &length), -7);
+        }
+        rqz_hint_oracle_htc_real_cache_free(&cache);
+    }
+    // Without a digest every known row is searched, the first in row order
+    // that is found taken.
+    RqzHintHtcCache cache;
+    rqz_hint_oracle_htc_real_cache_init(&cache);
+    EXPECT_EQ(rqz_hint_oracle_htc_real_scan_and_load(dir.path().c_str(), nullptr, 2, &cache), 0);
+    EXPECT_EQ(std::string(cache.md5), good_md5);
+    rqz_hint_oracle_htc_real_cache_free(&cache);
+    EXPECT_STREQ(rqz_hint_oracle_htc_real_result_name(-7), "output-too-small");
+}
+
 TEST(RqzHintGraphics, SegmentsPicturesAndPalette) {
     const HintBytes good = gktest::hint_dat_file({{1, 2, 3}, {4}, {5, 6}});
     RqzHintDatFile f;
@@ -288,6 +349,44 @@ TEST(RqzHintGraphics, SegmentsPicturesAndPalette) {
     EXPECT_EQ(pal[2][2], 6);
     EXPECT_EQ(pal[3][0], 15);
     EXPECT_EQ(rqz_hint_oracle_dat_palette_decode(words.data(), 31, pal), 0);
+}
+
+TEST(RqzHintGraphics, TheCacheFindsAFileByItsCatalogueDigest) {
+    gktest::TempDir dir;
+    const HintBytes good = gktest::hint_dat_synthetic(72, 0);
+    HintBytes broken = good;
+    broken.push_back(0);  // one byte more than the segments hold
+    gktest::write_file(dir.file("A.DAT"), std::string(good.begin(), good.end()));
+    gktest::write_file(dir.file("B.DAT"), std::string(broken.begin(), broken.end()));
+    gktest::ScopedCatalogueDigests cat;
+    const std::string good_md5 = cat.md5(good), broken_md5 = cat.md5(broken);
+    cat.game_view.md5[M12_GVD_RQZ_HINT_DAT + 0] = good_md5.c_str();
+    cat.game_view.md5[M12_GVD_RQZ_HINT_DAT + 2] = broken_md5.c_str();
+    cat.game_view.md5[M12_GVD_RQZ_HINT_DAT + 3] = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(cat.install());
+    struct Case {
+        const char *name;
+        const char *md5;
+        int rc;
+    };
+    const std::vector<Case> cases = {
+        {"the good file", good_md5.c_str(), 0},
+        {"any known file", "", 0},
+        {"a digest the catalogue does not know", "fedcba9876543210fedcba9876543210", -1},
+        {"a known digest with no file", "0123456789abcdef0123456789abcdef", -2},
+        {"a file that does not parse", broken_md5.c_str(), -4},
+    };
+    for (const Case &c : cases) {
+        RqzHintDatCache cache;
+        rqz_hint_oracle_dat_real_cache_init(&cache);
+        EXPECT_EQ(rqz_hint_oracle_dat_real_scan_and_load(dir.path().c_str(), 2, c.md5, nullptr, &cache), c.rc)
+            << c.name;
+        EXPECT_EQ(cache.loaded, c.rc == 0 ? 1 : 0) << c.name;
+        if (c.rc == 0) EXPECT_EQ(std::string(cache.md5), good_md5) << c.name;
+        if (c.rc != 0) EXPECT_EQ(cache.bytes, nullptr) << c.name;
+        rqz_hint_oracle_dat_real_cache_free(&cache);
+    }
+    EXPECT_STREQ(rqz_hint_oracle_dat_real_result_name(-4), "parse");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 // Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
 // folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
-// 2.1 English edition on two floppy images (rqz_atari_edition.h); --zorva the title E disc in all its
+// 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h); --zorva the title E disc in all its
 // forms (zorva_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
@@ -32,6 +32,7 @@
 #include "fmtowns_edition.h"
 #include "iigs_installation_builder.h"
 #include "rqz_atari_edition.h"
+#include "rqz_hint_writer.h"
 #include "synthetic_edition.h"
 #include "tk2_boot_media.h"
 #include "tk2_synthetic_edition.h"
@@ -157,8 +158,8 @@ int main(int argc, char **argv) {
             break;
         case Kind::RqzAtari: {
             std::string error;
-            ok = gktest::write_rqz_atari_edition(folder, &error) &&
-                 gktest::write_file(catalogue, gktest::rqz_atari_catalogue_text());
+            ok = gktest::write_rqz_atari_edition(folder, &error) && gktest::write_rqz_hint_files(folder) &&
+                 gktest::write_file(catalogue, gktest::rqz_atari_catalogue_text() + gktest::rqz_hint_catalogue_text());
             if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
             break;
         }
