@@ -106,3 +106,34 @@ int rqz_v1_viewport_runtime_projectile_sprite_blit(const RqzV1ViewportProjectile
                                                    RqzV1ViewportProjectileDraw *out);
 int rqz_v1_viewport_runtime_explosion_sprite_blit(const RqzV1ViewportExplosionPlacement *p,
                                                   RqzV1ViewportExplosionDraw *out);
+
+// Helpers the frame does not call, each as its twin above or as the frame's
+// own step.
+// The map square `depth` ahead and `lateral` to the right; 1.
+int rqz_v1_viewport_runtime_map_from_relative(int32_t facing, int32_t x, int32_t y, int32_t depth, int32_t lateral,
+                                              int32_t *out_x, int32_t *out_y);
+// As the overlay square filter, but a door only when open or one-quarter open.
+int rqz_v1_viewport_runtime_square_allows_thing_overlay(const RqzV1Dungeon *dungeon, int32_t map, int32_t x,
+                                                        int32_t y);
+// Depth 1-3: 1 with the first and last lateral offset (-2..2 at depth 3,
+// -1..1 otherwise); else 0 with -1 and 0.
+int rqz_v1_viewport_runtime_overlay_side_range(int32_t depth, int32_t *first, int32_t *last);
+int rqz_v1_viewport_runtime_object_overlay_placement(int32_t depth, int32_t lateral, int32_t cell,
+                                                     RqzV1ViewportObjectPlacement *out);
+int rqz_v1_viewport_runtime_group_overlay_placement(int32_t depth, int32_t lateral, int32_t coordinate_set,
+                                                    RqzV1ViewportCreaturePlacement *out);
+int rqz_v1_viewport_runtime_group_overlay_creature_placement(int32_t depth, int32_t lateral, int32_t creature_type,
+                                                             int32_t count, int32_t cell,
+                                                             RqzV1ViewportCreaturePlacement *out);
+// The sprite rectangle of a projectile or explosion at (depth, lateral): the
+// whole view on D3L2 and D3R2, else 32 x 32 round its point; 1, or 0 off
+// the view's squares.
+int rqz_v1_viewport_runtime_projectile_sprite_rect(int32_t depth, int32_t lateral, int32_t rect[4]);
+int rqz_v1_viewport_runtime_explosion_sprite_rect(int32_t depth, int32_t lateral, int32_t rect[4]);
+// The flying object of a projectile slot: its thing, icon, type, subtype
+// and, when it has one, its projectile aspect; 1 when the object has an icon.
+struct Tk1Projectile;
+int rqz_v1_viewport_runtime_bind_projectile_material(const RqzV1Runtime *runtime, const Tk1Projectile *slot,
+                                                     RqzV1ViewportProjectilePlacement *placement);
+int rqz_v1_viewport_runtime_projectile_object_sprite_blit(const RqzV1ViewportProjectilePlacement *p, int32_t graphic,
+                                                          RqzV1ViewportThrownDraw *out);

@@ -5,6 +5,7 @@
 #include "rqz_v1_objects.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
+#include "tk1_projectile.h"
 
 namespace {
 
@@ -471,5 +472,99 @@ int rqz_v1_viewport_runtime_explosion_sprite_blit(const RqzV1ViewportExplosionPl
     *out = {p->cell,   p->zone,   p->scale[0], p->x,         p->y,         p->left,        p->top,
             p->width,  p->height, p->depth,    p->aspect,    p->graphic,   p->smoke,       p->values[0],
             p->values[1], p->values[2], p->scale_index, 10, 1};
+    return 1;
+}
+
+int rqz_v1_viewport_runtime_map_from_relative(int32_t facing, int32_t x, int32_t y, int32_t depth, int32_t lateral,
+                                              int32_t *out_x, int32_t *out_y) {
+    if (!out_x || !out_y) return 0;
+    map_from_relative(facing, x, y, depth, lateral, out_x, out_y);
+    return 1;
+}
+
+int rqz_v1_viewport_runtime_square_allows_thing_overlay(const RqzV1Dungeon *d, int32_t map, int32_t x, int32_t y) {
+    if (!d || !square_shows_things(d, map, x, y)) return 0;
+    const int raw = rqz_v1_dungeon_get_raw_square(d, map, x, y);
+    const int type = d->layout == RQZ_DUNGEON_LAYOUT_WIDE ? (raw & 31) : (raw >> 5) & 7;
+    return type == 4 && (raw & 7) == 5 ? 0 : 1;
+}
+
+int rqz_v1_viewport_runtime_overlay_side_range(int32_t depth, int32_t *first, int32_t *last) {
+    const bool ok = depth >= 1 && depth <= 3;
+    const int32_t reach = depth == 3 ? 2 : 1;
+    if (first) *first = ok ? -reach : -1;
+    if (last) *last = ok ? reach : 0;
+    return ok ? 1 : 0;
+}
+
+int rqz_v1_viewport_runtime_object_overlay_placement(int32_t depth, int32_t lateral, int32_t cell,
+                                                     RqzV1ViewportObjectPlacement *out) {
+    return rqz_v1_viewport_runtime_object_overlay_pile_placement(depth, lateral, cell, 0, out);
+}
+
+int rqz_v1_viewport_runtime_group_overlay_placement(int32_t depth, int32_t lateral, int32_t coordinate_set,
+                                                    RqzV1ViewportCreaturePlacement *out) {
+    return rqz_v1_viewport_runtime_group_overlay_slot_placement(depth, lateral, coordinate_set, 1, 0, out);
+}
+
+int rqz_v1_viewport_runtime_group_overlay_creature_placement(int32_t depth, int32_t lateral, int32_t creature_type,
+                                                             int32_t count, int32_t cell,
+                                                             RqzV1ViewportCreaturePlacement *out) {
+    const int r = rqz_v1_viewport_runtime_group_overlay_slot_placement(
+        depth, lateral, rqz_v1_viewport_runtime_creature_coordinate_set(creature_type), count, cell, out);
+    if (out && r) {
+        out->creature_type = creature_type;
+        out->transparent = rqz_v1_viewport_runtime_creature_transparent_color(creature_type);
+    }
+    return r;
+}
+
+namespace {
+
+int sprite_rect(int32_t depth, int32_t lateral, int32_t rect[4]) {
+    if (!rect || depth < 0 || depth > 4 || lateral < -2 || lateral > 2) return 0;
+    if (depth == 3 && (lateral == -2 || lateral == 2)) {
+        rect[0] = 0, rect[1] = kViewTop, rect[2] = 224, rect[3] = 136;
+    } else {
+        rect[0] = 112 + 42 * lateral - 16, rect[1] = 123 - 18 * depth, rect[2] = 32, rect[3] = 32;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int rqz_v1_viewport_runtime_projectile_sprite_rect(int32_t depth, int32_t lateral, int32_t rect[4]) {
+    return sprite_rect(depth, lateral, rect);
+}
+
+int rqz_v1_viewport_runtime_explosion_sprite_rect(int32_t depth, int32_t lateral, int32_t rect[4]) {
+    return sprite_rect(depth, lateral, rect);
+}
+
+int rqz_v1_viewport_runtime_bind_projectile_material(const RqzV1Runtime *runtime, const Tk1Projectile *slot,
+                                                     RqzV1ViewportProjectilePlacement *p) {
+    if (!p) return 0;
+    p->object_thing = 0xFFFF;
+    p->object_icon = p->object_type = p->object_subtype = p->object_projectile_aspect = -1;
+    if (!runtime || !slot) return 0;
+    const uint16_t thing = (uint16_t)(slot->associated_thing & 0xFFFF);
+    if (thing >= 0xFFFE) return 0;
+    p->object_thing = thing;
+    RqzV1ObjectOverlayInfo info;
+    if (!rqz_v1_runtime_object_overlay_info(runtime, thing, &info)) return 0;
+    p->object_icon = info.icon;
+    p->object_type = info.type;
+    p->object_subtype = info.subtype;
+    return info.icon >= 0 ? 1 : 0;
+}
+
+int rqz_v1_viewport_runtime_projectile_object_sprite_blit(const RqzV1ViewportProjectilePlacement *p, int32_t graphic,
+                                                          RqzV1ViewportThrownDraw *out) {
+    if (!out) return 0;
+    if (!p || !p->valid || graphic < 0) {
+        *out = RqzV1ViewportThrownDraw{-1, 0, 0, 0, 0, 0};
+        return 0;
+    }
+    *out = {graphic, p->object_projectile_aspect, p->depth - 1, p->cell, p->lateral, p->zone_row};
     return 1;
 }

@@ -174,6 +174,48 @@ TEST(RqzViewportOverlays, Placements) {
     EXPECT_EQ(3200 + 65 + 20, g.zone);
 }
 
+TEST(RqzViewportOverlays, UncalledHelpers) {
+    struct Range {
+        int32_t depth, result, first, last;
+    } ranges[] = {{1, 1, -1, 1}, {2, 1, -1, 1}, {3, 1, -2, 2}, {0, 0, -1, 0}, {4, 0, -1, 0}};
+    for (const Range &r : ranges) {
+        int32_t first = 9, last = 9;
+        EXPECT_EQ(r.result, rqz_v1_viewport_runtime_overlay_side_range(r.depth, &first, &last)) << r.depth;
+        EXPECT_EQ(r.first, first) << r.depth;
+        EXPECT_EQ(r.last, last) << r.depth;
+    }
+    // A destroyed door shows things to the overlay pass but not to this filter.
+    World w;
+    w.b.set_square(0, 3, 5, kDoor, 5);
+    w.b.set_square(0, 3, 4, kDoor, 1);
+    w.load();
+    EXPECT_EQ(0, rqz_v1_viewport_runtime_square_allows_thing_overlay(&w.d, 0, 3, 5));
+    EXPECT_EQ(1, rqz_v1_viewport_runtime_square_allows_thing_overlay(&w.d, 0, 3, 4));
+    EXPECT_EQ(1, rqz_v1_viewport_runtime_square_allows_thing_overlay(&w.d, 0, 2, 4));
+    EXPECT_EQ(0, rqz_v1_viewport_runtime_square_allows_thing_overlay(&w.d, 0, 9, 4));
+    int32_t mx = 0, my = 0;
+    ASSERT_EQ(1, rqz_v1_viewport_runtime_map_from_relative(1, 3, 7, 2, -1, &mx, &my));
+    EXPECT_EQ(5, mx);
+    EXPECT_EQ(6, my);
+    RqzV1ViewportCreaturePlacement c;
+    ASSERT_EQ(1, rqz_v1_viewport_runtime_group_overlay_creature_placement(2, 1, 5, 1, 0, &c));
+    EXPECT_EQ(8, c.transparent);
+    EXPECT_EQ(1, c.coordinate_set);
+    ASSERT_EQ(1, rqz_v1_viewport_runtime_group_overlay_creature_placement(2, 1, 40, 1, 0, &c));
+    EXPECT_EQ(10, c.transparent);
+    int32_t rect[4];
+    ASSERT_EQ(1, rqz_v1_viewport_runtime_projectile_sprite_rect(1, -1, rect));
+    EXPECT_EQ(112 - 42 - 16, rect[0]);
+    EXPECT_EQ(105, rect[1]);
+    ASSERT_EQ(1, rqz_v1_viewport_runtime_explosion_sprite_rect(3, 2, rect));
+    EXPECT_EQ(224, rect[2]);
+    EXPECT_EQ(0, rqz_v1_viewport_runtime_explosion_sprite_rect(5, 0, rect));
+    RqzV1ViewportProjectilePlacement p{};
+    RqzV1ViewportThrownDraw t;
+    EXPECT_EQ(0, rqz_v1_viewport_runtime_projectile_object_sprite_blit(&p, 5, &t));
+    EXPECT_EQ(-1, t.graphic);
+}
+
 struct Recorder {
     std::vector<RqzV1ViewportObjectDraw> sprites;
     std::vector<RqzV1ViewportGroupDraw> groups;
