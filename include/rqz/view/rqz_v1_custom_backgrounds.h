@@ -77,3 +77,48 @@ void rqz_v1_viewport_apply_custom_backgrounds_before_square(RqzV1ViewportFrameHo
 void rqz_v1_viewport_apply_configured_custom_backgrounds(RqzV1Viewport *viewport, int32_t facing, int32_t x,
                                                          int32_t y);
 const char *rqz_v1_viewport_custom_backgrounds_room_slot_source_evidence_pc34();
+
+// Tables with no caller in the system, told for completeness: the slot of
+// each room with its three layer sizes, and how each room applies a skin.
+struct RqzV1CustomBackgroundSlotSpec {
+    int32_t room, forward, side, slot;
+    int32_t constants[3];     // 1, 3, 3
+    int32_t layer_bytes[3];   // 7840, 3248, 4144
+    const char *name, *citation;
+};
+struct RqzV1CustomBackgroundApplicationSpec {
+    const char *name;
+    int32_t room;
+    int32_t constants[4];  // 1, 1, 1, 1
+    int32_t skin_definition_entries;  // 18
+    struct {
+        int32_t background_word, mask_word, value, bytes;
+    } layers[3];
+    int32_t near_layer_room_limit;
+    int32_t flags[5];
+    const char *source, *citation;
+};
+int32_t rqz_v1_viewport_custom_background_slot_spec_count();
+const RqzV1CustomBackgroundSlotSpec *rqz_v1_viewport_get_custom_background_slot_spec(int32_t index);
+const RqzV1CustomBackgroundSlotSpec *rqz_v1_viewport_get_custom_background_slot_spec_for_room(int32_t room);
+int32_t rqz_v1_viewport_custom_background_bitmap_application_spec_count();
+const RqzV1CustomBackgroundApplicationSpec *rqz_v1_viewport_get_custom_background_bitmap_application_spec(int32_t index);
+const RqzV1CustomBackgroundApplicationSpec *rqz_v1_viewport_get_custom_background_bitmap_application_spec_for_room(
+    int32_t room);
+
+struct RqzV1CustomBackgroundTotals {
+    int32_t large, middle, near;
+    int32_t missing_definition;
+};
+struct RqzV1CustomBackgroundBitmapStep {
+    int32_t words[6];  // definition words 0, 1, 2, 4, 5, 6
+    int32_t large, middle, near;
+    int32_t placement_layer;  // 2 for rooms 0-4, else 0
+};
+// Counts the layers a selected room's definition (more than 6 words) holds
+// into the totals; otherwise marks the definition missing. 1 with an out
+// record and totals given, else 0.
+int rqz_v1_viewport_custom_backgrounds_room_slot_apply_bitmap_pc34(const RqzV1RoomSelection *selection,
+                                                                   const uint16_t *words, int64_t count,
+                                                                   RqzV1CustomBackgroundTotals *totals,
+                                                                   RqzV1CustomBackgroundBitmapStep *out);

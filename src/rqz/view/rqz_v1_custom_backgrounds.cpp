@@ -291,3 +291,83 @@ const char *rqz_v1_viewport_custom_backgrounds_room_slot_source_evidence_pc34() 
     return "rqzwin custom backgrounds: sixteen room slots D3L2 to D0C, skin per square with the level default, "
            "large/middle/near layers through masked composites, near layer for rooms 0-4 only";
 }
+
+namespace {
+
+RqzV1CustomBackgroundSlotSpec slot_spec(int32_t room) {
+    const RqzV1RoomSlotSpec *r = rqz_v1_viewport_custom_backgrounds_room_slot_spec_for_room_pc34(room);
+    return {room, r->forward, r->side, room, {1, 3, 3}, {7840, 3248, 4144}, "CustomBackgrounds", kRoomCitation};
+}
+
+RqzV1CustomBackgroundApplicationSpec application_spec(int32_t room) {
+    return {rqz_v1_viewport_custom_backgrounds_room_slot_spec_for_room_pc34(room)->name,
+            room,
+            {1, 1, 1, 1},
+            18,
+            {{0, 4, 64, 7840}, {2, 6, 64, 3248}, {1, 5, 20, 4144}},
+            5,
+            {1, 0, 1, 1, 0},
+            "rqzwin skin definition applied to a room",
+            kRoomCitation};
+}
+
+template <typename T, typename F>
+const T *table_of(F make) {
+    static const T *rows = [&] {
+        static T all[16];
+        for (int32_t room = 0; room < 16; ++room) all[room] = make(room);
+        return all;
+    }();
+    return rows;
+}
+
+const RqzV1CustomBackgroundSlotSpec *slot_specs() { return table_of<RqzV1CustomBackgroundSlotSpec>(slot_spec); }
+const RqzV1CustomBackgroundApplicationSpec *application_specs() {
+    return table_of<RqzV1CustomBackgroundApplicationSpec>(application_spec);
+}
+
+}  // namespace
+
+int32_t rqz_v1_viewport_custom_background_slot_spec_count() { return 16; }
+
+const RqzV1CustomBackgroundSlotSpec *rqz_v1_viewport_get_custom_background_slot_spec(int32_t index) {
+    return index >= 0 && index < 16 ? &slot_specs()[index] : nullptr;
+}
+
+const RqzV1CustomBackgroundSlotSpec *rqz_v1_viewport_get_custom_background_slot_spec_for_room(int32_t room) {
+    return rqz_v1_viewport_get_custom_background_slot_spec(room);
+}
+
+int32_t rqz_v1_viewport_custom_background_bitmap_application_spec_count() { return 16; }
+
+const RqzV1CustomBackgroundApplicationSpec *rqz_v1_viewport_get_custom_background_bitmap_application_spec(int32_t index) {
+    return index >= 0 && index < 16 ? &application_specs()[index] : nullptr;
+}
+
+const RqzV1CustomBackgroundApplicationSpec *rqz_v1_viewport_get_custom_background_bitmap_application_spec_for_room(
+    int32_t room) {
+    return rqz_v1_viewport_get_custom_background_bitmap_application_spec(room);
+}
+
+int rqz_v1_viewport_custom_backgrounds_room_slot_apply_bitmap_pc34(const RqzV1RoomSelection *selection,
+                                                                   const uint16_t *words, int64_t count,
+                                                                   RqzV1CustomBackgroundTotals *totals,
+                                                                   RqzV1CustomBackgroundBitmapStep *out) {
+    if (!totals || !out) return 0;
+    *out = RqzV1CustomBackgroundBitmapStep{};
+    if (!selection || !selection->selected || !words || count <= 6) {
+        totals->missing_definition = 1;
+        return 1;
+    }
+    static const int kWords[6] = {0, 1, 2, 4, 5, 6};
+    for (int i = 0; i < 6; ++i) out->words[i] = words[kWords[i]];
+    const bool near_room = selection->room >= 0 && selection->room < 5;
+    out->large = words[4] && words[0];
+    out->middle = words[6] && words[2];
+    out->near = near_room && words[1] && words[5];
+    out->placement_layer = near_room ? 2 : 0;
+    totals->large += out->large;
+    totals->middle += out->middle;
+    totals->near += out->near;
+    return 1;
+}

@@ -219,6 +219,43 @@ TEST(RqzCustomBackgroundRooms, SlotsSelectionAndLayerPlans) {
     EXPECT_EQ(0, rqz_v1_viewport_custom_background_load_and_select_pc34(def.data(), 17, 12).valid);
 }
 
+TEST(RqzCustomBackgroundRooms, BookkeepingAndUncalledTables) {
+    const uint16_t def[7] = {20, 22, 21, 0, 30, 32, 31};
+    RqzV1CustomBackgroundTotals totals{};
+    for (int room = 0; room < 16; ++room) {
+        RqzV1RoomSelection s{};
+        s.room = room;
+        s.selected = 1;
+        RqzV1CustomBackgroundBitmapStep step;
+        ASSERT_EQ(1, rqz_v1_viewport_custom_backgrounds_room_slot_apply_bitmap_pc34(&s, def, 7, &totals, &step));
+        EXPECT_EQ(room < 5 ? 1 : 0, step.near) << room;
+        EXPECT_EQ(room < 5 ? 2 : 0, step.placement_layer) << room;
+    }
+    EXPECT_EQ(16, totals.large);
+    EXPECT_EQ(16, totals.middle);
+    EXPECT_EQ(5, totals.near);
+    EXPECT_EQ(0, totals.missing_definition);
+    RqzV1RoomSelection none{};
+    RqzV1CustomBackgroundBitmapStep step;
+    EXPECT_EQ(1, rqz_v1_viewport_custom_backgrounds_room_slot_apply_bitmap_pc34(&none, def, 7, &totals, &step));
+    EXPECT_EQ(1, totals.missing_definition);
+
+    EXPECT_EQ(16, rqz_v1_viewport_custom_background_slot_spec_count());
+    EXPECT_EQ(16, rqz_v1_viewport_custom_background_bitmap_application_spec_count());
+    const RqzV1CustomBackgroundSlotSpec *slot = rqz_v1_viewport_get_custom_background_slot_spec_for_room(6);
+    ASSERT_NE(nullptr, slot);
+    EXPECT_EQ(2, slot->forward);
+    EXPECT_EQ(2, slot->side);
+    EXPECT_EQ(3248, slot->layer_bytes[1]);
+    const RqzV1CustomBackgroundApplicationSpec *app =
+        rqz_v1_viewport_get_custom_background_bitmap_application_spec_for_room(15);
+    ASSERT_NE(nullptr, app);
+    EXPECT_STREQ("D0C", app->name);
+    EXPECT_EQ(20, app->layers[2].value);
+    EXPECT_EQ(nullptr, rqz_v1_viewport_get_custom_background_slot_spec_for_room(16));
+    EXPECT_EQ(nullptr, rqz_v1_viewport_get_custom_background_bitmap_application_spec(-1));
+}
+
 // A graphics file with two skins (0 and 1, the same layers): planar
 // backgrounds 20-22 and masks 30-32 holding a record for every room.
 struct Painted {
