@@ -1,5 +1,6 @@
 // Fuzzes the parser of the operator's frame declaration manifest with
-// arbitrary text, against a fixed graphics file name and MD5 text.
+// arbitrary text, against a fixed graphics file name and MD5 text, and the
+// check of a graphics index table with the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,5 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> text(data, data + size);
     rqz_v1_viewport_parse_operator_declaration_manifest_pc34(text.data(), text.size(), "rqzwin.gfx",
                                                              "00112233445566778899aabbccddeeff", &manifest);
+    RqzV1GraphicsTableProvenance provenance;
+    rqz_v1_viewport_admit_graphics_table_provenance_pc34(data, size, "rqzwin.gfx", "00112233445566778899aabbccddeeff",
+                                                         1, &provenance);
     return 0;
 }

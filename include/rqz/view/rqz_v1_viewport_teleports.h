@@ -63,3 +63,30 @@ struct RqzV1FrameManifest {
 int32_t rqz_v1_viewport_parse_operator_declaration_manifest_pc34(const char *text, size_t size,
                                                                  const char *file_name, const char *md5,
                                                                  RqzV1FrameManifest *out);
+
+// The graphics file's index table as first-frame material vouches for it:
+// word 0x0180 (little-endian) then the entry count (big-endian, 1-2,048)
+// and 4 x count + 4 bytes. 1 with the count, that size and its FNV-1a hash;
+// 0 (cleared) otherwise, also for an invalid MD5 text or a zero value.
+struct RqzV1GraphicsTableProvenance {
+    int32_t valid;
+    int32_t count;
+    int32_t size;
+    uint32_t hash;
+    uint32_t value;
+};
+int rqz_v1_viewport_admit_graphics_table_provenance_pc34(const uint8_t *bytes, size_t size, const char *file_name,
+                                                         const char *md5, uint32_t value,
+                                                         RqzV1GraphicsTableProvenance *out);
+
+// A front door's expected native graphic: door type 0-3 and depth index
+// 0-2 give 246 + 3 x type + depth; bound when it equals the expected
+// graphic and lies below the limit.
+struct RqzV1FrontDoorNativeMapping {
+    int32_t expected_graphic;
+    int32_t limit;
+    int32_t graphic;
+    int32_t bound;
+};
+int rqz_v1_viewport_bind_pc34_front_door_native_mapping(RqzV1FrontDoorNativeMapping *mapping, int32_t door_type,
+                                                        int32_t depth_index);

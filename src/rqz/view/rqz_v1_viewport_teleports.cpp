@@ -144,3 +144,30 @@ int32_t rqz_v1_viewport_parse_operator_declaration_manifest_pc34(const char *tex
     }
     return out->frame_count;
 }
+
+int rqz_v1_viewport_admit_graphics_table_provenance_pc34(const uint8_t *bytes, size_t size, const char *file_name,
+                                                         const char *md5, uint32_t value,
+                                                         RqzV1GraphicsTableProvenance *out) {
+    if (!out) return 0;
+    *out = RqzV1GraphicsTableProvenance{};
+    if (!bytes || !file_name || !rqz_v1_viewport_md5_text_pc34(md5) || value == 0 || size < 4) return 0;
+    if (gk_le16(bytes) != 0x0180) return 0;
+    const uint32_t count = gk_be16(bytes + 2);
+    if (count < 1 || count > 2048 || 4 * (size_t)count + 4 > size) return 0;
+    const size_t span = 4 * (size_t)count + 4;
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < span; ++i) h = (h ^ bytes[i]) * 16777619u;
+    *out = {1, (int32_t)count, (int32_t)span, h, value};
+    return 1;
+}
+
+int rqz_v1_viewport_bind_pc34_front_door_native_mapping(RqzV1FrontDoorNativeMapping *mapping, int32_t door_type,
+                                                        int32_t depth_index) {
+    if (!mapping) return 0;
+    mapping->bound = 0;
+    const int32_t g = rqz_v1_viewport_door_graphic_index_pc34(door_type, depth_index);
+    if (g < 0 || g != mapping->expected_graphic || g >= mapping->limit) return 0;
+    mapping->graphic = g;
+    mapping->bound = 1;
+    return 1;
+}

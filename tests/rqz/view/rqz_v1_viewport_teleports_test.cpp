@@ -153,6 +153,52 @@ TEST(RqzViewportTeleports, Md5Text) {
     EXPECT_EQ(0, rqz_v1_viewport_md5_text_pc34(nullptr));
 }
 
+TEST(RqzViewportMaterial, GraphicsTableProvenanceAndDoorMapping) {
+    const std::string md5 = "00112233445566778899aabbccddeeff";
+    auto table = [](uint16_t first, uint16_t count, size_t extra) {
+        std::vector<uint8_t> b = {(uint8_t)first, (uint8_t)(first >> 8), (uint8_t)(count >> 8), (uint8_t)count};
+        b.resize(4 + 4 * (size_t)count + extra, 7);
+        return b;
+    };
+    struct Case {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        uint32_t value;
+        int ok;
+    } cases[] = {
+        {"three entries", table(0x0180, 3, 5), 9, 1},
+        {"2,048 entries", table(0x0180, 2048, 0), 9, 1},
+        {"2,049 entries", table(0x0180, 2049, 0), 9, 0},
+        {"no entries", table(0x0180, 0, 8), 9, 0},
+        {"one byte short", [&] {
+             std::vector<uint8_t> b = table(0x0180, 3, 0);
+             b.pop_back();
+             return b;
+         }(), 9, 0},
+        {"another first word", table(0x8001, 3, 0), 9, 0},
+        {"zero value", table(0x0180, 3, 0), 0, 0},
+    };
+    for (const Case &c : cases) {
+        RqzV1GraphicsTableProvenance p;
+        EXPECT_EQ(c.ok, rqz_v1_viewport_admit_graphics_table_provenance_pc34(c.bytes.data(), c.bytes.size(),
+                                                                           "rqzwin.gfx", md5.c_str(), c.value, &p))
+            << c.what;
+        if (c.ok) EXPECT_EQ(4 + 4 * p.count, p.size) << c.what;
+    }
+    const std::vector<uint8_t> three = table(0x0180, 3, 0);
+    RqzV1GraphicsTableProvenance p;
+    EXPECT_EQ(0, rqz_v1_viewport_admit_graphics_table_provenance_pc34(three.data(), three.size(), "rqzwin.gfx",
+                                                                    "not an md5", 1, &p));
+
+    RqzV1FrontDoorNativeMapping m{252, 300, 0, 0};
+    EXPECT_EQ(1, rqz_v1_viewport_bind_pc34_front_door_native_mapping(&m, 2, 0));
+    EXPECT_EQ(1, m.bound);
+    EXPECT_EQ(0, rqz_v1_viewport_bind_pc34_front_door_native_mapping(&m, 2, 1));
+    EXPECT_EQ(0, m.bound);
+    RqzV1FrontDoorNativeMapping low{252, 252, 0, 0};
+    EXPECT_EQ(0, rqz_v1_viewport_bind_pc34_front_door_native_mapping(&low, 2, 0));
+}
+
 TEST(RqzViewportManifest, Lines) {
     const std::string md5 = "00112233445566778899aabbccddeeff";
     const std::string source = "source rqzwin.gfx " + md5 + "\n";
