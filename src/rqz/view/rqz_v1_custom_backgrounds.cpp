@@ -1,6 +1,7 @@
 #include "rqz_v1_custom_backgrounds.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 
