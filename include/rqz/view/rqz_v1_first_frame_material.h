@@ -3,6 +3,7 @@
 // picture pieces it is composed from. Nothing in the system builds a proof
 // yet; the checks fail closed and clear their outputs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct RqzV1FirstFrameProof {
@@ -69,3 +70,62 @@ int rqz_v1_viewport_admit_first_frame_materialization_pc34(const RqzV1FirstFrame
 int rqz_v1_viewport_build_first_frame_runtime_draw_plan_pc34(const RqzV1FirstFrameProof *proof, int32_t enabled,
                                                              int32_t facing, int32_t x, int32_t y,
                                                              RqzV1FirstFramePlan *out);
+
+// The pictures a proof vouches for. Pictures are indexed by material number
+// less one (1-7), one byte a pixel, row stride the width.
+struct RqzV1FirstFramePicture {
+    int32_t route;
+    uint32_t hash;
+    const uint8_t *pixels;
+    int32_t width, height, size;
+    int32_t transparent;
+};
+struct RqzV1FirstFrameMaterial {
+    const char *file_name;
+    const char *md5;
+    const uint8_t *source;  // the bytes the proof's material hash covers
+    int32_t source_size;
+    const uint8_t *d2_capture;  // 64 x 61
+    int32_t d2_size;
+    uint32_t d2_hash;
+    int32_t door_graphic;
+    const uint8_t *door_capture;  // 44 x 38, with the far-door pair only
+    int32_t door_size;
+    uint32_t door_hash;
+    RqzV1FirstFramePicture pictures[7];
+};
+struct RqzV1FirstFrameBinding {
+    RqzV1FirstFrameAdmission admission;
+    int32_t step_count;
+    RqzV1FirstFramePicture steps[7];
+};
+struct RqzV1FirstFrameRasterResult {
+    int32_t steps_drawn;
+    int32_t pixels_written;
+    uint32_t frame_hash;  // FNV-1a over width x height bytes of the target
+};
+
+// FNV-1a 32 of some bytes, as every material hash here.
+uint32_t rqz_v1_viewport_material_hash_pc34(const uint8_t *bytes, int64_t size);
+int rqz_v1_viewport_d2_d3_capture_valid_pc34(const RqzV1FirstFrameProof *proof, const RqzV1FirstFramePlan *plan,
+                                            const RqzV1FirstFrameMaterial *material);
+int rqz_v1_viewport_bind_first_frame_material_bytes_pc34(const RqzV1FirstFrameProof *proof,
+                                                         const RqzV1FirstFramePlan *plan,
+                                                         const RqzV1FirstFrameMaterial *material,
+                                                         RqzV1FirstFrameBinding *out);
+// Draws the bound pieces into a frame (its top-left pixel, `width` x
+// `height`, row stride `width`) at their placements, scaled by nearest
+// sample and skipping each piece's transparent colour, after checking that
+// pictures and source still hash as recorded.
+int rqz_v1_viewport_consume_first_frame_material_raster_pc34(const RqzV1FirstFrameBinding *binding,
+                                                             const RqzV1FirstFramePlan *plan,
+                                                             const RqzV1FirstFrameMaterial *material,
+                                                             uint8_t *frame, int32_t width, int32_t height,
+                                                             RqzV1FirstFrameRasterResult *out);
+// The packed D2 capture (1,952 bytes) and, with the far-door pair, the door
+// capture (836 bytes) into one pixel a byte, high nibble first.
+int rqz_v1_viewport_decode_d2_d3_native_packed_capture_pc34(const RqzV1FirstFrameProof *proof, const uint8_t *d2_packed,
+                                                            int32_t d2_packed_size, const uint8_t *door_packed,
+                                                            int32_t door_packed_size, uint8_t *d2_out,
+                                                            int32_t d2_out_size, uint8_t *door_out,
+                                                            int32_t door_out_size);

@@ -1,5 +1,6 @@
 #include "rqz_v1_first_frame_material.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 namespace {
@@ -132,5 +133,139 @@ int rqz_v1_viewport_build_first_frame_runtime_draw_plan_pc34(const RqzV1FirstFra
     }
     plan.plan_hash = h ? h : 1;
     *out = plan;
+    return 1;
+}
+
+uint32_t rqz_v1_viewport_material_hash_pc34(const uint8_t *bytes, int64_t size) {
+    uint32_t h = kBasis;
+    for (int64_t i = 0; bytes && i < size; ++i) h = (h ^ bytes[i]) * kPrime;
+    return h;
+}
+
+namespace {
+
+constexpr int32_t kD2Size = 64 * 61, kDoorSize = 44 * 38;
+
+bool md5_text(const char *t) {
+    if (!t) return false;
+    for (int i = 0; i < 32; ++i) {
+        const char c = t[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return t[32] == '\0';
+}
+
+const RqzV1FirstFramePicture *picture_of(const RqzV1FirstFrameMaterial *m, const RqzV1FirstFrameStep &s) {
+    return s.material >= 1 && s.material <= 7 ? &m->pictures[s.material - 1] : nullptr;
+}
+
+}  // namespace
+
+int rqz_v1_viewport_d2_d3_capture_valid_pc34(const RqzV1FirstFrameProof *p, const RqzV1FirstFramePlan *plan,
+                                            const RqzV1FirstFrameMaterial *m) {
+    if (!p || !plan || !m || !m->file_name || !m->file_name[0] || !md5_text(m->md5)) return 0;
+    if (plan->flags != p->flags || plan->material_hash != p->material_hash) return 0;
+    if (!m->d2_capture || m->d2_size != kD2Size ||
+        rqz_v1_viewport_material_hash_pc34(m->d2_capture, m->d2_size) != m->d2_hash)
+        return 0;
+    const int32_t g = m->door_graphic;
+    if (g < 248 || g > 257 || (g - 118) % 3 != 0) return 0;
+    const bool pair = pair_of(p);
+    if (!pair) return !m->door_capture && m->door_size == 0 ? 1 : 0;
+    if (!m->door_capture || m->door_size != kDoorSize ||
+        rqz_v1_viewport_material_hash_pc34(m->door_capture, m->door_size) != m->door_hash ||
+        !one_of(p->d3_door_graphic, 246, 249, 252, 255))
+        return 0;
+    for (int32_t i = 0; i < plan->step_count; ++i) {
+        const RqzV1FirstFrameStep &s = plan->steps[i];
+        const RqzV1FirstFramePicture *pic = picture_of(m, s);
+        if (!pic) return 0;
+        if (s.route == 16 && pic->pixels != m->d2_capture) return 0;
+        if ((s.route == 32 || s.route == 64) && pic->pixels != m->door_capture) return 0;
+    }
+    return 1;
+}
+
+int rqz_v1_viewport_bind_first_frame_material_bytes_pc34(const RqzV1FirstFrameProof *p,
+                                                         const RqzV1FirstFramePlan *plan,
+                                                         const RqzV1FirstFrameMaterial *m,
+                                                         RqzV1FirstFrameBinding *out) {
+    if (!out) return 0;
+    *out = RqzV1FirstFrameBinding{};
+    if (!p || !plan || !m || !m->source || m->source_size <= 0 ||
+        rqz_v1_viewport_material_hash_pc34(m->source, m->source_size) != p->material_hash ||
+        !rqz_v1_viewport_d2_d3_capture_valid_pc34(p, plan, m))
+        return 0;
+    RqzV1FirstFrameBinding b{};
+    for (int32_t i = 0; i < plan->step_count && i < 7; ++i) {
+        const RqzV1FirstFrameStep &s = plan->steps[i];
+        const RqzV1FirstFramePicture *pic = picture_of(m, s);
+        if (!pic || !pic->pixels || pic->width <= 0 || pic->height <= 0 ||
+            (int64_t)pic->width * pic->height != pic->size || pic->route != s.route || pic->hash != s.route_hash ||
+            s.route_hash != rqz_v1_viewport_proof_hash_for_route_pc34(p, s.route) ||
+            rqz_v1_viewport_material_hash_pc34(pic->pixels, pic->size) != pic->hash)
+            return 0;
+        b.steps[b.step_count++] = *pic;
+    }
+    if (!rqz_v1_viewport_admit_first_frame_materialization_pc34(p, 1, &b.admission)) return 0;
+    *out = b;
+    return 1;
+}
+
+int rqz_v1_viewport_consume_first_frame_material_raster_pc34(const RqzV1FirstFrameBinding *b,
+                                                             const RqzV1FirstFramePlan *plan,
+                                                             const RqzV1FirstFrameMaterial *m, uint8_t *frame,
+                                                             int32_t width, int32_t height,
+                                                             RqzV1FirstFrameRasterResult *out) {
+    if (!out) return 0;
+    *out = RqzV1FirstFrameRasterResult{};
+    if (!b || !plan || !m || !frame || width < 224 || height < 170 || b->step_count != plan->step_count ||
+        !m->source || rqz_v1_viewport_material_hash_pc34(m->source, m->source_size) != plan->material_hash)
+        return 0;
+    for (int32_t i = 0; i < b->step_count; ++i) {
+        const RqzV1FirstFramePicture &pic = b->steps[i];
+        if (!pic.pixels || rqz_v1_viewport_material_hash_pc34(pic.pixels, pic.size) != pic.hash) return 0;
+    }
+    RqzV1FirstFrameRasterResult r{};
+    for (int32_t i = 0; i < b->step_count; ++i) {
+        const RqzV1FirstFramePicture &pic = b->steps[i];
+        const RqzV1FirstFrameStep &s = plan->steps[i];
+        const int32_t left = s.layout[1], top = s.placement[0], w = s.placement[1], h = s.placement[2];
+        if (left < 0 || top < 0 || w <= 0 || h <= 0 || left + w > width || top + h > height) return 0;
+        for (int32_t y = 0; y < h; ++y) {
+            const int32_t sy = (int32_t)((int64_t)y * pic.height / h);
+            for (int32_t x = 0; x < w; ++x) {
+                const uint8_t c = pic.pixels[(size_t)sy * pic.width + (size_t)((int64_t)x * pic.width / w)];
+                if (c == (uint8_t)pic.transparent) continue;
+                frame[(size_t)(top + y) * width + (size_t)(left + x)] = c;
+                ++r.pixels_written;
+            }
+        }
+        ++r.steps_drawn;
+    }
+    r.frame_hash = rqz_v1_viewport_material_hash_pc34(frame, (int64_t)width * height);
+    *out = r;
+    return 1;
+}
+
+int rqz_v1_viewport_decode_d2_d3_native_packed_capture_pc34(const RqzV1FirstFrameProof *p, const uint8_t *d2_packed,
+                                                            int32_t d2_packed_size, const uint8_t *door_packed,
+                                                            int32_t door_packed_size, uint8_t *d2_out,
+                                                            int32_t d2_out_size, uint8_t *door_out,
+                                                            int32_t door_out_size) {
+    if (!rqz_v1_viewport_first_frame_material_proof_valid_pc34(p) || !d2_packed || d2_packed_size != kD2Size / 2 ||
+        !d2_out || d2_out_size < kD2Size)
+        return 0;
+    const bool pair = pair_of(p);
+    if (pair && (!door_packed || door_packed_size != kDoorSize / 2 || !door_out || door_out_size < kDoorSize)) return 0;
+    if (!pair && door_packed) return 0;
+    for (int32_t i = 0; i < kD2Size / 2; ++i) {
+        d2_out[2 * i] = d2_packed[i] >> 4;
+        d2_out[2 * i + 1] = d2_packed[i] & 15;
+    }
+    for (int32_t i = 0; pair && i < kDoorSize / 2; ++i) {
+        door_out[2 * i] = door_packed[i] >> 4;
+        door_out[2 * i + 1] = door_packed[i] & 15;
+    }
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "rqz_v1_first_frame_material.h"
 
@@ -94,6 +95,126 @@ TEST(RqzFirstFrameMaterial, AdmissionAndPlan) {
             EXPECT_EQ(0, plan.step_count);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A plain proof (no far-door pair) over material built here: the source
+// bytes, the 64 x 61 D2 capture as route 16's picture, and a picture per
+// other route, each hash written into the proof.
+struct Built {
+    std::vector<uint8_t> source = std::vector<uint8_t>(100, 9);
+    std::vector<uint8_t> d2 = std::vector<uint8_t>(64 * 61);
+    std::vector<std::vector<uint8_t>> pics = std::vector<std::vector<uint8_t>>(7);
+    RqzV1FirstFrameProof p = proof(false);
+    RqzV1FirstFrameMaterial m{};
+    RqzV1FirstFramePlan plan{};
+    Built() {
+        for (size_t i = 0; i < d2.size(); ++i) d2[i] = (uint8_t)(i % 9);
+        m.file_name = "rqzwin.gfx";
+        m.md5 = "00112233445566778899aabbccddeeff";
+        m.source = source.data();
+        m.source_size = (int32_t)source.size();
+        p.material_hash = rqz_v1_viewport_material_hash_pc34(source.data(), (int64_t)source.size());
+        m.d2_capture = d2.data();
+        m.d2_size = (int32_t)d2.size();
+        m.d2_hash = rqz_v1_viewport_material_hash_pc34(d2.data(), (int64_t)d2.size());
+        m.door_graphic = 250;
+        const int routes[7] = {1, 2, 4, 8, 16, 32, 64};
+        for (int k = 0; k < 5; ++k) {
+            RqzV1FirstFramePicture &pic = m.pictures[k];
+            pic.route = routes[k];
+            pic.transparent = 10;
+            if (routes[k] == 16) {
+                pic.pixels = d2.data();
+                pic.width = 64;
+                pic.height = 61;
+            } else {
+                pics[(size_t)k].assign(8 * 4, (uint8_t)(20 + k));
+                pics[(size_t)k][1] = 10;  // one transparent pixel
+                pic.pixels = pics[(size_t)k].data();
+                pic.width = 8;
+                pic.height = 4;
+            }
+            pic.size = pic.width * pic.height;
+            pic.hash = rqz_v1_viewport_material_hash_pc34(pic.pixels, pic.size);
+        }
+        p.route_hash[0] = m.pictures[0].hash;
+        p.route_hash[1] = m.pictures[1].hash;
+        p.route_hash[2] = m.pictures[2].hash;
+        p.route_hash[3] = m.pictures[3].hash;
+        p.route16_hash = p.route16_copy = m.pictures[4].hash;
+        EXPECT_EQ(1, rqz_v1_viewport_build_first_frame_runtime_draw_plan_pc34(&p, 1, 0, 1, 1, &plan));
+    }
+};
+
+TEST(RqzFirstFrameMaterial, BindAndRaster) {
+    Built b;
+    ASSERT_EQ(1, rqz_v1_viewport_d2_d3_capture_valid_pc34(&b.p, &b.plan, &b.m));
+    RqzV1FirstFrameBinding binding;
+    ASSERT_EQ(1, rqz_v1_viewport_bind_first_frame_material_bytes_pc34(&b.p, &b.plan, &b.m, &binding));
+    EXPECT_EQ(5, binding.step_count);
+    EXPECT_EQ(5, binding.admission.materials);
+    std::vector<uint8_t> frame(320 * 200, 0);
+    RqzV1FirstFrameRasterResult r;
+    ASSERT_EQ(1, rqz_v1_viewport_consume_first_frame_material_raster_pc34(&binding, &b.plan, &b.m, frame.data(), 320,
+                                                                         200, &r));
+    EXPECT_EQ(5, r.steps_drawn);
+    EXPECT_EQ(rqz_v1_viewport_material_hash_pc34(frame.data(), 320 * 200), r.frame_hash);
+    // Route 2's piece (112 x 136 at x 112, row 33, from an 8 x 4 picture)
+    // is drawn last; where its transparent pixel scales to, route 8's piece
+    // (x 40 to 183) stays visible.
+    EXPECT_EQ(21, frame[(size_t)33 * 320 + 112]);
+    EXPECT_EQ(23, frame[(size_t)33 * 320 + 112 + 14]);  // source column 1 of 8: transparent
+    EXPECT_EQ(20, frame[(size_t)100 * 320 + 5]);        // route 1's piece at x 0
+    EXPECT_EQ(0, frame[(size_t)20 * 320 + 5]);          // above row 28 nothing is placed
+
+    struct Case {
+        const char *what;
+        std::function<void(Built &)> change;
+    } refused[] = {
+        {"source bytes changed", [](Built &x) { x.source[3] = 1; }},
+        {"a picture's route hash wrong", [](Built &x) { x.m.pictures[2].hash ^= 1; }},
+        {"a picture of another size", [](Built &x) { x.m.pictures[0].size = 31; }},
+        {"no MD5 text", [](Built &x) { x.m.md5 = "abc"; }},
+        {"a D3 door graphic", [](Built &x) { x.m.door_graphic = 249; }},
+        {"a door capture without the pair", [](Built &x) {
+             x.m.door_capture = x.d2.data();
+             x.m.door_size = 44 * 38;
+         }},
+    };
+    for (const Case &c : refused) {
+        Built x;
+        c.change(x);
+        RqzV1FirstFrameBinding none;
+        EXPECT_EQ(0, rqz_v1_viewport_bind_first_frame_material_bytes_pc34(&x.p, &x.plan, &x.m, &none)) << c.what;
+        EXPECT_EQ(0, none.step_count) << c.what;
+    }
+    // A picture changed after binding is not drawn.
+    b.pics[0][0] = 99;
+    EXPECT_EQ(0, rqz_v1_viewport_consume_first_frame_material_raster_pc34(&binding, &b.plan, &b.m, frame.data(), 320,
+                                                                         200, &r));
+}
+
+TEST(RqzFirstFrameMaterial, PackedCaptureDecode) {
+    const RqzV1FirstFrameProof plain = proof(false), pair = proof(true);
+    std::vector<uint8_t> d2(1952, 0x4B), door(836, 0xA1), d2_out(3904), door_out(1672);
+    ASSERT_EQ(1, rqz_v1_viewport_decode_d2_d3_native_packed_capture_pc34(&plain, d2.data(), 1952, nullptr, 0,
+                                                                         d2_out.data(), 3904, nullptr, 0));
+    EXPECT_EQ(4, d2_out[0]);
+    EXPECT_EQ(11, d2_out[3903]);
+    ASSERT_EQ(1, rqz_v1_viewport_decode_d2_d3_native_packed_capture_pc34(&pair, d2.data(), 1952, door.data(), 836,
+                                                                         d2_out.data(), 3904, door_out.data(), 1672));
+    EXPECT_EQ(10, door_out[0]);
+    EXPECT_EQ(1, door_out[1671]);
+    EXPECT_EQ(0, rqz_v1_viewport_decode_d2_d3_native_packed_capture_pc34(&pair, d2.data(), 1952, nullptr, 0,
+                                                                         d2_out.data(), 3904, nullptr, 0));
+    EXPECT_EQ(0, rqz_v1_viewport_decode_d2_d3_native_packed_capture_pc34(&plain, d2.data(), 1951, nullptr, 0,
+                                                                         d2_out.data(), 3904, nullptr, 0));
+    EXPECT_EQ(0, rqz_v1_viewport_decode_d2_d3_native_packed_capture_pc34(&plain, d2.data(), 1952, nullptr, 0,
+                                                                         d2_out.data(), 3903, nullptr, 0));
 }
 
 }  // namespace
