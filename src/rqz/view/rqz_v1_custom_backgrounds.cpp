@@ -107,12 +107,12 @@ bool paint_room(RqzV1Viewport *v, int32_t room, int32_t facing, int32_t x, int32
         for (uint32_t *view : {painted, inverse}) {
             if (!view) continue;
             if (v->layer_mask_present[layer] && !v->native_only)
-                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer(
-                    v->custom_background_plan, v->custom_background_graphics, (uint32_t)room, layer, values, count,
+                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_memo(
+                    v->custom_background_plan, v->custom_background_graphics, v->background_entries, (uint32_t)room, layer, values, count,
                     &v->layer_masks[layer], view, RQZ_CB_VIEW_WORDS, TK1_VIEWPORT_WIDTH);
             else
-                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask(
-                    v->custom_background_plan, v->custom_background_graphics, (uint32_t)room, layer, values, count,
+                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask_memo(
+                    v->custom_background_plan, v->custom_background_graphics, v->background_entries, (uint32_t)room, layer, values, count,
                     view, RQZ_CB_VIEW_WORDS, TK1_VIEWPORT_WIDTH);
             if (r != 0) break;
         }
@@ -268,12 +268,22 @@ void rqz_v1_viewport_apply_configured_custom_backgrounds(RqzV1Viewport *v, int32
     } else if (has_skin_source(v)) {
         for (const RqzV1RoomSlotSpec &r : kRooms) rooms[n++] = r.room;
     }
+    // Outside a frame the entries are kept for this call's rooms only.
+    RqzV1RqzgraphicsEntryMemo *const frame_entries = v->background_entries;
+    std::unique_ptr<RqzV1RqzgraphicsEntryMemo> own;
+    if (!frame_entries && n > 1) {
+        own.reset(new (std::nothrow) RqzV1RqzgraphicsEntryMemo);
+        if (own) rqz_v1_rqzgraphics_entry_memo_init(own.get());
+        v->background_entries = own.get();
+    }
     for (int32_t i = 0; i < n; ++i) {
         const int32_t room = rooms[i];
         if (room < 0 || room > 15) continue;
         if (v->painted_room_slots >> room & 1) continue;
-        if (!paint_room(v, room, facing, x, y)) return;
+        if (!paint_room(v, room, facing, x, y)) break;
     }
+    v->background_entries = frame_entries;
+    if (own) rqz_v1_rqzgraphics_entry_memo_free(own.get());
 }
 
 void rqz_v1_viewport_apply_custom_backgrounds_before_square(RqzV1ViewportFrameHook *hook, int32_t square_id) {
