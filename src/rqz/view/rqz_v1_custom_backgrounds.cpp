@@ -276,9 +276,11 @@ void rqz_v1_viewport_apply_configured_custom_backgrounds(RqzV1Viewport *v, int32
     } else if (has_skin_source(v)) {
         for (const RqzV1RoomSlotSpec &r : kRooms) rooms[n++] = r.room;
     }
-    // Outside a frame the entries are kept for this call's rooms only.
+    // Outside a frame the entries and the skin list are kept for this
+    // call's rooms only: the file may have changed since the last call.
     RqzV1RqzgraphicsEntryMemo *const frame_entries = v->background_entries;
     std::unique_ptr<RqzV1RqzgraphicsEntryMemo> own;
+    if (!frame_entries) v->decoded_skin = 0;
     if (!frame_entries && n > 1) {
         own.reset(new (std::nothrow) RqzV1RqzgraphicsEntryMemo);
         if (own) rqz_v1_rqzgraphics_entry_memo_init(own.get());

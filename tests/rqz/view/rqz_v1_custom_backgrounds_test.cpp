@@ -447,6 +447,20 @@ TEST(RqzCustomBackgroundRooms, AFileChangedBetweenFramesIsPaintedAfresh) {
     kept.v.painted_room_slots = 0;
     rqz_v1_viewport_apply_configured_custom_backgrounds(&kept.v, 0, 5, 5);
     EXPECT_EQ(before, kept.frame);
+    // So is a skin list changed in place between two such calls: the large
+    // and middle layers trade backgrounds.
+    const std::vector<uint16_t> traded = {21, 22, 20, 0, 30, 32, 31, 0, 0};
+    const Bytes retabled = Painted::file_of(traded, false);
+    ASSERT_EQ(p.c.size, retabled.size());
+    std::memcpy(p.c.bytes, retabled.data(), p.c.size);
+    ASSERT_EQ(0, rqz_v1_rqzgraphics_dat_classify(p.c.bytes, p.c.size, &p.c.summary));
+    std::fill(kept.frame.begin(), kept.frame.end(), 0);
+    kept.v.painted_room_slots = 0;
+    rqz_v1_viewport_apply_configured_custom_backgrounds(&kept.v, 0, 5, 5);
+    View other(p);
+    rqz_v1_viewport_apply_configured_custom_backgrounds(&other.v, 0, 5, 5);
+    EXPECT_NE(before, kept.frame);
+    EXPECT_EQ(other.frame, kept.frame);
 }
 
 }  // namespace
