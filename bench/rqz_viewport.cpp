@@ -5,6 +5,7 @@
 // over repetitions, in microseconds (goal: below 2 ms).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -128,6 +129,13 @@ void BM_RqzViewportFrame(benchmark::State &state) {
     if (sprites != 80 || layers != (state.range(0) ? 16 * 2 + 5 : 0)) state.SkipWithError("the frame did not draw its full load");
     state.counters["sprites"] = sprites;
     state.counters["layers"] = layers;
+    // A checksum of the last frame, so a faster frame can be shown to draw
+    // the same pixels.
+    uint32_t sum = 2166136261u;
+    for (uint8_t p : frame) sum = (sum ^ p) * 16777619u;
+    char label[32];
+    std::snprintf(label, sizeof label, "frame %08x", (unsigned)sum);
+    state.SetLabel(label);
     tk1_viewport_3d_set_wall_frame_bitmaps(nullptr);
     rqz_v1_rqzgraphics_dat_real_cache_free(&cache);
     delete rt;

@@ -7,6 +7,7 @@
 
 #include "rqz_v1_custom_background_compositor.h"
 #include "rqz_v1_rqzgraphics.h"
+#include "rqz_v1_rqzgraphics_entry_memo.h"
 #include "rqz_v1_rqzgraphics_plan.h"
 
 // The first usable skin's values. 0; -3 entry 1 missing, too small, odd or
@@ -37,6 +38,16 @@ int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask
     const RqzV1RqzgraphicsRuntimePlan *plan, const RqzV1RqzgraphicsCache *cache, uint32_t room_slot,
     uint32_t layer_type, const uint16_t *values, uint32_t count, uint32_t *target, uint64_t target_length,
     int32_t row_width);
+// The same with the layer's entries taken from (and kept in) `memo`; a null
+// memo decodes them for this call only.
+int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_memo(
+    const RqzV1RqzgraphicsRuntimePlan *plan, const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo,
+    uint32_t room_slot, uint32_t layer_type, const uint16_t *values, uint32_t count,
+    const RqzV1CustomBackgroundRect *rect, uint32_t *target, uint64_t target_length, int32_t row_width);
+int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask_memo(
+    const RqzV1RqzgraphicsRuntimePlan *plan, const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo,
+    uint32_t room_slot, uint32_t layer_type, const uint16_t *values, uint32_t count, uint32_t *target,
+    uint64_t target_length, int32_t row_width);
 int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_entry(const RqzV1RqzgraphicsRuntimePlan *plan,
                                                                   const RqzV1RqzgraphicsCache *cache,
                                                                   uint32_t entry,

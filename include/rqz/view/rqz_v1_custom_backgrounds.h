@@ -43,7 +43,7 @@ int rqz_v1_viewport_custom_backgrounds_room_slot_select_pc34(const uint8_t *skin
                                                              int32_t level, int32_t party_x, int32_t party_y,
                                                              int32_t facing, int32_t room, int32_t default_skin,
                                                              RqzV1RoomSelection *out);
-// The map square of a slot spec's room seen from (x, y, facing); 1 when translated.
+// The map square of a room slot's row seen from (x, y, facing); 1 when translated.
 int rqz_v1_viewport_custom_background_translate_cell(const RqzV1RoomSlotSpec *spec, int32_t x, int32_t y,
                                                      int32_t facing, int32_t *out_x, int32_t *out_y);
 

@@ -21,6 +21,7 @@ struct Tk1ExplosionList;
 struct RqzV1Runtime;
 struct RqzV1RqzgraphicsRuntimePlan;
 struct RqzV1RqzgraphicsCache;
+struct RqzV1RqzgraphicsEntryMemo;
 
 enum : int32_t {
     RQZ_VIEWPORT_GRID_SIDE = 32,
@@ -107,8 +108,11 @@ struct RqzV1Viewport {
     uint8_t layer_mask_present[3];
     int32_t background_layer_draws;
     // Within one frame: the packed views' room (2 x 3,808 words, set while
-    // the frame runs) and the skin definition last decoded (skin 0 none).
+    // the frame runs), the layers' decoded entries (set while the frame
+    // runs, so the next frame decodes a changed file afresh) and the skin
+    // definition last decoded (skin 0 none).
     uint32_t *background_scratch;
+    RqzV1RqzgraphicsEntryMemo *background_entries;
     int32_t decoded_skin;
     uint32_t decoded_skin_count;
     uint16_t decoded_skin_values[32];

@@ -62,7 +62,7 @@ int32_t rqz_v1_viewport_explosion_side_zone(const RqzV1ViewSpec *spec, int32_t c
 int32_t rqz_v1_viewport_door_panel_first_half_zone(const RqzV1ViewSpec *spec, int32_t cell, int32_t flag);
 int32_t rqz_v1_viewport_door_panel_final_zone(const RqzV1ViewSpec *spec, int32_t cell, int32_t flag);
 
-// Pixel blitters: the number of pixels written (the spec's transparent
+// Pixel blitters: the number of pixels written (the row's transparent
 // colour skipped), -1 on bad arguments.
 int32_t rqz_v1_viewport_wall_ornament_blit_pixels(const RqzV1ViewSpec *spec, const uint8_t *source, int32_t width,
                                                   int32_t height, int32_t source_stride, uint8_t *target,

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "gk_bytes.h"
+#include "rqz_v1_rqzgraphics_entry_memo.h"
 
 namespace {
 
@@ -111,19 +112,43 @@ const RqzV1RqzgraphicsPlanEntry *find_custom_background_entry_by_pair(const RqzV
     return nullptr;
 }
 
+// An entry's decoded bytes, from the memo when one is given and has room,
+// else decoded here; 4-byte aligned either way.
+struct Decoded {
+    std::unique_ptr<uint32_t[]> own;
+    const uint8_t *bytes = nullptr;
+};
+
+bool decode_into(const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo, uint32_t entry,
+                 uint32_t size, Decoded *out) {
+    if (size == 0) return false;
+    if (memo && (out->bytes = rqz_v1_rqzgraphics_entry_memo_get(memo, cache, entry, size))) return true;
+    out->own.reset(new (std::nothrow) uint32_t[(size + 3) / 4]);
+    if (!out->own) return false;
+    uint8_t *bytes = reinterpret_cast<uint8_t *>(out->own.get());
+    size_t got = 0;
+    if (rqz_v1_rqzgraphics_dat_decode_entry(cache->bytes, cache->size, entry, bytes, size, &got) !=
+            RQZGRAPHICS_OK ||
+        got != size)
+        return false;
+    out->bytes = bytes;
+    return true;
+}
+
 struct Words32 {
-    std::unique_ptr<uint32_t[]> words;
+    Decoded source;
+    const uint32_t *words = nullptr;
     uint64_t count = 0;
 };
 
 // The background's words are passed on as the file holds them.
-bool decode_entry_words32(const RqzV1RqzgraphicsCache *cache, uint32_t entry, uint32_t size, Words32 *out) {
+bool decode_entry_words32(const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo, uint32_t entry,
+                          uint32_t size, Words32 *out) {
     if (size == 0 || size % 4 != 0) return false;
-    std::unique_ptr<uint8_t[]> bytes = decode(cache, entry, size);
-    if (!bytes) return false;
-    out->words.reset(new (std::nothrow) uint32_t[size / 4]);
-    if (!out->words) return false;
-    std::memcpy(out->words.get(), bytes.get(), size);
+    if (!decode_into(cache, memo, entry, size, &out->source)) return false;
+    // The decoded bytes live in a 32-bit word array, so they are read as
+    // words in place.
+    out->words = reinterpret_cast<const uint32_t *>(out->source.bytes);
     out->count = size / 4;
     return true;
 }
@@ -133,23 +158,25 @@ struct Mask {
     uint64_t count = 0;
 };
 
-bool decode_mask_words(const RqzV1RqzgraphicsCache *cache, uint32_t entry, uint32_t size, Mask *out) {
+bool decode_mask_words(const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo, uint32_t entry,
+                       uint32_t size, Mask *out) {
     if (size == 0 || size % 2 != 0) return false;
-    std::unique_ptr<uint8_t[]> bytes = decode(cache, entry, size);
-    if (!bytes) return false;
+    Decoded d;
+    if (!decode_into(cache, memo, entry, size, &d)) return false;
     out->words.reset(new (std::nothrow) uint16_t[size / 2]);
     if (!out->words) return false;
-    for (uint32_t i = 0; i < size / 2; ++i) out->words[i] = gk_le16(bytes.get() + 2 * (size_t)i);
+    for (uint32_t i = 0; i < size / 2; ++i) out->words[i] = gk_le16(d.bytes + 2 * (size_t)i);
     out->count = size / 2;
     return true;
 }
 
-int decode_custom_background_mask_for_room(const RqzV1RqzgraphicsCache *cache, uint32_t entry, uint32_t size,
-                                           uint32_t room_slot, RqzV1CustomBackgroundRect *rect, Mask *mask) {
-    std::unique_ptr<uint8_t[]> bytes = decode(cache, entry, size);
-    if (!bytes) return -6;
+int decode_custom_background_mask_for_room(const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo,
+                                           uint32_t entry, uint32_t size, uint32_t room_slot,
+                                           RqzV1CustomBackgroundRect *rect, Mask *mask) {
+    Decoded d;
+    if (!decode_into(cache, memo, entry, size, &d)) return -6;
     if (size <= 7) return -3;
-    const uint8_t *b = bytes.get();
+    const uint8_t *b = d.bytes;
     const uint32_t records = gk_le32(b);
     if (room_slot >= records || 4 + 4 * (uint64_t)room_slot + 4 > size) return -3;
     const uint32_t off = gk_le32(b + 4 + 4 * (size_t)room_slot);
@@ -177,18 +204,18 @@ int composite(const RqzV1CustomBackgroundRect &rect, const Mask &mask, const Wor
     layer.mask = mask.words.get();
     layer.mask_words = mask.count;
     const int r = rqz_v1_viewport_custom_background_apply_aligned_mask_pc34(
-        &layer, background.words.get(), background.count, target, target_length, row_width);
+        &layer, background.words, background.count, target, target_length, row_width);
     if (r > 0) return 0;
     return r == -2 ? -7 : -6;
 }
 
 int draw_binding(const RqzV1RqzgraphicsPlanEntry &b, const RqzV1RqzgraphicsCache *cache,
-                 const RqzV1CustomBackgroundRect &rect, uint32_t *target, uint64_t target_length,
+                 RqzV1RqzgraphicsEntryMemo *memo, const RqzV1CustomBackgroundRect &rect, uint32_t *target, uint64_t target_length,
                  int32_t row_width) {
     Words32 background;
     Mask mask;
-    if (!decode_entry_words32(cache, b.entry, b.decoded_size, &background) ||
-        !decode_mask_words(cache, b.paired_entry, b.paired_decoded_size, &mask))
+    if (!decode_entry_words32(cache, memo, b.entry, b.decoded_size, &background) ||
+        !decode_mask_words(cache, memo, b.paired_entry, b.paired_decoded_size, &mask))
         return -6;
     return composite(rect, mask, background, target, target_length, row_width);
 }
@@ -266,7 +293,7 @@ int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_entry(const RqzV1Rqz
         const RqzV1RqzgraphicsPlanEntry &b = plan->bindings[i];
         if (b.entry != entry) continue;
         if (b.route != RQZGRAPHICS_ROUTE_CUSTOM_BACKGROUND || b.paired_entry == 0) return -3;
-        return draw_binding(b, cache, *rect, target, target_length, row_width);
+        return draw_binding(b, cache, nullptr, *rect, target, target_length, row_width);
     }
     return -3;
 }
@@ -275,19 +302,35 @@ int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer(
     const RqzV1RqzgraphicsRuntimePlan *plan, const RqzV1RqzgraphicsCache *cache, uint32_t room_slot,
     uint32_t layer_type, const uint16_t *values, uint32_t count, const RqzV1CustomBackgroundRect *rect,
     uint32_t *target, uint64_t target_length, int32_t row_width) {
+    return rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_memo(
+        plan, cache, nullptr, room_slot, layer_type, values, count, rect, target, target_length, row_width);
+}
+
+int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_memo(
+    const RqzV1RqzgraphicsRuntimePlan *plan, const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo,
+    uint32_t room_slot, uint32_t layer_type, const uint16_t *values, uint32_t count,
+    const RqzV1CustomBackgroundRect *rect, uint32_t *target, uint64_t target_length, int32_t row_width) {
     if (!ready(plan, cache, target) || !values || !rect) return -1;
     uint32_t background = 0, mask = 0;
     const int r = room_pair(room_slot, layer_type, values, count, &background, &mask);
     if (r != 0) return r;
     const RqzV1RqzgraphicsPlanEntry *b = find_custom_background_entry_by_pair(plan, background, mask, layer_type);
     if (!b) return -3;
-    return draw_binding(*b, cache, *rect, target, target_length, row_width);
+    return draw_binding(*b, cache, memo, *rect, target, target_length, row_width);
 }
 
 int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask(
     const RqzV1RqzgraphicsRuntimePlan *plan, const RqzV1RqzgraphicsCache *cache, uint32_t room_slot,
     uint32_t layer_type, const uint16_t *values, uint32_t count, uint32_t *target, uint64_t target_length,
     int32_t row_width) {
+    return rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask_memo(
+        plan, cache, nullptr, room_slot, layer_type, values, count, target, target_length, row_width);
+}
+
+int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask_memo(
+    const RqzV1RqzgraphicsRuntimePlan *plan, const RqzV1RqzgraphicsCache *cache, RqzV1RqzgraphicsEntryMemo *memo,
+    uint32_t room_slot, uint32_t layer_type, const uint16_t *values, uint32_t count, uint32_t *target,
+    uint64_t target_length, int32_t row_width) {
     if (!ready(plan, cache, target) || !values) return -1;
     uint32_t background = 0, mask_entry = 0;
     const int r = room_pair(room_slot, layer_type, values, count, &background, &mask_entry);
@@ -306,11 +349,11 @@ int rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask
         mask_size = ms.decoded_size;
     }
     Words32 words;
-    const bool background_ok = decode_entry_words32(cache, background, background_size, &words);
+    const bool background_ok = decode_entry_words32(cache, memo, background, background_size, &words);
     RqzV1CustomBackgroundRect rect{};
     Mask mask;
     const int mask_result =
-        decode_custom_background_mask_for_room(cache, mask_entry, mask_size, room_slot, &rect, &mask);
+        decode_custom_background_mask_for_room(cache, memo, mask_entry, mask_size, room_slot, &rect, &mask);
     if (background_ok && mask_result == 0) return composite(rect, mask, words, target, target_length, row_width);
     return background_ok ? mask_result : -6;
 }

@@ -1,10 +1,12 @@
 #include "rqz_v1_custom_backgrounds.h"
 
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
 
+#include "gk_bytes.h"
 #include "rqz_v1_rqzgraphics_skins.h"
 
 namespace {
@@ -107,12 +109,12 @@ bool paint_room(RqzV1Viewport *v, int32_t room, int32_t facing, int32_t x, int32
         for (uint32_t *view : {painted, inverse}) {
             if (!view) continue;
             if (v->layer_mask_present[layer] && !v->native_only)
-                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer(
-                    v->custom_background_plan, v->custom_background_graphics, (uint32_t)room, layer, values, count,
+                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_memo(
+                    v->custom_background_plan, v->custom_background_graphics, v->background_entries, (uint32_t)room, layer, values, count,
                     &v->layer_masks[layer], view, RQZ_CB_VIEW_WORDS, TK1_VIEWPORT_WIDTH);
             else
-                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask(
-                    v->custom_background_plan, v->custom_background_graphics, (uint32_t)room, layer, values, count,
+                r = rqz_v1_rqzgraphics_runtime_plan_apply_custom_background_room_layer_auto_mask_memo(
+                    v->custom_background_plan, v->custom_background_graphics, v->background_entries, (uint32_t)room, layer, values, count,
                     view, RQZ_CB_VIEW_WORDS, TK1_VIEWPORT_WIDTH);
             if (r != 0) break;
         }
@@ -204,22 +206,28 @@ int32_t rqz_v1_viewport_custom_background_layer_plan_pc34(int32_t room, int32_t 
 int32_t rqz_v1_viewport_custom_background_pack_view(const uint8_t *target, int32_t pitch, uint32_t *packed,
                                                     int32_t invert) {
     if (!target || !packed) return 0;
-    const uint32_t flip = invert ? 15u : 0u;
+    // Eight pixels at a time: one bit of each byte gathered by a multiply,
+    // the leftmost pixel landing in the highest bit.
+    constexpr uint64_t kLowBits = 0x0101010101010101ull, kGather = 0x8040201008040201ull;
+    const uint64_t flip = invert ? 0x0F0F0F0F0F0F0F0Full : 0;
+    const auto plane = [](uint64_t left, uint64_t right, int p) {
+        return (uint32_t)(((left >> p & kLowBits) * kGather) >> 56 << 8 | ((right >> p & kLowBits) * kGather) >> 56);
+    };
+    const auto light_pixels = [](uint64_t pixels) {
+        const uint64_t high = pixels & 0xF0F0F0F0F0F0F0F0ull;
+        return std::popcount((high | high >> 1 | high >> 2 | high >> 3) >> 4 & kLowBits);
+    };
     int32_t light = 0;
     for (int32_t row = 0; row < TK1_VIEWPORT_HEIGHT; ++row) {
         const uint8_t *line = target + (size_t)row * (size_t)pitch;
         uint32_t *w = packed + (size_t)row * 28;
         for (int32_t g = 0; g < TK1_VIEWPORT_WIDTH / 16; ++g, line += 16, w += 2) {
-            uint32_t w0 = 0, w1 = 0;
-            for (int32_t i = 0; i < 16; ++i) {
-                const uint32_t c = (line[i] ^ flip) & 15u;
-                light += line[i] > 15;
-                const int bit = 15 - i;
-                w0 |= (c & 1u) << bit | (c >> 1 & 1u) << (bit + 16);
-                w1 |= (c >> 2 & 1u) << bit | (c >> 3 & 1u) << (bit + 16);
-            }
-            w[0] = w0;
-            w[1] = w1;
+            uint64_t left = gk_le64(line), right = gk_le64(line + 8);
+            light += light_pixels(left) + light_pixels(right);
+            left ^= flip;
+            right ^= flip;
+            w[0] = plane(left, right, 0) | plane(left, right, 1) << 16;
+            w[1] = plane(left, right, 2) | plane(left, right, 3) << 16;
         }
     }
     return light;
@@ -268,12 +276,24 @@ void rqz_v1_viewport_apply_configured_custom_backgrounds(RqzV1Viewport *v, int32
     } else if (has_skin_source(v)) {
         for (const RqzV1RoomSlotSpec &r : kRooms) rooms[n++] = r.room;
     }
+    // Outside a frame the entries and the skin list are kept for this
+    // call's rooms only: the file may have changed since the last call.
+    RqzV1RqzgraphicsEntryMemo *const frame_entries = v->background_entries;
+    std::unique_ptr<RqzV1RqzgraphicsEntryMemo> own;
+    if (!frame_entries) v->decoded_skin = 0;
+    if (!frame_entries && n > 1) {
+        own.reset(new (std::nothrow) RqzV1RqzgraphicsEntryMemo);
+        if (own) rqz_v1_rqzgraphics_entry_memo_init(own.get());
+        v->background_entries = own.get();
+    }
     for (int32_t i = 0; i < n; ++i) {
         const int32_t room = rooms[i];
         if (room < 0 || room > 15) continue;
         if (v->painted_room_slots >> room & 1) continue;
-        if (!paint_room(v, room, facing, x, y)) return;
+        if (!paint_room(v, room, facing, x, y)) break;
     }
+    v->background_entries = frame_entries;
+    if (own) rqz_v1_rqzgraphics_entry_memo_free(own.get());
 }
 
 void rqz_v1_viewport_apply_custom_backgrounds_before_square(RqzV1ViewportFrameHook *hook, int32_t square_id) {

@@ -7,6 +7,7 @@
 #include "gk_bytes.h"
 #include "rqz_v1_custom_backgrounds.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_rqzgraphics_entry_memo.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -416,14 +417,20 @@ void rqz_v1_viewport_render_frame(RqzV1Viewport *v, int32_t facing, int32_t x, i
     for (int32_t slot = 0; slot < 4; ++slot)
         if (far_ornaments[slot]) ctx.square_graphics[18 + slot] = far_ornaments[slot];
     std::unique_ptr<uint32_t[]> scratch;
+    std::unique_ptr<RqzV1RqzgraphicsEntryMemo> entries;
     if (v->custom_background_plan && v->custom_background_graphics) {
         scratch.reset(new (std::nothrow) uint32_t[2 * (size_t)RQZ_CB_VIEW_WORDS]);
         v->background_scratch = scratch.get();
+        entries.reset(new (std::nothrow) RqzV1RqzgraphicsEntryMemo);
+        if (entries) rqz_v1_rqzgraphics_entry_memo_init(entries.get());
+        v->background_entries = entries.get();
     }
     v->decoded_skin = 0;
     tk1_viewport_3d_draw_frame(&ctx, facing, x, y);
     rqz_v1_viewport_apply_configured_custom_backgrounds(v, facing, x, y);
     v->background_scratch = nullptr;
+    v->background_entries = nullptr;
+    if (entries) rqz_v1_rqzgraphics_entry_memo_free(entries.get());
 
     // Counts start from zero every frame, also when the gate keeps a pass
     // from running, so a frame never reports an earlier frame's draws.

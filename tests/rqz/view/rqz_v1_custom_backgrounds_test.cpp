@@ -3,6 +3,7 @@
 // painted from a graphics file whose layers are planar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -78,6 +79,29 @@ TEST(RqzCustomBackgroundView, PackedViewIsPlanarAndUnpacksOnlySelectedPixels) {
             const uint8_t want = (y == 3 && x == 16) ? 5 : (y == 3 && x == 31) ? 9 : view[at];
             ASSERT_EQ(want, copy[at]) << x << "," << y;
         }
+}
+
+// The packed view against the planar layout built pixel by pixel, for every
+// byte value, a plain and an inverted pack, and rows narrower than the pitch.
+TEST(RqzCustomBackgroundView, PackedViewMatchesThePlanarLayoutForEveryByte) {
+    struct Case {
+        int32_t pitch, invert;
+    } cases[] = {{kW, 0}, {kW, 1}, {320, 0}, {320, 1}};
+    for (const Case &c : cases) {
+        Bytes view((size_t)c.pitch * kH);
+        for (size_t i = 0; i < view.size(); ++i) view[i] = (uint8_t)(i * 37 + i / 251);
+        int light = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) light += view[(size_t)y * c.pitch + x] > 15;
+        std::vector<uint32_t> want = words_of(planar_background(kW, kH, [&](int x, int y) {
+            return view[(size_t)y * c.pitch + x] ^ (c.invert ? 15 : 0);
+        }));
+        want.erase(want.begin());
+        std::vector<uint32_t> packed(RQZ_CB_VIEW_WORDS);
+        EXPECT_EQ(light, rqz_v1_viewport_custom_background_pack_view(view.data(), c.pitch, packed.data(), c.invert))
+            << c.pitch << " " << c.invert;
+        EXPECT_EQ(want, packed) << c.pitch << " " << c.invert;
+    }
 }
 
 // What a masked layer makes of a view, pixel by pixel.
@@ -263,6 +287,19 @@ struct Painted {
     RqzV1RqzgraphicsRuntimePlan plan{};
     const std::vector<uint16_t> skin = {20, 22, 21, 0, 30, 32, 31, 0, 0};  // a list takes 18 bytes
     Painted() {
+        const Bytes file = file_of(skin, false);
+        rqz_v1_rqzgraphics_dat_real_cache_init(&c);
+        c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
+        std::memcpy(c.bytes, file.data(), file.size());
+        c.size = file.size();
+        std::strcpy(c.path, "rqz/skins.gfx");
+        c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, file.size(), &c.summary) == 0;
+        rqz_v1_rqzgraphics_runtime_plan_init(&plan);
+        EXPECT_EQ(0, rqz_v1_rqzgraphics_runtime_plan_add_custom_background_skin_def(&c, skin.data(), 9, &plan));
+    }
+    // `swapped` exchanges the large and near backgrounds: a file of the same
+    // size and index sizes whose pixels differ.
+    static Bytes file_of(const std::vector<uint16_t> &skin, bool swapped) {
         std::vector<gktest::SkinMaskRecord> records;
         for (int room = 0; room < 16; ++room) {
             gktest::SkinMaskRecord r;
@@ -279,15 +316,8 @@ struct Painted {
         for (int e = 20; e <= 22; ++e)
             entries[(size_t)e].decoded = planar_background(64, 48, [e](int x, int y) { return (x + y + e) % 8 + 2; });
         for (int e = 30; e <= 32; ++e) entries[(size_t)e].decoded = gktest::skin_mask_entry(records);
-        const Bytes file = gktest::rqzgraphics_file(entries, true);
-        rqz_v1_rqzgraphics_dat_real_cache_init(&c);
-        c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
-        std::memcpy(c.bytes, file.data(), file.size());
-        c.size = file.size();
-        std::strcpy(c.path, "rqz/skins.gfx");
-        c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, file.size(), &c.summary) == 0;
-        rqz_v1_rqzgraphics_runtime_plan_init(&plan);
-        EXPECT_EQ(0, rqz_v1_rqzgraphics_runtime_plan_add_custom_background_skin_def(&c, skin.data(), 9, &plan));
+        if (swapped) std::swap(entries[20], entries[22]);
+        return gktest::rqzgraphics_file(entries, true);
     }
     ~Painted() { rqz_v1_rqzgraphics_dat_real_cache_free(&c); }
 };
@@ -376,6 +406,61 @@ TEST(RqzCustomBackgroundRooms, BeforeSquareHookPaintsEachRoomOnce) {
     rqz_v1_viewport_apply_custom_backgrounds_before_square(&hook, TK1_VSQ_D2C);
     EXPECT_EQ(0u, v.painted_room_slots >> 9 & 1);
     EXPECT_EQ(3, v.forced_room_slot);
+}
+
+// A frame paints from the file as it is now: the same graphics file changed
+// in place (same buffer, same size, other pixels) between two frames of one
+// view is painted afresh, as a fresh view of the changed file paints it.
+TEST(RqzCustomBackgroundRooms, AFileChangedBetweenFramesIsPaintedAfresh) {
+    Painted p;
+    const Bytes changed = Painted::file_of(p.skin, true);
+    ASSERT_EQ(p.c.size, changed.size());
+    struct View {
+        Bytes frame = Bytes((size_t)320 * 200, 0);
+        RqzV1Viewport v;
+        View(Painted &p) {
+            rqz_v1_viewport_init(&v);
+            v.target = frame.data() + 33 * 320 + 48;
+            v.frame_origin = frame.data();
+            v.custom_background_plan = &p.plan;
+            v.custom_background_graphics = &p.c;
+            v.level_default_skin = 1;
+        }
+        Bytes render() {
+            std::fill(frame.begin(), frame.end(), 0);
+            rqz_v1_viewport_render_frame(&v, 0, 5, 5);
+            return frame;
+        }
+    };
+    View kept(p);
+    const Bytes before = kept.render();
+    ASSERT_EQ(16 * 2 + 5, kept.v.background_layer_draws);
+    std::memcpy(p.c.bytes, changed.data(), changed.size());
+    ASSERT_EQ(0, rqz_v1_rqzgraphics_dat_classify(p.c.bytes, p.c.size, &p.c.summary));
+    const Bytes after = kept.render();
+    EXPECT_NE(before, after);
+    View fresh(p);
+    EXPECT_EQ(fresh.render(), after);
+    // Painting rooms outside a frame reads the changed file too.
+    std::memcpy(p.c.bytes, Painted::file_of(p.skin, false).data(), p.c.size);
+    std::fill(kept.frame.begin(), kept.frame.end(), 0);
+    kept.v.painted_room_slots = 0;
+    rqz_v1_viewport_apply_configured_custom_backgrounds(&kept.v, 0, 5, 5);
+    EXPECT_EQ(before, kept.frame);
+    // So is a skin list changed in place between two such calls: the large
+    // and middle layers trade backgrounds.
+    const std::vector<uint16_t> traded = {21, 22, 20, 0, 30, 32, 31, 0, 0};
+    const Bytes retabled = Painted::file_of(traded, false);
+    ASSERT_EQ(p.c.size, retabled.size());
+    std::memcpy(p.c.bytes, retabled.data(), p.c.size);
+    ASSERT_EQ(0, rqz_v1_rqzgraphics_dat_classify(p.c.bytes, p.c.size, &p.c.summary));
+    std::fill(kept.frame.begin(), kept.frame.end(), 0);
+    kept.v.painted_room_slots = 0;
+    rqz_v1_viewport_apply_configured_custom_backgrounds(&kept.v, 0, 5, 5);
+    View other(p);
+    rqz_v1_viewport_apply_configured_custom_backgrounds(&other.v, 0, 5, 5);
+    EXPECT_NE(before, kept.frame);
+    EXPECT_EQ(other.frame, kept.frame);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The far squares' spec tables: keyed lookups, zone rules, the door panel
+// The far squares' drawing tables: keyed lookups, zone rules, the door panel
 // zones and the pixel blitters.
 #include <gtest/gtest.h>
 
