@@ -1,0 +1,130 @@
+// Title D through the test build of the program, given a Backup RAM save
+// with --save: the stage select offers the continue row naming the save's
+// slot, Continue restores the hero there, and F5 writes the managed save in
+// the per-user data folder (a second F5 updates it in place, the player's
+// template is never written). Starts the media cannot carry end with their
+// status and no running game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fsp_paths.h"
+#include "png_image.h"
+#include "test_support.h"
+#include "veskar_bram_builder.h"
+#include "veskar_disc_builder.h"
+
+namespace vk = gktest::veskar;
+
+namespace {
+
+std::string line_after(const std::string &text, const std::string &prefix) {
+    const size_t at = text.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The "glimmerak: game-action" lines of a --debug run, each cut to its
+// action="..." outcome="..." pair.
+std::vector<std::string> outcomes(const std::string &err) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = err.find("glimmerak: game-action game=", at)) != std::string::npos) {
+        const size_t end = err.find('\n', at);
+        const std::string line = err.substr(at, end - at);
+        at = end;
+        const size_t a = line.find(" action=\"");
+        const size_t o = line.find("\" outcome=\"");
+        if (a == std::string::npos || o == std::string::npos) continue;
+        const size_t close = line.find('"', o + 11);
+        out.push_back(line.substr(a + 9, o - a - 9) + " / " + line.substr(o + 11, close - o - 11));
+    }
+    return out;
+}
+
+bool contains(const std::vector<std::string> &lines, const std::string &text) {
+    for (const std::string &l : lines)
+        if (l == text) return true;
+    return false;
+}
+
+class VeskarContinue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(dir_->file("us")));
+        ASSERT_TRUE(gktest::write_file(dir_->file("veskar.catalogue"), vk::catalogue_text()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    struct Run {
+        gktest::RunResult run;
+        std::vector<std::string> outcomes;
+        bool has_frame = false;
+        gktest::Image frame;
+        std::string describe() const {
+            const std::string &e = run.err;
+            return "exit " + std::to_string(run.exit_code) + "\n" + (e.size() > 4000 ? e.substr(e.size() - 4000) : e);
+        }
+    };
+    // The boot probe of the disc in `folder` with a script of keys, one
+    // game tick a frame, its actions traced and the last frame kept.
+    static Run play(const std::string &folder, const std::string &script, const std::vector<std::string> &extra = {}) {
+        gktest::TempDir out;
+        std::vector<std::string> args = {"--game", "veskar", "--data-dir", folder, "--boot-probe", "--debug",
+                                         "--script-ticks"};
+        if (!script.empty()) args.insert(args.end(), {"--script", script});
+        args.insert(args.end(), extra.begin(), extra.end());
+        Run r;
+        r.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
+                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
+                                             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        r.outcomes = outcomes(r.run.err);
+        const std::string shot = line_after(r.run.err, "AUTOTEST SCREENSHOT: ");
+        r.has_frame = !shot.empty() && gktest::read_bmp(shot, &r.frame);
+        return r;
+    }
+    static std::string us() { return dir_->file("us"); }
+    static gktest::TempDir *dir_;
+};
+
+gktest::TempDir *VeskarContinue::dir_ = nullptr;
+
+std::string managed_save_path() {
+    char data[1024], saved[1024];
+    if (!FSP_GetUserDataDir(data, sizeof data) ||
+        !FSP_JoinPath(saved, sizeof saved, data, "saves/veskar/veskar-original.bram"))
+        return "";
+    return saved;
+}
+
+// Title, stage select, up onto the continue row, Continue, then F5 twice:
+// the hero comes back from the save and the stage select saves him.
+TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    const std::string bytes(image.begin(), image.end());
+    ASSERT_TRUE(gktest::write_file(bram, bytes));
+    const std::string saved = managed_save_path();
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(gktest::file_exists(saved));
+
+    const Run r = play(us(), "enter,up,enter,key:f5,key:f5", {"--save", bram});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    EXPECT_TRUE(contains(r.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(r.outcomes);
+    int saves = 0;
+    for (const std::string &o : r.outcomes) saves += o == "SAVE / GAME SAVED" ? 1 : 0;
+    EXPECT_EQ(saves, 2) << ::testing::PrintToString(r.outcomes) << r.describe();
+    EXPECT_TRUE(gktest::file_exists(saved));
+    EXPECT_TRUE(gktest::file_exists(saved + ".glimmerak-managed"));
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(bram, &kept));
+    EXPECT_EQ(kept, bytes);
+}
+
+}  // namespace
