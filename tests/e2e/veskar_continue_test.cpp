@@ -72,15 +72,18 @@ protected:
         }
     };
     // The boot probe of the disc in `folder` with a script of keys, one
-    // game tick a frame, its actions traced and the last frame kept.
-    static Run play(const std::string &folder, const std::string &script, const std::vector<std::string> &extra = {}) {
+    // game tick a frame, its actions traced and the last frame kept; the
+    // synthetic catalogue unless another is named.
+    static Run play(const std::string &folder, const std::string &script, const std::vector<std::string> &extra = {},
+                    const std::string &catalogue = "") {
         gktest::TempDir out;
         std::vector<std::string> args = {"--game", "veskar", "--data-dir", folder, "--boot-probe", "--debug",
                                          "--script-ticks"};
         if (!script.empty()) args.insert(args.end(), {"--script", script});
         args.insert(args.end(), extra.begin(), extra.end());
         Run r;
-        r.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
+        r.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" +
+                                                 (catalogue.empty() ? dir_->file("veskar.catalogue") : catalogue),
                                              "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
                                              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
         r.outcomes = outcomes(r.run.err);
@@ -125,6 +128,35 @@ TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
     std::string kept;
     ASSERT_TRUE(gktest::read_file(bram, &kept));
     EXPECT_EQ(kept, bytes);
+}
+
+// Every byte of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A disc whose Track 02 the catalogue names but whose start-up tiles after
+// each span are zero: the start-up screens cannot be drawn, so the start is
+// refused with its status and the probe finds no running game.
+TEST_F(VeskarContinue, ADiscWithoutStartupTilesIsRefused) {
+    gktest::TempDir own;
+    const std::string folder = own.file("us");
+    ASSERT_TRUE(vk::write_us_bin_cue(folder));
+    std::string track02 = vk::disc().us_bin;
+    for (size_t a = 0; a < 3; ++a)
+        track02.replace(vk::kUsBinSpanAnchors[a] + 44, vk::kStartupTileBytes, vk::kStartupTileBytes, '\0');
+    ASSERT_TRUE(gktest::write_file(folder + "/" + vk::kUsTrack02, track02));
+    const std::string catalogue = own.file("veskar.catalogue");
+    ASSERT_TRUE(gktest::write_file(
+        catalogue, replaced(vk::catalogue_text(), gktest::md5_of(vk::disc().us_bin), gktest::md5_of(track02))));
+
+    const Run r = play(folder, "enter", {}, catalogue);
+    EXPECT_NE(r.run.err.find("glimmerak: veskar start failed: STARTUP / TRACK02 ATLAS ROUTES INVALID"),
+              std::string::npos)
+        << r.describe();
+    EXPECT_TRUE(r.outcomes.empty()) << ::testing::PrintToString(r.outcomes);
+    EXPECT_NE(r.run.exit_code, 0) << r.describe();
 }
 
 }  // namespace
