@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fsp_paths.h"
-#include "png_image.h"
 #include "test_support.h"
 #include "veskar_bram_builder.h"
 #include "veskar_disc_builder.h"
@@ -18,13 +17,6 @@
 namespace vk = gktest::veskar;
 
 namespace {
-
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
 
 // The "glimmerak: game-action" lines of a --debug run, each cut to its
 // action="..." outcome="..." pair.
@@ -64,19 +56,16 @@ protected:
     struct Run {
         gktest::RunResult run;
         std::vector<std::string> outcomes;
-        bool has_frame = false;
-        gktest::Image frame;
         std::string describe() const {
             const std::string &e = run.err;
             return "exit " + std::to_string(run.exit_code) + "\n" + (e.size() > 4000 ? e.substr(e.size() - 4000) : e);
         }
     };
     // The boot probe of the disc in `folder` with a script of keys, one
-    // game tick a frame, its actions traced and the last frame kept; the
-    // synthetic catalogue unless another is named.
+    // game tick a frame, its actions traced; the synthetic catalogue unless
+    // another is named.
     static Run play(const std::string &folder, const std::string &script, const std::vector<std::string> &extra = {},
                     const std::string &catalogue = "") {
-        gktest::TempDir out;
         std::vector<std::string> args = {"--game", "veskar", "--data-dir", folder, "--boot-probe", "--debug",
                                          "--script-ticks"};
         if (!script.empty()) args.insert(args.end(), {"--script", script});
@@ -84,11 +73,8 @@ protected:
         Run r;
         r.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" +
                                                  (catalogue.empty() ? dir_->file("veskar.catalogue") : catalogue),
-                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
                                              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
         r.outcomes = outcomes(r.run.err);
-        const std::string shot = line_after(r.run.err, "AUTOTEST SCREENSHOT: ");
-        r.has_frame = !shot.empty() && gktest::read_bmp(shot, &r.frame);
         return r;
     }
     static std::string us() { return dir_->file("us"); }
@@ -157,6 +143,36 @@ TEST_F(VeskarContinue, ADiscWithoutStartupTilesIsRefused) {
         << r.describe();
     EXPECT_TRUE(r.outcomes.empty()) << ::testing::PrintToString(r.outcomes);
     EXPECT_NE(r.run.exit_code, 0) << r.describe();
+}
+
+// Up from the first stage reaches the continue row only when the launch
+// adopted the save: enter there continues, elsewhere it picks stage one.
+TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+    const std::string junk = own.file("junk.bram");
+    ASSERT_TRUE(gktest::write_file(junk, std::string(2048, 'x')));
+    const struct {
+        const char *what;
+        std::string save;
+        const char *last;
+    } cases[] = {
+        {"a Backup RAM save", bram, "STARTUP / CONTINUE LOADED"},
+        {"no save", "", "STARTUP / SOUL ROOM"},
+        {"an image that is no Backup RAM", junk, "STARTUP / SOUL ROOM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> extra;
+        if (!c.save.empty()) extra = {"--save", c.save};
+        const Run r = play(us(), "enter,up,enter", extra);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        ASSERT_EQ(r.outcomes.size(), 3u) << ::testing::PrintToString(r.outcomes) << r.describe();
+        EXPECT_EQ(r.outcomes[0], "STARTUP / STAGE SELECT");
+        EXPECT_EQ(r.outcomes[2], c.last);
+    }
 }
 
 }  // namespace
