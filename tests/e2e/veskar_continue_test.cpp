@@ -6,6 +6,7 @@
 // status and no running game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ bool contains(const std::vector<std::string> &lines, const std::string &text) {
     return false;
 }
 
+std::string managed_save_path() {
+    char data[1024], saved[1024];
+    if (!FSP_GetUserDataDir(data, sizeof data) ||
+        !FSP_JoinPath(saved, sizeof saved, data, "saves/veskar/veskar-original.bram"))
+        return "";
+    return saved;
+}
+
 class VeskarContinue : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -52,6 +61,14 @@ protected:
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
+    }
+    // The program finds the save F5 leaves in the per-user data folder by
+    // itself: every test starts without one.
+    void SetUp() override {
+        const std::string saved = managed_save_path();
+        ASSERT_FALSE(saved.empty());
+        std::remove(saved.c_str());
+        std::remove((saved + ".glimmerak-managed").c_str());
     }
     struct Run {
         gktest::RunResult run;
@@ -83,14 +100,6 @@ protected:
 
 gktest::TempDir *VeskarContinue::dir_ = nullptr;
 
-std::string managed_save_path() {
-    char data[1024], saved[1024];
-    if (!FSP_GetUserDataDir(data, sizeof data) ||
-        !FSP_JoinPath(saved, sizeof saved, data, "saves/veskar/veskar-original.bram"))
-        return "";
-    return saved;
-}
-
 // Title, stage select, up onto the continue row, Continue, then F5 twice:
 // the hero comes back from the save and the stage select saves him.
 TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
@@ -114,6 +123,11 @@ TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
     std::string kept;
     ASSERT_TRUE(gktest::read_file(bram, &kept));
     EXPECT_EQ(kept, bytes);
+
+    // The next launch finds that save by itself and continues from it.
+    const Run again = play(us(), "enter,up,enter");
+    ASSERT_EQ(again.run.exit_code, 0) << again.describe();
+    EXPECT_TRUE(contains(again.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(again.outcomes);
 }
 
 // Every byte of `from` in `text` replaced by `to`.
