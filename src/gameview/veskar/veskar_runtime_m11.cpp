@@ -261,6 +261,8 @@ int m11_veskar_quicksave(M11GameView *view) {
         return 0;
     }
     copy_text(r.resume_path, sizeof r.resume_path, target);
+    // Continue reads the backup memory as it now is, as the console would.
+    if (r.resume_state) copy_text(r.resume_record, sizeof r.resume_record, target);
     m11_set_status(view, "SAVE", "GAME SAVED");
     m11_set_inspect_readoutf(view, "VESKAR SAVE", "ORIGINAL BACKUP RAM SAVED TO %s", target);
     return 1;
