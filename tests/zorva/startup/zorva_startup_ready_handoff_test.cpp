@@ -168,12 +168,13 @@ TEST_F(ZorvaReadyHandoff, AReadyStartRequestStartsTheRetailGame) {
         EXPECT_EQ(h->blocked, 1) << refresh;
         EXPECT_STREQ(h->status_name, "DGN") << refresh;
         ASSERT_NE(h->status_message, nullptr) << refresh;
-        if (h->provenance_built && h->provenance.ready) {
-            const char *expected =
-                h->host_blocked ? zorva_viewport_dgn_host_route_status_name((int)h->host_status)
-                                : zorva_v1_launcher_dgn_visual_blocker_from_render_plan(&h->plan);
-            EXPECT_STREQ(h->status_message, expected) << refresh;
-        }
+        ASSERT_EQ(h->provenance_built, 1) << refresh;
+        ASSERT_EQ(h->provenance.ready, 1) << refresh;
+        const char *expected = h->host_blocked
+                                   ? zorva_viewport_dgn_host_route_status_name((int)h->host_status)
+                                   : zorva_v1_launcher_dgn_visual_blocker_from_render_plan(&h->plan);
+        EXPECT_STREQ(h->status_message, expected) << refresh;
+        EXPECT_EQ(h->plan.visual_ready, 0) << refresh;
         EXPECT_TRUE(all_zero(commands, sizeof commands)) << refresh;
         if (refresh == 0) {
             x = engine_->game.x;
@@ -186,6 +187,15 @@ TEST_F(ZorvaReadyHandoff, AReadyStartRequestStartsTheRetailGame) {
             EXPECT_EQ(engine_->game.facing, facing);
         }
     }
+    // In the dungeon, an action that is not a start takes its own route.
+    const ZorvaV1StartupChampionActionResult stay = action(1);
+    ASSERT_EQ(zorva_v1_launcher_startup_runtime_handoff_from_assets(&s, &stay, nullptr, &assets, commands, 48,
+                                                                    h.get()),
+              1);
+    EXPECT_EQ(h->route, 2);
+    EXPECT_EQ(h->blocked, 0);
+    EXPECT_STREQ(h->status_name, "CHAMPION");
+    EXPECT_STREQ(h->status_message, "stay");
 }
 
 // Past the gate, what the champion action and the engine decide.
