@@ -538,6 +538,7 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
         }
         if (step.kind == M11_SCRIPT_STEP_KEY) {
             if (step.keycode == KEY_F5) {
+                // Traced like any other key, so a probe shows what its save said.
                 result = M11_GameView_QuickSave(view);
                 m11_debug_game_action(view, M12_MENU_INPUT_SAVE_MENU, result);
             } else if (step.keycode == KEY_F9) {

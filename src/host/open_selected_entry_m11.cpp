@@ -186,7 +186,7 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
     // no launch intent carries it.
     const M12LaunchRequest &pending = menu->launch_request;
     if (pending.resume_requested && pending.save_path[0] && same(pending.game_id, game_id)) {
-        if (same(game_id, "rqz") || same(game_id, "tk2") || same(game_id, "zorva")) {
+        if (same(game_id, "rqz") || same(game_id, "tk2") || same(game_id, "zorva") || same(game_id, "veskar")) {
             request.resume_save_path = pending.save_path;
         } else {
             request.second_save_path = pending.save_path;

@@ -38,6 +38,11 @@ struct M11VeskarRuntime {
     char data_dir[M11_VESKAR_DATA_DIR_SIZE];
     // A usable Backup RAM image the start was given.
     char resume_path[M11_VESKAR_RESUME_PATH_SIZE];
+    // What the launch adopted of that save for the continue row: kind 2 (a
+    // Backup RAM claim) with its first decoded slot, and the image Continue
+    // reads; kind 0 offers no continue.
+    int32_t resume_state, resume_srm_slot, resume_srm_present;
+    char resume_record[M11_VESKAR_RESUME_PATH_SIZE];
     int32_t loader_receipt_present;
     // In the dungeon: the party as the runtime last reported it, and the
     // carried item the player selected (0-29, -1 none).

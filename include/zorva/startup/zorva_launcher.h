@@ -110,6 +110,14 @@ int zorva_v1_launcher_resume_from_save_path(const char *path, ZorvaLightRuntime 
                                             ZorvaV1LauncherResumeReceipt *receipt);
 void zorva_v1_launcher_fill_startup_assets_receipt(const ZorvaEngine *engine, int title_loaded,
                                                    ZorvaV1StartupAssetsReceipt *receipt);
+// The same with the given level-sound receipt in place of the current
+// level's (null: the current level's). The level sound can only come
+// ready from a loaded level 0 whose bank this program decodes, so the
+// readiness beyond the title is otherwise out of reach.
+struct ZorvaSoundLevelReceipt;
+void zorva_v1_launcher_fill_startup_assets_receipt_with_sound(const ZorvaEngine *engine, int title_loaded,
+                                                              const ZorvaSoundLevelReceipt *level_sound,
+                                                              ZorvaV1StartupAssetsReceipt *receipt);
 int zorva_v1_startup_boot_status_host_receipt(int32_t code, ZorvaV1StartupHostReceipt *receipt);
 int zorva_v1_startup_resume_status_host_receipt(int32_t code, ZorvaV1StartupHostReceipt *receipt);
 int zorva_v1_launcher_select_saturn_card_startup(const ZorvaEngine *engine, const void *data,

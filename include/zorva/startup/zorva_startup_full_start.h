@@ -46,6 +46,12 @@ ZorvaV1LauncherFullStartReceipt *zorva_v1_launcher_startup_full_start_receipt_cl
 int zorva_v1_launcher_startup_full_start_receipt_from_runtime_state(
     const ZorvaV1LauncherRuntimeReceipt *runtime, const ZorvaV1LauncherStartupSnapshot *snapshot,
     ZorvaV1LauncherFullStartReceipt *receipt);
+// The same decided from a start-up assets receipt the caller filled
+// (null: the engine's own).
+int zorva_v1_launcher_startup_full_start_receipt_from_assets(const ZorvaV1LauncherRuntimeReceipt *runtime,
+                                                            const ZorvaV1LauncherStartupSnapshot *snapshot,
+                                                            const ZorvaV1StartupAssetsReceipt *assets,
+                                                            ZorvaV1LauncherFullStartReceipt *receipt);
 int zorva_v1_launcher_startup_full_start_receipt_from_snapshot(
     const ZorvaV1LauncherRuntimeReceipt *runtime, const ZorvaV1LauncherStartupSnapshot *snapshot,
     ZorvaV1LauncherFullStartReceipt *receipt);

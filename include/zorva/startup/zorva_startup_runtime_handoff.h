@@ -98,6 +98,12 @@ int zorva_v1_launcher_startup_runtime_handoff_from_champion_execution(
     const ZorvaV1LauncherStartupSnapshot *snapshot, const ZorvaV1StartupChampionActionResult *action,
     const ZorvaV1StartupHostActionReceipt *host_action, ZorvaDgnPlanCommand *commands,
     int32_t capacity, ZorvaV1LauncherRuntimeHandoffReceipt *handoff);
+// The same decided from a start-up assets receipt the caller filled
+// (null: the engine's own, as above).
+int zorva_v1_launcher_startup_runtime_handoff_from_assets(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, const ZorvaV1StartupChampionActionResult *action,
+    const ZorvaV1StartupHostActionReceipt *host_action, const ZorvaV1StartupAssetsReceipt *assets,
+    ZorvaDgnPlanCommand *commands, int32_t capacity, ZorvaV1LauncherRuntimeHandoffReceipt *handoff);
 int zorva_v1_launcher_startup_runtime_handoff_from_champion_execution_snapshot(
     const ZorvaV1LauncherStartupSnapshot *snapshot, const ZorvaV1StartupChampionActionResult *action,
     const ZorvaV1StartupHostActionReceipt *host_action, ZorvaDgnPlanCommand *commands,

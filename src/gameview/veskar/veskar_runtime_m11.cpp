@@ -195,8 +195,10 @@ int m11_veskar_boot_runtime_startup_full_start_receipt(M11GameView *view, const 
     return veskar_v1_boot_startup_full_start_receipt_from_runtime_state_with_media_receipt(
         receipt, &r.media, static_cast<const VeskarV1StartupGraphicsOps *>(graphics_ops),
         (uint32_t)view->veskar.startup_state, r.sub_stage, r.profile, r.world, r.asset,
-        s.soul_cursor_present ? s.soul_cursor : 0, s.continue_present ? s.continue_selected : 0, 0, -1, -1, 0,
-        nullptr, nullptr, nullptr, nullptr, 0, s.mirror_mask, count, selection, 3);
+        s.soul_cursor_present ? s.soul_cursor : 0, s.continue_present ? s.continue_selected : 0, r.resume_state, -1,
+        r.resume_state ? r.resume_srm_slot : -1, r.resume_srm_present,
+        r.resume_state && r.resume_record[0] ? r.resume_record : nullptr, nullptr, nullptr, nullptr, 0, s.mirror_mask,
+        count, selection, 3);
 }
 
 int m11_veskar_apply_startup_action_host_receipt(M11GameView *view, const VeskarV1StartupActionReceipt *receipt) {
@@ -267,6 +269,8 @@ int m11_veskar_quicksave(M11GameView *view) {
         return 0;
     }
     copy_text(r.resume_path, sizeof r.resume_path, target);
+    // Continue reads the backup memory as it now is, as the console would.
+    if (r.resume_state) copy_text(r.resume_record, sizeof r.resume_record, target);
     m11_set_status(view, "SAVE", "GAME SAVED");
     m11_set_inspect_readoutf(view, "VESKAR SAVE", "ORIGINAL BACKUP RAM SAVED TO %s", target);
     return 1;
@@ -301,6 +305,10 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         return fail_after_reset(view, "TRACK02 CAMPAIGN MEDIA DRIFT");
     }
 
+    // The save's resume facts outlive the launch record: every start-up
+    // receipt offers the continue row from them.
+    const VeskarV1SaveResume resume = launch->save_resume;
+
     auto detached = std::make_unique<VeskarV1DetachedRuntime>();
     std::memset(detached.get(), 0, sizeof *detached);
     const int moved = veskar_v1_boot_startup_launch_detach_runtime(launch.get(), detached.get());
@@ -317,6 +325,12 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         VeskarV1PceBramInfo info{};
         if (veskar_v1_pce_bram_classify_path(request->resume_save_path, &info) == 1)
             copy_text(r.resume_path, sizeof r.resume_path, request->resume_save_path);
+    }
+    if (resume.resume_claim == VESKAR_RESUME_SRM_CLAIM) {
+        r.resume_state = 2;
+        r.resume_srm_slot = resume.first_decoded_slot;
+        r.resume_srm_present = resume.bram_path[0] ? 1 : 0;
+        copy_text(r.resume_record, sizeof r.resume_record, resume.bram_path);
     }
     copy_text(view->game_id, sizeof view->game_id,
               has_text(request->launch_label) ? request->launch_label : "veskar");

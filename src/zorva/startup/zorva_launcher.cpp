@@ -275,6 +275,12 @@ int zorva_v1_launcher_start_retail_new_game(ZorvaDungeonStart *result) {
 
 void zorva_v1_launcher_fill_startup_assets_receipt(const ZorvaEngine *engine, int title_loaded,
                                                    ZorvaV1StartupAssetsReceipt *r) {
+    zorva_v1_launcher_fill_startup_assets_receipt_with_sound(engine, title_loaded, nullptr, r);
+}
+
+void zorva_v1_launcher_fill_startup_assets_receipt_with_sound(const ZorvaEngine *engine, int title_loaded,
+                                                              const ZorvaSoundLevelReceipt *level_sound,
+                                                              ZorvaV1StartupAssetsReceipt *r) {
     if (!r) return;
     *r = ZorvaV1StartupAssetsReceipt{};
     r->sound_level = r->sound_cd_track = -1;
@@ -329,7 +335,10 @@ void zorva_v1_launcher_fill_startup_assets_receipt(const ZorvaEngine *engine, in
         }
     }
     ZorvaSoundLevelReceipt sound{};
-    zorva_v1_current_level_sfx_runtime_receipt(engine, &sound);
+    if (level_sound)
+        sound = *level_sound;
+    else
+        zorva_v1_current_level_sfx_runtime_receipt(engine, &sound);
     r->sound_status = sound.status;
     r->sound_level = sound.level;
     r->sound_cd_track = sound.cd_track;

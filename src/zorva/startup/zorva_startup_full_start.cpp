@@ -68,6 +68,13 @@ const char *zorva_v1_launcher_startup_full_start_route_name(int32_t route) {
 int zorva_v1_launcher_startup_full_start_receipt_from_runtime_state(
     const ZorvaV1LauncherRuntimeReceipt *rt, const ZorvaV1LauncherStartupSnapshot *s,
     ZorvaV1LauncherFullStartReceipt *r) {
+    return zorva_v1_launcher_startup_full_start_receipt_from_assets(rt, s, nullptr, r);
+}
+
+int zorva_v1_launcher_startup_full_start_receipt_from_assets(const ZorvaV1LauncherRuntimeReceipt *rt,
+                                                            const ZorvaV1LauncherStartupSnapshot *s,
+                                                            const ZorvaV1StartupAssetsReceipt *assets,
+                                                            ZorvaV1LauncherFullStartReceipt *r) {
     if (!r) return 0;
     zorva_v1_launcher_startup_full_start_receipt_clear(r);
     if (!rt || !s) return 0;
@@ -75,7 +82,10 @@ int zorva_v1_launcher_startup_full_start_receipt_from_runtime_state(
     const ZorvaEngine *engine = s->engine;
     if (!engine) return 0;
     ZorvaV1StartupAssetsReceipt &a = r->assets;
-    zorva_v1_launcher_fill_startup_assets_receipt(engine, 1, &a);
+    if (assets)
+        a = *assets;
+    else
+        zorva_v1_launcher_fill_startup_assets_receipt(engine, 1, &a);
     if (zorva_v1_launcher_startup_asset_handoff_from_parts(engine, engine->level_loaded, a.title_ready, &a,
                                                            rt->launch.host.status_message,
                                                            &r->asset_handoff) != 1)

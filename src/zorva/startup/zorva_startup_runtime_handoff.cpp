@@ -76,10 +76,18 @@ void import_totals(const ZorvaEngine &e, ZorvaV1LauncherRuntimeHandoffReceipt *h
 
 // Everything from the asset gate onwards, with the inputs known present.
 int decide(const ZorvaV1LauncherStartupSnapshot &s, const ZorvaV1StartupChampionActionResult &action,
-           ZorvaDgnPlanCommand *commands, int32_t capacity, ZorvaV1LauncherRuntimeHandoffReceipt *h) {
+           const ZorvaV1StartupAssetsReceipt *assets, ZorvaDgnPlanCommand *commands, int32_t capacity,
+           ZorvaV1LauncherRuntimeHandoffReceipt *h) {
     ZorvaEngine *engine = s.engine;
-    zorva_v1_launcher_fill_startup_assets_receipt(engine, 1, &h->assets);
-    const int start = engine->level_loaded || action.mode == 3;
+    if (assets)
+        h->assets = *assets;
+    else
+        zorva_v1_launcher_fill_startup_assets_receipt(engine, 1, &h->assets);
+    // The champion screen lies past the boot, so the gate decides as for a
+    // start whatever the action: deciding an action that stays on the
+    // screen as "no start" would read as the boot's data error and hold
+    // it, where it is owed its own route.
+    const int start = 1;
     if (zorva_v1_launcher_startup_asset_handoff_from_parts(engine, start, h->assets.title_ready,
                                                            &h->assets, nullptr, &h->asset_handoff) != 1)
         return 0;
@@ -258,12 +266,20 @@ int zorva_v1_launcher_startup_runtime_handoff_from_champion_execution(
     const ZorvaV1LauncherStartupSnapshot *snapshot, const ZorvaV1StartupChampionActionResult *action,
     const ZorvaV1StartupHostActionReceipt *host_action, ZorvaDgnPlanCommand *commands,
     int32_t capacity, ZorvaV1LauncherRuntimeHandoffReceipt *handoff) {
+    return zorva_v1_launcher_startup_runtime_handoff_from_assets(snapshot, action, host_action, nullptr,
+                                                                 commands, capacity, handoff);
+}
+
+int zorva_v1_launcher_startup_runtime_handoff_from_assets(
+    const ZorvaV1LauncherStartupSnapshot *snapshot, const ZorvaV1StartupChampionActionResult *action,
+    const ZorvaV1StartupHostActionReceipt *host_action, const ZorvaV1StartupAssetsReceipt *assets,
+    ZorvaDgnPlanCommand *commands, int32_t capacity, ZorvaV1LauncherRuntimeHandoffReceipt *handoff) {
     zorva_v1_launcher_startup_runtime_handoff_receipt_clear(handoff);
     zero_commands(commands, capacity);
     if (!snapshot || !action || !handoff || !snapshot->engine) return 0;
     handoff->action = *action;
     if (host_action) handoff->host_action = *host_action;
-    return decide(*snapshot, *action, commands, capacity, handoff);
+    return decide(*snapshot, *action, assets, commands, capacity, handoff);
 }
 
 int zorva_v1_launcher_startup_runtime_handoff_from_champion_execution_snapshot(

@@ -1,0 +1,192 @@
+// Title D through the test build of the program, given a Backup RAM save
+// with --save: the stage select offers the continue row naming the save's
+// slot, Continue restores the hero there, and F5 writes the managed save in
+// the per-user data folder (a second F5 updates it in place, the player's
+// template is never written). Starts the media cannot carry end with their
+// status and no running game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fsp_paths.h"
+#include "test_support.h"
+#include "veskar_bram_builder.h"
+#include "veskar_disc_builder.h"
+
+namespace vk = gktest::veskar;
+
+namespace {
+
+// The "glimmerak: game-action" lines of a --debug run, each cut to its
+// action="..." outcome="..." pair.
+std::vector<std::string> outcomes(const std::string &err) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while ((at = err.find("glimmerak: game-action game=", at)) != std::string::npos) {
+        const size_t end = err.find('\n', at);
+        const std::string line = err.substr(at, end - at);
+        at = end;
+        const size_t a = line.find(" action=\"");
+        const size_t o = line.find("\" outcome=\"");
+        if (a == std::string::npos || o == std::string::npos) continue;
+        const size_t close = line.find('"', o + 11);
+        out.push_back(line.substr(a + 9, o - a - 9) + " / " + line.substr(o + 11, close - o - 11));
+    }
+    return out;
+}
+
+bool contains(const std::vector<std::string> &lines, const std::string &text) {
+    for (const std::string &l : lines)
+        if (l == text) return true;
+    return false;
+}
+
+std::string managed_save_path() {
+    char data[1024], saved[1024];
+    if (!FSP_GetUserDataDir(data, sizeof data) ||
+        !FSP_JoinPath(saved, sizeof saved, data, "saves/veskar/veskar-original.bram"))
+        return "";
+    return saved;
+}
+
+class VeskarContinue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(dir_->file("us")));
+        ASSERT_TRUE(gktest::write_file(dir_->file("veskar.catalogue"), vk::catalogue_text()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    // The program finds the save F5 leaves in the per-user data folder by
+    // itself: every test starts without one.
+    void SetUp() override {
+        const std::string saved = managed_save_path();
+        ASSERT_FALSE(saved.empty());
+        std::remove(saved.c_str());
+        std::remove((saved + ".glimmerak-managed").c_str());
+    }
+    struct Run {
+        gktest::RunResult run;
+        std::vector<std::string> outcomes;
+        std::string describe() const {
+            const std::string &e = run.err;
+            return "exit " + std::to_string(run.exit_code) + "\n" + (e.size() > 4000 ? e.substr(e.size() - 4000) : e);
+        }
+    };
+    // The boot probe of the disc in `folder` with a script of keys, one
+    // game tick a frame, its actions traced; the synthetic catalogue unless
+    // another is named.
+    static Run play(const std::string &folder, const std::string &script, const std::vector<std::string> &extra = {},
+                    const std::string &catalogue = "") {
+        std::vector<std::string> args = {"--game", "veskar", "--data-dir", folder, "--boot-probe", "--debug",
+                                         "--script-ticks"};
+        if (!script.empty()) args.insert(args.end(), {"--script", script});
+        args.insert(args.end(), extra.begin(), extra.end());
+        Run r;
+        r.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" +
+                                                 (catalogue.empty() ? dir_->file("veskar.catalogue") : catalogue),
+                                             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        r.outcomes = outcomes(r.run.err);
+        return r;
+    }
+    static std::string us() { return dir_->file("us"); }
+    static gktest::TempDir *dir_;
+};
+
+gktest::TempDir *VeskarContinue::dir_ = nullptr;
+
+// Title, stage select, up onto the continue row, Continue, then F5 twice:
+// the hero comes back from the save and the stage select saves him.
+TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    const std::string bytes(image.begin(), image.end());
+    ASSERT_TRUE(gktest::write_file(bram, bytes));
+    const std::string saved = managed_save_path();
+    ASSERT_FALSE(saved.empty());
+    ASSERT_FALSE(gktest::file_exists(saved));
+
+    const Run r = play(us(), "enter,up,enter,key:f5,key:f5", {"--save", bram});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    EXPECT_TRUE(contains(r.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(r.outcomes);
+    int saves = 0;
+    for (const std::string &o : r.outcomes) saves += o == "SAVE / GAME SAVED" ? 1 : 0;
+    EXPECT_EQ(saves, 2) << ::testing::PrintToString(r.outcomes) << r.describe();
+    EXPECT_TRUE(gktest::file_exists(saved));
+    EXPECT_TRUE(gktest::file_exists(saved + ".glimmerak-managed"));
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(bram, &kept));
+    EXPECT_EQ(kept, bytes);
+
+    // The next launch finds that save by itself and continues from it.
+    const Run again = play(us(), "enter,up,enter");
+    ASSERT_EQ(again.run.exit_code, 0) << again.describe();
+    EXPECT_TRUE(contains(again.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(again.outcomes);
+}
+
+// Every byte of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+// A disc whose Track 02 the catalogue names but whose start-up tiles after
+// each span are zero: the start-up screens cannot be drawn, so the start is
+// refused with its status and the probe finds no running game.
+TEST_F(VeskarContinue, ADiscWithoutStartupTilesIsRefused) {
+    gktest::TempDir own;
+    const std::string folder = own.file("us");
+    ASSERT_TRUE(vk::write_us_bin_cue(folder));
+    std::string track02 = vk::disc().us_bin;
+    for (size_t a = 0; a < 3; ++a)
+        track02.replace(vk::kUsBinSpanAnchors[a] + 44, vk::kStartupTileBytes, vk::kStartupTileBytes, '\0');
+    ASSERT_TRUE(gktest::write_file(folder + "/" + vk::kUsTrack02, track02));
+    const std::string catalogue = own.file("veskar.catalogue");
+    ASSERT_TRUE(gktest::write_file(
+        catalogue, replaced(vk::catalogue_text(), gktest::md5_of(vk::disc().us_bin), gktest::md5_of(track02))));
+
+    const Run r = play(folder, "enter", {}, catalogue);
+    EXPECT_NE(r.run.err.find("glimmerak: veskar start failed: STARTUP / TRACK02 ATLAS ROUTES INVALID"),
+              std::string::npos)
+        << r.describe();
+    EXPECT_TRUE(r.outcomes.empty()) << ::testing::PrintToString(r.outcomes);
+    EXPECT_NE(r.run.exit_code, 0) << r.describe();
+}
+
+// Up from the first stage reaches the continue row only when the launch
+// adopted the save: enter there continues, elsewhere it picks stage one.
+TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+    const std::string junk = own.file("junk.bram");
+    ASSERT_TRUE(gktest::write_file(junk, std::string(2048, 'x')));
+    const struct {
+        const char *what;
+        std::string save;
+        const char *last;
+    } cases[] = {
+        {"a Backup RAM save", bram, "STARTUP / CONTINUE LOADED"},
+        {"no save", "", "STARTUP / SOUL ROOM"},
+        {"an image that is no Backup RAM", junk, "STARTUP / SOUL ROOM"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> extra;
+        if (!c.save.empty()) extra = {"--save", c.save};
+        const Run r = play(us(), "enter,up,enter", extra);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        ASSERT_EQ(r.outcomes.size(), 3u) << ::testing::PrintToString(r.outcomes) << r.describe();
+        EXPECT_EQ(r.outcomes[0], "STARTUP / STAGE SELECT");
+        EXPECT_EQ(r.outcomes[2], c.last);
+    }
+}
+
+}  // namespace
