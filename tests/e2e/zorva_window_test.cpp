@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@
 #include "png_image.h"
 #include "replay.h"
 #include "test_support.h"
+#include "zorva_champions.h"
+#include "zorva_disc_files.h"
 #include "zorva_edition.h"
+#include "zorva_save.h"
+#include "zorva_world.h"
 
 namespace {
 
@@ -154,6 +159,220 @@ TEST_F(ZorvaWindow, TheStartUpFramesInAWindow) {
         EXPECT_EQ(r.field("levelLoaded"), c.level) << r.receipt;
         ASSERT_TRUE(r.has_frame) << r.describe();
         EXPECT_TRUE(shows_golden(c.golden, r.frame));
+    }
+}
+
+struct WalkStep {
+    const char *name;    // the golden's name and what a failure names
+    const char *script;  // this step's words, added to the ones before
+    const char *level;   // the receipt's levelLoaded and titleReady after it
+    const char *title_ready;
+    const char *party;   // x,y,facing (0 north, 1 east, ...); nullptr before a game
+};
+
+// The play log's "tick=N hash=H" lines as a trace numbered by tick.
+gktest::ReplayTrace hash_trace(const gktest::PlayResult &r) {
+    gktest::ReplayTrace t;
+    t.unit = "tick";
+    t.ok = !r.hashes.empty();
+    if (!t.ok) t.error = "no play log lines: " + r.describe();
+    for (const std::string &line : r.hashes) {
+        gktest::ReplayRecord rec;
+        rec.fields = gktest::receipt_fields(line);
+        if (const std::string *tick = rec.field("tick")) rec.index = std::atol(tick->c_str());
+        t.records.push_back(rec);
+    }
+    return t;
+}
+
+// A player's first game: the title reveals and holds Return until its start
+// is ready, the menu moves, the configuration page toggles an option and
+// closes, a new game stands on the start square facing east, and the party
+// walks, turns, strafes and bumps the walls and the closed door in the
+// dark (the level view is never drawn in this build). Space pauses and
+// resumes; the leader keys and F5 answer nothing with an empty party. Each
+// step is the script so far, run afresh, its picture compared with its
+// golden; the whole script run twice gives the same digest every tick, the
+// same picture, and the stored trace.
+TEST_F(ZorvaWindow, ANewGameFromTheTitleWalksTheDarkDungeon) {
+    const std::vector<WalkStep> steps = {
+        {"title-revealing", "wait:50", "0", "0", nullptr},
+        {"return-held-before-the-start", "return", "0", "0", nullptr},
+        {"title-ready", "wait:22", "0", "1", nullptr},
+        {"menu", "return", "0", "1", nullptr},
+        {"menu-moved", "d,d,u", "0", "1", nullptr},
+        {"configuration", "d,return", "0", "1", nullptr},
+        {"option-toggled", "key:right", "0", "1", nullptr},
+        {"configuration-closed", "back", "0", "1", nullptr},
+        {"new-game", "u,u,return", "1", "1", "1,1,1"},
+        {"forward", "u,wait:10", "1", "1", "2,1,1"},
+        {"south-into-the-wall", "tr,wait:10,u,wait:10", "1", "1", "2,1,2"},
+        {"east-twice", "tl,wait:10,u,wait:10,u,wait:10", "1", "1", "4,1,1"},
+        {"into-the-closed-door", "tr,wait:10,u,wait:10", "1", "1", "4,1,2"},
+        {"backward-into-the-wall", "down,wait:10", "1", "1", "4,1,2"},
+        {"strafe-left", "sl,wait:10", "1", "1", "5,1,2"},
+        {"strafe-right", "sr,wait:10", "1", "1", "4,1,2"},
+        {"paused", "tl,wait:10,space,u,wait:10", "1", "1", "4,1,1"},
+        {"resumed", "space,u,wait:10", "1", "1", "5,1,1"},
+        {"leader-keys-and-quicksave", "tab,key:f5,wait:2", "1", "1", "5,1,1"},
+    };
+    std::string script;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const WalkStep &s = steps[i];
+        script += (script.empty() ? "" : ",") + std::string(s.script);
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + script);
+        const gktest::PlayResult r = play(paths_.cue, 0, script);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_EQ(r.field("levelLoaded"), s.level) << r.receipt;
+        EXPECT_EQ(r.field("titleReady"), s.title_ready) << r.receipt;
+        if (s.party) {
+            EXPECT_EQ(r.field("map"), "1") << r.receipt;
+            EXPECT_EQ(r.field("party"), s.party) << r.receipt;
+        }
+        ASSERT_TRUE(r.has_frame) << r.describe();
+        char name[96];
+        std::snprintf(name, sizeof name, "e2e/zorva/walk-%02zu-%s", i, s.name);
+        EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+    }
+
+    const gktest::PlayResult a = play(paths_.cue, 0, script);
+    const gktest::PlayResult b = play(paths_.cue, 0, script);
+    const gktest::ReplayTrace ta = hash_trace(a), tb = hash_trace(b);
+    const gktest::ReplayDifference d = gktest::compare_traces(ta, tb);
+    EXPECT_TRUE(d.same) << d.message;
+    ASSERT_TRUE(a.has_frame && b.has_frame);
+    EXPECT_EQ(a.frame.pixels, b.frame.pixels);
+    EXPECT_TRUE(gktest::matches_stored_trace("zorva/new-game-walk", ta));
+}
+
+}  // namespace
+
+namespace {
+
+// A save the title's own writer makes, with three champions on level 1 at
+// (6,4) facing north, in the per-user folder's "saves/zorva".
+std::string write_three_champion_save(const std::string &home) {
+    auto pool = std::make_unique<ZorvaChampionPool>();
+    const std::string &rlowfix = gktest::zorva_disc_file("RLOWFIX.BIN");
+    if (zorva_v1_champions_init_from_rlowfix(pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()),
+                                             rlowfix.size()) != 1)
+        return "";
+    for (int i = 0; i < 3; ++i) {
+        if (zorva_v1_champion_recruit(pool.get(), i) != i) return "";
+        pool->champions[i].alive = 1;
+    }
+    auto world = std::make_unique<ZorvaWorld>();
+    zorva_v1_world_init(world.get());
+    world->party_level = 1;
+    world->party_x = 6;
+    world->party_y = 4;
+    world->party_facing = 0;
+    const std::string folder = home + "/.local/share/Glimmerak/saves/zorva";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string path = folder + "/zorva_save_00.dat";
+    if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 6, 4, 0, 10, 0, pool.get(), world.get(), nullptr,
+                                                nullptr) != ZORVA_SAVE_OK)
+        return "";
+    return path;
+}
+
+// The save resumes where it says, walking goes on north, and the leader
+// keys cycle its three champions: Tab three times brings the first back,
+// as the champion pool's part of the tick digest shows.
+TEST_F(ZorvaWindow, AThreeChampionSaveResumesWhereItSays) {
+    gktest::TempDir home;
+    const std::string save = write_three_champion_save(home.path());
+    ASSERT_FALSE(save.empty());
+    const std::vector<std::string> env = {"HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    const struct {
+        const char *script;
+        const char *party;
+    } cases[] = {
+        {"wait:2", "6,4,0"},
+        {"u,wait:10", "6,3,0"},
+        {"u,wait:10,u,wait:10,u,wait:10", "6,1,0"},
+        {"tl,wait:10,u,wait:10", "5,4,3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const gktest::PlayResult r = play(paths_.cue, 0, c.script, {"--save", save}, env);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_EQ(r.field("levelLoaded"), "1") << r.receipt;
+        EXPECT_EQ(r.field("map"), "1") << r.receipt;
+        EXPECT_EQ(r.field("party"), c.party) << r.receipt;
+        EXPECT_EQ(r.field("champions"), "3") << r.receipt;
+    }
+    std::string last[4];
+    for (int tabs = 0; tabs < 4; ++tabs) {
+        std::string script;
+        for (int i = 0; i < tabs; ++i) script += "tab,";
+        const gktest::PlayResult r = play(paths_.cue, 0, script + "wait:2", {"--save", save}, env);
+        ASSERT_FALSE(r.hashes.empty()) << r.describe();
+        last[tabs] = r.hashes.back();
+    }
+    EXPECT_NE(last[0], last[1]);
+    EXPECT_NE(last[1], last[2]);
+    EXPECT_NE(last[0], last[2]);
+    EXPECT_EQ(last[0], last[3]);
+}
+
+// The boot probe's own verdict: a new game or a resumed save passes when
+// the level, map and party are as expected, and fails otherwise.
+TEST_F(ZorvaWindow, TheBootProbeExpectationsOfAGame) {
+    gktest::TempDir home;
+    const std::string save = write_three_champion_save(home.path());
+    ASSERT_FALSE(save.empty());
+    const std::string game = "wait:72,return,return,u,wait:10";
+    const struct {
+        std::vector<std::string> args;
+        const char *party;
+        bool passes;
+    } cases[] = {
+        {{}, "2,1,1", true},
+        {{}, "1,1,1", false},
+        {{"--save", save}, "6,3,0", true},
+        {{"--save", save}, "2,1,1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.party) + (c.args.empty() ? "" : " from the save"));
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--boot-probe-expect-level-loaded", "1", "--boot-probe-expect-map", "1",
+                                 "--boot-probe-expect-party", c.party});
+        const gktest::PlayResult r =
+            play(paths_.cue, 0, c.args.empty() ? game : "u,wait:10", args, {"HOME=" + home.path(), "XDG_DATA_HOME"});
+        EXPECT_EQ(r.run.exit_code == 0, c.passes) << r.describe();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One script of a new game on every form of the synthetic disc: the same
+// digest every tick and the same picture as on the sheet.
+TEST_F(ZorvaWindow, EveryMediaFormPlaysTheSameGame) {
+    const std::string script = "wait:72,return,return,u,wait:10,tr,wait:10,u,wait:10,tl,wait:10,u,wait:10";
+    const gktest::PlayResult sheet = play(paths_.cue, 0, script);
+    ASSERT_EQ(sheet.run.exit_code, 0) << sheet.describe();
+    ASSERT_FALSE(sheet.hashes.empty()) << sheet.describe();
+    ASSERT_TRUE(sheet.has_frame);
+    EXPECT_EQ(sheet.field("party"), "3,1,1") << sheet.receipt;
+    std::vector<std::pair<const char *, std::string>> forms = {
+        {"raw track", paths_.cue_dir + "/" + gktest::zorva_edition_track_name(1)},
+        {"cooked image", paths_.iso},
+        {"zip", paths_.zip},
+        {"extracted folder", paths_.extracted},
+    };
+    if (paths_.sevenz_written) forms.push_back({"7z package", paths_.sevenz});
+    for (const auto &[form, data] : forms) {
+        SCOPED_TRACE(form);
+        const gktest::PlayResult r = play(data, 0, script);
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_EQ(r.field("party"), "3,1,1") << r.receipt;
+        EXPECT_EQ(r.hashes, sheet.hashes);
+        ASSERT_TRUE(r.has_frame) << r.describe();
+        EXPECT_EQ(r.frame.pixels, sheet.frame.pixels);
     }
 }
 
