@@ -15,7 +15,10 @@
 #include "png_image.h"
 #include "replay.h"
 #include "test_support.h"
+#include "cd_image_fixture.h"
+#include "iso9660_writer.h"
 #include "zorva_champions.h"
+#include "zorva_disc_builder.h"
 #include "zorva_disc_files.h"
 #include "zorva_edition.h"
 #include "zorva_save.h"
@@ -374,6 +377,40 @@ TEST_F(ZorvaWindow, EveryMediaFormPlaysTheSameGame) {
         ASSERT_TRUE(r.has_frame) << r.describe();
         EXPECT_EQ(r.frame.pixels, sheet.frame.pixels);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet whose data track holds a LEV01.DGN with one byte changed: the
+// disc still starts (its TK.BIN and region files are the catalogue's), but
+// the new game is refused and the title's menu stays, with no level.
+TEST_F(ZorvaWindow, AChangedFirstLevelRefusesTheNewGame) {
+    std::vector<gktest::IsoFile> files;
+    bool changed = false;
+    for (const auto &[name, bytes] : gktest::zorva_disc_files()) {
+        std::string b = bytes;
+        if (name == "LEV01.DGN" && !b.empty()) {
+            b[b.size() / 2] = (char)(b[b.size() / 2] ^ 0x55);
+            changed = true;
+        }
+        files.push_back({name, b});
+    }
+    ASSERT_TRUE(changed);
+    gktest::TempDir disc;
+    ASSERT_TRUE(gktest::write_file(disc.file("disc.cue"), gktest::zorva_edition_cue_text()));
+    ASSERT_TRUE(gktest::write_file(disc.file(gktest::zorva_edition_track_name(1)),
+                                   cdfix::to_raw(gktest::iso9660_image(files, "TARKANETH_ZORVA"))));
+    for (int t = 2; t <= gktest::kZorvaAudioTracks + 1; ++t)
+        ASSERT_TRUE(gktest::write_file(disc.file(gktest::zorva_edition_track_name(t)),
+                                       gktest::zorva_edition_audio_track()));
+    const gktest::PlayResult r = play(disc.file("disc.cue"), 0, "wait:72,return,return,wait:5,u,wait:5");
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    EXPECT_EQ(r.field("levelLoaded"), "0") << r.receipt;
+    EXPECT_EQ(r.field("titleReady"), "1") << r.receipt;
+    EXPECT_EQ(r.field("phase"), "zorva-title") << r.receipt;
+    EXPECT_TRUE(r.has_frame) << r.describe();
 }
 
 }  // namespace
