@@ -414,3 +414,24 @@ TEST_F(ZorvaWindow, AChangedFirstLevelRefusesTheNewGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped program knows none of the synthetic disc's files: in every
+// form its scan reports title E missing and it does not start the title.
+TEST_F(ZorvaWindow, TheShippedProgramDoesNotKnowTheSyntheticDisc) {
+    for (const std::string &data : {paths_.cue, paths_.iso, paths_.zip, paths_.extracted}) {
+        SCOPED_TRACE(data);
+        const gktest::RunResult scan = gktest::run_glimmerak({"--scan-data", "--data-dir", data});
+        const std::string all = scan.out + scan.err;
+        const size_t at = all.find("Tarkaneth Zorva ");
+        ASSERT_NE(at, std::string::npos) << all;
+        const std::string line = all.substr(at, all.find('\n', at) - at);
+        EXPECT_NE(line.find("MISSING"), std::string::npos) << line;
+        const gktest::RunResult game = gktest::run_glimmerak({"--game", "zorva", "--data-dir", data, "--boot-probe"});
+        EXPECT_NE(game.exit_code, 0) << game.err;
+        EXPECT_NE(game.err.find("game unavailable for --game: zorva"), std::string::npos) << game.err;
+    }
+}
+
+}  // namespace
