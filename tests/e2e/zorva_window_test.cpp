@@ -405,8 +405,13 @@ TEST_F(ZorvaWindow, AChangedFirstLevelRefusesTheNewGame) {
     for (int t = 2; t <= gktest::kZorvaAudioTracks + 1; ++t)
         ASSERT_TRUE(gktest::write_file(disc.file(gktest::zorva_edition_track_name(t)),
                                        gktest::zorva_edition_audio_track()));
-    const gktest::PlayResult r = play(disc.file("disc.cue"), 0, "wait:72,return,return,wait:5,u,wait:5");
+    const gktest::PlayResult r = play(disc.file("disc.cue"), 0, "wait:72,return,return,wait:5,u,wait:5", {"--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    // The refusal names itself and the start's status.
+    const size_t refused = r.run.err.find("input=accept result=1 action=\"ZORVA START\" outcome=\"");
+    EXPECT_NE(refused, std::string::npos) << r.describe();
+    if (refused != std::string::npos)
+        EXPECT_NE(r.run.err.find("outcome=\"\"", refused), r.run.err.find("outcome=", refused)) << "no status name";
     EXPECT_EQ(r.field("levelLoaded"), "0") << r.receipt;
     EXPECT_EQ(r.field("titleReady"), "1") << r.receipt;
     EXPECT_EQ(r.field("phase"), "zorva-title") << r.receipt;
@@ -432,6 +437,33 @@ TEST_F(ZorvaWindow, TheShippedProgramDoesNotKnowTheSyntheticDisc) {
         EXPECT_NE(game.exit_code, 0) << game.err;
         EXPECT_NE(game.err.find("game unavailable for --game: zorva"), std::string::npos) << game.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the dungeon's keys answer, as the --debug trace of game actions
+// names them: the leader keys nothing with an empty party, Space pauses and
+// resumes, and back returns to the launcher.
+TEST_F(ZorvaWindow, TheDungeonKeysAnswerAsTheyShould) {
+    const gktest::PlayResult r = play(paths_.cue, 0, "wait:72,return,return,tab,space,space,back", {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    std::vector<std::string> actions;
+    for (size_t at = r.run.err.find("game-action game=zorva"); at != std::string::npos;
+         at = r.run.err.find("game-action game=zorva", at + 1)) {
+        const size_t from = r.run.err.find(" input=", at), to = r.run.err.find(" party=", at);
+        if (from != std::string::npos && to != std::string::npos) actions.push_back(r.run.err.substr(from + 1, to - from - 1));
+    }
+    const std::vector<std::string> want = {
+        "input=accept result=1 action=\"STARTUP\" outcome=\"ZORVA TITLE\"",
+        "input=accept result=1 action=\"ZORVA\" outcome=\"ready\"",
+        "input=cycle-champion result=0 action=\"ZORVA\" outcome=\"ready\"",
+        "input=action result=1 action=\"ZORVA\" outcome=\"PAUSED\"",
+        "input=action result=1 action=\"ZORVA\" outcome=\"ACTIVE\"",
+        "input=back result=2 action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
+    };
+    EXPECT_EQ(actions, want) << r.describe();
 }
 
 }  // namespace
