@@ -368,6 +368,14 @@ TEST_F(ZorvaWindow, EveryMediaFormPlaysTheSameGame) {
         {"extracted folder", paths_.extracted},
     };
     if (paths_.sevenz_written) forms.push_back({"7z package", paths_.sevenz});
+    // The disc's files copied out, with the disc's sheet and tracks beside
+    // them in the same folder.
+    gktest::TempDir beside;
+    std::error_code ec;
+    for (const std::string &from : {paths_.extracted, paths_.cue_dir})
+        std::filesystem::copy(from, beside.path(), std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    forms.push_back({"extracted folder with the disc beside it", beside.path()});
     for (const auto &[form, data] : forms) {
         SCOPED_TRACE(form);
         const gktest::PlayResult r = play(data, 0, script);
