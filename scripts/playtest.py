@@ -18,6 +18,14 @@ start-up scripts (keys and clicks over its screens), most of them then
 into dungeon 1 through the forcefield and on with its keys and its
 control grid.
 
+    scripts/make-synthetic-edition.sh --zorva /tmp/zd /tmp/zd.catalogue
+    python3 scripts/playtest.py --game zorva --exe build-dev/glimmerak-testbuild --edition /tmp/zd
+
+--game zorva plays title E's synthetic disc (its sheet, <edition>/cue/disc.cue)
+with scripts of title waits and presses, menu keys, walking, pausing, the
+leader keys, F5 and back; its dungeon is drawn cleared, so a black frame
+there is what the build promises.
+
 play: the boot probe (one tick a frame, so a script is repeatable) runs
 each script twice; a sanitizer build (its path holds "asan") once.
 saveload: a script, a quick save, moves that cannot save, a quick load;
@@ -168,6 +176,31 @@ def launcher_script(seed, length):
     return ",".join(steps)
 
 
+ZORVA_MENU = ["d", "u", "return", "key:right", "sr", "back"]
+ZORVA_PLAY = ["u", "down", "sl", "sr", "tl", "tr", "key:up", "key:down", "key:left", "key:right", "space",
+              "tab", "key:f5", "key:f1", "key:f2", "return", "rest", "g", "p", "cast", "act"]
+
+
+def zorva_script(seed, length):
+    r = random.Random(seed)
+    steps = [f"wait:{r.randrange(0, 120)}"]
+    # The title's presses before and after its start, then the menu.
+    for _ in range(r.randrange(1, 8)):
+        steps.append(r.choice(["return", "wait:10", "d", "u", "key:right"]))
+    for _ in range(r.randrange(0, 12)):
+        steps.append(r.choice(ZORVA_MENU) if r.random() < 0.97 else "back")
+    steps += ["u", "u", "u", "return"]
+    for _ in range(length):
+        x = r.random()
+        if x < 0.01:
+            steps.append("back")
+        elif x < 0.75:
+            steps.append(r.choice(ZORVA_PLAY))
+        else:
+            steps.append(f"wait:{r.randrange(1, 12)}")
+    return ",".join(steps)
+
+
 def run(args, script, launcher=False):
     d = tempfile.mkdtemp(prefix="gk-playtest-")
     os.mkdir(os.path.join(d, "home"))
@@ -184,15 +217,19 @@ def run(args, script, launcher=False):
     else:
         env.update({"GLIMMERAK_AUTOTEST_PLAY_LOG": os.path.join(d, "play.log"),
                     "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR": os.path.join(d, "shots")})
-        argv = [args.exe, "--boot-probe", "--game", args.game, "--data-dir", args.edition, "--boot-probe-frames",
-                "2", "--script", script]
+        if args.game == "zorva":
+            argv = [args.exe, "--boot-probe", "--game", "zorva", "--data-dir",
+                    os.path.join(args.edition, "cue", "disc.cue"), "--boot-probe-frames", "0", "--script", script]
+        else:
+            argv = [args.exe, "--boot-probe", "--game", args.game, "--data-dir", args.edition, "--boot-probe-frames",
+                    "2", "--script", script]
     started = time.time()
     try:
         p = subprocess.run(argv, env=env, capture_output=True, timeout=args.timeout, cwd=d)
         code, err = p.returncode, p.stderr.decode("latin1")
     except subprocess.TimeoutExpired as e:
         code, err = "hang", (e.stderr or b"").decode("latin1")
-    res = {"code": code, "seconds": round(time.time() - started, 1), "dir": d, "err": err}
+    res = {"code": code, "seconds": round(time.time() - started, 1), "dir": d, "err": err, "zorva": args.game == "zorva"}
     receipt = next((l.split(": ", 1)[1] for l in err.splitlines()
                     if l.startswith("GLIMMERAK BOOT PROBE READY: ")), "")
     res["fields"] = dict(kv.split("=", 1) for kv in receipt.split() if "=" in kv)
@@ -215,7 +252,8 @@ def faults_of(res):
         faults.append(f"exit {res['code']}")
     if res["sanitizer"]:
         faults.append("sanitizer")
-    if res["black"]:
+    # Title E's dungeon is drawn cleared in this build.
+    if res["black"] and res["fields"].get("levelLoaded") != "1" if res.get("zorva") else res["black"]:
         faults.append("black frame")
     if res["black"] is None and res["code"] == 0:
         faults.append("no frame")
@@ -246,7 +284,8 @@ def check(args, seed):
                 faults.append(f"load gave {world_of(b)[:4]}, save had {world_of(a)[:4]}")
             shutil.rmtree(still["dir"], ignore_errors=True)
         return seed, faults, [a, b]
-    script = veskar_script(seed, args.length) if args.game == "veskar" else play_script(seed, args.length)
+    script = (veskar_script(seed, args.length) if args.game == "veskar"
+              else zorva_script(seed, args.length) if args.game == "zorva" else play_script(seed, args.length))
     a = run(args, script)
     faults = faults_of(a)
     runs = [a]
@@ -268,12 +307,13 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--timeout", type=int, default=300)
     ap.add_argument("--mode", choices=["play", "saveload", "launcher"], default="play")
-    ap.add_argument("--game", choices=["tk1", "veskar"], default="tk1")
+    ap.add_argument("--game", choices=["tk1", "veskar", "zorva"], default="tk1")
     ap.add_argument("--print", type=int, metavar="SEED", help="print the script of a seed and stop")
     args = ap.parse_args()
     if args.print is not None:
         print(launcher_script(args.print, args.length) if args.mode == "launcher"
               else veskar_script(args.print, args.length) if args.game == "veskar"
+              else zorva_script(args.print, args.length) if args.game == "zorva"
               else play_script(args.print, args.length))
         return 0
     if not args.exe or not args.edition:

@@ -94,3 +94,9 @@ int zorva_iso_zip_cue_audio_track_path(const char *zip_path, int track, char *ou
 // The name of a CUE sheet's FILE line (quoted, or up to the next blank;
 // backslashes become slashes) into out (256 bytes). 1 or 0.
 int zorva_iso_cue_file_name(const char *line, char out[256]);
+// The file a sheet's text names for its first track when that is Mode 1
+// data, into out_name (256 bytes). 1 or 0.
+int zorva_iso_cue_data_track_name(const char *text, size_t length, char out_name[256]);
+// Opens the data track of a zip archive's sheet (or its one BIN when it
+// holds no sheet), read into memory; the file count, or -1.
+int zorva_iso_open_zip(ZorvaIso *iso, const char *zip_path);

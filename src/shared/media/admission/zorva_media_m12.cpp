@@ -173,6 +173,27 @@ int m12_zorva_cue_has_game_tree(const char *path) {
     return ok ? 1 : 0;
 }
 
+// The version of an open disc whose TK.BIN and region files are the
+// catalogue's: -1 when they are not.
+static int disc_version_index(const ZorvaIso *iso) {
+    if (!zorva_iso_is_zorva(iso)) return -1;
+    char md5[33];
+    const char *tk = digests().zorva_tk_bin_md5;
+    const int region = m12_zorva_iso_member_md5(iso, "TK.BIN", md5) && tk && tk[0] && m12_same_text(md5, tk) &&
+                               m12_zorva_iso_member_md5(iso, "RLOWFIX.BIN", md5)
+                           ? region_of(md5)
+                           : -1;
+    int present = 0;
+    bool agree = region >= 0;
+    for (int f = 1; agree && f < 4; ++f) {
+        if (!zorva_iso_find(iso, k_region_files[f])) continue;
+        agree = m12_zorva_iso_member_md5(iso, k_region_files[f], md5) &&
+                m12_same_text(md5, digests().zorva_region_md5[region][f]);
+        ++present;
+    }
+    return agree && present >= 2 ? m12_zorva_cue_version_index_for_region(region) : -1;
+}
+
 int m12_zorva_resolve_cue_profile(const char *cue_path, int *out_index, char *out_md5) {
     if (out_index) *out_index = -1;
     if (out_md5) out_md5[0] = '\0';
@@ -181,24 +202,8 @@ int m12_zorva_resolve_cue_profile(const char *cue_path, int *out_index, char *ou
     if (!iso) return 0;
     int index = -1;
     ZorvaCueMediaReceipt receipt{};
-    if (zorva_iso_open_cue(iso.get(), cue_path) > 0 && zorva_iso_is_zorva(iso.get()) &&
-        zorva_iso_cue_media_receipt(cue_path, &receipt) == 0) {
-        char md5[33];
-        const char *tk = digests().zorva_tk_bin_md5;
-        const int region = m12_zorva_iso_member_md5(iso.get(), "TK.BIN", md5) && tk && tk[0] && m12_same_text(md5, tk) &&
-                                   m12_zorva_iso_member_md5(iso.get(), "RLOWFIX.BIN", md5)
-                               ? region_of(md5)
-                               : -1;
-        int present = 0;
-        bool agree = region >= 0;
-        for (int f = 1; agree && f < 4; ++f) {
-            if (!zorva_iso_find(iso.get(), k_region_files[f])) continue;
-            agree = m12_zorva_iso_member_md5(iso.get(), k_region_files[f], md5) &&
-                    m12_same_text(md5, digests().zorva_region_md5[region][f]);
-            ++present;
-        }
-        if (agree && present >= 2) index = m12_zorva_cue_version_index_for_region(region);
-    }
+    if (zorva_iso_open_cue(iso.get(), cue_path) > 0 && zorva_iso_cue_media_receipt(cue_path, &receipt) == 0)
+        index = disc_version_index(iso.get());
     zorva_iso_close(iso.get());
     char sheet_md5[33];
     if (index < 0 || !asset_file_md5_hex(cue_path, sheet_md5)) return 0;
@@ -418,6 +423,20 @@ int m12_scan_direct_zorva_request(M12AssetStatus *status, const char *request, c
             }
             const char *dot = std::strrchr(request, '.');
             if (dot && ascii_ieq(dot, ".iso")) return 0;
+            // A zip holding the sheet and its tracks is known by the disc
+            // inside, as the sheet itself is.
+            if (dot && ascii_ieq(dot, ".zip")) {
+                std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso());
+                if (!iso) return 0;
+                found->index = zorva_iso_open_zip(iso.get(), request) > 0 ? disc_version_index(iso.get()) : -1;
+                zorva_iso_close(iso.get());
+                if (found->index < 0) return 0;
+                m12_copy_text(found->path, request);
+                m12_copy_text(found->md5, md5);
+                m12_copy_text(found->runtime, request);
+                publish_direct(status, *found, source);
+                return 1;
+            }
         }
         if (!parent_of(request, folder)) m12_copy_text(folder, ".");
     } else {

@@ -464,3 +464,62 @@ int zorva_iso_zip_cue_audio_track_path(const char *zip_path, int track, char *ou
     }
     return 0;
 }
+
+int zorva_iso_cue_data_track_name(const char *text, size_t length, char out_name[256]) {
+    if (!text || !out_name) return 0;
+    out_name[0] = '\0';
+    char file[256] = {};
+    bool have_file = false;
+    size_t at = 0;
+    while (at < length) {
+        size_t end = at;
+        while (end < length && text[end] != '\n') ++end;
+        char line[512];
+        size_t n = end - at < 511 ? end - at : 511;
+        std::memcpy(line, text + at, n);
+        line[n] = '\0';
+        at = end + 1;
+        const char *p = line;
+        while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+        char name[256];
+        if (gk_ascii_has_prefix_nocase(p, "FILE") && zorva_iso_cue_file_name(p, name)) {
+            std::memcpy(file, name, sizeof file);
+            have_file = true;
+            continue;
+        }
+        if (!gk_ascii_has_prefix_nocase(p, "TRACK")) continue;
+        p += 5;
+        if (*p && *p != ' ' && *p != '\t' && *p != '\r') continue;
+        int number = 0;
+        char word[32] = {};
+        if (std::sscanf(p, "%d %31s", &number, word) < 1) continue;
+        if (number == 1 && gk_ascii_has_prefix_nocase(word, "MODE1") && have_file) {
+            std::memcpy(out_name, file, 256);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int zorva_iso_open_zip(ZorvaIso *iso, const char *zip_path) {
+    if (!iso || !zip_path || !zip_path[0]) return -1;
+    uint64_t size = 0;
+    uint8_t *bytes = nullptr;
+    uint8_t *cue = nullptr;
+    if (glimmerak_zip_extract_by_suffix(zip_path, ".cue", &cue, &size) == 0 && cue) {
+        char track[256];
+        const int found = zorva_iso_cue_data_track_name(reinterpret_cast<const char *>(cue), (size_t)size, track);
+        std::free(cue);
+        if (!found) return -1;
+        size = 0;
+        if (glimmerak_zip_extract_by_name(zip_path, track, &bytes, &size) != 0) bytes = nullptr;
+    } else {
+        std::free(cue);
+        if (glimmerak_zip_extract_by_suffix(zip_path, ".bin", &bytes, &size) != 0) bytes = nullptr;
+    }
+    if (!bytes || size == 0) {
+        std::free(bytes);
+        return -1;
+    }
+    return zorva_iso_open_memory(iso, bytes, (size_t)size, zip_path);
+}

@@ -11,6 +11,7 @@
 #include "cd_image_fixture.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -140,6 +141,48 @@ TEST_F(ZorvaMedia, ASheetOfTheDiscThatFailsItsRegionChecksOffersNoTitle) {
     M12_AssetStatus_ScanGame(status.get(), dir.file("other.cue").c_str(), "zorva");
     EXPECT_EQ(std::string(status->data_dir), dir.file("other.cue"));
     EXPECT_FALSE(M12_AssetStatus_GameAvailable(status.get(), "zorva"));
+}
+
+// A zip holding the sheet and its disc, given directly, is known by the
+// disc inside and launched from the zip; one whose disc fails the region
+// checks, whose sheet names no data track, or that holds no disc at all is
+// not.
+TEST_F(ZorvaMedia, AZipOfTheSheetAndItsDiscGivenDirectly) {
+    if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
+    const std::string sheet = "FILE \"disc.iso\" BINARY\n  TRACK 01 MODE1/2048\n";
+    const struct {
+        const char *name;
+        std::vector<int> region_files;
+        const char *sheet;
+        bool known;
+    } cases[] = {
+        {"english", {0, 1, 2}, sheet.c_str(), true},
+        {"one-region-file", {0}, sheet.c_str(), false},
+        {"audio-first", {0, 1, 2}, "FILE \"disc.iso\" BINARY\n  TRACK 01 AUDIO\n", false},
+        {"no-disc", {}, nullptr, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir work, out;
+        std::vector<gktest::ZipMember> members;
+        if (c.sheet) {
+            const std::string iso = out.file("disc.iso");
+            ASSERT_TRUE(cdfix::make_iso(work.path(), tree("en", c.region_files), iso));
+            std::string bytes;
+            ASSERT_TRUE(gktest::read_file(iso, &bytes));
+            members = {{"disc.cue", std::string(c.sheet)}, {"disc.iso", bytes}};
+        } else {
+            members = {{"readme.txt", "nothing here"}};
+        }
+        const std::string zip = out.file(std::string(c.name) + ".zip");
+        ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip(members)));
+        GlimmerakVeskarMedia_Init(&status->veskar_media);
+        EXPECT_EQ(m12_scan_direct_zorva_request(status.get(), zip.c_str(), nullptr), c.known ? 1 : 0);
+        if (c.known) {
+            EXPECT_EQ(matched("zorva-saturn-en-cue"), zip);
+            EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_ZORVA]), zip);
+        }
+    }
 }
 
 TEST_F(ZorvaMedia, OnlyTheRegionFoldersOfTheExtrasAreExaminedDirectly) {
