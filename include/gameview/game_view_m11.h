@@ -395,6 +395,9 @@ struct M11GameViewRqzStartup {
     uint8_t swoosh[M11_RQZ_SWOOSH_SIZE];
     int32_t swoosh_present;
     uint32_t swoosh_hash;
+    // The start-up pictures (title, doors, entrance, credits) open as one
+    // complete session for this edition: the boot receipt's title readiness.
+    int32_t startup_title_ready;
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

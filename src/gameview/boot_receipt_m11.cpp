@@ -61,6 +61,8 @@ int world_facts(const M11GameView *view, M11BootProbeReceipt *out) {
 // Title B: the profile's runtime once the launch entered the game.
 int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     out->runtime_tick = (int32_t)view->rqz.frame_counter;
+    // A title B whose start-up pictures do not open cannot show its title.
+    if (view->kind == M11_GAME_KIND_RQZ) out->title_ready = view->rqz.startup_title_ready ? 1 : 0;
     const RqzV1BootProfile *profile = view->rqz.boot_profile;
     if (view->kind != M11_GAME_KIND_RQZ || !profile || profile->state != RQZ_BOOT_STATE_IN_GAME) return 1;
     const RqzV1Runtime &rt = profile->runtime;

@@ -67,7 +67,7 @@ TEST_F(RqzBootProbe, TheGameRunsAtTheStartOrTheSavedPosition) {
         std::vector<std::string> extra = c.save;
         if (!extra.empty()) extra[1] = save_;
         for (const char *s : {"--boot-probe-expect-runtime", "--boot-probe-expect-map", "0",
-                              "--boot-probe-expect-party", c.party})
+                              "--boot-probe-expect-party", c.party, "--boot-probe-expect-title-ready", "1"})
             extra.push_back(s);
         const gktest::RunResult r = probe(extra);
         EXPECT_EQ(r.exit_code, 0) << r.err << r.out;

@@ -10,6 +10,7 @@
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_v1_startup_assets.h"
 #include "rqz_v2_runtime.h"
 
 namespace {
@@ -166,6 +167,7 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
     rqz.boot_profile = receipt->profile;
     receipt->profile = nullptr;
     rqz.variant = rqz.boot_profile->variant;
+    rqz.startup_title_ready = m11_rqz_startup_title_ready(rqz.boot_profile);
     const bool resumed = rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME;
     if (has_text(request->resume_save_path) && !resumed) {
         // Only a launch that entered the game has loaded the save.
@@ -260,4 +262,16 @@ int m11_rqz_boot_startup_active_from_capture(const M11GameView *view) {
                    (view->rqz.title_stage || view->rqz.entrance_stage)
                ? 1
                : 0;
+}
+
+int m11_rqz_startup_title_ready(const RqzV1BootProfile *profile) {
+    if (!profile) return 0;
+    // The session holds every decoded picture: on the heap, not the stack.
+    auto *session = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
+    if (!session) return 0;
+    const int opened = rqz_v1_boot_startup_runtime_asset_session_open_pc34(profile, session);
+    const int ready = opened == 1 && session->complete ? 1 : 0;
+    rqz_v1_boot_startup_runtime_asset_session_release_pc34(session);
+    std::free(session);
+    return ready;
 }
