@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game_view_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "tk1_hoc_boot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
 #include "tk1_startup_handoff_m11.h"
@@ -73,6 +74,10 @@ int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     out->party_direction = (int32_t)(rt.party_direction & 3u);
     out->champion_count = rt.party.champion_count;
     out->runtime_tick = (int32_t)rt.game_tick;
+    if (view->rqz.front) {
+        out->startup_frame = m11_rqz_front_frame(view);
+        out->title_frame = m11_rqz_front_title_frame(view);
+    }
     const char *phase = view->rqz.startup_active ? "rqz-startup" : "runtime";
     set_text(out->phase, sizeof out->phase, phase);
     set_text(out->startup_animation, sizeof out->startup_animation, view->rqz.startup_active ? "startup" : "none");

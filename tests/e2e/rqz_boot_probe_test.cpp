@@ -88,3 +88,19 @@ TEST_F(RqzBootProbe, AWrongPartyOrAnUnloadableSaveFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A probe that asks for frames plays the start-up on a new game, but a
+// resumed save goes straight to its position whatever the probe asks.
+TEST_F(RqzBootProbe, AResumedSaveSkipsTheStartUp) {
+    const gktest::RunResult r = probe({"--boot-probe-frames", "5", "--save", save_});
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    const std::string all = r.out + r.err;
+    EXPECT_TRUE(has(all, "phase=runtime startupActive=0")) << all;
+    EXPECT_TRUE(has(all, "levelLoaded=1 map=0 party=3,2,2 ")) << all;
+    const gktest::RunResult fresh = probe({"--boot-probe-frames", "5"});
+    EXPECT_TRUE(has(fresh.out + fresh.err, "phase=rqz-startup startupActive=1")) << fresh.out << fresh.err;
+}
+
+}  // namespace

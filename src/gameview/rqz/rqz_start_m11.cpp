@@ -10,6 +10,7 @@
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "rqz_v1_startup_assets.h"
 #include "rqz_v2_runtime.h"
 
@@ -238,6 +239,9 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
         m11_game_view_reset(view);
         return 0;
     }
+    // The launch entered the game already; a plain start plays the title and
+    // the entrance in front of it, a resumed save goes straight in.
+    if (!resume && m11_rqz_startup_shown()) m11_rqz_front_begin(view);
     if (request->verbose) {
         std::printf("RQZ READY: gameId=rqz dataDir=%s variant=%s route=%s handoff=%s handoffHash=%08x "
                     "graphicsPath=%s dungeonPath=%s\n",
