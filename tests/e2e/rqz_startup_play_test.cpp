@@ -88,9 +88,9 @@ TEST_F(RqzStartupPlay, TheStartUpRunsInFrontOfTheGame) {
         const char *title_frame;
         const char *golden;  // the presented frame, or null
     } cases[] = {
-        {"title presents", "", "1", "1", nullptr},
+        {"title presents", "", "1", "1", "rqz_startup/program-title-1"},
         {"title zoom", "wait69", "1", "70", "rqz_startup/program-title-70"},
-        {"title hold", "wait99", "1", "100", nullptr},
+        {"title hold", "wait99", "1", "100", "rqz_startup/program-title-100"},
         {"entrance", "wait109", "1", "-1", "rqz_startup/program-entrance"},
         {"keys on the title do nothing", "wait19,return,wait9,space", "1", "31", nullptr},
         {"return opens the doors", "wait109,return,wait9", "1", "-1", "rqz_startup/program-doors"},

@@ -16,8 +16,8 @@
 
 namespace {
 
-// The launch has entered the game: the view runs it from here on. The
-// title and entrance sequences before it are not drawn yet.
+// The launch has entered the game: the view runs it from here on (a plain
+// start shows the title and the entrance in front of it first).
 int default_start_edition(M11GameView *view) {
     const RqzV1BootProfile *profile = view->rqz.boot_profile;
     if (!profile || profile->state != RQZ_BOOT_STATE_IN_GAME || !m11_rqz_install_runtime_queries(view)) {
