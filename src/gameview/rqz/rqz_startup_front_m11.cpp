@@ -46,11 +46,15 @@ int run_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
     switch (command) {
     case kEnter: open_doors(f); return 1;
     case kCredits: f.screen = M11_RQZ_FRONT_CREDITS; return 1;
-    case kQuit: return 2;
+    case kQuit:
+        // The player asked for the launcher: even a run started with --game
+        // opens it rather than ending.
+        m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+        view->launcher_return_requested = 1;
+        return 2;
     default:
         // The bonus dungeon and the resume of a saved game are not part of
         // this start-up: the entrance stays as it was.
-        (void)view;
         return 0;
     }
 }

@@ -76,6 +76,7 @@ TEST(RqzStartupFront, EachScreenTakesItsOwnInput) {
         SCOPED_TRACE(p.name);
         EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), p.x, p.y, p.buttons), p.result);
         EXPECT_EQ(m11_rqz_front_screen(v.get()), p.screen);
+        EXPECT_EQ(v->launcher_return_requested, p.result == 2 ? 1 : 0);
     }
     // Credits, dismissed by a key; then the door by Return.
     ASSERT_EQ(M11_GameView_HandlePointerButton(v.get(), 260, 190, M11_POINTER_PRIMARY), 1);
