@@ -362,6 +362,8 @@ struct M11RqzOverlayStats {
     uint32_t view_hash;
 };
 
+struct M11RqzStartupFront;
+
 // Title B's start-up state.
 struct M11GameViewRqzStartup {
     int32_t startup_active;
@@ -408,6 +410,11 @@ struct M11GameViewRqzStartup {
     uint8_t swoosh[M11_RQZ_SWOOSH_SIZE];
     int32_t swoosh_present;
     uint32_t swoosh_hash;
+    // The start-up pictures (title, doors, entrance, credits) open as one
+    // complete session for this edition: the boot receipt's title readiness.
+    int32_t startup_title_ready;
+    // The start-up shown in front of the game (owned), null once the game runs.
+    M11RqzStartupFront *front;
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

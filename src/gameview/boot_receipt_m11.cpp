@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "game_view_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "veskar_dungeon_m11.h"
 #include "veskar_v1_world_record.h"
 #include "tk1_hoc_boot_m11.h"
@@ -63,6 +64,8 @@ int world_facts(const M11GameView *view, M11BootProbeReceipt *out) {
 // Title B: the profile's runtime once the launch entered the game.
 int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     out->runtime_tick = (int32_t)view->rqz.frame_counter;
+    // A title B whose start-up pictures do not open cannot show its title.
+    if (view->kind == M11_GAME_KIND_RQZ) out->title_ready = view->rqz.startup_title_ready ? 1 : 0;
     const RqzV1BootProfile *profile = view->rqz.boot_profile;
     if (view->kind != M11_GAME_KIND_RQZ || !profile || profile->state != RQZ_BOOT_STATE_IN_GAME) return 1;
     const RqzV1Runtime &rt = profile->runtime;
@@ -73,6 +76,10 @@ int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     out->party_direction = (int32_t)(rt.party_direction & 3u);
     out->champion_count = rt.party.champion_count;
     out->runtime_tick = (int32_t)rt.game_tick;
+    if (view->rqz.front) {
+        out->startup_frame = m11_rqz_front_frame(view);
+        out->title_frame = m11_rqz_front_title_frame(view);
+    }
     const char *phase = view->rqz.startup_active ? "rqz-startup" : "runtime";
     set_text(out->phase, sizeof out->phase, phase);
     set_text(out->startup_animation, sizeof out->startup_animation, view->rqz.startup_active ? "startup" : "none");

@@ -7,6 +7,7 @@
 #include "game_view_clocks_m11.h"
 #include "game_view_m11.h"
 #include "party_death_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "use_items_m11.h"
 #include "pipeline_tick_m11.h"
 #include "rqz_startup_clocks_m11.h"
@@ -107,6 +108,7 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
         return animation;
     case M11_GAME_KIND_RQZ:
         ++view->rqz.frame_counter;
+        if (view->rqz.front) return m11_rqz_front_tick(view) == 1 ? 1 : animation;
         return m11_rqz_startup_idle_tick(view, animation);
     case M11_GAME_KIND_RQZ_HINT_ORACLE: ++view->rqz.frame_counter; return animation;
     case M11_GAME_KIND_TK2:

@@ -12,10 +12,12 @@
 #include "rqz_startup_clocks_m11.h"
 #include "presentation_modes_m11.h"
 #include "render_m11.h"
+#include "rqz_startup_front_m11.h"
 
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided) {
     if (decided) *decided = 0;
     if (!view || !decided || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile) return 0;
+    if (view->rqz.front) return m11_rqz_front_key(view, token, decided);
     M11GameViewRqzStartup &rqz = view->rqz;
     const int32_t variant = rqz.boot_profile->variant;
     const bool confirm = token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION;

@@ -20,6 +20,7 @@
 #include "po_domains_m11.h"
 #include "qol_runtime_m11.h"
 #include "retroachievements_host_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "ttf_renderer_m11.h"
 #include "gamepad_map_m12.h"
 #include "main_loop_m11.h"
@@ -800,6 +801,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     M11_GameView_Init(&run.game_view);
     run.game_view.show_fps = (menu.show_fps || o.show_fps || o.debug) ? 1 : 0;
     M11_GameView_SetBootProbeMode(&run.game_view, o.boot_probe);
+    // A boot probe checks the game title B's launch entered unless it asks
+    // for frames, which the start-up then plays.
+    M11_GameView_SetRqzStartupShown(!o.boot_probe || o.boot_probe_frames > 0);
     TK1_V1_PendingMotionQueue_InitPc34Compat(&run.pending_motion);
     M12_GamepadMap_SetDefaults(&run.gamepad_map);
     M12_GamepadMap_Load(&run.gamepad_map);

@@ -67,7 +67,7 @@ TEST_F(RqzBootProbe, TheGameRunsAtTheStartOrTheSavedPosition) {
         std::vector<std::string> extra = c.save;
         if (!extra.empty()) extra[1] = save_;
         for (const char *s : {"--boot-probe-expect-runtime", "--boot-probe-expect-map", "0",
-                              "--boot-probe-expect-party", c.party})
+                              "--boot-probe-expect-party", c.party, "--boot-probe-expect-title-ready", "1"})
             extra.push_back(s);
         const gktest::RunResult r = probe(extra);
         EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
@@ -85,6 +85,22 @@ TEST_F(RqzBootProbe, AWrongPartyOrAnUnloadableSaveFails) {
     const gktest::RunResult junk = probe({"--save", junk_});
     EXPECT_NE(junk.exit_code, 0);
     EXPECT_TRUE(has(junk.err, "glimmerak: RQZ boot rejected: RQZ ORIGINAL SAVE REQUIRED\n")) << junk.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A probe that asks for frames plays the start-up on a new game, but a
+// resumed save goes straight to its position whatever the probe asks.
+TEST_F(RqzBootProbe, AResumedSaveSkipsTheStartUp) {
+    const gktest::RunResult r = probe({"--boot-probe-frames", "5", "--save", save_});
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    const std::string all = r.out + r.err;
+    EXPECT_TRUE(has(all, "phase=runtime startupActive=0")) << all;
+    EXPECT_TRUE(has(all, "levelLoaded=1 map=0 party=3,2,2 ")) << all;
+    const gktest::RunResult fresh = probe({"--boot-probe-frames", "5"});
+    EXPECT_TRUE(has(fresh.out + fresh.err, "phase=rqz-startup startupActive=1")) << fresh.out << fresh.err;
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
 // Atari ST and FM Towns editions), and the start-up capture is active (a
 // current identity with the title or entrance stage showing). 1 or 0.
 int m11_rqz_startup_package_identity_current(const M11GameView *view);
+// 1 when the profile's start-up pictures open as a complete session (the
+// session is released again); 0 for a missing profile or any picture the
+// opening refuses.
+int m11_rqz_startup_title_ready(const RqzV1BootProfile *profile);
 int m11_rqz_boot_startup_active_from_capture(const M11GameView *view);
 // The route of M11_GameView_Start for game id "rqz".
 int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *request);

@@ -10,6 +10,7 @@
 #include "iigs_first_world_m11.h"
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "screen_reader_m11.h"
 #include "session_timer_m11.h"
 #include "title_bridges_m11.h"
@@ -296,6 +297,7 @@ void copy_view_block(uint8_t *fb, int32_t width, int32_t height, int32_t ox, int
 
 void draw_rqz(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     const M11FrameServices &s = svc();
+    if (view->rqz.front && m11_rqz_front_draw(view, fb, width, height)) return;
     const bool startup = view->rqz.startup_active != 0;
     if ((startup || view->rqz_fmtowns_utility_mode) &&
         (s.rqz_present_fmtowns_utility(view, fb, width, height) ||

@@ -6,6 +6,7 @@
 #include "inventory_clicks_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "rqz_v1_audio_runtime.h"
 
 namespace {
@@ -176,6 +177,7 @@ int m11_rqz_fmtowns_top_row_pointer(M11GameView *view, int32_t x, int32_t y, int
 int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided) {
     if (decided) *decided = 0;
     if (!view || !decided || view->kind != M11_GAME_KIND_RQZ) return 0;
+    if (view->rqz.front) return m11_rqz_front_pointer(view, x, y, buttons, decided);
     const int32_t variant = variant_of(view);
     if (amiga(variant)) {
         const int result = amiga_startup_press(view, x, y, buttons, decided);

@@ -10,12 +10,14 @@
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_startup_front_m11.h"
+#include "rqz_v1_startup_assets.h"
 #include "rqz_v2_runtime.h"
 
 namespace {
 
-// The launch has entered the game: the view runs it from here on. The
-// title and entrance sequences before it are not drawn yet.
+// The launch has entered the game: the view runs it from here on (a plain
+// start shows the title and the entrance in front of it first).
 int default_start_edition(M11GameView *view) {
     const RqzV1BootProfile *profile = view->rqz.boot_profile;
     if (!profile || profile->state != RQZ_BOOT_STATE_IN_GAME || !m11_rqz_install_runtime_queries(view)) {
@@ -166,6 +168,7 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
     rqz.boot_profile = receipt->profile;
     receipt->profile = nullptr;
     rqz.variant = rqz.boot_profile->variant;
+    rqz.startup_title_ready = m11_rqz_startup_title_ready(rqz.boot_profile);
     const bool resumed = rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME;
     if (has_text(request->resume_save_path) && !resumed) {
         // Only a launch that entered the game has loaded the save.
@@ -236,6 +239,9 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
         m11_game_view_reset(view);
         return 0;
     }
+    // The launch entered the game already; a plain start plays the title and
+    // the entrance in front of it, a resumed save goes straight in.
+    if (!resume && m11_rqz_startup_shown()) m11_rqz_front_begin(view);
     if (request->verbose) {
         std::printf("RQZ READY: gameId=rqz dataDir=%s variant=%s route=%s handoff=%s handoffHash=%08x "
                     "graphicsPath=%s dungeonPath=%s\n",
@@ -260,4 +266,16 @@ int m11_rqz_boot_startup_active_from_capture(const M11GameView *view) {
                    (view->rqz.title_stage || view->rqz.entrance_stage)
                ? 1
                : 0;
+}
+
+int m11_rqz_startup_title_ready(const RqzV1BootProfile *profile) {
+    if (!profile) return 0;
+    // The session holds every decoded picture: on the heap, not the stack.
+    auto *session = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
+    if (!session) return 0;
+    const int opened = rqz_v1_boot_startup_runtime_asset_session_open_pc34(profile, session);
+    const int ready = opened == 1 && session->complete ? 1 : 0;
+    rqz_v1_boot_startup_runtime_asset_session_release_pc34(session);
+    std::free(session);
+    return ready;
 }

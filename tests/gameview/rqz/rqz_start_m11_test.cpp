@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
+#include "rqz_startup_pictures.h"
 #include "rqz_v2_runtime.h"
 #include "test_support.h"
 
@@ -230,6 +233,50 @@ TEST(RqzPackageIdentity, IsNeverZero) {
     EXPECT_NE(m11_rqz_package_identity("a", "b"), m11_rqz_package_identity("b", "a"));
     EXPECT_EQ(m11_rqz_package_identity("ab", ""), m11_rqz_package_identity("a", "b"));
     EXPECT_NE(m11_rqz_package_identity(nullptr, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct ProfileFree {
+    void operator()(RqzV1BootProfile *p) const { rqz_v1_boot_profile_free(p); }
+};
+
+// The boot receipt's title readiness comes from the start-up pictures
+// themselves: a title that cannot open is never reported ready.
+TEST(RqzStartTitleReady, FollowsWhetherTheStartUpPicturesOpen) {
+    gktest::RqzPicture blank_presents = gktest::rqz_title_picture();
+    std::fill(blank_presents.pixels.begin() + 137 * 320, blank_presents.pixels.end(), 0);
+    const struct {
+        const char *name;
+        int graphic;
+        gktest::RqzPicture picture;  // width 0: left out
+        int ready;
+    } cases[] = {
+        {"all pictures", 0, {}, 1},
+        {"presents band all colour 0", 1, blank_presents, 0},
+        {"no credits", 5, {}, 0},
+        {"credits all colour 0", 5, gktest::rqz_filled(320, 200, 0), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::RqzStartupPictures pictures;
+        if (c.graphic && c.picture.width) pictures.pictures[c.graphic] = c.picture;
+        else if (c.graphic) pictures.pictures.erase(c.graphic);
+        gktest::TempDir dir;
+        const std::string path = dir.file("GRAPHICS.DAT");
+        ASSERT_TRUE(gktest::write_file(path, pictures.graphics_file_text()));
+        std::unique_ptr<RqzV1BootProfile, ProfileFree> p(
+            static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile))));
+        rqz_v1_boot_profile_init(p.get(), dir.path().c_str());
+        std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s", path.c_str());
+        p->variant = 5;
+        p->assets_ready = p->graphics_found = 1;
+        rqz_v1_boot_startup_assets_resolve_pc34(p.get());
+        EXPECT_EQ(m11_rqz_startup_title_ready(p.get()), c.ready);
+    }
+    EXPECT_EQ(m11_rqz_startup_title_ready(nullptr), 0);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// Title B's start-up played in front of the game: the title, the entrance
+// with its menu, the credits and the opening doors, drawn from the
+// edition's own start-up pictures, then the game the launch already entered.
+//
+// A plain launch through the program shows it; a boot probe that asks for
+// no frames, a resumed save and a view started directly (tests) go straight
+// into the game.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+enum {
+    M11_RQZ_FRONT_TITLE = 1,
+    M11_RQZ_FRONT_ENTRANCE = 2,
+    M11_RQZ_FRONT_CREDITS = 3,
+    M11_RQZ_FRONT_DOORS = 4,
+    // The game runs; the frame of the hand-over is the start-up's first HUD
+    // frame, shown for the one tick of the hand-over.
+    M11_RQZ_FRONT_HUD = 5,
+};
+
+// Whether the next title B starts show the start-up (off until the program
+// turns it on).
+void M11_GameView_SetRqzStartupShown(int on);
+int m11_rqz_startup_shown(void);
+
+// Opens the edition's start-up pictures and starts the title: 1 when the
+// start-up runs, 0 when the pictures do not open (the game then runs at
+// once, as before).
+int m11_rqz_front_begin(M11GameView *view);
+// The screen showing (M11_RQZ_FRONT_*), 0 when none.
+int32_t m11_rqz_front_screen(const M11GameView *view);
+// The start-up's own frame counter and the title frame last played; -1
+// without a start-up.
+int32_t m11_rqz_front_frame(const M11GameView *view);
+int32_t m11_rqz_front_title_frame(const M11GameView *view);
+// One tick of the start-up: 1 when the picture changed, 0 when not, -1
+// without a start-up.
+int m11_rqz_front_tick(M11GameView *view);
+// A key or a press while the start-up shows; *decided is set when the
+// start-up took it. Results as the view's input: 1 changed, 2 back to the
+// launcher.
+int m11_rqz_front_key(M11GameView *view, uint32_t token, int *decided);
+int m11_rqz_front_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided);
+// Draws the showing screen (320 x 200 at the frame's top left): 1 when drawn.
+int m11_rqz_front_draw(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+void m11_rqz_front_release(M11GameView *view);

@@ -1,0 +1,147 @@
+// Title B's start-up through the test build of the program, on the
+// synthetic Atari ST edition: a boot probe that asks for frames sees the
+// title, then the entrance; Return or a click on the entrance's door opens
+// the doors and the game runs after them; the credits come and go; and the
+// frames the program presents are the start-up's own pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "png_image.h"
+#include "rqz_atari_edition.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+std::string field(const std::string &text, const std::string &name) {
+    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = text.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+std::string line_after(const std::string &text, const std::string &prefix) {
+    const size_t at = text.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+class RqzStartupPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
+        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    struct Run {
+        gktest::RunResult r;
+        std::string all;
+        bool has_frame = false;
+        gktest::Image frame;
+    };
+
+    static Run probe(int frames, const std::string &script, const std::vector<std::string> &extra = {}) {
+        gktest::TempDir shots;
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--boot-probe",
+                                         "--boot-probe-frames", std::to_string(frames)};
+        if (!script.empty()) {
+            args.push_back("--script");
+            args.push_back(script);
+        }
+        args.insert(args.end(), extra.begin(), extra.end());
+        Run run;
+        run.r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        run.all = run.r.out + run.r.err;
+        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        return run;
+    }
+
+    static gktest::TempDir *dir_;
+};
+
+gktest::TempDir *RqzStartupPlay::dir_ = nullptr;
+
+// Where each script leaves the launch: still in the start-up (and on which
+// of its title frames), or in the game at the dungeon's start. One frame a
+// script step, so the waits count the start-up's ticks. Clicks are window
+// points: the 960 x 540 window shows the picture 2.7 times over from x 48,
+// so (723,135) is the entrance's (250,50) and (750,513) its (260,190).
+TEST_F(RqzStartupPlay, TheStartUpRunsInFrontOfTheGame) {
+    const struct {
+        const char *name;
+        const char *script;
+        const char *startup_active;
+        const char *title_frame;
+        const char *golden;  // the presented frame, or null
+    } cases[] = {
+        {"title presents", "", "1", "1", "rqz_startup/program-title-1"},
+        {"title zoom", "wait69", "1", "70", "rqz_startup/program-title-70"},
+        {"title hold", "wait99", "1", "100", "rqz_startup/program-title-100"},
+        {"entrance", "wait109", "1", "-1", "rqz_startup/program-entrance"},
+        {"keys on the title do nothing", "wait19,return,wait9,space", "1", "31", nullptr},
+        {"return opens the doors", "wait109,return,wait9", "1", "-1", "rqz_startup/program-doors"},
+        {"the doors hand over with the first HUD frame", "wait109,return,wait30", "0", "-1",
+         "rqz_startup/program-hud"},
+        {"then the game draws its own frames", "wait109,return,wait40", "0", "-1", nullptr},
+        {"a click on the door enters", "wait109,click:723:135,wait40", "0", "-1", nullptr},
+        {"credits", "wait109,click:750:513,wait5", "1", "-1", "rqz_startup/program-credits"},
+        {"any key dismisses the credits", "wait109,click:750:513,wait5,space,wait5", "1", "-1",
+         "rqz_startup/program-entrance"},
+        {"the entrance after the credits still enters", "wait109,click:750:513,wait5,space,wait5,return,wait40",
+         "0", "-1", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(1, c.script);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(field(run.all, "startupActive"), c.startup_active) << run.all;
+        EXPECT_EQ(field(run.all, "phase"), std::string(c.startup_active) == "1" ? "rqz-startup" : "runtime")
+            << run.all;
+        if (std::string(c.startup_active) == "1") {
+            EXPECT_EQ(field(run.all, "titleFrame"), c.title_frame) << run.all;
+        } else {
+            EXPECT_EQ(field(run.all, "party"), "2,2,1") << run.all;
+        }
+        if (c.golden) {
+            ASSERT_TRUE(run.has_frame) << run.all;
+            EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+        }
+    }
+}
+
+// A probe without frames, and a resumed save, still go straight into the
+// game (the probe's own expectations pass on that).
+TEST_F(RqzStartupPlay, AProbeWithoutFramesGoesStraightIn) {
+    const Run run = probe(0, "", {"--boot-probe-expect-runtime", "--boot-probe-expect-title-ready", "1"});
+    EXPECT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(field(run.all, "startupActive"), "0") << run.all;
+}
+
+// The probe's own bounds of the start-up frame hold on the start-up's
+// counter, and the same run twice presents the same picture.
+TEST_F(RqzStartupPlay, TheStartUpFrameBoundsAndRepeatRuns) {
+    const Run first = probe(60, "", {"--boot-probe-expect-startup-active", "1", "--boot-probe-expect-startup-frame-min",
+                                     "60", "--boot-probe-expect-startup-frame-max", "60"});
+    EXPECT_EQ(first.r.exit_code, 0) << first.all;
+    const Run outside = probe(60, "", {"--boot-probe-expect-startup-frame-max", "59"});
+    EXPECT_NE(outside.r.exit_code, 0) << outside.all;
+    const Run again = probe(60, "");
+    ASSERT_TRUE(first.has_frame && again.has_frame);
+    EXPECT_TRUE(first.frame.pixels == again.frame.pixels);
+}
+
+}  // namespace
