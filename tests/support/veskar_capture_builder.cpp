@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "gk_bytes.h"
 #include "test_support.h"
@@ -109,6 +111,8 @@ bool write_capture_bundle(const std::string &dir, const CaptureBundle &b) {
         {"trace.sat", &b.sat},     {"trace.vdc-io", &b.vdc_io}, {"trace.input", &b.input},
         {"trace.transition", &b.transition},
     };
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     for (const auto &f : files) {
         if (!write_file(dir + "/" + f.first, *f.second)) return false;
     }

@@ -16,7 +16,8 @@ struct CaptureBundle {
 
 CaptureBundle capture_bundle();
 // Writes the seven files as "trace.vram", "trace.vce", "trace.vdc-state",
-// "trace.sat", "trace.vdc-io", "trace.input" and "trace.transition".
+// "trace.sat", "trace.vdc-io", "trace.input" and "trace.transition",
+// making the folder when it is missing.
 bool write_capture_bundle(const std::string &dir, const CaptureBundle &bundle);
 
 }  // namespace gktest::veskar
