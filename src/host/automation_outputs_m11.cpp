@@ -15,6 +15,8 @@
 #include "tk2_v1_runtime.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_record.h"
+#include "veskar_v2_presentation.h"
+#include "veskar_v2_upscale.h"
 
 namespace {
 
@@ -283,6 +285,9 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           r.veskar_track01_cdda_ready, vf.spawn_authenticated, vf.spawn_variant, vf.name_banks,
           vf.name_variant, vf.selected_name_bytes, vf.selected_name_fnv, vf.track19_ready,
           vf.track19_variant, vf.track19_mapped);
+    const bool veskar = view->kind == M11_GAME_KIND_VESKAR;
+    t.add(" veskarV2Mode=%d veskarV2UpscaleFactor=%d", veskar ? veskar_v2_presentation_mode_get() : -1,
+          veskar ? veskar_v2_upscale_get_scale() : 0);
     // The hall's candidate panel is up while a mirror's champion waits for
     // the player's choice.
     const bool title_a = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;

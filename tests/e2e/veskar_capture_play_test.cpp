@@ -29,6 +29,13 @@ struct CaptureRun {
     gktest::RunResult run;
     bool has_frame = false;
     gktest::Image frame;
+    std::vector<std::pair<std::string, std::string>> fields;
+
+    std::string field(const std::string &name) const {
+        for (const auto &f : fields)
+            if (f.first == name) return f.second;
+        return "";
+    }
 };
 
 class VeskarCapturePlay : public ::testing::Test {
@@ -55,15 +62,24 @@ protected:
                 "--veskar-vdc-io",        folder + "/trace.vdc-io"};
     }
 
-    static CaptureRun play(const std::string &data, const std::vector<std::string> &extra) {
+    static CaptureRun play(const std::string &data, const std::vector<std::string> &extra,
+                           const std::vector<std::string> &env = {}) {
         gktest::TempDir out;
         std::vector<std::string> args = {"--game",   "veskar",   "--data-dir",          dir_->file(data), "--boot-probe",
                                          "--boot-probe-frames", "2", "--script", kToDungeon};
         args.insert(args.end(), extra.begin(), extra.end());
         CaptureRun r;
-        r.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
-                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
-                                             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+        std::vector<std::string> vars = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
+                                         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
+                                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+        vars.insert(vars.end(), env.begin(), env.end());
+        r.run = gktest::run_testbuild(args, vars);
+        const std::string probe = "GLIMMERAK BOOT PROBE READY: ";
+        const size_t at = r.run.err.find(probe);
+        if (at != std::string::npos) {
+            const size_t end = r.run.err.find('\n', at);
+            r.fields = gktest::receipt_fields(r.run.err.substr(at + probe.size(), end - at - probe.size()));
+        }
         const std::string tag = "AUTOTEST SCREENSHOT: ";
         for (size_t at = r.run.err.find(tag); at != std::string::npos; at = r.run.err.find(tag, at + 1)) {
             const size_t end = r.run.err.find('\n', at);
@@ -114,6 +130,31 @@ TEST_F(VeskarCapturePlay, ALoneOptionOrAnUnprovenBundleStopsTheLaunch) {
     const CaptureRun bad = play("us", options(spoiled.path()));
     EXPECT_NE(bad.run.exit_code, 0) << bad.run.err;
     EXPECT_EQ(bad.run.err.find("VESKAR AUTHENTICATED ATOMIC VDC CAPTURE"), std::string::npos) << bad.run.err;
+}
+
+// The saved scale sets the upscaler's factor at title D's start; a V2.2
+// request without an art pack beside the disc runs V2.1.
+TEST_F(VeskarCapturePlay, V2SettingsAndPresentationModeAtTheStart) {
+    struct Case {
+        const char *settings, *mode;
+        const char *want_mode, *want_factor;
+    } const cases[] = {
+        {"veskar_v2_scale_percent=400\n", nullptr, nullptr, "4"},
+        {"veskar_v2_scale_percent=100\n", nullptr, nullptr, "1"},
+        {"", "v22", "2", "2"},
+        {"", "v1", "0", "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + (c.mode ? c.mode : ""));
+        gktest::TempDir home;
+        ASSERT_TRUE(gktest::write_file(home.file("settings.toml"), c.settings));
+        std::vector<std::string> extra;
+        if (c.mode) extra = {"--presentation-mode", c.mode};
+        const CaptureRun r = play("us", extra, {"GLIMMERAK_CONFIG_PATH=" + home.file("settings.toml")});
+        ASSERT_EQ(r.run.exit_code, 0) << r.run.err;
+        if (c.want_mode) EXPECT_EQ(r.field("veskarV2Mode"), c.want_mode) << r.run.err;
+        EXPECT_EQ(r.field("veskarV2UpscaleFactor"), c.want_factor) << r.run.err;
+    }
 }
 
 }  // namespace
