@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "veskar_capture_builder.h"
 #include "veskar_v1_capture_bundle.h"
+#include "veskar_v1_world_record.h"
 #include "veskar_vp.h"
 
 namespace vk = gktest::veskar;
@@ -77,6 +78,31 @@ TEST(VeskarCaptureBinding, KnownBundleBindsAndReplaysTheCapturedScreen) {
         veskar_v1_vram_trace_unload(v.vp.get());
         expect_no_capture(v.vp.get());
     }
+}
+
+// The render step copies the replayed screen into the host frame; with the
+// background switched off the replay resolves nothing, which blanks the
+// frame even though sprites were drawn.
+TEST(VeskarCaptureBinding, TheRenderStepShowsTheReplayOrBlanks) {
+    Bundle bundle;
+    Viewport v;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(bundle.bind(v.vp.get()), 1);
+    testing::internal::GetCapturedStderr();
+    auto world = std::make_unique<VeskarV1World>();
+    veskar_v1_world_init(world.get());
+    VskAsset asset{};
+    std::vector<uint8_t> frame(320 * 200, 0xAA);
+    ASSERT_EQ(veskar_v1_boot_runtime_render_frame(world.get(), v.vp.get(), &asset, 0, 0, frame.data(), 320, 200), 1);
+    EXPECT_EQ(0, std::memcmp(frame.data(), v.vp->pixels, frame.size()));
+    EXPECT_NE(frame, std::vector<uint8_t>(frame.size(), frame[0]));
+
+    v.vp->vdc_registers[5] &= (uint16_t)~0x80u;  // CR: background off, sprites on
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(veskar_v1_boot_runtime_render_frame(world.get(), v.vp.get(), &asset, 0, 0, frame.data(), 320, 200), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "VESKAR RENDER BLOCKED: authenticated VDC screen replay failed\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>(frame.size(), 0));
 }
 
 TEST(VeskarCaptureBinding, RefusedBundlesLeaveNoCapture) {
