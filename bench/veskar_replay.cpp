@@ -68,8 +68,15 @@ void report() {
     const auto replay = seconds.find("replay"), proof = seconds.find("proof");
     if (replay != seconds.end())
         std::printf("one replay of the 320x200 screen: %.3f ms (goal: under 4 ms)\n", replay->second * 1e3);
-    if (proof != seconds.end())
-        std::printf("VRAM proof of the synthetic trace: %.3f ms\n", proof->second * 1e3);
+    VeskarV1VdcIoTrace trace = {};
+    VeskarV1VramProof p = {};
+    const int proven = veskar_v1_vdc_io_trace_load_file(file("trace.vdc-io").c_str(), &trace) == 1 &&
+                       veskar_v1_vdc_io_verify_vram_snapshot(&trace, file("trace.vram").c_str(), &p) == 1;
+    std::printf("VRAM proof of the synthetic trace: %s, %u data writes, %u words touched, %u matching, %u differing",
+                proven ? "proven" : "NOT proven", p.data_writes, p.words_touched, p.words_matching, p.words_differing);
+    veskar_v1_vdc_io_trace_free(&trace);
+    if (proof != seconds.end()) std::printf(" (%.3f ms)", proof->second * 1e3);
+    std::printf("\n");
     if (g_vp) veskar_vp_free(g_vp);
     delete g_vp;
     g_vp = nullptr;
