@@ -510,12 +510,15 @@ void m11_autotest_note_play(const M11GameView *view) {
     }
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
-        // the line says how many there were.
+        // the line says how many there were. Title D counts its own ticks.
         const uint64_t computed = view->world_hash_count - log.hashes_noted;
+        uint64_t tick = view->world.tick;
+        if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
+            tick = view->veskar_runtime.world->tick_count;
         if (computed == 1) {
-            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 "\n", view->world.tick, view->world_hash);
+            std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 "\n", tick, view->world_hash);
         } else {
-            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 " hashes=%" PRIu64 "\n", view->world.tick,
+            std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 " hashes=%" PRIu64 "\n", tick,
                          view->world_hash, computed);
         }
         log.hashes_noted = view->world_hash_count;
