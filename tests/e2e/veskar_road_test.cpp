@@ -271,4 +271,34 @@ TEST_F(VeskarRoad, TheIsoAndWaveDiscReachesTheSameDungeon) {
     EXPECT_TRUE(gktest::matches_golden("veskar_road/dungeon-grid", entrance.frame));
 }
 
+// The program's own run loop (not the boot probe), a frame worth one tick:
+// into the dungeon and a few steps, twice, with the same world hash on
+// every traced tick, and ended by the script.
+TEST_F(VeskarRoad, TheProgramsOwnLoopRepeatsTickForTick) {
+    gktest::TempDir out;
+    const std::string script = "wait:3," + join(startup_road()) + ",wait:3,tr,up,up,wait:5,up,tl";
+    auto run = [&](const std::string &name) {
+        const std::string log = out.file(name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "veskar", "--data-dir", g_dir->file("bin"), "--duration", "-1", "--script-ticks", "--script",
+             script},
+            {"DISPLAY=" + g_display->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+             "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
+             "GLIMMERAK_TEST_CATALOGUE=" + g_dir->file("veskar.catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+             "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        EXPECT_EQ(r.exit_code, 0) << tail_of(r.err);
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(log, &text)) << tail_of(r.err);
+        std::vector<std::string> hashes;
+        for (const std::string &l : lines_of(text))
+            if (l.rfind("tick=", 0) == 0) hashes.push_back(l);
+        return hashes;
+    };
+    const std::vector<std::string> a = run("first.log"), b = run("second.log");
+    // Only the dungeon writes hash lines: none would mean the clicks never
+    // reached it.
+    ASSERT_GE(a.size(), 15u);
+    EXPECT_EQ(a, b);
+}
+
 }  // namespace
