@@ -68,8 +68,10 @@ LAUNCHER_KEYS = ["up", "down", "left", "right", "enter", "esc", "tab", "space", 
 # points (130,71), (161,83), (161,94), (123,165)); the control grid's twelve
 # buttons are 44x19 from (182,123).
 VESKAR_TO_DUNGEON = "enter,click:399:191,click:482:224,click:482:253,click:380:445"
+# Back leaves title D's dungeon for the launcher, which ends the run: it is
+# left out of the dungeon's keys.
 VESKAR_MENU = ["up", "down", "sl", "sr", "tl", "tr", "left", "right", "space", "enter", "tab", "g", "p", "use",
-               "key:i", "back", "key:f5"]
+               "key:i", "key:f5"]
 
 
 def window_point(px, py):

@@ -327,6 +327,9 @@ int veskar_route(M11GameView *view, uint32_t token) {
     }
     if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon)
         return m11_veskar_startup_handle_input(view, token);
+    // No save is kept inside a dungeon, so there is nothing to offer before
+    // the way back; without it the player could only close the window.
+    if (is_back(token)) return leave_game(view);
     return m11_veskar_dungeon_handle_input(view, token);
 }
 

@@ -20,6 +20,8 @@
 #include "tk1_touch_click.h"
 #include "party_death_m11.h"
 #include "tk2_mac_open_game_m11.h"
+#include "veskar_runtime_m11.h"
+#include "veskar_v2_presentation.h"
 
 namespace {
 
@@ -150,10 +152,12 @@ int32_t highest_mode(int32_t kind) {
     }
     case M11_GAME_KIND_ZORVA:
     case M11_GAME_KIND_RQZ:
-    case M11_GAME_KIND_TK2:
-    // Title D's modern presentation state is not held by the program yet,
-    // so it goes no further than the upscaled mode.
-    case M11_GAME_KIND_VESKAR: return 2;
+    case M11_GAME_KIND_TK2: return 2;
+    // Title D offers its modern mode only while its art pack is there.
+    case M11_GAME_KIND_VESKAR: {
+        const VeskarV2PresentationModeState *state = veskar_v2_presentation_mode_state();
+        return state && state->modern_pack_available ? 3 : 2;
+    }
     default: return 3;
     }
 }
@@ -317,7 +321,9 @@ void adjust_cheats(M12Config &cfg, int32_t row, int32_t d, int32_t n) {
 }
 
 void apply_presentation(const M11GameView *view, const M12Config &cfg) {
-    if (view->kind == M11_GAME_KIND_RQZ) {
+    if (view->kind == M11_GAME_KIND_VESKAR) {
+        m11_veskar_apply_v2_settings(&cfg);
+    } else if (view->kind == M11_GAME_KIND_RQZ) {
         RQZ_V2_Settings settings{};
         rqz_v2_settings_from_m12_config(&settings, &cfg);
         rqz_v2_settings_apply_to_runtime(&settings);
@@ -385,6 +391,9 @@ int m11_graphics_popup_apply_mode(M11GameView *view, int32_t mode) {
     } else if (view->kind == M11_GAME_KIND_TK1) {
         tk1_v2_presentation_mode_set_m12(mode);
         got = tk1_v2_presentation_mode_get();
+    } else if (view->kind == M11_GAME_KIND_VESKAR) {
+        veskar_v2_presentation_mode_set_m12(mode);
+        got = veskar_v2_presentation_mode_get();
     }
     view->presentation_mode = got >= 1 && got <= 3 ? got : 0;
     m11_set_status(view, "GRAPHICS", mode_name(view->presentation_mode));

@@ -15,6 +15,8 @@
 #include "tk2_v1_runtime.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_record.h"
+#include "veskar_v2_presentation.h"
+#include "veskar_v2_upscale.h"
 
 namespace {
 
@@ -283,6 +285,9 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           r.veskar_track01_cdda_ready, vf.spawn_authenticated, vf.spawn_variant, vf.name_banks,
           vf.name_variant, vf.selected_name_bytes, vf.selected_name_fnv, vf.track19_ready,
           vf.track19_variant, vf.track19_mapped);
+    const bool veskar = view->kind == M11_GAME_KIND_VESKAR;
+    t.add(" veskarV2Mode=%d veskarV2UpscaleFactor=%d", veskar ? veskar_v2_presentation_mode_get() : -1,
+          veskar ? veskar_v2_upscale_get_scale() : 0);
     // The hall's candidate panel is up while a mirror's champion waits for
     // the player's choice.
     const bool title_a = view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
@@ -507,13 +512,16 @@ void m11_autotest_note_play(const M11GameView *view) {
         // Only the last hash of several computed between two notes is known;
         // the line says how many there were.
         const uint64_t computed = view->world_hash_count - log.hashes_noted;
-        // Title E counts its engine's frames; the others their world's ticks.
-        const uint32_t tick =
-            view->kind == M11_GAME_KIND_ZORVA ? (uint32_t)view->zorva_game.tick : view->world.tick;
+        // Titles D and E count their own ticks (E its engine's frames); the
+        // others their world's.
+        uint64_t tick = view->world.tick;
+        if (view->kind == M11_GAME_KIND_ZORVA) tick = (uint64_t)view->zorva_game.tick;
+        if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
+            tick = view->veskar_runtime.world->tick_count;
         if (computed == 1) {
-            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 "\n", tick, view->world_hash);
+            std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 "\n", tick, view->world_hash);
         } else {
-            std::fprintf(log.file, "tick=%u hash=%016" PRIx64 " hashes=%" PRIu64 "\n", tick,
+            std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 " hashes=%" PRIu64 "\n", tick,
                          view->world_hash, computed);
         }
         log.hashes_noted = view->world_hash_count;

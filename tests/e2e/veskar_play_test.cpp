@@ -41,6 +41,7 @@ struct Play {
     std::vector<Action> actions;
     bool has_frame = false;
     gktest::Image frame;
+    std::vector<std::string> hashes;  // the play log's "tick=... hash=..." lines
 
     std::string field(const std::string &name) const {
         for (const auto &f : fields)
@@ -82,6 +83,7 @@ protected:
 
     static Play play(const std::string &script, const std::vector<std::string> &extra = {}) {
         gktest::TempDir out;
+        const std::string log = out.file("play.log");
         std::vector<std::string> args = {"--game", "veskar", "--data-dir", dir_->file("us"), "--boot-probe",
                                          "--boot-probe-frames", "2", "--debug"};
         if (!script.empty()) args.insert(args.end(), {"--script", script});
@@ -89,6 +91,7 @@ protected:
         Play p;
         p.run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
                                              "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
+                                             "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log,
                                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
         const std::string &err = p.run.err;
         size_t at = 0;
@@ -103,6 +106,16 @@ protected:
             if (line.rfind(tag, 0) == 0) p.fields = gktest::receipt_fields(line.substr(tag.size()));
             const std::string shot = "AUTOTEST SCREENSHOT: ";
             if (line.rfind(shot, 0) == 0) p.has_frame = gktest::read_bmp(line.substr(shot.size()), &p.frame);
+        }
+        std::string text;
+        gktest::read_file(log, &text);
+        at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("tick=", 0) == 0) p.hashes.push_back(line);
         }
         return p;
     }
@@ -202,6 +215,34 @@ TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
     EXPECT_EQ(p.field("veskarActiveChampion"), "1");
     ASSERT_TRUE(p.has_frame);
     EXPECT_TRUE(gktest::matches_golden("veskar_play/dungeon", p.frame));
+}
+
+// The trace's hash lines carry title D's world: one per step the world may
+// take in the dungeon, counted in its own ticks, and the same on a second
+// run of the same script. Moves and waits change the hash; the start-up
+// screens before the forcefield write none.
+TEST_F(VeskarPlay, TheDungeonWorldHashIsTracedAndRepeats) {
+    const std::string script = to_dungeon() + ",tr,pickup,tab,space,tl,up,up,tr,up";
+    const Play first = play(script);
+    const Play second = play(script);
+    ASSERT_EQ(first.run.exit_code, 0) << first.run.err;
+    ASSERT_EQ(second.run.exit_code, 0) << second.run.err;
+    ASSERT_GE(first.hashes.size(), 9u) << first.run.err;
+    EXPECT_EQ(first.hashes, second.hashes);
+
+    std::vector<std::string> distinct;
+    uint64_t last_tick = 0;
+    for (const std::string &line : first.hashes) {
+        const uint64_t tick = std::stoull(line.substr(5));
+        EXPECT_GE(tick, last_tick) << line;
+        last_tick = tick;
+        const std::string hash = word(" " + line, "hash");
+        EXPECT_EQ(hash.size(), 16u) << line;
+        EXPECT_NE(hash, "0000000000000000") << line;
+        if (distinct.empty() || distinct.back() != hash) distinct.push_back(hash);
+    }
+    EXPECT_GE(distinct.size(), 3u) << "moves and turns must change the world hash";
+    EXPECT_TRUE(play("enter," + std::string(kStageRow)).hashes.empty());
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST(BootProbeReceipt, FullFormHasItsKeysInOrderAndEndsWithTheHallSummary) {
         "veskarTrack02ItemNameBanks", "veskarTrack02ItemNameVariant",
         "veskarSelectedItemNameBytes", "veskarSelectedItemNameFnv1a",
         "veskarTrack19NameBankReady", "veskarTrack19NameVariant",
-        "veskarTrack19ItemMappingProven", "rqzViewportHash", "rqzV22CellsPainted",
+        "veskarTrack19ItemMappingProven", "veskarV2Mode", "veskarV2UpscaleFactor", "rqzViewportHash", "rqzV22CellsPainted",
         "tk1WorldTick", "tk1HocCandidatePanel", "tk1HocCandidateOrdinal",
         "tk1HocCandidatePartyIndex", "tk1InventoryPanel", "tk1FoodWaterPanel",
         "tk1FmtownsCddaPlaying", "tk1FmtownsCddaTrack", "startedFromLauncher", "introBypassed",

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "gk_bytes.h"
 #include "test_support.h"
@@ -109,10 +111,40 @@ bool write_capture_bundle(const std::string &dir, const CaptureBundle &b) {
         {"trace.sat", &b.sat},     {"trace.vdc-io", &b.vdc_io}, {"trace.input", &b.input},
         {"trace.transition", &b.transition},
     };
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     for (const auto &f : files) {
         if (!write_file(dir + "/" + f.first, *f.second)) return false;
     }
     return true;
+}
+
+}  // namespace gktest::veskar
+
+namespace gktest::veskar {
+
+uint32_t capture_fnv1a(const std::string &bytes) {
+    uint32_t h = 0x811C9DC5u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+std::string capture_catalogue_statements(const CaptureBundle &b) {
+    // The trace writes each non-zero word once, so writes and words agree.
+    unsigned words = 0;
+    for (size_t i = 0; i + 1 < b.vram.size(); i += 2) words += (b.vram[i] | b.vram[i + 1]) ? 1 : 0;
+    char line[256];
+    std::string out;
+    std::snprintf(line, sizeof line, "veskar-capture %08x %08x %08x %08x %08x %u %u\n",
+                  capture_fnv1a(b.vram), capture_fnv1a(b.vce), capture_fnv1a(b.vdc_state),
+                  capture_fnv1a(b.sat), capture_fnv1a(b.vdc_io), words, words);
+    out += line;
+    std::snprintf(line, sizeof line, "veskar-input %08x %08x %08x %08x\n", capture_fnv1a(b.input),
+                  capture_fnv1a(b.transition), capture_fnv1a(b.vram), capture_fnv1a(b.vdc_io));
+    out += line;
+    std::snprintf(line, sizeof line, "veskar-pair %08x %08x\n", capture_fnv1a(b.vram),
+                  capture_fnv1a(b.vce));
+    return out + line;
 }
 
 }  // namespace gktest::veskar

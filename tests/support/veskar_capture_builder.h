@@ -5,6 +5,7 @@
 // tall), the VDC I/O trace that writes every non-zero VRAM word through the
 // ports and ends with its boundary, and input and transition files.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace gktest::veskar {
@@ -15,7 +16,19 @@ struct CaptureBundle {
 
 CaptureBundle capture_bundle();
 // Writes the seven files as "trace.vram", "trace.vce", "trace.vdc-state",
-// "trace.sat", "trace.vdc-io", "trace.input" and "trace.transition".
+// "trace.sat", "trace.vdc-io", "trace.input" and "trace.transition",
+// making the folder when it is missing.
 bool write_capture_bundle(const std::string &dir, const CaptureBundle &bundle);
+
+}  // namespace gktest::veskar
+
+namespace gktest::veskar {
+
+// FNV-1a 32 of a file's bytes, as the capture tables name files.
+uint32_t capture_fnv1a(const std::string &bytes);
+// The test catalogue's statements that make the bundle known: its capture
+// row (with the trace's write and word counts), its input row and its
+// VRAM/VCE pair.
+std::string capture_catalogue_statements(const CaptureBundle &bundle);
 
 }  // namespace gktest::veskar

@@ -10,6 +10,7 @@
 
 struct M11GameView;
 struct M11LaunchRequest;
+struct M12Config;
 struct VeskarV1BootProfile;
 struct VeskarV1World;
 struct VeskarVp;
@@ -87,3 +88,10 @@ int m11_veskar_quicksave(M11GameView *view);
 int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *request);
 // Frees the runtime and clears the block; harmless when nothing is held.
 void m11_veskar_release_runtime(M11GameView *view);
+// Title D's V2 presentation at its start: the art pack's manifest beside the
+// disc, the requested presentation mode (the view takes the resolved one),
+// the HUD launch mode and the saved V2 settings.
+void m11_veskar_start_v2_presentation(M11GameView *view, const M11LaunchRequest *request);
+// The six V2 settings of the record (the defaults for null), clamped, into
+// the upscaler and the filter record.
+void m11_veskar_apply_v2_settings(const M12Config *config);

@@ -176,6 +176,18 @@ struct M12CatalogueDigests {
     // Title B's Atari ST title animation on the utility disk: "ANIMATE.SCR"
     // and "ANIMATE.DAT".
     const char *rqz_atari_animate_md5[2];
+    // Title D's known emulator captures, by the FNV-1a 32 of each file.
+    // Capture bundles: VRAM, VCE, VDC state, SAT, VDC I/O trace, then the
+    // trace's VRAM data writes and the distinct words they touch. Input
+    // bundles: input, transition, VRAM, VDC I/O trace. Pairs: VRAM, VCE for
+    // the plain two-file load. Only the first `*_count` rows are in force;
+    // the program knows no capture of its own, so its counts are 0.
+    uint32_t veskar_capture_bundle_count;
+    uint32_t veskar_capture_bundle[4][7];
+    uint32_t veskar_input_bundle_count;
+    uint32_t veskar_input_bundle[2][4];
+    uint32_t veskar_capture_pair_count;
+    uint32_t veskar_capture_pair[16][2];
 };
 
 enum : int32_t {

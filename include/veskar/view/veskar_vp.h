@@ -135,9 +135,9 @@ void veskar_vp_present(const VeskarVp *vp, const VskAsset *asset, uint8_t *frame
 int veskar_vp_tile_for_square(void);
 void veskar_vp_clear(VeskarVp *vp, uint8_t colour);
 const char *veskar_v1_viewport_source_evidence(void);
-// Binds a capture from the given files (or, for null names, from the five
-// capture variables). The capture binding is not available in this build:
-// every request is refused (0).
+// Binds a known capture bundle from the given files (or, for null names,
+// from the five capture variables): 1 bound, with the frame resized to the
+// captured screen; 0 refused, leaving no capture.
 int veskar_vp_try_capture_paths(VeskarVp *vp, const char *vram, const char *vce,
                                 const char *vdc_state, const char *sat, const char *vdc_io,
                                 const char *input, const char *transition);

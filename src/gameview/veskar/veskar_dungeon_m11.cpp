@@ -8,6 +8,7 @@
 #include "veskar_runtime_m11.h"
 #include "veskar_v1_runtime_input.h"
 #include "veskar_v1_world_record.h"
+#include "veskar_v1_world_snapshot.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ void take_position(M11VeskarRuntime &r, const VeskarV1RuntimeResult &result) {
     r.party_x = result.party_x;
     r.party_y = result.party_y;
     r.facing = result.facing;
+}
+
+// The trace's per-tick hash lines read the view's hash: title D's world
+// hash replaces it after every step the world may have taken.
+void note_world_hash(M11GameView *view) {
+    view->world_hash = veskar_v1_world_hash(view->veskar_runtime.world);
+    ++view->world_hash_count;
 }
 
 }  // namespace
@@ -37,6 +45,7 @@ int m11_veskar_dungeon_handle_input(M11GameView *view, uint32_t token) {
     veskar_v1_boot_runtime_handle_m12_input_with_inventory_slot(r.world, r.profile, token, r.selected_slot,
                                                                 result.get());
     take_position(r, *result);
+    note_world_hash(view);
     if ((result->picked_up || result->source_item_selected) && result->inventory_slot >= 0)
         r.selected_slot = result->inventory_slot;
     if (result->dropped || result->champion_changed) r.selected_slot = -1;
@@ -63,5 +72,6 @@ int m11_veskar_dungeon_idle_tick(M11GameView *view) {
     auto result = std::make_unique<VeskarV1RuntimeResult>();
     if (!veskar_v1_boot_runtime_handle_idle_tick(r.world, result.get())) return 0;
     take_position(r, *result);
+    note_world_hash(view);
     return 1;
 }

@@ -23,6 +23,9 @@
 #include "veskar_v1_world_record.h"
 #include "veskar_v1_startup_layout.h"
 #include "veskar_v1_pce_bram.h"
+#include "config_m12.h"
+#include "veskar_v22_manifest.h"
+#include "veskar_v2_presentation.h"
 
 namespace {
 
@@ -357,8 +360,28 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
     }
 
     m11_apply_launcher_options_handoff(view, request);
-    view->presentation_mode = request->presentation_mode;
+    m11_veskar_start_v2_presentation(view, request);
     view->frame_width = request->frame_width;
     view->frame_height = request->frame_height;
     return 1;
+}
+
+void m11_veskar_apply_v2_settings(const M12Config *config) {
+    Veskar_V2_Settings settings;
+    veskar_v2_settings_defaults(&settings);
+    if (config) veskar_v2_settings_from_m12_config(&settings, config);
+    veskar_v2_settings_sanitize(&settings);
+    veskar_v2_settings_apply_to_runtime(&settings);
+}
+
+void m11_veskar_start_v2_presentation(M11GameView *view, const M11LaunchRequest *request) {
+    // The art pack's manifest is looked for beside the disc; without one a
+    // V2.2 request resolves to V2.1, and the view follows the resolved mode.
+    veskar_v22_set_manifest_path(request->data_dir);
+    veskar_v2_presentation_mode_set_m12(request->presentation_mode);
+    veskar_v2_hud_launch_mode_apply_m11_startup(request->presentation_mode == 0, VESKAR_V2_HUD_OFF);
+    auto config = std::make_unique<M12Config>();
+    const int loaded = M12_Config_Load(config.get(), nullptr);
+    m11_veskar_apply_v2_settings(loaded ? config.get() : nullptr);
+    view->presentation_mode = veskar_v2_presentation_mode_get();
 }

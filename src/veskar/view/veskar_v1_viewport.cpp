@@ -1,8 +1,6 @@
 // Title D's frame: the render step, the capture-replay viewport, the asset
-// record and the tile set. The capture binding itself (the replay of the
-// console's video memory) is not available yet, so a viewport never holds a
-// capture unless its owner put one there, and the render step leaves the
-// host frame to the game view.
+// record and the tile set. Without a bound capture the render step leaves
+// the host frame to the game view.
 #include "veskar_vp.h"
 
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "asset_vpath.h"
 #include "gk_bytes.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_vram_trace_replay.h"
 
 namespace {
 
@@ -263,11 +262,6 @@ void veskar_vp_install_ops(const VeskarVpOps *ops) {
         g_ops.set_synthetic_rendering_blocked = ops->set_synthetic_rendering_blocked;
 }
 
-int veskar_vp_try_capture_paths(VeskarVp *, const char *, const char *, const char *, const char *,
-                                const char *, const char *, const char *) {
-    return 0;
-}
-
 int veskar_vp_init(VeskarVp *vp) {
     if (!vp || !init_frame(vp)) return 0;
     (void)bind_from_variables(vp);
@@ -309,9 +303,8 @@ void veskar_vp_set_synthetic_rendering_blocked(VeskarVp *vp, int flag) {
 int veskar_vp_render_dungeon(VeskarVp *vp, const VeskarV1World *) {
     if (!vp || !vp->ready) return 0;
     if (!vp->capture_loaded) return 1;
-    // The authenticated screen replay comes with the capture binding; a
-    // capture put here by other means is not replayed.
-    return 0;
+    // A screen without any background pixel counts as a failed replay.
+    return veskar_v1_vram_trace_render_authenticated_screen(vp) > 0 ? 1 : 0;
 }
 
 void veskar_vp_render_ui(VeskarVp *, const VeskarV1World *, int) {}

@@ -116,9 +116,10 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
     struct Step {
         uint32_t token;
         const char *title, *message;
+        int result = 1;
     };
     // From the entrance facing north: rock ahead and to the west, the item
-    // square to the east.
+    // square to the east. Back leaves for the launcher without a step.
     ASSERT_EQ(world().party.facing, 0);
     const Step steps[] = {
         {M12_MENU_INPUT_UP, "MOVE", "BLOCKED"},
@@ -129,11 +130,11 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
         {M12_MENU_INPUT_STRAFE_LEFT, "MOVE", "BLOCKED"},
         {M12_MENU_INPUT_TURN_RIGHT, "TURN", "RIGHT"},
         {M12_MENU_INPUT_ACCEPT, "WAIT", "VESKAR TICK"},
-        {M12_MENU_INPUT_BACK, "VESKAR", "NO-OP"},
+        {M12_MENU_INPUT_BACK, "RETURN", "BACK TO LAUNCHER", 2},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.token);
-        EXPECT_EQ(key(s.token), 1);
+        EXPECT_EQ(key(s.token), s.result);
         EXPECT_STREQ(view->status_title, s.title);
         EXPECT_STREQ(view->status_message, s.message);
         EXPECT_EQ(r.party_x, world().party.x);

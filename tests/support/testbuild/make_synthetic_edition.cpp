@@ -183,6 +183,8 @@ int main(int argc, char **argv) {
             std::printf("built in %.3f s\n", gktest::veskar::disc().build_seconds);
             std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n",
                         catalogue.c_str(), folder.c_str());
+            std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game veskar --data-dir %s\n",
+                        catalogue.c_str(), folder.c_str());
             return 0;
         }
         if (kind == Kind::Tk2) {

@@ -258,6 +258,33 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             }
             out->zorva_title_retail[edition] = v;
             out->zorva_title_retail_set[edition] = true;
+        } else if (what == "veskar-capture" || what == "veskar-input" || what == "veskar-pair") {
+            const bool capture = what == "veskar-capture", input = what == "veskar-input";
+            const size_t hashes = capture ? 5 : input ? 4 : 2, counts = capture ? 2 : 0;
+            const size_t limit = capture ? 4 : input ? 2 : 16;
+            std::vector<std::vector<uint32_t>> &rows =
+                capture ? out->veskar_captures : input ? out->veskar_inputs : out->veskar_pairs;
+            if (head.size() != 1 + hashes + counts) return fail(error, number, what + " needs " + std::to_string(hashes + counts) + " values");
+            if (rows.size() >= limit) return fail(error, number, "more than " + std::to_string(limit) + " " + what + " rows");
+            std::vector<uint32_t> row;
+            for (size_t i = 1; i < head.size(); ++i) {
+                uint32_t v = 0;
+                if (i <= hashes) {
+                    if (head[i].size() != 8 || !is_hex(head[i])) return fail(error, number, "not an FNV-1a 32 value: " + head[i]);
+                    v = (uint32_t)std::stoul(head[i], nullptr, 16);
+                } else {
+                    uint64_t n = 0;
+                    bool ok = !head[i].empty() && head[i].size() <= 10;
+                    for (char ch : head[i]) {
+                        ok = ok && ch >= '0' && ch <= '9';
+                        n = n * 10 + (uint64_t)(ch - '0');
+                    }
+                    if (!ok || n > 0xFFFFFFFFu) return fail(error, number, "not a count: " + head[i]);
+                    v = (uint32_t)n;
+                }
+                row.push_back(v);
+            }
+            rows.push_back(row);
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -399,6 +426,15 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
         t.digests.tk1_pc34_title_sha256 = t.keep(c.title_sha256);
         t.digests.tk1_pc34_title_fnv1a32 = c.title_fnv1a32;
     }
+    t.digests.veskar_capture_bundle_count = (uint32_t)c.veskar_captures.size();
+    for (size_t r = 0; r < c.veskar_captures.size(); ++r)
+        for (size_t i = 0; i < 7; ++i) t.digests.veskar_capture_bundle[r][i] = c.veskar_captures[r][i];
+    t.digests.veskar_input_bundle_count = (uint32_t)c.veskar_inputs.size();
+    for (size_t r = 0; r < c.veskar_inputs.size(); ++r)
+        for (size_t i = 0; i < 4; ++i) t.digests.veskar_input_bundle[r][i] = c.veskar_inputs[r][i];
+    t.digests.veskar_capture_pair_count = (uint32_t)c.veskar_pairs.size();
+    for (size_t r = 0; r < c.veskar_pairs.size(); ++r)
+        for (size_t i = 0; i < 2; ++i) t.digests.veskar_capture_pair[r][i] = c.veskar_pairs[r][i];
     t.provider.digests = &t.digests;
     t.game_view = *base->game_view;
     for (const TestCatalogueGameView &g : c.game_view) t.game_view.md5[g.slot] = t.keep(g.md5);

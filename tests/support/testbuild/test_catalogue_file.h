@@ -65,6 +65,14 @@
 //   digest tk1-pc34-title <sha256>:<fnv1a32>
 //       title A's PC 3.4 TITLE file: its SHA-256 (64 digits) and the
 //       FNV-1a 32 hash lock of the whole file (8 digits)
+//   veskar-capture <vram> <vce> <vdc-state> <sat> <vdc-io> <writes> <words>
+//       a known title D capture bundle: the FNV-1a 32 of its five files (8
+//       lower-case hexadecimal digits each), then the trace's VRAM data
+//       writes and the distinct words they touch (decimal); at most 4
+//   veskar-input <input> <transition> <vram> <vdc-io>
+//       a known title D input bundle (FNV-1a 32 each); at most 2
+//   veskar-pair <vram> <vce>
+//       a known title D VRAM and VCE pair (FNV-1a 32 each); at most 16
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -121,6 +129,8 @@ struct TestCatalogue {
     // "digest tk1-pc34-title <sha256>:<fnv1a32>": title A's PC 3.4 TITLE.
     std::string title_sha256;
     uint32_t title_fnv1a32 = 0;
+    // Title D's known captures, rows as M12CatalogueDigests holds them.
+    std::vector<std::vector<uint32_t>> veskar_captures, veskar_inputs, veskar_pairs;
 };
 
 // Parses the text. False with "line N: reason" in `error` on the first fault.

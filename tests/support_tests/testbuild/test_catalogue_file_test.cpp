@@ -56,6 +56,13 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {"digest tk1-pc34-title " + kDigest, "line 1: tk1-pc34-title needs"},
         {"digest tk1-pc34-title " + std::string(64, 'a') + ":0123456", "line 1: tk1-pc34-title needs"},
         {"digest tk1-pc34-title " + std::string(64, 'a') + "-01234567", "line 1: tk1-pc34-title needs"},
+        {"veskar-capture 0 1 2 3 4 5 6", "line 1: not an FNV-1a 32 value: 0"},
+        {"veskar-capture 00000000 00000001 00000002 00000003 00000004 5", "line 1: veskar-capture needs 7 values"},
+        {"veskar-capture 00000000 00000001 00000002 00000003 00000004 5 4294967296", "line 1: not a count"},
+        {"veskar-input 0000000A 00000001 00000002 00000003", "line 1: not an FNV-1a 32 value"},
+        {"veskar-pair 00000001 00000002\nveskar-input 00000001 00000002 00000003 00000004\n"
+         "veskar-input 00000001 00000002 00000003 00000004\nveskar-input 00000001 00000002 00000003 00000004",
+         "line 4: more than 2 veskar-input rows"},
     };
     for (const Case &c : cases) {
         gktest::TestCatalogue out;

@@ -267,8 +267,8 @@ TEST(VeskarViewportInit, CaptureVariablesThatDoNotBindFailTheViewport) {
         Viewport plain;
         EXPECT_EQ(veskar_vp_init(&plain.vp), 1);  // tries the variables, keeps going
     }
-    // Capture files in the data folder do not bind yet; the viewport still
-    // starts without one.
+    // A lone VRAM file in the data folder is no bundle; the viewport still
+    // starts without a capture.
     ASSERT_TRUE(gktest::write_file(dir.file("trace.vram"), std::string(65536, '\0')));
     Viewport v;
     EXPECT_EQ(veskar_vp_init_from_data_dir(&v.vp, dir.path().c_str()), 1);

@@ -1,0 +1,92 @@
+// Title D's captured screen replay: one replay of the synthetic 320x200
+// screen (a tile decoded per background pixel, the sprites, the colour list)
+// should stay under 4 ms, a quarter of a frame; the VRAM proof of the
+// synthetic trace (load, replay through the port model, compare) is timed
+// beside it.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_capture_builder.h"
+#include "veskar_v1_capture_bundle.h"
+#include "veskar_v1_vdc_io_trace.h"
+#include "veskar_v1_vram_trace_replay.h"
+#include "veskar_vp.h"
+
+namespace {
+
+namespace vk = gktest::veskar;
+
+std::string g_dir;
+gktest::ScopedTestCatalogue *g_catalogue = nullptr;
+VeskarVp *g_vp = nullptr;
+
+std::string file(const char *name) { return g_dir + "/" + name; }
+
+void BM_Replay(benchmark::State &state) {
+    benchsupport::timed_loop(state, "replay", [&] {
+        if (veskar_v1_vram_trace_render_authenticated_screen(g_vp) != 320 * 200)
+            state.SkipWithError("the replay did not resolve the whole screen");
+    });
+}
+
+void BM_VramProof(benchmark::State &state) {
+    const std::string trace_path = file("trace.vdc-io"), vram_path = file("trace.vram");
+    benchsupport::timed_loop(state, "proof", [&] {
+        VeskarV1VdcIoTrace trace = {};
+        VeskarV1VramProof proof = {};
+        const int ok = veskar_v1_vdc_io_trace_load_file(trace_path.c_str(), &trace) == 1 &&
+                       veskar_v1_vdc_io_verify_vram_snapshot(&trace, vram_path.c_str(), &proof) == 1;
+        veskar_v1_vdc_io_trace_free(&trace);
+        if (!ok) state.SkipWithError("the trace did not prove the VRAM");
+    });
+}
+
+BENCHMARK(BM_Replay)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_VramProof)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+bool prepare() {
+    g_dir = benchsupport::make_temp_dir("gk-bench-veskar-replay");
+    const vk::CaptureBundle bundle = vk::capture_bundle();
+    if (g_dir.empty() || !vk::write_capture_bundle(g_dir, bundle)) return false;
+    g_catalogue = new gktest::ScopedTestCatalogue;
+    std::string error;
+    if (!g_catalogue->install(vk::capture_catalogue_statements(bundle), &error)) return false;
+    g_vp = new VeskarVp;
+    if (!veskar_vp_init(g_vp)) return false;
+    return veskar_vp_try_capture_paths(g_vp, file("trace.vram").c_str(), file("trace.vce").c_str(),
+                                       file("trace.vdc-state").c_str(), file("trace.sat").c_str(),
+                                       file("trace.vdc-io").c_str(), nullptr, nullptr) == 1;
+}
+
+void report() {
+    const auto &seconds = benchsupport::mean_seconds();
+    const auto replay = seconds.find("replay"), proof = seconds.find("proof");
+    if (replay != seconds.end())
+        std::printf("one replay of the 320x200 screen: %.3f ms (goal: under 4 ms)\n", replay->second * 1e3);
+    VeskarV1VdcIoTrace trace = {};
+    VeskarV1VramProof p = {};
+    const int proven = veskar_v1_vdc_io_trace_load_file(file("trace.vdc-io").c_str(), &trace) == 1 &&
+                       veskar_v1_vdc_io_verify_vram_snapshot(&trace, file("trace.vram").c_str(), &p) == 1;
+    std::printf("VRAM proof of the synthetic trace: %s, %u data writes, %u words touched, %u matching, %u differing",
+                proven ? "proven" : "NOT proven", p.data_writes, p.words_touched, p.words_matching, p.words_differing);
+    veskar_v1_vdc_io_trace_free(&trace);
+    if (proof != seconds.end()) std::printf(" (%.3f ms)", proof->second * 1e3);
+    std::printf("\n");
+    if (g_vp) veskar_vp_free(g_vp);
+    delete g_vp;
+    g_vp = nullptr;
+    delete g_catalogue;
+    g_catalogue = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    return benchsupport::run_main(argc, argv,
+                                  {"veskar_replay", "true", "", "the synthetic capture bundle", prepare, report, &g_dir});
+}

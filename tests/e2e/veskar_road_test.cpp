@@ -1,0 +1,304 @@
+// Title D as a player meets it, through the test build in a real window
+// (Xvfb, SDL's X11 driver, the dummy audio driver): the synthetic US disc
+// from the title screen through the stage select, the Soul Room and the
+// forcefield into dungeon 1, then along the dungeon's road (walks, turns and
+// sidesteps, the plate and its door, the wall actuator's passage, the
+// teleporter, items of each class, the creature in the way) and back to the
+// launcher. Each step replays the road so far and checks what its own inputs
+// did, and its last picture against its golden; the ISO/WAVE disc reaches
+// the same dungeon picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "play_probe.h"
+#include "png_image.h"
+#include "replay.h"
+#include "test_support.h"
+#include "veskar_disc_builder.h"
+
+namespace {
+
+namespace vk = gktest::veskar;
+
+// Window points of the probe's 960x540 window (the 320x200 picture 2.7
+// times enlarged from x 48), named by the source point they land on.
+const char *const kStageRow = "click:400:193";    // (130, 71)
+const char *const kMirror1 = "click:483:225";     // (161, 83)
+const char *const kMirror2 = "click:483:255";     // (161, 94)
+const char *const kForcefield = "click:381:447";  // (123, 165)
+
+struct Road {
+    gktest::RunResult run;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<std::string> outcomes;  // "ACTION / OUTCOME / x,y,dir" per traced input
+    std::vector<std::string> hashes;    // the play log's tick lines
+    bool has_frame = false;
+    gktest::Image frame;
+
+    std::string field(const std::string &name) const {
+        for (const auto &f : fields)
+            if (f.first == name) return f.second;
+        return "";
+    }
+};
+
+std::string between(const std::string &line, const std::string &open, char close) {
+    const size_t at = line.find(open);
+    if (at == std::string::npos) return "";
+    const size_t start = at + open.size();
+    return line.substr(start, line.find(close, start) - start);
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string join(const std::vector<std::string> &parts) {
+    std::string out;
+    for (const std::string &p : parts) out += (out.empty() ? "" : ",") + p;
+    return out;
+}
+
+gktest::XvfbDisplay *g_display = nullptr;
+gktest::TempDir *g_dir = nullptr;
+
+// One run of the test build on a disc folder ("bin" or "iso") with a script.
+Road drive(const std::string &disc, const std::string &script, const std::vector<std::string> &extra = {}) {
+    gktest::TempDir out;
+    const std::string log = out.file("play.log");
+    std::vector<std::string> args = {"--game", "veskar", "--data-dir", g_dir->file(disc), "--boot-probe",
+                                     "--boot-probe-frames", "2", "--debug"};
+    if (!script.empty()) args.insert(args.end(), {"--script", script});
+    args.insert(args.end(), extra.begin(), extra.end());
+    Road r;
+    r.run = gktest::run_testbuild(
+        args, {"DISPLAY=" + g_display->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+               // No session bus: SDL's desktop helpers would wait for one.
+               "DBUS_SESSION_BUS_ADDRESS=disabled:",
+               // The X client libraries keep allocations the leak checker
+               // cannot name; the dummy-driver tests check the program's own.
+               "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
+               "GLIMMERAK_TEST_CATALOGUE=" + g_dir->file("veskar.catalogue"),
+               "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"), "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+    for (const std::string &line : lines_of(r.run.err)) {
+        if (line.rfind("glimmerak: game-action game=veskar ", 0) == 0) {
+            const std::string party = between(line, " party=", ' ') + "," + between(line, " dir=", ' ');
+            r.outcomes.push_back(between(line, "action=\"", '"') + " / " + between(line, "outcome=\"", '"') +
+                                 " / " + party);
+        }
+        const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
+        if (line.rfind(tag, 0) == 0) r.fields = gktest::receipt_fields(line.substr(tag.size()));
+        const std::string shot = "AUTOTEST SCREENSHOT: ";
+        if (line.rfind(shot, 0) == 0) r.has_frame = gktest::read_bmp(line.substr(shot.size()), &r.frame);
+    }
+    std::string text;
+    if (gktest::read_file(log, &text))
+        for (const std::string &l : lines_of(text))
+            if (l.rfind("tick=", 0) == 0) r.hashes.push_back(l);
+    return r;
+}
+
+std::string tail_of(const std::string &err) { return err.size() > 3000 ? err.substr(err.size() - 3000) : err; }
+
+// One step of the road: its inputs (added to the road so far), what each
+// of them did, and the golden of the picture after it. Without a capture
+// bundle every dungeon step shows the same picture (the control grid on the
+// cleared view), so those steps share one golden.
+struct Step {
+    const char *name;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outcomes;
+    const char *golden = "dungeon-grid";
+};
+
+// The start-up road to dungeon 1: the Soul Room's mirrors chosen by clicks
+// and by keys, one released again; three heroes cross the forcefield.
+const std::vector<Step> &startup_steps() {
+    static const std::vector<Step> steps = {
+        {"title", {}, {}, "title"},
+        {"stage-select", {"enter"}, {"STARTUP / STAGE SELECT / 0,0,0"}, "stage-select"},
+        {"soul-room",
+         {kStageRow, kMirror1, kMirror1, "down", "enter", kMirror2},
+         {"STARTUP / SOUL ROOM / 0,0,0", "STARTUP / HERO RESURRECTED / 0,0,0", "STARTUP / HERO RELEASED / 0,0,0",
+          "STARTUP / SOUL ROOM CURSOR / 0,0,0", "STARTUP / HERO RESURRECTED / 0,0,0",
+          "STARTUP / HERO RESURRECTED / 0,0,0"},
+         "soul-room"},
+        {"dungeon-entrance", {kForcefield}, {"BOOT / VESKAR READY / 0,0,0"}},
+    };
+    return steps;
+}
+
+// Dungeon 1 (tests/support/veskar_disc_dungeons): the entrance (1,1) facing
+// north; items on (2,1) and (1,2), the plate (3,1) opening the door (4,1),
+// the teleporter (6,1) to level 1, the wall actuator's square (1,3) beside
+// the closed wall (2,3), and a creature on (4,3). A pick-up selects the new
+// item; the item key then moves the selection on to the next one carried.
+const std::vector<Step> &dungeon_steps() {
+    static const std::vector<Step> steps = {
+        {"walk",
+         {"up", "tr", "sr", "sl", "down", "up", "down", "tl", "tr"},
+         {"MOVE / BLOCKED / 1,1,0", "TURN / RIGHT / 1,1,1", "MOVE / VESKAR STEPPED RIGHT / 1,2,1",
+          "MOVE / VESKAR STEPPED LEFT / 1,1,1", "MOVE / BLOCKED / 1,1,1", "MOVE / VESKAR ADVANCED / 2,1,1",
+          "MOVE / VESKAR STEPPED BACK / 1,1,1", "TURN / LEFT / 1,1,0", "TURN / RIGHT / 1,1,1"}},
+        {"items",
+         {"tr", "pickup", "key:i", "tl", "pickup", "key:i", "key:i", "drop", "tab", "space"},
+         {"TURN / RIGHT / 1,1,2", "ITEM / ITEM PICKED UP / 1,1,2", "ITEM / Rope Gaun / 1,1,2",
+          "TURN / LEFT / 1,1,1", "ITEM / ITEM PICKED UP / 1,1,1", "ITEM / Rope Gaun / 1,1,1",
+          "ITEM / Sling Bel / 1,1,1", "ITEM / ITEM DROPPED / 1,1,1", "CHAMPION / ACTIVE CHAMPION CHANGED / 1,1,1", "WAIT / VESKAR TICK / 1,1,1"}},
+        {"plate-and-door",
+         {"up", "up", "space", "up", "up"},
+         {"MOVE / VESKAR ADVANCED / 2,1,1", "MOVE / VESKAR ADVANCED / 3,1,1", "WAIT / VESKAR TICK / 3,1,1",
+          "MOVE / VESKAR ADVANCED / 4,1,1", "MOVE / VESKAR ADVANCED / 5,1,1"}},
+        {"teleporter", {"up"}, {"MOVE / VESKAR ADVANCED / 1,1,1"}},
+        {"launcher", {"esc"}, {"RETURN / BACK TO LAUNCHER / 1,1,1"}},
+    };
+    return steps;
+}
+
+// The passage the wall actuator opens, and the creature that holds it.
+const std::vector<Step> &passage_steps() {
+    static const std::vector<Step> steps = {
+        {"wall-actuator",
+         {"tr", "tr", "up", "up", "tl", "up"},
+         {"TURN / RIGHT / 1,1,1", "TURN / RIGHT / 1,1,2", "MOVE / VESKAR ADVANCED / 1,2,2",
+          "MOVE / VESKAR ADVANCED / 1,3,2", "TURN / LEFT / 1,3,1", "MOVE / VESKAR ADVANCED / 2,3,1"}},
+        {"creature", {"up", "up"}, {"MOVE / VESKAR ADVANCED / 3,3,1", "MOVE / BLOCKED / 3,3,1"}},
+    };
+    return steps;
+}
+
+// Plays the steps one after another, each run replaying the road so far,
+// and checks only what the step's own inputs did. Returns the whole road.
+std::vector<std::string> play_steps(const std::string &disc, std::vector<std::string> road,
+                                    const std::vector<Step> &steps, const std::string &group) {
+    for (const Step &step : steps) {
+        SCOPED_TRACE("step " + group + "/" + step.name);
+        road.insert(road.end(), step.inputs.begin(), step.inputs.end());
+        const Road r = drive(disc, join(road));
+        EXPECT_EQ(r.run.exit_code, 0) << tail_of(r.run.err);
+        const size_t mine = step.inputs.size();
+        if (r.outcomes.size() < mine) {
+            ADD_FAILURE() << "only " << r.outcomes.size() << " inputs traced\n" << tail_of(r.run.err);
+            return road;
+        }
+        EXPECT_EQ(std::vector<std::string>(r.outcomes.end() - static_cast<long>(mine), r.outcomes.end()),
+                  step.outcomes);
+        EXPECT_TRUE(r.has_frame) << tail_of(r.run.err);
+        if (r.has_frame) EXPECT_TRUE(gktest::matches_golden(std::string("veskar_road/") + step.golden, r.frame));
+    }
+    return road;
+}
+
+class VeskarRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_display = new gktest::XvfbDisplay;
+        g_dir = new gktest::TempDir;
+        ASSERT_TRUE(vk::write_us_bin_cue(g_dir->file("bin")));
+        ASSERT_TRUE(vk::write_us_iso(g_dir->file("iso")));
+        ASSERT_TRUE(gktest::write_file(g_dir->file("veskar.catalogue"), vk::catalogue_text()));
+    }
+    static void TearDownTestSuite() {
+        delete g_dir;
+        delete g_display;
+        g_dir = nullptr;
+        g_display = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(g_display->ok()) << g_display->error(); }
+};
+
+std::vector<std::string> startup_road() {
+    std::vector<std::string> road;
+    for (const Step &s : startup_steps()) road.insert(road.end(), s.inputs.begin(), s.inputs.end());
+    return road;
+}
+
+TEST_F(VeskarRoad, FromTheTitleIntoDungeonOne) {
+    const std::vector<std::string> road = play_steps("bin", {}, startup_steps(), "start");
+    const Road title = drive("bin", "");
+    EXPECT_EQ(title.field("veskarTrack01CddaReady"), "1") << tail_of(title.run.err);
+    EXPECT_EQ(title.field("startupActive"), "1");
+    // The probe's own expectations hold at dungeon 1's entrance.
+    const Road probe = drive("bin", join(road), {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
+                                                 "--boot-probe-expect-champions", "3"});
+    EXPECT_EQ(probe.run.exit_code, 0) << tail_of(probe.run.err);
+    EXPECT_EQ(probe.field("startupActive"), "0");
+}
+
+TEST_F(VeskarRoad, AlongDungeonOneAndBackToTheLauncher) {
+    play_steps("bin", startup_road(), dungeon_steps(), "dungeon");
+    play_steps("bin", startup_road(), passage_steps(), "passage");
+}
+
+// The same whole road twice: the same traced world hashes, the same picture.
+TEST_F(VeskarRoad, TheRoadRepeats) {
+    std::vector<std::string> road = startup_road();
+    for (const Step &s : dungeon_steps())
+        if (std::string(s.name) != "launcher") road.insert(road.end(), s.inputs.begin(), s.inputs.end());
+    const Road first = drive("bin", join(road));
+    const Road second = drive("bin", join(road));
+    ASSERT_EQ(first.run.exit_code, 0) << tail_of(first.run.err);
+    ASSERT_FALSE(first.hashes.empty());
+    EXPECT_EQ(first.hashes, second.hashes);
+    EXPECT_EQ(first.outcomes, second.outcomes);
+    ASSERT_TRUE(first.has_frame && second.has_frame);
+    EXPECT_EQ(first.frame.pixels, second.frame.pixels);
+}
+
+// The ISO/WAVE disc (no loader receipt) shows the same start-up screens and
+// the same dungeon entrance, and its title music is the WAVE track.
+TEST_F(VeskarRoad, TheIsoAndWaveDiscReachesTheSameDungeon) {
+    const Road title = drive("iso", "");
+    ASSERT_EQ(title.run.exit_code, 0) << tail_of(title.run.err);
+    EXPECT_EQ(title.field("veskarTrack01CddaReady"), "1");
+    ASSERT_TRUE(title.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_road/title", title.frame));
+    const Road entrance = drive("iso", join(startup_road()), {"--boot-probe-expect-runtime",
+                                                              "--boot-probe-expect-party", "1,1,0"});
+    ASSERT_EQ(entrance.run.exit_code, 0) << tail_of(entrance.run.err);
+    ASSERT_TRUE(entrance.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_road/dungeon-grid", entrance.frame));
+}
+
+// The program's own run loop (not the boot probe), a frame worth one tick:
+// into the dungeon and a few steps, twice, with the same world hash on
+// every traced tick, and ended by the script.
+TEST_F(VeskarRoad, TheProgramsOwnLoopRepeatsTickForTick) {
+    gktest::TempDir out;
+    const std::string script = "wait:3," + join(startup_road()) + ",wait:3,tr,up,up,wait:5,up,tl";
+    auto run = [&](const std::string &name) {
+        const std::string log = out.file(name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "veskar", "--data-dir", g_dir->file("bin"), "--duration", "-1", "--script-ticks", "--script",
+             script},
+            {"DISPLAY=" + g_display->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+             "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
+             "GLIMMERAK_TEST_CATALOGUE=" + g_dir->file("veskar.catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+             "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        EXPECT_EQ(r.exit_code, 0) << tail_of(r.err);
+        std::string text;
+        EXPECT_TRUE(gktest::read_file(log, &text)) << tail_of(r.err);
+        std::vector<std::string> hashes;
+        for (const std::string &l : lines_of(text))
+            if (l.rfind("tick=", 0) == 0) hashes.push_back(l);
+        return hashes;
+    };
+    const std::vector<std::string> a = run("first.log"), b = run("second.log");
+    // Only the dungeon writes hash lines: none would mean the clicks never
+    // reached it.
+    ASSERT_GE(a.size(), 15u);
+    EXPECT_EQ(a, b);
+}
+
+}  // namespace
