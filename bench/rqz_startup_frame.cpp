@@ -2,7 +2,7 @@
 // the frame sources, the entrance picture and both door strips rasterized,
 // the runtime's dungeon view laid in front and the doors drawn over it
 // again, hashed and checked. Reported as the median over repetitions, in
-// microseconds, for the doors half open (step 10).
+// microseconds, with the doors half open (their tenth opening frame).
 #include <benchmark/benchmark.h>
 
 #include <vector>
