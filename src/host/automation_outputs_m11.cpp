@@ -484,6 +484,7 @@ struct PlayLog {
     std::FILE *file = nullptr;
     uint64_t hashes_noted = 0;
     int32_t emits_noted = 0;
+    int32_t swooshes_noted = 0;
     const M11GameView *view = nullptr;
 };
 
@@ -507,6 +508,7 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.view = view;
         log.hashes_noted = 0;
         log.emits_noted = 0;
+        log.swooshes_noted = 0;
     }
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
@@ -546,6 +548,12 @@ void m11_autotest_note_play(const M11GameView *view) {
         if (lost) std::fprintf(log.file, "sound tick=%u lost=%d\n", view->world.tick, (int)lost);
         log.emits_noted = audio->emit_count;
     }
+    // Title B's start-up swoosh is no effect of the game's: it has a line of
+    // its own. A record started afresh (a new game in the same view) counts
+    // from its own start.
+    if (audio->rqz_swsh_sample_play.plays < log.swooshes_noted) log.swooshes_noted = 0;
+    for (; log.swooshes_noted < audio->rqz_swsh_sample_play.plays; ++log.swooshes_noted)
+        std::fprintf(log.file, "sound tick=%u swoosh=1\n", view->world.tick);
     std::fflush(log.file);
 }
 

@@ -59,6 +59,7 @@ struct M11Tk1SwshProgramPlay {
 };
 struct M11RqzSwshSamplePlay {
     int32_t played, length, rate_parameter, identity, queued;
+    int32_t plays;  // every accepted payload, for a check that it sounds once
 };
 struct M11AtariStPsgPlay {
     int32_t played, queued, timer_value, loud, identity;

@@ -291,6 +291,7 @@ int M11_Audio_PlayRqzSwshPcm(M11AudioState *state, const int8_t *samples, int le
         return refuse(state, &rec, player);
     }
     rec.played = 1;
+    ++rec.plays;
     rec.length = length;
     rec.rate_parameter = parameter;
     rec.identity = (int32_t)identity;
