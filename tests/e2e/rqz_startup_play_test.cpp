@@ -2,15 +2,20 @@
 // synthetic Atari ST edition: a boot probe that asks for frames sees the
 // title, then the entrance; Return or a click on the entrance's door opens
 // the doors and the game runs after them; the credits come and go; and the
-// frames the program presents are the start-up's own pictures.
+// frames the program presents are the start-up's own pictures. The swoosh
+// beside the edition sounds once; RESUME resumes a saved game; QUIT opens
+// the launcher.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fsp_paths.h"
 #include "golden.h"
 #include "png_image.h"
 #include "rqz_atari_edition.h"
+#include "rqz_synthetic_saves.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -39,6 +44,11 @@ protected:
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
         ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        // A swoosh sound of our own beside the images, where the launch's
+        // scan looks for it.
+        std::string swoosh(9078, '\0');
+        for (size_t i = 0; i < swoosh.size(); ++i) swoosh[i] = (char)((i * 5 + 3) & 0x3F);
+        ASSERT_TRUE(gktest::write_file(dir_->file("edition/SWSHSND.DAT"), swoosh));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -52,7 +62,8 @@ protected:
         gktest::Image frame;
     };
 
-    static Run probe(int frames, const std::string &script, const std::vector<std::string> &extra = {}) {
+    static Run probe(int frames, const std::string &script, const std::vector<std::string> &extra = {},
+                     const std::vector<std::string> &env = {}) {
         gktest::TempDir shots;
         std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--boot-probe",
                                          "--boot-probe-frames", std::to_string(frames)};
@@ -62,8 +73,10 @@ protected:
         }
         args.insert(args.end(), extra.begin(), extra.end());
         Run run;
-        run.r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
-                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        std::vector<std::string> all_env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
+        all_env.insert(all_env.end(), env.begin(), env.end());
+        run.r = gktest::run_testbuild(args, all_env);
         run.all = run.r.out + run.r.err;
         const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
@@ -142,6 +155,61 @@ TEST_F(RqzStartupPlay, TheStartUpFrameBoundsAndRepeatRuns) {
     const Run again = probe(60, "");
     ASSERT_TRUE(first.has_frame && again.has_frame);
     EXPECT_TRUE(first.frame.pixels == again.frame.pixels);
+}
+
+// The swoosh sounds once for the whole start-up, as the title begins: the
+// audio host's record, through the play log.
+TEST_F(RqzStartupPlay, TheSwooshSoundsOnce) {
+    gktest::TempDir logs;
+    const Run run = probe(1, "wait109,return,wait40", {}, {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")});
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+    std::string log;
+    ASSERT_TRUE(gktest::read_file(logs.file("play.log"), &log)) << run.all;
+    EXPECT_EQ(gktest::count_of(log, " swoosh=1\n"), 1) << log;
+}
+
+// RESUME at the entrance resumes the player's saved game (two champions;
+// a new game has none) once the doors have opened.
+TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheSavedGame) {
+    gktest::TempDir data;
+    gktest::ScopedEnv xdg("XDG_DATA_HOME", data.path().c_str());
+    char user[FSP_PATH_MAX];
+    ASSERT_TRUE(FSP_GetUserDataDir(user, sizeof user));
+    const std::string saves = std::string(user) + "/saves/rqz";
+    std::filesystem::create_directories(saves);
+    const gktest::RqzwinBytes save = gktest::rqz_synthetic_rqzgame3_dat();
+    ASSERT_TRUE(gktest::write_file(saves + "/RQZGAME3.DAT", std::string(save.begin(), save.end())));
+    const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.path()};
+    // Window (750,230) is the entrance's (260,85), on RESUME.
+    const Run fresh = probe(1, "wait109,return,wait40", {}, env);
+    const Run resumed = probe(1, "wait109,click:750:230,wait40", {}, env);
+    for (const Run *run : {&fresh, &resumed}) {
+        ASSERT_EQ(run->r.exit_code, 0) << run->all;
+        EXPECT_EQ(field(run->all, "startupActive"), "0") << run->all;
+    }
+    EXPECT_EQ(field(fresh.all, "champions"), "0") << fresh.all;
+    EXPECT_EQ(field(resumed.all, "champions"), "2") << resumed.all;
+}
+
+// QUIT at the entrance, in a game started with --game, opens the launcher
+// rather than ending the run. Window (750,311) is the entrance's (260,115).
+TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
+    gktest::TempDir out;
+    const std::string json = out.file("probe.json");
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug", "--duration", "-1",
+         "--script", "wait115,click:750:311,wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+         "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + json});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("glimmerak: direct game ended; opening the start menu as asked\n"), std::string::npos)
+        << r.err;
+    std::string probe_json;
+    ASSERT_TRUE(gktest::read_file(json, &probe_json)) << r.err;
+    EXPECT_NE(probe_json.find(", \"active\": 0, \"startupActive\""), std::string::npos) << probe_json;
 }
 
 }  // namespace

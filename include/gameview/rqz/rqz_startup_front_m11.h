@@ -20,6 +20,8 @@ enum {
     M11_RQZ_FRONT_HUD = 5,
 };
 
+enum : int32_t { M11_RQZ_RESUME_PATH_SIZE = 1024 };
+
 // Whether the next title B starts show the start-up (off until the program
 // turns it on).
 void M11_GameView_SetRqzStartupShown(int on);
@@ -27,7 +29,9 @@ int m11_rqz_startup_shown(void);
 
 // Opens the edition's start-up pictures and starts the title: 1 when the
 // start-up runs, 0 when the pictures do not open (the game then runs at
-// once, as before).
+// once, as before). The swoosh (the launch's sound, or one handed to the
+// view) plays as the title begins. RESUME offers the newest saved game the
+// runtime can resume from its save folder or the per-user "saves/rqz".
 int m11_rqz_front_begin(M11GameView *view);
 // The screen showing (M11_RQZ_FRONT_*), 0 when none.
 int32_t m11_rqz_front_screen(const M11GameView *view);
@@ -35,6 +39,8 @@ int32_t m11_rqz_front_screen(const M11GameView *view);
 // without a start-up.
 int32_t m11_rqz_front_frame(const M11GameView *view);
 int32_t m11_rqz_front_title_frame(const M11GameView *view);
+// The saved game RESUME loads; "" without one or without a start-up.
+const char *m11_rqz_front_resume_path(const M11GameView *view);
 // One tick of the start-up: 1 when the picture changed, 0 when not, -1
 // without a start-up.
 int m11_rqz_front_tick(M11GameView *view);

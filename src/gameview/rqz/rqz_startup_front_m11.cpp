@@ -1,24 +1,36 @@
 #include "rqz_startup_front_m11.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
+#include "fsp_paths.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "music_switches_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_startup_m11.h"
+#include "rqz_v1_save.h"
+#include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_startup_assets.h"
 #include "rqz_v1_startup_playback.h"
 #include "rqz_v1_startup_raster.h"
+#include "rqz_v1_startup_snapshot.h"
 
 struct M11RqzStartupFront {
     RqzV1StartupAssetSession session;
+    M11RqzSwoosh swoosh;
     int32_t screen;
-    int32_t frame;        // ticks since the title began
-    int32_t title_frame;  // the title frame last played
-    int32_t door_step;    // 1-31 while the doors open
+    int32_t frame;         // ticks since the title began
+    int32_t title_frame;   // the title frame last played
+    int32_t door_step;     // 1-31 while the doors open
+    int32_t door_command;  // the entrance command that opened them
+    char resume_path[M11_RQZ_RESUME_PATH_SIZE];  // empty: RESUME is disabled
 };
 
 namespace {
@@ -26,25 +38,86 @@ namespace {
 int s_shown = 0;
 
 // The entrance's commands, as its pointer routes name them.
-enum : int32_t { kEnter = 200, kCredits = 203, kQuit = 216 };
+enum : int32_t { kEnter = 200, kBonus = 201, kResume = 202, kCredits = 203, kQuit = 216 };
 constexpr int32_t kDoorSteps = 31;
 
 M11RqzStartupFront *front_of(const M11GameView *view) { return view ? view->rqz.front : nullptr; }
 
-void end_front(M11GameView *view) {
-    m11_rqz_front_release(view);
-    view->rqz.startup_active = 0;
-    m11_set_status(view, "RQZ", "READY");
+// What the game holds once the doors have opened, by the command that
+// opened them.
+const char *ready_text(int32_t door_command) {
+    return door_command == kResume ? "RESUMED" : door_command == kBonus ? "BONUS" : "READY";
 }
 
-void open_doors(M11RqzStartupFront &f) {
+void end_front(M11GameView *view) {
+    const M11RqzStartupFront *f = front_of(view);
+    const char *ready = ready_text(f ? f->door_command : kEnter);
+    m11_rqz_front_release(view);
+    view->rqz.startup_active = 0;
+    m11_set_status(view, "RQZ", ready);
+}
+
+void open_doors(M11RqzStartupFront &f, int32_t command) {
     f.screen = M11_RQZ_FRONT_DOORS;
     f.door_step = 1;
+    f.door_command = command;
+}
+
+void consume_audio(M11GameView *view, M11RqzStartupFront &f, int32_t action) {
+    m11_rqz_startup_consume_audio_action(&f.swoosh, &view->audio, f.session.title_phase_mask, action);
+}
+
+// The start-up's swoosh is the sound the launch's scan found beside the
+// edition, unless one was handed to the view already.
+void arm_swoosh(M11GameView *view, M11RqzStartupFront &f) {
+    M11GameViewRqzStartup &rqz = view->rqz;
+    const RqzV1BootProfile *p = rqz.boot_profile;
+    if (!rqz.swoosh_present && p && p->swoosh_loaded)
+        M11_GameView_SetRqzStartupSwooshSource(view, p->swoosh_sound, sizeof p->swoosh_sound, p->swoosh_hash);
+    f.swoosh = M11RqzSwoosh{};
+    f.swoosh.enabled = rqz.swoosh_present ? 1 : 0;
+    f.swoosh.expected_fingerprint = rqz.swoosh_hash;
+    f.swoosh.sample = reinterpret_cast<const int8_t *>(rqz.swoosh);
+    f.swoosh.sample_length = M11_RQZ_SWOOSH_SIZE;
+}
+
+// The bonus dungeon and a resumed save are the title B runtime's to load
+// before the doors open; the plain entrance needs nothing of it (the launch
+// entered a new game already).
+int run_runtime_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
+    RqzV1StartupHostFacts facts{};
+    facts.state.startup_active = 1;
+    facts.state.entrance_stage = RQZ_STARTUP_ENTRANCE_WAIT_STAGE;
+    facts.resume_available = f.resume_path[0] ? 1 : 0;
+    facts.resume_path = f.resume_path;
+    facts.profile = view->rqz.boot_profile;
+    RqzV1StartupActionReceipt receipt;
+    if (!rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(&facts, command, &receipt) ||
+        receipt.outcome != 2) {
+        // The doors stay closed; the status says why.
+        const char *why = command == kBonus ? "RQZ BONUS UNAVAILABLE"
+                          : receipt.subtitle ? receipt.subtitle
+                                             : "RQZ RESUME FAILED";
+        m11_set_status(view, "BOOT", why);
+        return 0;
+    }
+    if (receipt.save_loaded) {
+        // The save moved the party; the profile follows the runtime.
+        RqzV1BootProfile *p = view->rqz.boot_profile;
+        p->party_x = (int32_t)p->runtime.party_x;
+        p->party_y = (int32_t)p->runtime.party_y;
+        p->party_dir = (int32_t)p->runtime.party_direction;
+    }
+    open_doors(f, command);
+    m11_set_status(view, "BOOT", "RQZ DOORS");
+    return 1;
 }
 
 int run_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
     switch (command) {
-    case kEnter: open_doors(f); return 1;
+    case kEnter: open_doors(f, command); return 1;
+    case kBonus:
+    case kResume: return run_runtime_command(view, f, command);
     case kCredits: f.screen = M11_RQZ_FRONT_CREDITS; return 1;
     case kQuit:
         // The player asked for the launcher: even a run started with --game
@@ -52,10 +125,41 @@ int run_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
         m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
         view->launcher_return_requested = 1;
         return 2;
-    default:
-        // The bonus dungeon and the resume of a saved game are not part of
-        // this start-up: the entrance stays as it was.
-        return 0;
+    default: return 0;
+    }
+}
+
+// The newest saved game the runtime can resume among its own slots and the
+// player's saves of the title, in the runtime's save folder and the per-user
+// "saves/rqz" folder; empty when there is none.
+void find_resume_save(const RqzV1BootProfile *profile, char *out, size_t size) {
+    out[0] = '\0';
+    char folders[2][FSP_PATH_MAX] = {"", ""};
+    if (profile) std::snprintf(folders[0], sizeof folders[0], "%s", profile->save_root);
+    char user[FSP_PATH_MAX];
+    if (!FSP_GetUserDataDir(user, sizeof user) || !FSP_JoinPath(folders[1], sizeof folders[1], user, "saves/rqz"))
+        folders[1][0] = '\0';
+    char names[RQZ_SAVE_SLOT_COUNT + 5][24];
+    int count = 0;
+    for (int slot = 0; slot < RQZ_SAVE_SLOT_COUNT; ++slot)
+        std::snprintf(names[count++], sizeof names[0], "rqz_save_%d.gkav", slot);
+    for (const char *name : {"RQZGAME.DAT", "RQZGAME1.DAT", "RQZGAME2.DAT", "RQZGAME3.DAT", "RQZGAME4.DAT"})
+        std::snprintf(names[count++], sizeof names[0], "%s", name);
+    struct timespec newest = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        if (!folders[k][0] || (k == 1 && std::strcmp(folders[0], folders[1]) == 0)) continue;
+        for (int i = 0; i < count; ++i) {
+            char path[FSP_PATH_MAX];
+            struct stat st;
+            if (!FSP_JoinPath(path, sizeof path, folders[k], names[i]) || ::stat(path, &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                continue;
+            const bool newer = !out[0] || st.st_mtim.tv_sec > newest.tv_sec ||
+                               (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec);
+            if (!newer || std::strlen(path) >= size || rqz_v1_runtime_can_load_resume_path(path) != 1) continue;
+            std::snprintf(out, size, "%s", path);
+            newest = st.st_mtim;
+        }
     }
 }
 
@@ -67,7 +171,10 @@ int plan_for(const M11RqzStartupFront &f, RqzV1StartupRenderPlan *plan) {
         facts.title_active = 1;
         facts.title_frame = f.title_frame;
         break;
-    case M11_RQZ_FRONT_ENTRANCE: facts.entrance_stage = 4; break;
+    case M11_RQZ_FRONT_ENTRANCE:
+        facts.entrance_stage = 4;
+        facts.resume_available = f.resume_path[0] ? 1 : 0;
+        break;
     case M11_RQZ_FRONT_CREDITS:
         facts.entrance_stage = 4;
         facts.credits_active = 1;
@@ -95,14 +202,22 @@ int m11_rqz_front_begin(M11GameView *view) {
     if (!f) return 0;
     int32_t stage = 0;
     RqzV1StartupRenderPlan plan;
-    if (rqz_v1_boot_startup_runtime_asset_session_open_pc34(view->rqz.boot_profile, &f->session) != 1 ||
-        !f->session.complete || !rqz_v1_boot_startup_playback_begin_pc34(&f->session, &stage) ||
-        !rqz_v1_boot_startup_playback_complete_swoosh_pc34(&f->session, &stage) ||
-        !rqz_v1_boot_startup_playback_title_frame_pc34(&f->session, 0, &plan, &stage)) {
+    arm_swoosh(view, *f);
+    const bool opened = rqz_v1_boot_startup_runtime_asset_session_open_pc34(view->rqz.boot_profile, &f->session) ==
+                            1 &&
+                        f->session.complete;
+    // The swoosh sounds as the playback begins, before the title's first
+    // frame.
+    const bool begun = opened && rqz_v1_boot_startup_playback_begin_pc34(&f->session, &stage);
+    if (begun) consume_audio(view, *f, stage);
+    const bool titled = begun && rqz_v1_boot_startup_playback_complete_swoosh_pc34(&f->session, &stage);
+    if (titled) consume_audio(view, *f, stage);
+    if (!titled || !rqz_v1_boot_startup_playback_title_frame_pc34(&f->session, 0, &plan, &stage)) {
         rqz_v1_boot_startup_runtime_asset_session_release_pc34(&f->session);
         std::free(f);
         return 0;
     }
+    find_resume_save(view->rqz.boot_profile, f->resume_path, sizeof f->resume_path);
     f->screen = M11_RQZ_FRONT_TITLE;
     view->rqz.front = f;
     view->rqz.startup_active = 1;
@@ -125,6 +240,11 @@ int32_t m11_rqz_front_title_frame(const M11GameView *view) {
     return f && f->screen == M11_RQZ_FRONT_TITLE ? f->title_frame : -1;
 }
 
+const char *m11_rqz_front_resume_path(const M11GameView *view) {
+    const M11RqzStartupFront *f = front_of(view);
+    return f ? f->resume_path : "";
+}
+
 int m11_rqz_front_tick(M11GameView *view) {
     M11RqzStartupFront *f = front_of(view);
     if (!f) return -1;
@@ -141,6 +261,7 @@ int m11_rqz_front_tick(M11GameView *view) {
             return 1;
         }
         if (stage == RQZ_PLAYBACK_ENTRANCE) {
+            consume_audio(view, *f, stage);
             f->screen = M11_RQZ_FRONT_ENTRANCE;
             m11_set_status(view, "RQZ STARTUP", "ENTRANCE");
         } else {
@@ -160,7 +281,7 @@ int m11_rqz_front_tick(M11GameView *view) {
         }
         f->screen = M11_RQZ_FRONT_HUD;
         view->rqz.startup_active = 0;
-        m11_set_status(view, "RQZ", "READY");
+        m11_set_status(view, "RQZ", ready_text(f->door_command));
         return 1;
     case M11_RQZ_FRONT_HUD: end_front(view); return 1;
     default: return 0;

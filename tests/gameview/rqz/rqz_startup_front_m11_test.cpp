@@ -1,21 +1,30 @@
 // Title B's start-up in front of the game, on the synthetic Atari ST
 // edition's start-up pictures: what each screen does with a key or a press
 // through the view's own input, the QUIT button's way back to the
-// launcher, and a start whose pictures do not open going straight into the
-// game.
+// launcher, the swoosh sounding once, RESUME and the bonus dungeon with the
+// runtime behind them, and a start whose pictures do not open going
+// straight into the game.
 #include "rqz_startup_front_m11.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
+#include "music_switches_m11.h"
 #include "owned_game_view.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_atari_edition.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_save_dispatch.h"
+#include "test_catalogue_file.h"
 #include "test_support.h"
 
 namespace {
@@ -40,6 +49,18 @@ void give_profile(M11GameView *view, const std::string &folder, bool pictures) {
 
 void ticks(M11GameView *view, int n) {
     for (int i = 0; i < n; ++i) M11_GameView_AdvanceIdleTick(view);
+}
+
+uint32_t fnv1a(const std::vector<uint8_t> &bytes) {
+    uint32_t h = 2166136261u;
+    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    return h;
+}
+
+std::vector<uint8_t> sound(uint8_t seed) {
+    std::vector<uint8_t> s(9078);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = (uint8_t)((i * 7 + seed) & 0x3F);
+    return s;
 }
 
 TEST(RqzStartupFront, EachScreenTakesItsOwnInput) {
@@ -96,6 +117,121 @@ TEST(RqzStartupFront, EachScreenTakesItsOwnInput) {
     ticks(v.get(), 1);
     EXPECT_EQ(v->rqz.front, nullptr);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), 0);
+}
+
+// The swoosh sounds once, as the title begins, whichever sound the view
+// has: the one the launch's scan found, one handed to the view before (which
+// wins), or none (the start-up runs silent).
+TEST(RqzStartupFront, TheSwooshSoundsOnceAsTheTitleBegins) {
+    const std::vector<uint8_t> scanned = sound(1), handed = sound(2);
+    const struct {
+        const char *name;
+        bool scan, hand;
+        int32_t plays;
+        uint32_t identity;
+    } cases[] = {
+        {"no sound", false, false, 0, 0},
+        {"the scan's sound", true, false, 1, fnv1a(scanned)},
+        {"the view's own sound", true, true, 1, fnv1a(handed)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir dir;
+        gktest::OwnedGameView v;
+        give_profile(v.get(), dir.path(), true);
+        RqzV1BootProfile *p = v->rqz.boot_profile;
+        if (c.scan) {
+            std::memcpy(p->swoosh_sound, scanned.data(), scanned.size());
+            p->swoosh_hash = fnv1a(scanned);
+            p->swoosh_loaded = 1;
+        }
+        if (c.hand) ASSERT_EQ(M11_GameView_SetRqzStartupSwooshSource(v.get(), handed.data(), 9078, fnv1a(handed)), 1);
+        ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+        EXPECT_EQ(v->audio.rqz_swsh_sample_play.plays, c.plays);
+        if (c.plays) EXPECT_EQ((uint32_t)v->audio.rqz_swsh_sample_play.identity, c.identity);
+        // Title, entrance, doors and the hand-over add nothing.
+        ticks(v.get(), 102);
+        ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+        ASSERT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 1);
+        ticks(v.get(), 33);
+        EXPECT_EQ(v->rqz.front, nullptr);
+        EXPECT_EQ(v->audio.rqz_swsh_sample_play.plays, c.plays);
+    }
+}
+
+// The entrance's RESUME loads the newest saved game the runtime can resume
+// before the doors open, and the game goes on from it; without one, and for
+// a bonus dungeon the edition does not hold, the doors stay closed and the
+// status says why.
+TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
+    gktest::TempDir edition, saves;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(edition.path(), &error)) << error;
+    gktest::ScopedTestCatalogue catalogue;
+    ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+
+    gktest::OwnedGameView v;
+    v->kind = M11_GAME_KIND_RQZ;
+    v->started = 1;
+    std::snprintf(v->game_id, sizeof v->game_id, "rqz");
+    auto *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    v->rqz.boot_profile = p;
+    v->rqz.variant = 4;
+    rqz_v1_boot_profile_init(p, edition.path().c_str());
+    ASSERT_EQ(rqz_v1_boot_scan_assets(p), 0);
+    rqz_v1_boot_startup_assets_resolve_pc34(p);
+    ASSERT_EQ(rqz_v1_boot_enter_game(p), 0);
+    ASSERT_EQ(rqz_v1_boot_set_save_root(p, saves.path().c_str()), 0);
+
+    // Nothing to resume yet: RESUME and the bonus dungeon keep the doors shut.
+    ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+    EXPECT_STREQ(m11_rqz_front_resume_path(v.get()), "");
+    ticks(v.get(), 102);
+    ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+    const struct {
+        const char *name;
+        int32_t x, y, buttons;
+        const char *status;
+    } refused[] = {
+        {"RESUME without a save", 260, 80, M11_POINTER_PRIMARY, "RQZ RESUME UNAVAILABLE"},
+        {"the bonus key on the door", 250, 50, M11_POINTER_RQZ_STARTUP, "RQZ BONUS UNAVAILABLE"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), r.x, r.y, r.buttons), 0);
+        EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+        EXPECT_STREQ(v->status_message, r.status);
+    }
+    m11_rqz_front_release(v.get());
+
+    // Two saves of our own, the newer one with the party moved off the
+    // start, and a file by a save's name that is none.
+    const std::string older = saves.file("rqz_save_0.gkav"), newer = saves.file("rqz_save_3.gkav");
+    ASSERT_EQ(rqz_v1_runtime_save_game_to_path(&p->runtime, older.c_str()), 0);
+    p->runtime.party_x = 3;
+    p->runtime.party_direction = 2;
+    ASSERT_EQ(rqz_v1_runtime_save_game_to_path(&p->runtime, newer.c_str()), 0);
+    ASSERT_TRUE(gktest::write_file(saves.file("RQZGAME.DAT"), "not a saved game"));
+    p->runtime.party_x = 2;
+    p->runtime.party_direction = 1;
+    // Modification times in the order written, whatever the clock's grain.
+    std::filesystem::last_write_time(older, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    std::filesystem::last_write_time(saves.file("RQZGAME.DAT"), std::filesystem::file_time_type::clock::now());
+
+    ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+    EXPECT_EQ(m11_rqz_front_resume_path(v.get()), newer);
+    ticks(v.get(), 102);
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v.get(), 260, 80, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
+    EXPECT_EQ(p->runtime.party_x, 3u);
+    EXPECT_EQ(p->runtime.party_direction, 2u);
+    EXPECT_EQ(p->party_x, 3);
+    ticks(v.get(), 31);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_HUD);
+    EXPECT_STREQ(v->status_message, "RESUMED");
+    ticks(v.get(), 1);
+    EXPECT_EQ(v->rqz.front, nullptr);
+    EXPECT_STREQ(v->status_message, "RESUMED");
 }
 
 // Without its pictures the start-up does not begin: the view holds no
