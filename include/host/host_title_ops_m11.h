@@ -32,6 +32,9 @@ struct M11HostTitleOps {
     // Held motion waits for a whole tick interval in the accumulator (else
     // for title A's source tick gate).
     int held_motion_waits_for_tick;
+    // The title has no clock to ask for its first frame: the main loop
+    // draws it as it starts rather than waiting for an input.
+    int draws_first_frame_unasked;
     // A counter besides the world tick whose change after an input drops
     // the accumulator.
     uint32_t (*input_clock)(const M11GameView *view);

@@ -724,6 +724,13 @@ int m11_main_loop_dispatch_token(M11MainLoopState *s, uint32_t token) {
 int m11_run_main_loop(M11MainLoopState *s) {
     if (!s || !s->quit_requested) return 0;
     m11_main_loop_begin(s);
+    // A title without a clock to ask for frames would show nothing until the
+    // first input.
+    if (game_active(s->game_view) && m11_host_title_ops(s->game_view)->draws_first_frame_unasked) {
+        if (uint8_t *fb = M11_Render_GetFramebuffer())
+            M11_GameView_Draw(s->game_view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+        s->redraw = 1;
+    }
     uint32_t noted_ms = g_m11_phase_duration_started_ms;
     // Test runs may end a few frames after their script is spent (the
     // pushed pointer and key events of its last steps are read one frame

@@ -1029,13 +1029,6 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.pending_motion = &run.pending_motion;
         loop.text_input_active = &run.text_input_active;
         loop.launched = &run.launched;
-        // The hint oracle has no clock to ask for frames: its first screen
-        // is drawn without waiting for a press.
-        if (o.rqz_hint_oracle && run.game_view.started) {
-            if (uint8_t *fb = M11_Render_GetFramebuffer())
-                M11_GameView_Draw(&run.game_view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
-            loop.redraw = 1;
-        }
         m11_run_main_loop(&loop);
         run.script_remaining = loop.script;
         run.script_wait_frames = loop.script_wait_frames;

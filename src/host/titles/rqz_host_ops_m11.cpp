@@ -64,10 +64,12 @@ const M11HostTitleOps g_m11_host_ops_rqz = [] {
 }();
 
 // The hint oracle counts title B's frames and takes its keys, but has no
-// start-up of its own, and shares title A's gesture and option slots.
+// start-up of its own, and shares title A's gesture and option slots. It has
+// no clock to ask for frames, so its first screen is drawn unasked.
 const M11HostTitleOps g_m11_host_ops_rqz_hint_oracle = [] {
     M11HostTitleOps ops{};
     ops.tick_counter = tick_counter;
+    ops.draws_first_frame_unasked = 1;
     ops.pauses_on_focus_loss = pauses_on_focus_loss;
     ops.gesture_slot = GK_GESTURE_GAME_TK1;
     ops.options_slot = 0;
