@@ -67,6 +67,8 @@ struct RqzV1BootProfile {
     int32_t startup_rqz_entries;      // the rqzwin plan holds graphic 17 or 40
     int32_t startup_assets_required;
     RqzV1StartupAssetBinding startup_bindings[RQZ_STARTUP_BINDINGS];
+    int32_t imported_party_ready;     // a title A party of 1-4 champions waits to start
+    int32_t imported_champion_count;
     RqzV1Runtime runtime;  // last: the game the profile runs
 };
 

@@ -12,6 +12,7 @@
 #include "rqz_bridge_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_startup_assets.h"
+#include "rqz_v1_startup_visual_capture.h"
 #include "rqz_v2_runtime.h"
 
 namespace {
@@ -274,8 +275,13 @@ int m11_rqz_startup_title_ready(const RqzV1BootProfile *profile) {
     auto *session = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
     if (!session) return 0;
     const int opened = rqz_v1_boot_startup_runtime_asset_session_open_pc34(profile, session);
-    const int ready = opened == 1 && session->complete ? 1 : 0;
+    const int pictures = opened == 1 && session->complete ? 1 : 0;
     rqz_v1_boot_startup_runtime_asset_session_release_pc34(session);
     std::free(session);
-    return ready;
+    // The pictures decode; the whole sequence must also be capturable from
+    // the media the profile found.
+    RqzV1StartupVisualSequenceReceipt sequence;
+    return pictures && rqz_v1_boot_startup_visual_sequence_capture_receipt_from_profile_pc34(profile, &sequence) == 1
+               ? 1
+               : 0;
 }

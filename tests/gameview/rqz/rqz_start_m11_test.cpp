@@ -244,7 +244,8 @@ struct ProfileFree {
 };
 
 // The boot receipt's title readiness comes from the start-up pictures
-// themselves: a title that cannot open is never reported ready.
+// themselves: a title that cannot open is never reported ready; nor is one
+// whose start-up sequence cannot be sealed with the media pair.
 TEST(RqzStartTitleReady, FollowsWhetherTheStartUpPicturesOpen) {
     gktest::RqzPicture blank_presents = gktest::rqz_title_picture();
     std::fill(blank_presents.pixels.begin() + 137 * 320, blank_presents.pixels.end(), 0);
@@ -258,12 +259,13 @@ TEST(RqzStartTitleReady, FollowsWhetherTheStartUpPicturesOpen) {
         {"presents band all colour 0", 1, blank_presents, 0},
         {"no credits", 5, {}, 0},
         {"credits all colour 0", 5, gktest::rqz_filled(320, 200, 0), 0},
+        {"no dungeon beside", -1, {}, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         gktest::RqzStartupPictures pictures;
-        if (c.graphic && c.picture.width) pictures.pictures[c.graphic] = c.picture;
-        else if (c.graphic) pictures.pictures.erase(c.graphic);
+        if (c.graphic > 0 && c.picture.width) pictures.pictures[c.graphic] = c.picture;
+        else if (c.graphic > 0) pictures.pictures.erase(c.graphic);
         gktest::TempDir dir;
         const std::string path = dir.file("GRAPHICS.DAT");
         ASSERT_TRUE(gktest::write_file(path, pictures.graphics_file_text()));
@@ -273,6 +275,14 @@ TEST(RqzStartTitleReady, FollowsWhetherTheStartUpPicturesOpen) {
         std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s", path.c_str());
         p->variant = 5;
         p->assets_ready = p->graphics_found = 1;
+        std::snprintf(p->graphics_md5, sizeof p->graphics_md5, "%032d", 1);
+        if (c.graphic >= 0) {
+            const std::string dungeon = dir.file("DUNGEON.DAT");
+            ASSERT_TRUE(gktest::write_file(dungeon, std::string(64, '\1')));
+            std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s", dungeon.c_str());
+            std::snprintf(p->dungeon_md5, sizeof p->dungeon_md5, "%032d", 2);
+            p->dungeon_found = 1;
+        }
         rqz_v1_boot_startup_assets_resolve_pc34(p.get());
         EXPECT_EQ(m11_rqz_startup_title_ready(p.get()), c.ready);
     }

@@ -1,0 +1,62 @@
+// The game view's boot receipt of title B's start-up: whether the whole
+// start-up sequence (four title frames, the entrance with its menu, an
+// imported party's entrance, the pre-open wait, the doors opening and the
+// credits) can be captured consistently from a boot profile. Each sample is
+// a fresh start-up state turned into its render plan and sealed, with the
+// profile's media receipt, into a proof hash; the sequence hash folds the
+// nine proof hashes in order.
+#pragma once
+#include <cstdint>
+
+#include "rqz_v1_boot_startup.h"
+
+enum : int32_t {
+    RQZ_VISUAL_TITLE_SAMPLES = 4,
+    // Title frames 0, 60, 79, 101; then entrance, imported party, pre-open,
+    // doors opening and credits.
+    RQZ_VISUAL_SAMPLES = 9,
+    RQZ_VISUAL_SAMPLE_ENTRANCE = 4,
+    RQZ_VISUAL_SAMPLE_IMPORTED_PARTY = 5,
+    RQZ_VISUAL_SAMPLE_PRE_OPEN = 6,
+    RQZ_VISUAL_SAMPLE_DOORS = 7,
+    RQZ_VISUAL_SAMPLE_CREDITS = 8,
+};
+
+struct RqzV1StartupVisualSample {
+    uint32_t ok;
+    uint32_t skipped;   // the imported-party sample of a plain new game
+    int32_t plan_kind;  // of the sample's render plan; 0 none
+    int32_t title_stage;
+    uint32_t proof_hash;  // 0 when the sample could not be sealed
+};
+
+struct RqzV1StartupVisualSequenceReceipt {
+    uint32_t ready;
+    uint32_t real_receipt_complete;
+    // The schedule the samples were taken on.
+    int32_t presents_ticks, zoom_ticks, hold_ticks, subtitle_ticks, pre_open_delay, door_steps;
+    RqzV1StartupVisualSample samples[RQZ_VISUAL_SAMPLES];
+    int32_t unique_title_hashes;
+    uint32_t title_ok;
+    uint32_t entrance_ok;
+    uint32_t imported_party_ok;
+    uint32_t imported_party_skipped;
+    uint32_t pre_open_ok;
+    uint32_t door_ok;
+    uint32_t credits_ok;
+    uint32_t door_and_credits_ok;  // only once the imported-party and pre-open samples pass
+    uint32_t samples_ok;
+    uint32_t sequence_hash;  // FNV-1a-32 of the nine proof hashes; 0 and 1 stored as 1
+};
+
+void rqz_v1_boot_startup_visual_sequence_capture_receipt_init_pc34(RqzV1StartupVisualSequenceReceipt *receipt);
+// Takes the nine samples from the profile: 1 when the receipt is ready.
+// A profile without a usable media pair gives an unready receipt and 0.
+// A plain new game (no imported party waiting) counts its imported-party
+// sample as passed, recorded as skipped; an imported party of 1-4
+// champions is sampled and checked.
+int rqz_v1_boot_startup_visual_sequence_capture_receipt_from_profile_pc34(const RqzV1BootProfile *profile,
+                                                                          RqzV1StartupVisualSequenceReceipt *receipt);
+// The verdict over samples already taken (the receipt's `samples`): every
+// flag, the distinct title hashes and the sequence hash. 1 when ready.
+int rqz_v1_boot_startup_visual_sequence_judge_pc34(RqzV1StartupVisualSequenceReceipt *receipt);

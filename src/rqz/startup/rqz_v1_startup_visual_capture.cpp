@@ -1,0 +1,191 @@
+#include "rqz_v1_startup_visual_capture.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "rqz_v1_startup_playback.h"
+#include "rqz_v1_startup_real_receipt.h"
+#include "rqz_v1_startup_sequence.h"
+
+namespace {
+
+constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 0x01000193u;
+
+struct Fnv32 {
+    uint32_t h = kFnvBasis;
+    void word(uint32_t v) {
+        for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFFu)) * kFnvPrime;
+    }
+    void rect(const RqzV1StartupRect &r) {
+        for (int32_t v : {r.sx, r.sy, r.sw, r.sh, r.dx, r.dy, r.dw, r.dh}) word((uint32_t)v);
+    }
+    uint32_t sealed() const { return h <= 1 ? 1 : h; }
+};
+
+const int32_t kTitleFrames[RQZ_VISUAL_TITLE_SAMPLES] = {0, 60, 79, 101};
+const int32_t kTitleSteps[RQZ_VISUAL_TITLE_SAMPLES] = {1, 2, 21, 22};
+const int32_t kTitleStages[RQZ_VISUAL_TITLE_SAMPLES] = {1, 2, 2, 3};
+
+// The plan's drawing content only: its button labels are pointers to fixed
+// texts and say nothing the commands do not.
+uint32_t proof_hash(uint64_t media_hash, int32_t index, const RqzV1StartupRenderPlan &p, int32_t party) {
+    Fnv32 f;
+    f.word((uint32_t)media_hash);
+    f.word((uint32_t)(media_hash >> 32));
+    f.word((uint32_t)index);
+    for (int32_t v : {p.kind, (int32_t)p.accepts_input, p.background_graphic, p.title_source_step, p.title_stage,
+                      p.title_layer_kind, p.title_transparent, p.title_palette, p.presentation_palette, p.door_step,
+                      p.left_door_graphic, p.right_door_graphic, (int32_t)p.strips_active, p.button_count,
+                      p.step_count, party})
+        f.word((uint32_t)v);
+    f.rect(p.title);
+    f.rect(p.left_leaf);
+    f.rect(p.right_leaf);
+    f.rect(p.left_strip);
+    f.rect(p.right_strip);
+    for (int32_t i = 0; i < p.button_count && i < 4; ++i) {
+        f.word((uint32_t)p.buttons[i].command);
+        f.word((uint32_t)p.buttons[i].enabled);
+    }
+    for (int32_t i = 0; i < p.step_count && i < 8; ++i) f.word((uint32_t)p.steps[i]);
+    return f.sealed();
+}
+
+// A fresh start-up at the entrance's wait, as every sample begins.
+RqzV1StartupPlanFacts entrance_facts() {
+    RqzV1StartupPlanFacts f{};
+    f.active = 1;
+    f.entrance_stage = RQZ_STARTUP_ENTRANCE_WAIT_STAGE;
+    return f;
+}
+
+bool take(const RqzV1StartupPlanFacts &facts, uint64_t media_hash, int32_t index, int32_t party,
+          RqzV1StartupVisualSample *s, RqzV1StartupRenderPlan *plan) {
+    std::memset(s, 0, sizeof *s);
+    if (!rqz_v1_startup_build_render_plan_from_state_pc34(&facts, plan)) return false;
+    s->plan_kind = plan->kind;
+    s->title_stage = plan->title_stage;
+    s->proof_hash = proof_hash(media_hash, index, *plan, party);
+    return true;
+}
+
+bool menu_shown(const RqzV1StartupRenderPlan &p) { return p.kind == 3 && p.accepts_input && p.button_count > 0; }
+
+bool media_receipt(const RqzV1BootProfile &p, RqzV1StartupRealReceipt *real) {
+    uint64_t graphics_size = 0, dungeon_size = 0;
+    if (!rqz_v1_startup_real_path_size(p.graphics_path, &graphics_size) ||
+        !rqz_v1_startup_real_path_size(p.dungeon_path, &dungeon_size))
+        return false;
+    const uint64_t found = ((uint64_t)(p.graphics_found != 0) << 32) | (uint64_t)(p.assets_ready != 0);
+    return rqz_v1_startup_real_receipt_from_profile_fields(p.data_dir, p.graphics_path, p.dungeon_path,
+                                                           p.graphics_md5, p.dungeon_md5, graphics_size, dungeon_size,
+                                                           (uint32_t)p.variant, (uint64_t)(uint32_t)p.graphics_kind,
+                                                           found, (uint32_t)(p.dungeon_found != 0), real) == 1 &&
+           real->hash != 0;
+}
+
+}  // namespace
+
+void rqz_v1_boot_startup_visual_sequence_capture_receipt_init_pc34(RqzV1StartupVisualSequenceReceipt *receipt) {
+    if (receipt) std::memset(receipt, 0, sizeof *receipt);
+}
+
+int rqz_v1_boot_startup_visual_sequence_capture_receipt_from_profile_pc34(const RqzV1BootProfile *profile,
+                                                                          RqzV1StartupVisualSequenceReceipt *receipt) {
+    if (!receipt) return 0;
+    rqz_v1_boot_startup_visual_sequence_capture_receipt_init_pc34(receipt);
+    RqzV1StartupVisualSequenceReceipt &r = *receipt;
+    r.presents_ticks = RQZ_STARTUP_PRESENTS_TICKS;
+    r.zoom_ticks = RQZ_STARTUP_ZOOM_TICKS;
+    r.hold_ticks = RQZ_STARTUP_HOLD_TICKS;
+    r.subtitle_ticks = RQZ_STARTUP_SUBTITLE_TICKS;
+    r.pre_open_delay = RQZ_STARTUP_PRE_OPEN_DELAY_TICKS;
+    r.door_steps = RQZ_STARTUP_DOOR_STEPS;
+    if (!profile) return 0;
+    // Every sample is sealed with the media the profile found.
+    RqzV1StartupRealReceipt real;
+    r.real_receipt_complete = media_receipt(*profile, &real) ? 1 : 0;
+    const uint64_t media = real.hash;
+    if (!r.real_receipt_complete) return 0;
+
+    RqzV1StartupRenderPlan plan;
+    for (int32_t i = 0; i < RQZ_VISUAL_TITLE_SAMPLES; ++i) {
+        RqzV1StartupPlanFacts f = entrance_facts();
+        f.title_active = 1;
+        f.title_frame = kTitleFrames[i];
+        RqzV1StartupVisualSample &s = r.samples[i];
+        s.ok = take(f, media, i, 0, &s, &plan) && plan.kind == 1 && plan.title_stage == kTitleStages[i] &&
+                       plan.title_source_step == kTitleSteps[i] && plan.button_count == 0
+                   ? 1
+                   : 0;
+    }
+    {
+        RqzV1StartupVisualSample &s = r.samples[RQZ_VISUAL_SAMPLE_ENTRANCE];
+        s.ok = take(entrance_facts(), media, RQZ_VISUAL_SAMPLE_ENTRANCE, 0, &s, &plan) && menu_shown(plan) ? 1 : 0;
+    }
+    {
+        RqzV1StartupVisualSample &s = r.samples[RQZ_VISUAL_SAMPLE_IMPORTED_PARTY];
+        const int32_t count = profile->imported_champion_count;
+        if (!profile->imported_party_ready) {
+            std::memset(&s, 0, sizeof s);
+            s.ok = s.skipped = 1;
+        } else {
+            s.ok = take(entrance_facts(), media, RQZ_VISUAL_SAMPLE_IMPORTED_PARTY, count, &s, &plan) &&
+                           menu_shown(plan) && count >= 1 && count <= 4
+                       ? 1
+                       : 0;
+        }
+    }
+    {
+        RqzV1StartupPlanFacts f = entrance_facts();
+        f.entrance_stage = 6;
+        f.door_opening_active = 1;
+        f.pre_open_delay = RQZ_STARTUP_PRE_OPEN_DELAY_TICKS;
+        RqzV1StartupVisualSample &s = r.samples[RQZ_VISUAL_SAMPLE_PRE_OPEN];
+        s.ok = take(f, media, RQZ_VISUAL_SAMPLE_PRE_OPEN, 0, &s, &plan) && plan.kind == 5 ? 1 : 0;
+    }
+    {
+        RqzV1StartupPlanFacts f = entrance_facts();
+        f.entrance_stage = 6;
+        f.door_opening_active = 1;
+        f.door_step = 3;
+        RqzV1StartupVisualSample &s = r.samples[RQZ_VISUAL_SAMPLE_DOORS];
+        s.ok = take(f, media, RQZ_VISUAL_SAMPLE_DOORS, 0, &s, &plan) && plan.kind == 6 && plan.door_step == 3 ? 1 : 0;
+    }
+    {
+        RqzV1StartupPlanFacts f = entrance_facts();
+        f.credits_active = 1;
+        RqzV1StartupVisualSample &s = r.samples[RQZ_VISUAL_SAMPLE_CREDITS];
+        s.ok = take(f, media, RQZ_VISUAL_SAMPLE_CREDITS, 0, &s, &plan) && plan.kind == 4 ? 1 : 0;
+    }
+    return rqz_v1_boot_startup_visual_sequence_judge_pc34(&r);
+}
+
+int rqz_v1_boot_startup_visual_sequence_judge_pc34(RqzV1StartupVisualSequenceReceipt *receipt) {
+    if (!receipt) return 0;
+    RqzV1StartupVisualSequenceReceipt &r = *receipt;
+    const RqzV1StartupVisualSample *s = r.samples;
+    uint32_t title_hashes[RQZ_VISUAL_TITLE_SAMPLES];
+    bool titles = true;
+    for (int32_t i = 0; i < RQZ_VISUAL_TITLE_SAMPLES; ++i) {
+        title_hashes[i] = s[i].proof_hash;
+        titles = titles && s[i].ok;
+    }
+    // Four frames of a title that moves: two equal pictures mean a frame
+    // was not drawn from its own state.
+    r.unique_title_hashes = rqz_v1_boot_count_unique_hashes_pc34(title_hashes, RQZ_VISUAL_TITLE_SAMPLES);
+    r.title_ok = titles && r.unique_title_hashes == RQZ_VISUAL_TITLE_SAMPLES ? 1 : 0;
+    r.entrance_ok = s[RQZ_VISUAL_SAMPLE_ENTRANCE].ok ? 1 : 0;
+    r.imported_party_ok = s[RQZ_VISUAL_SAMPLE_IMPORTED_PARTY].ok ? 1 : 0;
+    r.imported_party_skipped = s[RQZ_VISUAL_SAMPLE_IMPORTED_PARTY].skipped ? 1 : 0;
+    r.pre_open_ok = s[RQZ_VISUAL_SAMPLE_PRE_OPEN].ok ? 1 : 0;
+    r.door_ok = s[RQZ_VISUAL_SAMPLE_DOORS].ok ? 1 : 0;
+    r.credits_ok = s[RQZ_VISUAL_SAMPLE_CREDITS].ok ? 1 : 0;
+    r.door_and_credits_ok = r.imported_party_ok && r.pre_open_ok && r.door_ok && r.credits_ok ? 1 : 0;
+    r.samples_ok = r.entrance_ok && r.door_and_credits_ok ? 1 : 0;
+    Fnv32 f;
+    for (const RqzV1StartupVisualSample &one : r.samples) f.word(one.proof_hash);
+    r.sequence_hash = f.sealed();
+    r.ready = r.real_receipt_complete && r.title_ok && r.samples_ok ? 1 : 0;
+    return (int)r.ready;
+}
