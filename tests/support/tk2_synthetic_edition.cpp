@@ -413,13 +413,24 @@ std::vector<uint8_t> graphics(int version, bool big) {
         }
     }
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
-    // Champions 0-3: name, data block.
+    // Champions 0-3: name, the revival block (26 words: hit points,
+    // stamina, mana, seven statistics, sixteen skill levels) and the name
+    // with its title as a command string.
     for (int c = 0; c < 4; ++c) {
         static const char *const names[4] = {"ALMER", "BRISK", "CORVA", "DELL"};
         g.add_text(22, (uint8_t)c, 0, names[c]);
-        std::vector<uint8_t> block(64);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = (uint8_t)(c * 16 + i);
+        std::vector<uint8_t> block(52);
+        auto word = [&](int i, int v) {
+            block[2 * (size_t)i] = (uint8_t)v;
+            block[2 * (size_t)i + 1] = (uint8_t)(v >> 8);
+        };
+        word(0, 40 + c);
+        word(1, 30 + c);
+        word(2, 10 + c);
+        for (int i = 3; i < 10; ++i) word(i, 28 + i + c);
+        for (int i = 10; i < 26; ++i) word(i, (i + c) % 3);
         g.add_data(22, (uint8_t)c, 0, block);
+        g.add_text(22, (uint8_t)c, 24, std::string(names[c]) + " OF THE HALL", true);
     }
     // A command string, scrambled by the global flags.
     g.add_text(3, 0, 1, "ST12 MV04 DR01", true);
