@@ -199,6 +199,13 @@ struct Tk2StartupHostReceipt {
 // only layout question the runtime asks.
 int tk2_runtime_dungeon_is_g1(const Tk2Dungeon *d);
 
+// The square type (0-7) of a square of the bound dungeon, which the
+// actuate timer classes its square by; -1 without a bound dungeon or
+// outside its maps. The original answered only for the PC layout, so no
+// mechanism acted in the other editions; every layout keeps the type in
+// bits 5-7, and it answers for all.
+int tk2_runtime_tile_class_at(const Tk2Runtime *rt, int map, int x, int y);
+
 // Resets the record; a null profile leaves it unbound. The text overlay's
 // initialisation result.
 int tk2_v1_runtime_init(Tk2BootProfile *profile);

@@ -1,9 +1,11 @@
 #include "tk2_v1_runtime.h"
 
-// No title C runtime can run yet: every question is answered as by a
-// runtime that never started.
+#include "tk2_v1_runtime_record.h"
 
-uint32_t tk2_v1_runtime_get_tick_count(void) { return 0; }
+// The tick count is the live record's. The other questions are answered as
+// by a runtime that never drew a frame.
+
+uint32_t tk2_v1_runtime_get_tick_count(void) { return g_tk2_runtime.tick_count; }
 
 int32_t tk2_v1_runtime_get_champion_count(void) { return 0; }
 

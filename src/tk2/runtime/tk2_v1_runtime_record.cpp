@@ -90,6 +90,11 @@ int tk2_runtime_dungeon_is_g1(const Tk2Dungeon *d) {
     return d && d->image && !d->big_endian && d->extension_offset >= 0 ? 1 : 0;
 }
 
+int tk2_runtime_tile_class_at(const Tk2Runtime *rt, int map, int x, int y) {
+    if (!rt || !rt->profile || !rt->profile->dungeon || !rt->profile->dungeon->image) return -1;
+    return tk2_v1_dungeon_get_square_type(rt->profile->dungeon, map, x, y);
+}
+
 int tk2_v1_runtime_init(Tk2BootProfile *profile) {
     reset(profile);
     if (!profile) return 0;
