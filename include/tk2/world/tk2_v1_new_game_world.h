@@ -234,6 +234,7 @@ struct Tk2NewGameWorld {
     const Tk2GdatLoader *graphics;
     // New-game seed and the champion selection's state read by the steps
     uint32_t new_game_seed;
+    Tk2ChampionSelection choices[4];
     uint8_t chosen;
     int32_t selection_materialised;
     // Preparation receipts the creature steps insist on.

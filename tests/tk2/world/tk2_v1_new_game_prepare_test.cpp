@@ -2,42 +2,15 @@
 
 #include <memory>
 
-#include "tk2_loaded_dungeon.h"
-#include "tk2_synthetic_edition.h"
+#include "tk2_new_game_profile.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_new_game_world.h"
 
+using gktest::NewGameProfile;
 using gktest::tk2_edition_files;
 
 namespace {
-
-// The synthetic FM Towns edition as the start-up holds it for a new game:
-// the profile with its graphics owner and the mirrors found in the
-// dungeon. (The DOS edition's dungeon is in the PC layout, whose maps the
-// data layer's map check does not take, so no new game is built from it.)
-struct NewGameProfile {
-    gktest::Tk2Loaded dungeon{tk2_edition_files().towns_dungeon};
-    Tk2BootProfile profile{};
-    Tk2Graphics *owner = nullptr;
-    NewGameProfile() {
-        const auto &files = tk2_edition_files();
-        profile.edition = 3;
-        profile.media_loaded = 1;
-        profile.dungeon = dungeon.get();
-        owner = tk2_v1_boot_graphics_load_from_buffer(files.towns_graphics.data(),
-                                                      files.towns_graphics.size());
-        if (owner) {
-            tk2_v1_boot_collect_champion_mirrors(owner, profile.dungeon);
-            profile.graphics_owner = owner;
-            profile.graphics = &owner->loader;
-        }
-    }
-    ~NewGameProfile() { tk2_v1_boot_graphics_free(owner); }
-    NewGameProfile(const NewGameProfile &) = delete;
-    NewGameProfile &operator=(const NewGameProfile &) = delete;
-    Tk2BootProfile *get() { return &profile; }
-};
 
 struct World {
     std::unique_ptr<Tk2NewGameWorld> w = std::make_unique<Tk2NewGameWorld>();
