@@ -372,6 +372,7 @@ std::vector<uint8_t> graphics(int version, bool big) {
         picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
         g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));   // pit depth of the style
         g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : 0);  // bit 5: an outdoor style
+        g.add_word(8, (uint8_t)s, 102, s == 0 ? 1 : 0);     // weather zone: outdoors 1
     }
     // Doors 1-4: the panel, an open overlay on it, strength and animation.
     for (int d = 1; d <= 4; ++d) {
@@ -400,6 +401,7 @@ std::vector<uint8_t> graphics(int version, bool big) {
     for (int c = 1; c <= 7; ++c) {
         picture4(15, (uint8_t)c, 249, 64, 32, c, c);
         g.add_word(15, (uint8_t)c, 1, (uint16_t)(c % 2));  // AI flags: static when bit 0
+        if (c % 2 == 0) g.add_word(15, (uint8_t)c, 5, 23);  // a moving creature's AI row
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
     }
     // Items: weapons 16, clothing 17, scrolls 18, potions 19, containers 20,

@@ -305,6 +305,10 @@ int tk2_v1_game_load_world_owner_begin(Tk2NewGameWorld *world);
 // five bytes source turn code, target turn code, far x, far y, far map.
 int tk2_v1_game_load_owner_get_teleporter_detail(const Tk2NewGameWorld *world, int map, int x,
                                                  int y, uint8_t detail[5]);
+// The start area's first step: the current map and the party's place
+// become the entrance's, and the party is placed (below). 1, or 0 with the
+// world unchanged.
+int tk2_v1_game_load_world_owner_materialize_source_map_context(Tk2NewGameWorld *world);
 // Places the party of the start area: its arrival through the entrance
 // teleporter it stands on or beside, and the map-change record. 1, or 0 for
 // a party map outside the dungeon or a facing outside 0-3.

@@ -198,6 +198,7 @@ int tk2_v1_game_load_world_owner_prepare_new_game(Tk2NewGameWorld *target,
         !tk2_v1_game_load_sound_owner_materialize_from_dyn4(loader, s->dyn4_count, s->dyn4_keys,
                                                             s->dyn4, &s->sound))
         return fail();
+    s->sound.third_valid = 1;  // the world owns it now
     s->valid = 1;
     s->ready = 1;
     s->closed = 0;
@@ -205,5 +206,34 @@ int tk2_v1_game_load_world_owner_prepare_new_game(Tk2NewGameWorld *target,
     *target = *s;
     // The blocks now belong to the target: the scratch record is only dropped.
     *s = Tk2NewGameWorld{};
+    return 1;
+}
+
+int tk2_v1_game_load_world_owner_materialize_source_map_context(Tk2NewGameWorld *w) {
+    if (!w || w->magic != TK2_NEW_GAME_WORLD_MAGIC || !w->dungeon.image || !w->timers_ready ||
+        !w->generators_done || w->context_done)
+        return 0;
+    const Tk2Dungeon &d = w->dungeon;
+    const Tk2NewGameEntrance &e = w->entrance;
+    if (!e.ok || e.map < 0 || e.map >= d.map_count || !d.party_valid || d.party_x != e.x ||
+        d.party_y != e.y || (d.party_facing & 3) != e.facing)
+        return 0;
+    // The tick generators leave the current map on the last map they
+    // enabled one on; the hall starts on the entrance map.
+    const int32_t current = w->current_map, party_map = w->party_map;
+    const uint8_t x = w->party_x, y = w->party_y, facing = w->facing;
+    w->current_map = w->party_map = e.map;
+    w->party_x = (uint8_t)e.x;
+    w->party_y = (uint8_t)e.y;
+    w->facing = (uint8_t)e.facing;
+    if (!tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(w)) {
+        w->current_map = current;
+        w->party_map = party_map;
+        w->party_x = x;
+        w->party_y = y;
+        w->facing = facing;
+        return 0;
+    }
+    w->context_done = 1;
     return 1;
 }

@@ -204,50 +204,7 @@ TEST(Tk2ChampionSelection, RefusalsLeaveTheWorldUnchanged) {
     }
 }
 
-namespace {
-
-// A new game prepared from the synthetic FM Towns edition and standing in
-// the hall at the header's start square (the start area's placement run
-// by hand, as the start-up's own context step would).
-struct Hall {
-    gktest::NewGameProfile p;
-    std::unique_ptr<Tk2NewGameWorld> w = std::make_unique<Tk2NewGameWorld>();
-    bool ok = false;
-    explicit Hall(int edition) {
-        p.profile.edition = edition;
-        if (!tk2_v1_game_load_world_owner_prepare_new_game(w.get(), p.get())) return;
-        w->party_map = 0;
-        w->party_x = (uint8_t)w->dungeon.party_x;
-        w->party_y = (uint8_t)w->dungeon.party_y;
-        w->facing = (uint8_t)(w->dungeon.party_facing & 3);
-        if (!tk2_v1_game_load_owner_materialize_move_2fcf_0b8b(w.get())) return;
-        w->context_done = 1;
-        ok = true;
-    }
-    ~Hall() { tk2_v1_game_load_world_owner_free(w.get()); }
-    Tk2ChampionSelection choice(int mirror, int facing = 3) const {
-        const Tk2ChampionMirror &m = p.owner->mirrors.e[mirror];
-        return {m.map, m.x, m.y, facing, m.link, 0};
-    }
-    // What a refused choice must leave as it was.
-    std::vector<uint8_t> state() const {
-        std::vector<uint8_t> out;
-        auto add = [&](const void *p, size_t n) {
-            out.insert(out.end(), (const uint8_t *)p, (const uint8_t *)p + n);
-        };
-        add(&w->party, sizeof w->party);
-        add(&w->transaction, sizeof w->transaction);
-        add(w->choices, sizeof w->choices);
-        add(&w->chosen, 1);
-        add(&w->party_count, 2);
-        add(&w->selection, sizeof w->selection);
-        add(&w->selection_materialised, 4);
-        add(&w->drop_seed, 4);
-        return out;
-    }
-};
-
-}  // namespace
+using Hall = gktest::Tk2NewGameHall;
 
 TEST(Tk2ChampionSelection, ChoosingAtTheMirrors) {
     // Edition 3 builds the party and its possessions alone; the others
@@ -255,7 +212,7 @@ TEST(Tk2ChampionSelection, ChoosingAtTheMirrors) {
     for (int edition : {3, 0}) {
         SCOPED_TRACE(edition);
         Hall h(edition);
-        ASSERT_TRUE(h.ok);
+        ASSERT_TRUE(h.ok) << "step " << h.failed;
         ASSERT_EQ(h.p.owner->mirrors.count, 4);
         Tk2ChampionSelection first = h.choice(0), second = h.choice(1);
         ASSERT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &first), 1);
@@ -300,7 +257,7 @@ TEST(Tk2ChampionSelection, ChoosingAtTheMirrors) {
 
 TEST(Tk2ChampionSelection, PartyReceiptOfTheStartUp) {
     Hall h(3);
-    ASSERT_TRUE(h.ok);
+    ASSERT_TRUE(h.ok) << "step " << h.failed;
     Tk2ChampionSelection list[4] = {h.choice(0), h.choice(1), h.choice(2), h.choice(3)};
     auto party = std::make_unique<Tk2NewGameParty>();
     ASSERT_EQ(tk2_v1_boot_new_game_party_receipt(h.p.get(), list, 4, party.get()), 1);
