@@ -37,6 +37,8 @@ void clear_g1_caches(Tk2Runtime *rt) {
 void reset(Tk2BootProfile *profile) {
     Tk2Runtime &rt = g_tk2_runtime;
     if (rt.text_valid) tk2_v1_i18n_destroy(&rt.text);
+    tk2_v1_record_pool_set_free(&rt.pools);
+    tk2_v1_caii_array_free(&rt.caii);
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
     g_tk2_last_missile_impact = Tk2MissileImpact{};
