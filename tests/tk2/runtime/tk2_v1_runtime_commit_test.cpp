@@ -138,3 +138,44 @@ TEST(Tk2RuntimeCommit, WeatherIntensityInHundredths) {
         EXPECT_EQ(g_tk2_runtime.weather.intensity, c.runtime) << c.pattern;
     }
 }
+
+// What one tick does with the timers that fall due in it, while the
+// handlers are not built: a creature's think timer is dropped for want of
+// the think binding, an actuation of a stairs square counts as handled, one
+// of a door square has no handler.
+TEST(Tk2RuntimeCommit, TimersOfOneTick) {
+    NewGame g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 1);
+    // Let the game's own first timers pass.
+    for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    const uint32_t next = tk2_v1_runtime_get_tick_count() + 1;
+    struct Case {
+        const char *name;
+        uint8_t type;
+        int x, y;
+        int handled, no_handler, stairs, doors;
+    } cases[] = {
+        {"think timer without the binding", 33, 3, 3, 0, 1, 0, 0},
+        {"actuating the stairs", 4, at.stairs_x, at.stairs_y, 1, 0, 1, 0},
+        {"actuating a door", 4, 8, 5, 0, 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Tk2Timer t{};
+        t.due_map = next + (uint32_t)(&c - cases);
+        t.type = c.type;
+        t.word_a = (uint16_t)(c.x | c.y << 8);
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0) << c.name;
+        tk2_v1_runtime_tick(nullptr);
+        const Tk2TimerRunRecord &run = g_tk2_runtime.timer_run;
+        EXPECT_EQ(run.taken, 1) << c.name;
+        EXPECT_EQ(run.handled, c.handled) << c.name;
+        EXPECT_EQ(run.no_handler, c.no_handler) << c.name;
+        EXPECT_EQ(run.actuate_by_class[3], c.stairs) << c.name;
+        EXPECT_EQ(run.actuate_class_no_handler[4], c.doors) << c.name;
+    }
+    EXPECT_EQ(g_tk2_runtime.class_dispatch_total[3], 1u);
+    EXPECT_EQ(g_tk2_runtime.class_no_handler_total[4], 1u);
+}
