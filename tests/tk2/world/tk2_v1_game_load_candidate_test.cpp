@@ -635,6 +635,18 @@ TEST(Tk2GameLoadCandidate, FromANewGameWithOneChampion) {
     EXPECT_EQ(again->id3, c->id3);
     EXPECT_EQ(h.w->seed, world_seed);
     EXPECT_EQ(h.w->queue.count, world_timers);
+    // Without the weather its terms stay out of the check value.
+    h.w->weather_on = 0;
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_init(again.get(), h.w.get()), 1);
+    EXPECT_EQ(again->weather_on, 0);
+    EXPECT_NE(again->id3, c->id3);
+    h.w->weather_on = 1;
+    // A weather pattern that is not the map's zone's refuses the candidate.
+    const Tk2WeatherPattern pattern = h.w->weather;
+    h.w->weather.pattern = (uint16_t)(pattern.pattern + 1);
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_init(again.get(), h.w.get()), 0);
+    EXPECT_EQ(again->weather_on, 0) << "the refused build left the earlier candidate";
+    h.w->weather = pattern;
     tk2_v1_game_load_runtime_session_candidate_free(again.get());
     tk2_v1_game_load_runtime_session_candidate_free(c.get());
 }
