@@ -7,7 +7,10 @@
 // placement, decoration and record lists, its light, view and viewport with
 // turns and steps taken from the input's last bytes, and a few weather
 // timers. Nothing may hang, a step that fails must leave the world as it
-// was, and every queued timer must name a map of the dungeon.
+// was, and every queued timer must name a map of the dungeon. The same
+// dungeon also goes through the whole preparation from a boot profile (the
+// start-up's receipts, the arrangement, the champions behind the mirrors),
+// which must leave a prepared world or none.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,8 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_new_game_world.h"
@@ -118,6 +123,22 @@ void run_steps(Tk2NewGameWorld *w, const uint8_t *moves, size_t count) {
     }
 }
 
+void prepare_from_profile(Tk2Dungeon *dungeon, const Tk2GdatLoader *loader) {
+    auto profile = std::make_unique<Tk2BootProfile>();
+    auto owner = std::make_unique<Tk2Graphics>();
+    owner->loader = *loader;  // borrowed: never freed through the owner
+    tk2_v1_boot_collect_champion_mirrors(owner.get(), dungeon);
+    profile->media_loaded = 1;
+    profile->dungeon = dungeon;
+    profile->graphics = &owner->loader;
+    profile->graphics_owner = owner.get();
+    auto w = std::make_unique<Tk2NewGameWorld>();
+    const int ok = tk2_v1_game_load_world_owner_prepare_new_game(w.get(), profile.get());
+    if (ok != tk2_v1_game_load_world_owner_is_prepared(w.get())) std::abort();
+    if (!ok && (w->magic != 0 || w->dungeon.image)) std::abort();
+    tk2_v1_game_load_world_owner_free(w.get());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -136,7 +157,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         run_steps(w.get(), data + size - moves, moves);
     }
     tk2_v1_game_load_world_owner_free(w.get());
-    if (graphics) tk2_v1_asset_loader_free(&l);
+    if (graphics) {
+        Tk2Dungeon d{};
+        if (tk2_v1_dungeon_load(&d, data + 2 + head, size - 2 - head) == 0 && d.image)
+            prepare_from_profile(&d, &l);
+        tk2_v1_dungeon_free(&d);
+        tk2_v1_asset_loader_free(&l);
+    }
     std::memset(file.data(), 0, head);
     return 0;
 }

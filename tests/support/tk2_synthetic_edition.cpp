@@ -372,6 +372,7 @@ std::vector<uint8_t> graphics(int version, bool big) {
         picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
         g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));   // pit depth of the style
         g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : 0);  // bit 5: an outdoor style
+        g.add_word(8, (uint8_t)s, 102, s == 0 ? 1 : 0);     // weather zone: outdoors 1
     }
     // Doors 1-4: the panel, an open overlay on it, strength and animation.
     for (int d = 1; d <= 4; ++d) {
@@ -400,6 +401,7 @@ std::vector<uint8_t> graphics(int version, bool big) {
     for (int c = 1; c <= 7; ++c) {
         picture4(15, (uint8_t)c, 249, 64, 32, c, c);
         g.add_word(15, (uint8_t)c, 1, (uint16_t)(c % 2));  // AI flags: static when bit 0
+        if (c % 2 == 0) g.add_word(15, (uint8_t)c, 5, 23);  // a moving creature's AI row
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
     }
     // Items: weapons 16, clothing 17, scrolls 18, potions 19, containers 20,
@@ -413,13 +415,24 @@ std::vector<uint8_t> graphics(int version, bool big) {
         }
     }
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
-    // Champions 0-3: name, data block.
+    // Champions 0-3: name, the revival block (26 words: hit points,
+    // stamina, mana, seven statistics, sixteen skill levels) and the name
+    // with its title as a command string.
     for (int c = 0; c < 4; ++c) {
         static const char *const names[4] = {"ALMER", "BRISK", "CORVA", "DELL"};
         g.add_text(22, (uint8_t)c, 0, names[c]);
-        std::vector<uint8_t> block(64);
-        for (size_t i = 0; i < block.size(); ++i) block[i] = (uint8_t)(c * 16 + i);
+        std::vector<uint8_t> block(52);
+        auto word = [&](int i, int v) {
+            block[2 * (size_t)i] = (uint8_t)v;
+            block[2 * (size_t)i + 1] = (uint8_t)(v >> 8);
+        };
+        word(0, 40 + c);
+        word(1, 30 + c);
+        word(2, 10 + c);
+        for (int i = 3; i < 10; ++i) word(i, 28 + i + c);
+        for (int i = 10; i < 26; ++i) word(i, (i + c) % 3);
         g.add_data(22, (uint8_t)c, 0, block);
+        g.add_text(22, (uint8_t)c, 24, std::string(names[c]) + " OF THE HALL", true);
     }
     // A command string, scrambled by the global flags.
     g.add_text(3, 0, 1, "ST12 MV04 DR01", true);

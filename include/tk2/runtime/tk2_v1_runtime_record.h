@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_weather.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_i18n.h"
@@ -170,6 +173,14 @@ struct Tk2Runtime {
     uint32_t weather_seed;
     int32_t last_render_failure_stage;
     Tk2RuntimeFormation formation;
+    // The committed game's own world (owned): its records and creature
+    // slots, the outdoor weather pattern, and what the tick counts.
+    Tk2RecordPoolSet pools;
+    Tk2CaiiSlots caii;
+    Tk2WeatherPattern weather_pattern;
+    uint32_t drop_seed;
+    uint64_t class_dispatch_total[TK2_TIMER_SQUARE_CLASSES];
+    uint64_t class_no_handler_total[TK2_TIMER_SQUARE_CLASSES];
 };
 
 struct Tk2MissileImpact {
@@ -198,6 +209,13 @@ struct Tk2StartupHostReceipt {
 // extension block). Squares are one byte in every layout, so this is the
 // only layout question the runtime asks.
 int tk2_runtime_dungeon_is_g1(const Tk2Dungeon *d);
+
+// The square type (0-7) of a square of the bound dungeon, which the
+// actuate timer classes its square by; -1 without a bound dungeon or
+// outside its maps. The original answered only for the PC layout, so no
+// mechanism acted in the other editions; every layout keeps the type in
+// bits 5-7, and it answers for all.
+int tk2_runtime_tile_class_at(const Tk2Runtime *rt, int map, int x, int y);
 
 // Resets the record; a null profile leaves it unbound. The text overlay's
 // initialisation result.

@@ -37,6 +37,10 @@ struct Tk2NewGameTransaction {
     Tk2PartyState party;
     Tk2NewGamePossessionList possessions;
     Tk2NewGameCensusEntry census[4];
+    // The start-up receipts' check values the choice was made against, and
+    // last the seed the party's draws ended with.
+    uint32_t entrance_check, interaction_check, generator_check, roster_check;
+    uint32_t seed;
 };
 
 struct Tk2SelectionBlock {
@@ -50,7 +54,13 @@ struct Tk2SelectionBlock {
     uint32_t check;
 };
 
+struct Tk2ChampionSelection;
+
 // Each 1, or 0 with the world unchanged.
+// Adds one chosen champion: the whole party is rebuilt for the choices so
+// far and materialised. The same champion twice or a fifth is refused.
+int tk2_v1_game_load_world_owner_select_champion(Tk2NewGameWorld *world,
+                                                 const Tk2ChampionSelection *choice);
 int tk2_v1_game_load_owner_validate_possessions(const Tk2NewGameWorld *world);
 int tk2_v1_game_load_owner_validate_selected_party(const Tk2NewGameWorld *world,
                                                    const Tk2PartyState *party);

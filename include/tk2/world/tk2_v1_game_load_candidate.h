@@ -16,6 +16,9 @@
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_squares.h"
 #include "tk2_v1_timer.h"
+#include "tk2_v1_eventqueue.h"
+#include "tk2_v1_game_ui_owner.h"
+#include "tk2_v1_weather.h"
 
 // The 32-bit value whose bytes in memory read C, L, S, G.
 #define TK2_GAME_LOAD_CANDIDATE_MAGIC 0x47534C43u
@@ -72,7 +75,47 @@ struct Tk2GameLoadCandidate {
     int32_t party_map;
     uint8_t party_x, party_y, party_facing;
     Tk2CandidateTransition pending;
+    // Taken from a new-game world (id1 is the valid flag, id2 the random
+    // seed, id3 the check value).
+    int32_t new_game;
+    int16_t pool_capacity[TK2_DUNGEON_DATABASES];
+    uint16_t leader_hand;  // 0xFFFF none
+    int32_t map_change_valid;
+    uint16_t map_change_map;
+    int16_t map_change_pending;
+    Tk2UiEventQueue events;
+    uint16_t selection_leader, selection_count;
+    Tk2GameUiOwner game_ui;
+    uint32_t drop_seed;
+    int32_t drop_ready;
+    uint8_t movement_snapshot[28];
+    int32_t movement_valid;
+    // Weather
+    int32_t weather_on;
+    uint32_t game_tick, weather_seed;
+    Tk2WeatherPattern weather;
+    uint8_t weather_flag;
+    int32_t weather_flag_present, overlay_valid, weather_last;
+    // Where the party starts
+    int32_t start_map;
+    uint8_t start_x, start_y, start_facing;
+    // The current map's local graphics and the check values of its load
+    // tables (prelude, map scan, record effects).
+    uint8_t wall_count, floor_count, door_count;
+    uint8_t wall_list[16], floor_list[16], door_list[16];
+    uint32_t prelude_check, scan_check, effects_check;
 };
+
+struct Tk2NewGameWorld;
+// Builds a candidate from a world whose champions are chosen: its own
+// copies of the dungeon, records, timers, creature slots, AI source and
+// sounds, the party and the start. 1, or 0 with `candidate` untouched.
+int tk2_v1_game_load_runtime_session_candidate_init(Tk2GameLoadCandidate *candidate,
+                                                    const Tk2NewGameWorld *world);
+// Grows the missile and cloud databases to the world's capacities, the new
+// records free. 1, or 0 with the pools unchanged.
+int tk2_v1_game_load_runtime_candidate_materialize_dynamic_pools(
+    Tk2RecordPoolSet *pools, const int16_t capacities[TK2_DUNGEON_DATABASES]);
 
 void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *candidate);
 int tk2_v1_game_load_runtime_session_candidate_is_valid(const Tk2GameLoadCandidate *candidate);

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "tk2_v1_ai_source_owner.h"
+#include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_caii.h"
 #include "tk2_v1_champion_selection.h"
 #include "tk2_v1_dungeon.h"
@@ -21,6 +22,7 @@
 #include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_map_queries.h"
+#include "tk2_v1_record_pool.h"
 #include "tk2_v1_timer.h"
 #include "tk2_v1_weather.h"
 
@@ -232,6 +234,7 @@ struct Tk2NewGameWorld {
     const Tk2GdatLoader *graphics;
     // New-game seed and the champion selection's state read by the steps
     uint32_t new_game_seed;
+    Tk2ChampionSelection choices[4];
     uint8_t chosen;
     int32_t selection_materialised;
     // Preparation receipts the creature steps insist on.
@@ -275,6 +278,21 @@ struct Tk2NewGameWorld {
     Tk2UiEventQueue events;
     int32_t selection_valid;
     Tk2SelectionBlock selection;
+    // Preparation: the record database of the arranged dungeon (owned), the
+    // boot profile it came from (not owned) and the start-up's receipts.
+    Tk2RecordPoolSet pools;
+    const Tk2BootProfile *profile;
+    Tk2NewGameEntrance entrance;
+    Tk2WorldInteractionCensus interaction;
+    Tk2GeneratorCensus generator_census;
+    Tk2RuntimeMapReceipt entrance_map;
+    Tk2ChampionSelectionCensus census;
+    Tk2ChampionDyn4Roster roster;
+    // The champions' graphics selections (buffers owned).
+    int32_t dyn4_done, dyn4_count;
+    uint32_t dyn4_keys[TK2_MIRRORS];
+    uint32_t dyn4_check;
+    Tk2GdatDyn4Selection dyn4[TK2_MIRRORS];
 };
 
 // Frees every owned block of a world carrying the magic and clears it.
@@ -287,6 +305,10 @@ int tk2_v1_game_load_world_owner_begin(Tk2NewGameWorld *world);
 // five bytes source turn code, target turn code, far x, far y, far map.
 int tk2_v1_game_load_owner_get_teleporter_detail(const Tk2NewGameWorld *world, int map, int x,
                                                  int y, uint8_t detail[5]);
+// The start area's first step: the current map and the party's place
+// become the entrance's, and the party is placed (below). 1, or 0 with the
+// world unchanged.
+int tk2_v1_game_load_world_owner_materialize_source_map_context(Tk2NewGameWorld *world);
 // Places the party of the start area: its arrival through the entrance
 // teleporter it stands on or beside, and the map-change record. 1, or 0 for
 // a party map outside the dungeon or a facing outside 0-3.
@@ -326,6 +348,17 @@ int tk2_v1_game_load_world_owner_materialize_preselection_viewport(Tk2NewGameWor
 int tk2_v1_game_load_world_owner_turn_preselection(Tk2NewGameWorld *world, int code);
 int tk2_v1_game_load_world_owner_move_preselection(Tk2NewGameWorld *world, int code);
 int tk2_v1_game_load_world_owner_advance_preselection(Tk2NewGameWorld *world);
+
+// Builds a prepared world from the boot profile's dungeon and graphics
+// data: the arranged dungeon and its records, timers with the first weather
+// timer, the creature preparation, the start-up's receipts checked against
+// each other, the random seed, the champions' graphics and the sounds. A
+// target without the magic is cleared first; on success its old content is
+// freed and replaced, on failure it is left as it was.
+int tk2_v1_game_load_world_owner_prepare_new_game(Tk2NewGameWorld *world,
+                                                  const Tk2BootProfile *profile);
+int tk2_v1_game_load_owner_validate_world_maps(Tk2NewGameWorld *world);
+int tk2_v1_game_load_owner_materialize_dyn4(Tk2NewGameWorld *world);
 
 // Preparation steps; each 1, or 0 with the world unchanged.
 int tk2_v1_game_load_owner_prepare_timer_capacity(Tk2NewGameWorld *world);

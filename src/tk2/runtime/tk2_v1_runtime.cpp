@@ -1,11 +1,18 @@
 #include "tk2_v1_runtime.h"
 
-// No title C runtime can run yet: every question is answered as by a
-// runtime that never started.
+#include "tk2_v1_runtime_record.h"
 
-uint32_t tk2_v1_runtime_get_tick_count(void) { return 0; }
+// The tick and champion counts are the live record's. The other questions
+// are answered as by a runtime that never drew a frame.
 
-int32_t tk2_v1_runtime_get_champion_count(void) { return 0; }
+uint32_t tk2_v1_runtime_get_tick_count(void) { return g_tk2_runtime.tick_count; }
+
+int32_t tk2_v1_runtime_get_champion_count(void) {
+    const Tk2Runtime &rt = g_tk2_runtime;
+    if (!rt.profile || !rt.profile->committed) return 0;
+    const int count = rt.party.champion_count;
+    return count >= 0 && count <= 4 ? count : 0;
+}
 
 int tk2_v1_runtime_graphicsset_scene_receipt(Tk2V1GraphicsSetSceneReceipt *out) {
     if (out) *out = Tk2V1GraphicsSetSceneReceipt{};

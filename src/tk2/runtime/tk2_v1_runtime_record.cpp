@@ -37,6 +37,8 @@ void clear_g1_caches(Tk2Runtime *rt) {
 void reset(Tk2BootProfile *profile) {
     Tk2Runtime &rt = g_tk2_runtime;
     if (rt.text_valid) tk2_v1_i18n_destroy(&rt.text);
+    tk2_v1_record_pool_set_free(&rt.pools);
+    tk2_v1_caii_array_free(&rt.caii);
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
     g_tk2_last_missile_impact = Tk2MissileImpact{};
@@ -88,6 +90,11 @@ void reset(Tk2BootProfile *profile) {
 
 int tk2_runtime_dungeon_is_g1(const Tk2Dungeon *d) {
     return d && d->image && !d->big_endian && d->extension_offset >= 0 ? 1 : 0;
+}
+
+int tk2_runtime_tile_class_at(const Tk2Runtime *rt, int map, int x, int y) {
+    if (!rt || !rt->profile || !rt->profile->dungeon || !rt->profile->dungeon->image) return -1;
+    return tk2_v1_dungeon_get_square_type(rt->profile->dungeon, map, x, y);
 }
 
 int tk2_v1_runtime_init(Tk2BootProfile *profile) {

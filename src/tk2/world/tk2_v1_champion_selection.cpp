@@ -1,7 +1,10 @@
 #include "tk2_v1_champion_selection.h"
 
+#include <cstring>
 #include <memory>
+#include <new>
 
+#include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_item_bonus_apply.h"
 #include "tk2_v1_new_game_world.h"
@@ -145,5 +148,108 @@ int tk2_v1_game_load_world_owner_materialize_champion_selection(Tk2NewGameWorld 
     w->selection_valid = 1;
     w->selection = block;
     w->selection_materialised = 1;
+    return 1;
+}
+
+namespace {
+
+// What a choice may change, put back when it is refused.
+struct SelectionState {
+    Tk2NewGameTransaction transaction;
+    Tk2ChampionSelection choices[4];
+    uint8_t chosen;
+    Tk2PartyState party;
+    int32_t party_valid, party_zero;
+    uint16_t party_count, leader;
+    Tk2UiEventQueue events;
+    int32_t selection_valid, materialised;
+    Tk2SelectionBlock selection;
+    uint32_t drop_seed;
+    void take(const Tk2NewGameWorld *w) {
+        transaction = w->transaction;
+        std::memcpy(choices, w->choices, sizeof choices);
+        chosen = w->chosen;
+        party = w->party;
+        party_valid = w->party_valid;
+        party_zero = w->party_zero;
+        party_count = w->party_count;
+        leader = w->leader;
+        events = w->events;
+        selection_valid = w->selection_valid;
+        materialised = w->selection_materialised;
+        selection = w->selection;
+        drop_seed = w->drop_seed;
+    }
+    void put_back(Tk2NewGameWorld *w) const {
+        w->transaction = transaction;
+        std::memcpy(w->choices, choices, sizeof choices);
+        w->chosen = chosen;
+        w->party = party;
+        w->party_valid = party_valid;
+        w->party_zero = party_zero;
+        w->party_count = party_count;
+        w->leader = leader;
+        w->events = events;
+        w->selection_valid = selection_valid;
+        w->selection_materialised = materialised;
+        w->selection = selection;
+        w->drop_seed = drop_seed;
+    }
+};
+
+bool build_transaction(const Tk2NewGameWorld *w, const Tk2BootProfile *profile,
+                       const Tk2ChampionSelection *choices, int count, Tk2NewGameTransaction *t) {
+    // The FM Towns start-up builds the party and its possessions alone and
+    // takes the other receipts from the world; the others check the whole
+    // start again.
+    if (profile->edition == 3) {
+        auto party = std::make_unique<Tk2NewGameParty>();
+        auto possessions = std::make_unique<Tk2NewGamePossessions>();
+        if (!tk2_v1_boot_new_game_party_receipt(profile, choices, count, party.get()) ||
+            !tk2_v1_boot_new_game_possession_receipt(profile, party.get(), possessions.get()) ||
+            !tk2_v1_boot_new_game_transaction_fill(party.get(), possessions.get(), t))
+            return false;
+        t->entrance_check = w->entrance.check;
+        t->interaction_check = w->interaction.check;
+        t->generator_check = w->generator_census.check;
+        t->roster_check = w->roster.check;
+        return true;
+    }
+    return tk2_v1_boot_new_game_transaction_receipt(profile, choices, count, t) == 1 && t->ok &&
+           t->ok_again && t->entrance_check == w->entrance.check &&
+           t->interaction_check == w->interaction.check &&
+           t->generator_check == w->generator_census.check && t->roster_check == w->roster.check;
+}
+
+}  // namespace
+
+int tk2_v1_game_load_world_owner_select_champion(Tk2NewGameWorld *w,
+                                                 const Tk2ChampionSelection *choice) {
+    if (!choice || !tk2_v1_game_load_world_owner_is_prepared(w) || !w->new_game || !w->profile ||
+        !w->context_done || w->closed || w->chosen >= 4 || !w->dungeon.image)
+        return 0;
+    auto profile = std::unique_ptr<Tk2BootProfile>(new (std::nothrow) Tk2BootProfile(*w->profile));
+    if (!profile) return 0;
+    profile->dungeon = &w->dungeon;
+    Tk2ChampionSelection list[4] = {};
+    for (int k = 0; k < w->chosen; ++k) {
+        if (w->choices[k].mirror_link == choice->mirror_link) return 0;
+        list[k] = w->choices[k];
+    }
+    const int count = w->chosen + 1;
+    list[count - 1] = *choice;
+    auto t = std::make_unique<Tk2NewGameTransaction>();
+    if (!build_transaction(w, profile.get(), list, count, t.get())) return 0;
+    auto saved = std::make_unique<SelectionState>();
+    saved->take(w);
+    w->transaction = *t;
+    std::memcpy(w->choices, list, sizeof list);
+    w->chosen = (uint8_t)count;
+    w->selection_materialised = 0;
+    if (!tk2_v1_game_load_owner_validate_possessions(w) ||
+        !tk2_v1_game_load_world_owner_materialize_champion_selection(w)) {
+        saved->put_back(w);
+        return 0;
+    }
     return 1;
 }

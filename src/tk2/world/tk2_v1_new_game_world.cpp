@@ -40,6 +40,8 @@ void tk2_v1_game_load_world_owner_free(Tk2NewGameWorld *w) {
     // A record without the magic may hold anything: it is only cleared.
     if (w->magic == TK2_NEW_GAME_WORLD_MAGIC) {
         tk2_v1_game_load_sound_owner_free(&w->sound);
+        for (Tk2GdatDyn4Selection &s : w->dyn4) tk2_v1_gdat_dyn4_materialized_selection_free(&s);
+        tk2_v1_record_pool_set_free(&w->pools);
         tk2_v1_caii_array_free(&w->caii_slots);
         tk2_v1_caii_source_owner_free(&w->ai_source);
         std::free(w->candidates);

@@ -233,6 +233,36 @@ TEST(Tk2RuntimeRecord, LayoutAndQueries) {
     EXPECT_EQ(identity[63], 0);
 }
 
+// The square classes of the actuate timer come from every layout's tile
+// bits; the tick count is the record's.
+TEST(Tk2RuntimeRecord, TileClassInEveryLayoutAndTheTickCount) {
+    const gktest::Tk2EditionFiles &files = gktest::tk2_edition_files();
+    const gktest::Tk2EditionPlaces &at = files.places;
+    Tk2BootProfileFixture f;
+    gktest::Tk2Loaded plain(files.towns_dungeon);
+    ASSERT_TRUE(plain.ok);
+    struct Case {
+        const char *name;
+        Tk2Dungeon *dungeon;
+    } cases[] = {{"PC layout", f.profile.dungeon}, {"plain layout", plain.get()}};
+    for (const Case &c : cases) {
+        f.profile.dungeon = c.dungeon;
+        ASSERT_EQ(tk2_v1_runtime_init(&f.profile), 1) << c.name;
+        const Tk2Runtime *rt = &g_tk2_runtime;
+        EXPECT_EQ(tk2_runtime_tile_class_at(rt, 0, at.stairs_x, at.stairs_y), 3) << c.name;
+        EXPECT_EQ(tk2_runtime_tile_class_at(rt, 0, 8, 5), 4) << c.name << ": the door";
+        EXPECT_EQ(tk2_runtime_tile_class_at(rt, 0, at.start_x, at.start_y), 1) << c.name;
+        EXPECT_EQ(tk2_runtime_tile_class_at(rt, 0, -1, 0), -1) << c.name;
+        EXPECT_EQ(tk2_runtime_tile_class_at(rt, c.dungeon->map_count, 0, 0), -1) << c.name;
+    }
+    g_tk2_runtime.tick_count = 1234;
+    EXPECT_EQ(tk2_v1_runtime_get_tick_count(), 1234u);
+    tk2_v1_runtime_init(nullptr);
+    EXPECT_EQ(tk2_v1_runtime_get_tick_count(), 0u);
+    EXPECT_EQ(tk2_runtime_tile_class_at(&g_tk2_runtime, 0, at.stairs_x, at.stairs_y), -1);
+    EXPECT_EQ(tk2_runtime_tile_class_at(nullptr, 0, 0, 0), -1);
+}
+
 namespace {
 
 // The first square of the dungeon whose first record is a door.

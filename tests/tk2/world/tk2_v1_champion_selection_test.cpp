@@ -7,7 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_new_game_profile.h"
 #include "tk2_prepared_world.h"
+#include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_new_game_world.h"
 
 using gktest::Tk2PreparedWorld;
@@ -200,4 +202,84 @@ TEST(Tk2ChampionSelection, RefusalsLeaveTheWorldUnchanged) {
             << c.what;
         EXPECT_EQ(std::memcmp(before.get(), p.get(), sizeof *before), 0) << c.what;
     }
+}
+
+using Hall = gktest::Tk2NewGameHall;
+
+TEST(Tk2ChampionSelection, ChoosingAtTheMirrors) {
+    // Edition 3 builds the party and its possessions alone; the others
+    // check the whole start in one transaction. Both choose alike.
+    for (int edition : {3, 0}) {
+        SCOPED_TRACE(edition);
+        Hall h(edition);
+        ASSERT_TRUE(h.ok) << "step " << h.failed;
+        ASSERT_EQ(h.p.owner->mirrors.count, 4);
+        Tk2ChampionSelection first = h.choice(0), second = h.choice(1);
+        ASSERT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &first), 1);
+        EXPECT_EQ(h.w->chosen, 1);
+        EXPECT_EQ(h.w->party_count, 1);
+        EXPECT_EQ(h.w->selection_materialised, 1);
+        EXPECT_EQ(h.w->transaction.entrance_check, h.w->entrance.check);
+
+        std::vector<uint8_t> before = h.state();
+        EXPECT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &first), 0)
+            << "the same champion twice";
+        EXPECT_EQ(h.state(), before);
+
+        ASSERT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &second), 1);
+        const int16_t food[2] = {h.w->party.champions[0].food, h.w->party.champions[1].food};
+        const int16_t water[2] = {h.w->party.champions[0].water, h.w->party.champions[1].water};
+        Tk2ChampionSelection third = h.choice(2);
+        ASSERT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &third), 1);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ((int)h.w->party.champions[k].food, food[k]) << k;
+            EXPECT_EQ((int)h.w->party.champions[k].water, water[k]) << k;
+        }
+        const Tk2Champion &c = h.w->party.champions[2];
+        EXPECT_GE((int)c.food, 1500);
+        EXPECT_LE((int)c.food, 1755);
+        EXPECT_GE((int)c.water, 1500);
+        EXPECT_LE((int)c.water, 1755);
+        // Each takes the next free cell turning from the entrance's facing.
+        const int start = h.w->entrance.facing;
+        for (int k = 0; k < 3; ++k) EXPECT_EQ((int)h.w->party.champions[k].cell, (start + k) & 3) << k;
+
+        Tk2ChampionSelection fourth = h.choice(3);
+        ASSERT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &fourth), 1);
+        before = h.state();
+        Tk2ChampionSelection again = h.choice(0, 1);
+        again.mirror_link ^= 0x0001;  // no longer the first's
+        EXPECT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &again), 0)
+            << "a fifth";
+        EXPECT_EQ(h.state(), before);
+    }
+}
+
+TEST(Tk2ChampionSelection, PartyReceiptOfTheStartUp) {
+    Hall h(3);
+    ASSERT_TRUE(h.ok) << "step " << h.failed;
+    Tk2ChampionSelection list[4] = {h.choice(0), h.choice(1), h.choice(2), h.choice(3)};
+    auto party = std::make_unique<Tk2NewGameParty>();
+    ASSERT_EQ(tk2_v1_boot_new_game_party_receipt(h.p.get(), list, 4, party.get()), 1);
+    // With the seed starting at 0 the draws are fixed for each place.
+    const int16_t food[4] = {1500, 1674, 1627, 1645}, water[4] = {1727, 1516, 1748, 1581};
+    for (int k = 0; k < 4; ++k) {
+        const Tk2Champion &c = party->party.champions[k];
+        EXPECT_EQ((int)c.food, food[k]) << k;
+        EXPECT_EQ((int)c.water, water[k]) << k;
+        EXPECT_EQ((int)c.max_health, (int)c.health);
+        EXPECT_EQ((int)c.health, (40 + k) * 10) << "ten times the revival value";
+        EXPECT_GE((int)c.stats[0][0], 30) << "statistics below 30 are raised";
+    }
+    // Skill level 2 of the first champion's second hidden skill: 64 << 2.
+    EXPECT_EQ((uint32_t)party->party.champions[0].skill_experience[5], 256u);
+
+    Tk2ChampionSelection twice[2] = {h.choice(1), h.choice(1)};
+    EXPECT_EQ(tk2_v1_boot_new_game_party_receipt(h.p.get(), twice, 2, party.get()), 0);
+    EXPECT_EQ(party->ok, 0);
+    Tk2ChampionSelection wrong_link = h.choice(0);
+    wrong_link.mirror_link = h.choice(1).mirror_link;
+    EXPECT_EQ(tk2_v1_boot_new_game_party_receipt(h.p.get(), &wrong_link, 1, party.get()), 0)
+        << "the mirror found must be the one named";
+    EXPECT_EQ(tk2_v1_boot_new_game_party_receipt(h.p.get(), list, 5, party.get()), 0);
 }

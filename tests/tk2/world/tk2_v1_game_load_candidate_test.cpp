@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tk2_candidate_fixture.h"
+#include "tk2_new_game_profile.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_synthetic_edition.h"
@@ -598,4 +599,105 @@ TEST(Tk2GameLoadCandidate, SyntheticEdition) {
                 tk2_v1_game_load_runtime_session_candidate_census_moverec_square(c.get(), x, y, &r),
                 1);
         }
+}
+
+TEST(Tk2GameLoadCandidate, FromANewGameWithOneChampion) {
+    gktest::Tk2NewGameHall h(3);
+    ASSERT_TRUE(h.ok) << "step " << h.failed;
+    auto c = std::make_unique<Tk2GameLoadCandidate>();
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_init(c.get(), h.w.get()), 0)
+        << "no champion chosen yet";
+    EXPECT_EQ(c->magic, 0u);
+    const Tk2ChampionSelection first = h.choice(0);
+    ASSERT_EQ(tk2_v1_game_load_world_owner_select_champion(h.w.get(), &first), 1);
+    const uint32_t world_seed = h.w->seed;
+    const uint16_t world_timers = h.w->queue.count;
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_init(c.get(), h.w.get()), 1);
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_is_valid(c.get()), 1);
+    EXPECT_EQ(c->id2, world_seed);
+    EXPECT_NE(c->id3, 0u);
+    EXPECT_EQ(c->party_state.champion_count, 1);
+    EXPECT_EQ(c->party_state.leader, 0);
+    EXPECT_EQ(c->current_map, h.w->current_map);
+    EXPECT_EQ(c->queue.count, world_timers);
+    EXPECT_NE(c->timers, h.w->timers) << "its own timers";
+    EXPECT_EQ(c->weather_on, 1);
+    EXPECT_EQ(c->pool.pools[14].count, (uint32_t)h.w->pool_capacity[14])
+        << "the missile database grown to its capacity";
+    const Tk2RecordPool &missiles = c->pool.pools[14];
+    const uint8_t *last = missiles.records + (missiles.count - 1) * missiles.record_size;
+    EXPECT_EQ(last[0], 0xFF);
+    EXPECT_EQ(last[1], 0xFF);
+    EXPECT_EQ(std::memcmp(c->party_state.champions[0].bytes, &h.w->party.champions[0], 263), 0);
+    // Building reads the world only: a second candidate is the same.
+    auto again = std::make_unique<Tk2GameLoadCandidate>();
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_init(again.get(), h.w.get()), 1);
+    EXPECT_EQ(again->id3, c->id3);
+    EXPECT_EQ(h.w->seed, world_seed);
+    EXPECT_EQ(h.w->queue.count, world_timers);
+    // Without the weather its terms stay out of the check value.
+    h.w->weather_on = 0;
+    ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_init(again.get(), h.w.get()), 1);
+    EXPECT_EQ(again->weather_on, 0);
+    EXPECT_NE(again->id3, c->id3);
+    h.w->weather_on = 1;
+    // A weather pattern that is not the map's zone's refuses the candidate.
+    const Tk2WeatherPattern pattern = h.w->weather;
+    h.w->weather.pattern = (uint16_t)(pattern.pattern + 1);
+    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_init(again.get(), h.w.get()), 0);
+    EXPECT_EQ(again->weather_on, 0) << "the refused build left the earlier candidate";
+    h.w->weather = pattern;
+    tk2_v1_game_load_runtime_session_candidate_free(again.get());
+    tk2_v1_game_load_runtime_session_candidate_free(c.get());
+}
+
+TEST(Tk2GameLoadCandidate, DynamicPoolsGrowToTheirCapacity) {
+    struct Case {
+        const char *name;
+        int missiles, clouds, missile_capacity, cloud_capacity, extension;
+        int answer;
+    } cases[] = {
+        {"both grown", 2, 1, 5, 4, 0, 1},
+        {"already at capacity", 5, 4, 5, 4, 0, 1},
+        {"more records than room", 6, 1, 5, 4, 0, 0},
+        {"no room for clouds", 2, 0, 5, 0, 0, 0},
+        {"an extension block", 2, 1, 5, 4, 1, 0},
+    };
+    for (const Case &k : cases) {
+        Tk2RecordPoolSet set{};
+        const int counts[2] = {k.missiles, k.clouds};
+        for (int i = 0; i < 2; ++i) {
+            Tk2RecordPool &p = set.pools[14 + i];
+            p.record_size = (uint32_t)s_tk2_db_record_size[14 + i];
+            p.count = (uint32_t)counts[i];
+            p.records = (uint8_t *)std::calloc(counts[i] ? counts[i] : 1, p.record_size);
+            for (int r = 0; r < counts[i]; ++r) p.records[r * p.record_size + 2] = (uint8_t)(r + 1);
+        }
+        if (k.extension) {
+            set.pools[14].extension_count = 1;
+            set.pools[14].extension = (uint8_t *)std::calloc(1, set.pools[14].record_size);
+        }
+        int16_t caps[16] = {};
+        caps[14] = (int16_t)k.missile_capacity;
+        caps[15] = (int16_t)k.cloud_capacity;
+        const uint8_t *before = set.pools[14].records;
+        EXPECT_EQ(tk2_v1_game_load_runtime_candidate_materialize_dynamic_pools(&set, caps), k.answer)
+            << k.name;
+        if (k.answer) {
+            const Tk2RecordPool &p = set.pools[14];
+            EXPECT_EQ(p.count, (uint32_t)k.missile_capacity) << k.name;
+            for (int r = 0; r < (int)p.count; ++r) {
+                const uint8_t *rec = p.records + r * p.record_size;
+                if (r < k.missiles) {
+                    EXPECT_EQ(rec[2], r + 1) << k.name << " keeps record " << r;
+                } else {
+                    EXPECT_EQ(rec[0] << 8 | rec[1], 0xFFFF) << k.name << " frees record " << r;
+                }
+            }
+        } else {
+            EXPECT_EQ(set.pools[14].records, before) << k.name << ": unchanged";
+            EXPECT_EQ(set.pools[14].count, (uint32_t)k.missiles) << k.name;
+        }
+        tk2_v1_record_pool_set_free(&set);
+    }
 }

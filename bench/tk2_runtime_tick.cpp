@@ -1,0 +1,120 @@
+// Title C's 55 ms tick on the synthetic edition's new game with one
+// champion: the committed game idle, and with its timer queue held at 120
+// live timers of the known types (due far ahead, so each tick looks at a
+// full queue and takes none; the game's own first timers have no handler
+// yet and are gone after the warm-up). Reported: the median and 99th-percentile tick
+// in microseconds, ticks per second at the median (goal: at least 50,000
+// on one core in every scene) and heap allocations per tick (goal: none).
+// Also the median time from the files to the first tick of a new game
+// (goal: under 100 ms). A resumed saved game has no scene yet: its load
+// record is not built.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "allocation_count.h"
+#include "bench_support.h"
+#include "tk2_new_game_profile.h"
+#include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+// The hall, the first champion, the candidate and the commit.
+struct CommittedGame {
+    std::unique_ptr<gktest::Tk2NewGameHall> hall;
+    Tk2PartyPosition position{};
+    std::unique_ptr<Tk2GameLoadCandidate> candidate = std::make_unique<Tk2GameLoadCandidate>();
+    bool ok = false;
+    CommittedGame() {
+        hall = std::make_unique<gktest::Tk2NewGameHall>(3);
+        if (!hall->ok) return;
+        const Tk2ChampionSelection first = hall->choice(0);
+        if (!tk2_v1_game_load_world_owner_select_champion(hall->w.get(), &first) ||
+            !tk2_v1_game_load_runtime_session_candidate_init(candidate.get(), hall->w.get()))
+            return;
+        Tk2BootProfile *p = hall->p.get();
+        p->position = &position;
+        p->new_game_world = hall->w.get();
+        p->game_load_candidate = candidate.get();
+        ok = tk2_v1_runtime_bind_boot_profile(p) == 1 &&
+             tk2_v1_runtime_commit_source_game_load(p) == 1;
+    }
+    ~CommittedGame() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
+    }
+};
+
+// Timers of the known types, due long after the measured ticks, until the
+// runtime's queue holds `live`.
+bool top_up(int live) {
+    static const uint8_t known[] = {1,  2,  4,  12, 13, 14, 21, 25, 29, 30, 33, 34, 60, 61,
+                                    70, 71, 72, 75, 84, 85, 86, 88, 89, 90, 91, 92, 93, 94};
+    for (uint32_t i = 0; g_tk2_runtime.timers.count < (uint64_t)live; ++i) {
+        Tk2Timer t{};
+        t.due_map = 0xF00000u + i;
+        t.type = known[i % sizeof known];
+        if (tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, (uint16_t)i) != 0) return false;
+    }
+    return true;
+}
+
+void BM_Tick(benchmark::State &state) {
+    const int live = (int)state.range(0);
+    CommittedGame game;
+    if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
+    // The game's own first timers fall due and, with no handler yet, go;
+    // the full scene then tops the queue up to its size.
+    for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
+    if (live > 0 && !top_up(live)) return state.SkipWithError("the queue could not be filled");
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    const uint64_t before = benchsupport::allocations();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        tk2_v1_runtime_tick(nullptr);
+        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+    }
+    const uint64_t allocations = benchsupport::allocations() - before;
+    state.counters["live_timers"] = (double)g_tk2_runtime.timers.count;
+    state.counters["allocs/tick"] =
+        (double)allocations / (double)(state.iterations() ? state.iterations() : 1);
+    const double median = benchsupport::report_percentiles(state, micros);
+    state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
+}
+BENCHMARK(BM_Tick)->Arg(0)->Arg(120)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_FilesToFirstTick(benchmark::State &state) {
+    std::vector<double> micros;
+    bool failed = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            CommittedGame game;
+            failed |= !game.ok;
+            tk2_v1_runtime_tick(nullptr);
+            micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        }
+    }
+    benchsupport::mean_seconds()["new game"] = benchsupport::report_percentiles(state, micros) / 1e6;
+    if (failed) state.SkipWithError("the synthetic new game could not be committed");
+}
+BENCHMARK(BM_FilesToFirstTick)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto &[name, seconds] : benchsupport::mean_seconds())
+        std::printf("%-8s files to first tick: median %.1f ms (goal: under 100 ms)\n", name.c_str(),
+                    seconds * 1e3);
+    return 0;
+}

@@ -1,0 +1,19 @@
+// Starting a title C game: the start-up's game-load candidate committed
+// into the live record, and the tick that then advances the game.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_boot_profile.h"
+
+// 1 committed: the candidate's records and creature slots now belong to
+// the runtime (the candidate no longer holds them), its timers are queued,
+// and the party, its place, the seed and the weather are the candidate's.
+// 0 refused with nothing changed: a profile that is not the bound one, is
+// committed already, has no position record or candidate, a candidate that
+// is not valid or not of the profile's new-game world, or one with no live
+// timer or more than 128. Only a new game can be committed so far.
+int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile);
+// One 55 ms tick of a committed game; nothing before the commit. The
+// argument is the host's and unused.
+void tk2_v1_runtime_tick(void *host);
+int tk2_v1_runtime_is_committed(void);

@@ -1,0 +1,171 @@
+// The start-up's receipts on the dungeon file for a new game: the entrance
+// square, the world as a whole (every map's doors, teleporters, texts and
+// actuators), the tick generators, one map's check, the champion behind
+// each mirror and the graphics each champion needs. The new-game world
+// checks them against each other and folds their check values into its
+// random seed. Every receipt is cleared first and is valid (both ok flags
+// set) only when all of it could be built.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_dungeon_census.h"
+#include "tk2_v1_gdat_query.h"
+#include "tk2_v1_gdat_select.h"
+#include "tk2_v1_party.h"
+
+struct Tk2NewGameTransaction;  // tk2_v1_champion_selection.h
+
+inline constexpr int TK2_CHAMPION_ITEMS = 30;
+inline constexpr int TK2_MIRRORS = 16;
+
+struct Tk2NewGameEntrance {
+    int32_t ok, ok_again;
+    int32_t zero;
+    int32_t map;  // the start position lies on map 0
+    int32_t x, y, facing;
+    uint8_t tile, zero_byte;
+    uint16_t first;
+    int32_t things;
+    int64_t record_count;  // the entrance map's record limit
+    uint32_t check;
+};
+
+struct Tk2ChampionCandidateItem {
+    uint16_t link, next;
+    uint8_t type;
+    uint16_t index;
+};
+
+// One champion behind a mirror and the items lying before it.
+struct Tk2ChampionCandidate {
+    int32_t valid, found;
+    int32_t facing;
+    Tk2ChampionMirror mirror;
+    Tk2ChampionReviveData revive;
+    int32_t item_count;
+    Tk2ChampionCandidateItem items[TK2_CHAMPION_ITEMS];
+    uint32_t item_check, check;
+};
+
+struct Tk2ChampionSelectionCensus {
+    int32_t ok, ok_again;
+    int32_t count;  // 1-16
+    uint32_t check;
+    Tk2ChampionCandidate candidates[TK2_MIRRORS];
+};
+
+struct Tk2ChampionDyn4Roster {
+    int32_t ok, ok_again;
+    int32_t count;
+    uint32_t check;
+    uint32_t keys[TK2_MIRRORS];
+    Tk2GdatSelectionReceipt selections[TK2_MIRRORS];
+};
+
+struct Tk2WorldInteractionCensus {
+    int32_t ok, ok_again;
+    int32_t map_count;
+    int64_t records, squares;
+    int32_t doors, teleporters, texts, actuators;
+    uint32_t check;
+};
+
+struct Tk2GeneratorCensus {
+    int32_t ok, ok_again;
+    int32_t map_count;
+    int32_t actuators, generators, switched_on, switched_off;
+    uint32_t check;
+};
+
+struct Tk2RuntimeMapReceipt {
+    int32_t ok, ok_again;
+    int32_t map;
+    Tk2RuntimeMapCheck map_check;
+    uint32_t check;
+};
+
+// Each answers 1 with its receipt valid, or 0 with it cleared.
+int tk2_v1_boot_new_game_entrance_receipt(const Tk2BootProfile *profile, Tk2NewGameEntrance *out);
+int tk2_v1_boot_champion_selection_candidate(const Tk2BootProfile *profile, int map, int x, int y,
+                                             int facing, Tk2ChampionCandidate *out);
+int tk2_v1_boot_file_header_world_interaction_receipt(const Tk2BootProfile *profile,
+                                                      Tk2WorldInteractionCensus *out);
+int tk2_v1_boot_file_header_actuator_generator_receipt(const Tk2BootProfile *profile,
+                                                       Tk2GeneratorCensus *out);
+int tk2_v1_boot_file_header_runtime_map_receipt(const Tk2BootProfile *profile, int map,
+                                                Tk2RuntimeMapReceipt *out);
+int tk2_v1_boot_champion_selection_census(const Tk2BootProfile *profile,
+                                          Tk2ChampionSelectionCensus *out);
+int tk2_v1_boot_champion_dyn4_roster_receipt(const Tk2BootProfile *profile,
+                                             Tk2ChampionDyn4Roster *out);
+
+// One chosen champion: the mirror's square, the facing the party chose it
+// with, and the mirror's record link, which names the champion (20 bytes,
+// the link at byte 16).
+struct Tk2ChampionSelection {
+    int32_t map, x, y, facing;
+    uint16_t mirror_link, spare;
+};
+static_assert(sizeof(Tk2ChampionSelection) == 20);
+
+struct Tk2ChampionAdmission {
+    int32_t ok, ok_again;
+    Tk2NewGameEntrance entrance;
+    Tk2ChampionCandidate candidate;
+    Tk2GdatSelectionReceipt selection;
+    uint32_t check;
+};
+
+struct Tk2NewGameParty {
+    int32_t ok, ok_again;
+    int32_t count;  // 1-4
+    Tk2ChampionAdmission admissions[4];
+    Tk2PartyState party;
+    uint32_t start_seed, end_seed;
+    uint32_t party_check, check;
+};
+
+struct Tk2NewGamePlacement {
+    uint8_t champion, slot, type, class1, class2;
+    uint16_t link, next, bare_link;
+    int32_t fit;
+};
+
+struct Tk2NewGamePossessions {
+    int32_t ok, ok_again;
+    int32_t count;
+    int32_t seen, placed, not_placed;
+    uint32_t party_receipt_check;
+    Tk2PartyState party;  // the items in their slots
+    Tk2NewGamePlacement placements[120];
+    uint32_t item_check, party_check, check;
+};
+
+int tk2_v1_boot_new_game_champion_admission_receipt(const Tk2BootProfile *profile, int map, int x,
+                                                    int y, int facing, Tk2ChampionAdmission *out);
+// Builds the champion record of an admitted champion for a party that
+// holds at most three: its place is the first free cell turning from the
+// entrance's facing; food and water are drawn from `seed`.
+int tk2_v1_boot_materialize_source_hero(const Tk2ChampionAdmission *admission,
+                                        const Tk2PartyState *party, uint32_t *seed, int facing,
+                                        Tk2Champion *out);
+int tk2_v1_boot_new_game_party_receipt(const Tk2BootProfile *profile,
+                                       const Tk2ChampionSelection *choices, int count,
+                                       Tk2NewGameParty *out);
+// Every item before each champion's mirror put into one of its slots; 1
+// only when every item found one.
+int tk2_v1_boot_new_game_possession_receipt(const Tk2BootProfile *profile,
+                                            const Tk2NewGameParty *party,
+                                            Tk2NewGamePossessions *out);
+// The whole start checked at once: entrance, world, generators, the
+// entrance map's census and lists, roster, party and possessions. Filled
+// as the new-game world keeps it.
+int tk2_v1_boot_new_game_transaction_receipt(const Tk2BootProfile *profile,
+                                             const Tk2ChampionSelection *choices, int count,
+                                             Tk2NewGameTransaction *out);
+// The party, possession list, census entries and seed of a transaction
+// from a party and its possessions (the check values are the caller's).
+int tk2_v1_boot_new_game_transaction_fill(const Tk2NewGameParty *party,
+                                          const Tk2NewGamePossessions *possessions,
+                                          Tk2NewGameTransaction *transaction);

@@ -1,0 +1,198 @@
+// Committing a game-load candidate into the live record, and the 55 ms
+// tick that runs the committed game. Every check and allocation of the
+// commit comes before its first change, so a refusal leaves the runtime and
+// the candidate as they were.
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "tk2_v1_dungeon_census.h"
+#include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_map_queries.h"
+#include "tk2_v1_new_game_world.h"
+#include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_trigger.h"
+
+namespace {
+
+constexpr int k_ticks_per_hour = 1365;  // the weather pattern's hour
+
+// The weather state whose intensity the written intensity reaches.
+int weather_state_for(int intensity) {
+    int state = 0;
+    for (int s = 0; s < 4; ++s)
+        if (intensity >= tk2_v1_weather_intensity[s]) state = s;
+    return state;
+}
+
+// Outdoor weather is drawn by time of day and state, which nothing else
+// sets once the game runs: the commit and every tick keep the time of day
+// on the game's hour.
+void set_time_of_day(Tk2Runtime &rt) {
+    const int64_t ticks = (int64_t)rt.tick_count + rt.weather_pattern.hour_offset;
+    const int64_t in_day = ticks % (24 * k_ticks_per_hour);
+    const int minutes = (int)(in_day * 60 / k_ticks_per_hour);
+    rt.weather.time_of_day = minutes % 1440;
+    rt.weather.day_fraction = (float)rt.weather.time_of_day / 1440.0f;
+}
+
+int32_t tile_class(void *context, int map, int x, int y) {
+    return tk2_runtime_tile_class_at(static_cast<const Tk2Runtime *>(context), map, x, y);
+}
+
+}  // namespace
+
+int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
+    Tk2Runtime &rt = g_tk2_runtime;
+    if (!profile || rt.profile != profile || profile->committed || !profile->position ||
+        !profile->game_load_candidate)
+        return 0;
+    auto *c = static_cast<Tk2GameLoadCandidate *>(profile->game_load_candidate);
+    const auto *world = static_cast<const Tk2NewGameWorld *>(profile->new_game_world);
+    // Only a new game can be the origin so far: a saved game's load record
+    // is not built, and a candidate without a world is refused.
+    if (profile->save_load_record || !world || world->magic != TK2_NEW_GAME_WORLD_MAGIC ||
+        !world->valid || world->closed || world->seed == 0 || c->id2 != world->seed)
+        return 0;
+    const Tk2CandidateParty &party = c->party_state;
+    if (!tk2_v1_game_load_runtime_session_candidate_is_valid(c) || !c->id1 ||
+        c->start_map < 0 || c->start_x >= 64 || c->start_y >= 64 || c->start_facing > 3 ||
+        party.champion_count < 1 || party.champion_count > 4 || !c->pool.valid ||
+        !c->pool.records_ready || !c->caii_slots.valid || !c->caii_slots.slots ||
+        !c->sound.valid || !c->sound.second_valid || !c->sound.entries ||
+        c->sound.entry_count == 0 || !c->timers || !c->heap || c->queue.count == 0)
+        return 0;
+    // The live timers, in table order with their table index as index word.
+    std::vector<uint8_t> live((size_t)c->timer_capacity, 0);
+    for (int i = 0; i < c->queue.count; ++i) {
+        const int index = c->heap[i];
+        if (index < 0 || index >= c->timer_capacity) return 0;
+        live[(size_t)index] = 1;
+    }
+    auto queue = std::unique_ptr<Tk2TimerQueue>(new (std::nothrow) Tk2TimerQueue);
+    if (!queue) return 0;
+    tk2_v1_source_timer_queue_init(queue.get());
+    int count = 0;
+    bool weather_pending = false;
+    for (int i = 0; i < c->timer_capacity; ++i) {
+        if (!live[(size_t)i] || c->timers[i].type == 0) continue;
+        if (++count > TK2_TIMER_QUEUE_SLOTS) return 0;
+        if (c->timers[i].type == 84) weather_pending = true;
+        if (tk2_v1_source_timer_enqueue(queue.get(), &c->timers[i], (uint16_t)i) != 0) return 0;
+    }
+    if (count == 0) return 0;
+
+    // From here on nothing fails.
+    tk2_v1_record_pool_set_free(&rt.pools);
+    tk2_v1_caii_array_free(&rt.caii);
+    rt.pools = c->pool;
+    c->pool = Tk2RecordPoolSet{};
+    rt.pools.valid = 1;
+    rt.caii = c->caii_slots;
+    c->caii_slots = Tk2CaiiSlots{};
+    rt.timers = *queue;
+
+    rt.listener = Tk2RuntimeSoundListener{};
+    rt.listener.map = c->sound.audible_maps[0];
+    rt.listener.audible_a = c->sound.audible_maps[0];
+    rt.listener.audible_b = c->sound.audible_maps[1];
+    rt.listener.facing = c->start_facing;
+    rt.listener.x = c->start_x;
+    rt.listener.y = c->start_y;
+
+    Tk2PartyPosition *pos = profile->position;
+    const Tk2Dungeon *d = profile->dungeon;
+    pos->x = c->start_x;
+    pos->y = c->start_y;
+    pos->facing = c->start_facing;
+    pos->map = c->start_map;
+    pos->outdoor = d && c->start_map < d->map_count && tk2_v1_dungeon_is_outdoor(d, c->start_map)
+                       ? 1
+                       : 0;
+    rt.current_map = pos->map;
+    rt.facing = pos->facing;
+    rt.outdoor = pos->outdoor;
+    if (c->weather_flag_present) pos->weather_flags = c->weather_flag;
+
+    rt.random_seed = c->drop_seed;
+    rt.drop_seed = c->drop_seed;
+    rt.weather_pending_at_commit = weather_pending ? 1 : 0;
+    if (c->weather_on) {
+        rt.tick_count = c->game_tick;
+        rt.weather_pattern = c->weather;
+        rt.weather.seed = c->weather_seed;
+        rt.weather.intensity = c->weather.intensity * 100 / 255;
+        rt.weather.state = weather_state_for(rt.weather.intensity);
+        rt.weather_chain_started = 1;
+        set_time_of_day(rt);
+    } else {
+        rt.weather_pattern = Tk2WeatherPattern{};
+        rt.weather_chain_started = 0;
+        rt.weather_pending_at_commit = 0;
+    }
+
+    rt.session = Tk2SessionRecord{};
+    tk2_v1_party_state_init(&rt.party);
+    std::memcpy(rt.party.champions, party.champions, sizeof rt.party.champions);
+    rt.party.champion_count = party.champion_count;
+    rt.party.leader = party.leader;
+    rt.party.facing = c->start_facing;
+    rt.control = Tk2RuntimePartyControl{};
+    rt.control.party_ready = 1;
+    rt.control.session_ready = 1;
+    rt.control.poison_gate = c->selection_count;
+    std::memcpy(rt.control.movement_snapshot, c->movement_snapshot,
+                sizeof rt.control.movement_snapshot);
+    rt.control.movement_snapshot_valid = c->movement_valid;
+    rt.hands.leader_hand_link = c->leader_hand == 0xFFFF ? -1 : c->leader_hand;
+
+    tk2_runtime_refresh_map_transition_context(&rt);
+    tk2_runtime_refresh_source_weather_zone(&rt);
+    profile->committed = 1;
+    return 1;
+}
+
+void tk2_v1_runtime_tick(void *) {
+    Tk2Runtime &rt = g_tk2_runtime;
+    if (!rt.profile || !rt.profile->committed) return;
+    rt.tick_count += 1;
+    const uint32_t now = rt.tick_count * 55u;
+    if (rt.control.movement_snapshot_valid) {
+        // Two 16-bit cooldowns at the head of the snapshot.
+        for (int i = 0; i < 2; ++i) {
+            uint8_t *w = rt.control.movement_snapshot + 2 * i;
+            uint16_t v;
+            std::memcpy(&v, w, sizeof v);
+            if (v > 0 && v < 0x8000) {
+                --v;
+                std::memcpy(w, &v, sizeof v);
+            }
+        }
+    }
+    if (rt.control.haste_enable && rt.control.haste_counter > 0) --rt.control.haste_counter;
+    if (rt.move_cooldown > 0) --rt.move_cooldown;
+    tk2_v1_trigger_set_now_ms(now);
+
+    // The handlers join their slots as they are built; a timer without one
+    // is counted and dropped. Creature think timers need the think binding,
+    // which is not built: they are dropped too.
+    Tk2TimerDispatchTable table{};
+    table.context = &rt;
+    table.classifier = tile_class;
+    tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
+    for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {
+        rt.class_dispatch_total[k] += (uint64_t)rt.timer_run.actuate_by_class[k];
+        rt.class_no_handler_total[k] += (uint64_t)rt.timer_run.actuate_class_no_handler[k];
+    }
+    if (rt.scene.refresh_request) {
+        rt.scene.refresh_request = 0;
+        tk2_runtime_refresh_gdat_scene_control(&rt);
+    }
+    if (rt.outdoor && rt.weather_chain_started) set_time_of_day(rt);
+}
+
+int tk2_v1_runtime_is_committed(void) {
+    return g_tk2_runtime.profile && g_tk2_runtime.profile->committed ? 1 : 0;
+}
