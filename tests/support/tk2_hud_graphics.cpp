@@ -62,9 +62,9 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
     for (int i = 0; i < 6; ++i) rect(40 + i, 2 + 30 * i, 176, 29, 23);
     rect(47, 484, 56, 156, 288);
     for (int u = 0; u < 4; ++u) {
-        rect(79 + u, 2 * (250 + 20 * u), 2 * 120, 34, 34);
-        rect(83 + u, 250 + 20 * u, 120, 17, 17);
-        rect(87 + u, 250 + 20 * u, 140, 17, 17);
+        rect(79 + u, 2 * (240 + 15 * u), 2 * 120, 34, 34);
+        rect(83 + u, 240 + 15 * u, 120, 17, 17);
+        rect(87 + u, 240 + 15 * u, 140, 17, 17);
     }
     rect(94, 265, 108, 21, 21);
     for (int j = 0; j < 4; ++j) {
@@ -119,7 +119,9 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
         image(1, 5, 11, 8, 4, bar);
         image(1, 4, 1, 6, 12, picture(6, 12));
     } else {
-        image(1, 6, 0, 8, 4, bar);
+        // The Amiga's top bar shares its address with champion 0's figure
+        // strip; the plan drops the bars there.
+        if (variant != amiga) image(1, 6, 0, 8, 4, bar);
         image(1, 5, 11, 8, 4, bar);
         image(1, 2, 3, 6, 4, picture(6, 4));
         image(1, 4, 1, 6, 12, picture(6, 12));

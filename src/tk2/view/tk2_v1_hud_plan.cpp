@@ -334,15 +334,9 @@ int tk2_v1_gdat_hud_m11_command_plan_build(const Tk2GdatLoader *l, int outdoor, 
 int tk2_v1_gdat_hud_m11_command_plan_build_for_party(const Tk2GdatLoader *l,
                                                      const Tk2HudPartyState *st, Tk2HudPlan *plan) {
     if (!plan) return 0;
-    if (!st) {
-        tk2_v1_gdat_hud_m11_command_plan_free(plan);
-        return 0;
-    }
+    tk2_v1_gdat_hud_m11_command_plan_free(plan);
     Tk2HudPlan p{};
-    if (!tk2_v1_gdat_hud_m11_command_plan_build(l, 0, &p)) {
-        tk2_v1_gdat_hud_m11_command_plan_free(plan);
-        return 0;
-    }
+    if (!st || !tk2_v1_gdat_hud_m11_command_plan_build(l, 0, &p)) return 0;
     Tk2HudChromePlan chrome;
     tk2_v1_viewport_build_hud_chrome_plan_for_party(0, st, &chrome);
     uint32_t portraits = 0;
@@ -356,7 +350,6 @@ int tk2_v1_gdat_hud_m11_command_plan_build_for_party(const Tk2GdatLoader *l,
         ++portraits;
     }
     if (p.command_count != 4 + portraits || !rehash(&p)) return fail(&p);
-    tk2_v1_gdat_hud_m11_command_plan_free(plan);
     *plan = p;
     return 1;
 }
@@ -862,12 +855,13 @@ int tk2_v1_boot_gdat_hud_m11_command_plan(Tk2BootProfile *profile, const Tk2HudP
             for (int j = 1; j < st->champion_count && j < 4; ++j) {
                 if (!st->champions[j].present) continue;
                 Tk2ExpandedRectReceipt r;
-                if (!expanded(profile, 161 + j, &r) || r.receipt_check != first.receipt_check)
+                // Every pane rect comes from the same table.
+                if (!expanded(profile, 161 + j, &r) || r.table_check != first.table_check)
                     return fail(&p);
                 panes[j] = Tk2HudRect{r.x, r.y, r.width, r.height};
             }
             if (!tk2_v1_gdat_hud_m11_command_plan_append_amiga_status_panes(l, &p, st, panes,
-                                                                            first.receipt_check))
+                                                                            first.table_check))
                 return 0;
         }
         if (st->amiga_figures_shown) {
