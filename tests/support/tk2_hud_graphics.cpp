@@ -60,7 +60,7 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
         rows[1000 + n] = Row{9, 0, (int16_t)width, (int16_t)height};
     };
     for (int i = 0; i < 6; ++i) rect(40 + i, 2 + 30 * i, 176, 29, 23);
-    rect(47, 484, 56, 156, 288);
+    rect(47, 484, 56, 78, 144);
     for (int u = 0; u < 4; ++u) {
         rect(79 + u, 2 * (240 + 15 * u), 2 * 120, 34, 34);
         rect(83 + u, 240 + 15 * u, 120, 17, 17);

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_hud_state.h"
 #include "tk2_v1_view_cells.h"
 
 inline constexpr int TK2_VIEWPORT_WIDTH = 320;
@@ -343,6 +344,8 @@ struct Tk2Viewport {
         coin_kinds[TK2_MONEYBOX_COINS], coin_images[TK2_MONEYBOX_COINS];
     uint32_t moneybox_hash;
     int32_t moneybox_value;
+    // The screen around the dungeon view (tk2_v1_hud_state.h).
+    Tk2HudViewState hud;
     // The scene item material handed in directly with its pixels (borrowed).
     Tk2SceneItemMaterial scene_item_material;
     Tk2SceneCreatureMaterial scene_creature_material;
