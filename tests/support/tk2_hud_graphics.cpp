@@ -67,6 +67,11 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
         rect(87 + u, 240 + 15 * u, 140, 17, 17);
     }
     rect(94, 265, 108, 21, 21);
+    // The hand-action images: first hands 74-77, second hands 70-73.
+    for (int u = 0; u < 4; ++u) {
+        rect(74 + u, 4 + 40 * u, 150, 16, 12);
+        rect(70 + u, 24 + 40 * u, 150, 16, 12);
+    }
     for (int j = 0; j < 4; ++j) {
         rect(161 + j, 4 + 58 * j, 2, 56, 24);
         rect(165 + j, 2 * 270, 2 * (32 + 36 * j), 48, 12);
@@ -140,6 +145,8 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
         for (int s = 0; s < 4; ++s) image(1, 7, s, 84, 84, picture(84, 84));
     }
     image(k_coin_category, k_coin_index, k_coin_sub, 6, 5, picture(6, 5));
+    // The FM Towns side panel of the graphics set, the size of rect 47.
+    if (v4) image(8, k_graphics_set, 245, 78, 144, picture(78, 144));
 
     image(26, 129, 0, 16, 8, picture(16, 8));
     w.add({26, 129, 5, 0}, first_raw.empty() ? encode_text(first_text, transformed_texts) : first_raw);

@@ -45,6 +45,8 @@ struct Tk2HudGraphics {
     static uint8_t pixel(int x, int y);
     // The coin for the money box: (16, 3, 1), 6 x 5.
     static constexpr int k_coin_category = 16, k_coin_index = 3, k_coin_sub = 1;
+    // The graphics set whose FM Towns side panel (8, set, 245) is written.
+    static constexpr int k_graphics_set = 1;
 
     std::vector<uint8_t> bytes() const;
 };
