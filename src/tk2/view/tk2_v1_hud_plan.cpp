@@ -705,7 +705,7 @@ int tk2_v1_boot_gdat_hud_fmtowns_slots(const Tk2BootProfile *profile, const Tk2H
         Tk2ExpandedRectReceipt pane;
         if (!expanded(profile, 161 + k, &pane)) return 0;
         s.pane = 1;
-        s.pane_rect = halved(pane.x, pane.y, pane.width, pane.height);
+        s.pane_rect = Tk2HudRect{pane.x, pane.y, pane.width, pane.height};
         s.pane_check = pane.receipt_check;
         s.pane_sub = !c.alive ? 1 : k == st->fmtowns_leader ? 9 : 0;
         s.right_side = s.position == 1 || s.position == 2;

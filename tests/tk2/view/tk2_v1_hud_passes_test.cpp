@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "tk2_hud_graphics.h"
+#include "tk2_hud_screen.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_dialogue.h"
 #include "tk2_v1_hud_passes.h"
@@ -22,74 +22,9 @@ namespace {
 
 using gktest::Tk2HudGraphics;
 using gktest::Tk2HudOwner;
-
-constexpr uint8_t k_untouched = 0xEE;
-
-Tk2HudPartyState party(int count) {
-    Tk2HudPartyState s{};
-    s.champion_count = count;
-    s.panes_shown = 1;
-    s.fmtowns_panes_shown = 1;
-    for (int i = 0; i < count; ++i) {
-        Tk2HudChampion &c = s.champions[i];
-        c.present = 1;
-        c.portrait = (uint8_t)i;
-        c.portrait_shown = c.pane_shown = c.bars_valid = c.bar_colour_valid = 1;
-        c.pane_lit = c.alive = 1;
-        c.bars[0] = 50, c.bars[1] = 100, c.bars[2] = 20;
-        c.bar_colour = 9;
-        std::memcpy(c.name, "HERO", 5);
-        c.fmtowns_display1 = c.fmtowns_display2 = c.fmtowns_display3 = 1;
-        c.fmtowns_position = (uint8_t)i;
-        c.fmtowns_figure_present = 1;
-        c.fmtowns_figure_direction = (uint8_t)i;
-        c.amiga_figure_shown = c.amiga_direction_valid = 1;
-        c.amiga_position = (uint8_t)i;
-        c.amiga_figure_direction = (uint8_t)i;
-    }
-    return s;
-}
-
-// A viewport over a 320 x 200 target filled with k_untouched, drawing from
-// the owner's graphics.
-struct Screen {
-    std::unique_ptr<Tk2HudOwner> owner;
-    std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200, k_untouched);
-    std::unique_ptr<Tk2Viewport> v = std::make_unique<Tk2Viewport>();
-    Tk2InterfaceHudLayout layout{};
-    uint8_t font[768];
-    uint8_t interface_map[16], text_map[16];
-
-    explicit Screen(const Tk2HudGraphics &g, int edition)
-        : owner(std::make_unique<Tk2HudOwner>(g, edition)) {
-        tk2_v1_viewport_init(v.get(), target.data(), 320);
-        tk2_v1_viewport_set_boot_profile(v.get(), &owner->profile);
-        tk2_v1_viewport_set_asset_provider(v.get(), tk2_v1_boot_viewport_asset_fetch,
-                                           &owner->profile);
-        tk2_v1_viewport_set_asset_palette_provider(
-            v.get(), tk2_v1_boot_viewport_asset_palette_fetch, &owner->profile);
-        for (int c = 0; c < 16; ++c) interface_map[c] = (uint8_t)(200 + c);
-        for (int c = 0; c < 16; ++c) text_map[c] = (uint8_t)(100 + c);
-        tk2_v1_viewport_set_gdat_interface_palette(v.get(), 1, 7, interface_map);
-        tk2_v1_viewport_set_gdat_interface_text_palette(v.get(), 1, 8, text_map);
-        // Every glyph row lights its first and last column.
-        std::memset(font, 0x11, sizeof font);
-        tk2_v1_viewport_set_gdat_interface_font(v.get(), font, sizeof font);
-        if (tk2_v1_boot_interface_hud_layout(&owner->profile, &layout))
-            tk2_v1_viewport_set_gdat_interface_hud_layout(v.get(), &layout);
-    }
-    void source_mode() {
-        tk2_v1_viewport_set_asset_loader(v.get(), owner->loader());
-        tk2_v1_viewport_set_source_materials_required(v.get(), 1);
-    }
-    uint8_t at(int x, int y) const { return target[(size_t)y * 320 + x]; }
-    int changed_in(int x0, int y0, int w, int h) const {
-        int n = 0;
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x) n += at(x, y) != k_untouched;
-        return n;
-    }
-};
+using gktest::Screen;
+using gktest::k_untouched;
+using gktest::hud_party;
 
 struct Plan {
     Tk2HudPlan p{};
@@ -146,7 +81,7 @@ TEST(Tk2HudPasses, TwoAmigaFiguresOnOnePlaceFailAtTheSecond) {
     g.variant = Tk2HudGraphics::amiga;
     Screen s(g, 6);
     s.source_mode();
-    Tk2HudPartyState st = party(2);
+    Tk2HudPartyState st = hud_party(2);
     st.amiga_figures_shown = st.amiga_figures_enabled = 1;
     st.champions[1].amiga_position = 0;  // both on place 0
     tk2_v1_viewport_set_hud_party(s.v.get(), &st);
@@ -199,7 +134,7 @@ TEST(Tk2HudPasses, AnEmptyHandFillsItsRectWithInterfaceColourZero) {
     tk2_v1_viewport_set_asset_loader(s.v.get(), s.owner->loader());
     s.v->map_load_token = 5;
     s.v->scene_check = 6;
-    const Tk2HudPartyState st = party(1);
+    const Tk2HudPartyState st = hud_party(1);
     tk2_v1_viewport_set_hud_party(s.v.get(), &st);
     const Tk2HandActionSource empty = hand_source(s, 0, 1);
     ASSERT_EQ(tk2_v1_render_hud_hand_action_asset(s.v.get(), &empty), 1);
