@@ -135,7 +135,7 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
     if (fallback_portrait) image(21, 254, 254, 9, 9, picture(9, 9));
     for (int i = 0; i < 6; ++i)
         if (i != missing_arrow) image(1, 3, 2 + 2 * i, 29, 23, picture(29, 23));
-    for (int sub : {0, 1, 9}) image(1, 2, sub, 28, 12, picture(28, 12));
+    for (int sub : {0, 1, 9}) image(1, 2, sub, 56, 24, picture(56, 24));
     for (int s = 2; s <= 5; ++s) image(1, 4, s, 16, 12, picture(16, 12));
     if (v4 || variant == amiga) {
         for (int k = 0; k < 4; ++k) image(1, 6, k, strip_width, 17, picture(strip_width, 17));
