@@ -9,7 +9,9 @@
 
 #include "tk2_hud_graphics.h"
 #include "tk2_v1_dialogue.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_record.h"
 
 namespace {
 
@@ -120,20 +122,32 @@ TEST(Tk2Dialogue, OnlyTheFmTownsEditionWithItsOverlayReadyTakesTheOverlay) {
         ASSERT_EQ(tk2_v1_boot_dialogue_open_panel_host_command(&o.profile, &c), 1) << edition;
         EXPECT_STREQ((const char *)c.receipt.texts[0], "SAVE GAME.");
     }
-    // With the built-in overlay the FM Towns edition asks it; the others do not.
-    if (tk2_v1_runtime_bind_fmtowns_builtin_l10n_overlay() == 1 && tk2_v1_runtime_i18n_ready()) {
-        Tk2HudOwner pc(Tk2HudGraphics{}, 0);
-        uint32_t length = 0;
-        EXPECT_EQ(tk2_v1_boot_fmtowns_english_dialogue_text(&pc.profile, 26, 129, 0, &length),
-                  nullptr);
-        Tk2HudOwner towns(Tk2HudGraphics{}, 3);
-        uint32_t expected_length = 0;
-        const uint8_t *expected =
-            tk2_v1_runtime_query_gdat_text_override(nullptr, 26, 129, 0, &expected_length);
-        EXPECT_EQ(tk2_v1_boot_fmtowns_english_dialogue_text(&towns.profile, 26, 129, 0, &length),
-                  expected);
-        EXPECT_EQ(length, expected ? expected_length : 0u);
+}
+
+TEST(Tk2Dialogue, TheFmTownsPanelShowsTheEnglishOverlayOnceReady) {
+    Tk2HudOwner towns(Tk2HudGraphics{}, 3);
+    Tk2PartyPosition position{};
+    towns.profile.position = &position;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&towns.profile), 1);
+    gktest::Tk2GraphicsWriter english(5, false);
+    english.add_text(26, 129, 0, "SAVE YOUR GAME");
+    english.add_text(26, 129, 1, "CHOOSE A SLOT");
+    const std::vector<uint8_t> companion = english.bytes();
+    ASSERT_EQ(tk2_v1_runtime_bind_fmtowns_english_text_companion(companion.data(), companion.size()), 1);
+    ASSERT_EQ(tk2_v1_runtime_i18n_ready(), 1);
+    Tk2DialogueOpenPanelCommand c;
+    ASSERT_EQ(tk2_v1_boot_dialogue_open_panel_host_command(&towns.profile, &c), 1);
+    EXPECT_STREQ((const char *)c.receipt.texts[0], "SAVE YOUR GAME");
+    EXPECT_STREQ((const char *)c.receipt.texts[1], "CHOOSE A SLOT");
+    EXPECT_EQ(c.first_text.width, 3 * 14);
+    // Every other edition keeps the archive's texts with the overlay ready.
+    for (int edition : {0, 4, 6}) {
+        Tk2HudOwner other(Tk2HudGraphics{}, edition);
+        ASSERT_EQ(tk2_v1_boot_dialogue_open_panel_host_command(&other.profile, &c), 1);
+        EXPECT_STREQ((const char *)c.receipt.texts[0], "SAVE GAME.") << edition;
     }
+    tk2_v1_runtime_unbind_boot_profile(&towns.profile);
+    EXPECT_EQ(tk2_v1_runtime_i18n_ready(), 0);
 }
 
 TEST(Tk2Dialogue, HostCommandPlacesThePanelAndItsTexts) {
@@ -161,9 +175,15 @@ TEST(Tk2Dialogue, BoxCommandAndGraphicsSetReceipt) {
     EXPECT_EQ(box.rect.x, 80);
     EXPECT_EQ(box.rect.width, 160);
     Tk2DialogueGdatReceipt g;
-    // The fixture has no graphics-set dialogue images; the sub is checked first.
+    ASSERT_EQ(tk2_v1_boot_dialogue_gdat_receipt(&o.profile, 1, 252, &g), 1);
+    EXPECT_EQ(g.dialogue.width, 12);
+    EXPECT_EQ(g.frame.width, 10);
+    EXPECT_NE(g.check, 0u);
+    // Only subs 252-254; set 2 has no pictures; no set past 255.
     EXPECT_EQ(tk2_v1_boot_dialogue_gdat_receipt(&o.profile, 1, 251, &g), 0);
-    EXPECT_EQ(tk2_v1_boot_dialogue_gdat_receipt(&o.profile, 1, 252, &g), 0);
+    EXPECT_EQ(tk2_v1_boot_dialogue_gdat_receipt(&o.profile, 1, 253, &g), 0);
+    EXPECT_EQ(tk2_v1_boot_dialogue_gdat_receipt(&o.profile, 2, 252, &g), 0);
+    EXPECT_EQ(tk2_v1_boot_dialogue_gdat_receipt(&o.profile, 256, 252, &g), 0);
     EXPECT_EQ(g.valid, 0u);
 }
 
