@@ -168,5 +168,39 @@ int tk2_v1_boot_gdat_hud_m11_command_plan(Tk2BootProfile *profile, const Tk2HudP
                                           Tk2HudPlan *plan);
 int tk2_v1_boot_gdat_hud_static_m11_command_plan(Tk2BootProfile *profile, int outdoor,
                                                  Tk2HudPlan *plan);
+// Receipts of a plan's interface item (1, class, sub) and its scaled,
+// unmapped draw into a caller's buffer; nothing in the program calls them.
+struct Tk2HudSummaryReceipt {
+    uint32_t valid, found;
+    uint8_t category, image_class, sub;
+    uint32_t pixel_hash, palette_map_hash;
+    uint16_t rect_number;
+    uint32_t rect_check;
+    uint32_t check;
+};
+struct Tk2HudPicstTransformReceipt {
+    uint32_t valid;
+    uint16_t first, second;  // width and height factors in 64ths
+    uint16_t rect_number;
+    uint32_t summary_check, rect_check;
+    uint32_t check;
+};
+struct Tk2HudPicstDrawReceipt {
+    uint32_t valid;
+    uint16_t rect_number;
+    int32_t width, height;
+    uint32_t pixel_hash, palette_map_hash, summary_check, transform_check, rect_check;
+    uint32_t check;
+};
+int tk2_v1_gdat_hud_summary_m11_receipt(const Tk2HudPlan *plan, int image_class, int sub,
+                                        Tk2HudSummaryReceipt *out);
+int tk2_v1_gdat_hud_picst_transform_receipt(const Tk2HudSummaryReceipt *summary, int index,
+                                            Tk2HudPicstTransformReceipt *out);
+int tk2_v1_gdat_hud_picst_draw_indexed(const Tk2HudPlan *plan, const Tk2HudSummaryReceipt *summary,
+                                       const Tk2HudPicstTransformReceipt *transform,
+                                       int image_class, int sub, uint8_t *buffer, int32_t stride,
+                                       int32_t buffer_height, uint8_t palette_map[16],
+                                       Tk2HudPicstDrawReceipt *out);
+
 // The last failure pair the profile holds ((0, -1) when none).
 Tk2HudPlanFailure tk2_v1_boot_gdat_hud_last_failure(const Tk2BootProfile *profile);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "gk_bytes.h"
 #include "tk2_v1_asset_address.h"
@@ -904,4 +905,118 @@ int tk2_v1_boot_gdat_hud_static_m11_command_plan(Tk2BootProfile *profile, int ou
 Tk2HudPlanFailure tk2_v1_boot_gdat_hud_last_failure(const Tk2BootProfile *profile) {
     if (!profile) return Tk2HudPlanFailure{0, -1};
     return Tk2HudPlanFailure{profile->hud_failure_stage, profile->hud_failure_detail};
+}
+
+namespace {
+
+const Tk2HudCommand *interface_item(const Tk2HudPlan *p, int image_class, int sub) {
+    if (!p || p->command_count > (uint32_t)k_max) return nullptr;
+    for (uint32_t k = 0; k < p->command_count; ++k) {
+        const Tk2HudCommand &c = p->commands[k];
+        if (c.category == 1 && c.image_class == (uint32_t)image_class && c.sub == (uint32_t)sub)
+            return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int tk2_v1_gdat_hud_summary_m11_receipt(const Tk2HudPlan *plan, int image_class, int sub,
+                                        Tk2HudSummaryReceipt *out) {
+    if (!out) return 0;
+    memset(out, 0, sizeof *out);
+    if (!plan || plan->command_count > (uint32_t)k_max) return 0;
+    for (uint32_t k = 0; k < plan->command_count; ++k) {
+        const Tk2HudCommand &c = plan->commands[k];
+        if (c.category != 1 || c.image_class != (uint32_t)image_class || c.sub != (uint32_t)sub ||
+            !c.pixels || c.image_width <= 0 || c.image_height <= 0 || !c.pixel_hash ||
+            !c.palette_map_hash || !c.rect_number || !c.rect_check)
+            continue;
+        out->valid = out->found = 1;
+        out->category = 1;
+        out->image_class = (uint8_t)image_class;
+        out->sub = (uint8_t)sub;
+        out->pixel_hash = c.pixel_hash;
+        out->palette_map_hash = c.palette_map_hash;
+        out->rect_number = c.rect_number;
+        out->rect_check = c.rect_check;
+        Fnv f;
+        f.u32(c.pixel_hash);
+        f.u32(c.palette_map_hash);
+        for (int32_t v : {c.x, c.y, c.width, c.height}) f.u32((uint32_t)v);
+        f.u32(c.rect_check);
+        out->check = f.h ? f.h : 1u;
+        return 1;
+    }
+    return 0;
+}
+
+int tk2_v1_gdat_hud_picst_transform_receipt(const Tk2HudSummaryReceipt *summary, int index,
+                                            Tk2HudPicstTransformReceipt *out) {
+    if (!out) return 0;
+    memset(out, 0, sizeof *out);
+    if (!summary || !summary->valid || !summary->found || index < 0 || index > 40) return 0;
+    out->first = index < 16 ? 31 : 47;
+    out->second = 53;
+    out->rect_number = summary->rect_number;
+    out->summary_check = summary->check;
+    out->rect_check = summary->rect_check;
+    Fnv f;
+    f.u32(summary->check);
+    f.u16(out->first);
+    f.u16(out->second);
+    out->check = f.h ? f.h : 1u;
+    out->valid = 1;
+    return 1;
+}
+
+int tk2_v1_gdat_hud_picst_draw_indexed(const Tk2HudPlan *plan, const Tk2HudSummaryReceipt *summary,
+                                       const Tk2HudPicstTransformReceipt *transform,
+                                       int image_class, int sub, uint8_t *buffer, int32_t stride,
+                                       int32_t buffer_height, uint8_t palette_map[16],
+                                       Tk2HudPicstDrawReceipt *out) {
+    if (out) memset(out, 0, sizeof *out);
+    if (palette_map) memset(palette_map, 0, 16);
+    if (!out || !palette_map || !buffer || stride < 1 || buffer_height < 1 || !summary ||
+        !summary->valid || !transform || !transform->valid)
+        return 0;
+    const Tk2HudCommand *c = interface_item(plan, image_class, sub);
+    if (!c || c->image_format != 4 || !c->pixels || c->image_width <= 0 || c->image_height <= 0 ||
+        c->pixel_hash != summary->pixel_hash || c->palette_map_hash != summary->palette_map_hash ||
+        c->rect_number != summary->rect_number || c->rect_number != transform->rect_number ||
+        c->rect_check != summary->rect_check || c->rect_check != transform->rect_check ||
+        transform->summary_check != summary->check ||
+        c->pixel_hash != tk2_v1_gdat_hud_m11_command_pixel_hash(c) ||
+        c->palette_map_hash != tk2_v1_plan_palette_map_hash(c->palette_map))
+        return 0;
+    const int64_t first = transform->first;
+    const int64_t sw = ((int64_t)c->image_width * first + first / 2) / 64;
+    const int64_t sh = ((int64_t)c->image_height * 53 + 26) / 64;
+    if (sw < 1 || sw > 65535 || sh < 1 || sh > 65535 || sw != c->width || sh != c->height ||
+        c->x < 0 || c->y < 0 || c->x + sw > stride || c->y + sh > buffer_height)
+        return 0;
+    for (int64_t j = 0; j < sh; ++j) {
+        const int64_t row = (2 * j + 1) * c->image_height / (2 * sh);
+        uint8_t *to = buffer + (c->y + j) * (int64_t)stride + c->x;
+        for (int64_t k = 0; k < sw; ++k)
+            to[k] = c->pixels[row * c->image_width + (2 * k + 1) * c->image_width / (2 * sw)];
+    }
+    memcpy(palette_map, c->palette_map, 16);
+    out->valid = 1;
+    out->rect_number = c->rect_number;
+    out->width = (int32_t)sw, out->height = (int32_t)sh;
+    out->pixel_hash = c->pixel_hash;
+    out->palette_map_hash = c->palette_map_hash;
+    out->summary_check = summary->check;
+    out->transform_check = transform->check;
+    out->rect_check = c->rect_check;
+    Fnv f;
+    f.u16(out->rect_number);
+    f.u32((uint32_t)sw);
+    f.u32((uint32_t)sh);
+    for (uint32_t v : {out->pixel_hash, out->palette_map_hash, out->summary_check,
+                       out->transform_check, out->rect_check})
+        f.u32(v);
+    out->check = f.h ? f.h : 1u;
+    return 1;
 }

@@ -260,3 +260,51 @@ TEST(Tk2HudPlan, FreeReleasesEverySlotAndStaleHashesRefuseReplacement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tk2HudPlan, SummaryAndScaledDrawOfAnInterfaceItem) {
+    Tk2HudOwner o(Tk2HudGraphics{}, 0);
+    Plan plan;
+    const Tk2HudPartyState s = party(1);
+    ASSERT_EQ(tk2_v1_boot_gdat_hud_m11_command_plan(&o.profile, &s, &plan.p), 1);
+    // The pane (1, 2, 9) at 31/64 x 53/64 of its 56 x 24: 27 x 20.
+    Tk2HudCommand &pane = plan.p.commands[7];
+    ASSERT_EQ(pane.sub, 9u);
+    pane.width = 27, pane.height = 20;
+    Tk2HudSummaryReceipt summary;
+    ASSERT_EQ(tk2_v1_gdat_hud_summary_m11_receipt(&plan.p, 2, 9, &summary), 1);
+    EXPECT_EQ(summary.rect_number, 161);
+    Tk2HudPicstTransformReceipt transform;
+    ASSERT_EQ(tk2_v1_gdat_hud_picst_transform_receipt(&summary, 3, &transform), 1);
+    EXPECT_EQ(transform.first, 31);
+    std::vector<uint8_t> buffer(320 * 200, 0xEE);
+    uint8_t map[16];
+    Tk2HudPicstDrawReceipt drawn;
+    ASSERT_EQ(tk2_v1_gdat_hud_picst_draw_indexed(&plan.p, &summary, &transform, 2, 9, buffer.data(),
+                                                 320, 200, map, &drawn),
+              1);
+    EXPECT_EQ(drawn.width, 27);
+    EXPECT_EQ(drawn.height, 20);
+    // Destination (k, j) samples the source at the centre of its cell, unmapped.
+    EXPECT_EQ(buffer[2 * 320 + 4], Tk2HudGraphics::pixel(1 * 56 / 54, 1 * 24 / 40));
+    EXPECT_EQ(buffer[(2 + 19) * 320 + 4 + 26], Tk2HudGraphics::pixel(53 * 56 / 54, 39 * 24 / 40));
+    EXPECT_EQ(buffer[2 * 320 + 4 + 27], 0xEE);
+    EXPECT_EQ(map[1], Tk2HudGraphics::hud_map()[1]);
+
+    // The wider factor of indices 16-40 no longer fits the destination; a
+    // summary of other pixels does not match.
+    ASSERT_EQ(tk2_v1_gdat_hud_picst_transform_receipt(&summary, 16, &transform), 1);
+    EXPECT_EQ(tk2_v1_gdat_hud_picst_draw_indexed(&plan.p, &summary, &transform, 2, 9, buffer.data(),
+                                                 320, 200, map, &drawn),
+              0);
+    EXPECT_EQ(tk2_v1_gdat_hud_picst_transform_receipt(&summary, 41, &transform), 0);
+    ASSERT_EQ(tk2_v1_gdat_hud_picst_transform_receipt(&summary, 0, &transform), 1);
+    summary.pixel_hash ^= 1;
+    EXPECT_EQ(tk2_v1_gdat_hud_picst_draw_indexed(&plan.p, &summary, &transform, 2, 9, buffer.data(),
+                                                 320, 200, map, &drawn),
+              0);
+    EXPECT_EQ(drawn.valid, 0u);
+}
+
+}  // namespace
