@@ -114,6 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         if (plan.valid && plan.plan_hash != tk2_v1_gdat_hud_m11_command_plan_hash(&plan))
             std::abort();
+        {
+            const int image_class = c.u8() % 8, sub = c.u8() % 16;
+            Tk2HudSummaryReceipt summary;
+            Tk2HudPicstTransformReceipt transform;
+            Tk2HudPicstDrawReceipt drawn;
+            static uint8_t buffer[320 * 200];
+            uint8_t map[16];
+            if (tk2_v1_gdat_hud_summary_m11_receipt(&plan, image_class, sub, &summary) &&
+                tk2_v1_gdat_hud_picst_transform_receipt(&summary, c.u8() % 42, &transform) &&
+                tk2_v1_gdat_hud_picst_draw_indexed(&plan, &summary, &transform, image_class, sub,
+                                                   buffer, 320, 200, map, &drawn) &&
+                (drawn.width < 1 || drawn.height < 1))
+                std::abort();
+        }
 
         static std::vector<uint8_t> target(320 * 200);
         std::unique_ptr<Tk2Viewport> v(new Tk2Viewport());
