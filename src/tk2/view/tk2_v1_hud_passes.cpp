@@ -539,13 +539,11 @@ Tk2HudRect layout_rect(const int32_t r[4]) {
     return Tk2HudRect{r[0] / 2, r[1] / 2, r[2] / 2, r[3] / 2};
 }
 
-// The part of a bar outline of size w x h a value fills.
-// A panel bar's outline narrower or lower than 2 stays empty; the FM Towns
-// bars have no such floor.
-Tk2HudRect bar_fill(const Tk2HudRect &outline, int value, bool floor_of_2 = true) {
+// The part of a bar a value fills: upright bars from the top, the others
+// from the left.
+Tk2HudRect bar_fill(const Tk2HudRect &outline, int value) {
     const int v = value > 100 ? 100 : value;
     Tk2HudRect f{outline.x, outline.y, 0, 0};
-    if (floor_of_2 && (outline.width < 2 || outline.height < 2)) return f;
     if (outline.width < outline.height) {
         f.width = outline.width;
         f.height = outline.height * v / 100;
@@ -637,12 +635,14 @@ void general_route(Tk2Viewport *v, bool fmtowns_flag) {
         for (int i = 0; i < 4; ++i) {
             Tk2HudChromePanel &panel = chrome.panels[i];
             panel.portrait_rect = layout_rect(layout->portrait[i]);
-            const Tk2HudRect name = layout_rect(layout->name[i]);
-            panel.status_rect.x = name.x;
-            panel.status_rect.y = name.y;
+            panel.status_rect = layout_rect(layout->name[i]);
             for (int k = 0; k < 3; ++k) {
-                panel.bar[k].outline = layout_rect(layout->bar[i][k]);
-                panel.bar[k].filled = bar_fill(panel.bar[k].outline, panel.bars[k]);
+                const int32_t *raw = layout->bar[i][k];
+                panel.bar[k].outline = layout_rect(raw);
+                // Below 2 in the layout's own units the bar stays empty.
+                panel.bar[k].filled = raw[2] < 2 || raw[3] < 2
+                                          ? Tk2HudRect{panel.bar[k].outline.x, panel.bar[k].outline.y, 0, 0}
+                                          : bar_fill(panel.bar[k].outline, panel.bars[k]);
             }
         }
     }
@@ -933,7 +933,7 @@ int tk2_v1_render_fmtowns_status_bars(Tk2Viewport *v) {
                 continue;
             const Tk2HudRect bar{x / 2, y / 2, w / 2, h / 2};
             tk2_v1_fill_rect(v, &bar, interface_colour(v, 0));
-            const Tk2HudRect filled = bar_fill(bar, c.bars[j], false);
+            const Tk2HudRect filled = bar_fill(bar, c.bars[j]);
             tk2_v1_fill_rect(v, &filled, interface_colour(v, c.bar_colour));
             v->hud.pixel_total += bar.width * bar.height;
         }
