@@ -146,7 +146,7 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
     }
     image(k_coin_category, k_coin_index, k_coin_sub, 6, 5, picture(6, 5));
     // The FM Towns side panel of the graphics set, the size of rect 47.
-    if (v4) image(8, k_graphics_set, 245, 78, 144, picture(78, 144));
+    if (v4 || variant == amiga) image(8, k_graphics_set, 245, 78, 144, picture(78, 144));
     // The graphics set's dialogue picture (252) and its frame (3).
     image(8, k_graphics_set, 252, 12, 8, picture(12, 8));
     image(8, k_graphics_set, 3, 10, 6, picture(10, 6));

@@ -206,4 +206,41 @@ TEST(Tk2HudPasses, TheOpenPanelDrawsBoxLabelAndTexts) {
     EXPECT_EQ(bare.v->pass_miss_mask & TK2_PASS_INTERFACE, TK2_PASS_INTERFACE);
 }
 
+TEST(Tk2HudPasses, TheAmigaSidePanelIsCopiedOneToOne) {
+    Tk2HudGraphics g;
+    g.variant = Tk2HudGraphics::amiga;
+    Screen s(g, 6);
+    s.source_mode();
+    const Tk2HudPartyState st = hud_party(1);
+    tk2_v1_viewport_set_hud_party(s.v.get(), &st);
+    Plan plan;
+    ASSERT_EQ(tk2_v1_boot_gdat_hud_m11_command_plan(&s.owner->profile, &st, &plan.p), 1);
+    Tk2ExpandedRectReceipt r;
+    ASSERT_EQ(tk2_v1_boot_query_expanded_rect_receipt(&s.owner->profile, 47, &r), 1);
+    const Tk2HudRect at{r.x / 2, r.y / 2, r.width, r.height};
+    ASSERT_EQ(tk2_v1_gdat_hud_m11_command_plan_replace_asset(s.owner->loader(), &plan.p,
+                                                             TK2_HUD_SIDE_PANEL, 8,
+                                                             Tk2HudGraphics::k_graphics_set, 245,
+                                                             &at, 47, r.receipt_check),
+              1);
+    ASSERT_EQ(plan.p.commands[0].colour_key, 255);
+    tk2_v1_viewport_set_gdat_hud_material_plan(s.v.get(), &plan.p);
+    const Tk2GraphicIndex side = tk2_v1_viewport_hud_core_graphic_index(7);
+    // Without the scene plan of its graphics set it is not drawn.
+    EXPECT_EQ(tk2_v1_render_hud_plan_command(s.v.get(), side, nullptr, TK2_HUD_SIDE_PANEL), 0);
+    Tk2ScenePlan scene{};
+    scene.valid = 1;
+    scene.graphics_set = Tk2HudGraphics::k_graphics_set;
+    s.v->scene_plan = &scene;
+    // Found whatever rect the caller names; drawn through the core pass.
+    const Tk2HudRect column{242, 28, 78, 144};
+    ASSERT_EQ(tk2_v1_render_hud_core_asset(s.v.get(), &column, side), 1);
+    for (int y = 0; y < 144; y += 13)
+        for (int x = 0; x < 78; x += 7)
+            ASSERT_EQ(s.at(242 + x, 28 + y), Tk2HudGraphics::pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(s.v->hud.side_panel.drawn, 1);
+    EXPECT_EQ(s.v->hud.side_panel.colour_key, 255);
+    EXPECT_EQ(s.v->hud.side_panel.label[0], 8);
+}
+
 }  // namespace
