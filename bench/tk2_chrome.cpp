@@ -31,7 +31,7 @@ struct Frame {
         screen.source_mode();
         Tk2HudPartyState st = gktest::hud_party(4);
         st.fmtowns_squad_present = st.fmtowns_squad_shown = edition == 3;
-        st.champions[3].alive = 0;  // four champions and the plan's 24 commands
+        st.champions[3].alive = 0;  // one dead, so the FM Towns plan fits its 24 commands
         tk2_v1_viewport_set_hud_party(screen.v.get(), &st);
         ready = tk2_v1_boot_gdat_hud_m11_command_plan(&screen.owner->profile, &st, &plan) == 1;
         tk2_v1_viewport_set_gdat_hud_material_plan(screen.v.get(), &plan);
