@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "golden.h"
+#include "tk2_busy_objects.h"
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_view_cells.h"
@@ -520,6 +522,36 @@ TEST(Tk2ObjectSetters, StaticItemMaterialsAreAllOrNothing) {
     EXPECT_EQ(s.v->objects.static_item_count, 0);
     EXPECT_EQ(s.v->objects.static_items[0].valid, 0);
     EXPECT_EQ(tk2_v1_viewport_set_g1_scene_static_item_materials_direct(s.v.get(), two, 9), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tk2ObjectPasses, BusySceneGolden) {
+    Scene s;
+    std::fill(s.target.begin(), s.target.end(), 0);
+    gktest::Tk2BusyObjects busy;
+    busy.install(s.v.get());
+    gktest::Tk2BusyObjects::render(s.v.get());
+    const Tk2ViewObjects &o = s.v->objects;
+    EXPECT_EQ(o.creatures_drawn, 4);
+    EXPECT_EQ(o.rect14_creature_draws, 3);
+    EXPECT_EQ(o.items_drawn, 8);
+    EXPECT_EQ(o.possessions_drawn, 3);
+    EXPECT_EQ(o.projectiles_drawn, 16);
+    EXPECT_EQ(o.carried_drawn, 1);
+    EXPECT_EQ(o.trace_count, 12);
+    EXPECT_EQ(o.indoor_order.total, 12);
+    EXPECT_EQ(o.indoor_order.unplaced_creatures, 1);
+    EXPECT_EQ(s.v->pass_miss_count, 0u);
+    uint8_t rgb[768];
+    for (int c = 0; c < 256; ++c) {
+        rgb[3 * c] = (uint8_t)(c * 37), rgb[3 * c + 1] = (uint8_t)(c * 91 + 40);
+        rgb[3 * c + 2] = (uint8_t)(c * 53 + 90);
+    }
+    const gktest::Image image = gktest::Image::indexed(320, 200, s.target.data(), rgb, 256);
+    EXPECT_TRUE(gktest::matches_golden("tk2/objects-busy-320x200", image));
 }
 
 }  // namespace
