@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to title C's weather readers: a command text is
 // searched for its names, a rect table from the input places a command's
-// layer, and the rest of the input heads a zero-filled graphics file whose
-// weather set, layer plans, renderer and outdoor receipts are made and then
-// drawn by the weather pass over provider images taken from the input.
+// layer, and a good weather set's graphics file (texts, images and rect
+// table) is altered by the rest of the input before its weather set, layer
+// plans, renderer and outdoor receipts are made and drawn by the weather
+// pass.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_weather_gdat.h"
 #include "tk2_v1_weather_state.h"
+#include "tk2_weather_graphics.h"
 
 namespace {
 
@@ -55,11 +57,40 @@ int palette(void *, Tk2GraphicIndex, uint8_t map[16], uint32_t *check) {
     return 0;
 }
 
+// The synthetic weather set once, with where its texts, images and rect
+// table lie; a run XORs the input over them and undoes it afterwards.
+struct Base {
+    std::vector<uint8_t> file;
+    std::vector<std::pair<size_t, size_t>> regions;
+    Base() {
+        gktest::Tk2WeatherGraphics w;
+        file = w.bytes();
+        Tk2GdatLoader l;
+        if (tk2_v1_asset_loader_init(&l, file.data(), file.size()) != 0) return;
+        auto add = [&](int category, int index, int type, int sub) {
+            uint64_t n = 0;
+            const uint8_t *p = tk2_v1_query_gdat_entry_data_ptr(&l, category, index, type, sub, &n);
+            if (p && n) regions.emplace_back((size_t)(p - file.data()), (size_t)n);
+        };
+        add(1, 0, 4, 0);
+        for (int kind = 100; kind <= 108; ++kind) {
+            add(23, w.set, 5, kind);
+            add(23, w.set, 1, kind);
+        }
+        tk2_v1_asset_loader_free(&l);
+    }
+    size_t apply(const uint8_t *bytes, size_t n) {
+        size_t k = 0;
+        for (const auto &r : regions)
+            for (size_t i = 0; i < r.second && k < n; ++i) file[r.first + i] ^= bytes[k++];
+        return k;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Cursor c{data, size};
-    static std::vector<uint8_t> file(2097152, 0);
     static std::vector<uint8_t> target(320 * 200);
 
     // Command texts.
@@ -97,15 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     position.y_offset_part = c.i16();
     Tk2WeatherLayerCommand layers[3];
     for (Tk2WeatherLayerCommand &l : layers) {
+        // Mostly what the set's commands ask for, so that plans get made.
+        const bool own = c.u8() < 200;
         l.kind = (uint8_t)(100 + c.u8() % 9);
-        l.flip = c.u8();
-        l.rect_number = (uint16_t)c.i16();
+        l.flip = own ? gktest::Tk2WeatherGraphics::flip_of(l.kind) : c.u8();
+        l.rect_number = own ? gktest::Tk2WeatherGraphics::rect_of(l.kind) : (uint16_t)c.i16();
         l.x = c.i16();
         l.y = c.i16();
-        l.scale_h = c.u8();
-        l.scale_v = c.u8();
+        l.scale_h = own ? (uint8_t)(1 + c.u8() % 64) : c.u8();
+        l.scale_v = own ? (uint8_t)(1 + c.u8() % 64) : c.u8();
     }
-    const int set_id = c.u8();
+    const int wanted = c.u8();
+    const int set_id = wanted < 200 ? 3 : wanted;
     const int layer_count = c.u8() % 4;
     Image image;
     size_t image_size = 0;
@@ -114,9 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     image.pixels = c.take((size_t)image.w * image.h, &image_size);
     if (image_size < (size_t)image.w * image.h) image.pixels = nullptr;
 
-    // The rest heads the graphics file.
-    const size_t head = std::min(c.n, file.size());
-    std::memcpy(file.data(), c.p, head);
+    // The rest alters the weather set's graphics file.
+    static Base base;
+    std::vector<uint8_t> &file = base.file;
+    const size_t altered = base.apply(c.p, c.n);
     Tk2GdatLoader loader;
     if (tk2_v1_asset_loader_init(&loader, file.data(), file.size()) == 0) {
         auto set = std::make_unique<Tk2WeatherSetReceipt>();
@@ -149,8 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Tk2WeatherRestoredState restored;
         tk2_v1_weather_restored_state_receipt(&weather, &restored);
         auto receipt = std::make_unique<Tk2WeatherRendererReceipt>();
+        uint64_t own_size = 0;
+        const uint8_t *own_table =
+            tk2_v1_query_gdat_entry_data_ptr(&loader, 1, 0, 4, 0, &own_size);
         tk2_v1_weather_gdat_renderer_receipt(&restored, set.get(), env, layer_count, &position,
-                                             table.data(), table.size(), receipt.get());
+                                             own_table, own_size, receipt.get());
         Tk2WeatherTimerSchedule schedule;
         tk2_v1_weather_set_timer_weather_receipt(1, position.tick, &schedule);
         Tk2WeatherOutdoorReceipt outdoor;
@@ -195,6 +233,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tk2_v1_render_weather_overlay(v.get());
         tk2_v1_asset_loader_free(&loader);
     }
-    std::memset(file.data(), 0, head);
+    base.apply(c.p, altered);
     return 0;
 }
