@@ -1,6 +1,10 @@
 #include "tk2_weather_graphics.h"
 
+#include <algorithm>
+
 #include "tk2_graphics_writer.h"
+#include "tk2_v1_gdat_image.h"
+#include "tk2_v1_weather_state.h"
 
 namespace gktest {
 
@@ -101,6 +105,82 @@ std::vector<uint8_t> Tk2WeatherGraphics::bytes() const {
                      pixels(kind));
     }
     return g.bytes();
+}
+
+Tk2WeatherOutdoorScene::Tk2WeatherOutdoorScene() : file(graphics.bytes()) {
+    if (tk2_v1_asset_loader_init(loader.get(), file.data(), file.size()) != 0) return;
+    if (!tk2_v1_weather_gdat_receipt(loader.get(), graphics.set, set.get())) return;
+    uint64_t size = 0;
+    const uint8_t *t = tk2_v1_query_gdat_entry_data_ptr(loader.get(), 1, 0, 4, 0, &size);
+    if (t) table.assign(t, t + size);
+    tk2_v1_viewport_init(v.get(), target.data(), 320);
+    tk2_v1_viewport_set_outdoor(v.get(), 1);
+    tk2_v1_viewport_set_asset_provider(v.get(), fetch, this);
+    tk2_v1_viewport_set_asset_palette_provider(v.get(), palette, this);
+    Tk2Weather weather;
+    tk2_v1_weather_init(&weather);
+    tk2_v1_weather_set(&weather, 2);
+    weather.time_of_day = 600;
+    weather.day_fraction = 600.0f / 1440.0f;
+    tk2_v1_weather_set_seed(&weather, 77);
+    Tk2WeatherRestoredState restored;
+    if (!tk2_v1_weather_restored_state_receipt(&weather, &restored)) return;
+    auto layer = [](int kind, int x, int y, int scale) {
+        return Tk2WeatherLayerCommand{(uint8_t)kind, Tk2WeatherGraphics::flip_of(kind),
+                                      Tk2WeatherGraphics::rect_of(kind), (int16_t)x, (int16_t)y,
+                                      (uint8_t)scale, (uint8_t)scale};
+    };
+    const Tk2WeatherLayerCommand layers[3] = {layer(100, 0, 0, 64), layer(105, 12, 4, 48),
+                                              layer(107, -6, 8, 64)};
+    Tk2DistantEnvironment env[3];
+    for (int i = 0; i < 3; ++i)
+        if (!tk2_v1_weather_distant_environment_receipt(set.get(), layers[i].kind, i, &layers[i],
+                                                        &env[i]))
+            return;
+    Tk2WeatherPosition position{};
+    position.flags = 2;  // clouds flip by the square's parity
+    position.words[0] = 1;
+    made = tk2_v1_weather_gdat_renderer_receipt(&restored, set.get(), env, 3, &position,
+                                                table.data(), table.size(), &receipt);
+    tk2_v1_viewport_set_gdat_weather_renderer_receipt(v.get(), graphics.set, &receipt);
+}
+
+Tk2WeatherOutdoorScene::~Tk2WeatherOutdoorScene() {
+    for (const Kept &k : kept_) tk2_v1_asset_free_pixels(k.pixels);
+    tk2_v1_asset_loader_free(loader.get());
+}
+
+int Tk2WeatherOutdoorScene::touched() const {
+    return (int)std::count_if(target.begin(), target.end(), [](uint8_t p) { return p != 0xEE; });
+}
+
+int Tk2WeatherOutdoorScene::fetch(void *user, Tk2GraphicIndex index, const uint8_t **pixels,
+                                  int32_t *w, int32_t *h, int32_t *stride) {
+    auto *self = static_cast<Tk2WeatherOutdoorScene *>(user);
+    for (const Kept &k : self->kept_)
+        if (k.index == index) {
+            *pixels = k.pixels, *w = k.w, *h = k.h, *stride = k.w;
+            return 0;
+        }
+    int set = 0, kind = 0, width = 0, height = 0, format = 0;
+    if (!tk2_v1_viewport_weather_environment_graphic_address(index, &set, &kind)) return -1;
+    uint8_t *p = tk2_v1_asset_load_image_field(self->loader.get(), 23, set, kind, &width, &height,
+                                               &format);
+    if (!p) return -1;
+    self->kept_.push_back({index, p, width, height});
+    *pixels = p, *w = width, *h = height, *stride = width;
+    return 0;
+}
+
+int Tk2WeatherOutdoorScene::palette(void *user, Tk2GraphicIndex index, uint8_t map[16],
+                                    uint32_t *check) {
+    auto *self = static_cast<Tk2WeatherOutdoorScene *>(user);
+    int set = 0, kind = 0;
+    if (!tk2_v1_viewport_weather_environment_graphic_address(index, &set, &kind)) return -1;
+    return tk2_v1_weather_environment_asset_palette_fetch(self->loader.get(), set, kind, map,
+                                                          check) == 1
+               ? 0
+               : -1;
 }
 
 }  // namespace gktest

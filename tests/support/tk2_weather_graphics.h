@@ -9,8 +9,13 @@
 //   std::vector<uint8_t> file = w.bytes();
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_viewport.h"
+#include "tk2_v1_weather_gdat.h"
 
 namespace gktest {
 
@@ -40,6 +45,41 @@ struct Tk2WeatherGraphics {
     static std::vector<uint8_t> pixels(int kind);
     static std::vector<Tk2RectSpec> rect_rows();
     std::vector<uint8_t> bytes() const;
+};
+
+// The set's file loaded, its weather read, and an outdoor 320 x 200 view
+// whose renderer receipt holds three layers (a distant environment, clouds
+// and rain) drawn from the file's images. The weather state and time of
+// day are given with the setters the game does not call yet.
+struct Tk2WeatherOutdoorScene {
+    Tk2WeatherGraphics graphics;
+    std::vector<uint8_t> file;
+    std::unique_ptr<Tk2GdatLoader> loader{new Tk2GdatLoader()};
+    std::unique_ptr<Tk2WeatherSetReceipt> set{new Tk2WeatherSetReceipt()};
+    std::vector<uint8_t> table;
+    std::unique_ptr<Tk2Viewport> v{new Tk2Viewport()};
+    std::vector<uint8_t> target = std::vector<uint8_t>((size_t)320 * 200, 0xEE);
+    Tk2WeatherRendererReceipt receipt{};
+    int made = 0;  // the renderer receipt's result
+
+    Tk2WeatherOutdoorScene();
+    ~Tk2WeatherOutdoorScene();
+    Tk2WeatherOutdoorScene(const Tk2WeatherOutdoorScene &) = delete;
+    Tk2WeatherOutdoorScene &operator=(const Tk2WeatherOutdoorScene &) = delete;
+    int touched() const;
+    // Providers over the loader: the decoded weather images (each decoded
+    // once and kept until the scene ends) and the weather colour map.
+    static int fetch(void *user, Tk2GraphicIndex index, const uint8_t **pixels, int32_t *w,
+                     int32_t *h, int32_t *stride);
+    static int palette(void *user, Tk2GraphicIndex index, uint8_t map[16], uint32_t *check);
+
+private:
+    struct Kept {
+        Tk2GraphicIndex index;
+        uint8_t *pixels;
+        int w, h;
+    };
+    std::vector<Kept> kept_;
 };
 
 }  // namespace gktest

@@ -299,78 +299,8 @@ TEST(Tk2WeatherPlans, CloudAndRainKindsByLevel) {
     }
 }
 
-// The loader's images drawn through the weather's own colour map.
-struct LoaderImages {
-    const Tk2GdatLoader *loader;
-    std::vector<std::unique_ptr<uint8_t, void (*)(uint8_t *)>> kept;
-    static int fetch(void *user, Tk2GraphicIndex index, const uint8_t **pixels, int32_t *w,
-                     int32_t *h, int32_t *stride) {
-        auto *self = static_cast<LoaderImages *>(user);
-        int set = 0, kind = 0, width = 0, height = 0, format = 0;
-        if (!tk2_v1_viewport_weather_environment_graphic_address(index, &set, &kind)) return -1;
-        uint8_t *p = tk2_v1_asset_load_image_field(self->loader, 23, set, kind, &width, &height,
-                                                   &format);
-        if (!p) return -1;
-        self->kept.emplace_back(p, [](uint8_t *q) { tk2_v1_asset_free_pixels(q); });
-        *pixels = p, *w = width, *h = height, *stride = width;
-        return 0;
-    }
-    static int palette(void *user, Tk2GraphicIndex index, uint8_t map[16], uint32_t *check) {
-        auto *self = static_cast<LoaderImages *>(user);
-        int set = 0, kind = 0;
-        if (!tk2_v1_viewport_weather_environment_graphic_address(index, &set, &kind)) return -1;
-        return tk2_v1_weather_environment_asset_palette_fetch(self->loader, set, kind, map,
-                                                              check) == 1
-                   ? 0
-                   : -1;
-    }
-};
-
-struct Outdoor {
-    ReadySet r;
-    std::vector<uint8_t> table = r.l.rect_table();
-    std::unique_ptr<Tk2Viewport> v{new Tk2Viewport()};
-    std::vector<uint8_t> target = std::vector<uint8_t>((size_t)320 * 200, k_untouched);
-    LoaderImages images{r.l.loader.get(), {}};
-    Tk2WeatherRendererReceipt receipt{};
-    int made = 0;
-    Outdoor() {
-        tk2_v1_viewport_init(v.get(), target.data(), 320);
-        tk2_v1_viewport_set_outdoor(v.get(), 1);
-        tk2_v1_viewport_set_asset_provider(v.get(), LoaderImages::fetch, &images);
-        tk2_v1_viewport_set_asset_palette_provider(v.get(), LoaderImages::palette, &images);
-        // Until the runtime's game commit sets them, the uncalled setters
-        // give the weather a state and a time of day.
-        Tk2Weather weather;
-        tk2_v1_weather_init(&weather);
-        tk2_v1_weather_set(&weather, 2);
-        weather.time_of_day = 600;
-        weather.day_fraction = 600.0f / 1440.0f;
-        tk2_v1_weather_set_seed(&weather, 77);
-        Tk2WeatherRestoredState restored;
-        if (!tk2_v1_weather_restored_state_receipt(&weather, &restored)) return;
-        const Tk2WeatherLayerCommand layers[3] = {layer_for(100, 0, 0), layer_for(105, 12, 4, 48),
-                                                  layer_for(107, -6, 8)};
-        Tk2DistantEnvironment env[3];
-        for (int i = 0; i < 3; ++i)
-            if (!tk2_v1_weather_distant_environment_receipt(r.set.get(), layers[i].kind, i,
-                                                            &layers[i], &env[i]))
-                return;
-        Tk2WeatherPosition position{};
-        position.flags = 2;  // clouds flip by the square's parity
-        position.words[0] = 1;
-        made = tk2_v1_weather_gdat_renderer_receipt(&restored, r.set.get(), env, 3, &position,
-                                                    table.data(), table.size(), &receipt);
-        tk2_v1_viewport_set_gdat_weather_renderer_receipt(v.get(), r.w.set, &receipt);
-    }
-    int touched() const {
-        return (int)std::count_if(target.begin(), target.end(),
-                                  [](uint8_t p) { return p != k_untouched; });
-    }
-};
-
 TEST(Tk2WeatherOverlay, OutdoorMapShowsItsThreeLayers) {
-    Outdoor o;
+    gktest::Tk2WeatherOutdoorScene o;
     ASSERT_EQ(o.made, 1);
     ASSERT_EQ(o.receipt.layer_count, 3);
     ASSERT_EQ(o.v->objects.weather_receipt, &o.receipt);
@@ -392,7 +322,7 @@ TEST(Tk2WeatherOverlay, OutdoorMapShowsItsThreeLayers) {
     Tk2WeatherTimerSchedule schedule;
     ASSERT_EQ(tk2_v1_weather_set_timer_weather_receipt(1, 182, &schedule), 1);
     Tk2WeatherOutdoorReceipt outdoor;
-    EXPECT_EQ(tk2_v1_weather_gdat_outdoor_m11_receipt(o.r.set.get(), &o.receipt, &schedule,
+    EXPECT_EQ(tk2_v1_weather_gdat_outdoor_m11_receipt(o.set.get(), &o.receipt, &schedule,
                                                       &outdoor),
               1);
     EXPECT_EQ(outdoor.layer_mask, (1 << 0) | (1 << 5) | (1 << 7));
@@ -402,14 +332,14 @@ TEST(Tk2WeatherOverlay, OutdoorMapShowsItsThreeLayers) {
     Tk2WeatherRestoredState unset{};
     Tk2WeatherRendererReceipt none;
     Tk2WeatherPosition position{};
-    EXPECT_EQ(tk2_v1_weather_gdat_renderer_receipt(&unset, o.r.set.get(), nullptr, 0, &position,
+    EXPECT_EQ(tk2_v1_weather_gdat_renderer_receipt(&unset, o.set.get(), nullptr, 0, &position,
                                                    o.table.data(), o.table.size(), &none),
               0);
 }
 
 TEST(Tk2WeatherOverlay, NothingIndoorsOrWhenALayerFails) {
     {
-        Outdoor o;
+        gktest::Tk2WeatherOutdoorScene o;
         ASSERT_EQ(o.made, 1);
         tk2_v1_viewport_set_outdoor(o.v.get(), 0);
         o.v->objects.weather_recorded_check = 5;
@@ -419,7 +349,7 @@ TEST(Tk2WeatherOverlay, NothingIndoorsOrWhenALayerFails) {
         EXPECT_EQ(o.v->objects.weather_recorded_layers, 0);
     }
     for (bool source : {false, true}) {
-        Outdoor o;
+        gktest::Tk2WeatherOutdoorScene o;
         ASSERT_EQ(o.made, 1);
         tk2_v1_viewport_set_source_materials_required(o.v.get(), source ? 1 : 0);
         o.receipt.plans[1].pixel_hash ^= 1;
