@@ -276,7 +276,10 @@ int tk2_v1_viewport_build_item_render_plan(const Tk2Viewport *v, Tk2ItemPlan *ou
                 rect14_hashes(*r, e.r14_scale, e.r14_mirror, e.r14_offset, &e.r14_hash,
                               &e.r14_check);
             }
-        } else if (e.pass >= 0 && e.source_rect) {
+        }
+        // A source plan may refine a copied rect14 placement too: the blit
+        // then moves the item by the plan's slot offsets.
+        if (s.placement[3] && e.pass >= 0 && e.source_rect) {
             Tk2StaticObjectSourcePlan sp;
             if (item_source_plan(v, e, &sp)) {
                 e.sp_present = 1;

@@ -307,6 +307,44 @@ TEST(Tk2ObjectBlits, DepthScalesWithinLimits) {
     EXPECT_EQ(b.graphic, -1);
 }
 
+TEST(Tk2ObjectBlits, ItemPlacements) {
+    struct Case {
+        const char *name;
+        int r14, r14_offset, sp;
+        int x, y, width, mirror;
+    } cases[] = {
+        // 32 x 16 at (100, 50), half size: 16 x 8 from (92, 46).
+        {"rect14 alone", 1, 0, 0, 92, 46, 16, 1},
+        {"rect14, zero offset, source plan: slot and packed offsets", 1, 0, 1, 92 + 3 + 1,
+         46 - 2 - 1, 16, 1},
+        {"rect14 offset wins over the source plan", 1, 64, 1, 92 - 7, 46, 16, 1},
+        {"source plan alone: its stretch and mirror", 0, 0, 1, 84 + 4, 42 - 3, 32, 0},
+        {"by depth: a strip of two 16-pixel frames", 0, 0, 0, 92, 42, 16, 2},
+    };
+    for (const Case &c : cases) {
+        Tk2ItemPlanEntry e{};
+        e.graphic = -0x10100100;
+        e.x = 100;
+        e.y = 50;
+        e.mirror = 2;
+        e.packed_offset = (1 << 8) | 0xFF;  // dx 1, dy -1
+        e.r14_present = c.r14;
+        e.r14_scale = 32;
+        e.r14_offset = c.r14_offset;
+        e.r14_mirror = 1;
+        e.sp_present = c.sp;
+        e.sp_stretch = 64;
+        e.sp_dx = 3;
+        e.sp_dy = -2;
+        Tk2ObjectBlit b;
+        ASSERT_EQ(tk2_v1_viewport_item_asset_blit(&e, 32, 16, 0, 0, 4, 32, &b), 1) << c.name;
+        EXPECT_EQ(b.x, c.x) << c.name;
+        EXPECT_EQ(b.y, c.y) << c.name;
+        EXPECT_EQ(b.width, c.width) << c.name;
+        EXPECT_EQ(b.mirror, c.mirror) << c.name;
+    }
+}
+
 TEST(Tk2ObjectBlits, CloudMirrorDrawsOneStepFromTheCallersSeed) {
     Tk2ProjectilePlanEntry e{};
     e.graphic = -0x60101;
