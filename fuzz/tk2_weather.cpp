@@ -162,6 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             uint32_t hash = 0;
             tk2_v1_weather_environment_asset_palette_fetch(&loader, set_id, kind, map, &hash);
         }
+        Tk2WeatherOverlayPlan overlay;
+        tk2_v1_weather_gdat_overlay_plan(set.get(), position.tick & 255, position.fallback,
+                                         &overlay);
         uint8_t plain[TK2_WEATHER_TEXT_MAX];
         uint32_t plain_size = 0, plain_hash = 0;
         tk2_weather_decode_command_text(&loader, text_copy.data(),

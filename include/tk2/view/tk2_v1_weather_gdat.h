@@ -184,6 +184,39 @@ uint32_t tk2_v1_weather_environment_identity_palette_hash(void);
 int tk2_v1_weather_gdat_cloud_command_for_level(int level);
 int tk2_v1_weather_gdat_rain_command_for_level(int level);
 
+// Clouds and rain of given levels as up to two full-size layers of a set
+// (no caller in the program).
+struct Tk2WeatherOverlayLayer {
+    uint8_t kind, second;
+    uint16_t rect_number;
+    uint8_t flip_code, scale_h, scale_v;
+    int16_t x_offset, y_offset;
+};
+struct Tk2WeatherOverlayPlan {
+    int32_t valid;
+    uint8_t cloud_level, rain_level;
+    int32_t count;
+    Tk2WeatherOverlayLayer layers[2];
+    uint16_t layer_mask;
+    uint32_t check;
+};
+// 1 when the layer was appended: kinds 103-108 whose command is ready with
+// its rect, image and hashes, at most two layers.
+int tk2_weather_overlay_append(Tk2WeatherOverlayPlan *plan, const Tk2WeatherSetReceipt *set,
+                               int kind, int second);
+// 1 with the plan (possibly empty) for a valid set and levels 0-255.
+int tk2_v1_weather_gdat_overlay_plan(const Tk2WeatherSetReceipt *set, int cloud_level,
+                                     int rain_level, Tk2WeatherOverlayPlan *out);
+
+struct Tk2RainfallParamReceipt {
+    int32_t valid;
+    int32_t level, b, c, difference, bit, graphic;
+};
+// The rainfall graphic of a level and two directions (no caller in the
+// program).
+int tk2_v1_weather_query_rainfall_param_receipt(int level, int b, int c,
+                                                Tk2RainfallParamReceipt *out);
+
 // The weather pass: on outdoor maps, every planned layer checked against
 // its image before any is drawn.
 void tk2_v1_render_weather_overlay(struct Tk2Viewport *viewport);

@@ -548,3 +548,65 @@ int tk2_v1_weather_gdat_rain_command_for_level(int level) {
     if (level < 128) return 106;
     return level < 192 ? 107 : 108;
 }
+
+int tk2_weather_overlay_append(Tk2WeatherOverlayPlan *plan, const Tk2WeatherSetReceipt *set,
+                               int kind, int second) {
+    if (!plan || !set || !set->valid || kind < 103 || kind > 108 || plan->count < 0 ||
+        plan->count >= 2)
+        return 0;
+    const int bit = kind - TK2_WEATHER_FIRST_KIND;
+    const Tk2WeatherCommand &c = set->commands[bit];
+    if (!c.ready || c.kind != kind || !c.rect_number || !c.metadata_ok || !c.pixel_hash ||
+        !c.text_hash || !c.raw_hash || !(set->ready_mask & (1u << bit)))
+        return 0;
+    Tk2WeatherOverlayLayer &l = plan->layers[plan->count++];
+    l.kind = (uint8_t)kind;
+    l.second = second ? 1 : 0;
+    l.rect_number = c.rect_number;
+    l.flip_code = c.flip_code;
+    l.scale_h = l.scale_v = 64;
+    l.x_offset = c.x_offset;
+    l.y_offset = c.y_offset;
+    plan->layer_mask |= (uint16_t)(1u << bit);
+    return 1;
+}
+
+int tk2_v1_weather_gdat_overlay_plan(const Tk2WeatherSetReceipt *set, int cloud_level,
+                                     int rain_level, Tk2WeatherOverlayPlan *out) {
+    if (!out) return 0;
+    *out = Tk2WeatherOverlayPlan{};
+    if (!set || !set->valid || cloud_level < 0 || cloud_level > 255 || rain_level < 0 ||
+        rain_level > 255)
+        return 0;
+    Tk2WeatherOverlayPlan p{};
+    p.cloud_level = (uint8_t)cloud_level;
+    p.rain_level = (uint8_t)rain_level;
+    const int cloud = tk2_v1_weather_gdat_cloud_command_for_level(cloud_level);
+    const int rain = tk2_v1_weather_gdat_rain_command_for_level(rain_level);
+    const bool cloud_added = cloud && tk2_weather_overlay_append(&p, set, cloud, 0);
+    if (rain) tk2_weather_overlay_append(&p, set, rain, cloud_added);
+    uint32_t h = fold(fold(fold(k_tk2_fnv_basis, p.cloud_level), p.rain_level), p.layer_mask);
+    for (int i = 0; i < p.count; ++i) {
+        const Tk2WeatherOverlayLayer &l = p.layers[i];
+        h = fold(fold(fold(h, l.kind), l.rect_number), l.flip_code);
+    }
+    p.check = h ? h : 1;
+    p.valid = 1;
+    *out = p;
+    return 1;
+}
+
+int tk2_v1_weather_query_rainfall_param_receipt(int level, int b, int c,
+                                                Tk2RainfallParamReceipt *out) {
+    if (!out) return 0;
+    *out = Tk2RainfallParamReceipt{};
+    out->level = level;
+    out->b = b;
+    out->c = c;
+    out->difference = (b - c) & 3;
+    out->bit = (b - c) & 1;
+    const int base = level < 16 ? 1 : level < 64 ? 0 : level >= 128 ? 3 : 2;
+    out->graphic = base + (out->bit ? 109 : 113);
+    out->valid = 1;
+    return 1;
+}

@@ -361,6 +361,47 @@ TEST(Tk2WeatherOverlay, NothingIndoorsOrWhenALayerFails) {
     }
 }
 
+TEST(Tk2WeatherPlans, OverlayPlanAndRainfall) {
+    ReadySet r;
+    struct Case {
+        int cloud, rain, count;
+        uint8_t first, second_kind, second_flag;
+    } cases[] = {{15, 0, 0, 0, 0, 0},
+                 {16, 0, 1, 103, 0, 0},
+                 {0, 200, 1, 108, 0, 0},
+                 {100, 150, 2, 104, 107, 1}};
+    for (const Case &c : cases) {
+        Tk2WeatherOverlayPlan plan;
+        ASSERT_EQ(tk2_v1_weather_gdat_overlay_plan(r.set.get(), c.cloud, c.rain, &plan), 1);
+        EXPECT_EQ(plan.count, c.count) << c.cloud << "/" << c.rain;
+        if (c.count >= 1) {
+            EXPECT_EQ(plan.layers[0].kind, c.first);
+            EXPECT_EQ(plan.layers[0].rect_number, Tk2WeatherGraphics::rect_of(c.first));
+            EXPECT_EQ(plan.layers[0].scale_h, 64);
+        }
+        if (c.count == 2) {
+            EXPECT_EQ(plan.layers[1].kind, c.second_kind);
+            EXPECT_EQ(plan.layers[1].second, c.second_flag);
+        }
+    }
+    // A set whose rain command is not ready gives the cloud alone.
+    r.set->ready_mask &= (uint16_t)~(1u << 7);
+    Tk2WeatherOverlayPlan plan;
+    ASSERT_EQ(tk2_v1_weather_gdat_overlay_plan(r.set.get(), 100, 150, &plan), 1);
+    EXPECT_EQ(plan.count, 1);
+    EXPECT_EQ(tk2_weather_overlay_append(&plan, r.set.get(), 100, 0), 0);
+
+    struct Rain {
+        int level, b, c, graphic;
+    } rains[] = {{10, 1, 0, 110}, {10, 2, 0, 114}, {40, 3, 0, 109},
+                 {100, 0, 1, 111}, {130, 1, 1, 116}};
+    for (const Rain &k : rains) {
+        Tk2RainfallParamReceipt receipt;
+        ASSERT_EQ(tk2_v1_weather_query_rainfall_param_receipt(k.level, k.b, k.c, &receipt), 1);
+        EXPECT_EQ(receipt.graphic, k.graphic) << k.level << " " << k.b << " " << k.c;
+    }
+}
+
 // One hand-made layer over a 100 x 10 image: left half colour 20, right 30.
 struct OneLayer {
     std::unique_ptr<Tk2Viewport> v{new Tk2Viewport()};
