@@ -11,7 +11,10 @@
 
 #include "golden.h"
 #include "tk2_busy_objects.h"
+#include "tk2_dungeon_writer.h"
+#include "tk2_loaded_dungeon.h"
 #include "tk2_v1_map_queries.h"
+#include "tk2_v1_missile_plan.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_view_cells.h"
 #include "tk2_v1_view_objects.h"
@@ -590,6 +593,101 @@ TEST(Tk2ObjectPasses, BusySceneGolden) {
     }
     const gktest::Image image = gktest::Image::indexed(320, 200, s.target.data(), rgb, 256);
     EXPECT_TRUE(gktest::matches_golden("tk2/objects-busy-320x200", image));
+}
+
+}  // namespace
+
+namespace {
+
+// Missiles lying in a view cell are drawn again over the places after them
+// where a creature was drawn: the indoor pass tells the missile draw plan
+// which places its creatures cover.
+TEST(Tk2ObjectPasses, DrawnCreaturesCoverTheMissilesBeforeThem) {
+    constexpr int kPartyX = 4, kPartyY = 6;
+    gktest::Tk2DungeonWriter w;
+    const int m = w.add_map({.width = 9, .height = 10});
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 9; ++x) w.set_square(m, x, y, gktest::kTk2Floor);
+    for (int i = 0; i < gktest::kTk2G1Actuators; ++i) w.add_record(3, {0});
+    for (int i = 0; i < gktest::kTk2G1Creatures; ++i) w.add_record(4, {0xFFFE});
+    const uint16_t sword = w.add_record(5, {0x0003});
+    const int sx = kPartyX, sy = kPartyY - 1;  // the square ahead
+    for (int k = 0; k < 2; ++k)
+        w.place(w.add_record_bytes(14, {(uint8_t)sword, (uint8_t)(sword >> 8), 9, 9, 0, 0}), m,
+                sx, sy, k);
+    w.set_party(kPartyX, kPartyY, 0);
+    w.set_spare_things(0);
+    gktest::Tk2Loaded d(w.bytes(gktest::Tk2DungeonLayout::G1));
+    ASSERT_TRUE(d.g1());
+    d->direct_roots = 0;
+    Tk2RecordPools pools{};
+    tk2_v1_g1_record_pools_from_dungeon(d.get(), &pools);
+    const Tk2LiveMissileContext ctx{d.get(), &pools, nullptr, nullptr, nullptr};
+
+    // Where the missiles lie, and the place after the last of them.
+    auto missiles = std::make_unique<Tk2LiveMissilePlan>();
+    {
+        Scene probe;
+        tk2_v1_viewport_set_party(probe.v.get(), 0, kPartyX, kPartyY);
+        ASSERT_EQ(tk2_v1_viewport_build_indoor_live_missile_plan(probe.v.get(), &ctx,
+                                                                 missiles.get()),
+                  1);
+    }
+    ASSERT_EQ(missiles->count, 2);
+    const int cell = missiles->e[1].cell, last = missiles->e[1].order;
+    uint8_t order[TK2_GRID_POSITIONS];
+    ASSERT_EQ(tk2_v1_viewport_static_object_display_order(cell, order), 25);
+    ASSERT_LT(last + 1, 25);
+    const int cover = order[last + 1];
+
+    struct Case {
+        const char *name;
+        bool placed, image;
+        int drawn, again;
+    } cases[] = {
+        {"a creature drawn just after the missiles", true, true, 1, 2},
+        {"a creature without an image", true, false, 0, 0},
+        {"a body drawn without a place", false, true, 1, 0},
+    };
+    uint8_t identity[16];
+    for (int i = 0; i < 16; ++i) identity[i] = (uint8_t)i;
+    for (const Case &c : cases) {
+        Scene s;
+        tk2_v1_viewport_set_party(s.v.get(), 0, kPartyX, kPartyY);
+        const Tk2Rect14Entry table[1] = {rect14(cover, 5)};
+        tk2_v1_viewport_set_gdat_interface_rect14(s.v.get(), table, 1, 14);
+        Tk2CreatureSlot cr = creature(7, sx, sy, 112, 80);
+        // Placed: neither body nor field, drawn unchecked. Unplaced: a body
+        // without the field flag, vouched for by its map chip.
+        if (c.placed) cr.draw_mode = 3;
+        else cr.field_flag = 0;
+        s.v->objects.creatures[0] = cr;
+        s.v->objects.creature_count = 1;
+        const Tk2GraphicIndex g = c.placed ? tk2_v1_viewport_creature_field_graphic_index(7, 5)
+                                           : tk2_v1_viewport_creature_graphic_index(7, 0);
+        if (c.image) s.images.add(g, 16, 16, 3);
+        auto chips = std::make_unique<Tk2CreatureChipList>();
+        *chips = Tk2CreatureChipList{};
+        chips->complete = 1;
+        chips->count = 1;
+        chips->e[0].link = (uint16_t)cr.link;
+        chips->e[0].x = sx;
+        chips->e[0].y = sy;
+        chips->e[0].type = 7;
+        chips->e[0].image.width = chips->e[0].image.height = 16;
+        chips->e[0].image.palette_check = tk2_v1_plan_palette_map_hash(identity);
+        tk2_v1_viewport_set_g1_creature_map_chip_materials(s.v.get(), chips.get());
+        auto draw = std::make_unique<Tk2LiveMissileDrawPlan>();
+        s.v->objects.missile_context = &ctx;
+        s.v->objects.missile_draw_plan_out = draw.get();
+        tk2_v1_render_indoor_items_and_creatures(s.v.get());
+        EXPECT_EQ(s.v->objects.missile_plan_result, 1) << c.name;
+        ASSERT_EQ(s.v->objects.missile_draw_plan_result, 1) << c.name;
+        EXPECT_EQ(s.v->objects.creatures_drawn, c.drawn) << c.name;
+        int again = 0;
+        for (int k = 0; k < draw->count; ++k) again += draw->c[k].kind == 2;
+        EXPECT_EQ(again, c.again) << c.name;
+    }
 }
 
 }  // namespace
