@@ -17,6 +17,7 @@
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_hud_state.h"
 #include "tk2_v1_view_cells.h"
+#include "tk2_v1_view_objects.h"
 
 inline constexpr int TK2_VIEWPORT_WIDTH = 320;
 inline constexpr int TK2_VIEWPORT_HEIGHT = 200;
@@ -391,6 +392,8 @@ struct Tk2Viewport {
     uint16_t ornament_expected, ornament_drawn;
     int32_t ornament_draws, text_counter, glyph_counter;
     Tk2PassReceipt ornament_receipt;
+    // Creatures, items and projectiles, and the weather over outdoor maps.
+    Tk2ViewObjects objects;
 };
 
 void tk2_v1_viewport_init(Tk2Viewport *viewport, uint8_t *target, int32_t stride);
