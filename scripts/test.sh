@@ -186,8 +186,10 @@ fuzz_runs() {
     tk2_missile_snapshot) echo 3000 ;;
     tk2_interface_tables) echo 30000 ;;
     tk2_walls_doors) echo 5000 ;;
+    tk2_weather) echo 700 ;;
     tk2_music) echo 80000 ;;
     tk2_boot_readers) echo 15000 ;;
+    tk2_hud_dialogue) echo 300 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     veskar_track02_intake) echo 700 ;;

@@ -159,6 +159,8 @@ struct Tk2BootProfile {
     int32_t load_record_owned;
     void *game_load_candidate;  // not built by the start-up yet
     Tk2Graphics *graphics_owner;
+    // The HUD plan's last failure (stage, detail); (0, -1) when none.
+    int32_t hud_failure_stage, hud_failure_detail;
 };
 
 enum : int32_t {

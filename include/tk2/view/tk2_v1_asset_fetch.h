@@ -54,8 +54,8 @@ void tk2_v1_boot_graphics_frame_begin(Tk2Graphics *graphics);
 
 // The viewport's providers; `profile` is the Tk2BootProfile holding the
 // graphics owner. 0 with the cached image (pitch = width) or the 16-entry
-// colour map and its check value; -1 with every output cleared. Colour maps
-// of weather images (category 23) are not available yet and are refused.
+// colour map and its check value; -1 with every output cleared. A weather
+// image (category 23) takes the weather's own colour map.
 int tk2_v1_boot_viewport_asset_fetch(void *profile, Tk2GraphicIndex index, const uint8_t **pixels,
                                      int32_t *width, int32_t *height, int32_t *pitch);
 int tk2_v1_boot_viewport_asset_palette_fetch(void *profile, Tk2GraphicIndex index,

@@ -50,3 +50,12 @@ int tk2_v1_viewport_scene_parity(const Tk2Viewport *viewport);
 // Colour 0 over the first 37 rows of the target.
 void tk2_v1_render_background(Tk2Viewport *viewport);
 void tk2_v1_render_floor_ceiling(Tk2Viewport *viewport);
+// Whether the floor/ceiling pass would draw from this scene plan as it
+// stands (same scene and light words, hashes, rects inside the view).
+struct Tk2ScenePlan;
+int tk2_v1_viewport_scene_plan_acceptable(const Tk2Viewport *viewport, const Tk2ScenePlan *plan);
+// Repeats an image across the view's width over `rows` rows from `y`
+// (source row (i mod height)); counted as a floor or ceiling band. A
+// stride below 1 counts as the width; 0 when nothing could be drawn.
+int tk2_v1_render_tiled_band(Tk2Viewport *viewport, const uint8_t *pixels, int32_t width,
+                             int32_t height, int32_t stride, int32_t y, int32_t rows, int floor);

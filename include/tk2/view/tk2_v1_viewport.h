@@ -15,7 +15,9 @@
 #include <cstdint>
 
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_hud_state.h"
 #include "tk2_v1_view_cells.h"
+#include "tk2_v1_view_objects.h"
 
 inline constexpr int TK2_VIEWPORT_WIDTH = 320;
 inline constexpr int TK2_VIEWPORT_HEIGHT = 200;
@@ -268,6 +270,71 @@ struct Tk2PassReceipt {
     uint16_t expected, drawn;
 };
 
+// What the static-scene check put down for a frame it found fully bound.
+struct Tk2StaticSceneReceipt {
+    int32_t valid;
+    uint8_t category, graphics_set, entry;  // 8, the scene's set, 109
+    int32_t map_token;
+    uint32_t scene_check;
+    int32_t palette_id;
+    uint16_t word1;
+    uint8_t word1_colour;
+    uint16_t word10;
+    uint8_t clamped_light, clamped_ambient;
+    int32_t light_words_present;
+};
+
+// The frame's pass evidence: which passes ran to the end and copies of
+// what they recorded, so the game view can tell a whole source-material
+// frame from a partial one without looking at pixels.
+struct Tk2PassEvidence {
+    int32_t source_complete, indoor, static_scene_bound, light_palette_bound, palette_bound;
+    int32_t map_token;
+    uint32_t scene_check;
+    int32_t palette_id;
+    uint8_t clamped_light, clamped_ambient;
+    int32_t floor_kind, floor_done;
+    Tk2BandReceipt floor;
+    int32_t ceiling_kind, ceiling_done;
+    Tk2BandReceipt ceiling;
+    int32_t walls_kind, walls_done;
+    Tk2PassReceipt walls;
+    uint16_t wall_expected_mask, wall_drawn_mask;
+    int32_t ornaments_kind, ornaments_done;
+    Tk2PassReceipt ornaments;
+    int32_t doors_kind, doors_done;
+    uint16_t door_expected_layers, door_drawn_layers;
+    Tk2DoorReceipt door;
+    int32_t static_kind, static_done;
+    Tk2StaticSceneReceipt static_scene;
+    int32_t creatures_kind, creatures_done;
+    Tk2CreatureReceipt creature;
+    int32_t items_kind, items_done;
+    Tk2ItemReceipt item;
+    int32_t chrome_kind;
+    // Top bar receipt and its presentation, side panel receipt and its
+    // presentation.
+    int32_t chrome_present[4];
+    Tk2HudChromeReceipt top_bar, side_panel;
+    int32_t hand_done;
+    Tk2HandPresentation hand;  // first word: drawn
+    int32_t hand_command_set, hand_command_empty;
+    int32_t moneybox_present, moneybox_drawn, moneybox_link;
+    uint8_t moneybox_owner;
+    uint32_t moneybox_hash;
+    int32_t moneybox_value;
+};
+
+// The frame as the game view receives it.
+struct Tk2ViewportFrameReceipt {
+    uint32_t complete, complete_copy;
+    int32_t source_materials;
+    int32_t map_token;
+    uint32_t scene_check;
+    int32_t palette_id;
+    Tk2PassEvidence evidence;
+};
+
 struct Tk2Viewport {
     // Party pose.
     int32_t facing, party_x, party_y, level;
@@ -343,6 +410,8 @@ struct Tk2Viewport {
         coin_kinds[TK2_MONEYBOX_COINS], coin_images[TK2_MONEYBOX_COINS];
     uint32_t moneybox_hash;
     int32_t moneybox_value;
+    // The screen around the dungeon view (tk2_v1_hud_state.h).
+    Tk2HudViewState hud;
     // The scene item material handed in directly with its pixels (borrowed).
     Tk2SceneItemMaterial scene_item_material;
     Tk2SceneCreatureMaterial scene_creature_material;
@@ -388,6 +457,11 @@ struct Tk2Viewport {
     uint16_t ornament_expected, ornament_drawn;
     int32_t ornament_draws, text_counter, glyph_counter;
     Tk2PassReceipt ornament_receipt;
+    // Creatures, items and projectiles, and the weather over outdoor maps.
+    Tk2ViewObjects objects;
+    // The frame driver's evidence and the receipt it built from it.
+    Tk2PassEvidence evidence;
+    Tk2ViewportFrameReceipt frame_receipt;
 };
 
 void tk2_v1_viewport_init(Tk2Viewport *viewport, uint8_t *target, int32_t stride);

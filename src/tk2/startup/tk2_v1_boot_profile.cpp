@@ -52,6 +52,7 @@ void tk2_v1_boot_profile_init(Tk2BootProfile *p) {
     std::snprintf(p->edition_label, sizeof p->edition_label, "%s", k_labels[0]);
     std::snprintf(p->locale_id, sizeof p->locale_id, "%s", k_locales[0]);
     std::memcpy(p->engine, k_engine_defaults, sizeof p->engine);
+    p->hud_failure_detail = -1;
 }
 
 void tk2_v1_boot_release_fmtowns_disc_image(Tk2BootProfile *p) {

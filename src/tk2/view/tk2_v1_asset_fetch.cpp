@@ -10,6 +10,7 @@
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
 #include "tk2_v1_image_metadata.h"
+#include "tk2_v1_weather_gdat.h"
 
 namespace {
 
@@ -209,9 +210,11 @@ int tk2_v1_boot_viewport_asset_palette_fetch(void *profile, Tk2GraphicIndex inde
     if (!g || !colour_map || !check ||
         !tk2_v1_boot_viewport_asset_address(index, &category, &gdat_index, &sub))
         return -1;
-    // The weather images take their colours from the weather palette,
-    // which is not available yet.
-    if (category == 23) return -1;
+    if (category == 23)
+        return tk2_v1_weather_environment_asset_palette_fetch(&g->loader, gdat_index, sub,
+                                                              colour_map, check) == 1
+                   ? 0
+                   : -1;
     return tk2_v1_asset_load_image_local_palette(&g->loader, category, gdat_index, sub, colour_map,
                                                  check) == 1
                ? 0

@@ -375,3 +375,22 @@ void tk2_v1_render_floor_ceiling(Tk2Viewport *v) {
     }
     if (v->floor_ceiling_drawn != v->floor_ceiling_expected) miss(v);
 }
+
+int tk2_v1_viewport_scene_plan_acceptable(const Tk2Viewport *v, const Tk2ScenePlan *plan) {
+    return v && plan && plan_acceptable(v, plan) ? 1 : 0;
+}
+
+int tk2_v1_render_tiled_band(Tk2Viewport *v, const uint8_t *pixels, int32_t width, int32_t height,
+                             int32_t stride, int32_t y, int32_t rows, int floor) {
+    if (!v || !v->target || rows <= 0) return 0;
+    Image im;
+    im.pixels = pixels;
+    im.width = width;
+    im.height = height;
+    im.stride = stride;
+    if (!usable(im) || (stride >= 1 && stride < width)) return 0;
+    const Band band{0, y, view_width(v), rows};
+    tile(v, im, band, false);
+    note_band(v, floor != 0, im, band, false);
+    return 1;
+}

@@ -97,6 +97,7 @@ void tk2_v1_viewport_init(Tk2Viewport *v, uint8_t *target, int32_t stride) {
     v->moneybox_link = 0xFFFF;
     v->moneybox_owner = 255;
     for (uint16_t &slot : v->coin_order) slot = 0xFFFF;
+    v->hud.running_hash = 0x811C9DC5u;
 }
 
 void tk2_v1_viewport_reset_source_click_targets(Tk2Viewport *v) {

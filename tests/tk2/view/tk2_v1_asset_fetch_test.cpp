@@ -11,6 +11,7 @@
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_weather_gdat.h"
 
 namespace {
 
@@ -124,11 +125,18 @@ TEST(Tk2AssetFetch, WeatherEvictsItsChosenSlot) {
     EXPECT_EQ(r.pixels[0], 49);
     EXPECT_EQ(o.cache()->weather[(9 + 100) % 9].key, tenth);
     EXPECT_EQ(o.cache()->weather[(9 + 100) % 9].pixels, r.pixels);
-    // The palette of a weather image comes from the weather palette, which
-    // is not there yet.
+    // An 8-bit weather image draws through the identity map, whose check
+    // value is the weather layers' colour word; a kind without an image
+    // has no colours.
     uint8_t map[16];
     uint32_t check = 7;
-    EXPECT_EQ(tk2_v1_boot_viewport_asset_palette_fetch(&o.profile, tenth, map, &check), -1);
+    EXPECT_EQ(tk2_v1_boot_viewport_asset_palette_fetch(&o.profile, tenth, map, &check), 0);
+    EXPECT_EQ(check, tk2_v1_weather_environment_identity_palette_hash());
+    EXPECT_EQ(map[15], 15);
+    EXPECT_EQ(tk2_v1_boot_viewport_asset_palette_fetch(
+                  &o.profile, tk2_v1_viewport_weather_environment_graphic_index(9, 101), map,
+                  &check),
+              -1);
     EXPECT_EQ(check, 0u);
 }
 
