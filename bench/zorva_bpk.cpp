@@ -6,7 +6,9 @@
 // FNV-1a 64 over every decoded byte, one multiply after another, folded
 // into the decode itself; MENU.BPK's streams are mostly literals and
 // decode faster than that chain can run, so its ratios stay above the
-// goal by the chain's own cost, while the large archive's meet it.
+// goal by the chain's own cost, while the large archive's meet it. The
+// chain run alone over the same decoded bytes is measured beside them, so
+// that floor is a figure of its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -96,6 +98,33 @@ void BM_StreamsAlone(benchmark::State &state) {
     state.counters["streams"] = (double)plans.size();
 }
 
+// The digest chain alone over the same decoded bytes, one FNV-1a 64 step
+// after another: the floor under both summaries, as no step can start
+// before the one before it ends. Its "vs_streams" is how far above the
+// streams alone any summary that chains every decoded byte must stay.
+void BM_ChainAlone(benchmark::State &state) {
+    const int which = (int)state.range(0);
+    const std::string &a = archive(which);
+    ZorvaBpkInfo info;
+    if (zorva_v1_bpk_archive_parse(u8(a), a.size(), &info) != 0) std::abort();
+    std::vector<std::vector<uint8_t>> outputs;
+    for (uint32_t i = 0; i < info.entry_count; ++i) {
+        ZorvaBpkPrs3StreamPlan p;
+        if (zorva_v1_bpk_archive_prs3_stream_plan(u8(a), a.size(), i, &p) != 0) continue;
+        std::vector<uint8_t> out(p.output_size);
+        const ZorvaPrs3Result r = zorva_v1_prs3_decompress(u8(a) + p.payload_start, p.declared_payload_size,
+                                                           out.data(), p.output_size, p.output_size);
+        if (r.complete) outputs.push_back(std::move(out));
+    }
+    uint64_t chain = 0;
+    const double seconds = timed(state, [&] {
+        chain = ZORVA_FNV64_START;
+        for (const std::vector<uint8_t> &o : outputs) chain = zorva_v1_fnv1a64_continue(chain, o.data(), o.size());
+        benchmark::DoNotOptimize(chain);
+    });
+    report(state, which, seconds);
+}
+
 void BM_UploadPlan(benchmark::State &state) {
     const int which = (int)state.range(0);
     const std::string &a = archive(which);
@@ -124,6 +153,7 @@ void BM_DecodeReceipt(benchmark::State &state) {
 // Streams first, so the summaries' ratios have their reference; argument 0
 // is MENU.BPK, 1 the 4,096-entry archive.
 BENCHMARK(BM_StreamsAlone)->Arg(0)->Arg(1);
+BENCHMARK(BM_ChainAlone)->Arg(0)->Arg(1);
 BENCHMARK(BM_UploadPlan)->Arg(0)->Arg(1);
 BENCHMARK(BM_DecodeReceipt)->Arg(0)->Arg(1);
 

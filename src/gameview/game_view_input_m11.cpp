@@ -396,6 +396,10 @@ int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
         m11_set_status(view, "ZORVA", paused ? "ACTIVE" : "PAUSED");
         return 1;
     }
+    // The way back leaves a game title E paused itself: the player would
+    // otherwise have to resume it first only to leave.
+    if (view->kind == M11_GAME_KIND_ZORVA && is_back(token) && view->pause_reasons == M11_PAUSE_ZORVA)
+        return zorva_route(view, token);
     if (view->pause_reasons) return 0;
     if (token == M12_MENU_INPUT_GRAPHICS_POPUP || view->graphics_popup_open)
         return m11_graphics_popup_handle_input(view, token);

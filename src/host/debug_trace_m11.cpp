@@ -25,6 +25,7 @@
 #include "tk1_timeline.h"
 #include "veskar_track02_spawn.h"
 #include "veskar_v1_world_record.h"
+#include "zorva_bridge_m11.h"
 
 namespace {
 
@@ -263,6 +264,17 @@ void print_action(const M11GameView *view, const char *input, const int *point, 
                      view->game_id, view->veskar_tick, input, at, result, or_none(view->status_title),
                      or_none(view->status_message), r.party_x, r.party_y, r.facing,
                      r.world ? r.world->party.leader : -1);
+        return;
+    }
+    if (view->kind == M11_GAME_KIND_ZORVA) {
+        // Title E's party is its engine's; the shared world stays empty.
+        M11ZorvaActionPose p;
+        m11_zorva_action_pose(view, &p);
+        std::fprintf(stderr,
+                     "glimmerak: game-action game=%s tick=%u input=%s%s result=%d action=\"%s\" "
+                     "outcome=\"%s\" party=%d,%d dir=%d active-champion=%d\n",
+                     view->game_id, p.tick, input, at, result, or_none(view->status_title),
+                     or_none(view->status_message), p.x, p.y, p.facing, p.leader);
         return;
     }
     const Tk1Party &party = view->world.party;

@@ -17,12 +17,10 @@
 #include "test_support.h"
 #include "cd_image_fixture.h"
 #include "iso9660_writer.h"
-#include "zorva_champions.h"
 #include "zorva_disc_builder.h"
 #include "zorva_disc_files.h"
 #include "zorva_edition.h"
-#include "zorva_save.h"
-#include "zorva_world.h"
+#include "zorva_save_fixture.h"
 
 namespace {
 
@@ -252,40 +250,12 @@ TEST_F(ZorvaWindow, ANewGameFromTheTitleWalksTheDarkDungeon) {
 
 namespace {
 
-// A save the title's own writer makes, with three champions on level 1 at
-// (6,4) facing north, in the per-user folder's "saves/zorva".
-std::string write_three_champion_save(const std::string &home) {
-    auto pool = std::make_unique<ZorvaChampionPool>();
-    const std::string &rlowfix = gktest::zorva_disc_file("RLOWFIX.BIN");
-    if (zorva_v1_champions_init_from_rlowfix(pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()),
-                                             rlowfix.size()) != 1)
-        return "";
-    for (int i = 0; i < 3; ++i) {
-        if (zorva_v1_champion_recruit(pool.get(), i) != i) return "";
-        pool->champions[i].alive = 1;
-    }
-    auto world = std::make_unique<ZorvaWorld>();
-    zorva_v1_world_init(world.get());
-    world->party_level = 1;
-    world->party_x = 6;
-    world->party_y = 4;
-    world->party_facing = 0;
-    const std::string folder = home + "/.local/share/Glimmerak/saves/zorva";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    const std::string path = folder + "/zorva_save_00.dat";
-    if (zorva_v1_save_full_to_path_with_runtime(path.c_str(), 1, 6, 4, 0, 10, 0, pool.get(), world.get(), nullptr,
-                                                nullptr) != ZORVA_SAVE_OK)
-        return "";
-    return path;
-}
-
 // The save resumes where it says, walking goes on north, and the leader
 // keys cycle its three champions: Tab three times brings the first back,
 // as the champion pool's part of the tick digest shows.
 TEST_F(ZorvaWindow, AThreeChampionSaveResumesWhereItSays) {
     gktest::TempDir home;
-    const std::string save = write_three_champion_save(home.path());
+    const std::string save = gktest::write_zorva_three_champion_save(home.path());
     ASSERT_FALSE(save.empty());
     const std::vector<std::string> env = {"HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
     const struct {
@@ -324,7 +294,7 @@ TEST_F(ZorvaWindow, AThreeChampionSaveResumesWhereItSays) {
 // the level, map and party are as expected, and fails otherwise.
 TEST_F(ZorvaWindow, TheBootProbeExpectationsOfAGame) {
     gktest::TempDir home;
-    const std::string save = write_three_champion_save(home.path());
+    const std::string save = gktest::write_zorva_three_champion_save(home.path());
     ASSERT_FALSE(save.empty());
     const std::string game = "wait:72,return,return,u,wait:10";
     const struct {

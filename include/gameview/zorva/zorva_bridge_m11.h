@@ -41,6 +41,13 @@ int m11_zorva_handle_input(M11GameView *view, uint32_t token);
 // The boot probe's title E facts from the engine: level loaded, map,
 // party, champions and tick. 0 without an engine (defaults left).
 int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *out);
+// Where the party stands for the --debug action lines: square, facing and
+// leader slot of a loaded level (all -1 before one), and the game's tick.
+struct M11ZorvaActionPose {
+    int32_t x, y, facing, leader;
+    uint32_t tick;
+};
+int m11_zorva_action_pose(const M11GameView *view, M11ZorvaActionPose *out);
 
 // Shared with the start-up routes: the receipt's status line (its title
 // and message, or "STARTUP" with a message alone), its start-up values,

@@ -309,7 +309,9 @@ int m11_zorva_idle_tick(M11GameView *view, int animation) {
     return 1;
 }
 
-int m11_zorva_handle_input(M11GameView *view, uint32_t token) {
+namespace {
+
+int route_input(M11GameView *view, uint32_t token) {
     ZorvaEngine *e = engine_of(view);
     if (!e) return 0;
     // The start-up screens and their host caller take their keys through
@@ -360,6 +362,30 @@ int m11_zorva_handle_input(M11GameView *view, uint32_t token) {
         }
     }
     return run_command(view, e, command);
+}
+
+}  // namespace
+
+int m11_zorva_handle_input(M11GameView *view, uint32_t token) {
+    const int r = route_input(view, token);
+    // Back that leaves the title or the dungeon is the player asking for the
+    // launcher, so a run started with --game opens it rather than ending.
+    if (r == 2 && token == M12_MENU_INPUT_BACK) view->launcher_return_requested = 1;
+    return r;
+}
+
+int m11_zorva_action_pose(const M11GameView *view, M11ZorvaActionPose *out) {
+    if (!out) return 0;
+    *out = {-1, -1, -1, -1, 0};
+    const ZorvaEngine *e = engine_of(view);
+    if (!e) return 0;
+    out->tick = (uint32_t)e->game.frame_counter;
+    if (!e->level_loaded) return 1;
+    out->x = e->game.x;
+    out->y = e->game.y;
+    out->facing = e->game.facing;
+    out->leader = e->champion_pool.leader_slot;
+    return 1;
 }
 
 int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *out) {

@@ -101,6 +101,9 @@ int menu_input(M11GameView *view, uint32_t token) {
                    ? 1
                    : 0;
     }
+    // Back leaves the menu for the launcher, as it leaves the title behind
+    // it; without it a player at the menu could only close the window.
+    if (token == M12_MENU_INPUT_BACK) return through_snapshot(view, token);
     if (token == M12_MENU_INPUT_UP || token == M12_MENU_INPUT_DOWN) {
         const int32_t r = zorva_v1_retail_title_menu_reduce(
             &m, token == M12_MENU_INPUT_UP ? ZORVA_MENU_ACTION_UP : ZORVA_MENU_ACTION_DOWN, 0);

@@ -283,6 +283,25 @@ TEST_F(ZorvaGame, PauseLeaderAndPointerKeysOfARunningGame) {
 
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
     EXPECT_EQ(status(v.view), "RETURN/BACK TO LAUNCHER");
+    EXPECT_EQ(v.view->launcher_return_requested, 1);
+}
+
+// Back leaves a game the player paused, asking for the launcher; a pause
+// that is not title E's own (the window lost its focus) still holds it.
+TEST_F(ZorvaGame, BackLeavesAPausedGameForTheLauncher) {
+    const struct {
+        bool focus_lost;
+        int answer;
+    } cases[] = {{false, 2}, {true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.focus_lost ? "focus lost too" : "paused");
+        View v;
+        ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
+        ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACTION), 1);
+        if (c.focus_lost) M11_GameView_SetPauseReason(v.view, M11_PAUSE_FOCUS_LOST, 1);
+        EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), c.answer);
+        EXPECT_EQ(v.view->launcher_return_requested, c.answer == 2 ? 1 : 0);
+    }
 }
 
 TEST_F(ZorvaGame, ResumesTakeTheHeaderLevelAndRefuseBadPoses) {

@@ -211,6 +211,19 @@ TEST_F(ZorvaStartup, TheMenuMovesAndItsFirstItemEntersTheDungeon) {
     EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
 }
 
+// Back leaves the title's menu for the launcher, as it leaves the title;
+// on the configuration page it only closes the page.
+TEST_F(ZorvaStartup, BackOnTheMenuLeavesForTheLauncher) {
+    View v;
+    ASSERT_EQ(start(v.view), 1);
+    idle(v.view, ZORVA_BOOT_START_READY_FRAMES - v.view->zorva_game.title_frame);
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_ACCEPT), 1);
+    ASSERT_EQ(v.view->zorva_game.menu.shown, 1);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_BACK), 2);
+    EXPECT_EQ(status(v.view), "RETURN/BACK TO LAUNCHER");
+    EXPECT_EQ(v.view->launcher_return_requested, 1);
+}
+
 TEST_F(ZorvaStartup, PressesOnTheTitleAndInTheDungeon) {
     View v;
     ASSERT_EQ(start(v.view), 1);

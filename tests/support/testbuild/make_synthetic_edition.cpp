@@ -177,6 +177,8 @@ int main(int argc, char **argv) {
         if (kind == Kind::Zorva) {
             std::printf("scan: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s/cue\n",
                         catalogue.c_str(), folder.c_str());
+            std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game zorva --data-dir %s/cue\n",
+                        catalogue.c_str(), folder.c_str());
             return 0;
         }
         if (kind == Kind::Veskar || kind == Kind::VeskarIso || kind == Kind::VeskarJp) {
