@@ -13,6 +13,7 @@
 
 #include "fsp_paths.h"
 #include "golden.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "rqz_atari_edition.h"
 #include "rqz_synthetic_saves.h"
@@ -83,12 +84,32 @@ protected:
         return run;
     }
 
+    // The program as a player runs it, without the probe: the script's
+    // waits are game ticks and the run ends with it, so "wait0" leaves the
+    // very first frame the program presented.
+    static Run plain(const std::string &script, const std::vector<std::string> &env = {}) {
+        gktest::TempDir shots;
+        std::vector<std::string> all_env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                            "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
+        all_env.insert(all_env.end(), env.begin(), env.end());
+        Run run;
+        run.r = gktest::run_testbuild({"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks",
+                                       "--duration", "-1", "--script", script},
+                                      all_env);
+        run.all = run.r.out + run.r.err;
+        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        return run;
+    }
+
     static gktest::TempDir *dir_;
 };
 
 gktest::TempDir *RqzStartupPlay::dir_ = nullptr;
 
-// Where each script leaves the launch: still in the start-up (and on which
+// Where each script leaves the launch (a door command holds the doors
+// closed for 20 ticks before their 31 steps): still in the start-up (and on which
 // of its title frames), or in the game at the dungeon's start. One frame a
 // script step, so the waits count the start-up's ticks. Clicks are window
 // points: the 960 x 540 window shows the picture 2.7 times over from x 48,
@@ -106,15 +127,16 @@ TEST_F(RqzStartupPlay, TheStartUpRunsInFrontOfTheGame) {
         {"title hold", "wait99", "1", "100", "rqz_startup/program-title-100"},
         {"entrance", "wait109", "1", "-1", "rqz_startup/program-entrance"},
         {"keys on the title do nothing", "wait19,return,wait9,space", "1", "31", nullptr},
-        {"return opens the doors", "wait109,return,wait9", "1", "-1", "rqz_startup/program-doors"},
-        {"the doors hand over with the first HUD frame", "wait109,return,wait30", "0", "-1",
+        {"return holds the doors closed first", "wait109,return,wait9", "1", "-1", "rqz_startup/program-pre-open"},
+        {"then opens them", "wait109,return,wait29", "1", "-1", "rqz_startup/program-doors"},
+        {"the doors hand over with the first HUD frame", "wait109,return,wait50", "0", "-1",
          "rqz_startup/program-hud"},
-        {"then the game draws its own frames", "wait109,return,wait40", "0", "-1", nullptr},
-        {"a click on the door enters", "wait109,click:723:135,wait40", "0", "-1", nullptr},
+        {"then the game draws its own frames", "wait109,return,wait60", "0", "-1", nullptr},
+        {"a click on the door enters", "wait109,click:723:135,wait60", "0", "-1", nullptr},
         {"credits", "wait109,click:750:513,wait5", "1", "-1", "rqz_startup/program-credits"},
         {"any key dismisses the credits", "wait109,click:750:513,wait5,space,wait5", "1", "-1",
          "rqz_startup/program-entrance"},
-        {"the entrance after the credits still enters", "wait109,click:750:513,wait5,space,wait5,return,wait40",
+        {"the entrance after the credits still enters", "wait109,click:750:513,wait5,space,wait5,return,wait60",
          "0", "-1", nullptr},
     };
     for (const auto &c : cases) {
@@ -133,6 +155,48 @@ TEST_F(RqzStartupPlay, TheStartUpRunsInFrontOfTheGame) {
             ASSERT_TRUE(run.has_frame) << run.all;
             EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
         }
+    }
+}
+
+// The title's first frame, as the program presents it before any tick.
+TEST_F(RqzStartupPlay, TheFirstFrameIsTheTitlesFrameZero) {
+    const Run run = plain("wait0");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    ASSERT_TRUE(run.has_frame) << run.all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_startup/program-title-0", run.frame));
+}
+
+// The same pictures in a real window: the program on a virtual X display
+// of the test's own, with SDL's X11 driver.
+TEST_F(RqzStartupPlay, TheSamePicturesInAWindow) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    // As the other window tests: no session bus to wait for, and the X
+    // client libraries' own allocations left out of the leak check (the
+    // program's are checked on the dummy driver above).
+    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const Run first = plain("wait0", x11);
+    ASSERT_EQ(first.r.exit_code, 0) << first.all;
+    ASSERT_TRUE(first.has_frame) << first.all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_startup/program-title-0", first.frame));
+    const struct {
+        const char *script, *golden;
+    } cases[] = {
+        {"wait69", "rqz_startup/program-title-70"},
+        {"wait99", "rqz_startup/program-title-100"},
+        {"wait109", "rqz_startup/program-entrance"},
+        {"wait109,click:750:513,wait5", "rqz_startup/program-credits"},
+        {"wait109,return,wait29", "rqz_startup/program-doors"},
+        {"wait109,return,wait50", "rqz_startup/program-hud"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden);
+        const Run run = probe(1, c.script, {}, x11);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
 }
 
@@ -161,7 +225,7 @@ TEST_F(RqzStartupPlay, TheStartUpFrameBoundsAndRepeatRuns) {
 // audio host's record, through the play log.
 TEST_F(RqzStartupPlay, TheSwooshSoundsOnce) {
     gktest::TempDir logs;
-    const Run run = probe(1, "wait109,return,wait40", {}, {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")});
+    const Run run = probe(1, "wait109,return,wait60", {}, {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")});
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
     EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
     std::string log;
@@ -182,8 +246,8 @@ TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheSavedGame) {
     ASSERT_TRUE(gktest::write_file(saves + "/RQZGAME3.DAT", std::string(save.begin(), save.end())));
     const std::vector<std::string> env = {"XDG_DATA_HOME=" + data.path()};
     // Window (750,230) is the entrance's (260,85), on RESUME.
-    const Run fresh = probe(1, "wait109,return,wait40", {}, env);
-    const Run resumed = probe(1, "wait109,click:750:230,wait40", {}, env);
+    const Run fresh = probe(1, "wait109,return,wait60", {}, env);
+    const Run resumed = probe(1, "wait109,click:750:230,wait60", {}, env);
     for (const Run *run : {&fresh, &resumed}) {
         ASSERT_EQ(run->r.exit_code, 0) << run->all;
         EXPECT_EQ(field(run->all, "startupActive"), "0") << run->all;

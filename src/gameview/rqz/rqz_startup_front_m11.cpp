@@ -28,7 +28,8 @@ struct M11RqzStartupFront {
     int32_t screen;
     int32_t frame;         // ticks since the title began
     int32_t title_frame;   // the title frame last played
-    int32_t door_step;     // 1-31 while the doors open
+    int32_t pre_open;      // ticks left of the wait before the doors move
+    int32_t door_step;     // 1-31 while the doors open; 0 during the wait
     int32_t door_command;  // the entrance command that opened them
     char resume_path[M11_RQZ_RESUME_PATH_SIZE];  // empty: RESUME is disabled
 };
@@ -57,9 +58,12 @@ void end_front(M11GameView *view) {
     m11_set_status(view, "RQZ", ready);
 }
 
+// The closed doors hold for the original's pre-open wait before their
+// first step.
 void open_doors(M11RqzStartupFront &f, int32_t command) {
     f.screen = M11_RQZ_FRONT_DOORS;
-    f.door_step = 1;
+    f.pre_open = RQZ_STARTUP_PRE_OPEN_DELAY_TICKS;
+    f.door_step = 0;
     f.door_command = command;
 }
 
@@ -182,6 +186,7 @@ int plan_for(const M11RqzStartupFront &f, RqzV1StartupRenderPlan *plan) {
     case M11_RQZ_FRONT_DOORS:
         facts.entrance_stage = 6;
         facts.door_opening_active = 1;
+        facts.pre_open_delay = f.pre_open;
         facts.door_step = f.door_step;
         break;
     default: return 0;
@@ -270,6 +275,10 @@ int m11_rqz_front_tick(M11GameView *view) {
         return 1;
     }
     case M11_RQZ_FRONT_DOORS:
+        if (f->pre_open > 0) {
+            if (--f->pre_open == 0) f->door_step = 1;
+            return 1;
+        }
         if (f->door_step < kDoorSteps) {
             ++f->door_step;
             return 1;

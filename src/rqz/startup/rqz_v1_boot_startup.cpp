@@ -147,17 +147,37 @@ int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     profile->assets_ready = profile->graphics_found = profile->dungeon_found = 0;
     rqz_v1_boot_startup_assets_resolve_pc34(profile);
     const char *root = given(profile->data_dir) ? profile->data_dir : ".";
+    // An edition's own folder under the data folder wins over whatever
+    // lies loose beside it; the data folder itself is tried last.
+    static const char *const kEditionFolders[] = {"rqz",           "rqz-atari-st-2x", "rqz-amiga-35-en",
+                                                  "rqz-amiga-35-multilingual", "rqz-fmtowns-en",
+                                                  "rqz-fmtowns-ja", "rqz-extras",      ""};
     RqzV1FoundFile graphics{}, dungeon{};
-    if (!rqz_v1_runtime_find_graphics(root, nullptr, &graphics)) return -1;
-    profile->graphics_found = 1;
-    if (!rqz_v1_runtime_find_dungeon(root, &dungeon)) return -1;
-    profile->dungeon_found = 1;
     char graphics_md5[33] = {}, dungeon_md5[33] = {};
-    if (!asset_file_md5_hex(graphics.path, graphics_md5) || !asset_file_md5_hex(dungeon.path, dungeon_md5)) return -1;
-    // The dungeon must be the one the graphics' own row names: graphics of
-    // one edition never run on another edition's dungeon.
-    const uint32_t variant = rqz_v1_runtime_detect_variant(0, 0, graphics_md5, dungeon_md5);
-    if (variant == 0) return -1;
+    uint32_t variant = 0;
+    for (const char *name : kEditionFolders) {
+        char folder[sizeof profile->data_dir];
+        const int n = name[0] ? std::snprintf(folder, sizeof folder, "%s/%s", root, name)
+                              : std::snprintf(folder, sizeof folder, "%s", root);
+        if (n < 0 || (size_t)n >= sizeof folder || !FSP_DirExists(folder)) continue;
+        graphics = RqzV1FoundFile{};
+        dungeon = RqzV1FoundFile{};
+        if (!rqz_v1_runtime_find_graphics(folder, nullptr, &graphics)) continue;
+        profile->graphics_found = 1;
+        if (!rqz_v1_runtime_find_dungeon(folder, &dungeon)) continue;
+        profile->dungeon_found = 1;
+        if (!asset_file_md5_hex(graphics.path, graphics_md5) || !asset_file_md5_hex(dungeon.path, dungeon_md5))
+            continue;
+        // The dungeon must be the one the graphics' own row names: graphics
+        // of one edition never run on another edition's dungeon.
+        variant = rqz_v1_runtime_detect_variant(0, 0, graphics_md5, dungeon_md5);
+        if (variant != 0) break;
+    }
+    if (variant == 0) {
+        profile->dungeon_found = 0;
+        return -1;
+    }
+    profile->graphics_found = profile->dungeon_found = 1;
     std::snprintf(profile->graphics_path, sizeof profile->graphics_path, "%s", graphics.path);
     std::snprintf(profile->dungeon_path, sizeof profile->dungeon_path, "%s", dungeon.path);
     std::memcpy(profile->graphics_md5, graphics_md5, sizeof graphics_md5);

@@ -106,10 +106,11 @@ TEST(RqzStartupFront, EachScreenTakesItsOwnInput) {
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_BACK), 0);
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 1);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
-    // The doors take nothing; 30 more steps open them, the hand-over
-    // frame is the first HUD frame and the game runs with it.
+    // The doors take nothing; they hold closed for 20 ticks, then 30 more
+    // steps open them, the hand-over frame is the first HUD frame and the
+    // game runs with it.
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 0);
-    ticks(v.get(), 30);
+    ticks(v.get(), 50);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
     ticks(v.get(), 1);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_HUD);
@@ -153,7 +154,7 @@ TEST(RqzStartupFront, TheSwooshSoundsOnceAsTheTitleBegins) {
         ticks(v.get(), 102);
         ASSERT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
         ASSERT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 1);
-        ticks(v.get(), 33);
+        ticks(v.get(), 53);
         EXPECT_EQ(v->rqz.front, nullptr);
         EXPECT_EQ(v->audio.rqz_swsh_sample_play.plays, c.plays);
     }
@@ -226,7 +227,7 @@ TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
     EXPECT_EQ(p->runtime.party_x, 3u);
     EXPECT_EQ(p->runtime.party_direction, 2u);
     EXPECT_EQ(p->party_x, 3);
-    ticks(v.get(), 31);
+    ticks(v.get(), 51);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_HUD);
     EXPECT_STREQ(v->status_message, "RESUMED");
     ticks(v.get(), 1);

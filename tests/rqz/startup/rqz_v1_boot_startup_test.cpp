@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
-    gktest::TempDir empty, graphics_only, foreign_dungeon;
+    gktest::TempDir empty, graphics_only, foreign_dungeon, own_folder;
     const std::string disk_a = edition_.file("RQZ-A.MSA");
     std::string bytes;
     ASSERT_TRUE(gktest::read_file(disk_a, &bytes));
@@ -70,16 +70,24 @@ TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
     // A dungeon file of the right name whose digest no row of these
     // graphics names.
     ASSERT_TRUE(gktest::write_file(foreign_dungeon.file("DUNGEON.DAT"), std::string(4096, '\x11')));
+    // The edition in its own "rqz" folder, and loose beside it the graphics
+    // with the foreign dungeon: the edition's folder wins.
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(own_folder.file("rqz"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(own_folder.file("RQZ-A.MSA"), bytes));
+    ASSERT_TRUE(gktest::write_file(own_folder.file("DUNGEON.DAT"), std::string(4096, '\x11')));
 
     const struct {
         const char *name;
         std::string folder;
         int result, graphics_found, dungeon_found;
+        std::string edition;  // where the pair is found
     } cases[] = {
-        {"the edition", edition_.path(), 0, 1, 1},
-        {"empty", empty.path(), -1, 0, 0},
-        {"graphics alone", graphics_only.path(), -1, 1, 0},
-        {"graphics beside a foreign dungeon", foreign_dungeon.path(), -1, 1, 0},
+        {"the edition", edition_.path(), 0, 1, 1, edition_.path()},
+        {"empty", empty.path(), -1, 0, 0, ""},
+        {"graphics alone", graphics_only.path(), -1, 1, 0, ""},
+        {"graphics beside a foreign dungeon", foreign_dungeon.path(), -1, 1, 0, ""},
+        {"an rqz folder beside loose files", own_folder.path(), 0, 1, 1, own_folder.file("rqz")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,8 +105,8 @@ TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
         EXPECT_EQ(p->variant, 3);
         EXPECT_EQ(p->state, RQZ_BOOT_STATE_ASSETS_READY);
         // Both files live inside their disk images: virtual paths.
-        EXPECT_EQ(std::string(p->graphics_path), edition_.path() + "/RQZ-A.MSA::GRAPHICS.DAT");
-        EXPECT_EQ(std::string(p->dungeon_path), edition_.path() + "/RQZ-B.ST::DUNGEON.DAT");
+        EXPECT_EQ(std::string(p->graphics_path), c.edition + "/RQZ-A.MSA::GRAPHICS.DAT");
+        EXPECT_EQ(std::string(p->dungeon_path), c.edition + "/RQZ-B.ST::DUNGEON.DAT");
         EXPECT_EQ(p->graphics_kind, 3);
     }
 }
