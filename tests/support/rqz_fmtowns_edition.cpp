@@ -1,7 +1,9 @@
 // Written from the disc and file layouts alone; every byte is our own.
 #include "rqz_fmtowns_edition.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -10,9 +12,19 @@
 #include "rqz_atari_edition.h"
 #include "rqz_graphics_builders.h"
 #include "test_support.h"
+#include "tk1_pc34_save_format.h"
 
 namespace gktest {
 namespace {
+
+void put16le(uint8_t *p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+void put32le(uint8_t *p, uint32_t v) {
+    put16le(p, v);
+    put16le(p + 2, v >> 16);
+}
 
 // IMG2 commands for a run of `n` pixels of one colour.
 void img2_run(std::vector<uint8_t> *out, uint32_t n, uint8_t colour) {
@@ -51,12 +63,13 @@ std::string graphics_file() {
     return std::string(file.begin(), file.end());
 }
 
-// A palette command: 16 entries {index, red, green, blue}, then the end mark.
-std::string palette_command(int first_index, int shade) {
+// A palette command: 16 entries {index, red, green, blue}, then the end
+// mark; `shade` 0-5 dims the colours towards black.
+std::string palette_command(int first_index, const uint8_t (*rgb)[3], int shade) {
     std::string p;
     for (int k = 0; k < 16; ++k) {
         p += (char)(first_index + k);
-        for (int c = 0; c < 3; ++c) p += (char)(((k * 4 + c * 9) * (6 - shade) / 6) & 63);
+        for (int c = 0; c < 3; ++c) p += (char)(rgb[k][c] * (6 - shade) / 6);
     }
     p += std::string("\xFF\x00\x00\x00", 4);
     return p;
@@ -65,9 +78,9 @@ std::string palette_command(int first_index, int shade) {
 std::string program_file() {
     std::string p(kRqzFmtownsProgramSize, '\0');
     for (size_t i = 0; i < p.size(); ++i) p[i] = (char)((i * 131 + (i >> 9)) & 0xFF);
-    p.replace(kRqzFmtownsEntrancePaletteOffset, 68, palette_command(0, 0));
+    p.replace(kRqzFmtownsEntrancePaletteOffset, 68, palette_command(0, kRqzFmtownsEntrancePalette, 0));
     for (int level = 0; level < 6; ++level) {
-        std::string cmd = palette_command(16, level);
+        std::string cmd = palette_command(16, kRqzFmtownsLight0Palette, level);
         // The light-3 palette's eighth entry carries index 24, as the
         // edition's own program has it.
         if (level == 3) cmd[7 * 4] = 24;
@@ -89,10 +102,114 @@ std::string program_file() {
     return p;
 }
 
-std::string mini_file() {
-    std::string m(42776, '\0');
-    for (size_t i = 0; i < m.size(); ++i) m[i] = (char)((i * 7 + 3) & 0xFF);
+}  // namespace
+
+RqzFmtownsMini rqz_fmtowns_mini_default() {
+    RqzFmtownsMini m;
+    const RqzSyntheticDungeon d = rqz_synthetic_dungeon(false);
+    m.tail = d.builder.with_checksum(ByteOrder::Little);
+    m.party_x = RqzSyntheticDungeon::kStartX;
+    m.party_y = RqzSyntheticDungeon::kStartY;
+    m.party_facing = RqzSyntheticDungeon::kStartFacing;
+    for (const char *name : {"TOWNA", "TOWNB"}) {
+        std::array<uint8_t, 319> c{};
+        std::memcpy(c.data(), name, std::strlen(name));
+        std::memcpy(c.data() + 8, "OF THE CD", 9);
+        c[28] = 1;  // direction, then cell
+        c[29] = 2;
+        put16le(c.data() + 52, 60);  // health, max health
+        put16le(c.data() + 54, 70);
+        m.champions.push_back(c);
+    }
+    std::array<uint8_t, 16> group{};
+    put16le(group.data(), (uint16_t)(d.melee_group & 0x3FF));
+    group[2] = 1;  // directions
+    group[3] = 0;  // cells
+    group[4] = 0x20;
+    for (int i = 5; i < 16; ++i) group[i] = (uint8_t)(i * 3);
+    m.groups.push_back(group);
+    m.group_capacity = 4;
+    m.events = {{100, 0, 0x19, 1, 2, 2, 0, 0}, {140, 0, 0x1A, 0, 3, 3, 0, 0}};
+    m.timeline = {1, 0};
+    m.event_slots = 8;
     return m;
+}
+
+std::vector<uint8_t> rqz_fmtowns_mini_image(const RqzFmtownsMini &m) {
+    // Globals.
+    std::vector<uint8_t> globals(128, 0);
+    put32le(globals.data(), m.game_time);
+    put16le(globals.data() + 10, (uint16_t)m.champions.size());
+    put16le(globals.data() + 12, m.party_x);
+    put16le(globals.data() + 14, m.party_y);
+    put16le(globals.data() + 16, m.party_facing);
+    put16le(globals.data() + 18, m.party_map);
+    put16le(globals.data() + 24, (uint16_t)m.timeline.size());
+    put16le(globals.data() + 26, (uint16_t)m.events.size());
+    put16le(globals.data() + 28, m.event_slots);
+    put16le(globals.data() + 30, (uint16_t)m.groups.size());
+    put16le(globals.data() + 46, m.group_capacity);
+    // Active groups: unused slots carry bit 15.
+    std::vector<uint8_t> groups(16u * m.group_capacity, 0);
+    for (size_t i = 0; i < m.group_capacity; ++i) {
+        if (i < m.groups.size()) {
+            std::memcpy(groups.data() + 16 * i, m.groups[i].data(), 16);
+        } else {
+            put16le(groups.data() + 16 * i, 0x8000);
+        }
+    }
+    std::vector<uint8_t> party(1404, 0);
+    for (size_t c = 0; c < m.champions.size() && c < 4; ++c) std::memcpy(party.data() + 319 * c, m.champions[c].data(), 319);
+    std::vector<uint8_t> events(10u * m.event_slots, 0), timeline(2u * m.event_slots, 0);
+    for (size_t i = 0; i < m.events.size() && i < m.event_slots; ++i) {
+        const RqzFmtownsMini::Event &e = m.events[i];
+        uint8_t *p = events.data() + 10 * i;
+        put32le(p, (e.time & 0xFFFFFF) | (uint32_t)e.map << 24);
+        p[4] = e.type;
+        p[5] = e.priority;
+        p[6] = e.x;
+        p[7] = e.y;
+        p[8] = e.b8;
+        p[9] = e.b9;
+    }
+    for (size_t i = 0; i < m.timeline.size() && i < m.event_slots; ++i) put16le(timeline.data() + 2 * i, m.timeline[i]);
+    std::vector<uint8_t> *parts[5] = {&globals, &groups, &party, &events, &timeline};
+    if (m.edit_part) {
+        for (int k = 0; k < 5; ++k) m.edit_part(k, *parts[k]);
+    }
+    // Header: the second half carries the format, keys, checksums and ids;
+    // word 29 of the first half keys its scrambling.
+    std::vector<uint8_t> plain(512, 0);
+    plain[300] = 1;
+    plain[301] = 5;
+    const uint16_t keys[16] = {0x1357, 0x2468, 0x0BAD, 0xF00D, 0x4242, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    for (int k = 0; k < 16; ++k) put16le(plain.data() + 312 + 2 * k, keys[k]);
+    for (int k = 0; k < 5; ++k) {
+        uint16_t sum = 0;
+        corvex_f7058_write_save_part_with_checksum_pc34(parts[k]->data(), parts[k]->size(), keys[k], &sum);
+        put16le(plain.data() + 344 + 2 * k, sum);
+    }
+    put16le(plain.data() + 376, m.header_game_id);
+    put16le(plain.data() + 378, m.header_format);
+    uint16_t filler[127];
+    for (int i = 0; i < 127; ++i) filler[i] = (uint16_t)(0x3A5C + i * 0x111);
+    filler[29] = 0x5AC3;
+    std::vector<uint8_t> out(512, 0);
+    corvex_f7062_prepare_obfuscated_save_header_pc34(plain.data(), 512, 29, filler, 127, out.data(), out.size());
+    for (int k = 0; k < 5; ++k) {
+        corvex_f7055_saveutil_get_checksum_and_obfuscate_pc34(parts[k]->data(), parts[k]->size(), keys[k]);
+        out.insert(out.end(), parts[k]->begin(), parts[k]->end());
+    }
+    for (size_t i = 0; i < 1856; ++i) out.push_back((uint8_t)(i * 5 + 1));
+    out.insert(out.end(), m.tail.begin(), m.tail.end());
+    return out;
+}
+
+namespace {
+
+std::string mini_file() {
+    const std::vector<uint8_t> m = rqz_fmtowns_mini_image(rqz_fmtowns_mini_default());
+    return std::string(m.begin(), m.end());
 }
 
 std::string cue_time(uint32_t sector) {
@@ -103,7 +220,7 @@ std::string cue_time(uint32_t sector) {
 
 RqzFmtownsEdition build() {
     RqzFmtownsEdition e;
-    const std::vector<uint8_t> dungeon = rqz_synthetic_dungeon().builder.compressed(ByteOrder::Little);
+    const std::vector<uint8_t> dungeon = rqz_synthetic_dungeon(false).builder.compressed(ByteOrder::Little);
     e.files = {{"CDATA/GRAPHICS.DAT", graphics_file()},
                {"CDATA/DUNGEON.DAT", std::string(dungeon.begin(), dungeon.end())},
                {"CDATA/MINI.DAT", mini_file()},
@@ -188,9 +305,25 @@ bool write_rqz_fmtowns_edition(const std::string &folder, std::string *error) {
     return ok;
 }
 
+uint32_t rqz_fmtowns_fnv1a(const std::string &bytes, size_t offset, size_t length) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = offset; i < offset + length && i < bytes.size(); ++i) h = (h ^ (uint8_t)bytes[i]) * 16777619u;
+    return h;
+}
+
+std::string rqz_fmtowns_identity_text() {
+    const std::string &program = rqz_fmtowns_file("VRTWE.EXP"), &mini = rqz_fmtowns_file("CDATA/MINI.DAT");
+    char line[200];
+    std::snprintf(line, sizeof line, "rqz-fmtowns-identity en %zu %08x %zu %08x %08x %08x\n", program.size(),
+                  rqz_fmtowns_fnv1a(program, 0, program.size()), mini.size(), rqz_fmtowns_fnv1a(mini, 0, mini.size()),
+                  rqz_fmtowns_fnv1a(program, kRqzFmtownsSpellOffset, 232),
+                  rqz_fmtowns_fnv1a(program, program.size() - 12792, 10240));
+    return line;
+}
+
 std::string rqz_fmtowns_catalogue_text() {
     const std::string dungeon = md5_of(rqz_fmtowns_file("CDATA/DUNGEON.DAT"));
-    return "edition rqz fmtowns-en " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
+    return rqz_fmtowns_identity_text() + "edition rqz fmtowns-en " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
            "required rqz dungeon " + dungeon + "\n" + "digest rqz-fmtowns-en-dungeon " + dungeon + "\n" +
            "digest rqz-fmtowns-en-mini " + md5_of(rqz_fmtowns_file("CDATA/MINI.DAT")) + "\n";
 }

@@ -15,10 +15,11 @@
 //   CDATA/GRAPHICS.DAT  728 items, 400,000 bytes: IMG2 pictures (items
 //                       0-199, stripes of their own sizes) and raw items
 //                       (200-209)
-//   CDATA/DUNGEON.DAT   the dungeon of rqz_synthetic_dungeon(),
+//   CDATA/DUNGEON.DAT   the dungeon of rqz_synthetic_dungeon(false),
 //                       little-endian and compressed
-//   CDATA/MINI.DAT      the start-up image's place: 42,776 bytes of our own
-//                       pattern, not yet a loadable image
+//   CDATA/MINI.DAT      a start-up save image (rqz_fmtowns_mini_default()):
+//                       two champions on the dungeon's start square, one
+//                       active group, two events, the dungeon as its tail
 //   VRTWE.EXP           283,936 bytes: the entrance palette command and the
 //                       six dungeon palette commands, the 29-record spell
 //                       table at 172,156 and the music map at size - 12,792
@@ -26,7 +27,9 @@
 // The test build knows it as title B's "fmtowns-en" edition through
 // rqz_fmtowns_catalogue_text().
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,43 @@ inline constexpr uint32_t kRqzFmtownsProgramSize = 283936;
 inline constexpr uint32_t kRqzFmtownsSpellOffset = 172156;
 inline constexpr uint32_t kRqzFmtownsEntrancePaletteOffset = 150000;
 inline constexpr uint32_t kRqzFmtownsDungeonPalettesOffset = 150068;
+
+// The entrance palette and the brightest dungeon palette the game program
+// must carry (6-bit components).
+inline constexpr uint8_t kRqzFmtownsEntrancePalette[16][3] = {
+    {0, 0, 0},    {27, 27, 27}, {35, 35, 35}, {35, 19, 3},  {51, 43, 35}, {19, 11, 11}, {3, 3, 35},   {3, 3, 43},
+    {35, 27, 19}, {63, 3, 3},   {43, 35, 27}, {27, 19, 11}, {19, 19, 19}, {43, 43, 43}, {27, 11, 3},  {63, 63, 63}};
+inline constexpr uint8_t kRqzFmtownsLight0Palette[16][3] = {
+    {0, 0, 0},  {27, 27, 27}, {36, 36, 36}, {27, 9, 0},  {0, 54, 54},  {36, 18, 0},  {0, 36, 0}, {0, 54, 0},
+    {63, 0, 0}, {63, 45, 0},  {54, 36, 27}, {63, 63, 0}, {18, 18, 18}, {45, 45, 45}, {0, 0, 63}, {63, 63, 63}};
+
+// A save image in the FM Towns layout: a 512-byte header (second half
+// scrambled with the key in word 29), the scrambled globals, group, party,
+// event and timeline parts, four portraits, the plain dungeon with its sum.
+struct RqzFmtownsMini {
+    struct Event {
+        uint32_t time;
+        uint8_t map, type, priority, x, y, b8, b9;
+    };
+    uint32_t game_time = 120;
+    uint16_t party_x = 0, party_y = 0, party_facing = 0, party_map = 0;
+    std::vector<std::array<uint8_t, 319>> champions;
+    std::vector<std::array<uint8_t, 16>> groups;  // in use; the rest of the capacity unused
+    uint16_t group_capacity = 4;
+    std::vector<Event> events;
+    std::vector<uint16_t> timeline;
+    uint16_t event_slots = 8;
+    uint16_t header_game_id = 7, header_format = 13;
+    std::vector<uint8_t> tail;  // the dungeon and its 16-bit sum
+    // Runs on each plain part (0 globals ... 4 timeline) before scrambling.
+    std::function<void(int, std::vector<uint8_t> &)> edit_part;
+};
+RqzFmtownsMini rqz_fmtowns_mini_default();
+std::vector<uint8_t> rqz_fmtowns_mini_image(const RqzFmtownsMini &mini);
+// FNV-1a 32 of a span.
+uint32_t rqz_fmtowns_fnv1a(const std::string &bytes, size_t offset, size_t length);
+// The catalogue statement of the program's and start-up image's identity.
+std::string rqz_fmtowns_identity_text();
 
 struct RqzFmtownsEdition {
     // The files on the data track, by their path on the disc.
@@ -63,9 +103,9 @@ uint8_t rqz_fmtowns_music_track(int map, int x, int y);
 // reason when the image cannot be made or a file not written.
 bool write_rqz_fmtowns_edition(const std::string &folder, std::string *error = nullptr);
 
-// The catalogue text: the edition row's digest (the graphics file), the
-// dungeon as a required file and the edition's dungeon and start-up image
-// digests.
+// The catalogue text: the program's and start-up image's identity, the
+// edition row's digest (the graphics file), the dungeon as a required file
+// and the edition's dungeon and start-up image digests.
 std::string rqz_fmtowns_catalogue_text();
 
 }  // namespace gktest
