@@ -95,6 +95,10 @@ int rqz_v1_fmtowns_game_handoff_open(const RqzV1BootProfile *profile, int langua
 // by the open and on user saves.
 int rqz_v1_fmtowns_game_check_image(const uint8_t *image, size_t size, uint16_t header_game_id,
                                     RqzV1FmtownsGame *game);
+// The same check for a user save, which may also carry the format word 12
+// when accept_format_12 is set.
+int rqz_v1_fmtowns_game_check_save_image(const uint8_t *image, size_t size, uint16_t header_game_id,
+                                         int accept_format_12, RqzV1FmtownsGame *game);
 // The music map's track for square x, y (below 32) of map 0-9; 0 and a
 // track of 0 otherwise.
 int rqz_v1_fmtowns_game_music_track_at(const RqzV1FmtownsGame *game, int map, int x, int y, int *track);

@@ -172,15 +172,21 @@ bool tail_check(const uint8_t *image, size_t size, RqzV1FmtownsGame *g) {
 }  // namespace
 
 int rqz_v1_fmtowns_game_check_image(const uint8_t *image, size_t size, uint16_t header_game_id,
-                                    RqzV1FmtownsGame *g) {
+                                    RqzV1FmtownsGame *game) {
+    return rqz_v1_fmtowns_game_check_save_image(image, size, header_game_id, 0, game);
+}
+
+int rqz_v1_fmtowns_game_check_save_image(const uint8_t *image, size_t size, uint16_t header_game_id,
+                                         int accept_format_12, RqzV1FmtownsGame *g) {
     if (!image || !g || size < k_header) return 0;
     g->header_checked = g->layout_checked = g->tail_checked = 0;
     uint8_t header[k_header];
     std::memcpy(header, image, k_header);
     g->header_key = gk_le16(header + 58);
     if (!corvex_f7061_is_read_save_header_successful_pc34(header, k_header, 29)) return 0;
+    const uint16_t format = gk_le16(header + 378);
     if (header[300] != 1 || header[301] != 5 || gk_le16(header + 376) != header_game_id ||
-        gk_le16(header + 378) != 13) {
+        (format != 13 && !(accept_format_12 && format == 12))) {
         return 0;
     }
     g->format_version = header[301];
