@@ -2,13 +2,25 @@
 // sectors) into its file table and its CUE sheet into the audio track
 // table, and copying the graphics file out. A parse runs once per scan of
 // a player's disc and once per launch, so it should stay far below a frame.
+// Also a user save written from the running game (the quick save), which
+// must fit in one 16 ms frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "rqz_fmtowns_edition.h"
+#include "rqz_v1_boot_startup.h"
 #include "rqz_v1_fmtowns_cd.h"
+#include "rqz_v1_fmtowns_game.h"
+#include "rqz_v1_fmtowns_startup_state.h"
+#include "rqz_v1_fmtowns_user_save.h"
+#include "testbuild/test_catalogue_file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -48,6 +60,48 @@ void BM_ParseCueAndExtractGraphics(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_ParseCueAndExtractGraphics)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_WriteUserSave(benchmark::State &state) {
+    const std::string program = gktest::rqz_fmtowns_file("VRTWE.EXP"), mini = gktest::rqz_fmtowns_file("CDATA/MINI.DAT");
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    if (program.empty() || !catalogue.install(gktest::rqz_fmtowns_identity_text(), &error)) {
+        state.SkipWithError("no synthetic edition");
+        return;
+    }
+    gktest::TempDir dir;
+    auto *profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    profile->state = RQZ_BOOT_STATE_IN_GAME;
+    profile->variant = 9;
+    profile->assets_ready = profile->graphics_found = profile->dungeon_found = 1;
+    std::snprintf(profile->graphics_path, sizeof profile->graphics_path, "/cd/R.BIN::CDATA/GRAPHICS.DAT");
+    std::snprintf(profile->dungeon_path, sizeof profile->dungeon_path, "/cd/R.BIN::CDATA/DUNGEON.DAT");
+    for (auto [slot, bytes] : {std::pair{RQZ_BOOT_FMTOWNS_PROGRAM, &program}, std::pair{RQZ_BOOT_FMTOWNS_MINI, &mini}}) {
+        profile->fmtowns_media[slot].bytes = static_cast<uint8_t *>(std::malloc(bytes->size()));
+        std::memcpy(profile->fmtowns_media[slot].bytes, bytes->data(), bytes->size());
+        profile->fmtowns_media[slot].size = bytes->size();
+    }
+    RqzV1FmtownsGame game{};
+    auto *start = static_cast<RqzV1FmtownsStartupState *>(std::calloc(1, sizeof(RqzV1FmtownsStartupState)));
+    rqz_v1_runtime_init(&profile->runtime, dir.path().c_str());
+    const std::string path = dir.file("RQZGAME.DAT");
+    const bool ready = rqz_v1_fmtowns_game_handoff_open(profile, 1, &game) &&
+                       rqz_v1_fmtowns_game_load_startup_state(&game, start) &&
+                       rqz_v1_fmtowns_game_apply_startup_state(start, &profile->runtime);
+    profile->runtime.random_enabled = 1;
+    if (!ready || !rqz_v1_fmtowns_game_create_user_save_from_startup(profile, &game, path.c_str())) {
+        state.SkipWithError("the user save could not be created");
+    } else {
+        for (auto _ : state) {
+            if (!rqz_v1_fmtowns_game_write_user_save(profile, &game, path.c_str())) state.SkipWithError("write failed");
+        }
+    }
+    rqz_v1_fmtowns_game_startup_state_free(start);
+    std::free(start);
+    rqz_v1_dungeon_unload();
+    rqz_v1_boot_profile_free(profile);
+}
+BENCHMARK(BM_WriteUserSave)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
