@@ -3,7 +3,8 @@
 // table, and copying the graphics file out. A parse runs once per scan of
 // a player's disc and once per launch, so it should stay far below a frame.
 // Also a user save written from the running game (the quick save), which
-// must fit in one 16 ms frame.
+// must fit in one 16 ms frame, and one step of the title animation, which
+// the game view takes about 60 times a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "rqz_fmtowns_edition.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_fmtowns_anm_player.h"
 #include "rqz_v1_fmtowns_cd.h"
 #include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_fmtowns_startup_state.h"
@@ -102,6 +104,23 @@ void BM_WriteUserSave(benchmark::State &state) {
     rqz_v1_boot_profile_free(profile);
 }
 BENCHMARK(BM_WriteUserSave)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_TitleAnmStep(benchmark::State &state) {
+    const std::string anm = gktest::rqz_fmtowns_title_anm();
+    RqzV1FmtownsAnmPlayer player;
+    std::vector<uint8_t> frame((size_t)gktest::kRqzFmtownsAnmWidth * gktest::kRqzFmtownsAnmHeight);
+    RqzV1FmtownsAnmFrame report;
+    rqz_v1_fmtowns_anm_playback_init(u8(anm), anm.size(), &player);
+    for (auto _ : state) {
+        if (rqz_v1_fmtowns_anm_playback_step(&player, frame.data(), frame.size(), &report) != 1) {
+            state.PauseTiming();
+            rqz_v1_fmtowns_anm_playback_init(u8(anm), anm.size(), &player);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(report.pixel_fnv1a);
+    }
+}
+BENCHMARK(BM_TitleAnmStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

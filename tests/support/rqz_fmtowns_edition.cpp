@@ -224,6 +224,7 @@ RqzFmtownsEdition build() {
     e.files = {{"CDATA/GRAPHICS.DAT", graphics_file()},
                {"CDATA/DUNGEON.DAT", std::string(dungeon.begin(), dungeon.end())},
                {"CDATA/MINI.DAT", mini_file()},
+               {"TITLE.ANM", rqz_fmtowns_title_anm()},
                {"VRTWE.EXP", program_file()}};
     if (!cdfix::have("genisoimage")) {
         e.error = "genisoimage is not installed";
@@ -257,6 +258,55 @@ RqzFmtownsEdition build() {
 }
 
 }  // namespace
+
+std::string rqz_fmtowns_anm_chunk(const char *tag, uint16_t parameter, const std::string &payload) {
+    std::string c = {tag[0], tag[1], (char)(payload.size() >> 8), (char)payload.size(), (char)(parameter >> 8),
+                     (char)parameter};
+    return c + payload;
+}
+
+std::string rqz_fmtowns_anm_frame(uint16_t width, uint16_t height, const std::vector<uint8_t> &pixels) {
+    std::string f = {(char)(width >> 8), (char)width, (char)(height >> 8), (char)height};
+    for (size_t i = 0; i < pixels.size();) {
+        size_t n = 1;
+        while (i + n < pixels.size() && pixels[i + n] == pixels[i] && n < 256) ++n;
+        if (n <= 8) {
+            f += (char)(((n - 1) << 4) | pixels[i]);
+        } else {
+            f += (char)(0x80 | pixels[i]);
+            f += (char)(n - 1);
+        }
+        i += n;
+    }
+    return f;
+}
+
+std::vector<uint8_t> rqz_fmtowns_anm_picture(int which) {
+    std::vector<uint8_t> p((size_t)kRqzFmtownsAnmWidth * kRqzFmtownsAnmHeight);
+    for (int y = 0; y < kRqzFmtownsAnmHeight; ++y) {
+        for (int x = 0; x < kRqzFmtownsAnmWidth; ++x) {
+            p[(size_t)y * kRqzFmtownsAnmWidth + x] = (uint8_t)((x / (4 + which) + y / (3 + which) + which * 5) & 15);
+        }
+    }
+    return p;
+}
+
+std::string rqz_fmtowns_title_anm() {
+    const uint16_t w = kRqzFmtownsAnmWidth, h = kRqzFmtownsAnmHeight;
+    auto frame = [&](int which) { return rqz_fmtowns_anm_frame(w, h, rqz_fmtowns_anm_picture(which)); };
+    std::string header = {(char)(w >> 8), (char)w, (char)(h >> 8), (char)h, 0x00, 0x04, 0, 0};
+    std::string palette = {0, 16};
+    for (int k = 0; k < 16; ++k) palette += std::string{(char)k, (char)(k * 4), (char)(63 - k * 4), (char)(k * 2)};
+    std::string samples = {0, 12};
+    for (int i = 0; i < 12; ++i) samples += (char)(0x80 + i * 9);
+    return rqz_fmtowns_anm_chunk("BR", 256) + rqz_fmtowns_anm_chunk("AN", 0, header) +
+           rqz_fmtowns_anm_chunk("PL", 0, palette) + rqz_fmtowns_anm_chunk("TD", 3) + rqz_fmtowns_anm_chunk("TD", 7) +
+           rqz_fmtowns_anm_chunk("SD", 0, samples) + rqz_fmtowns_anm_chunk("EN", 0, frame(0)) +
+           rqz_fmtowns_anm_chunk("FO", 3) + rqz_fmtowns_anm_chunk("EN", 4, std::string("\xFF\x81", 2) + frame(1)) +
+           rqz_fmtowns_anm_chunk("DL", 8, frame(2)) + rqz_fmtowns_anm_chunk("TR", 2) + rqz_fmtowns_anm_chunk("NE", 0) +
+           rqz_fmtowns_anm_chunk("EN", 1, frame(4)) + rqz_fmtowns_anm_chunk("SO", 1) +
+           rqz_fmtowns_anm_chunk("EN", 6, frame(3));
+}
 
 uint8_t rqz_fmtowns_music_track(int map, int x, int y) {
     // Map 0's entrance square plays track 2; the rest a track of its area.

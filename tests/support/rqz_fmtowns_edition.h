@@ -20,6 +20,7 @@
 //   CDATA/MINI.DAT      a start-up save image (rqz_fmtowns_mini_default()):
 //                       two champions on the dungeon's start square, one
 //                       active group, two events, the dungeon as its tail
+//   TITLE.ANM           rqz_fmtowns_title_anm()
 //   VRTWE.EXP           283,936 bytes: the entrance palette command and the
 //                       six dungeon palette commands, the 29-record spell
 //                       table at 172,156 and the music map at size - 12,792
@@ -78,6 +79,19 @@ std::vector<uint8_t> rqz_fmtowns_mini_image(const RqzFmtownsMini &mini);
 uint32_t rqz_fmtowns_fnv1a(const std::string &bytes, size_t offset, size_t length);
 // The catalogue statement of the program's and start-up image's identity.
 std::string rqz_fmtowns_identity_text();
+
+// Animations: chunks of two tag letters, a big-endian payload length and
+// parameter, then the payload.
+std::string rqz_fmtowns_anm_chunk(const char *tag, uint16_t parameter, const std::string &payload = "");
+// A coded frame ("EN"/"DL" payload) drawing `pixels` (width x height, even
+// width) with runs of one colour.
+std::string rqz_fmtowns_anm_frame(uint16_t width, uint16_t height, const std::vector<uint8_t> &pixels);
+// TITLE.ANM: 64 x 40, a palette, CD tracks 3 and 7, a sound; frames A, B,
+// then C in a loop of 3 that also requests track 7, a frame the loop's end
+// passes over, and E with the sound. It plays A, B, C, C, C, E.
+inline constexpr uint16_t kRqzFmtownsAnmWidth = 64, kRqzFmtownsAnmHeight = 40;
+std::vector<uint8_t> rqz_fmtowns_anm_picture(int which);  // 0 A, 1 B, 2 C, 3 E, 4 the passed-over one
+std::string rqz_fmtowns_title_anm();
 
 struct RqzFmtownsEdition {
     // The files on the data track, by their path on the disc.
