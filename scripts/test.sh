@@ -156,6 +156,7 @@ fuzz_runs() {
     rqz_fmtowns_user_save) echo 700 ;;
     rqz_fmtowns_portrait) echo 16000 ;;
     rqz_fmtowns_anm) echo 12000 ;;
+    rqz_fmtowns_switch) echo 600 ;;
     fmtowns_cd_track_range) echo 12000 ;;
     rqz_signed_graphics) echo 3000 ;;
     rqz_background_compositors) echo 20000 ;;

@@ -225,6 +225,7 @@ RqzFmtownsEdition build() {
                {"CDATA/DUNGEON.DAT", std::string(dungeon.begin(), dungeon.end())},
                {"CDATA/MINI.DAT", mini_file()},
                {"TITLE.ANM", rqz_fmtowns_title_anm()},
+               {"SWITCHTW.EXP", rqz_fmtowns_switch_program()},
                {"VRTWE.EXP", program_file()}};
     if (!cdfix::have("genisoimage")) {
         e.error = "genisoimage is not installed";
@@ -306,6 +307,45 @@ std::string rqz_fmtowns_title_anm() {
            rqz_fmtowns_anm_chunk("DL", 8, frame(2)) + rqz_fmtowns_anm_chunk("TR", 2) + rqz_fmtowns_anm_chunk("NE", 0) +
            rqz_fmtowns_anm_chunk("EN", 1, frame(4)) + rqz_fmtowns_anm_chunk("SO", 1) +
            rqz_fmtowns_anm_chunk("EN", 6, frame(3));
+}
+
+namespace {
+
+const uint16_t k_switch_w[7] = {51, 42, 62, 55, 55, 320, 320};
+const uint16_t k_switch_h[7] = {38, 40, 39, 31, 31, 200, 200};
+const uint32_t k_switch_bytes[7] = {499, 315, 698, 304, 108, 7314, 6541};
+
+}  // namespace
+
+std::vector<uint8_t> rqz_fmtowns_switch_picture(int i) {
+    std::vector<uint8_t> p((size_t)k_switch_w[i] * k_switch_h[i]);
+    // Single pixels first, then one long run: the encoding below takes
+    // exactly the picture's known size.
+    const size_t singles = k_switch_bytes[i] - 4 - 3;
+    for (size_t k = 0; k < p.size(); ++k) p[k] = k < singles ? (uint8_t)((k * 7 + (size_t)i * 3) & 15) : (uint8_t)(i + 2);
+    return p;
+}
+
+std::string rqz_fmtowns_switch_program() {
+    std::string out(kRqzFmtownsSwitchFirstPicture, '\x11');
+    const uint8_t palette[16][3] = {{0, 0, 0},    {0, 0, 20},   {0, 0, 28},   {0, 0, 36},   {0, 0, 52},  {0, 24, 44},
+                                    {0, 36, 40},  {28, 20, 12}, {63, 63, 0},  {20, 20, 20}, {32, 32, 32}, {40, 40, 40},
+                                    {40, 28, 20}, {63, 0, 0},   {40, 8, 8},   {63, 48, 40}};
+    out.replace(kRqzFmtownsSwitchPaletteOffset, 68, palette_command(0, palette, 0));
+    for (int i = 0; i < 7; ++i) {
+        const std::vector<uint8_t> p = rqz_fmtowns_switch_picture(i);
+        std::string pic = {(char)k_switch_w[i], (char)(k_switch_w[i] >> 8), (char)k_switch_h[i], (char)(k_switch_h[i] >> 8)};
+        const size_t singles = k_switch_bytes[i] - 4 - 3;
+        for (size_t k = 0; k < singles; ++k) pic += (char)p[k];
+        const size_t rest = p.size() - singles;
+        pic += (char)(0xC0 | p.back());
+        pic += (char)((rest - 1) >> 8);
+        pic += (char)(rest - 1);
+        out += pic;
+        if (i < 6) out += std::string((size_t)(i % 4), '\0');
+    }
+    out.resize(20000, '\x11');
+    return out;
 }
 
 uint8_t rqz_fmtowns_music_track(int map, int x, int y) {

@@ -21,6 +21,7 @@
 //                       two champions on the dungeon's start square, one
 //                       active group, two events, the dungeon as its tail
 //   TITLE.ANM           rqz_fmtowns_title_anm()
+//   SWITCHTW.EXP        rqz_fmtowns_switch_program()
 //   VRTWE.EXP           283,936 bytes: the entrance palette command and the
 //                       six dungeon palette commands, the 29-record spell
 //                       table at 172,156 and the music map at size - 12,792
@@ -92,6 +93,13 @@ std::string rqz_fmtowns_anm_frame(uint16_t width, uint16_t height, const std::ve
 inline constexpr uint16_t kRqzFmtownsAnmWidth = 64, kRqzFmtownsAnmHeight = 40;
 std::vector<uint8_t> rqz_fmtowns_anm_picture(int which);  // 0 A, 1 B, 2 C, 3 E, 4 the passed-over one
 std::string rqz_fmtowns_title_anm();
+
+// SWITCHTW.EXP: the switch palette command, then pictures A-E and the two
+// page backgrounds (IMG2, each exactly its known size), 0-3 zero bytes
+// apart, in 20,000 bytes. Picture i (0-6 in that order) as colour indices:
+std::vector<uint8_t> rqz_fmtowns_switch_picture(int i);
+std::string rqz_fmtowns_switch_program();
+inline constexpr uint32_t kRqzFmtownsSwitchPaletteOffset = 900, kRqzFmtownsSwitchFirstPicture = 1200;
 
 struct RqzFmtownsEdition {
     // The files on the data track, by their path on the disc.
