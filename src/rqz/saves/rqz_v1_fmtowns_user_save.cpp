@@ -87,14 +87,6 @@ bool check_user_image(const uint8_t *image, size_t size, int language, RqzV1Fmto
 
 uint32_t draw(uint32_t state) { return state * 3141592621u + 11u; }
 
-void put16(uint8_t *p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-void put32(uint8_t *p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
 
 // The champion record written back: the inverse of the start-up load.
 void patch_champion(uint8_t *r, const RqzV1Champion &c) {
@@ -107,14 +99,14 @@ void patch_champion(uint8_t *r, const RqzV1Champion &c) {
     std::memcpy(r + 34, c.carried_4012, 4);
     r[40] = c.carried_4016[0] & 3;
     r[42] = c.poison;
-    put16(r + 44, (uint16_t)c.action_event);
-    put16(r + 46, (uint16_t)c.hide_damage_event);
-    put16(r + 48, c.status);
-    put16(r + 50, c.wounds);
+    gk_put_le16(r + 44, (uint16_t)c.action_event);
+    gk_put_le16(r + 46, (uint16_t)c.hide_damage_event);
+    gk_put_le16(r + 48, c.status);
+    gk_put_le16(r + 50, c.wounds);
     const int16_t bars[6] = {c.health, c.max_health, c.stamina, c.max_stamina, c.mana, c.max_mana};
-    for (int i = 0; i < 6; ++i) put16(r + 52 + 2 * i, (uint16_t)bars[i]);
-    put16(r + 66, c.food);
-    put16(r + 68, c.water);
+    for (int i = 0; i < 6; ++i) gk_put_le16(r + 52 + 2 * i, (uint16_t)bars[i]);
+    gk_put_le16(r + 66, c.food);
+    gk_put_le16(r + 68, c.water);
     for (int k = 0; k < 7; ++k) {
         const int16_t *s = c.statistics[(k + 6) % 7];
         r[70 + 3 * k] = (uint8_t)s[2];
@@ -122,12 +114,12 @@ void patch_champion(uint8_t *r, const RqzV1Champion &c) {
         r[72 + 3 * k] = (uint8_t)s[0];
     }
     for (int k = 0; k < 20; ++k) {
-        put16(r + 92 + 6 * k, k < 16 ? c.legacy_skill_levels[k] : 0);
-        put32(r + 94 + 6 * k, c.experience[k]);
+        gk_put_le16(r + 92 + 6 * k, (uint16_t)(k < 16 ? c.legacy_skill_levels[k] : 0));
+        gk_put_le32(r + 94 + 6 * k, c.experience[k]);
     }
-    for (int s = 0; s < 30; ++s) put16(r + 212 + 2 * s, c.slots[s]);
-    put16(r + 272, c.load);
-    put16(r + 274, c.shield);
+    for (int s = 0; s < 30; ++s) gk_put_le16(r + 212 + 2 * s, c.slots[s]);
+    gk_put_le16(r + 272, c.load);
+    gk_put_le16(r + 274, c.shield);
 }
 
 // The running game written into a save image held in memory, with new
@@ -148,7 +140,7 @@ bool rewrite_image(const RqzV1Runtime &rt, const RqzV1FmtownsUserSave &lay, std:
         uint16_t sum = 0;
         for (int32_t i = 0; i < d->data_size; ++i) sum = (uint16_t)(sum + d->data[i]);
         std::memcpy(img.data() + lay.tail_offset, d->data, (size_t)d->data_size);
-        put16(img.data() + lay.tail_offset + lay.tail_length, sum);
+        gk_put_le16(img.data() + lay.tail_offset + lay.tail_length, sum);
         RqzV1Dungeon proof{};
         if (rqz_v1_dungeon_load_source_bytes(&proof, img.data() + lay.tail_offset, lay.tail_length) != 0) return false;
         rqz_v1_dungeon_free(&proof);
@@ -174,19 +166,19 @@ bool rewrite_image(const RqzV1Runtime &rt, const RqzV1FmtownsUserSave &lay, std:
     uint32_t s = *state;
     for (int k = 0; k < 16; ++k) {
         s = draw(s);
-        put16(header + 312 + 2 * k, (s >> 8) & 0xFFFF);
+        gk_put_le16(header + 312 + 2 * k, (uint16_t)((s >> 8) & 0xFFFF));
     }
     uint8_t *g = parts[0].data();
-    put32(g, rt.game_tick);
-    put16(g + 10, (uint16_t)rt.party.champion_count);
-    put16(g + 12, rt.party_x);
-    put16(g + 14, rt.party_y);
+    gk_put_le32(g, rt.game_tick);
+    gk_put_le16(g + 10, (uint16_t)rt.party.champion_count);
+    gk_put_le16(g + 12, (uint16_t)(rt.party_x));
+    gk_put_le16(g + 14, (uint16_t)(rt.party_y));
     g[16] = (uint8_t)rt.party_direction;
     g[17] = 0;
-    put16(g + 18, rt.party_map);
-    put16(g + 24, rt.timeline.count);
-    put16(g + 26, rt.timeline.first_free);
-    put16(g + 30, rt.active_group_count);
+    gk_put_le16(g + 18, (uint16_t)(rt.party_map));
+    gk_put_le16(g + 24, (uint16_t)(rt.timeline.count));
+    gk_put_le16(g + 26, (uint16_t)(rt.timeline.first_free));
+    gk_put_le16(g + 30, rt.active_group_count);
     for (int c = 0; c < rt.party.champion_count; ++c) patch_champion(parts[2].data() + k_champion * c, rt.party.champions[c]);
     for (uint32_t i = 0; i < G; ++i) {
         const RqzV1ActiveGroup &a = rt.active_groups[i];
@@ -207,14 +199,14 @@ bool rewrite_image(const RqzV1Runtime &rt, const RqzV1FmtownsUserSave &lay, std:
     for (uint32_t i = 0; i < N; ++i) {
         const Tk1V1Event &e = rt.timeline.events[i];
         uint8_t *p = parts[3].data() + 10 * i;
-        put32(p, e.map_time);
+        gk_put_le32(p, e.map_time);
         p[4] = e.type;
         p[5] = e.priority;
         p[6] = e.x;
         p[7] = e.y;
         p[8] = e.cell;
         p[9] = e.effect;
-        put16(parts[4].data() + 2 * i, rt.timeline.heap[i]);
+        gk_put_le16(parts[4].data() + 2 * i, rt.timeline.heap[i]);
     }
     for (int k = 0; k < 5; ++k) {
         const uint16_t key = gk_le16(header + 312 + 2 * k);
@@ -222,7 +214,7 @@ bool rewrite_image(const RqzV1Runtime &rt, const RqzV1FmtownsUserSave &lay, std:
         if (!corvex_f7058_write_save_part_with_checksum_pc34(parts[k].data(), sizes[k], key, &sum)) return false;
         corvex_f7055_saveutil_get_checksum_and_obfuscate_pc34(parts[k].data(), sizes[k], key);
         std::memcpy(img.data() + offsets[k], parts[k].data(), sizes[k]);
-        put16(header + 344 + 2 * k, sum);
+        gk_put_le16(header + 344 + 2 * k, sum);
     }
     uint16_t filler[127];
     for (int j = 0; j < 127; ++j) {
