@@ -1,0 +1,127 @@
+// Title B FM Towns champion editor: the catalogues of portrait files (".CMP")
+// a player can give a champion, a selector over one catalogue that notices
+// when the files under it change, the portrait loads and saves, and the
+// editor menu's hit boxes.
+//
+// Results are 1 success and 0 failure. Every record is caller-owned; the
+// opens zero it first and leave it zeroed on failure.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "rqz_v1_character.h"
+#include "rqz_v1_fmtowns_portrait.h"
+
+enum : int32_t {
+    RQZ_V1_FMTOWNS_PORTRAIT_CATALOG_ENTRIES = 24,
+    RQZ_V1_FMTOWNS_PORTRAIT_BLOCK_SIZE = 1856,
+    RQZ_V1_FMTOWNS_MENU_ACTIONS = 6,
+};
+
+// The four champion portraits of a save (four 464-byte planar portraits).
+struct RqzV1FmtownsPortraitBlock {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+    uint32_t offset;
+    uint32_t size;  // 1,856
+    uint32_t fnv1a;
+    uint8_t block[RQZ_V1_FMTOWNS_PORTRAIT_BLOCK_SIZE];
+    const char *source_evidence;
+};
+
+struct RqzV1FmtownsPortraitCatalogEntry {
+    char file_name[13];
+    char path[512];
+    const uint8_t *bytes;  // borrowed when the media hold the file in memory
+    uint32_t size;
+    uint32_t file_fnv1a;   // of the 508 file bytes
+    RqzV1FmtownsPortraitInfo info;
+};
+
+struct RqzV1FmtownsPortraitCatalog {
+    uint32_t valid;
+    int32_t language;
+    uint16_t entry_count;
+    uint16_t rejected_count;
+    char folder[512];
+    RqzV1FmtownsPortraitCatalogEntry entries[RQZ_V1_FMTOWNS_PORTRAIT_CATALOG_ENTRIES];
+    const char *source_evidence;
+};
+
+struct RqzV1FmtownsPortraitSelector {
+    uint16_t valid;
+    uint16_t current;
+    uint16_t entry_count;
+    uint32_t catalog_hash;
+    const RqzV1FmtownsPortraitCatalog *catalog;
+    const char *source_evidence;
+};
+
+// The menu of the editor program: only what the hit boxes need is read
+// here (valid and language; English 1, Japanese 0).
+struct RqzV1FmtownsMenu {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+};
+
+struct RqzV1FmtownsMenuHit {
+    uint16_t action;
+    uint16_t reserved;  // 0
+    uint16_t x_first, x_last, y_first, y_last;
+};
+
+// The catalogue of a folder's portrait files: names of 5-12 characters
+// ending ".CMP" (any letter case); the first 24 that read as 508 bytes and
+// decode are kept, sorted by name, the rest counted as rejected. Fails for
+// a folder that cannot be listed or a language other than 0 and 1.
+int rqz_v1_fmtowns_utility_portrait_folder_catalog_open(const char *folder, int language,
+                                                        RqzV1FmtownsPortraitCatalog *catalog);
+// Adds one file of the catalogue's folder. 0 only for a missing catalogue or
+// name; a file that is refused is counted as rejected and answers 1.
+int rqz_v1_fmtowns_game_portrait_catalog_add(RqzV1FmtownsPortraitCatalog *catalog, const char *file_name);
+// Byte-wise order of the file names (for sorting); <0, 0, >0.
+int rqz_v1_fmtowns_game_portrait_catalog_entry_compare(const RqzV1FmtownsPortraitCatalogEntry *a,
+                                                        const RqzV1FmtownsPortraitCatalogEntry *b);
+// FNV-1a over the names, file hashes and pixel hashes in order; 1 in place
+// of 0 or 1. 0 for an empty or invalid catalogue.
+uint32_t rqz_v1_fmtowns_utility_portrait_catalog_hash(const RqzV1FmtownsPortraitCatalog *catalog);
+
+int rqz_v1_fmtowns_utility_portrait_selector_open(const RqzV1FmtownsPortraitCatalog *catalog, int index,
+                                                   RqzV1FmtownsPortraitSelector *selector);
+// Moves by -1 or +1 while the catalogue still has the count and hash it had
+// at opening and the new index names a valid entry.
+int rqz_v1_fmtowns_utility_portrait_selector_move(RqzV1FmtownsPortraitSelector *selector, int step);
+int rqz_v1_fmtowns_utility_portrait_selector_load(const RqzV1FmtownsPortraitSelector *selector,
+                                                   RqzV1PartyState *party, int champion,
+                                                   RqzV1FmtownsPortraitBlock *block);
+
+// Gives a champion the name, title and portrait of a catalogue entry, after
+// reading the file again and checking it is still the one catalogued.
+int rqz_v1_fmtowns_utility_load_portrait(const RqzV1FmtownsPortraitCatalog *catalog, int entry,
+                                         RqzV1PartyState *party, int champion,
+                                         RqzV1FmtownsPortraitBlock *block);
+
+// Writes every champion's name, title and portrait back into the catalogue
+// file named after the champion; each file goes through a temporary file
+// that reaches the disk before the rename.
+int rqz_v1_fmtowns_utility_save_portraits(const RqzV1FmtownsPortraitCatalog *catalog,
+                                          const RqzV1PartyState *party,
+                                          const RqzV1FmtownsPortraitBlock *block);
+// The file a champion's portrait is saved as: the capital letters A-Z of
+// the name's first 15 characters, or "PORTRAIT" when there are none, then
+// ".CMP". 0 when the buffer cannot hold it.
+int rqz_v1_fmtowns_utility_portrait_file_name(const char *champion_name, char *out, size_t size);
+// Saves one champion's portrait into `folder` (made when missing) under the
+// name above, based on the catalogue entry with the champion's name; the
+// path written is returned in `path`.
+int rqz_v1_fmtowns_utility_save_selected_portrait_to(const char *folder,
+                                                     const RqzV1FmtownsPortraitCatalog *catalog,
+                                                     const RqzV1PartyState *party,
+                                                     const RqzV1FmtownsPortraitBlock *block, int champion,
+                                                     char *path, size_t path_size);
+
+// The first menu hit box (in the editor's order) holding the point.
+int rqz_v1_fmtowns_utility_menu_action_at(const RqzV1FmtownsMenu *menu, int x, int y,
+                                          RqzV1FmtownsMenuHit *hit);
