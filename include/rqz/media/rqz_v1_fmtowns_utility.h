@@ -72,6 +72,42 @@ struct RqzV1FmtownsMenuHit {
     uint16_t x_first, x_last, y_first, y_last;
 };
 
+// The editor program as far as its header and icon palette are checked.
+// `bytes` are borrowed from the caller.
+struct RqzV1FmtownsUtility {
+    uint32_t ready[4];
+    int32_t language;
+    int32_t variant;
+    uint32_t program_size;
+    uint32_t program_fnv1a;
+    char program_name[16];
+    char program_path[512];
+    const uint8_t *bytes;
+    uint32_t bytes_length;
+    // The P3 header.
+    uint32_t p3_checked;
+    uint32_t header_size;
+    uint32_t image_offset;
+    uint32_t image_size;
+    uint32_t value_104;
+    // The icon palette: 16 colours of 6-bit components.
+    uint32_t palette_found;
+    uint32_t palette_offset;
+    uint8_t palette[16][3];
+    const char *source_evidence;
+};
+
+// Checks the P3 header of the program bytes the record holds (its first
+// 120 bytes, little-endian) against `program_size`; the output is the input
+// with the header fields filled, or zeroed on any failure.
+int rqz_v1_fmtowns_utility_p3_header_open(const RqzV1FmtownsUtility *utility, uint32_t program_size,
+                                          RqzV1FmtownsUtility *out);
+// Reads the 68-byte icon palette command at `offset`: entries {i, red,
+// green, blue} for i 0-15 with components below 64, then 0xFF 0 0 0. The
+// output is the input with the palette filled, or zeroed on any failure.
+int rqz_v1_fmtowns_utility_icon_palette_open(const RqzV1FmtownsUtility *utility, uint32_t offset,
+                                             RqzV1FmtownsUtility *out);
+
 // The catalogue of a folder's portrait files: names of 5-12 characters
 // ending ".CMP" (any letter case); the first 24 that read as 508 bytes and
 // decode are kept, sorted by name, the rest counted as rejected. Fails for
