@@ -108,6 +108,19 @@ int rqz_v1_fmtowns_utility_p3_header_open(const RqzV1FmtownsUtility *utility, ui
 int rqz_v1_fmtowns_utility_icon_palette_open(const RqzV1FmtownsUtility *utility, uint32_t offset,
                                              RqzV1FmtownsUtility *out);
 
+// Where the editor saves portraits: the pattern "2:\#CHAMP_NAME#.CMP" (a
+// file named after the champion on the player's drive 2), read from the
+// editor program.
+struct RqzV1FmtownsSaveMapping {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+    uint32_t offset;
+    uint32_t length;  // 20, the terminator included
+    uint32_t fnv1a;
+    char pattern[20];
+};
+
 // The catalogue of a folder's portrait files: names of 5-12 characters
 // ending ".CMP" (any letter case); the first 24 that read as 508 bytes and
 // decode are kept, sorted by name, the rest counted as rejected. Fails for
@@ -117,6 +130,10 @@ int rqz_v1_fmtowns_utility_portrait_folder_catalog_open(const char *folder, int 
 // Adds one file of the catalogue's folder. 0 only for a missing catalogue or
 // name; a file that is refused is counted as rejected and answers 1.
 int rqz_v1_fmtowns_game_portrait_catalog_add(RqzV1FmtownsPortraitCatalog *catalog, const char *file_name);
+// The catalogue of the player's own portraits: the folder "portraits"
+// beside the default originals folder, made when missing.
+int rqz_v1_fmtowns_utility_portrait_medium_catalog_open(const RqzV1FmtownsSaveMapping *mapping, int language,
+                                                        RqzV1FmtownsPortraitCatalog *catalog);
 // Byte-wise order of the file names (for sorting); <0, 0, >0.
 int rqz_v1_fmtowns_game_portrait_catalog_entry_compare(const RqzV1FmtownsPortraitCatalogEntry *a,
                                                         const RqzV1FmtownsPortraitCatalogEntry *b);
@@ -157,6 +174,13 @@ int rqz_v1_fmtowns_utility_save_selected_portrait_to(const char *folder,
                                                      const RqzV1PartyState *party,
                                                      const RqzV1FmtownsPortraitBlock *block, int champion,
                                                      char *path, size_t path_size);
+
+// The same into the player's own portrait folder (as the medium catalogue).
+int rqz_v1_fmtowns_utility_save_selected_portrait(const RqzV1FmtownsSaveMapping *mapping,
+                                                  const RqzV1FmtownsPortraitCatalog *catalog,
+                                                  const RqzV1PartyState *party,
+                                                  const RqzV1FmtownsPortraitBlock *block, int champion, char *path,
+                                                  size_t path_size);
 
 // The first menu hit box (in the editor's order) holding the point.
 int rqz_v1_fmtowns_utility_menu_action_at(const RqzV1FmtownsMenu *menu, int x, int y,

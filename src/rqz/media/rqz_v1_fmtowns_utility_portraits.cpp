@@ -92,6 +92,21 @@ bool selector_current(const RqzV1FmtownsPortraitSelector *s) {
            rqz_v1_fmtowns_utility_portrait_catalog_hash(s->catalog) == s->catalog_hash;
 }
 
+const char kSavePattern[] = "2:\\#CHAMP_NAME#.CMP";
+
+bool mapping_ok(const RqzV1FmtownsSaveMapping *m) {
+    return m && m->valid && memcmp(m->pattern, kSavePattern, sizeof kSavePattern) == 0;
+}
+
+// "portraits" in the parent of the default originals folder, made when
+// missing.
+bool player_portrait_folder(char *out, size_t size) {
+    char originals[1024], parent[1024];
+    return FSP_GetDefaultOriginalsDir(originals, sizeof originals) &&
+           FSP_ParentDir(parent, sizeof parent, originals) && FSP_JoinPath(out, size, parent, "portraits") &&
+           FSP_CreateDirectoryRecursive(out);
+}
+
 }  // namespace
 
 int rqz_v1_fmtowns_game_portrait_catalog_add(RqzV1FmtownsPortraitCatalog *catalog, const char *file_name) {
@@ -308,4 +323,25 @@ int rqz_v1_fmtowns_utility_menu_action_at(const RqzV1FmtownsMenu *menu, int x, i
         }
     }
     return 0;
+}
+
+int rqz_v1_fmtowns_utility_portrait_medium_catalog_open(const RqzV1FmtownsSaveMapping *mapping, int language,
+                                                        RqzV1FmtownsPortraitCatalog *catalog) {
+    if (!catalog) return 0;
+    memset(catalog, 0, sizeof *catalog);
+    char folder[512];
+    if (!mapping_ok(mapping) || (language != 0 && language != 1) || !player_portrait_folder(folder, sizeof folder))
+        return 0;
+    return rqz_v1_fmtowns_utility_portrait_folder_catalog_open(folder, language, catalog);
+}
+
+int rqz_v1_fmtowns_utility_save_selected_portrait(const RqzV1FmtownsSaveMapping *mapping,
+                                                  const RqzV1FmtownsPortraitCatalog *catalog,
+                                                  const RqzV1PartyState *party,
+                                                  const RqzV1FmtownsPortraitBlock *block, int champion, char *path,
+                                                  size_t path_size) {
+    char folder[512];
+    if (!mapping_ok(mapping) || !player_portrait_folder(folder, sizeof folder)) return 0;
+    return rqz_v1_fmtowns_utility_save_selected_portrait_to(folder, catalog, party, block, champion, path,
+                                                            path_size);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "asset_file_io.h"
+#include "fsp_paths.h"
 #include "test_support.h"
 
 namespace {
@@ -255,6 +256,44 @@ TEST(RqzFmtownsEditorMenu, HitBoxesAreInclusiveAndPerLanguage) {
     EXPECT_EQ(92, hit.x_last);
     EXPECT_EQ(186, hit.y_first);
     EXPECT_EQ(194, hit.y_last);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RqzFmtownsPortraitSave, ThePlayersOwnFolderBesideTheOriginalsIsMadeCataloguedAndWrittenTo) {
+    gktest::TempDir dir;
+    ASSERT_EQ(1, FSP_SetEnv("GLIMMERAK_ORIGINALS_DIR", dir.file("originals").c_str(), 1));
+    RqzV1FmtownsSaveMapping mapping;
+    std::memset(&mapping, 0, sizeof mapping);
+    mapping.valid = 1;
+    mapping.language = 1;
+    std::memcpy(mapping.pattern, "2:\\#CHAMP_NAME#.CMP", 20);
+
+    auto mine = std::make_unique<RqzV1FmtownsPortraitCatalog>();
+    ASSERT_EQ(1, rqz_v1_fmtowns_utility_portrait_medium_catalog_open(&mapping, 1, mine.get()));
+    EXPECT_EQ(0, mine->entry_count);
+    EXPECT_EQ(dir.file("portraits"), mine->folder);
+
+    ASSERT_TRUE(gktest::write_file(dir.file("SRC.CMP"), portrait_file("HILDA", "THE TALL", 3)));
+    auto media = open_catalog(dir.path());
+    auto party = party_of(1);
+    std::strcpy(party->champions[0].name, "HILDA");
+    auto block = valid_block();
+    char path[1024];
+    ASSERT_EQ(1, rqz_v1_fmtowns_utility_save_selected_portrait(&mapping, media.get(), party.get(), block.get(), 0,
+                                                               path, sizeof path));
+    EXPECT_EQ(dir.file("portraits/HILDA.CMP"), path);
+    ASSERT_EQ(1, rqz_v1_fmtowns_utility_portrait_medium_catalog_open(&mapping, 1, mine.get()));
+    ASSERT_EQ(1, mine->entry_count);
+    EXPECT_STREQ("HILDA.CMP", mine->entries[0].file_name);
+
+    mapping.pattern[3] = '$';  // any other pattern is not the editor's
+    EXPECT_EQ(0, rqz_v1_fmtowns_utility_portrait_medium_catalog_open(&mapping, 1, mine.get()));
+    EXPECT_EQ(0, rqz_v1_fmtowns_utility_save_selected_portrait(&mapping, media.get(), party.get(), block.get(), 0,
+                                                               path, sizeof path));
+    FSP_UnsetEnv("GLIMMERAK_ORIGINALS_DIR");
 }
 
 }  // namespace
