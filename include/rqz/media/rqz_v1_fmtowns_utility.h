@@ -182,6 +182,33 @@ int rqz_v1_fmtowns_utility_save_selected_portrait(const RqzV1FmtownsSaveMapping 
                                                   const RqzV1FmtownsPortraitBlock *block, int champion, char *path,
                                                   size_t path_size);
 
+// The editor's file picker over a catalogue: nine rows visible.
+struct RqzV1FmtownsFilePicker {
+    uint16_t valid;
+    uint16_t first_visible;
+    uint16_t selected;
+    uint32_t catalog_hash;
+    const RqzV1FmtownsPortraitCatalog *catalog;
+    const char *source_evidence;
+};
+
+enum : int32_t {
+    RQZ_V1_FMTOWNS_PICKER_PICK = 1,
+    RQZ_V1_FMTOWNS_PICKER_NEW_DISK = 2,
+    RQZ_V1_FMTOWNS_PICKER_CANCEL = 3,
+    RQZ_V1_FMTOWNS_PICKER_SCROLL_UP = 4,
+    RQZ_V1_FMTOWNS_PICKER_SCROLL_DOWN = 5,
+};
+
+// Opens on a valid entry of a non-empty catalogue, scrolled to the top.
+int rqz_v1_fmtowns_utility_file_picker_open(const RqzV1FmtownsPortraitCatalog *catalog, int entry,
+                                            RqzV1FmtownsFilePicker *picker);
+// A click: 1 with the action (RQZ_V1_FMTOWNS_PICKER_*) when the point did
+// something, `entry` the picked entry or -1; 0 with action 0 otherwise, or
+// when the catalogue changed since the picker opened.
+int rqz_v1_fmtowns_utility_file_picker_input(RqzV1FmtownsFilePicker *picker, int x, int y, int *action,
+                                             int *entry);
+
 // The first menu hit box (in the editor's order) holding the point.
 int rqz_v1_fmtowns_utility_menu_action_at(const RqzV1FmtownsMenu *menu, int x, int y,
                                           RqzV1FmtownsMenuHit *hit);
