@@ -151,6 +151,15 @@ fuzz_runs() {
     rqz_rqzgraphics) echo 3000 ;;
     rqz_atari_animation) echo 1500 ;;
     rqz_atari_disk_images) echo 9000 ;;
+    rqz_fmtowns_cd) echo 2500 ;;
+    rqz_fmtowns_startup_image) echo 3000 ;;
+    rqz_fmtowns_user_save) echo 700 ;;
+    rqz_fmtowns_portrait) echo 16000 ;;
+    rqz_fmtowns_anm) echo 12000 ;;
+    rqz_fmtowns_switch) echo 600 ;;
+    rqz_fmtowns_portrait_catalog) echo 1000 ;;
+    rqz_fmtowns_utility_program) echo 80000 ;;
+    fmtowns_cd_track_range) echo 12000 ;;
     rqz_signed_graphics) echo 3000 ;;
     rqz_background_compositors) echo 20000 ;;
     rqz_frame_manifest) echo 100000 ;;

@@ -228,7 +228,7 @@ Bytes rqz_atari_graphics_file(const std::vector<RqzAtariItem> &items) {
 
 Bytes rqz_atari_graphics_dat() { return rqz_atari_graphics_file(rqz_atari_graphics_items()); }
 
-RqzSyntheticDungeon rqz_synthetic_dungeon() {
+RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     RqzSyntheticDungeon d;
     DungeonBuilder &b = d.builder;
     constexpr int kCorridor = 1, kPit = 2, kStairs = 3, kDoor = 4, kTeleporter = 5, kFakeWall = 6;
@@ -340,7 +340,7 @@ RqzSyntheticDungeon rqz_synthetic_dungeon() {
     for (int i = 0; i < 4; ++i) d.mirrors[i] = b.place(b.add_text(kMirrors[i]), m0, 0, 1 + 2 * i, 1);
 
     // Two records of the extended pool: a page header word and a payload.
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2 && extended_pool; ++i) {
         Bytes page(256, 0);
         page[2] = (uint8_t)(0x40 + i);
         for (size_t k = 4; k < page.size(); ++k) page[k] = (uint8_t)(k * 7 + (size_t)i);

@@ -62,7 +62,7 @@ std::vector<std::string> rqz_atari_action_names();
 // generator) and wall sensors; a melee, a missile and a thief group;
 // objects of every class on the floor and in a chest; a torch, food, water
 // and potions; a room text; four champion mirrors; and two extended-pool
-// records.
+// records (left out with extended_pool false: the FM Towns files have none).
 struct RqzSyntheticDungeon {
     DungeonBuilder builder;
     static constexpr int kStartX = 2, kStartY = 2, kStartFacing = 1;  // map 0
@@ -72,7 +72,7 @@ struct RqzSyntheticDungeon {
     uint16_t mirrors[4] = {};
     uint16_t melee_group = 0xFFFF, missile_group = 0xFFFF, thief_group = 0xFFFF;
 };
-RqzSyntheticDungeon rqz_synthetic_dungeon();
+RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool = true);
 // The file as the edition holds it (big-endian, compressed).
 Bytes rqz_synthetic_dungeon_dat();
 

@@ -27,6 +27,25 @@ enum : int32_t {
     RQZ_STARTUP_SOURCE_RQZGRAPHICS = 2, // the rqzwin graphics file
 };
 
+// The FM Towns files a launch read out of a container, in this order.
+enum : int32_t {
+    RQZ_BOOT_FMTOWNS_GRAPHICS = 0,
+    RQZ_BOOT_FMTOWNS_DUNGEON = 1,
+    RQZ_BOOT_FMTOWNS_PROGRAM = 2,  // VRTWE.EXP or VRTWJ.EXP
+    RQZ_BOOT_FMTOWNS_MINI = 3,     // the start-up save image
+    RQZ_BOOT_FMTOWNS_TITLE_ANM = 4,
+    RQZ_BOOT_FMTOWNS_STORY_ANM = 5,
+    RQZ_BOOT_FMTOWNS_ENDING_ANM = 6,
+    RQZ_BOOT_FMTOWNS_SWITCH = 7,   // SWITCHTW.EXP
+    RQZ_BOOT_FMTOWNS_UTILITY = 8,  // UTILE.EXP or UTILJ.EXP
+    RQZ_BOOT_FMTOWNS_MEDIA = 9,
+};
+
+struct RqzV1BootMedia {
+    uint8_t *bytes;  // owned (malloc); null when not read
+    uint64_t size;
+};
+
 // Where one start-up picture comes from.
 struct RqzV1StartupAssetBinding {
     int32_t binding_id;  // 1-9
@@ -69,6 +88,9 @@ struct RqzV1BootProfile {
     RqzV1StartupAssetBinding startup_bindings[RQZ_STARTUP_BINDINGS];
     int32_t imported_party_ready;     // a title A party of 1-4 champions waits to start
     int32_t imported_champion_count;
+    // The FM Towns edition's files when it came out of a container; freed
+    // by the cleanup.
+    RqzV1BootMedia fmtowns_media[RQZ_BOOT_FMTOWNS_MEDIA];
     RqzV1Runtime runtime;  // last: the game the profile runs
 };
 

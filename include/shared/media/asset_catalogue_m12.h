@@ -69,6 +69,18 @@ struct M12ZorvaKnownFile {
 // The built-in table in the title's order, ended by a row of two nulls.
 extern const M12ZorvaKnownFile g_zorva_known_boot_files[];
 
+// Title B's FM Towns game program and start-up save image of one language:
+// sizes and FNV-1a 32 of the whole files, and of the program's spell table
+// and music map.
+struct M12RqzFmtownsIdentity {
+    uint32_t program_size;
+    uint32_t program_fnv1a;
+    uint32_t image_size;
+    uint32_t image_fnv1a;
+    uint32_t spell_table_fnv1a;
+    uint32_t music_map_fnv1a;
+};
+
 struct M12CatalogueDigests {
     // Title A's Apple IIGS installation: the graphics file (the digest of
     // both Apple IIGS rows), the program of versions 2.1 and 2.0, the
@@ -188,6 +200,8 @@ struct M12CatalogueDigests {
     uint32_t veskar_input_bundle[2][4];
     uint32_t veskar_capture_pair_count;
     uint32_t veskar_capture_pair[16][2];
+    // Title B's FM Towns programs and start-up images: 0 English, 1 Japanese.
+    M12RqzFmtownsIdentity rqz_fmtowns_identity[2];
 };
 
 enum : int32_t {

@@ -112,6 +112,7 @@ void rqz_v1_boot_cleanup(RqzV1BootProfile *profile) {
     if (!profile) return;
     // A zeroed record never had a runtime to release.
     if (profile->state != RQZ_BOOT_STATE_ZEROED) rqz_v1_runtime_release(&profile->runtime);
+    for (RqzV1BootMedia &m : profile->fmtowns_media) std::free(m.bytes);
     std::memset(profile, 0, sizeof *profile);
 }
 

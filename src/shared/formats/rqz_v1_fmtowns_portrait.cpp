@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gk_bytes.h"
+
 namespace {
 
 constexpr size_t kRowBytes = 16;
@@ -52,5 +54,31 @@ int rqz_v1_fmtowns_portrait_encode_planar(const uint8_t *pixels, size_t count, u
         }
     }
     std::memcpy(planar, out, sizeof out);
+    return 1;
+}
+
+int rqz_v1_fmtowns_portrait_probe(const uint8_t *file, size_t size) {
+    return file && size == RQZ_V1_FMTOWNS_PORTRAIT_FILE_SIZE && gk_le16(file) == 0xA791 &&
+                   gk_le16(file + 6) == 0x0100 && (file[8] & 0x80) == 0
+               ? 1
+               : 0;
+}
+
+int rqz_v1_fmtowns_portrait_decode(const uint8_t *file, size_t size, uint8_t *pixels, size_t capacity,
+                                   RqzV1FmtownsPortraitInfo *info) {
+    if (info) std::memset(info, 0, sizeof *info);
+    if (!rqz_v1_fmtowns_portrait_probe(file, size)) return 0;
+    if (!rqz_v1_fmtowns_portrait_decode_planar(file + 44, RQZ_V1_FMTOWNS_PORTRAIT_PLANAR_SIZE, pixels, capacity)) {
+        return 0;
+    }
+    if (info) {
+        info->first_word = gk_le16(file);
+        std::memcpy(info->name, file + 16, 8);
+        std::memcpy(info->title, file + 24, 20);
+        uint32_t h = 0x811C9DC5u;
+        for (int i = 0; i < RQZ_V1_FMTOWNS_PORTRAIT_PIXELS; ++i) h = (h ^ pixels[i]) * 16777619u;
+        info->pixel_hash = h <= 1 ? 1 : h;
+        info->valid = 1;
+    }
     return 1;
 }

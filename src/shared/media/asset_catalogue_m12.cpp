@@ -547,6 +547,10 @@ const M12CatalogueDigests k_builtInDigests = {
     0, {},
     0, {},
     0, {},
+    // Title B's FM Towns VRTWE.EXP with CDATA/MINI.DAT, VRTWJ.EXP with
+    // CJDATA/MINI.DAT; both programs carry the same spell table and music map.
+    {{283936, 0x3DA136F6u, 42776, 0x494999C9u, 0x9FD916C2u, 0x3FAFFB70u},
+     {284416, 0xF937DB45u, 43208, 0x284799D1u, 0x9FD916C2u, 0x3FAFFB70u}},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).

@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --zorva] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start, --far-side the one whose start frame shows groups on the far
@@ -18,7 +18,8 @@
 // Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
 // folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
-// 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h); --zorva the title E disc in all its
+// 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
+// --rqz-fmtowns title B's FM Towns English CD as BIN, CUE and ISO (rqz_fmtowns_edition.h); --zorva the title E disc in all its
 // forms (zorva_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
@@ -32,6 +33,7 @@
 #include "fmtowns_edition.h"
 #include "iigs_installation_builder.h"
 #include "rqz_atari_edition.h"
+#include "rqz_fmtowns_edition.h"
 #include "rqz_hint_writer.h"
 #include "synthetic_edition.h"
 #include "tk2_boot_media.h"
@@ -94,7 +96,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, Zorva } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, RqzFmtowns, Zorva } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
@@ -109,6 +111,7 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--veskar-jp") == 0) kind = Kind::VeskarJp;
         else if (std::strcmp(argv[1], "--tk2") == 0) kind = Kind::Tk2;
         else if (std::strcmp(argv[1], "--rqz-atari") == 0) kind = Kind::RqzAtari;
+        else if (std::strcmp(argv[1], "--rqz-fmtowns") == 0) kind = Kind::RqzFmtowns;
         else if (std::strcmp(argv[1], "--zorva") == 0) kind = Kind::Zorva;
         else argc = 0;
         --argc;
@@ -116,7 +119,7 @@ int main(int argc, char **argv) {
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
         std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | "
-                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --zorva] <folder> "
+                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --zorva] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -163,6 +166,13 @@ int main(int argc, char **argv) {
             if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
             break;
         }
+        case Kind::RqzFmtowns: {
+            std::string error;
+            ok = gktest::write_rqz_fmtowns_edition(folder, &error) &&
+                 gktest::write_file(catalogue, gktest::rqz_fmtowns_catalogue_text());
+            if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
+            break;
+        }
         default:
             ok = gktest::write_amiga_floppy_edition(folder) &&
                  gktest::write_file(catalogue, gktest::amiga_floppy_edition_catalogue_text());
@@ -189,7 +199,7 @@ int main(int argc, char **argv) {
                         catalogue.c_str(), folder.c_str());
             return 0;
         }
-        if (kind == Kind::Tk2) {
+        if (kind == Kind::Tk2 || kind == Kind::RqzFmtowns) {
             std::printf("run: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --scan-data --data-dir %s\n",
                         catalogue.c_str(), folder.c_str());
             return 0;

@@ -285,6 +285,25 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
                 row.push_back(v);
             }
             rows.push_back(row);
+        } else if (what == "rqz-fmtowns-identity") {
+            const int language = head.size() == 8 ? (head[1] == "en" ? 0 : head[1] == "ja" ? 1 : -1) : -1;
+            if (language < 0) return fail(error, number, "rqz-fmtowns-identity needs en or ja and six values");
+            uint32_t v[6] = {};
+            for (size_t i = 0; i < 6; ++i) {
+                const std::string &f = head[2 + i];
+                const bool size = i == 0 || i == 2;
+                bool ok = !f.empty() && (size ? f.size() <= 10 : f.size() == 8);
+                uint64_t n = 0;
+                for (char ch : f) {
+                    const bool digit = ch >= '0' && ch <= '9', hex = ch >= 'a' && ch <= 'f';
+                    ok = ok && (digit || (!size && hex));
+                    n = n * (size ? 10 : 16) + (uint64_t)(digit ? ch - '0' : ch - 'a' + 10);
+                }
+                if (!ok || n > 0xFFFFFFFFu) return fail(error, number, "not a size or an FNV-1a 32 value: " + f);
+                v[i] = (uint32_t)n;
+            }
+            out->rqz_fmtowns_identity[language] = {v[0], v[1], v[2], v[3], v[4], v[5]};
+            out->rqz_fmtowns_identity_set[language] = true;
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -435,6 +454,9 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     t.digests.veskar_capture_pair_count = (uint32_t)c.veskar_pairs.size();
     for (size_t r = 0; r < c.veskar_pairs.size(); ++r)
         for (size_t i = 0; i < 2; ++i) t.digests.veskar_capture_pair[r][i] = c.veskar_pairs[r][i];
+    for (int l = 0; l < 2; ++l) {
+        if (c.rqz_fmtowns_identity_set[l]) t.digests.rqz_fmtowns_identity[l] = c.rqz_fmtowns_identity[l];
+    }
     t.provider.digests = &t.digests;
     t.game_view = *base->game_view;
     for (const TestCatalogueGameView &g : c.game_view) t.game_view.md5[g.slot] = t.keep(g.md5);

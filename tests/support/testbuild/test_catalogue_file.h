@@ -73,6 +73,10 @@
 //       a known title D input bundle (FNV-1a 32 each); at most 2
 //   veskar-pair <vram> <vce>
 //       a known title D VRAM and VCE pair (FNV-1a 32 each); at most 16
+//   rqz-fmtowns-identity <en|ja> <program size> <program fnv1a32>
+//           <image size> <image fnv1a32> <spell table fnv1a32> <music map fnv1a32>
+//       title B's FM Towns game program and start-up image of a language
+//       (sizes decimal, hashes 8 lower-case hexadecimal digits)
 //   known <md5> <game> <platform> <language> <kind> <version or -> <description>
 //       a fingerprint record (codes as the built-in table numbers them); the
 //       description runs to the end of the line
@@ -131,6 +135,9 @@ struct TestCatalogue {
     uint32_t title_fnv1a32 = 0;
     // Title D's known captures, rows as M12CatalogueDigests holds them.
     std::vector<std::vector<uint32_t>> veskar_captures, veskar_inputs, veskar_pairs;
+    // "rqz-fmtowns-identity": title B's FM Towns program and start-up image.
+    M12RqzFmtownsIdentity rqz_fmtowns_identity[2] = {};
+    bool rqz_fmtowns_identity_set[2] = {false, false};
 };
 
 // Parses the text. False with "line N: reason" in `error` on the first fault.

@@ -63,6 +63,11 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {"veskar-pair 00000001 00000002\nveskar-input 00000001 00000002 00000003 00000004\n"
          "veskar-input 00000001 00000002 00000003 00000004\nveskar-input 00000001 00000002 00000003 00000004",
          "line 4: more than 2 veskar-input rows"},
+        {"rqz-fmtowns-identity fr 1 00000001 2 00000002 00000003 00000004", "line 1: rqz-fmtowns-identity needs"},
+        {"rqz-fmtowns-identity en 1 00000001 2 00000002 00000003", "line 1: rqz-fmtowns-identity needs"},
+        {"rqz-fmtowns-identity en 1 0000000G 2 00000002 00000003 00000004", "line 1: not a size or an FNV-1a"},
+        {"rqz-fmtowns-identity en 4294967296 00000001 2 00000002 00000003 00000004", "line 1: not a size or an"},
+        {"rqz-fmtowns-identity en 1a 00000001 2 00000002 00000003 00000004", "line 1: not a size or an"},
     };
     for (const Case &c : cases) {
         gktest::TestCatalogue out;
@@ -107,6 +112,18 @@ TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
     ASSERT_TRUE(t.build(c, &error)) << error;
     EXPECT_EQ(std::string(64, 'b'), t.provider()->digests->tk1_pc34_title_sha256);
     EXPECT_EQ(0x00c0ffeeu, t.provider()->digests->tk1_pc34_title_fnv1a32);
+    // Title B's FM Towns identity replaces its language's row only.
+    ASSERT_TRUE(gktest::test_catalogue_parse("rqz-fmtowns-identity ja 12 0000abcd 34 00000002 00000003 ffffffff", &c,
+                                             &error))
+        << error;
+    gktest::TestCatalogueProvider towns;
+    ASSERT_TRUE(towns.build(c, &error)) << error;
+    const M12RqzFmtownsIdentity &ja = towns.provider()->digests->rqz_fmtowns_identity[1];
+    EXPECT_EQ(12u, ja.program_size);
+    EXPECT_EQ(0xABCDu, ja.program_fnv1a);
+    EXPECT_EQ(34u, ja.image_size);
+    EXPECT_EQ(0xFFFFFFFFu, ja.music_map_fnv1a);
+    EXPECT_EQ(0x3DA136F6u, towns.provider()->digests->rqz_fmtowns_identity[0].program_fnv1a) << "English as built in";
 
     // Names the built-in tables lack are refused.
     ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc99 " + kDigest, &c, &error));

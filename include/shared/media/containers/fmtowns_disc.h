@@ -41,6 +41,13 @@ struct FmtownsDiscIndex {
 // Probes an image of image_size bytes. The record is cleared first; the
 // same image and sector mode must be passed to the extract call later.
 int fmtowns_disc_probe(const uint8_t *image, size_t image_size, int sector_mode, FmtownsDiscIndex *disc);
+// The same walk into the caller's table of `capacity` entries (a title
+// keeps as many as its own record holds): *count entries in walk order,
+// depth first. 0 when the descriptor was found and every directory sector
+// the walk reached lay inside the image (the guards above may end it
+// early; the entries found until then are kept); -1 otherwise.
+int fmtowns_disc_list(const uint8_t *image, size_t image_size, int sector_mode, FmtownsDiscEntry *entries,
+                      int32_t capacity, int32_t *count);
 // The first entry (walk order) whose path equals path ignoring ASCII case,
 // or null.
 const FmtownsDiscEntry *fmtowns_disc_find(const FmtownsDiscIndex *disc, const char *path);
@@ -66,6 +73,19 @@ int fmtowns_cdda_extract(const uint8_t *image, size_t image_size, uint32_t first
 // track stored + 1 (0 when none), or -1 for bad arguments. Starts count from
 // the beginning of the image file.
 int fmtowns_cue_parse_track_starts(const char *text, size_t length, uint32_t *starts, int capacity);
+// One TRACK line of a sheet, in sheet order: its number (-1 when the line
+// has none), whether its type begins with "AUDIO", and its INDEX 01 start
+// (minutes * 4,500 + seconds * 75 + frames) when the sheet gives one.
+struct FmtownsCueTrack {
+    int32_t number;
+    uint32_t audio;
+    uint32_t has_start;
+    uint32_t start;
+};
+// The first `capacity` TRACK lines of the sheet (later ones are left out);
+// the count stored, or -1 for bad arguments. Lines are read as
+// fmtowns_cue_parse_track_starts reads them.
+int fmtowns_cue_parse_tracks(const char *text, size_t length, FmtownsCueTrack *tracks, int capacity);
 // The name of the first FILE line whose name is quoted and whose type is
 // BINARY; 1 with the name (shorter than capacity), 0 otherwise (out_name
 // is the empty text).

@@ -29,9 +29,12 @@ struct Lister {
     const uint8_t *image;
     size_t size;
     int mode;
-    FmtownsDiscIndex *disc;
+    FmtownsDiscEntry *entries;
+    int32_t capacity;
+    int32_t *count;
     IsoExtentSet visited;
     uint32_t sectors_left;
+    bool outside;  // a directory sector lay outside the image
 };
 
 void list_dir(Lister *l, uint32_t extent, uint32_t length, const char *parent, int depth) {
@@ -40,7 +43,11 @@ void list_dir(Lister *l, uint32_t extent, uint32_t length, const char *parent, i
     uint64_t remaining = length;
     for (uint64_t s = extent; remaining > 33; ++s) {
         uint64_t off = 0;
-        if (l->sectors_left == 0 || !sector_span(l->size, l->mode, s, &off)) return;
+        if (l->sectors_left == 0) return;
+        if (!sector_span(l->size, l->mode, s, &off)) {
+            l->outside = true;
+            return;
+        }
         --l->sectors_left;
         const uint8_t *d = l->image + off;
         size_t used = remaining < FMTOWNS_SECTOR_BYTES ? (size_t)remaining : (size_t)FMTOWNS_SECTOR_BYTES;
@@ -66,9 +73,8 @@ void list_dir(Lister *l, uint32_t extent, uint32_t length, const char *parent, i
             } else {
                 std::snprintf(path, sizeof path, "%s", name);
             }
-            FmtownsDiscIndex *disc = l->disc;
-            if (disc->entry_count < (int32_t)FMTOWNS_DISC_MAX_ENTRIES) {
-                FmtownsDiscEntry *e = &disc->entries[disc->entry_count++];
+            if (*l->count < l->capacity) {
+                FmtownsDiscEntry *e = &l->entries[(*l->count)++];
                 size_t pn = std::strlen(path);
                 if (pn > sizeof e->path - 1) pn = sizeof e->path - 1;  // cut to 63 characters
                 std::memcpy(e->path, path, pn);
@@ -103,11 +109,28 @@ int fmtowns_disc_probe(const uint8_t *image, size_t image_size, int sector_mode,
     copy_trimmed(disc->volume_id, pvd + 40, 32);
     copy_trimmed(disc->system_id, pvd + 8, 32);
     disc->volume_space_size = gk_le32(pvd + 80);
-    Lister l{image, image_size, sector_mode, disc, {nullptr, 0, 0}, FMTOWNS_LIST_SECTOR_BUDGET};
+    Lister l{image,   image_size, sector_mode, disc->entries, (int32_t)FMTOWNS_DISC_MAX_ENTRIES, &disc->entry_count,
+             {nullptr, 0, 0}, FMTOWNS_LIST_SECTOR_BUDGET, false};
     list_dir(&l, gk_le32(pvd + 158), gk_le32(pvd + 166), "", 0);
     iso_extent_set_free(&l.visited);
     disc->valid = 1;
     return 0;
+}
+
+int fmtowns_disc_list(const uint8_t *image, size_t image_size, int sector_mode, FmtownsDiscEntry *entries,
+                      int32_t capacity, int32_t *count) {
+    if (count) *count = 0;
+    if (!image || !entries || capacity < 0 || !count) return -1;
+    uint64_t off = 0;
+    const size_t need = sector_mode == 1 ? 16u * FMTOWNS_RAW_SECTOR_BYTES + 16 + FMTOWNS_SECTOR_BYTES
+                                         : 17u * FMTOWNS_SECTOR_BYTES;
+    if (image_size < need || !sector_span(image_size, sector_mode, 16, &off)) return -1;
+    const uint8_t *pvd = image + off;
+    if (pvd[0] != 1 || std::memcmp(pvd + 1, "CD001", 5) != 0) return -1;
+    Lister l{image, image_size, sector_mode, entries, capacity, count, {nullptr, 0, 0}, FMTOWNS_LIST_SECTOR_BUDGET, false};
+    list_dir(&l, gk_le32(pvd + 158), gk_le32(pvd + 166), "", 0);
+    iso_extent_set_free(&l.visited);
+    return l.outside ? -1 : 0;
 }
 
 int fmtowns_disc_locate(const uint8_t *image, size_t image_size, int sector_mode, const char *path,
@@ -229,11 +252,18 @@ int fmtowns_cdda_extract(const uint8_t *image, size_t image_size, uint32_t first
     return 0;
 }
 
-int fmtowns_cue_parse_track_starts(const char *text, size_t length, uint32_t *starts, int capacity) {
-    if (!text || !starts || capacity <= 0) return -1;
-    std::memset(starts, 0, (size_t)capacity * sizeof *starts);
-    int track = -1;
-    int highest = -1;
+namespace {
+
+// The one walk over a sheet's TRACK and INDEX lines that every reader of
+// track starts shares: `track` gets each TRACK line's number (-1 when it
+// has none) and type, `start` each INDEX 01 position in sectors.
+struct CueVisitor {
+    void (*track)(void *user, int number, const char *type);
+    void (*start)(void *user, uint32_t sector);
+    void *user;
+};
+
+void walk_cue(const char *text, size_t length, const CueVisitor &v) {
     size_t i = 0;
     while (i < length) {
         while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
@@ -246,8 +276,11 @@ int fmtowns_cue_parse_track_starts(const char *text, size_t length, uint32_t *st
         std::memcpy(line, text + start, n);
         line[n] = '\0';
         if (std::strncmp(line, "TRACK", 5) == 0) {
-            int t = 0;
-            track = std::sscanf(line + 5, "%d", &t) == 1 ? t : -1;
+            int t = 0, used = 0;
+            const bool numbered = std::sscanf(line + 5, "%d%n", &t, &used) == 1;
+            const char *type = numbered ? line + 5 + used : "";
+            while (*type == ' ' || *type == '\t') ++type;
+            v.track(v.user, numbered ? t : -1, type);
             continue;
         }
         const char *idx = std::strstr(line, "INDEX");
@@ -257,13 +290,66 @@ int fmtowns_cue_parse_track_starts(const char *text, size_t length, uint32_t *st
         int ss = 0;
         int ff = 0;
         if (std::sscanf(idx, "INDEX %d %d:%d:%d", &number, &mm, &ss, &ff) != 4 || number != 1) continue;
-        if (track < 0 || track >= capacity || mm < 0 || ss < 0 || ff < 0) continue;
+        if (mm < 0 || ss < 0 || ff < 0) continue;
         uint64_t sector = (uint64_t)mm * 4500 + (uint64_t)ss * 75 + (uint64_t)ff;
         if (sector > 0xFFFFFFFFull) continue;
-        starts[track] = (uint32_t)sector;
-        if (track > highest) highest = track;
+        v.start(v.user, (uint32_t)sector);
     }
-    return highest + 1;
+}
+
+struct StartsByNumber {
+    uint32_t *starts;
+    int capacity;
+    int track;
+    int highest;
+};
+
+struct SheetTracks {
+    FmtownsCueTrack *tracks;
+    int capacity;
+    int count;
+    bool current;  // the last TRACK line was kept in the table
+};
+
+}  // namespace
+
+int fmtowns_cue_parse_track_starts(const char *text, size_t length, uint32_t *starts, int capacity) {
+    if (!text || !starts || capacity <= 0) return -1;
+    std::memset(starts, 0, (size_t)capacity * sizeof *starts);
+    StartsByNumber s{starts, capacity, -1, -1};
+    walk_cue(text, length,
+             CueVisitor{[](void *u, int number, const char *) { static_cast<StartsByNumber *>(u)->track = number; },
+                        [](void *u, uint32_t sector) {
+                            StartsByNumber *s = static_cast<StartsByNumber *>(u);
+                            if (s->track < 0 || s->track >= s->capacity) return;
+                            s->starts[s->track] = sector;
+                            if (s->track > s->highest) s->highest = s->track;
+                        },
+                        &s});
+    return s.highest + 1;
+}
+
+int fmtowns_cue_parse_tracks(const char *text, size_t length, FmtownsCueTrack *tracks, int capacity) {
+    if (!text || !tracks || capacity <= 0) return -1;
+    std::memset(tracks, 0, (size_t)capacity * sizeof *tracks);
+    SheetTracks t{tracks, capacity, 0, false};
+    walk_cue(text, length,
+             CueVisitor{[](void *u, int number, const char *type) {
+                            SheetTracks *t = static_cast<SheetTracks *>(u);
+                            t->current = t->count < t->capacity;
+                            if (!t->current) return;
+                            FmtownsCueTrack &row = t->tracks[t->count++];
+                            row.number = number;
+                            row.audio = std::strncmp(type, "AUDIO", 5) == 0 ? 1u : 0u;
+                        },
+                        [](void *u, uint32_t sector) {
+                            SheetTracks *t = static_cast<SheetTracks *>(u);
+                            if (!t->current) return;
+                            t->tracks[t->count - 1].has_start = 1;
+                            t->tracks[t->count - 1].start = sector;
+                        },
+                        &t});
+    return t.count;
 }
 
 int fmtowns_cue_parse_image_member(const char *text, size_t length, char *out_name, size_t capacity) {

@@ -1,0 +1,214 @@
+// Title B FM Towns champion editor: the catalogues of portrait files (".CMP")
+// a player can give a champion, a selector over one catalogue that notices
+// when the files under it change, the portrait loads and saves, and the
+// editor menu's hit boxes.
+//
+// Results are 1 success and 0 failure. Every record is caller-owned; the
+// opens zero it first and leave it zeroed on failure.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "rqz_v1_character.h"
+#include "rqz_v1_fmtowns_portrait.h"
+
+enum : int32_t {
+    RQZ_V1_FMTOWNS_PORTRAIT_CATALOG_ENTRIES = 24,
+    RQZ_V1_FMTOWNS_PORTRAIT_BLOCK_SIZE = 1856,
+    RQZ_V1_FMTOWNS_MENU_ACTIONS = 6,
+};
+
+// The four champion portraits of a save (four 464-byte planar portraits).
+struct RqzV1FmtownsPortraitBlock {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+    uint32_t offset;
+    uint32_t size;  // 1,856
+    uint32_t fnv1a;
+    uint8_t block[RQZ_V1_FMTOWNS_PORTRAIT_BLOCK_SIZE];
+    const char *source_evidence;
+};
+
+struct RqzV1FmtownsPortraitCatalogEntry {
+    char file_name[13];
+    char path[512];
+    const uint8_t *bytes;  // borrowed when the media hold the file in memory
+    uint32_t size;
+    uint32_t file_fnv1a;   // of the 508 file bytes
+    RqzV1FmtownsPortraitInfo info;
+};
+
+struct RqzV1FmtownsPortraitCatalog {
+    uint32_t valid;
+    int32_t language;
+    uint16_t entry_count;
+    uint16_t rejected_count;
+    char folder[512];
+    RqzV1FmtownsPortraitCatalogEntry entries[RQZ_V1_FMTOWNS_PORTRAIT_CATALOG_ENTRIES];
+    const char *source_evidence;
+};
+
+struct RqzV1FmtownsPortraitSelector {
+    uint16_t valid;
+    uint16_t current;
+    uint16_t entry_count;
+    uint32_t catalog_hash;
+    const RqzV1FmtownsPortraitCatalog *catalog;
+    const char *source_evidence;
+};
+
+// The menu of the editor program: only what the hit boxes need is read
+// here (valid and language; English 1, Japanese 0).
+struct RqzV1FmtownsMenu {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+};
+
+struct RqzV1FmtownsMenuHit {
+    uint16_t action;
+    uint16_t reserved;  // 0
+    uint16_t x_first, x_last, y_first, y_last;
+};
+
+// The editor program as far as its header and icon palette are checked.
+// `bytes` are borrowed from the caller.
+struct RqzV1FmtownsUtility {
+    uint32_t ready[4];
+    int32_t language;
+    int32_t variant;
+    uint32_t program_size;
+    uint32_t program_fnv1a;
+    char program_name[16];
+    char program_path[512];
+    const uint8_t *bytes;
+    uint32_t bytes_length;
+    // The P3 header.
+    uint32_t p3_checked;
+    uint32_t header_size;
+    uint32_t image_offset;
+    uint32_t image_size;
+    uint32_t value_104;
+    // The icon palette: 16 colours of 6-bit components.
+    uint32_t palette_found;
+    uint32_t palette_offset;
+    uint8_t palette[16][3];
+    const char *source_evidence;
+};
+
+// Checks the P3 header of the program bytes the record holds (its first
+// 120 bytes, little-endian) against `program_size`; the output is the input
+// with the header fields filled, or zeroed on any failure.
+int rqz_v1_fmtowns_utility_p3_header_open(const RqzV1FmtownsUtility *utility, uint32_t program_size,
+                                          RqzV1FmtownsUtility *out);
+// Reads the 68-byte icon palette command at `offset`: entries {i, red,
+// green, blue} for i 0-15 with components below 64, then 0xFF 0 0 0. The
+// output is the input with the palette filled, or zeroed on any failure.
+int rqz_v1_fmtowns_utility_icon_palette_open(const RqzV1FmtownsUtility *utility, uint32_t offset,
+                                             RqzV1FmtownsUtility *out);
+
+// Where the editor saves portraits: the pattern "2:\#CHAMP_NAME#.CMP" (a
+// file named after the champion on the player's drive 2), read from the
+// editor program.
+struct RqzV1FmtownsSaveMapping {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+    uint32_t offset;
+    uint32_t length;  // 20, the terminator included
+    uint32_t fnv1a;
+    char pattern[20];
+};
+
+// The catalogue of a folder's portrait files: names of 5-12 characters
+// ending ".CMP" (any letter case); the first 24 that read as 508 bytes and
+// decode are kept, sorted by name, the rest counted as rejected. Fails for
+// a folder that cannot be listed or a language other than 0 and 1.
+int rqz_v1_fmtowns_utility_portrait_folder_catalog_open(const char *folder, int language,
+                                                        RqzV1FmtownsPortraitCatalog *catalog);
+// Adds one file of the catalogue's folder. 0 only for a missing catalogue or
+// name; a file that is refused is counted as rejected and answers 1.
+int rqz_v1_fmtowns_game_portrait_catalog_add(RqzV1FmtownsPortraitCatalog *catalog, const char *file_name);
+// The catalogue of the player's own portraits: the folder "portraits"
+// beside the default originals folder, made when missing.
+int rqz_v1_fmtowns_utility_portrait_medium_catalog_open(const RqzV1FmtownsSaveMapping *mapping, int language,
+                                                        RqzV1FmtownsPortraitCatalog *catalog);
+// Byte-wise order of the file names (for sorting); <0, 0, >0.
+int rqz_v1_fmtowns_game_portrait_catalog_entry_compare(const RqzV1FmtownsPortraitCatalogEntry *a,
+                                                        const RqzV1FmtownsPortraitCatalogEntry *b);
+// FNV-1a over the names, file hashes and pixel hashes in order; 1 in place
+// of 0 or 1. 0 for an empty or invalid catalogue.
+uint32_t rqz_v1_fmtowns_utility_portrait_catalog_hash(const RqzV1FmtownsPortraitCatalog *catalog);
+
+int rqz_v1_fmtowns_utility_portrait_selector_open(const RqzV1FmtownsPortraitCatalog *catalog, int index,
+                                                   RqzV1FmtownsPortraitSelector *selector);
+// Moves by -1 or +1 while the catalogue still has the count and hash it had
+// at opening and the new index names a valid entry.
+int rqz_v1_fmtowns_utility_portrait_selector_move(RqzV1FmtownsPortraitSelector *selector, int step);
+int rqz_v1_fmtowns_utility_portrait_selector_load(const RqzV1FmtownsPortraitSelector *selector,
+                                                   RqzV1PartyState *party, int champion,
+                                                   RqzV1FmtownsPortraitBlock *block);
+
+// Gives a champion the name, title and portrait of a catalogue entry, after
+// reading the file again and checking it is still the one catalogued.
+int rqz_v1_fmtowns_utility_load_portrait(const RqzV1FmtownsPortraitCatalog *catalog, int entry,
+                                         RqzV1PartyState *party, int champion,
+                                         RqzV1FmtownsPortraitBlock *block);
+
+// Writes every champion's name, title and portrait back into the catalogue
+// file named after the champion; each file goes through a temporary file
+// that reaches the disk before the rename.
+int rqz_v1_fmtowns_utility_save_portraits(const RqzV1FmtownsPortraitCatalog *catalog,
+                                          const RqzV1PartyState *party,
+                                          const RqzV1FmtownsPortraitBlock *block);
+// The file a champion's portrait is saved as: the capital letters A-Z of
+// the name's first 15 characters, or "PORTRAIT" when there are none, then
+// ".CMP". 0 when the buffer cannot hold it.
+int rqz_v1_fmtowns_utility_portrait_file_name(const char *champion_name, char *out, size_t size);
+// Saves one champion's portrait into `folder` (made when missing) under the
+// name above, based on the catalogue entry with the champion's name; the
+// path written is returned in `path`.
+int rqz_v1_fmtowns_utility_save_selected_portrait_to(const char *folder,
+                                                     const RqzV1FmtownsPortraitCatalog *catalog,
+                                                     const RqzV1PartyState *party,
+                                                     const RqzV1FmtownsPortraitBlock *block, int champion,
+                                                     char *path, size_t path_size);
+
+// The same into the player's own portrait folder (as the medium catalogue).
+int rqz_v1_fmtowns_utility_save_selected_portrait(const RqzV1FmtownsSaveMapping *mapping,
+                                                  const RqzV1FmtownsPortraitCatalog *catalog,
+                                                  const RqzV1PartyState *party,
+                                                  const RqzV1FmtownsPortraitBlock *block, int champion, char *path,
+                                                  size_t path_size);
+
+// The editor's file picker over a catalogue: nine rows visible.
+struct RqzV1FmtownsFilePicker {
+    uint16_t valid;
+    uint16_t first_visible;
+    uint16_t selected;
+    uint32_t catalog_hash;
+    const RqzV1FmtownsPortraitCatalog *catalog;
+    const char *source_evidence;
+};
+
+enum : int32_t {
+    RQZ_V1_FMTOWNS_PICKER_PICK = 1,
+    RQZ_V1_FMTOWNS_PICKER_NEW_DISK = 2,
+    RQZ_V1_FMTOWNS_PICKER_CANCEL = 3,
+    RQZ_V1_FMTOWNS_PICKER_SCROLL_UP = 4,
+    RQZ_V1_FMTOWNS_PICKER_SCROLL_DOWN = 5,
+};
+
+// Opens on a valid entry of a non-empty catalogue, scrolled to the top.
+int rqz_v1_fmtowns_utility_file_picker_open(const RqzV1FmtownsPortraitCatalog *catalog, int entry,
+                                            RqzV1FmtownsFilePicker *picker);
+// A click: 1 with the action (RQZ_V1_FMTOWNS_PICKER_*) when the point did
+// something, `entry` the picked entry or -1; 0 with action 0 otherwise, or
+// when the catalogue changed since the picker opened.
+int rqz_v1_fmtowns_utility_file_picker_input(RqzV1FmtownsFilePicker *picker, int x, int y, int *action,
+                                             int *entry);
+
+// The first menu hit box (in the editor's order) holding the point.
+int rqz_v1_fmtowns_utility_menu_action_at(const RqzV1FmtownsMenu *menu, int x, int y,
+                                          RqzV1FmtownsMenuHit *hit);

@@ -1,0 +1,421 @@
+// Written from the disc and file layouts alone; every byte is our own.
+#include "rqz_fmtowns_edition.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "cd_image_fixture.h"
+#include "rqz_atari_edition.h"
+#include "rqz_graphics_builders.h"
+#include "test_support.h"
+#include "tk1_pc34_save_format.h"
+
+namespace gktest {
+namespace {
+
+void put16le(uint8_t *p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+void put32le(uint8_t *p, uint32_t v) {
+    put16le(p, v);
+    put16le(p + 2, v >> 16);
+}
+
+// IMG2 commands for a run of `n` pixels of one colour.
+void img2_run(std::vector<uint8_t> *out, uint32_t n, uint8_t colour) {
+    while (n > 0) {
+        if (n <= 8) {
+            out->push_back((uint8_t)(((n - 1) << 4) | colour));
+            return;
+        }
+        const uint32_t take = n > 65536 ? 65536 : n;
+        out->push_back((uint8_t)(0xC0 | colour));
+        out->push_back((uint8_t)((take - 1) >> 8));
+        out->push_back((uint8_t)(take - 1));
+        n -= take;
+    }
+}
+
+std::string graphics_file() {
+    std::map<int, rqztest::FmtownsItem> items;
+    for (int i = 0; i < 200; ++i) {
+        const uint16_t w = (uint16_t)(16 + i % 32), h = (uint16_t)(8 + i % 16);
+        std::vector<uint8_t> commands;
+        // Rows striped by the item number: no two items decode alike.
+        for (uint16_t y = 0; y < h; ++y) {
+            const uint8_t a = (uint8_t)((i + y) & 15), b = (uint8_t)((i * 7 + y) & 15);
+            img2_run(&commands, (uint32_t)(w / 2), a);
+            img2_run(&commands, (uint32_t)(w - w / 2), b);
+        }
+        items[i] = rqztest::fmtowns_picture(w, h, commands);
+    }
+    for (int i = 200; i < 210; ++i) {
+        std::vector<uint8_t> raw(64 + (size_t)i);
+        for (size_t k = 0; k < raw.size(); ++k) raw[k] = (uint8_t)(k * 13 + (size_t)i);
+        items[i] = rqztest::FmtownsItem{raw, 0, 0, -1};
+    }
+    const std::vector<uint8_t> file = rqztest::fmtowns_file(items, 400000);
+    return std::string(file.begin(), file.end());
+}
+
+// A palette command: 16 entries {index, red, green, blue}, then the end
+// mark; `shade` 0-5 dims the colours towards black.
+std::string palette_command(int first_index, const uint8_t (*rgb)[3], int shade) {
+    std::string p;
+    for (int k = 0; k < 16; ++k) {
+        p += (char)(first_index + k);
+        for (int c = 0; c < 3; ++c) p += (char)(rgb[k][c] * (6 - shade) / 6);
+    }
+    p += std::string("\xFF\x00\x00\x00", 4);
+    return p;
+}
+
+std::string program_file() {
+    std::string p(kRqzFmtownsProgramSize, '\0');
+    for (size_t i = 0; i < p.size(); ++i) p[i] = (char)((i * 131 + (i >> 9)) & 0xFF);
+    p.replace(kRqzFmtownsEntrancePaletteOffset, 68, palette_command(0, kRqzFmtownsEntrancePalette, 0));
+    for (int level = 0; level < 6; ++level) {
+        std::string cmd = palette_command(16, kRqzFmtownsLight0Palette, level);
+        // The light-3 palette's eighth entry carries index 24, as the
+        // edition's own program has it.
+        if (level == 3) cmd[7 * 4] = 24;
+        p.replace(kRqzFmtownsDungeonPalettesOffset + 68 * (size_t)level, 68, cmd);
+    }
+    for (int s = 0; s < 29; ++s) {
+        const uint32_t runes = 0x600000u + (uint32_t)s * 0x10101u;
+        std::string record(8, '\0');
+        put_le32(record, 0, runes);
+        record[4] = (char)s;
+        p.replace(kRqzFmtownsSpellOffset + 8 * (size_t)s, 8, record);
+    }
+    const size_t map_at = p.size() - 12792;
+    for (int m = 0; m < 10; ++m) {
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) p[map_at + (size_t)m * 1024 + (size_t)y * 32 + (size_t)x] = (char)rqz_fmtowns_music_track(m, x, y);
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+RqzFmtownsMini rqz_fmtowns_mini_default() {
+    RqzFmtownsMini m;
+    const RqzSyntheticDungeon d = rqz_synthetic_dungeon(false);
+    m.tail = d.builder.with_checksum(ByteOrder::Little);
+    m.party_x = RqzSyntheticDungeon::kStartX;
+    m.party_y = RqzSyntheticDungeon::kStartY;
+    m.party_facing = RqzSyntheticDungeon::kStartFacing;
+    for (const char *name : {"TOWNA", "TOWNB"}) {
+        std::array<uint8_t, 319> c{};
+        std::memcpy(c.data(), name, std::strlen(name));
+        std::memcpy(c.data() + 8, "OF THE CD", 9);
+        c[28] = 1;  // direction, then cell
+        c[29] = 2;
+        put16le(c.data() + 52, 60);  // health, max health
+        put16le(c.data() + 54, 70);
+        m.champions.push_back(c);
+    }
+    std::array<uint8_t, 16> group{};
+    put16le(group.data(), (uint16_t)(d.melee_group & 0x3FF));
+    group[2] = 1;  // directions
+    group[3] = 0;  // cells
+    group[4] = 0x20;
+    for (int i = 5; i < 16; ++i) group[i] = (uint8_t)(i * 3);
+    m.groups.push_back(group);
+    m.group_capacity = 4;
+    m.events = {{100, 0, 0x19, 1, 2, 2, 0, 0}, {140, 0, 0x1A, 0, 3, 3, 0, 0}};
+    m.timeline = {1, 0};
+    m.event_slots = 8;
+    return m;
+}
+
+std::vector<uint8_t> rqz_fmtowns_mini_image(const RqzFmtownsMini &m) {
+    // Globals.
+    std::vector<uint8_t> globals(128, 0);
+    put32le(globals.data(), m.game_time);
+    put16le(globals.data() + 10, (uint16_t)m.champions.size());
+    put16le(globals.data() + 12, m.party_x);
+    put16le(globals.data() + 14, m.party_y);
+    put16le(globals.data() + 16, m.party_facing);
+    put16le(globals.data() + 18, m.party_map);
+    put16le(globals.data() + 24, (uint16_t)m.timeline.size());
+    put16le(globals.data() + 26, (uint16_t)m.events.size());
+    put16le(globals.data() + 28, m.event_slots);
+    put16le(globals.data() + 30, (uint16_t)m.groups.size());
+    put16le(globals.data() + 46, m.group_capacity);
+    // Active groups: unused slots carry bit 15.
+    std::vector<uint8_t> groups(16u * m.group_capacity, 0);
+    for (size_t i = 0; i < m.group_capacity; ++i) {
+        if (i < m.groups.size()) {
+            std::memcpy(groups.data() + 16 * i, m.groups[i].data(), 16);
+        } else {
+            put16le(groups.data() + 16 * i, 0x8000);
+        }
+    }
+    std::vector<uint8_t> party(1404, 0);
+    for (size_t c = 0; c < m.champions.size() && c < 4; ++c) std::memcpy(party.data() + 319 * c, m.champions[c].data(), 319);
+    std::vector<uint8_t> events(10u * m.event_slots, 0), timeline(2u * m.event_slots, 0);
+    for (size_t i = 0; i < m.events.size() && i < m.event_slots; ++i) {
+        const RqzFmtownsMini::Event &e = m.events[i];
+        uint8_t *p = events.data() + 10 * i;
+        put32le(p, (e.time & 0xFFFFFF) | (uint32_t)e.map << 24);
+        p[4] = e.type;
+        p[5] = e.priority;
+        p[6] = e.x;
+        p[7] = e.y;
+        p[8] = e.b8;
+        p[9] = e.b9;
+    }
+    for (size_t i = 0; i < m.timeline.size() && i < m.event_slots; ++i) put16le(timeline.data() + 2 * i, m.timeline[i]);
+    std::vector<uint8_t> *parts[5] = {&globals, &groups, &party, &events, &timeline};
+    if (m.edit_part) {
+        for (int k = 0; k < 5; ++k) m.edit_part(k, *parts[k]);
+    }
+    // Header: the second half carries the format, keys, checksums and ids;
+    // word 29 of the first half keys its scrambling.
+    std::vector<uint8_t> plain(512, 0);
+    plain[300] = 1;
+    plain[301] = 5;
+    const uint16_t keys[16] = {0x1357, 0x2468, 0x0BAD, 0xF00D, 0x4242, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    for (int k = 0; k < 16; ++k) put16le(plain.data() + 312 + 2 * k, keys[k]);
+    for (int k = 0; k < 5; ++k) {
+        uint16_t sum = 0;
+        corvex_f7058_write_save_part_with_checksum_pc34(parts[k]->data(), parts[k]->size(), keys[k], &sum);
+        put16le(plain.data() + 344 + 2 * k, sum);
+    }
+    put16le(plain.data() + 376, m.header_game_id);
+    put16le(plain.data() + 378, m.header_format);
+    uint16_t filler[127];
+    for (int i = 0; i < 127; ++i) filler[i] = (uint16_t)(0x3A5C + i * 0x111);
+    filler[29] = 0x5AC3;
+    std::vector<uint8_t> out(512, 0);
+    corvex_f7062_prepare_obfuscated_save_header_pc34(plain.data(), 512, 29, filler, 127, out.data(), out.size());
+    for (int k = 0; k < 5; ++k) {
+        corvex_f7055_saveutil_get_checksum_and_obfuscate_pc34(parts[k]->data(), parts[k]->size(), keys[k]);
+        out.insert(out.end(), parts[k]->begin(), parts[k]->end());
+    }
+    for (size_t i = 0; i < 1856; ++i) out.push_back((uint8_t)(i * 5 + 1));
+    out.insert(out.end(), m.tail.begin(), m.tail.end());
+    return out;
+}
+
+namespace {
+
+std::string mini_file() {
+    const std::vector<uint8_t> m = rqz_fmtowns_mini_image(rqz_fmtowns_mini_default());
+    return std::string(m.begin(), m.end());
+}
+
+std::string cue_time(uint32_t sector) {
+    char t[16];
+    std::snprintf(t, sizeof t, "%02u:%02u:%02u", sector / 4500, sector / 75 % 60, sector % 75);
+    return t;
+}
+
+RqzFmtownsEdition build() {
+    RqzFmtownsEdition e;
+    const std::vector<uint8_t> dungeon = rqz_synthetic_dungeon(false).builder.compressed(ByteOrder::Little);
+    e.files = {{"CDATA/GRAPHICS.DAT", graphics_file()},
+               {"CDATA/DUNGEON.DAT", std::string(dungeon.begin(), dungeon.end())},
+               {"CDATA/MINI.DAT", mini_file()},
+               {"TITLE.ANM", rqz_fmtowns_title_anm()},
+               {"SWITCHTW.EXP", rqz_fmtowns_switch_program()},
+               {"VRTWE.EXP", program_file()}};
+    if (!cdfix::have("genisoimage")) {
+        e.error = "genisoimage is not installed";
+        return e;
+    }
+    TempDir work;
+    for (const auto &[path, bytes] : e.files) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(work.file("tree/" + path)).parent_path(), ec);
+        if (!write_file(work.file("tree/" + path), bytes)) {
+            e.error = "cannot write " + path;
+            return e;
+        }
+    }
+    if (!cdfix::sh(work.path(), "genisoimage -quiet -D -V VORRAG_TWE -o d.iso tree") ||
+        !read_file(work.file("d.iso"), &e.iso)) {
+        e.error = "genisoimage failed";
+        return e;
+    }
+    e.bin = cdfix::to_raw(e.iso);
+    e.cue = "FILE \"REKZAAL.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    for (int t = 2; t <= 1 + kRqzFmtownsAudioTracks; ++t) {
+        char line[32];
+        std::snprintf(line, sizeof line, "  TRACK %02d AUDIO\n", t);
+        e.cue += line;
+        e.cue += "    INDEX 01 " + cue_time((uint32_t)(e.bin.size() / 2352)) + "\n";
+        e.audio.push_back(rqz_fmtowns_tone(t));
+        e.bin += e.audio.back();
+    }
+    return e;
+}
+
+}  // namespace
+
+std::string rqz_fmtowns_anm_chunk(const char *tag, uint16_t parameter, const std::string &payload) {
+    std::string c = {tag[0], tag[1], (char)(payload.size() >> 8), (char)payload.size(), (char)(parameter >> 8),
+                     (char)parameter};
+    return c + payload;
+}
+
+std::string rqz_fmtowns_anm_frame(uint16_t width, uint16_t height, const std::vector<uint8_t> &pixels) {
+    std::string f = {(char)(width >> 8), (char)width, (char)(height >> 8), (char)height};
+    for (size_t i = 0; i < pixels.size();) {
+        size_t n = 1;
+        while (i + n < pixels.size() && pixels[i + n] == pixels[i] && n < 256) ++n;
+        if (n <= 8) {
+            f += (char)(((n - 1) << 4) | pixels[i]);
+        } else {
+            f += (char)(0x80 | pixels[i]);
+            f += (char)(n - 1);
+        }
+        i += n;
+    }
+    return f;
+}
+
+std::vector<uint8_t> rqz_fmtowns_anm_picture(int which) {
+    std::vector<uint8_t> p((size_t)kRqzFmtownsAnmWidth * kRqzFmtownsAnmHeight);
+    for (int y = 0; y < kRqzFmtownsAnmHeight; ++y) {
+        for (int x = 0; x < kRqzFmtownsAnmWidth; ++x) {
+            p[(size_t)y * kRqzFmtownsAnmWidth + x] = (uint8_t)((x / (4 + which) + y / (3 + which) + which * 5) & 15);
+        }
+    }
+    return p;
+}
+
+std::string rqz_fmtowns_title_anm() {
+    const uint16_t w = kRqzFmtownsAnmWidth, h = kRqzFmtownsAnmHeight;
+    auto frame = [&](int which) { return rqz_fmtowns_anm_frame(w, h, rqz_fmtowns_anm_picture(which)); };
+    std::string header = {(char)(w >> 8), (char)w, (char)(h >> 8), (char)h, 0x00, 0x04, 0, 0};
+    std::string palette = {0, 16};
+    for (int k = 0; k < 16; ++k) palette += std::string{(char)k, (char)(k * 4), (char)(63 - k * 4), (char)(k * 2)};
+    std::string samples = {0, 12};
+    for (int i = 0; i < 12; ++i) samples += (char)(0x80 + i * 9);
+    return rqz_fmtowns_anm_chunk("BR", 256) + rqz_fmtowns_anm_chunk("AN", 0, header) +
+           rqz_fmtowns_anm_chunk("PL", 0, palette) + rqz_fmtowns_anm_chunk("TD", 3) + rqz_fmtowns_anm_chunk("TD", 7) +
+           rqz_fmtowns_anm_chunk("SD", 0, samples) + rqz_fmtowns_anm_chunk("EN", 0, frame(0)) +
+           rqz_fmtowns_anm_chunk("FO", 3) + rqz_fmtowns_anm_chunk("EN", 4, std::string("\xFF\x81", 2) + frame(1)) +
+           rqz_fmtowns_anm_chunk("DL", 8, frame(2)) + rqz_fmtowns_anm_chunk("TR", 2) + rqz_fmtowns_anm_chunk("NE", 0) +
+           rqz_fmtowns_anm_chunk("EN", 1, frame(4)) + rqz_fmtowns_anm_chunk("SO", 1) +
+           rqz_fmtowns_anm_chunk("EN", 6, frame(3));
+}
+
+namespace {
+
+const uint16_t k_switch_w[7] = {51, 42, 62, 55, 55, 320, 320};
+const uint16_t k_switch_h[7] = {38, 40, 39, 31, 31, 200, 200};
+const uint32_t k_switch_bytes[7] = {499, 315, 698, 304, 108, 7314, 6541};
+
+}  // namespace
+
+std::vector<uint8_t> rqz_fmtowns_switch_picture(int i) {
+    std::vector<uint8_t> p((size_t)k_switch_w[i] * k_switch_h[i]);
+    // Single pixels first, then one long run: the encoding below takes
+    // exactly the picture's known size.
+    const size_t singles = k_switch_bytes[i] - 4 - 3;
+    for (size_t k = 0; k < p.size(); ++k) p[k] = k < singles ? (uint8_t)((k * 7 + (size_t)i * 3) & 15) : (uint8_t)(i + 2);
+    return p;
+}
+
+std::string rqz_fmtowns_switch_program() {
+    std::string out(kRqzFmtownsSwitchFirstPicture, '\x11');
+    const uint8_t palette[16][3] = {{0, 0, 0},    {0, 0, 20},   {0, 0, 28},   {0, 0, 36},   {0, 0, 52},  {0, 24, 44},
+                                    {0, 36, 40},  {28, 20, 12}, {63, 63, 0},  {20, 20, 20}, {32, 32, 32}, {40, 40, 40},
+                                    {40, 28, 20}, {63, 0, 0},   {40, 8, 8},   {63, 48, 40}};
+    out.replace(kRqzFmtownsSwitchPaletteOffset, 68, palette_command(0, palette, 0));
+    for (int i = 0; i < 7; ++i) {
+        const std::vector<uint8_t> p = rqz_fmtowns_switch_picture(i);
+        std::string pic = {(char)k_switch_w[i], (char)(k_switch_w[i] >> 8), (char)k_switch_h[i], (char)(k_switch_h[i] >> 8)};
+        const size_t singles = k_switch_bytes[i] - 4 - 3;
+        for (size_t k = 0; k < singles; ++k) pic += (char)p[k];
+        const size_t rest = p.size() - singles;
+        pic += (char)(0xC0 | p.back());
+        pic += (char)((rest - 1) >> 8);
+        pic += (char)(rest - 1);
+        out += pic;
+        if (i < 6) out += std::string((size_t)(i % 4), '\0');
+    }
+    out.resize(20000, '\x11');
+    return out;
+}
+
+uint8_t rqz_fmtowns_music_track(int map, int x, int y) {
+    // Map 0's entrance square plays track 2; the rest a track of its area.
+    if (map == 0 && x < 8 && y < 8) return 2;
+    return (uint8_t)(2 + (map * 3 + x / 8 + y / 8) % kRqzFmtownsAudioTracks);
+}
+
+std::string rqz_fmtowns_tone(int track, uint32_t sectors) {
+    const uint32_t frames = sectors * 588;  // 2,352 bytes: 588 stereo frames
+    std::string out(frames * 4, '\0');
+    const double hz = 200.0 + 37.0 * track;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int16_t v = (int16_t)std::lround(8000.0 * std::sin(2.0 * M_PI * hz * i / 44100.0));
+        for (int c = 0; c < 2; ++c) {
+            out[4 * i + 2 * (size_t)c] = (char)(v & 0xFF);
+            out[4 * i + 2 * (size_t)c + 1] = (char)((v >> 8) & 0xFF);
+        }
+    }
+    return out;
+}
+
+const RqzFmtownsEdition &rqz_fmtowns_edition() {
+    static const RqzFmtownsEdition edition = build();
+    return edition;
+}
+
+const std::string &rqz_fmtowns_file(const std::string &path) {
+    static const std::string none;
+    for (const auto &f : rqz_fmtowns_edition().files) {
+        if (f.first == path) return f.second;
+    }
+    return none;
+}
+
+bool write_rqz_fmtowns_edition(const std::string &folder, std::string *error) {
+    const RqzFmtownsEdition &e = rqz_fmtowns_edition();
+    if (!e.error.empty()) {
+        if (error) *error = e.error;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/iso", ec);
+    const bool ok = write_file(folder + "/REKZAAL.BIN", e.bin) && write_file(folder + "/REKZAAL.CUE", e.cue) &&
+                    write_file(folder + "/iso/REKZAAL.ISO", e.iso);
+    if (!ok && error) *error = "cannot write the image into " + folder;
+    return ok;
+}
+
+uint32_t rqz_fmtowns_fnv1a(const std::string &bytes, size_t offset, size_t length) {
+    uint32_t h = 0x811C9DC5u;
+    for (size_t i = offset; i < offset + length && i < bytes.size(); ++i) h = (h ^ (uint8_t)bytes[i]) * 16777619u;
+    return h;
+}
+
+std::string rqz_fmtowns_identity_text() {
+    const std::string &program = rqz_fmtowns_file("VRTWE.EXP"), &mini = rqz_fmtowns_file("CDATA/MINI.DAT");
+    char line[200];
+    std::snprintf(line, sizeof line, "rqz-fmtowns-identity en %zu %08x %zu %08x %08x %08x\n", program.size(),
+                  rqz_fmtowns_fnv1a(program, 0, program.size()), mini.size(), rqz_fmtowns_fnv1a(mini, 0, mini.size()),
+                  rqz_fmtowns_fnv1a(program, kRqzFmtownsSpellOffset, 232),
+                  rqz_fmtowns_fnv1a(program, program.size() - 12792, 10240));
+    return line;
+}
+
+std::string rqz_fmtowns_catalogue_text() {
+    const std::string dungeon = md5_of(rqz_fmtowns_file("CDATA/DUNGEON.DAT"));
+    return rqz_fmtowns_identity_text() + "edition rqz fmtowns-en " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
+           "required rqz dungeon " + dungeon + "\n" + "digest rqz-fmtowns-en-dungeon " + dungeon + "\n" +
+           "digest rqz-fmtowns-en-mini " + md5_of(rqz_fmtowns_file("CDATA/MINI.DAT")) + "\n";
+}
+
+}  // namespace gktest
