@@ -133,3 +133,32 @@ TEST(Tk2CandidateFromSave, TheCommitTakesOnlyTheRecordsOwnCandidate) {
     EXPECT_EQ(g.hall.p.get()->committed, 0);
     EXPECT_EQ(tk2_v1_runtime_commit_source_game_load(g.hall.p.get()), 1);
 }
+
+TEST(Tk2CandidateFromSave, AnEmptyHandTakesTheLeadersFirstSlot) {
+    Resume g;
+    ASSERT_TRUE(g.ok);
+    Tk2SaveLoadRecord &r = *g.saved.record;
+    const uint16_t key = r.hand;
+    ASSERT_EQ((key >> 10) & 15, 10) << "the saved hand holds the key";
+    // The leader (BRISK) with the key in its first slot and nothing in hand.
+    r.champions[1][195] = (uint8_t)(key & 0xFF);
+    r.champions[1][196] = (uint8_t)(key >> 8);
+    r.hand = 0xFFFE;
+    ASSERT_EQ(g.build(), 1);
+    EXPECT_EQ(g.candidate->leader_hand, key);
+    r.champions[1][195] = r.champions[1][196] = 0xFF;
+    ASSERT_EQ(g.build(), 1);
+    EXPECT_EQ(g.candidate->leader_hand, 0xFFFE) << "a slot of -1 leaves the hand as saved";
+}
+
+TEST(Tk2CandidateFromSave, TheRecyclerSearchNeedsTwoMaps) {
+    gktest::Tk2SavedGame saved;
+    ASSERT_TRUE(saved.ok);
+    Tk2RecyclerCandidate found{};
+    // The party and current map are map 0: the missile on map 1 is found.
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(saved.record.get(), 14, &found), 1);
+    EXPECT_EQ(found.map, 1);
+    saved.record->fixed.dungeon.map_count = 1;
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(saved.record.get(), 14, &found), 0);
+    EXPECT_EQ(found.ok, 0) << "refused, not searched";
+}
