@@ -5,9 +5,11 @@
 // yet and are gone after the warm-up). Reported: the median and 99th-percentile tick
 // in microseconds, ticks per second at the median (goal: at least 50,000
 // on one core in every scene) and heap allocations per tick (goal: none).
-// Also the median time from the files to the first tick of a new game
-// (goal: under 100 ms). A resumed saved game has no scene yet: its load
-// record is not built.
+// The same for a small saved game resumed (restored, made a candidate and
+// committed). Also the median time from the files to the first tick of a
+// new game (goal: under 100 ms) and of the resumed save, from its payload
+// through the restore (goal: under 50 ms; the graphics data and the sound
+// owner are the start-up's, loaded before).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,9 +20,11 @@
 #include "allocation_count.h"
 #include "bench_support.h"
 #include "tk2_new_game_profile.h"
+#include "tk2_saved_game.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_wmsave_parse.h"
 
 namespace {
 
@@ -47,6 +51,58 @@ struct CommittedGame {
     ~CommittedGame() {
         tk2_v1_runtime_init(nullptr);
         tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
+    }
+};
+
+// The start-up's graphics and sound (from the new-game hall) and a saved
+// game's payload, made before anything is timed.
+struct ResumeInputs {
+    std::unique_ptr<gktest::Tk2NewGameHall> hall = std::make_unique<gktest::Tk2NewGameHall>(3);
+    std::unique_ptr<gktest::Tk2SavedGame> saved = std::make_unique<gktest::Tk2SavedGame>();
+    bool ok() const { return hall->ok && saved->ok; }
+};
+
+// The payload restored into a load record, the candidate built from it and
+// committed.
+struct ResumedGame {
+    std::unique_ptr<Tk2SaveLoadRecord> record = std::make_unique<Tk2SaveLoadRecord>();
+    Tk2PartyPosition position{};
+    std::unique_ptr<Tk2GameLoadCandidate> candidate = std::make_unique<Tk2GameLoadCandidate>();
+    bool ok = false;
+    explicit ResumedGame(ResumeInputs &in) {
+        const std::vector<uint8_t> &save = in.saved->save;
+        Tk2SaveFixedStateReceipt fixed{};
+        if (tk2_v1_original_raw_wmsave_fixed_state_receipt(save.data(), save.size(), &fixed) != 1)
+            return;
+        tk2_v1_save_load_record_init(record.get(), &fixed);
+        Tk2Dungeon dungeon{};
+        const std::vector<uint8_t> &image = in.saved->dungeon_bytes;
+        Tk2WmsaveRestoreReceipt receipt{};
+        const bool restored =
+            tk2_v1_dungeon_load(&dungeon, image.data(), image.size()) == 0 &&
+            tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(
+                record.get(), save.data(), save.size(), 1, &dungeon, gktest::tk2_saved_game_ai,
+                nullptr, &receipt) == 1;
+        tk2_v1_dungeon_free(&dungeon);
+        const Tk2SaveCandidateSources sources = {save.data(), save.size(),
+                                                 in.hall->p.profile.graphics, &in.hall->w->sound,
+                                                 16};
+        if (!restored || !tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
+                             candidate.get(), record.get(), &sources))
+            return;
+        Tk2BootProfile *p = in.hall->p.get();
+        p->position = &position;
+        p->new_game_world = nullptr;
+        p->save_load_record = record.get();
+        p->game_load_candidate = candidate.get();
+        p->committed = 0;
+        ok = tk2_v1_runtime_bind_boot_profile(p) == 1 &&
+             tk2_v1_runtime_commit_source_game_load(p) == 1;
+    }
+    ~ResumedGame() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
+        tk2_v1_save_load_record_free(record.get());
     }
 };
 
@@ -89,6 +145,47 @@ void BM_Tick(benchmark::State &state) {
 }
 BENCHMARK(BM_Tick)->Arg(0)->Arg(120)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
+void BM_ResumedTick(benchmark::State &state) {
+    ResumeInputs in;
+    if (!in.ok()) return state.SkipWithError("the saved game could not be restored");
+    ResumedGame game(in);
+    if (!game.ok) return state.SkipWithError("the saved game could not be committed");
+    for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    const uint64_t before = benchsupport::allocations();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        tk2_v1_runtime_tick(nullptr);
+        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+    }
+    const uint64_t allocations = benchsupport::allocations() - before;
+    state.counters["allocs/tick"] =
+        (double)allocations / (double)(state.iterations() ? state.iterations() : 1);
+    const double median = benchsupport::report_percentiles(state, micros);
+    state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
+}
+BENCHMARK(BM_ResumedTick)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_ResumedFilesToFirstTick(benchmark::State &state) {
+    ResumeInputs in;
+    if (!in.ok()) return state.SkipWithError("the saved game could not be restored");
+    std::vector<double> micros;
+    bool failed = false;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            ResumedGame game(in);
+            failed |= !game.ok;
+            tk2_v1_runtime_tick(nullptr);
+            micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        }
+    }
+    benchsupport::mean_seconds()["resumed"] = benchsupport::report_percentiles(state, micros) / 1e6;
+    if (failed) state.SkipWithError("the saved game could not be committed");
+}
+BENCHMARK(BM_ResumedFilesToFirstTick)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
 void BM_FilesToFirstTick(benchmark::State &state) {
     std::vector<double> micros;
     bool failed = false;
@@ -114,7 +211,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto &[name, seconds] : benchsupport::mean_seconds())
-        std::printf("%-8s files to first tick: median %.1f ms (goal: under 100 ms)\n", name.c_str(),
-                    seconds * 1e3);
+        std::printf("%-8s files to first tick: median %.3f ms (goal: under %d ms)\n", name.c_str(),
+                    seconds * 1e3, name == "resumed" ? 50 : 100);
     return 0;
 }

@@ -4,7 +4,10 @@
 // save candidate over both, the SUPPRESS decoder with the first bytes as
 // mask, the slot-file header check and save-type detection, and the
 // original saved-game parsers in both byte orders (a parsed fixed state
-// must give its champions and timers back). Whatever is accepted must
+// must give its champions and timers back, and its restore into a load
+// record over the prefix's own dungeon must leave a playable record or
+// none; a game-load candidate is built from what it leaves, which without
+// graphics data must be refused). Whatever is accepted must
 // validate and serialise. The same bytes are then a slot file on disk for
 // the slot readers, the save-folder scan with its payload classification
 // and the receipted reload of what it lists.
@@ -18,10 +21,13 @@
 #include <vector>
 
 #include "tk2_suppress.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_save_corpus.h"
 #include "tk2_v1_save_slots.h"
 #include "tk2_v1_session.h"
 #include "tk2_v1_wmsave_parse.h"
+#include "tk2_v1_wmsave_restore.h"
 
 namespace {
 
@@ -81,6 +87,35 @@ void run_slot_file(const uint8_t *data, size_t size) {
     }
 }
 
+int known_ai(void *, int type, uint16_t *flags) {
+    if (type < 0 || type > 63) return -1;
+    *flags = (uint16_t)(type & 1);
+    return 0;
+}
+
+void run_load_record(const uint8_t *raw, size_t raw_size, const Tk2SaveFixedStateReceipt &fixed) {
+    Tk2Dungeon dungeon{};
+    if (fixed.dungeon.prefix_length > raw_size ||
+        tk2_v1_dungeon_load(&dungeon, raw, (size_t)fixed.dungeon.prefix_length) != 0) {
+        tk2_v1_dungeon_free(&dungeon);
+        return;
+    }
+    auto record = std::make_unique<Tk2SaveLoadRecord>();
+    tk2_v1_save_load_record_init(record.get(), &fixed);
+    auto receipt = std::make_unique<Tk2WmsaveRestoreReceipt>();
+    const int restored = tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(
+        record.get(), raw, raw_size, 1, &dungeon, known_ai, nullptr, receipt.get());
+    if ((restored == 1) != (tk2_v1_save_load_record_is_playable(record.get()) == 1)) std::abort();
+    auto candidate = std::make_unique<Tk2GameLoadCandidate>();
+    const Tk2SaveCandidateSources sources = {raw, raw_size, nullptr, nullptr, 16};
+    if (tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(candidate.get(), record.get(),
+                                                                    &sources) != 0)
+        std::abort();
+    tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
+    tk2_v1_save_load_record_free(record.get());
+    tk2_v1_dungeon_free(&dungeon);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -126,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         Tk2SaveMapReceipt map;
         if (!tk2_v1_original_raw_wmsave_map_receipt(raw, raw_size, &fixed->dungeon, 0, &map)) std::abort();
+        run_load_record(raw, raw_size, *fixed);
         if (!big) {
             auto load = std::make_unique<Tk2SaveGameLoadPrefixReceipt>();
             tk2_v1_original_raw_wmsave_game_load_prefix_receipt(raw, raw_size, load.get());

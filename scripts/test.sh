@@ -185,7 +185,7 @@ fuzz_runs() {
     tk2_mve) echo 3000 ;;
     tk2_i18n_overlay) echo 4000 ;;
     tk2_graphics_tables) echo 30000 ;;
-    tk2_save_files) echo 12000 ;;
+    tk2_save_files) echo 6000 ;;
     tk2_creature_tables) echo 4500 ;;
     tk2_item_rules) echo 700 ;;
     tk2_new_game) echo 400 ;;

@@ -11,7 +11,8 @@
 // 0 refused with nothing changed: a profile that is not the bound one, is
 // committed already, has no position record or candidate, a candidate that
 // is not valid or not of the profile's new-game world, or one with no live
-// timer or more than 128. Only a new game can be committed so far.
+// timer or more than 128. A profile holding a saved game's load record
+// commits only the candidate built from that record.
 int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile);
 // One 55 ms tick of a committed game; nothing before the commit. The
 // argument is the host's and unused.

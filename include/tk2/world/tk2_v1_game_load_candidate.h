@@ -5,6 +5,7 @@
 // creature's think timer, and the move-record timer step. Every operation
 // answers 1 or 0; a 0 leaves the candidate as it was.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "tk2_v1_ai_source_owner.h"
@@ -104,6 +105,8 @@ struct Tk2GameLoadCandidate {
     uint8_t wall_count, floor_count, door_count;
     uint8_t wall_list[16], floor_list[16], door_list[16];
     uint32_t prelude_check, scan_check, effects_check;
+    // 1 for a candidate built from a saved game's load record.
+    int32_t from_save;
 };
 
 struct Tk2NewGameWorld;
@@ -116,6 +119,34 @@ int tk2_v1_game_load_runtime_session_candidate_init(Tk2GameLoadCandidate *candid
 // records free. 1, or 0 with the pools unchanged.
 int tk2_v1_game_load_runtime_candidate_materialize_dynamic_pools(
     Tk2RecordPoolSet *pools, const int16_t capacities[TK2_DUNGEON_DATABASES]);
+
+struct Tk2SaveLoadRecord;
+// What a saved game's candidate takes besides its load record: the payload
+// the record was restored from (its prefix is the saved dungeon; its bit
+// stream holds the savegame buffer and the global bytes), the graphics
+// data, the sound owner and the creature slot capacity of the start-up.
+struct Tk2SaveCandidateSources {
+    const uint8_t *save;
+    size_t size;
+    const Tk2GdatLoader *graphics;
+    const Tk2GameLoadSoundOwner *sound;
+    int caii_capacity;
+};
+// Builds a candidate from a playable load record: the saved champions,
+// timers, records, party square, tick and weather. The random seed is the
+// XOR of the save's three check values; a zero seed refuses. A current
+// map with bit 15 set leaves the map-change record empty. 1, or 0 with
+// `candidate` untouched.
+int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
+    Tk2GameLoadCandidate *candidate, const Tk2SaveLoadRecord *record,
+    const Tk2SaveCandidateSources *sources);
+// The weather group from the savegame buffer (60 bytes in the save's byte
+// order) and the first global byte. 1, or 0 with the pattern cleared.
+int tk2_v1_game_load_restore_saved_weather(Tk2GameLoadCandidate *candidate,
+                                           const Tk2SaveLoadRecord *record,
+                                           const uint8_t *buffer, uint8_t first_global);
+void tk2_v1_game_load_restore_saved_movement(Tk2GameLoadCandidate *candidate,
+                                             const uint8_t *buffer, int big_endian);
 
 void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *candidate);
 int tk2_v1_game_load_runtime_session_candidate_is_valid(const Tk2GameLoadCandidate *candidate);

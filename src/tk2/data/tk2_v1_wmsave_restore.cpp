@@ -89,6 +89,8 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
     const bool searched = d == 0 || d == 2 || d == 3 || (d >= 5 && d <= 10) || d == 14;
     if (!o->valid || !o->layout || !s->valid || !searched) return 0;
     const int maps = o->layout->map_count;
+    // With one map there is nothing but the party's and the current map.
+    if (maps < 2 || maps > 64) return 0;
     int map = o->recycle_cursor[d] < maps ? o->recycle_cursor[d] : 0;
     c.start_map = map;
     const int64_t bound = tk2_v1_record_pool_total_records(s) + 1;

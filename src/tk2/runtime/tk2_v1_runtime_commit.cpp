@@ -14,6 +14,7 @@
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_trigger.h"
+#include "tk2_v1_wmsave_restore.h"
 
 namespace {
 
@@ -50,12 +51,22 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
         !profile->game_load_candidate)
         return 0;
     auto *c = static_cast<Tk2GameLoadCandidate *>(profile->game_load_candidate);
-    const auto *world = static_cast<const Tk2NewGameWorld *>(profile->new_game_world);
-    // Only a new game can be the origin so far: a saved game's load record
-    // is not built, and a candidate without a world is refused.
-    if (profile->save_load_record || !world || world->magic != TK2_NEW_GAME_WORLD_MAGIC ||
-        !world->valid || world->closed || world->seed == 0 || c->id2 != world->seed)
-        return 0;
+    if (profile->save_load_record) {
+        // A saved game: the candidate must be the one built from this load
+        // record, which names it by the seed of the save's check values.
+        const auto *record = static_cast<const Tk2SaveLoadRecord *>(profile->save_load_record);
+        if (!c->from_save || record->magic != TK2_SAVE_LOAD_RECORD_MAGIC ||
+            !tk2_v1_save_load_record_is_playable(record))
+            return 0;
+        const Tk2SaveFixedStateReceipt &f = record->fixed;
+        const uint32_t seed = f.dungeon.prefix_check ^ f.timer_check ^ f.running_check;
+        if (seed == 0 || c->id2 != seed || !c->weather_on) return 0;
+    } else {
+        const auto *world = static_cast<const Tk2NewGameWorld *>(profile->new_game_world);
+        if (c->from_save || !world || world->magic != TK2_NEW_GAME_WORLD_MAGIC || !world->valid ||
+            world->closed || world->seed == 0 || c->id2 != world->seed)
+            return 0;
+    }
     const Tk2CandidateParty &party = c->party_state;
     if (!tk2_v1_game_load_runtime_session_candidate_is_valid(c) || !c->id1 ||
         c->start_map < 0 || c->start_x >= 64 || c->start_y >= 64 || c->start_facing > 3 ||
@@ -103,7 +114,8 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     rt.listener.y = c->start_y;
 
     Tk2PartyPosition *pos = profile->position;
-    const Tk2Dungeon *d = profile->dungeon;
+    // The candidate's own dungeon is the game's (a save's may differ from the profile's).
+    const Tk2Dungeon *d = &c->dungeon;
     pos->x = c->start_x;
     pos->y = c->start_y;
     pos->facing = c->start_facing;
@@ -116,7 +128,7 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     rt.outdoor = pos->outdoor;
     if (c->weather_flag_present) pos->weather_flags = c->weather_flag;
 
-    rt.random_seed = c->drop_seed;
+    rt.random_seed = c->from_save ? c->weather_seed : c->drop_seed;
     rt.drop_seed = c->drop_seed;
     rt.weather_pending_at_commit = weather_pending ? 1 : 0;
     if (c->weather_on) {

@@ -1,0 +1,164 @@
+// A title C game resumed from a saved game: the candidate built from the
+// load record, its refusals, and the commit and ticks that follow.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "tk2_new_game_profile.h"
+#include "tk2_runtime_world_check.h"
+#include "tk2_saved_game.h"
+#include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+// The saved game with the synthetic edition's graphics and the hall's
+// sound owner standing in for the start-up's, and a profile to commit in.
+struct Resume {
+    gktest::Tk2NewGameHall hall{3};
+    gktest::Tk2SavedGame saved;
+    Tk2PartyPosition position{};
+    std::unique_ptr<Tk2GameLoadCandidate> candidate = std::make_unique<Tk2GameLoadCandidate>();
+    Tk2SaveCandidateSources sources{};
+    bool ok = false;
+    Resume() {
+        if (!hall.ok || !saved.ok) return;
+        sources = {saved.save.data(), saved.save.size(), hall.p.profile.graphics,
+                   &hall.w->sound, 16};
+        ok = true;
+    }
+    int build() {
+        return tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
+            candidate.get(), saved.record.get(), &sources);
+    }
+    bool bind() {
+        Tk2BootProfile *p = hall.p.get();
+        p->position = &position;
+        p->save_load_record = saved.record.get();
+        p->game_load_candidate = candidate.get();
+        return tk2_v1_runtime_bind_boot_profile(p) == 1;
+    }
+    ~Resume() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
+    }
+};
+
+uint64_t run_ticks(int n) {
+    for (int i = 0; i < n; ++i) tk2_v1_runtime_tick(nullptr);
+    return gktest::tk2_runtime_world_check(g_tk2_runtime);
+}
+
+}  // namespace
+
+TEST(Tk2CandidateFromSave, TheSaveResumesOnItsSquareWithItsChampionsAndTickAlikeTwice) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        Resume g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed << ", restore stage "
+                          << g.saved.receipt.stage << " error " << g.saved.receipt.error;
+        ASSERT_EQ(g.build(), 1);
+        const Tk2GameLoadCandidate &c = *g.candidate;
+        EXPECT_EQ(c.from_save, 1);
+        EXPECT_EQ(c.party_state.champion_count, 2);
+        EXPECT_EQ(c.party_state.leader, 1);
+        EXPECT_EQ(std::memcmp(c.party_state.champions[1].bytes, "BRISK", 5), 0);
+        EXPECT_EQ(c.queue.count, 3);
+        EXPECT_EQ(c.map_change_valid, 1);
+        EXPECT_EQ(c.weather_on, 1);
+        EXPECT_EQ(c.weather.pattern, 1) << "map style 0 is outdoors in the synthetic graphics";
+        ASSERT_TRUE(g.bind());
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.hall.p.get()), 1);
+        EXPECT_EQ(g.position.map, g.saved.party_map);
+        EXPECT_EQ(g.position.x, g.saved.party_x);
+        EXPECT_EQ(g.position.y, g.saved.party_y);
+        EXPECT_EQ(g.position.facing, g.saved.party_facing);
+        EXPECT_EQ(g_tk2_runtime.party.champion_count, 2);
+        EXPECT_EQ(std::memcmp(g_tk2_runtime.party.champions[0].name, "ALMER", 5), 0);
+        EXPECT_EQ(tk2_v1_runtime_get_tick_count(), g.saved.tick);
+        EXPECT_EQ(g_tk2_runtime.timers.count, 3u);
+        EXPECT_EQ(g.candidate->pool.valid, 0u) << "the records went to the runtime";
+        EXPECT_EQ(tk2_v1_runtime_commit_source_game_load(g.hall.p.get()), 0) << "only once";
+        check = run_ticks(500);
+        EXPECT_EQ(tk2_v1_runtime_get_tick_count(), g.saved.tick + 500);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
+}
+
+TEST(Tk2CandidateFromSave, RefusalsKeepTheCandidateHeld) {
+    struct Case {
+        const char *name;
+        void (*spoil)(Resume &);
+    } cases[] = {
+        {"three seed words XORing to 0",
+         [](Resume &g) {
+             Tk2SaveFixedStateReceipt &f = g.saved.record->fixed;
+             f.running_check = f.dungeon.prefix_check ^ f.timer_check;
+         }},
+        // Bit 15 keeps the map-change record empty, but no map that high
+        // has weather to restore, so the candidate is refused whole.
+        {"current map with bit 15", [](Resume &g) { g.saved.record->fixed.current_map |= 0x8000; }},
+        {"no timers", [](Resume &g) { g.saved.record->fixed.timer_count = 0; }},
+        {"121 timers", [](Resume &g) { g.saved.record->fixed.timer_count = 121; }},
+        {"leader past the count", [](Resume &g) { g.saved.record->fixed.leader = 2; }},
+        {"a partial restore", [](Resume &g) { g.saved.record->receipt.ok = 0; }},
+        {"a payload cut before its savegame buffer", [](Resume &g) { g.sources.size = 4; }},
+    };
+    for (const Case &c : cases) {
+        Resume g;
+        ASSERT_TRUE(g.ok) << c.name;
+        // An earlier save's candidate is what a failed build must keep.
+        ASSERT_EQ(g.build(), 1) << c.name;
+        const uint32_t held = g.candidate->id3;
+        c.spoil(g);
+        EXPECT_EQ(g.build(), 0) << c.name;
+        EXPECT_EQ(g.candidate->id3, held) << c.name;
+        EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_is_valid(g.candidate.get()), 1) << c.name;
+    }
+}
+
+TEST(Tk2CandidateFromSave, TheCommitTakesOnlyTheRecordsOwnCandidate) {
+    Resume g;
+    ASSERT_TRUE(g.ok);
+    ASSERT_EQ(g.build(), 1);
+    ASSERT_TRUE(g.bind());
+    g.candidate->id2 ^= 1;  // another save's seed
+    EXPECT_EQ(tk2_v1_runtime_commit_source_game_load(g.hall.p.get()), 0);
+    g.candidate->id2 ^= 1;
+    g.candidate->from_save = 0;  // a new game's candidate
+    EXPECT_EQ(tk2_v1_runtime_commit_source_game_load(g.hall.p.get()), 0);
+    g.candidate->from_save = 1;
+    EXPECT_EQ(g.hall.p.get()->committed, 0);
+    EXPECT_EQ(tk2_v1_runtime_commit_source_game_load(g.hall.p.get()), 1);
+}
+
+TEST(Tk2CandidateFromSave, AnEmptyHandTakesTheLeadersFirstSlot) {
+    Resume g;
+    ASSERT_TRUE(g.ok);
+    Tk2SaveLoadRecord &r = *g.saved.record;
+    const uint16_t key = r.hand;
+    ASSERT_EQ((key >> 10) & 15, 10) << "the saved hand holds the key";
+    // The leader (BRISK) with the key in its first slot and nothing in hand.
+    r.champions[1][195] = (uint8_t)(key & 0xFF);
+    r.champions[1][196] = (uint8_t)(key >> 8);
+    r.hand = 0xFFFE;
+    ASSERT_EQ(g.build(), 1);
+    EXPECT_EQ(g.candidate->leader_hand, key);
+    r.champions[1][195] = r.champions[1][196] = 0xFF;
+    ASSERT_EQ(g.build(), 1);
+    EXPECT_EQ(g.candidate->leader_hand, 0xFFFE) << "a slot of -1 leaves the hand as saved";
+}
+
+TEST(Tk2CandidateFromSave, TheRecyclerSearchNeedsTwoMaps) {
+    gktest::Tk2SavedGame saved;
+    ASSERT_TRUE(saved.ok);
+    Tk2RecyclerCandidate found{};
+    // The party and current map are map 0: the missile on map 1 is found.
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(saved.record.get(), 14, &found), 1);
+    EXPECT_EQ(found.map, 1);
+    saved.record->fixed.dungeon.map_count = 1;
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(saved.record.get(), 14, &found), 0);
+    EXPECT_EQ(found.ok, 0) << "refused, not searched";
+}
