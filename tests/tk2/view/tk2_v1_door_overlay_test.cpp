@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "golden.h"
 #include "tk2_door_graphics.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_boot_launch.h"
@@ -344,6 +345,38 @@ TEST(Tk2DoorOverlay, DoorPassRefusesAnIncompletePlan) {
     tk2_v1_render_doors(still.v.get());
     EXPECT_EQ(still.v->pass_miss_count, 1u);
     EXPECT_EQ(still.touched(), 0);
+}
+
+TEST(Tk2DoorOverlay, GoldenStillAndMoving) {
+    // A closed far door, two doors drawn as halves (one with its button
+    // up, one pressed with an ornament) and a destroyed near door, with
+    // their frames and side frames, still and while the party moves.
+    Owner o;
+    std::vector<uint8_t> sheet;
+    for (int moving = 0; moving < 2; ++moving) {
+        View s(o);
+        std::fill(s.target.begin(), s.target.end(), 0);
+        s.v->movement_active = moving;
+        s.door(0, 1, 4, 0);
+        s.door(3, 1, 1, 25).door_button_present = 1;
+        Tk2ViewSquare &near = s.door(6, 1, 2, 50);
+        near.door_ornate = 1;
+        near.door_button_present = 1;
+        near.door_button_state = 1;
+        s.door(9, 0, 5, 0);
+        Overlay ov(o.loader(), s.plan(), moving);
+        ASSERT_EQ(ov.ok, 1);
+        tk2_v1_viewport_set_gdat_door_overlay_material_plan(s.v.get(), &ov.p);
+        tk2_v1_render_doors(s.v.get());
+        EXPECT_EQ(s.v->pass_miss_count, 0u) << moving;
+        EXPECT_EQ(s.v->door_drawn_layers, s.v->door_expected_layers) << moving;
+        EXPECT_EQ(s.v->door_draws[0], 6) << "a whole panel, two pairs of halves and the destroyed door";
+        sheet.insert(sheet.end(), s.target.begin(), s.target.end());
+    }
+    uint8_t rgb[768];
+    for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
+    const gktest::Image image = gktest::Image::indexed(224, 2 * 136, sheet.data(), rgb, 256);
+    EXPECT_TRUE(gktest::matches_golden("tk2/doors-overlay-source-224x136", image));
 }
 
 }  // namespace
