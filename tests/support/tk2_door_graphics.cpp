@@ -1,10 +1,8 @@
 #include "tk2_door_graphics.h"
 
-#include <utility>
-
-#include "byte_builders.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_scene_graphics.h"
+#include "tk2_weather_graphics.h"
 
 namespace gktest {
 
@@ -12,33 +10,18 @@ std::vector<uint8_t> Tk2DoorGraphics::panel_map() { return Tk2SceneGraphics::flo
 
 std::vector<uint8_t> Tk2DoorGraphics::bytes() const {
     Tk2GraphicsWriter w(version, false);
-    struct Row {
-        uint16_t rect, type, parent;
-        int16_t x, y;
-    };
-    std::vector<Row> rows;
+    std::vector<Tk2RectSpec> rows;
     rows.push_back({1952, 1, 0, 150, 60});
     rows.push_back({1953, 1, 0, 160, 70});
     rows.push_back({1954, 1, 0, 170, 80});
     for (int base : {3730, 3760, 3790, 3810})
         for (int k = 0; k < 10; ++k)
-            if (base + k < 3810 || base == 3810)
-                rows.push_back({(uint16_t)(base + k), 1, 0, (int16_t)(40 + k), (int16_t)(20 + (base - 3730) / 10)});
+            rows.push_back({(uint16_t)(base + k), 1, 0, (int16_t)(40 + k), (int16_t)(20 + (base - 3730) / 10)});
     for (int cell : {0, 3, 6, 11}) {
         rows.push_back({(uint16_t)(5010 + 25 * cell), 1, 0, 10, 60});
         rows.push_back({(uint16_t)(5014 + 25 * cell), 1, 0, 200, 60});
     }
-    std::vector<std::pair<size_t, size_t>> ranges;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (ranges.empty() || rows[i].rect != rows[i - 1].rect + 1) ranges.push_back({i, i});
-        ranges.back().second = i;
-    }
-    std::vector<uint8_t> t;
-    auto word = [&](uint16_t v) { append16(t, v, false); };
-    word(0xFC0D);
-    word((uint16_t)ranges.size());
-    for (const auto &r : ranges) word(rows[r.first].rect), word(rows[r.second].rect);
-    for (const Row &r : rows) word(r.type), word(r.parent), word((uint16_t)r.x), word((uint16_t)r.y);
+    const std::vector<uint8_t> t = tk2_rect_table_bytes(rows);
     w.add({1, 0, 4, 0}, t);
     if (action_table) w.add({1, 0, 7, 2}, Tk2SceneGraphics::action_table_bytes());
 
