@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_ornaments.h"
 
@@ -514,6 +515,12 @@ TEST(Tk2WallOrnaments, FromTheGraphicsData) {
         EXPECT_EQ(s.at(120, 60), 105) << "shop picture 3";
         EXPECT_EQ(s.at(100, 80), 106) << "the coin row";
         EXPECT_EQ(s.v->ornament_receipt.drawn, s.v->ornament_receipt.expected);
+        // The ornament's two layers and the shop window with its coin row.
+        uint8_t rgb[768];
+        for (int i = 0; i < 256; ++i)
+            rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
+        const gktest::Image image = gktest::Image::indexed(224, 136, s.target.data(), rgb, 256);
+        EXPECT_TRUE(gktest::matches_golden("tk2/wall-ornament-shop-source-224x136", image));
     }
     {
         Tk2WallOrnamentPlan broken = plan;
