@@ -165,6 +165,23 @@ TEST(Tk2DoorOverlay, FarPanelFromTheNearestImageAndItsLight) {
     EXPECT_EQ(lit.palette_map[10], 10) << "the colour key is not darkened";
     EXPECT_NE(std::memcmp(lit.palette_map, before.palette_map, 16), 0);
     EXPECT_EQ(tk2_v1_gdat_door_overlay_m11_command_plan_draw_controls_valid(&ov.p), 1);
+    // The door pass draws the darkened panel under the light it was lit
+    // for: its colour map's check value is the one the light step stored.
+    s.v->light_match = 1;
+    s.v->light_check = 0x1234;
+    tk2_v1_viewport_set_gdat_door_overlay_material_plan(s.v.get(), &ov.p);
+    tk2_v1_render_doors(s.v.get());
+    EXPECT_EQ(s.v->pass_miss_count, 0u);
+    EXPECT_EQ(s.v->door_draws[0], 1);
+    EXPECT_GT(s.touched(), 0);
+    View other_light(full);
+    other_light.door(0, 1, 4, 0);
+    other_light.v->light_match = 1;
+    other_light.v->light_check = 0x9999;
+    tk2_v1_viewport_set_gdat_door_overlay_material_plan(other_light.v.get(), &ov.p);
+    tk2_v1_render_doors(other_light.v.get());
+    EXPECT_EQ(other_light.v->pass_miss_count, 1u) << "lit for another light";
+    EXPECT_EQ(other_light.touched(), 0);
 
     Overlay dark(o.loader(), doors);
     ASSERT_EQ(tk2_v1_boot_gdat_door_overlay_apply_light_palette(&o.profile, 64, 7, &dark.p), 1);
