@@ -4,13 +4,15 @@
 // passes draw into a back buffer; the rest is read as a graphics file for
 // the coin values, the shop pictures and coin rows, and a coin row is
 // picked from the input's own table; the same rest is also read as a
-// dungeon for its shop squares.
+// dungeon for its shop squares; over that graphics file the doors in view
+// get their door overlay plan, which the door pass then draws.
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "tk2_runtime_shop_currency.h"
+#include "tk2_v1_door_overlay.h"
 #include "tk2_v1_doors.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
@@ -156,6 +158,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         tk2_v1_viewport_set_asset_loader(v.get(), &loader);
         tk2_v1_render_wall_ornaments(v.get());
+        // The door overlay plan of the doors in view, drawn by the door pass.
+        Tk2DoorPlan source_doors;
+        tk2_v1_viewport_build_door_render_plan(v.get(), &source_doors);
+        std::unique_ptr<Tk2DoorOverlayPlan> overlay(new Tk2DoorOverlayPlan());
+        if (tk2_v1_gdat_door_overlay_m11_command_plan_build_for_movement(
+                &loader, &source_doors, v->movement_active, overlay.get())) {
+            tk2_v1_gdat_door_overlay_m11_command_plan_draw_controls_valid(overlay.get());
+            tk2_v1_viewport_set_gdat_door_overlay_material_plan(v.get(), overlay.get());
+            tk2_v1_render_doors(v.get());
+            tk2_v1_viewport_set_gdat_door_overlay_material_plan(v.get(), nullptr);
+        }
+        tk2_v1_gdat_door_overlay_m11_command_plan_free(overlay.get());
         for (const Tk2WallOrnamentEntry &e : plan->entries) {
             for (const Tk2ShopImage &s : e.shop_images) tk2_v1_draw_shop_image(v.get(), &s);
             for (const Tk2ShopCoinRow &r : e.coin_rows) tk2_v1_draw_shop_coin_row(v.get(), &r);

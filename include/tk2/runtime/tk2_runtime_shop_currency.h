@@ -37,3 +37,21 @@ struct Tk2ShopPair {
 // database, which is not available here).
 int tk2_runtime_shop_glass_actuator_pair_at(const Tk2Dungeon *dungeon, int map, int x, int y,
                                             Tk2ShopPair *out);
+
+struct Tk2RecordPoolSet;
+
+// The shop's stock list word (graphics data category 9, the shop's index,
+// type 8, entry 19) whose item spec (bits 0-8) is `item_spec`; 1 when found.
+int tk2_runtime_shop_stock_entry(const Tk2GdatLoader *loader, int graphics_index, int item_spec,
+                                 uint16_t *out_word);
+// 1 when an item of the distinctive type (0-511) lies on the square or is
+// carried by a creature there; 0 when not; -1 on bad input.
+int tk2_runtime_shop_tile_has_item(const Tk2Dungeon *dungeon, int map, int x, int y, int type);
+// Puts a real item of a flagged stock entry (bit 15) on the shop square:
+// 1 when it is there (the square's answer when it already held one), 0
+// when the entry is not flagged or nothing could be made, -1 on error. The
+// record database and the dungeon image are left exactly as they were
+// whenever no item was put down.
+int tk2_runtime_shop_materialize_flagged_stock(Tk2RecordPoolSet *set, Tk2Dungeon *dungeon,
+                                               const Tk2GdatLoader *loader, int map, int x, int y,
+                                               int graphics_index, int item_spec);

@@ -5,7 +5,8 @@
 // The groups of later work (the weather chain's pattern, record pools,
 // creature slots, sound queue, draw plans, the PC-layout graphics
 // materials and map chips) join the record with the code that fills them.
-// Until the draw plans exist the scene control is never ready.
+// The scene control is ready once the current map's scene plan (and,
+// indoors, its wall plan) built from the graphics data.
 #pragma once
 #include <cstdint>
 
@@ -16,12 +17,15 @@
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_i18n.h"
+#include "tk2_v1_map_queries.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_runtime.h"
+#include "tk2_v1_scene_plan.h"
 #include "tk2_v1_session_record.h"
 #include "tk2_v1_source_timer.h"
 #include "tk2_v1_timer_dispatch.h"
 #include "tk2_v1_viewport.h"
+#include "tk2_v1_wall_plan.h"
 #include "tk2_v1_weather_state.h"
 
 inline constexpr int TK2_RUNTIME_ORNAMENTS = 16;
@@ -150,6 +154,12 @@ struct Tk2Runtime {
     Tk2RuntimeOrnaments ornaments;
     int32_t graphics_style;  // -1 none
     Tk2RuntimeSceneControl scene;
+    // The current map's scene caches, rebuilt with the scene control; the
+    // plans own their images and are freed before every rebuild and reset.
+    Tk2LightMapDescriptorReceipt light_descriptor;
+    Tk2SceneControlWords scene_words;
+    Tk2ScenePlan scene_plan;
+    Tk2WallPlan wall_plan;
     // The PC-layout caches, filled only for a G1 dungeon: the first map's
     // roots and teleporters, map 5's texts and messages, the current map's
     // doors.

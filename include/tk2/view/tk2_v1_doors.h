@@ -53,4 +53,11 @@ int tk2_v1_viewport_door_frame_asset_blit(const Tk2DoorPlanEntry *entry, int32_t
                                           int32_t height, int32_t stride, Tk2DoorBlit *out);
 int tk2_v1_viewport_door_button_asset_blit(const Tk2DoorPlanEntry *entry, int32_t width,
                                            int32_t height, int32_t stride, Tk2DoorBlit *out);
+// The door pass: in source-material mode every piece comes from the
+// attached door overlay plan, checked before anything is drawn.
 void tk2_v1_render_doors(Tk2Viewport *viewport);
+// 1 when the entry's wall button is backed by a wall material of the
+// current map. This view holds no wall-graphics or wall-text lists, so only
+// the entry itself is checked and the answer is 0.
+int tk2_v1_wall_button_receipt_matches(const Tk2Viewport *viewport, const Tk2DoorPlanEntry *entry,
+                                       int32_t width, int32_t height);

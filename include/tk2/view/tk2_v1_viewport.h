@@ -234,6 +234,7 @@ struct Tk2SceneItemMaterial {
 
 struct Tk2ScenePlan;  // tk2_v1_scene_plan.h
 struct Tk2WallPlan;   // tk2_v1_wall_plan.h
+struct Tk2DoorOverlayPlan;  // tk2_v1_door_overlay.h
 struct Tk2WallOrnamentPlan;  // tk2_v1_wall_ornaments.h
 struct Tk2InterfaceHudLayout;  // tk2_v1_interface_tables.h
 
@@ -429,6 +430,10 @@ struct Tk2Viewport {
     // The scene plan (borrowed) and whether the last one offered was refused.
     const Tk2ScenePlan *scene_plan;
     int32_t scene_plan_rejected;
+    // The door overlay plan (borrowed) and the overlay commands the door
+    // pass matched since it was attached.
+    const Tk2DoorOverlayPlan *door_overlay_plan;
+    int32_t door_overlay_matches;
     // The wall plan (borrowed) with the scene check value it was taken under.
     const Tk2WallPlan *wall_plan;
     uint32_t wall_plan_scene_check;
@@ -530,6 +535,10 @@ void tk2_v1_viewport_set_gdat_scene_material_plan(Tk2Viewport *viewport, const T
 // Attaches a valid wall plan with commands for the current scene's graphics
 // set (kept while scene control stays on that set and check value).
 void tk2_v1_viewport_set_gdat_wall_material_plan(Tk2Viewport *viewport, const Tk2WallPlan *plan);
+// Attaches the door overlay plan (or none) as it is: the door pass checks
+// it before drawing. Leaves the changed flag alone.
+void tk2_v1_viewport_set_gdat_door_overlay_material_plan(Tk2Viewport *viewport,
+                                                         const Tk2DoorOverlayPlan *plan);
 // 1 when bound for the current map load token and scene check value; 0
 // leaves everything as it was.
 int tk2_v1_viewport_bind_static_graphicsset_scene_record(Tk2Viewport *viewport, int32_t map_token,

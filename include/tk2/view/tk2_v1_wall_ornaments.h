@@ -118,3 +118,16 @@ int tk2_v1_wall_ornament_receipt(const Tk2GdatLoader *loader, int ornament,
 // The code of a decode against its metadata: 0 when it fits.
 uint32_t tk2_v1_wall_ornament_decode_code(int metadata_width, int metadata_height, int width,
                                           int height, int format);
+
+// The row of a rect number in a wall rect table of either byte order, as
+// (type, parent, x, y); 0 for rect 0, a table of 3 bytes or less, a wrong
+// magic or ranges that do not fit.
+int tk2_wall_rect_query(const uint8_t *table, uint64_t size, int rect, int big_endian,
+                        int32_t out[4]);
+struct Tk2WallRectRow {
+    uint16_t rect_number;
+    int16_t type, parent, x, y;
+};
+// The same over a little-endian table, with the rect number.
+int tk2_v1_wall_ornament_rect_table_query(const uint8_t *table, uint64_t size, int rect,
+                                          Tk2WallRectRow *out);

@@ -34,8 +34,16 @@ void clear_g1_caches(Tk2Runtime *rt) {
     // creatures without doors until the next ornament refresh.
 }
 
+void free_scene_plans(Tk2Runtime *rt) {
+    tk2_v1_gdat_scene_m11_command_plan_free(&rt->scene_plan);
+    tk2_v1_gdat_wall_m11_command_plan_free(&rt->wall_plan);
+    rt->scene_plan = Tk2ScenePlan{};
+    rt->wall_plan = Tk2WallPlan{};
+}
+
 void reset(Tk2BootProfile *profile) {
     Tk2Runtime &rt = g_tk2_runtime;
+    free_scene_plans(&rt);
     if (rt.text_valid) tk2_v1_i18n_destroy(&rt.text);
     tk2_v1_record_pool_set_free(&rt.pools);
     tk2_v1_caii_array_free(&rt.caii);
@@ -195,15 +203,38 @@ void tk2_runtime_refresh_map_wall_gfx_list(Tk2Runtime *rt) {
 int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt) {
     if (!rt) return 0;
     std::memset(&rt->scene, 0, sizeof rt->scene);
+    free_scene_plans(rt);
+    rt->light_descriptor = Tk2LightMapDescriptorReceipt{};
+    rt->scene_words = Tk2SceneControlWords{};
     rt->graphics_style = -1;
     const Tk2Dungeon *d = dungeon_of(rt);
     if (!map_valid(d, rt->current_map)) return 0;
     const int style = tk2_v1_dungeon_get_map_graphics_style(d, rt->current_map);
     if (style < 0) return 0;
     rt->graphics_style = style;
-    // The scene and wall command plans come with title C's renderer; without
-    // them the scene control stays not ready.
-    return 0;
+    if (!tk2_v1_dungeon_c_light_map_descriptor_receipt(d, rt->current_map, &rt->light_descriptor)) return 0;
+    if (!tk2_v1_boot_graphicsset_scene_control(rt->profile, style, &rt->scene_words)) return 0;
+
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    Tk2SceneLightReceipt light;
+    bool built = tk2_v1_gdat_scene_m11_command_plan_build(loader, style, &rt->scene_plan) == 1 &&
+                 rt->scene_plan.graphics_set == style &&
+                 tk2_v1_gdat_scene_light_m11_receipt(&rt->scene_plan, &light) == 1;
+    // Outdoors the view is open country: no walls are drawn, so a graphics
+    // set without wall images still makes a ready scene.
+    if (built && !tk2_v1_dungeon_is_outdoor(d, rt->current_map))
+        built = tk2_v1_gdat_wall_m11_command_plan_build(loader, style, &rt->wall_plan) == 1 &&
+                rt->wall_plan.graphics_set == style;
+    if (!built) {
+        free_scene_plans(rt);
+        return 0;
+    }
+    rt->scene.ready = 1;
+    rt->scene.graphics_set = rt->scene_plan.graphics_set;
+    // The dynamic light, the weather and dialogue graphics receipts and the
+    // interface palette with its lit action table join with the light walk
+    // and the interface palette of the view.
+    return 1;
 }
 
 void tk2_runtime_refresh_source_weather_zone(Tk2Runtime *rt) {

@@ -228,14 +228,20 @@ void tk2_v1_blit_scaled_material_bitmap_region_ex(
     const int64_t last = std::min<int64_t>(dst_width, w - dst_x);  // exclusive
     if (first >= last) return;
     int32_t columns[TK2_VIEWPORT_WIDTH];
+    bool every_column = true;
     for (int64_t j = first; j < last; ++j) {
         int64_t sx = (int64_t)((uint64_t)j * (uint64_t)src_width / (uint64_t)dst_width);
         if (flip & 1) sx = src_width - 1 - sx;
         sx += src_x;
-        columns[j - first] = sx < 0 || sx >= source_stride ? -1 : (int32_t)sx;
+        const bool inside = sx >= 0 && sx < source_stride;
+        every_column = every_column && inside;
+        columns[j - first] = inside ? (int32_t)sx : -1;
     }
     Tk2ColourMapping mapping;
     tk2_v1_material_palette_mapping(v, &mapping);
+    const int n = (int)(last - first);
+    const bool keyed = colour_key >= 0;
+    const uint8_t key = (uint8_t)colour_key;
     int32_t drawn = 0, drawn_low = 0;
     for (int32_t i = 0; i < dst_height; ++i) {
         const int64_t y = (int64_t)dst_y + i;
@@ -246,13 +252,28 @@ void tk2_v1_blit_scaled_material_bitmap_region_ex(
         // Unlike the original, rows past the image are never read.
         if (sy < 0 || sy >= source_rows) continue;
         const uint8_t *row = source + sy * source_stride;
-        uint8_t *out = target + y * target_stride;
-        for (int64_t j = first; j < last; ++j) {
-            const int32_t sx = columns[j - first];
+        uint8_t *out = target + y * target_stride + dst_x + first;
+        if (every_column) {
+            // Branch-free: the transparent colour keeps what is there, and
+            // the counters add what was written.
+            int32_t kept = 0, low = 0;
+            for (int k = 0; k < n; ++k) {
+                const uint8_t p = row[columns[k]];
+                const int write = !keyed || p != key;
+                out[k] = write ? mapping.colour[p] : out[k];
+                kept += write;
+                low += write & (p < 16);
+            }
+            drawn += kept;
+            drawn_low += low;
+            continue;
+        }
+        for (int k = 0; k < n; ++k) {
+            const int32_t sx = columns[k];
             if (sx < 0) continue;
             const uint8_t p = row[sx];
-            if (colour_key >= 0 && p == (uint8_t)colour_key) continue;
-            out[dst_x + j] = mapping.colour[p];
+            if (keyed && p == key) continue;
+            out[k] = mapping.colour[p];
             ++drawn;
             drawn_low += p < 16;
         }

@@ -361,6 +361,13 @@ void tk2_v1_viewport_set_gdat_wall_material_plan(Tk2Viewport *v, const Tk2WallPl
     mark(v);
 }
 
+void tk2_v1_viewport_set_gdat_door_overlay_material_plan(Tk2Viewport *v,
+                                                         const Tk2DoorOverlayPlan *plan) {
+    if (!v) return;
+    v->door_overlay_plan = plan;
+    v->door_overlay_matches = 0;
+}
+
 void tk2_v1_viewport_set_scene_map_load_token(Tk2Viewport *v, int32_t token) {
     if (!v) return;
     v->map_load_token = token;

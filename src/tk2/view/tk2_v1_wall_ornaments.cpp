@@ -10,6 +10,7 @@
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_image_metadata.h"
+#include "tk2_v1_interface_rects.h"
 #include "tk2_v1_viewport.h"
 
 namespace {
@@ -396,4 +397,25 @@ int tk2_v1_wall_ornament_material_receipt(const Tk2GdatLoader *l, int n, int i,
 
 int tk2_v1_wall_ornament_receipt(const Tk2GdatLoader *l, int n, Tk2WallOrnamentReceipt *out) {
     return tk2_v1_wall_ornament_material_receipt(l, n, 1, out);
+}
+
+int tk2_wall_rect_query(const uint8_t *table, uint64_t size, int rect, int big_endian,
+                        int32_t out[4]) {
+    if (out) std::memset(out, 0, 4 * sizeof(int32_t));
+    Tk2RectRow row;
+    if (!out || !table || size <= 3 || rect <= 0 ||
+        !tk2_v1_decode_raw4_rect(table, size, rect, big_endian, &row))
+        return 0;
+    out[0] = row.type, out[1] = row.parent, out[2] = row.x, out[3] = row.y;
+    return 1;
+}
+
+int tk2_v1_wall_ornament_rect_table_query(const uint8_t *table, uint64_t size, int rect,
+                                          Tk2WallRectRow *out) {
+    if (out) *out = Tk2WallRectRow{};
+    int32_t row[4];
+    if (!out || !tk2_wall_rect_query(table, size, rect, 0, row)) return 0;
+    *out = Tk2WallRectRow{(uint16_t)rect, (int16_t)row[0], (int16_t)row[1], (int16_t)row[2],
+                          (int16_t)row[3]};
+    return 1;
 }

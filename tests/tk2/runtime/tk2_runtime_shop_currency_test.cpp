@@ -8,6 +8,9 @@
 #include "tk2_graphics_writer.h"
 #include "tk2_runtime_shop_currency.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_item_types.h"
+#include "tk2_v1_move_record.h"
+#include "tk2_v1_record_pool.h"
 
 namespace {
 
@@ -145,6 +148,93 @@ TEST(Tk2ShopPair, FindsTheActuators) {
     ShopDungeon big({"GS"}, gktest::Tk2DungeonLayout::BigEndian);
     EXPECT_EQ(tk2_runtime_shop_glass_actuator_pair_at(&big.d, 0, 1, 1, &a), -1)
         << "a big-endian dungeon needs a record database";
+}
+
+}  // namespace
+
+namespace {
+
+// A shop square (1, 1) with a glass actuator, a graphics file whose shop 3
+// stocks `spec` flagged real and `spec + 1` not, and, when `spare` is set,
+// free records of the spec's database to make the item from.
+struct StockShop {
+    std::vector<uint8_t> graphics, bytes;
+    Tk2GdatLoader loader{};
+    Tk2Dungeon d;
+    Tk2RecordPoolSet set{};
+    int spec = -1;
+    StockShop(bool spare, int spare_things = 4) {
+        for (int s = 1; s < 512 && spec < 0; ++s)
+            if (tk2_v1_get_itemdb_of_itemspec_actuator(s) == 10) spec = s;
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add({9, 3, 8, 19}, {(uint8_t)spec, (uint8_t)(0x80 | spec >> 8), (uint8_t)(spec + 1),
+                              (uint8_t)((spec + 1) >> 8)});
+        graphics = g.bytes();
+        EXPECT_EQ(tk2_v1_asset_loader_init(&loader, graphics.data(), graphics.size()), 0);
+        gktest::Tk2DungeonWriter w;
+        const int m = w.add_map({.width = 4, .height = 4});
+        w.set_square(m, 1, 1, gktest::kTk2Floor);
+        w.place(w.add_record(3, {63 | 5 << 7, 0x0001, 0}), m, 1, 1);
+        w.set_square(m, 2, 1, gktest::kTk2Floor);  // holds nothing
+        // Database 10 keeps its last three records in reserve.
+        if (spare)
+            for (int i = 0; i < 4; ++i) w.add_record(10, {0});
+        w.set_spare_things(spare_things);
+        bytes = w.bytes(gktest::Tk2DungeonLayout::Plain);
+        EXPECT_EQ(tk2_v1_dungeon_load(&d, bytes.data(), bytes.size()), 0);
+        EXPECT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&set, &d), 1);
+    }
+    ~StockShop() {
+        tk2_v1_record_pool_set_free(&set);
+        tk2_v1_dungeon_free(&d);
+        tk2_v1_asset_loader_free(&loader);
+    }
+    std::vector<uint8_t> records() const {
+        std::vector<uint8_t> all;
+        for (const Tk2RecordPool &p : set.pools)
+            if (p.records) all.insert(all.end(), p.records, p.records + (size_t)p.count * p.record_size);
+        return all;
+    }
+    bool on_square() const {
+        return tk2_runtime_shop_tile_has_item(&d, 0, 1, 1, spec) == 1;
+    }
+};
+
+TEST(Tk2ShopStock, FlaggedStockBecomesARealItem) {
+    StockShop s(true);
+    ASSERT_GT(s.spec, 0);
+    EXPECT_EQ(tk2_runtime_shop_materialize_flagged_stock(&s.set, &s.d, &s.loader, 0, 1, 1, 3, s.spec + 1), 0)
+        << "stock without the flag stays a picture";
+    EXPECT_FALSE(s.on_square());
+    ASSERT_EQ(tk2_runtime_shop_materialize_flagged_stock(&s.set, &s.d, &s.loader, 0, 1, 1, 3, s.spec), 1);
+    EXPECT_TRUE(s.on_square()) << "the dungeon image holds the new item too";
+    // Already on the square: the square answers and nothing more is made.
+    const std::vector<uint8_t> image(s.d.image, s.d.image + s.d.size), records = s.records();
+    EXPECT_EQ(tk2_runtime_shop_materialize_flagged_stock(&s.set, &s.d, &s.loader, 0, 1, 1, 3, s.spec), 1);
+    EXPECT_EQ(std::vector<uint8_t>(s.d.image, s.d.image + s.d.size), image);
+    EXPECT_EQ(s.records(), records);
+    EXPECT_EQ(tk2_runtime_shop_materialize_flagged_stock(&s.set, &s.d, &s.loader, 0, 9, 1, 3, s.spec), -1);
+}
+
+TEST(Tk2ShopStock, FailedMaterialisationChangesNothing) {
+    StockShop s(false);  // no record to make the item from
+    const std::vector<uint8_t> image(s.d.image, s.d.image + s.d.size), records = s.records();
+    EXPECT_EQ(tk2_runtime_shop_materialize_flagged_stock(&s.set, &s.d, &s.loader, 0, 1, 1, 3, s.spec), 0);
+    EXPECT_EQ(std::vector<uint8_t>(s.d.image, s.d.image + s.d.size), image);
+    EXPECT_EQ(s.records(), records);
+    EXPECT_FALSE(s.on_square());
+
+    // The record is taken, but the empty square next to it has no room in
+    // the thing list: the record goes back.
+    StockShop full(true, 0);
+    const std::vector<uint8_t> image2(full.d.image, full.d.image + full.d.size), records2 = full.records();
+    EXPECT_EQ(tk2_runtime_shop_materialize_flagged_stock(&full.set, &full.d, &full.loader, 0, 2, 1, 3, full.spec), 0);
+    EXPECT_EQ(std::vector<uint8_t>(full.d.image, full.d.image + full.d.size), image2);
+    EXPECT_EQ(full.records(), records2);
+    // With room it is put there.
+    StockShop room(true);
+    EXPECT_EQ(tk2_runtime_shop_materialize_flagged_stock(&room.set, &room.d, &room.loader, 0, 2, 1, 3, room.spec), 1);
+    EXPECT_EQ(tk2_runtime_shop_tile_has_item(&room.d, 0, 2, 1, room.spec), 1);
 }
 
 }  // namespace

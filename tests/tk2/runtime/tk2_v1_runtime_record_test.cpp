@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tk2_boot_profile_fixture.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_v1_boot_launch.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_sound.h"
@@ -30,6 +32,8 @@ std::vector<uint8_t> snapshot() {
     blank(&rt.g1_map5_texts, sizeof rt.g1_map5_texts);
     blank(&rt.g1_map5_messages, sizeof rt.g1_map5_messages);
     blank(&rt.g1_doors, sizeof rt.g1_doors);
+    blank(&rt.scene_plan, sizeof rt.scene_plan);
+    blank(&rt.wall_plan, sizeof rt.wall_plan);
     auto add = [&](int64_t v) {
         for (int i = 0; i < 8; ++i) out.push_back((uint8_t)(v >> (8 * i)));
     };
@@ -42,6 +46,7 @@ std::vector<uint8_t> snapshot() {
     for (int i = 0; i < rt.g1_map5_messages.messages && i < 16; ++i)
         for (const char *t = rt.g1_map5_messages.e[i].text; *t; ++t) out.push_back((uint8_t)*t);
     add(rt.g1_doors.h.complete), add(rt.g1_doors.h.count);
+    add(rt.scene_plan.valid), add(rt.scene_plan.plan_hash), add(rt.wall_plan.valid), add(rt.wall_plan.plan_hash);
     for (int i = 0; i < rt.g1_doors.h.count && i < 32; ++i) add(rt.g1_doors.e[i].link);
     return out;
 }
@@ -373,4 +378,76 @@ TEST(Tk2RuntimeRecord, CreatureDoorReaderOnTheCurrentMap) {
         EXPECT_EQ(blocks, 0);
     }
     EXPECT_EQ(tk2_runtime_creature_read_door(nullptr, map, x, y, &state, &blocks), 0);
+}
+
+namespace {
+
+// The synthetic edition's dungeon over a small graphics file whose sets
+// carry a scene and, when asked, the standing walls.
+struct SceneProfile {
+    Tk2BootProfileFixture f;
+    Tk2Graphics *owner = nullptr;
+    SceneProfile(const std::vector<int> &sets, bool walls) {
+        gktest::Tk2SceneGraphics s;
+        if (walls) s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
+        const std::vector<uint8_t> bytes = s.bytes(sets);
+        owner = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+        f.profile.graphics_owner = owner;
+        f.profile.graphics = owner ? &owner->loader : nullptr;
+    }
+    ~SceneProfile() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_boot_graphics_free(owner);
+    }
+};
+
+}  // namespace
+
+// Outdoors no walls are drawn, so the scene control is ready without a wall
+// plan; indoors it needs one. A failed build leaves no plan behind (the
+// leak check sees a plan dropped without its images freed).
+TEST(Tk2RuntimeRecord, SceneControlOfTheCurrentMap) {
+    {
+        Tk2BootProfileFixture probe;
+        const Tk2Dungeon *d = probe.dungeon.get();
+        ASSERT_EQ(tk2_v1_dungeon_is_outdoor(d, 0), 1);
+        ASSERT_EQ(tk2_v1_dungeon_is_outdoor(d, 3), 0);
+        ASSERT_EQ(tk2_v1_dungeon_get_map_graphics_style(d, 3), 3);
+    }
+    struct Case {
+        const char *name;
+        std::vector<int> sets;
+        bool walls;
+        int map;
+        int ready, wall_plan;
+    };
+    const Case cases[] = {
+        {"outdoor map, set without walls", {0, 3}, false, 0, 1, 0},
+        {"indoor map, set without walls", {0, 3}, false, 3, 0, 0},
+        {"indoor map, set with walls", {3}, true, 3, 1, 1},
+        {"outdoor map, no scene for its set", {3}, true, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneProfile sp(c.sets, c.walls);
+        ASSERT_NE(sp.owner, nullptr);
+        sp.f.position.map = c.map;
+        ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&sp.f.profile), 1);
+        const Tk2Runtime &rt = g_tk2_runtime;
+        const int style = tk2_v1_dungeon_get_map_graphics_style(sp.f.dungeon.get(), c.map);
+        EXPECT_EQ(rt.graphics_style, style);
+        EXPECT_EQ(rt.scene.ready, c.ready);
+        EXPECT_EQ(rt.scene_plan.valid, (uint32_t)c.ready);
+        EXPECT_EQ(rt.wall_plan.valid, (uint32_t)c.wall_plan);
+        if (c.ready) {
+            EXPECT_EQ(rt.scene.graphics_set, style);
+            EXPECT_EQ(rt.scene_plan.graphics_set, style);
+            EXPECT_EQ(rt.light_descriptor.ok, 1u);
+            EXPECT_EQ(rt.scene_words.word100, 10);
+        }
+        // A refresh after a move to another map rebuilds for that map.
+        g_tk2_runtime.current_map = c.map == 0 ? 3 : 0;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        EXPECT_EQ(rt.graphics_style, c.map == 0 ? 3 : 0);
+    }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_ornaments.h"
 
@@ -514,6 +515,12 @@ TEST(Tk2WallOrnaments, FromTheGraphicsData) {
         EXPECT_EQ(s.at(120, 60), 105) << "shop picture 3";
         EXPECT_EQ(s.at(100, 80), 106) << "the coin row";
         EXPECT_EQ(s.v->ornament_receipt.drawn, s.v->ornament_receipt.expected);
+        // The ornament's two layers and the shop window with its coin row.
+        uint8_t rgb[768];
+        for (int i = 0; i < 256; ++i)
+            rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
+        const gktest::Image image = gktest::Image::indexed(224, 136, s.target.data(), rgb, 256);
+        EXPECT_TRUE(gktest::matches_golden("tk2/wall-ornament-shop-source-224x136", image));
     }
     {
         Tk2WallOrnamentPlan broken = plan;
@@ -575,6 +582,66 @@ TEST(Tk2WallOrnaments, ShopText) {
     EXPECT_EQ(s.v->ornament_draws, 1) << "the text; the window has no picture";
     EXPECT_EQ(s.v->ornament_drawn, 0);
     EXPECT_EQ(s.v->pass_miss_count, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A wall rect table of two ranges: 700-701 and 900.
+std::vector<uint8_t> wall_rect_table(bool big, uint16_t magic = 0xFC0D) {
+    std::vector<uint8_t> t;
+    auto word = [&](uint16_t v) {
+        t.push_back(big ? (uint8_t)(v >> 8) : (uint8_t)v);
+        t.push_back(big ? (uint8_t)v : (uint8_t)(v >> 8));
+    };
+    word(magic);
+    word(2);
+    word(700), word(701), word(900), word(900);
+    for (int v : {1, 0, 10, 20, 12, 700, -5, 7, 9, 0, 224, 136}) word((uint16_t)v);
+    return t;
+}
+
+TEST(Tk2WallRectQuery, RowsOfEitherByteOrder) {
+    struct Case {
+        const char *what;
+        bool big;
+        uint16_t magic;
+        size_t size;  // 0: whole table
+        int rect;
+        int ok;
+        int32_t row[4];
+    } cases[] = {
+        {"first row", false, 0xFC0D, 0, 700, 1, {1, 0, 10, 20}},
+        {"negative x", false, 0xFC0D, 0, 701, 1, {12, 700, -5, 7}},
+        {"second range", true, 0xFC0D, 0, 900, 1, {9, 0, 224, 136}},
+        {"no range holds it", false, 0xFC0D, 0, 702, 0, {}},
+        {"rect 0", false, 0xFC0D, 0, 0, 0, {}},
+        {"three bytes", false, 0xFC0D, 3, 700, 0, {}},
+        {"rows cut short", false, 0xFC0D, 20, 900, 0, {}},
+        {"wrong magic", false, 0xFC0E, 0, 700, 0, {}},
+        {"other byte order", true, 0xFC0D, 0, 700, -1, {}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> t = wall_rect_table(c.big, c.magic);
+        const size_t size = c.size ? c.size : t.size();
+        int32_t row[4] = {1, 1, 1, 1};
+        if (c.ok < 0) {
+            EXPECT_EQ(tk2_wall_rect_query(t.data(), size, c.rect, 0, row), 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(tk2_wall_rect_query(t.data(), size, c.rect, c.big, row), c.ok) << c.what;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(row[k], c.row[k]) << c.what << " field " << k;
+    }
+    const std::vector<uint8_t> t = wall_rect_table(false);
+    Tk2WallRectRow r;
+    ASSERT_EQ(tk2_v1_wall_ornament_rect_table_query(t.data(), t.size(), 701, &r), 1);
+    EXPECT_EQ(r.rect_number, 701);
+    EXPECT_EQ(r.parent, 700);
+    EXPECT_EQ(r.x, -5);
+    const std::vector<uint8_t> b = wall_rect_table(true);
+    EXPECT_EQ(tk2_v1_wall_ornament_rect_table_query(b.data(), b.size(), 701, &r), 0)
+        << "read in little-endian order only";
 }
 
 }  // namespace
