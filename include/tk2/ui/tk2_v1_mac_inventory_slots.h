@@ -21,6 +21,10 @@ int tk2_v1_mac_expand_data(const uint8_t *data, size_t data_size, const uint8_t 
 typedef int (*Tk2MacRectLookup)(void *data, int rect, int32_t *x, int32_t *y, int32_t *width,
                                 int32_t *height);
 
+// The slot table's checks and entry walk over an expansion of
+// TK2_MAC_DATA_EXPANDED_SIZE bytes.
+int tk2_v1_mac_inventory_slot_in_expansion(const uint8_t *expanded, int x, int y,
+                                           Tk2MacRectLookup lookup, void *lookup_data, int *slot);
 // 1 with the inventory slot (4-29) whose table entry's rect holds the
 // point; 0 with slot -1 when any resource, check or entry says otherwise.
 int tk2_v1_mac_inventory_slot_in_fork(const uint8_t *fork, size_t size, int x, int y,

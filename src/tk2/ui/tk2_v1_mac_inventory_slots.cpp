@@ -42,6 +42,31 @@ int tk2_v1_mac_expand_data(const uint8_t *data, size_t data_size, const uint8_t 
     return o == TK2_MAC_DATA_EXPANDED_SIZE && z == zero_size;
 }
 
+int tk2_v1_mac_inventory_slot_in_expansion(const uint8_t *e, int x, int y, Tk2MacRectLookup lookup,
+                                           void *lookup_data, int *slot) {
+    if (slot) *slot = -1;
+    if (!e || !lookup || std::memcmp(e + k_table + 2538, k_table_mark, 4) != 0 ||
+        gk_be16(e + k_table + 2156) != 55)
+        return 0;
+    for (uint32_t i = 0; i < k_entry_limit; ++i) {
+        const uint8_t *b = e + k_table + 6 * i;
+        if (b[5] & 2) {
+            int32_t rx, ry, rw, rh;
+            const int rect = (b[2] & 0x3F) * 256 + b[3];
+            if (lookup(lookup_data, rect, &rx, &ry, &rw, &rh) && rw > 0 && rh > 0 && x >= rx &&
+                x - rx < rw && y >= ry && y - ry < rh) {
+                // The first entry under the point decides, slot or not.
+                const int v = (b[0] & 7) * 256 + b[1];
+                if (v < 32 || v > 57) return 0;
+                if (slot) *slot = v - 28;
+                return 1;
+            }
+        }
+        if (b[0] & 0x80) break;
+    }
+    return 0;
+}
+
 int tk2_v1_mac_inventory_slot_in_fork(const uint8_t *fork, size_t size, int x, int y,
                                       Tk2MacRectLookup lookup, void *lookup_data, int *slot) {
     if (slot) *slot = -1;
@@ -57,27 +82,8 @@ int tk2_v1_mac_inventory_slot_in_fork(const uint8_t *fork, size_t size, int x, i
         return 0;
     uint8_t *e = (uint8_t *)std::malloc(TK2_MAC_DATA_EXPANDED_SIZE);
     if (!e) return 0;
-    int found = 0;
-    if (tk2_v1_mac_expand_data(data, k_data_size, zero, k_zero_size, e) &&
-        std::memcmp(e + k_table + 2538, k_table_mark, 4) == 0 && gk_be16(e + k_table + 2156) == 55) {
-        for (uint32_t i = 0; i < k_entry_limit; ++i) {
-            const uint8_t *b = e + k_table + 6 * i;
-            if (b[5] & 2) {
-                int32_t rx, ry, rw, rh;
-                const int rect = (b[2] & 0x3F) * 256 + b[3];
-                if (lookup(lookup_data, rect, &rx, &ry, &rw, &rh) && rw > 0 && rh > 0 &&
-                    x >= rx && x - rx < rw && y >= ry && y - ry < rh) {
-                    const int v = (b[0] & 7) * 256 + b[1];
-                    if (v >= 32 && v <= 57) {
-                        if (slot) *slot = v - 28;
-                        found = 1;
-                    }
-                    break;
-                }
-            }
-            if (b[0] & 0x80) break;
-        }
-    }
+    const int found = tk2_v1_mac_expand_data(data, k_data_size, zero, k_zero_size, e) &&
+                      tk2_v1_mac_inventory_slot_in_expansion(e, x, y, lookup, lookup_data, slot);
     std::free(e);
     return found;
 }
