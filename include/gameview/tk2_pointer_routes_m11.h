@@ -37,6 +37,15 @@ struct M11Tk2PointerRuntime {
     int (*open_spell_panel)(void *data, int position);
     // The Macintosh floor and wall targets under a dungeon view point.
     int (*click_dungeon_view)(void *data, int x, int y);
+    // The inventory: the eye and its champion (-1 none), the active
+    // champion (-1 none), and swapping a champion's slot with the hand.
+    int (*click_inventory_eye)(void *data);
+    int (*get_inventory_eye_champion)(void *data);
+    int (*get_active_champion)(void *data);
+    int (*swap_inventory_slot)(void *data, int champion, int slot);
+    // The view's inventory cursor (slot, -1 none) and eye champion.
+    int (*set_inventory_cursor)(void *data, int slot);
+    int (*set_eye_champion)(void *data, int champion);
 };
 
 // The runtime of a view: its game-view members and whatever title C's
@@ -62,6 +71,10 @@ uint32_t m11_tk2_arrow_token_at_pointer(const Tk2BootProfile *profile, int x, in
 // edition; else 0 with slot -1.
 int m11_tk2_mac_inventory_slot_at_pointer(const Tk2BootProfile *profile, int x, int y,
                                           int buttons, int *slot);
+// The inventory panel of the FM Towns and Macintosh editions; 0 for the
+// others, which go on with the common routes.
+int m11_tk2_handle_inventory_route(const Tk2BootProfile *profile, const M11Tk2PointerRuntime *rt,
+                                   int x, int y, int buttons);
 // The dungeon screen's steps per edition.
 int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2PointerRuntime *rt,
                                    int x, int y, int buttons);

@@ -1,5 +1,7 @@
 #include "tk2_pointer_routes_m11.h"
 
+#include <cstring>
+
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "pointer_dispatch_m11.h"
@@ -51,6 +53,10 @@ int view_token(void *v, uint32_t token) {
     return M11_GameView_HandleInput((M11GameView *)v, token);
 }
 int view_sync(void *v) { return m11_sync_tk2_state_from_runtime((M11GameView *)v); }
+int view_cursor(void *v, int slot) {
+    ((M11GameView *)v)->inventory_cursor = slot;
+    return 1;
+}
 int view_close_inventory(void *v) {
     M11GameView *view = (M11GameView *)v;
     if (!view->inventory_open) return 0;
@@ -66,6 +72,7 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
     rt.dispatch_token = view_token;
     rt.sync = view_sync;
     rt.close_inventory = view_close_inventory;
+    rt.set_inventory_cursor = view_cursor;
     // Title C's runtime operations are not reachable from the game view
     // yet; their routes answer 0 until it offers them.
     return rt;
@@ -164,6 +171,52 @@ int m11_tk2_dungeon_view_click(int edition, const M11Tk2PointerRuntime *rt, int 
     if (!call(rt, &M11Tk2PointerRuntime::click_dungeon_view, x, y)) return 0;
     call(rt, &M11Tk2PointerRuntime::sync);
     return 1;
+}
+
+int m11_tk2_handle_inventory_route(const Tk2BootProfile *profile, const M11Tk2PointerRuntime *rt,
+                                   int x, int y, int buttons) {
+    using R = M11Tk2PointerRuntime;
+    if (!profile || !rt) return 0;
+    if (profile->edition == M11_TK2_EDITION_FMTOWNS) {
+        Tk2DungeonInputOwner owner{};
+        Tk2FmtownsRouteContext c{};
+        bool found = false;
+        for (int kind = 2; kind <= 3 && !found; ++kind)
+            found = tk2_v1_dungeon_input_owner_init_fmtowns(&owner, profile) &&
+                    tk2_v1_dungeon_input_owner_fmtowns_route_context(&owner, kind, x, y, buttons,
+                                                                     &c);
+        if (!found) return 0;
+        if (c.event_number == 11) {
+            call(rt, &R::close_inventory);
+            return 1;
+        }
+        if (c.zone.context_name && std::strcmp(c.zone.context_name, "inventory.eye") == 0) {
+            if (!call(rt, &R::click_inventory_eye)) return 0;
+            const int champion =
+                rt->get_inventory_eye_champion ? rt->get_inventory_eye_champion(rt->data) : -1;
+            if (champion < 0 || champion > 3) return 0;
+            call(rt, &R::set_eye_champion, champion);
+            return 1;
+        }
+        int slot = -1;
+        // A route without a slot still takes the press.
+        if (!tk2_v1_fmtowns_inventory_slot_for_context(&c.zone, &slot) || slot >= 30) return 1;
+        call(rt, &R::set_inventory_cursor, slot);
+        const int champion = rt->get_active_champion ? rt->get_active_champion(rt->data) : -1;
+        if (champion >= 0) call(rt, &R::swap_inventory_slot, champion, slot);
+        return 1;
+    }
+    if (is_mac(profile->edition)) {
+        int slot = -1;
+        if (!m11_tk2_mac_inventory_slot_at_pointer(profile, x, y, buttons, &slot)) return 0;
+        call(rt, &R::set_inventory_cursor, slot);
+        const int champion =
+            rt->get_inventory_eye_champion ? rt->get_inventory_eye_champion(rt->data) : -1;
+        if (champion >= 0 && call(rt, &R::swap_inventory_slot, champion, slot))
+            call(rt, &R::sync);
+        return 1;
+    }
+    return 0;
 }
 
 int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2PointerRuntime *rt,

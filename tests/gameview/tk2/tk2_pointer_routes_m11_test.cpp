@@ -22,6 +22,7 @@ struct Recorder {
     int party_dir = 0;
     int moneybox = 0;
     int spell_position = 2;
+    int eye_champion = 1;
 
     static Recorder &of(void *d) { return *static_cast<Recorder *>(d); }
     static int log(void *d, const std::string &s) {
@@ -62,6 +63,12 @@ struct Recorder {
         rt.click_dungeon_view = [](void *d, int x, int y) {
             return log(d, "view(" + n(x) + "," + n(y) + ")");
         };
+        rt.get_inventory_eye_champion = [](void *d) { return of(d).eye_champion; };
+        rt.get_active_champion = [](void *d) { return of(d).eye_champion; };
+        rt.swap_inventory_slot = [](void *d, int c, int s) {
+            return log(d, "swap(" + n(c) + "," + n(s) + ")");
+        };
+        rt.set_inventory_cursor = [](void *d, int s) { return log(d, "cursor(" + n(s) + ")"); };
         return rt;
     }
 };
@@ -286,6 +293,42 @@ TEST(Tk2PointerRoutes, MacintoshInventoryFromTheProfileFork) {
     f.profile.edition = 4;
     EXPECT_EQ(m11_tk2_mac_inventory_slot_at_pointer(&f.profile, 55, 5, 2, &slot), 0) << "no fork";
     EXPECT_EQ(slot, -1);
+
+    // The inventory panel: the slot becomes the cursor and is swapped with
+    // the hand for the eye champion; a refused swap does not sync.
+    gktest::Tk2MacInventoryFork inv;
+    inv.entries = {{40, 5}};
+    std::string fork = inv.fork();
+    f.profile.app_resource = (uint8_t *)fork.data();
+    f.profile.app_resource_size = fork.size();
+    struct PanelCase {
+        int answer, eye, x, result;
+        Calls calls;
+    } panel[] = {
+        {1, 1, 55, 1, {"cursor(12)", "swap(1,12)", "sync"}},
+        {0, 1, 55, 1, {"cursor(12)", "swap(1,12)"}},
+        {1, -1, 55, 1, {"cursor(12)"}},
+        {1, 1, 65, 0, {}},
+    };
+    for (const PanelCase &c : panel) {
+        Recorder rec;
+        rec.answer = c.answer;
+        rec.eye_champion = c.eye;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_handle_inventory_route(&f.profile, &rt, c.x, 5, 2), c.result);
+        EXPECT_EQ(rec.calls, c.calls);
+    }
+    f.profile.app_resource = nullptr;
+    f.profile.app_resource_size = 0;
+    // Editions without a panel route of their own leave the press to the
+    // common routes.
+    for (int edition : {0, 6}) {
+        f.profile.edition = edition;
+        Recorder rec;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_handle_inventory_route(&f.profile, &rt, 55, 5, 2), 0);
+        EXPECT_TRUE(rec.calls.empty());
+    }
 }
 
 }  // namespace
