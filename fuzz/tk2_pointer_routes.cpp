@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asset_catalogue_m12.h"
+#include "gk_bytes.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_mac_inventory_slots.h"
 #include "tk2_v1_pointer_router.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-int16_t word(const uint8_t *p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
+int16_t word(const uint8_t *p) { return (int16_t)gk_le16(p); }
 
 void check_route(int rc, const Tk2PointerRoute &r) {
     if (rc != r.routed || r.routed + r.refused + r.missed != 1) std::abort();
