@@ -171,6 +171,7 @@ fuzz_runs() {
     graphics_fmtowns_library) echo 9000 ;;
     tk2_mac_volume | tk2_amiga_lzx) echo 10000 ;;
     tk2_mac_media) echo 16000 ;;
+    tk2_pointer_routes) echo 2000 ;;
     tk2_quicktime) echo 2000 ;;
     tk2_timer_queue) echo 80000 ;;
     tk2_money_box) echo 1300 ;;

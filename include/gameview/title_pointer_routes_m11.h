@@ -1,8 +1,8 @@
 // Game view: the pointer routes of titles C, D and E: their start-up
 // screens, title E's gameplay pointer and title C's inventory.
 //
-// Their runtimes are not built yet: the start-up routes and title C's
-// inventory answer 0; title E's gameplay pointer places its pointer in the
+// Title C's start-up routes answer 0 until its start-up screens take
+// presses; its inventory goes through its own routes; title E's gameplay pointer places its pointer in the
 // view rectangle and reaches the movement pad once an engine runs a game.
 #pragma once
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include "startup_keyboard_m11.h"
 #include "title_bridges_m11.h"
 #include "title_pointer_routes_m11.h"
+#include "tk2_pointer_routes_m11.h"
 #include "tk1_world_snapshot.h"
 #include "touch_gestures_m11.h"
 
@@ -129,6 +130,11 @@ int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button
     }
     if (view->kind == M11_GAME_KIND_TK2 && view->inventory_open)
         return m11_tk2_handle_inventory_pointer(view, x, y, button_mask);
+    // Title C's dungeon screen once play has started; a press its routes
+    // leave goes on with the steps below.
+    if (view->kind == M11_GAME_KIND_TK2 && view->tk2.in_game &&
+        (result = m11_tk2_handle_dungeon_screen_pointer(view, x, y, button_mask)) != 0)
+        return result;
     if (view->endgame.active) return m11_endgame_handle_pointer(view, x, y, button_mask);
     // A dead party acts no more, by click as by key: nothing is thrown,
     // taken or cast over the game-over box.

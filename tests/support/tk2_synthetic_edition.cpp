@@ -641,6 +641,11 @@ Tk2EditionFiles *build_all() {
         const uint8_t row[6] = {(uint8_t)(0xD7 - e), 0x80, (uint8_t)(0x97 + e), 0x01, 0x02, 0x80};
         f->wendm.replace(40100 + 6 * e, 6, (const char *)row, 6);
     }
+    // Entries 1-3 name the pointer zones the routes are checked with:
+    // forward (3, rect 0x2A), turn left (1, rect 0x28), the viewport (0x50,
+    // rect 7), each answering button 2.
+    const uint8_t zones[3][6] = {{3, 0, 0x2A, 0, 2, 0}, {1, 0, 0x28, 0, 2, 0}, {0x50, 0, 7, 0, 2, 0}};
+    for (size_t e = 0; e < 3; ++e) f->wendm.replace(40100 + 6 * (e + 1), 6, (const char *)zones[e], 6);
     f->swoosh = swoosh_stream();
     f->title = title_stream();
     f->end = end_stream();

@@ -1,0 +1,334 @@
+// Title C's dungeon-screen and inventory pointer routes over a recording
+// stand-in of its runtime: each route command reaches its operation once,
+// the editions take their own steps, and the Macintosh tables answer from
+// the profile's resource fork.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tk2_mac_inventory_fork.h"
+#include "tk2_pointer_fixture.h"
+#include "tk2_pointer_routes_m11.h"
+
+namespace {
+
+// Records every call as "name(args)" and answers each with `answer`.
+struct Recorder {
+    std::vector<std::string> calls;
+    int answer = 1;
+    int party_dir = 0;
+    int moneybox = 0;
+    int spell_position = 2;
+    int eye_champion = 1;
+
+    static Recorder &of(void *d) { return *static_cast<Recorder *>(d); }
+    static int log(void *d, const std::string &s) {
+        Recorder &r = of(d);
+        r.calls.push_back(s);
+        return r.answer;
+    }
+    static std::string n(int v) { return std::to_string(v); }
+
+    M11Tk2PointerRuntime runtime() {
+        M11Tk2PointerRuntime rt{};
+        rt.data = this;
+        rt.dispatch_token = [](void *d, uint32_t t) { return log(d, "token(" + n((int)t) + ")"); };
+        rt.sync = [](void *d) { return log(d, "sync"); };
+        rt.sync_spell_mana = [](void *d) { return log(d, "mana"); };
+        rt.close_inventory = [](void *d) { return log(d, "close_inventory"); };
+        rt.cancel_hand_rune_v5 = [](void *d) { return log(d, "cancel_v5"); };
+        rt.cancel_hand_rune_legacy = [](void *d) { return log(d, "cancel_legacy"); };
+        rt.proceed_hand_command = [](void *d, int c) { return log(d, "proceed(" + n(c) + ")"); };
+        rt.activate_action_hand_at_position = [](void *d, int p, int h) {
+            return log(d, "hand(" + n(p) + "," + n(h) + ")");
+        };
+        rt.change_player_pos = [](void *d, int p, int m) {
+            return log(d, "position(" + n(p) + "," + n(m) + ")");
+        };
+        rt.set_sleeping = [](void *d, int s) { return log(d, "sleep(" + n(s) + ")"); };
+        rt.click_magical_map_rune = [](void *d, int r, int m) {
+            return log(d, "rune(" + n(r) + "," + n(m) + ")");
+        };
+        rt.click_moneybox_slot = [](void *d, int s) { return log(d, "moneybox(" + n(s) + ")"); };
+        rt.get_active_moneybox = [](void *d) { return of(d).moneybox; };
+        rt.get_party_dir = [](void *d) { return of(d).party_dir; };
+        rt.adjust_spell_tab = [](void *d, int c) {
+            log(d, "adjust(" + n(c) + ")");
+            return of(d).spell_position;
+        };
+        rt.open_spell_panel = [](void *d, int p) { return log(d, "spell_panel(" + n(p) + ")"); };
+        rt.click_dungeon_view = [](void *d, int x, int y) {
+            return log(d, "view(" + n(x) + "," + n(y) + ")");
+        };
+        rt.get_inventory_eye_champion = [](void *d) { return of(d).eye_champion; };
+        rt.get_active_champion = [](void *d) { return of(d).eye_champion; };
+        rt.swap_inventory_slot = [](void *d, int c, int s) {
+            return log(d, "swap(" + n(c) + "," + n(s) + ")");
+        };
+        rt.set_inventory_cursor = [](void *d, int s) { return log(d, "cursor(" + n(s) + ")"); };
+        return rt;
+    }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(Tk2PointerRoutes, EachCommandReachesItsOperationOnce) {
+    struct Case {
+        int edition, command, result;
+        Calls calls;
+    } cases[] = {
+        {0, 1, 1, {"token(7)"}},
+        {0, 2, 1, {"token(8)"}},
+        {0, 3, 1, {"token(1)"}},
+        {0, 4, 1, {"token(6)"}},
+        {0, 5, 1, {"token(2)"}},
+        {0, 6, 1, {"token(5)"}},
+        {0, 11, 1, {"close_inventory"}},
+        {4, 80, 1, {"view(10,20)", "sync"}},
+        {0, 80, 0, {}},
+        {0, 95, 1, {"adjust(95)", "spell_panel(2)"}},
+        {0, 98, 1, {"adjust(98)", "spell_panel(2)"}},
+        {3, 112, 1, {"cancel_v5"}},
+        {0, 112, 1, {"cancel_legacy"}},
+        {0, 113, 1, {"proceed(0)"}},
+        {0, 115, 1, {"proceed(2)"}},
+        {0, 116, 1, {"hand(0,0)"}},
+        {0, 117, 1, {"hand(0,1)"}},
+        {0, 123, 1, {"hand(3,1)"}},
+        {0, 125, 1, {"position(0,7)", "sync"}},
+        {0, 128, 1, {"position(3,7)", "sync"}},
+        {0, 142, 1, {"sleep(1)"}},
+        {0, 143, 1, {"sleep(0)"}},
+        {0, 151, 1, {"rune(0,7)", "mana"}},
+        {0, 154, 1, {"rune(3,7)", "mana"}},
+        {0, 228, 1, {"moneybox(0)", "sync"}},
+        {0, 233, 1, {"moneybox(5)", "sync"}},
+        {3, 228, 0, {}},
+        {0, 0, 0, {}},
+        {0, 7, 0, {}},
+        {0, 124, 0, {}},
+        {0, 129, 0, {}},
+        {0, 150, 0, {}},
+        {0, 234, 0, {}},
+    };
+    for (const Case &c : cases) {
+        Recorder rec;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_dispatch_dungeon_route(&rt, c.edition, c.command, 10, 20), c.result)
+            << c.command;
+        EXPECT_EQ(rec.calls, c.calls) << c.command;
+    }
+}
+
+TEST(Tk2PointerRoutes, RefusalsAndMissingOperations) {
+    struct Case {
+        int command;
+        Calls calls;
+    } cases[] = {
+        {125, {"position(0,7)"}}, {151, {"rune(0,7)"}}, {228, {"moneybox(0)"}},
+        {116, {"hand(0,0)"}},     {113, {"proceed(0)"}}, {95, {"adjust(95)", "spell_panel(2)"}},
+    };
+    for (const Case &c : cases) {
+        Recorder rec;
+        rec.answer = 0;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_dispatch_dungeon_route(&rt, 0, c.command, 0, 0), 0) << c.command;
+        EXPECT_EQ(rec.calls, c.calls) << "no sync after a refusal: " << c.command;
+    }
+    Recorder rec;
+    rec.spell_position = -1;
+    M11Tk2PointerRuntime rt = rec.runtime();
+    EXPECT_EQ(m11_tk2_dispatch_dungeon_route(&rt, 0, 96, 0, 0), 0);
+    EXPECT_EQ(rec.calls, Calls{"adjust(96)"});
+    // A runtime that offers nothing answers 0 everywhere.
+    const M11Tk2PointerRuntime none{};
+    for (int command : {1, 11, 80, 95, 112, 113, 116, 125, 142, 151, 228})
+        EXPECT_EQ(m11_tk2_dispatch_dungeon_route(&none, 4, command, 0, 0), 0) << command;
+    EXPECT_EQ(m11_tk2_dispatch_dungeon_route(nullptr, 0, 1, 0, 0), 0);
+    EXPECT_EQ(M11_GameView_Tk2LeaderHandObjectIconAvailable(), 0);
+}
+
+TEST(Tk2PointerRoutes, DungeonViewClickOnlyInTheMacintoshEdition) {
+    for (int edition : {0, 3, 6, 1, 2, 7}) {
+        Recorder rec;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_dungeon_view_click(edition, &rt, 50, 60), 0) << edition;
+        EXPECT_TRUE(rec.calls.empty()) << edition;
+    }
+    Recorder rec;
+    const M11Tk2PointerRuntime rt = rec.runtime();
+    EXPECT_EQ(m11_tk2_dungeon_view_click(4, &rt, 50, 60), 1);
+    EXPECT_EQ(rec.calls, (Calls{"view(50,60)", "sync"}));
+}
+
+// The arrows 40-45 side by side, 29 x 23 each from x = 0; the action-hand
+// rects below them, 10 wide: 116-119 (hand 0), then 112-115 (hand 1).
+TEST(Tk2PointerRoutes, ArrowsAndActionHands) {
+    std::vector<gktest::Tk2PlacedRect> rects;
+    for (int i = 0; i < 6; ++i) rects.push_back({(uint16_t)(40 + i), (int16_t)(29 * i), 100, 29, 23});
+    for (int i = 0; i < 4; ++i) rects.push_back({(uint16_t)(116 + i), (int16_t)(10 * i), 150, 10, 10});
+    for (int i = 0; i < 4; ++i)
+        rects.push_back({(uint16_t)(112 + i), (int16_t)(40 + 10 * i), 150, 10, 10});
+    gktest::Tk2PointerFixture f(rects, {});
+    ASSERT_TRUE(f.ready());
+    const uint32_t tokens[6] = {7, 8, 1, 6, 2, 5};
+    for (int edition : {4, 6}) {
+        f.profile.edition = edition;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(m11_tk2_arrow_token_at_pointer(&f.profile, 29 * i + 3, 110), tokens[i]) << i;
+        EXPECT_EQ(m11_tk2_arrow_token_at_pointer(&f.profile, 174, 110), 0u) << "past the last";
+        EXPECT_EQ(m11_tk2_arrow_token_at_pointer(&f.profile, 5, 123), 0u) << "y = bottom";
+
+        struct Case {
+            int x, y, result;
+            Calls calls;
+        } cases[] = {
+            {15, 155, 1, {"hand(1,0)"}},  // rect 117
+            {5, 150, 1, {"hand(0,0)"}},   // rect 116
+            {45, 150, 1, {"hand(0,1)"}},  // rect 112
+            {75, 159, 1, {"hand(3,1)"}},  // rect 115
+            {80, 150, -1, {}},
+        };
+        for (const Case &c : cases) {
+            Recorder rec;
+            const M11Tk2PointerRuntime rt = rec.runtime();
+            EXPECT_EQ(m11_tk2_activate_action_hand_at_pointer(&f.profile, &rt, c.x, c.y), c.result);
+            EXPECT_EQ(rec.calls, c.calls) << c.x;
+        }
+        Recorder refusing;
+        refusing.answer = 0;
+        M11Tk2PointerRuntime rt = refusing.runtime();
+        EXPECT_EQ(m11_tk2_activate_action_hand_at_pointer(&f.profile, &rt, 15, 155), 0);
+        refusing.party_dir = 4;
+        EXPECT_EQ(m11_tk2_activate_action_hand_at_pointer(&f.profile, &rt, 15, 155), -1);
+
+        // The screen steps: hand, arrow, then the dungeon view; nothing else.
+        Recorder rec;
+        rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 15, 155, 2), 1);
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 30, 110, 2), 1);
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, 200, 20, 2), edition == 4);
+        const Calls mac = {"hand(1,0)", "token(8)", "view(200,20)", "sync"};
+        const Calls amiga = {"hand(1,0)", "token(8)"};
+        EXPECT_EQ(rec.calls, edition == 4 ? mac : amiga) << edition;
+    }
+    f.profile.edition = 0;
+    Recorder rec;
+    const M11Tk2PointerRuntime rt = rec.runtime();
+    EXPECT_EQ(m11_tk2_activate_action_hand_at_pointer(&f.profile, &rt, 15, 155), -1)
+        << "not for the DOS edition";
+}
+
+TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
+    // FM Towns: rect 40 at the doubled turn-left button, rect 7 the view.
+    gktest::Tk2PointerFixture f({{40, 458, 258, 58, 46}, {7, 0, 80, 448, 272}},
+                                {{1, 0x28, 2}, {0x50, 7, 2}});
+    ASSERT_TRUE(f.ready());
+    struct Case {
+        const char *what;
+        int edition;
+        bool pc_graphics;
+        int moneybox, x, y, buttons, result;
+        Calls calls;
+    } cases[] = {
+        {"DOS turn left", 0, true, 0, 240, 140, 2, 1, {"token(7)"}},
+        {"DOS view: not the Macintosh edition", 0, true, 0, 10, 100, 2, 0, {}},
+        {"DOS money box slot 1 in view 6", 0, true, 0, 240, 60, 2, 1, {"moneybox(0)", "sync"}},
+        {"DOS open money box: view 9 has no known slot rect, view 6 answers", 0, true, 1, 240, 60,
+         2, 1, {"moneybox(0)", "sync"}},
+        {"DOS secondary press", 0, true, 0, 240, 140, 1, 0, {}},
+        {"DOS edition with other graphics", 0, false, 0, 240, 140, 2, 0, {}},
+        {"FM Towns fixed pair (1, 40)", 3, false, 0, 240, 140, 2, 1, {"token(7)"}},
+        {"FM Towns viewport pair", 3, false, 0, 10, 100, 2, 0, {}},
+        {"FM Towns open money box, no slot entry", 3, false, 1, 240, 140, 2, 1, {"token(7)"}},
+        {"FM Towns edition on PC graphics", 3, true, 0, 240, 140, 2, 0, {}},
+        {"another edition", 7, true, 0, 240, 140, 2, 1, {"token(7)"}},
+    };
+    for (const Case &c : cases) {
+        f.profile.edition = c.edition;
+        std::snprintf(f.profile.graphics_md5, 33, "%s", c.pc_graphics ? f.pc_md5 : f.fmtowns_md5);
+        Recorder rec;
+        rec.moneybox = c.moneybox;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_handle_dungeon_pointer(&f.profile, &rt, c.x, c.y, c.buttons), c.result)
+            << c.what;
+        EXPECT_EQ(rec.calls, c.calls) << c.what;
+    }
+}
+
+TEST(Tk2PointerRoutes, MacintoshInventoryFromTheProfileFork) {
+    std::vector<gktest::Tk2PlacedRect> rects = {{5, 50, 0, 10, 20}, {6, 60, 0, 10, 20}};
+    gktest::Tk2PointerFixture f(rects, {});
+    ASSERT_TRUE(f.ready());
+    struct Case {
+        const char *what;
+        uint16_t value;
+        int edition, buttons, ok, slot;
+    } cases[] = {
+        {"value 32", 32, 4, 2, 1, 4},
+        {"value 57", 57, 4, 2, 1, 29},
+        {"value 58", 58, 4, 2, 0, -1},
+        {"second Macintosh edition", 40, 5, 2, 1, 12},
+        {"secondary press", 32, 4, 1, 0, -1},
+        {"Amiga edition", 32, 6, 2, 0, -1},
+    };
+    for (const Case &c : cases) {
+        gktest::Tk2MacInventoryFork inv;
+        inv.entries = {{c.value, 5}};
+        std::string fork = inv.fork();
+        f.profile.edition = c.edition;
+        f.profile.app_resource = (uint8_t *)fork.data();
+        f.profile.app_resource_size = fork.size();
+        int slot = 99;
+        EXPECT_EQ(m11_tk2_mac_inventory_slot_at_pointer(&f.profile, 55, 5, c.buttons, &slot), c.ok)
+            << c.what;
+        EXPECT_EQ(slot, c.slot) << c.what;
+        f.profile.app_resource = nullptr;
+        f.profile.app_resource_size = 0;
+    }
+    int slot = 0;
+    f.profile.edition = 4;
+    EXPECT_EQ(m11_tk2_mac_inventory_slot_at_pointer(&f.profile, 55, 5, 2, &slot), 0) << "no fork";
+    EXPECT_EQ(slot, -1);
+
+    // The inventory panel: the slot becomes the cursor and is swapped with
+    // the hand for the eye champion; a refused swap does not sync.
+    gktest::Tk2MacInventoryFork inv;
+    inv.entries = {{40, 5}};
+    std::string fork = inv.fork();
+    f.profile.app_resource = (uint8_t *)fork.data();
+    f.profile.app_resource_size = fork.size();
+    struct PanelCase {
+        int answer, eye, x, result;
+        Calls calls;
+    } panel[] = {
+        {1, 1, 55, 1, {"cursor(12)", "swap(1,12)", "sync"}},
+        {0, 1, 55, 1, {"cursor(12)", "swap(1,12)"}},
+        {1, -1, 55, 1, {"cursor(12)"}},
+        {1, 1, 65, 0, {}},
+    };
+    for (const PanelCase &c : panel) {
+        Recorder rec;
+        rec.answer = c.answer;
+        rec.eye_champion = c.eye;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_handle_inventory_route(&f.profile, &rt, c.x, 5, 2), c.result);
+        EXPECT_EQ(rec.calls, c.calls);
+    }
+    f.profile.app_resource = nullptr;
+    f.profile.app_resource_size = 0;
+    // Editions without a panel route of their own leave the press to the
+    // common routes.
+    for (int edition : {0, 6}) {
+        f.profile.edition = edition;
+        Recorder rec;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_handle_inventory_route(&f.profile, &rt, 55, 5, 2), 0);
+        EXPECT_TRUE(rec.calls.empty());
+    }
+}
+
+}  // namespace
