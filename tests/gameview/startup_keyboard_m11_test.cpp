@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "game_view_m11.h"
 #include "present_m11.h"
 #include "render_m11.h"
+#include "rqz_graphics_builders.h"
+#include "test_support.h"
 
 namespace {
 
@@ -126,6 +129,36 @@ TEST(RqzStartupKeyboard, AmigaEntranceOpensOnTheFirstReturnOnly) {
     EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 2, &decided), 1);
     EXPECT_EQ(v.view->rqz.credits[0], 0);
     EXPECT_EQ(v.view->rqz.credits[1], 0);
+}
+
+TEST(RqzStartupKeyboard, AmigaEntranceSoundPlaysOnTheFirstReturnOnly) {
+    // The entrance sound is sound 1, graphics item 672: a two-byte header,
+    // then signed samples played at frequency value 112.
+    const rqztest::Bytes item{0x00, 0x07, 0x0A, 0xEC, 0x1E, 0xD8, 0x32};
+    const rqztest::Bytes file = rqztest::amiga_file(720, {{0, rqztest::Bytes(900, 0x11)}, {672, item}});
+    gktest::TempDir dir;
+    const std::string path = dir.file("GRAPHICS.DAT");
+    ASSERT_TRUE(gktest::write_file(path, std::string(file.begin(), file.end())));
+
+    RqzView v(11);
+    std::snprintf(v.view->rqz.boot_profile->graphics_path, sizeof v.view->rqz.boot_profile->graphics_path, "%s",
+                  path.c_str());
+    v.view->rqz.entrance_stage = 1;
+    const M11AmigaSamplePlay &played = v.view->audio.amiga_sample_play;
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, 5), 0);
+    EXPECT_EQ(played.played, 0) << "a token that does not open the door is silent";
+
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, 9), 1);
+    EXPECT_EQ(played.played, 1);
+    EXPECT_EQ(played.length, 5) << "the item's samples after its header";
+    EXPECT_EQ(played.frequency_or_period, 112);
+    EXPECT_EQ(played.volume, 64);
+
+    // The record keeps the last play; clear it so a second play would show.
+    std::memset(&v.view->audio.amiga_sample_play, 0, sizeof v.view->audio.amiga_sample_play);
+    EXPECT_EQ(M11_GameView_HandleInput(v.view, 9), 0);
+    EXPECT_EQ(played.played, 0) << "the door already moves: no second sound";
+    EXPECT_EQ(played.length, 0);
 }
 
 TEST(RqzStartupKeyboard, AtariStTitleSkipsOnlyInBootProbes) {
