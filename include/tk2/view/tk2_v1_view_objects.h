@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_view_cells.h"
 
 struct Tk2Viewport;
 struct Tk2CreatureChipList;
@@ -289,6 +290,11 @@ int tk2_v1_viewport_projectile_asset_blit(const Tk2ProjectilePlanEntry *entry, i
 
 // ---- the passes ----
 void tk2_v1_render_indoor_items_and_creatures(Tk2Viewport *viewport);
+// Draws the rows in `order` and marks in `covered` (21 passes of the grid)
+// each place where a creature was drawn, for the missiles drawn after them.
+void tk2_v1_render_indoor_rows(Tk2Viewport *viewport, const Tk2ItemPlan *items,
+                               const Tk2CreaturePlan *creatures, const Tk2IndoorDrawOrder *order,
+                               uint8_t covered[][TK2_GRID_POSITIONS]);
 int tk2_v1_render_creature_row(Tk2Viewport *viewport, const Tk2CreaturePlanEntry *entry,
                                int order_position);
 int tk2_v1_render_item_row(Tk2Viewport *viewport, const Tk2ItemPlanEntry *entry, int row);

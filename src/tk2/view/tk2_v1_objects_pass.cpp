@@ -332,6 +332,25 @@ void tk2_v1_viewport_note_item_material(Tk2Viewport *v, int kind, Tk2GraphicInde
     o.trace_count_copy = ++o.trace_count;
 }
 
+void tk2_v1_render_indoor_rows(Tk2Viewport *v, const Tk2ItemPlan *items,
+                               const Tk2CreaturePlan *creatures, const Tk2IndoorDrawOrder *order,
+                               uint8_t covered[][TK2_GRID_POSITIONS]) {
+    if (!v || !items || !creatures || !order || !covered) return;
+    for (int i = 0; i < order->total && i < TK2_DRAW_ORDER_ENTRIES; ++i) {
+        const Tk2DrawOrderEntry &d = order->e[i];
+        if (d.kind == 2 && d.plan_index < creatures->count) {
+            const Tk2CreaturePlanEntry &c = creatures->e[d.plan_index];
+            // The plan is not trusted to stay inside the grid: a creature
+            // placed outside it is drawn but covers nothing.
+            if (tk2_v1_render_creature_row(v, &c, i) && c.pass >= 0 &&
+                c.pass < TK2_MISSILE_PASSES && c.order >= 0 && c.order < TK2_GRID_POSITIONS)
+                covered[c.pass][c.order] = 1;
+        } else if (d.kind == 1 && d.plan_index < items->count) {
+            tk2_v1_render_item_row(v, &items->e[d.plan_index], i);
+        }
+    }
+}
+
 void tk2_v1_render_indoor_items_and_creatures(Tk2Viewport *v) {
     if (!v) return;
     Tk2ViewObjects &o = v->objects;
@@ -350,18 +369,7 @@ void tk2_v1_render_indoor_items_and_creatures(Tk2Viewport *v) {
         !tk2_v1_viewport_build_indoor_draw_order(v, &items, &creatures, &o.indoor_order))
         return;
     clear_creature_receipt(o);
-    const Tk2IndoorDrawOrder &order = o.indoor_order;
-    for (int i = 0; i < order.total && i < TK2_DRAW_ORDER_ENTRIES; ++i) {
-        const Tk2DrawOrderEntry &d = order.e[i];
-        if (d.kind == 2 && d.plan_index < creatures.count) {
-            const Tk2CreaturePlanEntry &c = creatures.e[d.plan_index];
-            if (tk2_v1_render_creature_row(v, &c, i) && c.pass >= 0 && c.pass <= 20 &&
-                c.order >= 0 && c.order <= 24)
-                occupied[c.pass][c.order] = 1;
-        } else if (d.kind == 1 && d.plan_index < items.count) {
-            tk2_v1_render_item_row(v, &items.e[d.plan_index], i);
-        }
-    }
+    tk2_v1_render_indoor_rows(v, &items, &creatures, &o.indoor_order, occupied);
     Tk2LiveMissileDrawPlan local{};
     Tk2LiveMissileDrawPlan *draw_plan = o.missile_draw_plan_out ? o.missile_draw_plan_out : &local;
     o.missile_draw_plan_result =

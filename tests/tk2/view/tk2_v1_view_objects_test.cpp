@@ -691,3 +691,63 @@ TEST(Tk2ObjectPasses, DrawnCreaturesCoverTheMissilesBeforeThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plan builders keep creatures inside the grid, but the rows a caller
+// hands the indoor pass are not trusted: a drawn creature placed off the grid
+// must neither mark a place nor write past the 21 passes of the cover grid.
+TEST(Tk2ObjectPasses, DrawnCreatureOffTheGridCoversNothing) {
+    struct Case {
+        const char *name;
+        int pass, order;
+        bool marks;
+    } cases[] = {
+        {"a creature inside the grid", 3, 7, true},
+        {"a creature at pass 21", 21, 0, false},
+        {"a creature at order 25", 20, 25, false},
+        {"a creature at order 25 of the first pass", 0, 25, false},
+        {"a creature at a negative pass", -1, 4, false},
+        {"a creature at a negative order", 2, -1, false},
+    };
+    for (const Case &c : cases) {
+        Scene s;
+        auto creatures = std::make_unique<Tk2CreaturePlan>();
+        *creatures = Tk2CreaturePlan{};
+        Tk2CreaturePlanEntry &e = creatures->e[0];
+        e.type = 7;
+        e.draw_mode = 3;  // neither body nor field: drawn unchecked
+        e.graphic = tk2_v1_viewport_creature_graphic_index(7, 0);
+        e.x = 120;
+        e.y = 70;
+        e.position = 0;
+        e.pass = c.pass;
+        e.order = c.order;
+        creatures->count = 1;
+        s.images.add(e.graphic, 16, 16, 3);
+        auto items = std::make_unique<Tk2ItemPlan>();
+        *items = Tk2ItemPlan{};
+        auto order = std::make_unique<Tk2IndoorDrawOrder>();
+        *order = Tk2IndoorDrawOrder{};
+        order->total = 1;
+        order->e[0].kind = 2;
+        order->e[0].placed = 1;
+        order->e[0].pass = (int16_t)c.pass;
+        order->e[0].order = (int16_t)c.order;
+        // One spare pass after the grid catches a write past its end.
+        std::vector<uint8_t> grid((size_t)(TK2_MISSILE_PASSES + 1) * TK2_GRID_POSITIONS, 0);
+        auto *covered = reinterpret_cast<uint8_t(*)[TK2_GRID_POSITIONS]>(grid.data());
+        tk2_v1_render_indoor_rows(s.v.get(), items.get(), creatures.get(), order.get(), covered);
+        EXPECT_EQ(s.v->objects.creatures_drawn, 1) << c.name;
+        std::vector<size_t> marked;
+        for (size_t k = 0; k < grid.size(); ++k)
+            if (grid[k]) marked.push_back(k);
+        if (c.marks)
+            EXPECT_EQ(marked, std::vector<size_t>{(size_t)(c.pass * TK2_GRID_POSITIONS + c.order)})
+                << c.name;
+        else
+            EXPECT_TRUE(marked.empty()) << c.name;
+    }
+}
+
+}  // namespace
