@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "tk2_graphics_writer.h"
 #include "tk2_v1_creature_animation.h"
+#include "tk2_v1_gdat.h"
 
 namespace {
 
@@ -138,6 +140,31 @@ TEST(Tk2CreatureAnimation, FmTownsStaticFrame) {
               0);
     EXPECT_EQ(tk2_v1_creature_animation_gdat_static_frame_fmtowns(nullptr, 1, 3, &word), 0);
     EXPECT_EQ(word, -1);
+}
+
+TEST(Tk2CreatureAnimation, FmTownsStaticFrameFromTheGraphicsFile) {
+    struct Case {
+        int version;
+        bool sub0, sub5;
+        int ok;
+        int32_t word;
+    };
+    // Creature 2 has its selector 0 at sub 0 or, failing that, at sub 5.
+    for (const Case c : {Case{4, true, false, 1, 0x80C5}, Case{4, false, true, 1, 0x80C5},
+                         Case{4, false, false, 0, -1}, Case{5, true, false, 0, -1}}) {
+        SCOPED_TRACE(c.version * 100 + c.sub0 * 10 + c.sub5);
+        gktest::Tk2GraphicsWriter g(c.version, false);
+        g.add({1, 0, 6, 0}, frame_table(5));
+        if (c.sub0) g.add_word(15, 2, 0, 0);
+        if (c.sub5) g.add_word(15, 2, 5, 0);
+        const std::vector<uint8_t> file = g.bytes();
+        Tk2GdatLoader loader{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&loader, file.data(), file.size()), 0);
+        int32_t word = 0;
+        EXPECT_EQ(tk2_v1_creature_animation_gdat_static_frame_fmtowns(&loader, 2, 3, &word), c.ok);
+        EXPECT_EQ(word, c.word);
+        tk2_v1_asset_loader_free(&loader);
+    }
 }
 
 }  // namespace
