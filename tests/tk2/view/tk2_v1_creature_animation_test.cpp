@@ -167,4 +167,31 @@ TEST(Tk2CreatureAnimation, FmTownsStaticFrameFromTheGraphicsFile) {
     }
 }
 
+TEST(Tk2CreatureAnimation, TablesReadFromTheGraphicsFile) {
+    Tables t;
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add({15, 2, 8, 251}, t.seq);
+    g.add({15, 2, 7, 252}, t.frames);
+    g.add({15, 2, 7, 253}, t.images);
+    const std::vector<uint8_t> file = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, file.data(), file.size()), 0);
+    Tk2DynamicFrameSelection from_file, from_tables;
+    ASSERT_EQ(tk2_v1_creature_animation_gdat_select_dynamic_v5(&loader, 2, 7, 0, 0, 1, &from_file), 1);
+    ASSERT_EQ(tk2_v1_creature_animation_select_from_tables(
+                  t.seq.data(), t.seq.size(), t.frames.data(), t.frames.size(), t.images.data(),
+                  t.images.size(), 2, 7, 0, 0, 1, &from_tables),
+              1);
+    EXPECT_EQ(from_file.frame, from_tables.frame);
+    EXPECT_EQ(from_file.image_sub, from_tables.image_sub);
+    EXPECT_EQ(from_file.check, from_tables.check);
+    uint8_t sub = 0;
+    EXPECT_EQ(tk2_v1_creature_animation_gdat_image_field(&loader, 2, 3, 2, &sub), 1);
+    EXPECT_EQ(sub, 32);
+    // Creature 3 has no tables.
+    EXPECT_EQ(tk2_v1_creature_animation_gdat_select_dynamic_v5(&loader, 3, 7, 0, 0, 1, &from_file), 0);
+    EXPECT_EQ(tk2_v1_creature_animation_gdat_image_field(&loader, 3, 0, 0, &sub), 0);
+    tk2_v1_asset_loader_free(&loader);
+}
+
 }  // namespace
