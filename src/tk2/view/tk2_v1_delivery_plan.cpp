@@ -80,3 +80,55 @@ int tk2_v1_viewport_static_object_m11_delivery_plan_matches(
     if (!tk2_v1_viewport_build_static_object_m11_delivery_plan(s, p, session, &rebuilt)) return 0;
     return std::memcmp(&rebuilt, expected, sizeof rebuilt) == 0 ? 1 : 0;
 }
+
+namespace {
+
+bool flying_item_usable(const Tk2FlyingItemEvidence &e) {
+    for (uint32_t w : e.key_words)
+        if (!w) return false;
+    if (e.link == -2 || (e.kind != 13 && e.kind != 14)) return false;
+    if (e.item_class != 8 && e.item_class != 9 && e.item_class != 10 && e.item_class != 12)
+        return false;
+    return e.facing <= 3 && e.cell <= 22 && e.position <= 24 && e.width && e.height;
+}
+
+uint32_t flying_item_check(const Tk2FlyingItemEvidence &e, uint32_t h) {
+    h = chain(h, ((uint32_t)e.width << 16) | e.height);
+    for (int k = 0; k < 6; ++k) h = chain(h, e.key_words[k]);
+    return h;
+}
+
+}  // namespace
+
+int tk2_v1_viewport_build_flying_item_m11_delivery_plan(const Tk2FlyingItemEvidence *item,
+                                                        Tk2FlyingItemDeliveryPlan *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!item || !flying_item_usable(*item)) return 0;
+    out->item = *item;
+    out->links[0] = out->links[1] = -1;
+    const uint32_t h = chain(flying_item_check(*item, k_tk2_fnv_basis), item->key_words[6]);
+    out->check = h ? h : 1;
+    out->valid = 1;
+    return 1;
+}
+
+int tk2_v1_viewport_build_flying_item_m11_delivery_plan_from_viewport_evidence(
+    const Tk2FlyingItemEvidence *item, const Tk2FlyingItemViewportEvidence *viewport,
+    Tk2FlyingItemDeliveryPlan *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!item || !viewport || !flying_item_usable(*item) ||
+        viewport->hashes[0] != item->key_words[0] || viewport->hashes[1] != item->key_words[1])
+        return 0;
+    out->item = *item;
+    out->links[0] = viewport->links[0];
+    out->links[1] = viewport->links[1];
+    uint32_t h = flying_item_check(*item, k_tk2_fnv_basis);
+    h = chain(h, (uint32_t)viewport->links[0]);
+    h = chain(h, (uint32_t)viewport->links[1]);
+    h = chain(h, item->key_words[6]);
+    out->check = h ? h : 1;
+    out->valid = 1;
+    return 1;
+}

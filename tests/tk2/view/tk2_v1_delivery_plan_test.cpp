@@ -109,4 +109,54 @@ TEST(Tk2DeliveryPlan, RefusedInputs) {
               0);
 }
 
+TEST(Tk2DeliveryPlan, FlyingItem) {
+    Tk2FlyingItemEvidence e{};
+    for (int k = 0; k < 7; ++k) e.key_words[k] = 10u + (uint32_t)k;
+    e.link = 5;
+    e.kind = 13;
+    e.item_class = 9;
+    e.facing = 2;
+    e.cell = 22;
+    e.position = 24;
+    e.width = 16;
+    e.height = 8;
+    Tk2FlyingItemDeliveryPlan plan;
+    ASSERT_EQ(tk2_v1_viewport_build_flying_item_m11_delivery_plan(&e, &plan), 1);
+    EXPECT_EQ(plan.valid, 1);
+    EXPECT_NE(plan.check, 0u);
+    Tk2FlyingItemViewportEvidence ve{{10u, 11u}, {3, 4}};
+    Tk2FlyingItemDeliveryPlan joined;
+    ASSERT_EQ(tk2_v1_viewport_build_flying_item_m11_delivery_plan_from_viewport_evidence(&e, &ve,
+                                                                                        &joined),
+              1);
+    EXPECT_EQ(joined.links[1], 4);
+    EXPECT_NE(joined.check, plan.check);  // the links are folded in
+    ve.hashes[1] = 12;
+    EXPECT_EQ(tk2_v1_viewport_build_flying_item_m11_delivery_plan_from_viewport_evidence(&e, &ve,
+                                                                                        &joined),
+              0);
+    EXPECT_EQ(joined.valid, 0);
+
+    struct Case {
+        const char *what;
+        void (*spoil)(Tk2FlyingItemEvidence &);
+    };
+    const Case cases[] = {
+        {"a zero key word", [](Tk2FlyingItemEvidence &x) { x.key_words[6] = 0; }},
+        {"no link", [](Tk2FlyingItemEvidence &x) { x.link = -2; }},
+        {"kind 15", [](Tk2FlyingItemEvidence &x) { x.kind = 15; }},
+        {"class 11", [](Tk2FlyingItemEvidence &x) { x.item_class = 11; }},
+        {"facing 4", [](Tk2FlyingItemEvidence &x) { x.facing = 4; }},
+        {"cell 23", [](Tk2FlyingItemEvidence &x) { x.cell = 23; }},
+        {"position 25", [](Tk2FlyingItemEvidence &x) { x.position = 25; }},
+        {"no height", [](Tk2FlyingItemEvidence &x) { x.height = 0; }},
+    };
+    for (const Case &c : cases) {
+        Tk2FlyingItemEvidence bad = e;
+        c.spoil(bad);
+        EXPECT_EQ(tk2_v1_viewport_build_flying_item_m11_delivery_plan(&bad, &plan), 0) << c.what;
+        EXPECT_EQ(plan.valid, 0) << c.what;
+    }
+}
+
 }  // namespace
