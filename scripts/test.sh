@@ -200,6 +200,7 @@ fuzz_runs() {
     tk2_music) echo 80000 ;;
     tk2_boot_readers) echo 15000 ;;
     tk2_hud_dialogue) echo 300 ;;
+    tk2_viewport_render) echo 1500 ;;
     atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
     graphics_dat_index | phase_a_options_m11) echo 12000 ;;
     veskar_track02_intake) echo 700 ;;

@@ -11,6 +11,11 @@
 
 // The graphics owner of a launch: GRAPHICS.DAT's bytes and their loader.
 struct Tk2GraphicsCache;  // the viewport's image caches, tk2_v1_asset_fetch.h
+// A HUD probe's answer, kept with the graphics it was computed from.
+struct Tk2HudProbeResult {
+    int32_t computed, edition, result;
+    uint32_t out[6];
+};
 struct Tk2Graphics {
     uint8_t *bytes;  // owned
     uint64_t size;
@@ -19,6 +24,7 @@ struct Tk2Graphics {
     Tk2ChampionMirrorList mirrors;
     int32_t ccm_programs;  // 0: the creature programs are not available yet
     Tk2GraphicsCache *cache;  // owned; made on the first fetch
+    Tk2HudProbeResult hud_probes[2];  // raw, decoded
 };
 
 // 0 OK, 1 BAD_INPUT, 2 OOM, 3 SCAN_FAILED, 4 UNVERIFIED_ASSETS,

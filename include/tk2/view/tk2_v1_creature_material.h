@@ -35,8 +35,8 @@ struct Tk2DynamicCreatureMaterialReceipt {
 
 // The receipt for a creature type below 64 with an AI row whose first word
 // has bit 0 clear, over the frame the animation tables select for the two
-// selectors and the state. The selection from the animation tables is not
-// available yet: the answer is 0 with the receipt cleared.
+// selectors and the state (the sequence key, the start frame and the view
+// of the animation tables' selection).
 int tk2_v1_boot_dynamic_creature_material_receipt(void *profile, int type, uint16_t selector_a,
                                                   uint16_t selector_b, int32_t state,
                                                   Tk2DynamicCreatureMaterialReceipt *out);

@@ -9,6 +9,7 @@
 
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_hud_chrome.h"
+#include "tk2_v1_viewport.h"  // Tk2HudPartyState, kept whole with a plan
 
 struct Tk2BootProfile;
 struct Tk2GdatLoader;
@@ -168,6 +169,22 @@ int tk2_v1_boot_gdat_hud_m11_command_plan(Tk2BootProfile *profile, const Tk2HudP
                                           Tk2HudPlan *plan);
 int tk2_v1_boot_gdat_hud_static_m11_command_plan(Tk2BootProfile *profile, int outdoor,
                                                  Tk2HudPlan *plan);
+// The runtime's HUD plan from one frame to the next: rebuilt only when the
+// profile, its edition or the party state differ from those of the plan
+// kept (decoding its images every frame would be most of a frame's cost).
+struct Tk2HudPlanKeeper {
+    Tk2HudPlan plan;
+    int32_t kept;
+    const Tk2BootProfile *profile;
+    int32_t edition;
+    Tk2HudPartyState state;
+};
+// 1 with the keeper's plan current; `reused` (may be null) says whether the
+// kept plan served. A failed build leaves nothing kept.
+int tk2_v1_boot_gdat_hud_m11_command_plan_kept(Tk2BootProfile *profile,
+                                               const Tk2HudPartyState *state,
+                                               Tk2HudPlanKeeper *keeper, int *reused);
+void tk2_v1_hud_plan_keeper_free(Tk2HudPlanKeeper *keeper);
 // Receipts of a plan's interface item (1, class, sub) and its scaled,
 // unmapped draw into a caller's buffer; nothing in the program calls them.
 struct Tk2HudSummaryReceipt {

@@ -5,6 +5,7 @@
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_creature_animation.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
 #include "tk2_v1_graphic_index.h"
@@ -14,17 +15,19 @@
 int tk2_v1_boot_dynamic_creature_material_receipt(void *profile, int type, uint16_t selector_a,
                                                   uint16_t selector_b, int32_t state,
                                                   Tk2DynamicCreatureMaterialReceipt *out) {
-    (void)profile;
-    (void)selector_a;
-    (void)selector_b;
-    (void)state;
     if (out) std::memset(out, 0, sizeof(*out));
     uint16_t ai_word = 0;
-    if (type < 0 || type >= 64 || !tk2_v1_creature_ai_spec_flags(type, &ai_word) || (ai_word & 1))
+    const Tk2BootProfile *p = static_cast<const Tk2BootProfile *>(profile);
+    if (!out || !p || !p->graphics_owner || type < 0 || type >= 64 ||
+        !tk2_v1_creature_ai_spec_flags(type, &ai_word) || (ai_word & 1))
         return 0;
-    // The frame selection over the creature's animation tables is not
-    // built yet; without it there is no frame to describe.
-    return 0;
+    Tk2DynamicFrameSelection selection;
+    if (!tk2_v1_creature_animation_gdat_select_dynamic_v5(&p->graphics_owner->loader, type,
+                                                          selector_a, selector_b, ai_word, state,
+                                                          &selection))
+        return 0;
+    return tk2_v1_boot_dynamic_creature_material_receipt_for_selection(
+        profile, type, selector_a, selector_b, &selection, out);
 }
 
 int tk2_v1_boot_dynamic_creature_material_receipt_for_selection(

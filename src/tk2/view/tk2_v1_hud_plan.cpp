@@ -1020,3 +1020,29 @@ int tk2_v1_gdat_hud_picst_draw_indexed(const Tk2HudPlan *plan, const Tk2HudSumma
     out->check = f.h ? f.h : 1u;
     return 1;
 }
+
+int tk2_v1_boot_gdat_hud_m11_command_plan_kept(Tk2BootProfile *profile,
+                                               const Tk2HudPartyState *state,
+                                               Tk2HudPlanKeeper *keeper, int *reused) {
+    if (reused) *reused = 0;
+    if (!keeper) return 0;
+    if (keeper->kept && profile && state && keeper->profile == profile &&
+        keeper->edition == profile->edition &&
+        std::memcmp(&keeper->state, state, sizeof *state) == 0) {
+        if (reused) *reused = 1;
+        return 1;
+    }
+    keeper->kept = 0;
+    if (!tk2_v1_boot_gdat_hud_m11_command_plan(profile, state, &keeper->plan)) return 0;
+    keeper->kept = 1;
+    keeper->profile = profile;
+    keeper->edition = profile->edition;
+    std::memcpy(&keeper->state, state, sizeof *state);
+    return 1;
+}
+
+void tk2_v1_hud_plan_keeper_free(Tk2HudPlanKeeper *keeper) {
+    if (!keeper) return;
+    tk2_v1_gdat_hud_m11_command_plan_free(&keeper->plan);
+    std::memset(keeper, 0, sizeof *keeper);
+}

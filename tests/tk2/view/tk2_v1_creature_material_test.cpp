@@ -59,7 +59,7 @@ TEST(Tk2CreatureMaterial, ReceiptOfASelectedFrame) {
             << c.what;
         EXPECT_EQ(r.found, 0u) << c.what;
     }
-    // Without the animation tables' selection there is nothing to describe.
+    // The fixture has no animation tables for the creature: no selection.
     EXPECT_EQ(tk2_v1_boot_dynamic_creature_material_receipt(&o.profile, 7, 5, 6, 0, &r), 0);
     EXPECT_EQ(r.found, 0u);
 }

@@ -8,7 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_scene_graphics.h"
+#include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_boot_profile.h"
 #include "tk2_v1_frame_render.h"
+#include "tk2_v1_scene_plan.h"
 #include "tk2_v1_viewport.h"
 
 namespace {
@@ -126,6 +131,70 @@ TEST(Tk2FrameRender, OutdoorSkyTilesTheUpperHalf) {
     EXPECT_NE(view.at(0, 0), view.at(0, 1));
     EXPECT_EQ(v.floor_ceiling_bands, 1);  // no ground image: only the sky
     EXPECT_EQ(v.changed, 0);
+}
+
+// A scene plan made by the graphics owner from the test support's scene
+// graphics, attached the way the runtime does.
+struct Scene {
+    Tk2BootProfile profile{};
+    Tk2ScenePlan plan{};
+    Scene() {
+        const std::vector<uint8_t> bytes = gktest::Tk2SceneGraphics{}.bytes({3});
+        profile.graphics_owner = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+        tk2_v1_boot_gdat_scene_m11_command_plan(&profile, 3, &plan);
+    }
+    ~Scene() {
+        tk2_v1_gdat_scene_m11_command_plan_free(&plan);
+        tk2_v1_boot_graphics_free(profile.graphics_owner);
+    }
+    void attach(Tk2Viewport *v) {
+        uint16_t words[10] = {};
+        words[0] = plan.word100;
+        words[1] = plan.word101;
+        words[3] = plan.word104;
+        words[9] = plan.word109;
+        tk2_v1_viewport_set_gdat_scene_control(v, 1, 3, plan.plan_hash, words);
+        tk2_v1_viewport_set_asset_provider(v, tk2_v1_boot_viewport_asset_fetch, &profile);
+        tk2_v1_viewport_set_asset_palette_provider(v, tk2_v1_boot_viewport_asset_palette_fetch,
+                                                   &profile);
+        tk2_v1_viewport_set_source_materials_required(v, 1);
+        tk2_v1_viewport_set_gdat_scene_material_plan(v, &plan);
+    }
+};
+
+TEST(Tk2FrameRender, OutdoorSourceFrameDrawsSkyAndGroundFromThePlan) {
+    Scene scene;
+    ASSERT_EQ(scene.plan.valid, 1u);
+    View view(true);
+    Tk2Viewport &v = *view.v;
+    tk2_v1_viewport_set_outdoor(&v, 1);
+    scene.attach(&v);
+    ASSERT_EQ(v.scene_plan, &scene.plan);
+    tk2_v1_viewport_set_party(&v, 0, 1, 0);  // an odd square mirrors indoor floors, not the sky
+    tk2_v1_viewport_render(&v);
+    EXPECT_EQ(v.pass_miss_count, 0u);
+    EXPECT_EQ(v.changed, 0);
+    EXPECT_EQ(v.floor_ceiling_source_draws, 2);
+    EXPECT_EQ(v.scene_control_draws, 2);
+    const std::vector<uint8_t> fm = gktest::Tk2SceneGraphics::floor_map();
+    const std::vector<uint8_t> cm = gktest::Tk2SceneGraphics::ceiling_map();
+    const Tk2ScenePlaneGeometry &ground = scene.plan.geometry[0], &sky = scene.plan.geometry[1];
+    EXPECT_EQ(view.at(sky.x + 3, sky.y), cm[gktest::Tk2SceneGraphics::ceiling_colour(3, 0)]);
+    EXPECT_EQ(view.at(ground.x + 5, ground.y),
+              fm[gktest::Tk2SceneGraphics::floor_colour(5, 0)]);
+    EXPECT_EQ(view.at(ground.x + ground.width, ground.y), k_untouched);
+    EXPECT_EQ(v.ceiling_receipt.palette_check, scene.plan.planes[1].map_hash);
+
+    // A plan that no longer hashes as built ends the frame before the tail.
+    View spoiled(true);
+    tk2_v1_viewport_set_outdoor(spoiled.v.get(), 1);
+    scene.attach(spoiled.v.get());
+    scene.plan.planes[0].pixels[0] ^= 1;
+    tk2_v1_viewport_render(spoiled.v.get());
+    scene.plan.planes[0].pixels[0] ^= 1;
+    EXPECT_EQ(spoiled.v->pass_miss_mask, TK2_PASS_SCENE);
+    EXPECT_EQ(spoiled.v->changed, 1);
+    EXPECT_EQ(spoiled.v->floor_ceiling_source_draws, 0);
 }
 
 TEST(Tk2FrameRender, ScreenOwnedPassesWaitForTheScreen) {
