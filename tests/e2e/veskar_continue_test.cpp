@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fsp_paths.h"
+#include "replay.h"
 #include "test_support.h"
 #include "veskar_bram_builder.h"
 #include "veskar_disc_builder.h"
@@ -186,6 +187,59 @@ TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
         ASSERT_EQ(r.outcomes.size(), 3u) << ::testing::PrintToString(r.outcomes) << r.describe();
         EXPECT_EQ(r.outcomes[0], "STARTUP / STAGE SELECT");
         EXPECT_EQ(r.outcomes[2], c.last);
+    }
+}
+
+// With the disc's Track 19 image beside it, a Continue and stage 4's
+// forcefield lead into dungeon 4 with the Track 19 name bank bound and its
+// mapping onto Track 02's dungeon 4 names proven. Without the image, or with
+// an image the bank reader refuses, there is no bank and nothing is proven.
+TEST_F(VeskarContinue, DungeonFourAfterAContinueHasTheTrack19NameBank) {
+    const std::string bram_bytes = [] {
+        const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+        return std::string(image.begin(), image.end());
+    }();
+    std::string damaged = vk::disc().us_track19_iso;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    const struct {
+        const char *what;
+        const std::string *track19;
+        const char *ready, *variant, *proven;
+    } cases[] = {
+        {"VKUS19.iso beside the disc", &vk::disc().us_track19_iso, "1", "2", "1"},
+        {"no Track 19 image", nullptr, "0", "0", "0"},
+        {"a Track 19 image with one byte changed", &damaged, "0", "0", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gktest::TempDir own;
+        const std::string folder = own.file("us");
+        ASSERT_TRUE(vk::write_us_bin_cue(folder));
+        if (c.track19) ASSERT_TRUE(gktest::write_file(folder + "/VKUS19.iso", *c.track19));
+        const std::string bram = own.file("template.bram");
+        ASSERT_TRUE(gktest::write_file(bram, bram_bytes));
+        // Continue, down the stage rows to stage 4, its Soul Room, and the
+        // forcefield clicked (window point of source (123, 165)).
+        const Run r = play(folder, "enter,up,enter,down,down,down,enter,click:381:447", {"--save", bram});
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        ASSERT_EQ(r.outcomes.size(), 8u) << ::testing::PrintToString(r.outcomes) << r.describe();
+        EXPECT_EQ(r.outcomes[2], "STARTUP / CONTINUE LOADED");
+        EXPECT_EQ(r.outcomes[7], "BOOT / VESKAR READY");
+        const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
+        const size_t at = r.run.err.find(tag);
+        ASSERT_NE(at, std::string::npos) << r.describe();
+        const auto fields =
+            gktest::receipt_fields(r.run.err.substr(at + tag.size(), r.run.err.find('\n', at) - at - tag.size()));
+        auto field = [&](const std::string &name) {
+            for (const auto &f : fields)
+                if (f.first == name) return f.second;
+            return std::string("(absent)");
+        };
+        // Dungeon 4 has six levels.
+        EXPECT_EQ(field("veskarDungeonLevelsLoaded"), "6");
+        EXPECT_EQ(field("veskarTrack19NameBankReady"), c.ready);
+        EXPECT_EQ(field("veskarTrack19NameVariant"), c.variant);
+        EXPECT_EQ(field("veskarTrack19ItemMappingProven"), c.proven);
     }
 }
 
