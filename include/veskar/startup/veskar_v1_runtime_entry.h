@@ -56,6 +56,11 @@ int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *worl
 // variants need no proof.
 int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
                                                   const char *md5);
+// 1 when a stage-two hand-off built from the disc shows every fixed fact
+// of a valid one (the read call, the windows and addresses, the header
+// record's counts) and its manifest copies agree.
+struct VeskarV1Stage2Handoff;
+int veskar_v1_startup_runtime_stage2_handoff_holds(const VeskarV1Stage2Handoff *handoff);
 
 // ------------------------------------------------------------ entry records
 struct VeskarV1RuntimeEntryRequest {

@@ -252,6 +252,11 @@ int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64
     // CloneCD image gets none, so its loader is never ready.
     auto h = zeroed<VeskarV1Stage2Handoff>();
     if (!h || veskar_v1_stage2_runtime_handoff_from_original_media(track02, length, md5, h.get()) != 1) return 0;
+    return veskar_v1_startup_runtime_stage2_handoff_holds(h.get());
+}
+
+int veskar_v1_startup_runtime_stage2_handoff_holds(const VeskarV1Stage2Handoff *h) {
+    if (!h) return 0;
     const bool present = h->ok && h->dynamic_read_present && h->stage2_read_present && h->header_record_present &&
                          h->header_ok && h->correlation_present && h->payload_hash_set && h->correlation_hash_set &&
                          h->irq2_dispatch_ok && h->payload_address_ok && h->header_hash != 0;
