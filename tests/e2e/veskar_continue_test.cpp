@@ -131,6 +131,57 @@ TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
     EXPECT_TRUE(contains(again.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(again.outcomes);
 }
 
+// The saving road: a run given the player's template continues, saves at
+// the stage select and enters stage 4; the next run, without --save, finds
+// that save, continues and enters the same way. Both dungeons trace the same
+// world hash tick for tick: the save holds what the game had.
+TEST_F(VeskarContinue, AResumedSavePlaysTheSameWorldAsTheRunThatSavedIt) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+    // Stage 4's row, its Soul Room, the forcefield (window point of source
+    // (123, 165)), then a step, a turn and a wait in dungeon 4.
+    const std::string into_stage4 = "down,down,down,enter,click:381:447,up,tr,space";
+    auto hashes = [&](const std::string &script, const std::vector<std::string> &extra, Run *run) {
+        const std::string log = own.file("play.log");
+        std::remove(log.c_str());
+        std::vector<std::string> args = {"--game", "veskar", "--data-dir", us(), "--boot-probe", "--debug",
+                                         "--script-ticks", "--script", script};
+        args.insert(args.end(), extra.begin(), extra.end());
+        run->run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
+                                                "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                                "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        run->outcomes = outcomes(run->run.err);
+        std::vector<std::string> out;
+        std::string text;
+        if (gktest::read_file(log, &text)) {
+            size_t at = 0;
+            while (at < text.size()) {
+                size_t end = text.find('\n', at);
+                if (end == std::string::npos) end = text.size();
+                if (text.compare(at, 5, "tick=") == 0) out.push_back(text.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        return out;
+    };
+    Run saving, resumed;
+    const std::vector<std::string> saved_hashes = hashes("enter,up,enter,key:f5," + into_stage4, {"--save", bram}, &saving);
+    ASSERT_EQ(saving.run.exit_code, 0) << saving.describe();
+    EXPECT_TRUE(contains(saving.outcomes, "SAVE / GAME SAVED")) << ::testing::PrintToString(saving.outcomes);
+    EXPECT_TRUE(contains(saving.outcomes, "BOOT / VESKAR READY")) << ::testing::PrintToString(saving.outcomes);
+    ASSERT_TRUE(gktest::file_exists(managed_save_path()));
+
+    const std::vector<std::string> resumed_hashes = hashes("enter,up,enter," + into_stage4, {}, &resumed);
+    ASSERT_EQ(resumed.run.exit_code, 0) << resumed.describe();
+    EXPECT_TRUE(contains(resumed.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(resumed.outcomes);
+    EXPECT_TRUE(contains(resumed.outcomes, "BOOT / VESKAR READY")) << ::testing::PrintToString(resumed.outcomes);
+    // One traced hash for each of the step, the turn and the wait.
+    ASSERT_EQ(saved_hashes.size(), 3u) << saving.describe();
+    EXPECT_EQ(resumed_hashes, saved_hashes);
+}
+
 // Every byte of `from` in `text` replaced by `to`.
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
