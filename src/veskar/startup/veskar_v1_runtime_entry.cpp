@@ -663,21 +663,42 @@ int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
                                           result, host, state, message, size, nullptr);
 }
 
+int veskar_v1_startup_runtime_enter_from_forcefield_proven(VeskarV1StartupFlow *flow, VeskarV1World *world,
+                                                           const VeskarV1RuntimeEntryRequest *request,
+                                                           const VeskarV1Track02Proof *proof,
+                                                           VeskarV1RuntimeEntryResult *result, char *message,
+                                                           size_t size) {
+    return enter_from_forcefield(flow, world, request, result, message, size, proof);
+}
+
 int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
     VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
     const VeskarV1BootProfile *profile, const char *roster_names, int32_t roster_count,
     const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
     VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
     size_t size) {
+    return veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_host_receipts(
+        flow, world, track02, length, profile, nullptr, roster_names, roster_count, plan, result, host, state,
+        message, size);
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_host_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const VeskarV1BootProfile *profile, const VeskarV1Track02Proof *given, const char *roster_names,
+    int32_t roster_count, const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message, size_t size) {
     clear(message, size);
     if (!world) return 0;
     char md5[33] = {};
     if (profile) std::memcpy(md5, profile->graphics_md5, 32);
     const int variant = accepted_variant(md5);
     if (!variant) return 0;
-    // One hash for the trial load and the entry both.
+    // One hash for the trial load and the entry both, and none when the
+    // image's owner proved exactly these bytes against this digest.
     VeskarV1Track02Proof own{};
-    const VeskarV1Track02Proof *proof = prove(track02, length, md5, &own) ? &own : nullptr;
+    const VeskarV1Track02Proof *proof = given;
+    if (!veskar_v1_track02_proof_covers(given, track02, length, md5))
+        proof = prove(track02, length, md5, &own) ? &own : nullptr;
     if (variant <= 4) {
         const int stage = flow ? flow->stage : 0;
         auto trial = copy_of(world);
