@@ -45,6 +45,11 @@ int veskar_v1_track02_decode_spawn_source(const uint8_t *image, uint64_t length,
                                           VeskarV1Track02SpawnSource *out);
 int veskar_v1_track02_decode_spawn_source_iso(const uint8_t *image, uint64_t length, int edition,
                                               VeskarV1Track02SpawnSource *out);
+// The same read taking the caller's proof of the image instead of hashing
+// it again; without a proof that covers the image it hashes as above.
+struct VeskarV1Track02Proof;
+int veskar_track02_decode_spawn_source_proven(const uint8_t *image, uint64_t length, int edition, int raw,
+                                              const VeskarV1Track02Proof *proof, VeskarV1Track02SpawnSource *out);
 
 struct VeskarV1Track02SpawnBinding {
     uint32_t valid;

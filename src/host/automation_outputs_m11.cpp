@@ -295,6 +295,12 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           vf.name_variant, vf.selected_name_bytes, vf.selected_name_fnv, vf.track19_ready,
           vf.track19_variant, vf.track19_mapped);
     const bool veskar = view->kind == M11_GAME_KIND_VESKAR;
+    // The title music goes to the audio host whole while the title shows;
+    // once the start-up moves on nothing of it stays queued.
+    const M11VeskarTrack01 &music = view->veskar_track01;
+    const bool playing = veskar && music.playing;
+    t.add(" veskarTrack01CddaPlaying=%d veskarTrack01CddaSectorsQueued=%u", playing ? 1 : 0,
+          playing ? music.sector_count : 0u);
     t.add(" veskarV2Mode=%d veskarV2UpscaleFactor=%d", veskar ? veskar_v2_presentation_mode_get() : -1,
           veskar ? veskar_v2_upscale_get_scale() : 0);
     // The hall's candidate panel is up while a mirror's champion waits for

@@ -143,6 +143,13 @@ int M11_GameView_OpenSelectedMenuEntry(M11GameView *view, M12StartupMenu *menu) 
     }
     if (same(game_id, "veskar")) {
         if (!intent.built) return 0;
+        // The scan keeps an all-zero receipt for a disc that has none (an
+        // ISO, or no loader found): only a made one is handed on for the
+        // start to check against the disc.
+        const VeskarV1Track02LoaderReceipt *loader = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(&menu->asset_status);
+        bool made = loader != nullptr;
+        for (int f = 0; made && f < 5; ++f) made = loader->flags[f] == 1;
+        request.veskar_loader_receipt = made ? loader : nullptr;
         // A plain disc path is launched only on the campaign the launcher
         // bound; the campaign then names the Track 02 the start checks.
         const bool virtual_source = request.source_path && std::strstr(request.source_path, "::");

@@ -77,6 +77,11 @@ struct UserData {
 
 int veskar_track02_decode_spawn_source(const uint8_t *image, uint64_t length, int edition, int raw,
                                        VeskarV1Track02SpawnSource *out) {
+    return veskar_track02_decode_spawn_source_proven(image, length, edition, raw, nullptr, out);
+}
+
+int veskar_track02_decode_spawn_source_proven(const uint8_t *image, uint64_t length, int edition, int raw,
+                                              const VeskarV1Track02Proof *proof, VeskarV1Track02SpawnSource *out) {
     if (!out) return 0;
     *out = VeskarV1Track02SpawnSource{};
     const SpawnLayout *layout = nullptr;
@@ -84,7 +89,7 @@ int veskar_track02_decode_spawn_source(const uint8_t *image, uint64_t length, in
         if (l.edition == edition && l.raw == (raw ? 1 : 0)) layout = &l;
     if (!layout || !image || length == 0) return 0;
     const char *md5 = veskar_v1_track02_md5_for_variant(layout->md5_variant);
-    if (!md5 || std::strlen(md5) != 32 || !veskar_v1_track02_raw_bytes_match_md5(image, length, md5)) return 0;
+    if (!md5 || std::strlen(md5) != 32 || !veskar_v1_track02_proof_or_prove(proof, image, length, md5)) return 0;
     if (raw && length % kRawSector != 0) return 0;
     const UserData data{image, length, raw != 0};
     const uint8_t *marker = edition == 2 ? reinterpret_cast<const uint8_t *>(kUsMarker) : kJpMarker;

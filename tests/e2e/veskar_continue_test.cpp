@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fsp_paths.h"
+#include "replay.h"
 #include "test_support.h"
 #include "veskar_bram_builder.h"
 #include "veskar_disc_builder.h"
@@ -130,6 +131,57 @@ TEST_F(VeskarContinue, ContinueFromTheSaveThenSaveAtTheStageSelect) {
     EXPECT_TRUE(contains(again.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(again.outcomes);
 }
 
+// The saving road: a run given the player's template continues, saves at
+// the stage select and enters stage 4; the next run, without --save, finds
+// that save, continues and enters the same way. Both dungeons trace the same
+// world hash tick for tick: the save holds what the game had.
+TEST_F(VeskarContinue, AResumedSavePlaysTheSameWorldAsTheRunThatSavedIt) {
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+    // Stage 4's row, its Soul Room, the forcefield (window point of source
+    // (123, 165)), then a step, a turn and a wait in dungeon 4.
+    const std::string into_stage4 = "down,down,down,enter,click:381:447,up,tr,space";
+    auto hashes = [&](const std::string &script, const std::vector<std::string> &extra, Run *run) {
+        const std::string log = own.file("play.log");
+        std::remove(log.c_str());
+        std::vector<std::string> args = {"--game", "veskar", "--data-dir", us(), "--boot-probe", "--debug",
+                                         "--script-ticks", "--script", script};
+        args.insert(args.end(), extra.begin(), extra.end());
+        run->run = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("veskar.catalogue"),
+                                                "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                                "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        run->outcomes = outcomes(run->run.err);
+        std::vector<std::string> out;
+        std::string text;
+        if (gktest::read_file(log, &text)) {
+            size_t at = 0;
+            while (at < text.size()) {
+                size_t end = text.find('\n', at);
+                if (end == std::string::npos) end = text.size();
+                if (text.compare(at, 5, "tick=") == 0) out.push_back(text.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        return out;
+    };
+    Run saving, resumed;
+    const std::vector<std::string> saved_hashes = hashes("enter,up,enter,key:f5," + into_stage4, {"--save", bram}, &saving);
+    ASSERT_EQ(saving.run.exit_code, 0) << saving.describe();
+    EXPECT_TRUE(contains(saving.outcomes, "SAVE / GAME SAVED")) << ::testing::PrintToString(saving.outcomes);
+    EXPECT_TRUE(contains(saving.outcomes, "BOOT / VESKAR READY")) << ::testing::PrintToString(saving.outcomes);
+    ASSERT_TRUE(gktest::file_exists(managed_save_path()));
+
+    const std::vector<std::string> resumed_hashes = hashes("enter,up,enter," + into_stage4, {}, &resumed);
+    ASSERT_EQ(resumed.run.exit_code, 0) << resumed.describe();
+    EXPECT_TRUE(contains(resumed.outcomes, "STARTUP / CONTINUE LOADED")) << ::testing::PrintToString(resumed.outcomes);
+    EXPECT_TRUE(contains(resumed.outcomes, "BOOT / VESKAR READY")) << ::testing::PrintToString(resumed.outcomes);
+    // One traced hash for each of the step, the turn and the wait.
+    ASSERT_EQ(saved_hashes.size(), 3u) << saving.describe();
+    EXPECT_EQ(resumed_hashes, saved_hashes);
+}
+
 // Every byte of `from` in `text` replaced by `to`.
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
@@ -186,6 +238,59 @@ TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
         ASSERT_EQ(r.outcomes.size(), 3u) << ::testing::PrintToString(r.outcomes) << r.describe();
         EXPECT_EQ(r.outcomes[0], "STARTUP / STAGE SELECT");
         EXPECT_EQ(r.outcomes[2], c.last);
+    }
+}
+
+// With the disc's Track 19 image beside it, a Continue and stage 4's
+// forcefield lead into dungeon 4 with the Track 19 name bank bound and its
+// mapping onto Track 02's dungeon 4 names proven. Without the image, or with
+// an image the bank reader refuses, there is no bank and nothing is proven.
+TEST_F(VeskarContinue, DungeonFourAfterAContinueHasTheTrack19NameBank) {
+    const std::string bram_bytes = [] {
+        const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+        return std::string(image.begin(), image.end());
+    }();
+    std::string damaged = vk::disc().us_track19_iso;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    const struct {
+        const char *what;
+        const std::string *track19;
+        const char *ready, *variant, *proven;
+    } cases[] = {
+        {"VKUS19.iso beside the disc", &vk::disc().us_track19_iso, "1", "2", "1"},
+        {"no Track 19 image", nullptr, "0", "0", "0"},
+        {"a Track 19 image with one byte changed", &damaged, "0", "0", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gktest::TempDir own;
+        const std::string folder = own.file("us");
+        ASSERT_TRUE(vk::write_us_bin_cue(folder));
+        if (c.track19) ASSERT_TRUE(gktest::write_file(folder + "/VKUS19.iso", *c.track19));
+        const std::string bram = own.file("template.bram");
+        ASSERT_TRUE(gktest::write_file(bram, bram_bytes));
+        // Continue, down the stage rows to stage 4, its Soul Room, and the
+        // forcefield clicked (window point of source (123, 165)).
+        const Run r = play(folder, "enter,up,enter,down,down,down,enter,click:381:447", {"--save", bram});
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        ASSERT_EQ(r.outcomes.size(), 8u) << ::testing::PrintToString(r.outcomes) << r.describe();
+        EXPECT_EQ(r.outcomes[2], "STARTUP / CONTINUE LOADED");
+        EXPECT_EQ(r.outcomes[7], "BOOT / VESKAR READY");
+        const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
+        const size_t at = r.run.err.find(tag);
+        ASSERT_NE(at, std::string::npos) << r.describe();
+        const auto fields =
+            gktest::receipt_fields(r.run.err.substr(at + tag.size(), r.run.err.find('\n', at) - at - tag.size()));
+        auto field = [&](const std::string &name) {
+            for (const auto &f : fields)
+                if (f.first == name) return f.second;
+            return std::string("(absent)");
+        };
+        // Dungeon 4 has six levels.
+        EXPECT_EQ(field("veskarDungeonLevelsLoaded"), "6");
+        EXPECT_EQ(field("veskarTrack19NameBankReady"), c.ready);
+        EXPECT_EQ(field("veskarTrack19NameVariant"), c.variant);
+        EXPECT_EQ(field("veskarTrack19ItemMappingProven"), c.proven);
     }
 }
 

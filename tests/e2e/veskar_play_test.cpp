@@ -132,6 +132,9 @@ TEST_F(VeskarPlay, TheTitleScreenWithItsMusicReady) {
     const Play p = play("");
     ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
     EXPECT_EQ(p.field("veskarTrack01CddaReady"), "1");
+    // The whole of the synthetic Track 01 is queued while the title shows.
+    EXPECT_EQ(p.field("veskarTrack01CddaPlaying"), "1");
+    EXPECT_EQ(p.field("veskarTrack01CddaSectorsQueued"), std::to_string(vk::disc().track01.size() / 2352));
     EXPECT_EQ(p.field("startupActive"), "1");
     EXPECT_EQ(p.field("levelLoaded"), "0");
     ASSERT_TRUE(p.has_frame) << p.run.err;
@@ -145,6 +148,10 @@ TEST_F(VeskarPlay, StageSelectAndSoulRoom) {
     ASSERT_EQ(select.run.exit_code, 0) << select.run.err;
     EXPECT_EQ(select.outcomes(), (std::vector<std::string>{"STARTUP / STAGE SELECT",
                                                            "SAVE / VESKAR SAVES AFTER STAGE CLEAR"}));
+    // The stage select stops the title music: nothing of it stays queued.
+    EXPECT_EQ(select.field("veskarTrack01CddaReady"), "1");
+    EXPECT_EQ(select.field("veskarTrack01CddaPlaying"), "0");
+    EXPECT_EQ(select.field("veskarTrack01CddaSectorsQueued"), "0");
     ASSERT_TRUE(select.has_frame);
     EXPECT_TRUE(gktest::matches_golden("veskar_play/stage-select", select.frame));
 

@@ -155,6 +155,15 @@ int veskar_v1_track02_jp_roster_read(const uint8_t *image, uint64_t length, cons
                                      VeskarV1JpRosterEntry out[VESKAR_ROSTER_HEROES]);
 int veskar_v1_track02_us_roster_read(const uint8_t *image, uint64_t length, const char *md5_text,
                                      VeskarV1UsRosterEntry out[VESKAR_ROSTER_HEROES]);
+// Both readers taking the caller's proof of the image instead of hashing it
+// again; without a proof that covers the image they hash as above.
+struct VeskarV1Track02Proof;
+int veskar_v1_track02_jp_roster_read_proven(const uint8_t *image, uint64_t length, const char *md5_text,
+                                            const VeskarV1Track02Proof *proof,
+                                            VeskarV1JpRosterEntry out[VESKAR_ROSTER_HEROES]);
+int veskar_v1_track02_us_roster_read_proven(const uint8_t *image, uint64_t length, const char *md5_text,
+                                            const VeskarV1Track02Proof *proof,
+                                            VeskarV1UsRosterEntry out[VESKAR_ROSTER_HEROES]);
 const char *veskar_v1_track02_roster_name(int index);
 
 // Helpers of the Japanese roster's lines.

@@ -81,6 +81,12 @@ int veskar_v1_party_init_veskar_from_track02(VeskarV1Party *party, const uint8_t
 // when unnamed); 0 with nothing changed when a name matches no entry.
 int veskar_v1_party_refresh_us_source_records(VeskarV1Party *party, const uint8_t *track02, uint64_t length,
                                               const char *md5_text);
+// The refresh of either language taking the caller's proof of the image
+// instead of hashing it again.
+struct VeskarV1Track02Proof;
+int veskar_v1_party_refresh_source_records_proven(VeskarV1Party *party, int us, const uint8_t *track02,
+                                                  uint64_t length, const char *md5_text,
+                                                  const VeskarV1Track02Proof *proof);
 int veskar_v1_party_refresh_jp_source_records(VeskarV1Party *party, const uint8_t *track02, uint64_t length,
                                               const char *md5_text);
 void apply_jp_record_to_champion(VeskarV1Champion *champion, const VeskarV1RosterRecord *entry);

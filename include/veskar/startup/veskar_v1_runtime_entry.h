@@ -56,6 +56,12 @@ int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *worl
 // variants need no proof.
 int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64_t length,
                                                   const char *md5);
+// 1 when a stage-two hand-off built from the disc shows every fixed fact
+// of a valid one (the read call, the windows and addresses, the header
+// record's counts) and its manifest copies agree.
+struct VeskarV1Stage2Handoff;
+struct VeskarV1Track02Proof;
+int veskar_v1_startup_runtime_stage2_handoff_holds(const VeskarV1Stage2Handoff *handoff);
 
 // ------------------------------------------------------------ entry records
 struct VeskarV1RuntimeEntryRequest {
@@ -128,6 +134,13 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
                                                     const VeskarV1RuntimeEntryRequest *request,
                                                     VeskarV1RuntimeEntryResult *result,
                                                     char *message, size_t size);
+// The same with a proof made by the image's owner: taken only when it names
+// exactly the request's buffer, length and digest, else the bytes are hashed.
+int veskar_v1_startup_runtime_enter_from_forcefield_proven(VeskarV1StartupFlow *flow, VeskarV1World *world,
+                                                           const VeskarV1RuntimeEntryRequest *request,
+                                                           const VeskarV1Track02Proof *proof,
+                                                           VeskarV1RuntimeEntryResult *result, char *message,
+                                                           size_t size);
 int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
     VeskarV1StartupFlow *flow, VeskarV1World *world, const VeskarV1RuntimeEntryRequest *request,
     const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
@@ -148,6 +161,13 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
     const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
     VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
     size_t size);
+// The live road with the proof the image's owner keeps (null hashes); a proof
+// for another buffer, length or digest is not taken.
+int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_host_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const VeskarV1BootProfile *profile, const VeskarV1Track02Proof *proof, const char *roster_names,
+    int32_t roster_count, const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message, size_t size);
 
 // Dungeon 1's level 0 with the entry's result and receipts: the load form
 // changes the world, the inspect form works on a copy. A failure is status

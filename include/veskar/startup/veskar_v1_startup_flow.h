@@ -151,6 +151,12 @@ int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan,
 int veskar_v1_startup_enter_forcefield_with_track02_roster(
     VeskarV1StartupFlow *flow, VeskarV1Party *party, const uint8_t *image, uint64_t image_size,
     const char *track02_md5, const char *const *roster_names, size_t roster_name_count);
+// The same entry taking the caller's proof of the image for the refresh.
+struct VeskarV1Track02Proof;
+int veskar_v1_startup_enter_forcefield_with_proven_track02_roster(
+    VeskarV1StartupFlow *flow, VeskarV1Party *party, const uint8_t *image, uint64_t image_size,
+    const char *track02_md5, const char *const *roster_names, size_t roster_name_count,
+    const VeskarV1Track02Proof *proof);
 int veskar_v1_startup_enter_forcefield(VeskarV1StartupFlow *flow, VeskarV1Party *party);
 int veskar_v1_startup_enter_forcefield_with_roster(VeskarV1StartupFlow *flow, VeskarV1Party *party);
 

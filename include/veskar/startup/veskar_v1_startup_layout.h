@@ -10,6 +10,7 @@
 #include "veskar_v1_startup_flow.h"
 
 struct VeskarV1BootProfile;
+struct VeskarV1Track02Proof;
 struct VeskarV1ChapterProfile;
 struct VeskarV1World;
 
@@ -52,6 +53,9 @@ struct VeskarV1StartupFacts {
     const VeskarV1World *world;
     const uint8_t *track02_image;
     uint64_t track02_image_size;
+    // Borrowed from the image's owner, never copied: the entry checks that it
+    // names exactly track02_image, its size and the profile's digest.
+    const VeskarV1Track02Proof *track02_proof;
     int32_t soul_cursor;
     int32_t continue_selected;
     int32_t resume_state, resume_vksv_slot, resume_srm_slot, resume_srm_present;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "veskar_track02_media.h"
+
 struct VeskarV1World;
 
 enum : int32_t {
@@ -70,6 +72,10 @@ struct VskAsset {
     uint8_t *track02;                  // owned: the whole verified Track 02
     uint64_t track02_size;
     uint32_t track02_loaded;
+    // The proof that the owned bytes have the launch's digest, made on these
+    // very bytes after they were read. Loading and freeing clear it, so it
+    // never outlives the buffer it names; nothing writes into the buffer.
+    VeskarV1Track02Proof track02_proof;
     uint32_t graphics_bank_captured;   // nothing sets it
     uint32_t synthetic_rendering_blocked;
     uint32_t palette_route_verified;
@@ -92,6 +98,9 @@ int vkr_tile_get_info(const VkrTileSet *set, int index, int *format, int *palett
 // 0 loaded, -1 bad input or a size outside 4 bytes to 64 MiB, -6 cannot open.
 int vsk_asset_load(const char *path, VskAsset *asset);
 void vsk_asset_free(VskAsset *asset);
+// Hashes the owned Track 02 once against the digest: 1 with the proof kept
+// beside the bytes, 0 with it cleared (no bytes, or bytes of another digest).
+int vsk_asset_prove_track02(VskAsset *asset, const char *md5);
 void vsk_asset_block_synthetic_rendering_for_verified_media(VskAsset *asset, const char *md5);
 int vsk_asset_generated_v1_rendering_allowed(const VskAsset *asset);
 void vsk_asset_mark_palette_route_verified(VskAsset *asset);

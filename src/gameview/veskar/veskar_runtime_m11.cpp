@@ -10,6 +10,7 @@
 #include "game_view_status_m11.h"
 #include "veskar_host_m11.h"
 #include "veskar_track01_m11.h"
+#include "veskar_track19_m11.h"
 #include "veskar_v1_boot_startup_bridge.h"
 #include "veskar_v1_boot_startup_full_start.h"
 #include "veskar_v1_capture_manifest.h"
@@ -335,6 +336,8 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
         r.resume_srm_present = resume.bram_path[0] ? 1 : 0;
         copy_text(r.resume_record, sizeof r.resume_record, resume.bram_path);
     }
+    const char *cue_path = request->veskar_campaign_media ? request->veskar_campaign_media->media_path : nullptr;
+    m11_veskar_bind_track19_item_names(view, request->data_dir, source, md5, cue_path);
     copy_text(view->game_id, sizeof view->game_id,
               has_text(request->launch_label) ? request->launch_label : "veskar");
 

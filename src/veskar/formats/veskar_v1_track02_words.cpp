@@ -464,13 +464,19 @@ bool read_jp_entry(const uint8_t *image, uint64_t length, uint64_t *p, int index
 
 int veskar_v1_track02_jp_roster_read(const uint8_t *image, uint64_t length, const char *md5_text,
                                      VeskarV1JpRosterEntry out[VESKAR_ROSTER_HEROES]) {
+    return veskar_v1_track02_jp_roster_read_proven(image, length, md5_text, nullptr, out);
+}
+
+int veskar_v1_track02_jp_roster_read_proven(const uint8_t *image, uint64_t length, const char *md5_text,
+                                            const VeskarV1Track02Proof *proof,
+                                            VeskarV1JpRosterEntry out[VESKAR_ROSTER_HEROES]) {
     if (!out) return 0;
     std::memset(out, 0, sizeof(VeskarV1JpRosterEntry) * VESKAR_ROSTER_HEROES);
     if (!image || !md5_text) return 0;
     const int variant = veskar_v1_track02_variant_for_md5(md5_text);
     const bool iso = veskar_v1_track02_md5_is_variant_4a(md5_text) == 1;
     if (variant != 1 && !iso) return 0;
-    if (veskar_v1_track02_raw_bytes_match_md5(image, length, md5_text) != 1) return 0;
+    if (veskar_v1_track02_proof_or_prove(proof, image, length, md5_text) != 1) return 0;
     const uint64_t start = iso ? kJpRosterIso : kJpRosterRaw;
     if (start >= length) return 0;
     // Offsets are kept as in the raw BIN whichever image was read.
@@ -576,6 +582,12 @@ bool read_us_entry(CodeReader &r, int index, VeskarV1UsRosterEntry *e) {
 
 int veskar_v1_track02_us_roster_read(const uint8_t *image, uint64_t length, const char *md5_text,
                                      VeskarV1UsRosterEntry out[VESKAR_ROSTER_HEROES]) {
+    return veskar_v1_track02_us_roster_read_proven(image, length, md5_text, nullptr, out);
+}
+
+int veskar_v1_track02_us_roster_read_proven(const uint8_t *image, uint64_t length, const char *md5_text,
+                                            const VeskarV1Track02Proof *proof,
+                                            VeskarV1UsRosterEntry out[VESKAR_ROSTER_HEROES]) {
     if (!out) return 0;
     std::memset(out, 0, sizeof(VeskarV1UsRosterEntry) * VESKAR_ROSTER_HEROES);
     if (!image || !md5_text) return 0;
@@ -586,7 +598,7 @@ int veskar_v1_track02_us_roster_read(const uint8_t *image, uint64_t length, cons
     case 5: start = 182744; break;
     default: return 0;
     }
-    if (veskar_v1_track02_raw_bytes_match_md5(image, length, md5_text) != 1) return 0;
+    if (veskar_v1_track02_proof_or_prove(proof, image, length, md5_text) != 1) return 0;
     if (!inside(start, kUsRosterLength, length) || fnv(image + start, kUsRosterLength) != kUsRosterHash) return 0;
     CodeReader r{image + start, kUsRosterLength, 0, 0, 0};
     for (int i = 0; i < VESKAR_ROSTER_HEROES; ++i) {

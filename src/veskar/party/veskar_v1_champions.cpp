@@ -18,27 +18,28 @@ bool live_count_ok(const VeskarV1Party *p) { return p && p->champion_count >= 0 
 // Reads the disc's roster of the wanted language into the common shape.
 // Which MD5 texts qualify is the identity table's business, by variant.
 bool read_roster(bool us, const uint8_t *track02, uint64_t length, const char *md5,
-                 VeskarV1RosterRecord out[VESKAR_ROSTER_HEROES]) {
+                 VeskarV1RosterRecord out[VESKAR_ROSTER_HEROES], const VeskarV1Track02Proof *proof = nullptr) {
     if (!track02 || !md5) return false;
     const int variant = veskar_v1_track02_variant_for_md5(md5);
     if (us) {
         if (variant != 2 && variant != 3 && variant != 5) return false;
         VeskarV1UsRosterEntry e[VESKAR_ROSTER_HEROES];
-        if (veskar_v1_track02_us_roster_read(track02, length, md5, e) != 1) return false;
+        if (veskar_v1_track02_us_roster_read_proven(track02, length, md5, proof, e) != 1) return false;
         for (int i = 0; i < VESKAR_ROSTER_HEROES; ++i) out[i] = veskar_v1_roster_record_from_us(e[i]);
         return true;
     }
     if (variant != 1 && !(variant == 4 && veskar_v1_track02_md5_is_variant_4a(md5))) return false;
     VeskarV1JpRosterEntry e[VESKAR_ROSTER_HEROES];
-    if (veskar_v1_track02_jp_roster_read(track02, length, md5, e) != 1) return false;
+    if (veskar_v1_track02_jp_roster_read_proven(track02, length, md5, proof, e) != 1) return false;
     for (int i = 0; i < VESKAR_ROSTER_HEROES; ++i) out[i] = veskar_v1_roster_record_from_jp(e[i]);
     return true;
 }
 
-int refresh(VeskarV1Party *party, bool us, const uint8_t *track02, uint64_t length, const char *md5) {
+int refresh(VeskarV1Party *party, bool us, const uint8_t *track02, uint64_t length, const char *md5,
+            const VeskarV1Track02Proof *proof = nullptr) {
     if (!party) return 0;
     VeskarV1RosterRecord roster[VESKAR_ROSTER_HEROES];
-    if (!read_roster(us, track02, length, md5, roster)) return 0;
+    if (!read_roster(us, track02, length, md5, roster, proof)) return 0;
     if (party->champion_count >= 5) return 0;
     if (party->champion_count <= 0) return 1;
     int chosen[VESKAR_PARTY_CHAMPIONS] = {};
@@ -135,6 +136,12 @@ int veskar_v1_party_init_veskar_from_track02(VeskarV1Party *party, const uint8_t
 int veskar_v1_party_refresh_us_source_records(VeskarV1Party *party, const uint8_t *track02, uint64_t length,
                                               const char *md5_text) {
     return refresh(party, true, track02, length, md5_text);
+}
+
+int veskar_v1_party_refresh_source_records_proven(VeskarV1Party *party, int us, const uint8_t *track02,
+                                                  uint64_t length, const char *md5_text,
+                                                  const VeskarV1Track02Proof *proof) {
+    return refresh(party, us != 0, track02, length, md5_text, proof);
 }
 
 int veskar_v1_party_refresh_jp_source_records(VeskarV1Party *party, const uint8_t *track02, uint64_t length,

@@ -342,7 +342,13 @@ int veskar_v1_boot_prepare_startup_profile(VeskarV1BootProfile *p, const char *d
         if (error) *error = VESKAR_BOOT_ASSET_LOAD_FAILED;
         return 0;
     }
-    if (p->hash_verified) vsk_asset_block_synthetic_rendering_for_verified_media(asset, p->graphics_md5);
+    if (p->hash_verified) {
+        // The scan hashed the file; these are the bytes read after it, and
+        // the forcefield entry takes this proof instead of hashing them again.
+        // A file changed in between leaves no proof, and the entry refuses.
+        vsk_asset_prove_track02(asset, p->graphics_md5);
+        vsk_asset_block_synthetic_rendering_for_verified_media(asset, p->graphics_md5);
+    }
     if (error) *error = VESKAR_BOOT_OK;
     return 1;
 }

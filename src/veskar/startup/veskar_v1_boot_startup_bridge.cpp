@@ -66,6 +66,7 @@ void fill_facts(VeskarV1StartupFacts *f, uint32_t phase, int32_t stage,
     if (asset && asset->track02_loaded && asset->track02) {
         f->track02_image = asset->track02;
         f->track02_image_size = asset->track02_size;
+        f->track02_proof = &asset->track02_proof;
     }
     f->soul_cursor = soul_cursor;
     f->continue_selected = continue_selected;

@@ -18,6 +18,8 @@
 #include "veskar_direct_m12.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_launch.h"
+#include "veskar_v1_runtime_entry.h"
+#include "veskar_v1_stage2_handoff.h"
 #include "veskar_v1_track02.h"
 #include "veskar_vp.h"
 
@@ -89,8 +91,29 @@ int loader_trace_final_bind(const void *, const VeskarV1StartupMediaReceipt *, u
 // The stage-2 dynamic payload and the stage-2 runtime hand-off of a raw
 // Track 02: not available in this build, so a raw start is refused at the
 // receipt check.
-int inspect_stage2_dynamic_payload(const uint8_t *, uint64_t, const char *) { return 0; }
-int stage2_runtime_handoff(const uint8_t *, uint64_t, const char *) { return 0; }
+// The dynamic payload in the receipt's loader sector, of the one layout the
+// disc has; its value comes back for the hand-off to match.
+bool payload_in_loader_sector(const uint8_t *image, uint64_t length, const char *md5,
+                              const VeskarV1Track02IplLoader &loader, uint32_t *value) {
+    auto p = std::make_unique<VeskarV1Stage2Payload>();
+    *p = VeskarV1Stage2Payload{};
+    if (veskar_v1_track02_inspect_stage2_dynamic_payload(image, length, md5, p.get()) != 1 || !p->ok ||
+        p->record != loader.dynamic_read_sector || p->sector != loader.dynamic_read_sector || p->bytes != 2048 ||
+        p->header_word0 != 0x00FF || p->header_word1 != 0x0308 || p->manifest_bytes != 1312 ||
+        p->manifest_entries != VESKAR_STAGE3_MANIFEST_ENTRIES || p->payload_hash == 0)
+        return false;
+    *value = p->payload_hash;
+    return true;
+}
+
+// The stage-two hand-off the disc itself gives, naming the same payload.
+bool handoff_names_payload(const uint8_t *image, uint64_t length, const char *md5, uint64_t sector, uint32_t value) {
+    auto h = std::make_unique<VeskarV1Stage2Handoff>();
+    std::memset(static_cast<void *>(h.get()), 0, sizeof *h);
+    return veskar_v1_stage2_runtime_handoff_from_original_media(image, length, md5, h.get()) == 1 &&
+           h->payload_sector == sector && h->payload_hash == value &&
+           veskar_v1_startup_runtime_stage2_handoff_holds(h.get()) == 1;
+}
 
 void clear_evidence(VeskarV1BootProfile *p) {
     p->runtime_trace_admitted = 0;
@@ -470,8 +493,9 @@ int veskar_v1_boot_track02_loader_receipt_refusal(const VeskarV1Track02LoaderRec
     if (!ops || !ops->find_ipl_loader || ops->find_ipl_loader(image.get(), n, md5, &again) != 1 || !again.found ||
         !ipl_equal(again, r->ipl_loader))
         return 4;
-    if (inspect_stage2_dynamic_payload(image.get(), n, md5) != 1) return 5;
-    if (!stage2_runtime_handoff(image.get(), n, md5)) return 6;
+    uint32_t value = 0;
+    if (!payload_in_loader_sector(image.get(), n, md5, r->ipl_loader, &value)) return 5;
+    if (!handoff_names_payload(image.get(), n, md5, r->ipl_loader.dynamic_read_sector, value)) return 6;
     return 0;
 }
 

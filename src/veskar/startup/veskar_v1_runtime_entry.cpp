@@ -54,9 +54,19 @@ int accepted_variant(const char *md5) {
     return v >= 1 && v <= 5 ? v : 0;
 }
 
-bool verified(const uint8_t *track02, uint64_t length, const char *md5) {
+// A proof made earlier in the same entry stands for the hash; without one
+// the bytes are hashed here.
+bool verified(const uint8_t *track02, uint64_t length, const char *md5,
+              const VeskarV1Track02Proof *proof = nullptr) {
     return track02 && length && md5 && md5[0] && veskar_v1_track02_variant_for_md5(md5) &&
-           veskar_v1_track02_raw_bytes_match_md5(track02, length, md5);
+           veskar_v1_track02_proof_or_prove(proof, track02, length, md5);
+}
+
+// The one hash of an entry: the proof its later steps take.
+bool prove(const uint8_t *track02, uint64_t length, const char *md5, VeskarV1Track02Proof *proof) {
+    *proof = VeskarV1Track02Proof{};
+    return track02 && length && md5 && md5[0] && veskar_v1_track02_variant_for_md5(md5) &&
+           veskar_v1_track02_prove(track02, length, md5, proof);
 }
 
 template <class T>
@@ -89,7 +99,7 @@ struct UserData {
 // The user-data stream of a Track 02 image with the spawn source bound into
 // the world on the way. False for an image the variant cannot give.
 bool user_data_for(VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5,
-                   UserData *out) {
+                   UserData *out, const VeskarV1Track02Proof *proof) {
     const int variant = accepted_variant(md5);
     if (!variant) return false;
     auto spawn = zeroed<VeskarV1Track02SpawnSource>();
@@ -98,7 +108,7 @@ bool user_data_for(VeskarV1World *world, const uint8_t *track02, uint64_t length
         if (length < kRawSector) return false;
         if (variant != 3) {
             if (length % kRawSector) return false;
-            if (!veskar_v1_track02_decode_spawn_source(track02, length, variant, spawn.get()) ||
+            if (!veskar_track02_decode_spawn_source_proven(track02, length, variant, 1, proof, spawn.get()) ||
                 !veskar_v1_world_bind_track02_spawn_source(world, spawn.get(), variant))
                 return false;
         }
@@ -118,7 +128,7 @@ bool user_data_for(VeskarV1World *world, const uint8_t *track02, uint64_t length
     const uint64_t lead = variant == 4 ? kJpIsoLead : kUsIsoLead;
     if (length > std::numeric_limits<uint64_t>::max() - lead || length + lead > SIZE_MAX)
         return false;
-    if (!veskar_v1_track02_decode_spawn_source_iso(track02, length, edition, spawn.get()) ||
+    if (!veskar_track02_decode_spawn_source_proven(track02, length, edition, 0, proof, spawn.get()) ||
         !veskar_v1_world_bind_track02_spawn_source(world, spawn.get(), edition))
         return false;
     out->length = length + lead;
@@ -161,13 +171,14 @@ int veskar_v1_boot_track02_capture_admission_allows_initial_level(const VeskarV1
 }
 
 // ------------------------------------------------------------ loaders
-int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const uint8_t *track02,
-                                                  uint64_t length, const char *md5, int dungeon,
-                                                  char *message, size_t size) {
+namespace {
+
+int load_source_dungeon(VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5,
+                        int dungeon, char *message, size_t size, const VeskarV1Track02Proof *proof) {
     clear(message, size);
     if (!world || !track02 || !length || dungeon < 1 || dungeon > VESKAR_WORLD_DUNGEONS) return 0;
     UserData user;
-    if (!user_data_for(world, track02, length, md5, &user)) return 0;
+    if (!user_data_for(world, track02, length, md5, &user, proof)) return 0;
     {
         auto names = zeroed<VeskarV1Track02ItemNameSource>();
         if (!names) return 0;
@@ -193,6 +204,14 @@ int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const ui
         "Track 02 %s source handoff: dungeon=%d maps=%d objects=%u; visual capture remains gated",
         user.label, dungeon, (int)summary->levels_loaded, (unsigned)world->object_count);
     return 1;
+}
+
+}  // namespace
+
+int veskar_v1_startup_runtime_load_source_dungeon(VeskarV1World *world, const uint8_t *track02,
+                                                  uint64_t length, const char *md5, int dungeon,
+                                                  char *message, size_t size) {
+    return load_source_dungeon(world, track02, length, md5, dungeon, message, size, nullptr);
 }
 
 int veskar_v1_startup_runtime_bind_track02_soul_room_handoff(VeskarV1World *world, const uint8_t *track02,
@@ -233,6 +252,11 @@ int veskar_v1_startup_runtime_stage3_loader_ready(const uint8_t *track02, uint64
     // CloneCD image gets none, so its loader is never ready.
     auto h = zeroed<VeskarV1Stage2Handoff>();
     if (!h || veskar_v1_stage2_runtime_handoff_from_original_media(track02, length, md5, h.get()) != 1) return 0;
+    return veskar_v1_startup_runtime_stage2_handoff_holds(h.get());
+}
+
+int veskar_v1_startup_runtime_stage2_handoff_holds(const VeskarV1Stage2Handoff *h) {
+    if (!h) return 0;
     const bool present = h->ok && h->dynamic_read_present && h->stage2_read_present && h->header_record_present &&
                          h->header_ok && h->correlation_present && h->payload_hash_set && h->correlation_hash_set &&
                          h->irq2_dispatch_ok && h->payload_address_ok && h->header_hash != 0;
@@ -338,13 +362,14 @@ int veskar_v1_startup_runtime_inspect_track02_initial_level(VeskarV1World *world
     return 0;
 }
 
-int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uint8_t *track02,
-                                                 uint64_t length, const char *md5, int dungeon,
-                                                 char *message, size_t size) {
+namespace {
+
+int load_initial_level(VeskarV1World *world, const uint8_t *track02, uint64_t length, const char *md5,
+                       int dungeon, char *message, size_t size, const VeskarV1Track02Proof *proof) {
     clear(message, size);
     if (!world) return 0;
     const bool known = md5 && md5[0] && veskar_v1_track02_variant_for_md5(md5);
-    const bool ok = verified(track02, length, md5);
+    const bool ok = verified(track02, length, md5, proof);
     if (known && !ok) {
         say(message, size,
             "Track 02 bytes do not match the declared source identity; fallback visuals blocked");
@@ -378,22 +403,28 @@ int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uin
     return 0;
 }
 
+}  // namespace
+
+int veskar_v1_startup_runtime_load_initial_level(VeskarV1World *world, const uint8_t *track02,
+                                                 uint64_t length, const char *md5, int dungeon,
+                                                 char *message, size_t size) {
+    return load_initial_level(world, track02, length, md5, dungeon, message, size, nullptr);
+}
+
 int veskar_v1_startup_runtime_load_initial_level_verified_only(VeskarV1World *world,
                                                                const uint8_t *track02,
                                                                uint64_t length, const char *md5,
                                                                int dungeon, char *message,
                                                                size_t size) {
     clear(message, size);
-    if (!world || !verified(track02, length, md5)) {
+    VeskarV1Track02Proof proof{};
+    if (!world || !prove(track02, length, md5, &proof)) {
         say(message, size,
             "no verified Track 02 semantic runtime handoff; synthetic fallback room disabled");
         return 0;
     }
-    if (veskar_v1_startup_runtime_load_source_dungeon(world, track02, length, md5, dungeon, message,
-                                                      size))
-        return 1;
-    return veskar_v1_startup_runtime_load_initial_level(world, track02, length, md5, dungeon,
-                                                        message, size);
+    if (load_source_dungeon(world, track02, length, md5, dungeon, message, size, &proof)) return 1;
+    return load_initial_level(world, track02, length, md5, dungeon, message, size, &proof);
 }
 
 // ------------------------------------------------------------ records
@@ -457,10 +488,29 @@ void veskar_v1_startup_runtime_entry_capture_result(const VeskarV1World *world, 
     result->tick_count = world->tick_count;
 }
 
-int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
-                                                    const VeskarV1RuntimeEntryRequest *request,
-                                                    VeskarV1RuntimeEntryResult *result,
-                                                    char *message, size_t size) {
+namespace {
+
+// The level loader of an entry that proved its image: both of its steps
+// take that proof.
+struct ProvenLoad {
+    const VeskarV1RuntimeEntryRequest *request;
+    const VeskarV1Track02Proof *proof;
+};
+
+int proven_level_load(VeskarV1World *world, int dungeon, void *context, char *message, size_t size) {
+    clear(message, size);
+    const auto *load = static_cast<const ProvenLoad *>(context);
+    if (!load || !load->request) return 0;
+    const VeskarV1RuntimeEntryRequest &r = *load->request;
+    if (load_source_dungeon(world, r.track02, r.length, r.md5, dungeon, message, size, load->proof)) return 1;
+    return load_initial_level(world, r.track02, r.length, r.md5, dungeon, message, size, load->proof);
+}
+
+// The forcefield entry hashes its image once, or not at all when the caller
+// hands in a proof of it, and hands that proof to the roster and the level.
+int enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
+                          const VeskarV1RuntimeEntryRequest *request, VeskarV1RuntimeEntryResult *result,
+                          char *message, size_t size, const VeskarV1Track02Proof *given) {
     clear(message, size);
     VeskarV1RuntimeEntryResult local;
     VeskarV1RuntimeEntryResult &r = result ? *result : local;
@@ -469,8 +519,13 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
         r.status = VESKAR_ENTRY_NO_INPUT;
         return 0;
     }
-    if (!accepted_variant(request->md5) ||
-        !verified(request->track02, request->length, request->md5)) {
+    VeskarV1Track02Proof own{};
+    const VeskarV1Track02Proof *proof = given;
+    if (accepted_variant(request->md5) &&
+        !veskar_v1_track02_proof_covers(given, request->track02, request->length, request->md5)) {
+        proof = prove(request->track02, request->length, request->md5, &own) ? &own : nullptr;
+    }
+    if (!accepted_variant(request->md5) || !proof) {
         say(message, size, "Track 02 bytes do not match the declared source identity");
         r.status = VESKAR_ENTRY_IDENTITY;
         return 0;
@@ -495,9 +550,9 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
         return 0;
     }
     const VeskarV1StartupFlow flow_before = *flow;
-    const int forcefield = veskar_v1_startup_enter_forcefield_with_track02_roster(
+    const int forcefield = veskar_v1_startup_enter_forcefield_with_proven_track02_roster(
         flow, &world->party, request->track02, request->length, request->md5, names,
-        names ? (size_t)count : 0);
+        names ? (size_t)count : 0, proof);
     if (forcefield != VESKAR_STARTUP_OK) {
         say(message, size, "startup-flow forcefield failed: %s",
             veskar_v1_startup_result_name(forcefield));
@@ -516,9 +571,9 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
     }
     veskar_v1_startup_media_capture_track02_state_receipt(request->track02, request->length,
                                                           request->md5, media.get());
-    const int entry = veskar_v1_startup_enter_runtime_from_forcefield(
-        flow, world, veskar_v1_startup_runtime_level_load_callback,
-        const_cast<VeskarV1RuntimeEntryRequest *>(request), message, size);
+    ProvenLoad load{request, proof};
+    const int entry =
+        veskar_v1_startup_enter_runtime_from_forcefield(flow, world, proven_level_load, &load, message, size);
     if (entry == VESKAR_STARTUP_OK) {
         veskar_v1_startup_runtime_entry_capture_result(world, 1, 1, media.get(), &r);
         return 1;
@@ -537,17 +592,16 @@ int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, V
     return 0;
 }
 
-int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
-    VeskarV1StartupFlow *flow, VeskarV1World *world, const VeskarV1RuntimeEntryRequest *request,
-    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
-    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
-    size_t size) {
+int enter_with_receipts(VeskarV1StartupFlow *flow, VeskarV1World *world, const VeskarV1RuntimeEntryRequest *request,
+                        const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+                        VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+                        size_t size, const VeskarV1Track02Proof *proof) {
     VeskarV1RuntimeEntryResult local;
     VeskarV1RuntimeEntryResult *r = result ? result : &local;
     veskar_v1_startup_runtime_entry_result_init(r);
     veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
     veskar_v1_startup_state_receipt_init(state);
-    if (veskar_v1_startup_runtime_enter_from_forcefield(flow, world, request, r, message, size)) {
+    if (enter_from_forcefield(flow, world, request, r, message, size, proof)) {
         veskar_v1_startup_runtime_entry_state_receipt_from_result(flow, r, state);
         veskar_v1_startup_runtime_entry_apply_receipt(plan, r, "forcefield", apply);
         return 1;
@@ -556,12 +610,12 @@ int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
     return 0;
 }
 
-int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
-    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
-    const char *md5, const char *roster_names, int32_t roster_count,
-    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
-    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
-    size_t size) {
+int enter_facts_with_host_receipts(VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02,
+                                   uint64_t length, const char *md5, const char *roster_names,
+                                   int32_t roster_count, const VeskarV1StartupPlan *plan,
+                                   VeskarV1RuntimeEntryResult *result, VeskarV1StartupHostReceipt *host,
+                                   VeskarV1StartupStateReceipt *state, char *message, size_t size,
+                                   const VeskarV1Track02Proof *proof) {
     // The facts hold the names as 16-character fields that need not end in
     // a zero: each is copied out before it is used as a text.
     char names[8][17] = {};
@@ -576,10 +630,45 @@ int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
     }
     VeskarV1RuntimeEntryRequest request{track02, length, md5, count ? list : nullptr, count};
     VeskarV1RuntimeEntryApplyReceipt apply;
-    const int entered = veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
-        flow, world, &request, plan, result, &apply, state, message, size);
+    const int entered =
+        enter_with_receipts(flow, world, &request, plan, result, &apply, state, message, size, proof);
     if (host) veskar_v1_startup_host_receipt_from_runtime_entry_apply(&apply, host);
     return entered;
+}
+
+}  // namespace
+
+int veskar_v1_startup_runtime_enter_from_forcefield(VeskarV1StartupFlow *flow, VeskarV1World *world,
+                                                    const VeskarV1RuntimeEntryRequest *request,
+                                                    VeskarV1RuntimeEntryResult *result,
+                                                    char *message, size_t size) {
+    return enter_from_forcefield(flow, world, request, result, message, size, nullptr);
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_with_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const VeskarV1RuntimeEntryRequest *request,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1RuntimeEntryApplyReceipt *apply, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    return enter_with_receipts(flow, world, request, plan, result, apply, state, message, size, nullptr);
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const char *md5, const char *roster_names, int32_t roster_count,
+    const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
+    size_t size) {
+    return enter_facts_with_host_receipts(flow, world, track02, length, md5, roster_names, roster_count, plan,
+                                          result, host, state, message, size, nullptr);
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_proven(VeskarV1StartupFlow *flow, VeskarV1World *world,
+                                                           const VeskarV1RuntimeEntryRequest *request,
+                                                           const VeskarV1Track02Proof *proof,
+                                                           VeskarV1RuntimeEntryResult *result, char *message,
+                                                           size_t size) {
+    return enter_from_forcefield(flow, world, request, result, message, size, proof);
 }
 
 int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
@@ -588,20 +677,35 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
     const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
     VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message,
     size_t size) {
+    return veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_host_receipts(
+        flow, world, track02, length, profile, nullptr, roster_names, roster_count, plan, result, host, state,
+        message, size);
+}
+
+int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_host_receipts(
+    VeskarV1StartupFlow *flow, VeskarV1World *world, const uint8_t *track02, uint64_t length,
+    const VeskarV1BootProfile *profile, const VeskarV1Track02Proof *given, const char *roster_names,
+    int32_t roster_count, const VeskarV1StartupPlan *plan, VeskarV1RuntimeEntryResult *result,
+    VeskarV1StartupHostReceipt *host, VeskarV1StartupStateReceipt *state, char *message, size_t size) {
     clear(message, size);
     if (!world) return 0;
     char md5[33] = {};
     if (profile) std::memcpy(md5, profile->graphics_md5, 32);
     const int variant = accepted_variant(md5);
     if (!variant) return 0;
+    // One hash for the trial load and the entry both, and none when the
+    // image's owner proved exactly these bytes against this digest.
+    VeskarV1Track02Proof own{};
+    const VeskarV1Track02Proof *proof = given;
+    if (!veskar_v1_track02_proof_covers(given, track02, length, md5))
+        proof = prove(track02, length, md5, &own) ? &own : nullptr;
     if (variant <= 4) {
         const int stage = flow ? flow->stage : 0;
         auto trial = copy_of(world);
         const int admitted = veskar_v1_boot_track02_capture_admission_allows_initial_level(
             profile, track02, length, stage, 0);
         const bool loaded = trial && !admitted &&
-                            veskar_v1_startup_runtime_load_source_dungeon(
-                                trial.get(), track02, length, md5, stage, nullptr, 0);
+                            load_source_dungeon(trial.get(), track02, length, md5, stage, nullptr, 0, proof);
         if (!loaded) {
             if (result) {
                 veskar_v1_startup_runtime_entry_result_init(result);
@@ -630,9 +734,8 @@ int veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_recei
         }
         return 0;
     }
-    const int entered = veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
-        flow, scratch.get(), track02, length, md5, roster_names, roster_count, plan, result, host,
-        state, message, size);
+    const int entered = enter_facts_with_host_receipts(flow, scratch.get(), track02, length, md5, roster_names,
+                                                       roster_count, plan, result, host, state, message, size, proof);
     if (entered) put_world(world, scratch.get());
     return entered;
 }
@@ -657,7 +760,8 @@ int initial_level_with_receipts(InitialMode mode, VeskarV1World *world, const ui
     veskar_v1_startup_runtime_entry_result_init(result);
     veskar_v1_startup_runtime_entry_apply_receipt_init(apply);
     veskar_v1_startup_state_receipt_init(state);
-    const bool ok_identity = verified(track02, length, md5);
+    VeskarV1Track02Proof proof{};
+    const bool ok_identity = prove(track02, length, md5, &proof);
     std::unique_ptr<VeskarV1StartupMediaReceipt> media(new (std::nothrow)
                                                            VeskarV1StartupMediaReceipt);
     if (media)
@@ -671,8 +775,8 @@ int initial_level_with_receipts(InitialMode mode, VeskarV1World *world, const ui
                 loaded = veskar_v1_startup_runtime_inspect_track02_initial_level(
                     scratch.get(), track02, length, md5, stage, message, size);
         } else {
-            loaded = veskar_v1_startup_runtime_load_initial_level(world, track02, length, md5,
-                                                                  stage, message, size);
+            loaded = load_initial_level(world, track02, length, md5, stage, message, size,
+                                        ok_identity ? &proof : nullptr);
         }
     }
     if (loaded) {

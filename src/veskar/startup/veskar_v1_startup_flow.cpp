@@ -356,6 +356,14 @@ int veskar_v1_startup_execute_flow_plan(const VeskarV1StartupPlan *plan,
 int veskar_v1_startup_enter_forcefield_with_track02_roster(
     VeskarV1StartupFlow *flow, VeskarV1Party *party, const uint8_t *image, uint64_t image_size,
     const char *track02_md5, const char *const *roster_names, size_t roster_name_count) {
+    return veskar_v1_startup_enter_forcefield_with_proven_track02_roster(
+        flow, party, image, image_size, track02_md5, roster_names, roster_name_count, nullptr);
+}
+
+int veskar_v1_startup_enter_forcefield_with_proven_track02_roster(
+    VeskarV1StartupFlow *flow, VeskarV1Party *party, const uint8_t *image, uint64_t image_size,
+    const char *track02_md5, const char *const *roster_names, size_t roster_name_count,
+    const VeskarV1Track02Proof *proof) {
     if (!flow || !party || !image || !image_size || !track02_md5 || !track02_md5[0])
         return VESKAR_STARTUP_NULL;
     const int variant = veskar_v1_track02_variant_for_md5(track02_md5);
@@ -392,8 +400,7 @@ int veskar_v1_startup_enter_forcefield_with_track02_roster(
     party->champion_count = slot;
     party->leader = 0;
     const int refreshed =
-        us ? veskar_v1_party_refresh_us_source_records(party, image, image_size, track02_md5)
-           : veskar_v1_party_refresh_jp_source_records(party, image, image_size, track02_md5);
+        veskar_v1_party_refresh_source_records_proven(party, us, image, image_size, track02_md5, proof);
     if (!refreshed) {
         *flow = flow_before;
         *party = *party_before;

@@ -345,9 +345,9 @@ int veskar_v1_startup_execute_action_from_session_with_host_receipt(
             entry_not_available(r->detail, sizeof r->detail);
             return entry_failed(r, plan, "FORCEFIELD FAILED");
         }
-        const int entered = veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_with_host_receipts(
-            &flow, f->entry_world, f->track02_image, f->track02_image_size, f->boot_profile, f->roster_names,
-            f->roster_count, &plan, nullptr, &r->host, &r->state, r->detail, sizeof r->detail);
+        const int entered = veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_host_receipts(
+            &flow, f->entry_world, f->track02_image, f->track02_image_size, f->boot_profile, f->track02_proof,
+            f->roster_names, f->roster_count, &plan, nullptr, &r->host, &r->state, r->detail, sizeof r->detail);
         r->state_present = entered;
         if (entered) return 1;
         return entry_failed(r, plan, "FORCEFIELD FAILED");

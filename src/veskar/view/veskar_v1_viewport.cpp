@@ -207,10 +207,18 @@ void vsk_asset_free(VskAsset *asset) {
     asset->track02 = nullptr;
     asset->track02_size = 0;
     asset->track02_loaded = 0;
+    asset->track02_proof = VeskarV1Track02Proof{};
     asset->graphics_bank_captured = 0;
     asset->synthetic_rendering_blocked = 0;
     asset->palette_route_verified = 0;
     asset->generated_source = nullptr;
+}
+
+int vsk_asset_prove_track02(VskAsset *asset, const char *md5) {
+    if (!asset) return 0;
+    asset->track02_proof = VeskarV1Track02Proof{};
+    if (!asset->track02_loaded || !asset->track02 || !asset->track02_size || !md5) return 0;
+    return veskar_v1_track02_prove(asset->track02, asset->track02_size, md5, &asset->track02_proof) == 1;
 }
 
 void vsk_asset_block_synthetic_rendering_for_verified_media(VskAsset *asset, const char *md5) {

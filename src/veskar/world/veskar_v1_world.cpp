@@ -5,6 +5,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "asset_file_io.h"
+#include "asset_md5_m12.h"
 #include "veskar_track02_media.h"
 
 namespace {
@@ -42,14 +43,10 @@ int veskar_v1_runtime_readiness(const char *data_folder, char *path, size_t path
         if ((f = asset_open_regular_file(joined)) != nullptr) break;
     }
     if (!f) return VESKAR_READINESS_NO_TRACK02;
-    VkrMd5 ctx;
-    vkr_md5_init(&ctx);
-    unsigned char piece[4096];
-    size_t got;
-    while ((got = std::fread(piece, 1, sizeof piece, f)) > 0) vkr_md5_update(&ctx, piece, got);
     std::fclose(f);
-    char digits[33];
-    vkr_md5_final(&ctx, digits);
+    // A file that cannot be read through gives no digest, so no edition.
+    char digits[33] = "";
+    if (m12_file_md5_hex(joined, digits) != 1) digits[0] = '\0';
     copy_cut(path, path_capacity, joined);
     copy_cut(md5, md5_capacity, digits);
     for (const char *row_id : kAccepted) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "veskar_v1_world_record.h"
 #include "fsp_paths.h"
 #include "veskar_track02_media.h"
+#include "veskar_track19_m11.h"
 #include "veskar_v1_capture_manifest.h"
 
 namespace {
@@ -109,6 +112,45 @@ TEST_F(VeskarGameViewStart, TheDiscStartsOnTheTitleScreenAndShutdownGivesTheRunt
     EXPECT_EQ(view->started, 0);
     EXPECT_EQ(view->veskar_runtime.world, nullptr);
     M11_GameView_Shutdown(view.get());  // twice is harmless
+}
+
+// The Track 19 bank is looked for beside the Track 02 file, then beside a
+// CUE sheet, then in the data folder, under the names of the disc the
+// digest names; the raw dump and the ISO are both taken.
+TEST_F(VeskarGameViewStart, TheTrack19BankIsFoundBesideTheDiscItsSheetOrInTheDataFolder) {
+    ASSERT_EQ(start(request()), 1) << out;
+    gktest::TempDir own;
+    const std::string iso = own.file("iso"), raw = own.file("raw"), empty = own.file("empty");
+    for (const std::string &folder : {iso, raw, empty}) ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+    ASSERT_TRUE(gktest::write_file(iso + "/VKUS19.iso", vk::disc().us_track19_iso));
+    ASSERT_TRUE(gktest::write_file(raw + "/Tarkaneth - Veskariad (USA) (Track 19).bin", vk::disc().us_track19_raw));
+    ASSERT_TRUE(gktest::write_file(empty + "/VKJP19.iso", vk::disc().us_track19_iso));
+    const std::string us = veskar_v1_track02_md5_for_variant(2), us_iso = veskar_v1_track02_md5_for_variant(5);
+    const std::string jp = veskar_v1_track02_md5_for_variant(1), clone = veskar_v1_track02_md5_for_variant(3);
+    const struct {
+        const char *what;
+        std::string data, source, md5, cue;
+        int bound;
+    } cases[] = {
+        {"the ISO beside the Track 02 file", empty, iso + "/t.bin", us, "", 1},
+        {"the ISO beside the sheet", empty, empty + "/t.bin", us, iso + "/disc.CUE", 1},
+        {"a sheet path that is no sheet", empty, empty + "/t.bin", us, iso + "/disc.txt", 0},
+        {"the raw dump in the data folder", raw, empty + "/t.bin", us_iso, "", 1},
+        {"the Japanese names for the Japanese digest", iso, iso + "/t.bin", jp, "", 0},
+        {"no bank for the CloneCD image", iso, iso + "/t.bin", clone, "", 0},
+        {"no digest", iso, iso + "/t.bin", "", "", 0},
+    };
+    VeskarV1World *world = view->veskar_runtime.world;
+    ASSERT_NE(world, nullptr);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        world->track19_item_names = VeskarV1Track19ItemNameBank{};
+        EXPECT_EQ(m11_veskar_bind_track19_item_names(view.get(), c.data.c_str(), c.source.c_str(), c.md5.c_str(),
+                                                     c.cue.empty() ? nullptr : c.cue.c_str()),
+                  c.bound);
+        EXPECT_EQ(world->track19_item_names.valid, (uint32_t)c.bound);
+        if (c.bound) EXPECT_EQ(world->track19_item_names.edition, 2u);
+    }
 }
 
 TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus) {

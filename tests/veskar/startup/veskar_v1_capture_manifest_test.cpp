@@ -19,6 +19,7 @@
 #include "veskar_track02_media.h"
 #include "veskar_v1_launch.h"
 #include "veskar_v1_track02.h"
+#include "veskar_v1_track02_ipl.h"
 #include "veskar_vp.h"
 
 namespace {
@@ -256,15 +257,6 @@ TEST_F(VeskarLaunchEvidence, TraceAndPreflightEvidenceIsRefused) {
     EXPECT_EQ(raw.filled, 0u);
 }
 
-// A loader search that finds the loader a receipt names.
-int find_named(const uint8_t *, size_t, const char *, VeskarV1Track02IplLoader *out) {
-    *out = VeskarV1Track02IplLoader{};
-    out->found = 1;
-    out->dynamic_read_sector = 1248;
-    out->dynamic_read_flags[0] = 1;
-    return 1;
-}
-
 // A loader search that finds the receipt's own loader again.
 VeskarV1Track02IplLoader g_found;
 int find_same(const uint8_t *, size_t, const char *, VeskarV1Track02IplLoader *out) {
@@ -328,29 +320,33 @@ TEST_F(VeskarLoaderReceipt, AReceiptMustStillDescribeTheDiscOnDisk) {
         EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(c.receipt, c.md5.c_str()), 0) << c.what;
     }
     // With a loader search that finds the same loader, the check goes on to
-    // the stage-2 payload, which is not available yet; another loader stops
-    // it at the comparison.
+    // the stage-2 payload and hand-off the disc gives, and accepts; another
+    // loader stops it at the comparison.
     g_found = sound->ipl_loader;
     const M12VeskarLoaderOps ops{find_same};
     M12_AssetStatus_SetVeskarLoaderOps(&ops);
-    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(sound.get(), md5.c_str()), 5);
+    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(sound.get(), md5.c_str()), 0);
     g_found.stage2_hash ^= 1;
     EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(sound.get(), md5.c_str()), 4);
 }
 
-TEST_F(VeskarLoaderReceipt, TheCataloguesReceiptForTheBinCueSetStopsAtTheStage2Payload) {
-    const M12VeskarLoaderOps ops{find_named};
+// The program's own loader search over the synthetic BIN/CUE set: the scan
+// keeps a receipt the boot check accepts for the disc's digest, through the
+// stage-two payload and hand-off the disc gives, and refuses for another.
+TEST_F(VeskarLoaderReceipt, TheScansReceiptWithTheProgramsLoaderSearch) {
+    const M12VeskarLoaderOps ops{veskar_v1_track02_find_ipl_loader};
     M12_AssetStatus_SetVeskarLoaderOps(&ops);
     auto status = std::make_unique<M12AssetStatus>();
     ASSERT_EQ(M12_AssetStatus_Scan(status.get(), data->file("us").c_str()), 1);
     const VeskarV1Track02LoaderReceipt *receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
     ASSERT_NE(receipt, nullptr);
-    ASSERT_EQ(receipt->flags[0], 1u);
+    for (uint32_t f : receipt->flags) EXPECT_EQ(f, 1u);
+    EXPECT_EQ(std::string(receipt->md5), md5);
     EXPECT_EQ(std::string(receipt->track02_path), track02);
-    // Everything the receipt says still holds; the stage-2 dynamic payload
-    // is not available to check yet, so the start is refused there.
-    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(receipt, md5.c_str()), 5);
-    EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(receipt, md5.c_str()), 0);
+    EXPECT_EQ(veskar_v1_boot_track02_loader_receipt_refusal(receipt, md5.c_str()), 0);
+    EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(receipt, md5.c_str()), 1);
+    EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(receipt, veskar_v1_track02_md5_for_variant(1)), 0);
+    EXPECT_EQ(veskar_v1_boot_validate_track02_loader_receipt(receipt, veskar_v1_track02_md5_for_variant(5)), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "veskar_v1_champions.h"
 #include "veskar_v1_dungeon_progression.h"
 #include "veskar_v1_track02_dungeon.h"
+#include "veskar_vp.h"
 
 namespace vk = gktest::veskar;
 
@@ -666,6 +667,101 @@ TEST_F(VeskarRuntimeEntry, AFullRosterFieldIsReadAsSixteenCharacters) {
     // be refreshed and the forcefield refuses.
     EXPECT_EQ(r.status, -8);
     EXPECT_STREQ(message, "startup-flow forcefield failed: not-ready");
+}
+
+// A proof handed to the entry spares the hash only for the very buffer,
+// length and digest it was made for; any other image is hashed and a changed
+// one refused, with world and flow untouched.
+TEST_F(VeskarRuntimeEntry, AHandedProofStandsOnlyForItsOwnBytes) {
+    std::string damaged = d.us_bin;
+    damaged[1000] ^= 1;
+    const std::string copy = d.us_bin;
+    VeskarV1Track02Proof proof{};
+    ASSERT_EQ(veskar_v1_track02_prove(bytes_of(d.us_bin), d.us_bin.size(), veskar_v1_track02_md5_for_variant(2),
+                                      &proof),
+              1);
+    const struct {
+        const char *name;
+        const std::string *image;
+        int variant;
+        int entered;
+    } cases[] = {
+        {"the proven buffer", &d.us_bin, 2, 1},
+        {"an equal copy elsewhere, hashed", &copy, 2, 1},
+        {"a changed copy of the same length", &damaged, 2, 0},
+        {"the proven bytes under another digest", &d.us_bin, 5, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = world();
+        VeskarV1StartupFlow flow = soul_room(w.get(), 1, {0, 1});
+        auto before = std::make_unique<VeskarV1World>();
+        std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+        const VeskarV1StartupFlow flow_before = flow;
+        const VeskarV1RuntimeEntryRequest req = request(*c.image, c.variant);
+        VeskarV1RuntimeEntryResult r;
+        char message[256];
+        EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_proven(&flow, w.get(), &req, &proof, &r, message,
+                                                                         sizeof message),
+                  c.entered)
+            << message;
+        if (c.entered) {
+            EXPECT_EQ(flow.phase, VESKAR_STARTUP_IN_DUNGEON);
+            continue;
+        }
+        EXPECT_EQ(r.status, VESKAR_ENTRY_IDENTITY);
+        EXPECT_STREQ(message, "Track 02 bytes do not match the declared source identity");
+        EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+        EXPECT_EQ(std::memcmp(&flow, &flow_before, sizeof flow), 0);
+    }
+}
+
+// The launch proves the bytes the view's asset owns. Loading another file
+// into that asset, even one of the same size that lands in the same place,
+// drops the proof, so the live entry hashes the new bytes and refuses them.
+TEST_F(VeskarRuntimeEntry, AReloadedImageLosesItsProofAndIsRefused) {
+    gktest::TempDir dir;
+    const std::string good = dir.file("good.bin"), changed = dir.file("changed.bin");
+    std::string damaged = d.us_bin;
+    damaged[1000] ^= 1;
+    ASSERT_TRUE(gktest::write_file(good, d.us_bin));
+    ASSERT_TRUE(gktest::write_file(changed, damaged));
+    const char *md5 = veskar_v1_track02_md5_for_variant(2);
+    VeskarV1BootProfile profile{};
+    std::snprintf(profile.graphics_md5, sizeof profile.graphics_md5, "%s", md5);
+    const VeskarV1StartupPlan plan{
+        VESKAR_ACTION_ENTER_FORCEFIELD, 1, 0, 0, -1, "BOOT", "VESKAR READY", nullptr, nullptr};
+    VskAsset asset{};
+    const auto enter = [&](VeskarV1World *w, VeskarV1StartupFlow *flow, char *message) {
+        return veskar_v1_startup_runtime_enter_from_forcefield_boot_profile_proven_with_host_receipts(
+            flow, w, asset.track02, asset.track02_size, &profile, &asset.track02_proof, packed.data(), 8, &plan,
+            nullptr, nullptr, nullptr, message, 256);
+    };
+    char message[256];
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(vsk_asset_load(good.c_str(), &asset), 0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(vsk_asset_prove_track02(&asset, md5), 1);
+    auto w = world();
+    VeskarV1StartupFlow flow = soul_room(w.get(), 1, {0, 1});
+    EXPECT_EQ(enter(w.get(), &flow, message), 1) << message;
+
+    vsk_asset_free(&asset);
+    EXPECT_EQ(asset.track02_proof.proven, 0);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(vsk_asset_load(changed.c_str(), &asset), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(asset.track02_proof.proven, 0);
+    EXPECT_EQ(vsk_asset_prove_track02(&asset, md5), 0);
+    w = world();
+    flow = soul_room(w.get(), 1, {0, 1});
+    auto before = std::make_unique<VeskarV1World>();
+    std::memcpy(static_cast<void *>(before.get()), w.get(), sizeof *w);
+    EXPECT_EQ(enter(w.get(), &flow, message), 0);
+    EXPECT_EQ(std::memcmp(w.get(), before.get(), sizeof *w), 0);
+    vsk_asset_free(&asset);
+    EXPECT_EQ(vsk_asset_prove_track02(&asset, md5), 0);
+    EXPECT_EQ(vsk_asset_prove_track02(nullptr, md5), 0);
 }
 
 }  // namespace

@@ -82,22 +82,29 @@ int veskar_v1_track02_md5_is_variant_4b(const char *md5_text);
 // for the ISO variants.
 int veskar_v1_track02_variant_start_frames(int variant);
 
-// A running MD5 (RFC 1321) fed in 64-byte blocks.
-struct VkrMd5 {
-    uint32_t state[4];
-    uint64_t length;
-    uint8_t block[64];
-    uint32_t used;
-};
-void vkr_md5_init(VkrMd5 *ctx);
-void vkr_md5_update(VkrMd5 *ctx, const void *bytes, size_t length);
-// 32 lower-case hex digits and a zero.
-void vkr_md5_final(VkrMd5 *ctx, char out[33]);
-// The block transform: four state words, little-endian message words.
-void md5_transform(uint32_t state[4], const uint8_t block[64]);
-
 // 1 when the MD5 of the bytes, as 32 lower-case digits, equals the text.
 int veskar_v1_track02_raw_bytes_match_md5(const uint8_t *bytes, uint64_t length, const char *md5_text);
+
+// One entry's proof that an image has a Track 02 digest. The steps of that
+// entry (the roster, the spawn source, the level) take it instead of hashing
+// the whole image again. It stands only for the same buffer, length and
+// digest text, and only while the holder keeps those bytes unchanged: it is
+// made, used and dropped inside one call, never kept.
+struct VeskarV1Track02Proof {
+    const uint8_t *bytes;
+    uint64_t length;
+    char md5[33];
+    int32_t proven;
+};
+// Hashes the bytes once; 1 with the proof filled, 0 with it cleared.
+int veskar_v1_track02_prove(const uint8_t *bytes, uint64_t length, const char *md5_text,
+                            VeskarV1Track02Proof *out);
+// 1 when the proof was made for exactly these bytes, length and text.
+int veskar_v1_track02_proof_covers(const VeskarV1Track02Proof *proof, const uint8_t *bytes, uint64_t length,
+                                   const char *md5_text);
+// The proof when it covers the bytes, else a fresh hash (a null proof hashes).
+int veskar_v1_track02_proof_or_prove(const VeskarV1Track02Proof *proof, const uint8_t *bytes, uint64_t length,
+                                     const char *md5_text);
 
 // ------------------------------------------------------------ intake
 // Fills the record and returns 1 (0 only for a null record). The answer is

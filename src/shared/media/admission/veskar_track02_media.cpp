@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "asset_catalogue_m12.h"
@@ -345,145 +344,38 @@ int veskar_v1_track02_variant_start_frames(int variant) {
     }
 }
 
-// ================================================================ MD5
-
-namespace {
-
-constexpr uint32_t kMd5K[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-constexpr uint32_t kMd5S[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
-
-uint32_t rotl(uint32_t x, uint32_t n) { return (x << n) | (x >> (32 - n)); }
-
-}  // namespace
-
-void md5_transform(uint32_t state[4], const uint8_t block[64]) {
-    if (!state || !block) return;
-    uint32_t m[16];
-    for (int i = 0; i < 16; ++i) m[i] = gk_le32(block + 4 * i);
-    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (uint32_t i = 0; i < 64; ++i) {
-        uint32_t f, g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
-        }
-        const uint32_t next = d;
-        d = c;
-        c = b;
-        b = b + rotl(a + f + kMd5K[i] + m[g], kMd5S[(i / 16) * 4 + i % 4]);
-        a = next;
-    }
-    state[0] += a;
-    state[1] += b;
-    state[2] += c;
-    state[3] += d;
-}
-
-void vkr_md5_init(VkrMd5 *ctx) {
-    if (!ctx) return;
-    *ctx = VkrMd5{{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u}, 0, {}, 0};
-}
-
-void vkr_md5_update(VkrMd5 *ctx, const void *bytes, size_t length) {
-    if (!ctx || (!bytes && length)) return;
-    const uint8_t *p = static_cast<const uint8_t *>(bytes);
-    ctx->length += length;
-    if (ctx->used) {
-        const size_t take = length < 64 - ctx->used ? length : 64 - ctx->used;
-        std::memcpy(ctx->block + ctx->used, p, take);
-        ctx->used += (uint32_t)take;
-        p += take;
-        length -= take;
-        if (ctx->used < 64) return;
-        md5_transform(ctx->state, ctx->block);
-        ctx->used = 0;
-    }
-    for (; length >= 64; p += 64, length -= 64) md5_transform(ctx->state, p);
-    if (length) std::memcpy(ctx->block, p, length);
-    ctx->used = (uint32_t)length;
-}
-
-void vkr_md5_final(VkrMd5 *ctx, char out[33]) {
-    if (!ctx || !out) return;
-    const uint64_t bits = ctx->length * 8;
-    static const uint8_t pad[64] = {0x80};
-    const size_t used = ctx->used;
-    vkr_md5_update(ctx, pad, used < 56 ? 56 - used : 120 - used);
-    uint8_t tail[8];
-    gk_put_le32(tail, (uint32_t)bits);
-    gk_put_le32(tail + 4, (uint32_t)(bits >> 32));
-    vkr_md5_update(ctx, tail, 8);
-    static const char hex[] = "0123456789abcdef";
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            const uint8_t byte = (uint8_t)(ctx->state[i] >> (8 * j));
-            out[8 * i + 2 * j] = hex[byte >> 4];
-            out[8 * i + 2 * j + 1] = hex[byte & 15];
-        }
-    }
-    out[32] = '\0';
-}
-
-namespace {
-
-// The last image proven, byte for byte, with its digest text. A forcefield
-// entry proves the same image three times (the entry, the roster, the
-// spawn source) and a continue again: comparing with the proven bytes is
-// an order of magnitude cheaper than hashing them, and just as exact.
-constexpr uint64_t kProvenCopyLimit = 16u << 20;
-std::mutex g_proven_lock;
-std::vector<uint8_t> g_proven;
-char g_proven_md5[33] = "";
-
-}  // namespace
+// ================================================================ proof
 
 int veskar_v1_track02_raw_bytes_match_md5(const uint8_t *bytes, uint64_t length, const char *md5_text) {
-    if (!bytes || !md5_text || std::strlen(md5_text) != 32) return 0;
-    {
-        std::lock_guard<std::mutex> hold(g_proven_lock);
-        if (length && length == g_proven.size() && std::strcmp(md5_text, g_proven_md5) == 0 &&
-            std::memcmp(bytes, g_proven.data(), (size_t)length) == 0)
-            return 1;
-    }
-    // The catalogue's digest is several times faster than the running one,
-    // which stays the answer when that digest cannot be had.
+    if (!bytes || !md5_text || std::strlen(md5_text) != 32 || length > SIZE_MAX) return 0;
     char got[33];
-    if (asset_memory_md5_hex(bytes, (size_t)length, got) != 1) {
-        VkrMd5 ctx;
-        vkr_md5_init(&ctx);
-        vkr_md5_update(&ctx, bytes, (size_t)length);
-        vkr_md5_final(&ctx, got);
-    }
-    if (std::strcmp(got, md5_text) != 0) return 0;
-    if (length && length <= kProvenCopyLimit) {
-        std::lock_guard<std::mutex> hold(g_proven_lock);
-        try {
-            g_proven.assign(bytes, bytes + length);
-            std::memcpy(g_proven_md5, got, sizeof g_proven_md5);
-        } catch (...) {
-            // Without the copy every proof hashes again.
-            g_proven.clear();
-            g_proven_md5[0] = '\0';
-        }
-    }
+    return asset_memory_md5_hex(bytes, (size_t)length, got) == 1 && std::strcmp(got, md5_text) == 0 ? 1 : 0;
+}
+
+int veskar_v1_track02_prove(const uint8_t *bytes, uint64_t length, const char *md5_text,
+                            VeskarV1Track02Proof *out) {
+    if (!out) return 0;
+    *out = VeskarV1Track02Proof{};
+    if (!length || !veskar_v1_track02_raw_bytes_match_md5(bytes, length, md5_text)) return 0;
+    out->bytes = bytes;
+    out->length = length;
+    std::memcpy(out->md5, md5_text, 32);
+    out->proven = 1;
     return 1;
+}
+
+int veskar_v1_track02_proof_covers(const VeskarV1Track02Proof *proof, const uint8_t *bytes, uint64_t length,
+                                   const char *md5_text) {
+    return proof && proof->proven == 1 && bytes && proof->bytes == bytes && proof->length == length &&
+                   md5_text && std::strlen(md5_text) == 32 && std::memcmp(proof->md5, md5_text, 33) == 0
+               ? 1
+               : 0;
+}
+
+int veskar_v1_track02_proof_or_prove(const VeskarV1Track02Proof *proof, const uint8_t *bytes, uint64_t length,
+                                     const char *md5_text) {
+    return veskar_v1_track02_proof_covers(proof, bytes, length, md5_text) ||
+           veskar_v1_track02_raw_bytes_match_md5(bytes, length, md5_text);
 }
 
 // ================================================================ helpers

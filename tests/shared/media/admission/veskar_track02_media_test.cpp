@@ -303,6 +303,32 @@ TEST_F(VeskarIntake, IdentityTimesAndWholeImageOperations) {
         EXPECT_EQ(veskar_v1_track02_raw_bytes_match_md5(bytes, image.size() - 1, us.c_str()), 0);
         image[c.at] = kept;
     }
+    // An entry's proof stands for its own buffer, length and digest text and
+    // nothing else: a copy with one byte changed is hashed, and refused.
+    VeskarV1Track02Proof proof;
+    std::memset(&proof, 0x5A, sizeof proof);
+    EXPECT_EQ(veskar_v1_track02_prove(bytes, image.size() - 1, us.c_str(), &proof), 0);
+    EXPECT_EQ(proof.proven, 0);
+    EXPECT_EQ(veskar_v1_track02_proof_covers(&proof, bytes, image.size() - 1, us.c_str()), 0);
+    ASSERT_EQ(veskar_v1_track02_prove(bytes, image.size(), us.c_str(), &proof), 1);
+    std::string changed = image;
+    changed[changed.size() / 2] ^= 0x5A;
+    const uint8_t *other = reinterpret_cast<const uint8_t *>(changed.data());
+    const std::string jp = veskar_v1_track02_md5_for_variant(1);
+    const struct {
+        const uint8_t *bytes;
+        uint64_t length;
+        const char *md5;
+        int covers, accepted;
+    } uses[] = {{bytes, image.size(), us.c_str(), 1, 1},      {other, image.size(), us.c_str(), 0, 0},
+                {bytes, image.size() - 1, us.c_str(), 0, 0},  {bytes, image.size(), jp.c_str(), 0, 0},
+                {bytes, image.size(), upper.c_str(), 0, 0}};
+    for (const auto &u : uses) {
+        EXPECT_EQ(veskar_v1_track02_proof_covers(&proof, u.bytes, u.length, u.md5), u.covers);
+        EXPECT_EQ(veskar_v1_track02_proof_or_prove(&proof, u.bytes, u.length, u.md5), u.accepted);
+    }
+    EXPECT_EQ(veskar_v1_track02_proof_or_prove(nullptr, bytes, image.size(), us.c_str()), 1);
+    EXPECT_EQ(veskar_v1_track02_proof_or_prove(nullptr, other, image.size(), us.c_str()), 0);
 
     const struct {
         const char *text;

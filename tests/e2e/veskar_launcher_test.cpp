@@ -1,0 +1,47 @@
+// Title D started from the launcher's title D card through the test build,
+// without --game: the scan finds the synthetic disc verified, choosing the
+// card launches it from the menu, and the title screen it opens takes the
+// first key into the stage select as a start with --game does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "veskar_disc_builder.h"
+
+namespace vk = gktest::veskar;
+
+namespace {
+
+TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    // The launcher lists the titles A, B, C, E, D: four steps down reach
+    // title D's card, and the accept on it launches at once.
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,down,down,down,down,enter,enter,wait10"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> in_order = {
+        "glimmerak: scan complete ",
+        "veskar:yes",
+        "glimmerak: menu-action input=accept(9) view=0->2 flow=0->2 card=0->0 entry=-1->4 game=veskar available=1 "
+        "launch=1",
+        "glimmerak: launch intent game=veskar version=0 verified=1",
+        "glimmerak: launch phase=game-handoff mode=menu game=veskar platform=PC Engine edition=pce-en ",
+        "glimmerak: game-action game=veskar tick=0 input=accept result=1 action=\"STARTUP\" outcome=\"STAGE SELECT\"",
+    };
+    size_t at = 0;
+    for (const std::string &line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+        at = found + line.size();
+    }
+    EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
+}
+
+}  // namespace
