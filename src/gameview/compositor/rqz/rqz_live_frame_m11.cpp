@@ -31,6 +31,7 @@
 #include "status_queries_m11.h"
 #include "tk1_screen_zones.h"
 #include "tk1_status_box_layout.h"
+#include "tk1_viewport_3d.h"
 #include "top_row_m11.h"
 
 namespace {
@@ -198,6 +199,22 @@ int fmtowns_provider(void *user, int16_t graphic, const uint8_t **pixels, int32_
     return u ? m11_rqz_fmtowns_viewport_graphic_provider(u->view, graphic, pixels, width, height) : 0;
 }
 
+// The view model walks its outer side walls (D3L2/D3R2, D2L2/D2R2) and the
+// walls beside the party only while a built-in wall-frame block is set,
+// and falls back on that block where the edition serves no picture. Title
+// B draws only the edition's own pictures, so the block it sets is wholly
+// transparent: it opens those passes and its fallback draws nothing. Set
+// once per process and never freed, as the view model keeps the pointer.
+void install_wall_frame_block() {
+    if (tk1_viewport_3d_wall_frame_bitmaps()) return;
+    constexpr size_t kIds = 65;  // ids 0 down to -64
+    constexpr size_t kBytes = kIds * (size_t)TK1_VIEWPORT_WIDTH * (size_t)TK1_VIEWPORT_HEIGHT;
+    static std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBytes]);
+    if (!block) return;
+    std::memset(block.get(), TK1_VIEWPORT_TRANSPARENT, kBytes);
+    tk1_viewport_3d_set_wall_frame_bitmaps(block.get());
+}
+
 void install_services() {
     M11FrameServices &s = *m11_frame_services();
     s.rqz_edition_variant = variant_service;
@@ -289,6 +306,7 @@ int m11_rqz_live_begin(M11GameView *view) {
     view->rqz_live.session = s;
     view->rqz_live.hud_generation = g_generations;
     install_services();
+    install_wall_frame_block();
     return 1;
 }
 
