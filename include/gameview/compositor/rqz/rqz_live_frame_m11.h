@@ -60,6 +60,12 @@ int m11_rqz_live_preflight_input(M11GameView *view, int32_t token, int32_t *sequ
 // title B game (the caller routes it on).
 int m11_rqz_live_movement_input(M11GameView *view, int32_t token);
 
+// A primary press at (x, y) of the 320 x 200 frame on the floor of the
+// live view, with the leader's hand empty: the last object of the view cell
+// under it (two on the party's square, two on the square in front) goes
+// into the hand. 1 when one was taken, else 0.
+int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y);
+
 // A picture of the running edition's graphics file as a new allocation
 // (std::free); 1 decoded. Atari ST editions use their own decoder.
 int m11_rqz_decode_active_source_graphic(M11GameView *view, int32_t graphic, uint8_t **pixels, int32_t *width,

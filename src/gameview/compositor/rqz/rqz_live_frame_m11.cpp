@@ -20,6 +20,7 @@
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_floor_grab.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_startup_assets.h"
@@ -566,6 +567,35 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token) {
     view->rqz_live.input_sequence = view->rqz_live.gate_armed ? sequence : view->rqz_live.input_sequence + 1;
     view->rqz_live.gate_armed = 0;
     return r == 1 ? 1 : 0;
+}
+
+namespace {
+
+// The view cell under a point of the view, the view's top-left at (0, 0):
+// the two near cells of the party's square along the bottom rows, the two
+// of the square in front above them; -1 elsewhere. The zones are title A's,
+// moved with the view, so both titles take from the floor alike.
+int32_t floor_view_cell(int32_t x, int32_t y) {
+    auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+    if (in(y, 115, 135)) return in(x, 24, 111) ? 0 : in(x, 112, 199) ? 1 : -1;
+    if (in(y, 89, 114)) return in(x, 112, 183) ? 2 : in(x, 40, 111) ? 3 : -1;
+    return -1;
+}
+
+}  // namespace
+
+int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
+    if (!in_game(view) || view->rqz.front || view->inventory_open || view->rqz_live.hud_generation == 0 ||
+        !view->rqz_live.presented)
+        return 0;
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    const int32_t cell = floor_view_cell(x - ox, y - oy);
+    if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
+    uint16_t thing = 0xFFFF;
+    return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&view->rqz.boot_profile->runtime, cell, &thing) == 1
+               ? 1
+               : 0;
 }
 
 int m11_rqz_decode_active_source_graphic(M11GameView *view, int32_t graphic, uint8_t **pixels, int32_t *width,

@@ -14,6 +14,7 @@
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
+#include "pointer_dispatch_m11.h"
 #include "rqz_atari_edition.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_runtime_queries_m11.h"
@@ -155,3 +156,41 @@ TEST_F(RqzLive, HudPicturesAreInstalledAgainForANewGeneration) {
 }
 
 }  // namespace
+
+// One step east and a turn to the south put the hall's torch (cell 0 of
+// the square in front) under the front right view cell: a click there takes
+// it into the empty hand, a click on the other front cell with the hand
+// full takes nothing, nor does a click on the empty floor under the party.
+TEST_F(RqzLive, AClickOnAFloorObjectTakesItIntoTheHand) {
+    draw();
+    ASSERT_EQ(1, M11_GameView_HandleInput(view, M12_MENU_INPUT_UP));
+    ASSERT_EQ(1, M11_GameView_HandleInput(view, M12_MENU_INPUT_TURN_RIGHT));
+    ASSERT_EQ(2u, runtime().party_direction & 3u);
+    // The new game's party is empty: one champion stands in for a recruit,
+    // as nobody's hand can take anything.
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    rt.party_active = 1;
+    rt.party.champion_count = rt.champion_count = 1;
+    rt.party.leader = 0;
+    rt.party.champions[0].health = 50;
+    rt.party.leader_hand = 0xFFFF;
+    draw();
+    ASSERT_EQ(1, view->rqz_live.presented);
+    const uint16_t torch = gktest::rqz_synthetic_dungeon().torch;
+    ASSERT_NE(0xFFFF, torch);
+    const struct {
+        const char *name;
+        int x, y;  // in the 320 x 200 frame, the view at (48, 33)
+        int result;
+        uint16_t hand;
+    } cases[] = {
+        {"empty floor under the party", 48 + 60, 33 + 125, 0, 0xFFFF},
+        {"the torch in front", 48 + 150, 33 + 100, 1, torch},
+        {"the other cell in front, hand full", 48 + 70, 33 + 100, 0, torch},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, M11_GameView_HandlePointerButton(view, c.x, c.y, M11_POINTER_PRIMARY));
+        EXPECT_EQ(c.hand, runtime().party.leader_hand);
+    }
+}
