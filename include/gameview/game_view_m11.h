@@ -26,6 +26,7 @@
 #include "launcher_runtime_options_m11.h"
 #include "music_switches_m11.h"
 #include "rqz_hint_oracle_runtime.h"
+#include "rqz_v1_boot_frame.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_viewport_drawers.h"
 #include "session_timer_m11.h"
@@ -344,6 +345,10 @@ struct M11RqzViewCache {
     M11RqzViewPicture floor;
     M11RqzViewPicture ceiling;
     M11RqzViewPicture walls[15];
+    // Slots whose picture could not be had for the current key: bit 15 the
+    // floor, 16 the ceiling, 0-14 the walls. Not asked again until the key
+    // changes.
+    uint32_t refused;
 };
 
 // Title B pictures (0-1023) installed into the asset loader from the
@@ -363,6 +368,30 @@ struct M11RqzOverlayStats {
 };
 
 struct M11RqzStartupFront;
+struct RqzV1StartupAssetSession;
+
+// Title B's running game as its frame and HUD see it: the start-up session
+// the live HUD is bound to (opened by the view, owned) and its generation,
+// the generation the five HUD pictures were installed for, the hand-over
+// from the candidate panel and the first-input gate after it, what the live
+// frame keeps between frames, and the diagnostic receipt of the last frame.
+struct M11RqzLive {
+    RqzV1StartupAssetSession *session;
+    uint32_t hud_generation;  // non-zero while a title B game runs
+    uint32_t hud_graphics_stamp;
+    int32_t input_sequence;  // the session's inputs and frames as the view counts them
+    uint32_t frame_serial;
+    int32_t c040_pending;
+    uint32_t c040_frame_serial;
+    int32_t c040_input_sequence;
+    int32_t gate_armed;
+    int32_t gate_sequence;
+    uint32_t gate_serial;
+    int32_t candidate_panel_open;
+    RqzV1BootLiveFrame frame;
+    int32_t presented;
+    uint32_t summary[4];  // ready, generation, view hash, draw-count hash of the last frame
+};
 
 // Title B's start-up state.
 struct M11GameViewRqzStartup {
@@ -858,6 +887,7 @@ struct M11GameView {
     M11RqzViewCache rqz_view_cache;
     M11RqzInstalledPictures rqz_installed;
     M11RqzOverlayStats rqz_overlay;
+    M11RqzLive rqz_live;
 
     // Title C.
     M11GameViewTk2Startup tk2;

@@ -13,6 +13,7 @@
 #include "leader_hand_m11.h"
 #include "party_commands_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "spell_panel_m11.h"
 #include "startup_keyboard_m11.h"
 #include "title_bridges_m11.h"
@@ -432,13 +433,16 @@ int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
     case M11_GAME_KIND_ZORVA: return zorva_route(view, token);
     case M11_GAME_KIND_VESKAR: return veskar_route(view, token);
     case M11_GAME_KIND_TK2: return tk2_route(view, token);
-    case M11_GAME_KIND_RQZ:
+    case M11_GAME_KIND_RQZ: {
+        const int moved = m11_rqz_live_movement_input(view, (int32_t)token);
+        if (moved >= 0) return moved;
         if (!view->rqz.has_runtime) return 0;
         // Title B shares title A's spell keys and the return to the launcher.
         if ((token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL) ||
             is_back(token))
             return title_a_route(view, token);
         return 0;
+    }
     default: return title_a_route(view, token);
     }
 }

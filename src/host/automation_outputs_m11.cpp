@@ -313,7 +313,8 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           "startedFromLauncher=%d introBypassed=%d tk1StartupHandoffExecuted=%d "
           "platformHandoff=%s fmtownsProgram=%s fmtownsProgramMd5=%s fmtownsMenuSelectsProgram=%d "
           "tk1FmtownsMenuFontLoaded=%d",
-          0u, 0, r.tk1_world_tick, hall ? 1 : 0, hall ? view->hall_candidate_ordinal : -1,
+          view->kind == M11_GAME_KIND_RQZ && view->rqz_live.presented ? view->rqz_overlay.view_hash : 0u, 0,
+          r.tk1_world_tick, hall ? 1 : 0, hall ? view->hall_candidate_ordinal : -1,
           hall ? view->hall_party_index : -1, title_a && view->inventory_open ? 1 : 0, 0, 0, 0,
           r.started_from_launcher,
           r.intro_bypassed, r.tk1_startup_handoff_executed, platform_handoff(view), "", "", 0, 0);

@@ -144,6 +144,43 @@ Bytes legacy_picture_item(int w, int h, const Bytes &px) {
 
 bool is_startup_item(int item) { return (item >= 1 && item <= 5) || item == 17 || item == 40; }
 
+// What the running game's view and HUD draw on the hall's map (floor set
+// 1, wall set 2): its floor and ceiling, the wall pictures of its set (the
+// view's 86-107 moved by 40 a wall set) and the five HUD pictures, at the
+// sizes the game view admits them. Plain shapes with the item's number in
+// them, never colour 10 (the walls' transparent colour).
+bool live_frame_item_pixels(int item, Bytes *px, int *width, int *height) {
+    int w = 0, h = 0;
+    if (item == 80) w = 224, h = 97;         // floor
+    else if (item == 81) w = 224, h = 39;    // ceiling
+    else if (item == 175 || item == 176) w = 60, h = 111;
+    else if (item >= 166 && item <= 187) w = 224, h = 136;
+    else if (item == 28) w = 76, h = 14;
+    else if (item == 10 || item == 13) w = 87, h = 45;
+    else if (item == 9) w = 87, h = 25;
+    else if (item == 11) w = 14, h = 26;
+    else return false;
+    px->assign((size_t)w * (size_t)h, 0);
+    if (item == 80) {
+        fill_rect(*px, w, 0, 0, w, h, 3);
+        for (int y = 8; y < h; y += 16) fill_rect(*px, w, 0, y, w, 1, 5);
+    } else if (item == 81) {
+        fill_rect(*px, w, 0, 0, w, h, 1);
+        for (int x = 16; x < w; x += 32) fill_rect(*px, w, x, 0, 2, h, 8);
+    } else if (item >= 166) {
+        const uint8_t stone = (uint8_t)(item % 2 ? 7 : 12);
+        fill_rect(*px, w, 0, 0, w, h, stone);
+        for (int y = 6; y < h; y += 12) fill_rect(*px, w, 0, y, w, 1, 8);
+    } else {
+        fill_rect(*px, w, 0, 0, w, h, 13);
+        fill_rect(*px, w, 1, 1, w - 2, h - 2, item == 13 ? 4 : 6);
+    }
+    if (w >= 16 && h >= 12) draw_item_number(*px, w, h, 2, 2, item, 15, 0);
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // A square wave, one 4-bit level per sample (no runs), its pitch by item.
 Bytes sound_item(int item) {
     const int count = 200 + 20 * (item - kFirstSound);
@@ -183,6 +220,8 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
     std::vector<RqzAtariItem> items((size_t)kRqzAtariGraphicsItems);
     for (int i = 0; i < kRqzAtariGraphicsItems; ++i) {
         RqzAtariItem &it = items[(size_t)i];
+        Bytes live;
+        int live_w = 0, live_h = 0;
         if (i >= kFirstSound && i <= kLastSound) {
             it.bytes = sound_item(i);
         } else if (i == kObjectNames) {
@@ -197,6 +236,8 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
             it.bytes.assign(3086, 0);
         } else if (i == kLayout562) {
             it.bytes.assign(1826, 0);
+        } else if (live_frame_item_pixels(i, &live, &live_w, &live_h)) {
+            it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (is_startup_item(i)) {
             int w = 0, h = 0;
             const Bytes px = startup_item_pixels(i, &w, &h);

@@ -30,8 +30,9 @@ struct M11RqzV1PartyHudSource {
     char leader_hand_name[M11_RQZ_LEADER_HAND_NAME_SIZE];
 };
 
-// Title B's runtime is not part of the game view yet, so no mirror receipt
-// can be built: the record is cleared and the answer is 0.
+// Title B's party and leader hand from its running game: 1 with the
+// receipt valid (party_present only with at least one champion); 0 (the
+// record cleared) without a running title B game.
 int m11_rqz_v1_boot_runtime_mirror_receipt(const M11GameView *view, M11RqzV1MirrorReceipt *out);
 
 // The scratch record filled from the view and the runtime's mirror, or null

@@ -1,11 +1,42 @@
 #include "party_hud_source_m11.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
+
+#include "rqz_v1_boot_bridge.h"
+#include "rqz_v1_party_mirror.h"
 
 int m11_rqz_v1_boot_runtime_mirror_receipt(const M11GameView *view, M11RqzV1MirrorReceipt *out) {
-    (void)view;
     if (out) std::memset(out, 0, sizeof *out);
-    return 0;
+    if (!out || !view || view->kind != M11_GAME_KIND_RQZ) return 0;
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    if (!profile || profile->state != RQZ_BOOT_STATE_IN_GAME) return 0;
+    // The mirror record holds four title A champions: on the heap.
+    std::unique_ptr<RqzV1PartyMirrorReceipt> mirror(new (std::nothrow) RqzV1PartyMirrorReceipt);
+    if (!mirror || !rqz_v1_runtime_party_mirror_receipt_from_profile_pc34(&profile->runtime, mirror.get()) ||
+        !mirror->valid)
+        return 0;
+    const int32_t count = mirror->champion_count;
+    if (count < 0 || count > TK1_PARTY_SIZE) return 0;
+    Tk1Party &party = out->party;
+    for (int32_t i = 0; i < TK1_PARTY_SIZE; ++i) party.champions[i] = mirror->champions[i];
+    party.champion_count = count;
+    party.map = mirror->level;
+    party.x = mirror->party_x;
+    party.y = mirror->party_y;
+    party.direction = mirror->facing & 3;
+    party.leader = mirror->leader >= 0 && mirror->leader < count ? mirror->leader : -1;
+    out->valid = 1;
+    out->party_present = count > 0 ? 1 : 0;
+    const uint16_t hand = profile->runtime.party.leader_hand;
+    out->leader_hand_present = hand < 0xFFFE ? 1 : 0;
+    out->leader_hand_thing = out->leader_hand_present ? hand : 0xFFFF;
+    out->leader_hand_icon =
+        out->leader_hand_present ? rqz_v1_boot_runtime_object_icon_index_pc34(profile, hand) : -1;
+    if (out->leader_hand_present)
+        rqz_v1_boot_runtime_object_name_pc34(profile, hand, out->leader_hand_name, sizeof out->leader_hand_name);
+    return 1;
 }
 
 M11RqzV1PartyHudSource *m11_rqz_v1_party_hud_source_state(const M11GameView *view, M11RqzV1PartyHudSource *scratch) {

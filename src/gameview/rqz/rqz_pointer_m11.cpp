@@ -6,6 +6,7 @@
 #include "inventory_clicks_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_audio_runtime.h"
 
@@ -206,6 +207,10 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
         m11_rqz_fmtowns_top_row_pointer(view, x, y, buttons, &value)) {
         *decided = 1;
         return value;
+    }
+    if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_live_floor_click(view, x, y)) {
+        *decided = 1;
+        return 1;
     }
     return 0;
 }

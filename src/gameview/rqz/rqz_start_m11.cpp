@@ -10,6 +10,7 @@
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_startup_assets.h"
 #include "rqz_v1_startup_visual_capture.h"
@@ -27,6 +28,8 @@ int default_start_edition(M11GameView *view) {
     }
     view->rqz.startup_active = 0;
     view->rqz.runtime_entered = 1;
+    // Without its live frame the game still runs; its frames stay black.
+    m11_rqz_live_begin(view);
     m11_set_status(view, "RQZ", "READY");
     return 1;
 }

@@ -696,6 +696,9 @@ void tk1_viewport_3d_draw_frame(Tk1Viewport3D *view, int32_t facing, int32_t x, 
         } else if (s->square_id == TK1_VSQ_D3L2 || s->square_id == TK1_VSQ_D3R2) {
             tk1_viewport_3d_draw_rqz_back_wall(view, s->square_id, 0, mx, my);
         } else if (s->square_id == TK1_VSQ_D0L || s->square_id == TK1_VSQ_D0R) {
+            // Only a wall beside the party is drawn there: taken as it
+            // stands, the pass would put walls beside every open square.
+            if (tk1_viewport_3d_get_dungeon_element(view, mx, my) != TK1_VIEW_ELEMENT_WALL) continue;
             uint8_t mirror = 0;
             const int32_t slot = tk1_viewport_3d_select_wall_bitmap(spec, view->wall_parity, &mirror);
             const Tk1Viewport3DFrameBox *frame = tk1_viewport_3d_get_wall_frame(s->square_id);

@@ -607,3 +607,23 @@ TEST(Tk1Viewport3DDraw, FarDoorFrontsFromThePictureOrThePackedBitmap) {
         EXPECT_EQ(c.v.back_wall_note.door_front_rect[2], 16);
     }
 }
+
+// The walls beside the party are drawn only while a built-in block is set,
+// and then only where the square beside the party is a wall: an open square
+// on the left stays clear while the wall on the right is drawn.
+TEST(Tk1Viewport3DDraw, WallsBesideThePartyOnlyWhereTheSquareIsAWall) {
+    const gktest::ViewScene scene{{"######", "#....#", "#....#", "#..#.#", "#....#", "######"}, 2, 3, 0};
+    for (const bool block_set : {false, true}) {
+        SCOPED_TRACE(block_set ? "block set" : "no block");
+        std::vector<uint8_t> block((size_t)65 * 224 * 136, 10);
+        tk1_viewport_3d_set_wall_frame_bitmaps(block_set ? block.data() : nullptr);
+        Ctx c(scene, true);
+        for (int32_t slot = 0; slot < TK1_VIEWPORT_WALL_SLOTS; ++slot)
+            c.provider.pics[TK1_VIEWPORT_WALLSET_GRAPHIC_BASE + slot] = solid(64, 136, 200);
+        c.draw();
+        tk1_viewport_3d_set_wall_frame_bitmaps(nullptr);
+        // Row 125 lies below every farther wall's frame: only D0L and D0R reach it.
+        EXPECT_EQ(c.at(16, 125), 0x77);
+        EXPECT_EQ(c.at(208, 125), block_set ? 200 : 0x77);
+    }
+}

@@ -1,9 +1,9 @@
 // What title B's dungeon views ask of the title's running game (its party,
 // dungeon, live slots and random generator) and of its start-up and
 // presentation layer (door and wall-projection rules, the view renderer,
-// the front inscription). Title B's engine fills this table when it runs
-// a game; while an entry is empty -- in the program today every entry, as
-// that engine is not built yet -- the question is answered "not
+// the front inscription). The game view fills this table when it starts a
+// title B game (the live frame adds the view renderer and the graphics
+// session); while an entry is empty the question is answered "not
 // available" and the views draw nothing from it. Tests install stand-ins
 // over a small dungeon and put the empty table back with
 // m11_rqz_runtime_queries_reset. The creature replacement colours and the

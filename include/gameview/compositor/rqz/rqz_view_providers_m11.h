@@ -2,9 +2,10 @@
 // and ceilings: the Amiga editions' (pictures of the Amiga graphics file
 // by a fixed id mapping) and the general one (floor, ceiling and walls
 // decoded from title B's active graphics and cached per graphics set, the
-// rest installed from title B's runtime). Both answer 0 ("not available")
-// while title B has no boot profile, so until its engine exists nothing is
-// supplied.
+// rest installed from title B's runtime; a picture that cannot be had is
+// not asked for again until the graphics set changes). Both answer 0 ("not
+// available") while title B has no boot profile; the floor and wall sets
+// are those of the running title B map.
 #pragma once
 #include <cstdint>
 

@@ -5,19 +5,32 @@
 #include "asset_loader_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "rqz_v1_dungeon.h"
 #include "status_queries_m11.h"
 #include "view_walls_m11.h"
 
 namespace {
 
+constexpr uint32_t kFloorBit = 1u << 15, kCeilingBit = 1u << 16;
+
 bool amiga_variant(int32_t v) { return v == 5 || v == 6 || v == 11 || v == 12; }
 
 bool in(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
-// The current map's floor and wall sets, both below 16.
+// The current map's floor and wall sets, both below 16: title B's own
+// dungeon while its game runs, else the view's world.
 bool map_sets(const M11GameView *view, int32_t *floor, int32_t *walls) {
-    *floor = m11_tk1_current_floor_set(view);
-    *walls = m11_tk1_current_wall_set(view);
+    const RqzV1BootProfile *p = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
+    const RqzV1Dungeon *d = p && p->state == RQZ_BOOT_STATE_IN_GAME ? p->runtime.own_dungeon : nullptr;
+    if (d) {
+        const int32_t map = (int32_t)p->runtime.party_map;
+        if (map < 0 || map >= d->map_count) return false;
+        *floor = d->floor_set[map];
+        *walls = d->wall_set[map];
+    } else {
+        *floor = m11_tk1_current_floor_set(view);
+        *walls = m11_tk1_current_wall_set(view);
+    }
     return in(*floor, 0, 15) && in(*walls, 0, 15);
 }
 
@@ -47,15 +60,20 @@ void drop(M11RqzViewPicture &p) {
 
 // The cached slot, decoding the picture when it is empty; a failed decode,
 // or one of another size than asked (0: any), leaves the slot empty.
-int cached(M11GameView *view, M11RqzViewPicture &slot, int32_t graphic, int32_t want_w, int32_t want_h,
-           const uint8_t **pixels, int32_t *width, int32_t *height) {
+int cached(M11GameView *view, M11RqzViewPicture &slot, uint32_t slot_bit, int32_t graphic, int32_t want_w,
+           int32_t want_h, const uint8_t **pixels, int32_t *width, int32_t *height) {
+    uint32_t &refused = view->rqz_view_cache.refused;
     if (!slot.pixels) {
+        // Decoding means reading the graphics file again: a picture it
+        // refused is not asked for again every frame.
+        if (refused & slot_bit) return 0;
         uint8_t *decoded = nullptr;
         int32_t w = 0, h = 0;
         const auto decode = m11_frame_services()->rqz_decode_active_source_graphic;
         if (!decode || !decode(view, graphic, &decoded, &w, &h) || !decoded || w < 1 || h < 1 ||
             (want_w && (w != want_w || h != want_h))) {
             std::free(decoded);
+            refused |= slot_bit;
             return 0;
         }
         slot = M11RqzViewPicture{decoded, w, h};
@@ -100,18 +118,20 @@ int m11_rqz_viewport_graphic_provider(M11GameView *view, int16_t graphic, const 
             drop(cache.floor);
             drop(cache.ceiling);
             cache.floor_key = f + 1;
+            cache.refused &= ~(kFloorBit | kCeilingBit);
         }
-        return graphic == -1 ? cached(view, cache.floor, 78 + 2 * f, 224, 97, pixels, width, height)
-                             : cached(view, cache.ceiling, 79 + 2 * f, 224, 39, pixels, width, height);
+        return graphic == -1 ? cached(view, cache.floor, kFloorBit, 78 + 2 * f, 224, 97, pixels, width, height)
+                             : cached(view, cache.ceiling, kCeilingBit, 79 + 2 * f, 224, 39, pixels, width, height);
     }
     if (in(graphic, 93, 107)) {
         if (cache.wall_key != w + 1) {
             for (M11RqzViewPicture &slot : cache.walls) drop(slot);
             cache.wall_key = w + 1;
+            cache.refused &= kFloorBit | kCeilingBit;
         }
         const bool sized = graphic == 95 || graphic == 96;
-        return cached(view, cache.walls[graphic - 93], graphic + 40 * w, sized ? 60 : 0, sized ? 111 : 0, pixels,
-                      width, height);
+        return cached(view, cache.walls[graphic - 93], 1u << (graphic - 93), graphic + 40 * w, sized ? 60 : 0,
+                      sized ? 111 : 0, pixels, width, height);
     }
     int32_t picture;
     if (in(graphic, 86, 92)) {
@@ -132,4 +152,5 @@ void m11_rqz_view_cache_release(M11GameView *view) {
     drop(cache.ceiling);
     for (M11RqzViewPicture &slot : cache.walls) drop(slot);
     cache.floor_key = cache.wall_key = 0;
+    cache.refused = 0;
 }

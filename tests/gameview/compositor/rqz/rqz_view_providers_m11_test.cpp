@@ -131,6 +131,14 @@ TEST(RqzViewProviders, WallSetChangeDropsEveryCachedWall) {
     s.sets(0, 4);
     EXPECT_EQ(m11_rqz_viewport_graphic_provider(s.v.get(), 95, &pixels, &w, &h), 0);
     EXPECT_EQ(m11_rqz_viewport_graphic_provider(s.v.get(), 94, &pixels, &w, &h), 1);
+    // A refused picture is not decoded again every frame, only once the
+    // wall set changes.
+    g_decoded.clear();
+    EXPECT_EQ(m11_rqz_viewport_graphic_provider(s.v.get(), 95, &pixels, &w, &h), 0);
+    EXPECT_TRUE(g_decoded.empty());
+    s.sets(0, 0);
+    EXPECT_EQ(m11_rqz_viewport_graphic_provider(s.v.get(), 95, &pixels, &w, &h), 1);
+    EXPECT_EQ(g_decoded, (std::vector<int32_t>{95}));
 }
 
 TEST(RqzViewProviders, FloorAndCeilingAreCachedPerFloorSet) {

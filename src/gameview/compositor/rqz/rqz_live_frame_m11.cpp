@@ -1,0 +1,647 @@
+#include "rqz_live_frame_m11.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "action_spell_areas_m11.h"
+#include "asset_loader_m11.h"
+#include "frame_compositor_m11.h"
+#include "game_view_m11.h"
+#include "message_area_m11.h"
+#include "movement_arrows_m11.h"
+#include "hud_text_m11.h"
+#include "indexed_draw_m11.h"
+#include "party_hud_source_m11.h"
+#include "party_commands_m11.h"
+#include "party_panel_m11.h"
+#include "rqz_runtime_hud_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_boot_frame.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_floor_grab.h"
+#include "rqz_v1_input.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_startup_assets.h"
+#include "rqz_v1_startup_playback.h"
+#include "rqz_v1_startup_raster.h"
+#include "rqz_v1_startup_sequence.h"
+#include "rqz_view_drawers_m11.h"
+#include "rqz_view_providers_m11.h"
+#include "status_queries_m11.h"
+#include "tk1_screen_zones.h"
+#include "tk1_status_box_layout.h"
+#include "tk1_viewport_3d.h"
+#include "top_row_m11.h"
+
+namespace {
+
+constexpr int32_t kViewW = 224, kViewH = 136;
+constexpr int32_t kDoorSteps = 31;
+constexpr int32_t kTitleTicks = 102;
+
+uint32_t g_generations = 0;
+
+RqzV1BootProfile *profile_of(const M11GameView *view) {
+    return view && view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
+}
+
+bool in_game(const M11GameView *view) {
+    const RqzV1BootProfile *p = profile_of(view);
+    return p && p->state == RQZ_BOOT_STATE_IN_GAME && p->runtime.own_dungeon;
+}
+
+bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
+bool atari_st(int32_t variant) { return variant == 3 || variant == 4; }
+
+bool target_ok(const uint8_t *target, int32_t width, int32_t height) {
+    return target && width >= 320 && height >= 200;
+}
+
+// The session of the live generation, or null.
+const RqzV1StartupAssetSession *current_session(const M11GameView *view) {
+    const M11RqzLive &live = view->rqz_live;
+    const RqzV1StartupAssetSession *s = live.session;
+    return s && live.hud_generation != 0 && (uint32_t)s->session_generation == live.hud_generation ? s : nullptr;
+}
+
+// A session of the live generation, or none at all for the editions that
+// may run without one.
+bool session_current_or_optional(const M11GameView *view) {
+    if (current_session(view)) return true;
+    return !view->rqz_live.session && m11_rqz_session_optional(view->rqz.variant);
+}
+
+M11RqzHudSession hud_session(const M11GameView *view) {
+    M11RqzHudSession s{};
+    const RqzV1StartupAssetSession *session = view->rqz_live.session;
+    if (!session) return s;
+    RqzV1StartupTerminalReceipt terminal;
+    s.present = 1;
+    s.generation = (uint32_t)session->session_generation;
+    s.terminal = rqz_v1_startup_session_terminal_receipt_pc34(session, &terminal);
+    s.input_sequence = view->rqz_live.input_sequence;
+    s.frame_serial = view->rqz_live.frame_serial;
+    return s;
+}
+
+M11RqzC040Clear c040_of(const M11RqzLive &live) {
+    return M11RqzC040Clear{live.c040_pending, live.c040_frame_serial, live.c040_input_sequence,
+                           live.gate_armed,   live.gate_sequence,     live.gate_serial};
+}
+
+void store_c040(M11RqzLive &live, const M11RqzC040Clear &c) {
+    live.c040_pending = c.pending;
+    live.c040_frame_serial = c.frame_serial;
+    live.c040_input_sequence = c.input_sequence;
+    live.gate_armed = c.gate_armed;
+    live.gate_sequence = c.expected_sequence;
+    live.gate_serial = c.expected_serial;
+}
+
+// One start-up frame rasterised on the session, for its latches only.
+bool rasterise(RqzV1StartupAssetSession *s, const RqzV1StartupPlanFacts &facts, int32_t frame) {
+    RqzV1StartupRenderPlan plan;
+    if (!rqz_v1_startup_build_render_plan_from_state_pc34(&facts, &plan)) return false;
+    RqzV1StartupHostSurface surface;
+    const int ok = rqz_v1_boot_startup_runtime_host_surface_receipt_from_session_pc34(s, &plan, frame, &surface);
+    rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&surface);
+    return ok == 1;
+}
+
+// The start-up in front of the game keeps its own session and releases it
+// when it ends, so the live HUD opens one of its own and plays it through
+// the same title, entrance and door frames (unseen) to the HUD: the
+// session then vouches, as the start-up's did, that the edition's start-up
+// pictures are whole and were played in order.
+bool play_to_hud(RqzV1StartupAssetSession *s) {
+    int32_t stage = 0;
+    RqzV1StartupRenderPlan plan;
+    if (!rqz_v1_boot_startup_playback_begin_pc34(s, &stage) ||
+        !rqz_v1_boot_startup_playback_complete_swoosh_pc34(s, &stage))
+        return false;
+    int32_t frame = 0;
+    for (int32_t f = 0; f <= kTitleTicks; ++f) {
+        if (!rqz_v1_boot_startup_playback_title_frame_pc34(s, f, &plan, &stage)) return false;
+        ++frame;
+        if (stage == RQZ_PLAYBACK_ENTRANCE) break;
+    }
+    if (stage != RQZ_PLAYBACK_ENTRANCE) return false;
+    RqzV1StartupPlanFacts entrance{};
+    entrance.active = 1;
+    entrance.entrance_stage = 4;
+    if (!rasterise(s, entrance, ++frame)) return false;
+    for (int32_t step = 1; step <= kDoorSteps; ++step) {
+        RqzV1StartupPlanFacts doors{};
+        doors.active = 1;
+        doors.entrance_stage = 6;
+        doors.door_opening_active = 1;
+        doors.door_step = step;
+        if (!rasterise(s, doors, ++frame)) return false;
+    }
+    return rqz_v1_boot_startup_playback_enter_hud_pc34(s) == 1;
+}
+
+// ---------------------------------------------------------------- services
+
+int variant_service(const M11GameView *view) {
+    const RqzV1BootProfile *p = profile_of(view);
+    return p ? p->variant : -1;
+}
+
+int origin_service(const M11GameView *view, int32_t *x, int32_t *y) {
+    rqz_v1_boot_viewport_origin_pc34(profile_of(view), x, y);
+    return 1;
+}
+
+int decode_service(M11GameView *view, int32_t graphic, uint8_t **pixels, int32_t *width, int32_t *height) {
+    return m11_rqz_decode_active_source_graphic(view, graphic, pixels, width, height);
+}
+
+// The gate opens every live frame: a frame it closes shows black, so the
+// last frame's receipt no longer describes what is on screen. The table's
+// query is read-only; the view is the compositor's own, drawn right now.
+int ready_service(const M11GameView *view) {
+    const int ready = m11_rqz_live_hud_session_ready(view);
+    if (!ready && view) {
+        M11RqzLive &live = const_cast<M11GameView *>(view)->rqz_live;
+        live.presented = 0;
+        std::memset(live.summary, 0, sizeof live.summary);
+    }
+    return ready;
+}
+
+int hud_service(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    m11_draw_rqz_v1_runtime_hud(view, target, width, height);
+    return 1;
+}
+
+int graphics_session_query(M11GameView *view, uint32_t *id) {
+    if (!in_game(view) || view->rqz_live.hud_generation == 0) return 0;
+    if (id) *id = view->rqz_live.hud_generation;
+    return 1;
+}
+
+int render_query(M11GameView *view, uint8_t *frame, int32_t width, int32_t height, const RqzV1ViewportDrawers *drawers,
+                 RqzV1ViewportDrawCounts *counts) {
+    return in_game(view) ? rqz_v1_boot_render_viewport_frame_pc34(view->rqz.boot_profile, &view->rqz_live.frame,
+                                                                  frame, width, height, drawers, counts)
+                         : 0;
+}
+
+int general_provider(void *user, int16_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height) {
+    const auto *u = static_cast<const M11RqzDrawerUser *>(user);
+    return u ? m11_rqz_viewport_graphic_provider(u->view, graphic, pixels, width, height) : 0;
+}
+
+int fmtowns_provider(void *user, int16_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height) {
+    const auto *u = static_cast<const M11RqzDrawerUser *>(user);
+    return u ? m11_rqz_fmtowns_viewport_graphic_provider(u->view, graphic, pixels, width, height) : 0;
+}
+
+// The view model walks its outer side walls (D3L2/D3R2, D2L2/D2R2) and the
+// walls beside the party only while a built-in wall-frame block is set,
+// and falls back on that block where the edition serves no picture. Title
+// B draws only the edition's own pictures, so the block it sets is wholly
+// transparent: it opens those passes and its fallback draws nothing. Set
+// once per process and never freed, as the view model keeps the pointer.
+void install_wall_frame_block() {
+    if (tk1_viewport_3d_wall_frame_bitmaps()) return;
+    constexpr size_t kIds = 65;  // ids 0 down to -64
+    constexpr size_t kBytes = kIds * (size_t)TK1_VIEWPORT_WIDTH * (size_t)TK1_VIEWPORT_HEIGHT;
+    static std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[kBytes]);
+    if (!block) return;
+    std::memset(block.get(), TK1_VIEWPORT_TRANSPARENT, kBytes);
+    tk1_viewport_3d_set_wall_frame_bitmaps(block.get());
+}
+
+void install_services() {
+    M11FrameServices &s = *m11_frame_services();
+    s.rqz_edition_variant = variant_service;
+    s.rqz_decode_active_source_graphic = decode_service;
+    s.rqz_viewport_origin = origin_service;
+    s.rqz_live_hud_session_ready = ready_service;
+    s.rqz_consume_c040_clear_session = m11_rqz_consume_c040_clear_session;
+    s.render_rqz_boot_viewport = m11_render_rqz_boot_viewport;
+    s.draw_rqz_v1_inventory_surface = m11_draw_rqz_v1_inventory_surface;
+    s.draw_rqz_v1_runtime_hud = hud_service;
+    s.draw_v1_spell_area_overlay = m11_draw_v1_spell_area_overlay;
+    s.draw_rqz_fmtowns_active_menu = m11_draw_rqz_fmtowns_active_menu;
+    s.draw_rqz_fmtowns_movement = m11_draw_rqz_fmtowns_movement;
+    M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
+    q.runtime_graphics_session = graphics_session_query;
+    q.boot_render_viewport_frame = render_query;
+}
+
+// Title A's champion records, formation and leader hand stand in for the
+// view's own while one HUD call draws from title B's party, and are put
+// back when it returns: the drawers read those fields only, and copying
+// the whole game-view record for each call would cost more than the HUD.
+class PartyFields {
+public:
+    PartyFields(M11GameView *view, const M11RqzV1MirrorReceipt &r)
+        : view_(view), party_(view->world.party), present_(view->leader_hand_present),
+          thing_(view->leader_hand_thing), icon_(view->leader_hand_icon) {
+        view->world.party = r.party;
+        view->leader_hand_present = r.leader_hand_present;
+        view->leader_hand_thing = r.leader_hand_thing;
+        view->leader_hand_icon = r.leader_hand_icon;
+    }
+    ~PartyFields() {
+        view_->world.party = party_;
+        view_->leader_hand_present = present_;
+        view_->leader_hand_thing = thing_;
+        view_->leader_hand_icon = icon_;
+    }
+    PartyFields(const PartyFields &) = delete;
+    PartyFields &operator=(const PartyFields &) = delete;
+
+private:
+    M11GameView *view_;
+    Tk1Party party_;
+    int32_t present_;
+    uint16_t thing_;
+    int32_t icon_;
+};
+
+struct HudDecode {
+    M11GameView *view;
+};
+
+int hud_decode(void *user, int32_t graphic, uint8_t **pixels, int32_t *width, int32_t *height) {
+    return m11_rqz_decode_active_source_graphic(static_cast<HudDecode *>(user)->view, graphic, pixels, width, height);
+}
+
+void clear_and_message(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    m11_clear_rqz_v1_party_hud_source_surfaces(target, width, height);
+    m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
+}
+
+}  // namespace
+
+int m11_rqz_live_begin(M11GameView *view) {
+    if (!in_game(view)) return 0;
+    m11_rqz_live_release(view);
+    RqzV1BootProfile *p = view->rqz.boot_profile;
+    // Title B's pictures reach the view's drawers through the asset loader:
+    // the Atari ST editions' graphics file is read by it directly, the
+    // others' pictures are installed decoded as the frame asks for them.
+    if (!view->asset_loader_bound) {
+        const bool st = atari_st(p->variant) && M11_AssetLoader_InitRqzAtariStFromFile(&view->asset_loader,
+                                                                                      p->graphics_path);
+        if (st || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz")) view->asset_loader_bound = 1;
+    }
+    auto *s = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
+    if (!s) return 0;
+    if (rqz_v1_boot_startup_runtime_asset_session_open_pc34(p, s) != 1 || !play_to_hud(s)) {
+        rqz_v1_boot_startup_runtime_asset_session_release_pc34(s);
+        std::free(s);
+        return 0;
+    }
+    // A generation is never 0 and never repeats within the process, so a
+    // session of an earlier game can never pass for the current one.
+    if (++g_generations == 0) ++g_generations;
+    s->session_generation = (int32_t)g_generations;
+    s->runtime_generation = (int32_t)g_generations;
+    view->rqz_live.session = s;
+    view->rqz_live.hud_generation = g_generations;
+    install_services();
+    install_wall_frame_block();
+    return 1;
+}
+
+void m11_rqz_live_release(M11GameView *view) {
+    if (!view) return;
+    if (view->rqz_live.session) {
+        rqz_v1_boot_startup_runtime_asset_session_release_pc34(view->rqz_live.session);
+        std::free(view->rqz_live.session);
+    }
+    view->rqz_live = M11RqzLive{};
+}
+
+int m11_rqz_live_hud_session_ready(const M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz_live.hud_generation == 0) return 0;
+    const RqzV1StartupAssetSession *s = current_session(view);
+    if (!s) return 0;
+    RqzV1StartupTerminalReceipt terminal;
+    RqzV1StartupFullRuntimeReceipt full;
+    return rqz_v1_startup_session_terminal_receipt_pc34(s, &terminal) &&
+                   rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(s, &full) && full.ok &&
+                   full.generation == terminal.generation
+               ? 1
+               : 0;
+}
+
+int m11_rqz_consume_c040_clear_session(M11GameView *view) {
+    if (!view) return 0;
+    M11RqzLive &live = view->rqz_live;
+    M11RqzC040Clear clear = c040_of(live);
+    const M11RqzHudGate gate{view->kind, live.hud_generation, view->rqz.variant, live.candidate_panel_open};
+    const M11RqzHudSession session = hud_session(view);
+    const int go_on = m11_rqz_consume_c040_clear(&clear, &gate, session.present ? &session : nullptr);
+    store_c040(live, clear);
+    if (!go_on) {
+        live.presented = 0;
+        std::memset(live.summary, 0, sizeof live.summary);
+    }
+    return go_on;
+}
+
+int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    RqzV1BootProfile *p = profile_of(view);
+    if (!p) return 0;
+    M11RqzLive &live = view->rqz_live;
+    live.presented = 0;
+    std::memset(live.summary, 0, sizeof live.summary);
+    const auto render = m11_rqz_runtime_queries()->boot_render_viewport_frame;
+    const RqzV1StartupAssetSession *session = current_session(view);
+    if (!target_ok(target, width, height) || !render || !session) return 0;
+
+    const size_t size = (size_t)width * (size_t)height;
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
+    if (!copy) return 0;
+    std::memcpy(copy.get(), target, size);
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(p, &ox, &oy);
+    if (ox + kViewW <= width && oy + kViewH <= height) {
+        for (int32_t r = 0; r < kViewH; ++r) std::memset(copy.get() + (size_t)(oy + r) * width + ox, 0, kViewW);
+    }
+
+    M11RqzDrawerUser user{view, height};
+    RqzV1ViewportDrawers d{};
+    d.object_sprite = m11_rqz_viewport_object_sprite_drawer;
+    d.object_sprite_user = &user;
+    d.object_sprites_exclusive = 1;
+    d.object_icon = m11_rqz_viewport_object_icon_drawer;
+    d.object_icon_user = &user;
+    d.group_sprite = m11_rqz_viewport_group_sprite_drawer;
+    d.group_sprite_user = &user;
+    d.group_sprites_enabled = 1;
+    d.projectile = m11_rqz_viewport_projectile_sprite_drawer;
+    d.projectile_user = &user;
+    d.projectile_sprites_enabled = 1;
+    d.thrown_object = m11_rqz_viewport_projectile_object_sprite_drawer;
+    d.thrown_object_user = &user;
+    d.explosion = m11_rqz_viewport_explosion_sprite_drawer;
+    d.explosion_user = &user;
+    d.graphic_provider = fmtowns(p->variant) ? fmtowns_provider : general_provider;
+    d.graphic_provider_user = &user;
+    // The mode words: no dungeon-script restore, the session's picture
+    // proof in use with its hash, first-frame materialisation on.
+    d.first_frame_proof = 0;
+    d.first_frame_material = 1;
+    d.first_frame_material_b = (int32_t)session->palette_identity_hash;
+    d.first_frame_material_c = 1;
+
+    RqzV1ViewportDrawCounts counts;
+    rqz_v1_viewport_runtime_draw_counts_reset(&counts);
+    m11_rqz_rendered_floor_targets_clear();
+    if (!render(view, copy.get(), width, height, &d, &counts)) return 0;
+    m11_draw_rqz_front_inscription(view, copy.get(), width, height);
+
+    RqzV1FirstLiveFrameReceipt receipt;
+    if (!rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(p, session, &counts, copy.get(), width,
+                                                                         height, &receipt) ||
+        !receipt.ready)
+        return 0;
+    std::memcpy(target, copy.get(), size);
+    live.presented = 1;
+    live.summary[0] = receipt.ready;
+    live.summary[1] = (uint32_t)receipt.generation;
+    live.summary[2] = receipt.view_hash;
+    live.summary[3] = receipt.count_hash;
+    ++live.frame_serial;
+    m11_rqz_runtime_overlay_stats_reset(view);
+    view->rqz_overlay.counts = counts;
+    view->rqz_overlay.view_hash = receipt.view_hash;
+    return 1;
+}
+
+int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz_live.hud_generation == 0 || !target ||
+        height <= 168 || width < kViewW)
+        return 0;
+    RqzV1StartupAssetSession *s = view->rqz_live.session;
+    if (!current_session(view)) return 0;
+    const int panel = view->rqz_live.candidate_panel_open ? 1 : 0;
+    // The blit draws into the view's area only; a refusal leaves it as it
+    // was, so the frame is checked before the HUD goes around it.
+    if (rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(s, panel ? 0 : 1, target, width, height) != 1)
+        return 0;
+    if (panel) {
+        view->rqz_live.c040_pending = 1;
+        view->rqz_live.c040_frame_serial = view->rqz_live.frame_serial;
+        view->rqz_live.c040_input_sequence = view->rqz_live.input_sequence;
+    }
+    m11_draw_rqz_v1_runtime_hud(view, target, width, height);
+    return 1;
+}
+
+void m11_clear_rqz_v1_party_hud_source_surfaces(uint8_t *target, int32_t width, int32_t height) {
+    if (!target || width < 1 || height < 1) return;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        Tk1V1Rect r{};
+        if (tk1_v1_champion_icon_rect_pc34(slot, &r)) m11_fill_rect(target, width, height, r.x, r.y, r.width, r.height, 0);
+        if (tk1_v1_champion_status_box_rect_pc34(slot, &r))
+            m11_fill_rect(target, width, height, r.x, r.y, r.width, r.height, 0);
+    }
+}
+
+int m11_rqz_v1_install_runtime_champion_materials(M11GameView *view) {
+    static constexpr int32_t kMaterials[] = {8, 15, 16, 28, 32, 33, 34, 35, 37, 38, 39};
+    for (int32_t graphic : kMaterials)
+        if (!m11_rqz_install_runtime_source_graphic(view, graphic)) return 0;
+    return 1;
+}
+
+int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!view || !target_ok(target, width, height)) return 0;
+    if (view->kind != M11_GAME_KIND_RQZ || !session_current_or_optional(view) || !profile_of(view)) {
+        clear_and_message(view, target, width, height);
+        return 0;
+    }
+    const RqzV1BootProfile *p = view->rqz.boot_profile;
+    HudDecode decode{view};
+    const M11RqzHudGraphics graphics{&view->asset_loader, p->assets_ready && p->graphics_found && p->graphics_path[0],
+                                     &decode, hud_decode};
+    if (!view->asset_loader_bound ||
+        !m11_rqz_v1_install_hud_graphics(&graphics, &view->rqz_live.hud_graphics_stamp, view->rqz_live.hud_generation)) {
+        clear_and_message(view, target, width, height);
+        return 0;
+    }
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) {
+        m11_clear_rqz_v1_party_hud_source_surfaces(target, width, height);
+        m11_draw_v1_movement_arrows(view, target, width, height);
+        m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
+        return 1;
+    }
+    if (!m11_rqz_v1_install_runtime_champion_materials(view)) {
+        m11_clear_tk1_v1_top_row_receipt_zones(view, target, width, height);
+        m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
+        return 0;
+    }
+    {
+        PartyFields party(view, receipt);
+        m11_draw_v1_champion_icons(view, target, width, height);
+        m11_draw_party_panel(view, target, width, height);
+        m11_draw_v1_spell_area_overlay(view, target, width, height);
+        m11_draw_v1_action_area_overlay(view, target, width, height);
+    }
+    m11_draw_v1_movement_arrows(view, target, width, height);
+    {
+        PartyFields party(view, receipt);
+        m11_draw_v1_leader_hand_object_name(view, target, width, height);
+        m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
+    }
+    return 1;
+}
+
+namespace {
+
+// The FM Towns area drawers' common gate: title B on an FM Towns edition
+// with a live generation and its session (or none, as those editions
+// allow), a frame of at least 320 x 200.
+bool fmtowns_area_ready(const M11GameView *view, const uint8_t *target, int32_t width, int32_t height) {
+    const RqzV1BootProfile *p = profile_of(view);
+    return p && fmtowns(p->variant) && target_ok(target, width, height) && view->rqz_live.hud_generation != 0 &&
+           session_current_or_optional(view) && view->asset_loader.rqz_fmtowns;
+}
+
+const M11Picture *installed(M11GameView *view, int32_t graphic) {
+    if (!m11_rqz_install_runtime_source_graphic(view, graphic)) return nullptr;
+    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
+    return p && p->pixels && p->width > 0 && p->height > 0 ? p : nullptr;
+}
+
+}  // namespace
+
+int m11_draw_rqz_fmtowns_active_menu(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!fmtowns_area_ready(view, target, width, height) || view->inventory_open) return 0;
+    const int32_t acting = view->acting_champion;
+    M11RqzV1MirrorReceipt receipt;
+    if (acting < 0 || acting > 3 || !m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) ||
+        acting >= receipt.party.champion_count)
+        return 0;
+    uint8_t actions[3] = {255, 255, 255};
+    {
+        PartyFields party(view, receipt);
+        if (!M11_GameView_GetActingActionIndices(view, actions)) return 0;
+    }
+    const int32_t japanese = view->rqz.boot_profile->variant == 10 ? 1 : 0;
+    const int32_t rows = m11_rqz_fmtowns_action_menu_rows(japanese, actions);
+    const M11Picture *menu = installed(view, 10);
+    if (rows == 0 || !menu) return 0;
+    return m11_rqz_fmtowns_copy_action_menu(japanese, menu->pixels, menu->width, menu->height, rows, target, width,
+                                            height);
+}
+
+int m11_draw_rqz_fmtowns_movement(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!fmtowns_area_ready(view, target, width, height)) return 0;
+    const M11Picture *arrows = installed(view, 13);
+    return arrows ? m11_rqz_fmtowns_copy_movement(view->rqz.boot_profile->variant == 10 ? 1 : 0, arrows->pixels,
+                                                  arrows->width, arrows->height, target, width, height)
+                  : 0;
+}
+
+int m11_rqz_live_preflight_input(M11GameView *view, int32_t token, int32_t *sequence) {
+    if (sequence) *sequence = 0;
+    if (!view) return 0;
+    const M11RqzC040Clear clear = c040_of(view->rqz_live);
+    const M11RqzHudSession session = hud_session(view);
+    return m11_rqz_preflight_first_post_c040_input(&clear, session.present ? &session : nullptr, token, sequence);
+}
+
+int m11_rqz_live_movement_input(M11GameView *view, int32_t token) {
+    if (!view || rqz_v1_menu_input_key_code(token) == 0 || view->rqz.front || !in_game(view) ||
+        view->rqz_live.hud_generation == 0)
+        return -1;
+    int32_t sequence = 0;
+    if (!m11_rqz_live_preflight_input(view, token, &sequence)) return 0;
+    RqzV1InputBridgeResult result{};
+    const int r = RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(&view->rqz.boot_profile->runtime, token, 0, 0,
+                                                                       0, 0, 0, &result);
+    if (r < 0) return 0;
+    // The input is the session's next one; the gate has done its work.
+    view->rqz_live.input_sequence = view->rqz_live.gate_armed ? sequence : view->rqz_live.input_sequence + 1;
+    view->rqz_live.gate_armed = 0;
+    return r == 1 ? 1 : 0;
+}
+
+namespace {
+
+// The view cell under a point of the view, the view's top-left at (0, 0):
+// the two near cells of the party's square along the bottom rows, the two
+// of the square in front above them; -1 elsewhere. The zones are title A's,
+// moved with the view, so both titles take from the floor alike.
+int32_t floor_view_cell(int32_t x, int32_t y) {
+    auto in = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+    if (in(y, 115, 135)) return in(x, 24, 111) ? 0 : in(x, 112, 199) ? 1 : -1;
+    if (in(y, 89, 114)) return in(x, 112, 183) ? 2 : in(x, 40, 111) ? 3 : -1;
+    return -1;
+}
+
+}  // namespace
+
+int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
+    if (!in_game(view) || view->rqz.front || view->inventory_open || view->rqz_live.hud_generation == 0 ||
+        !view->rqz_live.presented)
+        return 0;
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    const int32_t cell = floor_view_cell(x - ox, y - oy);
+    if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
+    uint16_t thing = 0xFFFF;
+    return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&view->rqz.boot_profile->runtime, cell, &thing) == 1
+               ? 1
+               : 0;
+}
+
+int m11_rqz_decode_active_source_graphic(M11GameView *view, int32_t graphic, uint8_t **pixels, int32_t *width,
+                                         int32_t *height) {
+    if (pixels) *pixels = nullptr;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    const RqzV1BootProfile *p = profile_of(view);
+    if (!p || !pixels || !width || !height || !p->graphics_found || !p->graphics_path[0]) return 0;
+    int w = 0, h = 0;
+    RqzV1StartupDecodeReceipt receipt{};
+    const int ok = atari_st(p->variant)
+                       ? rqz_v1_boot_decode_atari_st_graphics_dat_asset_pc34(p->graphics_path, graphic, pixels, &w,
+                                                                             &h, &receipt)
+                       : rqz_v1_boot_decode_graphics_dat_asset_pc34(p->graphics_path, graphic, pixels, &w, &h,
+                                                                   &receipt);
+    if (!ok || !*pixels) {
+        std::free(*pixels);
+        *pixels = nullptr;
+        return 0;
+    }
+    *width = w;
+    *height = h;
+    return 1;
+}
+
+int m11_rqz_fmtowns_viewport_graphic_provider(M11GameView *view, int16_t graphic, const uint8_t **pixels,
+                                              int32_t *width, int32_t *height) {
+    if (pixels) *pixels = nullptr;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    const RqzV1BootProfile *p = profile_of(view);
+    if (!p || !fmtowns(p->variant) || !pixels || !width || !height || !view->asset_loader.rqz_fmtowns ||
+        !in_game(view))
+        return 0;
+    const RqzV1Runtime &rt = p->runtime;
+    const RqzV1Dungeon *d = rt.own_dungeon;
+    const int32_t map = (int32_t)rt.party_map;
+    if (map < 0 || map >= d->map_count) return 0;
+    const int32_t picture =
+        m11_rqz_fmtowns_viewport_picture(graphic, d->floor_set[map], d->wall_set[map], 0, nullptr);
+    if (picture <= 0) return 0;
+    const M11Picture *pic = M11_AssetLoader_Load(&view->asset_loader, picture);
+    if (!pic || !pic->pixels || pic->width == 0 || pic->height == 0) return 0;
+    *pixels = pic->pixels;
+    *width = pic->width;
+    *height = pic->height;
+    return 1;
+}

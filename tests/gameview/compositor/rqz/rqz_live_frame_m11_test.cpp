@@ -1,0 +1,196 @@
+// Title B's running frame in the game view, started from the synthetic
+// Atari ST edition without its start-up in front: the view and HUD drawn
+// and vouched for by the HUD session, black frames for a session of another
+// generation or a candidate-panel hand-over the session does not own, the
+// first movement input checked against the hand-over, and the party fields
+// the HUD borrows given back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_view_input_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "pointer_dispatch_m11.h"
+#include "rqz_atari_edition.h"
+#include "rqz_live_frame_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_start_m11.h"
+#include "rqz_v1_startup_assets.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class RqzLive : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        edition_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete edition_;
+        edition_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        M11_GameView_SetRqzStartupLayer(nullptr);
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_->path().c_str();
+        ASSERT_EQ(1, M11_GameView_Start(view, &r));
+        ASSERT_NE(0u, view->rqz_live.hud_generation);
+        ASSERT_NE(nullptr, view->rqz_live.session);
+    }
+    void TearDown() override {
+        M11_GameView_Shutdown(view);
+        m11_rqz_runtime_queries_reset();
+    }
+    Bytes draw() {
+        Bytes fb((size_t)320 * 200, 0x33);
+        M11_GameView_Draw(view, fb.data(), 320, 200);
+        return fb;
+    }
+    static bool black(const Bytes &fb) {
+        for (uint8_t p : fb)
+            if (p) return false;
+        return true;
+    }
+    int lit_view(const Bytes &fb) const {
+        int n = 0;
+        for (int y = 33; y < 33 + 136; ++y)
+            for (int x = 48; x < 48 + 224; ++x) n += fb[(size_t)y * 320 + x] != 0;
+        return n;
+    }
+    const RqzV1Runtime &runtime() const { return view->rqz.boot_profile->runtime; }
+
+    static gktest::TempDir *edition_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+};
+
+gktest::TempDir *RqzLive::edition_ = nullptr;
+
+TEST_F(RqzLive, TheViewAndHudAreDrawnAndTheBorrowedPartyFieldsGivenBack) {
+    const Tk1Party party = view->world.party;
+    const int32_t hand = view->leader_hand_present;
+    const Bytes fb = draw();
+    EXPECT_EQ(1, view->rqz_live.presented);
+    EXPECT_EQ(1u, view->rqz_live.summary[0]);
+    EXPECT_EQ(view->rqz_live.hud_generation, view->rqz_live.summary[1]);
+    EXPECT_GT(lit_view(fb), 224 * 136 / 2);
+    // The five HUD pictures were installed for this generation.
+    EXPECT_EQ(view->rqz_live.hud_graphics_stamp, view->rqz_live.hud_generation);
+    EXPECT_EQ(0, std::memcmp(&party, &view->world.party, sizeof party));
+    EXPECT_EQ(hand, view->leader_hand_present);
+    // The same game gives the same frame again.
+    EXPECT_EQ(fb, draw());
+}
+
+TEST_F(RqzLive, ASessionOfAnotherGenerationGivesABlackFrame) {
+    ASSERT_FALSE(black(draw()));
+    view->rqz_live.session->session_generation += 1;
+    EXPECT_TRUE(black(draw()));
+    EXPECT_EQ(0, view->rqz_live.presented);
+    EXPECT_EQ(0, m11_rqz_live_hud_session_ready(view));
+    view->rqz_live.session->session_generation -= 1;
+    EXPECT_FALSE(black(draw()));
+}
+
+// A panel clear armed for the session's frame and input hands over on the
+// next frame and arms the gate; one armed for another frame stays black.
+TEST_F(RqzLive, TheCandidatePanelHandsOverOnlyFromItsOwnFrame) {
+    draw();
+    M11RqzLive &live = view->rqz_live;
+    live.c040_pending = 1;
+    live.c040_frame_serial = live.frame_serial + 1;
+    live.c040_input_sequence = live.input_sequence;
+    EXPECT_TRUE(black(draw()));
+    EXPECT_EQ(0, live.presented);
+    EXPECT_EQ(0, live.gate_armed);
+    live.c040_frame_serial = live.frame_serial;
+    EXPECT_FALSE(black(draw()));
+    EXPECT_EQ(0, live.c040_pending);
+    EXPECT_EQ(1, live.gate_armed);
+}
+
+// While the gate is armed, a step is refused when the session moved on to
+// another frame; from the hand-over's own frame it is taken, and the gate
+// is spent.
+TEST_F(RqzLive, TheFirstStepAfterTheHandOverIsChecked) {
+    draw();
+    M11RqzLive &live = view->rqz_live;
+    live.gate_armed = 1;
+    live.gate_sequence = live.input_sequence;
+    live.gate_serial = live.frame_serial + 5;
+    const uint32_t x = runtime().party_x, facing = runtime().party_direction;
+    EXPECT_EQ(0, M11_GameView_HandleInput(view, M12_MENU_INPUT_UP));
+    EXPECT_EQ(x, runtime().party_x);
+    EXPECT_EQ(1, live.gate_armed);
+    live.gate_serial = live.frame_serial;
+    EXPECT_EQ(1, M11_GameView_HandleInput(view, M12_MENU_INPUT_UP));
+    EXPECT_EQ(0, live.gate_armed);
+    EXPECT_EQ(facing, runtime().party_direction);
+    EXPECT_NE(x, runtime().party_x);
+}
+
+TEST_F(RqzLive, HudPicturesAreInstalledAgainForANewGeneration) {
+    draw();
+    const uint32_t first = view->rqz_live.hud_generation;
+    EXPECT_EQ(first, view->rqz_live.hud_graphics_stamp);
+    view->rqz_live.hud_generation = first + 100;
+    view->rqz_live.session->session_generation = (int32_t)(first + 100);
+    EXPECT_FALSE(black(draw()));
+    EXPECT_EQ(first + 100, view->rqz_live.hud_graphics_stamp);
+}
+
+}  // namespace
+
+// One step east and a turn to the south put the hall's torch (cell 0 of
+// the square in front) under the front right view cell: a click there takes
+// it into the empty hand, a click on the other front cell with the hand
+// full takes nothing, nor does a click on the empty floor under the party.
+TEST_F(RqzLive, AClickOnAFloorObjectTakesItIntoTheHand) {
+    draw();
+    ASSERT_EQ(1, M11_GameView_HandleInput(view, M12_MENU_INPUT_UP));
+    ASSERT_EQ(1, M11_GameView_HandleInput(view, M12_MENU_INPUT_TURN_RIGHT));
+    ASSERT_EQ(2u, runtime().party_direction & 3u);
+    // The new game's party is empty: one champion stands in for a recruit,
+    // as nobody's hand can take anything.
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    rt.party_active = 1;
+    rt.party.champion_count = rt.champion_count = 1;
+    rt.party.leader = 0;
+    rt.party.champions[0].health = 50;
+    rt.party.leader_hand = 0xFFFF;
+    draw();
+    ASSERT_EQ(1, view->rqz_live.presented);
+    const uint16_t torch = gktest::rqz_synthetic_dungeon().torch;
+    ASSERT_NE(0xFFFF, torch);
+    const struct {
+        const char *name;
+        int x, y;  // in the 320 x 200 frame, the view at (48, 33)
+        int result;
+        uint16_t hand;
+    } cases[] = {
+        {"empty floor under the party", 48 + 60, 33 + 125, 0, 0xFFFF},
+        {"the torch in front", 48 + 150, 33 + 100, 1, torch},
+        {"the other cell in front, hand full", 48 + 70, 33 + 100, 0, torch},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result, M11_GameView_HandlePointerButton(view, c.x, c.y, M11_POINTER_PRIMARY));
+        EXPECT_EQ(c.hand, runtime().party.leader_hand);
+    }
+}

@@ -1,0 +1,254 @@
+// Title B's live frame over a small running game: where the view stands
+// per edition, frames too small to draw in, the projectiles carried through
+// a teleporter brought in as impacts for one frame, and the first-live-frame
+// receipt's refusals.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dungeon_builder.h"
+#include "rqz_v1_boot_frame.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_runtime.h"
+#include "rqz_v1_startup_assets.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int kCorridor = 1;
+
+// A running game on a 7 x 9 hall: the party at (3, 7) facing north, a
+// projectile lying in cell 2 of (3, 5) and the runtime's slot of it active.
+struct Game {
+    RqzV1BootProfile *profile = nullptr;
+    RqzV1Dungeon dungeon{};
+    RqzV1BootLiveFrame live{};
+    uint16_t projectile = 0;
+    int32_t slot = 0;
+
+    Game() {
+        gktest::DungeonBuilder b;
+        b.add_map(7, 9);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 7; ++x) b.set_square(0, x, y, kCorridor);
+        projectile = b.place(b.add_projectile({.kinetic_energy = 90}), 0, 3, 5, 2);
+        const Bytes body = b.body();
+        EXPECT_EQ(0, rqz_v1_dungeon_load_source_bytes(&dungeon, body.data(), body.size()));
+        profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        rqz_v1_boot_profile_init(profile, "");
+        profile->state = RQZ_BOOT_STATE_IN_GAME;
+        RqzV1Runtime &rt = profile->runtime;
+        rt.own_dungeon = &dungeon;
+        rt.party_map = 0;
+        rt.party_x = 3;
+        rt.party_y = 7;
+        rt.party_direction = 0;
+        for (Tk1Projectile &p : rt.projectiles.slots) p.slot = -1;
+        slot = projectile & 0x3FF;
+        Tk1Projectile &p = rt.projectiles.slots[slot];
+        p.slot = slot;
+        p.subtype = 133;  // aspect 0, drawn from graphic 715
+        p.map = 0;
+        p.x = 3;
+        p.y = 5;
+        p.cell = 2;
+    }
+    ~Game() {
+        // The dungeon is this fixture's, not the runtime's to free.
+        profile->runtime.own_dungeon = nullptr;
+        rqz_v1_boot_profile_free(profile);
+        rqz_v1_dungeon_free(&dungeon);
+    }
+    RqzV1PendingTeleport arrived() const { return RqzV1PendingTeleport{1, slot, 0, 3, 5, 2}; }
+    void pend(const RqzV1PendingTeleport &p) { live.pending[live.pending_count++] = p; }
+};
+
+struct Drawn {
+    int projectiles = 0;
+    static int draw(void *u, const void *, uint8_t *, int32_t) {
+        ++static_cast<Drawn *>(u)->projectiles;
+        return 1;
+    }
+};
+
+// Every picture the view asks for: a plain 224 x 136 block of colour 9.
+int solid_picture(void *, int16_t, const uint8_t **pixels, int32_t *w, int32_t *h) {
+    static const Bytes block((size_t)224 * 136, 9);
+    *pixels = block.data();
+    *w = 224;
+    *h = 136;
+    return 1;
+}
+
+TEST(RqzBootFrame, ViewOriginByEdition) {
+    const struct {
+        int32_t variant, x, y;
+    } cases[] = {{3, 48, 33}, {5, 48, 33}, {11, 48, 33}, {9, 0, 33}, {10, 0, 31}};
+    RqzV1BootProfile *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    for (const auto &c : cases) {
+        p->variant = c.variant;
+        int32_t x = -1, y = -1;
+        rqz_v1_boot_viewport_origin_pc34(p, &x, &y);
+        EXPECT_EQ(c.x, x) << c.variant;
+        EXPECT_EQ(c.y, y) << c.variant;
+    }
+    std::free(p);
+    int32_t x = -1, y = -1;
+    rqz_v1_boot_viewport_origin_pc34(nullptr, &x, &y);
+    EXPECT_EQ(48, x);
+    EXPECT_EQ(33, y);
+    rqz_v1_boot_viewport_origin_pc34(nullptr, nullptr, nullptr);
+}
+
+// A frame one column or one row short draws nothing and leaves the counts
+// reset, whatever they held; the full frame draws at the Japanese FM Towns
+// origin's row 31 and nowhere above it.
+TEST(RqzBootFrame, FrameTooSmallDrawsNothingAndTheViewStandsAtItsOrigin) {
+    Game g;
+    for (auto size : {std::pair<int, int>{319, 200}, {320, 199}}) {
+        Bytes frame((size_t)size.first * size.second, 0x5A);
+        RqzV1ViewportDrawCounts counts;
+        std::memset(&counts, 7, sizeof counts);
+        EXPECT_EQ(0, rqz_v1_boot_render_viewport_frame_pc34(g.profile, &g.live, frame.data(), size.first,
+                                                             size.second, nullptr, &counts));
+        EXPECT_EQ(Bytes(frame.size(), 0x5A), frame);
+        EXPECT_EQ(0, counts.object_sprites);
+        EXPECT_EQ(0, counts.impacts);
+        EXPECT_EQ(0, counts.explosions);
+    }
+    g.profile->variant = 10;
+    Bytes frame((size_t)320 * 200, 0x5A);
+    RqzV1ViewportDrawers d{};
+    d.graphic_provider = solid_picture;
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(g.profile, &g.live, frame.data(), 320, 200, &d, nullptr));
+    for (int x = 0; x < 320; ++x) EXPECT_EQ(0x5A, frame[30 * 320 + x]) << x;
+    int changed = 0;
+    for (int y = 31; y < 31 + 136; ++y)
+        for (int x = 0; x < 224; ++x) changed += frame[(size_t)y * 320 + x] != 0x5A;
+    EXPECT_GT(changed, 0);
+    for (int y = 31; y < 200; ++y) EXPECT_EQ(0x5A, frame[(size_t)y * 320 + 224]) << y;
+    // Without a running game there is nothing to draw from.
+    g.profile->state = RQZ_BOOT_STATE_INITIALISED;
+    EXPECT_EQ(0, rqz_v1_boot_render_viewport_frame_pc34(g.profile, &g.live, frame.data(), 320, 200, nullptr, nullptr));
+}
+
+TEST(RqzBootFrame, PendingTeleportsBecomeImpactsOnlyWhileTheyStillHold) {
+    const struct {
+        const char *what;
+        void (*change)(Game &g, RqzV1PendingTeleport &p);
+        int32_t admitted;
+    } cases[] = {
+        {"the projectile arrived", [](Game &, RqzV1PendingTeleport &) {}, 1},
+        {"its slot is no longer active",
+         [](Game &g, RqzV1PendingTeleport &) { g.profile->runtime.projectiles.slots[g.slot].slot = -1; }, 0},
+        {"another square", [](Game &, RqzV1PendingTeleport &p) { p.x = 4; }, 0},
+        {"another cell", [](Game &, RqzV1PendingTeleport &p) { p.cell = 1; }, 0},
+        {"a record not valid", [](Game &, RqzV1PendingTeleport &p) { p.valid = 0; }, 0},
+        {"slot 60", [](Game &, RqzV1PendingTeleport &p) { p.slot = 60; }, 0},
+        {"behind the party", [](Game &g, RqzV1PendingTeleport &) { g.profile->runtime.party_direction = 2; }, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        RqzV1PendingTeleport p = g.arrived();
+        c.change(g, p);
+        g.pend(p);
+        EXPECT_EQ(c.admitted, rqz_v1_boot_sync_post_teleport_projectile_runtime_pc34(g.profile, &g.live));
+        EXPECT_EQ((uint64_t)c.admitted, g.live.impact_count);
+        EXPECT_EQ(0, g.live.pending_count);
+        if (c.admitted) {
+            EXPECT_EQ(g.projectile, g.live.impacts[0].thing);
+            EXPECT_EQ(1, g.live.impacts[0].valid);
+        }
+    }
+}
+
+TEST(RqzBootFrame, NinePendingGiveEightAndTheNextFrameNone) {
+    Game g;
+    for (int i = 0; i < 9; ++i) g.pend(g.arrived());
+    EXPECT_EQ(8, rqz_v1_boot_sync_post_teleport_projectile_runtime_pc34(g.profile, &g.live));
+    EXPECT_EQ(8u, g.live.impact_count);
+    RqzV1ImpactHandoff out;
+    EXPECT_EQ(0, rqz_v1_boot_admit_post_teleport_projectile_impact_pc34(g.profile, &g.live, 0, 3, 5, g.projectile,
+                                                                        715, 0, 0, &out));
+    EXPECT_EQ(0, out.valid);
+    // The frame after the last one was reported holds no impacts.
+    EXPECT_EQ(0, rqz_v1_boot_sync_post_teleport_projectile_runtime_pc34(g.profile, &g.live));
+    EXPECT_EQ(0u, g.live.impact_count);
+    EXPECT_EQ(0, g.live.sync_active);
+}
+
+// On its arrival frame the projectile is drawn once, through its impact;
+// on the next it is the table's entry again.
+TEST(RqzBootFrame, ArrivedProjectileIsDrawnOnceAsAnImpact) {
+    Game g;
+    Bytes frame((size_t)320 * 200, 0);
+    Drawn drawn;
+    RqzV1ViewportDrawers d{};
+    d.projectile = Drawn::draw;
+    d.projectile_user = &drawn;
+    d.projectile_sprites_enabled = 1;
+    g.pend(g.arrived());
+    RqzV1ViewportDrawCounts counts;
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(g.profile, &g.live, frame.data(), 320, 200, &d, &counts));
+    EXPECT_EQ(1, counts.impacts);
+    EXPECT_EQ(0, counts.projectiles);
+    EXPECT_EQ(1, drawn.projectiles);
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(g.profile, &g.live, frame.data(), 320, 200, &d, &counts));
+    EXPECT_EQ(0, counts.impacts);
+    EXPECT_EQ(1, counts.projectiles);
+    EXPECT_EQ(2, drawn.projectiles);
+}
+
+TEST(RqzBootFrame, FirstLiveFrameReceiptRefusesWhatDoesNotVouchForTheHandOver) {
+    Game g;
+    g.profile->assets_ready = g.profile->graphics_found = g.profile->dungeon_found = 1;
+    auto *session = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
+    Bytes frame((size_t)320 * 200, 0);
+    RqzV1ViewportDrawCounts counts;
+    rqz_v1_viewport_runtime_draw_counts_reset(&counts);
+    RqzV1FirstLiveFrameReceipt r;
+    // A session the view opened itself, complete with both generations.
+    session->view_open_flag = 1;
+    session->complete = session->opened = session->hud_graphics_ready = 1;
+    session->session_generation = 7;
+    session->runtime_generation = 7;
+    session->current_frame = 3;
+    ASSERT_EQ(1, rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(g.profile, session, &counts,
+                                                                                 frame.data(), 320, 200, &r));
+    EXPECT_EQ(7, r.generation);
+    EXPECT_EQ(3, r.frame);
+    EXPECT_EQ(1u, r.ready);
+    EXPECT_NE(0u, r.view_hash);
+    const struct {
+        const char *what;
+        void (*change)(Game &, RqzV1StartupAssetSession *);
+        int32_t width, height;
+    } refused[] = {
+        {"no runtime generation", [](Game &, RqzV1StartupAssetSession *s) { s->runtime_generation = 0; }, 320, 200},
+        {"HUD pictures missing", [](Game &, RqzV1StartupAssetSession *s) { s->hud_graphics_ready = 0; }, 320, 200},
+        {"a session the view did not open and never played",
+         [](Game &, RqzV1StartupAssetSession *s) { s->view_open_flag = 0; }, 320, 200},
+        {"dungeon not found", [](Game &g, RqzV1StartupAssetSession *) { g.profile->dungeon_found = 0; }, 320, 200},
+        {"frame 319 wide", [](Game &, RqzV1StartupAssetSession *) {}, 319, 200},
+    };
+    for (const auto &c : refused) {
+        RqzV1StartupAssetSession copy = *session;
+        Game other;
+        other.profile->assets_ready = other.profile->graphics_found = other.profile->dungeon_found = 1;
+        c.change(other, &copy);
+        std::memset(&r, 0x11, sizeof r);
+        EXPECT_EQ(0, rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(other.profile, &copy, &counts,
+                                                                                     frame.data(), c.width, c.height,
+                                                                                     &r))
+            << c.what;
+        EXPECT_EQ(0u, r.ready) << c.what;
+        EXPECT_EQ(0, r.generation) << c.what;
+    }
+    std::free(session);
+}
+
+}  // namespace
