@@ -14,6 +14,7 @@
 #include "gk_pages.h"
 #include "game_frame_present_m11.h"
 #include "game_view_m11.h"
+#include "game_view_start_m11.h"
 #include "gk_accessibility.h"
 #include "launch_handoff_m11.h"
 #include "open_selected_entry_m11.h"
@@ -394,6 +395,34 @@ bool direct_launch_allowed(M12StartupMenu *menu) {
     return false;
 }
 
+// A launch smoke (GLIMMERAK_FAIL_IF_NO_LAUNCH) of title B whose media the
+// launcher finds unusable: the player still reads which files are missing,
+// and the packager's log then carries title B's own reason from its boot,
+// which judges the folder itself (an FM Towns edition can start where the
+// scan found nothing). Either way nothing was launched, so the run ends as a
+// launch smoke failure rather than as a request error. Other titles keep
+// the request error.
+bool rqz_launch_smoke(const M11PhaseAOptions &o) {
+    return is_game(o.game_id, "rqz") && PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") != nullptr;
+}
+
+int rqz_launch_smoke_refused(Run &run, const M11PhaseAOptions &o) {
+    M11LaunchRequest request{};
+    request.title = "REKZAAL";
+    request.game_id = "rqz";
+    request.data_dir = o.data_dir;
+    request.scan_dir = o.data_dir;
+    request.fmtowns = o.platform == M12_ARCH_FM_TOWNS ? 1 : 0;
+    request.language = -1;
+    request.frame_width = 320;
+    request.frame_height = 200;
+    // Asked for its reason only: a start the launcher did not offer is not
+    // kept (the shutdown below ends it).
+    (void)M11_GameView_Start(&run.game_view, &request);
+    std::fputs("glimmerak: launch smoke failed: no launch reached before exit\n", stderr);
+    return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
+}
+
 // Values given on the command line for this run. The launcher
 // works with them but never saves them.
 void copy_run_options_to_launcher(const M11PhaseAOptions &o, M12StartupMenu *menu) {
@@ -743,7 +772,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     if (!run.quit) {
         if (o.platform == M12_ARCH_AUTO) {
             if (!m11_apply_auto_architecture_override(&menu, o.game_id)) {
-                if (o.direct_launch) {
+                if (o.direct_launch && !rqz_launch_smoke(o)) {
                     m11_print_unmet_requirements(stderr, &menu.asset_status, o.game_id, o.data_dir);
                     std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                                  o.game_id ? o.game_id : "(null)");
@@ -847,6 +876,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             m11_print_unmet_requirements(stderr, &menu.asset_status, o.game_id, o.data_dir);
             std::fprintf(stderr, "glimmerak: game unavailable for --game: %s\n",
                          o.game_id ? o.game_id : "(null)");
+            if (rqz_launch_smoke(o)) return rqz_launch_smoke_refused(run, o);
             return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
         }
         if (!direct_launch_allowed(&menu)) return shutdown_run(run, M11_PHASEA_ERR_REQUEST);

@@ -104,3 +104,41 @@ TEST_F(RqzBootProbe, AResumedSaveSkipsTheStartUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A launch smoke of title B on a folder without its media ends as "nothing
+// launched" with title B's own reason after the missing files; without the
+// smoke switch, and for another title, the request error stays.
+TEST(RqzLaunchSmoke, AnEmptyFolderEndsAsNoLaunchWithTheTitlesReason) {
+    gktest::TempDir empty;
+    const std::string smoke = "GLIMMERAK_FAIL_IF_NO_LAUNCH=1";
+    const struct {
+        const char *game;
+        bool smoke;
+        bool probe;
+        const char *rc;
+        bool rejected;
+    } cases[] = {
+        {"rqz", true, true, "rc=3", true},
+        {"rqz", true, false, "rc=3", true},
+        {"rqz", false, true, "rc=2", false},
+        {"tk1", true, true, "rc=2", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.game) + (c.smoke ? " smoke" : "") + (c.probe ? " probe" : ""));
+        std::vector<std::string> args = {"--game", c.game, "--data-dir", empty.path()};
+        if (c.probe) args.push_back("--boot-probe");
+        std::vector<std::string> env;
+        if (c.smoke) env.push_back(smoke);
+        const gktest::RunResult r = gktest::run_testbuild(args, env);
+        EXPECT_EQ(r.exit_code, 1) << r.err;
+        EXPECT_TRUE(has(r.err, "glimmerak: " + std::string(c.game) + " needs GRAPHICS.DAT: not found in ")) << r.err;
+        EXPECT_TRUE(has(r.err, std::string("glimmerak: phase-a run failed (") + c.rc + ")\n")) << r.err;
+        const std::string reason = "glimmerak: RQZ boot rejected: RQZ ASSETS MISSING\n"
+                                   "glimmerak: launch smoke failed: no launch reached before exit\n";
+        EXPECT_EQ(has(r.err, reason), c.rejected) << r.err;
+    }
+}
+
+}  // namespace
