@@ -10,12 +10,14 @@
 #include <string>
 
 #include "rqz_atari_edition.h"
+#include "rqz_fmtowns_edition.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_squares.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ protected:
 };
 
 TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
-    gktest::TempDir empty, graphics_only, foreign_dungeon, own_folder;
+    gktest::TempDir empty, graphics_only, foreign_dungeon, own_folder, zipped, towns_dungeon;
     const std::string disk_a = edition_.file("RQZ-A.MSA");
     std::string bytes;
     ASSERT_TRUE(gktest::read_file(disk_a, &bytes));
@@ -76,6 +78,18 @@ TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
     ASSERT_TRUE(gktest::write_rqz_atari_edition(own_folder.file("rqz"), &error)) << error;
     ASSERT_TRUE(gktest::write_file(own_folder.file("RQZ-A.MSA"), bytes));
     ASSERT_TRUE(gktest::write_file(own_folder.file("DUNGEON.DAT"), std::string(4096, '\x11')));
+    // Both disk images in one zip: every path runs through the archive.
+    std::string disk_b;
+    ASSERT_TRUE(gktest::read_file(edition_.file("RQZ-B.ST"), &disk_b));
+    ASSERT_TRUE(gktest::write_file(zipped.file("rqz.zip"),
+                                   gktest::stored_zip({{"RQZ-A.MSA", bytes}, {"RQZ-B.ST", disk_b}})));
+    // The Atari ST graphics beside another edition's own dungeon, known to
+    // the catalogue: a real dungeon, but not the one these graphics' row
+    // names.
+    ASSERT_TRUE(gktest::write_file(towns_dungeon.file("RQZ-A.MSA"), bytes));
+    ASSERT_TRUE(gktest::write_file(towns_dungeon.file("DUNGEON.DAT"), gktest::rqz_fmtowns_file("CDATA/DUNGEON.DAT")));
+    ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text() + gktest::rqz_fmtowns_catalogue_text(), &error))
+        << error;
 
     const struct {
         const char *name;
@@ -88,6 +102,8 @@ TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
         {"graphics alone", graphics_only.path(), -1, 1, 0, ""},
         {"graphics beside a foreign dungeon", foreign_dungeon.path(), -1, 1, 0, ""},
         {"an rqz folder beside loose files", own_folder.path(), 0, 1, 1, own_folder.file("rqz")},
+        {"a zip of the disk images", zipped.path(), 0, 1, 1, zipped.file("rqz.zip::")},
+        {"graphics beside the FM Towns dungeon", towns_dungeon.path(), -1, 1, 0, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,9 +121,15 @@ TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
         EXPECT_EQ(p->variant, 3);
         EXPECT_EQ(p->state, RQZ_BOOT_STATE_ASSETS_READY);
         // Both files live inside their disk images: virtual paths.
-        EXPECT_EQ(std::string(p->graphics_path), c.edition + "/RQZ-A.MSA::GRAPHICS.DAT");
-        EXPECT_EQ(std::string(p->dungeon_path), c.edition + "/RQZ-B.ST::DUNGEON.DAT");
+        const std::string at = c.edition.size() > 2 && c.edition.compare(c.edition.size() - 2, 2, "::") == 0
+                                   ? c.edition
+                                   : c.edition + "/";
+        EXPECT_EQ(std::string(p->graphics_path), at + "RQZ-A.MSA::GRAPHICS.DAT");
+        EXPECT_EQ(std::string(p->dungeon_path), at + "RQZ-B.ST::DUNGEON.DAT");
         EXPECT_EQ(p->graphics_kind, 3);
+        // The dungeon is read back through the same path.
+        EXPECT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
+        EXPECT_EQ(p->state, RQZ_BOOT_STATE_IN_GAME);
     }
 }
 
