@@ -414,6 +414,7 @@ std::string rqz_fmtowns_identity_text() {
 std::string rqz_fmtowns_catalogue_text() {
     const std::string dungeon = md5_of(rqz_fmtowns_file("CDATA/DUNGEON.DAT"));
     return rqz_fmtowns_identity_text() + "edition rqz fmtowns-en " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
+           "gameview rqz-variant-9.1 " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
            "required rqz dungeon " + dungeon + "\n" + "digest rqz-fmtowns-en-dungeon " + dungeon + "\n" +
            "digest rqz-fmtowns-en-mini " + md5_of(rqz_fmtowns_file("CDATA/MINI.DAT")) + "\n";
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
@@ -123,16 +124,19 @@ void M11_GameView_SetRqzStartupLayer(const M11RqzStartupLayerOps *ops) {
 int32_t m11_rqz_variant_for_edition(const char *md5, int japanese) {
     int32_t variant = japanese ? 10 : 0;
     if (!has_text(md5)) return variant;
+    // The editions' digests come from the catalogue in force, so a test
+    // catalogue's synthetic editions are told apart like the originals.
+    const auto is = [md5](int32_t slot, int32_t count) {
+        return M12_Catalogue_GameViewDigestIn(slot, count, md5) == 1;
+    };
     if (!japanese) {
-        if (same(md5, "761d6fc588b31aeaaa9caf3725e111b9")) variant = 10;
-        else if (same(md5, "405b757038eea3c263e60f240854d6de")) variant = 9;
-        else if (same(md5, "ebf6a57af3f27782e358c0490bfd2f2e") ||
-                 same(md5, "e0ce7ac5160ca5540e90cf09ab9fad49"))
-            variant = 4;
+        if (is(M12_GVD_RQZ_VARIANT_10, 1)) variant = 10;
+        else if (is(M12_GVD_RQZ_VARIANT_9, 1)) variant = 9;
+        else if (is(M12_GVD_RQZ_VARIANT_4, 2)) variant = 4;
     }
-    if (same(md5, "21197b1d4994fd835c403d5a33dcac2b")) variant = 11;
-    else if (same(md5, "61fbfd56887c94adc26888a9491c6611")) variant = 12;
-    else if (same(md5, "291e1bc6803e3dc4b974c60117ca5d68")) variant = 5;
+    if (is(M12_GVD_RQZ_VARIANT_11, 1)) variant = 11;
+    else if (is(M12_GVD_RQZ_VARIANT_12, 1)) variant = 12;
+    else if (is(M12_GVD_RQZ_VARIANT_5, 1)) variant = 5;
     return variant;
 }
 

@@ -16,6 +16,7 @@
 #include "game_view_start_m11.h"
 #include "rqz_startup_pictures.h"
 #include "rqz_v2_runtime.h"
+#include "test_catalogue_file.h"
 #include "test_support.h"
 
 namespace {
@@ -116,6 +117,22 @@ TEST_F(RqzStart, TheLayerIsAskedForTheEditionsVariant) {
         start(c.md5, c.japanese);
         EXPECT_EQ(g_fake.asked_variant, c.variant);
     }
+}
+
+// A catalogue that names other graphics for an edition's variant decides
+// the hint by those, and the original digest then stands for nothing.
+TEST_F(RqzStart, TheHintFollowsTheCatalogueInForce) {
+    const std::string towns(32, 'a'), amiga(32, 'b');
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install("gameview rqz-variant-9.1 " + towns + "\ngameview rqz-variant-5.1 " + amiga + "\n",
+                                  &error))
+        << error;
+    EXPECT_EQ(m11_rqz_variant_for_edition(towns.c_str(), 0), 9);
+    EXPECT_EQ(m11_rqz_variant_for_edition(towns.c_str(), 1), 10);
+    EXPECT_EQ(m11_rqz_variant_for_edition(amiga.c_str(), 1), 5);
+    EXPECT_EQ(m11_rqz_variant_for_edition("405b757038eea3c263e60f240854d6de", 0), 0);
+    EXPECT_EQ(m11_rqz_variant_for_edition("ebf6a57af3f27782e358c0490bfd2f2e", 0), 4) << "slots not named keep theirs";
 }
 
 TEST_F(RqzStart, VerifiedGraphicsAreAskedForWithASourcePathOnly) {
