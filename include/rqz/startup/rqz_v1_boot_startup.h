@@ -115,6 +115,10 @@ int rqz_v1_boot_set_save_root(RqzV1BootProfile *profile, const char *folder);
 // Loads the dungeon into the runtime and puts the party on its start
 // square: 0 and state 3, -1 otherwise (state 2, no dungeon held).
 int rqz_v1_boot_enter_game(RqzV1BootProfile *profile);
+// TITL.DAT beside a graphics file: inside the same container (the text up
+// to the last "::"), or the single entry of that name, in any letter case,
+// in the graphics file's folder. 1 when it could be formed.
+int rqz_v1_boot_selected_amiga31_title_path(const char *graphics_path, char out[512]);
 // DUNGEON.DAT beside an Atari ST graphics file, inside its container, or
 // at the root of the disk image the graphics file is in; 1 when it fits.
 int rqz_v1_boot_selected_atari_dungeon_path_pc34(const char *graphics_path, char out[512]);

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "fsp_paths.h"
@@ -143,6 +144,49 @@ int rqz_v1_boot_has_suffix_pc34(const char *text, const char *suffix) {
     return 1;
 }
 
+int rqz_v1_boot_selected_amiga31_title_path(const char *graphics_path, char out[512]) {
+    if (!out) return 0;
+    out[0] = 0;
+    if (!given(graphics_path)) return 0;
+    const char *last = nullptr;
+    for (const char *p = std::strstr(graphics_path, "::"); p; p = std::strstr(p + 2, "::")) last = p;
+    if (last) {
+        const size_t prefix = (size_t)(last - graphics_path) + 2;
+        if (!last[2] || prefix > 503) return 0;
+        std::memcpy(out, graphics_path, prefix);
+        std::memcpy(out + prefix, "TITL.DAT", 9);
+        return 1;
+    }
+    char folder[FSP_PATH_MAX];
+    char found[FSP_PATH_MAX];
+    if (!FSP_ParentDir(folder, sizeof folder, graphics_path) ||
+        FSP_FindUniqueFileIgnoreCase(folder, "TITL.DAT", found, sizeof found) != 1 || std::strlen(found) >= 512)
+        return 0;
+    std::snprintf(out, 512, "%s", found);
+    return 1;
+}
+
+namespace {
+
+// The Amiga 3.1 multilanguage edition is only whole with its own title
+// file: in its own "rqz-amiga31-multi" folder the single TITL.DAT there,
+// elsewhere the one beside the graphics.
+bool amiga31_title_present(const char *folder, const char *graphics_path) {
+    const char *md5 = M12_Catalogue_Digests() ? M12_Catalogue_Digests()->rqz_amiga31_title_md5 : nullptr;
+    if (!given(md5)) return false;
+    const char *base = folder;
+    for (const char *p = folder; *p; ++p) {
+        if (*p == '/' || *p == '\\') base = p + 1;
+    }
+    char title[FSP_PATH_MAX];
+    const bool formed = std::strcmp(base, "rqz-amiga31-multi") == 0
+                            ? FSP_FindUniqueFileIgnoreCase(folder, "TITL.DAT", title, sizeof title) == 1
+                            : rqz_v1_boot_selected_amiga31_title_path(graphics_path, title) == 1;
+    return formed && asset_file_matches_md5(title, md5);
+}
+
+}  // namespace
+
 int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     if (!profile || profile->state == RQZ_BOOT_STATE_ZEROED) return -1;
     profile->assets_ready = profile->graphics_found = profile->dungeon_found = 0;
@@ -156,6 +200,7 @@ int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     RqzV1FoundFile graphics{}, dungeon{};
     char graphics_md5[33] = {}, dungeon_md5[33] = {};
     uint32_t variant = 0;
+    char untitled_dungeon[sizeof profile->dungeon_path] = "";
     for (const char *name : kEditionFolders) {
         char folder[sizeof profile->data_dir];
         const int n = name[0] ? std::snprintf(folder, sizeof folder, "%s/%s", root, name)
@@ -172,7 +217,23 @@ int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
         // The dungeon must be the one the graphics' own row names: graphics
         // of one edition never run on another edition's dungeon.
         variant = rqz_v1_runtime_detect_variant(0, 0, graphics_md5, dungeon_md5);
+        if (variant == 12 && !amiga31_title_present(folder, graphics.path)) {
+            std::snprintf(untitled_dungeon, sizeof untitled_dungeon, "%s", dungeon.path);
+            variant = 0;
+        }
         if (variant != 0) break;
+    }
+    if (variant == 0 && untitled_dungeon[0]) {
+        // Found but not whole: the graphics do not count, and the dungeon's
+        // path is kept to say what was there.
+        std::snprintf(profile->dungeon_path, sizeof profile->dungeon_path, "%s", untitled_dungeon);
+        profile->graphics_found = 0;
+        profile->dungeon_found = 1;
+        profile->graphics_path[0] = 0;
+        profile->graphics_md5[0] = 0;
+        profile->graphics_kind = 0;
+        profile->variant = 0;
+        return -1;
     }
     if (variant == 0) {
         profile->dungeon_found = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "asset_md5.h"
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
 #include "rqz_v1_boot_startup.h"
@@ -360,6 +361,87 @@ TEST_F(RqzBoot, AnExplicitSaveRootWins) {
     EXPECT_EQ(rqz_v1_boot_set_save_root(p.get(), ""), -1);
     EXPECT_EQ(rqz_v1_boot_set_save_root(nullptr, "/x"), -1);
     EXPECT_STREQ(p->save_root, "/tmp/elsewhere");
+}
+
+}  // namespace
+
+namespace {
+
+std::string md5_of(const std::string &bytes) {
+    char hex[33] = "";
+    asset_memory_md5_hex(bytes.data(), bytes.size(), hex);
+    return hex;
+}
+
+// The Amiga 3.1 multilanguage edition counts only with its own title file:
+// beside the graphics, or the single one in its own edition folder.
+TEST(RqzBootAmiga31, TheMultilanguageGraphicsNeedTheirTitleFile) {
+    const std::string graphics(4096, '\x5a'), title(2048, '\x33'), wrong_title(2048, '\x34');
+    const gktest::Bytes d = gktest::rqz_synthetic_dungeon_dat();
+    const std::string dungeon(d.begin(), d.end());
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install("edition rqz amiga31-multi " + md5_of(graphics) +
+                                      "\ndigest rqz-amiga-dungeon " + md5_of(dungeon) +
+                                      "\ndigest rqz-amiga31-title " + md5_of(title) + "\n",
+                                  &error))
+        << error;
+    gktest::TempDir root;
+    const struct {
+        const char *name;
+        const char *folder;
+        const char *title_name;  // null: none
+        const std::string *title_bytes;
+        int result;
+    } cases[] = {
+        {"no title file", "plain", nullptr, nullptr, -1},
+        {"another title file", "other", "TITL.DAT", &wrong_title, -1},
+        {"its title file, any case", "ok", "titl.dat", &title, 0},
+        {"its own folder", "rqz-amiga31-multi", "Titl.Dat", &title, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = root.file(c.folder);
+        ASSERT_TRUE(std::filesystem::create_directories(folder));
+        ASSERT_TRUE(gktest::write_file(folder + "/GRAPHICS.DAT", graphics));
+        ASSERT_TRUE(gktest::write_file(folder + "/DUNGEON.DAT", dungeon));
+        if (c.title_name) ASSERT_TRUE(gktest::write_file(folder + "/" + c.title_name, *c.title_bytes));
+        Profile p = new_profile(folder);
+        EXPECT_EQ(rqz_v1_boot_scan_assets(p.get()), c.result);
+        EXPECT_EQ(p->variant, c.result == 0 ? 12 : 0);
+        EXPECT_EQ(p->graphics_found, c.result == 0 ? 1 : 0);
+        EXPECT_EQ(p->dungeon_found, 1);
+        EXPECT_EQ(std::string(p->dungeon_path), folder + "/DUNGEON.DAT");
+        EXPECT_EQ(std::string(p->graphics_path), c.result == 0 ? folder + "/GRAPHICS.DAT" : "");
+    }
+}
+
+TEST(RqzBootNames, TheTitleFileBesideItsGraphics) {
+    gktest::TempDir one, two;
+    ASSERT_TRUE(gktest::write_file(one.file("TiTl.dAt"), "x"));
+    ASSERT_TRUE(gktest::write_file(two.file("TITL.DAT"), "x"));
+    ASSERT_TRUE(gktest::write_file(two.file("titl.dat"), "y"));
+    const struct {
+        std::string graphics;
+        int result;
+        std::string title;
+    } cases[] = {
+        {"/m/x.zip::d/GRAPHICS.DAT", 1, "/m/x.zip::TITL.DAT"},
+        {"/m/x.zip::in.adf::GRAPHICS.DAT", 1, "/m/x.zip::in.adf::TITL.DAT"},
+        {"/m/x.zip::", 0, ""},
+        {one.file("GRAPHICS.DAT"), 1, one.file("TiTl.dAt")},
+        {two.file("GRAPHICS.DAT"), 0, ""},  // two in different case: not one
+        {"", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.graphics);
+        char out[512] = "junk";
+        EXPECT_EQ(rqz_v1_boot_selected_amiga31_title_path(c.graphics.c_str(), out), c.result);
+        EXPECT_EQ(std::string(out), c.title);
+    }
+    const std::string long_prefix = "/" + std::string(501, 'a') + "::GRAPHICS.DAT";
+    char out[512];
+    EXPECT_EQ(rqz_v1_boot_selected_amiga31_title_path(long_prefix.c_str(), out), 0);
 }
 
 }  // namespace
