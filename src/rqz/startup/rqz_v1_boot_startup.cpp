@@ -160,9 +160,11 @@ int rqz_v1_boot_selected_amiga31_title_path(const char *graphics_path, char out[
     char folder[FSP_PATH_MAX];
     char found[FSP_PATH_MAX];
     if (!FSP_ParentDir(folder, sizeof folder, graphics_path) ||
-        FSP_FindUniqueFileIgnoreCase(folder, "TITL.DAT", found, sizeof found) != 1 || std::strlen(found) >= 512)
+        FSP_FindUniqueFileIgnoreCase(folder, "TITL.DAT", found, sizeof found) != 1)
         return 0;
-    std::snprintf(out, 512, "%s", found);
+    const size_t n = std::strlen(found);
+    if (n >= 512) return 0;
+    std::memcpy(out, found, n + 1);
     return 1;
 }
 
