@@ -403,7 +403,9 @@ bool direct_launch_allowed(M12StartupMenu *menu) {
 // launch smoke failure rather than as a request error. Other titles keep
 // the request error.
 bool rqz_launch_smoke(const M11PhaseAOptions &o) {
-    return is_game(o.game_id, "rqz") && PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") != nullptr;
+    // The hint oracle and the utility disk keep their own refusals.
+    return is_game(o.game_id, "rqz") && !o.rqz_hint_oracle && !o.rqz_utility_disk &&
+           PLAT_getenv("GLIMMERAK_FAIL_IF_NO_LAUNCH") != nullptr;
 }
 
 int rqz_launch_smoke_refused(Run &run, const M11PhaseAOptions &o) {

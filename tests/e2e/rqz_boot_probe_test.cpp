@@ -119,16 +119,20 @@ TEST(RqzLaunchSmoke, AnEmptyFolderEndsAsNoLaunchWithTheTitlesReason) {
         bool probe;
         const char *rc;
         bool rejected;
+        const char *mode = nullptr;  // the oracle keeps its own refusal
     } cases[] = {
         {"rqz", true, true, "rc=3", true},
         {"rqz", true, false, "rc=3", true},
         {"rqz", false, true, "rc=2", false},
         {"tk1", true, true, "rc=2", false},
+        {"rqz", true, false, "rc=2", false, "--rqz-hint-oracle"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.game) + (c.smoke ? " smoke" : "") + (c.probe ? " probe" : ""));
+        SCOPED_TRACE(std::string(c.game) + (c.smoke ? " smoke" : "") + (c.probe ? " probe" : "") +
+                     (c.mode ? c.mode : ""));
         std::vector<std::string> args = {"--game", c.game, "--data-dir", empty.path()};
         if (c.probe) args.push_back("--boot-probe");
+        if (c.mode) args.push_back(c.mode);
         std::vector<std::string> env;
         if (c.smoke) env.push_back(smoke);
         const gktest::RunResult r = gktest::run_testbuild(args, env);
