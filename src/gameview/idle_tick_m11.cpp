@@ -48,6 +48,10 @@ int tk2_startup_tick(M11GameView *view) {
         return 1;
     }
     if (s.startup_finished) return 1;
+    if (s.startup_credits && s.credits_countdown > 0) {
+        if (--s.credits_countdown == 0) s.startup_credits = 0;
+        return 1;
+    }
     // Title C's start-up runtime is not built: before its start menu its
     // screens do not advance.
     if (!s.start_menu) return 0;
