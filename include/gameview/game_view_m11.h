@@ -493,6 +493,8 @@ struct M11GameViewTk2Startup {
     // Idle steps the credits picture has left; 0 while a credits movie
     // plays instead.
     int32_t credits_countdown;
+    // The start menu's selected row as the last action reported it.
+    int32_t selected_row;
     int32_t preselection;
     // The start-up stage that takes no input, and the Macintosh intro
     // movie: its state and its decoded 320x200 frame (3 bytes a pixel, red
