@@ -139,14 +139,19 @@ TEST(Tk2TitleAnimation, BindingTheFmtownsEnding) {
             EXPECT_EQ(v.title().picture, nullptr);
             continue;
         }
-        // Played out, the ending finishes rather than the title.
+        // Played out on the idle tick, the ending finishes rather than the
+        // title, and the next idle tick goes back to the launcher.
         const uint32_t frames = v.title().frame_count;
         EXPECT_GT(frames, 400u);
-        v.run([&] { return v.title().end_finished != 0; }, 20000);
+        v.view->tk2.startup_screens_active = 1;
+        v.view->tk2.start_menu = 1;
+        for (int calls = 0; calls < 20000 && !v.title().end_finished; ++calls)
+            ASSERT_EQ(M11_GameView_AdvanceIdleTick(v.view), 1);
         EXPECT_EQ(v.title().end_finished, 1);
         EXPECT_EQ(v.title().finished, 0);
         EXPECT_EQ(v.title().active, 0);
         EXPECT_EQ(v.title().frame_index, frames);
+        EXPECT_EQ(M11_GameView_AdvanceIdleTick(v.view), 2);
     }
 }
 
