@@ -183,6 +183,7 @@ fuzz_runs() {
     tk2_dungeon_arrangement) echo 250 ;;
     tk2_gdat) echo 1500 ;;
     tk2_fmtowns_anim) echo 60000 ;;
+    tk2_title_animation_view) echo 15000 ;;
     tk2_mve) echo 3000 ;;
     tk2_i18n_overlay) echo 4000 ;;
     tk2_graphics_tables) echo 30000 ;;

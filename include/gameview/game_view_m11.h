@@ -46,6 +46,7 @@
 #include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
+#include "tk2_v1_fmtowns_anim.h"
 #include "veskar_runtime_m11.h"
 #include "veskar_track01_m11.h"
 #include "zorva_retail_menu.h"
@@ -461,6 +462,15 @@ struct M11Tk2FmtownsTitle {
     int32_t end_animation;
     int32_t end_finished;
     int32_t failed;
+    // The walk over `picture` (the stream's bytes) that draws each next
+    // frame into `work`, and the palette in force for the frame shown.
+    Tk2FmtownsAnimWalk walk;
+    Tk2FmtownsAnimPalette palette;
+    // The title stream's sound (its samples lie in `picture`) and the next
+    // of its cues to play.
+    int32_t sound_present;
+    int32_t next_cue;
+    Tk2FmtownsTitleSound sound;
 };
 
 // Title C's start-up state and boot record facts.
@@ -480,6 +490,11 @@ struct M11GameViewTk2Startup {
     uint32_t frame_counter;
     int32_t edition;  // boot record edition code; 4 is the Macintosh edition
     int32_t startup_credits;
+    // Idle steps the credits picture has left; 0 while a credits movie
+    // plays instead.
+    int32_t credits_countdown;
+    // The start menu's selected row as the last action reported it.
+    int32_t selected_row;
     int32_t preselection;
     // The start-up stage that takes no input, and the Macintosh intro
     // movie: its state and its decoded 320x200 frame (3 bytes a pixel, red

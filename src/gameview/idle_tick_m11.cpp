@@ -42,12 +42,18 @@ int tk2_startup_tick(M11GameView *view) {
     M11GameViewTk2Startup &s = view->tk2;
     if (s.movie_hold[0] || s.movie_hold[1]) return 1;
     if (s.exit_requested) return 2;
+    // The ending has played out: back to the launcher.
+    if (s.fmtowns_title.end_finished) return 2;
     if (s.waiting) {
         if (s.wait_countdown > 0) --s.wait_countdown;
         if (s.wait_countdown == 0) s.waiting = 0;
         return 1;
     }
     if (s.startup_finished) return 1;
+    if (s.startup_credits && s.credits_countdown > 0) {
+        if (--s.credits_countdown == 0) s.startup_credits = 0;
+        return 1;
+    }
     // Title C's start-up runtime is not built: before its start menu its
     // screens do not advance.
     if (!s.start_menu) return 0;

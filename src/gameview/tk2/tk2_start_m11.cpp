@@ -15,6 +15,7 @@
 #include "tk2_v1_music.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_sound.h"
+#include "tk2_title_animation_m11.h"
 
 namespace {
 
@@ -78,6 +79,15 @@ int m11_tk2_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
                           (size_t)profile->fmtowns_file_size[k_profile_title_slot],
                           profile->fmtowns_media_ready));
     view->tk2.in_game = profile->committed ? 1 : 0;
+    // The FM Towns and Amiga start-ups open on the swoosh; a stream that
+    // does not play leaves the failure flag so that nothing waits for it.
+    if (profile->edition == M11_TK2_EDITION_FMTOWNS && profile->fmtowns_media_ready &&
+        tk2_v1_fmtowns_anim_stream_is_hme242_swoosh(&profile->fmtowns_streams[0])) {
+        m11_tk2_bind_fmtowns_swoosh(view);
+    } else if (profile->edition == M11_TK2_EDITION_AMIGA &&
+               !m11_tk2_bind_amiga_stream(view, M11_TK2_AMIGA_SWOOSH)) {
+        view->tk2.fmtowns_title.failed = 1;
+    }
     return 1;
 }
 

@@ -104,6 +104,10 @@ TEST_F(Tk2Start, LaunchesOrRefusesCleanly) {
         EXPECT_EQ(view->tk2.edition, c.edition);
         EXPECT_STREQ(view->tk2.edition_label, view->tk2.boot_profile->edition_label);
         EXPECT_EQ(view->tk2.in_game, 0);
+        // The FM Towns disc opens on its swoosh; other editions have none.
+        EXPECT_EQ(view->tk2.fmtowns_title.active, c.edition == 3 ? 1 : 0);
+        EXPECT_EQ(view->tk2.fmtowns_title.swoosh_phase, c.edition == 3 ? 1 : 0);
+        EXPECT_EQ(view->tk2.fmtowns_title.failed, 0);
         // The launch hands the audio state the identity of the verified
         // TITLE stream's sound; other editions hand none.
         const std::string &title = tk2_edition_files().title;
