@@ -56,8 +56,6 @@ constexpr int kWall = 0x08;   // type 0
 constexpr int kFloor = 0x20;  // type 1
 
 TEST(Tk2RuntimeBridge, GuardsOfAGameThatIsNotRunning) {
-    Game g;
-    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
     struct Case {
         const char *name;
         void (*spoil)(Game &);
@@ -68,7 +66,7 @@ TEST(Tk2RuntimeBridge, GuardsOfAGameThatIsNotRunning) {
     };
     for (const Case &c : cases) {
         Game game;
-        ASSERT_TRUE(game.ok);
+        ASSERT_TRUE(game.ok) << "hall step " << game.hall.failed;
         c.spoil(game);
         const uint32_t tick = g_tk2_runtime.tick_count;
         Tk2RuntimeCapture cap{};
