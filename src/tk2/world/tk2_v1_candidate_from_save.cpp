@@ -20,8 +20,6 @@ constexpr int k_ticks_per_hour = 1365;
 constexpr int k_saved_timers = 120;  // the load record's table
 const uint8_t k_all_bits[2] = {0xFF, 0xFF};
 
-uint32_t u32(const uint8_t *p, bool be) { return be ? gk_be32(p) : gk_le32(p); }
-
 // The savegame buffer and the first of the global bytes, read again from
 // the payload the record came from (the record keeps only their checks).
 bool read_buffer(const uint8_t *save, size_t size, const Tk2SaveFixedStateReceipt &fixed,
@@ -37,7 +35,8 @@ bool read_buffer(const uint8_t *save, size_t size, const Tk2SaveFixedStateReceip
         return false;
     // The payload must be the one the record was restored from.
     const bool be = fixed.dungeon.big_endian != 0;
-    if (u32(buffer, be) != fixed.word0 || u32(buffer + 4, be) != fixed.word1) return false;
+    if ((be ? gk_be32(buffer) : gk_le32(buffer)) != fixed.word0 ||
+        (be ? gk_be32(buffer + 4) : gk_le32(buffer + 4)) != fixed.word1) return false;
     *first_global = bytes[0];
     return true;
 }
@@ -111,12 +110,12 @@ int tk2_v1_game_load_restore_saved_weather(Tk2GameLoadCandidate *c, const Tk2Sav
     const bool be = r->fixed.dungeon.big_endian != 0;
     Tk2WeatherPattern w{};
     w.pattern = (uint16_t)zone;
-    w.outdoor = (uint8_t)(u32(b + 42, be) & 0xFF);
+    w.outdoor = (uint8_t)((be ? gk_be32(b + 42) : gk_le32(b + 42)) & 0xFF);
     w.step_count = b[54];
     w.row = b[55];
     w.step_scale = b[51];
     const uint16_t intensity = gk_u16(b + 52, be);
-    w.next_hour_tick = u32(b + 56, be);
+    w.next_hour_tick = be ? gk_be32(b + 56) : gk_le32(b + 56);
     w.hour_offset = (start_hour > 23 ? 23 : start_hour) * k_ticks_per_hour;
     w.storm_counter = b[50];
     w.last_intensity_byte = b[49];
