@@ -358,8 +358,9 @@ void render_source(Tk2Viewport *v, const Tk2DoorPlan &plan) {
                 return;
             }
     }
-    static thread_local Layer layers[TK2_DOOR_PLAN_ENTRIES][TK2_DOOR_LAYERS];
-    std::memset(layers, 0, sizeof layers);
+    // On the stack, not thread-local: a library's thread-local storage is
+    // carved out of every thread's stack, small ones included.
+    Layer layers[TK2_DOOR_PLAN_ENTRIES][TK2_DOOR_LAYERS]{};
     for (int i = 0; i < plan.count; ++i) {
         const Tk2DoorPlanEntry &e = plan.entries[i];
         const bool button_only = e.button_kind == 2 && !e.door_type_valid;
