@@ -68,10 +68,11 @@ protected:
     };
 
     // The start-up played through (the entrance after 109 frames, Return
-    // opens the doors, the game runs 30 frames later), then the script.
+    // holds the doors 20 frames, then opens them, and the game runs 50
+    // frames after Return), then the script.
     static Run play(const std::string &after) {
         gktest::TempDir shots;
-        const std::string script = "wait109,return,wait40" + (after.empty() ? "" : "," + after);
+        const std::string script = "wait109,return,wait60" + (after.empty() ? "" : "," + after);
         const std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--boot-probe",
                                                "--boot-probe-frames", "1", "--script", script};
         Run run;
