@@ -214,8 +214,10 @@ int rqz_hint_oracle_htc_lzw_decompress(const uint8_t *bytes, size_t length, uint
     if (out) out->length = 0;
     if (!bytes || (!dest && dest_size)) return RQZ_HINT_ERR_ARGUMENT;
     if (length < 2) return RQZ_HINT_ERR_BAD_LZW;
-    static thread_local uint16_t prefix[1024];
-    static thread_local uint8_t suffix[1024];
+    // On the stack, not thread-local: a library's thread-local storage is
+    // taken from every thread's stack, however small.
+    uint16_t prefix[1024]{};
+    uint8_t suffix[1024]{};
     uint8_t chain[1024];
     BitReader in{bytes, length * 8};
     RunStage run{dest, dest_size};
