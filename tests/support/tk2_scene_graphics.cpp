@@ -79,10 +79,16 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
         uint16_t rect, type, parent;
         int16_t x, y;
     };
-    std::vector<Row> rows = {{698, 1, 699, 0, 0},
+    std::vector<Row> rows;
+    if (view_x >= 0) {
+        rows.push_back({6, 9, 0, 224, (int16_t)view_h});
+        rows.push_back({7, 1, 6, (int16_t)view_x, (int16_t)view_y});
+    }
+    const std::vector<Row> area = {{698, 1, 699, 0, 0},
                              {699, 9, 0, (int16_t)area_w, (int16_t)area_h},
                              {700, (uint16_t)ceiling_rect_type, 698, 0, 0},
                              {701, (uint16_t)floor_rect_type, 698, 0, 0}};
+    rows.insert(rows.end(), area.begin(), area.end());
     if (!wall_subs.empty())
         for (int cell = 1; cell <= 20; ++cell) {
             bool missing = false;

@@ -32,6 +32,10 @@ struct Tk2SceneGraphics {
     // the 8 x 6 box at (8 x cell, 40 + 2 x cell) of the view) except those left
     // out.
     std::vector<int> wall_subs;
+    // Rect 7, where a back-buffer edition puts the dungeon view on the
+    // screen: 224 x view_h at (view_x, view_y) of an area of its own (rect
+    // 6); none while view_x < 0.
+    int view_x = -1, view_y = 0, view_h = 136;
     std::vector<int> missing_wall_rects;
     // Subs 35-49 and 50: every cell's wall without the flipped variants.
     static std::vector<int> standing_walls();

@@ -1,9 +1,10 @@
 // What the host asks of title C's running game between frames: where the
 // party stands, a turn, a step, the champions' inventory slots and the
-// leader's hand, and the frame routine's entry with the counts of the last
-// frame it drew.
+// leader's hand; the frame itself is drawn by tk2_v1_runtime_render.h.
 #pragma once
 #include <cstdint>
+
+#include "tk2_v1_runtime_render.h"
 
 // From the bound profile's game record; 0 when none is bound.
 int32_t tk2_v1_runtime_get_party_x(void);
@@ -33,30 +34,6 @@ int tk2_v1_runtime_object_link_acceptable(int32_t link);
 // 0 with the link in the leader's hand (no object as above); -1 when the
 // party is not set up or the link names no record.
 int tk2_v1_runtime_set_leader_hand_object(int32_t link);
-
-// Stage 1 for no target, a pitch below 1, a width below 320 or a height
-// below 200; stage 2 for no committed game, unverified media, no graphics
-// owner or dungeon, or foreign viewport providers; stage 3 while the
-// runtime's frame routine is not built. Always -1 until then: nothing is
-// drawn, so the host never presents an empty frame as the game's.
-int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int pitch, int width,
-                                int height);
-
-// What the last frame drew, from graphics data (asset) or by a painter
-// (fallback); all 0 while no frame was drawn.
-struct Tk2RuntimeDrawnCounts {
-    int32_t asset_hud_portraits, fallback_hud_portraits;
-    int32_t asset_floor_ceiling, fallback_floor_ceiling;
-    int32_t asset_walls, fallback_walls;
-    int32_t asset_door_panels, asset_door_overlays, asset_door_frames, asset_door_buttons;
-    int32_t fallback_doors;
-    int32_t asset_creatures, fallback_creatures;
-    int32_t asset_items, fallback_items;
-    int32_t asset_possession_items, fallback_possession_items;
-    int32_t asset_carried_items, fallback_carried_items;
-    int32_t asset_projectiles, fallback_projectiles;
-};
-void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
 
 // The save hand-off record of the last frame as 32-bit words (word 0
 // valid); `out` receives `count` words, zero-filled past the record. Its

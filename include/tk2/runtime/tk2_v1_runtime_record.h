@@ -20,6 +20,8 @@
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_runtime.h"
+#include "tk2_v1_runtime_render.h"
+#include "tk2_v1_door_overlay.h"
 #include "tk2_v1_scene_plan.h"
 #include "tk2_v1_session_record.h"
 #include "tk2_v1_source_timer.h"
@@ -160,6 +162,10 @@ struct Tk2Runtime {
     Tk2SceneControlWords scene_words;
     Tk2ScenePlan scene_plan;
     Tk2WallPlan wall_plan;
+    // The map's light as the scene plan gives it (valid 0 when it could not
+    // be built), and the door-overlay plan of the last frame.
+    Tk2MapLightReceipt light_receipt;
+    Tk2DoorOverlayPlan door_overlay_plan;
     // The PC-layout caches, filled only for a G1 dungeon: the first map's
     // roots and teleporters, map 5's texts and messages, the current map's
     // doors.
@@ -182,6 +188,9 @@ struct Tk2Runtime {
     void *cd_context;
     uint32_t weather_seed;
     int32_t last_render_failure_stage;
+    // What the last drawn frame left for the next click.
+    int32_t view_targets_valid;
+    Tk2RuntimeViewTargets view_targets;
     Tk2RuntimeFormation formation;
     // The committed game's own world (owned): its records and creature
     // slots, the outdoor weather pattern, and what the tick counts.

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -13,10 +12,6 @@ constexpr int kDy[4] = {-1, 0, 1, 0};
 constexpr int32_t kNoObject = 0xFFFF;
 
 Tk2Runtime &rt() { return g_tk2_runtime; }
-
-// The last frame's records; nothing draws into them until the frame
-// routine exists.
-Tk2RuntimeDrawnCounts g_drawn;
 
 bool game_running() {
     const Tk2Runtime &r = rt();
@@ -101,32 +96,6 @@ int tk2_v1_runtime_set_leader_hand_object(int32_t link) {
     // The runtime keeps an empty hand as -1, as the commit stores it.
     rt().hands.leader_hand_link = is_none(link) ? -1 : link;
     return 0;
-}
-
-int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int pitch, int width,
-                                int height) {
-    (void)facing;
-    (void)x;
-    (void)y;
-    Tk2Runtime &r = rt();
-    if (!target || pitch < 1 || width < 320 || height < 200) {
-        r.last_render_failure_stage = 1;
-        return -1;
-    }
-    const Tk2BootProfile *p = r.profile;
-    if (!p || !p->committed || !p->media_loaded || !p->graphics_owner || !p->dungeon ||
-        r.host.asset_fetch != tk2_v1_boot_viewport_asset_fetch ||
-        r.host.palette_fetch != tk2_v1_boot_viewport_asset_palette_fetch || r.host.asset_context != p ||
-        r.host.palette_context != p) {
-        r.last_render_failure_stage = 2;
-        return -1;
-    }
-    r.last_render_failure_stage = 3;
-    return -1;
-}
-
-void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out) {
-    if (out) *out = g_drawn;
 }
 
 uint32_t tk2_v1_runtime_last_raw_wmsave_handoff_receipt(uint32_t *out, int count) {

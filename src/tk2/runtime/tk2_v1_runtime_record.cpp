@@ -37,8 +37,11 @@ void clear_g1_caches(Tk2Runtime *rt) {
 void free_scene_plans(Tk2Runtime *rt) {
     tk2_v1_gdat_scene_m11_command_plan_free(&rt->scene_plan);
     tk2_v1_gdat_wall_m11_command_plan_free(&rt->wall_plan);
+    tk2_v1_gdat_door_overlay_m11_command_plan_free(&rt->door_overlay_plan);
     rt->scene_plan = Tk2ScenePlan{};
     rt->wall_plan = Tk2WallPlan{};
+    rt->door_overlay_plan = Tk2DoorOverlayPlan{};
+    rt->light_receipt = Tk2MapLightReceipt{};
 }
 
 void reset(Tk2BootProfile *profile) {
@@ -228,6 +231,17 @@ int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt) {
     if (!built) {
         free_scene_plans(rt);
         return 0;
+    }
+    // A map without a dynamic light gets its fixed light level; a level the
+    // receipt does not take leaves the scene unlit rather than unready.
+    const Tk2LightMapDescriptorReceipt &desc = rt->light_descriptor;
+    if (desc.ok && desc.light_term <= 5) {
+        Tk2MapLightInput input{};
+        input.present = 1;
+        input.mode = 1;
+        input.level = desc.light_term;
+        input.value = desc.check ? desc.check : 1;
+        tk2_v1_c_light_m11_receipt_build_bound(&light, &input, desc.check, &rt->light_receipt);
     }
     rt->scene.ready = 1;
     rt->scene.graphics_set = rt->scene_plan.graphics_set;

@@ -259,7 +259,8 @@ TEST(Tk2RuntimeBridge, RenderFrameReceipts) {
     } cases[] = {
         {"width 0", 0, 200, -1, 0, -1, 0, 1, 0, true},
         {"host draws it", 320, 200, 0, 1, 0, 1, 0, 64000, false},
-        // The runtime's frame routine is not built: it refuses, and the
+        // The synthetic edition's graphics hold no rect 7 to put the view
+        // on the screen: the runtime refuses at the presentation, and the
         // receipt says the frame was neither drawn nor complete.
         {"host declines", 320, 200, 1, 0, -1, 0, 1, 64000, false},
         {"runtime alone", 320, 200, -1, 0, -1, 0, 1, 64000, false},

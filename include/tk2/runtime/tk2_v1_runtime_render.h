@@ -1,0 +1,73 @@
+// Title C's frame: once per presented frame the running game is described
+// to a viewport built on the call's stack (pose, visible squares, scene
+// control and its static bindings, light, wall and door-overlay plans, HUD
+// plan), the viewport renders, and what the next click and the diagnostics
+// need is kept: the click targets with their ownership map and the counts
+// of what was drawn. The game state is left as it was found.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_viewport.h"
+
+struct Tk2BootProfile;
+
+// 0 when drawn; -1 with `tk2_v1_runtime_last_render_failure_stage` set:
+// 1 no target, a pitch below 1, a width below 320 or a height below 200
+//   (the target is not touched);
+// 2 no profile with verified media, graphics owner and dungeon, or
+//   viewport providers other than the profile's own;
+// 3 the 224 x 136 back buffer was refused;
+// 4 scene control on a map or graphics set out of range, or a static scene
+//   binding refused;
+// 5 the front square's scene hand-off reported itself blocked;
+// 6 the back buffer could not be presented (rect 7 missing, of another
+//   size or outside the target);
+// 7 a money box is open but its coins could not be read.
+int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int pitch, int width,
+                                int height);
+
+// The scene token of a map load: 0 for map 64 or more or graphics set 16 or
+// more (or either negative); else map + 1 in bits 0-7, graphics set + 1 in
+// bits 8-15 and the outdoor flag in bit 31.
+uint32_t tk2_v1_runtime_g1_scene_map_token(int map, int graphics_set, int outdoor);
+
+// Copies the viewport's 224 x 136 back buffer to rect 7 of the profile's
+// interface rect table on the target, rebinds the viewport to the target
+// and draws the screen-owned passes. 0 with the rect's corner in
+// (`out_x`, `out_y`); -1 (target untouched) for a rect 7 that is missing,
+// not 224 x 136, negative or outside the target.
+int tk2_runtime_present_rect7_backbuffer(Tk2Viewport *viewport, const Tk2BootProfile *profile,
+                                         const uint8_t *backbuffer, uint8_t *target, int pitch,
+                                         int width, int height, int *out_x, int *out_y);
+
+// The click targets of the last drawn frame, in screen coordinates, and the
+// 320 x 200 map of which one owns each pixel of the view (0 none, else
+// target number 1-13), in view coordinates; `origin` is where the view
+// lies on the screen.
+struct Tk2RuntimeViewTargets {
+    Tk2ViewportClickTarget targets[TK2_CLICK_TARGETS];
+    int32_t count;
+    int32_t origin_x, origin_y;
+    uint8_t owner_map[TK2_VIEWPORT_WIDTH * TK2_VIEWPORT_HEIGHT];
+};
+// 1 with the copy when a frame was drawn since the game was bound; else 0
+// with it cleared.
+int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out);
+
+// What the last frame drew, from graphics data (asset) or by a painter
+// (fallback); all 0 while no frame was drawn. Title C's passes draw only
+// from graphics data: where an image is missing nothing is painted, so the
+// fallback counts stay 0 and a missing image shows in the pass evidence.
+struct Tk2RuntimeDrawnCounts {
+    int32_t asset_hud_portraits, fallback_hud_portraits;
+    int32_t asset_floor_ceiling, fallback_floor_ceiling;
+    int32_t asset_walls, fallback_walls;
+    int32_t asset_door_panels, asset_door_overlays, asset_door_frames, asset_door_buttons;
+    int32_t fallback_doors;
+    int32_t asset_creatures, fallback_creatures;
+    int32_t asset_items, fallback_items;
+    int32_t asset_possession_items, fallback_possession_items;
+    int32_t asset_carried_items, fallback_carried_items;
+    int32_t asset_projectiles, fallback_projectiles;
+};
+void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);

@@ -1,0 +1,482 @@
+#include "tk2_v1_runtime_render.h"
+
+#include <cstring>
+
+#include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_door_overlay.h"
+#include "tk2_v1_doors.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_frame_render.h"
+#include "tk2_v1_g1_map_evidence.h"
+#include "tk2_v1_hud_passes.h"
+#include "tk2_v1_hud_plan.h"
+#include "tk2_v1_interface_rects.h"
+#include "tk2_v1_interface_tables.h"
+#include "tk2_v1_map_queries.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_scene_plan.h"
+#include "tk2_v1_wall_plan.h"
+
+namespace {
+
+constexpr int kDx[4] = {0, 1, 0, -1};
+constexpr int kDy[4] = {-1, 0, 1, 0};
+constexpr int kLastBackbufferEdition = 6;
+constexpr int kFmTownsJapanese = 3;
+constexpr int kAmigaEnglish = 6;
+constexpr uint16_t kNoFirstObject = 0xFFFE;
+constexpr int kChainLimit = 256;
+
+Tk2RuntimeDrawnCounts g_drawn;
+
+Tk2Runtime &rt() { return g_tk2_runtime; }
+
+// The squares whose kind-1 bits make the wall mask, as (forward, lateral).
+constexpr int8_t kMaskSquares[23][2] = {
+    {0, 0},  {0, -1}, {0, 1},  {1, 0},  {1, -1}, {1, 1},  {2, 0},  {2, -1},
+    {2, 1},  {2, -2}, {2, 2},  {3, 0},  {3, -1}, {3, 1},  {3, -2}, {3, 2},
+    {4, 0},  {4, -1}, {4, 1},  {4, -2}, {4, 2},  {4, -3}, {4, 3}};
+
+// The twelve view squares in the order they are described: viewport
+// square, forward, lateral.
+constexpr int8_t kCells[12][3] = {{9, 0, 0}, {6, 1, 0},  {3, 2, 0},  {0, 3, 0},
+                                  {10, 0, -1}, {11, 0, 1}, {7, 1, -1}, {8, 1, 1},
+                                  {4, 2, -1}, {5, 2, 1},  {1, 3, -1}, {2, 3, 1}};
+
+void square_at(int x, int y, int facing, int forward, int lateral, int *sx, int *sy) {
+    *sx = x + kDx[facing] * forward - kDy[facing] * lateral;
+    *sy = y + kDy[facing] * forward + kDx[facing] * lateral;
+}
+
+// The square kind the view draws: the G1 layout keeps its tile class in
+// bits 5-12 of the tile value.
+int square_kind(const Tk2Dungeon *d, bool g1, int map, int x, int y, int tile) {
+    if (g1) return tk2_v1_viewport_g1_tile_class_to_square_type((tile >> 5) & 0xFF);
+    return tk2_v1_dungeon_get_square_type(d, map, x, y);
+}
+
+bool inside_map(const Tk2Dungeon *d, int map, int x, int y) {
+    return x >= 0 && y >= 0 && x < d->width[map] && y < d->height[map];
+}
+
+int database_of(int link) { return (link >> 10) & 15; }
+
+// The next link of a chain: from the runtime's records when the game owns
+// the record, else from the dungeon as loaded. -1 at the end.
+int next_link(const Tk2Dungeon *d, int link) {
+    uint16_t next = 0xFFFF;
+    if (tk2_v1_record_pool_address(&rt().pools, link) &&
+        tk2_v1_record_pool_next_link(&rt().pools, link, &next) == 1)
+        return next == 0xFFFF || next == 0xFFFE ? -1 : next;
+    const int n = tk2_v1_dungeon_get_next_thing(d, (uint16_t)link);
+    return n < 0 || n == 0xFFFF || n == 0xFFFE ? -1 : n;
+}
+
+bool resolves(const Tk2Dungeon *d, int link) {
+    if (tk2_v1_record_pool_address(&rt().pools, link)) return true;
+    int db = 0, index = 0, size = 0;
+    return tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, &db, &index, &size) != nullptr;
+}
+
+// The first record of database 4 or above in the square's chain; a repeat,
+// a link that does not resolve or the 257th link ends the walk.
+int first_object(const Tk2Dungeon *d, int map, int x, int y) {
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t seen[kChainLimit];
+    int count = 0;
+    while (link >= 0 && link < 0xFFFE && count < kChainLimit) {
+        for (int i = 0; i < count; ++i)
+            if (seen[i] == link) return -1;
+        if (!resolves(d, link)) return -1;
+        seen[count++] = (uint16_t)link;
+        if (database_of(link) >= 4) return link;
+        link = next_link(d, link);
+    }
+    return -1;
+}
+
+void describe_door(const Tk2Runtime &r, const Tk2Dungeon *d, bool g1, int map, int x, int y,
+                   int tile, Tk2ViewSquare &s) {
+    int state = tile & 7;
+    // Tile values 6 and 7 are drawn as the state before fully shut.
+    if (state > 5) state = 4;
+    const int mapped = square_kind(d, g1, map, x, y, tile);
+    s.kind = (uint8_t)(mapped < 0 ? tile & 31 : mapped);
+    s.flags |= 3;
+    s.door_state = (uint8_t)state;
+    const int pct = tk2_v1_creature_door_open_pct_from_state(state);
+    s.door_open_pct = (uint8_t)(pct < 0 ? 0 : pct);
+    if (!g1) return;
+    const Tk2MapDoorEntry *door = nullptr;
+    if (tk2_v1_g1_runtime_map_door_at(&r.g1_doors, x, y, &door) != 1 || !door) return;
+    s.door_record_found = 1;
+    s.door_type_index = door->door_set;
+    s.door_side = door->bit5;
+    s.door_ornament_index = door->ornament;
+    const Tk2RuntimeOrnaments &o = r.ornaments;
+    if (door->door_set <= 1 && o.door_present[door->door_set]) {
+        s.door_type = (uint8_t)o.door_type[door->door_set];
+        s.door_type_valid = 1;
+    }
+    if (door->ornament >= 1 && door->ornament <= o.door_count)
+        s.door_ornate = o.door[door->ornament - 1];
+}
+
+bool is_door_square(const Tk2Dungeon *d, bool g1, int map, int x, int y, int tile) {
+    const int type = tk2_v1_dungeon_get_square_type(d, map, x, y);
+    const int low = (type < 0 ? tile : type) & 31;
+    if (low == (g1 ? 4 : 2)) return true;
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (first >= 0 && tk2_v1_dungeon_find_thing_of_type(d, first, 0, 8) >= 0) return true;
+    return !g1 && ((tile & 31) == 4 || (tile & 31) == 2);
+}
+
+// The squares in view: their kinds, first objects and doors, and the wall
+// mask of the 23 squares the walls are drawn for.
+void describe_terrain(Tk2Viewport *v, const Tk2Dungeon *d, int map, int facing, int x, int y) {
+    const Tk2Runtime &r = rt();
+    const bool g1 = tk2_runtime_dungeon_is_g1(d) == 1;
+    uint32_t mask = 0;
+    for (int k = 1; k <= 20; ++k) {
+        int sx, sy;
+        square_at(x, y, facing, kMaskSquares[k][0], kMaskSquares[k][1], &sx, &sy);
+        const int tile = tk2_v1_dungeon_c_map_get_tile_value(d, map, sx, sy);
+        if (tile >= 0 && square_kind(d, g1, map, sx, sy, tile) == 1) mask |= 1u << k;
+    }
+    v->wall_cell_mask = mask;
+    for (const auto &row : kCells) {
+        int sx, sy;
+        square_at(x, y, facing, row[1], row[2], &sx, &sy);
+        const int tile = tk2_v1_dungeon_c_map_get_tile_value(d, map, sx, sy);
+        if (tile < 0) continue;
+        const int kind = square_kind(d, g1, map, sx, sy, tile);
+        if (g1 && kind < 0) continue;
+        Tk2ViewSquare &s = v->squares[row[0]];
+        s.map_x = (int16_t)sx;
+        s.map_y = (int16_t)sy;
+        const bool inside = inside_map(d, map, sx, sy);
+        if (kind == 0 || kind == 8) {
+            s.kind = (uint8_t)kind;
+            s.flags &= (uint8_t)~3;
+        } else if (kind == 1) {
+            s.kind = 1;
+            s.flags |= 1;
+            s.ornament_class = s.ornament_number = 0;
+            s.first_wall_thing = (int16_t)kNoFirstObject;
+            s.thing_flag = 0;
+            if (inside) {
+                const int first = first_object(d, map, sx, sy);
+                if (first >= 0) {
+                    s.first_wall_thing = (int16_t)first;
+                    s.thing_flag = 1;
+                }
+            }
+        }
+        if (inside && is_door_square(d, g1, map, sx, sy, tile)) describe_door(r, d, g1, map, sx, sy, tile, s);
+    }
+}
+
+bool bound_to_profile(const Tk2Runtime &r) {
+    const Tk2BootProfile *p = r.profile;
+    return p && p->media_loaded && p->graphics_owner && p->dungeon &&
+           r.host.asset_fetch == tk2_v1_boot_viewport_asset_fetch && r.host.asset_context == p &&
+           r.host.palette_fetch == tk2_v1_boot_viewport_asset_palette_fetch && r.host.palette_context == p;
+}
+
+// Scene control and its static bindings, in the order the scene is bound.
+// 0 when the frame must stop.
+int bind_scene_control(Tk2Viewport *v, const Tk2Runtime &r, int map) {
+    const Tk2SceneControlWords &w = r.scene_words;
+    // The viewport reads word 104 (light) at place 4 and word 109 (ambient)
+    // at place 10, as the scene plan checks them.
+    const uint16_t words[10] = {w.word100, w.word101, w.word102, w.word104, w.word105,
+                                w.word106, w.word107, w.word108, w.word103, w.word109};
+    const int set = r.scene.ready ? r.scene.graphics_set : -1;
+    tk2_v1_viewport_set_gdat_scene_control(v, r.scene.ready, set, r.scene_plan.plan_hash, words);
+    if (!r.scene.ready) return 1;
+    const uint32_t token = tk2_v1_runtime_g1_scene_map_token(map, set, r.outdoor);
+    if (token == 0) {
+        tk2_v1_viewport_set_scene_map_load_token(v, 0);
+        return 0;
+    }
+    tk2_v1_viewport_set_scene_map_load_token(v, (int32_t)token);
+    const uint32_t check = r.scene_plan.plan_hash;
+    if (!tk2_v1_viewport_bind_static_graphicsset_scene_record(v, (int32_t)token, check)) return 0;
+    for (int b = 0; b < TK2_STATIC_BINDINGS; ++b)
+        if (!tk2_v1_viewport_bind_static_scene(v, b, (int32_t)token, check)) return 0;
+    return 1;
+}
+
+// The scene plan the frame draws with: lit for the map's light when that
+// works; else the unlit plan outdoors, indoors only for the editions whose
+// planes carry their own colours; else none.
+const Tk2ScenePlan *lit_scene_plan(const Tk2Runtime &r, Tk2ScenePlan *scratch) {
+    if (!r.scene.ready || !r.scene_plan.valid) return nullptr;
+    if (!r.light_receipt.valid) return &r.scene_plan;
+    Tk2SceneLightReceipt scene{};
+    int darkness = 0;
+    if (tk2_v1_gdat_scene_light_m11_receipt(&r.scene_plan, &scene) == 1 &&
+        tk2_v1_c_light_m11_palette_darkness(&scene, &r.light_receipt, &darkness) == 1) {
+        *scratch = r.scene_plan;
+        if (tk2_v1_boot_gdat_scene_m11_apply_light_palette(r.profile, 0, darkness,
+                                                           r.light_receipt.check_value, scratch) == 1)
+            return scratch;
+    }
+    const int edition = r.profile->edition;
+    if (r.outdoor || edition == kAmigaEnglish || edition == kFmTownsJapanese) return &r.scene_plan;
+    return nullptr;
+}
+
+void refresh_wall_plan(Tk2Runtime &r, int facing, int x, int y, int map) {
+    if (r.outdoor || r.graphics_style < 0 || !r.wall_plan.valid) return;
+    const Tk2Dungeon *d = r.profile->dungeon;
+    const bool known = map >= 0 && map < d->map_count;
+    const int ox = known ? d->origin_x[map] : 0, oy = known ? d->origin_y[map] : 0;
+    const int seed = known ? d->flip_seed[map] : 0;
+    const int parity = (x + facing + y + ox + seed + oy) & 1;
+    if (parity == r.wall_plan.flip) return;
+    Tk2WallPlan fresh{};
+    if (tk2_v1_boot_gdat_wall_m11_command_plan_for_scene(r.profile, r.graphics_style, 0, parity, &fresh) != 1)
+        return;
+    tk2_v1_gdat_wall_m11_command_plan_free(&r.wall_plan);
+    r.wall_plan = fresh;
+}
+
+bool has_panel_image(const Tk2DoorOverlayPlan &p) {
+    for (int i = 0; i < p.command_count && i < TK2_DOOR_OVERLAY_COMMANDS; ++i)
+        if (p.commands[i].type == TK2_DOOR_PART_PANEL && p.commands[i].pixels) return true;
+    return false;
+}
+
+void refresh_door_overlay(Tk2Viewport *v, Tk2Runtime &r) {
+    tk2_v1_gdat_door_overlay_m11_command_plan_free(&r.door_overlay_plan);
+    r.door_overlay_plan = Tk2DoorOverlayPlan{};
+    Tk2DoorPlan doors;
+    if (!tk2_v1_viewport_build_door_render_plan(v, &doors) || doors.count == 0) return;
+    if (tk2_v1_boot_gdat_door_overlay_m11_command_plan(r.profile, &doors, &r.door_overlay_plan) != 1) return;
+    if (has_panel_image(r.door_overlay_plan)) {
+        Tk2SceneLightReceipt scene{};
+        int darkness = 0;
+        if (r.light_receipt.valid && tk2_v1_gdat_scene_light_m11_receipt(&r.scene_plan, &scene) == 1)
+            tk2_v1_c_light_m11_palette_darkness(&scene, &r.light_receipt, &darkness);
+        const uint32_t key = r.light_receipt.valid ? r.light_receipt.check_value : 1;
+        if (tk2_v1_boot_gdat_door_overlay_apply_light_palette(r.profile, darkness, key, &r.door_overlay_plan) != 1) {
+            tk2_v1_gdat_door_overlay_m11_command_plan_free(&r.door_overlay_plan);
+            r.door_overlay_plan = Tk2DoorOverlayPlan{};
+            return;
+        }
+    }
+    tk2_v1_viewport_set_gdat_door_overlay_material_plan(v, &r.door_overlay_plan);
+}
+
+// The interface palette of the graphics data and the font; the check value
+// stands for the palette set.
+void bind_interface(Tk2Viewport *v, const Tk2BootProfile *p) {
+    Tk2Palette palette;
+    if (tk2_v1_boot_interface_palette(p, &palette) == 1)
+        tk2_v1_viewport_set_gdat_interface_palette(v, 1, (int32_t)(palette.check ? palette.check : 1),
+                                                   palette.colour_map);
+    const uint8_t *font = nullptr;
+    uint32_t check = 0;
+    if (tk2_v1_boot_interface_font_table(p, &font, &check) == 1 && font)
+        tk2_v1_viewport_set_gdat_interface_font(v, font, 768);
+}
+
+// The HUD plan for this frame: the party's when the viewport holds a party
+// state indoors, else (or when that fails without a HUD requirement) the
+// static one.
+void build_hud_plan(Tk2Viewport *v, Tk2BootProfile *p, bool outdoor, Tk2HudPlan *plan) {
+    *plan = Tk2HudPlan{};
+    const bool party = v->hud_party_valid && !outdoor;
+    if (party && tk2_v1_boot_gdat_hud_m11_command_plan(p, &v->hud_party, plan) == 1) return;
+    tk2_v1_gdat_hud_m11_command_plan_free(plan);
+    *plan = Tk2HudPlan{};
+    if (p->graphics_owner) tk2_v1_boot_gdat_hud_static_m11_command_plan(p, outdoor ? 1 : 0, plan);
+}
+
+void keep_click_targets(const Tk2Viewport *v, Tk2Runtime &r, int origin_x, int origin_y) {
+    Tk2RuntimeViewTargets &t = r.view_targets;
+    t = Tk2RuntimeViewTargets{};
+    const int n = v->click_target_count < TK2_CLICK_TARGETS ? v->click_target_count : TK2_CLICK_TARGETS;
+    for (int i = 0; i < n; ++i) t.targets[i] = v->click_targets[i];
+    t.count = n;
+    std::memcpy(t.owner_map, v->click_map, sizeof t.owner_map);
+    t.origin_x = origin_x;
+    t.origin_y = origin_y;
+    // The view was drawn at the rect's corner: the targets are kept where
+    // they are on the screen, the owner map where they are in the view.
+    for (int i = 0; i < n; ++i) {
+        t.targets[i].x = (int16_t)(t.targets[i].x + origin_x);
+        t.targets[i].y = (int16_t)(t.targets[i].y + origin_y);
+    }
+    r.view_targets_valid = 1;
+}
+
+void record_frame(const Tk2Viewport *v) {
+    Tk2RuntimeDrawnCounts n{};
+    n.asset_floor_ceiling = v->floor_ceiling_source_draws;
+    n.asset_walls = v->wall_panel_draws;
+    n.asset_door_panels = v->door_draws[0];
+    n.asset_door_overlays = v->door_draws[1];
+    n.asset_door_frames = v->door_draws[2];
+    n.asset_door_buttons = v->door_draws[3];
+    n.asset_creatures = v->objects.creatures_drawn;
+    n.asset_items = v->objects.items_drawn;
+    n.asset_possession_items = v->objects.possessions_drawn;
+    n.asset_carried_items = v->objects.carried_drawn;
+    g_drawn = n;
+
+    Tk2V1FrameOwnership &o = g_tk2_frame_ownership;
+    o = Tk2V1FrameOwnership{};
+    o.runtime_owned = 1;
+    o.floor_ceiling_blits = v->floor_ceiling_source_draws;
+    o.wall_blits = v->wall_panel_draws;
+    o.hud_blits = v->hud.chrome_images;
+    o.scene_control_consumed = v->scene_control_draws;
+    o.full_gdat_valid = v->frame_receipt.complete && v->source_materials_required ? 1 : 0;
+    o.valid = o.full_gdat_valid;
+}
+
+struct SeedGuard {
+    uint32_t weather, runtime;
+    SeedGuard() : weather(rt().weather.seed), runtime(rt().weather_seed) {}
+    ~SeedGuard() {
+        rt().weather.seed = weather;
+        rt().weather_seed = runtime;
+    }
+};
+
+int fail(int stage) {
+    rt().last_render_failure_stage = stage;
+    return -1;
+}
+
+}  // namespace
+
+uint32_t tk2_v1_runtime_g1_scene_map_token(int map, int graphics_set, int outdoor) {
+    if (map < 0 || map >= 64 || graphics_set < 0 || graphics_set >= 16) return 0;
+    return (uint32_t)(map + 1) | (uint32_t)(graphics_set + 1) << 8 | (outdoor ? 0x80000000u : 0u);
+}
+
+int tk2_runtime_present_rect7_backbuffer(Tk2Viewport *v, const Tk2BootProfile *profile,
+                                         const uint8_t *backbuffer, uint8_t *target, int pitch,
+                                         int width, int height, int *out_x, int *out_y) {
+    if (out_x) *out_x = 0;
+    if (out_y) *out_y = 0;
+    Tk2ExpandedRectReceipt rect{};
+    if (!v || !backbuffer || !target || pitch < width ||
+        tk2_v1_boot_query_expanded_rect_receipt(profile, 7, &rect) != 1 || rect.rect_number != 7 ||
+        !rect.table || rect.width != TK2_BACKBUFFER_WIDTH || rect.height != TK2_BACKBUFFER_HEIGHT ||
+        rect.x < 0 || rect.y < 0 || rect.x + TK2_BACKBUFFER_WIDTH > width ||
+        rect.y + TK2_BACKBUFFER_HEIGHT > height)
+        return -1;
+    for (int row = 0; row < TK2_BACKBUFFER_HEIGHT; ++row)
+        std::memcpy(target + (size_t)(rect.y + row) * (size_t)pitch + rect.x,
+                    backbuffer + (size_t)row * TK2_BACKBUFFER_WIDTH, TK2_BACKBUFFER_WIDTH);
+    if (tk2_v1_viewport_bind_surface(v, target, pitch) != 1) return -1;
+    tk2_v1_viewport_set_render_dungeon_backbuffer_only(v, 0);
+    tk2_v1_viewport_render_screen_owned_passes(v);
+    if (out_x) *out_x = rect.x;
+    if (out_y) *out_y = rect.y;
+    return 0;
+}
+
+int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int pitch, int width,
+                                int height) {
+    Tk2Runtime &r = rt();
+    r.last_render_failure_stage = 0;
+    if (!target || pitch < 1 || width < TK2_VIEWPORT_WIDTH || height < TK2_VIEWPORT_HEIGHT) return fail(1);
+    if (!bound_to_profile(r)) return fail(2);
+    Tk2BootProfile *p = r.profile;
+    const Tk2Dungeon *d = p->dungeon;
+    const SeedGuard seeds;
+    facing &= 3;
+    const int map = r.current_map;
+
+    // The viewport and the back buffer are one frame's scratch on the
+    // stack: a frame allocates nothing but the plans the boot builds.
+    Tk2Viewport view;
+    Tk2Viewport *v = &view;
+    const bool backbuffer = p->edition <= kLastBackbufferEdition;
+    uint8_t back[TK2_VIEWPORT_WIDTH * TK2_VIEWPORT_HEIGHT];
+    if (backbuffer) {
+        std::memset(back, 0, sizeof back);
+        tk2_v1_viewport_init(v, back, TK2_BACKBUFFER_WIDTH);
+        if (tk2_v1_viewport_set_surface_dimensions(v, TK2_BACKBUFFER_WIDTH, TK2_BACKBUFFER_HEIGHT) != 1)
+            return fail(3);
+        tk2_v1_viewport_set_render_dungeon_backbuffer_only(v, 1);
+    } else {
+        tk2_v1_viewport_init(v, target, pitch);
+    }
+
+    tk2_v1_viewport_set_party(v, facing, x, y);
+    tk2_v1_viewport_set_level(v, map);
+    if (map >= 0 && map < d->map_count) {
+        tk2_v1_viewport_set_gdat_scene_map_origin(v, d->origin_x[map], d->origin_y[map]);
+        tk2_v1_viewport_set_gdat_scene_map_flip_seed(v, d->flip_seed[map]);
+    }
+    tk2_v1_viewport_set_outdoor(v, r.outdoor);
+    if (r.weather.time_of_day >= 0 && r.weather.time_of_day <= 1439)
+        tk2_v1_viewport_set_time(v, (float)r.weather.time_of_day / 1440.0f);
+
+    if (!r.outdoor && map >= 0 && map < d->map_count) describe_terrain(v, d, map, facing, x, y);
+
+    tk2_v1_viewport_set_asset_provider(v, r.host.asset_fetch, r.host.asset_context);
+    tk2_v1_viewport_set_asset_palette_provider(v, r.host.palette_fetch, r.host.palette_context);
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(p);
+    if (p->graphics_owner) tk2_v1_viewport_set_asset_loader(v, loader);
+    tk2_v1_viewport_set_boot_profile(v, p);
+    tk2_v1_viewport_set_source_materials_required(v, r.host.asset_context != nullptr);
+
+    if (!bind_scene_control(v, r, map)) return fail(4);
+
+    tk2_v1_viewport_set_c_light_receipt(v, &r.light_receipt);
+    Tk2ScenePlan lit;
+    tk2_v1_viewport_set_gdat_scene_material_plan(v, lit_scene_plan(r, &lit));
+    tk2_v1_viewport_set_gdat_scene_movement_active(v, 0);
+    refresh_wall_plan(r, facing, x, y, map);
+    tk2_v1_viewport_set_gdat_wall_material_plan(v, &r.wall_plan);
+    refresh_door_overlay(v, r);
+
+    bind_interface(v, p);
+
+    Tk2HudPlan hud;
+    build_hud_plan(v, p, r.outdoor != 0, &hud);
+    struct HudRelease {
+        Tk2HudPlan *plan;
+        ~HudRelease() { tk2_v1_gdat_hud_m11_command_plan_free(plan); }
+    } release{&hud};
+    tk2_v1_viewport_set_gdat_hud_material_plan(v, hud.valid ? &hud : nullptr);
+    Tk2InterfaceHudLayout layout{};
+    if (tk2_v1_boot_interface_hud_layout(p, &layout) == 1)
+        tk2_v1_viewport_set_gdat_interface_hud_layout(v, &layout);
+
+    v->game_tick = (int32_t)r.tick_count;
+    tk2_v1_viewport_render(v);
+    int origin_x = 0, origin_y = 0;
+    if (backbuffer &&
+        tk2_runtime_present_rect7_backbuffer(v, p, back, target, pitch, width, height, &origin_x, &origin_y) != 0)
+        return fail(6);
+    keep_click_targets(v, r, origin_x, origin_y);
+    record_frame(v);
+    if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
+        tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
+    return 0;
+}
+
+int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out) {
+    if (!out) return 0;
+    if (!rt().view_targets_valid) {
+        *out = Tk2RuntimeViewTargets{};
+        return 0;
+    }
+    *out = rt().view_targets;
+    return 1;
+}
+
+void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out) {
+    if (out) *out = g_drawn;
+}

@@ -1,0 +1,231 @@
+// Title C's frame over a committed new game of the synthetic FM Towns
+// edition, drawn from scene graphics of our own (the edition carries no
+// rect table, scene words or wall images): where a frame stops and what it
+// leaves untouched then, where the view lands on the screen, what it keeps
+// from one frame to the next and what it must not change, and the entrance
+// as it looks in each direction.
+#include "tk2_v1_runtime_render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "tk2_committed_game.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_runtime_host.h"
+
+namespace {
+
+constexpr uint8_t kUntouched = 0xEE;
+
+gktest::Tk2SceneGraphics scene(int view_x = 0, int view_y = 0) {
+    gktest::Tk2SceneGraphics s;
+    s.view_x = view_x;
+    s.view_y = view_y;
+    s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
+    for (int sub : gktest::Tk2SceneGraphics::flipped_walls()) s.wall_subs.push_back(sub);
+    return s;
+}
+
+// The committed game drawing from `graphics` (every map style of it).
+struct Game {
+    gktest::Tk2CommittedGame g;
+    bool ok = false;
+    explicit Game(const gktest::Tk2SceneGraphics &graphics = scene()) {
+        ok = g.ok && g.draw_from(graphics.bytes({0, 1, 2, 3})) == 1;
+    }
+    // Moves the party without a step, as a stairs or teleport would.
+    bool place(int map, int x, int y, int facing) {
+        g.position.map = map;
+        g.position.x = x;
+        g.position.y = y;
+        g.position.facing = facing;
+        g_tk2_runtime.current_map = map;
+        g_tk2_runtime.facing = facing;
+        g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(g.dungeon(), map) == 1;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        return g_tk2_runtime.scene.ready == 1;
+    }
+    int frame(std::vector<uint8_t> &fb, int width = 320, int height = 200) {
+        fb.assign((size_t)width * (size_t)height, kUntouched);
+        return tk2_v1_runtime_render_frame(g.position.facing & 3, g.position.x, g.position.y, fb.data(),
+                                           width, width, height);
+    }
+};
+
+int fake_fetch(void *, Tk2GraphicIndex, const uint8_t **, int32_t *, int32_t *, int32_t *) { return -1; }
+
+TEST(Tk2RuntimeRender, EachStageStopsTheFrameAndLeavesTheTargetAlone) {
+    struct Case {
+        const char *name;
+        int width, height, pitch_delta;
+        void (*spoil)(Game &);
+        gktest::Tk2SceneGraphics graphics;
+        int stage;
+    };
+    gktest::Tk2SceneGraphics tall = scene(), off_screen = scene(100, 0), no_rect7 = scene(-1, 0);
+    tall.view_h = 137;
+    const Case cases[] = {
+        {"width 319", 319, 200, 0, nullptr, scene(), 1},
+        {"height 199", 320, 199, 0, nullptr, scene(), 1},
+        {"another asset provider", 320, 200, 0,
+         [](Game &) { tk2_v1_runtime_set_viewport_asset_provider(fake_fetch, g_tk2_runtime.profile); }, scene(),
+         2},
+        {"the provider bound to another profile", 320, 200, 0,
+         [](Game &) {
+             static Tk2BootProfile other{};
+             tk2_v1_runtime_set_viewport_asset_provider(tk2_v1_boot_viewport_asset_fetch, &other);
+         },
+         scene(), 2},
+        {"media not verified", 320, 200, 0, [](Game &x) { x.g.profile()->media_loaded = 0; }, scene(), 2},
+        {"scene control on map 64", 320, 200, 0, [](Game &) { g_tk2_runtime.current_map = 64; }, scene(), 4},
+        {"rect 7 of 224 x 137", 320, 200, 0, nullptr, tall, 6},
+        {"rect 7 past the right edge", 320, 200, 0, nullptr, off_screen, 6},
+        {"no rect 7", 320, 200, 0, nullptr, no_rect7, 6},
+    };
+    for (const Case &c : cases) {
+        Game game(c.graphics);
+        ASSERT_TRUE(game.ok) << c.name;
+        if (c.spoil) c.spoil(game);
+        std::vector<uint8_t> fb;
+        EXPECT_EQ(game.frame(fb, c.width, c.height), -1) << c.name;
+        EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), c.stage) << c.name;
+        EXPECT_EQ(std::count(fb.begin(), fb.end(), kUntouched), (long)fb.size()) << c.name;
+        Tk2RuntimeViewTargets t;
+        EXPECT_EQ(tk2_v1_runtime_last_view_targets(&t), 0) << c.name << ": no frame was drawn";
+    }
+    Game game;
+    ASSERT_TRUE(game.ok);
+    std::vector<uint8_t> fb;
+    EXPECT_EQ(tk2_v1_runtime_render_frame(0, 5, 5, nullptr, 320, 320, 200), -1);
+    EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), 1);
+    EXPECT_EQ(game.frame(fb), 0);
+    EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), 0) << "a drawn frame clears the stage";
+}
+
+TEST(Tk2RuntimeRender, SceneMapToken) {
+    struct Case {
+        int map, set, outdoor;
+        uint32_t token;
+    } cases[] = {{0, 0, 0, 0x0101},      {5, 3, 1, 0x80000406u}, {63, 15, 0, 0x1040},
+                 {64, 0, 0, 0},          {0, 16, 1, 0},          {-1, 0, 0, 0},
+                 {0, -1, 0, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(tk2_v1_runtime_g1_scene_map_token(c.map, c.set, c.outdoor), c.token)
+            << c.map << " " << c.set << " " << c.outdoor;
+}
+
+TEST(Tk2RuntimeRender, TheViewLandsAtRect7AndTheTargetsKeepItsCorner) {
+    // One game at a time: each binds the one runtime.
+    std::vector<uint8_t> a, b;
+    {
+        Game at_corner;
+        ASSERT_TRUE(at_corner.ok);
+        ASSERT_EQ(at_corner.frame(a), 0);
+        Tk2RuntimeViewTargets t;
+        ASSERT_EQ(tk2_v1_runtime_last_view_targets(&t), 1);
+        EXPECT_EQ(t.origin_x, 0);
+        EXPECT_EQ(t.origin_y, 0);
+    }
+    Game moved(scene(48, 16));
+    ASSERT_TRUE(moved.ok);
+    ASSERT_EQ(moved.frame(b), 0);
+    Tk2RuntimeViewTargets t;
+    ASSERT_EQ(tk2_v1_runtime_last_view_targets(&t), 1);
+    EXPECT_EQ(t.origin_x, 48);
+    EXPECT_EQ(t.origin_y, 16);
+    int differing = 0;
+    for (int y = 0; y < TK2_BACKBUFFER_HEIGHT; ++y)
+        for (int x = 0; x < TK2_BACKBUFFER_WIDTH; ++x)
+            differing += a[(size_t)y * 320 + x] != b[(size_t)(y + 16) * 320 + x + 48];
+    EXPECT_EQ(differing, 0) << "the same view, moved";
+    EXPECT_NE(std::count(a.begin(), a.begin() + 320 * 136, kUntouched), 320 * 136) << "the view was drawn";
+}
+
+TEST(Tk2RuntimeRender, AFrameChangesNoGameStateAndRebuildsTheWallPlanOnlyForANewParity) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    // Map 1 is indoors: (6, 6) facing north has an odd parity only when the
+    // map's origin and seed add an even number, so both cases are met by
+    // one of two neighbouring squares.
+    ASSERT_TRUE(game.place(1, 6, 6, 0));
+    const Tk2Dungeon *d = game.g.dungeon();
+    const int base = d->origin_x[1] + d->origin_y[1] + d->flip_seed[1];
+    const int x = (base & 1) ? 6 : 7;  // parity 1: the cached plan (parity 0) is replaced
+    ASSERT_TRUE(game.place(1, x, 6, 0));
+    ASSERT_EQ(g_tk2_runtime.wall_plan.flip, 0);
+    g_tk2_runtime.weather.seed = 0x1234567;
+    g_tk2_runtime.weather_seed = 0x89ABCDE;
+    const uint32_t tick = g_tk2_runtime.tick_count;
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(game.frame(fb), 0);
+    EXPECT_EQ(g_tk2_runtime.wall_plan.flip, 1);
+    const uint8_t *built = g_tk2_runtime.wall_plan.commands[0].pixels;
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(game.frame(fb), 0);
+    EXPECT_EQ(g_tk2_runtime.wall_plan.commands[0].pixels, built) << "the same pose keeps the plan";
+    EXPECT_EQ(g_tk2_runtime.weather.seed, 0x1234567u);
+    EXPECT_EQ(g_tk2_runtime.weather_seed, 0x89ABCDEu);
+    EXPECT_EQ(g_tk2_runtime.tick_count, tick);
+    EXPECT_EQ(game.g.position.x, x);
+    Tk2RuntimeDrawnCounts n{};
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.asset_floor_ceiling, 2);
+    EXPECT_GT(n.asset_walls, 0) << "indoors the walls in view are drawn";
+    EXPECT_EQ(n.fallback_walls + n.fallback_floor_ceiling + n.fallback_doors, 0);
+}
+
+TEST(Tk2RuntimeRender, OutdoorsNoWallIsDrawn) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    ASSERT_EQ(g_tk2_runtime.outdoor, 1);
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(game.frame(fb), 0);
+    Tk2RuntimeDrawnCounts n{};
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.asset_floor_ceiling, 2) << "sky and ground";
+    EXPECT_EQ(n.asset_walls, 0);
+}
+
+TEST(Tk2RuntimeRenderGolden, TheEntranceFacingEachDirection) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    const int x = game.g.position.x, y = game.g.position.y;
+    std::vector<uint8_t> sheet;
+    for (int facing = 0; facing < 4; ++facing) {
+        ASSERT_TRUE(game.place(0, x, y, facing));
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << facing;
+        sheet.insert(sheet.end(), fb.begin(), fb.end());
+    }
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(gktest::matches_golden("tk2/entrance-four-facings-320x800",
+                                       gktest::Image::indexed(320, 800, sheet.data(), rgb.data(), 256)));
+}
+
+}  // namespace
+
+namespace {
+
+// Map 1 between its two doors: the open one two squares north, the shut
+// one two squares south.
+TEST(Tk2RuntimeRenderGolden, BetweenTwoDoorsFacingEachDirection) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    std::vector<uint8_t> sheet;
+    for (int facing = 0; facing < 4; ++facing) {
+        ASSERT_TRUE(game.place(1, 6, 12, facing));
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << facing;
+        sheet.insert(sheet.end(), fb.begin(), fb.end());
+    }
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(gktest::matches_golden("tk2/between-doors-four-facings-320x800",
+                                       gktest::Image::indexed(320, 800, sheet.data(), rgb.data(), 256)));
+}
+
+}  // namespace
