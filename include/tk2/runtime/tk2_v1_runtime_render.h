@@ -40,6 +40,20 @@ int tk2_runtime_present_rect7_backbuffer(Tk2Viewport *viewport, const Tk2BootPro
                                          const uint8_t *backbuffer, uint8_t *target, int pitch,
                                          int width, int height, int *out_x, int *out_y);
 
+// Describes the twelve squares in view of (x, y, facing) on the map to the
+// viewport: kind, solid and door flags, first object, door state, opening
+// and type; and the kind-1 mask of the squares the walls are drawn for. A
+// square outside the map is looked up no further than its tile value.
+// Indoor frames only; does nothing without a viewport or for a map the
+// dungeon does not hold.
+struct Tk2Dungeon;
+void tk2_runtime_describe_visible_terrain(Tk2Viewport *viewport, const Tk2Dungeon *dungeon, int map, int facing,
+                                          int x, int y);
+
+// The party as the last frame's status area was told of it: 1 with the
+// copy when the session was ready then; 0 with it cleared otherwise.
+int tk2_v1_runtime_last_hud_party_state(Tk2HudPartyState *out);
+
 // The click targets of the last drawn frame, in screen coordinates, and the
 // 320 x 200 map of which one owns each pixel of the view (0 none, else
 // target number 1-13), in view coordinates; `origin` is where the view

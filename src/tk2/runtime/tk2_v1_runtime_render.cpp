@@ -51,12 +51,13 @@ void square_at(int x, int y, int facing, int forward, int lateral, int *sx, int 
     *sy = y + kDy[facing] * forward + kDx[facing] * lateral;
 }
 
-// The square kind the view draws: the G1 layout keeps its tile class in
-// bits 5-12 of the tile value.
-int square_kind(const Tk2Dungeon *d, bool g1, int map, int x, int y, int tile) {
-    if (g1) return tk2_v1_viewport_g1_tile_class_to_square_type((tile >> 5) & 0xFF);
-    return tk2_v1_dungeon_get_square_type(d, map, x, y);
-}
+// The square kind the view draws (0 open, 1 wall, 2 door, -1 none of
+// these) from the square type in bits 5-7 of the tile value. The original
+// mapped only the PC layout and took the other layouts' square type as the
+// kind; every layout is read with the type in bits 5-7 here, so that would
+// draw every wall as open floor and every corridor as a wall: all layouts
+// are mapped alike.
+int square_kind(int tile) { return tk2_v1_viewport_g1_tile_class_to_square_type((tile >> 5) & 7); }
 
 bool inside_map(const Tk2Dungeon *d, int map, int x, int y) {
     return x >= 0 && y >= 0 && x < d->width[map] && y < d->height[map];
@@ -98,12 +99,12 @@ int first_object(const Tk2Dungeon *d, int map, int x, int y) {
     return -1;
 }
 
-void describe_door(const Tk2Runtime &r, const Tk2Dungeon *d, bool g1, int map, int x, int y,
+void describe_door(const Tk2Runtime &r, bool g1, int x, int y,
                    int tile, Tk2ViewSquare &s) {
     int state = tile & 7;
     // Tile values 6 and 7 are drawn as the state before fully shut.
     if (state > 5) state = 4;
-    const int mapped = square_kind(d, g1, map, x, y, tile);
+    const int mapped = square_kind(tile);
     s.kind = (uint8_t)(mapped < 0 ? tile & 31 : mapped);
     s.flags |= 3;
     s.door_state = (uint8_t)state;
@@ -125,18 +126,21 @@ void describe_door(const Tk2Runtime &r, const Tk2Dungeon *d, bool g1, int map, i
         s.door_ornate = o.door[door->ornament - 1];
 }
 
-bool is_door_square(const Tk2Dungeon *d, bool g1, int map, int x, int y, int tile) {
-    const int type = tk2_v1_dungeon_get_square_type(d, map, x, y);
-    const int low = (type < 0 ? tile : type) & 31;
-    if (low == (g1 ? 4 : 2)) return true;
+// A door square by its type, or by a door record within its first eight.
+bool is_door_square(const Tk2Dungeon *d, int map, int x, int y, int tile) {
+    if (((tile >> 5) & 7) == 4) return true;
     const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    if (first >= 0 && tk2_v1_dungeon_find_thing_of_type(d, first, 0, 8) >= 0) return true;
-    return !g1 && ((tile & 31) == 4 || (tile & 31) == 2);
+    return first >= 0 && tk2_v1_dungeon_find_thing_of_type(d, first, 0, 8) >= 0;
 }
+
+}  // namespace
 
 // The squares in view: their kinds, first objects and doors, and the wall
 // mask of the 23 squares the walls are drawn for.
-void describe_terrain(Tk2Viewport *v, const Tk2Dungeon *d, int map, int facing, int x, int y) {
+void tk2_runtime_describe_visible_terrain(Tk2Viewport *v, const Tk2Dungeon *d, int map, int facing, int x,
+                                          int y) {
+    if (!v || !d || map < 0 || map >= d->map_count) return;
+    facing &= 3;
     const Tk2Runtime &r = rt();
     const bool g1 = tk2_runtime_dungeon_is_g1(d) == 1;
     uint32_t mask = 0;
@@ -144,7 +148,7 @@ void describe_terrain(Tk2Viewport *v, const Tk2Dungeon *d, int map, int facing, 
         int sx, sy;
         square_at(x, y, facing, kMaskSquares[k][0], kMaskSquares[k][1], &sx, &sy);
         const int tile = tk2_v1_dungeon_c_map_get_tile_value(d, map, sx, sy);
-        if (tile >= 0 && square_kind(d, g1, map, sx, sy, tile) == 1) mask |= 1u << k;
+        if (tile >= 0 && square_kind(tile) == 1) mask |= 1u << k;
     }
     v->wall_cell_mask = mask;
     for (const auto &row : kCells) {
@@ -152,7 +156,7 @@ void describe_terrain(Tk2Viewport *v, const Tk2Dungeon *d, int map, int facing, 
         square_at(x, y, facing, row[1], row[2], &sx, &sy);
         const int tile = tk2_v1_dungeon_c_map_get_tile_value(d, map, sx, sy);
         if (tile < 0) continue;
-        const int kind = square_kind(d, g1, map, sx, sy, tile);
+        const int kind = square_kind(tile);
         if (g1 && kind < 0) continue;
         Tk2ViewSquare &s = v->squares[row[0]];
         s.map_x = (int16_t)sx;
@@ -175,8 +179,91 @@ void describe_terrain(Tk2Viewport *v, const Tk2Dungeon *d, int map, int facing, 
                 }
             }
         }
-        if (inside && is_door_square(d, g1, map, sx, sy, tile)) describe_door(r, d, g1, map, sx, sy, tile, s);
+        if (inside && is_door_square(d, map, sx, sy, tile)) describe_door(r, g1, sx, sy, tile, s);
     }
+}
+
+namespace {
+
+// Hit points as the status bar shows them: full at or above the maximum,
+// empty without a maximum.
+uint8_t percent(int current, int maximum) {
+    if (maximum <= 0) return 0;
+    if (current >= maximum) return 100;
+    return (uint8_t)(current < 0 ? 0 : current * 100 / maximum);
+}
+
+constexpr uint8_t kBarColours[4] = {7, 11, 8, 14};
+
+Tk2HudPartyState g_last_hud;
+int32_t g_last_hud_valid;
+
+// The party as the status area shows it. The session's count and blocks
+// say who is shown; a game whose session holds no champion blocks yet (a
+// new game is committed with an empty session) shows its party instead,
+// so that its champions are not drawn as an empty party.
+void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
+    g_last_hud = Tk2HudPartyState{};
+    g_last_hud_valid = 0;
+    if (!r.control.session_ready) return;
+    Tk2HudPartyState &s = g_last_hud;
+    const Tk2SessionRecord &session = r.session;
+    const bool from_session = session.champion_count > 0;
+    const int count = from_session ? session.champion_count : r.party.champion_count;
+    s.champion_count = count > 4 ? 4 : count;
+    const int leader = from_session ? session.leader : r.party.leader;
+    s.leader = leader >= 0 && leader < s.champion_count ? leader : 0;
+    s.panes_shown = 1;
+    s.pane_leader = s.leader;
+    s.fmtowns_panes_shown = r.profile->edition == kFmTownsJapanese;
+    s.fmtowns_leader = s.leader;
+    s.fmtowns_party_facing = (uint8_t)facing;
+    s.amiga_party_facing = (uint8_t)facing;
+    const int ordinal = r.party.acting_ordinal;
+    if (ordinal >= 1 && ordinal <= r.party.champion_count) {
+        s.acting_shown = 1;
+        s.acting_champion = ordinal - 1;
+    }
+    s.hand_item_shown = r.hands.leader_hand_link > 0 && r.hands.leader_hand_link != 0xFFFF;
+    s.hand_variant = (int32_t)r.tick_count;
+    s.hands_gray = r.control.sleeping ? 1 : 0;
+    for (int i = 0; i < s.champion_count; ++i) {
+        Tk2HudChampion &c = s.champions[i];
+        const Tk2Champion &hero = r.party.champions[i];
+        const bool in_party = r.control.party_ready && i < r.party.champion_count;
+        int current = hero.health, maximum = hero.max_health;
+        if (from_session) {
+            const uint8_t *block = session.champion_blocks[i];
+            c.present = block[0] != 0;
+            std::memcpy(c.name, block, 8);
+            current = session.champions[i].health;
+            maximum = session.champions[i].max_health;
+        } else {
+            c.present = in_party;
+            std::memcpy(c.name, hero.name, 8);
+        }
+        c.name[8] = 0;
+        c.leader = i == s.leader;
+        c.portrait = (uint8_t)(hero.hero_type > 15 ? 15 : hero.hero_type);
+        c.portrait_shown = c.present;
+        c.pane_shown = c.present;
+        c.alive = in_party ? (int16_t)(hero.health != 0) : (int16_t)(current != 0);
+        c.pane_lit = c.alive;
+        c.bars_valid = c.present;
+        c.bars[0] = percent(current, maximum);
+        c.bars[1] = percent(hero.stamina, hero.max_stamina);
+        c.bars[2] = percent(hero.mana, hero.max_mana);
+        c.bar_colour = kBarColours[i];
+        c.bar_colour_valid = 1;
+        c.hand_present = 1;
+        c.fmtowns_position = (uint8_t)(hero.cell & 3);
+        c.fmtowns_figure_direction = (uint8_t)(hero.direction & 3);
+        c.amiga_position = c.fmtowns_position;
+        c.amiga_figure_direction = c.fmtowns_figure_direction;
+        c.first_hand_gray = (uint8_t)(c.alive && (hero.cooldown[0] || r.control.sleeping));
+    }
+    tk2_v1_viewport_set_hud_party(v, &s);
+    g_last_hud_valid = 1;
 }
 
 bool bound_to_profile(const Tk2Runtime &r) {
@@ -422,7 +509,9 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (r.weather.time_of_day >= 0 && r.weather.time_of_day <= 1439)
         tk2_v1_viewport_set_time(v, (float)r.weather.time_of_day / 1440.0f);
 
-    if (!r.outdoor && map >= 0 && map < d->map_count) describe_terrain(v, d, map, facing, x, y);
+    if (!r.outdoor) tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
+
+    describe_party(v, r, facing);
 
     tk2_v1_viewport_set_asset_provider(v, r.host.asset_fetch, r.host.asset_context);
     tk2_v1_viewport_set_asset_palette_provider(v, r.host.palette_fetch, r.host.palette_context);
@@ -465,6 +554,12 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;
+}
+
+int tk2_v1_runtime_last_hud_party_state(Tk2HudPartyState *out) {
+    if (!out) return 0;
+    *out = g_last_hud_valid ? g_last_hud : Tk2HudPartyState{};
+    return g_last_hud_valid;
 }
 
 int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out) {

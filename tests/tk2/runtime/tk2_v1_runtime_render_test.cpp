@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,63 @@ TEST(Tk2RuntimeRenderGolden, BetweenTwoDoorsFacingEachDirection) {
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
     EXPECT_TRUE(gktest::matches_golden("tk2/between-doors-four-facings-320x800",
                                        gktest::Image::indexed(320, 800, sheet.data(), rgb.data(), 256)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tk2RuntimeRender, PartyStateOfTheStatusArea) {
+    struct Case {
+        const char *name;
+        void (*set)(Tk2Runtime &);
+        int count;
+        int health_percent;  // champion 0
+        int alive, grey;     // champion 0
+    } cases[] = {
+        {"the party as committed", [](Tk2Runtime &) {}, 1, -1, 1, 0},
+        {"a session of 5 shows 4",
+         [](Tk2Runtime &r) {
+             r.session.champion_count = 5;
+             for (auto &block : r.session.champion_blocks) block[0] = 'A';
+         },
+         4, -1, 1, 0},
+        {"30 of 0 hit points", [](Tk2Runtime &r) { r.party.champions[0].health = 30, r.party.champions[0].max_health = 0; },
+         1, 0, 1, 0},
+        {"120 of 100 hit points",
+         [](Tk2Runtime &r) { r.party.champions[0].health = 120, r.party.champions[0].max_health = 100; }, 1, 100, 1,
+         0},
+        {"a dead champion", [](Tk2Runtime &r) { r.party.champions[0].health = 0; }, 1, 0, 0, 0},
+        {"a sleeping party", [](Tk2Runtime &r) { r.control.sleeping = 1; }, 1, -1, 1, 1},
+        {"a sleeping party's dead champion",
+         [](Tk2Runtime &r) { r.control.sleeping = 1, r.party.champions[0].health = 0; }, 1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        c.set(g_tk2_runtime);
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << c.name;
+        Tk2HudPartyState s{};
+        ASSERT_EQ(tk2_v1_runtime_last_hud_party_state(&s), 1) << c.name;
+        EXPECT_EQ(s.champion_count, c.count) << c.name;
+        if (c.health_percent >= 0) EXPECT_EQ(s.champions[0].bars[0], c.health_percent) << c.name;
+        EXPECT_EQ(s.champions[0].alive, c.alive) << c.name;
+        EXPECT_EQ(s.champions[0].first_hand_gray, c.grey) << c.name;
+        EXPECT_EQ(s.hands_gray, g_tk2_runtime.control.sleeping) << c.name;
+        const char *hero = g_tk2_runtime.party.champions[0].name;
+        EXPECT_EQ(std::string(s.champions[0].name), c.count == 4 ? "A" : std::string(hero, strnlen(hero, 8)))
+            << c.name;
+    }
+    Game game;
+    ASSERT_TRUE(game.ok);
+    g_tk2_runtime.control.session_ready = 0;
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(game.frame(fb), 0);
+    Tk2HudPartyState s{};
+    s.champion_count = 3;
+    EXPECT_EQ(tk2_v1_runtime_last_hud_party_state(&s), 0) << "no session, no party in the status area";
+    EXPECT_EQ(s.champion_count, 0);
 }
 
 }  // namespace
