@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tk2_committed_game.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_host.h"
 
 namespace {
@@ -284,6 +286,82 @@ TEST(Tk2RuntimeRender, PartyStateOfTheStatusArea) {
     s.champion_count = 3;
     EXPECT_EQ(tk2_v1_runtime_last_hud_party_state(&s), 0) << "no session, no party in the status area";
     EXPECT_EQ(s.champion_count, 0);
+}
+
+}  // namespace
+
+namespace {
+
+struct View {
+    std::unique_ptr<Tk2Viewport> v = std::make_unique<Tk2Viewport>();
+    View() { tk2_v1_viewport_init(v.get(), nullptr, 320); }
+};
+
+// Map 1 from (6, 12) facing north: its door (6, 10) lies two squares ahead,
+// in view square 3.
+TEST(Tk2RuntimeRender, DoorStatesAsTheViewDrawsThem) {
+    struct Case {
+        int tile_state, state, open;
+    } cases[] = {{0, 0, 100}, {2, 2, 50}, {4, 4, 0}, {5, 5, 100}, {6, 4, 0}, {7, 4, 0}};
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Dungeon *d = game.g.dungeon();
+    for (const Case &c : cases) {
+        ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, 1, 6, 10, c.tile_state), 0);
+        View view;
+        tk2_runtime_describe_visible_terrain(view.v.get(), d, 1, 0, 6, 12);
+        const Tk2ViewSquare &s = view.v->squares[3];
+        EXPECT_EQ(s.map_x, 6);
+        EXPECT_EQ(s.map_y, 10);
+        EXPECT_EQ(s.flags & 3, 3) << c.tile_state << ": a solid door square";
+        EXPECT_EQ(s.door_state, c.state) << c.tile_state;
+        EXPECT_EQ(s.door_open_pct, c.open) << c.tile_state;
+    }
+}
+
+// Map 0 from (8, 6) facing north: the button's wall (8, 4) is two squares
+// ahead, its first record an actuator.
+TEST(Tk2RuntimeRender, FirstObjectOfAWallSquare) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Dungeon *d = game.g.dungeon();
+    Tk2RecordPoolSet &pools = g_tk2_runtime.pools;
+    const int actuator = tk2_v1_dungeon_get_first_thing(d, 0, 8, 4);
+    const int item = tk2_v1_dungeon_get_first_thing(d, 0, 6, 7);
+    ASSERT_EQ((actuator >> 10) & 15, 3);
+    ASSERT_EQ((item >> 10) & 15, 5);
+    uint8_t *record = tk2_v1_record_pool_address_mut(&pools, actuator);
+    ASSERT_NE(record, nullptr);
+    struct Case {
+        const char *name;
+        int next;   // the actuator's next link
+        int first;  // -2: none
+    } cases[] = {{"an actuator alone", 0xFFFE, -2}, {"an item behind the actuator", item, item},
+                 {"a chain looping on itself", actuator, -2}};
+    for (const Case &c : cases) {
+        tk2_v1_record_pool_write_word(&pools, record, (uint16_t)c.next);
+        View view;
+        tk2_runtime_describe_visible_terrain(view.v.get(), d, 0, 0, 8, 6);
+        const Tk2ViewSquare &s = view.v->squares[3];
+        EXPECT_EQ(s.kind, 1) << c.name;
+        EXPECT_EQ(s.first_wall_thing, (int16_t)c.first) << c.name;
+        EXPECT_EQ(s.thing_flag, c.first >= 0) << c.name;
+    }
+}
+
+TEST(Tk2RuntimeRender, SquaresPastTheMapEdgeAreOnlyWalls) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    View view;
+    // From (0, 12) facing north the squares to the left have x = -1.
+    tk2_runtime_describe_visible_terrain(view.v.get(), game.g.dungeon(), 1, 0, 0, 12);
+    for (int square : {10, 7, 4, 1}) {
+        const Tk2ViewSquare &s = view.v->squares[square];
+        EXPECT_EQ(s.map_x, -1) << square;
+        EXPECT_EQ(s.kind, 1) << square << ": outside the map is wall";
+        EXPECT_EQ(s.first_wall_thing, (int16_t)0xFFFE) << square << ": no lookups outside the map";
+        EXPECT_EQ(s.flags & 2, 0) << square;
+    }
 }
 
 }  // namespace
