@@ -10,7 +10,9 @@
 // was, and every queued timer must name a map of the dungeon. The same
 // dungeon also goes through the whole preparation from a boot profile (the
 // start-up's receipts, the arrangement, the champions behind the mirrors),
-// which must leave a prepared world or none.
+// which must leave a prepared world or none; the runtime bound to that
+// profile then draws the party's view (at the header's start square when
+// nothing was prepared) after each of a few moves.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +26,9 @@
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_new_game_world.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_render.h"
 
 namespace {
 
@@ -123,7 +128,39 @@ void run_steps(Tk2NewGameWorld *w, const uint8_t *moves, size_t count) {
     }
 }
 
-void prepare_from_profile(Tk2Dungeon *dungeon, const Tk2GdatLoader *loader) {
+// The runtime bound to the prepared profile draws the party's view, then
+// again after each of a few turns and steps of the position record: a
+// frame is drawn (stage 0) or refused with its stage, and a refused frame
+// leaves the target as it was.
+void draw_frames(Tk2BootProfile *profile, int map, int x, int y, int facing, const uint8_t *moves, size_t count) {
+    Tk2PartyPosition position{};
+    position.map = map;
+    position.x = x;
+    position.y = y;
+    position.facing = facing & 3;
+    profile->position = &position;
+    if (tk2_v1_runtime_bind_boot_profile(profile) != 1) std::abort();
+    static std::vector<uint8_t> target(320 * 200);
+    for (size_t i = 0; i <= count && i < 4; ++i) {
+        if (i > 0) {
+            static const int dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
+            const int code = moves[i - 1] % 6;
+            if (code < 2) position.facing = (position.facing + (code ? 1 : 3)) & 3;
+            else position.x += dx[(position.facing + code - 2) & 3], position.y += dy[(position.facing + code - 2) & 3];
+        }
+        std::fill(target.begin(), target.end(), 0xEE);
+        const int result = tk2_v1_runtime_render_frame(position.facing, position.x, position.y, target.data(), 320,
+                                                       320, 200);
+        const int stage = tk2_v1_runtime_last_render_failure_stage();
+        if (result == 0 ? stage != 0 : (result != -1 || stage < 1 || stage > 7)) std::abort();
+        if (result != 0 && std::count(target.begin(), target.end(), 0xEE) != (long)target.size()) std::abort();
+    }
+    tk2_v1_runtime_init(nullptr);
+    profile->position = nullptr;
+}
+
+void prepare_from_profile(Tk2Dungeon *dungeon, const Tk2GdatLoader *loader, const uint8_t *moves,
+                          size_t count) {
     auto profile = std::make_unique<Tk2BootProfile>();
     auto owner = std::make_unique<Tk2Graphics>();
     owner->loader = *loader;  // borrowed: never freed through the owner
@@ -136,6 +173,10 @@ void prepare_from_profile(Tk2Dungeon *dungeon, const Tk2GdatLoader *loader) {
     const int ok = tk2_v1_game_load_world_owner_prepare_new_game(w.get(), profile.get());
     if (ok != tk2_v1_game_load_world_owner_is_prepared(w.get())) std::abort();
     if (!ok && (w->magic != 0 || w->dungeon.image)) std::abort();
+    if (ok)
+        draw_frames(profile.get(), w->party_map, w->party_x, w->party_y, w->facing, moves, count);
+    else
+        draw_frames(profile.get(), 0, dungeon->party_x, dungeon->party_y, dungeon->party_facing, moves, count);
     tk2_v1_game_load_world_owner_free(w.get());
 }
 
@@ -160,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (graphics) {
         Tk2Dungeon d{};
         if (tk2_v1_dungeon_load(&d, data + 2 + head, size - 2 - head) == 0 && d.image)
-            prepare_from_profile(&d, &l);
+            prepare_from_profile(&d, &l, data + size - std::min<size_t>(size, 4), std::min<size_t>(size, 4));
         tk2_v1_dungeon_free(&d);
         tk2_v1_asset_loader_free(&l);
     }
