@@ -2,9 +2,8 @@
 // read it: the tick and champion counts, the graphics-set scene receipt and
 // the records of the last drawn frame.
 //
-// Title C's runtime is not built yet, so nothing ever runs: the counts are
-// 0, no scene receipt is known and the last-frame records come back zeroed
-// (not valid). The records already have the shape the runtime will fill.
+// No scene receipt is known yet; the last-frame records come back zeroed
+// (not valid) until the runtime draws a frame.
 #pragma once
 #include <cstdint>
 

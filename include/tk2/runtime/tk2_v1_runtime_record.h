@@ -212,6 +212,7 @@ struct Tk2CreatureDamage {
 extern Tk2Runtime g_tk2_runtime;
 // Cleared with the record.
 extern Tk2V1FrameOwnership g_tk2_frame_ownership;
+extern Tk2V1M11FrameReceipt g_tk2_last_m11_frame;
 extern Tk2MissileImpact g_tk2_last_missile_impact;
 extern uint32_t g_tk2_missile_impact_sequence;
 extern Tk2CreatureDamage g_tk2_last_creature_damage;

@@ -2,8 +2,9 @@
 
 #include "tk2_v1_runtime_record.h"
 
-// The tick and champion counts are the live record's. The other questions
-// are answered as by a runtime that never drew a frame.
+// The tick and champion counts and the last frame's records are the live
+// record's; the scene receipt is answered as by a runtime that never drew a
+// frame.
 
 uint32_t tk2_v1_runtime_get_tick_count(void) { return g_tk2_runtime.tick_count; }
 
@@ -20,9 +21,9 @@ int tk2_v1_runtime_graphicsset_scene_receipt(Tk2V1GraphicsSetSceneReceipt *out) 
 }
 
 void tk2_v1_runtime_last_frame_ownership(Tk2V1FrameOwnership *out) {
-    if (out) *out = Tk2V1FrameOwnership{};
+    if (out) *out = g_tk2_frame_ownership;
 }
 
 void tk2_v1_runtime_last_m11_frame_receipt(Tk2V1M11FrameReceipt *out) {
-    if (out) *out = Tk2V1M11FrameReceipt{};
+    if (out) *out = g_tk2_last_m11_frame;
 }

@@ -12,6 +12,7 @@
 
 Tk2Runtime g_tk2_runtime;
 Tk2V1FrameOwnership g_tk2_frame_ownership;
+Tk2V1M11FrameReceipt g_tk2_last_m11_frame;
 Tk2MissileImpact g_tk2_last_missile_impact;
 uint32_t g_tk2_missile_impact_sequence;
 Tk2CreatureDamage g_tk2_last_creature_damage;
@@ -52,6 +53,7 @@ void reset(Tk2BootProfile *profile) {
     tk2_v1_caii_array_free(&rt.caii);
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
+    g_tk2_last_m11_frame = Tk2V1M11FrameReceipt{};
     g_tk2_last_missile_impact = Tk2MissileImpact{};
     g_tk2_missile_impact_sequence = 0;
     g_tk2_last_creature_damage = Tk2CreatureDamage{};

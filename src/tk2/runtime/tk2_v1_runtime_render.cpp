@@ -425,6 +425,17 @@ void record_frame(const Tk2Viewport *v) {
     o.scene_control_consumed = v->scene_control_draws;
     o.full_gdat_valid = v->frame_receipt.complete && v->source_materials_required ? 1 : 0;
     o.valid = o.full_gdat_valid;
+
+    Tk2V1M11FrameReceipt &f = g_tk2_last_m11_frame;
+    f = Tk2V1M11FrameReceipt{};
+    f.floor_ceiling_complete = v->floor_ceiling_source_draws >= 2;
+    f.valid = o.valid;
+    f.map_load_token = (uint32_t)v->map_load_token;
+    f.scene_control_hash = v->scene_check;
+    f.scene_light_hash = v->light_check;
+    f.floor_material_hash = v->floor_receipt.palette_check;
+    f.ceiling_material_hash = v->ceiling_receipt.palette_check;
+    f.wall_plan_hash = v->wall_plan ? v->wall_plan->plan_hash : 0;
 }
 
 struct SeedGuard {

@@ -365,3 +365,43 @@ TEST(Tk2RuntimeRender, SquaresPastTheMapEdgeAreOnlyWalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tk2RuntimeRender, AFailedFrameKeepsTheRecordsOfTheLastDrawnOne) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(game.frame(fb), 0);
+    Tk2RuntimeDrawnCounts drawn{};
+    Tk2V1FrameOwnership own{};
+    Tk2V1M11FrameReceipt receipt{};
+    tk2_v1_runtime_last_drawn_counts(&drawn);
+    tk2_v1_runtime_last_frame_ownership(&own);
+    tk2_v1_runtime_last_m11_frame_receipt(&receipt);
+    EXPECT_EQ(own.runtime_owned, 1);
+    EXPECT_EQ(own.floor_ceiling_blits, 2);
+    EXPECT_EQ(own.fallback_draws, 0);
+    EXPECT_EQ(receipt.floor_ceiling_complete, 1);
+    EXPECT_EQ(receipt.map_load_token, tk2_v1_runtime_g1_scene_map_token(1, g_tk2_runtime.scene.graphics_set, 0));
+    EXPECT_EQ(receipt.scene_control_hash, g_tk2_runtime.scene_plan.plan_hash);
+    EXPECT_NE(receipt.wall_plan_hash, 0u);
+
+    // A frame stopped at its scene binding (map 64) draws nothing and
+    // leaves every record as the last drawn frame left it.
+    g_tk2_runtime.current_map = 64;
+    ASSERT_EQ(game.frame(fb), -1);
+    ASSERT_EQ(tk2_v1_runtime_last_render_failure_stage(), 4);
+    Tk2RuntimeDrawnCounts drawn_after{};
+    Tk2V1FrameOwnership own_after{};
+    Tk2V1M11FrameReceipt receipt_after{};
+    tk2_v1_runtime_last_drawn_counts(&drawn_after);
+    tk2_v1_runtime_last_frame_ownership(&own_after);
+    tk2_v1_runtime_last_m11_frame_receipt(&receipt_after);
+    EXPECT_EQ(std::memcmp(&drawn, &drawn_after, sizeof drawn), 0);
+    EXPECT_EQ(std::memcmp(&own, &own_after, sizeof own), 0);
+    EXPECT_EQ(std::memcmp(&receipt, &receipt_after, sizeof receipt), 0);
+}
+
+}  // namespace

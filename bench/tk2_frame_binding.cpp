@@ -1,0 +1,89 @@
+// Title C's frame as the running game draws it: a committed new game of the
+// synthetic FM Towns edition, drawn from scene graphics with walls and the
+// view's rect, at the entrance (outdoors) and indoors between two doors.
+// Prints the median and 99th-percentile time of one frame and the heap
+// allocations a frame makes; goal: a median under 4 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "allocation_count.h"
+#include "tk2_committed_game.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_v1_runtime_render.h"
+
+namespace {
+
+struct Scene {
+    gktest::Tk2CommittedGame game;
+    bool ok = false;
+    std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200);
+    Scene() {
+        gktest::Tk2SceneGraphics s;
+        s.view_x = 0;
+        s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
+        ok = game.ok && game.draw_from(s.bytes({0, 1, 2, 3})) == 1;
+    }
+    void place(int map, int x, int y, int facing) {
+        game.position.map = map;
+        game.position.x = x;
+        game.position.y = y;
+        game.position.facing = facing;
+        g_tk2_runtime.current_map = map;
+        g_tk2_runtime.facing = facing;
+        g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(game.dungeon(), map) == 1;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+    }
+    int frame() {
+        const Tk2PartyPosition &p = game.position;
+        return tk2_v1_runtime_render_frame(p.facing & 3, p.x, p.y, target.data(), 320, 320, 200);
+    }
+};
+
+void report(const char *name, Scene &scene) {
+    std::vector<double> ms;
+    const uint64_t before = benchsupport::allocations();
+    const int frames = 200;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (scene.frame() != 0) {
+            std::printf("%s: the frame was refused\n", name);
+            return;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const uint64_t allocations = benchsupport::allocations() - before;
+    std::sort(ms.begin(), ms.end());
+    std::printf("%s: median %.3f ms, 99th percentile %.3f ms, %.1f allocations a frame\n", name,
+                ms[ms.size() / 2], ms[ms.size() * 99 / 100], (double)allocations / frames);
+}
+
+void BM_Tk2FrameBindingEntrance(benchmark::State &state) {
+    Scene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no committed game");
+        return;
+    }
+    report("entrance", scene);
+    for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
+}
+BENCHMARK(BM_Tk2FrameBindingEntrance)->Unit(benchmark::kMillisecond);
+
+void BM_Tk2FrameBindingIndoors(benchmark::State &state) {
+    Scene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no committed game");
+        return;
+    }
+    scene.place(1, 6, 12, 0);
+    report("indoors between two doors", scene);
+    for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
+}
+BENCHMARK(BM_Tk2FrameBindingIndoors)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
