@@ -43,7 +43,10 @@ struct Scene {
     }
 };
 
-void report(const char *name, Scene &scene) {
+// Once per scene, however often the benchmark library calls back.
+void report(const char *name, Scene &scene, bool &done) {
+    if (done) return;
+    done = true;
     std::vector<double> ms;
     const uint64_t before = benchsupport::allocations();
     const int frames = 200;
@@ -67,7 +70,8 @@ void BM_Tk2FrameBindingEntrance(benchmark::State &state) {
         state.SkipWithError("no committed game");
         return;
     }
-    report("entrance", scene);
+    static bool reported = false;
+    report("entrance", scene, reported);
     for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
 }
 BENCHMARK(BM_Tk2FrameBindingEntrance)->Unit(benchmark::kMillisecond);
@@ -79,7 +83,8 @@ void BM_Tk2FrameBindingIndoors(benchmark::State &state) {
         return;
     }
     scene.place(1, 6, 12, 0);
-    report("indoors between two doors", scene);
+    static bool reported = false;
+    report("indoors between two doors", scene, reported);
     for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
 }
 BENCHMARK(BM_Tk2FrameBindingIndoors)->Unit(benchmark::kMillisecond);

@@ -50,6 +50,11 @@ struct Tk2Dungeon;
 void tk2_runtime_describe_visible_terrain(Tk2Viewport *viewport, const Tk2Dungeon *dungeon, int map, int facing,
                                           int x, int y);
 
+// The item the last frame drew in the leader's hand (category 16-21, item
+// type, at 300, 184): 1 with it; 0 with it cleared for an empty hand or
+// one whose item has no category or type.
+int tk2_v1_runtime_last_carried_item(Tk2ItemSlot *out);
+
 // The party as the last frame's status area was told of it: 1 with the
 // copy when the session was ready then; 0 with it cleared otherwise.
 int tk2_v1_runtime_last_hud_party_state(Tk2HudPartyState *out);

@@ -13,11 +13,13 @@
 #include "tk2_v1_hud_plan.h"
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_interface_tables.h"
+#include "tk2_v1_item_types.h"
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_scene_plan.h"
+#include "tk2_suppress.h"
 #include "tk2_v1_wall_plan.h"
 
 namespace {
@@ -264,6 +266,50 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
     }
     tk2_v1_viewport_set_hud_party(v, &s);
     g_last_hud_valid = 1;
+}
+
+Tk2ItemSlot g_last_carried;
+int32_t g_last_carried_present;
+
+// The item in the leader's hand, drawn at the pointer's place. The hand
+// holds a plain record link (the commit and the hand commands store one):
+// a link of databases 5-10 is an item of category 16-21 whose item type is
+// its index. Only a value with data-table bits is read as a data handle. A
+// plain link read as a handle (table 0) was never drawn.
+void describe_carried_item(Tk2Viewport *v, const Tk2Runtime &r) {
+    g_last_carried = Tk2ItemSlot{};
+    g_last_carried_present = 0;
+    const int32_t hand = r.hands.leader_hand_link;
+    if (hand <= 0 || hand == 0xFFFF || hand == 0xFFFE || !r.profile->graphics_owner) return;
+    int category = 0, index = -1;
+    if ((uint32_t)hand >> 24) {
+        int table = 0;
+        uint32_t entry = 0;
+        if (tk2_db_decode_handle((uint32_t)hand, &table, &entry) != 1) return;
+        category = tk2_v1_viewport_item_category_for_db_pool(table);
+        index = entry < 256 ? (int)entry : -1;
+    } else {
+        const int db = database_of(hand);
+        if (db < 5 || db > 10) return;
+        category = 16 + db - 5;
+        uint8_t type = 255;
+        Tk2ItemClassResult result{};
+        if (tk2_v1_wmproject_query_cls2_from_record((uint16_t)hand, r.profile->dungeon, &type, &result) != 1 ||
+            type == 255)
+            return;
+        index = type;
+    }
+    if (category < 16 || category > 21 || index < 0) return;
+    Tk2ItemSlot &s = v->objects.carried;
+    s = Tk2ItemSlot{};
+    s.category = (uint8_t)category;
+    s.item_index = (uint8_t)index;
+    s.x = 300;
+    s.y = 184;
+    s.words[0] = (int16_t)hand;
+    v->objects.carried_present = 1;
+    g_last_carried = s;
+    g_last_carried_present = 1;
 }
 
 bool bound_to_profile(const Tk2Runtime &r) {
@@ -522,6 +568,7 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
 
     if (!r.outdoor) tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
 
+    describe_carried_item(v, r);
     describe_party(v, r, facing);
 
     tk2_v1_viewport_set_asset_provider(v, r.host.asset_fetch, r.host.asset_context);
@@ -565,6 +612,12 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;
+}
+
+int tk2_v1_runtime_last_carried_item(Tk2ItemSlot *out) {
+    if (!out) return 0;
+    *out = g_last_carried_present ? g_last_carried : Tk2ItemSlot{};
+    return g_last_carried_present;
 }
 
 int tk2_v1_runtime_last_hud_party_state(Tk2HudPartyState *out) {

@@ -17,7 +17,9 @@
 #include "golden.h"
 #include "tk2_committed_game.h"
 #include "tk2_scene_graphics.h"
+#include "tk2_suppress.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_item_types.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_host.h"
 
@@ -402,6 +404,43 @@ TEST(Tk2RuntimeRender, AFailedFrameKeepsTheRecordsOfTheLastDrawnOne) {
     EXPECT_EQ(std::memcmp(&drawn, &drawn_after, sizeof drawn), 0);
     EXPECT_EQ(std::memcmp(&own, &own_after, sizeof own), 0);
     EXPECT_EQ(std::memcmp(&receipt, &receipt_after, sizeof receipt), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tk2RuntimeRender, TheItemInTheLeadersHand) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    int32_t item = 0;
+    for (int db = 5; db <= 10 && !item; ++db)
+        if (g_tk2_runtime.pools.pools[db].count > 0) item = db << 10;
+    ASSERT_NE(item, 0);
+    uint8_t type = 255;
+    Tk2ItemClassResult cls{};
+    ASSERT_EQ(tk2_v1_wmproject_query_cls2_from_record((uint16_t)item, game.g.dungeon(), &type, &cls), 1);
+    struct Case {
+        const char *name;
+        int32_t hand;
+        int present, category, index;
+    } cases[] = {
+        {"an empty hand", -1, 0, 0, 0},
+        {"a plain record link", item, 1, 16 + ((item >> 10) & 15) - 5, type},
+        {"a data handle", (int32_t)tk2_db_make_handle(5, 3), 1, tk2_v1_viewport_item_category_for_db_pool(5), 3},
+        {"a link of no item database", 3 << 10, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        g_tk2_runtime.hands.leader_hand_link = c.hand;
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << c.name;
+        Tk2ItemSlot s{};
+        EXPECT_EQ(tk2_v1_runtime_last_carried_item(&s), c.present) << c.name;
+        EXPECT_EQ(s.category, c.category) << c.name;
+        EXPECT_EQ(s.item_index, c.index) << c.name;
+        EXPECT_EQ(s.x, c.present ? 300 : 0) << c.name;
+        EXPECT_EQ(s.y, c.present ? 184 : 0) << c.name;
+    }
 }
 
 }  // namespace
