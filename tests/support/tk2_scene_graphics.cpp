@@ -110,6 +110,11 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
     std::vector<uint8_t> identity(16);
     for (int c = 0; c < 16; ++c) identity[c] = (uint8_t)c;
     w.add_palette256(1, 0, 254, interface_rgb(), identity);
+    for (const auto &[entry, value] : coins) {
+        w.add_word(21, (uint8_t)entry, 0, 0x4000);
+        w.add_word(21, (uint8_t)entry, 2, (uint16_t)value);
+    }
+    if (moneybox_type >= 0) w.add_text(20, (uint8_t)moneybox_type, 64, moneybox_order);
     for (int set : sets) {
         const uint8_t s = (uint8_t)set;
         if (word100) w.add_word(8, s, 100, (uint16_t)word100_value);

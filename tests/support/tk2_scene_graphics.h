@@ -9,6 +9,8 @@
 //   std::vector<uint8_t> file = s.bytes({3});
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace gktest {
@@ -36,6 +38,11 @@ struct Tk2SceneGraphics {
     // screen: 224 x view_h at (view_x, view_y) of an area of its own (rect
     // 6); none while view_x < 0.
     int view_x = -1, view_y = 0, view_h = 136;
+    // Coin kinds (graphics entry of category 21, value) and the slot order
+    // text of a money box's item type (none while the type is negative).
+    std::vector<std::pair<int, int>> coins;
+    int moneybox_type = -1;
+    std::string moneybox_order;
     std::vector<int> missing_wall_rects;
     // Subs 35-49 and 50: every cell's wall without the flipped variants.
     static std::vector<int> standing_walls();

@@ -17,6 +17,7 @@
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_scene_plan.h"
 #include "tk2_suppress.h"
@@ -576,6 +577,19 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(p);
     if (p->graphics_owner) tk2_v1_viewport_set_asset_loader(v, loader);
     tk2_v1_viewport_set_boot_profile(v, p);
+
+    // An open money box is drawn with its coins; one whose coins cannot be
+    // read stops the frame rather than showing a wrong purse.
+    int32_t box = -1, box_type = 255;
+    if (p->graphics_owner && tk2_v1_runtime_get_active_moneybox(&box, &box_type) == 1) {
+        Tk2MoneyboxCoins coins{};
+        if (tk2_v1_runtime_get_active_moneybox_coins(box, box_type, &coins) != 1) return fail(7);
+        uint16_t slots[TK2_MONEYBOX_KINDS];
+        for (int i = 0; i < TK2_MONEYBOX_KINDS; ++i) slots[i] = (uint16_t)coins.slot_kind[i];
+        tk2_v1_viewport_set_moneybox_panel(v, (uint16_t)box, (uint8_t)box_type, slots, coins.counts, coins.values,
+                                           coins.types);
+    }
+
     tk2_v1_viewport_set_source_materials_required(v, r.host.asset_context != nullptr);
 
     if (!bind_scene_control(v, r, map)) return fail(4);

@@ -21,6 +21,7 @@
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_host.h"
 
 namespace {
@@ -440,6 +441,100 @@ TEST(Tk2RuntimeRender, TheItemInTheLeadersHand) {
         EXPECT_EQ(s.item_index, c.index) << c.name;
         EXPECT_EQ(s.x, c.present ? 300 : 0) << c.name;
         EXPECT_EQ(s.y, c.present ? 184 : 0) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The chest of map 0 (6, 9), made a container of type 0 (item type 0)
+// and put in champion 0's first hand as the selected hand; its contents
+// are a weapon, a potion and a miscellaneous item of type 4.
+struct MoneyBox {
+    Game game;
+    uint16_t box = 0;
+    bool ok = false;
+    explicit MoneyBox(const std::vector<std::pair<int, int>> &coins) {
+        if (!game.ok) return;
+        Tk2Dungeon *d = game.g.dungeon();
+        box = (uint16_t)tk2_v1_dungeon_get_first_thing(d, 0, 6, 9);
+        int db = 0, index = 0, size = 0;
+        uint8_t *in_dungeon = tk2_v1_dungeon_get_thing_record(d, box, &db, &index, &size);
+        uint8_t *in_game = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, box);
+        if (db != 9 || !in_dungeon || !in_game) return;
+        tk2_v1_dungeon_write_record_u16(d, in_dungeon + 4, 0);
+        tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, in_game + 4, 0);
+        gktest::Tk2SceneGraphics s = scene();
+        s.coins = coins;
+        s.moneybox_type = 0;
+        s.moneybox_order = "J4 J7 J9";
+        if (game.g.draw_from(s.bytes({0, 1, 2, 3})) != 1) return;
+        g_tk2_runtime.party.champions[0].items[0] = box;
+        g_tk2_runtime.party.acting_ordinal = 1;
+        g_tk2_runtime.party.acting_hand = 0;
+        ok = true;
+    }
+};
+
+TEST(Tk2RuntimeRender, MoneyBoxCoins) {
+    MoneyBox m({{4, 10}, {7, 5}, {9, 10}});
+    ASSERT_TRUE(m.ok);
+    EXPECT_EQ(tk2_runtime_hand_is_moneybox(m.box), 1);
+    int32_t link = 0, type = 0;
+    ASSERT_EQ(tk2_v1_runtime_get_active_moneybox(&link, &type), 1);
+    EXPECT_EQ(link, m.box);
+    EXPECT_EQ(type, 0);
+    Tk2MoneyboxCoins c{};
+    ASSERT_EQ(tk2_v1_runtime_get_active_moneybox_coins(link, type, &c), 1);
+    ASSERT_EQ(c.kinds, 3);
+    // Cheapest first; of the two worth 10 the one found later comes first.
+    const uint16_t values[3] = {5, 10, 10}, types[3] = {0x107, 0x109, 0x104};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(c.values[k], values[k]) << k;
+        EXPECT_EQ(c.types[k], types[k]) << k;
+    }
+    EXPECT_EQ(c.counts[2], 1) << "the box holds one coin of type 0x104";
+    EXPECT_EQ(c.counts[0] + c.counts[1], 0);
+    // Slots in the order text's order: 0x104, 0x107, 0x109, then none.
+    EXPECT_EQ(c.slot_kind[0], 2);
+    EXPECT_EQ(c.slot_kind[1], 0);
+    EXPECT_EQ(c.slot_kind[2], 1);
+    EXPECT_EQ(c.slot_kind[3], -1);
+    std::vector<uint8_t> fb;
+    EXPECT_EQ(m.game.frame(fb), 0);
+
+    g_tk2_runtime.party.acting_ordinal = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_active_moneybox(&link, &type), 0) << "no hand selected";
+    EXPECT_EQ(link, -1);
+    EXPECT_EQ(type, 255);
+}
+
+TEST(Tk2RuntimeRender, MoneyBoxWhoseCoinsCannotBeReadStopsTheFrame) {
+    struct Case {
+        const char *name;
+        int kinds;        // coin kinds in the graphics data
+        bool open_chain;  // the last content points at 0xFFFF
+    } cases[] = {{"ten coin kinds", 10, false}, {"eleven coin kinds", 11, false},
+                 {"a content chain ending in 0xFFFF", 3, true}};
+    for (const Case &c : cases) {
+        std::vector<std::pair<int, int>> coins;
+        for (int k = 0; k < c.kinds; ++k) coins.push_back({4 + k, 10 * (k + 1)});
+        MoneyBox m(coins);
+        ASSERT_TRUE(m.ok) << c.name;
+        if (c.open_chain) {
+            uint16_t link = tk2_v1_record_pool_read_word(
+                &g_tk2_runtime.pools, tk2_v1_record_pool_address(&g_tk2_runtime.pools, m.box) + 2);
+            uint16_t next = 0;
+            while (tk2_v1_record_pool_next_link(&g_tk2_runtime.pools, link, &next) == 1 && next != 0xFFFE) link = next;
+            tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, link),
+                                          0xFFFF);
+        }
+        const bool fails = c.kinds > 10 || c.open_chain;
+        std::vector<uint8_t> fb;
+        EXPECT_EQ(m.game.frame(fb), fails ? -1 : 0) << c.name;
+        EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), fails ? 7 : 0) << c.name;
+        if (fails) EXPECT_EQ(std::count(fb.begin(), fb.end(), kUntouched), (long)fb.size()) << c.name;
     }
 }
 
