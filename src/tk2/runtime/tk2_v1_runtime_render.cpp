@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_champion_hud_values.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_door_overlay.h"
 #include "tk2_v1_doors.h"
@@ -188,14 +189,6 @@ void tk2_runtime_describe_visible_terrain(Tk2Viewport *v, const Tk2Dungeon *d, i
 
 namespace {
 
-// Hit points as the status bar shows them: full at or above the maximum,
-// empty without a maximum.
-uint8_t percent(int current, int maximum) {
-    if (maximum <= 0) return 0;
-    if (current >= maximum) return 100;
-    return (uint8_t)(current < 0 ? 0 : current * 100 / maximum);
-}
-
 constexpr uint8_t kBarColours[4] = {7, 11, 8, 14};
 
 Tk2HudPartyState g_last_hud;
@@ -230,17 +223,26 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
     s.hand_item_shown = r.hands.leader_hand_link > 0 && r.hands.leader_hand_link != 0xFFFF;
     s.hand_variant = (int32_t)r.tick_count;
     s.hands_gray = r.control.sleeping ? 1 : 0;
+    // The bars as the stat bridge computes them, from the party's own
+    // champions when all of them are shown, else from the session's copies.
+    const bool party_bars = r.control.party_ready && r.party.champion_count == s.champion_count;
+    Tk2ChampionStats stats[4] = {};
+    for (int i = 0; i < s.champion_count; ++i) {
+        const Tk2Champion &c = party_bars ? r.party.champions[i] : session.champions[i];
+        stats[i] = {c.health, c.max_health, c.stamina, c.max_stamina, c.mana, c.max_mana, 0};
+    }
+    Tk2ChampionStatBridge bars{};
+    tk2_v1_champion_stat_bridge_compute(stats, nullptr, s.champion_count, 0, &bars);
     for (int i = 0; i < s.champion_count; ++i) {
         Tk2HudChampion &c = s.champions[i];
         const Tk2Champion &hero = r.party.champions[i];
         const bool in_party = r.control.party_ready && i < r.party.champion_count;
-        int current = hero.health, maximum = hero.max_health;
+        int current = hero.health;
         if (from_session) {
             const uint8_t *block = session.champion_blocks[i];
             c.present = block[0] != 0;
             std::memcpy(c.name, block, 8);
             current = session.champions[i].health;
-            maximum = session.champions[i].max_health;
         } else {
             c.present = in_party;
             std::memcpy(c.name, hero.name, 8);
@@ -252,10 +254,10 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
         c.pane_shown = c.present;
         c.alive = in_party ? (int16_t)(hero.health != 0) : (int16_t)(current != 0);
         c.pane_lit = c.alive;
-        c.bars_valid = c.present;
-        c.bars[0] = percent(current, maximum);
-        c.bars[1] = percent(hero.stamina, hero.max_stamina);
-        c.bars[2] = percent(hero.mana, hero.max_mana);
+        c.bars_valid = c.present && bars.valid;
+        c.bars[0] = bars.champions[i].health;
+        c.bars[1] = bars.champions[i].stamina;
+        c.bars[2] = bars.champions[i].mana;
         c.bar_colour = kBarColours[i];
         c.bar_colour_valid = 1;
         c.hand_present = 1;
