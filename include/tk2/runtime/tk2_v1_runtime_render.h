@@ -12,8 +12,8 @@
 struct Tk2BootProfile;
 
 // 0 when drawn; -1 with `tk2_v1_runtime_last_render_failure_stage` set:
-// 1 no target, a pitch below 1, a width below 320 or a height below 200
-//   (the target is not touched);
+// 1 no target, a pitch below the width, a width below 320 or a height
+//   below 200 (the target is not touched);
 // 2 no profile with verified media, graphics owner and dungeon, or
 //   viewport providers other than the profile's own;
 // 3 the 224 x 136 back buffer was refused;

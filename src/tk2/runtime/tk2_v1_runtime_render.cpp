@@ -535,7 +535,9 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
                                 int height) {
     Tk2Runtime &r = rt();
     r.last_render_failure_stage = 0;
-    if (!target || pitch < 1 || width < TK2_VIEWPORT_WIDTH || height < TK2_VIEWPORT_HEIGHT) return fail(1);
+    // A pitch below the width would let the last rows run past the end of
+    // the caller's buffer (the original took any pitch of at least 1).
+    if (!target || pitch < width || width < TK2_VIEWPORT_WIDTH || height < TK2_VIEWPORT_HEIGHT) return fail(1);
     if (!bound_to_profile(r)) return fail(2);
     Tk2BootProfile *p = r.profile;
     const Tk2Dungeon *d = p->dungeon;
@@ -616,6 +618,12 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     Tk2InterfaceHudLayout layout{};
     if (tk2_v1_boot_interface_hud_layout(p, &layout) == 1)
         tk2_v1_viewport_set_gdat_interface_hud_layout(v, &layout);
+    const Tk2Rect14Entry *rect14 = nullptr;
+    int32_t rect14_count = 0;
+    uint32_t rect14_check = 0;
+    if (tk2_v1_boot_interface_rect14_table(p, &rect14, &rect14_count, &rect14_check) == 1 && rect14 &&
+        rect14_count > 0)
+        tk2_v1_viewport_set_gdat_interface_rect14(v, rect14, rect14_count, TK2_RECT14_ENTRY_SIZE);
 
     v->game_tick = (int32_t)r.tick_count;
     tk2_v1_viewport_render(v);

@@ -56,10 +56,10 @@ struct Game {
         tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
         return g_tk2_runtime.scene.ready == 1;
     }
-    int frame(std::vector<uint8_t> &fb, int width = 320, int height = 200) {
-        fb.assign((size_t)width * (size_t)height, kUntouched);
+    int frame(std::vector<uint8_t> &fb, int width = 320, int height = 200, int pitch_delta = 0) {
+        fb.assign((size_t)(width + pitch_delta) * (size_t)height, kUntouched);
         return tk2_v1_runtime_render_frame(g.position.facing & 3, g.position.x, g.position.y, fb.data(),
-                                           width, width, height);
+                                           width + pitch_delta, width, height);
     }
 };
 
@@ -78,6 +78,7 @@ TEST(Tk2RuntimeRender, EachStageStopsTheFrameAndLeavesTheTargetAlone) {
     const Case cases[] = {
         {"width 319", 319, 200, 0, nullptr, scene(), 1},
         {"height 199", 320, 199, 0, nullptr, scene(), 1},
+        {"a pitch below the width", 400, 200, -1, nullptr, scene(), 1},
         {"another asset provider", 320, 200, 0,
          [](Game &) { tk2_v1_runtime_set_viewport_asset_provider(fake_fetch, g_tk2_runtime.profile); }, scene(),
          2},
@@ -98,7 +99,7 @@ TEST(Tk2RuntimeRender, EachStageStopsTheFrameAndLeavesTheTargetAlone) {
         ASSERT_TRUE(game.ok) << c.name;
         if (c.spoil) c.spoil(game);
         std::vector<uint8_t> fb;
-        EXPECT_EQ(game.frame(fb, c.width, c.height), -1) << c.name;
+        EXPECT_EQ(game.frame(fb, c.width, c.height, c.pitch_delta), -1) << c.name;
         EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), c.stage) << c.name;
         EXPECT_EQ(std::count(fb.begin(), fb.end(), kUntouched), (long)fb.size()) << c.name;
         Tk2RuntimeViewTargets t;
