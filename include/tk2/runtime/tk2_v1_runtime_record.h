@@ -174,6 +174,7 @@ struct Tk2Runtime {
     Tk2G1Map5TextList g1_map5_texts;
     Tk2G1Map5Messages g1_map5_messages;
     Tk2MapDoorList g1_doors;
+    Tk2CreatureChipList g1_creature_chips;  // the current map's creatures with their images
     uint8_t scene_handoff[384];
     Tk2TimerQueue timers;
     Tk2TimerRunRecord timer_run;

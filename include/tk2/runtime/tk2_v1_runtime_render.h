@@ -50,6 +50,17 @@ struct Tk2Dungeon;
 void tk2_runtime_describe_visible_terrain(Tk2Viewport *viewport, const Tk2Dungeon *dungeon, int map, int facing,
                                           int x, int y);
 
+// The creatures of the map's creature list that stand in view of (x, y,
+// facing), in list order, into the viewport's four creature slots (body,
+// frame 0, full size, placed by the square's projection); a list of another
+// map or an incomplete one gives none. The number of slots filled; the last
+// one filled is kept as the last creature record.
+struct Tk2CreatureChipList;
+int tk2_runtime_describe_creature_slots(Tk2Viewport *viewport, const Tk2CreatureChipList *chips, int map,
+                                        int facing, int x, int y);
+// 1 with the last creature slot the last frame filled; 0 with it cleared.
+int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out);
+
 // The item the last frame drew in the leader's hand (category 16-21, item
 // type, at 300, 184): 1 with it; 0 with it cleared for an empty hand or
 // one whose item has no category or type.

@@ -30,6 +30,7 @@ void clear_g1_caches(Tk2Runtime *rt) {
     std::memset(&rt->map0_teleporter, 0, sizeof rt->map0_teleporter);
     rt->g1_map5_texts = Tk2G1Map5TextList{};
     rt->g1_map5_messages = Tk2G1Map5Messages{};
+    rt->g1_creature_chips = Tk2CreatureChipList{};
     // The door list stays: the ornament refresh has just built it for the
     // current map, and clearing it after that, as the original did, left
     // creatures without doors until the next ornament refresh.
@@ -180,8 +181,12 @@ void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
         if (tk2_v1_dungeon_materialize_g1_map5_text_runtime(d, &rt->g1_map5_texts) == 1 &&
             rt->g1_map5_texts.h.count > 0)
             tk2_v1_dungeon_materialize_g1_map5_text_messages(d, &rt->g1_map5_texts, &rt->g1_map5_messages);
-        // The map's graphics materials and map chips come with title C's
-        // renderer.
+        // A materialiser fills its list only when it succeeds whole.
+        Tk2GdatLoader *loader = const_cast<Tk2GdatLoader *>(tk2_v1_boot_asset_loader(rt->profile));
+        if (loader && map_valid(d, rt->current_map))
+            tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(
+                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
+                tk2_v1_gdat_palette_reader, loader, &rt->g1_creature_chips);
     }
     tk2_runtime_refresh_gdat_scene_control(rt);
 }

@@ -271,6 +271,9 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
     g_last_hud_valid = 1;
 }
 
+Tk2CreatureSlot g_last_creature;
+int32_t g_last_creature_valid;
+
 Tk2ItemSlot g_last_carried;
 int32_t g_last_carried_present;
 
@@ -571,7 +574,10 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (r.weather.time_of_day >= 0 && r.weather.time_of_day <= 1439)
         tk2_v1_viewport_set_time(v, (float)r.weather.time_of_day / 1440.0f);
 
-    if (!r.outdoor) tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
+    if (!r.outdoor) {
+        tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
+        tk2_runtime_describe_creature_slots(v, &r.g1_creature_chips, map, facing, x, y);
+    }
 
     describe_carried_item(v, r);
     describe_party(v, r, facing);
@@ -596,6 +602,7 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
 
     tk2_v1_viewport_set_source_materials_required(v, r.host.asset_context != nullptr);
 
+    tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
 
     tk2_v1_viewport_set_c_light_receipt(v, &r.light_receipt);
@@ -636,6 +643,46 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;
+}
+
+int tk2_runtime_describe_creature_slots(Tk2Viewport *v, const Tk2CreatureChipList *chips, int map, int facing,
+                                        int x, int y) {
+    g_last_creature = Tk2CreatureSlot{};
+    g_last_creature_valid = 0;
+    if (!v) return 0;
+    Tk2ViewObjects &o = v->objects;
+    o.creature_count = 0;
+    if (!chips || !chips->complete || chips->map != map) return 0;
+    for (int i = 0; i < chips->count && i < 32 && o.creature_count < TK2_CREATURE_SLOTS; ++i) {
+        const Tk2CreatureChip &e = chips->e[i];
+        Tk2SpriteProjection at{};
+        if (tk2_v1_viewport_project_map_to_sprite(e.x, e.y, facing & 3, x, y, &at) != 1) continue;
+        Tk2CreatureSlot &c = o.creatures[o.creature_count++];
+        c = Tk2CreatureSlot{};
+        c.type = e.type;
+        c.frame = 0;
+        c.depth = (int16_t)at.depth;
+        c.x = (int16_t)at.x;
+        c.y = (int16_t)at.y;
+        c.scale_pct = 100;
+        c.facing = e.facing;
+        c.draw_mode = 2;
+        c.word_a = e.byte5;
+        c.word_c = e.word4;
+        c.word_e = e.word5;
+        c.link = (int16_t)e.link;
+        c.map_x = (int16_t)e.x;
+        c.map_y = (int16_t)e.y;
+        g_last_creature = c;
+        g_last_creature_valid = 1;
+    }
+    return o.creature_count;
+}
+
+int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out) {
+    if (!out) return 0;
+    *out = g_last_creature_valid ? g_last_creature : Tk2CreatureSlot{};
+    return g_last_creature_valid;
 }
 
 int tk2_v1_runtime_last_carried_item(Tk2ItemSlot *out) {

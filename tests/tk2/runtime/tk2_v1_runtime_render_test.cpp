@@ -540,3 +540,45 @@ TEST(Tk2RuntimeRender, MoneyBoxWhoseCoinsCannotBeReadStopsTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tk2RuntimeRender, CreatureSlotsFromTheMapsCreatureList) {
+    Tk2CreatureChipList list{};
+    list.complete = 1;
+    list.map = 1;
+    // From (6, 12) facing north: one behind the party, then five in view.
+    const int squares[6][2] = {{6, 13}, {6, 11}, {6, 10}, {5, 10}, {7, 9}, {6, 9}};
+    for (int i = 0; i < 6; ++i) {
+        Tk2CreatureChip &e = list.e[list.count++];
+        e.x = squares[i][0];
+        e.y = squares[i][1];
+        e.link = (uint16_t)(4 << 10 | i);
+        e.type = (uint8_t)(10 + i);
+        e.facing = (uint8_t)(i & 3);
+    }
+    View view;
+    EXPECT_EQ(tk2_runtime_describe_creature_slots(view.v.get(), &list, 1, 0, 6, 12), 4);
+    EXPECT_EQ(view.v->objects.creature_count, 4);
+    for (int k = 0; k < 4; ++k) {
+        const Tk2CreatureSlot &c = view.v->objects.creatures[k];
+        EXPECT_EQ(c.type, 11 + k) << k << ": the one behind is skipped";
+        EXPECT_EQ(c.scale_pct, 100);
+        EXPECT_EQ(c.frame, 0);
+    }
+    EXPECT_EQ(view.v->objects.creatures[0].depth, 0);
+    EXPECT_EQ(view.v->objects.creatures[3].depth, 2);
+    Tk2CreatureSlot last{};
+    ASSERT_EQ(tk2_v1_runtime_last_creature_record(&last), 1);
+    EXPECT_EQ(last.link, (int16_t)(4 << 10 | 4)) << "the fourth in view";
+    EXPECT_EQ(last.map_x, 7);
+    EXPECT_EQ(last.map_y, 9);
+
+    View other;
+    EXPECT_EQ(tk2_runtime_describe_creature_slots(other.v.get(), &list, 2, 0, 6, 12), 0) << "another map's list";
+    EXPECT_EQ(tk2_v1_runtime_last_creature_record(&last), 0);
+    list.complete = 0;
+    EXPECT_EQ(tk2_runtime_describe_creature_slots(other.v.get(), &list, 1, 0, 6, 12), 0) << "an incomplete list";
+}
+
+}  // namespace
