@@ -542,6 +542,11 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     // the caller's buffer (the original took any pitch of at least 1).
     if (!target || pitch < width || width < TK2_VIEWPORT_WIDTH || height < TK2_VIEWPORT_HEIGHT) return fail(1);
     if (!bound_to_profile(r)) return fail(2);
+    // This frame's own records start empty; a frame that stops keeps them so.
+    g_last_creature = Tk2CreatureSlot{};
+    g_last_creature_valid = 0;
+    g_last_carried = Tk2ItemSlot{};
+    g_last_carried_present = 0;
     Tk2BootProfile *p = r.profile;
     const Tk2Dungeon *d = p->dungeon;
     const SeedGuard seeds;
