@@ -21,6 +21,7 @@
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_host.h"
 
@@ -579,6 +580,32 @@ TEST(Tk2RuntimeRender, CreatureSlotsFromTheMapsCreatureList) {
     EXPECT_EQ(tk2_v1_runtime_last_creature_record(&last), 0);
     list.complete = 0;
     EXPECT_EQ(tk2_runtime_describe_creature_slots(other.v.get(), &list, 1, 0, 6, 12), 0) << "an incomplete list";
+}
+
+}  // namespace
+
+namespace {
+
+// The bridge the game view draws through, over the committed game: the
+// runtime's frame is drawn and complete, its floor, ceiling and walls come
+// from graphics data and nothing was painted in their place; the scene
+// graphics hold no status-area images, so the frame is not accepted.
+TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    std::vector<uint8_t> fb(320 * 200, kUntouched);
+    Tk2RuntimeFrameReceipt r{};
+    ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r), 1);
+    EXPECT_EQ(r.runtime_attempted, 1);
+    EXPECT_EQ(r.runtime_succeeded, 1);
+    EXPECT_EQ(r.frame_complete, 1);
+    EXPECT_EQ(r.no_core_fallbacks, 1);
+    EXPECT_EQ(r.drawn[0], 2) << "floor and ceiling from graphics data";
+    EXPECT_GT(r.drawn[2], 0) << "walls from graphics data";
+    EXPECT_EQ(r.last_frame_valid, 0) << "without status-area images it is no whole graphics-data frame";
+    EXPECT_EQ(r.accepted, 0);
+    EXPECT_NE(r.frame_check, 0u);
 }
 
 }  // namespace
