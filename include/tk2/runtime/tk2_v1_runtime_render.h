@@ -58,6 +58,12 @@ void tk2_runtime_describe_visible_terrain(Tk2Viewport *viewport, const Tk2Dungeo
 struct Tk2CreatureChipList;
 int tk2_runtime_describe_creature_slots(Tk2Viewport *viewport, const Tk2CreatureChipList *chips, int map,
                                         int facing, int x, int y);
+// The items the creatures in view carry, into the viewport's possession
+// slots (at most 8), each placed by its square and its place in the
+// creature's list; a creature's list ends at its first record that is no
+// item, at a repeat or after 32. The number of slots filled.
+int tk2_runtime_describe_creature_possessions(Tk2Viewport *viewport, const Tk2Dungeon *dungeon, int map, int facing,
+                                              int x, int y);
 // 1 with the last creature slot the last frame filled; 0 with it cleared.
 int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out);
 

@@ -582,6 +582,7 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (!r.outdoor) {
         tk2_runtime_describe_visible_terrain(v, d, map, facing, x, y);
         tk2_runtime_describe_creature_slots(v, &r.g1_creature_chips, map, facing, x, y);
+        tk2_runtime_describe_creature_possessions(v, d, map, facing, x, y);
     }
 
     describe_carried_item(v, r);
@@ -682,6 +683,59 @@ int tk2_runtime_describe_creature_slots(Tk2Viewport *v, const Tk2CreatureChipLis
         g_last_creature_valid = 1;
     }
     return o.creature_count;
+}
+
+int tk2_runtime_describe_creature_possessions(Tk2Viewport *v, const Tk2Dungeon *d, int map, int facing, int x,
+                                              int y) {
+    if (!v) return 0;
+    Tk2ViewObjects &o = v->objects;
+    o.possession_count = 0;
+    if (!d || map < 0 || map >= d->map_count) return 0;
+    facing &= 3;
+    const Tk2RecordPoolSet &pools = rt().pools;
+    for (int forward = 1; forward <= 4; ++forward)
+        for (int lateral = -2; lateral <= 2; ++lateral) {
+            int sx, sy;
+            square_at(x, y, facing, forward, lateral, &sx, &sy);
+            const int first = tk2_v1_dungeon_get_first_thing(d, map, sx, sy);
+            Tk2SpriteProjection at{};
+            if (first < 0 || tk2_v1_viewport_project_map_to_sprite(sx, sy, facing, x, y, &at) != 1) continue;
+            const Tk2SlotPlacement square{1, at.depth, at.x, at.y};
+            int link = first, previous = -1;
+            for (int n = 0; n < 64 && link >= 0 && link < 0xFFFE && link != previous; ++n) {
+                const uint8_t *creature = tk2_v1_record_pool_address(&pools, link);
+                if (creature && database_of(link) == 4 && tk2_v1_record_pool_record_size(4) > 3) {
+                    // The creature's possessions: at most 32, until one that
+                    // is no item, cannot be placed or repeats.
+                    int item = tk2_v1_record_pool_read_word(&pools, creature + 2), before = -1;
+                    for (int k = 0; k < 32 && o.possession_count < TK2_ITEM_SLOTS; ++k) {
+                        if (item < 0 || item >= 0xFFFE || item == before) break;
+                        const uint8_t *record = tk2_v1_record_pool_address(&pools, item);
+                        const int db = database_of(item), size = tk2_v1_record_pool_record_size(db);
+                        Tk2SlotPlacement place{};
+                        if (!record || size <= 3 || db < 5 || db > 10 ||
+                            tk2_v1_viewport_possession_slot_placement(&square, k, &place) != 1)
+                            break;
+                        Tk2ItemSlot &slot = o.possessions[o.possession_count++];
+                        slot = Tk2ItemSlot{};
+                        slot.category = (uint8_t)tk2_v1_viewport_item_category_for_db_pool(db);
+                        slot.item_index = (uint8_t)(record[2] & 0x7F);
+                        slot.depth = (int16_t)place.depth;
+                        slot.x = (int16_t)place.x;
+                        slot.y = (int16_t)place.y;
+                        slot.cell = (uint8_t)((item >> 14) & 3);
+                        slot.words[0] = (int16_t)item;
+                        slot.words[1] = (int16_t)sx;
+                        slot.words[2] = (int16_t)sy;
+                        before = item;
+                        item = next_link(d, item);
+                    }
+                }
+                previous = link;
+                link = next_link(d, link);
+            }
+        }
+    return o.possession_count;
 }
 
 int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out) {

@@ -609,3 +609,55 @@ TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Map 2's first creature stands at (5, 6) with two items; from (5, 8)
+// facing north it is two squares ahead and the others are out of view.
+TEST(Tk2RuntimeRender, ItemsTheCreaturesInViewCarry) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Dungeon *d = game.g.dungeon();
+    Tk2RecordPoolSet &pools = g_tk2_runtime.pools;
+    const int creature = tk2_v1_dungeon_get_first_thing(d, 2, 5, 6);
+    ASSERT_EQ((creature >> 10) & 15, 4);
+    uint8_t *record = tk2_v1_record_pool_address_mut(&pools, creature);
+    ASSERT_NE(record, nullptr);
+    const uint16_t own = tk2_v1_record_pool_read_word(&pools, record + 2);
+    // Ten items of the game, for a longer list.
+    std::vector<uint16_t> items;
+    for (int db = 5; db <= 10 && items.size() < 10; ++db)
+        for (int i = 0; i < (int)pools.pools[db].count && items.size() < 10; ++i)
+            if (tk2_v1_record_pool_address(&pools, db << 10 | i)) items.push_back((uint16_t)(db << 10 | i));
+    ASSERT_EQ(items.size(), 10u);
+    struct Case {
+        const char *name;
+        size_t chained;  // 0: the creature's own list
+        bool self;       // the first item points at itself
+        int slots;
+    } cases[] = {{"its own two items", 0, false, 2}, {"ten items", 10, false, 8},
+                 {"an item pointing at itself", 1, true, 1}};
+    for (const Case &c : cases) {
+        for (size_t i = 0; i < c.chained; ++i)
+            tk2_v1_record_pool_write_word(&pools, tk2_v1_record_pool_address_mut(&pools, items[i]),
+                                          c.self ? items[i] : i + 1 < c.chained ? items[i + 1] : 0xFFFE);
+        tk2_v1_record_pool_write_word(&pools, record + 2, c.chained ? items[0] : own);
+        View view;
+        EXPECT_EQ(tk2_runtime_describe_creature_possessions(view.v.get(), d, 2, 0, 5, 8), c.slots) << c.name;
+        EXPECT_EQ(view.v->objects.possession_count, c.slots) << c.name;
+        for (int k = 0; k < c.slots; ++k) {
+            const Tk2ItemSlot &s = view.v->objects.possessions[k];
+            EXPECT_GE(s.category, 16) << c.name << " " << k;
+            EXPECT_LE(s.category, 21) << c.name << " " << k;
+            EXPECT_EQ(s.words[1], 5) << c.name;
+            EXPECT_EQ(s.words[2], 6) << c.name;
+        }
+        if (c.slots > 1) {
+            const Tk2ItemSlot &a = view.v->objects.possessions[0], &b = view.v->objects.possessions[1];
+            EXPECT_EQ(b.x - a.x, 6) << c.name << ": each next item a little aside";
+            EXPECT_EQ(b.y - a.y, 4) << c.name;
+        }
+    }
+}
+
+}  // namespace
