@@ -198,6 +198,7 @@ fuzz_runs() {
     tk2_interface_tables) echo 30000 ;;
     tk2_walls_doors) echo 5000 ;;
     tk2_weather) echo 700 ;;
+    tk2_start_menu) echo 12000 ;;
     tk2_music) echo 80000 ;;
     tk2_boot_readers) echo 15000 ;;
     tk2_hud_dialogue) echo 300 ;;

@@ -277,7 +277,8 @@ int tk2_v1_boot_startup_execute_original_pointer_from_runtime_state(
     if (!tk2_v1_boot_startup_menu_pointer_layout(profile, &layout) || !layout.valid) return 0;
     auto usable = [](const Tk2StartRect &r) { return r.width >= 1 && r.height >= 1; };
     auto inside = [&](const Tk2StartRect &r) {
-        return usable(r) && r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height;
+        return usable(r) && r.x <= x && x < (int64_t)r.x + r.width && r.y <= y &&
+               y < (int64_t)r.y + r.height;
     };
     if (!usable(layout.first) && !usable(layout.second)) return 0;
     Tk2StartMenuAction action{0, -1, -1};

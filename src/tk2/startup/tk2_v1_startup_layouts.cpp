@@ -30,7 +30,8 @@ uint32_t seed(const char letters[5]) { return gk_le32(reinterpret_cast<const uin
 bool positive(const Tk2StartRect &r) { return r.width > 0 && r.height > 0; }
 
 bool contains(const Tk2StartRect &r, int x, int y) {
-    return positive(r) && r.x <= x && x < r.x + r.width && r.y <= y && y < r.y + r.height;
+    return positive(r) && r.x <= x && x < (int64_t)r.x + r.width && r.y <= y &&
+           y < (int64_t)r.y + r.height;
 }
 
 // The graphics owner of a profile, or a temporary one built from the
@@ -92,10 +93,12 @@ int role_colour(int role) {
     }
 }
 
-void fill(uint8_t *screen, int x0, int y0, int w, int h, uint8_t colour) {
-    const int x1 = x0 + w, y1 = y0 + h;
-    for (int y = y0 < 0 ? 0 : y0; y < y1 && y < k_screen_h; ++y)
-        for (int x = x0 < 0 ? 0 : x0; x < x1 && x < k_screen_w; ++x)
+// Commands come from the caller: positions and sizes may be any 32-bit
+// values, so the clipping works in 64 bits.
+void fill(uint8_t *screen, int64_t x0, int64_t y0, int64_t w, int64_t h, uint8_t colour) {
+    const int64_t x1 = x0 + w, y1 = y0 + h;
+    for (int64_t y = y0 < 0 ? 0 : y0; y < y1 && y < k_screen_h; ++y)
+        for (int64_t x = x0 < 0 ? 0 : x0; x < x1 && x < k_screen_w; ++x)
             screen[y * k_screen_w + x] = colour;
 }
 
@@ -268,8 +271,8 @@ int tk2_v1_boot_startup_menu_hud_gdat_receipt(const Tk2BootProfile *profile,
         r.layout_ok = 1;
         r.layout_present = 1;
         r.table_check = layout.table_check;
-        const int cx = layout.second.x + layout.second.width / 2;
-        const int cy = layout.second.y + layout.second.height / 2;
+        const int cx = (int)((int64_t)layout.second.x + layout.second.width / 2);
+        const int cy = (int)((int64_t)layout.second.y + layout.second.height / 2);
         r.rects_apart = contains(layout.first, cx, cy) ? 0 : 1;
     }
     auto palette = std::make_unique<Tk2Palette>();
@@ -348,16 +351,19 @@ int tk2_v1_boot_startup_composite_capture(const Tk2BootProfile *profile,
                 break;
             case TK2_START_CMD_OUTLINE:
                 if (c.width > 0 && c.height > 0) {
+                    const int64_t right = (int64_t)c.x + c.width - 1;
+                    const int64_t bottom = (int64_t)c.y + c.height - 1;
                     fill(screen.data(), c.x, c.y, c.width, 1, colour);
-                    fill(screen.data(), c.x, c.y + c.height - 1, c.width, 1, colour);
+                    fill(screen.data(), c.x, bottom, c.width, 1, colour);
                     fill(screen.data(), c.x, c.y, 1, c.height, colour);
-                    fill(screen.data(), c.x + c.width - 1, c.y, 1, c.height, colour);
+                    fill(screen.data(), right, c.y, 1, c.height, colour);
                 }
                 ++r->rects_drawn;
                 break;
             case TK2_START_CMD_TEXT:
                 for (int k = 0; k < TK2_START_TEXT_SIZE && c.text[k]; ++k)
-                    if (c.text[k] != ' ') fill(screen.data(), c.text_x + 6 * k, c.text_y, 5, 7, colour);
+                    if (c.text[k] != ' ')
+                        fill(screen.data(), (int64_t)c.text_x + 6 * k, c.text_y, 5, 7, colour);
                 ++r->texts_drawn;
                 break;
             case TK2_START_CMD_IMAGE: {
@@ -373,10 +379,10 @@ int tk2_v1_boot_startup_composite_capture(const Tk2BootProfile *profile,
                                                        c.gdat_kind, &pixels, &w, &h, &pitch) == 0 &&
                     pixels && w > 0 && h > 0 && pitch >= w) {
                     for (int y = 0; y < h && y < c.height; ++y) {
-                        const int sy = c.y + y;
+                        const int64_t sy = (int64_t)c.y + y;
                         if (sy < 0 || sy >= k_screen_h) continue;
                         for (int x = 0; x < w && x < c.width; ++x) {
-                            const int sx = c.x + x;
+                            const int64_t sx = (int64_t)c.x + x;
                             if (sx >= 0 && sx < k_screen_w)
                                 screen[(size_t)sy * k_screen_w + (size_t)sx] =
                                     pixels[(size_t)y * (size_t)pitch + (size_t)x];

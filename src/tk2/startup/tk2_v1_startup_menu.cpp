@@ -291,12 +291,13 @@ int tk2_v1_startup_menu_handle_input(Tk2StartMenu *menu, int input, Tk2StartMenu
     clear_action(action);
     if (!menu || !action) return 0;
     const int32_t rows = menu->row_count, s = menu->selected;
+    const int64_t next = (int64_t)s + 1;  // a record of any values must not overflow
     switch (input) {
         case TK2_START_INPUT_UP:
             if (rows >= 1) menu->selected = (s > rows ? rows : (s < 1 ? 1 : s)) - 1;
             return 1;
         case TK2_START_INPUT_DOWN:
-            if (rows >= 1) menu->selected = s + 1 < rows ? (s + 1 < 0 ? 0 : s + 1) : rows - 1;
+            if (rows >= 1) menu->selected = next < rows ? (next < 0 ? 0 : (int32_t)next) : rows - 1;
             return 1;
         case TK2_START_INPUT_ACTIVATE:
         case TK2_START_INPUT_ACTIVATE_SPACE: {

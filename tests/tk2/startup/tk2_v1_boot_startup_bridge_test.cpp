@@ -68,12 +68,15 @@ TEST(Tk2StartBridge, LaunchAndTitleMusic) {
         {"FM Towns map with the title track", 3, true, 4, 0, 0},
         {"Macintosh starts nothing here", 4, true, -1, 0, 0},
     };
+    gktest::Tk2StartScreenFixture with_song, without_song;
+    with_song.song = title_song();
+    ASSERT_TRUE(with_song.build());
+    ASSERT_TRUE(without_song.build());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        gktest::Tk2StartScreenFixture f;
-        f.edition = c.edition;
-        if (c.song) f.song = title_song();
-        ASSERT_TRUE(f.build());
+        gktest::Tk2StartScreenFixture &f = c.song ? with_song : without_song;
+        f.profile->edition = c.edition;
+        f.profile->cd_music_table = Tk2FmtownsCddaMap{};
         if (c.cd_entry0 >= 0) {
             f.profile->cd_music_table.ok = 1;
             f.profile->cd_music_table.entries[0] = (uint8_t)c.cd_entry0;
@@ -187,13 +190,23 @@ TEST(Tk2StartBridge, RenderOwnership) {
          "STARTUP"},
         {"no title picture", true, true, false, 1, 0, 2, 0, 1, 2, "tk2-startup-menu", "STARTUP"},
     };
+    // One graphics file per combination of parts, shared by the cases.
+    std::vector<std::unique_ptr<gktest::Tk2StartScreenFixture>> built;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        gktest::Tk2StartScreenFixture f;
-        f.hud = c.hud;
-        f.spell_name = c.spell_name;
-        f.title = c.title;
-        ASSERT_TRUE(f.build());
+        gktest::Tk2StartScreenFixture *found = nullptr;
+        for (auto &b : built)
+            if (b->hud == c.hud && b->spell_name == c.spell_name && b->title == c.title)
+                found = b.get();
+        if (!found) {
+            built.push_back(std::make_unique<gktest::Tk2StartScreenFixture>());
+            found = built.back().get();
+            found->hud = c.hud;
+            found->spell_name = c.spell_name;
+            found->title = c.title;
+            ASSERT_TRUE(found->build());
+        }
+        gktest::Tk2StartScreenFixture &f = *found;
         const Tk2StartBootSnapshot s = snapshot(f.profile.get(), c.active);
         auto m = std::make_unique<Tk2StartViewModel>();
         ASSERT_EQ(tk2_v1_boot_startup_view_model_receipt_from_snapshot(&s, m.get()), 1);

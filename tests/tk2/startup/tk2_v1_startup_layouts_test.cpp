@@ -97,12 +97,14 @@ TEST(Tk2StartLayouts, PointerLayouts) {
         {"Macintosh English without rect 2", 4, false, 1},
         {"Macintosh French without rect 2", 5, false, 0},
     };
+    gktest::Tk2StartScreenFixture with_rect2, without_rect2;
+    without_rect2.rects.pop_back();
+    ASSERT_TRUE(with_rect2.build());
+    ASSERT_TRUE(without_rect2.build());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        gktest::Tk2StartScreenFixture f;
-        f.edition = c.edition;
-        if (!c.rect2) f.rects.pop_back();
-        ASSERT_TRUE(f.build());
+        gktest::Tk2StartScreenFixture &f = c.rect2 ? with_rect2 : without_rect2;
+        f.profile->edition = c.edition;
         Tk2StartAuxPointerLayout aux;
         EXPECT_EQ(tk2_v1_boot_startup_menu_aux_pointer_layout(f.profile.get(), &aux), c.aux_valid);
         EXPECT_EQ(aux.valid, c.aux_valid);
@@ -120,8 +122,7 @@ TEST(Tk2StartLayouts, PointerLayouts) {
         EXPECT_EQ(l.second.y, 140);
     }
     // Without a graphics owner the layout reads the profile's own bytes.
-    gktest::Tk2StartScreenFixture f;
-    ASSERT_TRUE(f.build());
+    gktest::Tk2StartScreenFixture &f = with_rect2;
     std::vector<uint8_t> bytes(f.profile->graphics_owner->bytes,
                                f.profile->graphics_owner->bytes + f.profile->graphics_owner->size);
     Tk2Graphics *owner = f.profile->graphics_owner;
