@@ -1,6 +1,5 @@
 #include "tk2_v1_startup_menu.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 

@@ -241,3 +241,35 @@ TEST(Tk2StartLayouts, RealVisualCapture) {
               0);
     EXPECT_EQ(r->check, 0u);
 }
+
+// A save chosen before the menu opens makes its folder the profile's save
+// folder, whether or not it loads; a name that is no save changes nothing.
+TEST(Tk2StartLayouts, LaunchFromASavePathMovesTheSaveRoot) {
+    auto profile = std::make_unique<Tk2BootProfile>();
+    std::memset(profile.get(), 0, sizeof *profile);
+    std::strcpy(profile->save_folder, "/before");
+    Tk2BootProfile *ref = profile.get();
+    struct Case {
+        const char *path;
+        const char *folder_after;
+    };
+    const Case cases[] = {
+        {"/nonexistent/tk2/notes.txt", "/before"},
+        {"/nonexistent/tk2/WMSave04.dat", "/nonexistent/tk2"},
+        {"games.zip::tk2/WMSave.dat", "games.zip"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        Tk2StartSavePathReceipt r;
+        ASSERT_EQ(tk2_v1_boot_startup_execute_launch_save_path_with_host_receipt(
+                      &ref, c.path, nullptr, nullptr, nullptr, &r),
+                  1);
+        EXPECT_EQ(r.session_loaded, 0);
+        EXPECT_STREQ(profile->save_folder, c.folder_after);
+    }
+    Tk2BootProfile *none = nullptr;
+    Tk2StartSavePathReceipt r;
+    EXPECT_EQ(tk2_v1_boot_startup_execute_launch_save_path_with_host_receipt(
+                  &none, "x/WMSave.dat", nullptr, nullptr, nullptr, &r),
+              0);
+}
