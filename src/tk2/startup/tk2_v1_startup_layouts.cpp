@@ -528,11 +528,11 @@ int tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
     r.composite.ownership_next_word = c->ownership.zero;
     tk2_v1_boot_startup_composite_capture(profile, m.commands, m.command_count, &r.composite);
 
-    // The expected picture's id must be nonzero, which the title picture
-    // (id 0) never is: the real visual does not pass and the game view
-    // keeps drawing its own start screens instead of the commands.
+    // The expected picture must be named: its kind, as in the composite.
+    // Its id is the title picture's, 0, so an id test would never pass and
+    // the menu would never be drawn.
     r.real_visual_ok =
-        (r.title_decoded && r.menu_in_place && r.expected_id != 0 && r.image_commands >= 1 &&
+        (r.title_decoded && r.menu_in_place && f.expected_kind != 0 && r.image_commands >= 1 &&
          r.composite.ok && r.view_words[1] && r.view_words[2] &&
          (r.raw_full_screen ? (r.menu_from_full_screen && !r.menu_decoded_used &&
                                r.composite.rects_drawn == 0 && r.composite.texts_drawn == 0)
@@ -562,7 +562,9 @@ int tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
         Tk2StartBootSnapshot rs = s;
         rs.selected = row;
         if (!build_chain(rs, tick, c.get(), nullptr)) continue;
-        if (c->model.command_count > 2 && c->model.view.menu_state.selected == row) {
+        // Every presentation holds exactly two commands (both pictures), so
+        // a view counts from two commands on.
+        if (c->model.command_count >= 2 && c->model.view.menu_state.selected == row) {
             ++r.row_views;
             seen |= 1 << row;
             Tk2StartCompositeReceipt comp{};

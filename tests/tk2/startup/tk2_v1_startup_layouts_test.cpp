@@ -217,29 +217,54 @@ TEST(Tk2StartLayouts, CompositeCapture) {
     EXPECT_EQ(tk2_v1_boot_startup_composite_capture(f.profile.get(), two.data(), 2, &rr), 0);
 }
 
+// The capture rebuilds the start screen off screen and decides whether the
+// game view may draw the menu through its commands; its probes look at the
+// same screen at three title ticks and with rows 0-2 selected.
 TEST(Tk2StartLayouts, RealVisualCapture) {
     gktest::Tk2StartScreenFixture f;
     ASSERT_TRUE(f.build());
+    struct Case {
+        const char *name;
+        int active, last, mask;
+        int result, real_visual, valid, rows_seen;
+    };
+    const Case cases[] = {
+        {"four rows", 1, 1, 0x6, 1, 1, 1, 3},
+        {"one row: rows 1 and 2 cannot be selected", 1, 0, 0, 1, 1, 0, 0},
+        {"inactive menu", 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = std::make_unique<Tk2StartRealVisualReceipt>();
+        ASSERT_EQ(tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
+                      f.profile.get(), c.active, nullptr, c.last, c.mask, 0, 42, r.get()),
+                  c.result);
+        EXPECT_EQ(r->real_visual_ok, c.real_visual);
+        EXPECT_EQ(r->valid, c.valid);
+        EXPECT_EQ(r->rows_seen, c.rows_seen);
+        if (!c.result) {
+            EXPECT_EQ(r->check, 0u);
+            continue;
+        }
+        EXPECT_EQ(r->command_count, 2);
+        EXPECT_EQ(r->ownership_clean, 1);
+        EXPECT_EQ(r->ticks_agree, 1);
+        EXPECT_EQ(r->phases_agree, 1);
+        EXPECT_EQ(r->menu_decoded_used, 1);
+        EXPECT_EQ(r->composite.ok, 1);
+        EXPECT_EQ(r->tick_views, 3);
+        EXPECT_NE(r->check, 0u);
+    }
+    // Both commands draw the title picture; without it there is no menu.
+    gktest::Tk2StartScreenFixture no_title;
+    no_title.title = false;
+    ASSERT_TRUE(no_title.build());
     auto r = std::make_unique<Tk2StartRealVisualReceipt>();
-    ASSERT_EQ(tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
-                  f.profile.get(), 1, nullptr, 0, 0, 0, 42, r.get()),
-              1);
-    EXPECT_EQ(r->command_count, 2);
-    EXPECT_EQ(r->ownership_clean, 1);
-    EXPECT_EQ(r->ticks_agree, 1);
-    EXPECT_EQ(r->phases_agree, 1);
-    EXPECT_EQ(r->title_decoded, 1);
-    EXPECT_EQ(r->menu_decoded_used, 1);
-    EXPECT_EQ(r->composite.ok, 1);
-    EXPECT_EQ(r->tick_views, 3);
-    EXPECT_NE(r->check, 0u);
-    // The title picture's id is 0, which the real visual does not accept.
+    tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(no_title.profile.get(), 1,
+                                                                       nullptr, 0, 0, 0, 42,
+                                                                       r.get());
     EXPECT_EQ(r->real_visual_ok, 0);
-    // An inactive menu has no start screen to capture.
-    EXPECT_EQ(tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
-                  f.profile.get(), 0, nullptr, 0, 0, 0, 42, r.get()),
-              0);
-    EXPECT_EQ(r->check, 0u);
+    EXPECT_EQ(r->title_decoded, 0);
 }
 
 // A save chosen before the menu opens makes its folder the profile's save
