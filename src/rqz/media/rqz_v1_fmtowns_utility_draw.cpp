@@ -28,8 +28,12 @@ struct Canvas {
         if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * width + x] = c;
     }
     void fill(int x0, int x1, int y0, int y1, uint8_t c) {
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) put(x, y, c);
+        if (x0 < 0) x0 = 0;
+        if (y0 < 0) y0 = 0;
+        if (x1 >= width) x1 = width - 1;
+        if (y1 >= height) y1 = height - 1;
+        if (x0 > x1) return;
+        for (int y = y0; y <= y1; ++y) memset(pixels + y * width + x0, c, static_cast<size_t>(x1 - x0 + 1));
     }
     void filled_box(int x0, int x1, int y0, int y1, int inset, uint8_t inner, uint8_t outer) {
         fill(x0, x1, y0, y1, outer);
