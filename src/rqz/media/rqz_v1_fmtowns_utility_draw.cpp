@@ -364,7 +364,9 @@ int rqz_v1_fmtowns_utility_render_file_picker(const RqzV1FmtownsUtility *utility
                                               const RqzV1FmtownsUtilityFont *font,
                                               const RqzV1FmtownsFilePicker *picker, uint8_t *frame, size_t size,
                                               RqzV1FmtownsDrawReceipt *receipt) {
-    if (!english(utility, font) || !picker || !picker->valid || !frame_ok(frame, size, 64000)) return 0;
+    if (!utility || !utility->ready[0] || !utility->pictures_found || !font || !font->valid || font->language != 1 ||
+        !picker || !picker->valid || !frame_ok(frame, size, 64000))
+        return 0;
     const uint32_t hash = rqz_v1_fmtowns_utility_portrait_catalog_hash(picker->catalog);
     if (hash == 0 || hash != picker->catalog_hash) return 0;
     uint8_t arrows[32 * 75];
