@@ -1,7 +1,8 @@
 // Feeds an arbitrary program image to title B's FM Towns champion editor
 // program checks: the P3 header against the image's own size, then the icon
-// palette at an offset the input picks. A passed header lies inside the
-// image; a read palette has components below 64; a failure zeroes the record.
+// palette and pictures A and B at offsets the input picks. A passed header lies inside the
+// image; a read palette has components below 64; pictures are taken only
+// from inside the image; a failure zeroes the record.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         for (const auto &c : u.palette)
             if (c[0] > 63 || c[1] > 63 || c[2] > 63) std::abort();
     } else if (u.bytes || u.palette_found) {
+        std::abort();
+    }
+    // Pictures A and B at offsets the input picks: the spans must lie in
+    // the image, and only pictures of the known program are kept.
+    const uint32_t a = uint32_t(data[2]) << 8 | data[3], b = offset ^ 0x5555u;
+    u.bytes = data;
+    u.bytes_length = uint32_t(size);
+    u.language = data[0] & 1;
+    if (rqz_v1_fmtowns_utility_static_art_open(&u, a, b, &u) == 1) {
+        if (!u.pictures_found || uint64_t(a) + RQZ_V1_FMTOWNS_PICTURE_A_BYTES > size ||
+            uint64_t(b) + RQZ_V1_FMTOWNS_PICTURE_B_BYTES > size)
+            std::abort();
+    } else if (u.bytes || u.pictures_found) {
         std::abort();
     }
     return 0;

@@ -159,6 +159,7 @@ fuzz_runs() {
     rqz_fmtowns_switch) echo 600 ;;
     rqz_fmtowns_portrait_catalog) echo 1000 ;;
     rqz_fmtowns_utility_program) echo 80000 ;;
+    rqz_fmtowns_utility_screens) echo 2000 ;;
     fmtowns_cd_track_range) echo 12000 ;;
     rqz_signed_graphics) echo 3000 ;;
     rqz_background_compositors) echo 20000 ;;
@@ -198,6 +199,7 @@ fuzz_runs() {
     tk2_interface_tables) echo 30000 ;;
     tk2_walls_doors) echo 5000 ;;
     tk2_weather) echo 700 ;;
+    tk2_start_menu) echo 12000 ;;
     tk2_music) echo 80000 ;;
     tk2_boot_readers) echo 15000 ;;
     tk2_hud_dialogue) echo 300 ;;

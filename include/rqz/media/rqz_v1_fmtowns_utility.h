@@ -58,12 +58,58 @@ struct RqzV1FmtownsPortraitSelector {
     const char *source_evidence;
 };
 
-// The menu of the editor program: only what the hit boxes need is read
-// here (valid and language; English 1, Japanese 0).
+struct RqzV1BootProfile;
+
+enum : int32_t {
+    RQZ_V1_FMTOWNS_PICTURE_A_BYTES = 247,  // IMG2, 48 x 41
+    RQZ_V1_FMTOWNS_PICTURE_B_BYTES = 324,  // IMG2, 31 x 75 in its first 290 bytes
+    RQZ_V1_FMTOWNS_MENU_POOL_MAX = 76,
+    RQZ_V1_FMTOWNS_UTILITY_FONT_BYTES = 420,
+};
+
+// The editor's menu: the pool of its six labels (each up to a zero) and
+// the icon palette the editor screen is shown with. Language English 1,
+// Japanese 0; the hit boxes need only valid and language.
 struct RqzV1FmtownsMenu {
     uint32_t valid;
     int32_t language;
     int32_t variant;
+    uint32_t pool_image_offset;  // from the start of the load image
+    uint32_t pool_offset;        // in the file
+    uint32_t pool_length;        // 76 English, 68 Japanese
+    uint32_t pool_fnv1a;
+    uint16_t label_offsets[RQZ_V1_FMTOWNS_MENU_ACTIONS];
+    char pool[RQZ_V1_FMTOWNS_MENU_POOL_MAX];
+    uint32_t palette_found;
+    uint32_t palette_offset;
+    uint8_t palette[48];
+};
+
+// The game-source dialog's texts (Shift-JIS in the Japanese program): the
+// question (23 bytes), the three labels of the choices (40 bytes), the
+// save-medium question (42 bytes) and its drive button (3 bytes).
+struct RqzV1FmtownsGameSource {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+    uint32_t offsets[4];  // from the start of the load image
+    uint32_t receipt;     // XOR of the four texts' FNV-1a
+    char question[23];
+    char labels[40];
+    char medium[42];
+    char drive[3];
+    const char *source_evidence;
+};
+
+// The editor's 5 x 6 font: 6 rows of 70 bytes, glyphs for characters 32-101.
+struct RqzV1FmtownsUtilityFont {
+    uint32_t valid;
+    int32_t language;
+    int32_t variant;
+    uint32_t offset;
+    uint32_t size;  // 420
+    uint32_t fnv1a;
+    uint8_t bytes[RQZ_V1_FMTOWNS_UTILITY_FONT_BYTES];
 };
 
 struct RqzV1FmtownsMenuHit {
@@ -94,8 +140,29 @@ struct RqzV1FmtownsUtility {
     uint32_t palette_found;
     uint32_t palette_offset;
     uint8_t palette[16][3];
+    // Pictures A (the magnifier's frame) and B (the picker's scroll arrows).
+    uint32_t pictures_found;
+    uint32_t picture_a_offset;
+    uint32_t picture_a_fnv1a;
+    uint8_t picture_a[RQZ_V1_FMTOWNS_PICTURE_A_BYTES];
+    uint32_t picture_b_offset;
+    uint32_t picture_b_fnv1a;
+    uint8_t picture_b[RQZ_V1_FMTOWNS_PICTURE_B_BYTES];
     const char *source_evidence;
 };
+
+// Opens the editor program of `language` (1 "UTILE.EXP", 0 "UTILJ.EXP") for
+// a boot profile of the language's variant (9, 10) with its three readiness
+// flags and a data folder: the bytes it holds for the program, else the file
+// in the data folder. Size and FNV-1a must be the catalogue's, then the P3
+// header, icon palette and both pictures are checked. `bytes` stay borrowed
+// from the profile (null for a file).
+int rqz_v1_fmtowns_utility_handoff_open(const RqzV1BootProfile *profile, int language, RqzV1FmtownsUtility *utility);
+// Copies pictures A and B from the offsets of the program bytes the record
+// holds after checking their sizes, FNV-1a values (the catalogue's for the
+// record's language) and IMG2 decoding. Output as the other steps.
+int rqz_v1_fmtowns_utility_static_art_open(const RqzV1FmtownsUtility *utility, uint32_t picture_a_offset,
+                                           uint32_t picture_b_offset, RqzV1FmtownsUtility *out);
 
 // Checks the P3 header of the program bytes the record holds (its first
 // 120 bytes, little-endian) against `program_size`; the output is the input
@@ -120,6 +187,22 @@ struct RqzV1FmtownsSaveMapping {
     uint32_t fnv1a;
     char pattern[20];
 };
+
+// Each opens the program as rqz_v1_fmtowns_utility_handoff_open does and
+// reads its piece at the language's offset; any failure zeroes the record.
+int rqz_v1_fmtowns_utility_save_mapping_open(const RqzV1BootProfile *profile, int language,
+                                             RqzV1FmtownsSaveMapping *mapping);
+int rqz_v1_fmtowns_utility_menu_open(const RqzV1BootProfile *profile, int language, RqzV1FmtownsMenu *menu);
+int rqz_v1_fmtowns_utility_game_source_open(const RqzV1BootProfile *profile, int language,
+                                            RqzV1FmtownsGameSource *texts);
+int rqz_v1_fmtowns_utility_font_open(const RqzV1BootProfile *profile, int language, RqzV1FmtownsUtilityFont *font);
+// The 48 bytes of the menu's icon palette ({red, green, blue} x 16, 6-bit).
+int rqz_v1_fmtowns_utility_icon_palette_rgb6(const RqzV1FmtownsMenu *menu, uint8_t palette[48]);
+
+// The catalogue of the media's "PORTRAIT" folder under the profile's data
+// folder; the language's program must open first.
+int rqz_v1_fmtowns_utility_portrait_catalog_open(const RqzV1BootProfile *profile, int language,
+                                                 RqzV1FmtownsPortraitCatalog *catalog);
 
 // The catalogue of a folder's portrait files: names of 5-12 characters
 // ending ".CMP" (any letter case); the first 24 that read as 508 bytes and
@@ -212,3 +295,81 @@ int rqz_v1_fmtowns_utility_file_picker_input(RqzV1FmtownsFilePicker *picker, int
 // The first menu hit box (in the editor's order) holding the point.
 int rqz_v1_fmtowns_utility_menu_action_at(const RqzV1FmtownsMenu *menu, int x, int y,
                                           RqzV1FmtownsMenuHit *hit);
+
+// What a render drew from: the XOR of the program's and the drawn records'
+// hashes, the FNV-1a of the whole frame and, for the editor, its selection.
+struct RqzV1FmtownsDrawReceipt {
+    uint32_t valid;
+    uint32_t drawn;
+    uint32_t identity;
+    uint32_t frame_fnv1a;
+    int32_t champion_count;
+    int32_t selected_champion;
+    int32_t selected_colour;
+    const char *source_evidence;
+};
+
+// The text cursor of an edit field: the column (its low 8 bits) and whether
+// it shows (0 or 1; anything else is refused).
+struct RqzV1FmtownsEditorCursor {
+    uint32_t column;
+    uint32_t visible;
+};
+
+enum : int32_t {
+    RQZ_V1_FMTOWNS_EDIT_NONE = -1,
+    RQZ_V1_FMTOWNS_EDIT_NAME = 0,
+    RQZ_V1_FMTOWNS_EDIT_TITLE = 1,
+    RQZ_V1_FMTOWNS_FRAME_BYTES = 320 * 200,
+    RQZ_V1_FMTOWNS_JAPANESE_FRAME_BYTES = 640 * 400,
+};
+
+// Renders into an 8-bit indexed frame (320 x 200, rows of 320, unless said
+// otherwise), clearing it first; 1 drawn, 0 when a precondition fails (the
+// frame may then be partly drawn). The receipt is optional.
+//
+// Which game's save to work on (English records only).
+int rqz_v1_fmtowns_utility_render_game_source_dialog(const RqzV1FmtownsUtility *utility,
+                                                     const RqzV1FmtownsGameSource *texts,
+                                                     const RqzV1FmtownsUtilityFont *font, uint8_t *frame,
+                                                     size_t size, RqzV1FmtownsDrawReceipt *receipt);
+// The same question of the Japanese program, in a 640 x 400 frame with the
+// 16 x 16 glyphs of the installed FM Towns BIOS host (none installed: 0).
+int rqz_v1_fmtowns_utility_render_japanese_game_source_dialog(const RqzV1FmtownsUtility *utility, uint8_t *frame,
+                                                              size_t size, RqzV1FmtownsDrawReceipt *receipt);
+// Which medium the save is on (English records only).
+int rqz_v1_fmtowns_utility_render_game_save_medium_dialog(const RqzV1FmtownsUtility *utility,
+                                                          const RqzV1FmtownsGameSource *texts,
+                                                          const RqzV1FmtownsUtilityFont *font, uint8_t *frame,
+                                                          size_t size, RqzV1FmtownsDrawReceipt *receipt);
+// The editor screen: the party's names and portraits, the selected
+// champion's portrait enlarged, the palette with colour `selected_colour`
+// (0-15) marked, its name and title fields and, for `edit_field` 0 (name)
+// or 1 (title), the cursor. The champion must be below the party's count.
+int rqz_v1_fmtowns_utility_render_editor(const RqzV1FmtownsUtility *utility, const RqzV1FmtownsMenu *menu,
+                                         const RqzV1FmtownsUtilityFont *font, const RqzV1PartyState *party,
+                                         const RqzV1FmtownsPortraitBlock *block, int selected_champion,
+                                         int selected_colour, int edit_field, RqzV1FmtownsEditorCursor cursor,
+                                         uint8_t *frame, size_t size, RqzV1FmtownsDrawReceipt *receipt);
+// The editor as it first shows: champion 0, colour 0, no field, no cursor.
+int rqz_v1_fmtowns_utility_render_initial(const RqzV1FmtownsUtility *utility, const RqzV1FmtownsMenu *menu,
+                                          const RqzV1FmtownsUtilityFont *font, const RqzV1PartyState *party,
+                                          const RqzV1FmtownsPortraitBlock *block, uint8_t *frame, size_t size,
+                                          RqzV1FmtownsDrawReceipt *receipt);
+// The editor with the save or the load dialog over it.
+int rqz_v1_fmtowns_utility_render_save_dialog(const RqzV1FmtownsUtility *utility, const RqzV1FmtownsMenu *menu,
+                                              const RqzV1FmtownsUtilityFont *font, const RqzV1PartyState *party,
+                                              const RqzV1FmtownsPortraitBlock *block, int selected_champion,
+                                              int selected_colour, uint8_t *frame, size_t size,
+                                              RqzV1FmtownsDrawReceipt *receipt);
+int rqz_v1_fmtowns_utility_render_load_dialog(const RqzV1FmtownsUtility *utility, const RqzV1FmtownsMenu *menu,
+                                              const RqzV1FmtownsUtilityFont *font, const RqzV1PartyState *party,
+                                              const RqzV1FmtownsPortraitBlock *block, int selected_champion,
+                                              int selected_colour, uint8_t *frame, size_t size,
+                                              RqzV1FmtownsDrawReceipt *receipt);
+// The file picker: nine names of its catalogue from the first visible, the
+// selection inverted, the scroll arrows (picture B) and two buttons.
+int rqz_v1_fmtowns_utility_render_file_picker(const RqzV1FmtownsUtility *utility,
+                                              const RqzV1FmtownsUtilityFont *font,
+                                              const RqzV1FmtownsFilePicker *picker, uint8_t *frame, size_t size,
+                                              RqzV1FmtownsDrawReceipt *receipt);

@@ -81,6 +81,19 @@ struct M12RqzFmtownsIdentity {
     uint32_t music_map_fnv1a;
 };
 
+// Title B's FM Towns champion editor program of one language: its size and
+// FNV-1a 32, and those of the spans the editor reads from it (pictures A
+// and B, the menu pool, the four game-source texts and the font).
+struct M12RqzFmtownsUtilityIdentity {
+    uint32_t program_size;
+    uint32_t program_fnv1a;
+    uint32_t picture_a_fnv1a;
+    uint32_t picture_b_fnv1a;
+    uint32_t menu_pool_fnv1a;
+    uint32_t game_source_fnv1a[4];
+    uint32_t font_fnv1a;
+};
+
 struct M12CatalogueDigests {
     // Title A's Apple IIGS installation: the graphics file (the digest of
     // both Apple IIGS rows), the program of versions 2.1 and 2.0, the
@@ -202,6 +215,8 @@ struct M12CatalogueDigests {
     uint32_t veskar_capture_pair[16][2];
     // Title B's FM Towns programs and start-up images: 0 English, 1 Japanese.
     M12RqzFmtownsIdentity rqz_fmtowns_identity[2];
+    // Title B's FM Towns champion editor programs: 0 English, 1 Japanese.
+    M12RqzFmtownsUtilityIdentity rqz_fmtowns_utility_identity[2];
 };
 
 enum : int32_t {

@@ -38,8 +38,9 @@ struct Tk2SaveCandidate {
 int tk2_v1_session_parse_save_candidate(Tk2SaveCandidate *candidate, const uint8_t *payload, size_t length);
 
 // Read the slot (or last-session) file and parse its payload as a
-// candidate, then discard it: a session is never restored this way. -1 in
-// every case (the read's error when it fails); `record` is left untouched.
+// candidate: 0 with `record` filled when it is a session record or a "T2RS"
+// payload; the read's error, or -1 for a payload that is neither (an
+// original saved game included), with `record` left untouched.
 int tk2_v1_session_load_slot(const char *root, int slot, Tk2SessionRecord *record);
 int tk2_v1_session_load_last_session(const char *root, Tk2SessionRecord *record);
 int tk2_v1_session_delete_slot(const char *root, int slot);

@@ -551,6 +551,12 @@ const M12CatalogueDigests k_builtInDigests = {
     // CJDATA/MINI.DAT; both programs carry the same spell table and music map.
     {{283936, 0x3DA136F6u, 42776, 0x494999C9u, 0x9FD916C2u, 0x3FAFFB70u},
      {284416, 0xF937DB45u, 43208, 0x284799D1u, 0x9FD916C2u, 0x3FAFFB70u}},
+    // Title B's FM Towns UTILE.EXP and UTILJ.EXP: the two carry the same
+    // pictures and font.
+    {{152387, 0xFF240E0Cu, 0xF8A19BA4u, 0xE2226054u, 0xFD9986BFu,
+      {0x7A56B380u, 0x289297B9u, 0xE89D74ECu, 0xF60DF1FDu}, 0x8C36F65Bu},
+     {152499, 0xBB3B47C2u, 0xF8A19BA4u, 0xE2226054u, 0xDCEEFC60u,
+      {0xFF18BA3Fu, 0xFEFE61BEu, 0x4BA0CFECu, 0x973D52A6u}, 0x8C36F65Bu}},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).

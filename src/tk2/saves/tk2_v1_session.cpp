@@ -276,7 +276,10 @@ int tk2_v1_session_parse_save_candidate(Tk2SaveCandidate *candidate, const uint8
 
 namespace {
 
-int load_and_discard(const char *root, int slot, Tk2SessionRecord *record) {
+// A file that parses as a session record or a "T2RS" payload fills the
+// caller's record; anything else (an original saved game included, which
+// needs the runtime's import) leaves it untouched.
+int load_session(const char *root, int slot, Tk2SessionRecord *record) {
     if (!root || !record) return -1;
     std::vector<uint8_t> buffer(2u << 20);
     size_t n = 0;
@@ -284,19 +287,20 @@ int load_and_discard(const char *root, int slot, Tk2SessionRecord *record) {
                            : tk2_sl_load(root, slot, buffer.data(), buffer.size(), &n);
     if (r != 0) return r;
     auto candidate = std::make_unique<Tk2SaveCandidate>();
-    tk2_v1_session_parse_save_candidate(candidate.get(), buffer.data(), n);
-    return -1;
+    if (tk2_v1_session_parse_save_candidate(candidate.get(), buffer.data(), n) != 0) return -1;
+    *record = candidate->session;
+    return 0;
 }
 
 }  // namespace
 
 int tk2_v1_session_load_slot(const char *root, int slot, Tk2SessionRecord *record) {
     if (slot < 0) return -1;
-    return load_and_discard(root, slot, record);
+    return load_session(root, slot, record);
 }
 
 int tk2_v1_session_load_last_session(const char *root, Tk2SessionRecord *record) {
-    return load_and_discard(root, -1, record);
+    return load_session(root, -1, record);
 }
 
 int tk2_v1_session_delete_slot(const char *root, int slot) { return root ? tk2_sl_delete(root, slot) : -1; }

@@ -234,7 +234,9 @@ TEST(RqzFmtownsPortraitSave, ThePartyIsWrittenBackOrNothingIsTorn) {
 }
 
 TEST(RqzFmtownsEditorMenu, HitBoxesAreInclusiveAndPerLanguage) {
-    RqzV1FmtownsMenu english{1, 1, 9}, japanese{1, 0, 10}, closed{0, 1, 9};
+    RqzV1FmtownsMenu english{}, japanese{}, closed{};
+    english.valid = japanese.valid = 1;
+    english.language = closed.language = 1;
     const struct {
         const RqzV1FmtownsMenu *menu;
         int x, y, action;

@@ -304,6 +304,27 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             }
             out->rqz_fmtowns_identity[language] = {v[0], v[1], v[2], v[3], v[4], v[5]};
             out->rqz_fmtowns_identity_set[language] = true;
+        } else if (what == "rqz-fmtowns-utility-identity") {
+            // en|ja, the program's decimal size, then nine FNV-1a values:
+            // program, picture A, picture B, menu pool, four texts, font.
+            const int language = head.size() == 12 ? (head[1] == "en" ? 0 : head[1] == "ja" ? 1 : -1) : -1;
+            if (language < 0) return fail(error, number, "rqz-fmtowns-utility-identity needs en or ja and ten values");
+            uint32_t v[10] = {};
+            for (size_t i = 0; i < 10; ++i) {
+                const std::string &f = head[2 + i];
+                const bool size = i == 0;
+                bool ok = !f.empty() && (size ? f.size() <= 10 : f.size() == 8);
+                uint64_t n = 0;
+                for (char ch : f) {
+                    const bool digit = ch >= '0' && ch <= '9', hex = ch >= 'a' && ch <= 'f';
+                    ok = ok && (digit || (!size && hex));
+                    n = n * (size ? 10 : 16) + (uint64_t)(digit ? ch - '0' : ch - 'a' + 10);
+                }
+                if (!ok || n > 0xFFFFFFFFu) return fail(error, number, "not a size or an FNV-1a 32 value: " + f);
+                v[i] = (uint32_t)n;
+            }
+            out->rqz_fmtowns_utility_identity[language] = {v[0], v[1], v[2], v[3], v[4], {v[5], v[6], v[7], v[8]}, v[9]};
+            out->rqz_fmtowns_utility_identity_set[language] = true;
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -456,6 +477,8 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
         for (size_t i = 0; i < 2; ++i) t.digests.veskar_capture_pair[r][i] = c.veskar_pairs[r][i];
     for (int l = 0; l < 2; ++l) {
         if (c.rqz_fmtowns_identity_set[l]) t.digests.rqz_fmtowns_identity[l] = c.rqz_fmtowns_identity[l];
+        if (c.rqz_fmtowns_utility_identity_set[l])
+            t.digests.rqz_fmtowns_utility_identity[l] = c.rqz_fmtowns_utility_identity[l];
     }
     t.provider.digests = &t.digests;
     t.game_view = *base->game_view;

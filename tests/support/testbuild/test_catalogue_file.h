@@ -138,6 +138,9 @@ struct TestCatalogue {
     // "rqz-fmtowns-identity": title B's FM Towns program and start-up image.
     M12RqzFmtownsIdentity rqz_fmtowns_identity[2] = {};
     bool rqz_fmtowns_identity_set[2] = {false, false};
+    // "rqz-fmtowns-utility-identity": title B's FM Towns editor program.
+    M12RqzFmtownsUtilityIdentity rqz_fmtowns_utility_identity[2] = {};
+    bool rqz_fmtowns_utility_identity_set[2] = {false, false};
 };
 
 // Parses the text. False with "line N: reason" in `error` on the first fault.

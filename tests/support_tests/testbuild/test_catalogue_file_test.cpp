@@ -68,6 +68,11 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {"rqz-fmtowns-identity en 1 0000000G 2 00000002 00000003 00000004", "line 1: not a size or an FNV-1a"},
         {"rqz-fmtowns-identity en 4294967296 00000001 2 00000002 00000003 00000004", "line 1: not a size or an"},
         {"rqz-fmtowns-identity en 1a 00000001 2 00000002 00000003 00000004", "line 1: not a size or an"},
+        {"rqz-fmtowns-utility-identity en 1 00000001 00000002 00000003 00000004 00000005 00000006 00000007 00000008",
+         "line 1: rqz-fmtowns-utility-identity needs"},
+        {"rqz-fmtowns-utility-identity en 1 00000001 00000002 00000003 00000004 00000005 00000006 00000007 00000008 "
+         "0000009",
+         "line 1: not a size or an FNV-1a"},
     };
     for (const Case &c : cases) {
         gktest::TestCatalogue out;
@@ -124,6 +129,20 @@ TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
     EXPECT_EQ(34u, ja.image_size);
     EXPECT_EQ(0xFFFFFFFFu, ja.music_map_fnv1a);
     EXPECT_EQ(0x3DA136F6u, towns.provider()->digests->rqz_fmtowns_identity[0].program_fnv1a) << "English as built in";
+    // So does the editor program's.
+    ASSERT_TRUE(gktest::test_catalogue_parse("rqz-fmtowns-utility-identity en 152 00000001 00000002 00000003 "
+                                             "00000004 00000005 00000006 00000007 00000008 0000abcd",
+                                             &c, &error))
+        << error;
+    gktest::TestCatalogueProvider editor;
+    ASSERT_TRUE(editor.build(c, &error)) << error;
+    const M12RqzFmtownsUtilityIdentity &en = editor.provider()->digests->rqz_fmtowns_utility_identity[0];
+    EXPECT_EQ(152u, en.program_size);
+    EXPECT_EQ(4u, en.menu_pool_fnv1a);
+    EXPECT_EQ(8u, en.game_source_fnv1a[3]);
+    EXPECT_EQ(0xABCDu, en.font_fnv1a);
+    EXPECT_EQ(0xBB3B47C2u, editor.provider()->digests->rqz_fmtowns_utility_identity[1].program_fnv1a)
+        << "Japanese as built in";
 
     // Names the built-in tables lack are refused.
     ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc99 " + kDigest, &c, &error));

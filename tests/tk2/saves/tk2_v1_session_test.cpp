@@ -204,18 +204,41 @@ TEST(Tk2Session, SaveCandidates) {
     EXPECT_EQ(c->kind, TK2_CANDIDATE_T2RS);
 }
 
-TEST(Tk2Session, SlotWrappersNeverRestore) {
+// The slot loaders fill the caller's record only from a file that parses;
+// a file that does not, or none at all, leaves it as it was.
+TEST(Tk2Session, SlotLoadersFillTheRecordFromAValidFile) {
     gktest::TempDir dir;
-    std::string slot(42, '\0');
-    slot[0] = 1;
-    slot.replace(2, 4, "GOOD");
+    std::string header(42, '\0');
+    header[0] = 1;
+    header.replace(2, 4, "GOOD");
     const std::vector<uint8_t> session = serialised(*party_of(2));
-    ASSERT_TRUE(gktest::write_file(dir.file("WMSave01.dat"), slot + std::string(session.begin(), session.end())));
+    const std::string good = header + std::string(session.begin(), session.end());
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave01.dat"), good));
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave.dat"), good));
+    ASSERT_TRUE(gktest::write_file(dir.file("WMSave03.dat"), header + std::string(2000, 'A')));
+    struct Case {
+        const char *name;
+        int slot;  // -1: the last session
+        int result;
+        int champions;
+    };
+    const Case cases[] = {
+        {"slot file", 1, 0, 2},
+        {"last session", -1, 0, 2},
+        {"junk payload", 3, -1, 1},
+        {"no file", 2, -2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kept = party_of(1);
+        const int r = c.slot < 0 ? tk2_v1_session_load_last_session(dir.path().c_str(), kept.get())
+                                 : tk2_v1_session_load_slot(dir.path().c_str(), c.slot, kept.get());
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(kept->champion_count, c.champions);
+    }
     auto kept = party_of(1);
-    EXPECT_EQ(tk2_v1_session_load_slot(dir.path().c_str(), 1, kept.get()), -1);  // a perfect file
-    EXPECT_EQ(kept->champion_count, 1);
-    EXPECT_EQ(tk2_v1_session_load_slot(dir.path().c_str(), 2, kept.get()), -2);  // none there
     EXPECT_EQ(tk2_v1_session_load_last_session(nullptr, kept.get()), -1);
+    EXPECT_EQ(tk2_v1_session_load_slot(dir.path().c_str(), 1, nullptr), -1);
     EXPECT_EQ(tk2_v1_session_save_slot(dir.path().c_str(), 1, kept.get()), -5);
     EXPECT_EQ(tk2_v1_session_delete_slot(dir.path().c_str(), 1), 0);
     EXPECT_FALSE(gktest::file_exists(dir.file("WMSave01.dat")));
