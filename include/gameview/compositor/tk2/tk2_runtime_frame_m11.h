@@ -80,6 +80,9 @@ struct M11Tk2TraceFacts {
     uint32_t map_token;
     uint32_t scene_hash;
     uint32_t palette_check;
+    // Lines that go before the frame's own, written only when it is.
+    void (*before)(const void *user);
+    const void *before_user;
 };
 
 // The last frame traced (one game view at a time).

@@ -112,6 +112,7 @@ int m11_debug_trace_tk2_frame(M11Tk2TraceCache *cache, const void *view, int32_t
     for (int32_t w : words) sig = fnv_word(sig, (uint32_t)w);
     if (cache && cache->view == view && cache->signature == sig) return 0;
 
+    if (f.before) f.before(f.before_user);
     const char *id = f.game_id ? f.game_id : "";
     const char *platform = f.platform ? f.platform : "";
     std::fprintf(stderr,
