@@ -132,7 +132,11 @@ int m11_tk2_commit_prepared_champion(M11GameView *view, int mirror) {
 int m11_tk2_start_new_game(M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile) return 0;
     Tk2BootProfile *p = view->tk2.boot_profile;
-    if (view->tk2.in_game || p->committed) return refuse(view, "A GAME IS RUNNING");
+    if (view->tk2.in_game || p->committed) {
+        // The running game and its screen stay as they are.
+        std::fputs("glimmerak: tk2 new game: A GAME IS RUNNING\n", stderr);
+        return 0;
+    }
     // A new game starts from the dungeon as the edition ships it.
     m11_tk2_release_new_game(p);
     Tk2NewDungeonReceipt dungeon{};

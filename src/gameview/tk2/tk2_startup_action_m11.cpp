@@ -29,7 +29,7 @@ int m11_tk2_startup_apply_host_action_receipt(M11GameView *view, const Tk2Startu
     if (plan_is(r, k_game_load)) {
         // A new game that fails keeps the start menu with the executor's
         // message, as the original does.
-        if (!m11_tk2_start_new_game(view)) {
+        if (!m11_tk2_start_new_game(view) && !s.in_game) {
             s.startup_screens_active = 1;
             m11_set_status(view, k_game_load, r.status_message ? r.status_message : "");
         }
