@@ -198,6 +198,9 @@ TEST_F(Tk2NewGame, DebugTraceOfIdenticalFramesIsWrittenOnce) {
         return n;
     };
     EXPECT_EQ(count("glimmerak: tk2-render-debug tk2 fmtowns "), 1u) << err;
+    // The runtime was asked and drew nothing: the line says so.
+    EXPECT_EQ(count(" render=-1 accepted=0 "), 1u) << err;
+    EXPECT_EQ(count(" attempted=1 succeeded=0 runtime-ready=1 title-ready=1 "), 1u) << err;
     EXPECT_EQ(count("glimmerak: tk2-render-hud-layout tk2 fmtowns "), 1u) << err;
     EXPECT_LT(err.find("glimmerak: tk2-render-source tk2 fmtowns md5="),
               err.find("glimmerak: tk2-render-debug"))

@@ -15,6 +15,7 @@
 #include "tk2_v1_interface_tables.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_bridge.h"
+#include "tk2_v1_runtime_host.h"
 
 namespace {
 
@@ -256,6 +257,15 @@ void m11_debug_trace_tk2_runtime_frame(M11GameView *view, int32_t status) {
     facts.map_token = frame.map_load_token;
     facts.scene_hash = scene.hash;
     facts.palette_check = scene.palette_hash;
+    const Tk2RuntimeFrameReceipt &r = g_last.receipt;
+    facts.accepted = r.accepted;
+    facts.failure_stage = tk2_v1_runtime_last_render_failure_stage();
+    facts.attempted = r.runtime_attempted;
+    facts.succeeded = r.runtime_succeeded;
+    facts.runtime_ready = r.runtime_ready;
+    facts.title_ready = r.title_ready;
+    facts.real_assets = r.real_assets;
+    facts.no_core_fallbacks = r.no_core_fallbacks;
     facts.before = trace_source;
     facts.before_user = view;
     m11_debug_trace_tk2_frame(&g_trace_cache, view, view->debug, &facts, palette, g_last.framebuffer,
