@@ -18,6 +18,8 @@
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_runtime.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_session_identity.h"
 
 namespace {
 
@@ -147,6 +149,24 @@ TEST_F(Tk2NewGame, AChampionCommitsTheGameWhichThenTicksTurnsAndDraws) {
     EXPECT_GT(receipt.runtime_tick, 0);
     EXPECT_EQ(receipt.tk2_frame_accepted, 0);
     EXPECT_STREQ(receipt.phase, "runtime");
+}
+
+// What the boot probe prints to compare runs: the live session identity
+// of the committed game is the same for two games started alike.
+TEST_F(Tk2NewGame, TwoGamesStartedAlikeHaveOneSessionIdentity) {
+    uint32_t ids[2] = {};
+    for (uint32_t &id : ids) {
+        gktest::OwnedGameView fresh;
+        view.v.swap(fresh.v);  // this game in a view of its own
+        ASSERT_TRUE(start_in_hall());
+        ASSERT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
+        Tk2SessionRecord session{};
+        ASSERT_EQ(tk2_v1_runtime_get_session_snapshot(&session), 1);
+        id = tk2_v1_runtime_tk2_viewport_session_identity(&session);
+        view.v.swap(fresh.v);
+    }
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_EQ(ids[0], ids[1]);
 }
 
 TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
