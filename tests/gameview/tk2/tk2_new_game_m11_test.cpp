@@ -87,6 +87,31 @@ TEST_F(Tk2NewGame, StartUpWithoutAMenuTakesOnlyTheConfirmKey) {
     EXPECT_EQ(M11_GameView_Tk2PreselectionReady(view.get()), 1);
 }
 
+// Which editions recruit their first champion themselves, over the FM
+// Towns disc's dungeon (the one the new-game world takes) with the
+// profile's edition set to each.
+TEST_F(Tk2NewGame, TheDosAndAmigaEditionsCommitAtOnceTheOthersWaitInTheHall) {
+    struct Case {
+        int edition;
+        int committed;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {6, 1}, {3, 0}, {4, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition);
+        ASSERT_TRUE(start("fmtowns"));
+        view->tk2.boot_profile->edition = c.edition;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(view->tk2.boot_profile->committed, c.committed);
+        EXPECT_EQ(view->tk2.in_game, c.committed);
+        EXPECT_EQ(view->tk2.startup_screens_active, 1 - c.committed);
+        EXPECT_EQ(view->tk2.preselection, 1 - c.committed);
+        M11Tk2RuntimeFacts facts{};
+        EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), c.committed);
+        if (c.committed) EXPECT_EQ(facts.champions, 1);
+    }
+}
+
 TEST_F(Tk2NewGame, AChampionCommitsTheGameWhichThenTicksTurnsAndDraws) {
     ASSERT_TRUE(start_in_hall());
     ASSERT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
