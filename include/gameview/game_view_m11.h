@@ -523,6 +523,10 @@ struct M11GameViewTk2Startup {
     int32_t open_game;
     int32_t open_game_page;
     int32_t original_save_loaded;
+    // Set while the start-up stands without a start menu to show (its
+    // screens are not part of the view yet): the confirm key, and the
+    // script's new-game click, start the new game directly.
+    int32_t menu_unavailable;
 };
 
 enum : int32_t { M11_TK2_EDITION_FMTOWNS = 3, M11_TK2_EDITION_MACINTOSH = 4, M11_TK2_EDITION_AMIGA = 6 };

@@ -1,9 +1,9 @@
 // Game view: the bridges of titles B to E: the questions the input
 // dispatch asks about their runtimes.
 // 
-// Titles B to D's runtimes are not built yet: no game is prepared and no
-// start-up screen blocks input; their questions answer 0. Title E's engine
-// is up once its start succeeded.
+// Title B and D's questions answer 0 until their runtimes join the view;
+// title C's game is prepared once committed to its runtime. Title E's
+// engine is up once its start succeeded.
 #pragma once
 #include <cstdint>
 

@@ -9,6 +9,8 @@
 
 #include "game_view_m11.h"
 #include "rqz_startup_front_m11.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_runtime_view_m11.h"
 #include "veskar_dungeon_m11.h"
 #include "veskar_v1_world_record.h"
 #include "tk1_hoc_boot_m11.h"
@@ -105,6 +107,29 @@ void veskar_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     out->champion_count = world->party.champion_count;
 }
 
+// Title C's running game as its runtime reports it; the frame's verdict
+// from the last frame the compositor asked the runtime for.
+void tk2_facts(const M11GameView *view, M11BootProbeReceipt *out) {
+    out->runtime_tick = (int32_t)view->tk2.frame_counter;
+    M11Tk2RuntimeFacts facts{};
+    if (!m11_tk2_runtime_facts(view, &facts)) return;
+    set_text(out->phase, sizeof out->phase, "runtime");
+    out->level_loaded = 1;
+    out->runtime_tick = facts.tick;
+    out->map_index = facts.map;
+    out->party_x = facts.party_x;
+    out->party_y = facts.party_y;
+    out->party_direction = facts.facing;
+    out->champion_count = facts.champions;
+    M11Tk2LastFrame frame{};
+    if (m11_tk2_last_runtime_frame(view, &frame)) {
+        out->tk2_frame_accepted = frame.accepted;
+        out->tk2_real_assets = frame.real_assets;
+        out->tk2_no_core_fallbacks = frame.no_core_fallbacks;
+        out->tk2_fallback_draws = frame.fallback_draws;
+    }
+}
+
 }  // namespace
 
 int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int probe_mode) {
@@ -146,7 +171,7 @@ int m11_get_boot_receipt(const M11GameView *view, M11BootProbeReceipt *out, int 
     case M11_GAME_KIND_VESKAR: veskar_facts(view, out); return 1;
     case M11_GAME_KIND_RQZ:
     case M11_GAME_KIND_RQZ_HINT_ORACLE: return rqz_facts(view, out);
-    case M11_GAME_KIND_TK2: out->runtime_tick = (int32_t)view->tk2.frame_counter; return 1;
+    case M11_GAME_KIND_TK2: tk2_facts(view, out); return 1;
     default: break;
     }
     return world_facts(view, out);

@@ -29,6 +29,7 @@
 #include "zorva_bridge_m11.h"
 #include "party_death_m11.h"
 #include "tk2_mac_open_game_m11.h"
+#include "tk2_new_game_m11.h"
 
 namespace {
 
@@ -343,8 +344,7 @@ int tk2_route(M11GameView *view, uint32_t token) {
         view->tk2.open_game_page = 0;
         return m11_tk2_mac_open_game_show_page(view);
     }
-    // The game's other keys belong to title C's runtime.
-    return 0;
+    return m11_tk2_runtime_handle_input(view, token);
 }
 
 bool zorva_pause_toggle_applies(const M11GameView *view, uint32_t token) {

@@ -231,8 +231,7 @@ int M11_GameView_GetTk2StartupMenuNewGameHitRect(const M11GameView *view, int *x
 }
 
 int M11_GameView_Tk2PreselectionReady(const M11GameView *view) {
-    (void)view;
-    return 0;
+    return m11_tk2_preselection_input_active(view);
 }
 
 int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view) {

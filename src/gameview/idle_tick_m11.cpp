@@ -11,6 +11,7 @@
 #include "use_items_m11.h"
 #include "pipeline_tick_m11.h"
 #include "rqz_startup_clocks_m11.h"
+#include "tk2_new_game_m11.h"
 #include "tk2_start_m11.h"
 #include "tk2_title_animation_m11.h"
 #include "platform_core.h"
@@ -123,7 +124,7 @@ int M11_GameView_AdvanceIdleTick(M11GameView *view) {
             m11_tk2_advance_music(view, M11_TK2_MUSIC_STARTUP_TICK_US);
             return stepped;
         }
-        return animation;
+        return m11_tk2_runtime_idle_tick(view) ? 1 : animation;
     default: break;
     }
     // A dead party's world stands still: no queued step, no more ticks.

@@ -1,5 +1,6 @@
 #include "startup_keyboard_m11.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game_view_m11.h"
@@ -13,6 +14,8 @@
 #include "presentation_modes_m11.h"
 #include "render_m11.h"
 #include "rqz_startup_front_m11.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_startup_action_m11.h"
 
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided) {
     if (decided) *decided = 0;
@@ -129,15 +132,20 @@ int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handl
 }
 
 int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token) {
-    (void)view;
-    (void)token;
-    return 0;
+    return m11_tk2_preselection_handle_input(view, token);
 }
 
 int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token) {
-    (void)view;
-    (void)token;
-    return 0;
+    // Without a start menu on screen the confirm key asks for what its
+    // first row would: a new game.
+    if (!view || !view->tk2.menu_unavailable || view->tk2.preselection ||
+        token != M12_MENU_INPUT_ACCEPT)
+        return 0;
+    Tk2StartupActionReceipt action{};
+    action.action_present = 1;
+    std::snprintf(action.plan, sizeof action.plan, "GAME_LOAD");
+    action.status_message = "NEW GAME NOT STARTED";
+    return m11_tk2_startup_apply_host_action_receipt(view, &action);
 }
 
 uint32_t m11_veskar_mouse_control_input_at(const M11GameView *view, int32_t x, int32_t y) {

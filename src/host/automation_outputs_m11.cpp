@@ -15,6 +15,7 @@
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_session_identity.h"
+#include "tk2_runtime_view_m11.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_record.h"
 #include "veskar_v2_presentation.h"
@@ -275,13 +276,16 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           r.runtime_tick, r.tk2_frame_accepted, r.tk2_real_assets, r.tk2_no_core_fallbacks,
           r.tk2_fallback_draws, scene_ready ? 1 : 0, scene.graphics_set, scene.hash,
           scene.color_key, scene.flags, scene.palette_hash);
-    // The live session identity lets two runs be compared; the frame check
-    // value stays 0 until the runtime draws its own frames.
+    // The live session identity and the last frame's check value let two
+    // runs be compared; the check value is 0 while the runtime draws none.
     Tk2SessionRecord session{};
     const uint32_t session_id = tk2 && tk2_v1_runtime_get_session_snapshot(&session)
                                     ? tk2_v1_runtime_tk2_viewport_session_identity(&session)
                                     : 0u;
-    t.add(" tk2Session=%u tk2FrameCheck=%u", session_id, 0u);
+    M11Tk2LastFrame tk2_frame{};
+    const uint32_t frame_check =
+        tk2 && m11_tk2_last_runtime_frame(view, &tk2_frame) ? tk2_frame.frame_check : 0u;
+    t.add(" tk2Session=%u tk2FrameCheck=%u", session_id, frame_check);
     const VeskarFacts vf = veskar_facts(view);
     t.add(" veskarSourceObjects=%u veskarDungeonLevelsLoaded=%d veskarDungeonSourceHeaders=%d "
           "veskarDungeonSourceNonzeroTiles=%zu veskarActiveChampion=%d "

@@ -213,6 +213,29 @@ bool is_pointer_step(int32_t kind) {
 
 // A pointer step: the frame is presented first so that the window point
 // maps onto the picture the player would have seen.
+constexpr char k_tk2_new_game[] = "click:tk2-new-game";
+
+// Title C's new-game button: clicked where the start menu has it, or, while
+// the start-up stands without a menu, asked for with the confirm key.
+int tk2_new_game_step(M11GameView *view) {
+    if (view->kind != M11_GAME_KIND_TK2) return 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    int result = 0;
+    uint32_t token = M12_MENU_INPUT_ACCEPT;
+    if (M11_GameView_GetTk2StartupMenuNewGameHitRect(view, &x, &y, &w, &h)) {
+        const int pressed = M11_GameView_HandlePointerButton(view, x + w / 2, y + h / 2, 2);
+        const int released = M11_GameView_HandlePointerButtonRelease(view, x + w / 2, y + h / 2, 2);
+        result = released ? released : pressed;
+        token = 0;
+    } else if (view->tk2.menu_unavailable) {
+        result = M11_GameView_HandleInput(view, token);
+    } else {
+        token = 0;
+    }
+    if (token) m11_debug_game_action(view, token, result);
+    return result;
+}
+
 int apply_pointer_step(M11GameView *view, const M11ScriptStep &step) {
     m11_present_game_frame(view, nullptr);
     int sx = 0, sy = 0;
@@ -552,6 +575,9 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
             }
         } else if (is_pointer_step(step.kind)) {
             result = apply_pointer_step(view, step);
+        } else if (step.length == sizeof k_tk2_new_game - 1 &&
+                   std::memcmp(step.text, k_tk2_new_game, step.length) == 0) {
+            result = tk2_new_game_step(view);
         } else {
             const uint32_t token = m11_map_script_token(step.text, step.length);
             if (token == 0) continue;  // event words and unknown words

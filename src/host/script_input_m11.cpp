@@ -357,6 +357,11 @@ uint32_t m11_next_script_input(const char **cursor, int32_t *wait_frames,
                              "glimmerak: autotest tk2-new-game source-rect=%d,%d %dx%d click=%d,%d\n",
                              x, y, w, h, cx, cy);
             }
+        } else if (view && view->kind == M11_GAME_KIND_TK2 && view->tk2.menu_unavailable) {
+            // Title C's start-up stands without a menu to click: its
+            // confirm key asks for the new game instead.
+            if (trace) std::fputs("glimmerak: autotest tk2-new-game without a start menu\n", stderr);
+            return M12_MENU_INPUT_ACCEPT;
         } else {
             // Tried again once the menu is up.
             *cursor = step;

@@ -78,6 +78,8 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     tk2_title.tk2.title = 1;
     static M11GameView tk2_menu = tk2_title;
     tk2_menu.tk2.title = 0;
+    static M11GameView tk2_game = running("tk2", M11_GAME_KIND_TK2);
+    tk2_game.tk2.in_game = 1;
     const Case cases[] = {
         {"100%", nullptr, 100, 200},
         {"200%", nullptr, 200, 100},
@@ -98,6 +100,8 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
         {"title B phase 7", &rqz_phase7, 100, 14},
         {"title C title", &tk2_title, 200, 20},
         {"title C start menu", &tk2_menu, 200, 16},
+        {"title C game", &tk2_game, 100, 55},
+        {"title C game 200%", &tk2_game, 200, 28},
         {"title E", &title_e, 100, 200},
     };
     for (const Case &c : cases) {

@@ -141,6 +141,17 @@ TEST_F(ScriptSteps, NewGameClickWaitsForTitleCsMenuAndIsReadAgain) {
     EXPECT_TRUE(events().empty());
 }
 
+TEST_F(ScriptSteps, NewGameClickWithoutTitleCsMenuIsItsConfirmKey) {
+    view.kind = M11_GAME_KIND_TK2;
+    view.tk2.menu_unavailable = 1;
+    const char *script = "click:tk2-new-game,up";
+    const char *cursor = script;
+    EXPECT_EQ(next(&cursor), (uint32_t)M12_MENU_INPUT_ACCEPT);
+    EXPECT_EQ(menu, 0) << "nothing to wait for";
+    EXPECT_EQ(next(&cursor), 1u);
+    EXPECT_TRUE(events().empty());
+}
+
 TEST_F(ScriptSteps, EventStepsPushWhatAPlayerWouldDo) {
     const char *script = "click:12:-3,key:command+kp-2,key:w,touch-swipe-left,rightdown:1:2,move:5:6";
     const char *cursor = script;

@@ -58,4 +58,48 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
     }
 }
 
+// The script's new-game click through the program: with no start menu to
+// click, the start-up's confirm key asks for the new game. The FM Towns
+// edition's game then waits in the start area for a champion; the DOS
+// edition's dungeon is one the new-game world does not take yet, which the
+// run reports rather than hides. Neither draws a frame to check.
+TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    struct Case {
+        const char *name;
+        std::string folder;
+        const char *refusal;  // null: none
+    } cases[] = {
+        {"FM Towns disc's files", dir.file("ed/fmtowns"), nullptr},
+        {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"),
+         "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", c.folder, "--boot-probe", "--script",
+             "click:tk2-new-game,wait:5", "--debug"},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_NE(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1"),
+                  std::string::npos)
+            << all;
+        EXPECT_EQ(r.err.find("glimmerak: tk2 new game: ") != std::string::npos, c.refusal != nullptr)
+            << r.err;
+        if (c.refusal) EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+        const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
+        ASSERT_NE(at, std::string::npos) << all;
+        const std::string line = all.substr(at, all.find('\n', at) - at);
+        EXPECT_NE(line.find(" inputs=1 "), std::string::npos) << line;
+        EXPECT_NE(line.find(" startupActive=1 "), std::string::npos) << line;
+        EXPECT_NE(line.find(" levelLoaded=0 "), std::string::npos) << line;
+        EXPECT_NE(line.find(" tk2FrameAccepted=0 "), std::string::npos) << line;
+        EXPECT_NE(line.find(" tk2FrameCheck=0 "), std::string::npos) << line;
+    }
+}
+
 }  // namespace

@@ -2,9 +2,9 @@
 // the sound back end and CD-audio callbacks bound, and the detached boot
 // profile taken over by the view, which then runs title C (kind 7).
 //
-// Title C's start menu and its save resume are not built yet: a start
-// without a save stops before the start menu with the game view running
-// title C and the verified media held; a start with a save is refused.
+// Title C's start menu is not part of the view yet: a start without a save
+// stands in the start-up with the verified media held, where the confirm
+// key starts a new game (tk2_new_game_m11.h).
 #pragma once
 #include <cstdint>
 

@@ -15,7 +15,10 @@
 #include "tk2_v1_music.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_sound.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_runtime_view_m11.h"
 #include "tk2_title_animation_m11.h"
+#include "tk2_v1_runtime_record.h"
 
 namespace {
 
@@ -115,6 +118,10 @@ void m11_tk2_release_boot_profile(M11GameView *view) {
     view->tk2.music_playhead_us = 0;
     if (!view->tk2.boot_profile) return;
     tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
+    // The runtime lets go of the game before its world is freed.
+    tk2_v1_runtime_unbind_boot_profile(view->tk2.boot_profile);
+    m11_tk2_release_new_game(view->tk2.boot_profile);
+    m11_tk2_forget_runtime_frame();
     tk2_v1_boot_cleanup(view->tk2.boot_profile);
     std::free(view->tk2.boot_profile);
     view->tk2.boot_profile = nullptr;
@@ -180,6 +187,12 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
         tk2_v1_boot_startup_launch_cleanup(&launch);
         m11_set_status(view, nullptr, nullptr);
         return 0;
+    }
+    // Until the start menu's screens join the view the start-up stands
+    // with no menu to show, and the confirm key starts the new game.
+    if (!view->tk2.in_game) {
+        view->tk2.startup_screens_active = 1;
+        view->tk2.menu_unavailable = 1;
     }
     m11_set_status(view, nullptr, nullptr);
     return 1;

@@ -4,6 +4,7 @@
 
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "tk2_new_game_m11.h"
 #include "tk2_start_m11.h"
 
 namespace {
@@ -26,11 +27,12 @@ int m11_tk2_startup_apply_host_action_receipt(M11GameView *view, const Tk2Startu
     if (!r.action_present) return m11_tk2_startup_apply_host_receipt(view, &r.host);
     M11GameViewTk2Startup &s = view->tk2;
     if (plan_is(r, k_game_load)) {
-        // Building and committing title C's new game from the start menu is
-        // not available to the game view yet: the start menu stays, as it
-        // does for every edition whose new game fails to start.
-        s.startup_screens_active = 1;
-        m11_set_status(view, k_game_load, r.status_message ? r.status_message : "");
+        // A new game that fails keeps the start menu with the executor's
+        // message, as the original does.
+        if (!m11_tk2_start_new_game(view) && !s.in_game) {
+            s.startup_screens_active = 1;
+            m11_set_status(view, k_game_load, r.status_message ? r.status_message : "");
+        }
         return 1;
     }
     if (r.leave_startup) s.startup_screens_active = 0;

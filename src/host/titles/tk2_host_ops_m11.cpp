@@ -11,8 +11,11 @@ uint32_t tick_counter(const M11GameView *view) { return view->tk2.frame_counter;
 
 int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
     (void)p;
-    (void)base_ms;
-    if (!view->tk2.startup_screens_active) return 0;
+    if (!view->tk2.startup_screens_active) {
+        // The running game ticks every 55 ms at the player's speed.
+        *base_ms = 5500;
+        return 0;
+    }
     *interval_ms = view->tk2.startup_code == 6 && view->tk2.title ? 20 : 16;
     return 1;
 }

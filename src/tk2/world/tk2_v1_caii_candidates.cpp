@@ -56,7 +56,10 @@ int tk2_v1_game_load_owner_materialize_caii_map_candidates(Tk2NewGameWorld *w) {
                 if (tile < 0 || !(tile & 0x10)) continue;
                 int link = tk2_v1_dungeon_get_first_thing(&d, m, x, y);
                 // The walk is bounded by the creature count, so a looping
-                // chain ends its square's walk.
+                // chain ends its square's walk. It follows each record's own
+                // next word: the dungeon's next-thing query stops at a
+                // square's first record in the dungeons whose squares name
+                // their records directly, and would miss creatures behind it.
                 for (int steps = 0; link >= 0 && link != TK2_LINK_END && link != TK2_LINK_FREE &&
                                     steps < total;
                      ++steps) {
@@ -92,7 +95,7 @@ int tk2_v1_game_load_owner_materialize_caii_map_candidates(Tk2NewGameWorld *w) {
                                 (uint32_t)(int32_t)c.static_frame);
                         list.push_back(c);
                     }
-                    link = tk2_v1_dungeon_get_next_thing(&d, (uint16_t)link);
+                    link = tk2_v1_dungeon_read_record_u16(&d, r);
                 }
             }
     if (list.empty() || list.size() > 65535) return 0;

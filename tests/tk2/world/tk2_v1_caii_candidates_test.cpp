@@ -152,3 +152,40 @@ TEST(Tk2CaiiCandidates, RefusalsLeaveTheWorldUnchanged) {
     }
     EXPECT_EQ(tk2_v1_game_load_owner_materialize_caii_map_candidates(nullptr), 0);
 }
+
+// The walk follows each record's own next word: in the DOS dungeon, whose
+// squares the dungeon's own queries walk only to their first record, a
+// creature behind another creature is still listed, at the square of the
+// chain that holds it, and one behind nothing at all is not.
+TEST(Tk2CaiiCandidates, CreatureBehindTheFirstRecordIsListed) {
+    Tk2PreparedWorld p;
+    ASSERT_TRUE(p.ok);
+    ASSERT_NE(p->dungeon.direct_roots, 0);
+    const std::vector<Tk2CaiiMapCandidate> fixture = p.candidates();
+    ASSERT_GE(fixture.size(), 2u);
+    const Tk2CaiiMapCandidate &head = fixture[0];
+    const Tk2CaiiMapCandidate *moved = nullptr;
+    for (const Tk2CaiiMapCandidate &c : fixture)
+        if (c.map != head.map || c.x != head.x || c.y != head.y) {
+            moved = &c;
+            break;
+        }
+    ASSERT_NE(moved, nullptr);
+    Tk2Dungeon &d = p->dungeon;
+    uint8_t *head_record = p.record(head.link), *moved_record = p.record(moved->link);
+    ASSERT_TRUE(head_record && moved_record);
+    // The moved creature leaves its square and follows the head creature.
+    tk2_v1_dungeon_write_record_u16(&d, moved_record, tk2_v1_dungeon_read_record_u16(&d, head_record));
+    tk2_v1_dungeon_write_record_u16(&d, head_record, moved->link);
+    ASSERT_EQ(tk2_v1_dungeon_set_first_thing(&d, moved->map, moved->x, moved->y, 0xFFFE), 0);
+    forget_candidates(p.get());
+    ASSERT_EQ(tk2_v1_game_load_owner_materialize_caii_map_candidates(p.get()), 1);
+    int seen = 0;
+    for (int i = 0; i < p->candidate_count; ++i) {
+        const Tk2CaiiMapCandidate &c = p->candidates[i];
+        if (c.link != moved->link) continue;
+        ++seen;
+        EXPECT_EQ(std::make_tuple(c.map, c.x, c.y), std::make_tuple(head.map, head.x, head.y));
+    }
+    EXPECT_EQ(seen, 1);
+}

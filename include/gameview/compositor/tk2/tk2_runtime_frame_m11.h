@@ -80,6 +80,15 @@ struct M11Tk2TraceFacts {
     uint32_t map_token;
     uint32_t scene_hash;
     uint32_t palette_check;
+    // The verdict on the runtime's frame: accepted, the stage its renderer
+    // last failed at, the attempt counters (attempted, succeeded, runtime
+    // ready, title ready), real assets and no core fallbacks.
+    int32_t accepted, failure_stage;
+    int32_t attempted, succeeded, runtime_ready, title_ready;
+    int32_t real_assets, no_core_fallbacks;
+    // Lines that go before the frame's own, written only when it is.
+    void (*before)(const void *user);
+    const void *before_user;
 };
 
 // The last frame traced (one game view at a time).

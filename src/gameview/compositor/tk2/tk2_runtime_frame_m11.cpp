@@ -108,18 +108,25 @@ int m11_debug_trace_tk2_frame(M11Tk2TraceCache *cache, const void *view, int32_t
     const int32_t words[] = {f.edition,      f.party_x,          f.party_y,
                              f.party_direction, f.render_result, f.presentation_result,
                              f.frame_valid,  (int32_t)f.map_token, (int32_t)f.scene_hash,
-                             (int32_t)f.palette_check};
+                             (int32_t)f.palette_check, f.accepted, f.failure_stage,
+                             f.attempted,    f.succeeded, f.runtime_ready, f.title_ready,
+                             f.real_assets,  f.no_core_fallbacks};
     for (int32_t w : words) sig = fnv_word(sig, (uint32_t)w);
     if (cache && cache->view == view && cache->signature == sig) return 0;
 
+    if (f.before) f.before(f.before_user);
     const char *id = f.game_id ? f.game_id : "";
     const char *platform = f.platform ? f.platform : "";
     std::fprintf(stderr,
-                 "glimmerak: tk2-render-debug %s %s party=%d,%d dir=%d render=%d presented=%d "
-                 "frame-valid=%d map-token=%u scene=%08x palette=%08x",
+                 "glimmerak: tk2-render-debug %s %s party=%d,%d dir=%d render=%d accepted=%d "
+                 "stage=%d attempted=%d succeeded=%d runtime-ready=%d title-ready=%d "
+                 "real-assets=%d no-core-fallbacks=%d presented=%d frame-valid=%d map-token=%u "
+                 "scene=%08x palette=%08x",
                  id, platform, f.party_x, f.party_y, f.party_direction, f.render_result,
-                 f.presentation_result, f.frame_valid, (unsigned)f.map_token,
-                 (unsigned)f.scene_hash, (unsigned)f.palette_check);
+                 f.accepted, f.failure_stage, f.attempted, f.succeeded, f.runtime_ready,
+                 f.title_ready, f.real_assets, f.no_core_fallbacks, f.presentation_result,
+                 f.frame_valid, (unsigned)f.map_token, (unsigned)f.scene_hash,
+                 (unsigned)f.palette_check);
     const char *names[4] = {"viewport", "right-hud", "top", "bottom"};
     for (int32_t i = 0; i < 4; ++i) {
         int32_t used = 0;

@@ -145,7 +145,7 @@ TEST(Tk2RenderTrace, IdenticalFramesToldOnce) {
     uint8_t palette[768];
     std::fill(palette, palette + 768, 63);
     palette[5 * 3] = palette[5 * 3 + 1] = palette[5 * 3 + 2] = 0;
-    const M11Tk2TraceFacts facts{"tk2-dos", "pc", 0, 5, 6, 1, 0, 1, 1, 9, 0xABu, 0x12u};
+    const M11Tk2TraceFacts facts{"tk2-dos", "pc", 0, 5, 6, 1, 0, 1, 1, 9, 0xABu, 0x12u, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
     M11Tk2TraceCache cache{};
     int view_a = 0, view_b = 0;
 

@@ -1,0 +1,49 @@
+// Title C's running game in the game view: the new game built from the
+// edition's dungeon and committed into title C's runtime, the runtime ticked
+// and steered by the view's tokens, and the view's own party fields brought
+// up to date from it. Main thread only: the runtime is one static record.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+struct Tk2BootProfile;
+
+// Builds the new game from a fresh copy of the dungeon. The editions that
+// recruit nobody at a mirror (DOS editions 0-2 and Amiga 6) commit it at
+// once with the first champion; the others keep the prepared world and show
+// the start area, where a champion is chosen before the commit. 1 when the
+// game was committed or the start area stands; 0 with the start-up kept, the
+// status under "GAME_LOAD" and nothing of a half-built game left behind.
+int m11_tk2_start_new_game(M11GameView *view);
+
+// Chooses the champion behind mirror `mirror` of the prepared world and
+// commits the game. 1 when committed; 0 changes nothing in the view.
+int m11_tk2_commit_prepared_champion(M11GameView *view, int mirror);
+
+// The start area's keys: turns and steps in the hall, and the action key
+// on the mirror the party faces, which recruits its champion and commits
+// the game. 1 when taken.
+int m11_tk2_preselection_handle_input(M11GameView *view, uint32_t token);
+
+// Frees the prepared world and the candidate the profile holds (the boot
+// profile's own clean-up cannot free their parts); null profile: nothing.
+void m11_tk2_release_new_game(Tk2BootProfile *profile);
+
+// 1 while a committed game runs in title C's runtime for this view.
+int m11_tk2_runtime_game_running(const M11GameView *view);
+
+// One game tick of the running game; 1 when ticked.
+int m11_tk2_runtime_idle_tick(M11GameView *view);
+
+// The view's movement and action tokens on the running game: 1 when the
+// token was one of them and the runtime took it, 0 otherwise.
+int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token);
+
+// What the boot probe reads of the running game.
+struct M11Tk2RuntimeFacts {
+    int32_t running;
+    int32_t map, party_x, party_y, facing;
+    int32_t champions;
+    int32_t tick;
+};
+int m11_tk2_runtime_facts(const M11GameView *view, M11Tk2RuntimeFacts *out);

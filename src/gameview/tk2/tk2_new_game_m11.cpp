@@ -1,0 +1,255 @@
+#include "tk2_new_game_m11.h"
+
+#include <cstdio>
+#include <new>
+
+#include "game_view_input_m11.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "title_bridges_m11.h"
+#include "tk2_runtime_view_m11.h"
+#include "tk2_start_m11.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_boot_new_game.h"
+#include "tk2_v1_champion_selection.h"
+#include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_new_game_world.h"
+#include "tk2_v1_runtime.h"
+#include "tk2_v1_runtime_bridge.h"
+#include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+constexpr char k_game_load[] = "GAME_LOAD";
+
+// The editions whose start-up recruits the first champion itself: the
+// three DOS releases and the Amiga one.
+bool commits_at_once(int edition) { return (edition >= 0 && edition <= 2) || edition == 6; }
+
+Tk2NewGameWorld *world_of(const Tk2BootProfile *p) {
+    return p ? static_cast<Tk2NewGameWorld *>(p->new_game_world) : nullptr;
+}
+
+void free_world(Tk2NewGameWorld *w) {
+    if (!w) return;
+    tk2_v1_game_load_world_owner_free(w);
+    delete w;
+}
+
+void free_candidate(Tk2GameLoadCandidate *c) {
+    if (!c) return;
+    tk2_v1_game_load_runtime_session_candidate_free(c);
+    delete c;
+}
+
+// The start-up's order for a new game standing in the start area: the
+// game interface, the tick generators, the party's place, the map's
+// graphics and listener, and the creatures.
+Tk2NewGameWorld *prepare_world(Tk2BootProfile *p) {
+    Tk2NewGameWorld *w = new (std::nothrow) Tk2NewGameWorld();
+    if (!w) return nullptr;
+    Tk2DynamicCaiiResult dynamic{};
+    const bool ok =
+        tk2_v1_game_load_world_owner_prepare_new_game(w, p) == 1 &&
+        tk2_v1_game_load_world_owner_materialize_preselection_init_game_ui(w) == 1 &&
+        tk2_v1_game_load_world_owner_process_actuator_tick_generators(w, nullptr) == 1 &&
+        tk2_v1_game_load_world_owner_materialize_source_map_context(w) == 1 &&
+        tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(w) == 1 &&
+        tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(w) == 1 &&
+        tk2_v1_game_load_world_owner_materialize_static_caii(w) == 1 &&
+        tk2_v1_game_load_world_owner_materialize_caii_local_context(w) == 1 &&
+        tk2_v1_game_load_world_owner_materialize_dynamic_caii(w, &dynamic) == 1;
+    if (ok) return w;
+    free_world(w);
+    return nullptr;
+}
+
+// The view's start-up ends once a game is committed.
+void enter_game(M11GameView *view) {
+    M11GameViewTk2Startup &s = view->tk2;
+    s.startup_screens_active = 0;
+    s.preselection = 0;
+    s.menu_unavailable = 0;
+    s.in_game = 1;
+    s.music_playhead_us = 0;
+    m11_tk2_forget_runtime_frame();
+    m11_tk2_install_runtime_frame_services();
+    m11_sync_tk2_state_from_runtime(view);
+}
+
+int refuse(M11GameView *view, const char *message) {
+    std::fprintf(stderr, "glimmerak: tk2 new game: %s\n", message);
+    view->tk2.startup_screens_active = 1;
+    m11_set_status(view, k_game_load, message);
+    return 0;
+}
+
+}  // namespace
+
+void m11_tk2_release_new_game(Tk2BootProfile *p) {
+    if (!p) return;
+    // Parts of a committed candidate now belong to the runtime; the
+    // candidate's own release frees only what it still holds.
+    free_candidate(static_cast<Tk2GameLoadCandidate *>(p->game_load_candidate));
+    p->game_load_candidate = nullptr;
+    free_world(world_of(p));
+    p->new_game_world = nullptr;
+}
+
+int m11_tk2_commit_prepared_champion(M11GameView *view, int mirror) {
+    if (!view || view->kind != M11_GAME_KIND_TK2 || view->tk2.in_game) return 0;
+    Tk2BootProfile *p = view->tk2.boot_profile;
+    Tk2NewGameWorld *w = world_of(p);
+    if (!w || p->committed || p->game_load_candidate || !p->graphics_owner || !p->position) return 0;
+    const Tk2ChampionMirrorList &mirrors = p->graphics_owner->mirrors;
+    if (mirror < 0 || mirror >= mirrors.count || mirror >= TK2_MIRRORS) return 0;
+    const Tk2ChampionMirror &m = mirrors.e[mirror];
+    const Tk2ChampionSelection choice{m.map, m.x, m.y, w->facing & 3, m.link, 0};
+    auto *c = new (std::nothrow) Tk2GameLoadCandidate();
+    if (!c) return 0;
+    if (tk2_v1_game_load_world_owner_select_champion(w, &choice) != 1 ||
+        tk2_v1_game_load_runtime_session_candidate_init(c, w) != 1) {
+        free_candidate(c);
+        return 0;
+    }
+    p->game_load_candidate = c;
+    Tk2RuntimeCapture capture{};
+    // The launch bound the runtime already; binding again would drop what
+    // it bound with it (the FM Towns English texts).
+    const bool bound = g_tk2_runtime.profile == p || tk2_v1_runtime_bind_boot_profile(p) == 1;
+    if (!bound || tk2_v1_runtime_commit_source_game_load(p) != 1 ||
+        !tk2_v1_boot_runtime_capture(p, &capture) || !capture.valid) {
+        // The candidate stays with nothing committed; a new game starts over.
+        p->game_load_candidate = nullptr;
+        free_candidate(c);
+        return 0;
+    }
+    enter_game(view);
+    return 1;
+}
+
+int m11_tk2_start_new_game(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile) return 0;
+    Tk2BootProfile *p = view->tk2.boot_profile;
+    if (view->tk2.in_game || p->committed) {
+        // The running game and its screen stay as they are.
+        std::fputs("glimmerak: tk2 new game: A GAME IS RUNNING\n", stderr);
+        return 0;
+    }
+    // A new game starts from the dungeon as the edition ships it.
+    m11_tk2_release_new_game(p);
+    Tk2NewDungeonReceipt dungeon{};
+    if (!tk2_v1_boot_load_new_dungeon(p, &dungeon)) return refuse(view, "DUNGEON NOT LOADED");
+    Tk2NewGameWorld *w = prepare_world(p);
+    if (!w) return refuse(view, "NEW GAME NOT PREPARED");
+    p->new_game_world = w;
+    if (!commits_at_once(p->edition)) {
+        // The start area stands; a mirror click recruits and commits.
+        view->tk2.startup_screens_active = 1;
+        view->tk2.preselection = 1;
+        m11_set_status(view, k_game_load, "CHOOSE A CHAMPION");
+        return 1;
+    }
+    if (!m11_tk2_commit_prepared_champion(view, 0)) {
+        m11_tk2_release_new_game(p);
+        return refuse(view, "NEW GAME NOT COMMITTED");
+    }
+    m11_set_status(view, nullptr, nullptr);
+    return 1;
+}
+
+int m11_tk2_preselection_handle_input(M11GameView *view, uint32_t token) {
+    if (!view || view->kind != M11_GAME_KIND_TK2 || view->tk2.in_game) return 0;
+    Tk2BootProfile *p = view->tk2.boot_profile;
+    Tk2NewGameWorld *w = world_of(p);
+    if (!w || p->committed || !p->graphics_owner) return 0;
+    // Turns and steps answer 0 until the start area's view of the hall is
+    // built (its scene has no builder yet).
+    switch (token) {
+    case M12_MENU_INPUT_LEFT:
+    case M12_MENU_INPUT_TURN_LEFT: return tk2_v1_game_load_world_owner_turn_preselection(w, 1);
+    case M12_MENU_INPUT_RIGHT:
+    case M12_MENU_INPUT_TURN_RIGHT: return tk2_v1_game_load_world_owner_turn_preselection(w, 2);
+    case M12_MENU_INPUT_UP: return tk2_v1_game_load_world_owner_move_preselection(w, 3);
+    case M12_MENU_INPUT_STRAFE_RIGHT: return tk2_v1_game_load_world_owner_move_preselection(w, 4);
+    case M12_MENU_INPUT_DOWN: return tk2_v1_game_load_world_owner_move_preselection(w, 5);
+    case M12_MENU_INPUT_STRAFE_LEFT: return tk2_v1_game_load_world_owner_move_preselection(w, 6);
+    case M12_MENU_INPUT_ACTION: {
+        // The mirror on the wall the party faces recruits its champion.
+        static constexpr int k_dx[4] = {0, 1, 0, -1}, k_dy[4] = {-1, 0, 1, 0};
+        const int f = w->facing & 3;
+        const int x = w->party_x + k_dx[f], y = w->party_y + k_dy[f];
+        const Tk2ChampionMirrorList &mirrors = p->graphics_owner->mirrors;
+        for (int i = 0; i < mirrors.count && i < TK2_MIRRORS; ++i) {
+            const Tk2ChampionMirror &m = mirrors.e[i];
+            if (m.map == w->party_map && m.x == x && m.y == y)
+                return m11_tk2_commit_prepared_champion(view, i);
+        }
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+int m11_tk2_runtime_game_running(const M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.in_game) return 0;
+    const Tk2BootProfile *p = view->tk2.boot_profile;
+    return p && p->committed ? 1 : 0;
+}
+
+int m11_tk2_runtime_idle_tick(M11GameView *view) {
+    if (!m11_tk2_runtime_game_running(view)) return 0;
+    Tk2RuntimeCapture capture{};
+    if (!tk2_v1_boot_runtime_tick(view->tk2.boot_profile, &capture)) return 0;
+    ++view->tk2.frame_counter;
+    m11_tk2_advance_music(view, M11_TK2_MUSIC_GAME_TICK_US);
+    m11_sync_tk2_state_from_runtime(view);
+    return 1;
+}
+
+int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
+    if (!m11_tk2_runtime_game_running(view)) return 0;
+    Tk2BootProfile *p = view->tk2.boot_profile;
+    Tk2RuntimeCapture capture{};
+    if (!tk2_v1_boot_runtime_capture(p, &capture)) return 0;
+    const int facing = capture.facing & 3;
+    int ok = 0;
+    switch (token) {
+    case M12_MENU_INPUT_UP: ok = tk2_v1_boot_runtime_move(p, facing, &capture); break;
+    case M12_MENU_INPUT_DOWN: ok = tk2_v1_boot_runtime_move(p, facing + 2, &capture); break;
+    case M12_MENU_INPUT_STRAFE_LEFT: ok = tk2_v1_boot_runtime_move(p, facing + 3, &capture); break;
+    case M12_MENU_INPUT_STRAFE_RIGHT: ok = tk2_v1_boot_runtime_move(p, facing + 1, &capture); break;
+    case M12_MENU_INPUT_LEFT:
+    case M12_MENU_INPUT_TURN_LEFT: ok = tk2_v1_boot_runtime_turn(p, -1, &capture); break;
+    case M12_MENU_INPUT_RIGHT:
+    case M12_MENU_INPUT_TURN_RIGHT: ok = tk2_v1_boot_runtime_turn(p, 1, &capture); break;
+    case M12_MENU_INPUT_ACTION: {
+        Tk2FrontCellAction action{};
+        ok = tk2_v1_boot_runtime_action_front_cell(p, facing, &action);
+        if (ok && action.inspect_title) m11_set_status(view, action.label, action.inspect_title);
+        break;
+    }
+    default: return 0;
+    }
+    m11_sync_tk2_state_from_runtime(view);
+    return ok ? 1 : 0;
+}
+
+int m11_tk2_runtime_facts(const M11GameView *view, M11Tk2RuntimeFacts *out) {
+    if (!out) return 0;
+    *out = M11Tk2RuntimeFacts{};
+    out->map = out->party_x = out->party_y = out->facing = out->champions = -1;
+    Tk2RuntimeCapture capture{};
+    if (!m11_tk2_runtime_game_running(view) ||
+        !tk2_v1_boot_runtime_capture(view->tk2.boot_profile, &capture) || !capture.valid)
+        return 0;
+    out->running = 1;
+    out->map = capture.map;
+    out->party_x = capture.party_x;
+    out->party_y = capture.party_y;
+    out->facing = capture.facing;
+    out->champions = tk2_v1_runtime_get_champion_count();
+    out->tick = capture.tick;
+    return 1;
+}

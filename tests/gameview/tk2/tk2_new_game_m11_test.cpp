@@ -1,0 +1,260 @@
+// Title C's new game in the game view over the synthetic edition: built from
+// the start-up with no menu, committed with a champion, then ticked, steered
+// and drawn through the runtime bridge; and the refusals that leave the
+// start-up as it was with nothing of a half-built game held.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_view_input_m11.h"
+#include "game_view_start_m11.h"
+#include "owned_game_view.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_runtime_view_m11.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_runtime.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_session_identity.h"
+
+namespace {
+
+using gktest::tk2_edition_files;
+
+class Tk2NewGame : public ::testing::Test {
+protected:
+    static gktest::TempDir *media;
+    static void SetUpTestSuite() {
+        media = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_tk2_edition(media->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete media;
+        media = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(gktest::tk2_edition_catalogue_text(), &error)) << error;
+    }
+    // Starts title C from a folder of the synthetic edition.
+    bool start(const std::string &rel) {
+        folder = media->path() + "/" + rel;
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        r.data_dir = folder.c_str();
+        testing::internal::CaptureStderr();
+        const int started = M11_GameView_Start(view.get(), &r);
+        testing::internal::GetCapturedStderr();
+        return started == 1;
+    }
+    // The FM Towns disc's files: its new game waits in the start area.
+    bool start_in_hall() {
+        if (!start("fmtowns")) return false;
+        testing::internal::CaptureStderr();
+        const int taken = M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT);
+        testing::internal::GetCapturedStderr();
+        return taken == 1 && view->tk2.preselection == 1;
+    }
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::OwnedGameView view;
+    std::string folder;
+};
+gktest::TempDir *Tk2NewGame::media = nullptr;
+
+TEST_F(Tk2NewGame, StartUpWithoutAMenuTakesOnlyTheConfirmKey) {
+    ASSERT_TRUE(start("fmtowns"));
+    EXPECT_EQ(view->tk2.startup_screens_active, 1);
+    EXPECT_EQ(view->tk2.menu_unavailable, 1);
+    for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_ACTION, M12_MENU_INPUT_TURN_LEFT}) {
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), token), 0) << token;
+        EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr) << token;
+    }
+    EXPECT_EQ(M11_GameView_Tk2PreselectionReady(view.get()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // The FM Towns edition recruits in the start area: the world waits.
+    EXPECT_NE(view->tk2.boot_profile->new_game_world, nullptr);
+    EXPECT_EQ(view->tk2.boot_profile->committed, 0);
+    EXPECT_EQ(view->tk2.in_game, 0);
+    EXPECT_EQ(view->tk2.startup_screens_active, 1);
+    EXPECT_EQ(M11_GameView_Tk2PreselectionReady(view.get()), 1);
+}
+
+// Which editions recruit their first champion themselves, over the FM
+// Towns disc's dungeon (the one the new-game world takes) with the
+// profile's edition set to each.
+TEST_F(Tk2NewGame, TheDosAndAmigaEditionsCommitAtOnceTheOthersWaitInTheHall) {
+    struct Case {
+        int edition;
+        int committed;
+    } cases[] = {{0, 1}, {1, 1}, {2, 1}, {6, 1}, {3, 0}, {4, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edition);
+        ASSERT_TRUE(start("fmtowns"));
+        view->tk2.boot_profile->edition = c.edition;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(view->tk2.boot_profile->committed, c.committed);
+        EXPECT_EQ(view->tk2.in_game, c.committed);
+        EXPECT_EQ(view->tk2.startup_screens_active, 1 - c.committed);
+        EXPECT_EQ(view->tk2.preselection, 1 - c.committed);
+        M11Tk2RuntimeFacts facts{};
+        EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), c.committed);
+        if (c.committed) EXPECT_EQ(facts.champions, 1);
+    }
+}
+
+TEST_F(Tk2NewGame, AChampionCommitsTheGameWhichThenTicksTurnsAndDraws) {
+    ASSERT_TRUE(start_in_hall());
+    ASSERT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
+    EXPECT_EQ(view->tk2.in_game, 1);
+    EXPECT_EQ(view->tk2.startup_screens_active, 0);
+    EXPECT_EQ(view->tk2.preselection, 0);
+    EXPECT_EQ(view->tk2.boot_profile->committed, 1);
+    M11Tk2RuntimeFacts facts{};
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 1);
+    const gktest::Tk2EditionPlaces &places = tk2_edition_files().places;
+    EXPECT_EQ(facts.map, 0);
+    EXPECT_EQ(facts.party_x, places.start_x);
+    EXPECT_EQ(facts.party_y, places.start_y);
+    EXPECT_EQ(facts.champions, 1);
+
+    // No second champion from the hall, no new game over a running one.
+    EXPECT_EQ(m11_tk2_commit_prepared_champion(view.get(), 1), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_tk2_start_new_game(view.get()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "glimmerak: tk2 new game: A GAME IS RUNNING\n");
+    EXPECT_EQ(view->tk2.in_game, 1);
+
+    // Each idle step is one game tick.
+    const uint32_t tick = tk2_v1_runtime_get_tick_count();
+    for (int i = 0; i < 3; ++i) M11_GameView_AdvanceIdleTick(view.get());
+    EXPECT_EQ(tk2_v1_runtime_get_tick_count(), tick + 3);
+
+    // Turns go to the runtime, in both directions.
+    struct Turn {
+        uint32_t token;
+        int delta;
+    } turns[] = {{M12_MENU_INPUT_TURN_RIGHT, 1}, {M12_MENU_INPUT_LEFT, 3}, {M12_MENU_INPUT_RIGHT, 1}};
+    for (const Turn &t : turns) {
+        const int before = facts.facing;
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), t.token), 1) << t.token;
+        ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 1);
+        EXPECT_EQ(facts.facing, (before + t.delta) & 3) << t.token;
+    }
+
+    // The runtime's frame routine draws nothing yet: the frame is cleared
+    // and reported as not accepted, with no check value, never faked.
+    std::vector<uint8_t> fb(320 * 200, 0xAB);
+    ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
+    EXPECT_EQ(fb, std::vector<uint8_t>(320 * 200, 0));
+    M11Tk2LastFrame frame{};
+    ASSERT_EQ(m11_tk2_last_runtime_frame(view.get(), &frame), 1);
+    EXPECT_EQ(frame.drew, 0);
+    EXPECT_EQ(frame.accepted, 0);
+    EXPECT_EQ(frame.presented, 0);
+    EXPECT_EQ(frame.frame_check, 0u);
+    EXPECT_EQ(view->tk2_frame_presented, 0);
+
+    M11BootProbeReceipt receipt{};
+    ASSERT_EQ(M11_GameView_GetBootProbeReceipt(view.get(), &receipt), 1);
+    EXPECT_EQ(receipt.level_loaded, 1);
+    EXPECT_EQ(receipt.startup_active, 0);
+    EXPECT_EQ(receipt.champion_count, 1);
+    EXPECT_EQ(receipt.map_index, 0);
+    EXPECT_EQ(receipt.runtime_tick, (int32_t)tk2_v1_runtime_get_tick_count());
+    EXPECT_GT(receipt.runtime_tick, 0);
+    EXPECT_EQ(receipt.tk2_frame_accepted, 0);
+    EXPECT_STREQ(receipt.phase, "runtime");
+}
+
+// What the boot probe prints to compare runs: the live session identity
+// of the committed game is the same for two games started alike.
+TEST_F(Tk2NewGame, TwoGamesStartedAlikeHaveOneSessionIdentity) {
+    uint32_t ids[2] = {};
+    for (uint32_t &id : ids) {
+        gktest::OwnedGameView fresh;
+        view.v.swap(fresh.v);  // this game in a view of its own
+        ASSERT_TRUE(start_in_hall());
+        ASSERT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
+        Tk2SessionRecord session{};
+        ASSERT_EQ(tk2_v1_runtime_get_session_snapshot(&session), 1);
+        id = tk2_v1_runtime_tk2_viewport_session_identity(&session);
+        view.v.swap(fresh.v);
+    }
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_EQ(ids[0], ids[1]);
+}
+
+TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
+    ASSERT_TRUE(start_in_hall());
+    Tk2BootProfile *p = view->tk2.boot_profile;
+    const int mirrors = p->graphics_owner->mirrors.count;
+    ASSERT_GE(mirrors, 1);
+    for (int mirror : {-1, mirrors, 16}) {
+        EXPECT_EQ(m11_tk2_commit_prepared_champion(view.get(), mirror), 0) << mirror;
+        EXPECT_EQ(p->committed, 0) << mirror;
+        EXPECT_EQ(p->game_load_candidate, nullptr) << mirror;
+        EXPECT_EQ(view->tk2.in_game, 0) << mirror;
+    }
+    // The party faces no mirror at the entrance: the action key recruits
+    // nobody.
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), 0);
+    EXPECT_EQ(p->committed, 0);
+
+    // The DOS edition's dungeon is one the new-game world does not take
+    // yet: the start-up stays, with the refusal on standard error and in
+    // the status, and nothing of a half-built game is kept.
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n");
+    EXPECT_EQ(view->tk2.startup_screens_active, 1);
+    EXPECT_EQ(view->tk2.in_game, 0);
+    EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);
+    EXPECT_EQ(view->tk2.boot_profile->game_load_candidate, nullptr);
+    EXPECT_EQ(std::string(view->status_title), "GAME_LOAD");
+    M11Tk2RuntimeFacts facts{};
+    EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 0);
+    EXPECT_EQ(facts.champions, -1);
+}
+
+TEST_F(Tk2NewGame, DebugTraceOfIdenticalFramesIsWrittenOnce) {
+    ASSERT_TRUE(start_in_hall());
+    ASSERT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
+    view->debug = 1;
+    std::vector<uint8_t> fb(320 * 200, 0);
+    testing::internal::CaptureStderr();
+    M11_GameView_Draw(view.get(), fb.data(), 320, 200);
+    M11_GameView_Draw(view.get(), fb.data(), 320, 200);
+    const std::string err = testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string &what) {
+        size_t n = 0;
+        for (size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("glimmerak: tk2-render-debug tk2 fmtowns "), 1u) << err;
+    // The runtime was asked and drew nothing: the line says so.
+    EXPECT_EQ(count(" render=-1 accepted=0 "), 1u) << err;
+    EXPECT_EQ(count(" attempted=1 succeeded=0 runtime-ready=1 title-ready=1 "), 1u) << err;
+    EXPECT_EQ(count("glimmerak: tk2-render-hud-layout tk2 fmtowns "), 1u) << err;
+    EXPECT_LT(err.find("glimmerak: tk2-render-source tk2 fmtowns md5="),
+              err.find("glimmerak: tk2-render-debug"))
+        << err;
+    // A turn changes the frame's facts: told again.
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_TURN_RIGHT), 1);
+    testing::internal::CaptureStderr();
+    M11_GameView_Draw(view.get(), fb.data(), 320, 200);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("tk2-render-debug"), std::string::npos);
+}
+
+}  // namespace
