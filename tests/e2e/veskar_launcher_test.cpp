@@ -44,4 +44,33 @@ TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
     EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
 }
 
+// Back on the launcher after a game, the card starts the disc again at the
+// first accept: the rescan on the way back leaves a ready campaign whose
+// own media path the card's launch asks about.
+TEST(VeskarLauncher, TheCardStartsTheDiscAgainAfterTheWayBack) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    // Card, title, back to the launcher (its options page), back to the
+    // card list, the card again, the title's accept.
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,down,down,down,down,enter,wait5,esc,wait5,esc,enter,wait5,enter,wait5"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> in_order = {
+        "glimmerak: launch intent game=veskar version=0 verified=1",
+        "action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: launch intent game=veskar version=0 verified=1",
+        "action=\"STARTUP\" outcome=\"STAGE SELECT\"",
+    };
+    size_t at = 0;
+    for (const std::string &line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+        at = found + line.size();
+    }
+}
+
 }  // namespace
