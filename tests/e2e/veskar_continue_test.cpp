@@ -211,6 +211,27 @@ TEST_F(VeskarContinue, ADiscWithoutStartupTilesIsRefused) {
     EXPECT_NE(r.run.exit_code, 0) << r.describe();
 }
 
+// A Track 02 image whose digest the catalogue does not know (one byte
+// changed, or a dump of another revision) is refused before any game: the
+// run fails and names the image it found, not a missing one.
+TEST_F(VeskarContinue, ATrack02ImageWithAnotherMd5IsRefusedByName) {
+    gktest::TempDir own;
+    const std::string folder = own.file("us");
+    ASSERT_TRUE(vk::write_us_bin_cue(folder));
+    std::string track02 = vk::disc().us_bin;
+    track02[track02.size() / 2] ^= 0x5A;
+    ASSERT_TRUE(gktest::write_file(folder + "/" + vk::kUsTrack02, track02));
+
+    const Run r = play(folder, "enter");
+    EXPECT_NE(r.run.exit_code, 0) << r.describe();
+    EXPECT_NE(r.run.err.find("glimmerak: veskar needs Track 02 data image (JP/US BIN/ISO): " + folder + "/" +
+                             vk::kUsTrack02 + " is not a known edition's file"),
+              std::string::npos)
+        << r.describe();
+    EXPECT_NE(r.run.err.find("glimmerak: game unavailable for --game: veskar"), std::string::npos) << r.describe();
+    EXPECT_TRUE(r.outcomes.empty()) << ::testing::PrintToString(r.outcomes);
+}
+
 // Up from the first stage reaches the continue row only when the launch
 // adopted the save: enter there continues, elsewhere it picks stage one.
 TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
