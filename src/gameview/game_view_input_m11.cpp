@@ -327,12 +327,22 @@ int veskar_route(M11GameView *view, uint32_t token) {
             m11_set_status(view, "SAVE", "NO IN-DUNGEON SAVES");
         return 1;
     }
-    if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon)
-        return m11_veskar_startup_handle_input(view, token);
-    // No save is kept inside a dungeon, so there is nothing to offer before
-    // the way back; without it the player could only close the window.
-    if (is_back(token)) return leave_game(view);
-    return m11_veskar_dungeon_handle_input(view, token);
+    int result;
+    if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon) {
+        result = m11_veskar_startup_handle_input(view, token);
+    } else if (is_back(token)) {
+        // No save is kept inside a dungeon, so there is nothing to offer
+        // before the way back; without it the player could only close the
+        // window.
+        result = leave_game(view);
+    } else {
+        result = m11_veskar_dungeon_handle_input(view, token);
+    }
+    // Back that leaves the title screens or the dungeon is the player asking
+    // for the launcher, so a run started with --game opens it rather than
+    // ending.
+    if (result == 2 && is_back(token)) view->launcher_return_requested = 1;
+    return result;
 }
 
 int tk2_route(M11GameView *view, uint32_t token) {

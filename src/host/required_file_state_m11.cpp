@@ -6,6 +6,7 @@
 
 #include "asset_file_io.h"
 #include "fsp_paths.h"
+#include "glimmerak_veskar_media.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_graphics_dat.h"
 
@@ -62,6 +63,24 @@ void copy_out(char *out, size_t size, const char *text) {
     if (out && size) std::snprintf(out, size, "%s", text ? text : "");
 }
 
+// Title D's required row names a disc image, not a file: the Track 02 the
+// scan took for one (under any name) is the file the player gave, and an
+// image the catalogue does not know is reported as such, not as missing.
+const char *veskar_track02_candidate(const M12AssetStatus *status, const char *game_id) {
+    if (!status || !same(game_id, "veskar")) return nullptr;
+    const GlimmerakVeskarMedia *media = M12_AssetStatus_GetVeskarMediaStatus(status);
+    return media && media->track02_candidate && media->data_path[0] ? media->data_path : nullptr;
+}
+
+M11RequiredFileState judged_candidate(const char *path, char *where, size_t size) {
+    copy_out(where, size, path);
+    FILE *f = asset_open_regular_file(path);
+    if (!f) return M11_REQUIRED_FILE_DAMAGED;
+    const bool empty = std::fgetc(f) == EOF;
+    std::fclose(f);
+    return empty ? M11_REQUIRED_FILE_DAMAGED : M11_REQUIRED_FILE_UNKNOWN;
+}
+
 }  // namespace
 
 M11RequiredFileState m11_required_file_state(const char *game_id, const char *key, const char *label,
@@ -115,8 +134,10 @@ int m11_print_unmet_requirements(FILE *out, const M12AssetStatus *status, const 
         const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
         if (!row || row->found || !row->required) continue;
         char where[FSP_PATH_MAX];
-        const M11RequiredFileState state = m11_required_file_state(game_id, row->key, row->label, folder, where,
-                                                                   sizeof where);
+        const char *candidate = veskar_track02_candidate(status, game_id);
+        const M11RequiredFileState state =
+            candidate ? judged_candidate(candidate, where, sizeof where)
+                      : m11_required_file_state(game_id, row->key, row->label, folder, where, sizeof where);
         switch (state) {
         case M11_REQUIRED_FILE_MISSING:
             std::fprintf(out, "glimmerak: %s needs %s: not found in %s\n", game_id, row->label ? row->label : "",

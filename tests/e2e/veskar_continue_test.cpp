@@ -211,6 +211,27 @@ TEST_F(VeskarContinue, ADiscWithoutStartupTilesIsRefused) {
     EXPECT_NE(r.run.exit_code, 0) << r.describe();
 }
 
+// A Track 02 image whose digest the catalogue does not know (one byte
+// changed, or a dump of another revision) is refused before any game: the
+// run fails and names the image it found, not a missing one.
+TEST_F(VeskarContinue, ATrack02ImageWithAnotherMd5IsRefusedByName) {
+    gktest::TempDir own;
+    const std::string folder = own.file("us");
+    ASSERT_TRUE(vk::write_us_bin_cue(folder));
+    std::string track02 = vk::disc().us_bin;
+    track02[track02.size() / 2] ^= 0x5A;
+    ASSERT_TRUE(gktest::write_file(folder + "/" + vk::kUsTrack02, track02));
+
+    const Run r = play(folder, "enter");
+    EXPECT_NE(r.run.exit_code, 0) << r.describe();
+    EXPECT_NE(r.run.err.find("glimmerak: veskar needs Track 02 data image (JP/US BIN/ISO): " + folder + "/" +
+                             vk::kUsTrack02 + " is not a known edition's file"),
+              std::string::npos)
+        << r.describe();
+    EXPECT_NE(r.run.err.find("glimmerak: game unavailable for --game: veskar"), std::string::npos) << r.describe();
+    EXPECT_TRUE(r.outcomes.empty()) << ::testing::PrintToString(r.outcomes);
+}
+
 // Up from the first stage reaches the continue row only when the launch
 // adopted the save: enter there continues, elsewhere it picks stage one.
 TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
@@ -241,10 +262,12 @@ TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
     }
 }
 
-// With the disc's Track 19 image beside it, a Continue and stage 4's
-// forcefield lead into dungeon 4 with the Track 19 name bank bound and its
-// mapping onto Track 02's dungeon 4 names proven. Without the image, or with
-// an image the bank reader refuses, there is no bank and nothing is proven.
+// With the disc's Track 19 beside it (the raw dump, the ISO, or both), a
+// Continue and stage 4's forcefield lead into dungeon 4 with the Track 19
+// name bank bound and its mapping onto Track 02's dungeon 4 names proven;
+// the item east of the entrance, picked up and selected, shows its name.
+// Without the image, or with an image the bank reader refuses, there is no
+// bank and nothing is proven.
 TEST_F(VeskarContinue, DungeonFourAfterAContinueHasTheTrack19NameBank) {
     const std::string bram_bytes = [] {
         const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
@@ -252,30 +275,40 @@ TEST_F(VeskarContinue, DungeonFourAfterAContinueHasTheTrack19NameBank) {
     }();
     std::string damaged = vk::disc().us_track19_iso;
     damaged[damaged.size() / 2] ^= 0x5A;
+    // The synthetic disc gives that item the same name in Track 02 and in
+    // Track 19: the proven mapping says which of the two named it.
+    const std::string kItemName = "Hatchet T";
     const struct {
         const char *what;
+        bool raw;
         const std::string *track19;
         const char *ready, *variant, *proven;
     } cases[] = {
-        {"VKUS19.iso beside the disc", &vk::disc().us_track19_iso, "1", "2", "1"},
-        {"no Track 19 image", nullptr, "0", "0", "0"},
-        {"a Track 19 image with one byte changed", &damaged, "0", "0", "0"},
+        {"the disc's raw Track 19 dump", true, nullptr, "1", "2", "1"},
+        {"VKUS19.iso beside the disc", false, &vk::disc().us_track19_iso, "1", "2", "1"},
+        {"no Track 19 image", false, nullptr, "0", "0", "0"},
+        {"a Track 19 image with one byte changed", false, &damaged, "0", "0", "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         gktest::TempDir own;
         const std::string folder = own.file("us");
         ASSERT_TRUE(vk::write_us_bin_cue(folder));
+        if (!c.raw) ASSERT_EQ(std::remove((folder + "/" + vk::kUsTrack19).c_str()), 0);
         if (c.track19) ASSERT_TRUE(gktest::write_file(folder + "/VKUS19.iso", *c.track19));
         const std::string bram = own.file("template.bram");
         ASSERT_TRUE(gktest::write_file(bram, bram_bytes));
         // Continue, down the stage rows to stage 4, its Soul Room, and the
-        // forcefield clicked (window point of source (123, 165)).
-        const Run r = play(folder, "enter,up,enter,down,down,down,enter,click:381:447", {"--save", bram});
+        // forcefield clicked (window point of source (123, 165)); then east,
+        // the pick-up and the item key.
+        const Run r =
+            play(folder, "enter,up,enter,down,down,down,enter,click:381:447,tr,pickup,key:i", {"--save", bram});
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-        ASSERT_EQ(r.outcomes.size(), 8u) << ::testing::PrintToString(r.outcomes) << r.describe();
+        ASSERT_EQ(r.outcomes.size(), 11u) << ::testing::PrintToString(r.outcomes) << r.describe();
         EXPECT_EQ(r.outcomes[2], "STARTUP / CONTINUE LOADED");
         EXPECT_EQ(r.outcomes[7], "BOOT / VESKAR READY");
+        EXPECT_EQ(r.outcomes[9], "ITEM / ITEM PICKED UP");
+        EXPECT_EQ(r.outcomes[10], "ITEM / " + kItemName);
         const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
         const size_t at = r.run.err.find(tag);
         ASSERT_NE(at, std::string::npos) << r.describe();

@@ -44,4 +44,71 @@ TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
     EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
 }
 
+// Started with --game, Esc on the title screens or in the dungeon is the
+// player asking for the launcher: it opens (and takes keys) instead of the
+// run ending.
+TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    const struct {
+        const char *where;
+        const char *script;
+    } cases[] = {
+        {"the title screen", "esc,wait5,down"},
+        // Stage 1, three mirrors by keys, the forcefield, a step, back.
+        {"the dungeon", "enter,enter,enter,down,enter,down,enter,up,up,up,enter,up,esc,wait5,down"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "veskar", "--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1",
+             "--script", c.script},
+            {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy",
+             "SDL_AUDIODRIVER=dummy", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<std::string> in_order = {
+            "action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
+            "glimmerak: direct game ended; opening the start menu as asked",
+            "glimmerak: menu-action input=down(2)",
+        };
+        size_t at = 0;
+        for (const std::string &line : in_order) {
+            const size_t found = r.err.find(line, at);
+            ASSERT_NE(found, std::string::npos)
+                << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+            at = found + line.size();
+        }
+    }
+}
+
+// Back on the launcher after a game, the card starts the disc again at the
+// first accept: the rescan on the way back leaves a ready campaign whose
+// own media path the card's launch asks about.
+TEST(VeskarLauncher, TheCardStartsTheDiscAgainAfterTheWayBack) {
+    gktest::TempDir dir;
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    // Card, title, back to the launcher (its options page), back to the
+    // card list, the card again, the title's accept.
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,down,down,down,down,enter,wait5,esc,wait5,esc,enter,wait5,enter,wait5"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> in_order = {
+        "glimmerak: launch intent game=veskar version=0 verified=1",
+        "action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: launch intent game=veskar version=0 verified=1",
+        "action=\"STARTUP\" outcome=\"STAGE SELECT\"",
+    };
+    size_t at = 0;
+    for (const std::string &line : in_order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << r.err.substr(r.err.size() > 6000 ? r.err.size() - 6000 : 0);
+        at = found + line.size();
+    }
+}
+
 }  // namespace

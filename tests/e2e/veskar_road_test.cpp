@@ -27,7 +27,6 @@ namespace vk = gktest::veskar;
 // times enlarged from x 48), named by the source point they land on.
 const char *const kStageRow = "click:400:193";    // (130, 71)
 const char *const kMirror1 = "click:483:225";     // (161, 83)
-const char *const kMirror2 = "click:483:255";     // (161, 94)
 const char *const kForcefield = "click:381:447";  // (123, 165)
 
 struct Road {
@@ -123,13 +122,15 @@ struct Step {
 };
 
 // The start-up road to dungeon 1: the Soul Room's mirrors chosen by clicks
-// and by keys, one released again; three heroes cross the forcefield.
+// and by keys, one released again; three heroes cross the forcefield. A
+// click raises its mirror without moving the cursor, which the arrow key
+// then moves on from the first mirror to the second.
 const std::vector<Step> &startup_steps() {
     static const std::vector<Step> steps = {
         {"title", {}, {}, "title"},
         {"stage-select", {"enter"}, {"STARTUP / STAGE SELECT / 0,0,0"}, "stage-select"},
         {"soul-room",
-         {kStageRow, kMirror1, kMirror1, "down", "enter", kMirror2},
+         {kStageRow, kMirror1, kMirror1, "down", "enter", kMirror1},
          {"STARTUP / SOUL ROOM / 0,0,0", "STARTUP / HERO RESURRECTED / 0,0,0", "STARTUP / HERO RELEASED / 0,0,0",
           "STARTUP / SOUL ROOM CURSOR / 0,0,0", "STARTUP / HERO RESURRECTED / 0,0,0",
           "STARTUP / HERO RESURRECTED / 0,0,0"},

@@ -148,7 +148,9 @@ inline constexpr const char *kUsCue = "Veskariad (US).cue";
 inline constexpr const char *kUsTrack01 = "Veskariad (US) (Track 01).bin";
 inline constexpr const char *kUsTrack02 = "Veskariad (US) (Track 02).bin";
 inline constexpr const char *kUsTrack03 = "Veskariad (US) (Track 03).bin";
-inline constexpr const char *kUsTrack19 = "Veskariad (US) (Track 19).bin";
+// The raw Track 19 dumps under the names the program looks for beside the
+// data track (the item-name bank); under any other name it is not read.
+inline constexpr const char *kUsTrack19 = "Tarkaneth - Veskariad (USA) (Track 19).bin";
 inline constexpr const char *kUsIsoCue = "Veskariad (US) ISO.cue";
 inline constexpr const char *kUsIsoTrack01 = "Veskariad (US) (Track 01).wav";
 inline constexpr const char *kUsIsoTrack02 = "Veskariad (US) (Track 02).iso";
@@ -156,7 +158,7 @@ inline constexpr const char *kOneBinCue = "Veskariad (US) one.cue";
 inline constexpr const char *kOneBin = "Veskariad (US) one.bin";
 inline constexpr const char *kJpCue = "Veskariad (Japan).cue";
 inline constexpr const char *kJpTrack02 = "Veskariad (Japan) (Track 02).bin";
-inline constexpr const char *kJpTrack19 = "Veskariad (Japan) (Track 19).bin";
+inline constexpr const char *kJpTrack19 = "Tarkaneth - Veskariad (Japan) (Rev 1) (Track 19).bin";
 inline constexpr const char *kJpIsoCue = "VKJP.cue";
 
 // The sheets.

@@ -179,7 +179,9 @@ Dungeon dungeon_one() {
 }
 
 // A small valid dungeon: a door, a named item and a monster group on
-// level 0, plain corridors below.
+// level 0, plain corridors below. The items lie on the entrance, where the
+// party cannot pick them up; dungeon 4's, whose names Track 19 also holds,
+// lie on the square east of it instead, with no door on that narrow level.
 Dungeon small_dungeon(int number) {
     Dungeon d;
     for (int l = 0; l < kLevels[number - 1]; ++l) {
@@ -187,13 +189,18 @@ Dungeon small_dungeon(int number) {
         for (int x = 1; x < lv.width - 1; ++x) lv.at(x, 1) = 0x20;
     }
     Level &l0 = d.levels[0];
-    l0.at(2, 1) = 0x80;
-    d.put(0, 2, 1, 0, door());
-    ++d.counts.doors;
+    Square items{1, 1};
+    if (number == 4) {
+        items = d4::kItems;
+    } else {
+        l0.at(2, 1) = 0x80;
+        d.put(0, 2, 1, 0, door());
+        ++d.counts.doors;
+    }
     const int code = number + 10;
-    d.put(0, 1, 1, 5, item(5, code));
+    d.put(0, items.x, items.y, 5, item(5, code));
     count_item(d, code, 5);
-    d.put(0, 1, 1, 8, item(8, number));
+    d.put(0, items.x, items.y, 8, item(8, number));
     count_item(d, number, 8);
     if (l0.width > 4) {
         d.put(0, 3, 1, 4, monster(number, 10 * number, 0, 0));

@@ -47,6 +47,11 @@ inline constexpr Square kLevel1Arrival{1, 1};
 inline constexpr int kDoorDelay = 2;
 inline constexpr int kUnnamedItemCode = 70;
 }  // namespace d1
+// Dungeon 4's level 0 is the entrance (1,1) and, east of it, its two items:
+// a type-5 item of code 14 and a type-8 item of code 4.
+namespace d4 {
+inline constexpr Square kItems{2, 1};
+}  // namespace d4
 
 // The user-data stream the dungeon readers take for an edition: the ISO
 // stream behind the zero sectors that come before user-data sector 0.

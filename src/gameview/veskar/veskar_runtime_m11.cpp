@@ -130,17 +130,74 @@ void m11_veskar_release_runtime(M11GameView *view) {
 }
 
 void m11_veskar_apply_startup_state_receipt(M11GameView *view, const VeskarV1StartupStateReceipt *state) {
-    if (!view || !state || !state->valid) return;
+    if (!view || !state) return;
     M11VeskarRuntime &r = view->veskar_runtime;
-    r.state = *state;
+    VeskarV1StartupStateReceipt &s = r.state;
+    // Only the field groups the receipt marks present are taken: a Soul Room
+    // cursor move carries the cursor alone (no flow), and a mirror toggle
+    // the flow alone, which must not reset the cursor.
+    if (state->runtime_present) {
+        s.runtime_present = 1;
+        s.runtime_active = state->runtime_active;
+        view->veskar.has_runtime = state->runtime_active ? 1 : 0;
+    }
+    if (state->soul_cursor_present) {
+        s.soul_cursor_present = 1;
+        s.soul_cursor = state->soul_cursor;
+    }
+    if (state->continue_present) {
+        s.continue_present = 1;
+        s.continue_selected = state->continue_selected;
+    }
+    if (state->position_present) {
+        s.position_present = 1;
+        s.party_x = state->party_x;
+        s.party_y = state->party_y;
+        s.party_facing = state->party_facing;
+    }
+    if (state->tick_present) {
+        s.tick_present = 1;
+        s.tick = state->tick;
+        view->veskar_tick = state->tick;
+    }
+    if (state->route_present) {
+        s.route_present = 1;
+        s.route = state->route;
+        s.semantic = state->semantic;
+        s.fallback_blocked = state->fallback_blocked;
+        s.structured = state->structured;
+        s.text_route = state->text_route;
+        s.media_present = state->media_present;
+        s.atlas_route_mask = state->atlas_route_mask;
+        s.atlas_hash = state->atlas_hash;
+        std::memcpy(s.route_offsets, state->route_offsets, sizeof s.route_offsets);
+        std::memcpy(s.object_route_counts, state->object_route_counts, sizeof s.object_route_counts);
+        std::memcpy(s.level_route_counts, state->level_route_counts, sizeof s.level_route_counts);
+        std::memcpy(s.level_route_words, state->level_route_words, sizeof s.level_route_words);
+        s.object_anchor_offset = state->object_anchor_offset;
+        s.object_anchor_value = state->object_anchor_value;
+        s.object_anchor_offset2 = state->object_anchor_offset2;
+        s.object_anchor_value2 = state->object_anchor_value2;
+        s.level_anchor = state->level_anchor;
+    }
+    if (state->resume_present) {
+        s.resume_present = 1;
+        std::memcpy(s.resume_words, state->resume_words, sizeof s.resume_words);
+        std::memcpy(s.resume_text, state->resume_text, sizeof s.resume_text);
+    }
+    if (!state->valid) return;
+    s.valid = 1;
+    s.phase = state->phase;
+    s.stage = state->stage;
+    s.mirror_mask = state->mirror_mask;
+    s.mirror_count = state->mirror_count;
+    std::memcpy(s.mirrors, state->mirrors, sizeof s.mirrors);
     // The receipt's phase is the view's start-up stage; its stage (the
     // chosen dungeon) the sub-stage.
     view->veskar.startup_state = (int32_t)state->phase;
     r.sub_stage = state->stage;
     view->veskar_in_dungeon = state->phase == M11_VESKAR_STATE_DUNGEON ? 1 : 0;
     if (state->phase != 2) view->veskar.forcefield[0] = '\0';
-    if (state->runtime_present) view->veskar.has_runtime = state->runtime_active ? 1 : 0;
-    if (state->tick_present) view->veskar_tick = state->tick;
 }
 
 int m11_veskar_apply_startup_host_receipt(M11GameView *view, const VeskarV1StartupHostReceipt *receipt,

@@ -88,12 +88,11 @@ TEST_F(VeskarGameViewContinue, ContinueAfterASaveReadsTheSave) {
     ASSERT_EQ(w.campaign_completion, 0x01);
 
     // A second stage cleared, saved, then the world set back: Continue
-    // brings back what F5 wrote.
+    // (the cursor is still on its row) brings back what F5 wrote.
     w.campaign_completion = 0x03;
     ASSERT_EQ(key(M12_MENU_INPUT_SAVE_MENU), "SAVE / GAME SAVED");
     EXPECT_STREQ(view->veskar_runtime.resume_record, view->veskar_runtime.resume_path);
     w.campaign_completion = 0x01;
-    key(M12_MENU_INPUT_UP);
     ASSERT_EQ(key(M12_MENU_INPUT_ACCEPT), "STARTUP / CONTINUE LOADED");
     EXPECT_EQ(view->veskar_runtime.world->campaign_completion, 0x03);
 }

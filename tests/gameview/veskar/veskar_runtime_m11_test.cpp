@@ -338,6 +338,46 @@ TEST_F(VeskarGameViewStart, ClicksOnStageAndMirrorRows) {
     EXPECT_EQ(m11_veskar_handle_startup_pointer(view.get(), x, y), 0);
 }
 
+// The arrow keys move the Soul Room's cursor and accept works what it is
+// on: three mirrors raised one after the other and the last released again,
+// then up past the first mirror to the forcefield, whose accept enters the
+// dungeon. A keyboard alone reaches the dungeon.
+TEST_F(VeskarGameViewStart, KeysMoveTheSoulRoomCursorToTheNextMirrorAndTheForcefield) {
+    ASSERT_EQ(start(request()), 1) << out;
+    testing::internal::CaptureStdout();
+    const struct {
+        uint32_t token;
+        const char *message;
+        int32_t heroes;
+    } steps[] = {
+        {M12_MENU_INPUT_ACCEPT, "STAGE SELECT", 0},
+        {M12_MENU_INPUT_ACCEPT, "SOUL ROOM", 0},
+        {M12_MENU_INPUT_ACCEPT, "HERO RESURRECTED", 1},
+        {M12_MENU_INPUT_DOWN, "SOUL ROOM CURSOR", 1},
+        {M12_MENU_INPUT_ACCEPT, "HERO RESURRECTED", 2},
+        {M12_MENU_INPUT_DOWN, "SOUL ROOM CURSOR", 2},
+        {M12_MENU_INPUT_ACCEPT, "HERO RESURRECTED", 3},
+        {M12_MENU_INPUT_ACCEPT, "HERO RELEASED", 2},
+        {M12_MENU_INPUT_UP, "SOUL ROOM CURSOR", 2},
+        {M12_MENU_INPUT_UP, "SOUL ROOM CURSOR", 2},
+        {M12_MENU_INPUT_UP, "SOUL ROOM CURSOR", 2},
+        {M12_MENU_INPUT_ACCEPT, "VESKAR READY", 2},
+    };
+    int n = 0;
+    for (const auto &s : steps) {
+        SCOPED_TRACE("step " + std::to_string(n++));
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), s.token), 1);
+        EXPECT_STREQ(view->status_message, s.message);
+        if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON)
+            EXPECT_EQ(view->veskar_runtime.state.mirror_count, s.heroes);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(view->veskar.startup_state, M11_VESKAR_STATE_DUNGEON);
+    ASSERT_NE(view->veskar_runtime.world, nullptr);
+    // The hero and the two companions still raised.
+    EXPECT_EQ(view->veskar_runtime.world->party.champion_count, 3);
+}
+
 // Three heroes raised and the forcefield clicked: the party enters the
 // chosen dungeon, the start-up drawer stands aside and keys no longer reach
 // the start-up flow.

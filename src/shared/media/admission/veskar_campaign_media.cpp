@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "asset_find_md5.h"
@@ -74,11 +75,27 @@ bool words_zero(const uint32_t *w, int n) {
     return true;
 }
 
+// The text itself, or a copy of it when it lies inside the record.
+const char *kept_apart(const char *text, const VeskarV1Track02Campaign *record, char *copy, size_t size) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(text);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(record);
+    if (!text || at < start || at >= start + sizeof *record) return text;
+    copy_text(copy, size, text);
+    return copy;
+}
+
 }  // namespace
 
-int veskar_v1_track02_campaign_media_discover(const char *path, const char *md5_text, int search_depth,
+int veskar_v1_track02_campaign_media_discover(const char *path_in, const char *md5_in, int search_depth,
                                               VeskarV1Track02Campaign *out) {
     if (!out) return 0;
+    // A rescan may be asked with the path or digest the last discovery left
+    // in this very record (the launcher's media path of a ready campaign):
+    // those are copied before the record is cleared.
+    // Every text field of the record is at most this long.
+    char path_copy[sizeof out->media_path], md5_copy[sizeof out->media_path];
+    const char *path = kept_apart(path_in, out, path_copy, sizeof path_copy);
+    const char *md5_text = kept_apart(md5_in, out, md5_copy, sizeof md5_copy);
     *out = VeskarV1Track02Campaign{};
     VeskarV1Track02Campaign &c = *out;
     if (!path || !path[0] || !md5_text || std::strlen(md5_text) != 32 ||

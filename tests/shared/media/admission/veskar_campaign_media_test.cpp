@@ -104,6 +104,20 @@ TEST_F(VeskarCampaignDiscovery, EachPathKindGivesItsStatusLayoutAndReason) {
     EXPECT_EQ(veskar_v1_track02_campaign_media_discover(cue.c_str(), us.c_str(), -1, nullptr), 0);
 }
 
+// The launcher rescans a ready campaign with the path and digest it holds:
+// the record is its own question, and the answer must not be lost by
+// clearing the record first (a second launch from the launcher failed so).
+TEST_F(VeskarCampaignDiscovery, ARescanAskedWithTheRecordsOwnPathAndDigestFindsTheSameMedia) {
+    ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
+    const std::string cue = dir.file("us/") + vk::kUsCue;
+    VeskarV1Track02Campaign c = discover(cue, md5_of(vk::disc().us_bin));
+    ASSERT_EQ(veskar_v1_track02_campaign_ready(&c), 1);
+    ASSERT_EQ(veskar_v1_track02_campaign_media_discover(c.media_path, c.track02_md5, -1, &c), 1);
+    EXPECT_EQ(veskar_v1_track02_campaign_ready(&c), 1) << veskar_v1_track02_campaign_media_failure_reason_id(&c);
+    EXPECT_EQ(std::string(c.media_path), cue);
+    EXPECT_EQ(std::string(c.track02_md5), md5_of(vk::disc().us_bin));
+}
+
 TEST_F(VeskarCampaignDiscovery, AMemberOfAnArchiveIsFoundButNeverLaunchReady) {
     const std::string zip = dir.file("us.zip");
     ASSERT_TRUE(vk::write_us_zip(zip));
