@@ -445,6 +445,9 @@ struct M11GameViewRqzStartup {
     int32_t startup_title_ready;
     // The start-up shown in front of the game (owned), null once the game runs.
     M11RqzStartupFront *front;
+    // The champion icon held by a formation click (icon + 1, 0 none), one
+    // word per top row: Atari ST, Amiga, FM Towns.
+    int32_t formation_pointer[3];
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

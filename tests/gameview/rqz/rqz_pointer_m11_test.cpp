@@ -1,5 +1,7 @@
-// Title B's pointer routes: the Amiga credits and entrance, and the top
-// rows of the Atari ST, Amiga and FM Towns editions.
+// Title B's pointer routes: the Amiga credits and entrance, the top rows
+// of the Atari ST, Amiga and FM Towns editions, and, on a running game of
+// the synthetic Atari ST edition with a party installed in its runtime, the
+// formation icons, the champion boxes, the movement arrows and the mouth.
 #include "rqz_pointer_m11.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +10,26 @@
 #include <cstring>
 #include <memory>
 
+#include <string>
+
 #include "fixture_game_view.h"
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_atari_edition.h"
+#include "rqz_bridge_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_start_m11.h"
+#include "rqz_v1_character.h"
+#include "rqz_v1_floor_grab.h"
+#include "rqz_v1_objects.h"
+#include "rqz_v1_party_install.h"
+#include "rqz_v1_startup_pieces.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+#include "tk1_mouse_routes.h"
 
 namespace {
 
@@ -126,6 +145,200 @@ TEST(RqzAmigaEntrance, CreditsAndTheDoorByPointer) {
     EXPECT_EQ(m11_rqz_handle_startup_pointer(v.view, 250, 50, kPrimary, &decided), 0);
     EXPECT_EQ(decided, 1);
     EXPECT_EQ(v.view->rqz.entrance_step, 5);
+}
+
+// A title B game of the synthetic Atari ST edition (variant 3), started
+// straight into the dungeon (party at (2, 2) facing east), with two living
+// champions installed in its runtime: 0 "ALDA" in cell 0 and 1 "BERT" in
+// cell 1, ALDA leading.
+class RqzRunningParty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        M11_GameView_SetRqzStartupLayer(nullptr);
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_.path().c_str();
+        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
+        ASSERT_NE(view->rqz.boot_profile, nullptr);
+        ASSERT_EQ(view->rqz.boot_profile->variant, 3);
+        std::unique_ptr<RqzV1PartyState> party(new RqzV1PartyState);
+        rqz_v1_character_init_default(party.get());
+        const char *names[2] = {"ALDA", "BERT"};
+        for (int i = 0; i < 2; ++i) {
+            RqzV1Champion &c = party->champions[i];
+            std::memcpy(c.name, names[i], 4);
+            c.health = c.max_health = 50;
+            c.stamina = c.max_stamina = 60;
+            c.food = 1000;
+            c.water = 1000;
+            c.load = 200;  // what the leader carries covers what it eats
+            c.cell = (uint8_t)i;
+            c.direction = 1;
+        }
+        party->champion_count = 2;
+        party->leader = 0;
+        party->facing = 1;
+        ASSERT_EQ(rqz_v1_runtime_set_party_state(runtime(), party.get()), 0);
+    }
+    void TearDown() override {
+        M11_GameView_Shutdown(view);
+        m11_rqz_runtime_queries_reset();
+    }
+    RqzV1Runtime *runtime() { return &view->rqz.boot_profile->runtime; }
+    int press(int32_t x, int32_t y, int32_t buttons = kPrimary) {
+        return M11_GameView_HandlePointerButton(view, x, y, buttons);
+    }
+
+    gktest::TempDir edition_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+};
+
+// The screen point of a title A route's command (the first in reading
+// order), or (-1, -1).
+void point_of_route(int32_t list, int32_t command, int32_t *x, int32_t *y) {
+    for (*y = 0; *y < 200; ++*y)
+        for (*x = 0; *x < 320; ++*x) {
+            int32_t mode = 0, zone = 0;
+            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(list, *x, *y, 2, &mode, &zone) == command) return;
+        }
+    *x = *y = -1;
+}
+
+TEST_F(RqzRunningParty, TheChampionBoxesActOnTheRuntime) {
+    // The leader box of champion 1 makes it the runtime's leader.
+    EXPECT_EQ(press(80, 5), 1);
+    EXPECT_EQ(runtime()->active_champion, 1);
+    EXPECT_EQ(view->world.party.leader, 1);
+    // Its inventory box opens its inventory, the mirrored champion shown.
+    EXPECT_EQ(press(120, 5), 1);
+    EXPECT_EQ(view->inventory_open, 1);
+    EXPECT_EQ(m11_inventory_champion_index(view), 1);
+    EXPECT_EQ(view->world.party.champion_count, 2);
+    // A claimed point of the row without a box changes nothing.
+    EXPECT_EQ(press(300, 5), 0);
+    EXPECT_EQ(view->inventory_open, 1);
+    EXPECT_EQ(runtime()->active_champion, 1);
+    // A box past the party's champions is refused and the leader stays.
+    EXPECT_EQ(press(150, 5), 0);
+    EXPECT_EQ(runtime()->active_champion, 1);
+}
+
+TEST_F(RqzRunningParty, TheFormationIconsPickUpAndPlaceAChampion) {
+    // Facing east, icon 0 is cell 1 (BERT) and icon 1 cell 2 (empty).
+    EXPECT_EQ(press(280, 5), 1);
+    EXPECT_EQ(view->rqz.formation_pointer[0], 1);
+    EXPECT_EQ(runtime()->party.champions[1].cell, 1);
+    EXPECT_EQ(press(310, 5), 1);
+    EXPECT_EQ(view->rqz.formation_pointer[0], 0);
+    EXPECT_EQ(runtime()->party.champions[1].cell, 2);
+    EXPECT_NE(runtime()->party.champions[1].status & RQZ_FORMATION_ICON_CHANGED, 0);
+    EXPECT_EQ(runtime()->party.champions[0].status & RQZ_FORMATION_ICON_CHANGED, 0);
+    EXPECT_EQ(view->world.party.champions[1].cell, 2);
+    // Placed on ALDA's cell (icon 3 is cell 0), the two swap.
+    EXPECT_EQ(press(310, 5), 1);
+    EXPECT_EQ(press(280, 20), 1);
+    EXPECT_EQ(runtime()->party.champions[1].cell, 0);
+    EXPECT_EQ(runtime()->party.champions[0].cell, 2);
+    EXPECT_EQ(view->world.party.champions[0].cell, 2);
+    // An empty icon picks nothing up and the dispatch ends with 0.
+    EXPECT_EQ(press(310, 20), 0);
+    EXPECT_EQ(view->rqz.formation_pointer[0], 0);
+    // The other editions' rows leave the Atari ST game alone.
+    int handled = 1;
+    int32_t state = 0;
+    EXPECT_EQ(m11_rqz_native_champion_icon_pointer(view, 0, &state, 1, &handled), 0);
+    EXPECT_EQ(m11_rqz_native_champion_icon_pointer(view, 0, &state, 2, &handled), 0);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(state, 0);
+}
+
+// Each movement arrow moves the party as its key does.
+TEST_F(RqzRunningParty, TheMovementArrowsWalkAsTheKeysDo) {
+    const struct {
+        int32_t command;
+        uint32_t token;
+    } cases[] = {{3, M12_MENU_INPUT_UP}, {1, M12_MENU_INPUT_TURN_LEFT}, {2, M12_MENU_INPUT_TURN_RIGHT}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        int32_t x = 0, y = 0;
+        point_of_route(2, c.command, &x, &y);
+        ASSERT_GE(x, 0);
+        const uint32_t before_x = runtime()->party_x, before_dir = runtime()->party_direction;
+        EXPECT_EQ(press(x, y), 1);
+        const uint32_t by_click_x = runtime()->party_x, by_click_dir = runtime()->party_direction;
+        EXPECT_TRUE(by_click_x != before_x || by_click_dir != before_dir);
+        // Back where it was, the key gives the same place and facing.
+        runtime()->party_x = before_x;
+        runtime()->party_direction = before_dir;
+        ASSERT_EQ(M11_GameView_HandleInput(view, c.token), 1);
+        EXPECT_EQ(runtime()->party_x, by_click_x);
+        EXPECT_EQ(runtime()->party_direction, by_click_dir);
+        runtime()->party_x = before_x;
+        runtime()->party_direction = before_dir;
+    }
+    // Not with the secondary button.
+    int32_t x = 0, y = 0;
+    point_of_route(2, 3, &x, &y);
+    press(x, y, kSecondary);
+    EXPECT_EQ(runtime()->party_x, 2u);
+}
+
+TEST_F(RqzRunningParty, TheMouthEatsTheAppleInTheLeadersHand) {
+    // The apple lies on (4, 4), in cell 0; the party stands on it and
+    // takes it, facing so that the cell is one of its square's view cells.
+    runtime()->party_x = 4;
+    runtime()->party_y = 4;
+    uint16_t apple = 0xFFFF;
+    for (int turn = 0; turn < 8 && apple == 0xFFFF; ++turn) {
+        runtime()->party_direction = (uint32_t)(turn / 2);
+        const int cell = turn % 2;
+        uint16_t thing = 0xFFFF;
+        if (rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(runtime(), cell, &thing) == 1) {
+            const int icon = rqz_v1_runtime_object_icon_index(runtime(), thing);
+            if (icon >= 168 && icon <= 175) apple = thing;
+            else runtime()->party.leader_hand = 0xFFFF;
+        }
+    }
+    ASSERT_NE(apple, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);  // ALDA's inventory
+    ASSERT_EQ(view->inventory_open, 1);
+    EXPECT_EQ(view->leader_hand_thing, apple);
+    int32_t x = 0, y = 0;
+    point_of_route(3, 70, &x, &y);
+    ASSERT_GE(x, 0);
+    const uint16_t food = runtime()->party.champions[0].food;
+    EXPECT_EQ(press(x, y), 1);
+    EXPECT_GT(runtime()->party.champions[0].food, food);
+    EXPECT_EQ(runtime()->party.leader_hand, 0xFFFF);
+    EXPECT_EQ(view->leader_hand_present, 0);
+    EXPECT_EQ(view->world.party.champions[0].food, (int16_t)runtime()->party.champions[0].food);
+}
+
+// A torch is no food: the runtime refuses and nothing changes.
+TEST_F(RqzRunningParty, TheMouthRefusesWhatCannotBeEaten) {
+    runtime()->party_x = 3;
+    runtime()->party_y = 3;
+    uint16_t thing = 0xFFFF;
+    for (int turn = 0; turn < 8 && thing == 0xFFFF; ++turn) {
+        runtime()->party_direction = (uint32_t)(turn / 2);
+        rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(runtime(), turn % 2, &thing);
+    }
+    ASSERT_NE(thing, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);
+    int32_t x = 0, y = 0;
+    point_of_route(3, 70, &x, &y);
+    const uint16_t food = runtime()->party.champions[0].food;
+    EXPECT_EQ(press(x, y), 0);
+    EXPECT_EQ(runtime()->party.champions[0].food, food);
+    EXPECT_EQ(runtime()->party.leader_hand, thing);
 }
 
 }  // namespace
