@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
-#include <string>
-
 #include "game_view_m11.h"
-#include "game_view_start_m11.h"
 #include "hand_game_view.h"
 #include "rqz_atari_edition.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_party_install.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_boot_startup.h"
 #include "rqz_v1_squares.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
 
 namespace {
 
@@ -80,32 +71,13 @@ TEST(DungeonLight, TitleATakesTheWorldsLight) {
 }
 
 // Title B's level from its running game: the synthetic Atari ST edition's
-// map 0 is dark (light word 3), its torch (charge 15) is put into the hands
-// of the two champions installed in the runtime with the charge each case
-// gives it.
+// map 0 is dark (light word 3), and its torch (charge 15) is put into the
+// hands of the game's two champions with the charge each case gives it.
 class RqzDungeonLight : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
-        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
-        M11_GameView_SetRqzStartupLayer(nullptr);
-        std::memset(view, 0, sizeof *view);
-        M11_GameView_Init(view);
-        M11LaunchRequest r{};
-        r.title = "REKZAAL";
-        r.game_id = "rqz";
-        r.data_dir = edition_.path().c_str();
-        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
-        std::unique_ptr<RqzV1PartyState> party(new RqzV1PartyState);
-        rqz_v1_character_init_default(party.get());
-        for (int i = 0; i < 2; ++i) {
-            party->champions[i].health = party->champions[i].max_health = 40;
-            party->champions[i].cell = (uint8_t)i;
-        }
-        party->champion_count = 2;
-        party->leader = 0;
-        ASSERT_EQ(rqz_v1_runtime_set_party_state(runtime(), party.get()), 0);
+        ASSERT_TRUE(game.ok()) << game.error;
+        view = game.view();
         torch_ = (uint16_t)(gktest::rqz_synthetic_dungeon().torch & 0x3FFF);
         int type = -1, size = 0;
         torch_record_ = rqz_v1_dungeon_get_thing_record(runtime()->own_dungeon, torch_, &type, nullptr, &size);
@@ -113,17 +85,11 @@ protected:
         ASSERT_EQ(type, 5);
         ASSERT_EQ((torch_record_[3] >> 2) & 15, 15);
     }
-    void TearDown() override {
-        M11_GameView_Shutdown(view);
-        m11_rqz_runtime_queries_reset();
-    }
-    RqzV1Runtime *runtime() { return &view->rqz.boot_profile->runtime; }
+    RqzV1Runtime *runtime() { return game.runtime(); }
     void set_charge(int charge) { torch_record_[3] = (uint8_t)((torch_record_[3] & ~0x3C) | (charge << 2)); }
 
-    gktest::TempDir edition_;
-    gktest::ScopedTestCatalogue catalogue_;
-    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
-    M11GameView *view = holder.get();
+    gktest::RqzRunningGame game;
+    M11GameView *view = nullptr;
     uint16_t torch_ = 0xFFFF;
     uint8_t *torch_record_ = nullptr;
 };

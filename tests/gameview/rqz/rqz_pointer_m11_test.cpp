@@ -15,20 +15,11 @@
 #include "fixture_game_view.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
-#include "game_view_start_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
-#include "rqz_atari_edition.h"
 #include "rqz_bridge_m11.h"
-#include "rqz_runtime_queries_m11.h"
-#include "rqz_start_m11.h"
-#include "rqz_v1_character.h"
-#include "rqz_v1_floor_grab.h"
-#include "rqz_v1_objects.h"
-#include "rqz_v1_party_install.h"
+#include "rqz_running_game.h"
 #include "rqz_v1_startup_pieces.h"
-#include "test_catalogue_file.h"
-#include "test_support.h"
 #include "tk1_mouse_routes.h"
 
 namespace {
@@ -147,58 +138,23 @@ TEST(RqzAmigaEntrance, CreditsAndTheDoorByPointer) {
     EXPECT_EQ(v.view->rqz.entrance_step, 5);
 }
 
-// A title B game of the synthetic Atari ST edition (variant 3), started
-// straight into the dungeon (party at (2, 2) facing east), with two living
-// champions installed in its runtime: 0 "ALDA" in cell 0 and 1 "BERT" in
-// cell 1, ALDA leading.
+// A running title B game of the synthetic Atari ST edition (variant 3)
+// with two champions: 0 "ALDA" in cell 0 and 1 "BERT" in cell 1, ALDA
+// leading, the party on (2, 2) facing east.
 class RqzRunningParty : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
-        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
-        M11_GameView_SetRqzStartupLayer(nullptr);
-        std::memset(view, 0, sizeof *view);
-        M11_GameView_Init(view);
-        M11LaunchRequest r{};
-        r.title = "REKZAAL";
-        r.game_id = "rqz";
-        r.data_dir = edition_.path().c_str();
-        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
-        ASSERT_NE(view->rqz.boot_profile, nullptr);
+        ASSERT_TRUE(game.ok()) << game.error;
+        view = game.view();
         ASSERT_EQ(view->rqz.boot_profile->variant, 3);
-        std::unique_ptr<RqzV1PartyState> party(new RqzV1PartyState);
-        rqz_v1_character_init_default(party.get());
-        const char *names[2] = {"ALDA", "BERT"};
-        for (int i = 0; i < 2; ++i) {
-            RqzV1Champion &c = party->champions[i];
-            std::memcpy(c.name, names[i], 4);
-            c.health = c.max_health = 50;
-            c.stamina = c.max_stamina = 60;
-            c.food = 1000;
-            c.water = 1000;
-            c.load = 200;  // what the leader carries covers what it eats
-            c.cell = (uint8_t)i;
-            c.direction = 1;
-        }
-        party->champion_count = 2;
-        party->leader = 0;
-        party->facing = 1;
-        ASSERT_EQ(rqz_v1_runtime_set_party_state(runtime(), party.get()), 0);
     }
-    void TearDown() override {
-        M11_GameView_Shutdown(view);
-        m11_rqz_runtime_queries_reset();
-    }
-    RqzV1Runtime *runtime() { return &view->rqz.boot_profile->runtime; }
+    RqzV1Runtime *runtime() { return game.runtime(); }
     int press(int32_t x, int32_t y, int32_t buttons = kPrimary) {
         return M11_GameView_HandlePointerButton(view, x, y, buttons);
     }
 
-    gktest::TempDir edition_;
-    gktest::ScopedTestCatalogue catalogue_;
-    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
-    M11GameView *view = holder.get();
+    gktest::RqzRunningGame game;
+    M11GameView *view = nullptr;
 };
 
 // The screen point of a title A route's command (the first in reading
@@ -292,21 +248,8 @@ TEST_F(RqzRunningParty, TheMovementArrowsWalkAsTheKeysDo) {
 }
 
 TEST_F(RqzRunningParty, TheMouthEatsTheAppleInTheLeadersHand) {
-    // The apple lies on (4, 4), in cell 0; the party stands on it and
-    // takes it, facing so that the cell is one of its square's view cells.
-    runtime()->party_x = 4;
-    runtime()->party_y = 4;
-    uint16_t apple = 0xFFFF;
-    for (int turn = 0; turn < 8 && apple == 0xFFFF; ++turn) {
-        runtime()->party_direction = (uint32_t)(turn / 2);
-        const int cell = turn % 2;
-        uint16_t thing = 0xFFFF;
-        if (rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(runtime(), cell, &thing) == 1) {
-            const int icon = rqz_v1_runtime_object_icon_index(runtime(), thing);
-            if (icon >= 168 && icon <= 175) apple = thing;
-            else runtime()->party.leader_hand = 0xFFFF;
-        }
-    }
+    // The apple lies on (4, 4).
+    const uint16_t apple = game.take_from_floor(4, 4, 168, 175);
     ASSERT_NE(apple, 0xFFFF);
     ASSERT_EQ(press(50, 5), 1);  // ALDA's inventory
     ASSERT_EQ(view->inventory_open, 1);
@@ -324,13 +267,7 @@ TEST_F(RqzRunningParty, TheMouthEatsTheAppleInTheLeadersHand) {
 
 // A torch is no food: the runtime refuses and nothing changes.
 TEST_F(RqzRunningParty, TheMouthRefusesWhatCannotBeEaten) {
-    runtime()->party_x = 3;
-    runtime()->party_y = 3;
-    uint16_t thing = 0xFFFF;
-    for (int turn = 0; turn < 8 && thing == 0xFFFF; ++turn) {
-        runtime()->party_direction = (uint32_t)(turn / 2);
-        rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(runtime(), turn % 2, &thing);
-    }
+    const uint16_t thing = game.take_from_floor(3, 3, 4, 7);
     ASSERT_NE(thing, 0xFFFF);
     ASSERT_EQ(press(50, 5), 1);
     int32_t x = 0, y = 0;
