@@ -7,8 +7,10 @@
 struct M11GameView;
 
 // 5 without a view. Title A's level is the world core's dungeon-view light
-// (5 when it cannot be computed). Title B's own runtime light is not read
-// here yet, so title B takes the same world light.
+// (5 when it cannot be computed). Title B's is its running game's: 0 on a
+// map whose light word is 0, else the torches in the champions' hands and
+// the party's magical light; 0 before the game runs or when a piece of the
+// runtime is missing.
 int32_t m11_compute_dungeon_palette_index(const M11GameView *view);
 
 // The level of a party's light: the magical light plus the light powers of

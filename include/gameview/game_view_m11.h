@@ -28,6 +28,7 @@
 #include "rqz_hint_oracle_runtime.h"
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_rqzwin_dsa_restored.h"
 #include "rqz_v1_viewport_drawers.h"
 #include "session_timer_m11.h"
 #include "tk1_fmtowns_startup_receipt.h"
@@ -445,6 +446,15 @@ struct M11GameViewRqzStartup {
     int32_t startup_title_ready;
     // The start-up shown in front of the game (owned), null once the game runs.
     M11RqzStartupFront *front;
+    // The champion icon held by a formation click (icon + 1, 0 none), one
+    // word per top row: Atari ST, Amiga, FM Towns.
+    int32_t formation_pointer[3];
+    // A dungeon-script save hand-off bound by a probe, and the outcome of
+    // the restored timer last run under it.
+    int32_t dsa_handoff_pending;
+    RqzV1DsaHandoff dsa_handoff;
+    int32_t dsa_outcome_valid;
+    RqzV1DsaRestoredTimerReceipt dsa_outcome;
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

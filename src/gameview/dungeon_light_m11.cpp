@@ -1,16 +1,52 @@
 #include "dungeon_light_m11.h"
 
 #include "game_view_m11.h"
+#include "rqz_v1_boot_bridge.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_squares.h"
 #include "tk1_view_light.h"
 
 namespace {
 
 const int32_t kTorchPower[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
 
+// Title B's level from its running game: a map whose light word is 0 is
+// lit; otherwise the torches in both hands of every champion and the
+// party's magical light. A missing piece, or a hand thing whose record
+// cannot be read, lights the view fully, as the original's fallback does.
+int32_t rqz_light_level(const RqzV1BootProfile *profile) {
+    if (profile->state != RQZ_BOOT_STATE_IN_GAME) return 0;
+    const RqzV1Runtime &rt = profile->runtime;
+    const RqzV1Dungeon *d = rt.own_dungeon;
+    const int32_t map = (int32_t)rt.party_map;
+    if (!d || rqz_v1_dungeon_get_current() != d || map < 0 || map >= d->map_count) return 0;
+    if (d->level_multiplier[map] == 0) return 0;
+    int32_t charges[8] = {};
+    const int32_t count = rt.party_active ? rt.party.champion_count : 0;
+    if (count < 0 || count > 4) return 0;
+    for (int32_t c = 0; c < count; ++c)
+        for (int32_t hand = 0; hand < 2; ++hand) {
+            // The runtime's slots 0 and 1 are the ready and action hands.
+            const uint16_t thing = rt.party.champions[c].slots[hand];
+            if (thing >= 0xFFFE || ((thing >> 10) & 15) != 5) continue;
+            const int icon = rqz_v1_boot_runtime_object_icon_index_pc34(profile, thing);
+            if (icon < 4 || icon > 7) continue;
+            int type = -1, size = 0;
+            const uint8_t *record = rqz_v1_dungeon_get_thing_record(d, thing, &type, nullptr, &size);
+            if (!record || size < 4) return 0;
+            charges[2 * c + hand] = (record[3] >> 2) & 15;
+        }
+    // The light spell's counter (its timer type 70) is the party's signed
+    // magical light.
+    return m11_light_level_from_torch_charges(charges, (int16_t)rt.magic.type70);
+}
+
 }  // namespace
 
 int32_t m11_compute_dungeon_palette_index(const M11GameView *view) {
     if (!view) return 5;
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) return rqz_light_level(view->rqz.boot_profile);
     Tk1ViewLight light;
     if (!F0890b_ORCH_ComputeDungeonViewLight_Compat(&view->world, &light)) return 5;
     return light.darkness;

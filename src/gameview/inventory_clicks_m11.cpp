@@ -7,6 +7,7 @@
 #include "game_view_status_m11.h"
 #include "leader_hand_m11.h"
 #include "ornament_cache_m11.h"
+#include "rqz_bridge_m11.h"
 #include "status_queries_m11.h"
 #include "tick_emissions_m11.h"
 #include "hud_text_m11.h"
@@ -173,6 +174,8 @@ int m11_process_v1_mouth_click(M11GameView *view) {
     }
     const int32_t c = shown_champion(view);
     if (c < 0 || view->world.party.champions[c].health[0] == 0) return 0;
+    // Title B's hand and champions are its runtime's.
+    if (view->kind == M11_GAME_KIND_RQZ) return m11_rqz_mouth_consume(view, c);
     const int type = tk1_thing_type(view->leader_hand_thing);
     if (type != TK1_THING_POTION && type != TK1_THING_JUNK) {
         m11_set_status(view, "MOUTH", "CANNOT EAT THIS");
@@ -216,6 +219,8 @@ int m11_set_active_champion(M11GameView *view, int32_t champion) {
     const bool title_a = view->kind >= 0 && view->kind <= 2;
     if (title_a && p.champions[champion].health[0] == 0) return 0;
     if (p.leader == champion) return 1;
+    // Title B's leader is its runtime's; the view follows the mirror.
+    if (view->kind == M11_GAME_KIND_RQZ && !m11_rqz_runtime_set_leader(view, champion)) return 0;
     p.leader = champion;
     if (title_a) p.champions[champion].facing = (uint8_t)p.direction;
     m11_tk1_refresh_carried_loads(view);

@@ -277,3 +277,34 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
 }
 
 }  // namespace
+
+namespace {
+
+// The title animation on the utility disk, inside the archive beside the
+// images, is found at the start and logged with the V-blanks it waits for;
+// without the archive the start says so and plays the start-up all the same.
+TEST_F(RqzStartupPlay, TheUtilityDisksTitleAnimationIsFoundOrSaidUnavailable) {
+    const std::string archive = dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive);
+    if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the edition was written without 7zz";
+    const Run with = probe(1, "");
+    ASSERT_EQ(with.r.exit_code, 0) << with.all;
+    const std::string waited = line_after(with.r.err, "glimmerak: rqz-atari-animation source=" + archive + " waited-vbl=");
+    ASSERT_FALSE(waited.empty()) << with.r.err;
+    EXPECT_GT(std::stoul(waited), 0u);
+
+    gktest::TempDir bare;
+    for (const char *name : {"RQZ-A.MSA", "RQZ-B.ST"})
+        std::filesystem::copy_file(dir_->file(std::string("edition/") + name), bare.file(name));
+    const gktest::RunResult without =
+        gktest::run_testbuild({"--game", "rqz", "--data-dir", bare.path(), "--boot-probe", "--boot-probe-frames", "1"},
+                              {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt")});
+    const std::string all = without.out + without.err;
+    EXPECT_EQ(without.exit_code, 0) << all;
+    EXPECT_NE(without.err.find("glimmerak: rqz-atari-animation unavailable asset=" + bare.path() + " "),
+              std::string::npos)
+        << without.err;
+    EXPECT_EQ(without.err.find("rqz-atari-animation source="), std::string::npos);
+    EXPECT_EQ(field(all, "startupActive"), "1") << all;
+}
+
+}  // namespace

@@ -4,6 +4,10 @@
 
 #include "game_view_m11.h"
 #include "hand_game_view.h"
+#include "rqz_atari_edition.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_squares.h"
 
 namespace {
 
@@ -64,6 +68,79 @@ TEST(DungeonLight, TitleATakesTheWorldsLight) {
     EXPECT_EQ(m11_compute_dungeon_palette_index(v.get()), 2);
     v->world.magic.light = 120;
     EXPECT_EQ(m11_compute_dungeon_palette_index(v.get()), 0);
+}
+
+// Title B's level from its running game: the synthetic Atari ST edition's
+// map 0 is dark (light word 3), and its torch (charge 15) is put into the
+// hands of the game's two champions with the charge each case gives it.
+class RqzDungeonLight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.ok()) << game.error;
+        view = game.view();
+        torch_ = (uint16_t)(gktest::rqz_synthetic_dungeon().torch & 0x3FFF);
+        int type = -1, size = 0;
+        torch_record_ = rqz_v1_dungeon_get_thing_record(runtime()->own_dungeon, torch_, &type, nullptr, &size);
+        ASSERT_NE(torch_record_, nullptr);
+        ASSERT_EQ(type, 5);
+        ASSERT_EQ((torch_record_[3] >> 2) & 15, 15);
+    }
+    RqzV1Runtime *runtime() { return game.runtime(); }
+    void set_charge(int charge) { torch_record_[3] = (uint8_t)((torch_record_[3] & ~0x3C) | (charge << 2)); }
+
+    gktest::RqzRunningGame game;
+    M11GameView *view = nullptr;
+    uint16_t torch_ = 0xFFFF;
+    uint8_t *torch_record_ = nullptr;
+};
+
+TEST_F(RqzDungeonLight, TorchesAndMagicalLightOfTheRunningGame) {
+    const struct {
+        const char *name;
+        int charge;
+        bool ready_hand, second_hand;  // ALDA's ready hand, BERT's action hand
+        int16_t magic;
+        int32_t level;
+    } cases[] = {
+        {"no light on a dark map", 15, false, false, 0, 5},
+        {"one torch of 15", 15, true, false, 0, 0},
+        {"one torch of 8", 8, true, false, 0, 2},
+        {"the torch in the action hand counts too", 8, false, true, 0, 2},
+        {"two torches of 15", 15, true, true, 0, 0},
+        {"two torches of 15 in magical darkness", 15, true, true, -200, 5},
+        {"magical light alone", 15, false, false, 60, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        set_charge(c.charge);
+        runtime()->party.champions[0].slots[0] = c.ready_hand ? torch_ : 0xFFFF;
+        runtime()->party.champions[1].slots[1] = c.second_hand ? torch_ : 0xFFFF;
+        runtime()->magic.type70 = (uint16_t)c.magic;
+        EXPECT_EQ(m11_compute_dungeon_palette_index(view), c.level);
+    }
+}
+
+TEST_F(RqzDungeonLight, ALitMapAndAGameNotRunningAreLevelZero) {
+    EXPECT_EQ(m11_compute_dungeon_palette_index(view), 5);
+    runtime()->own_dungeon->level_multiplier[0] = 0;
+    EXPECT_EQ(m11_compute_dungeon_palette_index(view), 0);
+    runtime()->own_dungeon->level_multiplier[0] = 3;
+    // A thing in the hand that is no weapon gives no light.
+    runtime()->party.champions[0].slots[0] = (uint16_t)(gktest::rqz_synthetic_dungeon().melee_group & 0x3FFF);
+    EXPECT_EQ(m11_compute_dungeon_palette_index(view), 5);
+    runtime()->party.champions[0].slots[0] = 0xFFFF;
+    view->rqz.boot_profile->state = RQZ_BOOT_STATE_ASSETS_READY;
+    EXPECT_EQ(m11_compute_dungeon_palette_index(view), 0);
+    view->rqz.boot_profile->state = RQZ_BOOT_STATE_IN_GAME;
+}
+
+// Each game tick hands the level to the runtime first.
+TEST_F(RqzDungeonLight, TheRuntimeTicksWithTheViewsLevel) {
+    set_charge(8);
+    runtime()->party.champions[0].slots[0] = torch_;
+    ASSERT_EQ(runtime()->dungeon_view_palette_index, 0);
+    for (int i = 0; i < 3; ++i) M11_GameView_AdvanceIdleTick(view);
+    EXPECT_EQ(runtime()->dungeon_view_palette_index, 2);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform_events.h"
 #include "platform_video.h"
 #include "render_m11.h"
+#include "rqz_v1_boot_startup.h"
 #include "run_driver_m11.h"
 #include "test_support.h"
 
@@ -72,6 +73,15 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     rqz_phase4.rqz.runtime_startup_phase = 4;
     static M11GameView rqz_phase7 = rqz_phase9;
     rqz_phase7.rqz.runtime_startup_phase = 7;
+    // A started edition's own start-up: only the pointer is asked for.
+    static RqzV1BootProfile *const profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    static M11GameView rqz_atari = rqz_boot;
+    rqz_atari.rqz.boot_profile = profile;
+    rqz_atari.rqz.variant = 3;
+    static M11GameView rqz_amiga31 = rqz_atari;
+    rqz_amiga31.rqz.variant = 11;
+    static M11GameView rqz_fmtowns = rqz_atari;
+    rqz_fmtowns.rqz.variant = 9;
     static M11GameView tk2_title = running("tk2", M11_GAME_KIND_TK2);
     tk2_title.tk2.startup_screens_active = 1;
     tk2_title.tk2.startup_code = 6;
@@ -98,6 +108,10 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
         {"title B phase 9 paced", &rqz_phase9, 50, 16},
         {"title B phase 4", &rqz_phase4, 100, 20},
         {"title B phase 7", &rqz_phase7, 100, 14},
+        {"title B Atari ST start-up", &rqz_atari, 100, 20},
+        {"title B Atari ST start-up at 400%", &rqz_atari, 400, 20},
+        {"title B Amiga 3.1 start-up", &rqz_amiga31, 100, 20},
+        {"title B FM Towns start-up", &rqz_fmtowns, 100, 14},
         {"title C title", &tk2_title, 200, 20},
         {"title C start menu", &tk2_menu, 200, 16},
         {"title C game", &tk2_game, 100, 55},

@@ -1,16 +1,36 @@
 // Game view: title B's start in the game view and the bridges that keep the
 // view and title B's runtime in step (its mirror receipt, its state).
 //
-// The mirror receipt and state sync are not built yet and answer 0.
 #pragma once
+#include <cstdint>
 
 struct M11GameView;
 
-// Takes the boot profile's mirror receipt and applies it to the view; 1
-// when a valid, complete receipt was applied.
+// Takes the running game's mirror receipt and applies it to the view: the
+// party's place always; the champions and leader when the party has any,
+// closing the inventory of a champion that is gone; the leader hand, or
+// none. 1 when a party with champions was applied, 0 without one (the
+// champions the view held stay) or without a running game.
 int m11_rqz_apply_boot_profile_mirror_receipt(M11GameView *view);
 // Brings the view up to date from title B's boot profile; 1 when synced.
 int m11_sync_rqz_state_from_boot_profile(M11GameView *view);
 // Fills the game view's title B query table (party, squares, thing lists)
 // from the running profile's runtime; 1 when a game runs.
 int m11_rqz_install_runtime_queries(M11GameView *view);
+// Makes the runtime's leader the given champion (alive, in the party) and
+// mirrors the party again: 1 done, 0 refused.
+int m11_rqz_runtime_set_leader(M11GameView *view, int32_t champion);
+// A click on one of the four native champion icons (0-3 from the party's
+// facing): title B's formation rule over the runtime's champions, with the
+// pointer state (the held icon + 1, 0 none) kept by the caller. Edition
+// kind 1 Amiga, 2 FM Towns, any other Atari ST. 0 when the click is not for
+// the running edition (or no party runs); otherwise 1 with *handled 1 when
+// the formation changed (cells, facings, the icon-changed flags and the
+// pointer state written back and the view mirrored), 0 when it did not.
+int m11_rqz_native_champion_icon_pointer(M11GameView *view, int32_t icon, int32_t *pointer_state,
+                                         int32_t edition_kind, int *handled);
+// The object in the runtime's leader hand eaten or drunk by the champion
+// (water, a waterskin, a potion, food, as the runtime's rules allow): 1
+// with the view mirrored and the status set; 0 ("CANNOT EAT THIS") when
+// the runtime refused, nothing changed.
+int m11_rqz_mouth_consume(M11GameView *view, int32_t champion);

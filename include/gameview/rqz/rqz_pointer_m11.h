@@ -3,9 +3,13 @@
 // geometry, the inert top strip, the Amiga language hand-off and the slot
 // boxes under a release.
 //
-// Title B's runtime and start-up dispatcher are not built yet: the Amiga
-// credits and entrance and the three editions' top rows answer; the rest
-// claims nothing (-1 for the slot box).
+// The three editions' top rows (champion boxes and the formation icons over
+// title B's runtime), the movement arrows and the floor of the view answer
+// in the game; of the start-up screens the Amiga credits and entrance
+// answer. The start-up dispatcher, the Atari ST eye and mouth boxes and the
+// source slots need title B's start-up layer and its rqzwin HUD layout,
+// not read yet: they claim nothing (-1 for the slot box), and the V1
+// inventory's own mouth serves title B meanwhile.
 #pragma once
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // flip. Every number comes from the world core's action plans; the host
 // applies them, logs one line and answers whether the action was performed.
 //
-// Not built yet: throwing (it needs the thrown-object launch) and every
-// title B action (its runtime is not part of the game view); those answer 0.
+// Title B's actions go to its runtime (rqz_actions_m11.h). Not built yet:
+// title A's throwing (it needs the thrown-object launch), which answers 0.
 #pragma once
 #include <cstdint>
 

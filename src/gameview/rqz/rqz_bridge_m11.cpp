@@ -1,13 +1,21 @@
 #include "rqz_bridge_m11.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "game_view_m11.h"
+#include "party_commands_m11.h"
+#include "game_view_status_m11.h"
+#include "party_hud_source_m11.h"
+#include "rqz_v1_consume.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_inscription_receipts.h"
 #include "rqz_v1_inscriptions.h"
+#include "rqz_v1_movement.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_startup_pieces.h"
 
 namespace {
 
@@ -119,11 +127,98 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
 }
 
 int m11_rqz_apply_boot_profile_mirror_receipt(M11GameView *view) {
-    (void)view;
-    return 0;
+    if (!running(view)) return 0;
+    // Four title A champion records: on the heap.
+    std::unique_ptr<M11RqzV1MirrorReceipt> r(new (std::nothrow) M11RqzV1MirrorReceipt);
+    if (!r || !m11_rqz_v1_boot_runtime_mirror_receipt(view, r.get()) || !r->valid) return 0;
+    Tk1Party &party = view->world.party;
+    party.map = r->party.map;
+    party.x = r->party.x;
+    party.y = r->party.y;
+    party.direction = r->party.direction;
+    if (r->party_present) {
+        for (int32_t i = 0; i < TK1_PARTY_SIZE; ++i) party.champions[i] = r->party.champions[i];
+        party.champion_count = r->party.champion_count;
+        party.leader = r->party.leader;
+        // The inventory of a champion the party no longer has closes.
+        if (view->inventory_open && m11_inventory_champion_index(view) >= party.champion_count) {
+            view->inventory_open = 0;
+            view->inventory_champion_ordinal = 0;
+            view->inventory_cursor = -1;
+        }
+    }
+    view->leader_hand_present = r->leader_hand_present;
+    view->leader_hand_thing = r->leader_hand_present ? r->leader_hand_thing : 0xFFFF;
+    view->leader_hand_icon = r->leader_hand_present ? r->leader_hand_icon : -1;
+    std::memset(view->leader_hand_name, 0, sizeof view->leader_hand_name);
+    if (r->leader_hand_present) {
+        const size_t n = strnlen(r->leader_hand_name, sizeof view->leader_hand_name - 1);
+        std::memcpy(view->leader_hand_name, r->leader_hand_name, n);
+    }
+    return r->party_present ? 1 : 0;
 }
 
 int m11_sync_rqz_state_from_boot_profile(M11GameView *view) {
-    (void)view;
-    return 0;
+    return m11_rqz_apply_boot_profile_mirror_receipt(view);
+}
+
+int m11_rqz_runtime_set_leader(M11GameView *view, int32_t champion) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || rqz_v1_runtime_set_leader(rt, champion) != 0) return 0;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    return 1;
+}
+
+int m11_rqz_native_champion_icon_pointer(M11GameView *view, int32_t icon, int32_t *pointer_state,
+                                         int32_t edition_kind, int *handled) {
+    if (handled) *handled = 0;
+    RqzV1Runtime *rt = running(view);
+    if (!rt || !pointer_state || icon < 0 || icon > 3 || !rt->party_active) return 0;
+    const int32_t v = view->rqz.boot_profile->variant;
+    const bool ours = edition_kind == 1   ? (v == 5 || v == 6 || v == 11 || v == 12)
+                      : edition_kind == 2 ? (v == 9 || v == 10)
+                                          : (v == 3 || v == 4);
+    if (!ours) return 0;
+    RqzV1PartyState &p = rt->party;
+    RqzV1Formation f{};
+    f.champion_count = p.champion_count;
+    f.facing = (int32_t)(rt->party_direction & 3u);
+    f.held = *pointer_state;
+    for (int32_t i = 0; i < 4 && i < p.champion_count; ++i) {
+        f.cells[i] = p.champions[i].cell;
+        f.directions[i] = p.champions[i].direction;
+        f.flags[i] = p.champions[i].status;
+    }
+    RqzV1FormationClickResult result{};
+    if (rqz_v1_f0070_champion_formation_click_pc34(&f, icon, &result) != 1) return 1;
+    *pointer_state = f.held;
+    for (int32_t i = 0; i < 4 && i < p.champion_count; ++i) {
+        p.champions[i].cell = f.cells[i];
+        p.champions[i].direction = f.directions[i];
+        p.champions[i].status = f.flags[i];
+    }
+    m11_sync_rqz_state_from_boot_profile(view);
+    if (handled) *handled = 1;
+    return 1;
+}
+
+int m11_rqz_mouth_consume(M11GameView *view, int32_t champion) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || champion < 0 || champion > 3) return 0;
+    const char *title = "DRINK", *message = "WATER";
+    int eaten = rqz_v1_runtime_consume_water_potion_from_leader_hand_pc34(rt, champion);
+    if (!eaten) eaten = rqz_v1_runtime_drink_waterskin_from_leader_hand_pc34(rt, champion);
+    if (!eaten && (eaten = rqz_v1_runtime_consume_potion_from_leader_hand_pc34(rt, champion)) != 0)
+        message = "POTION CONSUMED";
+    if (!eaten && (eaten = rqz_v1_runtime_consume_food_from_leader_hand_pc34(rt, champion)) != 0) {
+        title = "EAT";
+        message = "FOOD CONSUMED";
+    }
+    if (!eaten) {
+        m11_set_status(view, "MOUTH", "CANNOT EAT THIS");
+        return 0;
+    }
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_set_status(view, title, message);
+    return 1;
 }

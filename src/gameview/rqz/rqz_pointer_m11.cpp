@@ -2,11 +2,14 @@
 
 #include "audio_players_m11.h"
 #include "fmtowns_utility_m11.h"
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "inventory_clicks_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_bridge_m11.h"
 #include "rqz_live_frame_m11.h"
+#include "rqz_v1_input.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_audio_runtime.h"
 
@@ -59,17 +62,18 @@ int amiga_startup_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons
     }
 }
 
-// The click on one of the four native champion icons: title B's formation
-// rule runs on its runtime, which is not loaded here yet, so the click is
-// refused and not handled.
-int native_champion_icon(M11GameView *view, int32_t icon) {
-    (void)view;
-    (void)icon;
-    return 0;
+// A native champion icon: the row's own formation word goes with the
+// click; the click's handled flag is the dispatch's result.
+int native_champion_icon(M11GameView *view, int32_t icon, int32_t edition_kind) {
+    int32_t &word = view->rqz.formation_pointer[edition_kind == 1 ? 1 : edition_kind == 2 ? 2 : 0];
+    int handled = 0;
+    m11_rqz_native_champion_icon_pointer(view, icon, &word, edition_kind, &handled);
+    return handled;
 }
 
 struct TopRow {
     int32_t (*accepts)(int32_t variant);
+    int32_t edition_kind;  // of the icon click: 1 Amiga, 2 FM Towns, 3 Atari ST
     int32_t icons_left;       // the left icons' first column (to 299)
     const int32_t (*inventory)[2];
     const int32_t *claimed_primary;  // single columns, -1 ends
@@ -89,9 +93,9 @@ const int32_t kAtariClaimed[] = {43, 67, 68, 112, 136, 137, 181, 205, 206, 250, 
 const int32_t kAtariSecondaryClaimed[] = {67, 68, 136, 137, 205, 206, -1};
 const int32_t kNone[] = {-1};
 
-const TopRow kAtariRow = {row_atari_st, 274, kAtariInventory, kAtariClaimed, kAtariSecondaryClaimed, 274};
-const TopRow kAmigaRow = {row_amiga, 274, kOtherInventory, kNone, kNone, 274};
-const TopRow kFmtownsRow = {row_fmtowns, 281, kOtherInventory, kNone, kNone, 281};
+const TopRow kAtariRow = {row_atari_st, 3, 274, kAtariInventory, kAtariClaimed, kAtariSecondaryClaimed, 274};
+const TopRow kAmigaRow = {row_amiga, 1, 274, kOtherInventory, kNone, kNone, 274};
+const TopRow kFmtownsRow = {row_fmtowns, 2, 281, kOtherInventory, kNone, kNone, 281};
 
 bool listed(const int32_t *columns, int32_t x) {
     for (; *columns >= 0; ++columns) {
@@ -110,7 +114,7 @@ int top_row(const TopRow &row, M11GameView *view, int32_t x, int32_t y, int32_t 
         if (y != 14 && in(x, row.icons_left, 319) && x != 300) {
             const bool left = x < 300;
             const int32_t icon = y < 14 ? (left ? 0 : 1) : (left ? 3 : 2);
-            *value = native_champion_icon(view, icon);
+            *value = native_champion_icon(view, icon, row.edition_kind);
             return 1;
         }
         for (int32_t i = 0; i < 4; ++i) {
@@ -207,6 +211,15 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
         m11_rqz_fmtowns_top_row_pointer(view, x, y, buttons, &value)) {
         *decided = 1;
         return value;
+    }
+    // The movement arrows walk and turn the party as the matching keys do
+    // (the Japanese FM Towns edition draws its own and has no such route).
+    RqzV1CommandGeometry arrow{};
+    if (view->kind == M11_GAME_KIND_RQZ && !view->inventory_open && variant_of(view) != 10 &&
+        RQZ_V1_CommandInputGeometryFromPointerPc34Compat(x, y, (uint32_t)buttons, &arrow) == 1 &&
+        arrow.menu_input > 0) {
+        *decided = 1;
+        return M11_GameView_HandleInput(view, (uint32_t)arrow.menu_input);
     }
     if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_live_floor_click(view, x, y)) {
         *decided = 1;

@@ -13,6 +13,7 @@
 #include "rqz_bridge_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_startup_front_m11.h"
+#include "rqz_v1_atari_animation_sources.h"
 #include "rqz_v1_startup_assets.h"
 #include "rqz_v1_startup_visual_capture.h"
 #include "rqz_v2_runtime.h"
@@ -58,6 +59,48 @@ uint32_t fnv1a(uint32_t h, const void *data, size_t size) {
 }
 
 constexpr uint32_t kFnvStart = 0x811C9DC5u;
+
+// The folder a path lies in, or the folder of its container for a path
+// inside one ("container::member"); "" when it has none.
+void folder_of(const char *path, char *out, size_t size) {
+    out[0] = '\0';
+    if (!has_text(path)) return;
+    const char *member = std::strstr(path, "::");
+    const size_t end = member ? (size_t)(member - path) : std::strlen(path);
+    size_t slash = end;
+    while (slash > 0 && path[slash - 1] != '/') --slash;
+    if (slash < 2 || slash - 1 >= size) return;
+    std::memcpy(out, path, slash - 1);
+    out[slash - 1] = '\0';
+}
+
+// The Atari ST editions' title animation on the utility disk: looked for in
+// the data folder, then beside the graphics file (or its disk image). Its
+// source and the V-blanks it waits for are logged and kept; the start-up
+// pictures are played meanwhile. 1 when it opened.
+int open_atari_st_animation(M11GameView *view) {
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    char roots[2][FSP_PATH_MAX] = {"", ""};
+    std::snprintf(roots[0], sizeof roots[0], "%s", profile->data_dir);
+    folder_of(profile->graphics_path, roots[1], sizeof roots[1]);
+    for (int i = 0; i < 2; ++i) {
+        if (!roots[i][0] || (i == 1 && same(roots[0], roots[1]))) continue;
+        RqzV1AtariStAnimationSession *session = nullptr;
+        RqzV1AtariStAnimationTrace trace{};
+        static uint8_t sounds[4 * RQZ_ANIMATION_SOUND_BYTES];
+        uint64_t lengths[4] = {};
+        if (rqz_v1_atari_st_animation_session_open(roots[i], &session, &trace, sounds, lengths) != 1) continue;
+        RqzV1AtariStAnimationSource source{};
+        const char *where = rqz_v1_atari_st_animation_discover(roots[i], &source) ? source.container : roots[i];
+        view->rqz.waited_vblanks = trace.clock;
+        std::fprintf(stderr, "glimmerak: rqz-atari-animation source=%s waited-vbl=%u\n", where, trace.clock);
+        rqz_v1_atari_st_animation_session_close(session);
+        return 1;
+    }
+    std::fprintf(stderr, "glimmerak: rqz-atari-animation unavailable asset=%s utility=%s\n",
+                 roots[0][0] ? roots[0] : "-", roots[1][0] ? roots[1] : "-");
+    return 0;
+}
 
 // The start-up hand-off each edition must have made before its game runs.
 struct Handoff {
@@ -249,7 +292,10 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
     }
     // The launch entered the game already; a plain start plays the title and
     // the entrance in front of it, a resumed save goes straight in.
-    if (!resume && m11_rqz_startup_shown()) m11_rqz_front_begin(view);
+    if (!resume && m11_rqz_startup_shown()) {
+        if (view->rqz.variant == 3 || view->rqz.variant == 4) open_atari_st_animation(view);
+        m11_rqz_front_begin(view);
+    }
     if (request->verbose) {
         std::printf("RQZ READY: gameId=rqz dataDir=%s variant=%s route=%s handoff=%s handoffHash=%08x "
                     "graphicsPath=%s dungeonPath=%s\n",

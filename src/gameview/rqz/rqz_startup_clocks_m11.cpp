@@ -1,6 +1,7 @@
 #include "rqz_startup_clocks_m11.h"
 
 #include "fmtowns_cd_audio_m11.h"
+#include "dungeon_light_m11.h"
 #include "game_view_m11.h"
 #include "rqz_v1_boot_bridge.h"
 
@@ -112,6 +113,9 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
     // Past its start-up the game runs: one runtime tick an idle tick.
     if (rqz.runtime_entered && !rqz.title_stage && !rqz.entrance_stage &&
         rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME) {
+        // The runtime's creatures see by the light the view is drawn in.
+        rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(rqz.boot_profile,
+                                                                m11_compute_dungeon_palette_index(view));
         rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "gk_po.h"
 #include "leader_hand_m11.h"
 #include "party_death_m11.h"
+#include "rqz_actions_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_action_plans.h"
 #include "tk1_combat_rules.h"
@@ -284,8 +285,9 @@ int m11_perform_non_melee_action(M11GameView *view, int32_t champion, int32_t ac
                                  int32_t *climb_failed) {
     if (climb_failed) *climb_failed = 0;
     if (!view || !party_champion(view, champion)) return 0;
-    // Title B performs its actions in its runtime, which the view does not
-    // hold.
+    // Title B performs its actions in its runtime.
+    if (view->kind == M11_GAME_KIND_RQZ)
+        return m11_perform_rqz_non_melee_action(view, champion, action, champion_name, climb_failed);
     if (!title_a_kind(view) && view->kind != M11_GAME_KIND_RQZ_HINT_ORACLE) return 0;
     const char *name = champion_name ? champion_name : "";
     const uint32_t tick = view->world.tick;

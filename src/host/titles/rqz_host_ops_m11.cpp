@@ -20,7 +20,12 @@ int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32
     if (!startup_running(view)) return 0;
     // Title B's start-up runs at fixed rates whatever the speed.
     const int32_t phase = view->rqz.runtime_startup_phase;
-    if (!view->rqz.has_runtime) {
+    const int32_t variant = view->rqz.boot_profile ? view->rqz.variant : 0;
+    if (!view->rqz.has_runtime && (variant == 3 || variant == 4 || variant == 5 || variant == 6 ||
+                                   variant == 11 || variant == 12)) {
+        // The Atari ST and Amiga start-ups of an edition the view started.
+        *interval_ms = 20;
+    } else if (!view->rqz.has_runtime) {
         *interval_ms = 14;
     } else if ((phase == 9 || phase == 10) && view->rqz.startup_pacing) {
         *interval_ms = 16;

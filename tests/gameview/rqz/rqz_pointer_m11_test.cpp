@@ -1,5 +1,7 @@
-// Title B's pointer routes: the Amiga credits and entrance, and the top
-// rows of the Atari ST, Amiga and FM Towns editions.
+// Title B's pointer routes: the Amiga credits and entrance, the top rows
+// of the Atari ST, Amiga and FM Towns editions, and, on a running game of
+// the synthetic Atari ST edition with a party installed in its runtime, the
+// formation icons, the champion boxes, the movement arrows and the mouth.
 #include "rqz_pointer_m11.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +10,17 @@
 #include <cstring>
 #include <memory>
 
+#include <string>
+
 #include "fixture_game_view.h"
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
+#include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_bridge_m11.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_startup_pieces.h"
+#include "tk1_mouse_routes.h"
 
 namespace {
 
@@ -126,6 +136,146 @@ TEST(RqzAmigaEntrance, CreditsAndTheDoorByPointer) {
     EXPECT_EQ(m11_rqz_handle_startup_pointer(v.view, 250, 50, kPrimary, &decided), 0);
     EXPECT_EQ(decided, 1);
     EXPECT_EQ(v.view->rqz.entrance_step, 5);
+}
+
+// A running title B game of the synthetic Atari ST edition (variant 3)
+// with two champions: 0 "ALDA" in cell 0 and 1 "BERT" in cell 1, ALDA
+// leading, the party on (2, 2) facing east.
+class RqzRunningParty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.ok()) << game.error;
+        view = game.view();
+        ASSERT_EQ(view->rqz.boot_profile->variant, 3);
+    }
+    RqzV1Runtime *runtime() { return game.runtime(); }
+    int press(int32_t x, int32_t y, int32_t buttons = kPrimary) {
+        return M11_GameView_HandlePointerButton(view, x, y, buttons);
+    }
+
+    gktest::RqzRunningGame game;
+    M11GameView *view = nullptr;
+};
+
+// The screen point of a title A route's command (the first in reading
+// order), or (-1, -1).
+void point_of_route(int32_t list, int32_t command, int32_t *x, int32_t *y) {
+    for (*y = 0; *y < 200; ++*y)
+        for (*x = 0; *x < 320; ++*x) {
+            int32_t mode = 0, zone = 0;
+            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(list, *x, *y, 2, &mode, &zone) == command) return;
+        }
+    *x = *y = -1;
+}
+
+TEST_F(RqzRunningParty, TheChampionBoxesActOnTheRuntime) {
+    // The leader box of champion 1 makes it the runtime's leader.
+    EXPECT_EQ(press(80, 5), 1);
+    EXPECT_EQ(runtime()->active_champion, 1);
+    EXPECT_EQ(view->world.party.leader, 1);
+    // Its inventory box opens its inventory, the mirrored champion shown.
+    EXPECT_EQ(press(120, 5), 1);
+    EXPECT_EQ(view->inventory_open, 1);
+    EXPECT_EQ(m11_inventory_champion_index(view), 1);
+    EXPECT_EQ(view->world.party.champion_count, 2);
+    // A claimed point of the row without a box changes nothing.
+    EXPECT_EQ(press(300, 5), 0);
+    EXPECT_EQ(view->inventory_open, 1);
+    EXPECT_EQ(runtime()->active_champion, 1);
+    // A box past the party's champions is refused and the leader stays.
+    EXPECT_EQ(press(150, 5), 0);
+    EXPECT_EQ(runtime()->active_champion, 1);
+}
+
+TEST_F(RqzRunningParty, TheFormationIconsPickUpAndPlaceAChampion) {
+    // Facing east, icon 0 is cell 1 (BERT) and icon 1 cell 2 (empty).
+    EXPECT_EQ(press(280, 5), 1);
+    EXPECT_EQ(view->rqz.formation_pointer[0], 1);
+    EXPECT_EQ(runtime()->party.champions[1].cell, 1);
+    EXPECT_EQ(press(310, 5), 1);
+    EXPECT_EQ(view->rqz.formation_pointer[0], 0);
+    EXPECT_EQ(runtime()->party.champions[1].cell, 2);
+    EXPECT_NE(runtime()->party.champions[1].status & RQZ_FORMATION_ICON_CHANGED, 0);
+    EXPECT_EQ(runtime()->party.champions[0].status & RQZ_FORMATION_ICON_CHANGED, 0);
+    EXPECT_EQ(view->world.party.champions[1].cell, 2);
+    // Placed on ALDA's cell (icon 3 is cell 0), the two swap.
+    EXPECT_EQ(press(310, 5), 1);
+    EXPECT_EQ(press(280, 20), 1);
+    EXPECT_EQ(runtime()->party.champions[1].cell, 0);
+    EXPECT_EQ(runtime()->party.champions[0].cell, 2);
+    EXPECT_EQ(view->world.party.champions[0].cell, 2);
+    // An empty icon picks nothing up and the dispatch ends with 0.
+    EXPECT_EQ(press(310, 20), 0);
+    EXPECT_EQ(view->rqz.formation_pointer[0], 0);
+    // The other editions' rows leave the Atari ST game alone.
+    int handled = 1;
+    int32_t state = 0;
+    EXPECT_EQ(m11_rqz_native_champion_icon_pointer(view, 0, &state, 1, &handled), 0);
+    EXPECT_EQ(m11_rqz_native_champion_icon_pointer(view, 0, &state, 2, &handled), 0);
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(state, 0);
+}
+
+// Each movement arrow moves the party as its key does.
+TEST_F(RqzRunningParty, TheMovementArrowsWalkAsTheKeysDo) {
+    const struct {
+        int32_t command;
+        uint32_t token;
+    } cases[] = {{3, M12_MENU_INPUT_UP}, {1, M12_MENU_INPUT_TURN_LEFT}, {2, M12_MENU_INPUT_TURN_RIGHT}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        int32_t x = 0, y = 0;
+        point_of_route(2, c.command, &x, &y);
+        ASSERT_GE(x, 0);
+        const uint32_t before_x = runtime()->party_x, before_dir = runtime()->party_direction;
+        EXPECT_EQ(press(x, y), 1);
+        const uint32_t by_click_x = runtime()->party_x, by_click_dir = runtime()->party_direction;
+        EXPECT_TRUE(by_click_x != before_x || by_click_dir != before_dir);
+        // Back where it was, the key gives the same place and facing.
+        runtime()->party_x = before_x;
+        runtime()->party_direction = before_dir;
+        ASSERT_EQ(M11_GameView_HandleInput(view, c.token), 1);
+        EXPECT_EQ(runtime()->party_x, by_click_x);
+        EXPECT_EQ(runtime()->party_direction, by_click_dir);
+        runtime()->party_x = before_x;
+        runtime()->party_direction = before_dir;
+    }
+    // Not with the secondary button.
+    int32_t x = 0, y = 0;
+    point_of_route(2, 3, &x, &y);
+    press(x, y, kSecondary);
+    EXPECT_EQ(runtime()->party_x, 2u);
+}
+
+TEST_F(RqzRunningParty, TheMouthEatsTheAppleInTheLeadersHand) {
+    // The apple lies on (4, 4).
+    const uint16_t apple = game.take_from_floor(4, 4, 168, 175);
+    ASSERT_NE(apple, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);  // ALDA's inventory
+    ASSERT_EQ(view->inventory_open, 1);
+    EXPECT_EQ(view->leader_hand_thing, apple);
+    int32_t x = 0, y = 0;
+    point_of_route(3, 70, &x, &y);
+    ASSERT_GE(x, 0);
+    const uint16_t food = runtime()->party.champions[0].food;
+    EXPECT_EQ(press(x, y), 1);
+    EXPECT_GT(runtime()->party.champions[0].food, food);
+    EXPECT_EQ(runtime()->party.leader_hand, 0xFFFF);
+    EXPECT_EQ(view->leader_hand_present, 0);
+    EXPECT_EQ(view->world.party.champions[0].food, (int16_t)runtime()->party.champions[0].food);
+}
+
+// A torch is no food: the runtime refuses and nothing changes.
+TEST_F(RqzRunningParty, TheMouthRefusesWhatCannotBeEaten) {
+    const uint16_t thing = game.take_from_floor(3, 3, 4, 7);
+    ASSERT_NE(thing, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);
+    int32_t x = 0, y = 0;
+    point_of_route(3, 70, &x, &y);
+    const uint16_t food = runtime()->party.champions[0].food;
+    EXPECT_EQ(press(x, y), 0);
+    EXPECT_EQ(runtime()->party.champions[0].food, food);
+    EXPECT_EQ(runtime()->party.leader_hand, thing);
 }
 
 }  // namespace

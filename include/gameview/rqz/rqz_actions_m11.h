@@ -1,0 +1,24 @@
+// Game view: title B's champion actions that strike nothing in melee,
+// carried out by its runtime (throwing, shooting, the projectile spells and
+// climbing down); the view logs each and mirrors the runtime's party
+// afterwards. Every other action answers 0 here: title B's shields, light,
+// healing and fright actions are not carried out yet.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+// The action of champion 0-3 of a running title B game: its result (0 when
+// not performed, or not a title B game). `climb_failed` (when given) is 1
+// after a climb down that did not happen.
+int m11_perform_rqz_non_melee_action(M11GameView *view, int32_t champion, int32_t action, const char *name,
+                                     int32_t *climb_failed);
+// Throws the action hand's object: 1 with "T<tick>: <name> THROWS" logged;
+// an empty hand logs "HAS NOTHING TO THROW" and answers 0.
+int m11_perform_rqz_throw_action(M11GameView *view, int32_t champion, const char *name);
+// Launches a spell's projectile from the champion: the runtime's projectile
+// slot, or -1 when it refused. With --debug one "projectile-launch" line
+// goes to standard error.
+int m11_spawn_rqz_champion_projectile(M11GameView *view, int32_t champion, int32_t action, int32_t subtype,
+                                      int32_t category, int32_t energy, int32_t attack, int32_t attack_type,
+                                      int32_t step_energy, int32_t poison);

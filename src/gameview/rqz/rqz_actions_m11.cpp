@@ -1,0 +1,218 @@
+#include "rqz_actions_m11.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "audio_players_m11.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "gk_bytes.h"
+#include "rqz_bridge_m11.h"
+#include "rqz_v1_audio_runtime.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_champion_actions.h"
+#include "rqz_v1_character.h"
+#include "rqz_v1_input.h"
+#include "rqz_v1_movement.h"
+#include "rqz_v1_squares.h"
+#include "tk1_action_plans.h"
+
+namespace {
+
+constexpr int kActionHand = 1;  // the runtime's slot (0 is the ready hand)
+
+RqzV1Runtime *running(M11GameView *view) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ) return nullptr;
+    RqzV1BootProfile *profile = view->rqz.boot_profile;
+    return profile && profile->state == RQZ_BOOT_STATE_IN_GAME ? &profile->runtime : nullptr;
+}
+
+RqzV1Champion *champion_of(RqzV1Runtime *rt, int32_t champion) {
+    if (!rt || !rt->party_active || champion < 0 || champion > 3 || champion >= rt->party.champion_count)
+        return nullptr;
+    return &rt->party.champions[champion];
+}
+
+void turn_champion(RqzV1Runtime *rt, RqzV1Champion &c) { c.direction = (uint8_t)(rt->party_direction & 3); }
+
+// One charge of the action hand's object, when the charge rule spends one:
+// the charge bits of its record's second word (weapon 10-13, armour 9-12,
+// junk 14-15).
+void spend_action_hand_charge(RqzV1Runtime *rt, RqzV1Champion &c) {
+    const uint16_t thing = c.slots[kActionHand];
+    if (thing > 0xFFFD || !rt->own_dungeon) return;
+    int type = -1, index = -1, size = 0;
+    uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, &type, &index, &size);
+    if (!record || size < 4) return;
+    int shift = 0, width = 0;
+    if (type == 5) {
+        shift = 10;
+        width = 15;
+    } else if (type == 6) {
+        shift = 9;
+        width = 15;
+    } else if (type == 10) {
+        shift = 14;
+        width = 3;
+    } else {
+        return;
+    }
+    const uint16_t word = gk_le16(record + 2);
+    const int charges = (word >> shift) & width;
+    const Tk1V1ChargeInput input{type, index, charges};
+    Tk1V1ChargePlan plan{};
+    if (!tk1_v1_action_f0405_charge_plan_pc34(&input, &plan) || !plan.ok || !plan.use_charge || charges == 0) return;
+    const uint16_t mask = (uint16_t)(width << shift);
+    gk_put_le16(record + 2, (uint16_t)((word & ~mask) | (((charges - 1) & width) << shift)));
+}
+
+// The projectile spells: the descriptor and plan of title A's rules over
+// the runtime's champion; -1 when the spell does not apply.
+int projectile_spell(M11GameView *view, RqzV1Runtime *rt, int32_t champion, int32_t action, int32_t roll_127,
+                     int32_t roll_6) {
+    RqzV1Champion &c = rt->party.champions[champion];
+    Tk1V1ProjectileSpellDescriptor descriptor{};
+    if (!tk1_v1_action_projectile_spell_descriptor_f0407_pc34(action, &descriptor) || !descriptor.ok) return -1;
+    const int level = rqz_v1_runtime_get_champion_skill_level(rt, champion, descriptor.skill);
+    const Tk1V1ProjectileSpellInput input{action, level < 0 ? 0 : level, c.mana, c.max_mana, roll_127, roll_6};
+    Tk1V1ProjectileSpellPlan plan{};
+    if (!tk1_v1_action_projectile_spell_plan_f0407_pc34(&input, &plan) || !plan.ok) return -1;
+    turn_champion(rt, c);
+    c.mana = (int16_t)(plan.mana_left < 0 ? 0 : plan.mana_left);
+    const int slot = m11_spawn_rqz_champion_projectile(view, champion, action, plan.subtype, plan.launch,
+                                                       plan.kinetic_energy, plan.attack, plan.attack_type,
+                                                       plan.step_energy, plan.poison_attack);
+    if (plan.use_charge) spend_action_hand_charge(rt, c);
+    return slot >= 0 ? 1 : 0;
+}
+
+// One of the edition's sounds played by the view itself (the game view's
+// own sound route leaves title B's to its runtime): 1 when it played.
+int play_edition_sound(M11GameView *view, int sound) {
+    const RqzV1BootProfile *p = view->rqz.boot_profile;
+    if (!p->graphics_found || !p->graphics_path[0]) return 0;
+    const int32_t v = p->variant;
+    M11AudioState *audio = &view->audio;
+    int played = 0;
+    RqzV1SoundPayload payload{};
+    if (v == 3 || v == 4) {
+        played = M11_Audio_EmitTk1AtariSound(audio, p->graphics_path, sound, 2);
+    } else if (v == 5 || v == 6 || v == 11 || v == 12) {
+        if (rqz_v1_audio_runtime_load_amiga_sound_payload(p->graphics_path, sound, &payload) && payload.bytes &&
+            payload.length > 0 && payload.length <= INT32_MAX)
+            played = M11_Audio_PlayRqzAmigaRuntimePcmAtPaulaVolume(
+                audio, reinterpret_cast<const int8_t *>(payload.bytes), (int)payload.length, payload.row.frequency,
+                m11_payload_identity(payload.bytes, (size_t)payload.length), 64);
+        rqz_v1_audio_runtime_amiga_sound_payload_free(&payload);
+    } else if (v == 9 || v == 10) {
+        if (rqz_v1_audio_runtime_load_fmtowns_sound_payload(p->graphics_path, sound, &payload) && payload.bytes &&
+            payload.length > 0 && payload.length <= INT32_MAX)
+            played = M11_Audio_PlayRqzFmtownsRuntimePcm(audio, reinterpret_cast<const int8_t *>(payload.bytes),
+                                                        (int)payload.length, 127,
+                                                        m11_payload_identity(payload.bytes, (size_t)payload.length));
+        rqz_v1_audio_runtime_fmtowns_sound_payload_free(&payload);
+    }
+    if (played) {
+        view->last_host_sound_index = sound;
+        ++view->host_sound_plays;
+    }
+    return played ? 1 : 0;
+}
+
+int shoot(M11GameView *view, RqzV1Runtime *rt, int32_t champion, const char *name) {
+    RqzV1Champion &c = rt->party.champions[champion];
+    turn_champion(rt, c);
+    int slot = -1;
+    if (rqz_v1_runtime_shoot_ready_hand(rt, champion, &slot) != 1) {
+        view->refill_after_shoot[champion] = 0;
+        m11_log_event(view, 9, "T%u: %s HAS NO AMMUNITION", rt->game_tick, name);
+        return 0;
+    }
+    view->refill_after_shoot[champion] = 1;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_log_event(view, 11, "T%u: %s SHOOTS", rt->game_tick, name);
+    // The runtime asks for no sound of its own for a shot; the view plays
+    // the launcher's, as the original's host did.
+    play_edition_sound(view, 13);
+    return 1;
+}
+
+int climb_down(M11GameView *view, RqzV1Runtime *rt, const char *name, int32_t *climb_failed) {
+    RqzV1InputDispatch dispatch{};
+    if (rqz_v1_runtime_perform_climb_down_action(rt, &dispatch) < 1) {
+        if (climb_failed) *climb_failed = 1;
+        return 0;
+    }
+    m11_sync_rqz_state_from_boot_profile(view);
+    m11_log_event(view, 11, "T%u: %s CLIMBS DOWN", rt->game_tick, name);
+    return 1;
+}
+
+}  // namespace
+
+int m11_perform_rqz_throw_action(M11GameView *view, int32_t champion, const char *name) {
+    RqzV1Runtime *rt = running(view);
+    RqzV1Champion *c = champion_of(rt, champion);
+    if (!c) return 0;
+    const char *who = name ? name : "";
+    turn_champion(rt, *c);
+    if (c->slots[kActionHand] > 0xFFFD) {
+        m11_log_event(view, 9, "T%u: %s HAS NOTHING TO THROW", rt->game_tick, who);
+        return 0;
+    }
+    uint16_t thrown = 0xFFFF;
+    if (rqz_v1_runtime_throw_action_hand(rt, champion, &thrown) != 1) return 0;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_log_event(view, 11, "T%u: %s THROWS", rt->game_tick, who);
+    return 1;
+}
+
+int m11_spawn_rqz_champion_projectile(M11GameView *view, int32_t champion, int32_t action, int32_t subtype,
+                                      int32_t category, int32_t energy, int32_t attack, int32_t attack_type,
+                                      int32_t step_energy, int32_t poison) {
+    RqzV1Runtime *rt = running(view);
+    if (!champion_of(rt, champion)) return -1;
+    RqzV1ChampionProjectile p{};
+    p.action = action;
+    p.explosion_type = subtype;
+    p.kind = category;
+    p.kinetic_energy = energy;
+    p.attack = attack;
+    p.step_value = step_energy < 1 ? 1 : step_energy;
+    p.further_a = poison;
+    p.further_b = attack_type;
+    p.thing = 0xFFFF;
+    const int slot = rqz_v1_runtime_spawn_champion_projectile(rt, champion, &p);
+    if (view->debug)
+        std::fprintf(stderr,
+                     "glimmerak: game-action game=rqz tick=%u type=projectile-launch champion=%d action=%u slot=%d "
+                     "subtype=%d category=%d attack=%d attack-type=%d poison=%d\n",
+                     rt->game_tick, champion, (unsigned)action, slot, subtype, category, attack, attack_type, poison);
+    return slot;
+}
+
+int m11_perform_rqz_non_melee_action(M11GameView *view, int32_t champion, int32_t action, const char *name,
+                                     int32_t *climb_failed) {
+    if (climb_failed) *climb_failed = 0;
+    RqzV1Runtime *rt = running(view);
+    if (!champion_of(rt, champion)) return 0;
+    const char *who = name ? name : "";
+    switch (action) {
+    case 10: return climb_down(view, rt, who, climb_failed);
+    case 32: return shoot(view, rt, champion, who);
+    case 42: return m11_perform_rqz_throw_action(view, champion, who);
+    case 20:
+    case 21:
+    case 23:
+    case 40: {
+        const int launched = projectile_spell(view, rt, champion, action, 0, 0);
+        if (launched < 0) return 0;
+        m11_rqz_apply_boot_profile_mirror_receipt(view);
+        const char *what = action == 20 ? "CASTS FIREBALL" : action == 21 ? "CASTS DISPELL"
+                           : action == 23 ? "CASTS LIGHTNING" : "SPITS FIRE";
+        m11_log_event(view, action == 23 ? 4 : action == 21 ? 14 : 9, "T%u: %s %s", rt->game_tick, who, what);
+        return launched;
+    }
+    default: return 0;
+    }
+}

@@ -1,0 +1,177 @@
+// Title B's non-melee champion actions carried out by its runtime, through
+// the game view's action entry, on a running game of the synthetic Atari
+// ST edition with two champions (ALDA leading, BERT).
+#include "rqz_actions_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "gk_bytes.h"
+#include "non_melee_actions_m11.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_squares.h"
+#include "tk1_weapon_info.h"
+
+namespace {
+
+enum { kThrow = 42, kShoot = 32, kFireball = 20, kClimbDown = 10 };
+
+std::string newest_line(M11GameView *view) {
+    const char *line = M11_GameView_GetMessageLogEntry(view, 0);
+    return line ? line : "";
+}
+
+int projectiles(const RqzV1Runtime *rt) { return rt->projectiles.count; }
+
+// The first weapon type of a class in the range.
+int weapon_type_of_class(int low, int high) {
+    for (int type = 0; type < 46; ++type) {
+        Tk1WeaponInfo info{};
+        if (tk1_weapon_info_pc34(type, &info) == 1 && info.weapon_class >= low && info.weapon_class <= high)
+            return type;
+    }
+    return -1;
+}
+
+void set_weapon_type(RqzV1Runtime *rt, uint16_t thing, int type) {
+    uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, nullptr);
+    ASSERT_NE(record, nullptr);
+    gk_put_le16(record + 2, (uint16_t)((gk_le16(record + 2) & ~0x7F) | type));
+}
+
+class RqzActions : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game.ok()) << game.error; }
+    RqzV1Runtime *rt() { return game.runtime(); }
+    M11GameView *view() { return game.view(); }
+    int act(int action, int32_t *climb_failed = nullptr) {
+        return m11_perform_non_melee_action(view(), 0, action, "ALDA", nullptr, climb_failed);
+    }
+    // The torch of (3, 3) into ALDA's hand of the runtime's slot `slot`.
+    uint16_t torch_in_hand(int slot) {
+        const uint16_t torch = game.take_from_floor(3, 3, 4, 7);
+        rt()->party.leader_hand = 0xFFFF;
+        rt()->party.champions[0].slots[slot] = torch;
+        return torch;
+    }
+    gktest::RqzRunningGame game;
+};
+
+TEST_F(RqzActions, AThrowLaunchesTheActionHandsObject) {
+    // An empty action hand: nothing thrown, nothing launched.
+    EXPECT_EQ(act(kThrow), 0);
+    EXPECT_EQ(newest_line(view()), "ALDA HAS NOTHING TO THROW");
+    EXPECT_EQ(projectiles(rt()), 0);
+
+    const uint16_t torch = torch_in_hand(1);
+    ASSERT_NE(torch, 0xFFFF);
+    rt()->party_direction = 2;  // the champion turns to the party's facing
+    EXPECT_EQ(act(kThrow), 1);
+    EXPECT_EQ(newest_line(view()), "ALDA THROWS");
+    EXPECT_EQ(projectiles(rt()), 1);
+    EXPECT_EQ(rt()->party.champions[0].slots[1], 0xFFFF);
+    EXPECT_EQ(rt()->party.champions[0].direction, 2);
+    // The view's mirror follows the runtime: the action hand is empty.
+    EXPECT_EQ(view()->world.party.champions[0].slots[20], 0xFFFF);
+}
+
+TEST_F(RqzActions, AShotLaunchesTheAmmunitionAndPlaysItsSound) {
+    const int bow = weapon_type_of_class(16, 31), arrow = weapon_type_of_class(10, 10);
+    ASSERT_GE(bow, 0);
+    ASSERT_GE(arrow, 0);
+    // Without ammunition the launcher does nothing.
+    const uint16_t launcher = torch_in_hand(1);
+    ASSERT_NE(launcher, 0xFFFF);
+    set_weapon_type(rt(), launcher, bow);
+    const uint32_t plays = view()->host_sound_plays;
+    EXPECT_EQ(act(kShoot), 0);
+    EXPECT_EQ(newest_line(view()), "ALDA HAS NO AMMUNITION");
+    EXPECT_EQ(view()->host_sound_plays, plays);
+
+    const uint16_t ammunition = game.take_from_floor(3, 3, 0, 255);
+    ASSERT_NE(ammunition, 0xFFFF);
+    rt()->party.leader_hand = 0xFFFF;
+    rt()->party.champions[0].slots[0] = ammunition;
+    set_weapon_type(rt(), ammunition, arrow);
+    EXPECT_EQ(act(kShoot), 1);
+    EXPECT_EQ(newest_line(view()), "ALDA SHOOTS");
+    EXPECT_EQ(projectiles(rt()), 1);
+    EXPECT_EQ(rt()->party.champions[0].slots[0], 0xFFFF);
+    EXPECT_EQ(view()->world.party.champions[0].slots[19], 0xFFFF);
+    EXPECT_EQ(view()->host_sound_plays, plays + 1);
+    EXPECT_EQ(view()->last_host_sound_index, 13);
+}
+
+TEST_F(RqzActions, AFireballSpendsManaAndTellsTheDebugLog) {
+    // Quiet without the debug switch.
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(act(kFireball), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    rt()->party.champions[0].mana = 40;
+    const int16_t mana = rt()->party.champions[0].mana;
+    view()->debug = 1;
+    testing::internal::CaptureStderr();
+    const int cast = act(kFireball);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(cast, 1) << newest_line(view());
+    EXPECT_EQ(newest_line(view()), "ALDA CASTS FIREBALL");
+    EXPECT_EQ(projectiles(rt()), 2);
+    EXPECT_LT(rt()->party.champions[0].mana, mana);
+    const std::string head = "glimmerak: game-action game=rqz tick=" + std::to_string(rt()->game_tick) +
+                             " type=projectile-launch champion=0 action=20 slot=";
+    EXPECT_NE(err.find(head), std::string::npos) << err;
+    EXPECT_NE(err.find(" subtype=128 "), std::string::npos) << err;  // the fireball's explosion
+}
+
+TEST_F(RqzActions, ClimbingDownMovesThePartyIntoThePitAhead) {
+    // A pit of map 0 with a corridor beside it, from which the party faces it.
+    const RqzV1Dungeon *d = rt()->own_dungeon;
+    static const int kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};
+    int px = -1, py = -1, facing = -1;
+    for (int y = 0; y < d->height[0] && px < 0; ++y)
+        for (int x = 0; x < d->width[0] && px < 0; ++x) {
+            if (rqz_v1_dungeon_get_square_type(d, 0, x, y) != 2) continue;
+            for (int f = 0; f < 4 && px < 0; ++f)
+                if (rqz_v1_dungeon_get_square_type(d, 0, x - kDx[f], y - kDy[f]) == 1) {
+                    px = x - kDx[f];
+                    py = y - kDy[f];
+                    facing = f;
+                }
+        }
+    ASSERT_GE(px, 0);
+    // Facing a corridor the climb fails and nothing is logged.
+    rt()->party_direction = (uint32_t)((facing + 2) & 3);
+    rt()->party_x = (uint32_t)px;
+    rt()->party_y = (uint32_t)py;
+    int32_t failed = 0;
+    const int lines = M11_GameView_GetMessageLogCount(view());
+    if (rqz_v1_dungeon_get_square_type(d, 0, px - kDx[facing], py - kDy[facing]) != 2) {
+        EXPECT_EQ(act(kClimbDown, &failed), 0);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(M11_GameView_GetMessageLogCount(view()), lines);
+    }
+    rt()->party_direction = (uint32_t)facing;
+    EXPECT_EQ(act(kClimbDown, &failed), 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(newest_line(view()), "ALDA CLIMBS DOWN");
+    // The party left its square for the pit (and fell through an open one).
+    EXPECT_TRUE(rt()->party_x != (uint32_t)px || rt()->party_y != (uint32_t)py || rt()->party_map != 0);
+    EXPECT_EQ(view()->world.party.x, (int32_t)rt()->party_x);
+    EXPECT_EQ(view()->world.party.map, (int32_t)rt()->party_map);
+}
+
+// Title A's actions stay with title A: a title B view without a running
+// game performs none.
+TEST(RqzActionsRefused, WithoutARunningGameNothingIsPerformed) {
+    gktest::RqzRunningGame game({});
+    ASSERT_TRUE(game.ok()) << game.error;
+    EXPECT_EQ(m11_perform_rqz_non_melee_action(game.view(), 0, kThrow, "NOBODY", nullptr), 0);
+    EXPECT_EQ(m11_perform_rqz_throw_action(nullptr, 0, "X"), 0);
+    EXPECT_EQ(m11_spawn_rqz_champion_projectile(game.view(), 0, kFireball, 128, 0, 10, 10, 0, 1, 0), -1);
+}
+
+}  // namespace

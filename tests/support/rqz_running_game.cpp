@@ -1,0 +1,92 @@
+#include "rqz_running_game.h"
+
+#include <cstring>
+
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "rqz_atari_edition.h"
+#include "rqz_bridge_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_start_m11.h"
+#include "rqz_v1_character.h"
+#include "rqz_v1_floor_grab.h"
+#include "rqz_v1_objects.h"
+#include "rqz_v1_party_install.h"
+
+namespace gktest {
+
+RqzRunningGame::RqzRunningGame(const std::vector<std::string> &champions) : view_(new M11GameView) {
+    std::memset(view_.get(), 0, sizeof(M11GameView));
+    M11_GameView_Init(view_.get());
+    if (!write_rqz_atari_edition(edition_.path(), &error) ||
+        !catalogue_.install(rqz_atari_catalogue_text(), &error))
+        return;
+    M11_GameView_SetRqzStartupLayer(nullptr);
+    M11LaunchRequest r{};
+    r.title = "REKZAAL";
+    r.game_id = "rqz";
+    r.data_dir = edition_.path().c_str();
+    if (M11_GameView_Start(view_.get(), &r) != 1 || !view_->rqz.boot_profile) {
+        error = "the game did not start";
+        return;
+    }
+    std::unique_ptr<RqzV1PartyState> party(new RqzV1PartyState);
+    rqz_v1_character_init_default(party.get());
+    const int count = champions.size() > 4 ? 4 : (int)champions.size();
+    for (int i = 0; i < count; ++i) {
+        RqzV1Champion &c = party->champions[i];
+        std::memcpy(c.name, champions[i].data(), champions[i].size() < 8 ? champions[i].size() : 8);
+        c.health = c.max_health = 50;
+        c.stamina = c.max_stamina = 60;
+        c.mana = c.max_mana = 40;
+        c.food = c.water = 1000;
+        c.load = 200;
+        c.cell = (uint8_t)i;
+        c.direction = 1;
+    }
+    party->champion_count = count;
+    party->leader = count > 0 ? 0 : -1;
+    party->facing = 1;
+    if (rqz_v1_runtime_set_party_state(runtime(), party.get()) != 0) {
+        error = "the runtime refused the party";
+        return;
+    }
+    m11_sync_rqz_state_from_boot_profile(view_.get());
+    ok_ = true;
+}
+
+RqzRunningGame::~RqzRunningGame() {
+    M11_GameView_Shutdown(view_.get());
+    m11_rqz_runtime_queries_reset();
+}
+
+RqzV1Runtime *RqzRunningGame::runtime() {
+    return view_->rqz.boot_profile ? &view_->rqz.boot_profile->runtime : nullptr;
+}
+
+uint16_t RqzRunningGame::take_from_floor(int x, int y, int icon_low, int icon_high) {
+    RqzV1Runtime *rt = runtime();
+    if (!rt) return 0xFFFF;
+    const uint32_t px = rt->party_x, py = rt->party_y, facing = rt->party_direction;
+    rt->party_x = (uint32_t)x;
+    rt->party_y = (uint32_t)y;
+    uint16_t found = 0xFFFF;
+    // The view cells 0 and 1 of the party's own square, in each facing,
+    // reach each of its four cells.
+    for (int turn = 0; turn < 8 && found == 0xFFFF; ++turn) {
+        rt->party_direction = (uint32_t)(turn / 2);
+        uint16_t thing = 0xFFFF;
+        if (rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, turn % 2, &thing) != 1) continue;
+        const int icon = rqz_v1_runtime_object_icon_index(rt, thing);
+        if (icon >= icon_low && icon <= icon_high)
+            found = thing;
+        else
+            rt->party.leader_hand = 0xFFFF;
+    }
+    rt->party_x = px;
+    rt->party_y = py;
+    rt->party_direction = facing;
+    return found;
+}
+
+}  // namespace gktest
