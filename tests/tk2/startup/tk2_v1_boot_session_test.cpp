@@ -391,3 +391,28 @@ TEST(Tk2BootSession, CreatureAiQuestion) {
         known += tk2_v1_boot_query_creature_ai_flags(nullptr, 7, type, &flags) == 0;
     EXPECT_GT(known, 0);
 }
+
+TEST(Tk2BootSession, CleanupFreesWhatTheSessionOwns) {
+    // A new game's world and a resume's load record with its candidate,
+    // handed to a profile that owns nothing else; the leak check of the
+    // test run holds the cleanup to freeing all of it.
+    Session game(3), save(3);
+    SaveFile file(gktest::Tk2ResumableSave().file());
+    ASSERT_EQ(tk2_v1_boot_prepare_new_game_world(game.get()), 1);
+    ASSERT_EQ(resume(save, file.path), 1);
+    auto q = std::make_unique<Tk2BootProfile>();
+    tk2_v1_boot_profile_init(q.get());
+    q->new_game_world = game.p.profile.new_game_world;
+    q->game_load_candidate = save.p.profile.game_load_candidate;
+    q->save_load_record = save.p.profile.save_load_record;
+    q->load_record_owned = 1;
+    game.p.profile.new_game_world = nullptr;
+    tk2_v1_boot_release_game_session(game.get());  // the new game's candidate
+    save.p.profile.game_load_candidate = save.p.profile.save_load_record = nullptr;
+    save.p.profile.load_record_owned = 0;
+    tk2_v1_boot_cleanup(q.get());
+    EXPECT_EQ(q->new_game_world, nullptr);
+    EXPECT_EQ(q->game_load_candidate, nullptr);
+    EXPECT_EQ(q->save_load_record, nullptr);
+    EXPECT_EQ(q->load_record_owned, 0);
+}
