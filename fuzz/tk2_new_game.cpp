@@ -55,7 +55,7 @@ void check_candidates(const Tk2NewGameWorld *w) {
 }
 
 // The hall's view and walks. The scene's light result is set here: the
-// program has no scene plan builder yet, and the view waits for it.
+// zero-filled graphics data holds no scene plan, and the view waits for it.
 void walk_hall(Tk2NewGameWorld *w, const uint8_t *moves, size_t count) {
     if (!tk2_v1_game_load_world_owner_materialize_preselection_light(w)) return;
     w->scene.done = 1;

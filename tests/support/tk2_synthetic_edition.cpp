@@ -167,8 +167,15 @@ struct Build {
         w.set_square(0, 8, 5, kTk2Door, 4);
         w.place(w.add_record(0, {(uint16_t)(1 << 1)}), 0, 8, 5);
         w.place(actuator(kTk2ActButton, 1, 0x0004, (uint16_t)(8 << 6 | 5 << 11)), 0, 8, 4, 2);
+        // The hall of mirrors: champion 0 behind the corner (0, 0), where
+        // the original layout finds the champion that joins at once;
+        // champions 1 and 2 in the west wall facing east; champion 3 in the
+        // wall straight ahead of the start, facing it (x, y, facing). The
+        // mirrors are found in column order, so champion n is mirror n.
+        w.set_square(0, p.start_x + 1, p.start_y, kTk2Wall);
+        const int mirror_at[4][3] = {{0, 0, 1}, {0, 9, 1}, {0, 10, 1}, {p.start_x + 1, p.start_y, 3}};
         for (int c = 0; c < 4; ++c)
-            w.place(actuator(kTk2ActMirror, c), 0, 0, 6 + c + (c >= 2 ? 1 : 0), 1);
+            w.place(actuator(kTk2ActMirror, c), 0, mirror_at[c][0], mirror_at[c][1], mirror_at[c][2]);
         int x = 6;
         for (int db : {5, 6, 7, 8, 10}) w.place(item(db, 1 + db), 0, x++, 7);
         const uint16_t chest = item(9, 1);
@@ -365,8 +372,25 @@ std::vector<uint8_t> graphics(int version, bool big) {
     }
     // The substitute image every missing picture falls back to.
     picture8(21, 254, 254, 16, 16, 1, 0);
-    // Map styles: walls, floor and ceiling, in each IMG9 mode; pit words.
+    // The interface rect table's scene rows: the dungeon view (698 in 699,
+    // 224 x 136) with the ceiling (700) and floor (701) planes on it.
+    {
+        std::vector<uint8_t> t;
+        auto word = [&](uint16_t v) { append16(t, v, big); };
+        word(0xFC0D);
+        word(1);
+        word(698);
+        word(701);
+        const uint16_t rows[4][4] = {{1, 699, 0, 0}, {9, 0, 224, 136}, {11, 698, 0, 0}, {14, 698, 0, 0}};
+        for (const auto &r : rows)
+            for (uint16_t v : r) word(v);
+        g.add({1, 0, 4, 0}, t);
+    }
+    // Map styles: walls, floor and ceiling, in each IMG9 mode; pit words;
+    // the scene's floor plane and its first control word.
     for (int s = 0; s < 4; ++s) {
+        picture8(8, (uint8_t)s, 0, 64, 40, s + 5, 0);
+        g.add_word(8, (uint8_t)s, 100, 10);
         picture8(8, (uint8_t)s, 1, 64, 48, s, s % 4);
         picture8(8, (uint8_t)s, 2, 224, 36, s + 1, (s + 1) % 4);
         picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
@@ -621,6 +645,7 @@ Tk2EditionFiles *build_all() {
     towns.features();
     if (!towns.fill(&why)) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
     f->towns_dungeon = towns.w.bytes(Tk2DungeonLayout::Plain);
+    f->towns_content = towns.w;
     f->towns_graphics = graphics(4, false);
     f->cd_dat.resize(40);
     for (size_t i = 0; i < 40; ++i) f->cd_dat[i] = (uint8_t)(i % 4 == 0 ? 2 + i / 4 % 3 : 0);

@@ -62,6 +62,7 @@ struct Tk2EditionFiles {
     std::string dos_zip;
     // FM Towns
     std::vector<uint8_t> towns_dungeon, towns_graphics, cd_dat;
+    Tk2DungeonWriter towns_content;  // the FM Towns dungeon's content
     std::string autoexec, swoosh, title, twanim, wendm, end;
     std::vector<std::string> audio;  // the samples of tracks 2, 3 and 4
     Tk2CdImage image;                // empty raw when no ISO tool is installed

@@ -154,10 +154,10 @@ struct Tk2BootProfile {
     // (8.8 fixed point), maximum champions, day cycle in minutes and in
     // ticks, maximum levels, dungeon seed.
     uint32_t engine[10];
-    void *new_game_world;    // not built by the start-up yet
-    void *save_load_record;  // not built by the start-up yet
+    void *new_game_world;    // Tk2NewGameWorld, tk2_v1_boot_session.h
+    void *save_load_record;  // Tk2SaveLoadRecord
     int32_t load_record_owned;
-    void *game_load_candidate;  // not built by the start-up yet
+    void *game_load_candidate;  // Tk2GameLoadCandidate
     Tk2Graphics *graphics_owner;
     // The HUD plan's last failure (stage, detail); (0, -1) when none.
     int32_t hud_failure_stage, hud_failure_detail;

@@ -293,6 +293,12 @@ struct Tk2NewGameWorld {
     uint32_t dyn4_keys[TK2_MIRRORS];
     uint32_t dyn4_check;
     Tk2GdatDyn4Selection dyn4[TK2_MIRRORS];
+    // The recruit in progress: set by each chosen champion until the
+    // start-up finishes it; then the party is formed, and the link of the
+    // mirror the first champion came from.
+    uint8_t new_recruit;
+    int32_t party_formed;
+    uint16_t first_mirror;
 };
 
 // Frees every owned block of a world carrying the magic and clears it.
@@ -334,9 +340,9 @@ int tk2_v1_game_load_world_owner_materialize_preselection_creature_possessions(
     Tk2NewGameWorld *world);
 
 // The hall's light, scene, view and viewport, built in that order after the
-// start map's lists; each 1, or 0 with the world unchanged. The scene needs
-// the scene plan of the view's graphics, which this program does not build
-// yet: it answers 0, so the view waits for it.
+// start map's lists; each 1, or 0 with the world unchanged. The scene takes
+// the light of the scene plan of the map's graphics style (the plan itself
+// is not kept).
 int tk2_v1_game_load_world_owner_materialize_preselection_light(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(Tk2NewGameWorld *world);
 int tk2_v1_game_load_world_owner_materialize_preselection_scene(Tk2NewGameWorld *world);

@@ -90,8 +90,11 @@ int tk2_v1_boot_materialize_source_hero(const Tk2ChampionAdmission *a, const Tk2
     c.health = c.max_health = (uint16_t)(r.word0 * 10);
     c.stamina = c.max_stamina = (uint16_t)(r.word1 * 10);
     c.mana = c.max_mana = (uint16_t)(r.word2 * 10);
-    for (int s = 0; s < 6; ++s) c.stats[s][0] = c.stats[s][1] = r.words_3_to_8[s];
-    c.stats[6][0] = c.stats[6][1] = r.word_9;
+    // Every statistic starts at 30 at least, whatever the revive record says.
+    for (int s = 0; s < 7; ++s) {
+        const uint8_t v = s < 6 ? r.words_3_to_8[s] : r.word_9;
+        c.stats[s][0] = c.stats[s][1] = v < 30 ? 30 : v;
+    }
     for (int i = 0; i < 16; ++i) {
         const int level = r.words_10_to_25[i];
         if (level > 25) return 0;

@@ -8,6 +8,7 @@
 #include "tk2_amiga_lzx.h"
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_boot_launch.h"
+#include "tk2_v1_boot_session.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_sound.h"
 
@@ -74,17 +75,7 @@ void tk2_v1_boot_cleanup(Tk2BootProfile *p) {
     tk2_v1_runtime_unbind_boot_profile(p);
     tk2_v1_sound_bind_gdat_loader(nullptr, 0);
     tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
-    // The start-up builds no new-game world, load record or candidate yet;
-    // whatever a later owner put here is released with the order kept.
-    if (p->game_load_candidate) {
-        std::free(p->game_load_candidate);
-        if (p->load_record_owned) std::free(p->save_load_record);
-        p->game_load_candidate = nullptr;
-        p->save_load_record = nullptr;
-        p->load_record_owned = 0;
-    }
-    std::free(p->new_game_world);
-    p->new_game_world = nullptr;
+    tk2_v1_boot_release_game_session(p);
     tk2_v1_dos_intro_mve_owner_destroy(p->dos_intro);
     p->dos_intro = nullptr;
     tk2_v1_boot_graphics_free(p->graphics_owner);

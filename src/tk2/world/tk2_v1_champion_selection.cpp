@@ -251,5 +251,6 @@ int tk2_v1_game_load_world_owner_select_champion(Tk2NewGameWorld *w,
         saved->put_back(w);
         return 0;
     }
+    w->new_recruit = 1;
     return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_new_game_world.h"
+#include "tk2_v1_scene_plan.h"
 #include "tk2_v1_view_cells.h"
 
 namespace {
@@ -115,10 +116,39 @@ int tk2_v1_game_load_world_owner_materialize_preselection_sound_spatial(Tk2NewGa
 }
 
 int tk2_v1_game_load_world_owner_materialize_preselection_scene(Tk2NewGameWorld *w) {
-    // The scene plan and its light receipt come from the view's graphics
-    // code, which has no builder for them yet: not available, never faked.
-    if (!world_ok(w) || !w->context_done || !w->light.done || w->scene.done) return 0;
-    return 0;
+    if (!world_ok(w) || !w->context_done || !w->light.done || w->scene.done || !w->graphics ||
+        !w->graphics->ready || w->light.style > 15 || w->light.zero != 0 || w->light.darkness > 12)
+        return 0;
+    // Only the plan's light is kept: the hall's viewport draws from the two
+    // light words, and the running game builds its own plan each frame.
+    Tk2ScenePlan plan{};
+    if (!tk2_v1_gdat_scene_m11_command_plan_build(w->graphics, w->light.style, &plan)) {
+        tk2_v1_gdat_scene_m11_command_plan_free(&plan);
+        return 0;
+    }
+    Tk2SceneLightReceipt light{};
+    const int lit = tk2_v1_gdat_scene_light_m11_receipt(&plan, &light);
+    tk2_v1_gdat_scene_m11_command_plan_free(&plan);
+    if (!lit) return 0;
+    // The hall is lit as a map of kind 1 at the stored descriptor's value.
+    const Tk2MapLightDescriptor descriptor{1, 1, w->light.receipt.check};
+    const Tk2MapLightInput input{1, 1, 1, (uint8_t)w->light.darkness, w->light.check};
+    Tk2MapLightReceipt result{};
+    if (!tk2_v1_c_light_m11_receipt_build_for_map(&light, &descriptor, &input, &result) ||
+        !result.valid || result.mode != 1 || result.check_value == 0 || light.check == 0)
+        return 0;
+    Tk2StartAreaScene scene{};
+    scene.light_word[0] = result.check_value;
+    scene.light_word[1] = light.check;
+    Check c(0x53434E45u);
+    c.mix(light.plan_hash);
+    c.mix(scene.light_word[0]);
+    c.mix(scene.light_word[1]);
+    if (c.h == 0) return 0;
+    scene.check = c.h;
+    scene.done = 1;
+    w->scene = scene;
+    return 1;
 }
 
 int tk2_v1_game_load_world_owner_materialize_preselection_view(Tk2NewGameWorld *w) {

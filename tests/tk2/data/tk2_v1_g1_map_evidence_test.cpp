@@ -75,7 +75,7 @@ TEST(Tk2G1Evidence, TheEditionIsTheKnownDungeon) {
 TEST(Tk2G1Evidence, OneMarkedSquareMoreFailsTheBootAndEveryList) {
     Tk2DungeonWriter w = gktest::tk2_edition_files().dungeon;
     const gktest::Tk2EditionPlaces p;
-    w.place(w.add_record(5, {1}), 0, p.start_x + 1, p.start_y);
+    w.place(w.add_record(5, {1}), 0, p.start_x, p.start_y + 1);
     std::vector<uint8_t> f = w.bytes(Tk2DungeonLayout::G1);
     ASSERT_FALSE(f.empty());
     Tk2Loaded d(f);

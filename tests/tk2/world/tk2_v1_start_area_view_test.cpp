@@ -67,8 +67,8 @@ struct WorldDeleter {
 using World = std::unique_ptr<Tk2NewGameWorld, WorldDeleter>;
 
 // A world standing in the hall at (3, 3) with its view and viewport built.
-// The scene's light result is set by hand: this program builds no scene plan
-// yet, so its step answers 0.
+// The scene's light result is set by hand: the world has no graphics data,
+// so its scene step answers 0.
 World hall_world(const Hall &h, bool *ok) {
     World w(new Tk2NewGameWorld{});
     *ok = false;
