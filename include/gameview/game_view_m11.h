@@ -46,6 +46,7 @@
 #include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
+#include "tk2_startup_screens_m11.h"
 #include "tk2_v1_fmtowns_anim.h"
 #include "veskar_runtime_m11.h"
 #include "veskar_track01_m11.h"
@@ -523,6 +524,8 @@ struct M11GameViewTk2Startup {
     int32_t open_game;
     int32_t open_game_page;
     int32_t original_save_loaded;
+    // The start-up screens' presenters (the DOS intro while it plays).
+    M11Tk2StartupScreens screens;
 };
 
 enum : int32_t { M11_TK2_EDITION_FMTOWNS = 3, M11_TK2_EDITION_MACINTOSH = 4, M11_TK2_EDITION_AMIGA = 6 };
