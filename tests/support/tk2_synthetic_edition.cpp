@@ -545,11 +545,11 @@ struct AnimStream {
     void header(int w, int h, int kind) {
         chunk("AN", 0, words({(uint32_t)w, (uint32_t)h, 4, (uint32_t)kind}));
     }
+    // 16 colours of 4-bit components, as the FM Towns shows them.
     void palette(int shift) {
         std::string d = words({16});
         for (int c = 0; c < 16; ++c)
-            d += std::string{(char)c, (char)(c * 16), (char)((c * 16 + shift) & 0xFF),
-                             (char)(255 - c * 16)};
+            d += std::string{(char)c, (char)c, (char)((c + shift) & 15), (char)(15 - c)};
         chunk("PL", 0, d);
     }
     // A frame of w x h (w even) that fills a band of `length` pixels from
