@@ -230,6 +230,56 @@ TEST(Tk2StartupScreens, DosIntroThatCannotPlay) {
     v.profile.dos_intro = nullptr;
 }
 
+// The compositor's order while the start-up runs: a playing DOS intro, a
+// failed one that keeps the frame black, the credits, the edition's menu
+// screen, and the start menu (not available here: black).
+TEST(Tk2StartupScreens, CompositorShowsTheScreenItsOrderPicks) {
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    std::vector<uint8_t> movie = gktest::mve_test_movie(3);
+    enum Shows { kIntro, kCredits, kMenuScreen, kBlack };
+    struct Case {
+        const char *name;
+        const std::vector<uint8_t> *graphics;
+        int edition;
+        bool intro, intro_fails, credits, edition_menu;
+        Shows shows;
+    } cases[] = {
+        {"the DOS intro before the credits", &f.dos_graphics, 0, true, false, true, false, kIntro},
+        {"a failed intro keeps the frame black", &f.dos_graphics, 0, true, true, true, false, kBlack},
+        {"the credits", &f.dos_graphics, 0, false, false, true, false, kCredits},
+        {"the Amiga start menu", &f.amiga_graphics, 6, false, false, false, true, kMenuScreen},
+        {"the credits before the Amiga start menu", &f.amiga_graphics, 6, false, false, true, true, kCredits},
+        {"the FM Towns menu screen", &f.towns_graphics, 3, false, false, false, true, kMenuScreen},
+        {"the start menu, without its library", &f.amiga_graphics, 6, false, false, false, false, kBlack},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupView v(c.edition, *c.graphics);
+        M11GameView *view = v.get();
+        std::vector<uint8_t> junk(64, 0x5A);
+        Tk2DosIntroOwner owner{c.intro_fails ? junk.data() : movie.data(),
+                               c.intro_fails ? junk.size() : movie.size(), 3, 1};
+        if (c.intro) v.profile.dos_intro = &owner;
+        view->tk2.boot_probe_mode = 1;
+        ASSERT_EQ(m11_tk2_begin_startup_screens(view), 1);
+        view->tk2.startup_credits = c.credits ? 1 : 0;
+        view->tk2.screens.edition_menu = c.edition_menu ? 1 : 0;
+        std::vector<uint8_t> fb(320 * 200, 0xEE);
+        M11_GameView_Draw(view, fb.data(), 320, 200);
+        const bool v4 = c.edition != 0;
+        switch (c.shows) {
+        case kIntro:
+            EXPECT_EQ(std::vector<uint8_t>(view->tk2.screens.dos.pixels, view->tk2.screens.dos.pixels + 64000), fb);
+            break;
+        case kCredits: EXPECT_EQ(fb[319], credits_slot(credits_value(319, 0), v4)); break;
+        case kMenuScreen: EXPECT_EQ(fb[319], menu_slot(menu_value(319, 0), v4)); break;
+        case kBlack: EXPECT_EQ(fb, std::vector<uint8_t>(320 * 200, 0)); break;
+        }
+        m11_tk2_end_startup_screens(view);
+        v.profile.dos_intro = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The start menu through a feed of the test's own: its commands, its
 // receipts and what it was told.
