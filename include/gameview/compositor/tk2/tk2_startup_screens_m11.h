@@ -12,6 +12,7 @@
 struct M11GameView;
 struct M11FrameServices;
 struct M11Tk2MvePresenter;
+struct Tk2MacMovieDecoder;
 
 // The DOS intro while it plays: the presenter (owned, heap) and the last
 // frame it delivered, kept so that a paused intro, or a frame the
@@ -25,9 +26,17 @@ struct M11Tk2DosIntroRun {
     int32_t ready;
 };
 
+// A Macintosh movie while it plays: its decoder (owned, heap) and its
+// clock and end.
+struct M11Tk2MacMovieRun {
+    Tk2MacMovieDecoder *decoder;
+    M11Tk2MacMovie movie;
+};
+
 // The start-up screens' own state in the game view.
 struct M11Tk2StartupScreens {
     M11Tk2DosIntroRun dos;
+    M11Tk2MacMovieRun mac;
     // The FM Towns or Amiga menu screen is up (its graphics in place).
     int32_t edition_menu;
 };
@@ -90,10 +99,16 @@ inline constexpr uint32_t M11_TK2_MENU_PROOF_SEED = 0x4D454E55u;   // "MENU"
 // The prepared new game's start area. Title C's start-up does not prepare
 // a read-only new-game world yet, so this is not available (0).
 int m11_tk2_render_preselection_view(M11GameView *view, uint8_t *framebuffer, int32_t width);
-// The Macintosh intro movie. No decoder is opened by the start-up yet: 0
-// while none is held.
+// The Macintosh movie the view plays (m11_tk2_bind_mac_movie_index): moved
+// on by the host clock, or a frame a call in instant mode, and drawn under
+// the decoder's palette; 0 once it ended (nothing drawn then).
 int m11_tk2_present_mac_movie(M11GameView *view, uint8_t *framebuffer, int32_t width,
                               int32_t height);
+// Opens movie `index` of the Macintosh edition's movies (0 the intro, 3 the
+// credits) with its first frame decoded; `purpose` 0 before the menu, 3 the
+// ending. 1 when it plays; 0 (the rejected flag set) when the edition has
+// no such movie or it does not decode.
+int m11_tk2_bind_mac_movie_index(M11GameView *view, int32_t index, int32_t purpose);
 // The DOS intro: 1 drawn (or kept), 0 finished, -1 failed.
 int m11_tk2_present_dos_intro(M11GameView *view, uint8_t *framebuffer, int32_t width,
                               int32_t height);
@@ -116,11 +131,13 @@ int m11_tk2_present_amiga_startup_menu(M11GameView *view, uint8_t *framebuffer, 
 // ---------------------------------------------------------------------------
 // The start-up's life in the game view.
 
-// After the launch: the start-up screens become active and the DOS
-// editions open their intro movie on the host clock. 1 when the start-up
+// After the launch: the start-up screens become active, the DOS editions
+// open their intro movie on the host clock and the Macintosh editions
+// their movie 0. 1 when the start-up
 // screens are active (0 without a title C boot profile).
 int m11_tk2_begin_startup_screens(M11GameView *view);
-// Closes the DOS intro's presenter; before the boot profile goes.
+// Closes the DOS intro's presenter and the Macintosh movie's decoder;
+// before the boot profile goes.
 void m11_tk2_end_startup_screens(M11GameView *view);
 
 // Fills the compositor's title C start-up entries with the presenters.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "audio_music_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
 #include "platform_audio.h"
@@ -16,6 +17,8 @@
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
 #include "tk2_v1_interface_tables.h"
+#include "tk2_v1_mac_movie.h"
+#include "tk2_v1_music.h"
 #include "tk2_v1_plan_hash.h"
 
 namespace {
@@ -143,6 +146,58 @@ void intro_close(void *user) {
 int64_t clock_us() { return (int64_t)(PLAT_GetTicksNS() / 1000u); }
 
 // ---------------------------------------------------------------------------
+// The Macintosh movie's decoder and sound behind the movie's services.
+
+struct MacUser {
+    M11GameView *view;
+    M11Tk2MacMovieRun *run;
+};
+
+// The start menu's song on the Macintosh editions: "SONG" 1000 of the
+// music resources, looping.
+constexpr int k_mac_start_song = 1000;
+
+int mac_next(void *user) { return tk2_v1_mac_movie_decoder_next(static_cast<MacUser *>(user)->run->decoder); }
+const uint8_t *mac_frame(void *user) {
+    const Tk2MacMovieDecoder *d = static_cast<MacUser *>(user)->run->decoder;
+    return d && d->frame_ready ? d->picture : nullptr;
+}
+void mac_queue_audio(void *user) {
+    MacUser *u = static_cast<MacUser *>(user);
+    const int16_t *samples = nullptr;
+    int32_t count = 0, rate = 0;
+    if (tk2_v1_mac_movie_decoder_take_audio(u->run->decoder, &samples, &count, &rate) && count > 0)
+        M11_Audio_PlayTk2MacMoviePcm(&u->view->audio, samples, count, rate);
+}
+int mac_drained(void *user) { return M11_Audio_Tk2MacMovieDrained(&static_cast<MacUser *>(user)->view->audio); }
+void mac_stop_audio(void *user) { M11_Audio_StopTk2MacMovie(&static_cast<MacUser *>(user)->view->audio); }
+void mac_start_music(void *user) {
+    const Tk2BootProfile *p = static_cast<MacUser *>(user)->view->tk2.boot_profile;
+    if (!p || !p->sound_forks[0]) return;
+    Tk2MusicQueueReceipt receipt{};
+    tk2_v1_sound_queue_mac_midi(p->sound_forks[0], (size_t)p->sound_fork_size[0], k_mac_start_song, 1, &receipt);
+}
+void mac_close_decoder(M11Tk2MacMovieRun *run) {
+    if (!run->decoder) return;
+    tk2_v1_mac_movie_decoder_close(run->decoder);
+    delete run->decoder;
+    run->decoder = nullptr;
+}
+void mac_close(void *user) { mac_close_decoder(static_cast<MacUser *>(user)->run); }
+
+// The view's own flags follow the movie: the presenter shows the decoder's
+// RGB picture while one plays.
+void mac_sync(M11GameView *view) {
+    M11Tk2MacMovieRun &run = view->tk2.screens.mac;
+    M11GameViewTk2Startup &s = view->tk2;
+    s.mac_movie_active = run.movie.playing;
+    s.mac_movie_complete = run.movie.finished;
+    s.mac_movie_frame = run.movie.frames_advanced;
+    s.mac_movie_rgb = run.movie.playing && run.decoder && run.decoder->frame_ready ? run.decoder->rgb : nullptr;
+    if (run.movie.purpose == 3 && run.movie.finished) s.startup_credits = 0;
+}
+
+// ---------------------------------------------------------------------------
 // The start menu's images from the boot profile.
 
 int menu_proof(void *user, int32_t kind, int32_t category, int32_t index, int32_t sub, uint32_t *value,
@@ -202,12 +257,65 @@ int m11_tk2_render_preselection_view(M11GameView *view, uint8_t *framebuffer, in
 }
 
 int m11_tk2_present_mac_movie(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
-    (void)view;
-    (void)framebuffer;
-    (void)width;
-    (void)height;
-    // No decoder is opened for the intro movie yet.
-    return 0;
+    if (!profile_of(view) || !usable(framebuffer, width, height)) return 0;
+    M11Tk2MacMovieRun &run = view->tk2.screens.mac;
+    if (!run.decoder || !run.movie.playing) return 0;
+    MacUser user{view, &run};
+    M11Tk2MacMovieServices s{};
+    s.user = &user;
+    s.next = mac_next;
+    s.frame = mac_frame;
+    s.queue_audio = mac_queue_audio;
+    s.audio_drained = mac_drained;
+    s.stop_audio = mac_stop_audio;
+    s.queue_start_music = mac_start_music;
+    s.close = mac_close;
+    const uint8_t *frame = nullptr;
+    const int32_t paused = view->pause_reasons != 0 ? 1 : 0;
+    const int32_t instant = view->tk2.boot_probe_mode ? 1 : 0;
+    // The decoder's palette is read before a movie that ends closes it.
+    uint8_t palette[768];
+    std::memcpy(palette, &run.decoder->palette[0][0], sizeof palette);
+    const int playing = m11_tk2_advance_mac_movie(&run.movie, &s, clock_us(), paused, instant,
+                                                  view->tk2.startup_screens_active, &frame);
+    mac_sync(view);
+    if (!playing || !frame) return 0;
+    if (M11_Render_SetIndexedPaletteRgb6(palette) != M11_RENDER_OK) return 0;
+    return m11_tk2_draw_scaled_picture(frame, 320, nullptr, framebuffer, width, height);
+}
+
+int m11_tk2_bind_mac_movie_index(M11GameView *view, int32_t index, int32_t purpose) {
+    Tk2BootProfile *p = profile_of(view);
+    if (!p) return 0;
+    M11Tk2MacMovieRun &run = view->tk2.screens.mac;
+    M11_Audio_StopTk2MacMovie(&view->audio);
+    mac_close_decoder(&run);
+    run.movie = M11Tk2MacMovie{};
+    mac_sync(view);
+    const bool mac = p->edition == M11_TK2_EDITION_MACINTOSH || p->edition == 5;
+    const bool present = index >= 0 && index < TK2_MOVIE_SLOTS && (p->movie_data_mask & (1u << index)) != 0 &&
+                         p->movie_views[index].buffer;
+    Tk2MacMovieDecoder *decoder = mac && present ? new (std::nothrow) Tk2MacMovieDecoder() : nullptr;
+    if (!decoder ||
+        !tk2_v1_mac_movie_decoder_open(decoder, p->movie_views[index].buffer, p->movie_views[index].size) ||
+        !tk2_v1_mac_movie_decoder_next(decoder) || decoder->frame_duration_us == 0) {
+        if (decoder) {
+            tk2_v1_mac_movie_decoder_close(decoder);
+            delete decoder;
+        }
+        view->tk2.mac_movie_rejected = 1;
+        return 0;
+    }
+    run.decoder = decoder;
+    // The first frame's sound goes with it (the decoder takes no next
+    // frame while it holds sound).
+    MacUser user{view, &run};
+    mac_queue_audio(&user);
+    run.movie.playing = 1;
+    run.movie.purpose = purpose;
+    run.movie.frame_duration_us = (int64_t)decoder->frame_duration_us;
+    mac_sync(view);
+    return 1;
 }
 
 int m11_tk2_present_dos_intro(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
@@ -340,6 +448,11 @@ int m11_tk2_begin_startup_screens(M11GameView *view) {
     Tk2BootProfile *p = profile_of(view);
     if (!p) return 0;
     view->tk2.startup_screens_active = 1;
+    if ((p->edition == M11_TK2_EDITION_MACINTOSH || p->edition == 5) && (p->movie_data_mask & 1u) &&
+        !view->tk2.screens.mac.decoder) {
+        m11_tk2_bind_mac_movie_index(view, 0, 0);
+        return 1;
+    }
     const bool dos = p->edition >= 0 && p->edition <= 2;
     const Tk2DosIntroOwner *intro = p->dos_intro;
     M11Tk2DosIntroRun &run = view->tk2.screens.dos;
@@ -366,6 +479,9 @@ void m11_tk2_end_startup_screens(M11GameView *view) {
     M11Tk2DosIntroRun &run = view->tk2.screens.dos;
     intro_close(&run);
     run.state.active = 0;
+    mac_close_decoder(&view->tk2.screens.mac);
+    view->tk2.screens.mac.movie.playing = 0;
+    mac_sync(view);
 }
 
 void m11_tk2_install_startup_screen_services(M11FrameServices *s) {

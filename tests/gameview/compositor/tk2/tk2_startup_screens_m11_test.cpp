@@ -16,7 +16,9 @@
 #include "owned_game_view.h"
 #include "render_m11.h"
 #include "tk2_graphics_writer.h"
+#include "quicktime_writer.h"
 #include "tk2_mve_writer.h"
+#include "tk2_v1_quicktime.h"
 #include "tk2_startup_screens_m11.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
@@ -213,6 +215,60 @@ TEST(Tk2StartupScreens, DosIntroPlaysPausesAndFinishes) {
     EXPECT_EQ(view->tk2.screens.dos.presenter, nullptr);
     EXPECT_EQ(draw(), 0);
     v.profile.dos_intro = nullptr;
+}
+
+// The Macintosh intro: its first frame shown once as it is, then a frame
+// a call in instant mode; at the end the decoder closes, nothing is drawn
+// and the view's movie flags follow. A missing movie is rejected.
+TEST(Tk2StartupScreens, MacintoshMoviePlaysToItsEnd) {
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    gktest::QtMovieSpec spec;
+    gktest::CinepakEncoder encoder;
+    std::vector<gktest::RgbPicture> pictures;
+    for (uint32_t i = 0; i < 3; ++i) {
+        pictures.push_back(gktest::cinepak_picture(i + 1, false, 7));
+        spec.frames.push_back(encoder.encode(pictures.back()));
+        ASSERT_FALSE(spec.frames.back().empty());
+    }
+    spec.sound = std::string(2400, '\x80');  // 800 samples a frame
+    const gktest::QtMacMovie movie = gktest::quicktime_movie(spec);
+
+    StartupView v(M11_TK2_EDITION_MACINTOSH, f.mac_graphics);
+    M11GameView *view = v.get();
+    EXPECT_EQ(m11_tk2_bind_mac_movie_index(view, 0, 0), 0);
+    EXPECT_EQ(view->tk2.mac_movie_rejected, 1);
+    EXPECT_EQ(view->tk2.mac_movie_active, 0);
+
+    v.profile.movie_data_mask = 1;
+    ASSERT_EQ(tk2_v1_mac_movie_view_build((const uint8_t *)movie.data_fork.data(), movie.data_fork.size(),
+                                          (const uint8_t *)movie.moov.data(), movie.moov.size(),
+                                          &v.profile.movie_views[0]),
+              0);
+    view->tk2.boot_probe_mode = 1;
+    ASSERT_EQ(m11_tk2_begin_startup_screens(view), 1);
+    ASSERT_EQ(view->tk2.mac_movie_active, 1);
+    ASSERT_NE(view->tk2.mac_movie_rgb, nullptr);
+
+    std::vector<uint8_t> fb(320 * 200);
+    std::vector<std::vector<uint8_t>> shown;
+    for (int call = 0; call < 3; ++call) {
+        SCOPED_TRACE(call);
+        std::fill(fb.begin(), fb.end(), 0xEE);
+        ASSERT_EQ(m11_tk2_present_mac_movie(view, fb.data(), 320, 200), 1);
+        // The RGB picture the window shows is the frame just decoded.
+        EXPECT_EQ(std::vector<uint8_t>(view->tk2.mac_movie_rgb, view->tk2.mac_movie_rgb + 320 * 200 * 3),
+                  pictures[(size_t)call]);
+        shown.push_back(fb);
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    std::fill(fb.begin(), fb.end(), 0xEE);
+    EXPECT_EQ(m11_tk2_present_mac_movie(view, fb.data(), 320, 200), 0);
+    EXPECT_EQ(fb, std::vector<uint8_t>(320 * 200, 0xEE));
+    EXPECT_EQ(view->tk2.mac_movie_active, 0);
+    EXPECT_EQ(view->tk2.mac_movie_complete, 1);
+    EXPECT_EQ(view->tk2.mac_movie_rgb, nullptr);
+    EXPECT_EQ(view->tk2.screens.mac.decoder, nullptr);
 }
 
 // A DOS intro that is not a movie leaves the start-up black, with nothing
