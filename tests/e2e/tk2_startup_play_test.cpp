@@ -2,7 +2,8 @@
 // real window (a virtual X display of the test's own), on the synthetic
 // editions: the DOS edition plays its intro movie (the first frame the
 // program presents, then the next one a boot probe draws), the FM Towns
-// disc and the Amiga installer open on their swoosh. Each presented frame
+// disc and the Amiga installer open on their swoosh, the Macintosh CD on
+// its intro movie. Each presented frame
 // is kept as a golden.
 #include <gtest/gtest.h>
 
@@ -68,6 +69,8 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
          "tk2_startup/program-fmtowns-swoosh"},
         {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), false,
          "tk2_startup/program-amiga-swoosh"},
+        {"Macintosh intro movie, first frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), false,
+         "tk2_startup/program-mac-movie-0"},
     };
     std::vector<gktest::Image> frames;
     for (const Case &c : cases) {
@@ -102,7 +105,7 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         frames.push_back(frame);
     }
     // The intro moved on between the two DOS frames.
-    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(frames.size(), 5u);
     EXPECT_NE(frames[0].pixels, frames[1].pixels);
 }
 

@@ -9,6 +9,7 @@
 #include "byte_builders.h"
 #include "disk_image_builders.h"
 #include "mac_fork_writers.h"
+#include "quicktime_writer.h"
 #include "test_support.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_weather_graphics.h"
@@ -638,6 +639,16 @@ std::string end_stream() {
     return a.bytes;
 }
 
+// The Macintosh intro movie: three Cinepak frames of our own pictures with
+// a quiet 8-bit sound, 800 samples a frame.
+QtMacMovie mac_intro_movie() {
+    QtMovieSpec spec;
+    CinepakEncoder encoder;
+    for (uint32_t i = 0; i < 3; ++i) spec.frames.push_back(encoder.encode(cinepak_picture(i + 11, false, 5)));
+    spec.sound = std::string(2400, '\x80');
+    return quicktime_movie(spec);
+}
+
 Tk2EditionFiles *build_all() {
     auto *f = new Tk2EditionFiles;
     std::string why;
@@ -747,10 +758,13 @@ Tk2EditionFiles *build_all() {
         f->music_map[4 * m + 2] = (uint8_t)m;
         f->music_map[4 * m + 3] = (uint8_t)(m % 10 + 1);
     }
+    const QtMacMovie intro = mac_intro_movie();
     f->mac_zip = stored_zip({{"TKFiles/Graphics.dat", as_string(f->mac_graphics)},
                              {"TKFiles/Dungeon.dat", as_string(f->mac_dungeon)},
                              {"TKFiles/md.dat", as_string(f->music_map)},
-                             {"._TKFiles/md.dat", apple_double(mac_resource_fork({}))}});
+                             {"._TKFiles/md.dat", apple_double(mac_resource_fork({}))},
+                             {"TKFiles/Title.MooV", intro.data_fork},
+                             {"TKFiles/._Title.MooV", apple_double(mac_resource_fork({{"moov", 128, intro.moov}}))}});
     const std::string archive = lzx_archive(
         {lzx_stored("GRAPHICS.DAT", as_string(f->amiga_graphics)),
          lzx_stored("DUNGEON.DAT", as_string(f->mac_dungeon)),
