@@ -271,6 +271,35 @@ TEST(Tk2StartupScreens, MacintoshMoviePlaysToItsEnd) {
     EXPECT_EQ(view->tk2.screens.mac.decoder, nullptr);
 }
 
+// Every frame the compositor builds puts the title's palette in place
+// first: a paused intro's frame, drawn again, comes with its own colours.
+TEST(Tk2StartupScreens, PausedIntroKeepsItsColoursInTheComposedFrame) {
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    StartupView v(0, f.dos_graphics);
+    std::vector<uint8_t> movie = gktest::mve_test_movie(3);
+    Tk2DosIntroOwner owner{movie.data(), movie.size(), 3, 1};
+    v.profile.dos_intro = &owner;
+    M11GameView *view = v.get();
+    view->tk2.boot_probe_mode = 1;
+    ASSERT_EQ(m11_tk2_begin_startup_screens(view), 1);
+    std::vector<uint8_t> fb(320 * 200);
+    M11_GameView_Draw(view, fb.data(), 320, 200);
+    const std::vector<uint8_t> first = fb;
+    view->pause_reasons = 1;
+    std::fill(fb.begin(), fb.end(), 0xEE);
+    M11_GameView_Draw(view, fb.data(), 320, 200);
+    EXPECT_EQ(fb, first);
+    int differing = 0;
+    for (int i = 0; i < 256; ++i) {
+        uint8_t rgb[3];
+        m11_render_palette_color((uint8_t)i, rgb);
+        for (int k = 0; k < 3; ++k) differing += (rgb[k] >> 2) != view->tk2.screens.dos.palette[i * 3 + k];
+    }
+    EXPECT_EQ(differing, 0);
+    m11_tk2_end_startup_screens(view);
+    v.profile.dos_intro = nullptr;
+}
+
 // A DOS intro that is not a movie leaves the start-up black, with nothing
 // waiting for it.
 TEST(Tk2StartupScreens, DosIntroThatCannotPlay) {
