@@ -47,6 +47,7 @@
 #include "tk1_startup_receipts.h"
 #include "tk1_vblank_timing.h"
 #include "tk1_world.h"
+#include "tk2_startup_screens_m11.h"
 #include "tk2_v1_fmtowns_anim.h"
 #include "veskar_runtime_m11.h"
 #include "veskar_track01_m11.h"
@@ -537,6 +538,8 @@ struct M11GameViewTk2Startup {
     // screens are not part of the view yet): the confirm key, and the
     // script's new-game click, start the new game directly.
     int32_t menu_unavailable;
+    // The start-up screens' presenters (the DOS intro while it plays).
+    M11Tk2StartupScreens screens;
 };
 
 enum : int32_t { M11_TK2_EDITION_FMTOWNS = 3, M11_TK2_EDITION_MACINTOSH = 4, M11_TK2_EDITION_AMIGA = 6 };

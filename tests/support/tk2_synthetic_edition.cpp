@@ -9,8 +9,10 @@
 #include "byte_builders.h"
 #include "disk_image_builders.h"
 #include "mac_fork_writers.h"
+#include "quicktime_writer.h"
 #include "test_support.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_weather_graphics.h"
 #include "tk2_save_builder.h"
 #include "zip_builder.h"
 
@@ -337,11 +339,79 @@ std::vector<uint8_t> ramp(int colours) {
     return rgb;
 }
 
+// The start-up's pictures: the title and menu screen (5, 0, 4) and the
+// credits (5, 0, 1), 4-bit with their colour maps (version 4 files: IMG6,
+// whose colours are their own slots), each with its record of 16 colours
+// (5, 0, 9, sub: index, red, green, blue), or (the PC form) the title as
+// bare 320 x 200 bytes; the start menu's rects (new game 407,
+// resume 409, 411, 434 and 2) each at its point over an area of its size;
+// and four spells of class 2 with their seven words.
+void add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
+    std::vector<uint8_t> menu(320 * 200), credits(320 * 200);
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            menu[(size_t)(y * 320 + x)] = (uint8_t)((x / 20 + y / 25) % 16);
+            credits[(size_t)(y * 320 + x)] = (uint8_t)(((x / 16) ^ (y / 10)) % 16);
+        }
+    }
+    // A corner mark, so that neither picture equals its mirror.
+    menu[0] = menu[1] = 15;
+    credits[0] = credits[1] = 15;
+    std::vector<uint8_t> menu_map(16), credits_map(16);
+    for (int i = 0; i < 16; ++i) {
+        menu_map[(size_t)i] = (uint8_t)(64 + i);
+        credits_map[(size_t)i] = (uint8_t)(32 + 2 * i);
+    }
+    auto colours = [](int shift) {
+        std::vector<uint8_t> record;
+        for (int i = 0; i < 16; ++i) {
+            record.push_back((uint8_t)i);
+            record.push_back((uint8_t)(i * 16 + shift));
+            record.push_back((uint8_t)(255 - i * 16));
+            record.push_back((uint8_t)((i * 48 + shift) & 0xFF));
+        }
+        return record;
+    };
+    if (raw_title) {
+        g.add({5, 0, 7, 4}, menu);
+    } else if (version4) {
+        g.add_img6(5, 0, 4, 320, 200, menu);
+    } else {
+        g.add_image4(5, 0, 4, 320, 200, menu, menu_map);
+    }
+    g.add({5, 0, 9, 4}, colours(8));
+    if (version4) {
+        g.add_img6(5, 0, 1, 320, 200, credits);
+    } else {
+        g.add_image4(5, 0, 1, 320, 200, credits, credits_map);
+    }
+    g.add({5, 0, 9, 1}, colours(12));
+
+    std::vector<Tk2RectSpec> rows;
+    auto rect = [&](int n, int x, int y, int w, int h) {
+        rows.push_back({(uint16_t)n, 1, (int16_t)(1000 + n), (int16_t)x, (int16_t)y});
+        rows.push_back({(uint16_t)(1000 + n), 9, 0, (int16_t)w, (int16_t)h});
+    };
+    rect(2, 8, 8, 304, 184);
+    rect(407, 96, 112, 128, 16);
+    rect(409, 96, 136, 128, 16);
+    rect(411, 96, 160, 128, 16);
+    rect(434, 280, 176, 32, 16);
+    std::sort(rows.begin(), rows.end(),
+              [](const Tk2RectSpec &a, const Tk2RectSpec &b) { return a.number < b.number; });
+    g.add({1, 0, 4, 0}, tk2_rect_table_bytes(rows));
+
+    for (int id = 0; id < 4; ++id) {
+        for (int kind = 1; kind <= 7; ++kind)
+            g.add_word(2, (uint8_t)id, (uint8_t)kind, (uint16_t)(0x100 * (id + 1) + kind));
+    }
+}
+
 // The graphics data the data layer reads: global flags, palettes, the
 // substitute image, doors, map styles, pits, ornaments and animations,
 // creatures and items with their masks, container orders, names, champion
 // data, sounds; pictures in every encoding of the version.
-std::vector<uint8_t> graphics(int version, bool big) {
+std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     Tk2GraphicsWriter g(version, big);
     g.set_global_flags(0x0008);
     const bool towns = version == 4;
@@ -467,6 +537,7 @@ std::vector<uint8_t> graphics(int version, bool big) {
             pcm[i] = (uint8_t)(128 + ((i * (size_t)s) % 32) - 16);
         g.add_sound(7, (uint8_t)s, 0, pcm);
     }
+    add_startup_screens(g, towns, raw_title);
     return g.bytes();
 }
 
@@ -499,11 +570,11 @@ struct AnimStream {
     void header(int w, int h, int kind) {
         chunk("AN", 0, words({(uint32_t)w, (uint32_t)h, 4, (uint32_t)kind}));
     }
+    // 16 colours of 4-bit components, as the FM Towns shows them.
     void palette(int shift) {
         std::string d = words({16});
         for (int c = 0; c < 16; ++c)
-            d += std::string{(char)c, (char)(c * 16), (char)((c * 16 + shift) & 0xFF),
-                             (char)(255 - c * 16)};
+            d += std::string{(char)c, (char)c, (char)((c + shift) & 15), (char)(15 - c)};
         chunk("PL", 0, d);
     }
     // A frame of w x h (w even) that fills a band of `length` pixels from
@@ -592,6 +663,16 @@ std::string end_stream() {
     return a.bytes;
 }
 
+// The Macintosh intro movie: three Cinepak frames of our own pictures with
+// a quiet 8-bit sound, 800 samples a frame.
+QtMacMovie mac_intro_movie() {
+    QtMovieSpec spec;
+    CinepakEncoder encoder;
+    for (uint32_t i = 0; i < 3; ++i) spec.frames.push_back(encoder.encode(cinepak_picture(i + 11, false, 5)));
+    spec.sound = std::string(2400, '\x80');
+    return quicktime_movie(spec);
+}
+
 Tk2EditionFiles *build_all() {
     auto *f = new Tk2EditionFiles;
     std::string why;
@@ -603,7 +684,7 @@ Tk2EditionFiles *build_all() {
     f->places = dos.p;
     f->dos_dungeon = dos.w.bytes(Tk2DungeonLayout::G1, 0, &why);
     if (f->dos_dungeon.empty()) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
-    f->dos_graphics = graphics(5, false);
+    f->dos_graphics = graphics(5, false, true);
     f->songlist = songlist();
     f->batch = "@echo off\r\nIBMIOP WENDM.EXE\r\n";
 
@@ -702,10 +783,13 @@ Tk2EditionFiles *build_all() {
         f->music_map[4 * m + 2] = (uint8_t)m;
         f->music_map[4 * m + 3] = (uint8_t)(m % 10 + 1);
     }
+    const QtMacMovie intro = mac_intro_movie();
     f->mac_zip = stored_zip({{"TKFiles/Graphics.dat", as_string(f->mac_graphics)},
                              {"TKFiles/Dungeon.dat", as_string(f->mac_dungeon)},
                              {"TKFiles/md.dat", as_string(f->music_map)},
-                             {"._TKFiles/md.dat", apple_double(mac_resource_fork({}))}});
+                             {"._TKFiles/md.dat", apple_double(mac_resource_fork({}))},
+                             {"TKFiles/Title.MooV", intro.data_fork},
+                             {"TKFiles/._Title.MooV", apple_double(mac_resource_fork({{"moov", 128, intro.moov}}))}});
     const std::string archive = lzx_archive(
         {lzx_stored("GRAPHICS.DAT", as_string(f->amiga_graphics)),
          lzx_stored("DUNGEON.DAT", as_string(f->mac_dungeon)),

@@ -67,7 +67,8 @@ struct Tk2EditionFiles {
     std::vector<std::string> audio;  // the samples of tracks 2, 3 and 4
     Tk2CdImage image;                // empty raw when no ISO tool is installed
     std::string towns_zip;
-    // Macintosh: the CD's files as a zip of AppleDouble members; Amiga: the
+    // Macintosh: the CD's files as a zip of AppleDouble members (with the
+    // intro movie "Title.MooV", three frames); Amiga: the
     // installer as a zip of six disk zips, each ADF holding one part of the
     // installer's LZX archive. Both share the big-endian dungeon.
     std::vector<uint8_t> mac_dungeon, mac_graphics, amiga_graphics, music_map;

@@ -16,6 +16,7 @@
 #include "title_bridges_m11.h"
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
+#include "tk2_startup_screens_m11.h"
 #include "veskar_frame_m11.h"
 #include "veskar_startup_screen_m11.h"
 #include "vga_palette_tk1.h"
@@ -112,6 +113,8 @@ M11FrameServices default_services() {
     s.tk2_present_amiga_startup_menu = not_drawn;
     s.tk2_present_fmtowns_wendm_menu = not_drawn;
     s.draw_tk2_startup_menu = not_drawn;
+    // Title C's start-up screens.
+    m11_tk2_install_startup_screen_services(&s);
     s.tk2_runtime_running = never;
     s.tk2_render_frame = not_drawn;
     s.tk2_frame_should_present = tk2_not_shown;
@@ -349,7 +352,7 @@ void draw_rqz(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 
 void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held) {
     const M11FrameServices &s = svc();
-    if (view->tk2.preselection) {
+    if (view->tk2.startup_screens_active || view->tk2.preselection) {
         if (!held) clear_picture(fb, width, height);
         if (s.tk2_preselection_input_active(view) && s.tk2_render_preselection_view(view, fb, width, height)) {
             return;

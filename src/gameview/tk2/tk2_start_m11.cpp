@@ -17,6 +17,7 @@
 #include "tk2_v1_sound.h"
 #include "tk2_new_game_m11.h"
 #include "tk2_runtime_view_m11.h"
+#include "tk2_startup_screens_m11.h"
 #include "tk2_title_animation_m11.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -111,6 +112,8 @@ void m11_tk2_cdda_stop(void *context, int, int, int) {
 
 void m11_tk2_release_boot_profile(M11GameView *view) {
     if (!view) return;
+    // The intro's presenter reads the profile's movie.
+    m11_tk2_end_startup_screens(view);
     // The song's notes end and the effects stream closes with the view,
     // before the archive their samples came from goes.
     tk2_v1_sound_stop_music();
@@ -193,6 +196,7 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
     if (!view->tk2.in_game) {
         view->tk2.startup_screens_active = 1;
         view->tk2.menu_unavailable = 1;
+        m11_tk2_begin_startup_screens(view);
     }
     m11_set_status(view, nullptr, nullptr);
     return 1;

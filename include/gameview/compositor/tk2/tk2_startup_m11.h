@@ -180,8 +180,9 @@ enum : int32_t { M11_TK2_DOS_INTRO_PALETTE_ERROR = 7 };
 // scaled: 1 drawn, 0 finished (its final frame shown long enough and its
 // audio played out, or at once in instant mode), -1 failed (an advance
 // error, or a frame without its palette: error 7); finishing or failing
-// closes the presenter. A frame already drawn is drawn again as it is, so
-// a paused intro keeps its picture in a frame the compositor cleared.
+// closes the presenter. A frame already drawn is drawn again as it is,
+// under its palette, so a paused intro keeps its picture in a frame the
+// compositor cleared.
 int m11_tk2_present_dos_intro_frame(M11Tk2DosIntro *intro, const M11Tk2DosIntroServices *services,
                                     int64_t now_us, int32_t paused, int32_t instant,
                                     uint8_t *framebuffer, int32_t width, int32_t height);

@@ -237,13 +237,11 @@ int m11_tk2_present_dos_intro_frame(M11Tk2DosIntro *intro, const M11Tk2DosIntroS
     }
     M11Tk2DosIntroFrame f{};
     if (!s.delivered || !s.delivered(s.user, &f) || !f.ready || !f.pixels) return 1;
-    // The compositor cleared the picture: a frame shown before is shown
-    // again, or a paused intro would turn black.
-    const bool again = in.drawn && f.index == in.drawn_index;
-    if (!again) {
-        if (!f.palette || M11_Render_SetIndexedPaletteRgb6(f.palette) != M11_RENDER_OK) {
-            return fail(M11_TK2_DOS_INTRO_PALETTE_ERROR);
-        }
+    // The compositor cleared the picture and put the frame's own palette in
+    // place: a frame shown before is shown again under its palette, or a
+    // paused intro would turn black.
+    if (!f.palette || M11_Render_SetIndexedPaletteRgb6(f.palette) != M11_RENDER_OK) {
+        return fail(M11_TK2_DOS_INTRO_PALETTE_ERROR);
     }
     m11_tk2_draw_scaled_picture(f.pixels, 320, nullptr, framebuffer, width, height);
     in.drawn = 1;

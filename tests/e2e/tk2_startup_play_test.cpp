@@ -1,0 +1,112 @@
+// Title C's start-up screens through the test build of the program in a
+// real window (a virtual X display of the test's own), on the synthetic
+// editions: the DOS edition plays its intro movie (the first frame the
+// program presents, then the next one a boot probe draws), the FM Towns
+// disc and the Amiga installer open on their swoosh, the Macintosh CD on
+// its intro movie. Each presented frame
+// is kept as a golden.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "play_probe.h"
+#include "png_image.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_boot_media.h"
+#include "tk2_synthetic_edition.h"
+
+namespace {
+
+std::string line_after(const std::string &text, const std::string &prefix) {
+    const size_t at = text.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+std::string field(const std::string &text, const std::string &name) {
+    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = text.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+bool all_one_colour(const gktest::Image &image) {
+    const size_t step = image.kind == gktest::Image::Kind::Rgba ? 4 : 1;
+    for (size_t i = step; i + step <= image.pixels.size(); i += step) {
+        for (size_t k = 0; k < step; ++k) {
+            if (image.pixels[i + k] != image.pixels[k]) return false;
+        }
+    }
+    return true;
+}
+
+TEST(Tk2StartupPlay, StartScreensInAWindow) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_tk2_dos_startup(dir.file("ed/dos")));
+    ASSERT_TRUE(gktest::write_file(
+        dir.file("catalogue.txt"),
+        gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text()));
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+
+    struct Case {
+        const char *name;
+        std::string folder;
+        bool probe;  // a boot probe of one frame; else the program's first frame
+        const char *golden;
+    } cases[] = {
+        {"DOS intro, first frame", dir.file("ed/dos"), false, "tk2_startup/program-dos-intro-0"},
+        {"DOS intro, next frame", dir.file("ed/dos"), true, "tk2_startup/program-dos-intro-1"},
+        {"FM Towns swoosh", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), false,
+         "tk2_startup/program-fmtowns-swoosh"},
+        {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), false,
+         "tk2_startup/program-amiga-swoosh"},
+        {"Macintosh intro movie, first frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), false,
+         "tk2_startup/program-mac-movie-0"},
+    };
+    std::vector<gktest::Image> frames;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir shots;
+        // As the other window tests: no session bus to wait for, and the X
+        // client libraries' own allocations left out of the leak check.
+        const std::vector<std::string> env = {
+            std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"),
+            "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+            "DISPLAY=" + display.name(),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_AUDIODRIVER=dummy",
+            "DBUS_SESSION_BUS_ADDRESS=disabled:",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+        std::vector<std::string> args = {"--game", "tk2", "--data-dir", c.folder};
+        if (c.probe) {
+            args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "1"});
+        } else {
+            args.insert(args.end(), {"--script-ticks", "--duration", "-1", "--script", "wait0"});
+        }
+        const gktest::RunResult r = gktest::run_testbuild(args, env);
+        const std::string all = r.out + r.err;
+        ASSERT_EQ(r.exit_code, 0) << all;
+        if (c.probe) EXPECT_EQ(field(all, "startupActive"), "1") << all;
+        const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
+        gktest::Image frame;
+        ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
+        EXPECT_FALSE(all_one_colour(frame));
+        EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
+        frames.push_back(frame);
+    }
+    // The intro moved on between the two DOS frames.
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_NE(frames[0].pixels, frames[1].pixels);
+}
+
+}  // namespace
