@@ -7,6 +7,8 @@
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_inscription_receipts.h"
 #include "rqz_v1_inscriptions.h"
+#include "rqz_v1_rqzwin_layouts.h"
+#include "rqz_v1_rqzwin_planar.h"
 #include "rqz_v1_squares.h"
 
 namespace {
@@ -101,6 +103,33 @@ int front_inscription(M11GameView *view, M11RqzFrontInscription *out) {
     return 1;
 }
 
+// -- the rqzwin layout's rules for the Atari ST view
+int rqzwin_door_is_facing(M11GameView *, int32_t square_byte, int32_t facing) {
+    return square_byte >= 0 && square_byte <= 255 ? rqz_v1_rqzwin_viewport_door_is_facing((uint8_t)square_byte, facing)
+                                                  : 0;
+}
+
+int rqzwin_pack(const uint8_t *pixels, int32_t width, int32_t height, uint8_t **out, size_t *out_size) {
+    if (width <= 0 || height <= 0) {
+        if (out) *out = nullptr;
+        if (out_size) *out_size = 0;
+        return 0;
+    }
+    return rqz_v1_rqzwin_planar_bitmap_pack_indexed(pixels, (uint32_t)width, (uint32_t)height, out, out_size);
+}
+
+int rqzwin_wall_blit(const uint8_t *packed, int32_t row_size, int32_t width, int32_t height,
+                     const Tk1Viewport3DFrameBox *box, int32_t flip, uint8_t *view, int32_t view_width,
+                     int32_t view_height) {
+    if (!box || row_size <= 0 || row_size > 0xFFFF || width <= 0 || width > 0xFFFF || height <= 0 || height > 0xFFFF)
+        return 0;
+    const RqzV1PlanarBitmap bitmap{packed, (uint16_t)width, (uint16_t)height, (uint16_t)row_size};
+    const RqzV1RqzwinFrame frame{box->left,       box->right,  box->top,      box->bottom,
+                                 box->byte_width, box->height, box->source_x, box->source_y};
+    return rqz_v1_rqzwin_planar_bitmap_blit_wall_projection(&bitmap, &frame, flip, view, view_width, view_height,
+                                                            view_width);
+}
+
 }  // namespace
 
 int m11_rqz_install_runtime_queries(M11GameView *view) {
@@ -115,6 +144,9 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.inscription_media720_f0635_lines = rqz_v1_inscription_media720_f0635_lines;
     q.inscription_media720_f0635_wall_ornament_anchor = rqz_v1_inscription_media720_f0635_wall_ornament_anchor;
     q.visible_front_inscription = front_inscription;
+    q.rqzwin_viewport_door_is_facing = rqzwin_door_is_facing;
+    q.rqzwin_planar_bitmap_pack_indexed = rqzwin_pack;
+    q.rqzwin_planar_bitmap_blit_wall_projection = rqzwin_wall_blit;
     return 1;
 }
 
