@@ -165,6 +165,10 @@ using RqzV1RqzwinGraphicProvider = int (*)(void *context, uint16_t graphic, cons
 int rqz_v1_rqzwin_layout_0232_read_graphics_dat(const char *path, RqzV1RqzwinHudLayout *out);
 int rqz_v1_rqzwin_objdesc_022f_read_graphics_dat(const char *path, RqzV1RqzwinObjectInfo *out);
 int rqz_v1_rqzwin_viewport_layout_022e_read_graphics_dat(const char *path, RqzV1RqzwinViewportLayout *out);
+// Any item of the graphics file read whole into `out` (exactly `size`
+// bytes, its unpacked size): 1 when the file holds 563 items and the item
+// is of that size.
+int rqz_v1_rqzwin_read_graphics_item(const char *path, int32_t item, uint8_t *out, size_t size);
 // Forgets the item-562 cache (tests, and a game view that changes media).
 void rqz_v1_rqzwin_layout_0232_cache_reset();
 

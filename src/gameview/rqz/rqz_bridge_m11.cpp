@@ -1,6 +1,8 @@
 #include "rqz_bridge_m11.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "game_view_m11.h"
 #include "rqz_runtime_queries_m11.h"
@@ -130,6 +132,59 @@ int rqzwin_wall_blit(const uint8_t *packed, int32_t row_size, int32_t width, int
                                                             view_width);
 }
 
+// The Atari ST view's tables from the game's graphics file: item 558 as it
+// stands, each object's aspect (item 559; the table is refused when one
+// passes the 85 aspects) and each weapon's projectile class. Kept for the
+// file last asked for, by path and MD5, and read again for another.
+struct RqzwinViewTables {
+    char path[512];
+    char md5[33];
+    int32_t tried, ok;
+    uint8_t item_558[RQZ_RQZWIN_VIEWPORT_BYTES];
+    uint8_t aspects[180];
+    uint8_t weapon_classes[46];
+};
+RqzwinViewTables g_rqzwin_view_tables;
+
+bool load_view_tables(RqzwinViewTables &t, const char *path) {
+    auto item_559 = std::make_unique<uint8_t[]>(RQZ_RQZWIN_OBJECTS_BYTES);
+    auto info = std::make_unique<RqzV1RqzwinObjectInfo>();
+    if (!rqz_v1_rqzwin_read_graphics_item(path, RQZ_RQZWIN_ITEM_VIEWPORT, t.item_558, sizeof t.item_558) ||
+        !rqz_v1_rqzwin_read_graphics_item(path, RQZ_RQZWIN_ITEM_OBJECTS, item_559.get(), RQZ_RQZWIN_OBJECTS_BYTES) ||
+        !rqz_v1_rqzwin_objdesc_022f_decode(item_559.get(), RQZ_RQZWIN_OBJECTS_BYTES, info.get()))
+        return false;
+    for (int n = 0; n < 180; ++n) {
+        if (info->objects[n].aspect > 84) return false;
+        t.aspects[n] = info->objects[n].aspect;
+    }
+    for (int w = 0; w < 46; ++w) {
+        uint32_t value = 0;
+        if (!rqz_v1_rqzwin_objdesc_022f_weapon_m066(item_559.get(), RQZ_RQZWIN_OBJECTS_BYTES, w, &value)) return false;
+        t.weapon_classes[w] = (uint8_t)value;
+    }
+    return true;
+}
+
+int view_tables(M11GameView *view, const uint8_t **item_558, const uint8_t **object_aspects,
+                const uint8_t **weapon_classes, int32_t *weapon_class_count) {
+    if (!running(view)) return 0;
+    const RqzV1BootProfile &p = *view->rqz.boot_profile;
+    RqzwinViewTables &t = g_rqzwin_view_tables;
+    if (!t.tried || std::strcmp(t.path, p.graphics_path) != 0 || std::strcmp(t.md5, p.graphics_md5) != 0) {
+        std::memset(&t, 0, sizeof t);
+        t.tried = 1;
+        std::snprintf(t.path, sizeof t.path, "%s", p.graphics_path);
+        std::snprintf(t.md5, sizeof t.md5, "%s", p.graphics_md5);
+        if (p.graphics_path[0] && load_view_tables(t, p.graphics_path)) t.ok = 1;
+    }
+    if (!t.ok) return 0;
+    if (item_558) *item_558 = t.item_558;
+    if (object_aspects) *object_aspects = t.aspects;
+    if (weapon_classes) *weapon_classes = t.weapon_classes;
+    if (weapon_class_count) *weapon_class_count = 46;
+    return 1;
+}
+
 }  // namespace
 
 int m11_rqz_install_runtime_queries(M11GameView *view) {
@@ -147,6 +202,7 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.rqzwin_viewport_door_is_facing = rqzwin_door_is_facing;
     q.rqzwin_planar_bitmap_pack_indexed = rqzwin_pack;
     q.rqzwin_planar_bitmap_blit_wall_projection = rqzwin_wall_blit;
+    q.runtime_view_tables = view_tables;
     return 1;
 }
 

@@ -43,7 +43,7 @@ RqzV1RqzwinFrame frame_at(const uint8_t *p) { return {p[0], p[1], p[2], p[3], p[
 // alone, and a file replaced at the same path must be seen.
 std::unique_ptr<uint8_t[]> read_item(const char *path, int32_t item, size_t size, size_t *file_size = nullptr,
                                      uint8_t *md5 = nullptr) {
-    if (!path || !*path) return nullptr;
+    if (!path || !*path || item < 0 || item >= RQZ_RQZWIN_GRAPHICS_ITEMS || size == 0) return nullptr;
     uint8_t *file = nullptr;
     size_t file_bytes = 0;
     const int read = std::strstr(path, "::") ? asset_read_virtual_path_alloc(path, &file, &file_bytes)
@@ -144,6 +144,14 @@ int rqz_v1_rqzwin_layout_0232_read_graphics_dat(const char *path, RqzV1RqzwinHud
         c.layout = *out;
         c.ok = 1;
     }
+    return 1;
+}
+
+int rqz_v1_rqzwin_read_graphics_item(const char *path, int32_t item, uint8_t *out, size_t size) {
+    if (!out) return 0;
+    std::unique_ptr<uint8_t[]> bytes = read_item(path, item, size);
+    if (!bytes) return 0;
+    std::memcpy(out, bytes.get(), size);
     return 1;
 }
 

@@ -12,11 +12,13 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "rqz_atari_edition.h"
+#include "rqz_atari_st_runtime_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_inscriptions.h"
 #include "test_catalogue_file.h"
+#include "rqzwin_layout_items.h"
 #include "test_support.h"
 
 namespace {
@@ -115,6 +117,23 @@ TEST_F(RqzGame, TheAtariViewRulesComeFromTheRqzwinLayout) {
     EXPECT_EQ(q.rqzwin_planar_bitmap_blit_wall_projection(packed, 8, 4, 2, &box, 1, out, 6, 0), 0);
     std::free(packed);
     EXPECT_EQ(q.rqzwin_planar_bitmap_pack_indexed(px, 0, 2, &packed, &size), 0);
+
+    // The view's tables come from the edition's items 558 and 559, and
+    // bind the Atari ST pass to the game.
+    ASSERT_NE(q.runtime_view_tables, nullptr);
+    const uint8_t *item_558 = nullptr, *aspects = nullptr, *weapons = nullptr;
+    int32_t weapon_count = 0;
+    ASSERT_EQ(q.runtime_view_tables(view, &item_558, &aspects, &weapons, &weapon_count), 1);
+    const gktest::Bytes want_558 = gktest::rqzwin_viewport_item();
+    EXPECT_EQ(std::memcmp(item_558, want_558.data(), want_558.size()), 0);
+    EXPECT_EQ(aspects[84], 84);
+    EXPECT_EQ(aspects[85], 0);
+    EXPECT_EQ(weapon_count, 46);
+    EXPECT_EQ(weapons[45], 13) << "the low five bits of the weapon's byte";
+    M11RqzAtariPassBinding binding;
+    EXPECT_EQ(m11_rqz_atari_st_bind_pass(view, nullptr, 0, &binding), 1);
+    m11_game_view_reset(view);
+    EXPECT_EQ(q.runtime_view_tables(view, &item_558, &aspects, &weapons, &weapon_count), 0);
 }
 
 // The champion mirror on the hall's west wall reaches the view's front
