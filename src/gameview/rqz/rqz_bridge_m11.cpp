@@ -139,7 +139,8 @@ int rqzwin_wall_blit(const uint8_t *packed, int32_t row_size, int32_t width, int
 struct RqzwinViewTables {
     char path[512];
     char md5[33];
-    int32_t tried, ok;
+    int32_t tried, ok, hud_ok;
+    RqzV1RqzwinHudLayout hud;
     uint8_t item_558[RQZ_RQZWIN_VIEWPORT_BYTES];
     uint8_t aspects[180];
     uint8_t weapon_classes[46];
@@ -165,9 +166,10 @@ bool load_view_tables(RqzwinViewTables &t, const char *path) {
     return true;
 }
 
-int view_tables(M11GameView *view, const uint8_t **item_558, const uint8_t **object_aspects,
-                const uint8_t **weapon_classes, int32_t *weapon_class_count) {
-    if (!running(view)) return 0;
+// The tables of the running game's graphics file, read when it is another
+// file than the last one; null while no game runs.
+const RqzwinViewTables *tables_of(M11GameView *view) {
+    if (!running(view)) return nullptr;
     const RqzV1BootProfile &p = *view->rqz.boot_profile;
     RqzwinViewTables &t = g_rqzwin_view_tables;
     if (!t.tried || std::strcmp(t.path, p.graphics_path) != 0 || std::strcmp(t.md5, p.graphics_md5) != 0) {
@@ -176,8 +178,30 @@ int view_tables(M11GameView *view, const uint8_t **item_558, const uint8_t **obj
         std::snprintf(t.path, sizeof t.path, "%s", p.graphics_path);
         std::snprintf(t.md5, sizeof t.md5, "%s", p.graphics_md5);
         if (p.graphics_path[0] && load_view_tables(t, p.graphics_path)) t.ok = 1;
+        auto item_562 = std::make_unique<uint8_t[]>(RQZ_RQZWIN_HUD_BYTES);
+        if (p.graphics_path[0] &&
+            rqz_v1_rqzwin_read_graphics_item(p.graphics_path, RQZ_RQZWIN_ITEM_HUD, item_562.get(),
+                                             RQZ_RQZWIN_HUD_BYTES) &&
+            rqz_v1_rqzwin_layout_0232_decode(item_562.get(), RQZ_RQZWIN_HUD_BYTES, &t.hud))
+            t.hud_ok = 1;
     }
-    if (!t.ok) return 0;
+    return &t;
+}
+
+int hud_layout(M11GameView *view, RqzV1RqzwinHudLayout *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    const RqzwinViewTables *t = tables_of(view);
+    if (!t || !t->hud_ok) return 0;
+    *out = t->hud;
+    return 1;
+}
+
+int view_tables(M11GameView *view, const uint8_t **item_558, const uint8_t **object_aspects,
+                const uint8_t **weapon_classes, int32_t *weapon_class_count) {
+    const RqzwinViewTables *found = tables_of(view);
+    if (!found || !found->ok) return 0;
+    const RqzwinViewTables &t = *found;
     if (item_558) *item_558 = t.item_558;
     if (object_aspects) *object_aspects = t.aspects;
     if (weapon_classes) *weapon_classes = t.weapon_classes;
@@ -203,6 +227,7 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.rqzwin_planar_bitmap_pack_indexed = rqzwin_pack;
     q.rqzwin_planar_bitmap_blit_wall_projection = rqzwin_wall_blit;
     q.runtime_view_tables = view_tables;
+    q.rqzwin_hud_layout = hud_layout;
     return 1;
 }
 

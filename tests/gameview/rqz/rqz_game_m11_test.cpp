@@ -130,6 +130,11 @@ TEST_F(RqzGame, TheAtariViewRulesComeFromTheRqzwinLayout) {
     EXPECT_EQ(aspects[85], 0);
     EXPECT_EQ(weapon_count, 46);
     EXPECT_EQ(weapons[45], 13) << "the low five bits of the weapon's byte";
+    ASSERT_NE(q.rqzwin_hud_layout, nullptr);
+    RqzV1RqzwinHudLayout hud;
+    ASSERT_EQ(q.rqzwin_hud_layout(view, &hud), 1);
+    EXPECT_EQ(hud.first_icons[1], 32);
+    EXPECT_EQ(hud.hud_rect_5.x1, 272);
     M11RqzAtariPassBinding binding;
     EXPECT_EQ(m11_rqz_atari_st_bind_pass(view, nullptr, 0, &binding), 1);
     m11_game_view_reset(view);
