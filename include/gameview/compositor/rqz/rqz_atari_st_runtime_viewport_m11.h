@@ -27,3 +27,7 @@ enum : int32_t {
 // 1 drawn, 0 not (the target untouched but for a completed view).
 int m11_rqz_present_atari_st_runtime_viewport(M11GameView *view, uint8_t *target, int32_t width, int32_t height,
                                               int32_t entrance_mode);
+
+// Puts the Atari ST runtime viewport and its HUD into the frame's services
+// (frame_compositor_m11.h), which try them before the generic frame.
+void m11_rqz_install_atari_st_runtime_presenters(void);

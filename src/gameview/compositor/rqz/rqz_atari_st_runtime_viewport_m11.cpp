@@ -6,7 +6,9 @@
 #include <new>
 
 #include "asset_loader_m11.h"
+#include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "rqz_atari_st_runtime_hud_m11.h"
 #include "rqz_atari_st_runtime_m11.h"
 #include "rqz_atari_st_view_m11.h"
 #include "rqz_runtime_queries_m11.h"
@@ -280,4 +282,12 @@ int m11_rqz_present_atari_st_runtime_viewport(M11GameView *view, uint8_t *target
     const uint32_t hash = fnv1a(rows.get(), (size_t)kViewW * kViewH);
     view->rqz_atari_view_hash = hash <= 1 ? 1 : hash;
     return 1;
+}
+
+void m11_rqz_install_atari_st_runtime_presenters(void) {
+    M11FrameServices &s = *m11_frame_services();
+    s.rqz_present_atari_st_runtime_viewport = [](M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+        return m11_rqz_present_atari_st_runtime_viewport(view, fb, width, height, 0);
+    };
+    s.rqz_present_atari_st_runtime_hud = m11_rqz_present_atari_st_runtime_hud;
 }

@@ -112,6 +112,24 @@ TEST_F(RqzAtariViewport, DrawsTheStartSquareAtTheViewsOrigin) {
     EXPECT_EQ(frame[(size_t)33 * kW + 47], 0);
 }
 
+// The game view's frame tries the Atari ST view once the start-up handed
+// over, and keeps its generic frame before.
+TEST_F(RqzAtariViewport, TheGameViewsFrameDrawsItOnceHandedOver) {
+    install_pictures();
+    std::vector<uint8_t> direct((size_t)kW * kH, 0), drawn((size_t)kW * kH, 0);
+    ASSERT_EQ(present(direct), 1);
+    const uint32_t hash = view->rqz_atari_view_hash;
+    view->rqz_atari_view_hash = 0;
+    view->rqz_atari_st_handoff_complete = 0;
+    M11_GameView_Draw(view, drawn.data(), kW, kH);
+    EXPECT_EQ(view->rqz_atari_view_hash, 0u);
+    view->rqz_atari_st_handoff_complete = 1;
+    M11_GameView_Draw(view, drawn.data(), kW, kH);
+    EXPECT_EQ(view->rqz_atari_view_hash, hash);
+    for (int y = 40; y < 33 + 136; ++y)
+        ASSERT_EQ(std::memcmp(&drawn[(size_t)y * kW + 60], &direct[(size_t)y * kW + 60], 200), 0) << y;
+}
+
 // Entrance mode needs no hand-off and leaves the frame around the view.
 TEST_F(RqzAtariViewport, EntranceModeKeepsTheFrameOutsideTheView) {
     install_pictures();
