@@ -964,6 +964,11 @@ struct M11GameView {
     // (never 0) and whether its one rejection line was printed.
     uint32_t rqz_atari_view_hash;
     int32_t rqz_atari_view_rejection_logged;
+    // Title B Amiga: the rename panel is open; the candidate the candidate
+    // panel shows, by portrait (0-23) and top-row slot (0-3).
+    int32_t rqz_rename_open;
+    int32_t rqz_candidate_portrait;
+    int32_t rqz_candidate_slot;
 };
 
 #include "game_view_clocks_m11.h"

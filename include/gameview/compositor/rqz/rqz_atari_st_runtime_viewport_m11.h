@@ -1,7 +1,8 @@
-// Title B's Atari ST runtime viewport: the dungeon view of the Atari ST
-// editions drawn square by square, far to near, from the materials the
-// rqzwin viewport layout (graphics item 558) describes, into a 224 x 136
-// view placed at (48, 33) of the frame. Tried by the frame before the
+// Title B's Atari ST runtime viewport bound to the running game: the view
+// composed square by square, far to near (rqz_runtime_view_m11.h), from
+// the materials the rqzwin viewport layout (graphics item 558) describes,
+// the game's squares and pictures and the Atari ST pass over its cells,
+// into a 224 x 136 view placed at (48, 33) of the frame. Tried by the frame before the
 // generic runtime frame; the start-up's entrance uses it in entrance mode,
 // which leaves the frame outside the view as it was.
 //
@@ -28,6 +29,7 @@ enum : int32_t {
 int m11_rqz_present_atari_st_runtime_viewport(M11GameView *view, uint8_t *target, int32_t width, int32_t height,
                                               int32_t entrance_mode);
 
-// Puts the Atari ST runtime viewport and its HUD into the frame's services
-// (frame_compositor_m11.h), which try them before the generic frame.
+// Puts the Atari ST runtime viewport and its HUD, and the Amiga runtime
+// surface, into the frame's services (frame_compositor_m11.h), which try
+// them before the generic frame.
 void m11_rqz_install_atari_st_runtime_presenters(void);

@@ -1,6 +1,5 @@
 #include "rqz_atari_st_runtime_viewport_m11.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -8,9 +7,11 @@
 #include "asset_loader_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "rqz_amiga_runtime_surface_m11.h"
 #include "rqz_atari_st_runtime_hud_m11.h"
 #include "rqz_atari_st_runtime_m11.h"
 #include "rqz_atari_st_view_m11.h"
+#include "rqz_runtime_view_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_dungeon.h"
@@ -20,268 +21,208 @@
 
 namespace {
 
-constexpr int32_t kViewW = 224, kViewH = 136, kViewX = 48, kViewY = 33;
-constexpr int32_t kNoCode = -1;
-
-struct Position {
-    int32_t forward, right, code;
-};
-constexpr Position kPositions[14] = {
-    {3, -2, kNoCode}, {3, -1, 116}, {3, 0, 118}, {3, 1, 117}, {3, 2, kNoCode}, {2, -1, 119}, {2, 0, 121},
-    {2, 1, 120},      {1, -1, 122}, {1, 0, 124}, {1, 1, 123}, {0, -1, 125},    {0, 0, kNoCode}, {0, 1, 126},
-};
-constexpr int32_t kOrder[13] = {0, 4, 1, 3, 2, 5, 7, 6, 8, 10, 9, 11, 13};
-
-struct Pit {
-    uint8_t rect, clear, set, flip;
-};
-constexpr uint8_t kNone = 255;
-constexpr Pit kPits[14] = {
-    {kNone, 0, 0, 0}, {11, 49, 49, 0}, {10, 0, 50, 0}, {9, 49, 49, 1}, {kNone, 0, 0, 0}, {8, 51, 57, 0},
-    {7, 52, 58, 0},   {6, 51, 57, 1},  {5, 53, 59, 0}, {4, 54, 60, 0}, {3, 53, 59, 1},   {2, 55, 61, 0},
-    {1, 56, 62, 0},   {0, 55, 61, 1},
-};
-constexpr int32_t kDoorFamily[14] = {9, 8, 7, 6, 9, 5, 4, 3, 2, 1, 0, 9, 9, 9};
-
-struct OrnamentCall {
-    int8_t depth, side, place;
-};
-struct OrnamentCalls {
-    uint8_t count;
-    OrnamentCall calls[2];
-};
-constexpr OrnamentCalls kOrnaments[14] = {
-    {0, {}},
-    {2, {{3, -1, 0}, {3, -1, 2}}},
-    {1, {{3, 0, 3}}},
-    {2, {{3, 1, 1}, {3, 1, 4}}},
-    {0, {}},
-    {2, {{2, -1, 5}, {2, -1, 7}}},
-    {1, {{2, 0, 8}}},
-    {2, {{2, 1, 6}, {2, 1, 9}}},
-    {1, {{1, -1, 10}}},
-    {1, {{1, 0, 12}}},
-    {1, {{1, 1, 11}}},
-    {0, {}},
-    {0, {}},
-    {0, {}},
+// The running game the view is composed from (rqz_runtime_view_m11.h):
+// the rqzwin layout and its material plan, the Atari ST pass bound to the
+// game, and the boxes of the layout's further frames.
+struct Ctx {
+    M11GameView *view;
+    RqzV1RqzwinViewportLayout layout;
+    RqzV1RqzwinMaterialPlan plan;
+    M11RqzAtariPassBinding binding;
+    int32_t bound;
+    Tk1Viewport3DFrameBox further[51];
+    int32_t wall_set, facing;
 };
 
+Ctx &ctx(void *user) { return *static_cast<Ctx *>(user); }
 const M11RqzRuntimeQueries &q() { return *m11_rqz_runtime_queries(); }
 
 Tk1Viewport3DFrameBox box_of(const RqzV1RqzwinFrame &f) {
     return {f.x1, f.x2, f.y1, f.y2, f.byte_width, f.height, f.source_x, f.source_y};
 }
 
-const M11Picture *picture(M11GameView *view, int32_t graphic) {
-    if (!m11_rqz_install_runtime_source_graphic(view, graphic)) return nullptr;
+bool blit_box(Ctx &c, uint8_t *view, int32_t graphic, int32_t flip, const Tk1Viewport3DFrameBox &box) {
+    return m11_rqz_blit_atari_st_viewport_graphic(c.view, graphic, flip, &box, view) == 1;
+}
+
+int material_plan(void *user, int32_t floor_set, int32_t wall_set, M11RqzAtariMaterialPlan *out) {
+    Ctx &c = ctx(user);
+    *out = M11RqzAtariMaterialPlan{};
+    const uint8_t *item_558 = nullptr;
+    const auto tables = q().runtime_view_tables;
+    if (!tables || !tables(c.view, &item_558, nullptr, nullptr, nullptr) || !item_558 ||
+        rqz_v1_rqzwin_viewport_layout_022e_decode(item_558, RQZ_RQZWIN_VIEWPORT_BYTES, &c.layout) != 1)
+        return 0;
+    for (int i = 0; i < 51; ++i) c.further[i] = box_of(c.layout.further_frames[i]);
+    c.wall_set = wall_set;
+    if (!rqz_v1_rqzwin_viewport_build_f0128_material_plan(floor_set, wall_set, &c.layout, &c.plan)) return 1;
+    out->valid = 1;
+    out->ceiling_graphic = c.plan.ceiling_graphic;
+    out->floor_graphic = c.plan.floor_graphic;
+    out->count = (int32_t)c.plan.count;
+    for (uint64_t i = 0; i < c.plan.count; ++i) {
+        const RqzV1RqzwinWallPlanEntry &e = c.plan.walls[i];
+        out->entries[i] = {(int32_t)e.position, e.graphic, (int32_t)e.flipped,
+                           {e.frame.x1, e.frame.x2, e.frame.y1, e.frame.y2}};
+    }
+    return 1;
+}
+
+int picture(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height) {
+    M11GameView *view = ctx(user).view;
+    if (!m11_rqz_install_runtime_source_graphic(view, graphic)) return 0;
     const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
-    return p && p->pixels && p->width && p->height ? p : nullptr;
+    if (!p || !p->pixels || !p->width || !p->height) return 0;
+    *pixels = p->pixels;
+    *width = p->width;
+    *height = p->height;
+    return 1;
 }
 
-// Prints one rejection line, once per game view, with the debug flag.
-template <typename... Args>
-void reject(M11GameView *view, const char *format, Args... args) {
-    if (!view || !view->debug || view->rqz_atari_view_rejection_logged) return;
-    view->rqz_atari_view_rejection_logged = 1;
-    std::fprintf(stderr, format, args...);
+int32_t square(void *user, int32_t forward, int32_t right) {
+    int32_t map = 0, x = 0, y = 0;
+    const auto relative = q().dungeon_f0152_get_relative_square;
+    return relative ? relative(ctx(user).view, forward, right, &map, &x, &y) : -1;
 }
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x01000193u;
-    return h;
+int door_is_facing(void *user, int32_t square_byte, int32_t) {
+    return square_byte >= 0 && square_byte <= 255 &&
+                   rqz_v1_rqzwin_viewport_door_is_facing((uint8_t)square_byte, ctx(user).facing)
+               ? 1
+               : 0;
 }
 
-struct Frame {
-    M11GameView *view;
-    const RqzV1RqzwinViewportLayout *layout;
-    const RqzV1RqzwinMaterialPlan *plan;
-    M11RqzAtariPassBinding *binding;
-    Tk1Viewport3DFrameBox further[51];
-    int32_t wall_set;
-    int32_t facing;
-    uint8_t *rows;  // the 224 x 136 view
-};
-
-bool blit(Frame &f, int32_t graphic, int32_t flip, const Tk1Viewport3DFrameBox &box) {
-    return m11_rqz_blit_atari_st_viewport_graphic(f.view, graphic, flip, &box, f.rows) == 1;
+int uses_stone(void *, int32_t square_byte) {
+    return square_byte >= 0 && square_byte <= 255 &&
+                   rqz_v1_rqzwin_viewport_square_uses_stone_material((uint8_t)square_byte)
+               ? 1
+               : 0;
 }
 
-bool scheduled(Frame &f, int32_t code, int32_t mode) {
-    return m11_rqz_atari_st_draw_scheduled_cell(&f.binding->source, f.rows, code, mode) >= 0;
+int ceiling_pit(void *user, uint8_t *view, int32_t position) {
+    Ctx &c = ctx(user);
+    const M11RqzAtariViewPosition *at = m11_rqz_atari_st_view_position(position);
+    return c.bound && at && m11_rqz_atari_st_draw_ceiling_pit(&c.binding.source, position, at->forward, at->right, view)
+               ? 1
+               : 0;
 }
 
-// A door seen from its front at a position with a door family: what
-// stands behind it, the frame, the panel and its button, what stands in
-// front.
-bool facing_door(Frame &f, int32_t position) {
-    const Position &p = kPositions[position];
-    const int32_t family = kDoorFamily[position];
-    if (family > 8) return true;
-    if (!scheduled(f, p.code, 1)) return false;
+int blit_pit(void *user, uint8_t *view, int32_t graphic, int32_t rect, int32_t flip) {
+    Ctx &c = ctx(user);
+    return rect >= 0 && rect < 12 && blit_box(c, view, graphic, flip, c.further[M11_RQZ_ATARI_PIT_BOXES + rect]) ? 1
+                                                                                                                 : 0;
+}
+
+int stairs(void *user, uint8_t *view, int32_t position, int32_t square_byte) {
+    Ctx &c = ctx(user);
+    M11RqzAtariStairMaterial m;
+    if (!m11_rqz_atari_st_stair_material(position, (uint8_t)square_byte, c.facing, c.wall_set, &m)) return 1;
+    const int32_t first = m.table == M11_RQZ_STAIR_BOXES_FACING ? 0 : m.table == M11_RQZ_STAIR_BOXES_BIT2 ? 8 : 19;
+    const int32_t box = M11_RQZ_ATARI_STAIR_BOXES + first + m.box;
+    return box < 51 && blit_box(c, view, m.graphic, m.flip, c.further[box]) ? 1 : 0;
+}
+
+// A door seen front on: its frame, its panel and its button.
+int door(void *user, uint8_t *view, int32_t position, int32_t family, int32_t) {
+    Ctx &c = ctx(user);
+    const M11RqzAtariViewPosition *at = m11_rqz_atari_st_view_position(position);
     RqzV1RqzwinDoorFramePlan frames;
-    if (!rqz_v1_rqzwin_viewport_build_door_frame_plan(f.layout, family, &frames)) return false;
+    if (!at || !c.bound || !rqz_v1_rqzwin_viewport_build_door_frame_plan(&c.layout, family, &frames)) return 0;
     for (uint64_t i = 0; i < frames.count; ++i) {
         const RqzV1RqzwinDoorFramePiece &piece = frames.pieces[i];
         uint16_t graphic = 0;
-        if (!rqz_v1_rqzwin_viewport_graphic_index(f.wall_set, piece.kind ? piece.kind - 1 : 1, &graphic)) return false;
+        if (!rqz_v1_rqzwin_viewport_graphic_index(c.wall_set, piece.kind ? piece.kind - 1 : 1, &graphic)) return 0;
         const int32_t flip = (piece.flipped != 0) != (piece.kind == 0) ? 1 : 0;
-        if (!blit(f, graphic, flip, box_of(piece.frame))) return false;
+        if (!blit_box(c, view, graphic, flip, box_of(piece.frame))) return 0;
     }
     const int32_t depth_class = position <= 4 ? 2 : position <= 7 ? 1 : 0;
     M11RqzAtariDoorPanel panel;
-    if (m11_rqz_atari_st_resolve_door_panel(&f.binding->source, p.forward, p.right, depth_class, &panel)) {
-        const RqzV1RqzwinFrame *a = nullptr, *b = nullptr;
-        if (!rqz_v1_rqzwin_viewport_door_panel_projections(f.layout, family, panel.state, panel.vertical, &a, &b))
-            return false;
-        for (const RqzV1RqzwinFrame *frame : {a, b})
-            if (frame && !blit(f, panel.graphic, 0, box_of(*frame))) return false;
-        const int32_t row = position == 2 ? 1 : position == 3 ? 0 : position == 6 ? 2 : position == 9 ? 3 : -1;
-        if (panel.button && row >= 0 && tk1_v1_g0208_size_pc34() >= 24) {
-            const uint8_t *z = tk1_v1_g0208_table_pc34() + 6 * row;
-            const Tk1Viewport3DFrameBox button{z[0], z[1], z[2], z[3], z[4], z[5], 0, 0};
-            if (!blit(f, 315, 0, button)) return false;
-            m11_rqz_atari_c05_set_zone(z[0], z[1], z[2], z[3]);
-        }
+    if (!m11_rqz_atari_st_resolve_door_panel(&c.binding.source, at->forward, at->right, depth_class, &panel))
+        return 1;
+    const RqzV1RqzwinFrame *a = nullptr, *b = nullptr;
+    if (!rqz_v1_rqzwin_viewport_door_panel_projections(&c.layout, family, panel.state, panel.vertical, &a, &b))
+        return 0;
+    for (const RqzV1RqzwinFrame *frame : {a, b})
+        if (frame && !blit_box(c, view, panel.graphic, 0, box_of(*frame))) return 0;
+    const int32_t row = position == 2 ? 1 : position == 3 ? 0 : position == 6 ? 2 : position == 9 ? 3 : -1;
+    if (panel.button && row >= 0 && tk1_v1_g0208_size_pc34() >= 24) {
+        const uint8_t *z = tk1_v1_g0208_table_pc34() + 6 * row;
+        const Tk1Viewport3DFrameBox button{z[0], z[1], z[2], z[3], z[4], z[5], 0, 0};
+        if (!blit_box(c, view, 315, 0, button)) return 0;
+        m11_rqz_atari_c05_set_zone(z[0], z[1], z[2], z[3]);
     }
-    return scheduled(f, p.code, 2);
+    return 1;
 }
 
-bool draw_position(Frame &f, int32_t position) {
-    const Position &p = kPositions[position];
-    const RqzV1RqzwinWallPlanEntry *entry = nullptr;
-    for (uint64_t i = 0; i < f.plan->count; ++i)
-        if (f.plan->walls[i].position == (uint32_t)position) entry = &f.plan->walls[i];
-    if (!entry) return false;
-    int32_t map = 0, x = 0, y = 0;
-    const auto relative = q().dungeon_f0152_get_relative_square;
-    const int32_t square = relative ? relative(f.view, p.forward, p.right, &map, &x, &y) : -1;
-    const int32_t type = square < 0 ? -1 : (square >> 5) & 7;
-    const bool door_facing = type == 4 && rqz_v1_rqzwin_viewport_door_is_facing((uint8_t)square, f.facing);
-    if (type == 1 || type == 2 || type == 3 || type == 5 || (type == 4 && !door_facing)) {
-        if (!m11_rqz_atari_st_draw_ceiling_pit(&f.binding->source, position, p.forward, p.right, f.rows)) return false;
-        if (type == 2 && kPits[position].rect != kNone) {
-            const Pit &pit = kPits[position];
-            const int32_t graphic = (square & 8) ? pit.set : pit.clear;
-            if (graphic && !blit(f, graphic, pit.flip, f.further[M11_RQZ_ATARI_PIT_BOXES + pit.rect])) return false;
-        }
-        if (type == 3) {
-            M11RqzAtariStairMaterial stairs;
-            if (m11_rqz_atari_st_stair_material(position, (uint8_t)square, f.facing, f.wall_set, &stairs)) {
-                const int32_t first = stairs.table == M11_RQZ_STAIR_BOXES_FACING ? 0
-                                      : stairs.table == M11_RQZ_STAIR_BOXES_BIT2 ? 8
-                                                                                 : 19;
-                const int32_t box = M11_RQZ_ATARI_STAIR_BOXES + first + stairs.box;
-                if (box >= 51 || !blit(f, stairs.graphic, stairs.flip, f.further[box])) return false;
-            }
-        }
-    } else if (door_facing) {
-        return facing_door(f, position);
+int wall(void *user, uint8_t *view, const M11RqzAtariPlanEntry *entry) {
+    Ctx &c = ctx(user);
+    for (uint64_t i = 0; i < c.plan.count; ++i) {
+        const RqzV1RqzwinWallPlanEntry &e = c.plan.walls[i];
+        if ((int32_t)e.position == entry->position)
+            return blit_box(c, view, e.graphic, e.flipped ? 1 : 0, box_of(e.frame)) ? 1 : 0;
     }
-    if (square >= 0 && rqz_v1_rqzwin_viewport_square_uses_stone_material((uint8_t)square)) {
-        if (!blit(f, entry->graphic, entry->flipped ? 1 : 0, box_of(entry->frame))) return false;
-        const OrnamentCalls &o = kOrnaments[position];
-        for (uint8_t i = 0; i < o.count; ++i)
-            if (!m11_rqz_atari_st_draw_wall_ornament(&f.binding->source, f.rows, o.calls[i].depth, o.calls[i].side,
-                                                     o.calls[i].place))
-                return false;
-    }
-    return p.code == kNoCode || scheduled(f, p.code, 0);
+    return 0;
+}
+
+int ornament(void *user, uint8_t *view, int32_t depth, int32_t side, int32_t place) {
+    Ctx &c = ctx(user);
+    return c.bound && m11_rqz_atari_st_draw_wall_ornament(&c.binding.source, view, depth, side, place) ? 1 : 0;
+}
+
+int32_t scheduled_cell(void *user, uint8_t *view, int32_t code, int32_t mode) {
+    Ctx &c = ctx(user);
+    return c.bound ? m11_rqz_atari_st_draw_scheduled_cell(&c.binding.source, view, code, mode) : -1;
 }
 
 }  // namespace
 
 int m11_rqz_present_atari_st_runtime_viewport(M11GameView *view, uint8_t *target, int32_t width, int32_t height,
                                               int32_t entrance_mode) {
-    m11_rqz_atari_c05_clear_zone();
-    std::memset(m11_rqz_atari_floor_click_bounds(), 0, 4 * sizeof(RqzAtariClickBounds));
-    const int32_t handoff = view ? view->rqz_atari_st_handoff_complete : 0;
-    const int32_t kind = view ? (int32_t)view->kind : -1;
-    if (!view || !target || width < 320 || height < 200 || !(entrance_mode || handoff) ||
-        kind != M11_GAME_KIND_RQZ) {
-        reject(view,
-               "glimmerak: rqz-atari-viewport rejected stage=runtime-gate handoff=%d source=%d framebuffer=%dx%d "
-               "entrance=%d\n",
-               handoff, kind, width, height, entrance_mode);
-        return 0;
-    }
-    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    if (!view) return 0;
+    auto c = std::make_unique<Ctx>();
+    std::memset(c.get(), 0, sizeof *c);
+    c->view = view;
+    M11RqzAtariViewSource s{};
+    s.kind = (int32_t)view->kind;
+    s.handoff_complete = view->rqz_atari_st_handoff_complete;
+    const RqzV1BootProfile *profile = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
     const RqzV1Dungeon *dungeon = profile ? profile->runtime.own_dungeon : nullptr;
-    const int32_t level = profile ? (int32_t)profile->runtime.party_map : -1;
-    const bool named = profile && profile->graphics_found && profile->graphics_path[0];
-    if (!profile || (profile->variant != 3 && profile->variant != 4) || !named || !dungeon || level < 0 ||
-        level >= dungeon->map_count) {
-        reject(view,
-               "glimmerak: rqz-atari-viewport rejected stage=profile variant=%d graphics-verified=%d "
-               "graphics-path=%d dungeon=%d level=%d level-count=%d\n",
-               profile ? profile->variant : -1, profile ? profile->graphics_found : 0, named ? 1 : 0,
-               dungeon ? 1 : 0, dungeon ? level : -1, dungeon ? dungeon->map_count : 0);
-        return 0;
+    if (profile) {
+        s.edition = profile->variant;
+        s.graphics_verified = profile->graphics_found ? 1 : 0;
+        s.graphics_named = profile->graphics_path[0] ? 1 : 0;
+        c->facing = (int32_t)(profile->runtime.party_direction & 3u);
     }
-
-    const int32_t floor_set = dungeon->floor_set[level], wall_set = dungeon->wall_set[level];
-    auto layout = std::make_unique<RqzV1RqzwinViewportLayout>();
-    auto plan = std::make_unique<RqzV1RqzwinMaterialPlan>();
-    std::memset(plan.get(), 0, sizeof *plan);
-    const uint8_t *item_558 = nullptr;
-    const auto tables = q().runtime_view_tables;
-    const bool layout_ok = tables && tables(view, &item_558, nullptr, nullptr, nullptr) && item_558 &&
-                           rqz_v1_rqzwin_viewport_layout_022e_decode(item_558, RQZ_RQZWIN_VIEWPORT_BYTES,
-                                                                     layout.get()) == 1;
-    const bool plan_ok = layout_ok && floor_set >= 0 && floor_set < 16 && wall_set >= 0 && wall_set < 16 &&
-                         rqz_v1_rqzwin_viewport_build_f0128_material_plan(floor_set, wall_set, layout.get(),
-                                                                          plan.get()) == 1;
-    if (!plan_ok || !m11_rqz_install_runtime_source_graphic(view, plan->ceiling_graphic) ||
-        !m11_rqz_install_runtime_source_graphic(view, plan->floor_graphic)) {
-        reject(view,
-               "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=%d wall-set=%d "
-               "layout-valid=%d plan-valid=%d ceiling-index=%u floor-index=%u\n",
-               floor_set, wall_set, layout_ok ? 1 : 0, plan_ok ? 1 : 0, (unsigned)plan->ceiling_graphic,
-               (unsigned)plan->floor_graphic);
-        return 0;
+    if (dungeon) {
+        s.dungeon_present = 1;
+        s.level = (int32_t)profile->runtime.party_map;
+        s.level_count = dungeon->map_count;
+        if (s.level >= 0 && s.level < dungeon->map_count) {
+            s.floor_set = dungeon->floor_set[s.level];
+            s.wall_set = dungeon->wall_set[s.level];
+        }
     }
-
-    const M11Picture *ceiling = picture(view, plan->ceiling_graphic);
-    const M11Picture *floor = picture(view, plan->floor_graphic);
-    if (!ceiling || !floor || ceiling->width != kViewW || ceiling->height != 29 || floor->width != kViewW ||
-        floor->height != 70) {
-        reject(view, "glimmerak: rqz-atari-viewport rejected stage=base-bitmap ceiling=%d:%ux%u floor=%d:%ux%u\n",
-               ceiling ? 1 : 0, ceiling ? (unsigned)ceiling->width : 0u, ceiling ? (unsigned)ceiling->height : 0u,
-               floor ? 1 : 0, floor ? (unsigned)floor->width : 0u, floor ? (unsigned)floor->height : 0u);
-        return 0;
-    }
-
-    std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[(size_t)kViewW * kViewH]);
-    auto binding = std::make_unique<M11RqzAtariPassBinding>();
-    if (!rows) return 0;
-    std::memcpy(rows.get(), ceiling->pixels, (size_t)kViewW * 29);
-    std::memset(rows.get() + (size_t)kViewW * 29, 0, (size_t)kViewW * (66 - 29));
-    std::memcpy(rows.get() + (size_t)kViewW * 66, floor->pixels, (size_t)kViewW * 70);
-
-    Frame f{};
-    f.view = view;
-    f.layout = layout.get();
-    f.plan = plan.get();
-    f.binding = binding.get();
-    for (int i = 0; i < 51; ++i) f.further[i] = box_of(layout->further_frames[i]);
-    f.wall_set = wall_set;
-    f.facing = (int32_t)(profile->runtime.party_direction & 3u);
-    f.rows = rows.get();
-    if (!m11_rqz_atari_st_bind_pass(view, f.further + M11_RQZ_ATARI_CEILING_PIT_BOXES, 9, binding.get()))
-        return 0;
-
-    if (plan->count > 13) return 0;
-    for (uint64_t i = 0; i < plan->count; ++i)
-        if (!draw_position(f, kOrder[i])) return 0;
-    if (!scheduled(f, 127, 0)) return 0;
-
-    if (!entrance_mode) std::memset(target, 0, (size_t)width * (size_t)height);
-    for (int32_t y = 0; y < kViewH; ++y)
-        std::memcpy(target + (size_t)(kViewY + y) * (size_t)width + kViewX, rows.get() + (size_t)y * kViewW, kViewW);
-    const uint32_t hash = fnv1a(rows.get(), (size_t)kViewW * kViewH);
-    view->rqz_atari_view_hash = hash <= 1 ? 1 : hash;
-    return 1;
+    s.user = c.get();
+    s.material_plan = material_plan;
+    s.picture = picture;
+    s.square = square;
+    s.door_is_facing = door_is_facing;
+    s.uses_stone = uses_stone;
+    s.ceiling_pit = ceiling_pit;
+    s.blit = blit_pit;
+    s.stairs = stairs;
+    s.door = door;
+    s.wall = wall;
+    s.ornament = ornament;
+    s.scheduled_cell = scheduled_cell;
+    // The pass reads the ceiling pits' boxes from the layout, which the
+    // material plan decodes first: bound to the boxes' place now.
+    c->bound = m11_rqz_atari_st_bind_pass(view, c->further + M11_RQZ_ATARI_CEILING_PIT_BOXES, 9, &c->binding);
+    M11RqzAtariViewState state{view->debug, view->rqz_atari_view_rejection_logged, view->rqz_atari_view_hash};
+    const int drawn = m11_rqz_compose_atari_st_runtime_view(&s, &state, target, width, height, entrance_mode);
+    view->rqz_atari_view_rejection_logged = state.rejection_logged;
+    view->rqz_atari_view_hash = state.view_hash;
+    return drawn;
 }
 
 void m11_rqz_install_atari_st_runtime_presenters(void) {
@@ -290,4 +231,5 @@ void m11_rqz_install_atari_st_runtime_presenters(void) {
         return m11_rqz_present_atari_st_runtime_viewport(view, fb, width, height, 0);
     };
     s.rqz_present_atari_st_runtime_hud = m11_rqz_present_atari_st_runtime_hud;
+    s.rqz_present_amiga_runtime_surface = m11_rqz_present_amiga_runtime_surface;
 }

@@ -191,10 +191,10 @@ TEST_F(RqzAtariViewport, RejectsWithOneLineAtItsStage) {
          "glimmerak: rqz-atari-viewport rejected stage=profile variant=5 graphics-verified=1 graphics-path=1 "
          "dungeon=1 level=0 level-count=3\n"},
         {"floor set 16", [](RqzAtariViewport &t, int32_t *) { t.dungeon().floor_set[0] = 16; },
-         "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=16 wall-set=2 layout-valid=1 "
+         "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=16 wall-set=2 layout-valid=0 "
          "plan-valid=0 ceiling-index=0 floor-index=0\n"},
         {"wall set 16", [](RqzAtariViewport &t, int32_t *) { t.dungeon().wall_set[0] = 16; },
-         "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=1 wall-set=16 layout-valid=1 "
+         "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=1 wall-set=16 layout-valid=0 "
          "plan-valid=0 ceiling-index=0 floor-index=0\n"},
         {"a ceiling one row short",
          [](RqzAtariViewport &t, int32_t *) {
