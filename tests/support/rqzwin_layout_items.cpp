@@ -124,13 +124,13 @@ RqzwinViewportFrames RqzwinViewportFrames::standard() {
     m.wall_frames[11] = box(208, 223, 0, 135);
     m.wall_frames[12] = box(208, 223, 25, 74);
     m.wall_frames[13] = box(0, 15, 25, 74);
-    // Door squares: depth D3, D2, D1, each left, centre, right.
+    // Door squares by panel family: D1, D2, D3, each right, centre, left.
     struct Door {
         int x1, x2, y1, y2;
     };
-    const Door doors[9] = {{24, 71, 30, 74},   {88, 135, 30, 74},  {152, 199, 30, 74},
-                           {0, 51, 22, 91},    {76, 147, 22, 91},  {172, 223, 22, 91},
-                           {0, 23, 8, 107},    {56, 167, 8, 107},  {200, 223, 8, 107}};
+    const Door doors[9] = {{200, 223, 8, 107}, {56, 167, 8, 107}, {0, 23, 8, 107},
+                           {172, 223, 22, 91}, {76, 147, 22, 91}, {0, 51, 22, 91},
+                           {152, 199, 30, 74}, {88, 135, 30, 74}, {24, 71, 30, 74}};
     for (int q = 0; q < 9; ++q) {
         const Door &d = doors[q];
         const int w = d.x2 - d.x1 + 1, h = d.y2 - d.y1 + 1, mid = d.x1 + w / 2 - 1;
@@ -152,22 +152,41 @@ RqzwinViewportFrames RqzwinViewportFrames::standard() {
             f[s + 6].source_x = (uint8_t)(w / 2);
         }
     }
-    // Posts and lintels: kind 6 (D3), 7 (D2), 5 (D1 sides), the extra
-    // pieces of the centre squares.
-    m.door_frames[0] = box(20, 75, 26, 74);
-    m.door_frames[1] = box(84, 139, 26, 74);
-    m.door_frames[2] = box(148, 203, 26, 74);
-    m.door_frames[3] = box(0, 57, 16, 91);
-    m.door_frames[4] = box(70, 153, 16, 91);
-    m.door_frames[5] = box(166, 223, 16, 91);
-    m.door_frames[7] = box(84, 139, 26, 29);
-    m.door_frames[8] = box(136, 139, 30, 74);
+    // Door frames as the families' plans take them: the surrounds of D1
+    // (0-2) and D2 (3-5) right, centre, left; the centre doors' lintel and
+    // posts (7-12); the surrounds of D3 right and left (13, 14).
+    m.door_frames[0] = box(196, 223, 4, 107);
+    m.door_frames[1] = box(52, 171, 4, 107);
+    m.door_frames[2] = box(0, 27, 4, 107);
+    m.door_frames[3] = box(168, 223, 18, 91);
+    m.door_frames[4] = box(72, 151, 18, 91);
+    m.door_frames[5] = box(0, 55, 18, 91);
+    m.door_frames[7] = box(56, 167, 0, 7);
+    m.door_frames[8] = box(168, 175, 8, 107);
     m.door_frames[9] = box(70, 75, 22, 91);
     m.door_frames[10] = box(148, 153, 22, 91);
-    m.door_frames[11] = box(168, 175, 0, 107);
-    m.door_frames[12] = box(48, 55, 0, 107);
-    m.door_frames[13] = box(24, 31, 0, 107);
-    m.door_frames[14] = box(192, 199, 0, 107);
+    m.door_frames[11] = box(82, 87, 30, 74);
+    m.door_frames[12] = box(136, 141, 30, 74);
+    m.door_frames[13] = box(148, 203, 26, 74);
+    m.door_frames[14] = box(20, 75, 26, 74);
+    // The further frames: floor pits (D0, D1, D2, D3, each right, centre,
+    // left), ceiling pits (D0, D1, D2 the same way), then the stairs' boxes
+    // (8 seen front on, 11 and 11 from the side).
+    const int floor_y[4][2] = {{112, 135}, {96, 111}, {80, 95}, {70, 79}};
+    const int ceiling_y[3][2] = {{0, 12}, {13, 20}, {21, 26}};
+    const int centre_w[4] = {160, 112, 72, 48};
+    for (int depth = 0; depth < 4; ++depth)
+        for (int side = 0; side < 3; ++side) {
+            const int w = centre_w[depth], cx = 112 - w / 2;
+            const int x1 = side == 1 ? cx : side == 0 ? cx + w : std::max(0, cx - w);
+            const int x2 = side == 1 ? cx + w - 1 : side == 0 ? std::min(223, cx + 2 * w - 1) : cx - 1;
+            m.further[depth * 3 + side] = box(x1, x2, floor_y[depth][0], floor_y[depth][1]);
+            if (depth < 3) m.further[12 + depth * 3 + side] = box(x1, x2, ceiling_y[depth][0], ceiling_y[depth][1]);
+        }
+    for (int b = 0; b < 30; ++b) {
+        const int at = b < 8 ? b : b < 19 ? b - 8 : b - 19;
+        m.further[21 + b] = box(8 + 20 * at, 23 + 20 * at, 40, 87);
+    }
     // Buttons beside the centre doors, D3 to D1; the fourth is unused.
     const uint8_t switches[4][6] = {{138, 141, 45, 50, 2, 6}, {150, 155, 50, 57, 3, 8}, {170, 177, 50, 61, 4, 12}};
     std::memcpy(m.switches[0], switches, sizeof switches);

@@ -66,11 +66,14 @@ struct RqzwinViewportFrames {
 
     // Boxes in the 224 x 136 view: walls D3 64 x 50 from row 25, D2 96
     // (sides 64) x 77 from row 16, D1 160 (sides 32) x 112 from row 0, D0
-    // sides 16 x 136; doors D3 48 x 45, D2 72 x 70, D1 112 x 100, each
-    // square's 10 panel frames (closed, raised by quarters, halves slid
-    // apart); posts and lintels around the doors; three switches; floor
-    // decorations of three sizes at nine positions. The 51 and 12 further
-    // frames stay empty.
+    // sides 16 x 136; doors D3 48 x 45, D2 72 x 70, D1 112 x 100 by panel
+    // family (D1, D2, D3, each right, centre, left), each with 10 panel
+    // frames (closed, raised by quarters, halves slid apart); surrounds,
+    // posts and lintels around the doors; three switches; floor
+    // decorations of three sizes at nine positions; the further frames as
+    // the Atari ST view takes them (rqz_atari_st_runtime_viewport_m11.h):
+    // floor pits, ceiling pits and stairs boxes. The 12 unchecked frames
+    // stay empty.
     static RqzwinViewportFrames standard();
     // Writes the frames into a 4,720-byte item 558 (the placement tables
     // of media009_graphics.h stay as they are). The set at 2128 lies in

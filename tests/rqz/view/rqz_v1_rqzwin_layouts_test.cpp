@@ -460,7 +460,8 @@ TEST(RqzwinViewportLayout, DecodeChecksTheFrames) {
                                                          standard.door_panels[47].height,
                                                          standard.door_panels[47].source_x,
                                                          standard.door_panels[47].source_y}));
-    EXPECT_EQ(v.door_frames[14].x1, 192);
+    EXPECT_EQ(v.door_frames[14].x1, 20);
+    EXPECT_EQ(v.further_frames[50].x2, 23 + 20 * 10);
     EXPECT_EQ(v.wall_frames[13].x2, 15);
     EXPECT_TRUE(same(v.door_switches[1], RqzV1RqzwinFrame{150, 155, 50, 57, 3, 8, 0, 0}));
     EXPECT_EQ(v.floor_decorations[26][3], 122);
