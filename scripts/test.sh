@@ -142,6 +142,7 @@ fuzz_runs() {
     rqz_hint_graphics) echo 100000 ;;
     rqz_action_name_table) echo 100000 ;;
     rqz_wall_inscriptions) echo 3000 ;;
+    rqzwin_layouts) echo 8000 ;;
     rqz_runtime_ticks) echo 1200 ;;
     rqz_rqzwin_saves) echo 4000 ;;
     rqz_dsa_programs) echo 9000 ;;

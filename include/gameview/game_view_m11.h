@@ -977,6 +977,15 @@ struct M11GameView {
     // Title B Atari ST: the runtime hand-off completed (its HUD pictures then
     // come in the Atari ST sizes).
     int32_t rqz_atari_st_handoff_complete;
+    // Title B Atari ST runtime viewport: the hash of the last view drawn
+    // (never 0) and whether its one rejection line was printed.
+    uint32_t rqz_atari_view_hash;
+    int32_t rqz_atari_view_rejection_logged;
+    // Title B Amiga: the rename panel is open; the candidate the candidate
+    // panel shows, by portrait (0-23) and top-row slot (0-3).
+    int32_t rqz_rename_open;
+    int32_t rqz_candidate_portrait;
+    int32_t rqz_candidate_slot;
 };
 
 #include "game_view_clocks_m11.h"

@@ -18,6 +18,7 @@
 #include "rqz_synthetic_saves.h"
 #include "rqzgraphics_file_builder.h"
 #include "rqzgraphics_skin_builder.h"
+#include "rqzwin_layout_items.h"
 #include "synthetic_edition.h"
 #include "synthetic_graphics.h"
 #include "test_support.h"
@@ -231,11 +232,11 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (i == kFont) {
             it.bytes = synthetic_font_bitmap();
         } else if (i == kLayout558) {
-            it.bytes = Media009Item558::standard().bytes();
+            it.bytes = rqzwin_viewport_item();
         } else if (i == kLayout559) {
-            it.bytes.assign(3086, 0);
+            it.bytes = rqzwin_object_item();
         } else if (i == kLayout562) {
-            it.bytes.assign(1826, 0);
+            it.bytes = RqzwinHudItem::standard().bytes();
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (is_startup_item(i)) {

@@ -17,8 +17,9 @@
 // big-endian sample count, then one 4-bit level per sample); 556 object
 // names (each name's last character with bit 7 set), 560 action names
 // (each ended by a NUL);
-// 557 the 768-byte font; 558 the 4,720-byte placement tables; 559 and 562
-// layout items of 3,086 and 1,826 bytes (zeros until a reader needs more).
+// 557 the 768-byte font; 558 the 4,720-byte placement tables with the
+// view's projection frames; 559 and 562 the layout items of 3,086 and
+// 1,826 bytes (rqzwin_layout_items.h).
 // Odd-numbered pictures and both name items are stored packed (run-length
 // stage and LZW), everything else raw. A later need grows the item table in
 // rqz_atari_graphics_items().

@@ -1,5 +1,6 @@
 #include "rqz_bridge_m11.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,6 +15,8 @@
 #include "rqz_v1_inscription_receipts.h"
 #include "rqz_v1_inscriptions.h"
 #include "rqz_v1_movement.h"
+#include "rqz_v1_rqzwin_layouts.h"
+#include "rqz_v1_rqzwin_planar.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_startup_pieces.h"
 
@@ -109,6 +112,110 @@ int front_inscription(M11GameView *view, M11RqzFrontInscription *out) {
     return 1;
 }
 
+// -- the rqzwin layout's rules for the Atari ST view
+int rqzwin_door_is_facing(M11GameView *, int32_t square_byte, int32_t facing) {
+    return square_byte >= 0 && square_byte <= 255 ? rqz_v1_rqzwin_viewport_door_is_facing((uint8_t)square_byte, facing)
+                                                  : 0;
+}
+
+int rqzwin_pack(const uint8_t *pixels, int32_t width, int32_t height, uint8_t **out, size_t *out_size) {
+    if (width <= 0 || height <= 0) {
+        if (out) *out = nullptr;
+        if (out_size) *out_size = 0;
+        return 0;
+    }
+    return rqz_v1_rqzwin_planar_bitmap_pack_indexed(pixels, (uint32_t)width, (uint32_t)height, out, out_size);
+}
+
+int rqzwin_wall_blit(const uint8_t *packed, int32_t row_size, int32_t width, int32_t height,
+                     const Tk1Viewport3DFrameBox *box, int32_t flip, uint8_t *view, int32_t view_width,
+                     int32_t view_height) {
+    if (!box || row_size <= 0 || row_size > 0xFFFF || width <= 0 || width > 0xFFFF || height <= 0 || height > 0xFFFF)
+        return 0;
+    const RqzV1PlanarBitmap bitmap{packed, (uint16_t)width, (uint16_t)height, (uint16_t)row_size};
+    const RqzV1RqzwinFrame frame{box->left,       box->right,  box->top,      box->bottom,
+                                 box->byte_width, box->height, box->source_x, box->source_y};
+    return rqz_v1_rqzwin_planar_bitmap_blit_wall_projection(&bitmap, &frame, flip, view, view_width, view_height,
+                                                            view_width);
+}
+
+// The Atari ST view's tables from the game's graphics file: item 558 as it
+// stands, each object's aspect (item 559; the table is refused when one
+// passes the 85 aspects) and each weapon's projectile class. Kept for the
+// file last asked for, by path and MD5, and read again for another.
+struct RqzwinViewTables {
+    char path[512];
+    char md5[33];
+    int32_t tried, ok, hud_ok;
+    RqzV1RqzwinHudLayout hud;
+    uint8_t item_558[RQZ_RQZWIN_VIEWPORT_BYTES];
+    uint8_t aspects[180];
+    uint8_t weapon_classes[46];
+};
+RqzwinViewTables g_rqzwin_view_tables;
+
+bool load_view_tables(RqzwinViewTables &t, const char *path) {
+    auto item_559 = std::make_unique<uint8_t[]>(RQZ_RQZWIN_OBJECTS_BYTES);
+    auto info = std::make_unique<RqzV1RqzwinObjectInfo>();
+    if (!rqz_v1_rqzwin_read_graphics_item(path, RQZ_RQZWIN_ITEM_VIEWPORT, t.item_558, sizeof t.item_558) ||
+        !rqz_v1_rqzwin_read_graphics_item(path, RQZ_RQZWIN_ITEM_OBJECTS, item_559.get(), RQZ_RQZWIN_OBJECTS_BYTES) ||
+        !rqz_v1_rqzwin_objdesc_022f_decode(item_559.get(), RQZ_RQZWIN_OBJECTS_BYTES, info.get()))
+        return false;
+    for (int n = 0; n < 180; ++n) {
+        if (info->objects[n].aspect > 84) return false;
+        t.aspects[n] = info->objects[n].aspect;
+    }
+    for (int w = 0; w < 46; ++w) {
+        uint32_t value = 0;
+        if (!rqz_v1_rqzwin_objdesc_022f_weapon_m066(item_559.get(), RQZ_RQZWIN_OBJECTS_BYTES, w, &value)) return false;
+        t.weapon_classes[w] = (uint8_t)value;
+    }
+    return true;
+}
+
+// The tables of the running game's graphics file, read when it is another
+// file than the last one; null while no game runs.
+const RqzwinViewTables *tables_of(M11GameView *view) {
+    if (!running(view)) return nullptr;
+    const RqzV1BootProfile &p = *view->rqz.boot_profile;
+    RqzwinViewTables &t = g_rqzwin_view_tables;
+    if (!t.tried || std::strcmp(t.path, p.graphics_path) != 0 || std::strcmp(t.md5, p.graphics_md5) != 0) {
+        std::memset(&t, 0, sizeof t);
+        t.tried = 1;
+        std::snprintf(t.path, sizeof t.path, "%s", p.graphics_path);
+        std::snprintf(t.md5, sizeof t.md5, "%s", p.graphics_md5);
+        if (p.graphics_path[0] && load_view_tables(t, p.graphics_path)) t.ok = 1;
+        auto item_562 = std::make_unique<uint8_t[]>(RQZ_RQZWIN_HUD_BYTES);
+        if (p.graphics_path[0] &&
+            rqz_v1_rqzwin_read_graphics_item(p.graphics_path, RQZ_RQZWIN_ITEM_HUD, item_562.get(),
+                                             RQZ_RQZWIN_HUD_BYTES) &&
+            rqz_v1_rqzwin_layout_0232_decode(item_562.get(), RQZ_RQZWIN_HUD_BYTES, &t.hud))
+            t.hud_ok = 1;
+    }
+    return &t;
+}
+
+int hud_layout(M11GameView *view, RqzV1RqzwinHudLayout *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    const RqzwinViewTables *t = tables_of(view);
+    if (!t || !t->hud_ok) return 0;
+    *out = t->hud;
+    return 1;
+}
+
+int view_tables(M11GameView *view, const uint8_t **item_558, const uint8_t **object_aspects,
+                const uint8_t **weapon_classes, int32_t *weapon_class_count) {
+    const RqzwinViewTables *found = tables_of(view);
+    if (!found || !found->ok) return 0;
+    const RqzwinViewTables &t = *found;
+    if (item_558) *item_558 = t.item_558;
+    if (object_aspects) *object_aspects = t.aspects;
+    if (weapon_classes) *weapon_classes = t.weapon_classes;
+    if (weapon_class_count) *weapon_class_count = 46;
+    return 1;
+}
+
 }  // namespace
 
 int m11_rqz_install_runtime_queries(M11GameView *view) {
@@ -123,6 +230,11 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.inscription_media720_f0635_lines = rqz_v1_inscription_media720_f0635_lines;
     q.inscription_media720_f0635_wall_ornament_anchor = rqz_v1_inscription_media720_f0635_wall_ornament_anchor;
     q.visible_front_inscription = front_inscription;
+    q.rqzwin_viewport_door_is_facing = rqzwin_door_is_facing;
+    q.rqzwin_planar_bitmap_pack_indexed = rqzwin_pack;
+    q.rqzwin_planar_bitmap_blit_wall_projection = rqzwin_wall_blit;
+    q.runtime_view_tables = view_tables;
+    q.rqzwin_hud_layout = hud_layout;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // advances the runtime, and a reset leaves the table answering nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,11 +12,13 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "rqz_atari_edition.h"
+#include "rqz_atari_st_runtime_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_inscriptions.h"
 #include "test_catalogue_file.h"
+#include "rqzwin_layout_items.h"
 #include "test_support.h"
 
 namespace {
@@ -86,6 +89,56 @@ TEST_F(RqzGame, TheQueriesAnswerFromTheRunningGame) {
     EXPECT_EQ(q.party(view, &map, &x, &y, &facing), 0);
     EXPECT_LT(q.dungeon_f0151_get_square(view, 0, 3, 2), 0);
     EXPECT_EQ(q.dungeon_get_first_thing(view, 0, 2, 2), 0xFFFE);
+}
+
+// The Atari ST view's door, packing and wall rules come from the rqzwin
+// layout's: a picture packed and blitted through a frame lands mirrored
+// when asked, without its colour 10, and only inside the view.
+TEST_F(RqzGame, TheAtariViewRulesComeFromTheRqzwinLayout) {
+    ASSERT_EQ(start(), 1);
+    const M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
+    ASSERT_NE(q.rqzwin_viewport_door_is_facing, nullptr);
+    EXPECT_EQ(q.rqzwin_viewport_door_is_facing(view, 0x80, 1), 1);
+    EXPECT_EQ(q.rqzwin_viewport_door_is_facing(view, 0x88, 1), 0);
+    EXPECT_EQ(q.rqzwin_viewport_door_is_facing(view, -1, 1), 0);
+    ASSERT_NE(q.rqzwin_planar_bitmap_pack_indexed, nullptr);
+    ASSERT_NE(q.rqzwin_planar_bitmap_blit_wall_projection, nullptr);
+    // 4 x 2: colours 1 2 3 10 over 10 10 10 10.
+    const uint8_t px[8] = {1, 2, 3, 10, 10, 10, 10, 10};
+    uint8_t *packed = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(q.rqzwin_planar_bitmap_pack_indexed(px, 4, 2, &packed, &size), 1);
+    EXPECT_EQ(size, 16u);
+    uint8_t out[6 * 3] = {};
+    const Tk1Viewport3DFrameBox box{3, 6, 1, 2, 2, 2, 0, 0};
+    EXPECT_EQ(q.rqzwin_planar_bitmap_blit_wall_projection(packed, 8, 4, 2, &box, 1, out, 6, 3), 1);
+    const uint8_t want[6 * 3] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(out, want, sizeof out), 0) << "column 6 (the picture's first) lies outside the view";
+    EXPECT_EQ(q.rqzwin_planar_bitmap_blit_wall_projection(packed, 8, 4, 2, &box, 1, out, 6, 0), 0);
+    std::free(packed);
+    EXPECT_EQ(q.rqzwin_planar_bitmap_pack_indexed(px, 0, 2, &packed, &size), 0);
+
+    // The view's tables come from the edition's items 558 and 559, and
+    // bind the Atari ST pass to the game.
+    ASSERT_NE(q.runtime_view_tables, nullptr);
+    const uint8_t *item_558 = nullptr, *aspects = nullptr, *weapons = nullptr;
+    int32_t weapon_count = 0;
+    ASSERT_EQ(q.runtime_view_tables(view, &item_558, &aspects, &weapons, &weapon_count), 1);
+    const gktest::Bytes want_558 = gktest::rqzwin_viewport_item();
+    EXPECT_EQ(std::memcmp(item_558, want_558.data(), want_558.size()), 0);
+    EXPECT_EQ(aspects[84], 84);
+    EXPECT_EQ(aspects[85], 0);
+    EXPECT_EQ(weapon_count, 46);
+    EXPECT_EQ(weapons[45], 13) << "the low five bits of the weapon's byte";
+    ASSERT_NE(q.rqzwin_hud_layout, nullptr);
+    RqzV1RqzwinHudLayout hud;
+    ASSERT_EQ(q.rqzwin_hud_layout(view, &hud), 1);
+    EXPECT_EQ(hud.first_icons[1], 32);
+    EXPECT_EQ(hud.hud_rect_5.x1, 272);
+    M11RqzAtariPassBinding binding;
+    EXPECT_EQ(m11_rqz_atari_st_bind_pass(view, nullptr, 0, &binding), 1);
+    m11_game_view_reset(view);
+    EXPECT_EQ(q.runtime_view_tables(view, &item_558, &aspects, &weapons, &weapon_count), 0);
 }
 
 // The champion mirror on the hall's west wall reaches the view's front

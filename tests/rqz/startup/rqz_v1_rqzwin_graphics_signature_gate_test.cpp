@@ -14,47 +14,62 @@
 
 namespace {
 
-// g = 0x00010002, f = 0x00300000: folded (0x00310002) is 0x0031 | 0x0002.
+// The digest's bytes 0-3 (00 01 00 02) and 4-7 (00 30 00 00) as
+// little-endian words; the fold of 0x02003100 is 0x0200 | 0x3100.
 const char kMd5[] = "0001000200300000fedcba9876543210";
-constexpr uint32_t kG = 0x00010002u, kF = 0x00300000u, kFolded = 0x33u;
+constexpr uint32_t kLow = 0x02000100u, kHigh = 0x00003000u, kFold = 0x3300u;
 
 TEST(RqzwinGraphicsSignatureGate, Table) {
     struct Case {
         const char *name;
         std::string md5;
-        uint32_t mode, a, b, folded, skip;
+        uint32_t mode, low, high, fold, exempt;
         int result;
-        uint32_t words_matched, folded_matched;
+        uint32_t pair_checked, fold_checked;
     };
     const Case cases[] = {
         {"nothing expected", kMd5, 1, 0, 0, 0, 0, 0, 0, 0},
-        {"words expected", kMd5, 1, kG, kF, 0, 0, 0, 1, 0},
-        {"upper-case digits", "0001000200300000FEDCBA9876543210", 0, kG, kF, 0, 0, 0, 1, 0},
-        {"a word that differs", kMd5, 1, kG, kF + 1, 0, 0, -3, 0, 0},
-        {"folded word", kMd5, 1, 0, 0, kFolded, 0, 0, 0, 1},
-        {"folded word that differs", kMd5, 1, 0, 0, kFolded + 1, 0, -4, 0, 0},
-        {"skipped in mode 1", kMd5, 1, 0, 0, kFolded + 1, 1, 0, 0, 0},
-        {"not skipped in mode 0", kMd5, 0, 0, 0, kFolded + 1, 1, -4, 0, 0},
+        {"pair expected", kMd5, 1, kLow, kHigh, 0, 0, 0, 1, 0},
+        {"upper-case digits", "0001000200300000FEDCBA9876543210", 0, kLow, kHigh, 0, 0, 0, 1, 0},
+        {"pair read big-endian", kMd5, 1, 0x00010002u, 0x00300000u, 0, 0, -3, 0, 0},
+        {"a high word that differs", kMd5, 1, kLow, kHigh + 1, 0, 0, -3, 0, 0},
+        {"fold", kMd5, 1, 0, 0, kFold, 0, 0, 0, 1},
+        {"fold that differs", kMd5, 1, 0, 0, kFold + 1, 0, -4, 0, 0},
+        {"exempt in mode 1", kMd5, 1, 0, 0, kFold + 1, 1, 0, 0, 0},
+        {"not exempt in mode 0", kMd5, 0, 0, 0, kFold + 1, 1, -4, 0, 0},
+        {"fold of all ones ignored in mode 0", kMd5, 0, 0, 0, 0xFFFFFFFFu, 0, 0, 0, 0},
+        {"fold of all ones checked in mode 1", kMd5, 1, 0, 0, 0xFFFFFFFFu, 0, -4, 0, 0},
         {"mode 2", kMd5, 2, 0, 0, 0, 0, -1, 0, 0},
         {"31 digits", std::string(kMd5).substr(0, 31), 1, 0, 0, 0, 0, -2, 0, 0},
         {"not hexadecimal", "000100020030000gfedcba9876543210", 1, 0, 0, 0, 0, -2, 0, 0},
-        {"first word 0", "00000000003000000000000000000000", 1, 0, 0, 0, 0, -2, 0, 0},
     };
     for (const Case &c : cases) {
         RqzV1RqzwinGraphicsSignature r;
-        EXPECT_EQ(rqz_v1_rqzwin_graphics_signature_gate_validate_md5(c.md5.c_str(), c.mode, c.a, c.b, c.folded,
-                                                                      c.skip, &r),
+        EXPECT_EQ(rqz_v1_rqzwin_graphics_signature_gate_validate_md5(c.md5.c_str(), c.mode, c.low, c.high, c.fold,
+                                                                      c.exempt, &r),
                   c.result)
             << c.name;
-        EXPECT_EQ(r.words_matched, c.words_matched) << c.name;
-        EXPECT_EQ(r.folded_matched, c.folded_matched) << c.name;
+        EXPECT_EQ(r.pair_checked, c.pair_checked) << c.name;
+        EXPECT_EQ(r.fold_checked, c.fold_checked) << c.name;
         if (c.result == 0) {
-            EXPECT_EQ(r.word_g, kG) << c.name;
-            EXPECT_EQ(r.word_f, kF) << c.name;
-            EXPECT_EQ(r.folded, kFolded) << c.name;
+            EXPECT_EQ(r.signature_low, kLow) << c.name;
+            EXPECT_EQ(r.signature_high, kHigh) << c.name;
+            EXPECT_EQ(r.fold, kFold) << c.name;
         }
     }
     EXPECT_EQ(rqz_v1_rqzwin_graphics_signature_gate_validate_md5(nullptr, 1, 0, 0, 0, 0, nullptr), -2);
+}
+
+// A digest whose first word is 0 or 1 signs as 1, and its pair is checked
+// as such.
+TEST(RqzwinGraphicsSignatureGate, LowWordRaisedToOne) {
+    for (const char *md5 : {"00000000003000000000000000000000", "01000000003000000000000000000000"}) {
+        RqzV1RqzwinGraphicsSignature r;
+        ASSERT_EQ(rqz_v1_rqzwin_graphics_signature_gate_validate_md5(md5, 1, 1, kHigh, 0, 0, &r), 0) << md5;
+        EXPECT_EQ(r.signature_low, 1u) << md5;
+        EXPECT_EQ(r.fold, 0x3001u) << md5;
+        EXPECT_EQ(rqz_v1_rqzwin_graphics_signature_gate_validate_md5(md5, 1, 0, kHigh, 0, 0, nullptr), -3) << md5;
+    }
 }
 
 TEST(RqzwinGraphicsSignatureGate, PlanAdmission) {
@@ -63,10 +78,11 @@ TEST(RqzwinGraphicsSignatureGate, PlanAdmission) {
     auto plan = std::make_unique<RqzV1RqzgraphicsRuntimePlan>();
     auto ready = [&] {
         rt->rqzwin.metadata.present = 1;
-        const uint8_t g[4] = {0x02, 0x00, 0x01, 0x00};
-        std::memcpy(rt->rqzwin.metadata.carried84_91 + 4, g, 4);
-        rt->rqzwin.metadata.carried92 = kF;
-        rt->rqzwin.policy.file_signatures[0] = kFolded;
+        // The save keeps the digest's first bytes as they are.
+        const uint8_t low[4] = {0x00, 0x01, 0x00, 0x02};
+        std::memcpy(rt->rqzwin.metadata.carried84_91 + 4, low, 4);
+        rt->rqzwin.metadata.carried92 = kHigh;
+        rt->rqzwin.policy.file_signatures[0] = kFold;
         rt->rqzwin.policy.debugging_data = 0;
         rqz_v1_rqzgraphics_runtime_plan_init(plan.get());
         plan->ready = plan->cache_present = 1;
@@ -98,7 +114,7 @@ TEST(RqzwinGraphicsSignatureGate, PlanAdmission) {
         c.change(rt.get(), plan.get());
         RqzV1RqzwinGraphicsSignature r;
         EXPECT_EQ(rqz_v1_runtime_admit_rqzwin_rqzgraphics_plan(rt.get(), plan.get(), &r), c.result) << c.name;
-        EXPECT_EQ(r.word_g, c.result == 0 ? kG : 0u) << c.name;
+        EXPECT_EQ(r.signature_low, c.result == 0 ? kLow : 0u) << c.name;
     }
     EXPECT_EQ(rqz_v1_runtime_admit_rqzwin_rqzgraphics_plan(nullptr, plan.get(), nullptr), -1);
     rqz_v1_runtime_cleanup(rt.get());

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "rqz_atari_st_pass_m11.h"
+#include "rqz_v1_rqzwin_layouts.h"
 #include "rqz_v1_viewport_drawers.h"
 #include "tk1_viewport_3d.h"
 
@@ -75,6 +76,9 @@ struct M11RqzRuntimeQueries {
                                const uint8_t **weapon_classes, int32_t *weapon_class_count);
 
     // -- the start-up and presentation layer
+    // The rqzwin HUD layout (graphics item 562) of the game's graphics
+    // file; 1 with it decoded.
+    int (*rqzwin_hud_layout)(M11GameView *view, RqzV1RqzwinHudLayout *out);
     // A door square faces the party (its panel is seen front on).
     int (*rqzwin_viewport_door_is_facing)(M11GameView *view, int32_t square_byte, int32_t facing);
     // The panel picture of the map's door set for a door type 0/1 and depth

@@ -16,6 +16,7 @@
 #include "party_hud_source_m11.h"
 #include "party_commands_m11.h"
 #include "party_panel_m11.h"
+#include "rqz_atari_st_runtime_viewport_m11.h"
 #include "rqz_runtime_hud_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_frame.h"
@@ -307,6 +308,7 @@ int m11_rqz_live_begin(M11GameView *view) {
     view->rqz_live.session = s;
     view->rqz_live.hud_generation = g_generations;
     install_services();
+    m11_rqz_install_atari_st_runtime_presenters();
     install_wall_frame_block();
     return 1;
 }

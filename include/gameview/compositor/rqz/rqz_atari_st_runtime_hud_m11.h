@@ -1,0 +1,18 @@
+// Title B's Atari ST runtime HUD, composed in the screen layout of the
+// rqzwin graphics file (item 562): the six HUD materials the layout places
+// and the three bars of each champion, drawn into a private copy of the
+// frame that is written back only when every step succeeded. Tried after
+// the Atari ST runtime viewport drew. The inventory's own pieces (icons,
+// food and water, chest, life forces) are not composed here yet: with the
+// inventory open the HUD reports "not drawn" and the frame keeps the view.
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+// The installed picture of a graphic of the running game; 1 with it.
+int m11_rqz_rqzwin_hud_source_resolver(void *view, uint16_t graphic, const uint8_t **pixels, int32_t *width,
+                                       int32_t *height);
+// Non-zero when the composite was written back to the target.
+int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height);

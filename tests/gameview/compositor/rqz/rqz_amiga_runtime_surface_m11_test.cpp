@@ -1,0 +1,131 @@
+// Title B's Amiga runtime surface bound to a running game: the synthetic
+// edition's game, presented as an Amiga one, draws its panels from the
+// game view's state: the candidate's portrait at its top-row slot, the
+// spell lines, and nothing while a picture is missing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "rqz_amiga_runtime_surface_m11.h"
+#include "rqz_atari_edition.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_start_m11.h"
+#include "rqz_v1_boot_startup.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 200;
+
+class RqzAmigaSurface : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        M11_GameView_SetRqzStartupLayer(nullptr);
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_.path().c_str();
+        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
+        // The running game as the Amiga edition's: its pictures are the
+        // ones put in place below.
+        view->rqz.boot_profile->variant = 5;
+        view->asset_loader.rqz_atari_st = 0;
+        view->asset_loader.rqz_amiga = 1;
+        view->acting_champion = -1;
+        m11_rqz_runtime_queries()->runtime_graphics_session = [](M11GameView *, uint32_t *id) {
+            *id = 1;
+            return 1;
+        };
+        install(13, 87, 45);
+        install(10, 87, 45);
+        install(17, 224, 136);
+        install(40, 144, 73);
+        install(27, 144, 73);
+        install(9, 87, 25);
+        // The portrait sheet: portrait p's pixels are all p + 1 (mod 16).
+        std::vector<uint8_t> sheet(256 * 87);
+        for (int y = 0; y < 87; ++y)
+            for (int x = 0; x < 256; ++x) sheet[(size_t)(y * 256 + x)] = (uint8_t)((x / 32 + 8 * (y / 29) + 1) % 16);
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, 26, sheet.data(), 256, 87), 1);
+    }
+    void TearDown() override {
+        M11_GameView_Shutdown(view);
+        m11_rqz_runtime_queries_reset();
+    }
+    // Graphic g: every pixel g mod 16.
+    void install(int g, int w, int h) {
+        const std::vector<uint8_t> px((size_t)(w * h), (uint8_t)(g % 16));
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, g, px.data(), w, h), 1);
+    }
+
+    gktest::TempDir edition_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+};
+
+TEST_F(RqzAmigaSurface, TheCandidatePanelShowsThePortraitAtItsSlot) {
+    view->rqz_live.candidate_panel_open = 1;
+    view->rqz_candidate_portrait = 10;  // column 2, row 1 of the sheet
+    view->rqz_candidate_slot = 2;
+    std::vector<uint8_t> frame((size_t)kW * kH, 99);
+    ASSERT_EQ(m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH), 1);
+    EXPECT_EQ(frame[7 + 69 * 2], 11);
+    EXPECT_EQ(frame[(size_t)28 * kW + 7 + 69 * 2 + 31], 11);
+    EXPECT_EQ(frame[(size_t)29 * kW + 7 + 69 * 2], 0) << "the portrait is 29 rows";
+    EXPECT_EQ(frame[7 + 69 * 2 + 32], 0);
+    EXPECT_EQ(frame[(size_t)100 * kW + 10], 17 % 16) << "the inventory under the panel";
+    EXPECT_EQ(frame[(size_t)100 * kW + 100], 40 % 16) << "the candidate panel";
+}
+
+TEST_F(RqzAmigaSurface, SpellLinesOverTheView) {
+    view->spell_panel_open = 1;
+    std::vector<uint8_t> frame((size_t)kW * kH, 99);
+    ASSERT_EQ(m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH), 1);
+    EXPECT_EQ(frame[(size_t)42 * kW + 233], 9);
+    EXPECT_EQ(frame[(size_t)66 * kW + 319], 9);
+    EXPECT_EQ(frame[(size_t)124 * kW + 233], 13) << "the arrows";
+}
+
+TEST_F(RqzAmigaSurface, NothingWithoutItsPictures) {
+    struct Case {
+        const char *name;
+        void (*change)(RqzAmigaSurface &);
+    } cases[] = {
+        {"the arrows one row short", [](RqzAmigaSurface &t) { t.install(13, 87, 44); }},
+        {"a portrait past the sheet",
+         [](RqzAmigaSurface &t) {
+             t.view->rqz_live.candidate_panel_open = 1;
+             t.view->rqz_candidate_portrait = 24;
+         }},
+        {"a slot past the top row",
+         [](RqzAmigaSurface &t) {
+             t.view->rqz_live.candidate_panel_open = 1;
+             t.view->rqz_candidate_slot = 4;
+         }},
+        {"an Atari ST edition", [](RqzAmigaSurface &t) { t.view->rqz.boot_profile->variant = 3; }},
+    };
+    for (const Case &c : cases) {
+        TearDown();
+        SetUp();
+        if (HasFatalFailure()) return;
+        c.change(*this);
+        std::vector<uint8_t> frame((size_t)kW * kH, 99);
+        EXPECT_EQ(m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH), 0) << c.name;
+        EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99)) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Title B's Atari ST runtime HUD over the synthetic Atari ST edition
+// started in the game view: the layout's six materials and the champions'
+// bars composed over the frame, or nothing at all.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "rqz_atari_edition.h"
+#include "rqz_atari_st_runtime_hud_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_start_m11.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 200;
+
+class RqzAtariHud : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        M11_GameView_SetRqzStartupLayer(nullptr);
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_.path().c_str();
+        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
+        view->rqz_atari_st_handoff_complete = 1;
+        m11_rqz_runtime_queries()->runtime_graphics_session = [](M11GameView *, uint32_t *id) {
+            *id = 1;
+            return 1;
+        };
+        // Graphic g: pixel (x, y) is (g + x + 3 y) mod 16.
+        install(28, 76, 29);
+        install(13, 48, 31);
+        install(9, 48, 31);
+        Tk1Party &p = view->world.party;
+        p.champion_count = 2;
+        p.champions[0].present = p.champions[1].present = 1;
+        p.champions[0].health[0] = 100, p.champions[0].health[1] = 100;  // full
+        p.champions[1].mana[0] = 1, p.champions[1].mana[1] = 1000;       // one row
+    }
+    void TearDown() override {
+        M11_GameView_Shutdown(view);
+        m11_rqz_runtime_queries_reset();
+    }
+    void install(int g, int w, int h) {
+        std::vector<uint8_t> px((size_t)(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[(size_t)(y * w + x)] = (uint8_t)((g + x + 3 * y) % 16);
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, g, px.data(), w, h), 1);
+    }
+
+    gktest::TempDir edition_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+};
+
+TEST_F(RqzAtariHud, ComposesTheLayoutsMaterialsAndTheBars) {
+    std::vector<uint8_t> frame((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0);
+    // Slice 1 (x 109-127, rows 0-28) from x 19 of graphic 28.
+    EXPECT_EQ(frame[109], (28 + 19) % 16);
+    EXPECT_EQ(frame[(size_t)28 * kW + 127], (28 + 19 + 18 + 84) % 16);
+    // Rectangle 4 (x 0-47, rows 169-199) from graphic 13.
+    EXPECT_EQ(frame[(size_t)199 * kW + 47], (13 + 47 + 90) % 16);
+    // Champion 0's health bar full in colour 7, champion 1's mana bar one
+    // row from the bottom in colour 11, champion 2 without bars.
+    EXPECT_EQ(frame[(size_t)2 * kW + 46], 7);
+    EXPECT_EQ(frame[(size_t)26 * kW + 129], 11);
+    EXPECT_EQ(frame[(size_t)25 * kW + 129], 12);
+    EXPECT_EQ(frame[(size_t)20 * kW + 184], (28 + 38 + 6 + 60) % 16) << "slice 2 under no bar";
+    EXPECT_EQ(frame[(size_t)100 * kW + 160], 99) << "the view is left alone";
+}
+
+TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
+    struct Case {
+        const char *name;
+        void (*change)(RqzAtariHud &);
+    } cases[] = {
+        {"no hand-off", [](RqzAtariHud &t) { t.view->rqz_atari_st_handoff_complete = 0; }},
+        {"graphic 28 one column short", [](RqzAtariHud &t) { t.install(28, 75, 29); }},
+        {"a bar without a maximum", [](RqzAtariHud &t) { t.view->world.party.champions[1].stamina[0] = 5; }},
+        {"the inventory open", [](RqzAtariHud &t) { t.view->inventory_open = 1; }},
+    };
+    for (const Case &c : cases) {
+        TearDown();
+        SetUp();
+        if (HasFatalFailure()) return;
+        c.change(*this);
+        std::vector<uint8_t> frame((size_t)kW * kH, 99);
+        EXPECT_EQ(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0) << c.name;
+        EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99)) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// Title B's Atari ST runtime viewport over the synthetic Atari ST edition
+// started in the game view: its gates and their one debug line, the view
+// built from the rqzwin layout's materials at (48, 33), entrance mode, and
+// the view hash.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset_loader_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "png_image.h"
+#include "rqz_atari_edition.h"
+#include "rqz_atari_st_runtime_viewport_m11.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_start_m11.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_dungeon.h"
+#include "rqz_v1_squares.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 200;
+
+// Picture g: w x h squares of 4 pixels in two colours of its own, never
+// colour 10 (the walls' transparent one).
+std::vector<uint8_t> pattern(int g, int w, int h) {
+    std::vector<uint8_t> px((size_t)(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t c = (uint8_t)(((x / 4 + y / 4) % 2 ? g : g / 16 + 5) % 16);
+            px[(size_t)(y * w + x)] = c == 10 ? 1 : c;
+        }
+    return px;
+}
+
+class RqzAtariViewport : public ::testing::Test {
+public:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        M11_GameView_SetRqzStartupLayer(nullptr);
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_.path().c_str();
+        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
+        ASSERT_NE(view->rqz.boot_profile, nullptr);
+        view->rqz_atari_st_handoff_complete = 1;
+        M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
+        // The pictures come from the game's graphics session as the live
+        // frame names it; the view's own pictures are put in place here.
+        q.runtime_graphics_session = [](M11GameView *, uint32_t *id) {
+            *id = 1;
+            return 1;
+        };
+    }
+    void TearDown() override {
+        M11_GameView_Shutdown(view);
+        m11_rqz_runtime_queries_reset();
+    }
+    RqzV1Dungeon &dungeon() { return *view->rqz.boot_profile->runtime.own_dungeon; }
+    int32_t level() { return (int32_t)view->rqz.boot_profile->runtime.party_map; }
+    // Every picture the view may draw: 224 x 136 (larger than any frame
+    // of the layout), the level's ceiling 224 x 29 and floor 224 x 70.
+    void install_pictures() {
+        const int32_t s = dungeon().floor_set[level()];
+        for (int g = 0; g < 330; ++g) {
+            const int w = 224, h = g == 76 + 2 * s ? 29 : g == 75 + 2 * s ? 70 : 136;
+            const std::vector<uint8_t> px = pattern(g, w, h);
+            ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, g, px.data(), w, h), 1) << g;
+        }
+    }
+    int present(std::vector<uint8_t> &frame, int entrance = 0) {
+        return m11_rqz_present_atari_st_runtime_viewport(view, frame.data(), kW, kH, entrance);
+    }
+
+    gktest::TempDir edition_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+};
+
+TEST_F(RqzAtariViewport, DrawsTheStartSquareAtTheViewsOrigin) {
+    install_pictures();
+    std::vector<uint8_t> frame((size_t)kW * kH, 77);
+    ASSERT_EQ(present(frame), 1);
+    // Cleared around the view; the ceiling's first row at (48, 33).
+    EXPECT_EQ(frame[0], 0);
+    EXPECT_EQ(frame[(size_t)199 * kW + 319], 0);
+    const int32_t s = dungeon().floor_set[level()];
+    EXPECT_NE(view->rqz_atari_view_hash, 0u);
+    const uint32_t first = view->rqz_atari_view_hash;
+    std::vector<uint8_t> again((size_t)kW * kH, 5);
+    ASSERT_EQ(present(again), 1);
+    EXPECT_EQ(view->rqz_atari_view_hash, first) << "the same square gives the same view";
+    EXPECT_EQ(frame, again);
+    // The ceiling's first row at (48, 33), the floor's last at (48, 168).
+    const std::vector<uint8_t> ceiling = pattern(76 + 2 * s, 224, 29), floor = pattern(75 + 2 * s, 224, 70);
+    EXPECT_EQ(std::memcmp(&frame[(size_t)33 * kW + 48 + 20], &ceiling[20], 150), 0);
+    EXPECT_EQ(std::memcmp(&frame[(size_t)168 * kW + 48 + 20], &floor[(size_t)69 * 224 + 20], 150), 0);
+    EXPECT_EQ(frame[(size_t)(33 + 40) * kW + 48 + 112], 0) << "between ceiling and floor";
+    EXPECT_EQ(frame[(size_t)32 * kW + 100], 0);
+    EXPECT_EQ(frame[(size_t)33 * kW + 47], 0);
+}
+
+// The game view's frame tries the Atari ST view once the start-up handed
+// over, and keeps its generic frame before.
+TEST_F(RqzAtariViewport, TheGameViewsFrameDrawsItOnceHandedOver) {
+    install_pictures();
+    std::vector<uint8_t> direct((size_t)kW * kH, 0), drawn((size_t)kW * kH, 0);
+    ASSERT_EQ(present(direct), 1);
+    const uint32_t hash = view->rqz_atari_view_hash;
+    view->rqz_atari_view_hash = 0;
+    view->rqz_atari_st_handoff_complete = 0;
+    M11_GameView_Draw(view, drawn.data(), kW, kH);
+    EXPECT_EQ(view->rqz_atari_view_hash, 0u);
+    view->rqz_atari_st_handoff_complete = 1;
+    M11_GameView_Draw(view, drawn.data(), kW, kH);
+    EXPECT_EQ(view->rqz_atari_view_hash, hash);
+    for (int y = 40; y < 33 + 136; ++y)
+        ASSERT_EQ(std::memcmp(&drawn[(size_t)y * kW + 60], &direct[(size_t)y * kW + 60], 200), 0) << y;
+}
+
+// Entrance mode needs no hand-off and leaves the frame around the view.
+TEST_F(RqzAtariViewport, EntranceModeKeepsTheFrameOutsideTheView) {
+    install_pictures();
+    view->rqz_atari_st_handoff_complete = 0;
+    std::vector<uint8_t> frame((size_t)kW * kH, 77);
+    ASSERT_EQ(present(frame, 1), 1);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= 48 && x < 48 + 224 && y >= 33 && y < 33 + 136;
+            if (!inside) ASSERT_EQ(frame[(size_t)(y * kW + x)], 77) << x << "," << y;
+        }
+    std::vector<uint8_t> refused((size_t)kW * kH, 77);
+    EXPECT_EQ(present(refused, 0), 0) << "without the hand-off";
+    EXPECT_EQ(refused, std::vector<uint8_t>((size_t)kW * kH, 77));
+}
+
+// The square beside the party (view positions 11 and 13): a wall shows, a
+// door seen front on shows nothing at all, as open floor would.
+TEST_F(RqzAtariViewport, AFacingDoorBesideThePartyDrawsNothing) {
+    install_pictures();
+    RqzV1Dungeon &d = dungeon();
+    const int32_t m = level();
+    auto square = [&](int x, int y) -> uint8_t & {
+        return d.data[d.square_offset[m] + x * d.height[m] + y];
+    };
+    // The party stands at (2, 2) facing east: its right is (2, 3), its
+    // left (2, 1).
+    ASSERT_EQ(view->rqz.boot_profile->runtime.party_direction & 3u, 1u);
+    ASSERT_EQ(rqz_v1_dungeon_f0151_get_square_pc34(&d, m, 2, 3), square(2, 3));
+    for (const auto &side : {std::pair<int, int>{2, 3}, std::pair<int, int>{2, 1}}) {
+        uint8_t &sq = square(side.first, side.second);
+        const uint8_t keep = sq;
+        std::vector<uint8_t> open((size_t)kW * kH), wall((size_t)kW * kH), door((size_t)kW * kH);
+        sq = 0x20;
+        ASSERT_EQ(present(open), 1);
+        sq = 0x00;
+        ASSERT_EQ(present(wall), 1);
+        sq = 0x80;  // a door whose panel faces east and west
+        ASSERT_EQ(present(door), 1);
+        sq = keep;
+        EXPECT_NE(open, wall) << side.second;
+        EXPECT_EQ(door, open) << side.second;
+    }
+}
+
+TEST_F(RqzAtariViewport, RejectsWithOneLineAtItsStage) {
+    struct Case {
+        const char *name;
+        void (*change)(RqzAtariViewport &, int32_t *width);
+        const char *line;
+    } cases[] = {
+        {"no hand-off", [](RqzAtariViewport &t, int32_t *) { t.view->rqz_atari_st_handoff_complete = 0; },
+         "glimmerak: rqz-atari-viewport rejected stage=runtime-gate handoff=0 source=5 framebuffer=320x200 "
+         "entrance=0\n"},
+        {"a narrow frame", [](RqzAtariViewport &, int32_t *w) { *w = 319; },
+         "glimmerak: rqz-atari-viewport rejected stage=runtime-gate handoff=1 source=5 framebuffer=319x200 "
+         "entrance=0\n"},
+        {"an Amiga edition", [](RqzAtariViewport &t, int32_t *) { t.view->rqz.boot_profile->variant = 5; },
+         "glimmerak: rqz-atari-viewport rejected stage=profile variant=5 graphics-verified=1 graphics-path=1 "
+         "dungeon=1 level=0 level-count=3\n"},
+        {"floor set 16", [](RqzAtariViewport &t, int32_t *) { t.dungeon().floor_set[0] = 16; },
+         "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=16 wall-set=2 layout-valid=0 "
+         "plan-valid=0 ceiling-index=0 floor-index=0\n"},
+        {"wall set 16", [](RqzAtariViewport &t, int32_t *) { t.dungeon().wall_set[0] = 16; },
+         "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=1 wall-set=16 layout-valid=0 "
+         "plan-valid=0 ceiling-index=0 floor-index=0\n"},
+        {"a ceiling one row short",
+         [](RqzAtariViewport &t, int32_t *) {
+             t.install_pictures();
+             const std::vector<uint8_t> px = pattern(78, 224, 28);
+             M11_AssetLoader_InstallDecodedPixels(&t.view->asset_loader, 78, px.data(), 224, 28);
+         },
+         "glimmerak: rqz-atari-viewport rejected stage=base-bitmap ceiling=1:224x28 floor=1:224x70\n"},
+        {"no pictures at all",
+         [](RqzAtariViewport &, int32_t *) { m11_rqz_runtime_queries()->runtime_graphics_session = nullptr; },
+         "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=1 wall-set=2 layout-valid=1 "
+         "plan-valid=1 ceiling-index=78 floor-index=77\n"},
+    };
+    for (const Case &c : cases) {
+        // A fresh game for each case (the line is printed once a view).
+        TearDown();
+        SetUp();
+        if (HasFatalFailure()) return;
+        int32_t width = kW;
+        c.change(*this, &width);
+        view->debug = 1;
+        std::vector<uint8_t> frame((size_t)kW * kH, 77);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m11_rqz_present_atari_st_runtime_viewport(view, frame.data(), width, kH, 0), 0) << c.name;
+        EXPECT_EQ(m11_rqz_present_atari_st_runtime_viewport(view, frame.data(), width, kH, 0), 0) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.line) << c.name;
+        EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 77)) << c.name;
+    }
+}
+
+}  // namespace
