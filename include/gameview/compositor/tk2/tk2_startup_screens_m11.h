@@ -140,5 +140,6 @@ int m11_tk2_begin_startup_screens(M11GameView *view);
 // before the boot profile goes.
 void m11_tk2_end_startup_screens(M11GameView *view);
 
-// Fills the compositor's title C start-up entries with the presenters.
+// Fills the compositor's title C start-up entries with the presenters
+// (the preselection entries stay as they are).
 void m11_tk2_install_startup_screen_services(M11FrameServices *services);

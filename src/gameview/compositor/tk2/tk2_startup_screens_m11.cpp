@@ -228,10 +228,6 @@ bool agrees(const M11Tk2StartMenuModel &m, int32_t valid, int32_t count, uint32_
 // ---------------------------------------------------------------------------
 // The compositor's entries.
 
-int svc_preselection_input_active(const M11GameView *view) { return view->tk2.preselection ? 1 : 0; }
-int svc_preselection(M11GameView *view, uint8_t *fb, int32_t width, int32_t) {
-    return m11_tk2_render_preselection_view(view, fb, width);
-}
 int svc_holds_screen(const M11GameView *view) { return view->tk2.screens.dos.state.failed ? 1 : 0; }
 int svc_dos_intro_due(const M11GameView *view) { return view->tk2.screens.dos.state.active ? 1 : 0; }
 int svc_menu_due(const M11GameView *view) { return view->tk2.screens.dos.state.finished ? 1 : 0; }
@@ -486,8 +482,8 @@ void m11_tk2_end_startup_screens(M11GameView *view) {
 
 void m11_tk2_install_startup_screen_services(M11FrameServices *s) {
     if (!s) return;
-    s->tk2_preselection_input_active = svc_preselection_input_active;
-    s->tk2_render_preselection_view = svc_preselection;
+    // The preselection entries keep the compositor's own: the start area
+    // is drawn by whoever prepares its world.
     s->tk2_present_mac_movie = m11_tk2_present_mac_movie;
     s->tk2_startup_holds_screen = svc_holds_screen;
     s->tk2_dos_intro_due = svc_dos_intro_due;
