@@ -338,9 +338,11 @@ int chest_slot_click(M11GameView *view, int32_t chest_slot) {
 
 int inventory_box_click(M11GameView *view, int32_t box) {
     if (!view || !view->started || !view->inventory_open || box < 8 || box > 45) return 0;
-    // The Apple IIGS exchange and title B's runtime inventory are not held
-    // by the view yet.
-    if (view->tk1_iigs.source || view->kind == M11_GAME_KIND_RQZ) return 0;
+    // Title B's inventory is its runtime's (its chests are not shown yet);
+    // the Apple IIGS exchange is not held by the view yet.
+    if (view->kind == M11_GAME_KIND_RQZ)
+        return box < 38 ? m11_rqz_inventory_slot_click(view, shown_champion(view), box) : 0;
+    if (view->tk1_iigs.source) return 0;
     if (box >= 38) return chest_slot_click(view, box - 38);
     const int32_t c = shown_champion(view);
     if (c < 0) return 0;

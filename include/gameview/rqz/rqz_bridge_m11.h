@@ -34,3 +34,8 @@ int m11_rqz_native_champion_icon_pointer(M11GameView *view, int32_t icon, int32_
 // with the view mirrored and the status set; 0 ("CANNOT EAT THIS") when
 // the runtime refused, nothing changed.
 int m11_rqz_mouth_consume(M11GameView *view, int32_t champion);
+// A click on inventory box 8-37 of the champion (the slot the V1
+// inventory shows there): the runtime's leader hand and that slot trade
+// their objects, when the held object may go into it. 1 with the view
+// mirrored, 0 with nothing changed.
+int m11_rqz_inventory_slot_click(M11GameView *view, int32_t champion, int32_t box);

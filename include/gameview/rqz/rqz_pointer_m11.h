@@ -9,7 +9,7 @@
 // answer. The start-up dispatcher, the Atari ST eye and mouth boxes and the
 // source slots need title B's start-up layer and its rqzwin HUD layout,
 // not read yet: they claim nothing (-1 for the slot box), and the V1
-// inventory's own mouth serves title B meanwhile.
+// inventory's own mouth and slots serve title B meanwhile.
 #pragma once
 #include <cstdint>
 

@@ -10,6 +10,11 @@
 #include "game_view_status_m11.h"
 #include "party_hud_source_m11.h"
 #include "rqz_v1_consume.h"
+#include "rqz_v1_objects.h"
+#include "rqz_v1_party_mirror.h"
+#include "tk1_dungeon_access.h"
+#include "tk1_inventory.h"
+#include "v1_hud_geometry_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_inscription_receipts.h"
@@ -332,5 +337,42 @@ int m11_rqz_mouth_consume(M11GameView *view, int32_t champion) {
     }
     m11_rqz_apply_boot_profile_mirror_receipt(view);
     m11_set_status(view, title, message);
+    return 1;
+}
+
+int m11_rqz_inventory_slot_click(M11GameView *view, int32_t champion, int32_t box) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || !rt->party_active || !rt->own_dungeon || champion < 0 || champion > 3 ||
+        champion >= rt->party.champion_count || box < 8 || box > 37)
+        return 0;
+    // The runtime's slot the box shows.
+    const int32_t shown = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(box);
+    int slot = -1;
+    for (int s = 0; s < RQZ_CHAMPION_SLOTS && slot < 0; ++s)
+        if (rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(s) == shown) slot = s;
+    RqzV1Champion &c = rt->party.champions[champion];
+    if (slot < 0 || rqz_v1_champion_is_dead(&c) || c.health <= 0) return 0;
+    const uint16_t held = rt->party.leader_hand, old = c.slots[slot];
+    if (held > 0xFFFD && old > 0xFFFD) return 0;
+    if (held <= 0xFFFD) {
+        int type = -1, size = 0;
+        const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, held, &type, nullptr, &size);
+        if (!record || !(tk1_v1_object_info_allowed_slots_pc34(rqz_v1_runtime_object_info_index_from_record(
+                             type, record, size)) &
+                         m11_v1_inventory_source_slot_box_mask(box)))
+            return 0;
+    }
+    // What the hand holds the leader carries.
+    const int leader = rt->party.leader;
+    if (leader >= 0 && leader < rt->party.champion_count && leader != champion) {
+        const int in = held <= 0xFFFD ? rqz_v1_runtime_get_object_weight_pc34_compat(rt, held) : 0;
+        const int out = old <= 0xFFFD ? rqz_v1_runtime_get_object_weight_pc34_compat(rt, old) : 0;
+        RqzV1Champion &l = rt->party.champions[leader];
+        c.load = (uint16_t)(c.load + in - out);
+        l.load = (uint16_t)(l.load + out - in);
+    }
+    c.slots[slot] = held <= 0xFFFD ? held : 0xFFFF;
+    rt->party.leader_hand = old <= 0xFFFD ? old : 0xFFFF;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
     return 1;
 }

@@ -20,6 +20,7 @@
 #include "rqz_bridge_m11.h"
 #include "rqz_running_game.h"
 #include "rqz_v1_startup_pieces.h"
+#include "tk1_inventory.h"
 #include "tk1_mouse_routes.h"
 
 namespace {
@@ -276,6 +277,56 @@ TEST_F(RqzRunningParty, TheMouthRefusesWhatCannotBeEaten) {
     EXPECT_EQ(press(x, y), 0);
     EXPECT_EQ(runtime()->party.champions[0].food, food);
     EXPECT_EQ(runtime()->party.leader_hand, thing);
+}
+
+// An object dragged from an inventory slot and let go over the same slot
+// stays in the hand: nothing moves. Let go over another slot, it goes
+// there.
+TEST_F(RqzRunningParty, ADragBackToItsOwnSlotMovesNothing) {
+    const uint16_t apple = game.take_from_floor(4, 4, 168, 175);
+    ASSERT_NE(apple, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);  // ALDA's inventory
+    // Two backpack boxes (slots 11-18 take any object); box b is command
+    // b + 20 of the inventory routes.
+    int32_t boxes[2] = {-1, -1};
+    for (int32_t box = 8, n = 0; box < 38 && n < 2; ++box) {
+        const int slot = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(box);
+        if (slot >= 11 && slot <= 18) boxes[n++] = box;
+    }
+    ASSERT_GE(boxes[1], 0);
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    point_of_route(3, boxes[0] + 20, &x1, &y1);
+    point_of_route(3, boxes[1] + 20, &x2, &y2);
+    ASSERT_GE(x1, 0);
+    ASSERT_GE(x2, 0);
+    // The torso takes no apple.
+    for (int32_t box = 8; box < 38; ++box) {
+        if (tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(box) != 2) continue;
+        int32_t x = 0, y = 0;
+        point_of_route(3, box + 20, &x, &y);
+        EXPECT_EQ(press(x, y), 0);
+        EXPECT_EQ(runtime()->party.leader_hand, apple);
+        EXPECT_EQ(view->slot_drag_active, 0);
+    }
+    // Put down into the first box, then picked up again from it.
+    EXPECT_EQ(press(x1, y1), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(view, x1, y1, kPrimary), 1);
+    EXPECT_EQ(runtime()->party.leader_hand, 0xFFFF);
+    EXPECT_EQ(press(x1, y1), 1);
+    EXPECT_EQ(runtime()->party.leader_hand, apple);
+    EXPECT_EQ(view->slot_drag_active, 1);
+    const RqzV1PartyState before = runtime()->party;
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(view, x1, y1, kPrimary), 1);
+    EXPECT_EQ(std::memcmp(&before, &runtime()->party, sizeof before), 0);
+    EXPECT_EQ(view->slot_drag_active, 0);
+    // Picked up is nothing more to drop: another press and a release over
+    // the second box put the apple there.
+    EXPECT_EQ(press(x2, y2), 1);
+    EXPECT_EQ(runtime()->party.leader_hand, 0xFFFF);
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(view, x2, y2, kPrimary), 1);
+    int holders = 0;
+    for (uint16_t slot : runtime()->party.champions[0].slots) holders += slot == apple ? 1 : 0;
+    EXPECT_EQ(holders, 1);
 }
 
 }  // namespace

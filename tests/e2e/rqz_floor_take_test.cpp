@@ -1,0 +1,153 @@
+// Title B's floor through the test build of the program, on the synthetic
+// Atari ST edition: a saved game of two champions with empty hands is
+// resumed with --save, the party walks to face what lies on the floor
+// ahead, and a click on it takes it into the leader's hand. The action
+// lines (--debug) give each click's answer and status; what the hand holds
+// shows when the leader's mouth is clicked in the inventory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rqz_atari_edition.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_save_dispatch.h"
+#include "test_support.h"
+#include "tk1_mouse_routes.h"
+
+namespace {
+
+std::string field(const std::string &text, const std::string &name) {
+    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = text.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+// The pointer action lines, in order: "point result title/message".
+std::vector<std::string> pointer_results(const std::string &err) {
+    std::vector<std::string> out;
+    const std::string head = "input=pointer-left point=";
+    for (size_t at = err.find(head); at != std::string::npos; at = err.find(head, at + 1)) {
+        const size_t eol = err.find('\n', at);
+        const std::string line = err.substr(at + head.size(), eol - at - head.size());
+        const size_t result = line.find(" result="), action = line.find(" last-ui-action=\""),
+                     outcome = line.find("\" last-ui-outcome=\"");
+        if (result == std::string::npos || action == std::string::npos || outcome == std::string::npos) continue;
+        const size_t action_end = action + 17, outcome_end = line.find('"', outcome + 19);
+        out.push_back(line.substr(0, result) + " " + line.substr(result + 8, action - result - 8) + " " +
+                      line.substr(action_end, outcome - action_end) + "/" +
+                      line.substr(outcome + 19, outcome_end - outcome - 19));
+    }
+    return out;
+}
+
+// The window point (960 x 540, the picture fitted at 2.7 from x 48) of the
+// view's point (x, y), the view starting at (48, 33).
+std::string view_click(int x, int y) {
+    const int sx = 48 + x, sy = 33 + y;
+    return "click:" + std::to_string(48 + (sx * 27 + 13) / 10) + ":" + std::to_string((sy * 27 + 13) / 10);
+}
+
+std::string window_click(int x, int y) {
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+}
+
+// The window click on the inventory's mouth, and its point as the action
+// line gives it.
+std::string mouth_click(std::string *at) {
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 320; ++x) {
+            int32_t mode = 0, zone = 0;
+            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(3, x, y, 2, &mode, &zone) != 70) continue;
+            *at = std::to_string(x) + "," + std::to_string(y);
+            return window_click(x, y);
+        }
+    return "";
+}
+
+class RqzFloorTake : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
+        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), dir_->file("party.gkav").c_str()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    struct Run {
+        gktest::RunResult r;
+        std::string all;
+        std::vector<std::string> results;
+    };
+
+    static Run play(const std::string &script) {
+        gktest::TempDir shots;
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--save",
+                                         dir_->file("party.gkav"), "--boot-probe", "--boot-probe-frames", "1",
+                                         "--script", "wait5," + script + ",wait3", "--debug"};
+        Run run;
+        run.r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        run.all = run.r.out + run.r.err;
+        run.results = pointer_results(run.r.err);
+        return run;
+    }
+
+    static gktest::TempDir *dir_;
+};
+
+gktest::TempDir *RqzFloorTake::dir_ = nullptr;
+
+// Each script's clicks with their answers ("x,y result title/message").
+// (3, 2) facing south looks at the torch (front right) and a weapon (front
+// left) on (3, 3); (4, 3) facing south at the food (front right) on (4, 4).
+// The synthetic view draws no objects, so the hand is shown by the mouth:
+// the food taken from the floor is eaten, where an empty hand only shows
+// the food and water.
+TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
+    std::string mouth_at;
+    const std::string mouth = mouth_click(&mouth_at);
+    ASSERT_FALSE(mouth.empty());
+    const std::string torch = "up,wait3,right,wait3", food = "up,wait3,up,wait3,right,wait3,up,wait3";
+    const std::string inventory = window_click(50, 5) + "," + mouth;
+    const std::string right = view_click(148, 100), left = view_click(76, 100);
+    const struct {
+        const char *name;
+        std::string script;
+        const char *party;
+        std::vector<std::string> results;
+    } cases[] = {
+        {"the torch, front right", torch + "," + right, "3,2,2", {"196,133 1 RQZ/READY"}},
+        {"the weapon, front left", torch + "," + left, "3,2,2", {"124,133 1 RQZ/READY"}},
+        // The hand holds the torch: the weapon stays on the floor.
+        {"a full hand", torch + "," + right + ",wait3," + left, "3,2,2",
+         {"196,133 1 RQZ/READY", "124,133 0 RQZ/READY"}},
+        // Nothing lies on the party's own square; above the floor zones.
+        {"an empty cell", torch + "," + view_click(60, 125), "3,2,2", {"108,158 0 RQZ/READY"}},
+        {"the far view", torch + "," + view_click(112, 40), "3,2,2", {"160,73 0 RQZ/READY"}},
+        {"the food eaten", food + "," + right + ",wait3," + inventory, "4,3,2",
+         {"196,133 1 RQZ/READY", "50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 EAT/FOOD CONSUMED"}},
+        {"nothing taken, nothing eaten", food + "," + inventory, "4,3,2",
+         {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 MOUTH/FOOD/WATER"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play(c.script);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(field(run.all, "party"), c.party) << run.all;
+        EXPECT_EQ(field(run.all, "champions"), "2") << run.all;
+        EXPECT_EQ(run.results, c.results) << run.r.err;
+    }
+}
+
+}  // namespace
