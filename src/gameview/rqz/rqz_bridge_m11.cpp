@@ -132,6 +132,16 @@ int rqzwin_wall_blit(const uint8_t *packed, int32_t row_size, int32_t width, int
                                                             view_width);
 }
 
+// A door panel's picture: the map's door set of the door's type, the part
+// by how far the door stands (depth class 0-2).
+int32_t rqzwin_door_panel_graphic(M11GameView *view, int32_t map, int32_t door_type, int32_t depth_class) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    if (!d || map < 0 || map >= d->map_count || door_type < 0 || door_type > 1) return -1;
+    const int32_t set = door_type ? d->door_set1[map] : d->door_set0[map];
+    uint16_t graphic = 0;
+    return rqz_v1_rqzwin_door_panel_graphic_index(set, door_type, depth_class, &graphic) ? graphic : -1;
+}
+
 // The Atari ST view's tables from the game's graphics file: item 558 as it
 // stands, each object's aspect (item 559; the table is refused when one
 // passes the 85 aspects) and each weapon's projectile class. Kept for the
@@ -228,6 +238,7 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.rqzwin_planar_bitmap_blit_wall_projection = rqzwin_wall_blit;
     q.runtime_view_tables = view_tables;
     q.rqzwin_hud_layout = hud_layout;
+    q.rqzwin_door_panel_graphic_index = rqzwin_door_panel_graphic;
     return 1;
 }
 
