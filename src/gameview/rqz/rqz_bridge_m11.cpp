@@ -144,6 +144,34 @@ int rqzwin_wall_blit(const uint8_t *packed, int32_t row_size, int32_t width, int
                                                             view_width);
 }
 
+// A map's wall ornaments as the Atari ST view reads them; the indices stay
+// here until the next call.
+uint8_t g_wall_ornament_indices[16];
+
+int wall_ornaments(M11GameView *view, int32_t map, M11RqzAtariMapOrnaments *out) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    if (!d || !out || map < 0 || map >= d->map_count) return 0;
+    const int32_t count = d->wall_ornament_count[map] < 16 ? d->wall_ornament_count[map] : 16;
+    for (int32_t i = 0; i < count; ++i) {
+        int index = 0;
+        if (!rqz_v1_dungeon_get_wall_ornament_index(d, map, i, &index)) return 0;
+        g_wall_ornament_indices[i] = (uint8_t)index;
+    }
+    *out = M11RqzAtariMapOrnaments{d->random_wall_ornament_count[map], count, g_wall_ornament_indices,
+                                   d->width[map],                     d->height[map], d->ornament_seed};
+    return 1;
+}
+
+// A door panel's picture: the map's door set of the door's type, the part
+// by how far the door stands (depth class 0-2).
+int32_t rqzwin_door_panel_graphic(M11GameView *view, int32_t map, int32_t door_type, int32_t depth_class) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    if (!d || map < 0 || map >= d->map_count || door_type < 0 || door_type > 1) return -1;
+    const int32_t set = door_type ? d->door_set1[map] : d->door_set0[map];
+    uint16_t graphic = 0;
+    return rqz_v1_rqzwin_door_panel_graphic_index(set, door_type, depth_class, &graphic) ? graphic : -1;
+}
+
 // The Atari ST view's tables from the game's graphics file: item 558 as it
 // stands, each object's aspect (item 559; the table is refused when one
 // passes the 85 aspects) and each weapon's projectile class. Kept for the
@@ -240,6 +268,8 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.rqzwin_planar_bitmap_blit_wall_projection = rqzwin_wall_blit;
     q.runtime_view_tables = view_tables;
     q.rqzwin_hud_layout = hud_layout;
+    q.rqzwin_door_panel_graphic_index = rqzwin_door_panel_graphic;
+    q.dungeon_wall_ornaments = wall_ornaments;
     return 1;
 }
 

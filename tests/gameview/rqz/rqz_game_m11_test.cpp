@@ -16,6 +16,7 @@
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_dungeon.h"
 #include "rqz_v1_inscriptions.h"
 #include "test_catalogue_file.h"
 #include "rqzwin_layout_items.h"
@@ -130,6 +131,15 @@ TEST_F(RqzGame, TheAtariViewRulesComeFromTheRqzwinLayout) {
     EXPECT_EQ(aspects[85], 0);
     EXPECT_EQ(weapon_count, 46);
     EXPECT_EQ(weapons[45], 13) << "the low five bits of the weapon's byte";
+    // A door panel's picture by the map's door set of its type and its
+    // depth class.
+    ASSERT_NE(q.rqzwin_door_panel_graphic_index, nullptr);
+    const RqzV1Dungeon &d = *view->rqz.boot_profile->runtime.own_dungeon;
+    EXPECT_EQ(q.rqzwin_door_panel_graphic_index(view, 0, 0, 2), 110 + 3 * d.door_set0[0] - 2);
+    EXPECT_EQ(q.rqzwin_door_panel_graphic_index(view, 1, 1, 0), 110 + 3 * d.door_set1[1]);
+    EXPECT_EQ(q.rqzwin_door_panel_graphic_index(view, 0, 0, 3), -1);
+    EXPECT_EQ(q.rqzwin_door_panel_graphic_index(view, 0, 2, 0), -1);
+    EXPECT_EQ(q.rqzwin_door_panel_graphic_index(view, d.map_count, 0, 0), -1);
     ASSERT_NE(q.rqzwin_hud_layout, nullptr);
     RqzV1RqzwinHudLayout hud;
     ASSERT_EQ(q.rqzwin_hud_layout(view, &hud), 1);

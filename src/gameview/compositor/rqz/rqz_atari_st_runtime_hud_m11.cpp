@@ -6,7 +6,10 @@
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "rqz_atari_st_hud_m11.h"
 #include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_boot_bridge.h"
+#include "rqz_v1_party_mirror.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_rqzwin_layouts.h"
 #include "status_queries_m11.h"
@@ -14,6 +17,66 @@
 namespace {
 
 constexpr size_t kComposite = 320 * 200;
+
+struct Pic {
+    const uint8_t *pixels = nullptr;
+    int32_t w = 0, h = 0;
+};
+
+bool resolve(M11GameView *view, int32_t graphic, Pic *out) {
+    return m11_rqz_rqzwin_hud_source_resolver(view, (uint16_t)graphic, &out->pixels, &out->w, &out->h) == 1;
+}
+
+// A w x h piece of a picture from (sx, sy) to (x, y) of the composite,
+// clipped to it; `mask` keeps the low four bits, `transparent` -1 none.
+void copy(const Pic &p, int32_t sx, int32_t sy, int32_t w, int32_t h, uint8_t *composite, int32_t x, int32_t y,
+          bool mask = false, int32_t transparent = -1) {
+    for (int32_t r = 0; r < h; ++r) {
+        if (y + r < 0 || y + r >= 200) continue;
+        for (int32_t c = 0; c < w; ++c) {
+            if (x + c < 0 || x + c >= 320) continue;
+            uint8_t v = p.pixels[(size_t)(sy + r) * (size_t)p.w + (size_t)(sx + c)];
+            if (mask) v &= 15;
+            if ((int32_t)v == transparent) continue;
+            composite[(size_t)(y + r) * 320 + (size_t)(x + c)] = v;
+        }
+    }
+}
+
+// The inventory over the view: its picture (graphic 17) and the icon of
+// each of the inventory champion's 30 slots, the body slots in their boxes.
+bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
+               uint8_t *composite) {
+    Pic backdrop;
+    if (!resolve(view, 17, &backdrop) || backdrop.w != 224 || backdrop.h != 136) return false;
+    copy(backdrop, 0, 0, 224, 136, composite, 48, 33);
+    const Tk1Party &party = view->world.party;
+    const int32_t ci = view->inventory_champion_ordinal - 1;
+    if (ci < 0 || ci > 3 || ci >= party.champion_count) return false;
+    const Tk1Champion &champion = party.champions[ci];
+    if (!champion.present || champion.health[0] == 0) return false;
+    for (int32_t i = 0; i < 30; ++i) {
+        const int slot = rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(i);
+        if (slot < 0 || slot > 29) return false;
+        const uint16_t thing = champion.slots[slot];
+        const int32_t object = thing >= 0xFFFE ? -1 : rqz_v1_boot_runtime_object_icon_index_pc34(profile, thing);
+        const int16_t *at = layout.slots[i + 8];
+        if (i < 6) {
+            Pic box;
+            if (!resolve(view, (champion.wounds >> i) & 1 ? 34 : 33, &box) || box.w < 18 || box.h < 18) return false;
+            copy(box, 0, 0, 18, 18, composite, at[0] + 47, at[1] + 32, true, 12);
+        }
+        const int32_t icon = m11_rqz_rqzwin_slot_icon(i, thing, object, champion.wounds);
+        RqzV1RqzwinIconMaterial m;
+        Pic sheet;
+        if (icon < 0 || icon > 0xFFFF ||
+            !rqz_v1_rqzwin_layout_0232_build_inventory_icon_material(&layout, i, (uint16_t)icon, &m) ||
+            !resolve(view, m.graphic, &sheet) || sheet.w < m.source_x + 16 || sheet.h < m.source_y + 16)
+            return false;
+        copy(sheet, m.source_x, m.source_y, 16, 16, composite, m.slot_x + 48, m.slot_y + 33);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -35,7 +98,7 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
         return 0;
     const RqzV1BootProfile *profile = view->rqz.boot_profile;
     if (!profile || (profile->variant != 3 && profile->variant != 4) || !profile->graphics_found ||
-        !profile->graphics_path[0] || view->inventory_open)
+        !profile->graphics_path[0])
         return 0;
     const auto read_layout = m11_rqz_runtime_queries()->rqzwin_hud_layout;
     auto layout = std::make_unique<RqzV1RqzwinHudLayout>();
@@ -52,6 +115,7 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
                                                kComposite, &receipt) ||
         receipt.entries_drawn != 6)
         return 0;
+    if (view->inventory_open && !inventory(view, profile, *layout, composite.get())) return 0;
     // The bars read the party as it stands: stamina is not divided here.
     RqzV1AtariChampionBars bars[4] = {};
     const Tk1Party &party = view->world.party;

@@ -55,6 +55,25 @@ public:
         M11_GameView_Shutdown(view);
         m11_rqz_runtime_queries_reset();
     }
+    // The first champion's inventory over the view: its picture (graphic
+    // 17), the body-slot boxes (33, 34) and the icon sheets 42-48, whose
+    // icon n shows the colour (7 g + n) mod 16.
+    void open_inventory() {
+        view->inventory_open = 1;
+        view->inventory_champion_ordinal = 1;
+        Tk1Champion &c = view->world.party.champions[0];
+        for (uint16_t &slot : c.slots) slot = 0xFFFF;
+        c.wounds = 1;  // the left hand
+        install(17, 224, 136);
+        install(33, 18, 18);
+        install(34, 18, 18);
+        for (int g = 42; g <= 48; ++g) {
+            std::vector<uint8_t> px(256 * 32);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 256; ++x) px[(size_t)(y * 256 + x)] = (uint8_t)((7 * g + 16 * (y / 16) + x / 16) % 16);
+            ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, g, px.data(), 256, 32), 1);
+        }
+    }
     void install(int g, int w, int h) {
         std::vector<uint8_t> px((size_t)(w * h));
         for (int y = 0; y < h; ++y)
@@ -85,6 +104,25 @@ TEST_F(RqzAtariHud, ComposesTheLayoutsMaterialsAndTheBars) {
     EXPECT_EQ(frame[(size_t)100 * kW + 160], 99) << "the view is left alone";
 }
 
+// An empty left hand with its wound bit shows icon 213 (sheet 48, icon 21)
+// in its box; an empty pouch (slot 10) icon 208; the picture around them.
+TEST_F(RqzAtariHud, TheInventoryShowsEachSlotsIcon) {
+    open_inventory();
+    std::vector<uint8_t> frame((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0);
+    // Slot 0 at view (8, 40): the icon at (56, 73), its box (graphic 34,
+    // the wounded one) from (55, 72).
+    EXPECT_EQ(frame[(size_t)73 * kW + 56], (7 * 48 + 21) % 16);
+    EXPECT_EQ(frame[(size_t)88 * kW + 71], (7 * 48 + 21) % 16);
+    EXPECT_EQ(frame[(size_t)72 * kW + 55], (34 + 0 + 0) % 16) << "the box";
+    // Slot 10 at view (8, 58): icon 208 is sheet 48's icon 16.
+    EXPECT_EQ(frame[(size_t)91 * kW + 56], (7 * 48 + 16) % 16);
+    // Slot 29 at view (170, 76): icon 204, sheet 48's icon 12.
+    EXPECT_EQ(frame[(size_t)109 * kW + 218], (7 * 48 + 12) % 16);
+    // The inventory's picture where no slot lies.
+    EXPECT_EQ(frame[(size_t)168 * kW + 271], (17 + 223 + 3 * 135) % 16);
+}
+
 TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
     struct Case {
         const char *name;
@@ -93,7 +131,17 @@ TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
         {"no hand-off", [](RqzAtariHud &t) { t.view->rqz_atari_st_handoff_complete = 0; }},
         {"graphic 28 one column short", [](RqzAtariHud &t) { t.install(28, 75, 29); }},
         {"a bar without a maximum", [](RqzAtariHud &t) { t.view->world.party.champions[1].stamina[0] = 5; }},
-        {"the inventory open", [](RqzAtariHud &t) { t.view->inventory_open = 1; }},
+        {"the inventory of nobody", [](RqzAtariHud &t) { t.view->inventory_open = 1; }},
+        {"the inventory of a dead champion",
+         [](RqzAtariHud &t) {
+             t.open_inventory();
+             t.view->world.party.champions[0].health[0] = 0;
+         }},
+        {"the inventory without its icon sheets",
+         [](RqzAtariHud &t) {
+             t.open_inventory();
+             t.install(48, 256, 16);
+         }},
     };
     for (const Case &c : cases) {
         TearDown();

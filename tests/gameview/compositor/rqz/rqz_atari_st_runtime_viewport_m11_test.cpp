@@ -12,6 +12,7 @@
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
+#include "golden.h"
 #include "png_image.h"
 #include "rqz_atari_edition.h"
 #include "rqz_atari_st_runtime_viewport_m11.h"
@@ -110,6 +111,21 @@ TEST_F(RqzAtariViewport, DrawsTheStartSquareAtTheViewsOrigin) {
     EXPECT_EQ(frame[(size_t)(33 + 40) * kW + 48 + 112], 0) << "between ceiling and floor";
     EXPECT_EQ(frame[(size_t)32 * kW + 100], 0);
     EXPECT_EQ(frame[(size_t)33 * kW + 47], 0);
+}
+
+// The start square seen in each direction, whole frames kept as goldens:
+// the walls, pits and cells land in the layout's frames far to near.
+TEST_F(RqzAtariViewport, StartSquareGoldens) {
+    install_pictures();
+    uint32_t &facing = view->rqz.boot_profile->runtime.party_direction;
+    for (uint32_t f = 0; f < 4; ++f) {
+        facing = f;
+        std::vector<uint8_t> frame((size_t)kW * kH, 0);
+        ASSERT_EQ(present(frame), 1) << f;
+        const gktest::Image img =
+            gktest::Image::indexed(kW, kH, frame.data(), gktest::tk1_brightest_palette().data(), 256);
+        EXPECT_TRUE(gktest::matches_golden("rqz_atari/start-facing-" + std::to_string(f), img));
+    }
 }
 
 // The game view's frame tries the Atari ST view once the start-up handed
