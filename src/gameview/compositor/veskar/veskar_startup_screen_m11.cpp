@@ -1,5 +1,6 @@
 #include "veskar_startup_screen_m11.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -7,6 +8,7 @@
 #include "indexed_draw_m11.h"
 #include "veskar_frame_m11.h"
 #include "veskar_runtime_m11.h"
+#include "veskar_v1_startup_media_capture.h"
 #include "veskar_v1_boot_startup_full_start.h"
 #include "veskar_v1_boot_startup_host_render.h"
 
@@ -45,10 +47,27 @@ int m11_veskar_draw_startup_screen(M11GameView *view, uint8_t *framebuffer, int3
     m11_veskar_boot_runtime_startup_full_start_receipt(view, &ops, full.get());
     veskar_v1_boot_startup_ui_caller_from_full_start_receipt(full.get(), -1, -1, -1, ui.get());
 
-    if (veskar_v1_boot_startup_host_render_plan_fallback_allowed(&ui->host_render)) {
-        const VeskarV1StartupRenderPlan &plan = ui->host_render.plan;
+    // The rows (stage names, mirrors, the continue row, the prompt), with
+    // the disc's own font when the media carried it and its pictures, else
+    // with the view's text where the plan allows the fallback. Without
+    // them the player would choose blind: the cursor is a row's style.
+    const VeskarV1StartupRenderPlan &plan = ui->host_render.plan;
+    M11VeskarStartupRow rows[VESKAR_PLAN_TEXTS];
+    const int32_t count = std::clamp<int32_t>(plan.text_count, 0, VESKAR_PLAN_TEXTS);
+    for (int32_t i = 0; i < count; ++i) {
+        const VeskarV1StartupTextCommand &t = plan.texts[i];
+        rows[i] = {t.x, t.y, t.style, t.text};
+    }
+    const VeskarV1StartupMediaReceipt &media = view->veskar_runtime.media;
+    if (media.font_present && veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(&media)) {
+        m11_veskar_draw_media_font_rows(rows, count, &media.font.tiles[0][0], framebuffer, width, height);
+    } else if (veskar_v1_boot_startup_host_render_plan_fallback_allowed(&ui->host_render)) {
         m11_draw_rect(framebuffer, width, height, plan.panel[0], plan.panel[1], plan.panel[2], plan.panel[3],
                       (uint8_t)plan.panel[4]);
+        for (int32_t i = 0; i < count; ++i) {
+            const M11TextStyle style = m11_veskar_fallback_row_style(rows[i].kind);
+            m11_draw_text(framebuffer, width, height, rows[i].x, rows[i].y, rows[i].text, &style);
+        }
     }
     return 1;
 }
