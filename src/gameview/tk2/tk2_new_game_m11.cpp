@@ -144,7 +144,7 @@ int m11_tk2_resume_save_path(M11GameView *view, const char *path) {
     tk2_v1_boot_release_game_session(p);
     Tk2BootProfile *held = p;
     if (tk2_v1_boot_prepare_wmsave_resume_path(&held, path) != 1) {
-        std::fprintf(stderr, "glimmerak: tk2 resume: %s is not a saved game of this dungeon\n",
+        std::fprintf(stderr, "glimmerak: tk2 resume: %s is not a readable saved game of this dungeon\n",
                      path);
         return 0;
     }

@@ -78,7 +78,7 @@ TEST_F(Tk2Start, LaunchesOrRefusesCleanly) {
          0, "", "glimmerak: tk2 boot rejected: UNVERIFIED_ASSETS\n"},
         {"a save that is not there: the start-up stands", dos, nullptr, -1,
          "/saves/wmsave0.dat", 1, 0, dos_md5,
-         "glimmerak: tk2 resume: /saves/wmsave0.dat is not a saved game of this dungeon\n"},
+         "glimmerak: tk2 resume: /saves/wmsave0.dat is not a readable saved game of this dungeon\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
