@@ -939,12 +939,6 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
 
     // Resume a save.
     if (has_text(o.save_path) && !o.rqz_hint_oracle) {
-        if (is_game(o.game_id, "tk2") && !M12_StartupMenu_TK2ResumeSupportedOnSelectedPlatform(&menu)) {
-            std::fputs("glimmerak: TK2 Macintosh Resume is unavailable until its complete original "
-                       "GAME_LOAD path is supported\n",
-                       stderr);
-            return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
-        }
         std::snprintf(menu.launch_request.save_path, sizeof menu.launch_request.save_path, "%s",
                       o.save_path);
         std::snprintf(menu.launch_request.game_id, sizeof menu.launch_request.game_id, "%s",

@@ -178,6 +178,11 @@ struct Build {
         const int mirror_at[4][3] = {{0, 0, 1}, {0, 9, 1}, {0, 10, 1}, {p.start_x + 1, p.start_y, 3}};
         for (int c = 0; c < 4; ++c)
             w.place(actuator(kTk2ActMirror, c), 0, mirror_at[c][0], mirror_at[c][1], mirror_at[c][2]);
+        // A sword lies before the mirrors of champions 0, 2 and 3, on the
+        // cell of the mirror's square that faces the party choosing it.
+        w.place(item(5, 2), 0, 0, 0, 3);
+        w.place(item(5, 3), 0, 0, 10, 1);
+        w.place(item(5, 4), 0, p.start_x + 1, p.start_y, 3);
         int x = 6;
         for (int db : {5, 6, 7, 8, 10}) w.place(item(db, 1 + db), 0, x++, 7);
         const uint16_t chest = item(9, 1);
@@ -508,6 +513,8 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
             if (t <= 3) picture4(cat, (uint8_t)t, 249, 16, 16, k + t, t);
         }
     }
+    // Weapons fit no body slot: only the hands and the backpack take them.
+    for (int t = 0; t <= 10; ++t) g.add_word(16, (uint8_t)t, 4, 0);
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
     // Champions 0-3: name, the revival block (26 words: hit points,
     // stamina, mana, seven statistics, sixteen skill levels) and the name

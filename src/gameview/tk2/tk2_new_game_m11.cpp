@@ -11,6 +11,7 @@
 #include "tk2_start_m11.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_new_game.h"
+#include "tk2_v1_boot_session.h"
 #include "tk2_v1_champion_selection.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_new_game_world.h"
@@ -123,6 +124,34 @@ int m11_tk2_commit_prepared_champion(M11GameView *view, int mirror) {
         // The candidate stays with nothing committed; a new game starts over.
         p->game_load_candidate = nullptr;
         free_candidate(c);
+        return 0;
+    }
+    enter_game(view);
+    return 1;
+}
+
+int m11_tk2_resume_save_path(M11GameView *view, const char *path) {
+    if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile || !path || !*path)
+        return 0;
+    Tk2BootProfile *p = view->tk2.boot_profile;
+    if (view->tk2.in_game || p->committed) {
+        std::fputs("glimmerak: tk2 resume: A GAME IS RUNNING\n", stderr);
+        return 0;
+    }
+    // The resume is refused while a candidate is held: a prepared new game
+    // (or an earlier, uncommitted resume) gives way to the save.
+    m11_tk2_release_new_game(p);
+    tk2_v1_boot_release_game_session(p);
+    Tk2BootProfile *held = p;
+    if (tk2_v1_boot_prepare_wmsave_resume_path(&held, path) != 1) {
+        std::fprintf(stderr, "glimmerak: tk2 resume: %s is not a readable saved game of this dungeon\n",
+                     path);
+        return 0;
+    }
+    const bool bound = g_tk2_runtime.profile == p || tk2_v1_runtime_bind_boot_profile(p) == 1;
+    if (!bound || tk2_v1_boot_commit_wmsave_resume_session(p) != 1) {
+        std::fprintf(stderr, "glimmerak: tk2 resume: %s did not start\n", path);
+        tk2_v1_boot_release_game_session(p);
         return 0;
     }
     enter_game(view);

@@ -169,16 +169,10 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
         return 0;
     }
     bind_sound(view);
-    if (has_text(request->resume_save_path)) {
-        std::fputs("glimmerak: tk2 start: resuming a save is not available\n", stderr);
-        tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
-        tk2_v1_boot_startup_launch_cleanup(&launch);
-        m11_set_status(view, nullptr, nullptr);
-        return 0;
-    }
-    // The start menu comes next in the original; until it is built the
-    // verified media stand ready with no screen of their own.
-    std::fputs("glimmerak: tk2 start: media verified; the start menu is not available\n", stderr);
+    const bool resume = has_text(request->resume_save_path);
+    if (!resume)
+        std::fputs("glimmerak: tk2 start: media verified; the start menu is not available\n",
+                   stderr);
     Tk2BootRuntimeReceipt receipt{};
     if (!tk2_v1_boot_startup_launch_detach_runtime(&launch, &receipt) ||
         !m11_tk2_apply_boot_runtime_receipt(view, request, &receipt)) {
@@ -190,6 +184,13 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
         tk2_v1_boot_startup_launch_cleanup(&launch);
         m11_set_status(view, nullptr, nullptr);
         return 0;
+    }
+    // A save that does not resume leaves the player at the start-up, as a
+    // failed load in the original's menu does.
+    if (resume && !view->tk2.in_game &&
+        m11_tk2_resume_save_path(view, request->resume_save_path)) {
+        m11_set_status(view, nullptr, nullptr);
+        return 1;
     }
     // Until the start menu's screens join the view the start-up stands
     // with no menu to show, and the confirm key starts the new game.

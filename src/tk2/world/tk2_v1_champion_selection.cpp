@@ -16,17 +16,23 @@ bool record_exists(const Tk2Dungeon &d, uint16_t link) {
     return tk2_v1_dungeon_get_thing_record(&d, link, &db, &index, &size) != nullptr && size > 0;
 }
 
+// A slot holds the bare link of what lay on a cell of the mirror's square:
+// links are compared without their cell bits.
+bool same_thing(uint16_t a, uint16_t b) { return (a & 0x3FFF) == (b & 0x3FFF); }
+
 bool assigned_to(const Tk2NewGamePossessionList &l, int champion, uint16_t link) {
     for (int i = 0; i < l.count; ++i)
-        if (l.e[i].champion == champion && l.e[i].link == link) return true;
+        if (l.e[i].champion == champion && same_thing(l.e[i].link, link)) return true;
     return false;
 }
 
 // The champion record is packed: its slots are read one by one, never
 // through a reference to the array.
 bool in_slots(const Tk2Champion &c, uint16_t link) {
-    for (int s = 0; s < 30; ++s)
-        if (c.items[s] == link) return true;
+    for (int s = 0; s < 30; ++s) {
+        const uint16_t slot = c.items[s];
+        if (slot != 0xFFFF && same_thing(slot, link)) return true;
+    }
     return false;
 }
 

@@ -12,7 +12,10 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_resumable_save.h"
 #include "tk2_start_m11.h"
+#include "tk2_v1_boot_launch.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_music.h"
@@ -73,8 +76,9 @@ TEST_F(Tk2Start, LaunchesOrRefusesCleanly) {
          "glimmerak: tk2 boot rejected: SCAN_FAILED\n"},
         {"a companion that is not the PC English graphics", towns, companion.c_str(), 0, nullptr, 0,
          0, "", "glimmerak: tk2 boot rejected: UNVERIFIED_ASSETS\n"},
-        {"a save to resume", dos, nullptr, -1, "/saves/wmsave0.dat", 0, 0, "",
-         "glimmerak: tk2 start: resuming a save is not available\n"},
+        {"a save that is not there: the start-up stands", dos, nullptr, -1,
+         "/saves/wmsave0.dat", 1, 0, dos_md5,
+         "glimmerak: tk2 resume: /saves/wmsave0.dat is not a readable saved game of this dungeon\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +203,65 @@ TEST_F(Tk2Start, SoundFollowsTheViewsTicksPauseAndShutdown) {
     }
     tk2_v1_midi_set_route_ops(nullptr);
     g_sent = nullptr;
+}
+
+// A save given with the launch runs at once from its square; one the
+// reader refuses leaves the start-up standing and nothing of it held.
+TEST_F(Tk2Start, ASaveResumesOrLeavesTheStartUp) {
+    gktest::TempDir saves;
+    // The save's creature records follow the AI table the edition's
+    // graphics load, as the program's would.
+    const std::vector<uint8_t> &graphics = tk2_edition_files().towns_graphics;
+    tk2_v1_boot_graphics_free(
+        tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    const gktest::Tk2ResumableSave save;
+    const std::vector<uint8_t> good = save.file();
+    std::vector<uint8_t> flipped = good;
+    flipped[0] ^= 0x80;
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> &bytes;
+        int in_game;
+    } cases[] = {{"the written save", good, 1}, {"a flipped header byte", flipped, 0}};
+    const std::string towns = at("Tarkaneth-II-Wendmoore_FM-Towns_JA.zip");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = saves.file(std::string(c.name) + ".dat");
+        ASSERT_TRUE(gktest::write_file(path, std::string(c.bytes.begin(), c.bytes.end())));
+        gktest::OwnedGameView view;
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        r.data_dir = towns.c_str();
+        r.language = 0;
+        r.resume_save_path = path.c_str();
+        testing::internal::CaptureStderr();
+        const int started = M11_GameView_Start(view.get(), &r);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(started, 1) << err;
+        EXPECT_EQ(err.empty(), c.in_game == 1) << err;
+        EXPECT_EQ(view->tk2.in_game, c.in_game);
+        EXPECT_EQ(view->tk2.startup_screens_active, 1 - c.in_game);
+        const Tk2BootProfile *p = view->tk2.boot_profile;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->committed, c.in_game);
+        M11Tk2RuntimeFacts facts{};
+        EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), c.in_game);
+        if (c.in_game) {
+            EXPECT_EQ(facts.map, save.map);
+            EXPECT_EQ(facts.party_x, save.x);
+            EXPECT_EQ(facts.party_y, save.y);
+            EXPECT_EQ(facts.facing, save.facing);
+            EXPECT_EQ(facts.champions, 2);
+        } else {
+            EXPECT_EQ(p->game_load_candidate, nullptr);
+            EXPECT_EQ(p->save_load_record, nullptr);
+            // The start-up's own new game still starts.
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(m11_tk2_start_new_game(view.get()), 1);
+            testing::internal::GetCapturedStderr();
+        }
+    }
 }
 
 TEST(Tk2StartReceipts, HostReceiptAndBootReceiptRefusals) {

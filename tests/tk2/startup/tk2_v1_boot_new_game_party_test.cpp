@@ -164,3 +164,53 @@ TEST(Tk2NewGameParty, TransactionOfTheSyntheticStart) {
         << "one mirror's champion twice";
     EXPECT_EQ(t->ok, 0);
 }
+
+TEST(Tk2NewGameParty, ASwordTakesAHandWhenNoBodySlotFitsIt) {
+    // The sword before champion 2's mirror fits none of slots 2-5 and 10.
+    NewGameProfile p;
+    const Tk2ChampionMirror &m = p.owner->mirrors.e[2];
+    const Tk2ChampionSelection choice{m.map, m.x, m.y, 3, m.link, 0};
+    auto party = std::make_unique<Tk2NewGameParty>();
+    ASSERT_EQ(tk2_v1_boot_new_game_party_receipt(p.get(), &choice, 1, party.get()), 1);
+    ASSERT_EQ(party->admissions[0].candidate.item_count, 1);
+    const uint16_t sword = party->admissions[0].candidate.items[0].link & 0x3FFF;
+    struct Case {
+        const char *name;
+        bool first_hand_taken;
+        int slot;
+    } cases[] = {{"both hands free", false, 0}, {"the first hand taken", true, 1}};
+    for (const Case &c : cases) {
+        auto asked = std::make_unique<Tk2NewGameParty>(*party);
+        if (c.first_hand_taken) asked->party.champions[0].items[0] = 0x1401;
+        auto out = std::make_unique<Tk2NewGamePossessions>();
+        ASSERT_EQ(tk2_v1_boot_new_game_possession_receipt(p.get(), asked.get(), out.get()), 1)
+            << c.name;
+        EXPECT_EQ(out->placed, 1) << c.name;
+        EXPECT_EQ(out->placements[0].slot, c.slot) << c.name;
+        const uint16_t held = out->party.champions[0].items[c.slot];
+        EXPECT_EQ(held, sword) << c.name;
+    }
+}
+
+TEST(Tk2NewGameParty, MoreSwordsThanHandsAndBackpackFailThePossessions) {
+    // Two hands and the backpack's 17 slots take 19 swords.
+    struct Case {
+        int swords, answer;
+    } cases[] = {{19, 1}, {20, 0}, {25, 0}};
+    for (const Case &c : cases) {
+        NewGameProfile p;
+        gktest::Tk2Loaded d(with_items({1}, c.swords));
+        ASSERT_TRUE(d.ok);
+        p.profile.dungeon = d.get();
+        const Tk2ChampionMirror &m = p.owner->mirrors.e[1];
+        const Tk2ChampionSelection choice{m.map, m.x, m.y, 3, m.link, 0};
+        auto party = std::make_unique<Tk2NewGameParty>();
+        ASSERT_EQ(tk2_v1_boot_new_game_party_receipt(p.get(), &choice, 1, party.get()), 1)
+            << c.swords;
+        auto out = std::make_unique<Tk2NewGamePossessions>();
+        EXPECT_EQ(tk2_v1_boot_new_game_possession_receipt(p.get(), party.get(), out.get()),
+                  c.answer)
+            << c.swords;
+        EXPECT_EQ(out->ok, c.answer) << c.swords;
+    }
+}

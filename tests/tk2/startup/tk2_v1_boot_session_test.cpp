@@ -89,6 +89,10 @@ TEST(Tk2BootSession, NewGameRecruitsTheFirstChampionFromTheCornerMirror) {
     EXPECT_EQ(c.direction, facing);
     EXPECT_EQ(c.recruit_direction, facing);
     EXPECT_NE(c.flags & 0x4000, 0);
+    // The sword lying before the corner mirror, on a cell other than 0,
+    // is in the champion's first hand.
+    const uint16_t hand = c.items[0];
+    EXPECT_EQ((hand >> 10) & 15, 5);
     const uint8_t *mirror = tk2_v1_record_pool_address_mut(&w->pools, s.mirror_link(0));
     ASSERT_NE(mirror, nullptr);
     EXPECT_EQ(mirror[4] & 0x04, 0) << "the mirror offers no champion any more";
