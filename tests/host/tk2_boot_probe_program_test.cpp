@@ -3,6 +3,7 @@
 // and reports the edition's graphics digest.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "test_support.h"
@@ -60,9 +61,8 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
 
 // The script's new-game click through the program: with no start menu to
 // click, the start-up's confirm key asks for the new game. The FM Towns
-// edition's game then waits in the start area for a champion; the DOS
-// edition's dungeon is one the new-game world does not take yet, which the
-// run reports rather than hides. Neither draws a frame to check.
+// edition's game then waits in the start area for a champion and draws no
+// frame to check.
 TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
     gktest::TempDir dir;
     std::string error;
@@ -74,8 +74,6 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
         const char *refusal;  // null: none
     } cases[] = {
         {"FM Towns disc's files", dir.file("ed/fmtowns"), nullptr},
-        {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"),
-         "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +98,52 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
         EXPECT_NE(line.find(" tk2FrameAccepted=0 "), std::string::npos) << line;
         EXPECT_NE(line.find(" tk2FrameCheck=0 "), std::string::npos) << line;
     }
+}
+
+std::string field(const std::string &line, const std::string &name) {
+    const size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + name.size() + 2;
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+// The DOS edition recruits its first champion itself: the new-game click
+// commits a game with one champion on the start map, which the script's
+// frames tick; two runs are the same game.
+TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2EditionPlaces &places = gktest::tk2_edition_files().places;
+    std::string sessions[2];
+    const std::string folders[2] = {dir.file("ed/dos"), dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip")};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(folders[run]);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", folders[run], "--boot-probe", "--script",
+             "click:tk2-new-game,wait:20", "--boot-probe-expect-runtime",
+             "--boot-probe-expect-champions", "1"},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("glimmerak: tk2 new game: "), std::string::npos) << r.err;
+        const std::string all = r.out + r.err;
+        const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
+        ASSERT_NE(at, std::string::npos) << all;
+        const std::string line = all.substr(at, all.find('\n', at) - at);
+        EXPECT_EQ(field(line, "gameId"), "tk2") << line;
+        EXPECT_EQ(field(line, "levelLoaded"), "1") << line;
+        EXPECT_EQ(field(line, "champions"), "1") << line;
+        EXPECT_EQ(field(line, "map"), "0") << line;
+        EXPECT_EQ(field(line, "party").substr(0, 4),
+                  std::to_string(places.start_x) + "," + std::to_string(places.start_y) + ",")
+            << line;
+        EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+        sessions[run] = field(line, "tk2Session");
+        EXPECT_NE(sessions[run], "") << line;
+        EXPECT_NE(sessions[run], "0") << line;
+    }
+    EXPECT_EQ(sessions[0], sessions[1]);
 }
 
 }  // namespace

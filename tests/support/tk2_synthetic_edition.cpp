@@ -534,6 +534,14 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
         for (int i = 10; i < 26; ++i) word(i, (i + c) % 3);
         g.add_data(22, (uint8_t)c, 0, block);
         g.add_text(22, (uint8_t)c, 24, std::string(names[c]) + " OF THE HALL", true);
+        // Editions after the FM Towns one load the sounds of the chosen
+        // champions only, from each champion's own group: a voice each.
+        if (!towns) {
+            std::vector<uint8_t> voice(600 + 100 * (size_t)c);
+            for (size_t i = 0; i < voice.size(); ++i)
+                voice[i] = (uint8_t)(128 + (int)((i * (size_t)(c + 2)) % 24) - 12);
+            g.add_sound(22, (uint8_t)c, 1, voice);
+        }
     }
     // A command string, scrambled by the global flags.
     g.add_text(3, 0, 1, "ST12 MV04 DR01", true);

@@ -431,8 +431,12 @@ int tk2_v1_arrange_dungeon_owner_build(const Tk2Dungeon *d, const Tk2RecordPoolS
                                        const Tk2ArrangeCallbacks *cb, Tk2ArrangedDungeon *out) {
     if (!out) return 0;
     std::memset(out, 0, sizeof *out);
+    // A dungeon whose squares name their records directly is arranged too:
+    // the walk below follows the records' own next words, bounded and
+    // checked link by link, and a refusal here left the DOS, Amiga and
+    // Macintosh editions without a new game.
     if (!d || !pools || !pools->valid || !ai || !ai->valid || !cb || !cb->pit_gdat ||
-        !cb->locate_below || !seed || !d->image || !d->graph_valid || d->direct_roots ||
+        !cb->locate_below || !seed || !d->image || !d->graph_valid ||
         d->map_count < 1 || d->map_count > TK2_DUNGEON_MAX_MAPS ||
         (d->big_endian != 0) != (pools->big_endian != 0) ||
         (d->chain_check != 0) != (pools->big_endian != 0) || !tk2_v1_dungeon_validate_record_graph(d))

@@ -179,6 +179,19 @@ bool entry_of(const Tk2Dungeon *d, int map, int x, int y, int *index, int64_t *p
 
 bool is_passage_type(int type) { return type >= 1 && type <= 6; }
 
+// The G1 dungeon's thing list keeps a few roots of databases 8 and 10 that
+// name no record of the file (its own boot counts them as unresolved). They
+// hold nothing, so every walk of the square sees it empty instead of
+// failing on a record that is not there.
+int square_entry(const Tk2Dungeon *d, int entry) {
+    if (entry < 0 || entry > 0xFFFD || d->big_endian || d->extension_offset < 0) return entry;
+    const int db = (entry >> 10) & 15;
+    if (db != 8 && db != 10) return entry;
+    return tk2_v1_dungeon_get_thing_record(d, (uint16_t)entry, nullptr, nullptr, nullptr)
+               ? entry
+               : TK2_LINK_END;
+}
+
 }  // namespace
 
 int tk2_v1_dungeon_load(Tk2Dungeon *d, const uint8_t *image, size_t size) {
@@ -319,7 +332,7 @@ int tk2_v1_dungeon_get_first_thing(const Tk2Dungeon *d, int map, int x, int y) {
     int index = -1;
     int64_t pos = -1;
     if (!entry_of(d, map, x, y, &index, &pos)) return -1;
-    return tk2_v1_dungeon_read_record_u16(d, d->image + pos);
+    return square_entry(d, tk2_v1_dungeon_read_record_u16(d, d->image + pos));
 }
 
 int tk2_v1_dungeon_set_first_thing(Tk2Dungeon *d, int map, int x, int y, uint16_t link) {
@@ -459,7 +472,7 @@ int tk2_v1_dungeon_column_first_things(const Tk2Dungeon *d, int map, int x, int 
         if (!(d->image[at] & 0x10)) continue;
         const int64_t pos = d->thing_list_offset + 2 * index;
         entries[y] = index < d->thing_list_count && inside(d, pos, 2)
-                         ? tk2_v1_dungeon_read_record_u16(d, d->image + pos)
+                         ? square_entry(d, tk2_v1_dungeon_read_record_u16(d, d->image + pos))
                          : -1;
         ++index;
     }

@@ -156,8 +156,11 @@ int tk2_v1_dungeon_collect_g1_ground_stack_map_corpus_receipt(const Tk2Dungeon *
 int tk2_v1_dungeon_validate_file_header_runtime_map(const Tk2Dungeon *d, int map,
                                                     Tk2RuntimeMapCheck *out) {
     if (!has_image(d)) return 0;
-    const bool plain = d->extension_offset < 0 && !d->direct_roots;
-    if (!(d->chain_check || plain) || !d->graph_valid || map < 0 || map >= d->map_count) return 0;
+    // Every layout is checked alike: the dungeons whose squares name their
+    // records directly (the DOS and the 0x3093/0x3094 files) are walked
+    // root by root by the next-thing query, and refusing them left those
+    // editions without a new game.
+    if (!d->graph_valid || map < 0 || map >= d->map_count) return 0;
     if (!corpus_complete(d) || !counts_usable(d) || d->width[map] < 1 || d->height[map] < 1) return 0;
     int32_t squares = 0;
     int64_t records = 0;

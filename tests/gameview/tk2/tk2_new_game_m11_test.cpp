@@ -210,10 +210,11 @@ TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
     EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), 0);
     EXPECT_EQ(p->committed, 0);
 
-    // The DOS edition's dungeon is one the new-game world does not take
-    // yet: the start-up stays, with the refusal on standard error and in
+    // A start-up whose champion mirrors are unknown cannot prepare the new
+    // game: the start-up stays, with the refusal on standard error and in
     // the status, and nothing of a half-built game is kept.
     ASSERT_TRUE(start("dos"));
+    view->tk2.boot_profile->graphics_owner->mirrors.complete = 0;
     testing::internal::CaptureStderr();
     EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -226,6 +227,28 @@ TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
     M11Tk2RuntimeFacts facts{};
     EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 0);
     EXPECT_EQ(facts.champions, -1);
+}
+
+// The DOS edition's own dungeon and graphics: the confirm key commits a
+// game with its first champion on the start square, and idle ticks run it.
+TEST_F(Tk2NewGame, TheDosEditionCommitsItsFirstChampionAndTicks) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(view->tk2.in_game, 1);
+    EXPECT_EQ(view->tk2.startup_screens_active, 0);
+    M11Tk2RuntimeFacts facts{};
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 1);
+    const gktest::Tk2EditionPlaces &places = tk2_edition_files().places;
+    EXPECT_EQ(facts.champions, 1);
+    EXPECT_EQ(facts.map, 0);
+    EXPECT_EQ(facts.party_x, places.start_x);
+    EXPECT_EQ(facts.party_y, places.start_y);
+    const int32_t tick = facts.tick;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 1);
+    EXPECT_EQ(facts.tick, tick + 5);
 }
 
 TEST_F(Tk2NewGame, DebugTraceOfIdenticalFramesIsWrittenOnce) {

@@ -263,16 +263,37 @@ TEST(Tk2ArrangeDungeon, RefusesBadInputs) {
     EXPECT_EQ(tk2_v1_arrange_dungeon_owner_build(d.get(), &flipped, &world.ai, &seed, &c.cb, &o), 0);
     Tk2Dungeon out{};
     EXPECT_EQ(tk2_v1_arrange_dungeon_owner_reload(d.get(), &o, &out), 0);  // not built
+}
 
-    // The G1 dungeon's squares name their records directly: not arranged.
-    Tk2Loaded g1(f.dos_dungeon);
-    ASSERT_TRUE(g1.g1());
-    World g1_world(g1.get(), &g.l);
-    ASSERT_TRUE(g1_world.ready);
-    EXPECT_EQ(tk2_v1_arrange_dungeon_owner_build_from_assets(g1.get(), &g1_world.pools, &g1_world.ai, &seed,
-                                                             &g.l, &g1_world.owner),
-              0);
-    EXPECT_EQ(g1_world.owner.built, 0);
+// The DOS dungeon and the big-endian one of the Amiga and Macintosh, whose
+// squares name their records directly, are arranged and reloaded like the
+// others; the reloaded dungeon keeps the flag.
+TEST(Tk2ArrangeDungeon, DungeonsWhoseSquaresNameTheirRecordsDirectly) {
+    const auto &f = gktest::tk2_edition_files();
+    struct Case {
+        const char *what;
+        const std::vector<uint8_t> &dungeon, &graphics;
+    } cases[] = {{"DOS", f.dos_dungeon, f.dos_graphics},
+                 {"Amiga and Macintosh", f.mac_dungeon, f.amiga_graphics}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Loader g(c.graphics);
+        Tk2Loaded d(c.dungeon);
+        ASSERT_TRUE(d.ok);
+        ASSERT_EQ(d->direct_roots, 1);
+        World world(d.get(), &g.l);
+        ASSERT_TRUE(world.ready);
+        const uint32_t seed = 0x1234;
+        ASSERT_EQ(tk2_v1_arrange_dungeon_owner_build_from_assets(d.get(), &world.pools, &world.ai,
+                                                                 &seed, &g.l, &world.owner),
+                  1);
+        EXPECT_GT(world.owner.records_visited, 0u);
+        Tk2Dungeon out{};
+        ASSERT_EQ(tk2_v1_arrange_dungeon_owner_reload(d.get(), &world.owner, &out), 1);
+        EXPECT_EQ(out.direct_roots, 1);
+        EXPECT_EQ(out.map_count, d->map_count);
+        tk2_v1_dungeon_free(&out);
+    }
 }
 
 // Marks: texts and actuators mark a neighbour; one outside the map, and a

@@ -203,14 +203,36 @@ TEST(Tk2MapCensus, DoorListsHoldThirtyTwo) {
     }
 }
 
-TEST(Tk2MapCensus, G1DungeonsHaveTheirOwnCheck) {
+TEST(Tk2MapCensus, EveryLayoutPassesTheMapCheck) {
     Fixture f;
-    Tk2Loaded g1(bytes_of(f.w, Tk2DungeonLayout::G1));
-    ASSERT_TRUE(g1.g1());
-    EXPECT_EQ(tk2_v1_dungeon_validate_file_header_runtime_map(g1.get(), 0, nullptr), 0);
-    Tk2Loaded direct(bytes_of(f.w, Tk2DungeonLayout::BigEndian, 0x3094));
-    ASSERT_TRUE(direct.ok);
-    EXPECT_EQ(tk2_v1_dungeon_validate_file_header_runtime_map(direct.get(), 0, nullptr), 1);
+    struct Case {
+        Tk2DungeonLayout layout;
+        uint16_t magic;
+    } cases[] = {{Tk2DungeonLayout::Plain, 0},
+                 {Tk2DungeonLayout::G1, 0},
+                 {Tk2DungeonLayout::BigEndian, 0x3094}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE((int)c.layout);
+        Tk2Loaded d(bytes_of(f.w, c.layout, c.magic));
+        ASSERT_TRUE(d.ok);
+        Tk2RuntimeMapCheck check;
+        EXPECT_EQ(tk2_v1_dungeon_validate_file_header_runtime_map(d.get(), 0, &check), 1);
+        EXPECT_GT(check.records, 0);
+    }
+}
+
+// The DOS edition's dungeon, the one a new game of the three DOS releases
+// starts from: every map passes the check and the mirror search finds the
+// four champions (its unresolved roots once failed both).
+TEST(Tk2MapCensus, TheDosDungeonsMapsAndMirrors) {
+    Tk2Loaded d(gktest::tk2_edition_files().dos_dungeon);
+    ASSERT_TRUE(d.g1());
+    ASSERT_EQ(d->direct_roots, 1);
+    for (int m = 0; m < d->map_count; ++m)
+        EXPECT_EQ(tk2_v1_dungeon_validate_file_header_runtime_map(d.get(), m, nullptr), 1) << m;
+    Tk2ChampionMirrorList mirrors;
+    ASSERT_EQ(tk2_v1_dungeon_collect_g1_champion_mirrors(d.get(), &mirrors), 1);
+    EXPECT_EQ(mirrors.count, 4);
 }
 
 TEST(Tk2MapCensus, CollectedAndMaterializedListsAgreeOnTheBigEndianEdition) {

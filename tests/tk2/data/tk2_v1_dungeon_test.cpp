@@ -346,6 +346,41 @@ TEST(Tk2DungeonChains, WalksFollowChainsUnlessRootsAreDirect) {
     }
 }
 
+// A G1 root of database 8 or 10 that names no record of the file (the DOS
+// dungeon keeps five) reads as an empty square, through the square's first
+// thing and through its column; any other root, and every root of the
+// other layouts, reads as stored.
+TEST(Tk2DungeonChains, UnresolvedG1RootsReadAsEmptySquares) {
+    struct Case {
+        const char *what;
+        int db;          // -1: a potion that exists
+        bool emptied;    // in the G1 layout
+    } cases[] = {{"potion past the table", 8, true},
+                 {"miscellaneous item past the table", 10, true},
+                 {"container past the table", 9, false},
+                 {"potion that exists", -1, false}};
+    for (const Case &c : cases)
+        for (Tk2DungeonLayout layout : kLayouts) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE((int)layout);
+            Small s = small();
+            uint16_t root;
+            if (c.db < 0) {
+                root = s.w.place(s.w.add_record(8, {3}), 0, 3, 2);
+            } else {
+                root = (uint16_t)(c.db << 10 | 40);
+                s.w.set_raw_root(0, 3, 2, root);
+            }
+            Tk2Loaded d(bytes_of(s.w, layout, 0x3094));
+            ASSERT_TRUE(d.ok);
+            const int expected = c.emptied && layout == Tk2DungeonLayout::G1 ? 0xFFFE : root;
+            EXPECT_EQ(tk2_v1_dungeon_get_first_thing(d.get(), 0, 3, 2), expected);
+            int entries[32];
+            ASSERT_EQ(tk2_v1_dungeon_column_first_things(d.get(), 0, 3, entries), 0);
+            EXPECT_EQ(entries[2], expected);
+        }
+}
+
 TEST(Tk2DungeonChains, ACycleFailsTheWalkAndTheGraphCheck) {
     Small s = small();
     s.w.record_words(s.scroll)[0] = s.sword;  // back to the first

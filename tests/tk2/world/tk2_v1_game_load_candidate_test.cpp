@@ -571,8 +571,9 @@ TEST(Tk2GameLoadCandidate, TickGenerators) {
 }
 
 // The synthetic edition's dungeon as a candidate: every square's chain reads
-// the same in the pool and the image but for the edition's deliberately
-// unresolved roots, and a census walks every square of the start map.
+// the same in the pool and the image (the edition's deliberately unresolved
+// roots read as empty squares), and a census walks every square of the
+// start map.
 TEST(Tk2GameLoadCandidate, SyntheticEdition) {
     const auto &files = gktest::tk2_edition_files();
     Tk2TestCandidate c(files.dos_dungeon, files.dos_graphics, 0, files.places.start_x,
@@ -591,7 +592,7 @@ TEST(Tk2GameLoadCandidate, SyntheticEdition) {
                     << m << " " << x << " " << y;
                 ++unresolved;
             }
-    EXPECT_EQ(unresolved, 5);
+    EXPECT_EQ(unresolved, 0);
     for (int x = 0; x < c->dungeon.width[0]; ++x)
         for (int y = 0; y < c->dungeon.height[0]; ++y) {
             Tk2CandidateCensusResult r{};
