@@ -1,6 +1,6 @@
 // Title B's launch on the synthetic FM Towns English edition: where the
 // edition's files may lie (the CD image, a plain copy, its "fmtowns_iso"
-// folder), which hint starts it, what the profile holds once started, and
+// folder, a zip), which hint starts it, what the profile holds once started, and
 // the message of each start that cannot be made.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "rqz_v1_runtime.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -75,8 +76,13 @@ protected:
 };
 
 TEST_F(RqzFmtownsLaunch, TheEditionStartsWhereverItsFilesLieAndHoldsTheStartsMedia) {
-    gktest::TempDir plain, iso_copy, mixed, no_title, foreign_mini;
+    gktest::TempDir plain, iso_copy, zipped, mixed, no_title, foreign_mini;
     ASSERT_TRUE(write_plain_copy(plain.path()));
+    std::vector<gktest::ZipMember> members;
+    for (const char *name : {"CDATA/GRAPHICS.DAT", "CDATA/DUNGEON.DAT", "CDATA/MINI.DAT", "TITLE.ANM", "SWITCHTW.EXP",
+                             "VRTWE.EXP"})
+        members.emplace_back(name, gktest::rqz_fmtowns_file(name));
+    ASSERT_TRUE(gktest::write_file(zipped.file("towns.zip"), gktest::stored_zip(members)));
     ASSERT_TRUE(write_plain_copy(iso_copy.file("fmtowns_iso")));
     ASSERT_TRUE(write_plain_copy(no_title.path(), "TITLE.ANM"));
     ASSERT_TRUE(write_plain_copy(foreign_mini.path()));
@@ -104,6 +110,7 @@ TEST_F(RqzFmtownsLaunch, TheEditionStartsWhereverItsFilesLieAndHoldsTheStartsMed
         {"the CD image without a hint", cd_.path(), 0, nullptr, cd_.file("REKZAAL.BIN::CDATA/GRAPHICS.DAT")},
         {"a plain copy", plain.path(), 9, nullptr, plain.file("CDATA/GRAPHICS.DAT")},
         {"a plain copy in fmtowns_iso", iso_copy.path(), 9, nullptr, iso_copy.file("fmtowns_iso/CDATA/GRAPHICS.DAT")},
+        {"a zip of the disc's files", zipped.path(), 9, nullptr, zipped.file("towns.zip::CDATA/GRAPHICS.DAT")},
         {"a folder whose scan fails, FM Towns asked", mixed.path(), 9, nullptr, mixed.file("CDATA/GRAPHICS.DAT")},
         {"a folder whose scan fails, no hint", mixed.path(), 0, "RQZ ASSETS MISSING", ""},
         {"the CD image, FM Towns Japanese asked", cd_.path(), 10, "RQZ SELECTED FM TOWNS VARIANT MISSING", ""},
