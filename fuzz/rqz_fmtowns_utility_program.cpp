@@ -1,8 +1,8 @@
 // Feeds an arbitrary program image to title B's FM Towns champion editor
 // program checks: the P3 header against the image's own size, then the icon
-// palette and pictures A and B at offsets the input picks. A passed header lies inside the
-// image; a read palette has components below 64; pictures are taken only
-// from inside the image; a failure zeroes the record.
+// palette and pictures A and B at offsets the input picks. A passed header
+// lies inside the image; a read palette has components below 64; pictures
+// are taken only from inside the image; a failure zeroes the record.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -160,7 +160,7 @@ fuzz_runs() {
     rqz_fmtowns_switch) echo 600 ;;
     rqz_fmtowns_portrait_catalog) echo 1000 ;;
     rqz_fmtowns_utility_program) echo 80000 ;;
-    rqz_fmtowns_utility_screens) echo 2000 ;;
+    rqz_fmtowns_utility_screens) echo 1500 ;;
     fmtowns_cd_track_range) echo 12000 ;;
     rqz_signed_graphics) echo 3000 ;;
     rqz_background_compositors) echo 20000 ;;

@@ -1,7 +1,9 @@
-// Title B FM Towns champion editor: the catalogues of portrait files (".CMP")
-// a player can give a champion, a selector over one catalogue that notices
-// when the files under it change, the portrait loads and saves, and the
-// editor menu's hit boxes.
+// Title B FM Towns champion editor: its program (checked against the
+// catalogue's identity) and the pieces its screens take from it, the
+// catalogues of portrait files (".CMP") a player can give a champion, a
+// selector over one catalogue that notices when the files under it change,
+// the portrait loads and saves, the editor menu's hit boxes, the file
+// picker, and the drawing of the editor's dialogs and screens.
 //
 // Results are 1 success and 0 failure. Every record is caller-owned; the
 // opens zero it first and leave it zeroed on failure.

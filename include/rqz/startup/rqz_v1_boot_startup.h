@@ -3,10 +3,10 @@
 // digests of its files, and the launch the game view's start makes from
 // the player's media and detaches the running profile from.
 //
-// The FM Towns media set and the Amiga companions are not carried yet: a
-// launch asked for them answers with its message rather than starting
-// something else. Nor is the rqzwin graphics file: the start-up's HUD
-// pictures are bound to the edition's own graphics file.
+// The Amiga companions are not carried yet: a launch asked for them
+// answers with its message rather than starting something else. Nor is
+// the rqzwin graphics file: the start-up's HUD pictures are bound to the
+// edition's own graphics file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -142,6 +142,12 @@ const char *rqz_v1_boot_startup_asset_source_name_pc34(int32_t kind);
 // Whether the rqzwin palette receipt is ready: always 0, as the profile
 // holds no rqzwin graphics file yet.
 int rqz_v1_boot_rqzgraphics_palette_receipt_ready(const RqzV1BootProfile *profile);
+// Reads the FM Towns media of variant 9 (English, "CDATA") or 10
+// (Japanese, "CJDATA") found below `path` (a folder or a disc image) into
+// the profile, whose graphics and dungeon become that edition's: 1 when
+// the graphics, dungeon, game program, start-up image, TITLE.ANM and
+// SWITCHTW.EXP were all read; 0 otherwise, holding no FM Towns media.
+int rqz_v1_boot_reselect_fmtowns_variant_pc34(RqzV1BootProfile *profile, const char *path, int32_t variant);
 // 1 when the folder holds a title B edition a launch would start.
 int rqz_v1_boot_probe_available(const char *folder);
 

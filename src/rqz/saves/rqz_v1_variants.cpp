@@ -132,7 +132,8 @@ uint32_t rqz_v1_runtime_detect_variant(uint32_t, uint32_t, const char *graphics_
 
 const char *rqz_v1_runtime_find_dungeon(const char *data_folder, RqzV1FoundFile *out) {
     static const char *const names[] = {"DUNGEON.DAT", "dungeon.dat", nullptr};
-    const char *md5s[] = {dungeon_digest(0), nullptr};
+    // Every edition's dungeon: the caller pairs it with the graphics' row.
+    const char *md5s[] = {dungeon_digest(0), dungeon_digest(1), dungeon_digest(2), nullptr};
     const char *found = find(data_folder, names, md5s, s_found_dungeon);
     if (out) {
         std::snprintf(out->path, sizeof out->path, "%s", found ? found : "");

@@ -48,8 +48,8 @@ const char *static_handoff_text(const char *reason) {
 bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 
 // The editions whose start needs media this program does not read yet:
-// the FM Towns set (portraits, start-up programs) and the Amiga companions.
-bool needs_missing_media(int32_t variant) { return is_fmtowns(variant) || variant == 5 || variant == 6 || variant >= 11; }
+// the Amiga companions.
+bool needs_missing_media(int32_t variant) { return variant == 5 || variant == 6 || variant >= 11; }
 
 void release_launch_profile(RqzV1BootStartupLaunch *launch) {
     rqz_v1_boot_profile_free(launch->profile);
@@ -446,18 +446,27 @@ int rqz_v1_boot_startup_launch_alloc_internal_pc34(const RqzV1BootStartupRequest
     const bool verified = given(request->source_path) && given(request->md5) && given(request->data_dir) &&
                           (request->variant == 3 || request->variant == 4 || request->variant == 5 ||
                            request->variant == 11 || request->variant == 12);
-    if (rqz_v1_boot_scan_assets(profile) != 0 ||
-        (verified && !asset_file_matches_md5(profile->graphics_path, request->md5))) {
-        const bool towns = is_fmtowns(request->variant);
+    const bool scanned = rqz_v1_boot_scan_assets(profile) == 0 &&
+                         !(verified && !asset_file_matches_md5(profile->graphics_path, request->md5));
+    // An FM Towns edition asked for may still start where the scan found
+    // nothing whole (other media beside it); without the hint the scan's
+    // own FM Towns edition is the one read.
+    const int32_t towns = is_fmtowns(request->variant)               ? request->variant
+                          : scanned && is_fmtowns(profile->variant) ? profile->variant
+                                                                    : 0;
+    if (!scanned && !towns) {
         release_launch_profile(launch);
-        host_fail(launch, towns ? "RQZ SELECTED FM TOWNS VARIANT MISSING" : "RQZ ASSETS MISSING");
+        host_fail(launch, "RQZ ASSETS MISSING");
         return 0;
     }
-    if (needs_missing_media(profile->variant) || (is_fmtowns(request->variant) && !is_fmtowns(profile->variant))) {
+    if (towns && !rqz_v1_boot_reselect_fmtowns_variant_pc34(profile, profile->data_dir, towns)) {
         release_launch_profile(launch);
-        host_fail(launch, is_fmtowns(request->variant) || is_fmtowns(profile->variant)
-                              ? "RQZ SELECTED FM TOWNS VARIANT MISSING"
-                              : "RQZ ASSETS MISSING");
+        host_fail(launch, "RQZ SELECTED FM TOWNS VARIANT MISSING");
+        return 0;
+    }
+    if (needs_missing_media(profile->variant)) {
+        release_launch_profile(launch);
+        host_fail(launch, "RQZ ASSETS MISSING");
         return 0;
     }
     rqz_v1_boot_load_swoosh_source_pc34(profile);  // the start-up plays without it
