@@ -77,7 +77,8 @@ void full_screen_picture(Tk2StartDrawCommand *c, int image_role) {
     c->image_role = image_role;
 }
 
-// Steps 2-5 of the action receipt, shared by the key and pointer paths.
+// The action, outcome and execution blocks of an action receipt, shared by
+// the key and pointer paths.
 void fill_blocks(Tk2StartActionReceipt *r, const Tk2StartMenuAction *action,
                  const Tk2StartMenuOutcome *outcome, const Tk2StartExecutionReceipt *e,
                  const char *folder, int32_t facts_selected) {
