@@ -10,6 +10,7 @@
 #include "disk_image_builders.h"
 #include "mac_fork_writers.h"
 #include "test_support.h"
+#include "tk2_frame_graphics.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_save_builder.h"
 #include "zip_builder.h"
@@ -443,6 +444,8 @@ std::vector<uint8_t> graphics(int version, bool big) {
             pcm[i] = (uint8_t)(128 + ((i * (size_t)s) % 32) - 16);
         g.add_sound(7, (uint8_t)s, 0, pcm);
     }
+    // What a running game's whole frame draws from (DOS and FM Towns).
+    if (!big) tk2_add_frame_graphics(g, version);
     return g.bytes();
 }
 
