@@ -5,7 +5,6 @@
 
 #include "tk2_graphics_writer.h"
 #include "tk2_hud_graphics.h"
-#include "tk2_scene_graphics.h"
 
 namespace gktest {
 
@@ -22,7 +21,7 @@ std::vector<uint8_t> font() {
 
 }  // namespace
 
-bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version) {
+bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version, const std::vector<Tk2RectRow> &more_rects) {
     if (version != 4 && version != 5) return false;
     Tk2SceneGraphics scene;
     scene.version = version;
@@ -35,6 +34,7 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version) {
     hud.variant = version == 4 ? Tk2HudGraphics::fmtowns : Tk2HudGraphics::source;
     std::vector<Tk2RectRow> rows = scene.rect_rows();
     for (const Tk2RectRow &r : hud.rect_rows()) rows.push_back(r);
+    rows.insert(rows.end(), more_rects.begin(), more_rects.end());
     g.add({1, 0, 4, 0}, tk2_rect_table(rows, false));
     g.add({1, 0, 7, 0}, font());
     scene.write_parts(g, {0, 1, 2, 3});

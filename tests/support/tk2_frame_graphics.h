@@ -11,12 +11,18 @@
 //   ... the edition's entries ...
 //   gktest::tk2_add_frame_graphics(g, 5);
 #pragma once
+#include <vector>
+
+#include "tk2_scene_graphics.h"
 
 namespace gktest {
 
 class Tk2GraphicsWriter;
 
 // Version 5 (DOS, little-endian) or 4 (FM Towns); false for any other.
-bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version);
+// A file has one rect table: rects the edition needs besides the frame's
+// come in `more_rects` (none may repeat the frame's numbers).
+bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
+                            const std::vector<Tk2RectRow> &more_rects = {});
 
 }  // namespace gktest
