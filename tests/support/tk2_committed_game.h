@@ -1,8 +1,8 @@
 // A new game of the synthetic FM Towns edition with one champion chosen and
 // committed into title C's runtime, standing at the hall's start square;
 // the runtime is reset when it goes. `draw_from` swaps the profile's
-// graphics for another owner's (the synthetic edition carries no scene,
-// rect or wall images) and rebuilds the runtime's scene from them.
+// graphics for another owner's (graphics of a test's own, or the DOS
+// edition's file) and rebuilds the runtime's scene from them.
 #pragma once
 #include <memory>
 #include <vector>

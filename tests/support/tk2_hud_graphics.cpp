@@ -22,11 +22,6 @@ uint8_t Tk2HudGraphics::pixel(int x, int y) {
 
 namespace {
 
-struct Row {
-    uint16_t type, parent;
-    int16_t x, y;
-};
-
 std::vector<uint8_t> picture(int w, int h) {
     std::vector<uint8_t> p((size_t)w * h);
     for (int y = 0; y < h; ++y)
@@ -50,14 +45,19 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
     Tk2GraphicsWriter w(v4 ? 4 : 5, big);
     if (transformed_texts) w.set_global_flags(8);
     else w.set_global_flags(0);
+    w.add({1, 0, 4, 0}, tk2_rect_table(rect_rows(), big));
+    write_parts(w);
+    return w.bytes();
+}
 
+std::vector<Tk2RectRow> Tk2HudGraphics::rect_rows() const {
     // Each rect N sits at (x, y) of its own area 1000 + N of (w, h): the
     // HUD expansion gives (x, y, w, h), a placement puts an image of at
     // most that size at (x, y).
-    std::map<int, Row> rows;
+    std::vector<Tk2RectRow> rows;
     auto rect = [&](int n, int x, int y, int width, int height) {
-        rows[n] = Row{1, (uint16_t)(1000 + n), (int16_t)x, (int16_t)y};
-        rows[1000 + n] = Row{9, 0, (int16_t)width, (int16_t)height};
+        rows.push_back({(uint16_t)n, 1, (uint16_t)(1000 + n), (int16_t)x, (int16_t)y});
+        rows.push_back({(uint16_t)(1000 + n), 9, 0, (int16_t)width, (int16_t)height});
     };
     for (int i = 0; i < 6; ++i) rect(40 + i, 2 + 30 * i, 176, 29, 23);
     rect(47, 484, 56, 78, 144);
@@ -85,19 +85,11 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
     rect(453, 80, 80, 160, 100);
     rect(466, 60, 70, 200, 6);
     rect(467, 60, 90, 200, 6);
-    std::vector<uint8_t> t;
-    auto word = [&](uint16_t v) { append16(t, v, big); };
-    std::vector<std::pair<int, int>> ranges;
-    for (const auto &[n, row] : rows) {
-        if (ranges.empty() || n != ranges.back().second + 1) ranges.push_back({n, n});
-        ranges.back().second = n;
-    }
-    word(0xFC0D);
-    word((uint16_t)ranges.size());
-    for (const auto &r : ranges) word((uint16_t)r.first), word((uint16_t)r.second);
-    for (const auto &[n, r] : rows) word(r.type), word(r.parent), word((uint16_t)r.x), word((uint16_t)r.y);
-    w.add({1, 0, 4, 0}, t);
+    return rows;
+}
 
+void Tk2HudGraphics::write_parts(Tk2GraphicsWriter &w) const {
+    const bool v4 = variant == fmtowns;
     // The interface palette: 16 physical colours on the Amiga, else 256
     // colours with an identity colour map.
     if (variant == amiga) {
@@ -154,7 +146,6 @@ std::vector<uint8_t> Tk2HudGraphics::bytes() const {
     image(26, 129, 0, 16, 8, picture(16, 8));
     w.add({26, 129, 5, 0}, first_raw.empty() ? encode_text(first_text, transformed_texts) : first_raw);
     w.add({26, 129, 5, 1}, second_raw.empty() ? encode_text(second_text, transformed_texts) : second_raw);
-    return w.bytes();
 }
 
 }  // namespace gktest

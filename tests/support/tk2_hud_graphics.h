@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tk2_scene_graphics.h"
+
 namespace gktest {
 
 struct Tk2HudGraphics {
@@ -49,6 +51,11 @@ struct Tk2HudGraphics {
     static constexpr int k_graphics_set = 1;
 
     std::vector<uint8_t> bytes() const;
+    // The same in parts, for a file that holds more: the rect rows, and
+    // every other entry written into `w` (of the variant's version and
+    // byte order; the global flags are left to its owner).
+    std::vector<Tk2RectRow> rect_rows() const;
+    void write_parts(Tk2GraphicsWriter &w) const;
 };
 
 }  // namespace gktest

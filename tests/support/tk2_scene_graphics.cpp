@@ -1,5 +1,7 @@
 #include "tk2_scene_graphics.h"
 
+#include <algorithm>
+
 #include "byte_builders.h"
 #include "tk2_graphics_writer.h"
 
@@ -69,25 +71,18 @@ std::vector<uint8_t> Tk2SceneGraphics::translation_table(int sub) {
     return t;
 }
 
-std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const {
-    Tk2GraphicsWriter w(version, big_endian);
+std::vector<Tk2RectRow> Tk2SceneGraphics::rect_rows() const {
     // The dungeon view's area (699), the offset inside it (698), the ceiling
     // and floor rects (700, 701) and the wall rects placed on it.
-    std::vector<uint8_t> t;
-    auto word = [&](uint16_t v) { append16(t, v, big_endian); };
-    struct Row {
-        uint16_t rect, type, parent;
-        int16_t x, y;
-    };
-    std::vector<Row> rows;
+    std::vector<Tk2RectRow> rows;
     if (view_x >= 0) {
         rows.push_back({6, 9, 0, 224, (int16_t)view_h});
         rows.push_back({7, 1, 6, (int16_t)view_x, (int16_t)view_y});
     }
-    const std::vector<Row> area = {{698, 1, 699, 0, 0},
-                             {699, 9, 0, (int16_t)area_w, (int16_t)area_h},
-                             {700, (uint16_t)ceiling_rect_type, 698, 0, 0},
-                             {701, (uint16_t)floor_rect_type, 698, 0, 0}};
+    const std::vector<Tk2RectRow> area = {{698, 1, 699, 0, 0},
+                                          {699, 9, 0, (int16_t)area_w, (int16_t)area_h},
+                                          {700, (uint16_t)ceiling_rect_type, 698, 0, 0},
+                                          {701, (uint16_t)floor_rect_type, 698, 0, 0}};
     rows.insert(rows.end(), area.begin(), area.end());
     if (!wall_subs.empty())
         for (int cell = 1; cell <= 20; ++cell) {
@@ -95,6 +90,14 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
             for (int m : missing_wall_rects) missing = missing || m == cell + 702;
             if (!missing) rows.push_back({(uint16_t)(cell + 702), 1, 698, (int16_t)(8 * cell), (int16_t)(40 + 2 * cell)});
         }
+    return rows;
+}
+
+std::vector<uint8_t> tk2_rect_table(std::vector<Tk2RectRow> rows, bool big_endian) {
+    std::sort(rows.begin(), rows.end(),
+              [](const Tk2RectRow &a, const Tk2RectRow &b) { return a.rect < b.rect; });
+    std::vector<uint8_t> t;
+    auto word = [&](uint16_t v) { append16(t, v, big_endian); };
     // One range per run of consecutive rect numbers.
     std::vector<std::pair<size_t, size_t>> ranges;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -104,8 +107,18 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
     word(0xFC0D);
     word((uint16_t)ranges.size());
     for (const auto &r : ranges) word(rows[r.first].rect), word(rows[r.second].rect);
-    for (const Row &r : rows) word(r.type), word(r.parent), word((uint16_t)r.x), word((uint16_t)r.y);
-    w.add({1, 0, 4, 0}, t);
+    for (const Tk2RectRow &r : rows) word(r.type), word(r.parent), word((uint16_t)r.x), word((uint16_t)r.y);
+    return t;
+}
+
+std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const {
+    Tk2GraphicsWriter w(version, big_endian);
+    w.add({1, 0, 4, 0}, tk2_rect_table(rect_rows(), big_endian));
+    write_parts(w, sets);
+    return w.bytes();
+}
+
+void Tk2SceneGraphics::write_parts(Tk2GraphicsWriter &w, const std::vector<int> &sets) const {
     if (action_table) w.add({1, 0, 7, 2}, action_table_bytes());
     std::vector<uint8_t> identity(16);
     for (int c = 0; c < 16; ++c) identity[c] = (uint8_t)c;
@@ -154,7 +167,6 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
         if (translations)
             for (int sub : {0, 1, 9, 10}) w.add({8, s, 7, (uint8_t)sub}, translation_table(sub));
     }
-    return w.bytes();
 }
 
 }  // namespace gktest

@@ -15,6 +15,17 @@
 
 namespace gktest {
 
+class Tk2GraphicsWriter;
+
+// A row of the interface rect table (1, 0, 4, 0).
+struct Tk2RectRow {
+    uint16_t rect, type, parent;
+    int16_t x, y;
+};
+// The table of these rows, sorted by rect number, one range per run of
+// consecutive numbers; every rect number once.
+std::vector<uint8_t> tk2_rect_table(std::vector<Tk2RectRow> rows, bool big_endian);
+
 struct Tk2SceneGraphics {
     int version = 5;
     bool big_endian = false;
@@ -66,6 +77,11 @@ struct Tk2SceneGraphics {
     static std::vector<uint8_t> interface_rgb();
 
     std::vector<uint8_t> bytes(const std::vector<int> &sets) const;
+    // The same in parts, for a file that holds more: the rect rows, and
+    // every other entry written into `w` (whose version and byte order
+    // must be these).
+    std::vector<Tk2RectRow> rect_rows() const;
+    void write_parts(Tk2GraphicsWriter &w, const std::vector<int> &sets) const;
 };
 
 }  // namespace gktest

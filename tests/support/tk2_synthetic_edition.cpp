@@ -11,6 +11,7 @@
 #include "mac_fork_writers.h"
 #include "quicktime_writer.h"
 #include "test_support.h"
+#include "tk2_frame_graphics.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_weather_graphics.h"
 #include "tk2_save_builder.h"
@@ -351,7 +352,7 @@ std::vector<uint8_t> ramp(int colours) {
 // bare 320 x 200 bytes; the start menu's rects (new game 407,
 // resume 409, 411, 434 and 2) each at its point over an area of its size;
 // and four spells of class 2 with their seven words.
-void add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
+std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
     std::vector<uint8_t> menu(320 * 200), credits(320 * 200);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
@@ -392,9 +393,9 @@ void add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
     }
     g.add({5, 0, 9, 1}, colours(12));
 
-    std::vector<Tk2RectSpec> rows;
+    std::vector<Tk2RectRow> rows;
     auto rect = [&](int n, int x, int y, int w, int h) {
-        rows.push_back({(uint16_t)n, 1, (int16_t)(1000 + n), (int16_t)x, (int16_t)y});
+        rows.push_back({(uint16_t)n, 1, (uint16_t)(1000 + n), (int16_t)x, (int16_t)y});
         rows.push_back({(uint16_t)(1000 + n), 9, 0, (int16_t)w, (int16_t)h});
     };
     rect(2, 8, 8, 304, 184);
@@ -402,14 +403,12 @@ void add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
     rect(409, 96, 136, 128, 16);
     rect(411, 96, 160, 128, 16);
     rect(434, 280, 176, 32, 16);
-    std::sort(rows.begin(), rows.end(),
-              [](const Tk2RectSpec &a, const Tk2RectSpec &b) { return a.number < b.number; });
-    g.add({1, 0, 4, 0}, tk2_rect_table_bytes(rows));
 
     for (int id = 0; id < 4; ++id) {
         for (int kind = 1; kind <= 7; ++kind)
             g.add_word(2, (uint8_t)id, (uint8_t)kind, (uint16_t)(0x100 * (id + 1) + kind));
     }
+    return rows;
 }
 
 // The graphics data the data layer reads: global flags, palettes, the
@@ -449,18 +448,8 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     picture8(21, 254, 254, 16, 16, 1, 0);
     // The interface rect table's scene rows: the dungeon view (698 in 699,
     // 224 x 136) with the ceiling (700) and floor (701) planes on it.
-    {
-        std::vector<uint8_t> t;
-        auto word = [&](uint16_t v) { append16(t, v, big); };
-        word(0xFC0D);
-        word(1);
-        word(698);
-        word(701);
-        const uint16_t rows[4][4] = {{1, 699, 0, 0}, {9, 0, 224, 136}, {11, 698, 0, 0}, {14, 698, 0, 0}};
-        for (const auto &r : rows)
-            for (uint16_t v : r) word(v);
-        g.add({1, 0, 4, 0}, t);
-    }
+    const std::vector<Tk2RectRow> scene_rects = {
+        {698, 1, 699, 0, 0}, {699, 9, 0, 224, 136}, {700, 11, 698, 0, 0}, {701, 14, 698, 0, 0}};
     // Map styles: walls, floor and ceiling, in each IMG9 mode; pit words;
     // the scene's floor plane and its first control word.
     for (int s = 0; s < 4; ++s) {
@@ -552,7 +541,18 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
             pcm[i] = (uint8_t)(128 + ((i * (size_t)s) % 32) - 16);
         g.add_sound(7, (uint8_t)s, 0, pcm);
     }
-    add_startup_screens(g, towns, raw_title);
+    const std::vector<Tk2RectRow> startup_rects = add_startup_screens(g, towns, raw_title);
+    // One rect table per file (a reader takes the first record of a key):
+    // what a running game's whole frame draws from (DOS and FM Towns) takes
+    // the start menu's rects in; the other forms get the scene's and the
+    // start menu's rows alone.
+    if (!big) {
+        tk2_add_frame_graphics(g, version, startup_rects);
+    } else {
+        std::vector<Tk2RectRow> rows = scene_rects;
+        rows.insert(rows.end(), startup_rects.begin(), startup_rects.end());
+        g.add({1, 0, 4, 0}, tk2_rect_table(rows, big));
+    }
     return g.bytes();
 }
 

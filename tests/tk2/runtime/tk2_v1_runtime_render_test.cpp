@@ -1,6 +1,6 @@
 // Title C's frame over a committed new game of the synthetic FM Towns
-// edition, drawn from scene graphics of our own (the edition carries no
-// rect table, scene words or wall images): where a frame stops and what it
+// edition, drawn from scene graphics of our own (one part changed at a
+// time, which the edition's own file cannot do): where a frame stops and what it
 // leaves untouched then, where the view lands on the screen, what it keeps
 // from one frame to the next and what it must not change, and the entrance
 // as it looks in each direction.

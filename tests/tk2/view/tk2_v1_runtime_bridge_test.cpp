@@ -259,11 +259,10 @@ TEST(Tk2RuntimeBridge, RenderFrameReceipts) {
     } cases[] = {
         {"width 0", 0, 200, -1, 0, -1, 0, 1, 0, true},
         {"host draws it", 320, 200, 0, 1, 0, 1, 0, 64000, false},
-        // The synthetic edition's graphics hold no rect 7 to put the view
-        // on the screen: the runtime refuses at the presentation, and the
-        // receipt says the frame was neither drawn nor complete.
-        {"host declines", 320, 200, 1, 0, -1, 0, 1, 64000, false},
-        {"runtime alone", 320, 200, -1, 0, -1, 0, 1, 64000, false},
+        // The synthetic edition's own graphics carry what the runtime's
+        // frame needs: declined by the host, the runtime draws it whole.
+        {"host declines", 320, 200, 1, 1, 0, 0, 1, 64000, false},
+        {"runtime alone", 320, 200, -1, 1, 0, 0, 1, 64000, false},
     };
     for (const Case &c : cases) {
         Game g;
@@ -280,15 +279,19 @@ TEST(Tk2RuntimeBridge, RenderFrameReceipts) {
         EXPECT_EQ(host.calls, c.host >= 0 ? 1 : 0) << c.name;
         EXPECT_EQ(r.host_callback_drew, c.drew) << c.name;
         EXPECT_EQ(r.runtime_attempted, c.attempted) << c.name;
-        EXPECT_EQ(r.runtime_succeeded, 0) << c.name;
+        const bool runtime_drew = c.attempted == 1 && c.result == 0;
+        EXPECT_EQ(r.runtime_succeeded, runtime_drew) << c.name;
         EXPECT_EQ(r.frame_pixels, c.pixels) << c.name;
         EXPECT_EQ(r.frame_check == 0, c.check_zero) << c.name;
         EXPECT_EQ(r.capture.valid, 1) << c.name;
         EXPECT_EQ(r.title_ready, 1) << c.name;
         EXPECT_EQ(r.frame_complete, c.result == 0) << c.name;
-        // Nothing drawn by the runtime: no floor planes, so no source frame.
-        EXPECT_EQ(r.no_core_fallbacks, 0) << c.name;
-        EXPECT_EQ(r.source_frame, 0) << c.name;
+        // Without the runtime's drawing there are no floor planes, so no
+        // source frame; the new game stands outdoors, where no frame is a
+        // whole graphics-data frame.
+        EXPECT_EQ(r.no_core_fallbacks, runtime_drew) << c.name;
+        EXPECT_EQ(r.source_frame, runtime_drew) << c.name;
+        EXPECT_EQ(r.accepted, c.result == 0) << c.name;
         EXPECT_EQ(r.last_frame_valid, 0) << c.name;
     }
 }
@@ -321,8 +324,9 @@ TEST(Tk2RuntimeBridge, RenderFrameFailuresLeaveTheReceiptMarked) {
     EXPECT_EQ(r.capture.status, -1);
     EXPECT_EQ(tk2_v1_boot_runtime_render_frame(nullptr, frame.data(), 320, 320, 200, nullptr, nullptr, &r), 0);
     EXPECT_EQ(r.result, -1);
+    // Without a receipt record the frame is still drawn.
     EXPECT_EQ(tk2_v1_boot_runtime_render_frame(g.profile(), frame.data(), 320, 320, 200, nullptr, nullptr, nullptr),
-              0);
+              1);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// Title C's running game drawn from the synthetic edition's own graphics
+// files, as they ship: a committed new game (on the FM Towns dungeon, the
+// one a new game starts on) draws accepted frames from the FM Towns file
+// and from the DOS file, with nothing painted in place of a missing
+// picture, and whole graphics-data frames indoors from the DOS file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "tk2_committed_game.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_runtime_bridge.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_render.h"
+
+namespace {
+
+struct Frame {
+    int result = -1, stage = -1;
+    Tk2RuntimeFrameReceipt r{};
+    std::vector<uint8_t> fb;
+};
+
+Frame draw(gktest::Tk2CommittedGame &g) {
+    Frame f;
+    f.fb.assign(320 * 200, 0xEE);
+    f.result = tk2_v1_boot_runtime_render_frame(g.profile(), f.fb.data(), 320, 320, 200, nullptr, nullptr, &f.r);
+    f.stage = tk2_v1_runtime_last_render_failure_stage();
+    return f;
+}
+
+// Moves the party without a step, as a stairs or teleport would.
+bool place(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
+    g.position.map = map;
+    g.position.x = x;
+    g.position.y = y;
+    g.position.facing = facing;
+    g_tk2_runtime.current_map = map;
+    g_tk2_runtime.facing = facing;
+    g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(g.dungeon(), map) == 1;
+    tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+    return g_tk2_runtime.scene.ready == 1;
+}
+
+// The new game's own square (map 0, outdoors), a corridor of map 1 and a
+// square between map 1's two doors. Every frame is accepted; the
+// last-frame record is set only for a whole graphics-data frame, never
+// outdoors.
+TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
+    struct Case {
+        const char *name;
+        bool dos;
+        int map, x, y;  // map -1: where the new game starts
+        int whole;      // the last-frame record's valid flag; -1 not asked
+    };
+    const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 0},
+                          {"FM Towns, map 1 corridor", false, 1, 3, 1, -1},
+                          {"FM Towns, map 1 doors", false, 1, 6, 12, -1},
+                          {"DOS, start", true, -1, 0, 0, 0},
+                          {"DOS, map 1 corridor", true, 1, 3, 1, 1},
+                          {"DOS, map 1 doors", true, 1, 6, 12, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        if (c.dos) ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        if (c.map >= 0) ASSERT_TRUE(place(g, c.map, c.x, c.y, 0));
+        const Frame f = draw(g);
+        ASSERT_EQ(f.result, 1) << "stage " << f.stage;
+        EXPECT_EQ(f.r.capture.outdoor, c.map < 0 ? 1 : 0);
+        EXPECT_EQ(f.r.runtime_succeeded, 1);
+        EXPECT_EQ(f.r.frame_complete, 1);
+        EXPECT_EQ(f.r.real_assets, 1);
+        EXPECT_EQ(f.r.no_core_fallbacks, 1);
+        EXPECT_EQ(f.r.accepted, 1);
+        EXPECT_EQ(f.r.source_frame, 1);
+        if (c.whole >= 0) EXPECT_EQ(f.r.last_frame_valid, c.whole);
+        EXPECT_EQ(f.r.drawn[0], 2) << "floor and ceiling from graphics data";
+        EXPECT_EQ(f.r.drawn[1], 0);
+        if (c.map >= 0) EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
+        EXPECT_EQ(f.r.drawn[3], 0) << "no fallback wall";
+        EXPECT_EQ(f.r.drawn[8], 0) << "no fallback door";
+        EXPECT_NE(f.r.frame_check, 0u);
+    }
+}
+
+// The entrance as each shipped graphics file draws it, facing each way,
+// and the DOS file's whole frame in map 1's corridor.
+TEST(Tk2ShippedFrameGolden, TheEntranceFacingEachDirection) {
+    struct Case {
+        const char *golden;
+        bool dos;
+    };
+    for (const Case &c : {Case{"tk2/shipped-entrance-four-facings-320x800", false},
+                          Case{"tk2/shipped-dos-entrance-four-facings-320x800", true}}) {
+        SCOPED_TRACE(c.golden);
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        if (c.dos) ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        const int x = g.position.x, y = g.position.y;
+        std::vector<uint8_t> sheet;
+        for (int facing = 0; facing < 4; ++facing) {
+            ASSERT_TRUE(place(g, 0, x, y, facing));
+            const Frame f = draw(g);
+            ASSERT_EQ(f.result, 1) << facing;
+            ASSERT_EQ(f.r.accepted, 1) << facing;
+            sheet.insert(sheet.end(), f.fb.begin(), f.fb.end());
+        }
+        const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+        EXPECT_TRUE(gktest::matches_golden(c.golden, gktest::Image::indexed(320, 800, sheet.data(), rgb.data(), 256)));
+    }
+}
+
+TEST(Tk2ShippedFrameGolden, TheDosCorridorIsAWholeFrame) {
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+    ASSERT_TRUE(place(g, 1, 3, 1, 0));
+    const Frame f = draw(g);
+    ASSERT_EQ(f.result, 1);
+    ASSERT_EQ(f.r.last_frame_valid, 1);
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(gktest::matches_golden("tk2/shipped-dos-corridor-320x200",
+                                       gktest::Image::indexed(320, 200, f.fb.data(), rgb.data(), 256)));
+}
+
+}  // namespace
