@@ -4,6 +4,7 @@
 // start-up as it was with nothing of a half-built game held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_session_identity.h"
@@ -151,18 +153,18 @@ TEST_F(Tk2NewGame, AChampionCommitsTheGameWhichThenTicksTurnsAndDraws) {
         EXPECT_EQ(facts.facing, (before + t.delta) & 3) << t.token;
     }
 
-    // The runtime's frame routine draws nothing yet: the frame is cleared
-    // and reported as not accepted, with no check value, never faked.
+    // The running game's frame is drawn whole from the edition's pictures,
+    // accepted and presented, with its check value.
     std::vector<uint8_t> fb(320 * 200, 0xAB);
     ASSERT_EQ(M11_GameView_Draw(view.get(), fb.data(), 320, 200), 1);
-    EXPECT_EQ(fb, std::vector<uint8_t>(320 * 200, 0));
+    EXPECT_EQ(std::count(fb.begin(), fb.end(), (uint8_t)0xAB), 0);
     M11Tk2LastFrame frame{};
     ASSERT_EQ(m11_tk2_last_runtime_frame(view.get(), &frame), 1);
-    EXPECT_EQ(frame.drew, 0);
-    EXPECT_EQ(frame.accepted, 0);
-    EXPECT_EQ(frame.presented, 0);
-    EXPECT_EQ(frame.frame_check, 0u);
-    EXPECT_EQ(view->tk2_frame_presented, 0);
+    EXPECT_EQ(frame.drew, 1);
+    EXPECT_EQ(frame.accepted, 1);
+    EXPECT_EQ(frame.presented, 1);
+    EXPECT_NE(frame.frame_check, 0u);
+    EXPECT_EQ(view->tk2_frame_presented, 1);
 
     M11BootProbeReceipt receipt{};
     ASSERT_EQ(M11_GameView_GetBootProbeReceipt(view.get(), &receipt), 1);
@@ -172,7 +174,7 @@ TEST_F(Tk2NewGame, AChampionCommitsTheGameWhichThenTicksTurnsAndDraws) {
     EXPECT_EQ(receipt.map_index, 0);
     EXPECT_EQ(receipt.runtime_tick, (int32_t)tk2_v1_runtime_get_tick_count());
     EXPECT_GT(receipt.runtime_tick, 0);
-    EXPECT_EQ(receipt.tk2_frame_accepted, 0);
+    EXPECT_EQ(receipt.tk2_frame_accepted, 1);
     EXPECT_STREQ(receipt.phase, "runtime");
 }
 
@@ -205,10 +207,15 @@ TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
         EXPECT_EQ(p->game_load_candidate, nullptr) << mirror;
         EXPECT_EQ(view->tk2.in_game, 0) << mirror;
     }
-    // The party faces no mirror at the entrance: the action key recruits
-    // nobody.
+    // Facing away from the mirror ahead of the entrance, the party faces
+    // none: the action key recruits nobody.
+    auto *world = static_cast<Tk2NewGameWorld *>(p->new_game_world);
+    ASSERT_NE(world, nullptr);
+    const int facing = world->facing;
+    world->facing = (facing + 2) & 3;
     EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), 0);
     EXPECT_EQ(p->committed, 0);
+    world->facing = facing;
 
     // A start-up whose champion mirrors are unknown cannot prepare the new
     // game: the start-up stays, with the refusal on standard error and in
@@ -266,9 +273,9 @@ TEST_F(Tk2NewGame, DebugTraceOfIdenticalFramesIsWrittenOnce) {
         return n;
     };
     EXPECT_EQ(count("glimmerak: tk2-render-debug tk2 fmtowns "), 1u) << err;
-    // The runtime was asked and drew nothing: the line says so.
-    EXPECT_EQ(count(" render=-1 accepted=0 "), 1u) << err;
-    EXPECT_EQ(count(" attempted=1 succeeded=0 runtime-ready=1 title-ready=1 "), 1u) << err;
+    // The runtime was asked and drew the frame: the line says so.
+    EXPECT_EQ(count(" render=0 accepted=1 "), 1u) << err;
+    EXPECT_EQ(count(" attempted=1 succeeded=1 runtime-ready=1 title-ready=1 "), 1u) << err;
     EXPECT_EQ(count("glimmerak: tk2-render-hud-layout tk2 fmtowns "), 1u) << err;
     EXPECT_LT(err.find("glimmerak: tk2-render-source tk2 fmtowns md5="),
               err.find("glimmerak: tk2-render-debug"))
