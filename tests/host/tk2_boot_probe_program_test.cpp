@@ -116,7 +116,7 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
     ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
     ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
     const gktest::Tk2EditionPlaces &places = gktest::tk2_edition_files().places;
-    std::string sessions[2];
+    std::string sessions[2], checks[2];
     const std::string folders[2] = {dir.file("ed/dos"), dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip")};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(folders[run]);
@@ -139,11 +139,23 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
                   std::to_string(places.start_x) + "," + std::to_string(places.start_y) + ",")
             << line;
         EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+        // The running game's frame is drawn whole from the edition's own
+        // pictures, with no stand-in draw.
+        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
+        EXPECT_EQ(field(line, "tk2RealAssets"), "1") << line;
+        EXPECT_EQ(field(line, "tk2NoCoreFallbacks"), "1") << line;
+        EXPECT_EQ(field(line, "tk2FallbackDraws"), "0") << line;
         sessions[run] = field(line, "tk2Session");
+        checks[run] = field(line, "tk2FrameCheck");
         EXPECT_NE(sessions[run], "") << line;
         EXPECT_NE(sessions[run], "0") << line;
+        EXPECT_NE(checks[run], "") << line;
+        EXPECT_NE(checks[run], "0") << line;
     }
+    // The folder and the zip hold the same edition: the same game, the
+    // same picture.
     EXPECT_EQ(sessions[0], sessions[1]);
+    EXPECT_EQ(checks[0], checks[1]);
 }
 
 }  // namespace
