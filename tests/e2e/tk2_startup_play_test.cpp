@@ -110,3 +110,43 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
 }
 
 }  // namespace
+
+// The new game started from the DOS edition, in a real window: the first
+// frames of the running game are the dungeon drawn from the edition's own
+// pictures, alike on two runs.
+TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    std::vector<gktest::Image> frames;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        gktest::TempDir shots;
+        const std::vector<std::string> env = {
+            std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"),
+            "DISPLAY=" + display.name(),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_AUDIODRIVER=dummy",
+            "DBUS_SESSION_BUS_ADDRESS=disabled:",
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script",
+             "click:tk2-new-game,wait:20", "--boot-probe-expect-runtime", "--boot-probe-frames", "1"},
+            env);
+        const std::string all = r.out + r.err;
+        ASSERT_EQ(r.exit_code, 0) << all;
+        EXPECT_EQ(field(all, "tk2FrameAccepted"), "1") << all;
+        const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
+        gktest::Image frame;
+        ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
+        EXPECT_FALSE(all_one_colour(frame));
+        frames.push_back(frame);
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].pixels, frames[1].pixels);
+    EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-dos-new-game-dungeon", frames[0]));
+}
