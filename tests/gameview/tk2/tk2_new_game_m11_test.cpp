@@ -205,10 +205,6 @@ TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
         EXPECT_EQ(p->game_load_candidate, nullptr) << mirror;
         EXPECT_EQ(view->tk2.in_game, 0) << mirror;
     }
-    // The party faces no mirror at the entrance: the action key recruits
-    // nobody.
-    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), 0);
-    EXPECT_EQ(p->committed, 0);
 
     // The DOS edition's dungeon is one the new-game world does not take
     // yet: the start-up stays, with the refusal on standard error and in
@@ -226,6 +222,32 @@ TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
     M11Tk2RuntimeFacts facts{};
     EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 0);
     EXPECT_EQ(facts.champions, -1);
+}
+
+// The hall's mirror of champion 3 hangs on the wall straight ahead of the
+// start, facing the party; hung on any other face of that wall it is out of
+// reach and the action key recruits nobody.
+TEST_F(Tk2NewGame, TheActionKeyRecruitsOnlyFromTheMirrorFacingTheParty) {
+    const gktest::Tk2EditionPlaces &places = tk2_edition_files().places;
+    for (int cell : {0, 1, 2, 3}) {
+        SCOPED_TRACE(cell);
+        ASSERT_TRUE(start_in_hall());
+        Tk2BootProfile *p = view->tk2.boot_profile;
+        Tk2ChampionMirrorList &mirrors = p->graphics_owner->mirrors;
+        int ahead = -1;
+        for (int i = 0; i < mirrors.count; ++i)
+            if (mirrors.e[i].x == places.start_x + 1 && mirrors.e[i].y == places.start_y) ahead = i;
+        ASSERT_GE(ahead, 0);
+        ASSERT_EQ(mirrors.e[ahead].cell, 3);
+        mirrors.e[ahead].cell = (uint8_t)cell;
+        const int recruits = cell == 3 ? 1 : 0;
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), recruits);
+        EXPECT_EQ(p->committed, recruits);
+        EXPECT_EQ(view->tk2.in_game, recruits);
+        M11Tk2RuntimeFacts facts{};
+        EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), recruits);
+        if (recruits) EXPECT_EQ(facts.champions, 1);
+    }
 }
 
 TEST_F(Tk2NewGame, DebugTraceOfIdenticalFramesIsWrittenOnce) {
