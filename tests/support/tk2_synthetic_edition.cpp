@@ -344,13 +344,27 @@ std::vector<uint8_t> ramp(int colours) {
     return rgb;
 }
 
+// The start menu's rects (new game 407, resume 409, 411, 434 and 2), each
+// at its point over an area of its size; they share the one interface rect
+// table with the scene's rows.
+void add_startup_rects(std::vector<Tk2RectSpec> &rows) {
+    auto rect = [&](int n, int x, int y, int w, int h) {
+        rows.push_back({(uint16_t)n, 1, (int16_t)(1000 + n), (int16_t)x, (int16_t)y});
+        rows.push_back({(uint16_t)(1000 + n), 9, 0, (int16_t)w, (int16_t)h});
+    };
+    rect(2, 8, 8, 304, 184);
+    rect(407, 96, 112, 128, 16);
+    rect(409, 96, 136, 128, 16);
+    rect(411, 96, 160, 128, 16);
+    rect(434, 280, 176, 32, 16);
+}
+
 // The start-up's pictures: the title and menu screen (5, 0, 4) and the
 // credits (5, 0, 1), 4-bit with their colour maps (version 4 files: IMG6,
 // whose colours are their own slots), each with its record of 16 colours
 // (5, 0, 9, sub: index, red, green, blue), or (the PC form) the title as
-// bare 320 x 200 bytes; the start menu's rects (new game 407,
-// resume 409, 411, 434 and 2) each at its point over an area of its size;
-// and four spells of class 2 with their seven words.
+// bare 320 x 200 bytes; and four spells of class 2 with their seven words
+// and names.
 void add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
     std::vector<uint8_t> menu(320 * 200), credits(320 * 200);
     for (int y = 0; y < 200; ++y) {
@@ -392,23 +406,21 @@ void add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
     }
     g.add({5, 0, 9, 1}, colours(12));
 
-    std::vector<Tk2RectSpec> rows;
-    auto rect = [&](int n, int x, int y, int w, int h) {
-        rows.push_back({(uint16_t)n, 1, (int16_t)(1000 + n), (int16_t)x, (int16_t)y});
-        rows.push_back({(uint16_t)(1000 + n), 9, 0, (int16_t)w, (int16_t)h});
-    };
-    rect(2, 8, 8, 304, 184);
-    rect(407, 96, 112, 128, 16);
-    rect(409, 96, 136, 128, 16);
-    rect(411, 96, 160, 128, 16);
-    rect(434, 280, 176, 32, 16);
-    std::sort(rows.begin(), rows.end(),
-              [](const Tk2RectSpec &a, const Tk2RectSpec &b) { return a.number < b.number; });
-    g.add({1, 0, 4, 0}, tk2_rect_table_bytes(rows));
-
+    // The PC form's start menu is shown only beside a complete game screen:
+    // four champion portraits and interface tables enough for the HUD probe.
+    // The action table's first byte (no ramps) and the creature table (read
+    // by the FM Towns form only) leave the running game's screen as it was.
+    if (!version4) {
+        for (int n = 0; n < 4; ++n)
+            g.add_image8(22, (uint8_t)n, 0, 4, 4, std::vector<uint8_t>(16, (uint8_t)(40 + n)));
+        g.add({1, 0, 7, 2}, std::vector<uint8_t>(4, 0));
+        g.add({1, 0, 6, 0}, std::vector<uint8_t>(24, 0));
+    }
+    static const char *const k_spell_names[4] = {"LIGHT", "WARD", "HEAL", "BOLT"};
     for (int id = 0; id < 4; ++id) {
         for (int kind = 1; kind <= 7; ++kind)
             g.add_word(2, (uint8_t)id, (uint8_t)kind, (uint16_t)(0x100 * (id + 1) + kind));
+        g.add_text(2, (uint8_t)id, 24, k_spell_names[id]);
     }
 }
 
@@ -448,18 +460,15 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     // The substitute image every missing picture falls back to.
     picture8(21, 254, 254, 16, 16, 1, 0);
     // The interface rect table's scene rows: the dungeon view (698 in 699,
-    // 224 x 136) with the ceiling (700) and floor (701) planes on it.
+    // 224 x 136) with the ceiling (700) and floor (701) planes on it; and
+    // the start menu's rects.
     {
-        std::vector<uint8_t> t;
-        auto word = [&](uint16_t v) { append16(t, v, big); };
-        word(0xFC0D);
-        word(1);
-        word(698);
-        word(701);
-        const uint16_t rows[4][4] = {{1, 699, 0, 0}, {9, 0, 224, 136}, {11, 698, 0, 0}, {14, 698, 0, 0}};
-        for (const auto &r : rows)
-            for (uint16_t v : r) word(v);
-        g.add({1, 0, 4, 0}, t);
+        std::vector<Tk2RectSpec> rows = {
+            {698, 1, 699, 0, 0}, {699, 9, 0, 224, 136}, {700, 11, 698, 0, 0}, {701, 14, 698, 0, 0}};
+        add_startup_rects(rows);
+        std::sort(rows.begin(), rows.end(),
+                  [](const Tk2RectSpec &a, const Tk2RectSpec &b) { return a.number < b.number; });
+        g.add({1, 0, 4, 0}, tk2_rect_table_bytes(rows, big));
     }
     // Map styles: walls, floor and ceiling, in each IMG9 mode; pit words;
     // the scene's floor plane and its first control word.
