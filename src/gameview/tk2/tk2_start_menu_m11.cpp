@@ -91,9 +91,14 @@ int resume_row(M11GameView *view, int last_session, int slot) {
         m11_set_status(view, nullptr, nullptr);
         return 1;
     }
+    // The failed load stays in the start-up with nothing to say beyond the
+    // resume's own line: the menu's failure text is none.
     rescan(view);
-    m11_set_status(view, "STARTUP", "LOAD FAILED");
-    return 1;
+    Tk2StartHostReceipt stay{};
+    stay.request = 1;
+    stay.load_failed = 1;
+    stay.phase = "STARTUP";
+    return m11_tk2_startup_apply_host_receipt(view, &stay);
 }
 
 int leave(M11GameView *view) {

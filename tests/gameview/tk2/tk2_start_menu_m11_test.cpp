@@ -11,6 +11,7 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "owned_game_view.h"
+#include "pointer_dispatch_m11.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_new_game_m11.h"
@@ -148,7 +149,7 @@ TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
     EXPECT_EQ(std::string(view->status_title), "GAME_LOAD");
     EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(m11_tk2_start_menu_handle_pointer(view.get(), 96 + 64, 112 + 8), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(view.get(), 96 + 64, 112 + 8, M11_POINTER_PRIMARY), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n");
     // Back leaves for the launcher.
@@ -188,7 +189,7 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         int taken = 0;
         if (c.click) {
             testing::internal::CaptureStderr();
-            taken = m11_tk2_start_menu_handle_pointer(view.get(), 96 + 64, 136 + 8);
+            taken = M11_GameView_HandlePointerButton(view.get(), 96 + 64, 136 + 8, M11_POINTER_PRIMARY);
             last_err = testing::internal::GetCapturedStderr();
         } else {
             taken = input(M12_MENU_INPUT_ACCEPT);
@@ -201,7 +202,6 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         // read again.
         EXPECT_NE(last_err.find(saves.path() + "/" + c.file + " "), std::string::npos) << last_err;
         EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
-        EXPECT_STREQ(view->status_message, "LOAD FAILED");
         EXPECT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
     }
 }
