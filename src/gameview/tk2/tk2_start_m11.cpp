@@ -194,12 +194,14 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
     // without one, and the confirm key starts the new game.
     if (!view->tk2.in_game) {
         view->tk2.startup_screens_active = 1;
-        m11_tk2_begin_startup_screens(view);
+        // The menu's scan and receipts come first: the intro's clock starts
+        // when its presenter opens.
         if (!m11_tk2_open_start_menu(view)) {
             std::fputs("glimmerak: tk2 start: media verified; the start menu is not available\n",
                        stderr);
             view->tk2.menu_unavailable = 1;
         }
+        m11_tk2_begin_startup_screens(view);
     }
     m11_set_status(view, nullptr, nullptr);
     return 1;

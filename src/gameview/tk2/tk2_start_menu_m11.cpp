@@ -178,6 +178,8 @@ int feed_frame(void *, M11GameView *view, M11Tk2StartMenuModel *model,
     capture->command_count = visual->command_count;
     capture->command_digest = g_last.digest;
     capture->layout_digest = layout.table_check;
+    // The view's start-menu flag tells the host the menu is the screen.
+    view->tk2.start_menu = 1;
     return 1;
 }
 
@@ -262,7 +264,6 @@ int m11_tk2_open_start_menu(M11GameView *view) {
     m.slot_mask = launch->menu.slot_mask;
     view->tk2.selected_row = launch->menu.selected;
     m.open = 1;
-    view->tk2.start_menu = 1;
     // The menu's picture and receipts must stand before it is promised.
     auto own = std::unique_ptr<Tk2StartRenderOwnership>(new (std::nothrow) Tk2StartRenderOwnership());
     const Tk2StartBootSnapshot snap = snapshot_of(view);

@@ -81,7 +81,7 @@ TEST_F(Tk2StartMenuView, TheDosEditionShowsItsMenuAfterTheIntroTheOthersGoWithou
         SCOPED_TRACE(c.rel);
         std::string err;
         ASSERT_TRUE(start(c.rel, &err));
-        EXPECT_EQ(view->tk2.start_menu, c.menu);
+        EXPECT_EQ(view->tk2.screens.menu.open, c.menu);
         EXPECT_EQ(view->tk2.menu_unavailable, 1 - c.menu);
         EXPECT_EQ(err.find("the start menu is not available") != std::string::npos, c.menu == 0)
             << err;
@@ -97,7 +97,7 @@ TEST_F(Tk2StartMenuView, TheDosEditionShowsItsMenuAfterTheIntroTheOthersGoWithou
 
 TEST_F(Tk2StartMenuView, IsHiddenWhileTheIntroPlaysAndDrawnThroughTheFeedAfterIt) {
     ASSERT_TRUE(start("dos"));
-    ASSERT_EQ(view->tk2.start_menu, 1);
+    ASSERT_EQ(view->tk2.screens.menu.open, 1);
     std::vector<uint8_t> fb(320 * 200, 0xAB);
     view->tk2.screens.dos.state.active = 1;
     EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
@@ -106,6 +106,7 @@ TEST_F(Tk2StartMenuView, IsHiddenWhileTheIntroPlaysAndDrawnThroughTheFeedAfterIt
               0);
     EXPECT_EQ(m11_draw_tk2_startup_menu(view.get(), fb.data(), 320, 200, nullptr, nullptr, nullptr),
               0);
+    EXPECT_EQ(view->tk2.start_menu, 0);
     end_intro();
     M11Tk2StartMenuModel model{};
     M11Tk2StartMenuOwnership ownership{};
@@ -120,6 +121,8 @@ TEST_F(Tk2StartMenuView, IsHiddenWhileTheIntroPlaysAndDrawnThroughTheFeedAfterIt
     EXPECT_NE(ownership.frame.menu_proof, 0u);
     EXPECT_NE(capture.framebuffer_digest, 0u);
     EXPECT_NE(fb, std::vector<uint8_t>(320 * 200, 0xAB));
+    // Only a drawn menu tells the host the menu is the screen.
+    EXPECT_EQ(view->tk2.start_menu, 1);
 }
 
 // With no saves the only row is the new game: moving stays, the confirm
