@@ -17,6 +17,7 @@
 #include "tk1_v22_inplace.h"
 #include "tk1_startup_handoff_m11.h"
 #include "tk2_start_m11.h"
+#include "tk2_start_menu_m11.h"
 #include "title_bridges_m11.h"
 #include "zorva_bridge_m11.h"
 #include "zorva_engine.h"
@@ -222,12 +223,7 @@ void m11_tk1_f0741_play_bridge(void *user_data, int32_t track, const uint16_t *s
 
 int M11_GameView_GetTk2StartupMenuNewGameHitRect(const M11GameView *view, int *x, int *y, int *w,
                                                  int *h) {
-    (void)view;
-    (void)x;
-    (void)y;
-    (void)w;
-    (void)h;
-    return 0;
+    return m11_tk2_start_menu_new_game_rect(view, x, y, w, h);
 }
 
 int M11_GameView_Tk2PreselectionReady(const M11GameView *view) {

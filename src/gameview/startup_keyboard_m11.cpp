@@ -15,6 +15,7 @@
 #include "render_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "tk2_new_game_m11.h"
+#include "tk2_start_menu_m11.h"
 #include "tk2_startup_action_m11.h"
 
 int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *decided) {
@@ -136,6 +137,7 @@ int m11_tk2_handle_preselection_input(M11GameView *view, uint32_t token) {
 }
 
 int m11_tk2_startup_handle_input(M11GameView *view, uint32_t token) {
+    if (const int taken = m11_tk2_start_menu_handle_input(view, token)) return taken;
     // Without a start menu on screen the confirm key asks for what its
     // first row would: a new game.
     if (!view || !view->tk2.menu_unavailable || view->tk2.preselection ||

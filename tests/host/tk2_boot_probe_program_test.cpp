@@ -28,16 +28,20 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
                       towns = gktest::md5_of(as_text(f.towns_graphics)),
                       mac = gktest::md5_of(as_text(f.mac_graphics)),
                       amiga = gktest::md5_of(as_text(f.amiga_graphics));
+    // The DOS editions draw their own start menu; the others start up
+    // without one.
     struct Case {
         const char *name;
         std::string folder, md5;
+        bool menu;
     } cases[] = {
-        {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
-        {"DOS folder", dir.file("ed/dos"), dos},
-        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
+        {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos, true},
+        {"DOS folder", dir.file("ed/dos"), dos, true},
+        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns, false},
         {"Macintosh CD's files in a zip", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"),
-         mac},
-        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), amiga},
+         mac, false},
+        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), amiga,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,9 +56,10 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
         EXPECT_NE(line.find(" gameId=tk2 sourceKind=7 sourceId=tk2 assetMd5=" + c.md5 + " "),
                   std::string::npos)
             << line;
-        EXPECT_NE(
-            r.err.find("glimmerak: tk2 start: media verified; the start menu is not available\n"),
-            std::string::npos)
+        EXPECT_EQ(
+            r.err.find("glimmerak: tk2 start: media verified; the start menu is not available\n") ==
+                std::string::npos,
+            c.menu)
             << r.err;
     }
 }
@@ -83,8 +88,10 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;
-        EXPECT_NE(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1"),
-                  std::string::npos)
+        // The confirm key stands in only where no button can be clicked.
+        EXPECT_EQ(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1") !=
+                      std::string::npos,
+                  c.refusal == nullptr)
             << all;
         EXPECT_EQ(r.err.find("glimmerak: tk2 new game: ") != std::string::npos, c.refusal != nullptr)
             << r.err;

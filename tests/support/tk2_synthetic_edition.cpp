@@ -351,7 +351,7 @@ std::vector<uint8_t> ramp(int colours) {
 // (5, 0, 9, sub: index, red, green, blue), or (the PC form) the title as
 // bare 320 x 200 bytes; the start menu's rects (new game 407,
 // resume 409, 411, 434 and 2) each at its point over an area of its size;
-// and four spells of class 2 with their seven words.
+// and four spells of class 2 with their seven words and names.
 std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4, bool raw_title) {
     std::vector<uint8_t> menu(320 * 200), credits(320 * 200);
     for (int y = 0; y < 200; ++y) {
@@ -404,9 +404,11 @@ std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4,
     rect(411, 96, 160, 128, 16);
     rect(434, 280, 176, 32, 16);
 
+    static const char *const k_spell_names[4] = {"LIGHT", "WARD", "HEAL", "BOLT"};
     for (int id = 0; id < 4; ++id) {
         for (int kind = 1; kind <= 7; ++kind)
             g.add_word(2, (uint8_t)id, (uint8_t)kind, (uint16_t)(0x100 * (id + 1) + kind));
+        g.add_text(2, (uint8_t)id, 24, k_spell_names[id]);
     }
     return rows;
 }

@@ -205,14 +205,16 @@ int m11_tk2_preselection_handle_input(M11GameView *view, uint32_t token) {
     case M12_MENU_INPUT_DOWN: return tk2_v1_game_load_world_owner_move_preselection(w, 5);
     case M12_MENU_INPUT_STRAFE_LEFT: return tk2_v1_game_load_world_owner_move_preselection(w, 6);
     case M12_MENU_INPUT_ACTION: {
-        // The mirror on the wall the party faces recruits its champion.
+        // The mirror on the wall the party faces recruits its champion, but
+        // only from the wall's side it hangs on: one on the far face of that
+        // wall looks the party's way and cannot be reached.
         static constexpr int k_dx[4] = {0, 1, 0, -1}, k_dy[4] = {-1, 0, 1, 0};
         const int f = w->facing & 3;
         const int x = w->party_x + k_dx[f], y = w->party_y + k_dy[f];
         const Tk2ChampionMirrorList &mirrors = p->graphics_owner->mirrors;
         for (int i = 0; i < mirrors.count && i < TK2_MIRRORS; ++i) {
             const Tk2ChampionMirror &m = mirrors.e[i];
-            if (m.map == w->party_map && m.x == x && m.y == y)
+            if (m.map == w->party_map && m.x == x && m.y == y && m.cell == ((f + 2) & 3))
                 return m11_tk2_commit_prepared_champion(view, i);
         }
         return 0;

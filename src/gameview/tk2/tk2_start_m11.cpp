@@ -16,6 +16,7 @@
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_sound.h"
 #include "tk2_new_game_m11.h"
+#include "tk2_start_menu_m11.h"
 #include "tk2_runtime_view_m11.h"
 #include "tk2_startup_screens_m11.h"
 #include "tk2_title_animation_m11.h"
@@ -170,9 +171,6 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
     }
     bind_sound(view);
     const bool resume = has_text(request->resume_save_path);
-    if (!resume)
-        std::fputs("glimmerak: tk2 start: media verified; the start menu is not available\n",
-                   stderr);
     Tk2BootRuntimeReceipt receipt{};
     if (!tk2_v1_boot_startup_launch_detach_runtime(&launch, &receipt) ||
         !m11_tk2_apply_boot_runtime_receipt(view, request, &receipt)) {
@@ -192,11 +190,17 @@ int m11_game_view_start_tk2_route(M11GameView *view, const M11LaunchRequest *req
         m11_set_status(view, nullptr, nullptr);
         return 1;
     }
-    // Until the start menu's screens join the view the start-up stands
-    // with no menu to show, and the confirm key starts the new game.
+    // An edition whose start menu cannot be shown stands at its start-up
+    // without one, and the confirm key starts the new game.
     if (!view->tk2.in_game) {
         view->tk2.startup_screens_active = 1;
-        view->tk2.menu_unavailable = 1;
+        // The menu's scan and receipts come first: the intro's clock starts
+        // when its presenter opens.
+        if (!m11_tk2_open_start_menu(view)) {
+            std::fputs("glimmerak: tk2 start: media verified; the start menu is not available\n",
+                       stderr);
+            view->tk2.menu_unavailable = 1;
+        }
         m11_tk2_begin_startup_screens(view);
     }
     m11_set_status(view, nullptr, nullptr);

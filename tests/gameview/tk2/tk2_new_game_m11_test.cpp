@@ -207,15 +207,6 @@ TEST_F(Tk2NewGame, RefusedChoicesAndEditionsLeaveTheStartUp) {
         EXPECT_EQ(p->game_load_candidate, nullptr) << mirror;
         EXPECT_EQ(view->tk2.in_game, 0) << mirror;
     }
-    // Facing away from the mirror ahead of the entrance, the party faces
-    // none: the action key recruits nobody.
-    auto *world = static_cast<Tk2NewGameWorld *>(p->new_game_world);
-    ASSERT_NE(world, nullptr);
-    const int facing = world->facing;
-    world->facing = (facing + 2) & 3;
-    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), 0);
-    EXPECT_EQ(p->committed, 0);
-    world->facing = facing;
 
     // A start-up whose champion mirrors are unknown cannot prepare the new
     // game: the start-up stays, with the refusal on standard error and in
@@ -256,6 +247,32 @@ TEST_F(Tk2NewGame, TheDosEditionCommitsItsFirstChampionAndTicks) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
     ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &facts), 1);
     EXPECT_EQ(facts.tick, tick + 5);
+}
+
+// The hall's mirror of champion 3 hangs on the wall straight ahead of the
+// start, facing the party; hung on any other face of that wall it is out of
+// reach and the action key recruits nobody.
+TEST_F(Tk2NewGame, TheActionKeyRecruitsOnlyFromTheMirrorFacingTheParty) {
+    const gktest::Tk2EditionPlaces &places = tk2_edition_files().places;
+    for (int cell : {0, 1, 2, 3}) {
+        SCOPED_TRACE(cell);
+        ASSERT_TRUE(start_in_hall());
+        Tk2BootProfile *p = view->tk2.boot_profile;
+        Tk2ChampionMirrorList &mirrors = p->graphics_owner->mirrors;
+        int ahead = -1;
+        for (int i = 0; i < mirrors.count; ++i)
+            if (mirrors.e[i].x == places.start_x + 1 && mirrors.e[i].y == places.start_y) ahead = i;
+        ASSERT_GE(ahead, 0);
+        ASSERT_EQ(mirrors.e[ahead].cell, 3);
+        mirrors.e[ahead].cell = (uint8_t)cell;
+        const int recruits = cell == 3 ? 1 : 0;
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), recruits);
+        EXPECT_EQ(p->committed, recruits);
+        EXPECT_EQ(view->tk2.in_game, recruits);
+        M11Tk2RuntimeFacts facts{};
+        EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), recruits);
+        if (recruits) EXPECT_EQ(facts.champions, 1);
+    }
 }
 
 TEST_F(Tk2NewGame, DebugTraceOfIdenticalFramesIsWrittenOnce) {

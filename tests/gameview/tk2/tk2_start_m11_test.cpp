@@ -66,8 +66,7 @@ TEST_F(Tk2Start, LaunchesOrRefusesCleanly) {
         int started, edition;
         std::string md5, line;
     } cases[] = {
-        {"DOS folder", dos, nullptr, -1, nullptr, 1, 0, dos_md5,
-         "glimmerak: tk2 start: media verified; the start menu is not available\n"},
+        {"DOS folder: its start menu stands", dos, nullptr, -1, nullptr, 1, 0, dos_md5, ""},
         {"FM Towns disc in Japanese", towns, nullptr, 4, nullptr, 1, 3, towns_md5,
          "glimmerak: tk2 start: media verified; the start menu is not available\n"},
         {"FM Towns disc with the built-in English texts", towns, nullptr, 0, nullptr, 1, 3,

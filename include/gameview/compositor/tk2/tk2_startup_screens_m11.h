@@ -33,10 +33,20 @@ struct M11Tk2MacMovieRun {
     M11Tk2MacMovie movie;
 };
 
+// Title C's start menu's facts while it stands (the selected row is the
+// view's selected_row): the save folder it scanned and what it offers.
+struct M11Tk2StartMenuFacts {
+    int32_t open;
+    char save_folder[1024];
+    int32_t has_last_session;
+    int32_t slot_mask;
+};
+
 // The start-up screens' own state in the game view.
 struct M11Tk2StartupScreens {
     M11Tk2DosIntroRun dos;
     M11Tk2MacMovieRun mac;
+    M11Tk2StartMenuFacts menu;
     // The FM Towns or Amiga menu screen is up (its graphics in place).
     int32_t edition_menu;
 };

@@ -1,0 +1,37 @@
+// Title C's start menu in the game view: the menu stands after the launch
+// on the editions whose start-up draws it from title C's draw commands (the
+// DOS editions), is fed to the compositor's start-menu screen, and takes
+// the menu keys and the clicks on its two buttons. Its facts (save folder,
+// last session, slot mask) live in the view's start-up screens; the
+// selected row is the view's selected_row. Main thread only.
+#pragma once
+#include <cstdint>
+
+struct M11GameView;
+
+// After a launch that committed nothing: scans the save folder, starts the
+// title music and opens the menu when the edition draws one and its
+// picture, layout and receipts are all in place. 1 when the menu stands;
+// 0 leaves the view as it was (the start-up without a menu).
+int m11_tk2_open_start_menu(M11GameView *view);
+
+// 1 while the menu stands and is on screen (not behind the intro).
+int m11_tk2_start_menu_shown(const M11GameView *view);
+
+// A menu key: up and down move the selection, confirm or space activate
+// the selected row, back leaves. The new-game row starts the new game; a
+// resume row resumes that row's saved game. 1 taken, 2 return to the
+// launcher, 0 not the menu's.
+int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token);
+
+// A click at (x, y) of the 320 x 200 picture: the new-game button starts
+// the new game, the resume button the last session when there is one. 1
+// taken, 0 not on a button that acts.
+int m11_tk2_start_menu_handle_pointer(M11GameView *view, int32_t x, int32_t y);
+
+// The new-game button's rectangle while the menu is shown; 1 with it.
+int m11_tk2_start_menu_new_game_rect(const M11GameView *view, int *x, int *y, int *w, int *h);
+
+// Installs the compositor's start-menu feed (the view model, its receipts
+// and the draw-command executor of title C's start menu).
+void m11_tk2_install_start_menu_feed();

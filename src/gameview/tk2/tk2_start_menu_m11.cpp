@@ -1,0 +1,331 @@
+#include "tk2_start_menu_m11.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_start_m11.h"
+#include "tk2_startup_action_m11.h"
+#include "tk2_startup_screens_m11.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_boot_startup_bridge.h"
+#include "tk2_v1_interface_tables.h"
+#include "tk2_v1_plan_hash.h"
+#include "tk2_v1_save_slots.h"
+#include "tk2_v1_startup_layouts.h"
+#include "tk2_v1_startup_menu.h"
+
+namespace {
+
+Tk2BootProfile *profile_of(const M11GameView *view) {
+    return view && view->kind == M11_GAME_KIND_TK2 ? view->tk2.boot_profile : nullptr;
+}
+
+bool dos_edition(const Tk2BootProfile *p) { return p->edition >= 0 && p->edition <= 2; }
+
+Tk2StartBootSnapshot snapshot_of(const M11GameView *view) {
+    const M11Tk2StartMenuFacts &m = view->tk2.screens.menu;
+    return Tk2StartBootSnapshot{view->tk2.boot_profile, 1,          m.save_folder,
+                                m.has_last_session,     m.slot_mask, view->tk2.selected_row};
+}
+
+Tk2StartMenuHostFacts host_facts_of(const M11GameView *view) {
+    const M11Tk2StartMenuFacts &m = view->tk2.screens.menu;
+    Tk2StartMenuHostFacts f{};
+    f.active = 1;
+    f.save_folder = m.save_folder;
+    f.fallback_folder = view->tk2.boot_profile->save_folder;
+    f.has_last_session = m.has_last_session;
+    f.slot_mask = m.slot_mask;
+    f.selected = view->tk2.selected_row;
+    f.scan_folder = m.save_folder;
+    return f;
+}
+
+void close_menu(M11GameView *view) {
+    view->tk2.screens.menu.open = 0;
+    view->tk2.start_menu = 0;
+}
+
+// The menu's rows follow the folder: after a resume that did not start,
+// the folder is read again, as the original does after a failed load.
+void rescan(M11GameView *view) {
+    M11Tk2StartMenuFacts &m = view->tk2.screens.menu;
+    Tk2StartMenu menu{};
+    tk2_v1_startup_menu_init(&menu, m.save_folder);
+    if (!tk2_v1_startup_menu_scan_saves(&menu)) return;
+    std::snprintf(m.save_folder, sizeof m.save_folder, "%s", menu.save_folder);
+    m.has_last_session = menu.has_last_session;
+    m.slot_mask = menu.slot_mask;
+    if (view->tk2.selected_row >= menu.row_count) view->tk2.selected_row = menu.row_count - 1;
+    if (view->tk2.selected_row < 0) view->tk2.selected_row = 0;
+}
+
+// The new-game row asks for what the confirm key asks for without a menu.
+int start_new_game(M11GameView *view) {
+    Tk2StartupActionReceipt action{};
+    action.action_present = 1;
+    std::snprintf(action.plan, sizeof action.plan, "GAME_LOAD");
+    action.status_message = "NEW GAME NOT STARTED";
+    const int taken = m11_tk2_startup_apply_host_action_receipt(view, &action);
+    if (view->tk2.in_game || view->tk2.preselection) close_menu(view);
+    return taken;
+}
+
+// A resume row reads that row's own saved game through the view's resume,
+// which commits it; the session loader the menu's executor would call never
+// fills its record.
+int resume_row(M11GameView *view, int last_session, int slot) {
+    char path[256];
+    if (!tk2_wmsave_root_variant_path(view->tk2.screens.menu.save_folder, last_session, slot, 0,
+                                      path, sizeof path)) {
+        rescan(view);
+        return 1;
+    }
+    if (m11_tk2_resume_save_path(view, path)) {
+        close_menu(view);
+        m11_set_status(view, nullptr, nullptr);
+        return 1;
+    }
+    // The failed load stays in the start-up with nothing to say beyond the
+    // resume's own line: the menu's failure text is none.
+    rescan(view);
+    Tk2StartHostReceipt stay{};
+    stay.request = 1;
+    stay.load_failed = 1;
+    stay.phase = "STARTUP";
+    return m11_tk2_startup_apply_host_receipt(view, &stay);
+}
+
+int leave(M11GameView *view) {
+    Tk2StartHostReceipt r{};
+    r.request = 2;
+    r.phase = "RETURN";
+    return m11_tk2_startup_apply_host_receipt(view, &r);
+}
+
+// ---------------------------------------------------------------------------
+// The compositor's feed.
+
+struct Feed {
+    Tk2StartDrawCommand commands[TK2_START_VIEW_COMMANDS];
+    int32_t count;
+    uint32_t digest;
+};
+Feed g_last;
+
+uint32_t command_digest(const Tk2StartDrawCommand *commands, int count) {
+    return tk2_v1_plan_fnv(reinterpret_cast<const uint8_t *>(commands),
+                           sizeof *commands * (size_t)count);
+}
+
+void record_proof(const Tk2BootProfile *p, const Tk2StartDrawCommand &c, M11Tk2StartupReceipt *r) {
+    if (c.kind != TK2_START_CMD_IMAGE) return;
+    const bool title = c.image_role == 1;
+    if (!title && c.image_role != 2) return;
+    uint32_t value = 0, length = 0;
+    if (!tk2_v1_boot_gdat_raw_asset_proof(p, c.gdat_class, c.gdat_id, c.gdat_kind,
+                                          title ? M11_TK2_TITLE_PROOF_SEED
+                                                : M11_TK2_MENU_PROOF_SEED,
+                                          &value, &length))
+        return;
+    (title ? r->title_proof : r->menu_proof) = value;
+    (title ? r->title_length : r->menu_length) = length;
+}
+
+int feed_frame(void *, M11GameView *view, M11Tk2StartMenuModel *model,
+               M11Tk2StartMenuOwnership *ownership, M11Tk2StartMenuCapture *capture) {
+    Tk2BootProfile *p = profile_of(view);
+    if (!p || !m11_tk2_start_menu_shown(view)) return 0;
+    const Tk2StartBootSnapshot snap = snapshot_of(view);
+    const uint32_t tick = view->tk2.frame_counter;
+    auto vm = std::unique_ptr<Tk2StartViewModel>(new (std::nothrow) Tk2StartViewModel());
+    auto own = std::unique_ptr<Tk2StartRenderOwnership>(new (std::nothrow) Tk2StartRenderOwnership());
+    auto visual =
+        std::unique_ptr<Tk2StartRealVisualReceipt>(new (std::nothrow) Tk2StartRealVisualReceipt());
+    if (!vm || !own || !visual) return 0;
+    if (!tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(&snap, tick, vm.get()) ||
+        vm->command_count < 0 || vm->command_count > TK2_START_VIEW_COMMANDS ||
+        !tk2_v1_boot_startup_render_ownership_from_view_model(p, vm.get(), own.get()))
+        return 0;
+    tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
+        p, 1, snap.save_folder, snap.has_last_session, snap.slot_mask, snap.selected, tick,
+        visual.get());
+    Tk2StartPointerLayout layout{};
+    if (!tk2_v1_boot_startup_menu_pointer_layout(p, &layout) || !layout.valid) return 0;
+
+    std::memcpy(g_last.commands, vm->commands, sizeof g_last.commands);
+    g_last.count = vm->command_count;
+    g_last.digest = command_digest(vm->commands, vm->command_count);
+
+    model->valid = 1;
+    model->command_count = vm->command_count;
+    model->command_digest = g_last.digest;
+    model->layout_digest = layout.table_check;
+
+    ownership->valid = own->owns && own->present ? 1 : 0;
+    ownership->command_count = own->command_count;
+    ownership->command_digest = g_last.digest;
+    ownership->layout_digest = layout.table_check;
+    ownership->frame.owned_elsewhere = own->owns ? 0 : 1;
+    for (int i = 0; i < vm->command_count; ++i) record_proof(p, vm->commands[i], &ownership->frame);
+
+    capture->valid = visual->real_visual_ok && visual->ownership_clean && visual->check != 0;
+    capture->command_count = visual->command_count;
+    capture->command_digest = g_last.digest;
+    capture->layout_digest = layout.table_check;
+    // The view's start-menu flag tells the host the menu is the screen.
+    view->tk2.start_menu = 1;
+    return 1;
+}
+
+struct DrawUser {
+    const M11Tk2StartMenuCallbacks *callbacks;
+    void *context;
+};
+
+M11Tk2StartupCommand converted(const Tk2StartDrawCommand *c, int32_t kind) {
+    M11Tk2StartupCommand m{};
+    m.kind = kind;
+    m.category = c->gdat_class;
+    m.index = c->gdat_id;
+    m.sub = c->gdat_kind;
+    m.x = c->x;
+    m.y = c->y;
+    m.width = c->width;
+    m.height = c->height;
+    m.transparent = c->transparent;
+    m.text = c->text;
+    return m;
+}
+
+int op_image(void *user, const Tk2StartDrawCommand *c) {
+    const DrawUser *u = static_cast<const DrawUser *>(user);
+    const M11Tk2StartupCommand m = converted(c, c->image_role);
+    return u->callbacks->image(u->context, &m);
+}
+int op_fill(void *user, const Tk2StartDrawCommand *c) {
+    const DrawUser *u = static_cast<const DrawUser *>(user);
+    const M11Tk2StartupCommand m = converted(c, c->role);
+    return u->callbacks->fill(u->context, &m);
+}
+int op_outline(void *user, const Tk2StartDrawCommand *c) {
+    const DrawUser *u = static_cast<const DrawUser *>(user);
+    const M11Tk2StartupCommand m = converted(c, c->role);
+    return u->callbacks->outline(u->context, &m);
+}
+int op_text(void *user, const Tk2StartDrawCommand *c) {
+    const DrawUser *u = static_cast<const DrawUser *>(user);
+    M11Tk2StartupCommand m = converted(c, c->role);
+    m.x = c->text_x;
+    m.y = c->text_y;
+    return u->callbacks->text(u->context, &m);
+}
+
+int feed_execute(void *, M11GameView *, const M11Tk2StartMenuModel *model,
+                 const M11Tk2StartMenuCallbacks *callbacks, void *context) {
+    // Only the commands of the frame the model describes are run.
+    if (!model || !callbacks || !callbacks->image || !callbacks->fill || !callbacks->outline ||
+        !callbacks->text || model->command_count != g_last.count ||
+        model->command_digest != g_last.digest)
+        return 0;
+    DrawUser user{callbacks, context};
+    const Tk2StartDrawOps ops{&user, op_image, op_fill, op_outline, op_text};
+    return tk2_v1_boot_startup_execute_draw_commands(g_last.commands, g_last.count, &ops);
+}
+
+}  // namespace
+
+void m11_tk2_install_start_menu_feed() {
+    M11Tk2StartMenuFeed feed{};
+    feed.frame = feed_frame;
+    feed.execute = feed_execute;
+    m11_tk2_set_start_menu_feed(&feed);
+}
+
+int m11_tk2_open_start_menu(M11GameView *view) {
+    Tk2BootProfile *p = profile_of(view);
+    if (!p || view->tk2.in_game || p->committed || !dos_edition(p)) return 0;
+    Tk2StartPointerLayout layout{};
+    if (!tk2_v1_boot_startup_menu_pointer_layout(p, &layout) || !layout.valid) return 0;
+    auto launch = std::unique_ptr<Tk2StartLaunchReceipt>(new (std::nothrow) Tk2StartLaunchReceipt());
+    if (!launch ||
+        !tk2_v1_boot_startup_launch_from_runtime_state(p, 1, p->save_folder, 0, 0, 0, launch.get()) ||
+        !launch->menu_present)
+        return 0;
+    M11Tk2StartMenuFacts &m = view->tk2.screens.menu;
+    m = M11Tk2StartMenuFacts{};
+    std::snprintf(m.save_folder, sizeof m.save_folder, "%s", launch->menu.save_folder);
+    m.has_last_session = launch->menu.has_last_session;
+    m.slot_mask = launch->menu.slot_mask;
+    view->tk2.selected_row = launch->menu.selected;
+    m.open = 1;
+    // The menu's picture and receipts must stand before it is promised.
+    auto own = std::unique_ptr<Tk2StartRenderOwnership>(new (std::nothrow) Tk2StartRenderOwnership());
+    const Tk2StartBootSnapshot snap = snapshot_of(view);
+    if (!own ||
+        !tk2_v1_boot_startup_render_ownership_receipt_from_runtime_state(
+            p, 1, snap.save_folder, snap.has_last_session, snap.slot_mask, snap.selected, 0,
+            own.get()) ||
+        !own->owns || !own->present) {
+        close_menu(view);
+        view->tk2.selected_row = 0;
+        return 0;
+    }
+    m11_tk2_install_start_menu_feed();
+    return 1;
+}
+
+int m11_tk2_start_menu_shown(const M11GameView *view) {
+    if (!profile_of(view)) return 0;
+    const M11GameViewTk2Startup &s = view->tk2;
+    return s.screens.menu.open && s.startup_screens_active && !s.in_game && !s.preselection &&
+                   !s.screens.dos.state.active && !s.mac_movie_active
+               ? 1
+               : 0;
+}
+
+int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token) {
+    if (!m11_tk2_start_menu_shown(view)) return 0;
+    const Tk2StartMenuHostFacts facts = host_facts_of(view);
+    Tk2StartMenu after{};
+    Tk2StartMenuAction action{};
+    if (!tk2_v1_startup_menu_handle_glimmerak_input_from_host_facts_with_receipt(
+            &after, &facts, (int)token, &action))
+        return 0;
+    switch (action.kind) {
+    case TK2_START_ROW_LAST_SESSION: return resume_row(view, 1, 0);
+    case TK2_START_ROW_SLOT: return resume_row(view, 0, action.slot);
+    case TK2_START_ROW_NEW_GAME: return start_new_game(view);
+    case TK2_START_ACTION_LEAVE: return leave(view);
+    default: break;
+    }
+    const int moved = after.selected != view->tk2.selected_row;
+    view->tk2.selected_row = after.selected;
+    return moved ? 1 : 0;
+}
+
+int m11_tk2_start_menu_handle_pointer(M11GameView *view, int32_t x, int32_t y) {
+    if (!m11_tk2_start_menu_shown(view)) return 0;
+    switch (tk2_v1_boot_startup_menu_pointer_hit(view->tk2.boot_profile, x, y)) {
+    case 1: return start_new_game(view);
+    case 2: return view->tk2.screens.menu.has_last_session ? resume_row(view, 1, 0) : 0;
+    default: return 0;
+    }
+}
+
+int m11_tk2_start_menu_new_game_rect(const M11GameView *view, int *x, int *y, int *w, int *h) {
+    if (!m11_tk2_start_menu_shown(view)) return 0;
+    Tk2StartPointerLayout layout{};
+    if (!tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) || !layout.valid)
+        return 0;
+    if (x) *x = layout.first.x;
+    if (y) *y = layout.first.y;
+    if (w) *w = layout.first.width;
+    if (h) *h = layout.first.height;
+    return 1;
+}

@@ -1,0 +1,212 @@
+// Title C's start menu in the game view over the synthetic edition: it
+// stands after the DOS intro, is drawn through the compositor's feed, and
+// its rows and buttons start the new game or resume the row's own saved
+// game; editions whose menu is not drawn keep the start-up without one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_view_input_m11.h"
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "owned_game_view.h"
+#include "pointer_dispatch_m11.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_resumable_save.h"
+#include "tk2_start_menu_m11.h"
+#include "tk2_startup_screens_m11.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_boot_profile.h"
+
+namespace {
+
+using gktest::tk2_edition_files;
+
+class Tk2StartMenuView : public ::testing::Test {
+protected:
+    static gktest::TempDir *media;
+    static void SetUpTestSuite() {
+        media = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_tk2_edition(media->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete media;
+        media = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(gktest::tk2_edition_catalogue_text(), &error)) << error;
+    }
+    bool start(const std::string &rel, std::string *err = nullptr) {
+        folder = media->path() + "/" + rel;
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        r.data_dir = folder.c_str();
+        r.language = 0;
+        testing::internal::CaptureStderr();
+        const int started = M11_GameView_Start(view.get(), &r);
+        const std::string e = testing::internal::GetCapturedStderr();
+        if (err) *err = e;
+        return started == 1;
+    }
+    // The intro as if it had played to its end.
+    void end_intro() {
+        view->tk2.screens.dos.state.active = 0;
+        view->tk2.screens.dos.state.finished = 1;
+    }
+    int input(uint32_t token) {
+        testing::internal::CaptureStderr();
+        const int r = M11_GameView_HandleInput(view.get(), token);
+        last_err = testing::internal::GetCapturedStderr();
+        return r;
+    }
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::OwnedGameView view;
+    std::string folder, last_err;
+};
+gktest::TempDir *Tk2StartMenuView::media = nullptr;
+
+TEST_F(Tk2StartMenuView, TheDosEditionShowsItsMenuAfterTheIntroTheOthersGoWithout) {
+    struct Case {
+        const char *rel;
+        int menu;
+    } cases[] = {{"dos", 1}, {"fmtowns", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rel);
+        std::string err;
+        ASSERT_TRUE(start(c.rel, &err));
+        EXPECT_EQ(view->tk2.screens.menu.open, c.menu);
+        EXPECT_EQ(view->tk2.menu_unavailable, 1 - c.menu);
+        EXPECT_EQ(err.find("the start menu is not available") != std::string::npos, c.menu == 0)
+            << err;
+        end_intro();
+        int x = -1, y = -1, w = -1, h = -1;
+        EXPECT_EQ(M11_GameView_GetTk2StartupMenuNewGameHitRect(view.get(), &x, &y, &w, &h), c.menu);
+        if (c.menu) {
+            // The synthetic graphics' new-game button (rect 407).
+            EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({96, 112, 128, 16}));
+        }
+    }
+}
+
+TEST_F(Tk2StartMenuView, IsHiddenWhileTheIntroPlaysAndDrawnThroughTheFeedAfterIt) {
+    ASSERT_TRUE(start("dos"));
+    ASSERT_EQ(view->tk2.screens.menu.open, 1);
+    std::vector<uint8_t> fb(320 * 200, 0xAB);
+    view->tk2.screens.dos.state.active = 1;
+    EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
+    EXPECT_EQ(M11_GameView_GetTk2StartupMenuNewGameHitRect(view.get(), nullptr, nullptr, nullptr,
+                                                           nullptr),
+              0);
+    EXPECT_EQ(m11_draw_tk2_startup_menu(view.get(), fb.data(), 320, 200, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(view->tk2.start_menu, 0);
+    end_intro();
+    M11Tk2StartMenuModel model{};
+    M11Tk2StartMenuOwnership ownership{};
+    M11Tk2StartMenuCapture capture{};
+    ASSERT_EQ(m11_draw_tk2_startup_menu(view.get(), fb.data(), 320, 200, &model, &ownership,
+                                        &capture),
+              1);
+    // Title and menu pictures are commanded; the menu draws only the menu's.
+    EXPECT_EQ(model.command_count, 2);
+    EXPECT_EQ(ownership.command_count, 2);
+    EXPECT_EQ(capture.command_count, 2);
+    EXPECT_NE(ownership.frame.menu_proof, 0u);
+    EXPECT_NE(capture.framebuffer_digest, 0u);
+    EXPECT_NE(fb, std::vector<uint8_t>(320 * 200, 0xAB));
+    // Only a drawn menu tells the host the menu is the screen.
+    EXPECT_EQ(view->tk2.start_menu, 1);
+}
+
+// With no saves the only row is the new game: moving stays, the confirm
+// key and a click on the new-game button both go to the view's new game
+// (which the DOS dungeon refuses yet, keeping the menu); a click on the
+// resume button without a last session, or off the buttons, does nothing.
+TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
+    ASSERT_TRUE(start("dos"));
+    end_intro();
+    ASSERT_EQ(view->tk2.screens.menu.has_last_session, 0);
+    ASSERT_EQ(view->tk2.screens.menu.slot_mask, 0);
+    for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_DOWN}) {
+        EXPECT_EQ(input(token), 0) << token;
+        EXPECT_EQ(view->tk2.selected_row, 0) << token;
+    }
+    struct Press {
+        const char *name;
+        int x, y;
+        int taken;
+    } presses[] = {{"resume button", 100, 140, 0}, {"off the buttons", 10, 190, 0}};
+    for (const Press &p : presses) {
+        EXPECT_EQ(m11_tk2_start_menu_handle_pointer(view.get(), p.x, p.y), p.taken) << p.name;
+        EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr) << p.name;
+    }
+    EXPECT_EQ(input(M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(last_err, "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n");
+    EXPECT_EQ(std::string(view->status_title), "GAME_LOAD");
+    EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(M11_GameView_HandlePointerButton(view.get(), 96 + 64, 112 + 8, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n");
+    // Back leaves for the launcher.
+    EXPECT_EQ(input(M12_MENU_INPUT_BACK), 2);
+}
+
+// A save folder's rows resume through the view's resume on the row's own
+// file (never through the session loader): the last session is WMSave.dat,
+// slot n WMSave0n.dat; the click on the resume button takes the last
+// session. A save that does not start leaves the menu standing, rescanned,
+// with nothing of a new game started.
+TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
+    gktest::TempDir saves;
+    // Saves of the FM Towns dungeon, which this DOS dungeon does not take.
+    const std::vector<uint8_t> bytes = gktest::Tk2ResumableSave().file();
+    const std::string file(bytes.begin(), bytes.end());
+    for (const char *name : {"WMSave.dat", "WMSave02.dat", "WMSave07.dat"})
+        ASSERT_TRUE(gktest::write_file(saves.path() + "/" + name, file));
+    gktest::ScopedEnv env("GLIMMERAK_TK2_SAVE_ROOT", saves.path().c_str());
+    struct Case {
+        const char *name;
+        int downs;       // rows moved down before the confirm key
+        int click;       // 1: the resume button instead of a key
+        const char *file;
+    } cases[] = {{"last session row", 0, 0, "WMSave.dat"},
+                 {"slot 2 row", 1, 0, "WMSave02.dat"},
+                 {"slot 7 row", 2, 0, "WMSave07.dat"},
+                 {"resume button", 0, 1, "WMSave.dat"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start("dos"));
+        end_intro();
+        ASSERT_EQ(view->tk2.screens.menu.has_last_session, 1);
+        ASSERT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
+        for (int i = 0; i < c.downs; ++i) ASSERT_EQ(input(M12_MENU_INPUT_DOWN), 1);
+        EXPECT_EQ(view->tk2.selected_row, c.downs);
+        int taken = 0;
+        if (c.click) {
+            testing::internal::CaptureStderr();
+            taken = M11_GameView_HandlePointerButton(view.get(), 96 + 64, 136 + 8, M11_POINTER_PRIMARY);
+            last_err = testing::internal::GetCapturedStderr();
+        } else {
+            taken = input(M12_MENU_INPUT_ACCEPT);
+        }
+        EXPECT_EQ(taken, 1);
+        // Nothing of a new game was started by a resume row.
+        EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);
+        EXPECT_EQ(view->tk2.in_game, 0);
+        // The resume names the row's own file; the menu stays, its rows
+        // read again.
+        EXPECT_NE(last_err.find(saves.path() + "/" + c.file + " "), std::string::npos) << last_err;
+        EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
+        EXPECT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
+    }
+}
+
+}  // namespace
