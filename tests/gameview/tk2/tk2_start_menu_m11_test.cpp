@@ -126,9 +126,9 @@ TEST_F(Tk2StartMenuView, IsHiddenWhileTheIntroPlaysAndDrawnThroughTheFeedAfterIt
 }
 
 // With no saves the only row is the new game: moving stays, the confirm
-// key and a click on the new-game button both go to the view's new game
-// (which the DOS dungeon refuses yet, keeping the menu); a click on the
-// resume button without a last session, or off the buttons, does nothing.
+// key and a click on the new-game button both start the view's new game; a
+// click on the resume button without a last session, or off the buttons,
+// does nothing.
 TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
     ASSERT_TRUE(start("dos"));
     end_intro();
@@ -147,14 +147,6 @@ TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
         EXPECT_EQ(m11_tk2_start_menu_handle_pointer(view.get(), p.x, p.y), p.taken) << p.name;
         EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr) << p.name;
     }
-    EXPECT_EQ(input(M12_MENU_INPUT_ACCEPT), 1);
-    EXPECT_EQ(last_err, "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n");
-    EXPECT_EQ(std::string(view->status_title), "GAME_LOAD");
-    EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(M11_GameView_HandlePointerButton(view.get(), 96 + 64, 112 + 8, M11_POINTER_PRIMARY), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "glimmerak: tk2 new game: NEW GAME NOT PREPARED\n");
     // Back leaves for the launcher.
     EXPECT_EQ(input(M12_MENU_INPUT_BACK), 2);
 }
@@ -162,11 +154,13 @@ TEST_F(Tk2StartMenuView, TheNewGameRowAndButtonGoToTheNewGame) {
 // A save folder's rows resume through the view's resume on the row's own
 // file (never through the session loader): the last session is WMSave.dat,
 // slot n WMSave0n.dat; the click on the resume button takes the last
-// session. A save that does not start leaves the menu standing, rescanned,
-// with nothing of a new game started.
+// session, and the resumed game takes the menu's place with nothing of a
+// new game started.
 TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
     gktest::TempDir saves;
-    // Saves of the FM Towns dungeon, which this DOS dungeon does not take.
+    // The save writer lays out its creatures by the AI table the title's
+    // graphics bring: the start-up loads them before the saves are written.
+    ASSERT_TRUE(start("dos"));
     const std::vector<uint8_t> bytes = gktest::Tk2ResumableSave().file();
     const std::string file(bytes.begin(), bytes.end());
     for (const char *name : {"WMSave.dat", "WMSave02.dat", "WMSave07.dat"})
@@ -198,14 +192,30 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
             taken = input(M12_MENU_INPUT_ACCEPT);
         }
         EXPECT_EQ(taken, 1);
-        // Nothing of a new game was started by a resume row.
+        // The row's save resumes: nothing of a new game was started, and
+        // the running game takes the menu's place.
         EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);
-        EXPECT_EQ(view->tk2.in_game, 0);
-        // The resume names the row's own file; the menu stays, its rows
-        // read again.
-        EXPECT_NE(last_err.find(saves.path() + "/" + c.file + " "), std::string::npos) << last_err;
-        EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
-        EXPECT_EQ(view->tk2.screens.menu.slot_mask, (1 << 2) | (1 << 7));
+        EXPECT_EQ(view->tk2.in_game, 1) << last_err;
+        EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
+    }
+}
+
+// The confirm key, or a click on the new-game button, starts the new game:
+// the DOS edition commits its first champion and the running game takes the
+// menu's place.
+TEST_F(Tk2StartMenuView, TheNewGameStartsFromTheMenu) {
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click ? "new-game button" : "confirm key");
+        ASSERT_TRUE(start("dos"));
+        end_intro();
+        ASSERT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(click ? M11_GameView_HandlePointerButton(view.get(), 96 + 64, 112 + 8, M11_POINTER_PRIMARY)
+                        : M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT),
+                  1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(view->tk2.in_game, 1);
+        EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
     }
 }
 
