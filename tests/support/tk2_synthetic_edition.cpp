@@ -13,7 +13,6 @@
 #include "test_support.h"
 #include "tk2_frame_graphics.h"
 #include "tk2_graphics_writer.h"
-#include "tk2_weather_graphics.h"
 #include "tk2_save_builder.h"
 #include "zip_builder.h"
 
