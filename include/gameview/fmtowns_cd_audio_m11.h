@@ -23,8 +23,9 @@ int m11_fmtowns_cd_track_range(const char *cue, size_t cue_size, uint64_t image_
                                int32_t track, uint64_t *offset, uint64_t *length);
 
 // Reads the single ".cue" file of a folder (else, with search_parent, of its
-// parent folder) and the image file it names, beside it. 1 with both owned
-// buffers (free them with std::free); 0 with both null.
+// parent folder) and the image file it names, beside it: a plain file name
+// (no "/", "\\" or ".."), so a sheet cannot make it read elsewhere. 1 with
+// both owned buffers (free them with std::free); 0 with both null.
 int m11_read_loose_fmtowns_cue_media(const char *folder, int search_parent, uint8_t **cue,
                                      size_t *cue_size, uint8_t **image, size_t *image_size);
 
@@ -36,8 +37,9 @@ int m11_read_loose_fmtowns_cue_media(const char *folder, int search_parent, uint
 int m11_tk1_dispatch_fmtowns_cdda(M11GameView *view, int32_t track);
 
 // Title B's FM Towns CD track `track` (2-31) of the edition's disc: the
-// single ".cue" file of the edition folder (no parent folder searched) and
-// the image it names, or a zip holding both. The sheet must list exactly
+// single ".cue" file of the edition folder (no parent folder searched), or
+// of the folder of the disc image the edition was started from, and the
+// image it names; or a zip holding both. The sheet must list exactly
 // the disc's 30 tracks. Whatever title B track plays is stopped first; the
 // track plays once, and its remaining time is counted in 55 ms steps.
 // Nothing for other editions. 1 when the track plays.

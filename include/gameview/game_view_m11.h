@@ -26,6 +26,9 @@
 #include "launcher_runtime_options_m11.h"
 #include "music_switches_m11.h"
 #include "rqz_hint_oracle_runtime.h"
+#include "rqz_v1_fmtowns_anm_player.h"
+#include "rqz_v1_fmtowns_game.h"
+#include "rqz_v1_fmtowns_switch.h"
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_rqzwin_dsa_restored.h"
@@ -321,6 +324,12 @@ struct M11RqzFmtownsTitle {
     uint32_t accumulator;  // time toward the next animation step
     uint32_t hold;         // steps the current frame is still shown
     int32_t is_ending;
+    // The player over `animation`, the facts of the frame it showed last,
+    // and the picture it draws into (the animation's width a row).
+    RqzV1FmtownsAnmPlayer player;
+    RqzV1FmtownsAnmFrame facts;
+    uint8_t picture[M11_RQZ_SWITCH_FRAME_SIZE];
+    int32_t language;  // for the switch screens after the title: 1 English
 };
 
 struct M11RqzFmtownsSwitch {
@@ -331,6 +340,23 @@ struct M11RqzFmtownsSwitch {
     int32_t active;
     int32_t bound;
     int32_t pages;
+    RqzV1FmtownsSwitch record;  // the parsed program
+    int32_t language;           // 1 English (variant 9), 0 Japanese
+    int32_t delay;              // idle steps before the page is composed
+    int32_t shown;              // `frame` holds a composed page
+};
+
+// Title B's FM Towns game media once the game was entered from the switch
+// screens, and the music the party's square asks for.
+struct M11RqzFmtownsGameMedia {
+    int32_t open;
+    RqzV1FmtownsGame game;
+    uint8_t entrance_palette[48];
+    int32_t entrance_palette_present;
+    int32_t requested_track;  // -1 none
+    int32_t current_track;    // -1 none
+    int32_t countdown;
+    int32_t pending;
 };
 
 // Title B's view pictures decoded for its viewport renderer: floor and
@@ -406,6 +432,7 @@ struct M11GameViewRqzStartup {
     int32_t startup_pacing;         // 16 ms pacing of phases 9 and 10
     M11RqzFmtownsTitle fmtowns_title;
     M11RqzFmtownsSwitch fmtowns_switch;
+    M11RqzFmtownsGameMedia fmtowns_media;
     int32_t fmtowns_cdda_playing;
     int32_t fmtowns_cdda_track;
     int32_t fmtowns_cdda_paused_by_switch;

@@ -12,6 +12,7 @@
 #include "fsp_paths.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
+#include "rqz_v1_fmtowns_cd.h"
 
 namespace {
 
@@ -28,6 +29,12 @@ bool has_cue_suffix(const char *name) {
     const char *tail = name + n - 4;
     return tail[0] == '.' && (tail[1] == 'c' || tail[1] == 'C') &&
            (tail[2] == 'u' || tail[2] == 'U') && (tail[3] == 'e' || tail[3] == 'E');
+}
+
+// The image a sheet names is read beside the sheet, never elsewhere: a
+// plain file name only.
+bool plain_file_name(const char *name) {
+    return name[0] && !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
 }
 
 }  // namespace
@@ -140,7 +147,7 @@ int m11_read_loose_fmtowns_cue_media(const char *folder, int search_parent, uint
     size_t data_size = 0;
     if (!fmtowns_cue_parse_image_member(reinterpret_cast<const char *>(sheet), sheet_size, member,
                                         sizeof member) ||
-        !FSP_ParentDir(cue_folder, sizeof cue_folder, cue_path) ||
+        !plain_file_name(member) || !FSP_ParentDir(cue_folder, sizeof cue_folder, cue_path) ||
         !FSP_JoinPath(image_path, sizeof image_path, cue_folder, member) ||
         !asset_read_path_alloc(image_path, &data, &data_size)) {
         release(sheet, sheet_size);
@@ -196,8 +203,18 @@ int m11_tk1_dispatch_fmtowns_cdda(M11GameView *view, int32_t track) {
 namespace {
 
 constexpr int kRqzDiscTracks = 30;
-constexpr int kAllTracks = 100;
 constexpr uint64_t kBytesPerStep = 9702;  // 55 ms of 44.1 kHz 16-bit stereo
+
+// A sheet whose data track is raw ("MODE1/2352") describes an image of
+// 2,352-byte sectors throughout; otherwise the data track's sectors hold
+// 2,048 bytes.
+bool has_raw_data_track(const char *sheet, size_t size) {
+    static const char kRaw[] = "/2352";
+    const size_t n = sizeof kRaw - 1;
+    for (size_t i = 0; i + n <= size; ++i)
+        if (std::memcmp(sheet + i, kRaw, n) == 0) return true;
+    return false;
+}
 
 bool rqz_fmtowns_variant(const M11GameView *view) {
     return view->rqz.variant == 9 || view->rqz.variant == 10;
@@ -220,26 +237,45 @@ int m11_rqz_dispatch_fmtowns_cdda_track(M11GameView *view, int32_t track) {
     const char *path = view->rqz.data_path;
     if (!path[0]) return 0;
     CueMedia media;
+    char folder[1024];
     if (FSP_DirExists(path) || !FSP_FileExists(path)) {
         if (!media.open_loose(path, 0)) return 0;
-    } else if (!m11_path_has_extension(path, ".zip") || !media.open_package(path)) {
-        return 0;
+    } else if (m11_path_has_extension(path, ".zip")) {
+        if (!media.open_package(path)) return 0;
+    } else {
+        // The edition started from its disc image: the sheet lies beside it.
+        if (!FSP_ParentDir(folder, sizeof folder, path) || !media.open_loose(folder, 0)) return 0;
     }
-    int played = 0;
-    uint64_t offset = 0;
-    uint64_t length = 0;
-    uint32_t starts[kAllTracks] = {};
     const char *sheet = reinterpret_cast<const char *>(media.cue);
-    // The edition's disc has exactly 30 tracks; a sheet of any other disc
-    // plays nothing.
-    if (media.cue_size <= kMaxCueSize &&
-        fmtowns_cue_parse_track_starts(sheet, media.cue_size, starts, kAllTracks) ==
-            kRqzDiscTracks + 1 &&
-        m11_fmtowns_cd_track_range(sheet, media.cue_size, media.image_size, track, &offset,
-                                   &length)) {
-        length &= ~uint64_t{3};
-        played =
-            M11_Audio_PlayCdda(&view->audio, media.image + offset, static_cast<int64_t>(length), 0);
+    // The edition's disc has exactly 30 audio tracks (2-31); a sheet of any
+    // other disc plays nothing.
+    RqzV1FmtownsCdTracks audio{};
+    const RqzV1FmtownsCdTrack *wanted = nullptr;
+    uint32_t starts[kTrackTableSize] = {};
+    if (media.cue_size > kMaxCueSize || rqz_v1_fmtowns_cdda_parse_cue(sheet, media.cue_size, &audio) != 0 ||
+        audio.count != kRqzDiscTracks ||
+        fmtowns_cue_parse_track_starts(sheet, media.cue_size, starts, kTrackTableSize) != kRqzDiscTracks + 2)
+        return 0;
+    for (uint32_t i = 0; i < audio.count; ++i)
+        if (audio.tracks[i].number == (uint32_t)track) wanted = &audio.tracks[i];
+    if (!wanted) return 0;
+    int played = 0;
+    uint64_t length = 0;
+    if (has_raw_data_track(sheet, media.cue_size)) {
+        // A whole-disc image: every sector raw, the track copied out as is.
+        uint8_t *pcm = nullptr;
+        size_t size = 0;
+        if (rqz_v1_fmtowns_cdda_read_alloc(media.image, media.image_size, wanted, &pcm, &size) == 0) {
+            length = size & ~size_t{3};
+            played = M11_Audio_PlayCdda(&view->audio, pcm, static_cast<int64_t>(length), 0);
+        }
+        std::free(pcm);
+    } else {
+        uint64_t offset = 0;
+        if (m11_fmtowns_cd_track_range(sheet, media.cue_size, media.image_size, track, &offset, &length)) {
+            length &= ~uint64_t{3};
+            played = M11_Audio_PlayCdda(&view->audio, media.image + offset, static_cast<int64_t>(length), 0);
+        }
     }
     if (played != 1) return 0;
     view->rqz.fmtowns_cdda_playing = 1;

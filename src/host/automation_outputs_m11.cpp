@@ -505,6 +505,7 @@ struct PlayLog {
     uint64_t hashes_noted = 0;
     int32_t emits_noted = 0;
     int32_t swooshes_noted = 0;
+    int32_t cd_tracks_noted = 0;
     const M11GameView *view = nullptr;
 };
 
@@ -529,6 +530,7 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.hashes_noted = 0;
         log.emits_noted = 0;
         log.swooshes_noted = 0;
+        log.cd_tracks_noted = 0;
     }
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
@@ -574,6 +576,12 @@ void m11_autotest_note_play(const M11GameView *view) {
     if (audio->rqz_swsh_sample_play.plays < log.swooshes_noted) log.swooshes_noted = 0;
     for (; log.swooshes_noted < audio->rqz_swsh_sample_play.plays; ++log.swooshes_noted)
         std::fprintf(log.file, "sound tick=%u swoosh=1\n", view->world.tick);
+    // CD tracks: only the last of several started between two notes is
+    // described; the count is exact.
+    if (audio->cd_plays < log.cd_tracks_noted) log.cd_tracks_noted = 0;
+    for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted)
+        std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d\n", view->world.tick,
+                     (long long)audio->cd_last_length, (int)audio->cd_last_loop);
     std::fflush(log.file);
 }
 

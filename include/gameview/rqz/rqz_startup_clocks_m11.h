@@ -2,9 +2,9 @@
 // V-blank clock of the title animation and its runtime hand-off, the Amiga
 // entrance steps, and the FM Towns title animation's frame timing.
 //
-// The animations' decoders and the runtime belong to title B's start-up
-// layer, which is not built yet: a frame that would need decoding ends the
-// animation, and the Atari ST hand-off waits for a runtime.
+// The FM Towns animation's frames are decoded by rqz_fmtowns_title_m11.h;
+// the Atari ST hand-off waits for a runtime, which belongs to title B's
+// start-up layer and is not built yet.
 #pragma once
 #include <cstdint>
 

@@ -138,6 +138,11 @@ struct M11AudioState {
     int32_t music_resume_pending;
     int32_t movie_resume_pending;
     int32_t cd_resume_pending;
+    // Every CD track put on the CD stream, the last one's bytes and
+    // whether it repeats, for a check of what the titles asked for.
+    int32_t cd_plays;
+    int64_t cd_last_length;
+    int32_t cd_last_loop;
     M11SoundBuffer markers[M11_AUDIO_MARKERS];
     M11SoundBuffer slots[M11_AUDIO_SOUND_SLOTS];
     M11SoundBuffer song_pcm;

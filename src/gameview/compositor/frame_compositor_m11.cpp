@@ -17,6 +17,7 @@
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
 #include "tk2_startup_screens_m11.h"
+#include "rqz_fmtowns_startup_m11.h"
 #include "veskar_frame_m11.h"
 #include "veskar_startup_screen_m11.h"
 #include "vga_palette_tk1.h"
@@ -72,8 +73,8 @@ M11FrameServices default_services() {
     s.rqz_atari_st_initial_palette = no_palette;
     s.rqz_viewport_origin = rqz_default_viewport_origin;
     s.rqz_present_fmtowns_utility = not_drawn;
-    s.rqz_present_fmtowns_switch = not_drawn;
-    s.rqz_present_fmtowns_title = not_drawn;
+    s.rqz_present_fmtowns_switch = m11_rqz_present_fmtowns_switch;
+    s.rqz_present_fmtowns_title = m11_rqz_present_fmtowns_title;
     s.rqz_present_amiga_titl_startup = not_drawn;
     s.rqz_present_amiga_entrance_credits = not_drawn;
     s.rqz_present_amiga_entrance = not_drawn;

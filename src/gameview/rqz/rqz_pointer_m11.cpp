@@ -2,6 +2,7 @@
 
 #include "audio_players_m11.h"
 #include "fmtowns_utility_m11.h"
+#include "rqz_fmtowns_title_m11.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "inventory_clicks_m11.h"
@@ -191,6 +192,10 @@ int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int3
     if (fmtowns(variant) && view->rqz.title_stage && view->rqz_fmtowns_utility_mode) {
         *decided = 1;
         return m11_rqz_handle_fmtowns_utility_pointer(view, x, y, buttons);
+    }
+    if (fmtowns(variant) && view->rqz.title_stage && view->rqz.fmtowns_switch.active) {
+        *decided = 1;
+        return m11_rqz_handle_fmtowns_switch_pointer(view, x, y, buttons);
     }
     // The rest of the start-up screens answer through title B's start-up
     // dispatcher, which is not built yet: while a start-up stage shows,

@@ -11,6 +11,7 @@
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_fmtowns_title_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_atari_animation_sources.h"
@@ -283,6 +284,10 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
 
     const RqzV1BootProfile *profile = view->rqz.boot_profile;
     const bool resume = has_text(request->resume_save_path);
+    // The FM Towns editions start with their animated title, whose binding
+    // is their hand-off.
+    const bool fmtowns = view->rqz.variant == 9 || view->rqz.variant == 10;
+    if (fmtowns && !resume) m11_rqz_start_fmtowns_title(view, m11_rqz_startup_shown());
     const Handoff h = check_handoff(view, profile ? profile->variant : variant, resume);
     if (!h.ok) {
         if (!h.quiet) std::fputs(h.failure, stderr);
@@ -290,9 +295,10 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
         m11_game_view_reset(view);
         return 0;
     }
+    if (fmtowns && !view->rqz.title_stage) m11_rqz_release_fmtowns_title(view);
     // The launch entered the game already; a plain start plays the title and
     // the entrance in front of it, a resumed save goes straight in.
-    if (!resume && m11_rqz_startup_shown()) {
+    if (!resume && m11_rqz_startup_shown() && !fmtowns) {
         if (view->rqz.variant == 3 || view->rqz.variant == 4) open_atari_st_animation(view);
         m11_rqz_front_begin(view);
     }

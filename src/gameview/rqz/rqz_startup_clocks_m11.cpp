@@ -3,6 +3,7 @@
 #include "fmtowns_cd_audio_m11.h"
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
+#include "rqz_fmtowns_title_m11.h"
 #include "rqz_v1_boot_bridge.h"
 
 namespace {
@@ -15,29 +16,6 @@ constexpr int32_t kEntranceStepCost = 40;
 bool atari_st(int32_t variant) { return variant == 3 || variant == 4; }
 bool amiga(int32_t variant) { return variant == 5 || variant == 6 || variant == 11 || variant == 12; }
 bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
-
-// The title or ending animation ran out of frames: the ending stops its CD
-// track and stays finished; the title would hand over to the switch
-// screens, whose program is not part of the game view yet.
-void end_fmtowns_animation(M11GameView *view) {
-    M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
-    if (title.is_ending) m11_rqz_stop_fmtowns_cdda(view);
-    title.finished = 1;
-}
-
-// One animation step: a held frame counts down, and the step that brings
-// the count from 1 advances to the next frame. The next frame is the
-// animation player's to decode, which is not part of the game view yet:
-// the animation ends there.
-void fmtowns_title_step(M11GameView *view) {
-    M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
-    if (title.hold > 1) {
-        --title.hold;
-        return;
-    }
-    title.hold = 0;
-    end_fmtowns_animation(view);
-}
 
 }  // namespace
 
@@ -71,9 +49,9 @@ void m11_rqz_advance_fmtowns_title(M11GameView *view) {
     M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
     if (!title.active || title.finished) return;
     title.accumulator += M11_RQZ_FMTOWNS_TITLE_CALL;
-    while (title.accumulator >= M11_RQZ_FMTOWNS_TITLE_STEP && !title.finished) {
+    while (title.accumulator >= M11_RQZ_FMTOWNS_TITLE_STEP && title.active && !title.finished) {
         title.accumulator -= M11_RQZ_FMTOWNS_TITLE_STEP;
-        fmtowns_title_step(view);
+        m11_rqz_fmtowns_title_step(view);
     }
 }
 
@@ -110,6 +88,8 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         m11_rqz_advance_fmtowns_title(view);
         return 1;
     }
+    if (fmtowns(variant) && rqz.title_stage && rqz.fmtowns_switch.active)
+        return m11_rqz_advance_fmtowns_switch(view) ? 1 : animation;
     // Past its start-up the game runs: one runtime tick an idle tick.
     if (rqz.runtime_entered && !rqz.title_stage && !rqz.entrance_stage &&
         rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME) {
@@ -117,6 +97,7 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(rqz.boot_profile,
                                                                 m11_compute_dungeon_palette_index(view));
         rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
+        if (fmtowns(variant)) m11_rqz_update_fmtowns_game_music(view);
         return 1;
     }
     return animation;

@@ -318,6 +318,9 @@ int M11_Audio_PlayCdda(M11AudioState *state, const uint8_t *pcm, int64_t length,
     state->cd_active = 1;
     state->cd_paused = 0;
     if (state->host_paused) state->cd_resume_pending = 1;
+    ++state->cd_plays;
+    state->cd_last_length = length;
+    state->cd_last_loop = loop ? 1 : 0;
     return 1;
 }
 

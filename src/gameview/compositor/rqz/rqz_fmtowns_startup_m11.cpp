@@ -1,0 +1,51 @@
+#include "rqz_fmtowns_startup_m11.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "game_view_m11.h"
+#include "render_m11.h"
+#include "rqz_startup_m11.h"
+
+namespace {
+
+constexpr int32_t kWidth = 320;
+constexpr int32_t kHeight = 200;
+
+// A 16-colour palette of 6-bit components over all 256 entries.
+bool install_palette(const uint8_t colours[16][3]) {
+    uint8_t palette[768];
+    for (int32_t i = 0; i < 256; ++i) std::memcpy(palette + i * 3, colours[i & 15], 3);
+    return M11_Render_SetIndexedPaletteRgb6(palette) == M11_RENDER_OK;
+}
+
+bool fmtowns(const M11GameView *view) { return view->rqz.variant == 9 || view->rqz.variant == 10; }
+
+}  // namespace
+
+int m11_rqz_present_fmtowns_title(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!view || !target || width < 1 || height < 1 || !fmtowns(view)) return 0;
+    const M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
+    const RqzV1FmtownsAnmFrame &facts = title.facts;
+    if (!title.bound || !title.animation || !facts.present || facts.width < 1 || facts.height < 1 ||
+        facts.width > kWidth || facts.height > kHeight)
+        return 0;
+    std::unique_ptr<uint8_t[]> picture(new (std::nothrow) uint8_t[kWidth * kHeight]());
+    if (!picture || !install_palette(facts.palette)) return 0;
+    for (int32_t y = 0; y < facts.height; ++y)
+        std::memcpy(picture.get() + y * kWidth, title.picture + (size_t)y * facts.width, facts.width);
+    return m11_rqz_present_startup_raster(picture.get(), target, width, height);
+}
+
+int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!view || !target || width < 1 || height < 1 || !fmtowns(view)) return 0;
+    const M11RqzFmtownsSwitch &screen = view->rqz.fmtowns_switch;
+    if (!screen.active) return 0;
+    if (!screen.shown) {
+        std::memset(target, 0, (size_t)width * (size_t)height);
+        return 1;
+    }
+    if (!install_palette(screen.record.palette)) return 0;
+    return m11_rqz_present_startup_raster(screen.frame, target, width, height);
+}

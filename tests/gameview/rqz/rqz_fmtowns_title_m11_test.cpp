@@ -1,0 +1,264 @@
+// Title B's FM Towns start-up in the game view, started through the launch
+// request on the synthetic FM Towns English edition: the title animation's
+// clock and frames with its CD track and sound, the switch screens after
+// it, the game entered from them, the music of the party's square, and the
+// failures that must leave the screens as they were.
+#include "rqz_fmtowns_title_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_view_m11.h"
+#include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
+#include "music_switches_m11.h"
+#include "rqz_fmtowns_edition.h"
+#include "rqz_startup_clocks_m11.h"
+#include "rqz_startup_front_m11.h"
+#include "rqz_v1_fmtowns_switch.h"
+#include "rqz_v1_runtime.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
+
+namespace {
+
+class RqzFmtownsTitle : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir_->file("cd"), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue_.install(gktest::rqz_fmtowns_catalogue_text(), &error)) << error;
+        M11_GameView_SetRqzStartupShown(1);
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+    }
+    void TearDown() override {
+        M11_GameView_Shutdown(view);
+        M11_GameView_SetRqzStartupShown(0);
+        rqz_v1_dungeon_unload();
+    }
+    int start(const std::string &folder) {
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = folder.c_str();
+        return M11_GameView_Start(view, &r);
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i) M11_GameView_AdvanceIdleTick(view);
+    }
+    // Idle steps until the switch screens take over from the animation.
+    int ticks_to_switch() {
+        int n = 0;
+        while (!view->rqz.fmtowns_switch.active && n < 500) {
+            M11_GameView_AdvanceIdleTick(view);
+            ++n;
+        }
+        return n;
+    }
+    // The switch page's button i (0 story, 1 utility, 2 game, 3 language)
+    // at its middle.
+    void press(int button) {
+        const RqzV1FmtownsSwitchButton &b =
+            view->rqz.fmtowns_switch.record.buttons[button == 3 && !view->rqz.fmtowns_switch.language ? 5 : button];
+        pressed_ = m11_rqz_handle_fmtowns_switch_pointer(view, b.x + b.width / 2, b.y + b.height / 2, 2);
+    }
+    std::vector<uint8_t> title_picture() const {
+        const M11RqzFmtownsTitle &t = view->rqz.fmtowns_title;
+        return std::vector<uint8_t>(t.picture, t.picture + gktest::kRqzFmtownsAnmWidth * gktest::kRqzFmtownsAnmHeight);
+    }
+
+    static gktest::TempDir *dir_;
+    gktest::ScopedTestCatalogue catalogue_;
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+    int pressed_ = -1;
+};
+
+gktest::TempDir *RqzFmtownsTitle::dir_ = nullptr;
+
+// Each idle step adds 16,000 and each animation step costs 16,632: the
+// first step after binding runs none, the second one. The frames are the
+// animation's A, B, C three times, then E with its sound; the loop asks
+// for its CD track at every pass but the track starts once.
+TEST_F(RqzFmtownsTitle, TheTitlePlaysItsFramesOnTheIdleClock) {
+    ASSERT_EQ(start(dir_->file("cd")), 1);
+    const M11RqzFmtownsTitle &t = view->rqz.fmtowns_title;
+    ASSERT_EQ(t.bound, 1);
+    EXPECT_EQ(view->rqz.title_stage, 1);
+    EXPECT_EQ(view->rqz.startup_active, 1);
+    EXPECT_EQ(view->rqz.runtime_entered, 0);
+    EXPECT_NE(view->rqz.fmtowns_title_hash, 0u);
+    EXPECT_EQ(title_picture(), gktest::rqz_fmtowns_anm_picture(0));
+    const uint32_t held = t.hold;
+    ASSERT_GT(held, 1u);
+    ticks(1);
+    EXPECT_EQ(t.accumulator, 16000u);
+    EXPECT_EQ(t.hold, held) << "the first step after binding runs no animation step";
+    ticks(1);
+    EXPECT_EQ(t.accumulator, 32000u - 16632u);
+    EXPECT_EQ(t.hold, held - 1);
+    EXPECT_EQ(view->audio.cd_plays, 0);
+
+    std::vector<uint32_t> frames = {0};
+    int track_plays_by_e = -1;
+    int sounds_by_e = -1;
+    while (t.bound && frames.size() < 10) {
+        ticks(1);
+        if (t.bound && t.frame_index != frames.back()) {
+            frames.push_back(t.frame_index);
+            if (frames.size() == 3) EXPECT_EQ(title_picture(), gktest::rqz_fmtowns_anm_picture(2));
+            if (frames.size() == 6) {
+                EXPECT_EQ(title_picture(), gktest::rqz_fmtowns_anm_picture(3));
+                track_plays_by_e = view->audio.cd_plays;
+                sounds_by_e = view->audio.fmtowns_anm_sample_play.plays;
+            }
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(track_plays_by_e, 1) << "track 7 asked at three passes starts once";
+    EXPECT_EQ(view->rqz.fmtowns_cdda_track, 7);
+    EXPECT_EQ(view->audio.cd_last_loop, 0);
+    EXPECT_EQ(view->audio.cd_last_length, (int64_t)gktest::rqz_fmtowns_tone(7).size());
+    EXPECT_EQ(sounds_by_e, 1);
+    EXPECT_EQ(view->audio.fmtowns_anm_sample_play.length, 12);
+}
+
+// After the animation the switch page waits 60 steps, then shows the
+// program's English page; a press before that is refused, and the game
+// button enters the game with the start-up image's party.
+TEST_F(RqzFmtownsTitle, TheSwitchScreensFollowAndEnterTheGame) {
+    ASSERT_EQ(start(dir_->file("cd")), 1);
+    const int steps = ticks_to_switch();
+    EXPECT_GT(steps, 38);
+    EXPECT_LT(steps, 46);
+    const M11RqzFmtownsSwitch &sw = view->rqz.fmtowns_switch;
+    ASSERT_EQ(sw.active, 1);
+    EXPECT_EQ(view->rqz.fmtowns_title.bound, 0) << "the animation is released";
+    EXPECT_EQ(view->rqz.fmtowns_cdda_playing, 1) << "its track plays on";
+    EXPECT_EQ(sw.language, 1);
+    ticks(59);
+    EXPECT_EQ(sw.shown, 0);
+    EXPECT_EQ(sw.delay, 1);
+    press(2);
+    EXPECT_EQ(pressed_, 0) << "nothing is pressed before the page shows";
+    ticks(1);
+    ASSERT_EQ(sw.shown, 1);
+    const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
+    std::vector<uint8_t> page(320 * 200);
+    ASSERT_EQ(rqz_v1_fmtowns_switch_compose_page(reinterpret_cast<const uint8_t *>(program.data()), program.size(),
+                                                 &sw.record, 0, page.data(), page.size()),
+              1);
+    EXPECT_EQ(0, std::memcmp(sw.frame, page.data(), page.size()));
+
+    M11_GameView_SetMusicEnabled(view, 1);
+    const int plays = view->audio.cd_plays;
+    press(2);
+    ASSERT_EQ(pressed_, 1);
+    EXPECT_EQ(view->rqz.title_stage, 0);
+    EXPECT_EQ(view->rqz.startup_active, 0);
+    EXPECT_EQ(view->rqz.runtime_entered, 1);
+    EXPECT_EQ(sw.active, 0);
+    EXPECT_EQ(view->rqz.fmtowns_media.open, 1);
+    EXPECT_EQ(view->rqz.fmtowns_cdda_track, 2) << "the entrance music";
+    EXPECT_EQ(view->audio.cd_plays, plays + 1);
+    const RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    EXPECT_EQ(rt.party.champion_count, 2u);
+    const uint32_t tick = rt.game_tick;
+    ticks(3);
+    EXPECT_EQ(rt.game_tick, tick + 3) << "the runtime runs";
+}
+
+// The language button turns the page over after a new delay; the English
+// edition has no Japanese game, and a disc without the story keeps the
+// page when its button is pressed.
+TEST_F(RqzFmtownsTitle, FailingChoicesKeepTheSwitchScreens) {
+    ASSERT_EQ(start(dir_->file("cd")), 1);
+    ticks_to_switch();
+    ticks(60);
+    const M11RqzFmtownsSwitch &sw = view->rqz.fmtowns_switch;
+    ASSERT_EQ(sw.shown, 1);
+    press(0);
+    EXPECT_EQ(pressed_, 0) << "no STORY.ANM on this disc";
+    EXPECT_EQ(sw.active, 1);
+    EXPECT_EQ(sw.shown, 1);
+    press(3);
+    EXPECT_EQ(pressed_, 1);
+    EXPECT_EQ(sw.language, 0);
+    EXPECT_EQ(sw.shown, 0);
+    EXPECT_EQ(sw.delay, 60);
+    ticks(60);
+    ASSERT_EQ(sw.shown, 1);
+    press(2);
+    EXPECT_EQ(pressed_, 0);
+    EXPECT_STREQ(view->status_message, "GAME MEDIA REJECTED");
+    EXPECT_EQ(sw.active, 1);
+    EXPECT_EQ(view->rqz.runtime_entered, 0);
+}
+
+// A second sheet beside the disc's leaves the title silent; the title
+// still plays and reaches the switch screens.
+TEST_F(RqzFmtownsTitle, TwoSheetsPlayNoTrack) {
+    gktest::TempDir copy;
+    for (const char *name : {"REKZAAL.BIN", "REKZAAL.CUE"})
+        std::filesystem::copy_file(dir_->file(std::string("cd/") + name), copy.file(name));
+    std::filesystem::copy_file(dir_->file("cd/REKZAAL.CUE"), copy.file("OTHER.cue"));
+    ASSERT_EQ(start(copy.path()), 1);
+    ticks_to_switch();
+    EXPECT_EQ(view->rqz.fmtowns_switch.active, 1);
+    EXPECT_EQ(view->audio.cd_plays, 0);
+    EXPECT_EQ(view->rqz.fmtowns_cdda_playing, 0);
+}
+
+// In the game, a square of another track starts it only after 100 further
+// updates there; going back to the playing track's area does nothing new.
+TEST_F(RqzFmtownsTitle, TheSquaresMusicStartsAfterAHundredUpdates) {
+    ASSERT_EQ(start(dir_->file("cd")), 1);
+    ticks_to_switch();
+    ticks(60);
+    M11_GameView_SetMusicEnabled(view, 1);
+    press(2);
+    ASSERT_EQ(pressed_, 1);
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    rt.party_map = 0;
+    rt.party_x = 9;
+    rt.party_y = 2;
+    const int track = gktest::rqz_fmtowns_music_track(0, 9, 2);
+    ASSERT_NE(track, 2);
+    const int plays = view->audio.cd_plays;
+    for (int i = 0; i < 100; ++i) m11_rqz_update_fmtowns_game_music(view);
+    EXPECT_EQ(view->audio.cd_plays, plays);
+    EXPECT_EQ(view->rqz.fmtowns_media.pending, 1);
+    m11_rqz_update_fmtowns_game_music(view);
+    EXPECT_EQ(view->audio.cd_plays, plays + 1);
+    EXPECT_EQ(view->rqz.fmtowns_cdda_track, track);
+    for (int i = 0; i < 150; ++i) m11_rqz_update_fmtowns_game_music(view);
+    EXPECT_EQ(view->audio.cd_plays, plays + 1) << "the same track is not started again";
+}
+
+// Without the start-up shown the title is bound for the hand-off only and
+// the launched game runs at once.
+TEST_F(RqzFmtownsTitle, WithoutTheStartUpShownTheGameRuns) {
+    M11_GameView_SetRqzStartupShown(0);
+    ASSERT_EQ(start(dir_->file("cd")), 1);
+    EXPECT_NE(view->rqz.fmtowns_title_hash, 0u);
+    EXPECT_EQ(view->rqz.fmtowns_title.bound, 0);
+    EXPECT_EQ(view->rqz.title_stage, 0);
+    EXPECT_EQ(view->rqz.runtime_entered, 1);
+}
+
+}  // namespace
