@@ -24,8 +24,6 @@ constexpr int32_t kSpellLabels = 11;
 constexpr int32_t kActionMenu = 10;
 constexpr int32_t kCellsX = 233;
 constexpr int32_t kCellsWidth = 87;  // columns 233-319
-constexpr uint32_t kDrawDmenuAddress = 18144;
-constexpr uint32_t kDynamenuAddress = 148404;
 constexpr int32_t kFmtownsLastAction = 43;
 
 enum class SpellRoute { Pc, Legacy, Fmtowns };
@@ -347,8 +345,8 @@ int m11_draw_tk1_fmtowns_dmenu_backdrop(M11GameView *view, const uint8_t *indice
     if (japanese) {
         // The picture carries the labels only in the program whose menu
         // routine and menu table stand where this layout expects them.
-        if (receipt.symbol_values[TK1_FMTOWNS_SYM_DRAW_DMENU] != kDrawDmenuAddress ||
-            receipt.symbol_values[TK1_FMTOWNS_SYM_DYNAMENU] != kDynamenuAddress)
+        if (receipt.symbol_values[TK1_FMTOWNS_SYM_DRAW_DMENU] != tk1_v1_fmtowns_jtk_symbol_vaddr_pc34("DRAW_DMENU") ||
+            receipt.symbol_values[TK1_FMTOWNS_SYM_DYNAMENU] != tk1_v1_fmtowns_jtk_bss_vaddr_pc34("DYNAMENU"))
             return 0;
     } else if (receipt.native_kind == 1) {
         if (receipt.action_name_count == 0) return 0;

@@ -2,14 +2,13 @@
 
 #include <cstring>
 
+#include "asset_catalogue_m12.h"
 #include "deps_md5.h"
 
 namespace {
 
 constexpr size_t kEnglishSize = 33423;
 constexpr size_t kJapaneseSize = 33931;
-constexpr const char *kEnglishMd5 = "3dc0a932d0e0adfe59878f07c51700c5";
-constexpr const char *kJapaneseMd5 = "fe098f70ce83cfe3f2333565093daf35";
 
 bool fmtowns_dungeon_header_ok(const uint8_t *bytes, size_t size) {
     if (!bytes || size < 64) return false;
@@ -37,9 +36,11 @@ int tk1_v1_fmtowns_dungeon_receipt(const uint8_t *bytes, size_t size,
     receipt->valid = 1;
     receipt->file_size = (uint32_t)size;
     receipt->map_count = bytes[4];
-    if (std::strcmp(hex, kEnglishMd5) == 0) {
+    // The two files' digests come from the catalogue in force, so a test
+    // catalogue's synthetic dungeons are told apart as the originals are.
+    if (M12_Catalogue_GameViewDigestIn(M12_GVD_TK1_FMTOWNS_EN_DUNGEON, 1, hex) == 1) {
         receipt->kind = TK1_FMTOWNS_DUNGEON_ENGLISH;
-    } else if (std::strcmp(hex, kJapaneseMd5) == 0) {
+    } else if (M12_Catalogue_GameViewDigestIn(M12_GVD_TK1_FMTOWNS_JA_DUNGEON, 1, hex) == 1) {
         receipt->kind = TK1_FMTOWNS_DUNGEON_JAPANESE;
     } else {
         receipt->kind = TK1_FMTOWNS_DUNGEON_UNKNOWN;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const Tk1FmtownsCdTrackInfo k_tracks[TK1_FMTOWNS_CD_TRACK_COUNT] = {
+const Tk1FmtownsCdTrackInfo track_table[TK1_FMTOWNS_CD_TRACK_COUNT] = {
     {2, 0, "Title screen"},  {3, 0, "Hall of Champions"}, {4, 1, "Unused"},     {5, 0, "Entrance and map 6"},
     {6, 0, "Maps 1-2"},      {7, 1, "Unused"},            {8, 0, "Maps 3-4"},   {9, 0, "Map 5"},
     {10, 0, "Map 7"},        {11, 0, "Maps 8-9"},         {12, 0, "Map 10"},    {13, 0, "Game Over"},
@@ -13,7 +13,7 @@ const Tk1FmtownsCdTrackInfo k_tracks[TK1_FMTOWNS_CD_TRACK_COUNT] = {
 };
 
 // The labels number maps from 1, this table from 0.
-const uint8_t k_map_tracks[TK1_FMTOWNS_MAP_COUNT] = {6, 6, 8, 8, 9, 5, 10, 11, 11, 12, 14, 15, 16, 17, 17, 0};
+const uint8_t map_to_track[TK1_FMTOWNS_MAP_COUNT] = {6, 6, 8, 8, 9, 5, 10, 11, 11, 12, 14, 15, 16, 17, 17, 0};
 const uint8_t k_event_tracks[TK1_FMTOWNS_EVENT_COUNT] = {2, 3, 13, 18};
 
 const char *const k_tk1_fmtowns_dyna_button_labels_pc34[TK1_FMTOWNS_ACTION_COUNT] = {
@@ -114,7 +114,7 @@ uint32_t address_of(const Tk1FmtownsNamedAddress (&table)[N], const char *name) 
 }  // namespace
 
 uint32_t tk1_v1_fmtowns_cd_track_for_map(uint32_t map) {
-    return map < TK1_FMTOWNS_MAP_COUNT ? k_map_tracks[map] : 0;
+    return map < TK1_FMTOWNS_MAP_COUNT ? map_to_track[map] : 0;
 }
 
 uint32_t tk1_v1_fmtowns_cd_track_for_event(uint32_t event) {
@@ -122,7 +122,7 @@ uint32_t tk1_v1_fmtowns_cd_track_for_event(uint32_t event) {
 }
 
 const Tk1FmtownsCdTrackInfo *tk1_v1_fmtowns_cd_track_info(uint32_t track) {
-    return track >= 2 && track <= 20 ? &k_tracks[track - 2] : nullptr;
+    return track >= 2 && track <= 20 ? &track_table[track - 2] : nullptr;
 }
 
 const char *tk1_v1_fmtowns_dyna_button_label_pc34(uint32_t action) {

@@ -298,8 +298,10 @@ TEST_F(ActionSpellAreas, FmtownsMenus) {
     ASSERT_NE(tk1_v1_fmtowns_dyna_button_label_ja_pc34(20), nullptr);
     EXPECT_EQ(m11_draw_tk1_fmtowns_dmenu_backdrop(view_.get(), three, fb_.data(), 320, 200), 0)
         << "the program's menu symbols are not where the layout expects them";
-    view_->fmtowns_receipt.symbol_values[TK1_FMTOWNS_SYM_DRAW_DMENU] = 18144;
-    view_->fmtowns_receipt.symbol_values[TK1_FMTOWNS_SYM_DYNAMENU] = 148404;
+    // One of the two where the program's tables put it is not enough.
+    view_->fmtowns_receipt.symbol_values[TK1_FMTOWNS_SYM_DRAW_DMENU] = tk1_v1_fmtowns_jtk_symbol_vaddr_pc34("DRAW_DMENU");
+    EXPECT_EQ(m11_draw_tk1_fmtowns_dmenu_backdrop(view_.get(), three, fb_.data(), 320, 200), 0);
+    view_->fmtowns_receipt.symbol_values[TK1_FMTOWNS_SYM_DYNAMENU] = tk1_v1_fmtowns_jtk_bss_vaddr_pc34("DYNAMENU");
     reset();
     ASSERT_EQ(m11_draw_tk_action_menu_for(view_.get(), three, fb_.data(), 320, 200), 1);
     EXPECT_EQ(at(233, 84), kUntouched);

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "deps_md5.h"
+#include "test_catalogue_file.h"
+#include "tk1_dungeon_things.h"
 
 namespace {
 
@@ -63,6 +68,44 @@ TEST(FmtownsDungeon, ReceiptCarriesTheMd5) {
     bytes[100] ^= 1;
     ASSERT_EQ(tk1_v1_fmtowns_dungeon_receipt(bytes.data(), bytes.size(), &again), 0);
     EXPECT_NE(0, std::memcmp(r.md5, again.md5, 16));
+}
+
+}  // namespace
+
+namespace {
+
+// The two files are told by the catalogue's digests; the Japanese body
+// loader takes only a buffer the receipt calls the Japanese file.
+TEST(FmtownsDungeon, TheCatalogueTellsTheTwoFilesAndGatesTheJapaneseLoader) {
+    const auto bytes = fmtowns_like(33931);
+    uint8_t digest[16];
+    ASSERT_TRUE(deps_md5_buffer(bytes.data(), bytes.size(), digest));
+    char hex[33];
+    deps_md5_hex(digest, hex);
+    const struct {
+        const char *name;
+        std::string catalogue;  // empty: the built-in one
+        uint32_t kind;
+    } cases[] = {
+        {"neither file", "", TK1_FMTOWNS_DUNGEON_UNKNOWN},
+        {"named the English file", std::string("gameview tk1-fmtowns-en-dungeon.1 ") + hex + "\n",
+         TK1_FMTOWNS_DUNGEON_ENGLISH},
+        {"named the Japanese file", std::string("gameview tk1-fmtowns-ja-dungeon.1 ") + hex + "\n",
+         TK1_FMTOWNS_DUNGEON_JAPANESE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::ScopedTestCatalogue catalogue;
+        std::string error;
+        if (!c.catalogue.empty()) ASSERT_TRUE(catalogue.install(c.catalogue, &error)) << error;
+        Tk1FmtownsDungeonReceipt r;
+        ASSERT_EQ(tk1_v1_fmtowns_dungeon_receipt(bytes.data(), bytes.size(), &r), 0);
+        EXPECT_EQ(r.kind, c.kind);
+        if (c.kind == TK1_FMTOWNS_DUNGEON_JAPANESE) continue;  // past the gate the body itself is checked
+        Tk1DungeonHeader header{};
+        Tk1DungeonThings things{};
+        EXPECT_EQ(F0504J_DUNGEON_LoadTailBufferFmTownsJp_Compat(bytes.data(), bytes.size(), &header, &things), 0);
+    }
 }
 
 }  // namespace
