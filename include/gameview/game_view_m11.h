@@ -996,6 +996,7 @@ struct M11GameView {
     int32_t rqz_fmtowns_caret_phase;
     uint8_t rqz_fmtowns_caret_countdown;
     M11RqzFmtownsUtility rqz_utility;
+    uint8_t *rqz_fmtowns_font_rom;  // owned: the image the font ROM shim serves glyphs from
     M11RqzEntranceRasterReceipt rqz_entrance_raster;
     // Title C: whether the last rendered frame was presented.
     int32_t tk2_frame_presented;

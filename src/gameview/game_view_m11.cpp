@@ -1,4 +1,5 @@
 #include "game_view_m11.h"
+#include "rqz_fmtowns_font_rom_m11.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_rqz_release_fmtowns_title(view);
     m11_rqz_release_fmtowns_switch(view);
     m11_rqz_release_fmtowns_utility(view);
+    m11_rqz_release_fmtowns_font_rom(view);
     m11_rqz_view_cache_release(view);
     m11_veskar_clear_track01_cdda_handoff(view);
     m11_zorva_release(view);
