@@ -90,6 +90,8 @@ fuzz_runs() {
   case "$1" in
     tk1_dungeon_view) echo 60 ;;
     fmtowns_package_admission) echo 100 ;;
+    fmtowns_loose_cue) echo 1000 ;;
+    tk1_fmtowns_dungeon_receipt) echo 3000 ;;
     zorva_cue_sheet) echo 500 ;;
     zorva_prs3) echo 16000 ;;
     zorva_disc_image) echo 4000 ;;
