@@ -2,7 +2,8 @@
 // synthetic FM Towns English disc (--platform fm-towns): the animated title
 // plays its frames, ends in the switch screens, and their game button
 // enters the game; the title's CD track sounds once, and a folder with two
-// CUE sheets plays none. The same pictures in a real window under Xvfb.
+// CUE sheets plays none. The same pictures in a real window under Xvfb,
+// and the Japanese edition's start-up from a plain copy of its files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "play_probe.h"
 #include "png_image.h"
 #include "rqz_fmtowns_edition.h"
+#include "rqz_fmtowns_ja_copy.h"
 #include "rqz_v1_fmtowns_switch.h"
 #include "test_support.h"
 
@@ -170,6 +172,56 @@ TEST_F(RqzFmtownsStartupPlay, TheSamePicturesInAWindow) {
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The Japanese edition (a plain copy of its files) plays the same title,
+// shows the switch program's Japanese page, and enters its own game.
+TEST(RqzFmtownsJapaneseStartupPlay, TheTitleTheJapanesePageAndTheGame) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_fmtowns_ja_copy(dir.file("copy"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::rqz_fmtowns_ja_catalogue_text()));
+    const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
+    RqzV1FmtownsSwitch sw{};
+    ASSERT_EQ(rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()), program.size(), &sw), 1);
+    const RqzV1FmtownsSwitchButton &game = sw.buttons[2];
+    const std::string click = "click:" + std::to_string(48 + ((game.x + game.width / 2) * 27 + 5) / 10) + ":" +
+                              std::to_string(((game.y + game.height / 2) * 27 + 5) / 10);
+    const struct {
+        std::string script;
+        const char *phase;
+        const char *golden;
+    } cases[] = {
+        {"wait30", "rqz-fmtowns-title", "rqz_fmtowns/program-title-4"},
+        {"wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch-ja"},
+        {"wait110," + click + ",wait5", "runtime", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        gktest::TempDir out;
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "rqz", "--platform", "fm-towns", "--rqz-fmtowns-ja", "--data-dir", dir.file("copy"),
+             "--boot-probe", "--boot-probe-frames", "1", "--script", c.script},
+            {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("catalogue.txt"),
+             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots")});
+        const std::string all = r.out + r.err;
+        ASSERT_EQ(r.exit_code, 0) << all;
+        EXPECT_EQ(field(all, "phase"), c.phase) << all;
+        if (std::string(c.phase) == "runtime") {
+            EXPECT_EQ(field(all, "party"), "2,2,1") << all;
+            EXPECT_EQ(field(all, "champions"), "2") << all;
+        }
+        if (c.golden) {
+            gktest::Image frame;
+            const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
+            ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
+            EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
+        }
     }
 }
 

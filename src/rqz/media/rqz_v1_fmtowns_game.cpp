@@ -247,14 +247,24 @@ int rqz_v1_fmtowns_game_handoff_open(const RqzV1BootProfile *profile, int langua
     RqzV1FmtownsGame g{};
     const char *form = container ? "%s::%s" : "%s/%s";
     // In container mode the files sit beside the graphics file's folder in
-    // the container the graphics path names ("<container>::CDATA/...").
+    // the container the graphics path names ("<container>::CDATA/..."). A
+    // plain copy of the disc's files was read into the profile as well:
+    // its files sit beside that folder on disk.
     char base[512];
     std::snprintf(base, sizeof base, "%s", container ? profile->graphics_path : profile->data_dir);
     if (container) {
         char *last = nullptr;
         for (char *p = std::strstr(base, "::"); p; p = std::strstr(p + 2, "::")) last = p;
-        if (!last) return 0;
-        *last = '\0';
+        if (last) {
+            *last = '\0';
+        } else {
+            char *slash = std::strrchr(base, '/');
+            if (slash) *slash = '\0';
+            slash = std::strrchr(base, '/');
+            if (!slash) return 0;
+            *slash = '\0';
+            form = "%s/%s";
+        }
     }
     int n = std::snprintf(g.program_path, sizeof g.program_path, form, base, e.program);
     if (n < 0 || (size_t)n >= sizeof g.program_path) return 0;
