@@ -34,7 +34,8 @@ const std::string &folder() {
         std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/fmtowns_loose_cue_XXXXXX";
         if (!mkdtemp(root.data())) std::abort();
         const std::string disc = root + "/disc";
-        if (mkdir(disc.c_str(), 0700) != 0 || mkdir((disc + "/inner").c_str(), 0700) != 0) std::abort();
+        if (mkdir(disc.c_str(), 0700) != 0 || mkdir((disc + "/inner").c_str(), 0700) != 0)
+            std::abort();
         if (!put(root + "/outside.img", "OUTSIDE") || !put(disc + "/disc.img", kInside) ||
             !put(disc + "/inner/inner.img", "INNER"))
             std::abort();
@@ -48,18 +49,21 @@ const std::string &folder() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1) return 0;
     const std::string &disc = folder();
-    if (!put(disc + "/disc.cue", std::string(reinterpret_cast<const char *>(data + 1), size - 1))) std::abort();
+    if (!put(disc + "/disc.cue", std::string(reinterpret_cast<const char *>(data + 1), size - 1)))
+        std::abort();
     uint8_t *cue = nullptr;
     uint8_t *image = nullptr;
     size_t cue_size = 1, image_size = 1;
-    const int ok = m11_read_loose_fmtowns_cue_media(disc.c_str(), data[0] & 1, &cue, &cue_size, &image, &image_size);
+    const int ok = m11_read_loose_fmtowns_cue_media(disc.c_str(), data[0] & 1, &cue, &cue_size,
+                                                    &image, &image_size);
     if (ok != 0 && ok != 1) std::abort();
     if (!ok && (cue || image || cue_size || image_size)) std::abort();
     if (ok) {
         if (cue_size != size - 1 || std::memcmp(cue, data + 1, cue_size) != 0) std::abort();
         // The only file beside the sheet is the inside image (or the sheet
         // itself, when it names its own file).
-        const bool inside = image_size == kInside.size() && std::memcmp(image, kInside.data(), image_size) == 0;
+        const bool inside =
+            image_size == kInside.size() && std::memcmp(image, kInside.data(), image_size) == 0;
         const bool itself = image_size == cue_size && std::memcmp(image, cue, cue_size) == 0;
         if (!inside && !itself) std::abort();
     }

@@ -20,7 +20,8 @@ void check(const uint8_t *bytes, size_t size) {
     const int rc = tk1_v1_fmtowns_dungeon_receipt(bytes, size, &r);
     const int probe = tk1_v1_fmtowns_dungeon_probe(bytes, size);
     if ((rc == 0) != (probe == 1) || (rc != 0 && rc != -1)) std::abort();
-    if (rc == 0 && (r.valid != 1 || r.file_size != size || r.map_count != 14 || r.kind > 2)) std::abort();
+    if (rc == 0 && (r.valid != 1 || r.file_size != size || r.map_count != 14 || r.kind > 2))
+        std::abort();
     if (rc != 0 && (r.valid != 0 || r.kind != 0)) std::abort();
     Tk1DungeonHeader header{};
     Tk1DungeonThings things{};

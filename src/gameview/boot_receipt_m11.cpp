@@ -89,8 +89,10 @@ int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     const int32_t v = view->rqz.variant;
     if ((v == 9 || v == 10) && view->rqz.startup_active) {
         const bool on_switch = view->rqz.fmtowns_switch.active != 0;
-        set_text(out->phase, sizeof out->phase, on_switch ? "rqz-fmtowns-switch" : "rqz-fmtowns-title");
-        set_text(out->startup_animation, sizeof out->startup_animation, on_switch ? "switchtw" : "title-anm");
+        set_text(out->phase, sizeof out->phase,
+                 on_switch ? "rqz-fmtowns-switch" : "rqz-fmtowns-title");
+        set_text(out->startup_animation, sizeof out->startup_animation,
+                 on_switch ? "switchtw" : "title-anm");
         out->title_frame = on_switch ? -1 : (int32_t)view->rqz.fmtowns_title.frame_index;
     }
     return 1;

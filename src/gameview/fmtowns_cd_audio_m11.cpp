@@ -34,7 +34,8 @@ bool has_cue_suffix(const char *name) {
 // The image a sheet names is read beside the sheet, never elsewhere: a
 // plain file name only.
 bool plain_file_name(const char *name) {
-    return name[0] && !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+    return name[0] && !std::strchr(name, '/') && !std::strchr(name, '\\') &&
+           !std::strstr(name, "..");
 }
 
 }  // namespace
@@ -252,9 +253,11 @@ int m11_rqz_dispatch_fmtowns_cdda_track(M11GameView *view, int32_t track) {
     RqzV1FmtownsCdTracks audio{};
     const RqzV1FmtownsCdTrack *wanted = nullptr;
     uint32_t starts[kTrackTableSize] = {};
-    if (media.cue_size > kMaxCueSize || rqz_v1_fmtowns_cdda_parse_cue(sheet, media.cue_size, &audio) != 0 ||
+    if (media.cue_size > kMaxCueSize ||
+        rqz_v1_fmtowns_cdda_parse_cue(sheet, media.cue_size, &audio) != 0 ||
         audio.count != kRqzDiscTracks ||
-        fmtowns_cue_parse_track_starts(sheet, media.cue_size, starts, kTrackTableSize) != kRqzDiscTracks + 2)
+        fmtowns_cue_parse_track_starts(sheet, media.cue_size, starts, kTrackTableSize) !=
+            kRqzDiscTracks + 2)
         return 0;
     for (uint32_t i = 0; i < audio.count; ++i)
         if (audio.tracks[i].number == (uint32_t)track) wanted = &audio.tracks[i];
@@ -265,16 +268,19 @@ int m11_rqz_dispatch_fmtowns_cdda_track(M11GameView *view, int32_t track) {
         // A whole-disc image: every sector raw, the track copied out as is.
         uint8_t *pcm = nullptr;
         size_t size = 0;
-        if (rqz_v1_fmtowns_cdda_read_alloc(media.image, media.image_size, wanted, &pcm, &size) == 0) {
+        if (rqz_v1_fmtowns_cdda_read_alloc(media.image, media.image_size, wanted, &pcm, &size) ==
+            0) {
             length = size & ~size_t{3};
             played = M11_Audio_PlayCdda(&view->audio, pcm, static_cast<int64_t>(length), 0);
         }
         std::free(pcm);
     } else {
         uint64_t offset = 0;
-        if (m11_fmtowns_cd_track_range(sheet, media.cue_size, media.image_size, track, &offset, &length)) {
+        if (m11_fmtowns_cd_track_range(sheet, media.cue_size, media.image_size, track, &offset,
+                                       &length)) {
             length &= ~uint64_t{3};
-            played = M11_Audio_PlayCdda(&view->audio, media.image + offset, static_cast<int64_t>(length), 0);
+            played = M11_Audio_PlayCdda(&view->audio, media.image + offset,
+                                        static_cast<int64_t>(length), 0);
         }
     }
     if (played != 1) return 0;

@@ -345,8 +345,10 @@ int m11_draw_tk1_fmtowns_dmenu_backdrop(M11GameView *view, const uint8_t *indice
     if (japanese) {
         // The picture carries the labels only in the program whose menu
         // routine and menu table stand where this layout expects them.
-        if (receipt.symbol_values[TK1_FMTOWNS_SYM_DRAW_DMENU] != tk1_v1_fmtowns_jtk_symbol_vaddr_pc34("DRAW_DMENU") ||
-            receipt.symbol_values[TK1_FMTOWNS_SYM_DYNAMENU] != tk1_v1_fmtowns_jtk_bss_vaddr_pc34("DYNAMENU"))
+        if (receipt.symbol_values[TK1_FMTOWNS_SYM_DRAW_DMENU] !=
+                tk1_v1_fmtowns_jtk_symbol_vaddr_pc34("DRAW_DMENU") ||
+            receipt.symbol_values[TK1_FMTOWNS_SYM_DYNAMENU] !=
+                tk1_v1_fmtowns_jtk_bss_vaddr_pc34("DYNAMENU"))
             return 0;
     } else if (receipt.native_kind == 1) {
         if (receipt.action_name_count == 0) return 0;

@@ -34,7 +34,8 @@ void m11_rqz_release_fmtowns_font_rom(M11GameView *view) {
     if (!view || !view->rqz_fmtowns_font_rom) return;
     // The shim must not keep serving from the image once it is freed.
     fmtowns_tbios_shim_load_rom_pc34(nullptr, 0);
-    if (fmtowns_bios_host_current_pc34() == fmtowns_tbios_shim_host_pc34()) fmtowns_bios_host_unbind_pc34();
+    if (fmtowns_bios_host_current_pc34() == fmtowns_tbios_shim_host_pc34())
+        fmtowns_bios_host_unbind_pc34();
     std::free(view->rqz_fmtowns_font_rom);
     view->rqz_fmtowns_font_rom = nullptr;
 }

@@ -34,7 +34,8 @@ uint32_t fnv1a(const uint8_t *bytes, size_t size) {
 // The profile's loaded copy of a start-up file, or the file of that name
 // in the edition folder, as an owned buffer. Only the three animations and
 // the switch program are ever loaded by the launch.
-bool read_startup_file(const M11GameView *view, const char *name, int32_t slot, uint8_t **out, size_t *size) {
+bool read_startup_file(const M11GameView *view, const char *name, int32_t slot, uint8_t **out,
+                       size_t *size) {
     *out = nullptr;
     *size = 0;
     const RqzV1BootMedia *held = slot >= 0 ? &view->rqz.boot_profile->fmtowns_media[slot] : nullptr;
@@ -52,7 +53,8 @@ bool read_startup_file(const M11GameView *view, const char *name, int32_t slot, 
     if (!folder[0] || !name || !name[0] || std::strchr(name, '/') || std::strstr(name, "..") ||
         !FSP_JoinPath(path, sizeof path, folder, name))
         return false;
-    if (asset_read_path_alloc(path, out, size) != 1 || *size == 0 || *size > (size_t)M11_RQZ_FMTOWNS_MAX_FILE) {
+    if (asset_read_path_alloc(path, out, size) != 1 || *size == 0 ||
+        *size > (size_t)M11_RQZ_FMTOWNS_MAX_FILE) {
         std::free(*out);
         *out = nullptr;
         *size = 0;
@@ -81,7 +83,8 @@ void drop_animation(M11GameView *view) {
 // over at each pass.
 void dispatch_frame(M11GameView *view) {
     const RqzV1FmtownsAnmFrame &facts = view->rqz.fmtowns_title.facts;
-    const bool playing = view->rqz.fmtowns_cdda_playing && view->rqz.fmtowns_cdda_track == (int32_t)facts.track;
+    const bool playing =
+        view->rqz.fmtowns_cdda_playing && view->rqz.fmtowns_cdda_track == (int32_t)facts.track;
     if (facts.track_requested && !playing) m11_rqz_dispatch_fmtowns_cdda_track(view, facts.track);
     m11_rqz_dispatch_fmtowns_anm_pcm(view, &facts);
 }
@@ -120,7 +123,8 @@ int m11_rqz_bind_fmtowns_title(M11GameView *view, const char *name, int is_endin
     size_t size = 0;
     if (!read_startup_file(view, name, slot_of(name), &bytes, &size) ||
         rqz_v1_fmtowns_anm_playback_init(bytes, size, &next->player) != 0 ||
-        rqz_v1_fmtowns_anm_playback_step(&next->player, next->picture, sizeof next->picture, &next->facts) != 1 ||
+        rqz_v1_fmtowns_anm_playback_step(&next->player, next->picture, sizeof next->picture,
+                                         &next->facts) != 1 ||
         !next->facts.present) {
         std::free(bytes);
         std::free(next);
@@ -156,7 +160,8 @@ void m11_rqz_fmtowns_title_step(M11GameView *view) {
     title.hold = 0;
     RqzV1FmtownsAnmFrame facts{};
     // A damaged chunk ends the animation as its end does.
-    if (rqz_v1_fmtowns_anm_playback_step(&title.player, title.picture, sizeof title.picture, &facts) != 1 ||
+    if (rqz_v1_fmtowns_anm_playback_step(&title.player, title.picture, sizeof title.picture,
+                                         &facts) != 1 ||
         !facts.present) {
         end_animation(view);
         return;
@@ -175,10 +180,11 @@ int m11_rqz_dispatch_fmtowns_anm_pcm(M11GameView *view, const RqzV1FmtownsAnmFra
     if (!title.animation || frame->sound_bytes == 0 || frame->sound_offset > size ||
         frame->sound_bytes > size - frame->sound_offset)
         return 0;
-    return M11_Audio_PlayRqzFmtownsAnmPcm(&view->audio,
-                                          reinterpret_cast<const int8_t *>(title.animation + frame->sound_offset),
-                                          (int)frame->sound_bytes, (int)frame->sound_rate, (int)frame->sound_volume,
-                                          frame->sound_fnv1a) == 1
+    return M11_Audio_PlayRqzFmtownsAnmPcm(
+               &view->audio,
+               reinterpret_cast<const int8_t *>(title.animation + frame->sound_offset),
+               (int)frame->sound_bytes, (int)frame->sound_rate, (int)frame->sound_volume,
+               frame->sound_fnv1a) == 1
                ? 1
                : 0;
 }
@@ -219,8 +225,9 @@ int m11_rqz_advance_fmtowns_switch(M11GameView *view) {
     if (screen.shown) return 1;
     // The English page first, the Japanese second.
     const int page = screen.language ? 0 : 1;
-    if (rqz_v1_fmtowns_switch_compose_page(screen.buffer, (size_t)screen.buffer_size, &screen.record, page,
-                                           screen.frame, sizeof screen.frame) != 1) {
+    if (rqz_v1_fmtowns_switch_compose_page(screen.buffer, (size_t)screen.buffer_size,
+                                           &screen.record, page, screen.frame,
+                                           sizeof screen.frame) != 1) {
         m11_rqz_release_fmtowns_switch(view);
         return 0;
     }
@@ -228,13 +235,15 @@ int m11_rqz_advance_fmtowns_switch(M11GameView *view) {
     return 1;
 }
 
-int m11_rqz_handle_fmtowns_switch_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
+int m11_rqz_handle_fmtowns_switch_pointer(M11GameView *view, int32_t x, int32_t y,
+                                          int32_t buttons) {
     if (!view) return 0;
     M11RqzFmtownsSwitch &screen = view->rqz.fmtowns_switch;
     if (!screen.active || screen.delay != 0) return 0;
     RqzV1FmtownsSwitchHit hit{};
     const int page = screen.language ? 0 : 1;
-    if (!rqz_v1_fmtowns_switch_route_click(&screen.record, page, x, y, (buttons & 2) ? 1 : 0, &hit)) return 1;
+    if (!rqz_v1_fmtowns_switch_route_click(&screen.record, page, x, y, (buttons & 2) ? 1 : 0, &hit))
+        return 1;
     // The page's buttons from the top: the story, the utility, the game
     // and the other language.
     switch (hit.index) {
@@ -266,12 +275,13 @@ int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
     if (!view || !fmtowns(view) || view->rqz.fmtowns_media.open) return 0;
     RqzV1BootProfile *profile = view->rqz.boot_profile;
     M11RqzFmtownsGameMedia media{};
-    if (rqz_v1_fmtowns_game_handoff_open(profile, language ? RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH
-                                                           : RQZ_V1_FMTOWNS_LANGUAGE_JAPANESE,
-                                         &media.game) != 1)
+    if (rqz_v1_fmtowns_game_handoff_open(
+            profile, language ? RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH : RQZ_V1_FMTOWNS_LANGUAGE_JAPANESE,
+            &media.game) != 1)
         return 0;
     // The state holds a whole dungeon: on the heap.
-    auto *state = static_cast<RqzV1FmtownsStartupState *>(std::calloc(1, sizeof(RqzV1FmtownsStartupState)));
+    auto *state =
+        static_cast<RqzV1FmtownsStartupState *>(std::calloc(1, sizeof(RqzV1FmtownsStartupState)));
     if (!state) return 0;
     if (rqz_v1_fmtowns_game_load_startup_state(&media.game, state) != 1 ||
         rqz_v1_fmtowns_game_apply_startup_state(state, &profile->runtime) != 1)
@@ -284,7 +294,8 @@ int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
     media.open = 1;
     media.entrance_palette_present = media.game.entrance_palette_found ? 1 : 0;
     if (media.entrance_palette_present)
-        std::memcpy(media.entrance_palette, media.game.entrance_palette, sizeof media.entrance_palette);
+        std::memcpy(media.entrance_palette, media.game.entrance_palette,
+                    sizeof media.entrance_palette);
     media.requested_track = -1;
     media.current_track = -1;
     view->rqz.fmtowns_media = media;
@@ -308,17 +319,18 @@ int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
 }
 
 void m11_rqz_update_fmtowns_game_music(M11GameView *view) {
-    if (!view || !view->rqz.fmtowns_media.open || !view->rqz.boot_profile || !view->rqz.runtime_entered ||
-        !M11_GameView_GetMusicEnabled(view))
+    if (!view || !view->rqz.fmtowns_media.open || !view->rqz.boot_profile ||
+        !view->rqz.runtime_entered || !M11_GameView_GetMusicEnabled(view))
         return;
     M11GameViewRqzStartup &rqz = view->rqz;
     M11RqzFmtownsGameMedia &media = rqz.fmtowns_media;
-    if (rqz.fmtowns_cdda_playing && !rqz.fmtowns_title.is_ending && --rqz.fmtowns_cdda_remaining <= 0)
+    if (rqz.fmtowns_cdda_playing && !rqz.fmtowns_title.is_ending &&
+        --rqz.fmtowns_cdda_remaining <= 0)
         m11_rqz_stop_fmtowns_cdda(view);
     const RqzV1Runtime &rt = rqz.boot_profile->runtime;
     int track = 0;
-    if (rqz_v1_fmtowns_game_music_track_at(&media.game, (int)rt.party_map, (int)rt.party_x, (int)rt.party_y,
-                                           &track) != 1 ||
+    if (rqz_v1_fmtowns_game_music_track_at(&media.game, (int)rt.party_map, (int)rt.party_x,
+                                           (int)rt.party_y, &track) != 1 ||
         track == 0)
         return;
     if (track != media.requested_track) {
@@ -340,7 +352,8 @@ int m11_rqz_start_fmtowns_title(M11GameView *view, int shown) {
         m11_set_status(view, "RQZ FM TOWNS", "TITLE.ANM DECODE FAILED");
         return 0;
     }
-    const uint32_t hash = fnv1a(rqz.fmtowns_title.animation, (size_t)rqz.fmtowns_title.animation_size);
+    const uint32_t hash =
+        fnv1a(rqz.fmtowns_title.animation, (size_t)rqz.fmtowns_title.animation_size);
     rqz.fmtowns_title_hash = hash ? hash : 1;
     if (!shown) return 1;
     rqz.title_stage = 1;

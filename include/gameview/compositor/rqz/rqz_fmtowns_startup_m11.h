@@ -8,7 +8,9 @@ struct M11GameView;
 
 // The bound title animation's current frame (the animation's width and
 // height at the top left of a black 320 x 200 picture). 1 when drawn.
-int m11_rqz_present_fmtowns_title(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+int m11_rqz_present_fmtowns_title(M11GameView *view, uint8_t *target, int32_t width,
+                                  int32_t height);
 // The switch screens: black while the page waits for its delay, then the
 // composed page. 1 when drawn (also the black frame).
-int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t width,
+                                   int32_t height);

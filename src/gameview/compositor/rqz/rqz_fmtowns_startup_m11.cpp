@@ -24,7 +24,8 @@ bool fmtowns(const M11GameView *view) { return view->rqz.variant == 9 || view->r
 
 }  // namespace
 
-int m11_rqz_present_fmtowns_title(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+int m11_rqz_present_fmtowns_title(M11GameView *view, uint8_t *target, int32_t width,
+                                  int32_t height) {
     if (!view || !target || width < 1 || height < 1 || !fmtowns(view)) return 0;
     const M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
     const RqzV1FmtownsAnmFrame &facts = title.facts;
@@ -34,11 +35,13 @@ int m11_rqz_present_fmtowns_title(M11GameView *view, uint8_t *target, int32_t wi
     std::unique_ptr<uint8_t[]> picture(new (std::nothrow) uint8_t[kWidth * kHeight]());
     if (!picture || !install_palette(facts.palette)) return 0;
     for (int32_t y = 0; y < facts.height; ++y)
-        std::memcpy(picture.get() + y * kWidth, title.picture + (size_t)y * facts.width, facts.width);
+        std::memcpy(picture.get() + y * kWidth, title.picture + (size_t)y * facts.width,
+                    facts.width);
     return m11_rqz_present_startup_raster(picture.get(), target, width, height);
 }
 
-int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t width,
+                                   int32_t height) {
     if (!view || !target || width < 1 || height < 1 || !fmtowns(view)) return 0;
     const M11RqzFmtownsSwitch &screen = view->rqz.fmtowns_switch;
     if (!screen.active) return 0;
