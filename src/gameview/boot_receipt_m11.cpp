@@ -94,6 +94,12 @@ int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
         set_text(out->startup_animation, sizeof out->startup_animation,
                  on_switch ? "switchtw" : "title-anm");
         out->title_frame = on_switch ? -1 : (int32_t)view->rqz.fmtowns_title.frame_index;
+        // No game is shown yet: the launch's world stays out of the facts.
+        out->title_ready = 1;
+        out->level_loaded = 0;
+        out->map_index = -1;
+        out->party_x = out->party_y = out->party_direction = -1;
+        out->champion_count = 0;
     }
     return 1;
 }

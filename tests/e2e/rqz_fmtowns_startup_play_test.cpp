@@ -127,6 +127,8 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
             EXPECT_EQ(field(run.all, "champions"), "2") << run.all;
         } else {
             EXPECT_EQ(field(run.all, "startupActive"), "1") << run.all;
+            EXPECT_EQ(field(run.all, "levelLoaded"), "0") << run.all;
+            EXPECT_EQ(field(run.all, "party"), "-1,-1,-1") << run.all;
         }
         if (c.golden) {
             ASSERT_TRUE(run.has_frame) << run.all;

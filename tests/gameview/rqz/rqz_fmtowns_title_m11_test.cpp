@@ -250,6 +250,43 @@ TEST_F(RqzFmtownsTitle, TheSquaresMusicStartsAfterAHundredUpdates) {
     EXPECT_EQ(view->audio.cd_plays, plays + 1) << "the same track is not started again";
 }
 
+// A frame's sound plays only when it lies wholly inside the animation's
+// bytes.
+TEST_F(RqzFmtownsTitle, AFramesSoundMustLieInsideTheAnimation) {
+    ASSERT_EQ(start(dir_->file("cd")), 1);
+    const uint32_t size = (uint32_t)view->rqz.fmtowns_title.animation_size;
+    const struct {
+        const char *what;
+        int present;
+        uint32_t offset, bytes;
+        int played;
+    } cases[] = {
+        {"inside", 1, 8, 12, 1},
+        {"up to the end", 1, size - 12, 12, 1},
+        {"past the end", 1, size - 11, 12, 0},
+        {"starting past the end", 1, size + 1, 1, 0},
+        {"empty", 1, 8, 0, 0},
+        {"no sound", 0, 8, 12, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RqzV1FmtownsAnmFrame frame{};
+        frame.sound_present = c.present;
+        frame.sound_offset = c.offset;
+        frame.sound_bytes = c.bytes;
+        frame.sound_rate = RQZ_V1_FMTOWNS_ANM_SOUND_RATE;
+        frame.sound_volume = RQZ_V1_FMTOWNS_ANM_SOUND_VOLUME;
+        // The audio host plays a sample only under its own identity.
+        uint32_t h = 0x811C9DC5u;
+        for (uint32_t i = 0; c.offset <= size && i < c.bytes && c.offset + i < size; ++i)
+            h = (h ^ view->rqz.fmtowns_title.animation[c.offset + i]) * 16777619u;
+        frame.sound_fnv1a = h;
+        const int plays = view->audio.fmtowns_anm_sample_play.plays;
+        EXPECT_EQ(m11_rqz_dispatch_fmtowns_anm_pcm(view, &frame), c.played);
+        EXPECT_EQ(view->audio.fmtowns_anm_sample_play.plays, plays + c.played);
+    }
+}
+
 // Without the start-up shown the title is bound for the hand-off only and
 // the launched game runs at once.
 TEST_F(RqzFmtownsTitle, WithoutTheStartUpShownTheGameRuns) {
