@@ -82,6 +82,8 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     rqz_amiga31.rqz.variant = 11;
     static M11GameView rqz_fmtowns = rqz_atari;
     rqz_fmtowns.rqz.variant = 9;
+    static M11GameView rqz_fmtowns_title = rqz_fmtowns;
+    rqz_fmtowns_title.rqz.fmtowns_title.active = 1;
     static M11GameView tk2_title = running("tk2", M11_GAME_KIND_TK2);
     tk2_title.tk2.startup_screens_active = 1;
     tk2_title.tk2.startup_code = 6;
@@ -112,6 +114,7 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
         {"title B Atari ST start-up at 400%", &rqz_atari, 400, 20},
         {"title B Amiga 3.1 start-up", &rqz_amiga31, 100, 20},
         {"title B FM Towns start-up", &rqz_fmtowns, 100, 14},
+        {"title B FM Towns title animation", &rqz_fmtowns_title, 400, 16},
         {"title C title", &tk2_title, 200, 20},
         {"title C start menu", &tk2_menu, 200, 16},
         {"title C game", &tk2_game, 100, 55},

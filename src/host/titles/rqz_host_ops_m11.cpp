@@ -25,6 +25,9 @@ int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32
                                    variant == 11 || variant == 12)) {
         // The Atari ST and Amiga start-ups of an edition the view started.
         *interval_ms = 20;
+    } else if (!view->rqz.has_runtime && (variant == 9 || variant == 10) && view->rqz.fmtowns_title.active) {
+        // The FM Towns title animation's clock counts 16 ms idle steps.
+        *interval_ms = 16;
     } else if (!view->rqz.has_runtime) {
         *interval_ms = 14;
     } else if ((phase == 9 || phase == 10) && view->rqz.startup_pacing) {
