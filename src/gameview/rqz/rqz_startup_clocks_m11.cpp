@@ -3,6 +3,7 @@
 #include "fmtowns_cd_audio_m11.h"
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
+#include "rqz_amiga_title_m11.h"
 #include "rqz_v1_boot_bridge.h"
 
 namespace {
@@ -92,6 +93,7 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
             return 1;
         }
     }
+    if (amiga(variant) && m11_rqz_amiga_title_idle_step(view)) return 1;
     if (amiga(variant) && rqz.entrance_stage) {
         if (!rqz.entrance_running) return 1;
         rqz.entrance_accumulator += kStartupStepMs;
