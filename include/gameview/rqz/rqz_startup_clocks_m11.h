@@ -2,9 +2,9 @@
 // V-blank clock of the title animation and its runtime hand-off, the Amiga
 // entrance steps, and the FM Towns title animation's frame timing.
 //
-// The animations' decoders and the runtime belong to title B's start-up
-// layer, which is not built yet: a frame that would need decoding ends the
-// animation, and the Atari ST hand-off waits for a runtime.
+// The FM Towns animation's decoder belongs to title B's start-up layer,
+// which is not built yet: a frame that would need decoding ends that
+// animation.
 #pragma once
 #include <cstdint>
 
@@ -20,9 +20,7 @@ enum : uint32_t {
 uint32_t m11_rqz_advance_atari_st_vblank(M11GameView *view, uint32_t ms);
 // The V-blank emulation's periodic callback: one V-blank counted.
 void m11_rqz_atari_st_vblank_original_handler(void *view);
-// Once the waited V-blanks are counted, hands the start-up over to the
-// runtime (once). 0 while no runtime exists.
-int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view);
+// The Atari ST hand-off and the animation's sounds: rqz_atari_st_title_m11.h.
 // One idle step of the FM Towns title animation: 16,000 more of time, and
 // one animation step for each 16,632 of it.
 void m11_rqz_advance_fmtowns_title(M11GameView *view);

@@ -10,6 +10,7 @@
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
+#include "rqz_atari_st_title_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_startup_front_m11.h"
@@ -93,6 +94,7 @@ int open_atari_st_animation(M11GameView *view) {
         RqzV1AtariStAnimationSource source{};
         const char *where = rqz_v1_atari_st_animation_discover(roots[i], &source) ? source.container : roots[i];
         view->rqz.waited_vblanks = trace.clock;
+        m11_rqz_keep_atari_st_animation_sounds(view, &trace, sounds, lengths);
         std::fprintf(stderr, "glimmerak: rqz-atari-animation source=%s waited-vbl=%u\n", where, trace.clock);
         rqz_v1_atari_st_animation_session_close(session);
         return 1;
