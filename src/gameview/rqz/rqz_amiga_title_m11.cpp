@@ -1,5 +1,6 @@
 #include "rqz_amiga_title_m11.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "rqz_amiga_admission_m12.h"
+#include "rqz_amiga_title_frame_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_pointer_m11.h"
 #include "rqz_v1_amiga_programs.h"
@@ -65,6 +67,7 @@ void enter_entrance(M11GameView *view, int32_t language) {
     rqz.title_stage = 0;
     rqz.entrance_stage = 1;
     rqz.runtime_entered = 1;
+    rqz.startup_active = 0;
     m11_sync_rqz_state_from_boot_profile(view);
 }
 
@@ -185,6 +188,7 @@ int m11_rqz_complete_amiga_appb_language_handoff(M11GameView *view, int32_t lang
     if (!runtime_ready(view) || !m11_rqz_amiga_program_locator(view->rqz.boot_profile, "VORRAG.HMX", path) ||
         !read_known(path, md5s, 2, &file)) {
         m11_set_status(view, "RQZ AMIGA", "LANGUAGE HANDOFF FAILED");
+        std::fputs("glimmerak: RQZ Amiga VORRAG.HMX handoff rejected\n", stderr);
         return 0;
     }
     enter_entrance(view, language);
@@ -214,6 +218,27 @@ int m11_rqz_handle_amiga_appb_pointer_release(M11GameView *view, int32_t x, int3
     const int32_t language = m11_rqz_amiga_language_button_at(view, x, y);
     if (language < 0) return 0;
     return m11_rqz_complete_amiga_appb_language_handoff(view, language) == 1 ? 1 : -1;
+}
+
+int m11_rqz_begin_amiga31_startup(M11GameView *view) {
+    if (!view) return 0;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    if (rqz.variant == 11) {
+        rqz.runtime_entered = 0;
+        if (m11_rqz_complete_amiga_a31e_direct_handoff(view) == 1) return 1;
+        m11_set_status(view, "RQZ AMIGA", "A31E C03 HANDOFF FAILED");
+        return 0;
+    }
+    if (rqz.variant != 12) return 1;
+    // The title runs in front of the game until the player picks a language.
+    rqz.runtime_entered = 0;
+    rqz.startup_active = 1;
+    rqz.title_stage = 1;
+    rqz.startup_sequence = 1;
+    m11_rqz_install_amiga_title_presenter();
+    if (m11_rqz_prepare_amiga_titl_handoff(view) == 1) return 1;
+    m11_set_status(view, "RQZ AMIGA", "TITL.DAT DECODE FAILED");
+    return 0;
 }
 
 int m11_rqz_amiga_title_idle_step(M11GameView *view) {
