@@ -1,9 +1,10 @@
 // Title B's Amiga 3.1 start-ups through the test build of the program, on
 // the synthetic Amiga 3.1 edition: the multilanguage title animation steps
 // one frame an idle step, its language screen follows after step 605, and
-// a click on a language enters the game; a main program of another digest
-// leaves the language screen with its failure; the same folder named as
-// the English edition goes straight in.
+// a click on a language enters the game, whose start square draws on the
+// Amiga surface; a main program of another digest leaves the language
+// screen with its failure; the same folder named as the English edition
+// goes straight in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,6 +115,31 @@ TEST_F(RqzAmigaStartup, TheTitleStepsIntoTheLanguageScreenInAWindow) {
         EXPECT_EQ(field(run.all, "startupActive"), "1") << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+}
+
+// The running game on the Amiga surface: the start square's view from the
+// edition's own floor, ceiling and walls beside the movement arrows' panel,
+// alike whether the language screen or the English edition led in.
+TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const struct {
+        const char *name, *script, *catalogue;
+    } cases[] = {
+        {"after a click on language 0", "wait606,click:318:270,wait5", "multi.txt"},
+        {"the English edition", "wait5", "english.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(c.script, c.catalogue, "edition", x11);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden("rqz_amiga/start-square", run.frame));
     }
 }
 

@@ -1,6 +1,8 @@
-// Title B's synthetic Amiga 3.1 multilanguage edition: one folder with the
-// synthetic Atari ST edition's graphics file and dungeon (the Amiga and
-// Atari ST editions share their dungeon), the title animation TITL.DAT
+// Title B's synthetic Amiga 3.1 multilanguage edition: one folder with an
+// Amiga graphics file holding the synthetic Atari ST edition's pictures of
+// the running game (floor, ceiling, walls and panels), that edition's
+// dungeon (the Amiga and Atari ST editions share their dungeon), the
+// title animation TITL.DAT
 // (rqz_amiga_title_writer.h, each frame shown for one title step), the
 // language screen program APPB.HMX, and small stand-ins of our own for the
 // other programs the edition carries (APPA.HMX, ANIM.HMX and the main
