@@ -14,6 +14,7 @@
 #include "play_probe.h"
 #include "png_image.h"
 #include "rqz_amiga31_edition.h"
+#include "rqz_atari_edition.h"
 #include "test_support.h"
 
 namespace {
@@ -50,6 +51,20 @@ protected:
         // The same edition with a main program of another release.
         ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("other-main")));
         ASSERT_TRUE(gktest::write_file(dir_->file("other-main/VORRAG.HMX"), "a main program of another release"));
+        // The same edition whose graphics file is not in the Amiga form,
+        // named by the catalogue all the same.
+        ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("st-graphics")));
+        const gktest::Bytes st = gktest::rqz_atari_graphics_dat();
+        const std::string st_text(st.begin(), st.end());
+        ASSERT_TRUE(gktest::write_file(dir_->file("st-graphics/GRAPHICS.DAT"), st_text));
+        std::string english = gktest::rqz_amiga31_english_catalogue_text();
+        std::string amiga_md5;
+        ASSERT_TRUE(gktest::read_file(dir_->file("edition/GRAPHICS.DAT"), &amiga_md5));
+        amiga_md5 = gktest::md5_of(amiga_md5);
+        const size_t at = english.find(amiga_md5);
+        ASSERT_NE(at, std::string::npos);
+        english.replace(at, amiga_md5.size(), gktest::md5_of(st_text));
+        ASSERT_TRUE(gktest::write_file(dir_->file("st-graphics.txt"), english));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -140,6 +155,19 @@ TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
         EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden("rqz_amiga/start-square", run.frame));
+    }
+}
+
+// Without an Amiga graphics file the surface has nothing to draw from: the
+// game runs and its frame stays black rather than taking another route.
+TEST_F(RqzAmigaStartup, AGraphicsFileNotInTheAmigaFormLeavesTheFrameBlack) {
+    const Run run = probe("wait5", "st-graphics.txt", "st-graphics");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+    ASSERT_TRUE(run.has_frame) << run.all;
+    ASSERT_EQ(run.frame.pixels.size(), (size_t)320 * 200 * 4);
+    for (size_t i = 0; i < run.frame.pixels.size(); i += 4) {
+        ASSERT_EQ(run.frame.pixels[i] | run.frame.pixels[i + 1] | run.frame.pixels[i + 2], 0) << "pixel " << i / 4;
     }
 }
 
