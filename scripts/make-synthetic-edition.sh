@@ -3,7 +3,7 @@
 # into a folder, with the test build's catalogue file beside it, for a
 # person who wants to look at the files or play them with the test build:
 #
-#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --zorva] <folder> [<catalogue file>]
+#   scripts/make-synthetic-edition.sh [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --scan-data --data-dir <folder>
 #   GLIMMERAK_TEST_CATALOGUE=<folder>.catalogue <build>/glimmerak-testbuild --game tk1 --data-dir <folder>
 #
@@ -19,7 +19,8 @@
 # its start-up files and intro movie, zip, FM Towns CD image, Macintosh zip, Amiga installer); --rqz-atari title B's Atari ST 2.1 English edition
 # on two floppy images (mtools and hmsa needed) with its utility disk in a 7z archive (7zz);
 # --rqz-fmtowns title B's FM Towns English CD as a BIN with its CUE sheet and
-# a plain ISO (genisoimage needed); --zorva title E's disc as a CUE sheet with
+# a plain ISO (genisoimage needed); --rqz-amiga31 title B's Amiga 3.1
+# multilanguage edition in one folder; --zorva title E's disc as a CUE sheet with
 # its tracks, an ISO image, a zip, a 7z package and an extracted folder (one
 # subfolder each). It uses a build folder
 # that has the tests (GK_BUILD_DIR, else the first build-* folder configured
@@ -28,9 +29,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=$#
-case "${1:-}" in --skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --zorva) args=$((args - 1)) ;; esac
+case "${1:-}" in --skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva) args=$((args - 1)) ;; esac
 if [ "$args" -lt 1 ] || [ "$args" -gt 2 ]; then
-  echo "usage: $0 [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --zorva] <folder> [<catalogue file>]" >&2
+  echo "usage: $0 [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]" >&2
   exit 2
 fi
 build="${GK_BUILD_DIR:-}"

@@ -422,6 +422,30 @@ struct M11RqzLive {
     uint32_t summary[4];  // ready, generation, view hash, draw-count hash of the last frame
 };
 
+// Title B's Atari ST title animation sounds: each waits for its V-blank.
+enum : int32_t { M11_RQZ_ATARI_ST_SOUNDS = 4, M11_RQZ_ATARI_ST_SOUND_BYTES = 4096 };
+struct M11RqzAtariStSound {
+    int32_t played;
+    uint32_t due_vblank;
+    uint16_t parameter;  // the sound chip's timer value
+    uint32_t size;       // bytes held; a sound above 4,096 bytes never plays
+    uint8_t bytes[M11_RQZ_ATARI_ST_SOUND_BYTES];
+};
+
+// Title B's Amiga title (TITL.DAT) and language screen, drawn into one
+// 320x200 frame of colour indices with its 16 colours (4 bits each).
+struct M11RqzAmigaTitle {
+    uint32_t counter;    // title steps since the animation started
+    uint16_t remainder;  // milliseconds toward the next step
+    int32_t applied;     // frame deltas applied so far
+    int32_t started;     // TITL.DAT checked and its first frame drawn
+    int32_t animating;   // the first title step has run
+    int32_t language_screen_ready;
+    int32_t language;    // the language the player chose (0 until then)
+    uint8_t frame[64000];
+    uint8_t palette[48];  // red, green, blue 0-15 per colour
+};
+
 // Title B's start-up state.
 struct M11GameViewRqzStartup {
     int32_t startup_active;
@@ -483,6 +507,10 @@ struct M11GameViewRqzStartup {
     RqzV1DsaHandoff dsa_handoff;
     int32_t dsa_outcome_valid;
     RqzV1DsaRestoredTimerReceipt dsa_outcome;
+    // Atari ST title animation sounds; Amiga title and language screen.
+    int32_t atari_sound_count;
+    M11RqzAtariStSound atari_sounds[M11_RQZ_ATARI_ST_SOUNDS];
+    M11RqzAmigaTitle amiga;
 };
 
 // Title C's FM Towns title: the stream it plays and its 320x200 4-bit frame.

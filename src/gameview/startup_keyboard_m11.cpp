@@ -9,6 +9,7 @@
 #include "game_view_status_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_atari_st_title_m11.h"
 #include "rqz_pointer_m11.h"
 #include "rqz_startup_clocks_m11.h"
 #include "presentation_modes_m11.h"

@@ -270,6 +270,17 @@ Bytes rqz_atari_graphics_file(const std::vector<RqzAtariItem> &items) {
 
 Bytes rqz_atari_graphics_dat() { return rqz_atari_graphics_file(rqz_atari_graphics_items()); }
 
+Bytes rqz_live_frame_legacy_item(int item) {
+    Bytes px;
+    int w = 0, h = 0;
+    if (live_frame_item_pixels(item, &px, &w, &h)) return legacy_picture_item(w, h, px);
+    if (item == 17 || item == 40) {
+        px = startup_item_pixels(item, &w, &h);
+        return legacy_picture_item(w, h, px);
+    }
+    return {};
+}
+
 RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     RqzSyntheticDungeon d;
     DungeonBuilder &b = d.builder;

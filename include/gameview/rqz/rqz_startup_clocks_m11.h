@@ -3,8 +3,7 @@
 // entrance steps, and the FM Towns title animation's frame timing.
 //
 // The FM Towns animation's frames are decoded by rqz_fmtowns_title_m11.h;
-// the Atari ST hand-off waits for a runtime, which belongs to title B's
-// start-up layer and is not built yet.
+// the Atari ST hand-off and sounds are in rqz_atari_st_title_m11.h.
 #pragma once
 #include <cstdint>
 
@@ -20,9 +19,7 @@ enum : uint32_t {
 uint32_t m11_rqz_advance_atari_st_vblank(M11GameView *view, uint32_t ms);
 // The V-blank emulation's periodic callback: one V-blank counted.
 void m11_rqz_atari_st_vblank_original_handler(void *view);
-// Once the waited V-blanks are counted, hands the start-up over to the
-// runtime (once). 0 while no runtime exists.
-int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view);
+// The Atari ST hand-off and the animation's sounds: rqz_atari_st_title_m11.h.
 // One idle step of the FM Towns title animation: 16,000 more of time, and
 // one animation step for each 16,632 of it.
 void m11_rqz_advance_fmtowns_title(M11GameView *view);

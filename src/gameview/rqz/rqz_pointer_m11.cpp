@@ -233,13 +233,6 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
     return 0;
 }
 
-int m11_rqz_handle_amiga_appb_pointer_release(M11GameView *view, int32_t x, int32_t y) {
-    (void)view;
-    (void)x;
-    (void)y;
-    return 0;
-}
-
 int m11_rqz_inventory_slot_box_at(const M11GameView *view, int32_t x, int32_t y) {
     (void)view;
     (void)x;

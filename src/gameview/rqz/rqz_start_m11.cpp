@@ -10,6 +10,8 @@
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
 #include "presentation_modes_m11.h"
+#include "rqz_amiga_title_m11.h"
+#include "rqz_atari_st_title_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_fmtowns_title_m11.h"
 #include "rqz_live_frame_m11.h"
@@ -20,6 +22,10 @@
 #include "rqz_v2_runtime.h"
 
 namespace {
+
+// Whether the start being applied resumes a save (which skips every
+// edition's own start-up); set around the start-edition call.
+bool s_resuming = false;
 
 // The launch has entered the game: the view runs it from here on (a plain
 // start shows the title and the entrance in front of it first).
@@ -34,7 +40,9 @@ int default_start_edition(M11GameView *view) {
     // Without its live frame the game still runs; its frames stay black.
     m11_rqz_live_begin(view);
     m11_set_status(view, "RQZ", "READY");
-    return 1;
+    // A plain start of an Amiga 3.1 edition plays its own start-up first
+    // (a failure keeps its status).
+    return s_resuming ? 1 : m11_rqz_begin_amiga31_startup(view);
 }
 
 const M11RqzStartupLayerOps k_layer = {
@@ -94,6 +102,7 @@ int open_atari_st_animation(M11GameView *view) {
         RqzV1AtariStAnimationSource source{};
         const char *where = rqz_v1_atari_st_animation_discover(roots[i], &source) ? source.container : roots[i];
         view->rqz.waited_vblanks = trace.clock;
+        m11_rqz_keep_atari_st_animation_sounds(view, &trace, sounds, lengths);
         std::fprintf(stderr, "glimmerak: rqz-atari-animation source=%s waited-vbl=%u\n", where, trace.clock);
         rqz_v1_atari_st_animation_session_close(session);
         return 1;
@@ -228,7 +237,10 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
         m11_set_status(view, fmtowns ? "RQZ FM TOWNS" : "RQZ STARTUP", "SAVE HANDOFF FAILED");
         return 0;
     }
-    return s_layer.start_edition(view) == 1 ? 1 : 0;
+    s_resuming = has_text(request->resume_save_path);
+    const int started = s_layer.start_edition(view);
+    s_resuming = false;
+    return started == 1 ? 1 : 0;
 }
 
 int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *request) {
@@ -298,7 +310,8 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
     if (fmtowns && !view->rqz.title_stage) m11_rqz_release_fmtowns_title(view);
     // The launch entered the game already; a plain start plays the title and
     // the entrance in front of it, a resumed save goes straight in.
-    if (!resume && m11_rqz_startup_shown() && !fmtowns) {
+    if (!resume && m11_rqz_startup_shown() && !fmtowns && !view->rqz.title_stage &&
+        !view->rqz.entrance_stage) {
         if (view->rqz.variant == 3 || view->rqz.variant == 4) open_atari_st_animation(view);
         m11_rqz_front_begin(view);
     }

@@ -3,6 +3,8 @@
 #include "fmtowns_cd_audio_m11.h"
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
+#include "rqz_amiga_title_m11.h"
+#include "rqz_atari_st_title_m11.h"
 #include "rqz_fmtowns_title_m11.h"
 #include "rqz_v1_boot_bridge.h"
 
@@ -33,17 +35,6 @@ void m11_rqz_atari_st_vblank_original_handler(void *view) {
     if (view) ++static_cast<M11GameView *>(view)->rqz.vblank_count;
 }
 
-int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view) {
-    if (!view || !view->rqz.boot_profile) return 0;
-    M11GameViewRqzStartup &rqz = view->rqz;
-    if (rqz.atari_handoff_done || rqz.waited_vblanks == 0 || rqz.vblank_count < rqz.waited_vblanks ||
-        !atari_st(rqz.variant))
-        return 0;
-    // The runtime that would take over is not built yet: the title
-    // animation keeps running.
-    return 0;
-}
-
 void m11_rqz_advance_fmtowns_title(M11GameView *view) {
     if (!view) return;
     M11RqzFmtownsTitle &title = view->rqz.fmtowns_title;
@@ -66,10 +57,12 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         m11_rqz_advance_atari_st_vblank(view, startup ? kStartupStepMs : tick);
         if (rqz.title_stage && !rqz.runtime_entered) {
             rqz.handoff_requested = 1;
+            m11_rqz_play_due_atari_st_animation_sounds(view);
             m11_rqz_complete_atari_st_runtime_handoff(view);
             return 1;
         }
     }
+    if (amiga(variant) && m11_rqz_amiga_title_idle_step(view)) return 1;
     if (amiga(variant) && rqz.entrance_stage) {
         if (!rqz.entrance_running) return 1;
         rqz.entrance_accumulator += kStartupStepMs;

@@ -48,8 +48,8 @@ const char *static_handoff_text(const char *reason) {
 bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 
 // The editions whose start needs media this program does not read yet:
-// the Amiga companions.
-bool needs_missing_media(int32_t variant) { return variant == 5 || variant == 6 || variant >= 11; }
+// the Amiga 3.5 companions (the 3.1 editions' start-ups are the game view's).
+bool needs_missing_media(int32_t variant) { return variant == 5 || variant == 6 || variant >= 13; }
 
 void release_launch_profile(RqzV1BootStartupLaunch *launch) {
     rqz_v1_boot_profile_free(launch->profile);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "admission_text_m12.h"
 #include "asset_catalogue_m12.h"
 #include "asset_container_kind.h"
 #include "asset_external_archive.h"
@@ -65,10 +66,6 @@ const Tk2DungeonOverride k_tk2_dungeon_overrides[] = {
     {"amiga-en", 6},
     {"mac-en-retail", 4},
 };
-
-// Title B's Amiga 3.1 and 3.5 English editions keep their dungeon beside
-// the graphics file.
-const char *const k_rqz_amiga_companion_dungeon_md5 = "6695d2acebce49f95db1d8f3a5c733de";
 
 // ------------------------------------------------------------ small helpers
 
@@ -927,12 +924,14 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
             }
             continue;
         }
+        // Title B's Amiga 3.1 and 3.5 English editions keep their dungeon
+        // beside the graphics file.
         if (game == M12_GAME_RQZ && dungeon && first && first->version_id &&
             (std::strcmp(first->version_id, "amiga31-en") == 0 || std::strcmp(first->version_id, "amiga35-en") == 0)) {
             char companion[M12_ASSET_PATH_SIZE];
             char md5[33];
             if (rqz_v1_amiga_selected_companion(first->matched_path, "DUNGEON.DAT", companion, sizeof companion) &&
-                readable_without_forbidden_tools(companion) && asset_file_md5_hex(companion, md5) && std::strcmp(md5, k_rqz_amiga_companion_dungeon_md5) == 0) {
+                readable_without_forbidden_tools(companion) && asset_file_md5_hex(companion, md5) && m12_same_text(md5, M12_Catalogue_Digests()->rqz_amiga_dungeon_md5)) {
                 row.found = 1;
                 put_path(row.path, sizeof row.path, companion);
                 put_path(row.md5, sizeof row.md5, md5);

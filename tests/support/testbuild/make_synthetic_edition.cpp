@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --zorva] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start, --far-side the one whose start frame shows groups on the far
@@ -19,7 +19,8 @@
 // folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
-// --rqz-fmtowns title B's FM Towns English CD as BIN, CUE and ISO (rqz_fmtowns_edition.h); --zorva the title E disc in all its
+// --rqz-fmtowns title B's FM Towns English CD as BIN, CUE and ISO (rqz_fmtowns_edition.h); --rqz-amiga31 title B's
+// Amiga 3.1 multilanguage edition in one folder (rqz_amiga31_edition.h); --zorva the title E disc in all its
 // forms (zorva_edition.h). The catalogue
 // file defaults to "<folder>.catalogue". Exit 0 when both are written, 1
 // when a file cannot be written, 2 for a wrong command line.
@@ -32,6 +33,7 @@
 #include "amiga_editions.h"
 #include "fmtowns_edition.h"
 #include "iigs_installation_builder.h"
+#include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
 #include "rqz_hint_writer.h"
@@ -96,7 +98,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, RqzFmtowns, Zorva } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, RqzFmtowns, RqzAmiga31, Zorva } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
@@ -112,6 +114,7 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--tk2") == 0) kind = Kind::Tk2;
         else if (std::strcmp(argv[1], "--rqz-atari") == 0) kind = Kind::RqzAtari;
         else if (std::strcmp(argv[1], "--rqz-fmtowns") == 0) kind = Kind::RqzFmtowns;
+        else if (std::strcmp(argv[1], "--rqz-amiga31") == 0) kind = Kind::RqzAmiga31;
         else if (std::strcmp(argv[1], "--zorva") == 0) kind = Kind::Zorva;
         else argc = 0;
         --argc;
@@ -119,7 +122,7 @@ int main(int argc, char **argv) {
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
         std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | "
-                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --zorva] <folder> "
+                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -173,6 +176,10 @@ int main(int argc, char **argv) {
             if (!error.empty()) std::fprintf(stderr, "make-synthetic-edition: %s\n", error.c_str());
             break;
         }
+        case Kind::RqzAmiga31:
+            ok = gktest::write_rqz_amiga31_edition(folder) &&
+                 gktest::write_file(catalogue, gktest::rqz_amiga31_catalogue_text());
+            break;
         default:
             ok = gktest::write_amiga_floppy_edition(folder) &&
                  gktest::write_file(catalogue, gktest::amiga_floppy_edition_catalogue_text());
@@ -205,7 +212,8 @@ int main(int argc, char **argv) {
             return 0;
         }
         std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game %s --data-dir %s\n",
-                    catalogue.c_str(), kind == Kind::RqzAtari ? "rqz" : "tk1", folder.c_str());
+                    catalogue.c_str(), kind == Kind::RqzAtari || kind == Kind::RqzAmiga31 ? "rqz" : "tk1",
+                    folder.c_str());
         return 0;
     }
     const gktest::SyntheticVariant variant = kind == Kind::Skirmish  ? gktest::SyntheticVariant::Skirmish

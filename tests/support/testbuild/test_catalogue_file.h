@@ -39,8 +39,9 @@
 //       "rqz-amiga31-multi-appa", "rqz-amiga31-multi-anim",
 //       "rqz-amiga31-multi-appb", "rqz-amiga31-multi-vrag-1",
 //       "rqz-amiga31-multi-vrag-2", "rqz-amiga31-en-appb",
-//       "rqz-amiga31-en-bjeload", "rqz-amiga31-title" (title B's
-//       Amiga dungeon, companions and title file),
+//       "rqz-amiga31-en-bjeload", "rqz-amiga31-title",
+//       "rqz-amiga35-multi-vrag" (title B's Amiga dungeon, companions,
+//       title file and the 3.5 multilanguage main program),
 //       "tk2-pair-<n>-graphics", "tk2-pair-<n>-dungeon" with n 1 to 8
 //       (title C's known graphics and dungeon pairs),
 //       "veskar-track19-us-iso", "veskar-track19-jp-iso",

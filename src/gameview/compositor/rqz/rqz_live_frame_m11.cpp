@@ -55,6 +55,7 @@ bool in_game(const M11GameView *view) {
 
 bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 bool atari_st(int32_t variant) { return variant == 3 || variant == 4; }
+bool amiga(int32_t variant) { return variant == 5 || variant == 6 || variant == 11 || variant == 12; }
 
 bool target_ok(const uint8_t *target, int32_t width, int32_t height) {
     return target && width >= 320 && height >= 200;
@@ -291,20 +292,27 @@ int m11_rqz_live_begin(M11GameView *view) {
     if (!view->asset_loader_bound) {
         const bool st = atari_st(p->variant) && M11_AssetLoader_InitRqzAtariStFromFile(&view->asset_loader,
                                                                                       p->graphics_path);
-        if (st || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz")) view->asset_loader_bound = 1;
+        const bool am = !st && amiga(p->variant) &&
+                        M11_AssetLoader_InitRqzAmigaFromFile(&view->asset_loader, p->graphics_path);
+        if (st || am || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz")) view->asset_loader_bound = 1;
     }
     auto *s = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
     if (!s) return 0;
     if (rqz_v1_boot_startup_runtime_asset_session_open_pc34(p, s) != 1 || !play_to_hud(s)) {
         rqz_v1_boot_startup_runtime_asset_session_release_pc34(s);
         std::free(s);
-        return 0;
+        // The Amiga editions have no PC start-up pictures to play to the
+        // HUD: their surface draws from their own graphics file alone.
+        if (!amiga(p->variant) || !view->asset_loader.rqz_amiga) return 0;
+        s = nullptr;
     }
     // A generation is never 0 and never repeats within the process, so a
     // session of an earlier game can never pass for the current one.
     if (++g_generations == 0) ++g_generations;
-    s->session_generation = (int32_t)g_generations;
-    s->runtime_generation = (int32_t)g_generations;
+    if (s) {
+        s->session_generation = (int32_t)g_generations;
+        s->runtime_generation = (int32_t)g_generations;
+    }
     view->rqz_live.session = s;
     view->rqz_live.hud_generation = g_generations;
     install_services();

@@ -1,0 +1,211 @@
+// Title B's Amiga 3.1 start-ups through the test build of the program, on
+// the synthetic Amiga 3.1 edition: the multilanguage title animation steps
+// one frame an idle step, its language screen follows after step 605, and
+// a click on a language enters the game, whose start square draws on the
+// Amiga surface; a main program of another digest leaves the language
+// screen with its failure; the same folder named as the English edition
+// goes straight in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "play_probe.h"
+#include "png_image.h"
+#include "rqz_amiga31_edition.h"
+#include "rqz_atari_edition.h"
+#include "test_support.h"
+
+namespace {
+
+std::string field(const std::string &text, const std::string &name) {
+    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = text.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+std::string line_after(const std::string &text, const std::string &prefix) {
+    const size_t at = text.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// Idle steps: the first starts the animation, the 606th more passes step 605.
+constexpr const char *kToLanguageScreen = "wait606";
+// The window shows the picture 2.7 times over from x 48: (318, 270) is the
+// picture's (100, 100), inside language 0's button.
+constexpr const char *kClickLanguage0 = "click:318:270";
+
+class RqzAmigaStartup : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("edition")));
+        ASSERT_TRUE(gktest::write_file(dir_->file("multi.txt"), gktest::rqz_amiga31_catalogue_text()));
+        ASSERT_TRUE(gktest::write_file(dir_->file("english.txt"), gktest::rqz_amiga31_english_catalogue_text()));
+        // The same edition with a main program of another release.
+        ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("other-main")));
+        ASSERT_TRUE(gktest::write_file(dir_->file("other-main/VORRAG.HMX"), "a main program of another release"));
+        // The same edition whose graphics file is not in the Amiga form,
+        // named by the catalogue all the same.
+        ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("st-graphics")));
+        const gktest::Bytes st = gktest::rqz_atari_graphics_dat();
+        const std::string st_text(st.begin(), st.end());
+        ASSERT_TRUE(gktest::write_file(dir_->file("st-graphics/GRAPHICS.DAT"), st_text));
+        std::string english = gktest::rqz_amiga31_english_catalogue_text();
+        std::string amiga_md5;
+        ASSERT_TRUE(gktest::read_file(dir_->file("edition/GRAPHICS.DAT"), &amiga_md5));
+        amiga_md5 = gktest::md5_of(amiga_md5);
+        const size_t at = english.find(amiga_md5);
+        ASSERT_NE(at, std::string::npos);
+        english.replace(at, amiga_md5.size(), gktest::md5_of(st_text));
+        ASSERT_TRUE(gktest::write_file(dir_->file("st-graphics.txt"), english));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    struct Run {
+        gktest::RunResult r;
+        std::string all;
+        bool has_frame = false;
+        gktest::Image frame;
+    };
+
+    static Run probe(const std::string &script, const std::string &catalogue = "multi.txt",
+                     const std::string &edition = "edition", const std::vector<std::string> &env = {}) {
+        gktest::TempDir shots;
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file(edition), "--boot-probe",
+                                         "--boot-probe-frames", "1"};
+        if (!script.empty()) {
+            args.push_back("--script");
+            args.push_back(script);
+        }
+        std::vector<std::string> all_env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(catalogue),
+                                            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
+        all_env.insert(all_env.end(), env.begin(), env.end());
+        Run run;
+        run.r = gktest::run_testbuild(args, all_env);
+        run.all = run.r.out + run.r.err;
+        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        return run;
+    }
+
+    static gktest::TempDir *dir_;
+};
+
+gktest::TempDir *RqzAmigaStartup::dir_ = nullptr;
+
+// The title's frames and its language screen as a real window shows them:
+// the program on a virtual X display of the test's own.
+TEST_F(RqzAmigaStartup, TheTitleStepsIntoTheLanguageScreenInAWindow) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const struct {
+        const char *name, *script, *golden;
+    } cases[] = {
+        // One frame delta an idle step once the first step started it.
+        {"frame 1", "wait1", "rqz_amiga/title-frame-1"},
+        {"frame 2", "wait2", "rqz_amiga/title-frame-2"},
+        {"frame 20", "wait20", "rqz_amiga/title-frame-20"},
+        // Step 605 still shows the title's last frame; the next the screen.
+        {"still the title at step 605", "wait605", "rqz_amiga/title-frame-30"},
+        {"the language screen", kToLanguageScreen, "rqz_amiga/language-screen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(c.script, "multi.txt", "edition", x11);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(field(run.all, "phase"), "rqz-startup") << run.all;
+        EXPECT_EQ(field(run.all, "startupActive"), "1") << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+}
+
+// The running game on the Amiga surface: the start square's view from the
+// edition's own floor, ceiling and walls beside the movement arrows' panel,
+// alike whether the language screen or the English edition led in.
+TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
+    gktest::XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const struct {
+        const char *name, *script, *catalogue;
+    } cases[] = {
+        {"after a click on language 0", "wait606,click:318:270,wait5", "multi.txt"},
+        {"the English edition", "wait5", "english.txt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(c.script, c.catalogue, "edition", x11);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden("rqz_amiga/start-square", run.frame));
+    }
+}
+
+// Without an Amiga graphics file the surface has nothing to draw from: the
+// game runs and its frame stays black rather than taking another route.
+TEST_F(RqzAmigaStartup, AGraphicsFileNotInTheAmigaFormLeavesTheFrameBlack) {
+    const Run run = probe("wait5", "st-graphics.txt", "st-graphics");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+    ASSERT_TRUE(run.has_frame) << run.all;
+    ASSERT_EQ(run.frame.pixels.size(), (size_t)320 * 200 * 4);
+    for (size_t i = 0; i < run.frame.pixels.size(); i += 4) {
+        ASSERT_EQ(run.frame.pixels[i] | run.frame.pixels[i + 1] | run.frame.pixels[i + 2], 0) << "pixel " << i / 4;
+    }
+}
+
+TEST_F(RqzAmigaStartup, AClickOnALanguageEntersTheGame) {
+    const struct {
+        const char *name, *script, *phase;
+    } cases[] = {
+        {"a click beside the buttons does nothing", "wait606,click:30:30,wait5", "rqz-startup"},
+        {"a click on the title does nothing", "wait100,click:318:270,wait5", "rqz-startup"},
+        {"language 0", "wait606,click:318:270,wait5", "runtime"},
+        // (100, 50): language 1's button.
+        {"language 1", "wait606,click:318:135,wait5", "runtime"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(c.script);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(field(run.all, "phase"), c.phase) << run.all;
+        EXPECT_EQ(field(run.all, "party"), "2,2,1") << run.all;
+    }
+}
+
+TEST_F(RqzAmigaStartup, AMainProgramOfAnotherDigestKeepsTheLanguageScreen) {
+    const Run run = probe(std::string(kToLanguageScreen) + "," + kClickLanguage0 + ",wait5", "multi.txt", "other-main");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_NE(run.r.err.find("glimmerak: RQZ Amiga VORRAG.HMX handoff rejected"), std::string::npos) << run.all;
+    EXPECT_EQ(field(run.all, "phase"), "rqz-startup") << run.all;
+    EXPECT_EQ(field(run.all, "startupActive"), "1") << run.all;
+    ASSERT_TRUE(run.has_frame) << run.all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_amiga/language-screen", run.frame));
+}
+
+TEST_F(RqzAmigaStartup, TheEnglishEditionGoesStraightIn) {
+    const Run run = probe("", "english.txt");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+    EXPECT_EQ(field(run.all, "startupActive"), "0") << run.all;
+    EXPECT_EQ(field(run.all, "party"), "2,2,1") << run.all;
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Title B's Amiga start-ups on the game view: the 3.1 multilanguage title
+// animation stepping one frame an idle step into its language screen, the
+// language choice handing over to the entrance, the English 3.1 edition's
+// direct start, and the digests that guard every program.
+#include "rqz_amiga_title_m11.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "catalogue_digests.h"
+#include "game_view_m11.h"
+#include "rqz_amiga_title_writer.h"
+#include "rqz_atari_edition.h"
+#include "rqz_pointer_m11.h"
+#include "rqz_startup_clocks_m11.h"
+#include "rqz_v1_amiga_programs.h"
+#include "test_support.h"
+
+namespace {
+
+std::string text(const gktest::AmigaBytes &b) { return std::string(b.begin(), b.end()); }
+
+// A title whose frames each show for one title step.
+gktest::AmigaTitle quick_title() {
+    gktest::AmigaTitle t = gktest::amiga_title_fixture();
+    for (auto &d : t.display_times) d = 1;
+    return t;
+}
+
+// An Amiga edition folder with its graphics, TITL.DAT, APPB.HMX, VORRAG.HMX
+// and the English programs, named in the catalogue; a view holding a boot
+// profile of `variant` on it, with a runtime dungeon.
+class AmigaStart : public ::testing::Test {
+protected:
+    gktest::TempDir dir;
+    gktest::ScopedCatalogueDigests cat;
+    gktest::AmigaTitle title = quick_title();
+    const std::string vorrag = "our own main program";
+    std::unique_ptr<M11GameView> holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+
+    void SetUp() override {
+        const std::string appb = text(gktest::amiga_appb_31(title.palette, gktest::amiga_language_screen()));
+        const std::string titl = text(gktest::amiga_titl_dat(title));
+        ASSERT_TRUE(gktest::write_file(dir.file("GRAPHICS.DAT"), "graphics"));
+        ASSERT_TRUE(gktest::write_file(dir.file("TITL.DAT"), titl));
+        ASSERT_TRUE(gktest::write_file(dir.file("APPB.HMX"), appb));
+        ASSERT_TRUE(gktest::write_file(dir.file("VORRAG.HMX"), vorrag));
+        ASSERT_TRUE(gktest::write_file(dir.file("BJELoad_R"), "loader"));
+        const gktest::Bytes dungeon = gktest::rqz_synthetic_dungeon_dat();
+        ASSERT_TRUE(gktest::write_file(dir.file("DUNGEON.DAT"), std::string(dungeon.begin(), dungeon.end())));
+        cat.digests.rqz_amiga31_title_md5 = cat.md5(titl);
+        cat.digests.rqz_amiga31_multi_md5[2] = cat.md5(appb);
+        cat.digests.rqz_amiga31_multi_md5[4] = cat.md5(vorrag);
+        cat.digests.rqz_amiga35_multi_vrag_md5 = cat.md5(std::string("another program"));
+        cat.digests.rqz_amiga_english_md5[0][0] = cat.md5(appb);
+        cat.digests.rqz_amiga_english_md5[0][1] = cat.md5(std::string("loader"));
+        ASSERT_TRUE(cat.install());
+        start(12);
+    }
+    void start(int32_t variant) {
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        view->started = 1;
+        view->kind = M11_GAME_KIND_RQZ;
+        auto *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        rqz_v1_boot_profile_init(p, dir.path().c_str());
+        p->variant = variant;
+        std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s", dir.file("GRAPHICS.DAT").c_str());
+        std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s", dir.file("DUNGEON.DAT").c_str());
+        p->assets_ready = 1;
+        p->state = RQZ_BOOT_STATE_ASSETS_READY;
+        ASSERT_EQ(rqz_v1_boot_enter_game(p), 0);
+        // The start-up has not handed over yet.
+        p->state = RQZ_BOOT_STATE_ASSETS_READY;
+        view->rqz.boot_profile = p;
+        view->rqz.variant = variant;
+        view->rqz.title_stage = 1;
+    }
+    void finish() { M11_GameView_Shutdown(view); }
+    void TearDown() override { finish(); }
+    bool frame_is(const gktest::AmigaFrame &f) const {
+        return std::memcmp(view->rqz.amiga.frame, f.data(), f.size()) == 0;
+    }
+    // Idle steps until the language screen shows (at most `limit`).
+    int steps_to_language_screen(int limit) {
+        int steps = 0;
+        while (!view->rqz.amiga.language_screen_ready && steps < limit) {
+            m11_rqz_startup_idle_tick(view, 0);
+            ++steps;
+        }
+        return steps;
+    }
+};
+
+TEST_F(AmigaStart, TheTitleAdvancesOneFrameAnIdleStepUpToTheThirtiethDelta) {
+    ASSERT_EQ(m11_rqz_prepare_amiga_titl_handoff(view), 1);
+    EXPECT_TRUE(frame_is(title.frames[0]));
+    EXPECT_EQ(view->rqz.amiga.palette[3 * 5], title.palette[5][0]);
+    // The first step only starts the animation.
+    EXPECT_EQ(m11_rqz_startup_idle_tick(view, 0), 1);
+    EXPECT_EQ(view->rqz.amiga.applied, 0);
+    for (int frame = 1; frame <= 30; ++frame) {
+        EXPECT_EQ(m11_rqz_startup_idle_tick(view, 0), 1);
+        ASSERT_EQ(view->rqz.amiga.applied, frame);
+        ASSERT_TRUE(frame_is(title.frames[(size_t)frame])) << frame;
+    }
+    // Only 30 display times are walked: the last delta never shows.
+    for (int i = 0; i < 40; ++i) m11_rqz_startup_idle_tick(view, 0);
+    EXPECT_EQ(view->rqz.amiga.applied, 30);
+    EXPECT_TRUE(frame_is(title.frames[30]));
+}
+
+TEST_F(AmigaStart, AfterStep605TheLanguageScreenShowsAndAClickEntersTheEntrance) {
+    ASSERT_EQ(m11_rqz_prepare_amiga_titl_handoff(view), 1);
+    // One step starts the animation, 605 count up to 605, the next passes it.
+    EXPECT_EQ(steps_to_language_screen(1000), 607);
+    EXPECT_EQ(view->rqz.amiga.counter, 606u);
+    EXPECT_TRUE(frame_is(gktest::amiga_language_screen()));
+    EXPECT_EQ(m11_rqz_startup_idle_tick(view, 0), 0);  // the screen waits for the player
+
+    // Outside every button nothing happens; language 2's button hands over.
+    EXPECT_EQ(m11_rqz_handle_amiga_appb_pointer_release(view, 10, 10), 0);
+    EXPECT_EQ(view->rqz.title_stage, 1);
+    EXPECT_EQ(m11_rqz_handle_amiga_appb_pointer_release(view, 100, 150), 1);
+    EXPECT_EQ(view->rqz.amiga.language, 2);
+    EXPECT_EQ(view->rqz.title_stage, 0);
+    EXPECT_EQ(view->rqz.entrance_stage, 1);
+    EXPECT_EQ(view->rqz.runtime_entered, 1);
+    EXPECT_EQ(view->rqz.amiga.language_screen_ready, 0);
+    EXPECT_EQ(view->rqz.boot_profile->state, RQZ_BOOT_STATE_IN_GAME);
+}
+
+TEST_F(AmigaStart, AMainProgramOfAnotherDigestLeavesTheLanguageScreenWithItsStatus) {
+    ASSERT_TRUE(gktest::write_file(dir.file("VORRAG.HMX"), "a program of another release"));
+    ASSERT_EQ(m11_rqz_prepare_amiga_titl_handoff(view), 1);
+    steps_to_language_screen(1000);
+    ASSERT_EQ(view->rqz.amiga.language_screen_ready, 1);
+    EXPECT_EQ(m11_rqz_handle_amiga_appb_pointer_release(view, 100, 100), -1);
+    EXPECT_EQ(view->rqz.title_stage, 1);
+    EXPECT_EQ(view->rqz.entrance_stage, 0);
+    EXPECT_EQ(view->rqz.runtime_entered, 0);
+    EXPECT_EQ(view->rqz.amiga.language_screen_ready, 1);
+    EXPECT_STREQ(view->status_message, "LANGUAGE HANDOFF FAILED");
+    // The 3.5 release's program is no main program for the 3.1 editions.
+    ASSERT_TRUE(gktest::write_file(dir.file("VORRAG.HMX"), "another program"));
+    EXPECT_EQ(m11_rqz_complete_amiga_appb_language_handoff(view, 0), 0);
+    // The right program makes the same click hand over.
+    ASSERT_TRUE(gktest::write_file(dir.file("VORRAG.HMX"), vorrag));
+    EXPECT_EQ(m11_rqz_handle_amiga_appb_pointer_release(view, 100, 100), 1);
+    EXPECT_EQ(view->rqz.amiga.language, 0);
+}
+
+TEST_F(AmigaStart, ProgramsOfAnotherDigestAreNeverDecoded) {
+    // A title file of another digest.
+    ASSERT_TRUE(gktest::write_file(dir.file("TITL.DAT"), text(gktest::amiga_titl_dat(gktest::amiga_title_fixture()))));
+    EXPECT_EQ(m11_rqz_prepare_amiga_titl_handoff(view), 0);
+    EXPECT_EQ(view->rqz.amiga_titl, nullptr);
+    EXPECT_EQ(view->rqz.amiga.started, 0);
+    EXPECT_EQ(m11_rqz_startup_idle_tick(view, 0), 0);
+    // A language screen of another digest.
+    ASSERT_TRUE(gktest::write_file(dir.file("APPB.HMX"), "not the screen"));
+    EXPECT_EQ(m11_rqz_prepare_amiga_appb_selection(view), 0);
+    EXPECT_EQ(view->rqz.amiga.language_screen_ready, 0);
+    EXPECT_STREQ(view->status_message, "APPB.HMX REJECTED");
+}
+
+TEST_F(AmigaStart, TheEnglishEditionGoesStraightToTheEntrance) {
+    finish();
+    start(11);
+    EXPECT_EQ(m11_rqz_complete_amiga_a31e_direct_handoff(view), 1);
+    EXPECT_EQ(view->rqz.title_stage, 0);
+    EXPECT_EQ(view->rqz.entrance_stage, 1);
+    EXPECT_EQ(view->rqz.runtime_entered, 1);
+    EXPECT_EQ(view->rqz.amiga.language, 0);
+
+    // Without its loader, or as the multilanguage edition, it does not.
+    finish();
+    start(11);
+    ASSERT_TRUE(gktest::write_file(dir.file("BJELoad_R"), "another loader"));
+    EXPECT_EQ(m11_rqz_complete_amiga_a31e_direct_handoff(view), 0);
+    EXPECT_EQ(view->rqz.entrance_stage, 0);
+    ASSERT_TRUE(gktest::write_file(dir.file("BJELoad_R"), "loader"));
+    finish();
+    start(12);
+    EXPECT_EQ(m11_rqz_complete_amiga_a31e_direct_handoff(view), 0);
+}
+
+TEST_F(AmigaStart, TheLanguageButtonsOfEachLayout) {
+    struct Case {
+        int32_t variant, x, y, language;
+    };
+    const Case cases[] = {
+        {12, 68, 79, 0},   {12, 130, 123, 0}, {12, 68, 28, 1},    {12, 130, 72, 1},  {12, 68, 130, 2},
+        {12, 130, 174, 2}, {12, 67, 100, -1}, {12, 131, 100, -1}, {12, 100, 75, -1}, {12, 100, 127, -1},
+        {6, 122, 62, 0},   {6, 154, 85, 0},   {6, 138, 136, 1},   {6, 170, 159, 1},  {6, 194, 91, 2},
+        {6, 226, 114, 2},  {6, 100, 100, -1}, {6, 121, 70, -1},
+    };
+    for (const Case &c : cases) {
+        view->rqz.boot_profile->variant = c.variant;
+        EXPECT_EQ(m11_rqz_amiga_language_button_at(view, c.x, c.y), c.language)
+            << "variant " << c.variant << " at " << c.x << "," << c.y;
+    }
+    // Without a boot profile the 3.1 layout answers.
+    EXPECT_EQ(m11_rqz_amiga_language_button_at(nullptr, 68, 28), 1);
+}
+
+TEST(RqzAmigaPrograms, TheEnglishProgramsBesideTheGraphicsInAFolderOrAContainer) {
+    gktest::TempDir dir;
+    gktest::ScopedCatalogueDigests cat;
+    cat.digests.rqz_amiga_english_md5[0][0] = cat.md5(std::string("appb 3.1"));
+    cat.digests.rqz_amiga_english_md5[0][1] = cat.md5(std::string("loader 3.1"));
+    cat.digests.rqz_amiga_english_md5[1][0] = cat.md5(std::string("appb 3.5"));
+    cat.digests.rqz_amiga_english_md5[1][1] = cat.md5(std::string("loader 3.5"));
+    ASSERT_TRUE(cat.install());
+    ASSERT_TRUE(gktest::write_file(dir.file("rqzgraph.dat"), "g"));
+    ASSERT_TRUE(gktest::write_file(dir.file("appb.hmx"), "appb 3.1"));
+    ASSERT_TRUE(gktest::write_file(dir.file("BJELOAD_R"), "loader 3.1"));
+    const std::string graphics = dir.file("rqzgraph.dat");
+    EXPECT_EQ(rqz_v1_amiga_english_programs_ready(graphics.c_str(), "amiga31-en"), 1);
+    EXPECT_EQ(rqz_v1_amiga_english_programs_ready(graphics.c_str(), "amiga35-en"), 0);
+    EXPECT_EQ(rqz_v1_amiga_english_programs_ready(graphics.c_str(), "amiga31-multi"), 0);
+    EXPECT_EQ(rqz_v1_amiga_english_programs_ready(nullptr, "amiga31-en"), 0);
+    // Two files of the name in different case: not one program.
+    ASSERT_TRUE(gktest::write_file(dir.file("APPB.HMX"), "appb 3.1"));
+    EXPECT_EQ(rqz_v1_amiga_english_programs_ready(graphics.c_str(), "amiga31-en"), 0);
+    // The locator takes a container's sibling after its last "::".
+    RqzV1BootProfile profile{};
+    std::snprintf(profile.graphics_path, sizeof profile.graphics_path, "/x/a.zip::disk.adf::RQZGRAPH.DAT");
+    char out[1024];
+    ASSERT_EQ(m11_rqz_amiga_program_locator(&profile, "VORRAG.HMX", out), 1);
+    EXPECT_STREQ(out, "/x/a.zip::disk.adf::VORRAG.HMX");
+    EXPECT_EQ(m11_rqz_amiga_program_locator(nullptr, "VORRAG.HMX", out), 0);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "rqz_amiga31_edition.h"
+
+#include <map>
+
+#include "rqz_atari_edition.h"
+#include "rqz_graphics_builders.h"
+#include "test_support.h"
+
+namespace gktest {
+
+namespace {
+
+std::string text(const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()); }
+
+const char *const kAppa = "synthetic amiga appa program";
+const char *const kAnim = "synthetic amiga anim program";
+const char *const kMain = "synthetic amiga main program";
+const char *const kLoader = "synthetic amiga loader";
+
+// The Amiga graphics file: the running game's pictures of the Atari ST
+// edition's file at the same numbers, uncompressed, in a 720-item file.
+std::string graphics() {
+    std::map<int, Bytes> items;
+    for (int item : {9, 10, 13, 17, 40, 80, 81}) items[item] = rqz_live_frame_legacy_item(item);
+    for (int item = 166; item <= 187; ++item) items[item] = rqz_live_frame_legacy_item(item);
+    return text(rqztest::amiga_file(720, items));
+}
+
+std::string appb() { return text(amiga_appb_31(rqz_amiga31_title().palette, amiga_language_screen())); }
+
+}  // namespace
+
+AmigaTitle rqz_amiga31_title() {
+    AmigaTitle t = amiga_title_fixture();
+    for (auto &d : t.display_times) d = 1;
+    return t;
+}
+
+bool write_rqz_amiga31_edition(const std::string &folder) {
+    if (run_program({"mkdir", "-p", folder}).exit_code != 0) return false;
+    return write_file(folder + "/GRAPHICS.DAT", graphics()) &&
+           write_file(folder + "/DUNGEON.DAT", text(rqz_synthetic_dungeon_dat())) &&
+           write_file(folder + "/TITL.DAT", text(amiga_titl_dat(rqz_amiga31_title()))) &&
+           write_file(folder + "/APPB.HMX", appb()) && write_file(folder + "/APPA.HMX", kAppa) &&
+           write_file(folder + "/ANIM.HMX", kAnim) && write_file(folder + "/VRAG.HMX", kMain) &&
+           write_file(folder + "/VORRAG.HMX", kMain) && write_file(folder + "/BJELoad_R", kLoader);
+}
+
+std::string rqz_amiga31_catalogue_text() {
+    return "# The synthetic Amiga 3.1 multilanguage edition of title B (tests/support/rqz_amiga31_edition.h).\n"
+           "edition rqz amiga31-multi " + md5_of(graphics()) + "\n" +
+           "required rqz dungeon " + md5_of(text(rqz_synthetic_dungeon_dat())) + "\n" +
+           "digest rqz-amiga-dungeon " + md5_of(text(rqz_synthetic_dungeon_dat())) + "\n" +
+           "digest rqz-amiga31-title " + md5_of(text(amiga_titl_dat(rqz_amiga31_title()))) + "\n" +
+           "digest rqz-amiga31-multi-appa " + md5_of(kAppa) + "\n" +
+           "digest rqz-amiga31-multi-anim " + md5_of(kAnim) + "\n" +
+           "digest rqz-amiga31-multi-appb " + md5_of(appb()) + "\n" +
+           "digest rqz-amiga31-multi-vrag-1 " + md5_of(kMain) + "\n";
+}
+
+std::string rqz_amiga31_english_catalogue_text() {
+    return "# The synthetic Amiga 3.1 edition of title B named as the English one.\n"
+           "edition rqz amiga31-en " + md5_of(graphics()) + "\n" +
+           "required rqz dungeon " + md5_of(text(rqz_synthetic_dungeon_dat())) + "\n" +
+           "digest rqz-amiga-dungeon " + md5_of(text(rqz_synthetic_dungeon_dat())) + "\n" +
+           "digest rqz-amiga31-en-appb " + md5_of(appb()) + "\n" +
+           "digest rqz-amiga31-en-bjeload " + md5_of(kLoader) + "\n";
+}
+
+}  // namespace gktest
