@@ -55,8 +55,12 @@ int tk2_startup_tick(M11GameView *view) {
         if (--s.credits_countdown == 0) s.startup_credits = 0;
         return 1;
     }
+    // The DOS intro and the Macintosh movie keep their own time: every tick
+    // asks for a frame so that their presenters move on (and end, which
+    // brings the menu up).
+    if (s.screens.dos.state.active || s.mac_movie_active) return 1;
     // Title C's start-up runtime is not built: before its start menu its
-    // screens do not advance.
+    // other screens do not advance.
     if (!s.start_menu) return 0;
     m11_tk2_advance_fmtowns_title(view, s.edition == M11_TK2_EDITION_AMIGA ? M11_TK2_TITLE_CALL_AMIGA_US
                                                                           : M11_TK2_TITLE_CALL_US);

@@ -1,10 +1,11 @@
 // Title C's start-up screens through the test build of the program in a
 // real window (a virtual X display of the test's own), on the synthetic
-// editions: the DOS edition plays its intro movie (the first frame the
-// program presents, then the next one a boot probe draws), the FM Towns
-// disc and the Amiga installer open on their swoosh, the Macintosh CD on
-// its intro movie. Each presented frame
-// is kept as a golden.
+// editions: the DOS edition plays its intro movie (a boot probe's first
+// frame and the next: a probe has no wall clock, so which frame shows is
+// fixed), the FM Towns disc and the Amiga installer open on their swoosh,
+// the Macintosh CD on its intro movie; once the DOS intro has played in a
+// scripted run, its start menu stands. Each presented frame is kept as a
+// golden.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,17 +61,20 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     struct Case {
         const char *name;
         std::string folder;
-        bool probe;  // a boot probe of one frame; else the program's first frame
+        int probe_frames;  // a boot probe of that many frames; below 0 the program's frame after the script
         const char *golden;
+        const char *script = "wait0";
     } cases[] = {
-        {"DOS intro, first frame", dir.file("ed/dos"), false, "tk2_startup/program-dos-intro-0"},
-        {"DOS intro, next frame", dir.file("ed/dos"), true, "tk2_startup/program-dos-intro-1"},
-        {"FM Towns swoosh", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), false,
+        {"DOS intro, first frame", dir.file("ed/dos"), 0, "tk2_startup/program-dos-intro-0"},
+        {"DOS intro, next frame", dir.file("ed/dos"), 1, "tk2_startup/program-dos-intro-1"},
+        {"FM Towns swoosh", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
          "tk2_startup/program-fmtowns-swoosh"},
-        {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), false,
+        {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
          "tk2_startup/program-amiga-swoosh"},
-        {"Macintosh intro movie, first frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), false,
+        {"Macintosh intro movie, first frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), -1,
          "tk2_startup/program-mac-movie-0"},
+        {"DOS start menu after the intro", dir.file("ed/dos"), -1,
+         "tk2_startup/program-dos-menu", "wait-tk2-menu,wait0"},
     };
     std::vector<gktest::Image> frames;
     for (const Case &c : cases) {
@@ -88,15 +92,17 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
             "DBUS_SESSION_BUS_ADDRESS=disabled:",
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
         std::vector<std::string> args = {"--game", "tk2", "--data-dir", c.folder};
-        if (c.probe) {
-            args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "1"});
+        const bool probe = c.probe_frames >= 0;
+        if (probe) {
+            args.insert(args.end(),
+                        {"--boot-probe", "--boot-probe-frames", std::to_string(c.probe_frames)});
         } else {
-            args.insert(args.end(), {"--script-ticks", "--duration", "-1", "--script", "wait0"});
+            args.insert(args.end(), {"--script-ticks", "--duration", "-1", "--script", c.script});
         }
         const gktest::RunResult r = gktest::run_testbuild(args, env);
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
-        if (c.probe) EXPECT_EQ(field(all, "startupActive"), "1") << all;
+        if (probe) EXPECT_EQ(field(all, "startupActive"), "1") << all;
         const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
         gktest::Image frame;
         ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
@@ -105,8 +111,10 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         frames.push_back(frame);
     }
     // The intro moved on between the two DOS frames.
-    ASSERT_EQ(frames.size(), 5u);
+    ASSERT_EQ(frames.size(), 6u);
     EXPECT_NE(frames[0].pixels, frames[1].pixels);
+    // The menu is a picture of its own, not the intro's last frame.
+    EXPECT_NE(frames[5].pixels, frames[1].pixels);
 }
 
 }  // namespace
