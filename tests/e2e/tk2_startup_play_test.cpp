@@ -4,8 +4,8 @@
 // frame and the next: a probe has no wall clock, so which frame shows is
 // fixed), the FM Towns disc and the Amiga installer open on their swoosh,
 // the Macintosh CD on its intro movie; once the DOS intro has played in a
-// scripted run, its start menu stands. Each presented frame is kept as a
-// golden.
+// scripted run, its start menu stands, whose credits box shows the credits
+// until a press in the skip box. Each presented frame is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +37,12 @@ std::string field(const std::string &text, const std::string &name) {
     return text.substr(start, text.find_first_of(" \n", start) - start);
 }
 
+// A click at a point of the 320 x 200 picture, in the window's points: the
+// picture is shown 2.7 times its size, 48 points in from the left.
+std::string click(int x, int y) {
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+}
+
 bool all_one_colour(const gktest::Image &image) {
     const size_t step = image.kind == gktest::Image::Kind::Rgba ? 4 : 1;
     for (size_t i = step; i + step <= image.pixels.size(); i += step) {
@@ -63,7 +69,7 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         std::string folder;
         int probe_frames;  // a boot probe of that many frames; below 0 the program's frame after the script
         const char *golden;
-        const char *script = "wait0";
+        std::string script = "wait0";
     } cases[] = {
         {"DOS intro, first frame", dir.file("ed/dos"), 0, "tk2_startup/program-dos-intro-0"},
         {"DOS intro, next frame", dir.file("ed/dos"), 1, "tk2_startup/program-dos-intro-1"},
@@ -75,6 +81,12 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
          "tk2_startup/program-mac-movie-0"},
         {"DOS start menu after the intro", dir.file("ed/dos"), -1,
          "tk2_startup/program-dos-menu", "wait-tk2-menu,wait0"},
+        // The menu's credits box (rect 411), then a press in the skip box
+        // (rect 2) back to the menu.
+        {"DOS credits from the menu", dir.file("ed/dos"), -1, "tk2_startup/program-dos-credits",
+         "wait-tk2-menu," + click(160, 168) + ",wait:2"},
+        {"DOS menu again after the credits", dir.file("ed/dos"), -1, "tk2_startup/program-dos-menu",
+         "wait-tk2-menu," + click(160, 168) + ",wait:2," + click(160, 100) + ",wait:2"},
     };
     std::vector<gktest::Image> frames;
     for (const Case &c : cases) {
@@ -111,10 +123,14 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         frames.push_back(frame);
     }
     // The intro moved on between the two DOS frames.
-    ASSERT_EQ(frames.size(), 6u);
+    ASSERT_EQ(frames.size(), 8u);
     EXPECT_NE(frames[0].pixels, frames[1].pixels);
     // The menu is a picture of its own, not the intro's last frame.
     EXPECT_NE(frames[5].pixels, frames[1].pixels);
+    // The credits are a picture of their own, and leaving them brings the
+    // same menu back.
+    EXPECT_NE(frames[6].pixels, frames[5].pixels);
+    EXPECT_EQ(frames[7].pixels, frames[5].pixels);
 }
 
 }  // namespace
