@@ -17,7 +17,9 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
+#include "tk2_resumable_save.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
 
 namespace {
 
@@ -173,4 +175,50 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].pixels, frames[1].pixels);
     EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-dos-new-game-dungeon", frames[0]));
+}
+
+// The DOS start menu's resume button (rect 409) clicked through the
+// program, with the save root naming a folder whose "WMSave.dat" the test
+// wrote: the last session resumes at its square; a save the reader refuses
+// leaves the start-up standing.
+TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    // The save's creature records follow the AI table the edition's
+    // graphics load, as the program's will.
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    const gktest::Tk2ResumableSave save;
+    std::vector<uint8_t> good = save.file(), flipped = good;
+    flipped[0] ^= 0x80;
+    const std::string party =
+        std::to_string(save.x) + "," + std::to_string(save.y) + "," + std::to_string(save.facing);
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> &bytes;
+        std::vector<std::string> expect;
+        const char *active;
+    } cases[] = {
+        {"the written save", good, {"--boot-probe-expect-runtime", "--boot-probe-expect-party", party}, "0"},
+        {"a flipped header byte", flipped, {}, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir saves;
+        ASSERT_TRUE(gktest::write_file(saves.file("WMSave.dat"), std::string(c.bytes.begin(), c.bytes.end())));
+        // The probe's first frames play the intro out; the click is then
+        // made on the menu's resume button.
+        std::vector<std::string> args = {"--game",       "tk2",      "--data-dir", dir.file("ed/dos"),
+                                         "--boot-probe", "--boot-probe-frames", "10",
+                                         "--script",     click(160, 144) + ",wait:20"};
+        args.insert(args.end(), c.expect.begin(), c.expect.end());
+        const gktest::RunResult r = gktest::run_testbuild(
+            args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+                   "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path()});
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.exit_code, 0) << all;
+        EXPECT_EQ(field(all, "startupActive"), c.active) << all;
+    }
 }
