@@ -3,9 +3,11 @@
 // editions: the DOS edition plays its intro movie (a boot probe's first
 // frame and the next: a probe has no wall clock, so which frame shows is
 // fixed), the FM Towns disc and the Amiga installer open on their swoosh,
-// the Macintosh CD on its intro movie; once the DOS intro has played in a
+// the Macintosh CD on its intro movie (a boot probe's frame, for the same
+// reason); once the DOS intro has played in a
 // scripted run, its start menu stands, whose credits box shows the credits
-// until a press in the skip box. Each presented frame is kept as a golden.
+// until a press in the skip box; the FM Towns and Amiga title animations
+// end on their menu screen. Each presented frame is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,7 +81,7 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
          "tk2_startup/program-fmtowns-swoosh"},
         {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
          "tk2_startup/program-amiga-swoosh"},
-        {"Macintosh intro movie, first frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), -1,
+        {"Macintosh intro movie, a boot probe's frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), 0,
          "tk2_startup/program-mac-movie-0"},
         {"DOS start menu after the intro", dir.file("ed/dos"), -1,
          "tk2_startup/program-dos-menu", "wait-tk2-menu,wait0"},
@@ -89,6 +91,12 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
          "wait-tk2-menu," + click(160, 168) + ",wait:2"},
         {"DOS menu again after the credits", dir.file("ed/dos"), -1, "tk2_startup/program-dos-menu",
          "wait-tk2-menu," + click(160, 168) + ",wait:2," + click(160, 100) + ",wait:2"},
+        // Once their title animation has played, the FM Towns disc and the
+        // Amiga installer put up their menu screen.
+        {"FM Towns menu screen", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
+         "tk2_startup/program-fmtowns-menu", "wait-tk2-menu,wait0"},
+        {"Amiga menu screen", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
+         "tk2_startup/program-amiga-menu", "wait-tk2-menu,wait0"},
     };
     std::vector<gktest::Image> frames;
     for (const Case &c : cases) {
@@ -125,7 +133,7 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         frames.push_back(frame);
     }
     // The intro moved on between the two DOS frames.
-    ASSERT_EQ(frames.size(), 8u);
+    ASSERT_EQ(frames.size(), 10u);
     EXPECT_NE(frames[0].pixels, frames[1].pixels);
     // The menu is a picture of its own, not the intro's last frame.
     EXPECT_NE(frames[5].pixels, frames[1].pixels);
@@ -133,6 +141,9 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     // same menu back.
     EXPECT_NE(frames[6].pixels, frames[5].pixels);
     EXPECT_EQ(frames[7].pixels, frames[5].pixels);
+    // The menu screens are not the swoosh they followed.
+    EXPECT_NE(frames[8].pixels, frames[2].pixels);
+    EXPECT_NE(frames[9].pixels, frames[3].pixels);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ int m11_tk2_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t but
     // take no presses.
     if (s.screens.dos.state.active || s.screens.dos.state.failed || s.fmtowns_title.active) return 0;
     const Tk2BootProfile *p = s.boot_profile;
+    // The FM Towns title has played but its menu screen is not up.
+    if (p->edition == M11_TK2_EDITION_FMTOWNS && s.fmtowns_title.finished && !s.screens.edition_menu) return 0;
     Tk2StartAuxPointerLayout boxes{};
     const bool have_boxes = tk2_v1_boot_startup_menu_aux_pointer_layout(p, &boxes) && boxes.valid;
 

@@ -240,6 +240,42 @@ TEST_F(Tk2StartMenuView, TheCreditsBoxShowsTheCreditsAndTheSkipBoxLeavesThem) {
     EXPECT_EQ(press(290, 180, M11_POINTER_PRIMARY), 2);
 }
 
+// The FM Towns and Amiga editions put up their menu screen once their
+// title animation has played (not while it plays, and never the DOS
+// edition); its new-game button (rect 407) is the script's and the
+// pointer's, and asks for the new game as the confirm key does (the Amiga
+// edition's is not prepared, and its menu screen stays).
+TEST_F(Tk2StartMenuView, TheFmTownsAndAmigaMenuScreensFollowTheTitle) {
+    struct Case {
+        const char *rel;
+        int screen, starts;
+    } cases[] = {{"dos", 0, 0}, {"fmtowns", 1, 1}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rel);
+        ASSERT_TRUE(start(c.rel));
+        end_intro();
+        view->tk2.fmtowns_title.active = 1;
+        view->tk2.fmtowns_title.finished = 0;
+        EXPECT_EQ(m11_tk2_refresh_edition_menu(view.get()), 0);
+        view->tk2.fmtowns_title.active = 0;
+        view->tk2.fmtowns_title.finished = 1;
+        EXPECT_EQ(m11_tk2_refresh_edition_menu(view.get()), c.screen);
+        EXPECT_EQ(m11_tk2_edition_menu_shown(view.get()), c.screen);
+        if (!c.screen) continue;
+        int x = -1, y = -1, w = -1, h = -1;
+        ASSERT_EQ(M11_GameView_GetTk2StartupMenuNewGameHitRect(view.get(), &x, &y, &w, &h), 1);
+        EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({96, 112, 128, 16}));
+        // Off the button nothing happens; on it the new game starts.
+        EXPECT_EQ(m11_tk2_start_menu_handle_pointer(view.get(), 10, 10), 0);
+        testing::internal::CaptureStderr();
+        const int taken = m11_tk2_start_menu_handle_pointer(view.get(), x + w / 2, y + h / 2);
+        last_err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(taken, 1) << last_err;
+        EXPECT_EQ(view->tk2.in_game || view->tk2.preselection, c.starts == 1) << last_err;
+        EXPECT_EQ(m11_tk2_edition_menu_shown(view.get()), 1 - c.starts);
+    }
+}
+
 // The confirm key, or a click on the new-game button, starts the new game:
 // the DOS edition commits its first champion and the running game takes the
 // menu's place.
