@@ -13,6 +13,7 @@
 #include "rqz_startup_clocks_m11.h"
 #include "tk2_new_game_m11.h"
 #include "tk2_start_m11.h"
+#include "tk2_start_menu_m11.h"
 #include "tk2_title_animation_m11.h"
 #include "platform_core.h"
 #include "tick_emissions_m11.h"
@@ -55,8 +56,20 @@ int tk2_startup_tick(M11GameView *view) {
         if (--s.credits_countdown == 0) s.startup_credits = 0;
         return 1;
     }
+    // The DOS intro and the Macintosh movie keep their own time: every tick
+    // asks for a frame so that their presenters move on (and end, which
+    // brings the menu up).
+    if (s.screens.dos.state.active || s.mac_movie_active) return 1;
+    // The FM Towns and Amiga title animations count the ticks; once one has
+    // played, its edition's menu screen takes its place.
+    if (s.fmtowns_title.active) {
+        m11_tk2_advance_fmtowns_title(view, s.edition == M11_TK2_EDITION_AMIGA ? M11_TK2_TITLE_CALL_AMIGA_US
+                                                                              : M11_TK2_TITLE_CALL_US);
+        m11_tk2_refresh_edition_menu(view);
+        return 1;
+    }
     // Title C's start-up runtime is not built: before its start menu its
-    // screens do not advance.
+    // other screens do not advance.
     if (!s.start_menu) return 0;
     m11_tk2_advance_fmtowns_title(view, s.edition == M11_TK2_EDITION_AMIGA ? M11_TK2_TITLE_CALL_AMIGA_US
                                                                           : M11_TK2_TITLE_CALL_US);

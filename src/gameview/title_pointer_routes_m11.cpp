@@ -5,7 +5,7 @@
 #include "input_maps_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "tk2_pointer_routes_m11.h"
-#include "tk2_start_menu_m11.h"
+#include "tk2_startup_pointer_m11.h"
 #include "veskar_runtime_m11.h"
 #include "zorva_startup_m11.h"
 
@@ -40,8 +40,7 @@ int m11_zorva_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, i
 }
 
 int m11_tk2_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
-    if (!(buttons & M11_POINTER_PRIMARY)) return 0;
-    return m11_tk2_start_menu_handle_pointer(view, x, y);
+    return m11_tk2_startup_pointer(view, x, y, buttons);
 }
 
 int m11_tk2_handle_inventory_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {

@@ -1,10 +1,13 @@
 // Title C's start-up screens through the test build of the program in a
 // real window (a virtual X display of the test's own), on the synthetic
-// editions: the DOS edition plays its intro movie (the first frame the
-// program presents, then the next one a boot probe draws), the FM Towns
-// disc and the Amiga installer open on their swoosh, the Macintosh CD on
-// its intro movie. Each presented frame
-// is kept as a golden.
+// editions: the DOS edition plays its intro movie (a boot probe's first
+// frame and the next: a probe has no wall clock, so which frame shows is
+// fixed), the FM Towns disc and the Amiga installer open on their swoosh,
+// the Macintosh CD on its intro movie (a boot probe's frame, for the same
+// reason); once the DOS intro has played in a
+// scripted run, its start menu stands, whose credits box shows the credits
+// until a press in the skip box; the FM Towns and Amiga title animations
+// end on their menu screen. Each presented frame is kept as a golden.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +19,9 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
+#include "tk2_resumable_save.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
 
 namespace {
 
@@ -34,6 +39,12 @@ std::string field(const std::string &text, const std::string &name) {
     if (at == std::string::npos) return "";
     const size_t start = at + name.size() + 2;
     return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+// A click at a point of the 320 x 200 picture, in the window's points: the
+// picture is shown 2.7 times its size, 48 points in from the left.
+std::string click(int x, int y) {
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
 }
 
 bool all_one_colour(const gktest::Image &image) {
@@ -60,17 +71,32 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     struct Case {
         const char *name;
         std::string folder;
-        bool probe;  // a boot probe of one frame; else the program's first frame
+        int probe_frames;  // a boot probe of that many frames; below 0 the program's frame after the script
         const char *golden;
+        std::string script = "wait0";
     } cases[] = {
-        {"DOS intro, first frame", dir.file("ed/dos"), false, "tk2_startup/program-dos-intro-0"},
-        {"DOS intro, next frame", dir.file("ed/dos"), true, "tk2_startup/program-dos-intro-1"},
-        {"FM Towns swoosh", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), false,
+        {"DOS intro, first frame", dir.file("ed/dos"), 0, "tk2_startup/program-dos-intro-0"},
+        {"DOS intro, next frame", dir.file("ed/dos"), 1, "tk2_startup/program-dos-intro-1"},
+        {"FM Towns swoosh", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
          "tk2_startup/program-fmtowns-swoosh"},
-        {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), false,
+        {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
          "tk2_startup/program-amiga-swoosh"},
-        {"Macintosh intro movie, first frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), false,
+        {"Macintosh intro movie, a boot probe's frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), 0,
          "tk2_startup/program-mac-movie-0"},
+        {"DOS start menu after the intro", dir.file("ed/dos"), -1,
+         "tk2_startup/program-dos-menu", "wait-tk2-menu,wait0"},
+        // The menu's credits box (rect 411), then a press in the skip box
+        // (rect 2) back to the menu.
+        {"DOS credits from the menu", dir.file("ed/dos"), -1, "tk2_startup/program-dos-credits",
+         "wait-tk2-menu," + click(160, 168) + ",wait:2"},
+        {"DOS menu again after the credits", dir.file("ed/dos"), -1, "tk2_startup/program-dos-menu",
+         "wait-tk2-menu," + click(160, 168) + ",wait:2," + click(160, 100) + ",wait:2"},
+        // Once their title animation has played, the FM Towns disc and the
+        // Amiga installer put up their menu screen.
+        {"FM Towns menu screen", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
+         "tk2_startup/program-fmtowns-menu", "wait-tk2-menu,wait0"},
+        {"Amiga menu screen", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
+         "tk2_startup/program-amiga-menu", "wait-tk2-menu,wait0"},
     };
     std::vector<gktest::Image> frames;
     for (const Case &c : cases) {
@@ -88,15 +114,17 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
             "DBUS_SESSION_BUS_ADDRESS=disabled:",
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
         std::vector<std::string> args = {"--game", "tk2", "--data-dir", c.folder};
-        if (c.probe) {
-            args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "1"});
+        const bool probe = c.probe_frames >= 0;
+        if (probe) {
+            args.insert(args.end(),
+                        {"--boot-probe", "--boot-probe-frames", std::to_string(c.probe_frames)});
         } else {
-            args.insert(args.end(), {"--script-ticks", "--duration", "-1", "--script", "wait0"});
+            args.insert(args.end(), {"--script-ticks", "--duration", "-1", "--script", c.script});
         }
         const gktest::RunResult r = gktest::run_testbuild(args, env);
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
-        if (c.probe) EXPECT_EQ(field(all, "startupActive"), "1") << all;
+        if (probe) EXPECT_EQ(field(all, "startupActive"), "1") << all;
         const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
         gktest::Image frame;
         ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
@@ -105,8 +133,17 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         frames.push_back(frame);
     }
     // The intro moved on between the two DOS frames.
-    ASSERT_EQ(frames.size(), 5u);
+    ASSERT_EQ(frames.size(), 10u);
     EXPECT_NE(frames[0].pixels, frames[1].pixels);
+    // The menu is a picture of its own, not the intro's last frame.
+    EXPECT_NE(frames[5].pixels, frames[1].pixels);
+    // The credits are a picture of their own, and leaving them brings the
+    // same menu back.
+    EXPECT_NE(frames[6].pixels, frames[5].pixels);
+    EXPECT_EQ(frames[7].pixels, frames[5].pixels);
+    // The menu screens are not the swoosh they followed.
+    EXPECT_NE(frames[8].pixels, frames[2].pixels);
+    EXPECT_NE(frames[9].pixels, frames[3].pixels);
 }
 
 }  // namespace
@@ -149,4 +186,50 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].pixels, frames[1].pixels);
     EXPECT_TRUE(gktest::matches_golden("tk2_startup/program-dos-new-game-dungeon", frames[0]));
+}
+
+// The DOS start menu's resume button (rect 409) clicked through the
+// program, with the save root naming a folder whose "WMSave.dat" the test
+// wrote: the last session resumes at its square; a save the reader refuses
+// leaves the start-up standing.
+TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    // The save's creature records follow the AI table the edition's
+    // graphics load, as the program's will.
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    const gktest::Tk2ResumableSave save;
+    std::vector<uint8_t> good = save.file(), flipped = good;
+    flipped[0] ^= 0x80;
+    const std::string party =
+        std::to_string(save.x) + "," + std::to_string(save.y) + "," + std::to_string(save.facing);
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> &bytes;
+        std::vector<std::string> expect;
+        const char *active;
+    } cases[] = {
+        {"the written save", good, {"--boot-probe-expect-runtime", "--boot-probe-expect-party", party}, "0"},
+        {"a flipped header byte", flipped, {}, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir saves;
+        ASSERT_TRUE(gktest::write_file(saves.file("WMSave.dat"), std::string(c.bytes.begin(), c.bytes.end())));
+        // The probe's first frames play the intro out; the click is then
+        // made on the menu's resume button.
+        std::vector<std::string> args = {"--game",       "tk2",      "--data-dir", dir.file("ed/dos"),
+                                         "--boot-probe", "--boot-probe-frames", "10",
+                                         "--script",     click(160, 144) + ",wait:20"};
+        args.insert(args.end(), c.expect.begin(), c.expect.end());
+        const gktest::RunResult r = gktest::run_testbuild(
+            args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+                   "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path()});
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.exit_code, 0) << all;
+        EXPECT_EQ(field(all, "startupActive"), c.active) << all;
+    }
 }

@@ -302,6 +302,29 @@ TEST(IdleTick, TitleCLeavesItsStartUpScreensWithTwo) {
     EXPECT_EQ(M11_GameView_AdvanceIdleTick(nullptr), 0);
 }
 
+// Title C's intro movies run on their own clock and end only when they are
+// drawn: each start-up tick before the menu must ask for a frame while one
+// plays, or the start menu never comes up.
+TEST(IdleTick, TitleCsIntroMoviesAskForAFrameEveryTick) {
+    auto view = std::make_unique<M11GameView>();
+    M11_GameView_Init(view.get());
+    view->started = 1;
+    view->kind = M11_GAME_KIND_TK2;
+    view->tk2.startup_screens_active = 1;
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 0);  // nothing plays, no menu yet
+    view->tk2.screens.dos.state.active = 1;
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 1);
+    view->tk2.screens.dos.state.active = 0;
+    view->tk2.mac_movie_active = 1;
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 1);
+    // A paused view holds the movie where it is.
+    view->pause_reasons = M11_PAUSE_FOCUS_LOST;
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 0);
+    view->pause_reasons = 0;
+    view->tk2.mac_movie_active = 0;
+    M11_GameView_Shutdown(view.get());
+}
+
 TEST(IdleTick, TheClassicScreenHidesTheHostMap) {
     auto view = std::make_unique<M11GameView>();
     M11_GameView_Init(view.get());

@@ -25,12 +25,22 @@ int m11_tk2_start_menu_shown(const M11GameView *view);
 int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token);
 
 // A click at (x, y) of the 320 x 200 picture: the new-game button starts
-// the new game, the resume button the last session when there is one. 1
+// the new game, the resume button the last session when there is one (on
+// the FM Towns and Amiga menu screen only the new-game button acts). 1
 // taken, 0 not on a button that acts.
 int m11_tk2_start_menu_handle_pointer(M11GameView *view, int32_t x, int32_t y);
 
-// The new-game button's rectangle while the menu is shown; 1 with it.
+// The new-game button's rectangle while the menu or the FM Towns and Amiga
+// menu screen is shown; 1 with it.
 int m11_tk2_start_menu_new_game_rect(const M11GameView *view, int *x, int *y, int *w, int *h);
+
+// The FM Towns and Amiga editions' menu screen, picture (5, 0, 4) with the
+// new-game and resume buttons on it: put up once the edition's title
+// animation has played, when the picture, its colours and the buttons'
+// rects are in place. 1 when it is up.
+int m11_tk2_refresh_edition_menu(M11GameView *view);
+// 1 while that screen is on screen (not behind the credits).
+int m11_tk2_edition_menu_shown(const M11GameView *view);
 
 // Installs the compositor's start-menu feed (the view model, its receipts
 // and the draw-command executor of title C's start menu).

@@ -12,6 +12,8 @@
 #include "tk2_startup_action_m11.h"
 #include "tk2_startup_screens_m11.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_gdat_image.h"
 #include "tk2_v1_boot_startup_bridge.h"
 #include "tk2_v1_interface_tables.h"
 #include "tk2_v1_plan_hash.h"
@@ -99,6 +101,48 @@ int resume_row(M11GameView *view, int last_session, int slot) {
     stay.load_failed = 1;
     stay.phase = "STARTUP";
     return m11_tk2_startup_apply_host_receipt(view, &stay);
+}
+
+// The FM Towns and Amiga editions' menu screen: picture (5, 0, 4) with the
+// start menu's buttons (rects 407 and 409) on it.
+constexpr int k_pictures = 5, k_menu_screen = 4, k_palette_type = 9;
+
+bool proof_ok(const Tk2BootProfile *p, int sub) {
+    uint32_t check = 0, size = 0;
+    return tk2_v1_boot_gdat_raw_asset_proof(p, k_pictures, 0, sub, k_tk2_fnv_basis, &check, &size) &&
+           check != 0 && size != 0;
+}
+
+// A 4-bit 320 x 200 picture of 16 colours whose colour record lists the
+// colours 0 to 15 in order.
+bool amiga_menu_screen_checks_out(const Tk2BootProfile *p) {
+    Tk2GdatImageSummary summary{};
+    if (!p->graphics ||
+        !tk2_v1_query_gdat_summary_image_receipt(p->graphics, k_pictures, 0, k_menu_screen, &summary) ||
+        !summary.found || summary.placeholder || summary.header.width != 320 || summary.header.height != 200 ||
+        summary.header.format != 4 || summary.colour_map_kind != 16 || summary.check == 0)
+        return false;
+    if (!proof_ok(p, k_menu_screen)) return false;
+    uint64_t size = 0;
+    const uint8_t *record =
+        tk2_v1_asset_load_typed_sized(p->graphics, k_pictures, 0, k_palette_type, k_menu_screen, &size);
+    if (!record || size != 64) return false;
+    for (int i = 0; i < 16; ++i) {
+        if (record[i * 4] != i) return false;
+    }
+    return true;
+}
+
+bool edition_menu_ready(const Tk2BootProfile *p) {
+    Tk2StartPointerLayout layout{};
+    if (!tk2_v1_boot_startup_menu_pointer_layout(p, &layout) || !layout.valid || layout.first.width <= 0 ||
+        layout.first.height <= 0)
+        return false;
+    if (p->edition == M11_TK2_EDITION_AMIGA) return amiga_menu_screen_checks_out(p);
+    if (p->edition != M11_TK2_EDITION_FMTOWNS) return false;
+    auto hud = std::unique_ptr<Tk2StartMenuHudReceipt>(new (std::nothrow) Tk2StartMenuHudReceipt());
+    return hud && tk2_v1_boot_startup_menu_hud_gdat_receipt(p, hud.get()) >= 0 &&
+           tk2_v1_boot_startup_fmtowns_picture_menu_ready(p, hud.get()) && proof_ok(p, k_menu_screen);
 }
 
 int leave(M11GameView *view) {
@@ -309,7 +353,39 @@ int m11_tk2_start_menu_handle_input(M11GameView *view, uint32_t token) {
     return moved ? 1 : 0;
 }
 
+int m11_tk2_refresh_edition_menu(M11GameView *view) {
+    Tk2BootProfile *p = profile_of(view);
+    if (!p) return 0;
+    M11GameViewTk2Startup &s = view->tk2;
+    if (s.screens.edition_menu) return 1;
+    const bool editions = p->edition == M11_TK2_EDITION_FMTOWNS || p->edition == M11_TK2_EDITION_AMIGA;
+    // The screen follows the title animation, once it has played.
+    if (!editions || !s.startup_screens_active || s.in_game || s.preselection || s.fmtowns_title.active ||
+        !s.fmtowns_title.finished || s.fmtowns_title.end_animation)
+        return 0;
+    if (!edition_menu_ready(p)) return 0;
+    s.screens.edition_menu = 1;
+    return 1;
+}
+
+int m11_tk2_edition_menu_shown(const M11GameView *view) {
+    if (!profile_of(view)) return 0;
+    const M11GameViewTk2Startup &s = view->tk2;
+    return s.screens.edition_menu && s.startup_screens_active && !s.in_game && !s.preselection &&
+                   !s.fmtowns_title.active && !s.startup_credits
+               ? 1
+               : 0;
+}
+
 int m11_tk2_start_menu_handle_pointer(M11GameView *view, int32_t x, int32_t y) {
+    if (m11_tk2_edition_menu_shown(view)) {
+        // The menu screen offers the new game; its resume button waits for
+        // those editions' save folders.
+        if (tk2_v1_boot_startup_menu_pointer_hit(view->tk2.boot_profile, x, y) != 1) return 0;
+        const int taken = start_new_game(view);
+        if (view->tk2.in_game || view->tk2.preselection) view->tk2.screens.edition_menu = 0;
+        return taken;
+    }
     if (!m11_tk2_start_menu_shown(view)) return 0;
     switch (tk2_v1_boot_startup_menu_pointer_hit(view->tk2.boot_profile, x, y)) {
     case 1: return start_new_game(view);
@@ -319,7 +395,7 @@ int m11_tk2_start_menu_handle_pointer(M11GameView *view, int32_t x, int32_t y) {
 }
 
 int m11_tk2_start_menu_new_game_rect(const M11GameView *view, int *x, int *y, int *w, int *h) {
-    if (!m11_tk2_start_menu_shown(view)) return 0;
+    if (!m11_tk2_start_menu_shown(view) && !m11_tk2_edition_menu_shown(view)) return 0;
     Tk2StartPointerLayout layout{};
     if (!tk2_v1_boot_startup_menu_pointer_layout(view->tk2.boot_profile, &layout) || !layout.valid)
         return 0;

@@ -21,7 +21,11 @@ int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32
 }
 
 int draws_after_catchup(const M11GameView *view) {
-    return view->tk2.startup_screens_active && (view->tk2.title || view->tk2.start_menu) ? 1 : 0;
+    const M11GameViewTk2Startup &s = view->tk2;
+    return s.startup_screens_active &&
+                   (s.title || s.start_menu || s.screens.dos.state.active || s.mac_movie_active)
+               ? 1
+               : 0;
 }
 
 void trace_input(const M11GameView *view, uint32_t token, int result) {

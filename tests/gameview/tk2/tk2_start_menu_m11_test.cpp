@@ -14,6 +14,7 @@
 #include "pointer_dispatch_m11.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "tk2_credits_m11.h"
 #include "tk2_new_game_m11.h"
 #include "tk2_resumable_save.h"
 #include "tk2_start_menu_m11.h"
@@ -197,6 +198,81 @@ TEST_F(Tk2StartMenuView, ResumeRowsAndTheResumeButtonTakeTheRowsOwnSave) {
         EXPECT_EQ(view->tk2.boot_profile->new_game_world, nullptr);
         EXPECT_EQ(view->tk2.in_game, 1) << last_err;
         EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 0);
+    }
+}
+
+// The menu's credits box (rect 411) puts the credits picture up in the
+// menu's place; while they are up only a press inside the skip box (rect
+// 2, either button) takes them down, and the menu's buttons do nothing. The
+// quit box (rect 434) leaves the DOS edition for the launcher.
+TEST_F(Tk2StartMenuView, TheCreditsBoxShowsTheCreditsAndTheSkipBoxLeavesThem) {
+    ASSERT_TRUE(start("dos"));
+    end_intro();
+    auto press = [&](int x, int y, int32_t buttons) {
+        return M11_GameView_HandlePointerButton(view.get(), x, y, buttons);
+    };
+    std::vector<uint8_t> fb(320 * 200, 0xAB);
+    EXPECT_EQ(m11_draw_tk2_startup_credits(view.get(), fb.data(), 320, 200), 0);
+    // Only the primary button opens them.
+    EXPECT_EQ(press(160, 168, M11_POINTER_SECONDARY), 0);
+    EXPECT_EQ(view->tk2.startup_credits, 0);
+    EXPECT_EQ(press(160, 168, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(view->tk2.startup_credits, 1);
+    EXPECT_EQ(view->tk2.credits_countdown, M11_TK2_CREDITS_IDLE_STEPS);
+    EXPECT_EQ(m11_draw_tk2_startup_credits(view.get(), fb.data(), 320, 200), 1);
+    EXPECT_NE(fb, std::vector<uint8_t>(320 * 200, 0xAB));
+    struct Press {
+        const char *name;
+        int x, y;
+        int32_t buttons;
+        int taken, credits;
+    } presses[] = {{"outside the skip box", 2, 2, M11_POINTER_PRIMARY, 0, 1},
+                   {"below the skip box", 160, 196, M11_POINTER_PRIMARY, 0, 1},
+                   {"inside the skip box, secondary", 160, 100, M11_POINTER_SECONDARY, 1, 0}};
+    for (const Press &p : presses) {
+        EXPECT_EQ(press(p.x, p.y, p.buttons), p.taken) << p.name;
+        EXPECT_EQ(view->tk2.startup_credits, p.credits) << p.name;
+        EXPECT_EQ(view->tk2.in_game, 0) << p.name;
+    }
+    EXPECT_EQ(view->tk2.credits_countdown, 0);
+    EXPECT_EQ(m11_tk2_start_menu_shown(view.get()), 1);
+    // Back on the menu, the quit box leaves for the launcher.
+    EXPECT_EQ(press(290, 180, M11_POINTER_PRIMARY), 2);
+}
+
+// The FM Towns and Amiga editions put up their menu screen once their
+// title animation has played (not while it plays, and never the DOS
+// edition); its new-game button (rect 407) is the script's and the
+// pointer's, and asks for the new game as the confirm key does (the Amiga
+// edition's is not prepared, and its menu screen stays).
+TEST_F(Tk2StartMenuView, TheFmTownsAndAmigaMenuScreensFollowTheTitle) {
+    struct Case {
+        const char *rel;
+        int screen, starts;
+    } cases[] = {{"dos", 0, 0}, {"fmtowns", 1, 1}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rel);
+        ASSERT_TRUE(start(c.rel));
+        end_intro();
+        view->tk2.fmtowns_title.active = 1;
+        view->tk2.fmtowns_title.finished = 0;
+        EXPECT_EQ(m11_tk2_refresh_edition_menu(view.get()), 0);
+        view->tk2.fmtowns_title.active = 0;
+        view->tk2.fmtowns_title.finished = 1;
+        EXPECT_EQ(m11_tk2_refresh_edition_menu(view.get()), c.screen);
+        EXPECT_EQ(m11_tk2_edition_menu_shown(view.get()), c.screen);
+        if (!c.screen) continue;
+        int x = -1, y = -1, w = -1, h = -1;
+        ASSERT_EQ(M11_GameView_GetTk2StartupMenuNewGameHitRect(view.get(), &x, &y, &w, &h), 1);
+        EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({96, 112, 128, 16}));
+        // Off the button nothing happens; on it the new game starts.
+        EXPECT_EQ(m11_tk2_start_menu_handle_pointer(view.get(), 10, 10), 0);
+        testing::internal::CaptureStderr();
+        const int taken = m11_tk2_start_menu_handle_pointer(view.get(), x + w / 2, y + h / 2);
+        last_err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(taken, 1) << last_err;
+        EXPECT_EQ(view->tk2.in_game || view->tk2.preselection, c.starts == 1) << last_err;
+        EXPECT_EQ(m11_tk2_edition_menu_shown(view.get()), 1 - c.starts);
     }
 }
 
