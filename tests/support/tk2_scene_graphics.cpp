@@ -128,6 +128,16 @@ void Tk2SceneGraphics::write_parts(Tk2GraphicsWriter &w, const std::vector<int> 
         w.add_word(21, (uint8_t)entry, 2, (uint16_t)value);
     }
     if (moneybox_type >= 0) w.add_text(20, (uint8_t)moneybox_type, 64, moneybox_order);
+    for (const ItemPicture &item : items) {
+        std::vector<uint8_t> px(12 * 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const bool corner = (x == 0 || x == 11) && (y == 0 || y == 9);
+                const bool frame = x == 0 || x == 11 || y == 0 || y == 9;
+                px[(size_t)y * 12 + x] = (uint8_t)(corner ? 0 : frame ? 3 : 4 + item.type % 8);
+            }
+        w.add_image4((uint8_t)item.category, (uint8_t)item.type, (uint8_t)item.sub, 12, 10, px, floor_map());
+    }
     for (int set : sets) {
         const uint8_t s = (uint8_t)set;
         if (word100) w.add_word(8, s, 100, (uint16_t)word100_value);

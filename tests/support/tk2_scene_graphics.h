@@ -55,6 +55,13 @@ struct Tk2SceneGraphics {
     int moneybox_type = -1;
     std::string moneybox_order;
     std::vector<int> missing_wall_rects;
+    // Floor-item pictures (category 16-21, item type, sub-image): 12 x 10,
+    // a frame of colour 3 round colour 4 + type mod 8, colour 0 in the
+    // corners (the colour key), the floor's colour map.
+    struct ItemPicture {
+        int category, type, sub;
+    };
+    std::vector<ItemPicture> items;
     // Subs 35-49 and 50: every cell's wall without the flipped variants.
     static std::vector<int> standing_walls();
     // Mirror cell + 176 of cells 1-15.

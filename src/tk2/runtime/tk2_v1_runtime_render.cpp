@@ -20,7 +20,9 @@
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_static_objects.h"
 #include "tk2_v1_scene_plan.h"
+#include "tk2_v1_session_identity.h"
 #include "tk2_suppress.h"
 #include "tk2_v1_wall_plan.h"
 
@@ -607,6 +609,16 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     }
 
     tk2_v1_viewport_set_source_materials_required(v, r.host.asset_context != nullptr);
+
+    // The items on the floor, with the pictures they are drawn from.
+    const Tk2StaticObjectSource objects{d,
+                                        &r.pools,
+                                        r.host.asset_fetch,
+                                        r.host.palette_fetch,
+                                        r.host.asset_context,
+                                        r.control.session_ready ? tk2_v1_runtime_tk2_viewport_session_identity(&r.session)
+                                                                : 0u};
+    tk2_runtime_bind_static_objects(v, &objects, map, facing, x, y);
 
     tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
