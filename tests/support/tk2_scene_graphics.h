@@ -62,6 +62,14 @@ struct Tk2SceneGraphics {
         int category, type, sub;
     };
     std::vector<ItemPicture> items;
+    // Wall-ornament pictures (class 9, ornament, image field): w x h, a
+    // frame of colour 2 round colour 5 + field, and more interface rect
+    // rows (ornament rects) placed in the dungeon view's area.
+    struct OrnamentPicture {
+        int ornament, field, w = 16, h = 12;
+    };
+    std::vector<OrnamentPicture> ornaments;
+    std::vector<Tk2RectRow> more_rects;
     // Subs 35-49 and 50: every cell's wall without the flipped variants.
     static std::vector<int> standing_walls();
     // Mirror cell + 176 of cells 1-15.

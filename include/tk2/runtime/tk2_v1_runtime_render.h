@@ -72,6 +72,14 @@ int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out);
 // one whose item has no category or type.
 int tk2_v1_runtime_last_carried_item(Tk2ItemSlot *out);
 
+// Why the last frame's wall-ornament plan was cancelled or missing (code 0
+// with a whole plan; see tk2_v1_runtime_ornament_plan.h). 1 with it.
+struct Tk2OrnamentPlanStatus;
+int tk2_v1_runtime_last_ornament_status(Tk2OrnamentPlanStatus *out);
+// A copy of the last frame's wall-ornament plan: 1 when it had entries.
+struct Tk2WallOrnamentPlan;
+int tk2_v1_runtime_last_wall_ornament_plan(Tk2WallOrnamentPlan *out);
+
 // The party as the last frame's status area was told of it: 1 with the
 // copy when the session was ready then; 0 with it cleared otherwise.
 int tk2_v1_runtime_last_hud_party_state(Tk2HudPartyState *out);
