@@ -19,6 +19,7 @@
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_missiles.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_ornament_plan.h"
 #include "tk2_v1_runtime_record.h"
@@ -670,6 +671,12 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
                                         r.control.session_ready ? tk2_v1_runtime_tk2_viewport_session_identity(&r.session)
                                                                 : 0u};
     tk2_runtime_bind_static_objects(v, &objects, map, facing, x, y);
+
+    // The missiles in flight, read from the game's records and timers.
+    Tk2RecordPools missile_pools;
+    Tk2LiveMissileContext missiles;
+    if (!r.outdoor && tk2_runtime_live_missile_context(&missiles, &missile_pools) == 1)
+        v->objects.missile_context = &missiles;
 
     tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
