@@ -80,6 +80,25 @@ int tk2_v1_runtime_last_ornament_status(Tk2OrnamentPlanStatus *out);
 struct Tk2WallOrnamentPlan;
 int tk2_v1_runtime_last_wall_ornament_plan(Tk2WallOrnamentPlan *out);
 
+// What the last drawn frame drew its items and status area from, for the
+// render trace. Item traces: at most 17, as the viewport noted them (kind
+// 1 floor, 2 possession, 3 carried). HUD traces: at most 24, one per
+// command of the frame's status-area plan.
+struct Tk2MaterialTrace;
+struct Tk2HudMaterialTrace {
+    int32_t index, consumed, kind;
+    int32_t category, image_class, sub;
+    int32_t rect_number;
+    int32_t x, y, width, height;
+    int32_t image_width, image_height, image_format;
+    int32_t raw_entry;
+    uint32_t raw_size, raw_hash, pixel_hash, palette_hash, rect_check;
+};
+inline constexpr int TK2_HUD_MATERIAL_TRACES = 24;
+// The number copied (at most `capacity`); 0 before any frame.
+int tk2_v1_runtime_last_item_material_traces(Tk2MaterialTrace *out, int capacity);
+int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capacity);
+
 // The party as the last frame's status area was told of it: 1 with the
 // copy when the session was ready then; 0 with it cleared otherwise.
 int tk2_v1_runtime_last_hud_party_state(Tk2HudPartyState *out);

@@ -316,6 +316,45 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
 }
 
 Tk2OrnamentPlanStatus g_ornament_status{9, 255, 0, 0, 0};
+Tk2MaterialTrace g_item_traces[TK2_MATERIAL_TRACES];
+int32_t g_item_trace_count;
+Tk2HudMaterialTrace g_hud_traces[TK2_HUD_MATERIAL_TRACES];
+int32_t g_hud_trace_count;
+
+// The frame's item and status-area materials, kept for the render trace.
+void keep_traces(const Tk2Viewport *v, const Tk2HudPlan &hud) {
+    const Tk2ViewObjects &o = v->objects;
+    g_item_trace_count = o.trace_count < 0 ? 0 : o.trace_count > TK2_MATERIAL_TRACES ? TK2_MATERIAL_TRACES : o.trace_count;
+    for (int i = 0; i < g_item_trace_count; ++i) g_item_traces[i] = o.traces[i];
+    g_hud_trace_count = 0;
+    if (!hud.valid) return;
+    const uint32_t n = hud.command_count < (uint32_t)TK2_HUD_PLAN_COMMANDS ? hud.command_count : TK2_HUD_PLAN_COMMANDS;
+    for (uint32_t i = 0; i < n && g_hud_trace_count < TK2_HUD_MATERIAL_TRACES; ++i) {
+        const Tk2HudCommand &c = hud.commands[i];
+        Tk2HudMaterialTrace &t = g_hud_traces[g_hud_trace_count++];
+        t = Tk2HudMaterialTrace{};
+        t.index = (int32_t)i;
+        t.consumed = v->hud.plan == &hud && (int32_t)i < v->hud.command_count ? 1 : 0;
+        t.kind = (int32_t)c.kind;
+        t.category = (int32_t)c.category;
+        t.image_class = (int32_t)c.image_class;
+        t.sub = (int32_t)c.sub;
+        t.rect_number = c.rect_number;
+        t.x = c.x;
+        t.y = c.y;
+        t.width = c.width;
+        t.height = c.height;
+        t.image_width = c.image_width;
+        t.image_height = c.image_height;
+        t.image_format = (int32_t)c.image_format;
+        t.raw_entry = c.raw_entry;
+        t.raw_size = c.raw_size32;
+        t.raw_hash = c.raw_hash;
+        t.pixel_hash = c.pixel_hash;
+        t.palette_hash = c.palette_map_hash;
+        t.rect_check = c.rect_check;
+    }
+}
 Tk2WallOrnamentPlan g_ornament_plan;
 
 Tk2CreatureSlot g_last_creature;
@@ -716,6 +755,7 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
         return fail(6);
     keep_click_targets(v, r, origin_x, origin_y);
     record_frame(v);
+    keep_traces(v, hud);
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;
@@ -850,4 +890,18 @@ int tk2_v1_runtime_last_wall_ornament_plan(Tk2WallOrnamentPlan *out) {
     if (!out) return 0;
     *out = g_ornament_plan;
     return g_ornament_plan.count > 0 ? 1 : 0;
+}
+
+int tk2_v1_runtime_last_item_material_traces(Tk2MaterialTrace *out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    const int n = g_item_trace_count < capacity ? g_item_trace_count : capacity;
+    for (int i = 0; i < n; ++i) out[i] = g_item_traces[i];
+    return n;
+}
+
+int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    const int n = g_hud_trace_count < capacity ? g_hud_trace_count : capacity;
+    for (int i = 0; i < n; ++i) out[i] = g_hud_traces[i];
+    return n;
 }
