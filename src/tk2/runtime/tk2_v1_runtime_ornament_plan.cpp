@@ -102,9 +102,12 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
         if (W <= 0 || H <= 0 || !SW || !SH) return stop(4, i, image, field, 0);
         const int xo = tk2_v1_viewport_calc_stretched_size(rc.metadata.x_offset, hs);
         const int yo = tk2_v1_viewport_calc_stretched_size(rc.metadata.y_offset, vs);
+        // The high byte of the ornament's placement word, when it has one,
+        // anchors it in place of its rect's own type.
+        const int anchor = q.ornament_frame ? q.ornament_frame : -1;
         Tk2OrnamentBlitRect b{};
         if (!table || tk2_v1_wall_ornament_query_blit_rect_with_offset(
-                          table, table_size, (uint16_t)q.ornament_rect_number, l->big_endian, -1, SW, SH,
+                          table, table_size, (uint16_t)q.ornament_rect_number, l->big_endian, anchor, SW, SH,
                           mirrored ? -xo : xo, yo, &b) != 1 ||
             b.width <= 0 || b.height <= 0)
             return stop(4, i, image, field, 0);

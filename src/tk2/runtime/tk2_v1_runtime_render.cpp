@@ -139,6 +139,8 @@ void describe_decoration(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int 
     uint16_t rect = 0;
     if (tk2_v1_wall_ornament_rect_number(position, lateral, frame, &rect) == 1) {
         s.ornament_rect_number = (int16_t)rect;
+        // The square keeps the placement word's high byte here; the
+        // ornament plan places the picture with it.
         s.ornament_frame = (uint8_t)offset;
     }
     s.ornament_class = (uint8_t)image;
