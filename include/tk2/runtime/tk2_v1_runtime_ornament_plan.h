@@ -15,7 +15,8 @@ struct Tk2BootProfile;
 // Codes: 1 an ornament without rect or set, or a 13th; 3 its image exists
 // but its material failed, or a right side without its own image and set
 // 255; 4 scaled below one pixel or no blit rect; 5 the placed part lies
-// outside the image; 9 no ornament; 10 the image summary failed; 11 the
+// outside the image; 6-8 the same three for the inset (image field 15)
+// drawn over an ornament; 9 no ornament; 10 the image summary failed; 11 the
 // image is not in the graphics data (the square's missing flag is set and
 // the next square is tried).
 struct Tk2OrnamentPlanStatus {

@@ -27,6 +27,35 @@ bool has_image(const Tk2GdatLoader *l, int image, int field) {
 
 int ceil_div(int64_t a, int64_t b) { return (int)((a + b - 1) / b); }
 
+struct Placed {
+    int32_t dst[4], src[4];
+};
+
+// Scales a picture of W x H for the square, places it at the rect and
+// keeps the part left visible: 0 placed, else the code of what failed
+// (`small` below a pixel or no blit rect, `outside` nothing of the image
+// visible).
+int place_picture(const uint8_t *table, uint64_t table_size, int big_endian, int rect, int anchor, int square,
+                  int W, int H, int x_offset, int y_offset, bool mirrored, int small, int outside, Placed *out) {
+    const int hs = tk2_runtime_ornament_stretch(square, 1), vs = tk2_runtime_ornament_stretch(square, 0);
+    const int SW = tk2_runtime_ornament_scaled_size(W, hs), SH = tk2_runtime_ornament_scaled_size(H, vs);
+    if (W <= 0 || H <= 0 || !SW || !SH) return small;
+    const int xo = tk2_v1_viewport_calc_stretched_size(x_offset, hs);
+    const int yo = tk2_v1_viewport_calc_stretched_size(y_offset, vs);
+    Tk2OrnamentBlitRect b{};
+    if (!table || tk2_v1_wall_ornament_query_blit_rect_with_offset(table, table_size, (uint16_t)rect, big_endian,
+                                                                   anchor, SW, SH, mirrored ? -xo : xo, yo,
+                                                                   &b) != 1 ||
+        b.width <= 0 || b.height <= 0)
+        return small;
+    const int x0 = (int)((int64_t)b.src_x * W / SW), y0 = (int)((int64_t)b.src_y * H / SH);
+    const int x1 = ceil_div((int64_t)(b.src_x + b.width) * W, SW);
+    const int y1 = ceil_div((int64_t)(b.src_y + b.height) * H, SH);
+    if (x1 > W || y1 > H || x0 >= x1 || y0 >= y1) return outside;
+    *out = Placed{{b.x, b.y, b.width, b.height}, {mirrored ? W - x1 : x0, y0, x1 - x0, y1 - y0}};
+    return 0;
+}
+
 }  // namespace
 
 int tk2_runtime_ornament_stretch(int square, int horizontal) {
@@ -96,42 +125,48 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
             const int parity = v->facing + v->party_x + v->party_y + v->map_origin_x + v->map_origin_y + v->flip_seed;
             mirrored = ((~image ^ parity) & 1) != 0;
         }
-        const int W = rc.width, H = rc.height;
-        const int hs = tk2_runtime_ornament_stretch(i, 1), vs = tk2_runtime_ornament_stretch(i, 0);
-        const int SW = tk2_runtime_ornament_scaled_size(W, hs), SH = tk2_runtime_ornament_scaled_size(H, vs);
-        if (W <= 0 || H <= 0 || !SW || !SH) return stop(4, i, image, field, 0);
-        const int xo = tk2_v1_viewport_calc_stretched_size(rc.metadata.x_offset, hs);
-        const int yo = tk2_v1_viewport_calc_stretched_size(rc.metadata.y_offset, vs);
         // The high byte of the ornament's placement word, when it has one,
         // anchors it in place of its rect's own type.
         const int anchor = q.ornament_frame ? q.ornament_frame : -1;
-        Tk2OrnamentBlitRect b{};
-        if (!table || tk2_v1_wall_ornament_query_blit_rect_with_offset(
-                          table, table_size, (uint16_t)q.ornament_rect_number, l->big_endian, anchor, SW, SH,
-                          mirrored ? -xo : xo, yo, &b) != 1 ||
-            b.width <= 0 || b.height <= 0)
-            return stop(4, i, image, field, 0);
-        const int x0 = (int)((int64_t)b.src_x * W / SW), y0 = (int)((int64_t)b.src_y * H / SH);
-        const int x1 = ceil_div((int64_t)(b.src_x + b.width) * W, SW);
-        const int y1 = ceil_div((int64_t)(b.src_y + b.height) * H, SH);
-        if (x1 > W || y1 > H || x0 >= x1 || y0 >= y1) return stop(5, i, image, field, 0);
+        const int rect = (uint16_t)q.ornament_rect_number;
+        Placed at{};
+        if (const int code = place_picture(table, table_size, l->big_endian, rect, anchor, i, rc.width, rc.height,
+                                           rc.metadata.x_offset, rc.metadata.y_offset, mirrored, 4, 5, &at))
+            return stop(code, i, image, field, 0);
+        // An inset (image field 15) goes over the ornament, placed the same way.
+        Tk2WallOrnamentReceipt inset{};
+        Tk2GdatImageSummary inset_summary{};
+        bool has_inset = false;
+        Placed inset_at{};
+        if (has_image(l, image, 15)) {
+            if (tk2_v1_wall_ornament_material_receipt(l, image, 15, &inset) != 1 ||
+                tk2_v1_query_gdat_summary_image_receipt(l, 9, image, 15, &inset_summary) != 1 || !inset_summary.found)
+                return stop(6, i, image, 15, inset.failure);
+            if (const int code = place_picture(table, table_size, l->big_endian, rect, anchor, i, inset.width,
+                                               inset.height, inset.metadata.x_offset, inset.metadata.y_offset,
+                                               mirrored, 7, 8, &inset_at))
+                return stop(code, i, image, 15, 0);
+            has_inset = true;
+        }
         Tk2WallOrnamentEntry &e = built.entries[built.count++];
         e = Tk2WallOrnamentEntry{};
         e.square = (uint32_t)i;
         e.graphic = -(0x1300000 + image);
         e.image = (uint8_t)field;
         e.colour_key = 0;
-        e.dst[0] = b.x;
-        e.dst[1] = b.y;
-        e.dst[2] = b.width;
-        e.dst[3] = b.height;
-        e.src[0] = mirrored ? W - x1 : x0;
-        e.src[1] = y0;
-        e.src[2] = x1 - x0;
-        e.src[3] = y1 - y0;
+        std::memcpy(e.dst, at.dst, sizeof e.dst);
+        std::memcpy(e.src, at.src, sizeof e.src);
         e.flip = mirrored ? 1 : 0;
-        h = (h ^ (rc.check + ((uint32_t)i << 24) + summary.check + (uint32_t)(uint16_t)q.ornament_rect_number)) *
-            kFnvPrime;
+        h = (h ^ (rc.check + ((uint32_t)i << 24) + summary.check + (uint32_t)rect)) * kFnvPrime;
+        if (has_inset) {
+            e.second_present = 1;
+            e.second_image = 15;
+            e.second_colour_key = 0;
+            std::memcpy(e.second_dst, inset_at.dst, sizeof e.second_dst);
+            std::memcpy(e.second_src, inset_at.src, sizeof e.second_src);
+            e.second_flip = e.flip;
+            h = (h ^ (inset.check + ((uint32_t)i << 24) + inset_summary.check + (uint32_t)rect)) * kFnvPrime;
+        }
     }
     if (built.count == 0) {
         if (!st.code) st = {9, 255, 0, 0, 0};

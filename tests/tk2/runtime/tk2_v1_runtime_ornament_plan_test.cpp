@@ -170,7 +170,12 @@ TEST(Tk2RuntimeOrnamentPlan, WhatTheFramePlans) {
         bool decorate;
         int code, square, count, field, flip;
         bool see_through = false;  // a see-through-walls spell pending
+        int inset = 0;             // the entry's inset
     };
+    Ornaments with_inset;
+    with_inset.pictures = {{kOrnament, 0}, {kOrnament, 1}, {kOrnament, 15, 8, 6}};
+    Ornaments tiny_inset;
+    tiny_inset.pictures = {{kOrnament, 1}, {kOrnament, 15, 1, 6}};
     Ornaments only_left;
     only_left.pictures = {{kOrnament, 0}};
     Ornaments with_right;
@@ -189,6 +194,8 @@ TEST(Tk2RuntimeOrnamentPlan, WhatTheFramePlans) {
         {"a picture the graphics do not hold", none, 4, 5, 2, true, 11, 6, 0, 0, 0},
         {"a see-through spell hides the wall ahead's", {}, 4, 5, 2, true, 9, 255, 0, 0, 0, true},
         {"but not a side wall's", {}, 5, 5, 1, true, 0, 255, 1, 0, 0, true},
+        {"an inset over the ornament", with_inset, 4, 5, 2, true, 0, 255, 1, 1, -1, false, 1},
+        {"an inset below one pixel far away", tiny_inset, 4, 7, 2, true, 7, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         Game game(c.pictures);
@@ -216,6 +223,12 @@ TEST(Tk2RuntimeOrnamentPlan, WhatTheFramePlans) {
         if (c.flip >= 0) EXPECT_EQ(e.flip, c.flip) << c.name;
         EXPECT_GT(e.dst[2], 0) << c.name;
         EXPECT_GT(e.src[2], 0) << c.name;
+        EXPECT_EQ(e.second_present, c.inset) << c.name;
+        if (c.inset) {
+            EXPECT_EQ(e.second_image, 15) << c.name;
+            EXPECT_EQ(e.second_flip, e.flip) << c.name;
+            EXPECT_GT(e.second_dst[2], 0) << c.name;
+        }
     }
 }
 
