@@ -134,3 +134,12 @@ struct Tk2RuntimeDrawnCounts {
     int32_t asset_projectiles, fallback_projectiles;
 };
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
+
+// 1 when the bound game could take a step now: its profile verified,
+// committed and drawn from its own providers, no move cooldown left and
+// the movement snapshot's first cooldown (when it has one) run out. The
+// step itself decides; this only answers.
+int tk2_v1_runtime_can_move();
+// The creature standing on the square (its record link): 1 with it; 0
+// with -1 for none, a square outside the map or no dungeon bound.
+int tk2_v1_runtime_query_creature_at(int map, int x, int y, int *out);

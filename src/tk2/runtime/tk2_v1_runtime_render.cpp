@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_hud_values.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_door_overlay.h"
@@ -906,4 +907,21 @@ int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capaci
     const int n = g_hud_trace_count < capacity ? g_hud_trace_count : capacity;
     for (int i = 0; i < n; ++i) out[i] = g_hud_traces[i];
     return n;
+}
+
+int tk2_v1_runtime_can_move() {
+    const Tk2Runtime &r = rt();
+    if (!bound_to_profile(r) || !r.profile->committed || r.move_cooldown != 0) return 0;
+    if (!r.control.movement_snapshot_valid) return 1;
+    uint16_t first = 0;
+    std::memcpy(&first, r.control.movement_snapshot, sizeof first);
+    return first == 0 ? 1 : 0;
+}
+
+int tk2_v1_runtime_query_creature_at(int map, int x, int y, int *out) {
+    if (out) *out = -1;
+    const Tk2Runtime &r = rt();
+    if (!out || !r.profile || !r.profile->dungeon) return 0;
+    *out = tk2_v1_get_creature_at(r.profile->dungeon, map, x, y);
+    return *out >= 0 ? 1 : 0;
 }
