@@ -70,6 +70,7 @@ int tk2_runtime_bind_static_objects(Tk2Viewport *viewport, const Tk2StaticObject
 // The last frame's table (its counts are 0 before any frame and after a
 // frame without session).
 const Tk2StaticObjectTable *tk2_v1_runtime_last_static_objects();
-// Copies at most `capacity` of the last frame's delivery plans; their
-// number.
-int tk2_v1_runtime_last_static_object_m11_delivery_plans(Tk2StaticObjectDeliveryPlan *out, int capacity);
+// Copies the last frame's delivery plans: 1 with their number; 0 with a
+// count of 0 when they do not fit in `capacity`.
+int tk2_v1_runtime_last_static_object_m11_delivery_plans(Tk2StaticObjectDeliveryPlan *out, int capacity,
+                                                         int *count);

@@ -245,12 +245,14 @@ int tk2_runtime_describe_scene_items(Tk2Viewport *v, const Tk2StaticObjectTable 
 
 const Tk2StaticObjectTable *tk2_v1_runtime_last_static_objects() { return &g_last; }
 
-int tk2_v1_runtime_last_static_object_m11_delivery_plans(Tk2StaticObjectDeliveryPlan *out, int capacity) {
+int tk2_v1_runtime_last_static_object_m11_delivery_plans(Tk2StaticObjectDeliveryPlan *out, int capacity,
+                                                         int *count) {
+    if (count) *count = 0;
     const int n = g_last.delivered;
-    if (!out || capacity <= 0) return 0;
-    const int copied = n < capacity ? n : capacity;
-    std::memcpy(out, g_last.delivery, sizeof *out * (size_t)copied);
-    return copied;
+    if (!count || n < 0 || n > TK2_STATIC_OBJECTS || n > capacity || (n && !out)) return 0;
+    if (n) std::memcpy(out, g_last.delivery, sizeof *out * (size_t)n);
+    *count = n;
+    return 1;
 }
 
 int tk2_runtime_bind_static_objects(Tk2Viewport *v, const Tk2StaticObjectSource *source, int map, int facing,

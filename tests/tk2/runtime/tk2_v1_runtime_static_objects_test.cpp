@@ -17,6 +17,7 @@
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_render.h"
+#include "tk2_v1_session_identity.h"
 
 namespace {
 
@@ -149,9 +150,13 @@ TEST(Tk2RuntimeStaticObjects, WhatAFrameAdmits) {
     EXPECT_EQ(c->stack, 2) << "two earlier items on its cell, though one was not admitted";
     for (uint32_t k : s->key) EXPECT_NE(k, 0u);
     Tk2StaticObjectDeliveryPlan plans[4];
-    EXPECT_EQ(tk2_v1_runtime_last_static_object_m11_delivery_plans(plans, 4), 2);
-    EXPECT_EQ(tk2_v1_runtime_last_static_object_m11_delivery_plans(plans, 1), 1);
+    int count = -1;
+    EXPECT_EQ(tk2_v1_runtime_last_static_object_m11_delivery_plans(plans, 4, &count), 1);
+    EXPECT_EQ(count, 2);
     EXPECT_EQ(plans[0].link, s->link);
+    EXPECT_EQ(plans[0].session, tk2_v1_runtime_tk2_viewport_session_identity(&g_tk2_runtime.session));
+    EXPECT_EQ(tk2_v1_runtime_last_static_object_m11_delivery_plans(plans, 1, &count), 0) << "two do not fit in one";
+    EXPECT_EQ(count, 0);
     Tk2RuntimeDrawnCounts n{};
     tk2_v1_runtime_last_drawn_counts(&n);
     EXPECT_EQ(n.asset_items, 2);
