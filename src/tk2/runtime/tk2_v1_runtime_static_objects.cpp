@@ -18,9 +18,12 @@ int database_of(int link) { return (link >> 10) & 15; }
 // else the dungeon's as loaded. Null when the link resolves to neither.
 struct Record {
     const uint8_t *bytes = nullptr;
+    int size = 0;
     const Tk2RecordPoolSet *pools = nullptr;
     const Tk2Dungeon *dungeon = nullptr;
+    // A word past the record's end reads as 0.
     uint16_t word(int i) const {
+        if (2 * i + 2 > size) return 0;
         if (pools) return tk2_v1_record_pool_read_word(pools, bytes + 2 * i);
         return tk2_v1_dungeon_read_record_u16(dungeon, bytes + 2 * i);
     }
@@ -31,14 +34,16 @@ Record record_of(const Tk2StaticObjectSource &s, int link) {
     r.dungeon = s.dungeon;
     if (s.pools && (r.bytes = tk2_v1_record_pool_address(s.pools, link)) != nullptr) {
         r.pools = s.pools;
+        r.size = tk2_v1_record_pool_record_size(database_of(link));
         return r;
     }
-    int db = 0, index = 0, size = 0;
-    r.bytes = tk2_v1_dungeon_get_thing_record(s.dungeon, (uint16_t)link, &db, &index, &size);
+    int db = 0, index = 0;
+    r.bytes = tk2_v1_dungeon_get_thing_record(s.dungeon, (uint16_t)link, &db, &index, &r.size);
     return r;
 }
 
 int next_of(const Record &r) {
+    if (r.size < 2) return -1;
     const uint16_t next = r.word(0);
     return next >= 0xFFFE ? -1 : next;
 }
