@@ -209,6 +209,29 @@ TEST(Tk2RuntimeStaticObjects, AMapAdmitsAtMost48AndTheViewDrawsEight) {
     EXPECT_EQ(tk2_v1_runtime_last_static_objects()->admitted, 0);
 }
 
+// A square's walk ends after 256 records: an item laid past them is not
+// seen, one laid just before is.
+TEST(Tk2RuntimeStaticObjects, ASquaresWalkEndsAfter256Records) {
+    for (int before : {255, 256}) {
+        Game game;
+        ASSERT_TRUE(game.ok);
+        clear_view(game);
+        std::vector<uint16_t> chain;
+        for (int i = 0; i < 1024 && (int)chain.size() < before; ++i) {
+            const uint16_t link = (uint16_t)(3 << 10 | i);
+            if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, link) && game.word(link, 0) != 0xFFFF)
+                chain.push_back(link);
+        }
+        ASSERT_EQ((int)chain.size(), before) << "the game's actuators";
+        const uint16_t sword = game.map0_item(6, 7);
+        chain.push_back(on_cell(sword, 0));
+        game.lay(kX + 1, kY, chain);
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0);
+        EXPECT_EQ(tk2_v1_runtime_last_static_objects()->admitted, before < 256 ? 1 : 0) << before;
+    }
+}
+
 TEST(Tk2RuntimeStaticObjectsGolden, FloorItemsInView) {
     Game game;
     ASSERT_TRUE(game.ok);
