@@ -149,6 +149,46 @@ TEST(Tk2WallDecoration, TheSideSeenAndItsFrame) {
     EXPECT_EQ(r.failed, 0);
 }
 
+// Decoration texts: a kind-14 mark settles its cell, so a decoration after
+// it on the same cell is passed over; a static text kind answers its own
+// decoration number.
+TEST(Tk2WallDecoration, TextsOnTheSideSeen) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    const Tk2Dungeon *d = game.g.dungeon();
+    uint16_t text = 0;
+    for (int i = 0; i < 1024 && !text; ++i)
+        if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, 2 << 10 | i)) text = (uint16_t)(2 << 10 | i);
+    ASSERT_NE(text, 0);
+    const uint8_t table[1] = {kOrnament};
+    auto text_word = [](int kind, int decoration) { return (uint16_t)(kind << 11 | decoration << 3 | 1 << 1); };
+    struct Case {
+        const char *name;
+        uint16_t word;
+        int actuator_cell;  // the decoration actuator after the text; -1 none
+        int found, decoration;
+    } cases[] = {
+        {"a static text", text_word(0, 9), -1, 1, 9},
+        {"a text of a kind never shown", text_word(9, 9), -1, 0, -1},
+        {"a mark settles the cell", text_word(14, 0), 2, 0, -1},
+        {"without the mark the decoration behind is seen", text_word(9, 9), 2, 1, kOrnament},
+    };
+    for (const Case &c : cases) {
+        const uint16_t at = (uint16_t)(text | 2 << 14);
+        game.set_word(at, 1, c.word);
+        uint16_t next = 0xFFFE;
+        if (c.actuator_cell >= 0) next = game.decorate(c.actuator_cell, 0, 0);
+        game.set_word(at, 0, next);
+        int decoration = 0, frame = 0;
+        Tk2WallDecorationResult r{};
+        EXPECT_EQ(tk2_v1_wmproject_query_0cee_1a46_ext_impl(d, &g_tk2_runtime.pools, at, 0, 2, 0, table, 1, nullptr,
+                                                            nullptr, &decoration, &frame, &r),
+                  c.found)
+            << c.name;
+        EXPECT_EQ(decoration, c.decoration) << c.name;
+    }
+}
+
 TEST(Tk2RuntimeOrnamentPlan, StretchAndScaledSize) {
     struct Case {
         int square, horizontal, stretch;
