@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         pools.big_endian = d.big_endian;
         size_t used = 32;
         for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
-            Tk2RecordPool &p = pools.pool[db];
+            Tk2ViewRecordPool &p = pools.pool[db];
             p.record_size = rest[2 * db + 1] & 0xF;
             int count = rest[2 * db];
             if (p.record_size == 0) count = 0;

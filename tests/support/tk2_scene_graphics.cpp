@@ -84,6 +84,7 @@ std::vector<Tk2RectRow> Tk2SceneGraphics::rect_rows() const {
                                           {700, (uint16_t)ceiling_rect_type, 698, 0, 0},
                                           {701, (uint16_t)floor_rect_type, 698, 0, 0}};
     rows.insert(rows.end(), area.begin(), area.end());
+    rows.insert(rows.end(), more_rects.begin(), more_rects.end());
     if (!wall_subs.empty())
         for (int cell = 1; cell <= 20; ++cell) {
             bool missing = false;
@@ -128,6 +129,27 @@ void Tk2SceneGraphics::write_parts(Tk2GraphicsWriter &w, const std::vector<int> 
         w.add_word(21, (uint8_t)entry, 2, (uint16_t)value);
     }
     if (moneybox_type >= 0) w.add_text(20, (uint8_t)moneybox_type, 64, moneybox_order);
+    for (const ItemPicture &item : items) {
+        std::vector<uint8_t> px(12 * 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const bool corner = (x == 0 || x == 11) && (y == 0 || y == 9);
+                const bool frame = x == 0 || x == 11 || y == 0 || y == 9;
+                px[(size_t)y * 12 + x] = (uint8_t)(corner ? 0 : frame ? 3 : 4 + item.type % 8);
+            }
+        w.add_image4((uint8_t)item.category, (uint8_t)item.type, (uint8_t)item.sub, 12, 10, px, floor_map());
+    }
+    for (const OrnamentPicture &o : ornaments) {
+        std::vector<uint8_t> px((size_t)o.w * o.h);
+        for (int y = 0; y < o.h; ++y)
+            for (int x = 0; x < o.w; ++x) {
+                const bool frame = x == 0 || x == o.w - 1 || y == 0 || y == o.h - 1;
+                // A mark in the top left corner shows which way it is turned.
+                const bool mark = x < o.w / 3 && y < o.h / 3;
+                px[(size_t)y * o.w + x] = (uint8_t)(frame ? 2 : mark ? 1 : 5 + o.field % 8);
+            }
+        w.add_image4(9, (uint8_t)o.ornament, (uint8_t)o.field, o.w, o.h, px, floor_map());
+    }
     for (int set : sets) {
         const uint8_t s = (uint8_t)set;
         if (word100) w.add_word(8, s, 100, (uint16_t)word100_value);

@@ -55,6 +55,21 @@ struct Tk2SceneGraphics {
     int moneybox_type = -1;
     std::string moneybox_order;
     std::vector<int> missing_wall_rects;
+    // Floor-item pictures (category 16-21, item type, sub-image): 12 x 10,
+    // a frame of colour 3 round colour 4 + type mod 8, colour 0 in the
+    // corners (the colour key), the floor's colour map.
+    struct ItemPicture {
+        int category, type, sub;
+    };
+    std::vector<ItemPicture> items;
+    // Wall-ornament pictures (class 9, ornament, image field): w x h, a
+    // frame of colour 2 round colour 5 + field, and more interface rect
+    // rows (ornament rects) placed in the dungeon view's area.
+    struct OrnamentPicture {
+        int ornament, field, w = 16, h = 12;
+    };
+    std::vector<OrnamentPicture> ornaments;
+    std::vector<Tk2RectRow> more_rects;
     // Subs 35-49 and 50: every cell's wall without the flipped variants.
     static std::vector<int> standing_walls();
     // Mirror cell + 176 of cells 1-15.

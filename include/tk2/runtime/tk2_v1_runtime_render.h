@@ -72,6 +72,33 @@ int tk2_v1_runtime_last_creature_record(Tk2CreatureSlot *out);
 // one whose item has no category or type.
 int tk2_v1_runtime_last_carried_item(Tk2ItemSlot *out);
 
+// Why the last frame's wall-ornament plan was cancelled or missing (code 0
+// with a whole plan; see tk2_v1_runtime_ornament_plan.h). 1 with it.
+struct Tk2OrnamentPlanStatus;
+int tk2_v1_runtime_last_ornament_status(Tk2OrnamentPlanStatus *out);
+// A copy of the last frame's wall-ornament plan: 1 when it had entries.
+struct Tk2WallOrnamentPlan;
+int tk2_v1_runtime_last_wall_ornament_plan(Tk2WallOrnamentPlan *out);
+
+// What the last drawn frame drew its items and status area from, for the
+// render trace. Item traces: at most 17, as the viewport noted them (kind
+// 1 floor, 2 possession, 3 carried). HUD traces: at most 24, one per
+// command of the frame's status-area plan.
+struct Tk2MaterialTrace;
+struct Tk2HudMaterialTrace {
+    int32_t index, consumed, kind;
+    int32_t category, image_class, sub;
+    int32_t rect_number;
+    int32_t x, y, width, height;
+    int32_t image_width, image_height, image_format;
+    int32_t raw_entry;
+    uint32_t raw_size, raw_hash, pixel_hash, palette_hash, rect_check;
+};
+inline constexpr int TK2_HUD_MATERIAL_TRACES = 24;
+// The number copied (at most `capacity`); 0 before any frame.
+int tk2_v1_runtime_last_item_material_traces(Tk2MaterialTrace *out, int capacity);
+int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capacity);
+
 // The party as the last frame's status area was told of it: 1 with the
 // copy when the session was ready then; 0 with it cleared otherwise.
 int tk2_v1_runtime_last_hud_party_state(Tk2HudPartyState *out);
@@ -107,3 +134,12 @@ struct Tk2RuntimeDrawnCounts {
     int32_t asset_projectiles, fallback_projectiles;
 };
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
+
+// 1 when the bound game could take a step now: its profile verified,
+// committed and drawn from its own providers, no move cooldown left and
+// the movement snapshot's first cooldown (when it has one) run out. The
+// step itself decides; this only answers.
+int tk2_v1_runtime_can_move();
+// The creature standing on the square (its record link): 1 with it; 0
+// with -1 for none, a square outside the map or no dungeon bound.
+int tk2_v1_runtime_query_creature_at(int map, int x, int y, int *out);

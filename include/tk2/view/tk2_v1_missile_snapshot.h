@@ -17,7 +17,7 @@
 
 // The record database as the viewport reads it: per pool its file records
 // and the extension records after them, each `record_size` bytes.
-struct Tk2RecordPool {
+struct Tk2ViewRecordPool {
     const uint8_t *main;
     const uint8_t *extension;
     int32_t count, extension_count, record_size;
@@ -26,7 +26,7 @@ struct Tk2RecordPools {
     int32_t valid;
     int32_t big_endian;
     int32_t extension_mode;  // 1 when the pools hold extension records
-    Tk2RecordPool pool[TK2_DUNGEON_DATABASES];
+    Tk2ViewRecordPool pool[TK2_DUNGEON_DATABASES];
 };
 // 1 with pools over the dungeon's own records; 0 (cleared) without one.
 int tk2_v1_g1_record_pools_from_dungeon(const Tk2Dungeon *dungeon, Tk2RecordPools *out);

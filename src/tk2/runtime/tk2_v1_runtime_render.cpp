@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_hud_values.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_door_overlay.h"
@@ -10,6 +11,7 @@
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_frame_render.h"
 #include "tk2_v1_g1_map_evidence.h"
+#include "tk2_v1_gdat_query.h"
 #include "tk2_v1_hud_passes.h"
 #include "tk2_v1_hud_plan.h"
 #include "tk2_v1_interface_rects.h"
@@ -18,10 +20,15 @@
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_missiles.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
+#include "tk2_v1_runtime_ornament_plan.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_static_objects.h"
 #include "tk2_v1_scene_plan.h"
+#include "tk2_v1_session_identity.h"
 #include "tk2_suppress.h"
+#include "tk2_v1_wall_decoration.h"
 #include "tk2_v1_wall_plan.h"
 
 namespace {
@@ -45,10 +52,10 @@ constexpr int8_t kMaskSquares[23][2] = {
     {4, 0},  {4, -1}, {4, 1},  {4, -2}, {4, 2},  {4, -3}, {4, 3}};
 
 // The twelve view squares in the order they are described: viewport
-// square, forward, lateral.
-constexpr int8_t kCells[12][3] = {{9, 0, 0}, {6, 1, 0},  {3, 2, 0},  {0, 3, 0},
-                                  {10, 0, -1}, {11, 0, 1}, {7, 1, -1}, {8, 1, 1},
-                                  {4, 2, -1}, {5, 2, 1},  {1, 3, -1}, {2, 3, 1}};
+// square, forward, lateral, ornament position.
+constexpr int8_t kCells[12][4] = {{9, 0, 0, 0},  {6, 1, 0, 3},  {3, 2, 0, 6},  {0, 3, 0, 11},
+                                  {10, 0, -1, 1}, {11, 0, 1, 2}, {7, 1, -1, 4}, {8, 1, 1, 5},
+                                  {4, 2, -1, 7},  {5, 2, 1, 8},  {1, 3, -1, 12}, {2, 3, 1, 13}};
 
 void square_at(int x, int y, int facing, int forward, int lateral, int *sx, int *sy) {
     *sx = x + kDx[facing] * forward - kDy[facing] * lateral;
@@ -103,6 +110,44 @@ int first_object(const Tk2Dungeon *d, int map, int x, int y) {
     return -1;
 }
 
+// The decoration on the side of a wall square the party sees, with the
+// rect its frame is drawn at. A pending see-through spell hides the wall
+// straight ahead's.
+void describe_decoration(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int sx, int sy, int facing,
+                         const int8_t *row, bool see_through, Tk2ViewSquare &s) {
+    const int position = row[3], lateral = row[2];
+    if (!tk2_v1_viewport_wall_ornament_visible(position, see_through ? 1 : 0)) return;
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, sx, sy);
+    if (first < 0 || first >= 0xFFFE) return;
+    const int side = lateral < 0 ? 1 : lateral > 0 ? 3 : 2;
+    const Tk2GdatLoader *loader = r.profile && r.profile->graphics_owner ? tk2_v1_boot_asset_loader(r.profile) : nullptr;
+    uint16_t summary[8] = {};
+    int image = -1, set = -1;
+    Tk2WallDecorationResult found{};
+    const int count = r.ornaments.wall_count < TK2_RUNTIME_ORNAMENTS ? r.ornaments.wall_count : TK2_RUNTIME_ORNAMENTS;
+    if (tk2_v1_wmproject_query_0cee_1a46_ext_impl(d, &r.pools, first, facing, side, r.tick_count, r.ornaments.wall,
+                                                  count, loader, summary, &image, &set, &found) != 1 ||
+        image < 1 || image > 255 || set < 1 || set > 255)
+        return;
+    const uint16_t word = summary[side + 3];
+    if ((word & 0xFF) != image || (word >> 10) != set - 1) return;
+    int16_t placement = 0;
+    const bool has_word = loader && tk2_v1_asset_load_word_value(loader, 9, image, 5, &placement) == 1;
+    const int low = (uint16_t)placement & 0xFF;
+    int frame = low >= 1 && low <= 25 ? low - 1 : 25;
+    if (!has_word || placement == 0) frame = 12;
+    const int offset = has_word ? ((uint16_t)placement >> 8) : 0;
+    uint16_t rect = 0;
+    if (tk2_v1_wall_ornament_rect_number(position, lateral, frame, &rect) == 1) {
+        s.ornament_rect_number = (int16_t)rect;
+        // The square keeps the placement word's high byte here; the
+        // ornament plan places the picture with it.
+        s.ornament_frame = (uint8_t)offset;
+    }
+    s.ornament_class = (uint8_t)image;
+    s.ornament_number = (uint8_t)set;
+}
+
 void describe_door(const Tk2Runtime &r, bool g1, int x, int y,
                    int tile, Tk2ViewSquare &s) {
     int state = tile & 7;
@@ -147,6 +192,7 @@ void tk2_runtime_describe_visible_terrain(Tk2Viewport *v, const Tk2Dungeon *d, i
     facing &= 3;
     const Tk2Runtime &r = rt();
     const bool g1 = tk2_runtime_dungeon_is_g1(d) == 1;
+    const bool see_through = tk2_v1_runtime_see_thru_walls_active_for_queue(&r.timers) == 1;
     uint32_t mask = 0;
     for (int k = 1; k <= 20; ++k) {
         int sx, sy;
@@ -181,6 +227,7 @@ void tk2_runtime_describe_visible_terrain(Tk2Viewport *v, const Tk2Dungeon *d, i
                     s.first_wall_thing = (int16_t)first;
                     s.thing_flag = 1;
                 }
+                describe_decoration(r, d, map, sx, sy, facing, row, see_through, s);
             }
         }
         if (inside && is_door_square(d, map, sx, sy, tile)) describe_door(r, g1, sx, sy, tile, s);
@@ -270,6 +317,48 @@ void describe_party(Tk2Viewport *v, const Tk2Runtime &r, int facing) {
     tk2_v1_viewport_set_hud_party(v, &s);
     g_last_hud_valid = 1;
 }
+
+Tk2OrnamentPlanStatus g_ornament_status{9, 255, 0, 0, 0};
+Tk2MaterialTrace g_item_traces[TK2_MATERIAL_TRACES];
+int32_t g_item_trace_count;
+Tk2HudMaterialTrace g_hud_traces[TK2_HUD_MATERIAL_TRACES];
+int32_t g_hud_trace_count;
+
+// The frame's item and status-area materials, kept for the render trace.
+void keep_traces(const Tk2Viewport *v, const Tk2HudPlan &hud) {
+    const Tk2ViewObjects &o = v->objects;
+    g_item_trace_count = o.trace_count < 0 ? 0 : o.trace_count > TK2_MATERIAL_TRACES ? TK2_MATERIAL_TRACES : o.trace_count;
+    for (int i = 0; i < g_item_trace_count; ++i) g_item_traces[i] = o.traces[i];
+    g_hud_trace_count = 0;
+    if (!hud.valid) return;
+    const uint32_t n = hud.command_count < (uint32_t)TK2_HUD_PLAN_COMMANDS ? hud.command_count : TK2_HUD_PLAN_COMMANDS;
+    for (uint32_t i = 0; i < n && g_hud_trace_count < TK2_HUD_MATERIAL_TRACES; ++i) {
+        const Tk2HudCommand &c = hud.commands[i];
+        Tk2HudMaterialTrace &t = g_hud_traces[g_hud_trace_count++];
+        t = Tk2HudMaterialTrace{};
+        t.index = (int32_t)i;
+        t.consumed = v->hud.plan == &hud && (int32_t)i < v->hud.command_count ? 1 : 0;
+        t.kind = (int32_t)c.kind;
+        t.category = (int32_t)c.category;
+        t.image_class = (int32_t)c.image_class;
+        t.sub = (int32_t)c.sub;
+        t.rect_number = c.rect_number;
+        t.x = c.x;
+        t.y = c.y;
+        t.width = c.width;
+        t.height = c.height;
+        t.image_width = c.image_width;
+        t.image_height = c.image_height;
+        t.image_format = (int32_t)c.image_format;
+        t.raw_entry = c.raw_entry;
+        t.raw_size = c.raw_size32;
+        t.raw_hash = c.raw_hash;
+        t.pixel_hash = c.pixel_hash;
+        t.palette_hash = c.palette_map_hash;
+        t.rect_check = c.rect_check;
+    }
+}
+Tk2WallOrnamentPlan g_ornament_plan;
 
 Tk2CreatureSlot g_last_creature;
 int32_t g_last_creature_valid;
@@ -606,7 +695,30 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
                                            coins.types);
     }
 
+    // The wall ornaments in view, placed exactly or not at all.
+    Tk2WallOrnamentPlan ornaments;
+    g_ornament_status = Tk2OrnamentPlanStatus{9, 255, 0, 0, 0};
+    g_ornament_plan = Tk2WallOrnamentPlan{};
+    if (!r.outdoor && v->loader && tk2_runtime_build_wall_ornament_plan(v, p, &ornaments, &g_ornament_status))
+        g_ornament_plan = ornaments;
+
     tk2_v1_viewport_set_source_materials_required(v, r.host.asset_context != nullptr);
+
+    // The items on the floor, with the pictures they are drawn from.
+    const Tk2StaticObjectSource objects{d,
+                                        &r.pools,
+                                        r.host.asset_fetch,
+                                        r.host.palette_fetch,
+                                        r.host.asset_context,
+                                        r.control.session_ready ? tk2_v1_runtime_tk2_viewport_session_identity(&r.session)
+                                                                : 0u};
+    tk2_runtime_bind_static_objects(v, &objects, map, facing, x, y);
+
+    // The missiles in flight, read from the game's records and timers.
+    Tk2RecordPools missile_pools;
+    Tk2LiveMissileContext missiles;
+    if (!r.outdoor && tk2_runtime_live_missile_context(&missiles, &missile_pools) == 1)
+        v->objects.missile_context = &missiles;
 
     tk2_v1_viewport_set_g1_creature_map_chip_materials(v, &r.g1_creature_chips);
     if (!bind_scene_control(v, r, map)) return fail(4);
@@ -646,6 +758,7 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
         return fail(6);
     keep_click_targets(v, r, origin_x, origin_y);
     record_frame(v);
+    keep_traces(v, hud);
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;
@@ -768,4 +881,47 @@ int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out) {
 
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out) {
     if (out) *out = g_drawn;
+}
+
+int tk2_v1_runtime_last_ornament_status(Tk2OrnamentPlanStatus *out) {
+    if (!out) return 0;
+    *out = g_ornament_status;
+    return 1;
+}
+
+int tk2_v1_runtime_last_wall_ornament_plan(Tk2WallOrnamentPlan *out) {
+    if (!out) return 0;
+    *out = g_ornament_plan;
+    return g_ornament_plan.count > 0 ? 1 : 0;
+}
+
+int tk2_v1_runtime_last_item_material_traces(Tk2MaterialTrace *out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    const int n = g_item_trace_count < capacity ? g_item_trace_count : capacity;
+    for (int i = 0; i < n; ++i) out[i] = g_item_traces[i];
+    return n;
+}
+
+int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capacity) {
+    if (!out || capacity <= 0) return 0;
+    const int n = g_hud_trace_count < capacity ? g_hud_trace_count : capacity;
+    for (int i = 0; i < n; ++i) out[i] = g_hud_traces[i];
+    return n;
+}
+
+int tk2_v1_runtime_can_move() {
+    const Tk2Runtime &r = rt();
+    if (!bound_to_profile(r) || !r.profile->committed || r.move_cooldown != 0) return 0;
+    if (!r.control.movement_snapshot_valid) return 1;
+    uint16_t first = 0;
+    std::memcpy(&first, r.control.movement_snapshot, sizeof first);
+    return first == 0 ? 1 : 0;
+}
+
+int tk2_v1_runtime_query_creature_at(int map, int x, int y, int *out) {
+    if (out) *out = -1;
+    const Tk2Runtime &r = rt();
+    if (!out || !r.profile || !r.profile->dungeon) return 0;
+    *out = tk2_v1_get_creature_at(r.profile->dungeon, map, x, y);
+    return *out >= 0 ? 1 : 0;
 }

@@ -29,7 +29,7 @@ uint32_t fnv_word(uint32_t h, uint32_t v) { return (h ^ v) * k_prime; }
 
 bool pools_ok(const Tk2RecordPools *p) {
     if (!p || !p->valid) return false;
-    for (const Tk2RecordPool &pool : p->pool) {
+    for (const Tk2ViewRecordPool &pool : p->pool) {
         if (pool.count < 0 || pool.extension_count < 0) return false;
         if (pool.count + (int64_t)pool.extension_count > 0 && pool.record_size < 2) return false;
         if (pool.count > 0 && !pool.main) return false;
@@ -41,7 +41,7 @@ bool pools_ok(const Tk2RecordPools *p) {
 const uint8_t *pool_record(const Tk2RecordPools *p, uint16_t link, int *pool, int *index,
                            int *size) {
     const int db = (link >> 10) & 0xF, i = link & 0x3FF;
-    const Tk2RecordPool &r = p->pool[db];
+    const Tk2ViewRecordPool &r = p->pool[db];
     const uint8_t *at = nullptr;
     if (i < r.count)
         at = r.main + (size_t)i * (size_t)r.record_size;
@@ -68,7 +68,7 @@ int tk2_v1_g1_record_pools_from_dungeon(const Tk2Dungeon *d, Tk2RecordPools *out
     out->big_endian = d->big_endian;
     out->extension_mode = d->extension_offset >= 0 ? 1 : 0;
     for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
-        Tk2RecordPool &p = out->pool[db];
+        Tk2ViewRecordPool &p = out->pool[db];
         p.record_size = s_tk2_db_record_size[db];
         const int64_t size = p.record_size;
         if (d->record_count[db] > 0 && d->table_offset[db] >= 0 &&
@@ -118,7 +118,7 @@ int tk2_v1_g1_snapshot_visible_missile_chains(const Tk2Dungeon *d, const Tk2Reco
         p->extension_mode != 1 || p->big_endian)
         return 0;
     int64_t total = 0;
-    for (const Tk2RecordPool &pool : p->pool) total += pool.count + (int64_t)pool.extension_count;
+    for (const Tk2ViewRecordPool &pool : p->pool) total += pool.count + (int64_t)pool.extension_count;
 
     int n = 0;
     int64_t visited = 0;

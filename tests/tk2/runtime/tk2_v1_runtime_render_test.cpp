@@ -661,3 +661,55 @@ TEST(Tk2RuntimeRender, ItemsTheCreaturesInViewCarry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tk2RuntimeRender, WhetherTheGameCouldStepNow) {
+    struct Case {
+        const char *name;
+        void (*set)(Tk2Runtime &);
+        int can;
+    } cases[] = {
+        {"a committed game at rest", [](Tk2Runtime &) {}, 1},
+        {"a move cooldown left", [](Tk2Runtime &r) { r.move_cooldown = 3; }, 0},
+        {"the snapshot's first cooldown left",
+         [](Tk2Runtime &r) {
+             r.control.movement_snapshot_valid = 1;
+             r.control.movement_snapshot[0] = 2;
+         },
+         0},
+        {"only the snapshot's second cooldown left",
+         [](Tk2Runtime &r) {
+             r.control.movement_snapshot_valid = 1;
+             r.control.movement_snapshot[0] = r.control.movement_snapshot[1] = 0;
+             r.control.movement_snapshot[2] = 5;
+         },
+         1},
+        {"a stale snapshot", [](Tk2Runtime &r) { r.control.movement_snapshot[0] = 2; }, 1},
+        {"not committed", [](Tk2Runtime &r) { r.profile->committed = 0; }, 0},
+        {"another provider",
+         [](Tk2Runtime &) { tk2_v1_runtime_set_viewport_asset_provider(fake_fetch, g_tk2_runtime.profile); }, 0},
+    };
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        g_tk2_runtime.move_cooldown = 0;
+        g_tk2_runtime.control.movement_snapshot_valid = 0;
+        c.set(g_tk2_runtime);
+        EXPECT_EQ(tk2_v1_runtime_can_move(), c.can) << c.name;
+    }
+}
+
+TEST(Tk2RuntimeRender, TheCreatureOnASquare) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    // Map 2 holds a creature at (5, 6).
+    int link = 0;
+    EXPECT_EQ(tk2_v1_runtime_query_creature_at(2, 5, 6, &link), 1);
+    EXPECT_EQ((link >> 10) & 15, 4);
+    EXPECT_EQ(tk2_v1_runtime_query_creature_at(2, -1, 6, &link), 0);
+    EXPECT_EQ(link, -1);
+    EXPECT_EQ(tk2_v1_runtime_query_creature_at(2, 5, 6, nullptr), 0);
+}
+
+}  // namespace

@@ -89,6 +89,10 @@ struct M11Tk2TraceFacts {
     // Lines that go before the frame's own, written only when it is.
     void (*before)(const void *user);
     const void *before_user;
+    // Lines that go after it (items, status-area materials, heroes), the
+    // same way.
+    void (*after)(const void *user);
+    const void *after_user;
 };
 
 // The last frame traced (one game view at a time).

@@ -144,6 +144,7 @@ int m11_debug_trace_tk2_frame(M11Tk2TraceCache *cache, const void *view, int32_t
         }
     }
     std::fprintf(stderr, " black=%d\n", black);
+    if (f.after) f.after(f.after_user);
     if (cache) {
         cache->view = view;
         cache->signature = sig;

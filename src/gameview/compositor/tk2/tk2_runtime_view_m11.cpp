@@ -16,6 +16,9 @@
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_asset_address.h"
+#include "tk2_v1_runtime_render.h"
+#include "tk2_v1_view_objects.h"
 
 namespace {
 
@@ -119,6 +122,59 @@ void trace_source(const void *user) {
                      "name=%d,%d,%dx%d\n",
                      view->game_id, platform, slot, pr[0], pr[1], pr[2], pr[3], nm[0], nm[1], nm[2],
                      nm[3]);
+    }
+}
+
+// The items, status-area materials and heroes of the frame, after its own
+// line.
+void trace_materials(const void *user) {
+    const auto *view = static_cast<const M11GameView *>(user);
+    const Tk2BootProfile *p = profile_of(view);
+    if (!p) return;
+    const char *platform = platform_label(p->edition);
+    Tk2MaterialTrace items[TK2_MATERIAL_TRACES];
+    const int item_count = tk2_v1_runtime_last_item_material_traces(items, TK2_MATERIAL_TRACES);
+    static const char *const sources[4] = {"none", "floor", "possession", "carried"};
+    for (int i = 0; i < item_count; ++i) {
+        const Tk2MaterialTrace &t = items[i];
+        int category = 0, index = 0, sub = 0;
+        tk2_v1_boot_viewport_asset_address(t.graphic, &category, &index, &sub);
+        std::fprintf(stderr,
+                     "glimmerak: tk2-render-item %s %s index=%d source=%s object=%u item=%d,%d category=%d "
+                     "type=%d frame=%d entry=%d,%d,%d source-size=%dx%d rect=%d,%d,%dx%d\n",
+                     view->game_id, platform, i, t.kind >= 1 && t.kind <= 3 ? sources[t.kind] : sources[0],
+                     (unsigned)(uint16_t)t.words[0], t.words[1], t.words[2], category, index, sub, category,
+                     index, sub, t.image_width, t.image_height, t.x, t.y, t.width, t.height);
+    }
+    Tk2HudMaterialTrace hud[TK2_HUD_MATERIAL_TRACES];
+    const int hud_count = tk2_v1_runtime_last_hud_material_traces(hud, TK2_HUD_MATERIAL_TRACES);
+    for (int i = 0; i < hud_count; ++i) {
+        const Tk2HudMaterialTrace &t = hud[i];
+        std::fprintf(stderr,
+                     "glimmerak: tk2-render-hud-plan %s %s index=%d consumed=%d kind=%d entry=%d,%d,%d "
+                     "rect=%d:%d,%d,%dx%d size=%dx%d format=%d raw=%d/%u raw-hash=%08x pixel-hash=%08x "
+                     "palette-hash=%08x rect-check=%08x\n",
+                     view->game_id, platform, t.index, t.consumed, t.kind, t.category, t.image_class, t.sub,
+                     t.rect_number, t.x, t.y, t.width, t.height, t.image_width, t.image_height, t.image_format,
+                     t.raw_entry, (unsigned)t.raw_size, (unsigned)t.raw_hash, (unsigned)t.pixel_hash,
+                     (unsigned)t.palette_hash, (unsigned)t.rect_check);
+    }
+    Tk2HudPartyState party{};
+    const int party_ok = tk2_v1_runtime_last_hud_party_state(&party);
+    for (int slot = 0; slot < 4; ++slot) {
+        const Tk2HudChampion &c = party.champions[slot];
+        const bool occupied = party_ok && slot < party.champion_count && c.present;
+        char name[9] = {};
+        if (occupied)
+            for (int k = 0; k < 8 && c.name[k]; ++k)
+                name[k] = c.name[k] >= 0x20 && c.name[k] < 0x7F ? (char)c.name[k] : '?';
+        std::fprintf(stderr,
+                     "glimmerak: tk2-render-hero %s %s slot=%d occupied=%d leader=%d name=%s health-bound=%d "
+                     "health=%d%% alive=%d portrait=%d portrait-bound=%d\n",
+                     view->game_id, platform, slot, occupied ? 1 : 0, occupied && c.leader ? 1 : 0,
+                     name[0] ? name : "-", occupied ? (int)c.bars_valid : 0, occupied ? (int)c.bars[0] : 0,
+                     occupied ? (int)c.alive : 0, occupied ? (int)c.portrait : 0,
+                     occupied ? (int)c.portrait_shown : 0);
     }
 }
 
@@ -268,6 +324,8 @@ void m11_debug_trace_tk2_runtime_frame(M11GameView *view, int32_t status) {
     facts.no_core_fallbacks = r.no_core_fallbacks;
     facts.before = trace_source;
     facts.before_user = view;
+    facts.after = trace_materials;
+    facts.after_user = view;
     m11_debug_trace_tk2_frame(&g_trace_cache, view, view->debug, &facts, palette, g_last.framebuffer,
                               g_last.width, g_last.height);
 }

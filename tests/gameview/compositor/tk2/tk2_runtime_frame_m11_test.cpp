@@ -145,7 +145,7 @@ TEST(Tk2RenderTrace, IdenticalFramesToldOnce) {
     uint8_t palette[768];
     std::fill(palette, palette + 768, 63);
     palette[5 * 3] = palette[5 * 3 + 1] = palette[5 * 3 + 2] = 0;
-    const M11Tk2TraceFacts facts{"tk2-dos", "pc", 0, 5, 6, 1, 0, 1, 1, 9, 0xABu, 0x12u, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr};
+    const M11Tk2TraceFacts facts{"tk2-dos", "pc", 0, 5, 6, 1, 0, 1, 1, 9, 0xABu, 0x12u, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
     M11Tk2TraceCache cache{};
     int view_a = 0, view_b = 0;
 
@@ -173,6 +173,20 @@ TEST(Tk2RenderTrace, IdenticalFramesToldOnce) {
     EXPECT_EQ(m11_debug_trace_tk2_frame(&cache, &view_b, 1, &facts, palette, nullptr, W, H), 0);
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
+
+    // The lines before and after the frame's own are written with it, the
+    // ones after it after it.
+    static std::string order;
+    order.clear();
+    M11Tk2TraceFacts with_lines = facts;
+    with_lines.party_x = 7;
+    with_lines.before = [](const void *) { order += "before,"; };
+    with_lines.after = [](const void *) { order += "after,"; };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_debug_trace_tk2_frame(&cache, &view_a, 1, &with_lines, palette, fb.data(), W, H), 1);
+    EXPECT_EQ(m11_debug_trace_tk2_frame(&cache, &view_a, 1, &with_lines, palette, fb.data(), W, H), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(order, "before,after,") << "once, around the frame's line";
 
     // A small picture's regions are clipped to it.
     M11Tk2RegionStats stats;

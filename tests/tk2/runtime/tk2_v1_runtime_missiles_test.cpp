@@ -1,0 +1,135 @@
+// The missiles of title C's running game as the view asks for them, over a
+// committed new game of the synthetic FM Towns edition, whose map 0 holds a
+// missile at (10, 10): the context the viewport reads them in, the move
+// timer that carries one, and the snapshot of the squares in view.
+#include "tk2_v1_runtime_missiles.h"
+
+#include <gtest/gtest.h>
+
+#include "tk2_committed_game.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_source_timer.h"
+
+namespace {
+
+constexpr int kMissileX = 10, kMissileY = 10;
+
+struct Game {
+    gktest::Tk2CommittedGame g;
+    uint16_t missile = 0;
+    bool ok = false;
+    Game() {
+        if (!g.ok) return;
+        const int first = tk2_v1_dungeon_get_first_thing(g.dungeon(), 0, kMissileX, kMissileY);
+        missile = (uint16_t)first;
+        ok = first >= 0 && ((first >> 10) & 15) == 14 && tk2_v1_record_pool_address(&g_tk2_runtime.pools, first);
+    }
+    // A timer of `type` for `link` carried by the missile's index word.
+    void carry(int type, uint16_t link, uint16_t position) {
+        const uint8_t *record = tk2_v1_record_pool_address(&g_tk2_runtime.pools, missile);
+        ASSERT_NE(record, nullptr);
+        Tk2Timer t{};
+        t.due_map = 0u << 24 | 300;
+        t.type = (uint8_t)type;
+        t.word_a = link;
+        t.word_b = position;
+        t.word_c = 0x1234;
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t,
+                                              tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, record + 6)),
+                  0);
+    }
+};
+
+TEST(Tk2RuntimeMissiles, TheViewReadsTheGamesOwnRecords) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    const Tk2Dungeon *d = nullptr;
+    const Tk2GdatLoader *l = nullptr;
+    Tk2RecordPools pools{};
+    ASSERT_EQ(tk2_v1_runtime_live_missile_selector_context(&d, &pools, &l), 1);
+    EXPECT_EQ(d, game.g.dungeon());
+    EXPECT_NE(l, nullptr);
+    EXPECT_EQ(pools.valid, 1);
+    EXPECT_EQ(pools.pool[14].main, g_tk2_runtime.pools.pools[14].records) << "the live records, not the file's";
+    g_tk2_runtime.pools.records_ready = 0;
+    EXPECT_EQ(tk2_v1_runtime_live_missile_selector_context(&d, &pools, &l), 0);
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(l, nullptr);
+    EXPECT_EQ(pools.valid, 0);
+}
+
+TEST(Tk2RuntimeMissiles, TheMoveTimerOfAMissile) {
+    struct Case {
+        const char *name;
+        int timers;  // move timers queued for the missile
+        int type;
+        bool other_link, overfull;
+        int valid;
+    } cases[] = {
+        {"no timer", 0, 29, false, false, 0},
+        {"one move timer", 1, 29, false, false, 1},
+        {"one of the other move type", 1, 30, false, false, 1},
+        {"a timer of another type", 1, 31, false, false, 0},
+        {"two move timers for one missile", 2, 29, false, false, 0},
+        {"a timer for another record", 1, 29, true, false, 0},
+        {"a queue counting past its entries", 1, 29, false, true, 0},
+    };
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        // Cell 2 of (10, 10).
+        const uint16_t position = (uint16_t)(kMissileX | kMissileY << 5 | 2 << 10);
+        for (int i = 0; i < c.timers; ++i) game.carry(c.type, c.other_link ? game.missile ^ 1 : game.missile, position);
+        if (c.overfull) g_tk2_runtime.timers.count = TK2_TIMER_QUEUE_SLOTS + 1;
+        Tk2LiveMissileTimerReceipt r{};
+        r.valid = 7;
+        EXPECT_EQ(tk2_v1_runtime_live_missile_timer_receipt(game.missile, &r), c.valid) << c.name;
+        EXPECT_EQ(r.valid, c.valid) << c.name;
+        if (!c.valid) continue;
+        EXPECT_EQ(r.link, game.missile);
+        EXPECT_EQ(r.type, c.type);
+        EXPECT_EQ(r.map, 0);
+        EXPECT_EQ(r.x, kMissileX);
+        EXPECT_EQ(r.y, kMissileY);
+        EXPECT_EQ(r.cell, 2);
+        EXPECT_NE(r.check, 0u);
+    }
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2LiveMissileTimerReceipt r{};
+    EXPECT_EQ(tk2_v1_runtime_live_missile_timer_receipt((uint16_t)(game.missile & 0x3FF | 5 << 10), &r), 0)
+        << "only missiles have move timers";
+}
+
+// The snapshot reads PC-layout chains only; the FM Towns dungeon a new game
+// runs on gives none, and the refusals come before the layout is asked.
+TEST(Tk2RuntimeMissiles, TheSnapshotRefusals) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    game.carry(29, game.missile, (uint16_t)(kMissileX | kMissileY << 5));
+    const Tk2MapPosition squares[2] = {{kMissileX, kMissileY - 1}, {kMissileX, kMissileY}};
+    Tk2LiveMissileSnapshotEntry e[61];
+    struct Case {
+        const char *name;
+        int map, capacity;
+        bool entries;
+    } refused[] = {{"capacity 61", 0, 61, true},
+                   {"map 256", 256, 60, true},
+                   {"no entries", 0, 4, false},
+                   {"a layout without PC chains", 0, 60, true}};
+    for (const Case &c : refused) {
+        int count = -1;
+        EXPECT_EQ(tk2_v1_runtime_snapshot_visible_missile_chains(c.map, squares, 2, 0, c.entries ? e : nullptr,
+                                                                 c.capacity, &count),
+                  0)
+            << c.name;
+        EXPECT_EQ(count, 0) << c.name;
+    }
+    g_tk2_runtime.pools.records_ready = 0;
+    int count = -1;
+    EXPECT_EQ(tk2_v1_runtime_snapshot_visible_missile_chains(0, squares, 2, 0, e, 60, &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+}  // namespace
