@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "hall_mirror_m11.h"
 #include "pointer_dispatch_m11.h"
@@ -149,6 +150,23 @@ TEST_F(RqzHall, AReincarnationRenamesTheRuntimesChampion) {
     // The edition's penalty: the Atari ST editions halve the vitals.
     EXPECT_EQ(rt()->party.champions[0].max_health, health >> 1);
     EXPECT_EQ(runtime_sensor_type(7), 0);
+}
+
+// The keys answer the open panel: a step waits, the way back sends the
+// candidate back, Enter keeps him.
+TEST_F(RqzHall, TheKeysAnswerTheCandidateAndTheyDoNotWalk) {
+    face_west_wall(1);
+    ASSERT_EQ(press_mirror(), 1) << view()->status_message;
+    EXPECT_EQ(M11_GameView_HandleInput(view(), M12_MENU_INPUT_UP), 0);
+    EXPECT_EQ(rt()->party_x, 1u);
+    EXPECT_EQ(view()->mirror_candidate_pending, 1);
+    ASSERT_EQ(M11_GameView_HandleInput(view(), M12_MENU_INPUT_BACK), 1) << view()->status_message;
+    EXPECT_EQ(rt()->party.champion_count, 0);
+    ASSERT_EQ(press_mirror(), 1) << view()->status_message;
+    ASSERT_EQ(M11_GameView_HandleInput(view(), M12_MENU_INPUT_ACCEPT), 1) << view()->status_message;
+    EXPECT_STREQ(view()->status_message, "RESURRECTED");
+    EXPECT_EQ(rt()->party.champion_count, 1);
+    EXPECT_EQ(runtime_sensor_type(1), 0);
 }
 
 // A party of four takes nobody, and the runtime keeps its party.
