@@ -185,4 +185,24 @@ TEST(RqzHallFull, AFullPartyIsRefusedAndTheRuntimeKeepsItsParty) {
     EXPECT_EQ(game.view()->mirror_candidate_pending, 0);
 }
 
+// The runtime's side refuses a slot its party does not end before (a
+// candidate of another slot still there), and takes back only its last
+// champion; a refusal leaves its party as it was.
+TEST(RqzHallRuntime, ASlotTheRuntimesPartyDoesNotEndAtIsRefused) {
+    gktest::RqzRunningGame game({"ALDA"});
+    ASSERT_TRUE(game.ok()) << game.error;
+    RqzV1Runtime *rt = game.runtime();
+    M11GameView *view = game.view();
+    ASSERT_EQ(m11_rqz_ensure_hall_world(view), 1);
+    EXPECT_EQ(m11_rqz_append_native_mirror_candidate_to_runtime(view, 0), 0);
+    EXPECT_EQ(m11_rqz_append_native_mirror_candidate_to_runtime(view, 2), 0);
+    EXPECT_EQ(m11_rqz_remove_native_pending_mirror_candidate_from_runtime(view, 1), 0);
+    EXPECT_EQ(m11_rqz_reincarnate_native_candidate(view, 1), -1);
+    ASSERT_EQ(rt->party.champion_count, 1);
+    EXPECT_EQ(runtime_name(rt, 0), "ALDA");
+    // Without a running title B game nothing answers.
+    EXPECT_EQ(m11_rqz_hall_runtime_active(nullptr), 0);
+    EXPECT_EQ(m11_rqz_ensure_hall_world(nullptr), 0);
+}
+
 }  // namespace
