@@ -432,6 +432,9 @@ int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
     }
     if (rqz_kind || std::strcmp(view->game_id, "rqz") == 0) {
         m11_sync_rqz_state_from_boot_profile(view);
+        // A mirror's candidate waits for its answer, as in title A's hall:
+        // the party does not walk away from the open panel meanwhile.
+        if (m11_tk1_hoc_menu_route_blocks_normal_input(view)) return hall_route(view, token);
         int handled = 0;
         const int result = m11_rqz_handle_source_keyboard(view, token, &handled);
         if (handled || (token >= M12_MENU_INPUT_FREEZE && token <= M12_MENU_INPUT_CHAMPION_4))

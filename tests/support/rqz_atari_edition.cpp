@@ -182,6 +182,34 @@ bool live_frame_item_pixels(int item, Bytes *px, int *width, int *height) {
     return true;
 }
 
+// The hall's mirror pictures, as runs: the champion portraits a mirror
+// shows and a recruit keeps (graphics item 26: 32 x 29 cells, eight a row,
+// three rows, each its own colour with its number in it) and the mirror's
+// frame (item 346, 32 x 28, its glass in the transparent colour 10).
+bool hall_mirror_item_pixels(int item, Bytes *px, int *width, int *height) {
+    if (item == 26) {
+        const int w = 256, h = 87;
+        px->assign((size_t)w * (size_t)h, 0);
+        for (int n = 0; n < 24; ++n) {
+            const int x = 32 * (n % 8), y = 29 * (n / 8);
+            fill_rect(*px, w, x + 1, y + 1, 30, 27, (uint8_t)(1 + n % 9));
+            draw_item_number(*px, w, h, x + 4, y + 8, n, 15, 0);
+        }
+        *width = w;
+        *height = h;
+        return true;
+    }
+    if (item == 346) {
+        const int w = 32, h = 28;
+        px->assign((size_t)w * (size_t)h, 14);
+        fill_rect(*px, w, 3, 3, w - 6, h - 6, 10);
+        *width = w;
+        *height = h;
+        return true;
+    }
+    return false;
+}
+
 // A square wave, one 4-bit level per sample (no runs), its pitch by item.
 Bytes sound_item(int item) {
     const int count = 200 + 20 * (item - kFirstSound);
@@ -237,7 +265,8 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
             it.bytes = rqzwin_object_item();
         } else if (i == kLayout562) {
             it.bytes = RqzwinHudItem::standard().bytes();
-        } else if (live_frame_item_pixels(i, &live, &live_w, &live_h)) {
+        } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
+                   hall_mirror_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (is_startup_item(i)) {
             int w = 0, h = 0;
@@ -382,6 +411,12 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
                                   b.add_weapon({.type = 8})};
     b.chain({in_chest[0], in_chest[1], in_chest[2]});
     d.chest = b.place(b.add_container({.container_type = 0, .contents = in_chest[0]}), m0, 2, 4);
+
+    // The mirrors' sensors (type 127, the champion's portrait ordinal as
+    // data), each first on its wall face so that the text after it is the
+    // champion the mirror shows.
+    for (int i = 0; i < 4; ++i)
+        d.mirror_sensors[i] = b.place(b.add_sensor({.type = 127, .data = i}), m0, 0, 1 + 2 * i, 1);
 
     // A room text on the floor, and four champion mirrors on the west wall.
     b.place(b.add_text("THE HALL OF\nTESTING"), m0, 2, 3);

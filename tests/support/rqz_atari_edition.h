@@ -70,7 +70,8 @@ struct RqzSyntheticDungeon {
     static constexpr int kStairsDownX = 10, kStairsDownY = 8;        // map 0, onto map 1 (3, 3)
     static constexpr int kMaps = 3;
     uint16_t chest = 0xFFFF, torch = 0xFFFF, pool[2] = {0xFFFF, 0xFFFF};
-    uint16_t mirrors[4] = {};
+    uint16_t mirrors[4] = {};         // the mirror texts on (0, 1 + 2i), face 1
+    uint16_t mirror_sensors[4] = {};  // their sensors, before them on the face
     uint16_t melee_group = 0xFFFF, missile_group = 0xFFFF, thief_group = 0xFFFF;
 };
 RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool = true);

@@ -5,7 +5,7 @@
 // open, until it is resurrected, reincarnated (after a new name and title
 // are typed) or cancelled. The candidate's record is the mirror
 // catalogue's. One candidate is open in the program at a time. Main thread
-// only.
+// only. A title B game's runtime takes each step too (rqz_hall_m11.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

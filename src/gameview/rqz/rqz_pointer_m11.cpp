@@ -9,6 +9,7 @@
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_hall_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_v1_input.h"
 #include "rqz_startup_front_m11.h"
@@ -203,6 +204,11 @@ int m11_rqz_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int3
     if (view->rqz.title_stage || view->rqz.entrance_stage) {
         *decided = 1;
         return 0;
+    }
+    // The Atari ST hall: a press on the mirror ahead offers its champion.
+    if (m11_rqz_front_mirror_press(view, x, y, buttons)) {
+        *decided = 1;
+        return 1;
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "leader_hand_m11.h"
+#include "rqz_hall_m11.h"
 #include "spell_panel_m11.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_things.h"
@@ -616,6 +617,7 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
         return 0;
     }
     const int32_t slot = p.champion_count;
+    if (!m11_rqz_install_hall_candidate_pictures(view)) return 0;
     M11ViewportCell cell{};
     m11_sample_viewport_cell(view, 1, 0, &cell);
     const M11Picture *portraits = M11_AssetLoader_Load(&view->asset_loader, kPortraitsGraphic);
@@ -647,6 +649,13 @@ int m11_select_mirror_candidate_by_ordinal(M11GameView *view, int32_t ordinal) {
                             &admitted))
         return 0;
     if (M11_GameView_RecruitChampionByMirrorOrdinal(view, ordinal) != 1 || p.champion_count != slot + 1) return 0;
+    // Title B plays its runtime's party: the candidate joins it too, or
+    // not at all.
+    if (m11_rqz_hall_runtime_active(view) && !m11_rqz_append_native_mirror_candidate_to_runtime(view, slot)) {
+        F0643_PARTY_ClearChampionSlot_Compat(&p, slot);
+        m11_set_status(view, "MIRROR", "RQZ SOURCE RECORD REJECTED");
+        return 0;
+    }
 
     view->hall_candidate_ordinal = ordinal;
     view->hall_party_index = slot;
@@ -698,10 +707,22 @@ int M11_GameView_ConfirmMirrorCandidate(M11GameView *view, int32_t reincarnate) 
         return 0;
     }
     const int32_t slot = view->hall_party_index;
+    const bool rqz_runtime = m11_rqz_hall_runtime_active(view) != 0;
+    if (rqz_runtime && !m11_rqz_disable_native_front_mirror(view)) {
+        m11_set_status(view, "MIRROR", "RQZ SOURCE SENSOR STALE");
+        return 0;
+    }
     char name[32];
     display_name(view, name, sizeof name);
     repair_survival_fields(view, *c);
-    if (reincarnate) {
+    if (reincarnate && rqz_runtime) {
+        // The runtime reincarnates its own champion under the new name.
+        const int done = m11_rqz_reincarnate_native_candidate(view, slot);
+        if (done != 1) {
+            m11_set_status(view, "MIRROR", done == -1 ? "RQZ C161 CANDIDATE STALE" : "RQZ C161 SOURCE STATE STALE");
+            return 0;
+        }
+    } else if (reincarnate) {
         apply_reincarnation(view, slot, *c);
     } else if (c->health[0] == 0) {
         c->health[0] = 1;
@@ -733,6 +754,11 @@ int M11_GameView_CancelMirrorCandidate(M11GameView *view) {
     if (!candidate(view) || !prepare_command(view, kCancelCommand, -1, &prepared) ||
         view->hall_party_index + 1 != view->world.party.champion_count) {
         m11_set_status(view, "MIRROR", "SOURCE RECEIPT STALE");
+        return 0;
+    }
+    if (m11_rqz_hall_runtime_active(view) &&
+        !m11_rqz_remove_native_pending_mirror_candidate_from_runtime(view, view->hall_party_index)) {
+        m11_set_status(view, "MIRROR", "RQZ SOURCE RECEIPT STALE");
         return 0;
     }
     Tk1Party &p = view->world.party;

@@ -1,0 +1,182 @@
+// Title B's hall of champions through the test build of the program, on
+// the synthetic Atari ST edition: after the start-up hands over, the party
+// of a new game walks to the hall's first mirror, a click on the mirror
+// offers its champion (HALDOR), a click on resurrect takes him into the
+// party, and his inventory opens. The action lines (--debug) give each
+// click's answer and status, the boot probe the party.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "png_image.h"
+#include "rqz_atari_edition.h"
+#include "test_support.h"
+#include "tk1_entrance.h"
+
+namespace {
+
+std::string field(const std::string &text, const std::string &name) {
+    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = text.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+std::string line_after(const std::string &text, const std::string &prefix) {
+    const size_t at = text.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The pointer action lines, in order: "point result title/message".
+std::vector<std::string> pointer_results(const std::string &err) {
+    std::vector<std::string> out;
+    const std::string head = "input=pointer-left point=";
+    for (size_t at = err.find(head); at != std::string::npos; at = err.find(head, at + 1)) {
+        const size_t eol = err.find('\n', at);
+        const std::string line = err.substr(at + head.size(), eol - at - head.size());
+        const size_t result = line.find(" result="), action = line.find(" last-ui-action=\""),
+                     outcome = line.find("\" last-ui-outcome=\"");
+        if (result == std::string::npos || action == std::string::npos ||
+            outcome == std::string::npos)
+            continue;
+        const size_t action_end = action + 17, outcome_end = line.find('"', outcome + 19);
+        out.push_back(line.substr(0, result) + " " + line.substr(result + 8, action - result - 8) +
+                      " " + line.substr(action_end, outcome - action_end) + "/" +
+                      line.substr(outcome + 19, outcome_end - outcome - 19));
+    }
+    return out;
+}
+
+// The window click (960 x 540, the picture fitted at 2.7 from x 48) of a
+// screen point.
+std::string window_click(int x, int y) {
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" +
+           std::to_string((y * 27 + 13) / 10);
+}
+
+// The screen point in the middle of the portrait a mirror on the wall
+// ahead shows (the view starts at (48, 33) on the Atari ST editions).
+bool mirror_point(int *x, int *y) {
+    Tk1V1FrontWallSensor sensor{};
+    Tk1V1MirrorRenderReceipt render{};
+    if (!TK1_V1_ChampionMirror_F0172FrontWallSensorReceiptPc34(127, 0, 0, 1, 1, &sensor) ||
+        !TK1_V1_ChampionMirror_BuildViewportRenderReceiptPc34(1, &sensor, &render) ||
+        render.width <= 0)
+        return false;
+    *x = 48 + render.dest_x + render.width / 2;
+    *y = 33 + render.dest_y + render.height / 2;
+    return true;
+}
+
+class RqzHallRecruit : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+
+    struct Run {
+        gktest::RunResult r;
+        std::string all;
+        std::vector<std::string> results;
+        bool has_frame = false;
+        gktest::Image frame;
+    };
+
+    // The start-up played through (as in the live frame's test), then the
+    // script; with the action lines, or without (they bring the debug
+    // overlay into the picture).
+    static Run play(const std::string &after, bool action_lines = true) {
+        gktest::TempDir shots;
+        std::vector<std::string> args = {"--game",
+                                         "rqz",
+                                         "--data-dir",
+                                         dir_->file("edition"),
+                                         "--boot-probe",
+                                         "--boot-probe-frames",
+                                         "1",
+                                         "--script",
+                                         "wait109,return,wait60," + after + ",wait3"};
+        if (action_lines) args.push_back("--debug");
+        Run run;
+        run.r = gktest::run_testbuild(args,
+                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                       "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        run.all = run.r.out + run.r.err;
+        run.results = pointer_results(run.r.err);
+        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        return run;
+    }
+
+    static gktest::TempDir *dir_;
+};
+
+gktest::TempDir *RqzHallRecruit::dir_ = nullptr;
+
+// From the start (2, 2) facing east: turn north, a step, turn west, a
+// step: (1, 1) facing the first mirror on the west wall.
+constexpr const char *kToFirstMirror = "left,wait3,up,wait3,left,wait3,up,wait3";
+
+TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string mirror = window_click(mx, my),
+                      at = std::to_string(mx) + "," + std::to_string(my);
+    // The candidate panel's resurrect box and cancel bar.
+    const std::string resurrect = window_click(130, 110), cancel = window_click(160, 150);
+    const std::string offered = at + " 1 MIRROR/RESURRECT OR REINCARNATE";
+    const struct {
+        const char *name;
+        std::string script;
+        const char *champions;
+        std::vector<std::string> results;
+    } cases[] = {
+        {"resurrected",
+         mirror + ",wait3," + resurrect,
+         "1",
+         {offered, "130,110 1 MIRROR/RESURRECTED"}},
+        {"cancelled", mirror + ",wait3," + cancel, "0", {offered, "160,150 1 MIRROR/CANCELLED"}},
+        // Kept, the mirror offers nobody again.
+        {"a dark mirror",
+         mirror + ",wait3," + resurrect + ",wait3," + mirror,
+         "1",
+         {offered, "130,110 1 MIRROR/RESURRECTED", at + " 0 MIRROR/RESURRECTED"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play(std::string(kToFirstMirror) + "," + c.script);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+        EXPECT_EQ(field(run.all, "champions"), c.champions) << run.all;
+        EXPECT_EQ(run.results, c.results) << run.r.err;
+    }
+}
+
+// The recruit's inventory, opened from his box on the top row.
+TEST_F(RqzHallRecruit, TheRecruitsInventoryOpens) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string script = std::string(kToFirstMirror) + "," + window_click(mx, my) +
+                               ",wait3," + window_click(130, 110) + ",wait3," + window_click(50, 5);
+    const Run run = play(script, false);
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(field(run.all, "champions"), "1") << run.all;
+    ASSERT_TRUE(run.has_frame) << run.all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_live/recruit-inventory", run.frame));
+}
+
+}  // namespace
