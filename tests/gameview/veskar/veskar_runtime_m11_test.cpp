@@ -162,7 +162,17 @@ TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus
         const char *message;
     };
     static VeskarV1Track02LoaderReceipt loader{};
+    static VeskarV1SrmCampaignReplay replay = [] {
+        VeskarV1SrmCampaignReplay r{};
+        for (uint32_t &w : r.lead) w = 1;
+        for (uint32_t &w : r.fields) w = 2;
+        r.fields[6] = 0;  // its last part lost
+        return r;
+    }();
     const Case cases[] = {
+        {"a save-RAM campaign replay short of a part",
+         [](M11LaunchRequest &r, const std::string &) { r.veskar_receipts.srm_replay = &replay; }, "STARTUP",
+         "TRACK02 SRM CAMPAIGN RECEIPT INVALID"},
         {"a loader receipt that describes no disc on disk",
          [](M11LaunchRequest &r, const std::string &) { r.veskar_loader_receipt = &loader; }, "STARTUP",
          "TRACK02 CUE LOADER RECEIPT INVALID"},
