@@ -345,7 +345,8 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
 
     // The launcher binds only a whole replay; one that lost a part on the
     // way must not pass for a campaign the emulator replayed.
-    if (request->veskar_receipts.srm_replay && !veskar_v1_srm_campaign_replay_complete(request->veskar_receipts.srm_replay))
+    if (request->veskar_receipts.srm_replay &&
+        !veskar_v1_srm_campaign_replay_complete(request->veskar_receipts.srm_replay))
         return fail_after_reset(view, "TRACK02 SRM CAMPAIGN RECEIPT INVALID");
 
     if (request->veskar_loader_receipt) {

@@ -50,8 +50,9 @@ struct SevenZipSet {
 const SevenZipSet kSevenZipSets[] = {
     {kUsa7zRow, "Tarkaneth - Veskariad (USA).cue", "Tarkaneth - Veskariad (USA) (Track 01).bin",
      M12_VESKAR_TRACK01_US_7Z, M11_VESKAR_TRACK01_USA},
-    {kJapan7zRow, "Tarkaneth - Veskariad (Japan).cue", "Tarkaneth - Veskariad (Japan) (Track 01).bin",
-     M12_VESKAR_TRACK01_JP_7Z, M11_VESKAR_TRACK01_JAPAN},
+    {kJapan7zRow, "Tarkaneth - Veskariad (Japan).cue",
+     "Tarkaneth - Veskariad (Japan) (Track 01).bin", M12_VESKAR_TRACK01_JP_7Z,
+     M11_VESKAR_TRACK01_JAPAN},
 };
 
 struct RarPackage {
