@@ -184,6 +184,9 @@ struct VeskarV1LaterRouteCandidateIndex {
 // identity with every part and no error, the sector corpus complete with
 // both inner records and no error. 1 or 0 (0 for null).
 int veskar_v1_srm_launch_discovery_admitted(const VeskarV1SrmLaunchDiscovery *record);
+// A save-RAM campaign replay with every part (its lead and field words
+// non-zero) and no error. 1 or 0 (0 for null).
+int veskar_v1_srm_campaign_replay_complete(const VeskarV1SrmCampaignReplay *record);
 int veskar_v1_launch_trace_identity_valid(const VeskarV1LaunchTraceIdentity *record);
 int veskar_v1_trace_bundle_admitted(const VeskarV1TraceBundle *record);
 int veskar_v1_sector_record_corpus_admitted(const VeskarV1SectorRecordCorpus *record);

@@ -16,6 +16,17 @@ int veskar_v1_words_all_zero(const uint32_t *words, int n) {
     return 1;
 }
 
+int veskar_v1_srm_campaign_replay_complete(const VeskarV1SrmCampaignReplay *r) {
+    if (!r || !veskar_v1_words_all_zero(r->errors, 2)) return 0;
+    for (uint32_t w : r->lead) {
+        if (w == 0) return 0;
+    }
+    for (uint32_t w : r->fields) {
+        if (w == 0) return 0;
+    }
+    return 1;
+}
+
 int veskar_v1_srm_launch_discovery_admitted(const VeskarV1SrmLaunchDiscovery *r) {
     return r && r->kind == 2 && r->error == 0 && veskar_v1_words_all_zero(r->words, 2) &&
                    veskar_v1_flags_all_set(r->present, 3)

@@ -53,7 +53,9 @@ RqzwinPrefixSpec rqz_synthetic_save_prefix() {
     return p;
 }
 
-RqzwinBytes rqz_synthetic_rqzgame3_dat() {
+RqzwinBytes rqz_synthetic_rqzgame3_dat() { return rqz_synthetic_rqzgame3_dat(rqz_synthetic_save_prefix()); }
+
+RqzwinBytes rqz_synthetic_rqzgame3_dat(const RqzwinPrefixSpec &prefix) {
     RqzwinBodySpec body = rqz_synthetic_save_body();
     std::vector<uint32_t> globals(16);
     for (uint32_t i = 0; i < 16; ++i) globals[i] = i * i;
@@ -63,7 +65,6 @@ RqzwinBytes rqz_synthetic_rqzgame3_dat() {
                                   {0x05040001u, std::vector<uint32_t>(16, 7)},
                                   {0x04000000u | (0u << 4) | 2, {0x00000900}}},
                                  false, {4, 4, 18, 2});
-    const RqzwinPrefixSpec prefix = rqz_synthetic_save_prefix();
     return rqzwin_save(body, &prefix);
 }
 

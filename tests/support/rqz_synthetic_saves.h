@@ -22,6 +22,8 @@ namespace gktest {
 RqzwinBodySpec rqz_synthetic_save_body();
 RqzwinPrefixSpec rqz_synthetic_save_prefix();
 RqzwinBytes rqz_synthetic_rqzgame3_dat();
+// The same body and pool under another prefix.
+RqzwinBytes rqz_synthetic_rqzgame3_dat(const RqzwinPrefixSpec &prefix);
 RqzwinBytes rqz_synthetic_rqzgame2_dat();
 // The edition's dungeon as the dungeon loader holds it (little-endian).
 RqzwinBytes rqz_synthetic_dungeon_loaded();

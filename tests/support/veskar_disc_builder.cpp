@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "asset_md5.h"
+#include "veskar_disc_archives.h"
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_levels.h"
 #include "veskar_disc_loader.h"
@@ -479,7 +480,7 @@ std::string catalogue_text() {
            "digest veskar-track19-us-raw " + md5(d.us_track19_raw) + "\n" +
            "digest veskar-track19-jp-raw " + md5(d.jp_track19_raw) + "\n" +
            "digest veskar-split-us-end " + md5(d.us_end) + "\n" +
-           "digest veskar-split-jp-end " + md5(d.jp_end) + "\n";
+           "digest veskar-split-jp-end " + md5(d.jp_end) + "\n" + archive_catalogue_text();
 }
 
 }  // namespace gktest::veskar

@@ -1,7 +1,8 @@
 // Title D's Track 01 (the title screen's CD-audio track) taken from the
 // player's archived disc: a 7z set of the raw images with their CUE sheet,
 // or a RAR package whose audio tracks are Ogg files. Every file is checked
-// against the known disc before its bytes are kept; a file that fails any
+// against the known disc before its bytes are kept (the Track 01 against
+// the SHA-256 the catalogue knows for the set); a file that fails any
 // check leaves no hand-off and no message, and the title screen is silent.
 //
 // The life cycle plays the kept raw Track 01 while title D's start-up stage

@@ -44,6 +44,10 @@ struct RqzV1DsaTimerAction {
 
 // Level map: which DSA a level's local index names.
 int rqz_v1_runtime_set_rqzwin_dsa_level_entry(RqzV1Runtime *runtime, int level, int local_index, int dsa_index);
+// Rebuilds the level map from the resumed save's per-level table of the
+// extended metadata (empty without one): the number of entries, -1 without
+// a runtime.
+int rqz_v1_runtime_bind_rqzwin_dsa_level_map(RqzV1Runtime *runtime);
 
 int rqz_v1_runtime_has_verified_rqzwin_extended_dsa_tail(const RqzV1Runtime *runtime);
 int rqz_v1_runtime_resolve_rqzwin_dsa_filter_binding(const RqzV1Runtime *runtime, const RqzV1Dungeon *dungeon,

@@ -219,6 +219,10 @@ struct M12CatalogueDigests {
     M12RqzFmtownsIdentity rqz_fmtowns_identity[2];
     // Title B's FM Towns champion editor programs: 0 English, 1 Japanese.
     M12RqzFmtownsUtilityIdentity rqz_fmtowns_utility_identity[2];
+    // Title D's Track 01 as archived discs carry it (SHA-256, in
+    // M12_VESKAR_TRACK01_* order): the raw track of the US and Japanese 7z
+    // sets, the Ogg track of the US and Japanese RAR packages.
+    const char *veskar_track01_sha256[4];
 };
 
 enum : int32_t {
@@ -228,6 +232,10 @@ enum : int32_t {
     M12_VESKAR_TRACK19_JP_RAW = 3,
     M12_VESKAR_SPLIT_US = 0,
     M12_VESKAR_SPLIT_JP = 1,
+    M12_VESKAR_TRACK01_US_7Z = 0,
+    M12_VESKAR_TRACK01_JP_7Z = 1,
+    M12_VESKAR_TRACK01_US_OGG = 2,
+    M12_VESKAR_TRACK01_JP_OGG = 3,
 };
 
 // The DOS edition's 30 known files, in the order of tk2_dos_sha256.

@@ -343,6 +343,12 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
     m11_apply_launcher_options_handoff(view, request);
     const char *md5 = has_text(request->edition_md5) ? request->edition_md5 : nullptr;
 
+    // The launcher binds only a whole replay; one that lost a part on the
+    // way must not pass for a campaign the emulator replayed.
+    if (request->veskar_receipts.srm_replay &&
+        !veskar_v1_srm_campaign_replay_complete(request->veskar_receipts.srm_replay))
+        return fail_after_reset(view, "TRACK02 SRM CAMPAIGN RECEIPT INVALID");
+
     if (request->veskar_loader_receipt) {
         const auto *loader = static_cast<const VeskarV1Track02LoaderReceipt *>(request->veskar_loader_receipt);
         if (!veskar_v1_boot_validate_track02_loader_receipt(loader, md5))

@@ -31,35 +31,41 @@ bool row_is(const char *version_id, const char *md5) {
     return row && row->md5 && row->md5[0] && md5 && std::strcmp(row->md5, md5) == 0;
 }
 
+// The SHA-256 the catalogue knows for an archived Track 01 ("" when none:
+// nothing matches).
+const char *track01_sha256(int32_t slot) {
+    const M12CatalogueDigests *d = M12_Catalogue_Digests();
+    const char *sha = d ? d->veskar_track01_sha256[slot] : nullptr;
+    return sha ? sha : "";
+}
+
 struct SevenZipSet {
     const char *row;
     const char *cue;
     const char *track01;
-    const char *sha256;
+    int32_t sha256_slot;
     int32_t variant;
 };
 
 const SevenZipSet kSevenZipSets[] = {
     {kUsa7zRow, "Tarkaneth - Veskariad (USA).cue", "Tarkaneth - Veskariad (USA) (Track 01).bin",
-     "8c5603906ff0428f62046e47add6b6f9f9fd0c4bd787ede1fd67cff42bd99e48", M11_VESKAR_TRACK01_USA},
+     M12_VESKAR_TRACK01_US_7Z, M11_VESKAR_TRACK01_USA},
     {kJapan7zRow, "Tarkaneth - Veskariad (Japan).cue",
-     "Tarkaneth - Veskariad (Japan) (Track 01).bin",
-     "b30dc3c2355a4213424a2d06e224ef8c0a421ff2c070f5db71c49dd3fd7fed59", M11_VESKAR_TRACK01_JAPAN},
+     "Tarkaneth - Veskariad (Japan) (Track 01).bin", M12_VESKAR_TRACK01_JP_7Z,
+     M11_VESKAR_TRACK01_JAPAN},
 };
 
 struct RarPackage {
     const char *row;
     const char *wav;
     const char *ogg;
-    const char *sha256;
+    int32_t sha256_slot;
     int32_t variant;
 };
 
 const RarPackage kRarPackages[] = {
-    {kUsaRarRow, "VKUS01.wav", "VKUS01.ogg",
-     "c2b296a82898a749503b10edab2523cbb5e7e165ef8c95abafe348fe36bc9c3e", M11_VESKAR_TRACK01_USA},
-    {kJapanRarRow, "VKJP01.wav", "VKJP01.ogg",
-     "bfac627f0e1ee7debd5bb356065d11f1b3542402e8831b1634d1eab3e119a619", M11_VESKAR_TRACK01_JAPAN},
+    {kUsaRarRow, "VKUS01.wav", "VKUS01.ogg", M12_VESKAR_TRACK01_US_OGG, M11_VESKAR_TRACK01_USA},
+    {kJapanRarRow, "VKJP01.wav", "VKJP01.ogg", M12_VESKAR_TRACK01_JP_OGG, M11_VESKAR_TRACK01_JAPAN},
 };
 
 
@@ -169,7 +175,8 @@ int m11_veskar_bind_7z_track01_cdda(M11GameView *view, const char *virtual_path,
     size_t sheet_size = 0;
     if (!asset_read_path_alloc(cue_path, &sheet, &sheet_size) || !sheet) return 0;
     const M11VeskarTrack01Expectation expect = {set->track01, set->track01, (int32_t)kRawSector,
-                                                set->sha256, set->variant, M11_VESKAR_TRACK01_RAW};
+                                                track01_sha256(set->sha256_slot), set->variant,
+                                                M11_VESKAR_TRACK01_RAW};
     const int bound = m11_veskar_bind_track01_from_sheet(view, archive, cue_path,
                                                          reinterpret_cast<const char *>(sheet),
                                                          sheet_size, member, virtual_path, &expect);
@@ -197,7 +204,7 @@ int m11_veskar_bind_archive_track01_cdda(M11GameView *view, const char *virtual_
     size_t sheet_size = 0;
     if (!asset_read_path_alloc(media.cue_path, &sheet, &sheet_size) || !sheet) return 0;
     const M11VeskarTrack01Expectation expect = {package->wav, package->ogg, 2048,
-                                                package->sha256, package->variant,
+                                                track01_sha256(package->sha256_slot), package->variant,
                                                 M11_VESKAR_TRACK01_OGG};
     const int bound = m11_veskar_bind_track01_from_sheet(view, archive, media.cue_path,
                                                          reinterpret_cast<const char *>(sheet),

@@ -210,9 +210,7 @@ int M12_StartupMenu_ValidateVeskarCampaignCaptureRequiredIntent(const M12Startup
 
 int M12_StartupMenu_BindVeskarSrmCampaignReplay(M12StartupMenu *menu, const VeskarV1SrmCampaignReplay *r) {
     if (!menu) return 0;
-    bool ok = r && veskar_v1_words_all_zero(r->errors, 2);
-    for (int i = 0; ok && i < 4; ++i) ok = r->lead[i] != 0;
-    for (int i = 0; ok && i < 7; ++i) ok = r->fields[i] != 0;
+    const bool ok = veskar_v1_srm_campaign_replay_complete(r) == 1;
     M12VeskarBindings &b = menu->veskar_bindings;
     return store(b.srm_replay, b.srm_replay_valid, r, ok);
 }

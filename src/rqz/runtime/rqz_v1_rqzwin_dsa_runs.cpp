@@ -97,6 +97,21 @@ int rqz_v1_runtime_set_rqzwin_dsa_level_entry(RqzV1Runtime *rt, int level, int l
     return 1;
 }
 
+int rqz_v1_runtime_bind_rqzwin_dsa_level_map(RqzV1Runtime *rt) {
+    if (!rt) return -1;
+    rqz_v1_dsa_level_map_clear(&rt->dsa_levels);
+    if (!extended(rt)) return 0;
+    // The extended prefix's per-level table (level, local index) -> DSA is
+    // the only record of which script a level's actuators name; a resumed
+    // game gets its map from it and from nowhere else.
+    const RqzV1RqzwinExtendedMetadata &m = rt->rqzwin.metadata;
+    for (int level = 0; level < RQZ_DSA_LEVELS; ++level)
+        for (int local = 0; local < RQZ_DSA_LEVEL_SLOTS; ++local)
+            if (m.skins[level][local] != RQZ_DSA_LEVEL_NONE)
+                rqz_v1_runtime_set_rqzwin_dsa_level_entry(rt, level, local, m.skins[level][local]);
+    return (int)rt->dsa_levels.entries;
+}
+
 int rqz_v1_runtime_has_verified_rqzwin_extended_dsa_tail(const RqzV1Runtime *rt) {
     if (!rt) return 0;
     const RqzV1RqzwinExpoolBlock &e = rt->rqzwin.expool;

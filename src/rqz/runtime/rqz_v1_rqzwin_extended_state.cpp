@@ -5,6 +5,7 @@
 
 #include "gk_bytes.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_rqzwin_dsa_runs.h"
 
 namespace {
 
@@ -543,6 +544,9 @@ int rqz_v1_runtime_stage_rqzwin_extended_state(RqzV1Runtime *rt, const uint8_t *
     m.tail_text_hash = t->text_hash;
     m.skin_records = t->skin_records_flag;
     std::memcpy(m.skins, t->skins, sizeof m.skins);
+    // The staging copy still carries the map of whatever game it was copied
+    // from; the resumed game's scripts are bound from its own table.
+    rqz_v1_runtime_bind_rqzwin_dsa_level_map(rt);
     return 0;
 }
 

@@ -558,6 +558,12 @@ const M12CatalogueDigests k_builtInDigests = {
       {0x7A56B380u, 0x289297B9u, 0xE89D74ECu, 0xF60DF1FDu}, 0x8C36F65Bu},
      {152499, 0xBB3B47C2u, 0xF8A19BA4u, 0xE2226054u, 0xDCEEFC60u,
       {0xFF18BA3Fu, 0xFEFE61BEu, 0x4BA0CFECu, 0x973D52A6u}, 0x8C36F65Bu}},
+    // Title D's archived Track 01: the US and Japanese 7z sets' raw tracks,
+    // the US and Japanese RAR packages' Ogg tracks.
+    {"8c5603906ff0428f62046e47add6b6f9f9fd0c4bd787ede1fd67cff42bd99e48",
+     "b30dc3c2355a4213424a2d06e224ef8c0a421ff2c070f5db71c49dd3fd7fed59",
+     "c2b296a82898a749503b10edab2523cbb5e7e165ef8c95abafe348fe36bc9c3e",
+     "bfac627f0e1ee7debd5bb356065d11f1b3542402e8831b1634d1eab3e119a619"},
 };
 
 // The game view's digests, slot by slot (see M12_GVD_*).
@@ -768,6 +774,9 @@ bool digests_ok(const M12CatalogueDigests *d) {
         if (!hex_text_ok(md5, 32)) return false;
     }
     for (const char *sha : d->tk2_dos_sha256) {
+        if (!hex_text_ok(sha, 64)) return false;
+    }
+    for (const char *sha : d->veskar_track01_sha256) {
         if (!hex_text_ok(sha, 64)) return false;
     }
     for (const auto &region : d->zorva_region_md5) {

@@ -56,8 +56,8 @@ protected:
         std::snprintf(candidate_.save_md5, sizeof candidate_.save_md5, "%s",
                       gktest::md5_of(std::string(save_.begin(), save_.end())).c_str());
         std::snprintf(candidate_.dungeon_md5, sizeof candidate_.dungeon_md5, "%s", runtime()->dungeon_md5);
-        // The resume does not read which script a level's actuators name
-        // yet: level 0's local script 0 is the save's first program here.
+        // The save's level table names scripts it does not carry: level
+        // 0's local script 0 is made the save's first program here.
         ASSERT_GT(runtime()->dsa.program_count, 0);
         ASSERT_EQ(rqz_v1_runtime_set_rqzwin_dsa_level_entry(runtime(), 0, 0, runtime()->dsa.programs[0].dsa_index), 1);
     }

@@ -25,6 +25,7 @@
 #include "veskar_v1_boot_startup_full_start.h"
 #include "veskar_disc_builder.h"
 #include "veskar_v1_world_record.h"
+#include "asset_status_m12.h"
 #include "fsp_paths.h"
 #include "veskar_track02_media.h"
 #include "veskar_track19_m11.h"
@@ -161,7 +162,17 @@ TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus
         const char *message;
     };
     static VeskarV1Track02LoaderReceipt loader{};
+    static VeskarV1SrmCampaignReplay replay = [] {
+        VeskarV1SrmCampaignReplay r{};
+        for (uint32_t &w : r.lead) w = 1;
+        for (uint32_t &w : r.fields) w = 2;
+        r.fields[6] = 0;  // its last part lost
+        return r;
+    }();
     const Case cases[] = {
+        {"a save-RAM campaign replay short of a part",
+         [](M11LaunchRequest &r, const std::string &) { r.veskar_receipts.srm_replay = &replay; }, "STARTUP",
+         "TRACK02 SRM CAMPAIGN RECEIPT INVALID"},
         {"a loader receipt that describes no disc on disk",
          [](M11LaunchRequest &r, const std::string &) { r.veskar_loader_receipt = &loader; }, "STARTUP",
          "TRACK02 CUE LOADER RECEIPT INVALID"},
@@ -185,6 +196,41 @@ TEST_F(VeskarGameViewStart, StartsTheMediaCannotCarryEndUnstartedWithTheirStatus
         if (c.message) {
             EXPECT_STREQ(view->status_message, c.message);
         }
+    }
+}
+
+// The loader receipt the scan made travels with the launch: the start takes
+// the one made of the disc it starts and refuses, before anything is
+// launched, the one the scan made of the other edition's disc.
+TEST_F(VeskarGameViewStart, AScansLoaderReceiptOfAnotherDiscIsRefused) {
+    gktest::TempDir jp;
+    ASSERT_TRUE(vk::write_jp(jp.path()));
+    auto receipt_of = [](const std::string &folder) {
+        auto status = std::make_unique<M12AssetStatus>();
+        EXPECT_EQ(M12_AssetStatus_Scan(status.get(), folder.c_str()), 1);
+        return *M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
+    };
+    const VeskarV1Track02LoaderReceipt us_receipt = receipt_of(data->file("us"));
+    const VeskarV1Track02LoaderReceipt jp_receipt = receipt_of(jp.path());
+    ASSERT_STREQ(us_receipt.md5, veskar_v1_track02_md5_for_variant(2));
+    ASSERT_STREQ(jp_receipt.md5, veskar_v1_track02_md5_for_variant(1));
+    const struct {
+        const char *what;
+        const VeskarV1Track02LoaderReceipt *receipt;
+        int started;
+    } cases[] = {{"the receipt of the disc it starts", &us_receipt, 1},
+                 {"the receipt of the Japanese disc", &jp_receipt, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        M11LaunchRequest r = request();
+        r.veskar_loader_receipt = c.receipt;
+        EXPECT_EQ(start(r), c.started) << out;
+        if (!c.started) {
+            EXPECT_STREQ(view->status_title, "STARTUP");
+            EXPECT_STREQ(view->status_message, "TRACK02 CUE LOADER RECEIPT INVALID");
+            EXPECT_EQ(view->veskar_runtime.world, nullptr);
+        }
+        M11_GameView_Shutdown(view.get());
     }
 }
 

@@ -13,6 +13,9 @@
 #include "deps_sha256.h"
 #include "game_view_m11.h"
 #include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_archives.h"
+#include "veskar_disc_builder.h"
 #include "zip_builder.h"
 
 namespace {
@@ -159,6 +162,39 @@ TEST(VeskarTrack01, SevenZipRouteRefusesATrackOfPartSectors) {
     EXPECT_EQ(m11_veskar_bind_7z_track01_cdda(v.view, dir.file("disc.7z").c_str(), kUsaMd5), 0);
     EXPECT_EQ(m11_veskar_bind_archive_track01_cdda(v.view, path.c_str(), "ceb02343868f80cec899e9b239aff2da"), 0);
     EXPECT_STREQ(v.view->status_message, "GAME VIEW NOT STARTED");
+}
+
+// The SHA-256 a 7z set's Track 01 must have is the catalogue's: the
+// synthetic set binds under the synthetic catalogue, and not once the
+// catalogue names another digest for it.
+TEST(VeskarTrack01, SevenZipRouteTakesTheTrackTheCatalogueNames) {
+    namespace vk = gktest::veskar;
+    if (!cdfix::have("7zz")) GTEST_SKIP() << "7zz (Debian package 7zip) is not installed";
+    gktest::TempDir dir;
+    const std::string archive = dir.file("disc.7z");
+    ASSERT_TRUE(vk::write_us_7z(archive));
+    const std::string path = archive + "::" + vk::kUs7zTrack02;
+    const std::string md5 = gktest::md5_of(vk::disc().us_bin);
+    const struct {
+        const char *what;
+        std::string extra;
+        int bound;
+    } cases[] = {{"the synthetic catalogue", "", 1},
+                 {"another digest for the US set", "sha256 veskar-track01-us-7z " + std::string(64, 'e') + "\n", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gktest::ScopedTestCatalogue catalogue;
+        std::string error;
+        ASSERT_TRUE(catalogue.install(vk::catalogue_text() + c.extra, &error)) << error;
+        View v;
+        EXPECT_EQ(m11_veskar_bind_7z_track01_cdda(v.view, path.c_str(), md5.c_str()), c.bound);
+        EXPECT_EQ(v.t.ready, c.bound);
+        if (!c.bound) continue;
+        EXPECT_EQ(v.t.sector_count, (uint32_t)(vk::disc().track01.size() / 2352));
+        EXPECT_EQ(v.t.format, M11_VESKAR_TRACK01_RAW);
+        EXPECT_STREQ(v.t.audio_path, (archive + "::" + vk::kUs7zTrack01).c_str());
+        EXPECT_EQ(std::string((const char *)v.t.audio, v.t.audio_size), vk::disc().track01);
+    }
 }
 
 TEST(VeskarTrack01, PlaysOnlyWhileTheTitleScreenRuns) {

@@ -104,10 +104,11 @@ protected:
         std::snprintf(trace.track02_md5, sizeof trace.track02_md5, "%s", md5.c_str());
         return M12_StartupMenu_BindVeskarLaunchTraceIdentity(menu.get(), &trace);
     }
-    int bind_replay() {
+    int bind_replay(void (*change)(VeskarV1SrmCampaignReplay &) = nullptr) {
         VeskarV1SrmCampaignReplay replay{};
         for (uint32_t &w : replay.lead) w = 1;
         for (uint32_t &w : replay.fields) w = 2;
+        if (change) change(replay);
         return M12_StartupMenu_BindVeskarSrmCampaignReplay(menu.get(), &replay);
     }
     int both(const M12LaunchIntent &intent) const {
@@ -194,4 +195,23 @@ TEST_F(VeskarRescan, TheSerialWrapsToOneAndOutdatesEveryEarlierIntent) {
     EXPECT_EQ(both(planned), 3);
     EXPECT_EQ(rescan(cue), 1);
     EXPECT_EQ(both(planned), 0);
+}
+
+TEST_F(VeskarRescan, OnlyAWholeSaveRamReplayIsBound) {
+    const struct {
+        const char *what;
+        void (*change)(VeskarV1SrmCampaignReplay &);
+        int bound;
+    } cases[] = {
+        {"every part", nullptr, 1},
+        {"no first lead word", [](VeskarV1SrmCampaignReplay &r) { r.lead[0] = 0; }, 0},
+        {"no last field", [](VeskarV1SrmCampaignReplay &r) { r.fields[6] = 0; }, 0},
+        {"an error", [](VeskarV1SrmCampaignReplay &r) { r.errors[1] = 1; }, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(bind_replay(c.change), c.bound);
+        EXPECT_EQ(menu->veskar_bindings.srm_replay_valid, c.bound);
+    }
+    EXPECT_EQ(M12_StartupMenu_BindVeskarSrmCampaignReplay(menu.get(), nullptr), 0);
 }

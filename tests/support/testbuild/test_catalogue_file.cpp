@@ -144,6 +144,11 @@ const char **sha256_slot(M12CatalogueDigests *d, const std::string &name) {
     for (int i = 0; i < 30; ++i) {
         if (name == std::string("tk2-dos-") + M12_TK2_DOS_FILES[i]) return &d->tk2_dos_sha256[i];
     }
+    static const char *const track01[] = {"veskar-track01-us-7z", "veskar-track01-jp-7z", "veskar-track01-us-ogg",
+                                          "veskar-track01-jp-ogg"};
+    for (int i = 0; i < 4; ++i) {
+        if (name == track01[i]) return &d->veskar_track01_sha256[i];
+    }
     return nullptr;
 }
 
@@ -326,6 +331,9 @@ bool test_catalogue_parse(const std::string &text, TestCatalogue *out, std::stri
             }
             out->rqz_fmtowns_utility_identity[language] = {v[0], v[1], v[2], v[3], v[4], {v[5], v[6], v[7], v[8]}, v[9]};
             out->rqz_fmtowns_utility_identity_set[language] = true;
+        } else if (what == "large") {
+            if (head.size() != 2 || !is_md5(head[1])) return fail(error, number, "large needs one digest");
+            out->large.push_back(head[1]);
         } else if (what == "known") {
             const std::vector<std::string> f = fields(line, 7);
             TestCatalogueKnown k{};
@@ -356,6 +364,7 @@ struct TestCatalogueProvider::Tables {
     M12GameViewDigests game_view{};
     M12CatalogueDigests digests{};
     std::vector<M12ZorvaKnownFile> zorva_files;
+    std::vector<const char *> large;  // ended by a null
     M12CatalogueProvider provider{};
 
     const char *keep(const std::string &s) {
@@ -431,7 +440,10 @@ bool TestCatalogueProvider::build(const TestCatalogue &c, std::string *error) {
     t.provider.required_files = t.required.data();
     t.provider.known_files = t.known.data();
     t.provider.known_file_count = t.known.size();
-    t.provider.known_large_whole_file_md5s = base->known_large_whole_file_md5s;
+    for (const char *const *m = base->known_large_whole_file_md5s; m && *m; ++m) t.large.push_back(*m);
+    for (const std::string &m : c.large) t.large.push_back(t.keep(m));
+    t.large.push_back(nullptr);
+    t.provider.known_large_whole_file_md5s = t.large.data();
     t.digests = *base->digests;
     for (const TestCatalogueDigest &d : c.digests) {
         *digest_slot(&t.digests, d.name) = t.keep(d.md5);

@@ -56,7 +56,14 @@
 //   sha256 <name> <sha256>
 //       a SHA-256 (64 lower-case hexadecimal digits) by name:
 //       "tk2-dos-<file>" for each of title C's DOS files (M12_TK2_DOS_FILES,
-//       "tk2-dos-tk2.bat", "tk2-dos-data/dungeon.dat", ...)
+//       "tk2-dos-tk2.bat", "tk2-dos-data/dungeon.dat", ...),
+//       "veskar-track01-us-7z", "veskar-track01-jp-7z" (title D's raw
+//       Track 01 of the 7z sets), "veskar-track01-us-ogg",
+//       "veskar-track01-jp-ogg" (its Ogg Track 01 of the RAR packages)
+//   large <md5>
+//       a file that a find hashes whole although it is large, or although
+//       an archive holds it as a numbered CD track (title D's Track 02),
+//       beside the built-in ones
 //   zorva-file <name> <md5>[;<md5>...]
 //       the rows of title E's known-file table for a disc file ("TK.BIN",
 //       "LEV01.DGN"; a name the built-in table holds), replaced by one row
@@ -129,6 +136,7 @@ struct TestCatalogue {
     std::vector<TestCatalogueRequired> required;
     std::vector<TestCatalogueKnown> known;
     std::vector<TestCatalogueZorvaFile> zorva_files;
+    std::vector<std::string> large;  // "large": added to the built-in list
     uint64_t zorva_title_retail[2] = {0, 0};
     bool zorva_title_retail_set[2] = {false, false};
     // "digest tk1-pc34-title <sha256>:<fnv1a32>": title A's PC 3.4 TITLE.

@@ -53,6 +53,8 @@ TEST(TestCatalogueFileTest, RefusesWithTheLineNumber) {
         {"sha256 tk2-dos-tk2.bat " + kDigest, "line 1: not a SHA-256 digest"},
         {"sha256 tk2-dos-game.exe " + kDigest + kDigest, "line 1: unknown sha256 tk2-dos-game.exe"},
         {"digest tk2-dos-tk2.bat " + kDigest, "line 1: unknown digest tk2-dos-tk2.bat"},
+        {"large " + kDigest + " " + kDigest, "line 1: large needs one digest"},
+        {"large " + std::string(64, 'a'), "line 1: large needs one digest"},
         {"digest tk1-pc34-title " + kDigest, "line 1: tk1-pc34-title needs"},
         {"digest tk1-pc34-title " + std::string(64, 'a') + ":0123456", "line 1: tk1-pc34-title needs"},
         {"digest tk1-pc34-title " + std::string(64, 'a') + "-01234567", "line 1: tk1-pc34-title needs"},
@@ -143,6 +145,25 @@ TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
     EXPECT_EQ(0xABCDu, en.font_fnv1a);
     EXPECT_EQ(0xBB3B47C2u, editor.provider()->digests->rqz_fmtowns_utility_identity[1].program_fnv1a)
         << "Japanese as built in";
+
+    // Title D's archived Track 01 digests land in their slots, and a large
+    // file joins the built-in list without replacing it.
+    ASSERT_TRUE(gktest::test_catalogue_parse("sha256 veskar-track01-jp-7z " + std::string(64, 'c') + "\nlarge " +
+                                                 kDigest,
+                                             &c, &error))
+        << error;
+    gktest::TestCatalogueProvider archived;
+    ASSERT_TRUE(archived.build(c, &error)) << error;
+    const M12CatalogueProvider *builtin = M12_Catalogue_BuiltIn();
+    EXPECT_EQ(std::string(64, 'c'), archived.provider()->digests->veskar_track01_sha256[M12_VESKAR_TRACK01_JP_7Z]);
+    EXPECT_STREQ(builtin->digests->veskar_track01_sha256[M12_VESKAR_TRACK01_US_7Z],
+                 archived.provider()->digests->veskar_track01_sha256[M12_VESKAR_TRACK01_US_7Z]);
+    size_t builtin_large = 0;
+    while (builtin->known_large_whole_file_md5s[builtin_large]) ++builtin_large;
+    const char *const *large = archived.provider()->known_large_whole_file_md5s;
+    for (size_t i = 0; i < builtin_large; ++i) EXPECT_STREQ(builtin->known_large_whole_file_md5s[i], large[i]);
+    EXPECT_STREQ(kDigest.c_str(), large[builtin_large]);
+    EXPECT_EQ(nullptr, large[builtin_large + 1]);
 
     // Names the built-in tables lack are refused.
     ASSERT_TRUE(gktest::test_catalogue_parse("edition tk1 pc99 " + kDigest, &c, &error));

@@ -144,6 +144,31 @@ TEST_F(VeskarCdda, WaveTracks) {
     }
 }
 
+// The WAVE a track-splitting tool writes for Track 01 of the one-BIN sheet
+// is taken as the ISO set's Track 01.
+TEST_F(VeskarCdda, AWaveMadeByATrackSplittingToolIsAccepted) {
+    if (gktest::run_program({"sh", "-c", "command -v bchunk"}).exit_code != 0) GTEST_SKIP() << "bchunk is not installed";
+    ASSERT_TRUE(vk::write_us_iso(dir.path()));
+    gktest::TempDir split;
+    ASSERT_TRUE(vk::write_us_one_bin(split.path()));
+    const gktest::RunResult r = gktest::run_program(
+        {"sh", "-c", "cd '" + split.path() + "' && bchunk -w '" + vk::kOneBin + "' '" + vk::kOneBinCue + "' track"});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    std::string wave;
+    ASSERT_TRUE(gktest::read_file(split.file("track01.wav"), &wave));
+    ASSERT_TRUE(gktest::write_file(dir.file(vk::kUsIsoTrack01), wave));
+    uint64_t offset = 0, size = 0;
+    ASSERT_EQ(vkr_pcm_wave_data_span(dir.file(vk::kUsIsoTrack01).c_str(), wave.size(), &offset, &size), 1);
+    EXPECT_EQ(wave.substr(offset, size), vk::disc().track01);
+    VeskarV1CddaHandoff h;
+    ASSERT_EQ(veskar_v1_track01_cdda_handoff_from_verified_media(dir.file(vk::kUsIsoCue).c_str(),
+                                                                  veskar_v1_track02_md5_for_variant(5), &h),
+              1)
+        << h.message;
+    EXPECT_EQ(h.start_offset, offset);
+    EXPECT_EQ(h.sector_count, vk::disc().track01.size() / 2352);
+}
+
 TEST_F(VeskarCdda, PumpLoopAndStop) {
     VeskarV1CddaHandoff h;
     ASSERT_EQ(prepare(vk::us_cue_text(), &h), 1);
