@@ -1,7 +1,7 @@
 // Title B reached through the program: the test build started on the
 // synthetic Atari ST edition enters the game on the dungeon's start, or
 // at the position of a save given on the command line, and names the
-// reason when it cannot start.
+// reason when it cannot start; the FM Towns discs enter the same way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "rqz_atari_edition.h"
+#include "rqz_fmtowns_edition.h"
+#include "rqz_fmtowns_ja_copy.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_fmtowns_switch.h"
 #include "rqz_v1_save_dispatch.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -143,6 +146,58 @@ TEST(RqzLaunchSmoke, AnEmptyFolderEndsAsNoLaunchWithTheTitlesReason) {
                                    "glimmerak: launch smoke failed: no launch reached before exit\n";
         EXPECT_EQ(has(r.err, reason), c.rejected) << r.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The FM Towns discs through the same probe: the English CD and a plain copy
+// of the Japanese files enter the game on the dungeon's start, straight from
+// the probe or after the title and the switch screens' game button.
+TEST(RqzFmtownsBootProbe, TheGameRunsAtTheStartOfBothDiscs) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir.file("en"), &error)) << error;
+    ASSERT_TRUE(gktest::write_rqz_fmtowns_ja_copy(dir.file("ja"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("en.txt"), gktest::rqz_fmtowns_catalogue_text()));
+    ASSERT_TRUE(gktest::write_file(dir.file("ja.txt"), gktest::rqz_fmtowns_ja_catalogue_text()));
+    const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
+    RqzV1FmtownsSwitch sw{};
+    ASSERT_EQ(rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()), program.size(), &sw), 1);
+    const RqzV1FmtownsSwitchButton &game = sw.buttons[2];
+    // The 960 x 540 window shows the picture 2.7 times over from x 48.
+    const std::string click = "click:" + std::to_string(48 + ((game.x + game.width / 2) * 27 + 5) / 10) + ":" +
+                              std::to_string(((game.y + game.height / 2) * 27 + 5) / 10);
+    const struct {
+        const char *name;
+        const char *disc;
+        std::vector<std::string> script;
+    } cases[] = {
+        {"English", "en", {}},
+        {"English through the title", "en", {"--boot-probe-frames", "1", "--script", "wait110," + click + ",wait5"}},
+        {"Japanese", "ja", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir.file(c.disc), "--platform", "fm-towns",
+                                         "--boot-probe", "--boot-probe-expect-runtime", "--boot-probe-expect-party",
+                                         "2,2,1", "--boot-probe-expect-map", "0"};
+        args.insert(args.end(), c.script.begin(), c.script.end());
+        const gktest::RunResult r =
+            gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file(std::string(c.disc) + ".txt")});
+        EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+        const std::string all = r.out + r.err;
+        EXPECT_TRUE(has(all, "phase=runtime startupActive=0")) << all;
+        EXPECT_TRUE(has(all, "levelLoaded=1 map=0 party=2,2,1 ")) << all;
+    }
+    // A wrong position still fails on this form.
+    const gktest::RunResult wrong = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir.file("en"), "--platform", "fm-towns", "--boot-probe",
+         "--boot-probe-expect-party", "1,1,0"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("en.txt")});
+    EXPECT_NE(wrong.exit_code, 0);
+    EXPECT_TRUE(has(wrong.err, "expected party 1,1,0 but got 2,2,1")) << wrong.err;
 }
 
 }  // namespace
