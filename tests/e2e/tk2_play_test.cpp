@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,56 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
         std::snprintf(name, sizeof name, "e2e/tk2/walk-%02zu-%s", i, s.name);
         EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
     }
+}
+
+// The same script in the program's own loop at the original pacing: with
+// --script-ticks its clock moves one tick interval a frame, 55 ms for title
+// C's running game, and the runtime takes one tick each. The start menu's
+// new-game button is clicked where the window shows it. After the same
+// steps the party stands where the probe put it, ten more frames of wait
+// are ten more ticks, and a turn is one.
+TEST_F(Tk2Play, TheOriginalPacingTicksOncePer55Milliseconds) {
+    struct Cut {
+        const char *script;
+        const char *party;  // x,y,facing from the runtime probe
+        int tick = -1;
+    } cuts[] = {
+        {"wait-tk2-menu,click:tk2-new-game,wait:20,up,wait:10", "5,4,0"},
+        {"wait-tk2-menu,click:tk2-new-game,wait:20,up,wait:20", "5,4,0"},
+        {"wait-tk2-menu,click:tk2-new-game,wait:20,up,tr,wait:10", "5,4,1"},
+    };
+    for (Cut &c : cuts) {
+        SCOPED_TRACE(c.script);
+        gktest::TempDir out;
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", dir_->file("ed/dos"), "--script-ticks", "--duration", "-1", "--script",
+             c.script},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+             "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + out.file("probe.json"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+             "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_.name(),
+             "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        std::string json;
+        ASSERT_TRUE(gktest::read_file(out.file("probe.json"), &json)) << r.err;
+        // The party's fields are those of its own object, after the
+        // start-up's placement record of the same names.
+        const size_t party_at = json.find("\"party\": {");
+        ASSERT_NE(party_at, std::string::npos) << json;
+        const auto number = [&json, party_at](const std::string &key) {
+            const size_t at = json.find("\"" + key + "\": ", key == "gameTick" ? 0 : party_at);
+            return at == std::string::npos ? -99 : std::atoi(json.c_str() + at + key.size() + 4);
+        };
+        const std::string party = std::to_string(number("mapX")) + "," + std::to_string(number("mapY")) + "," +
+                                  std::to_string(number("direction"));
+        EXPECT_EQ(number("mapIndex"), 0) << json;
+        EXPECT_EQ(party, c.party) << json;
+        EXPECT_EQ(number("championCount"), 1);
+        c.tick = number("gameTick");
+        EXPECT_GT(c.tick, 20) << json;
+    }
+    EXPECT_EQ(cuts[1].tick - cuts[0].tick, 10);
+    EXPECT_EQ(cuts[2].tick - cuts[0].tick, 1);
 }
 
 // Title C has no save writer in the program: F5 in the dungeon is refused
