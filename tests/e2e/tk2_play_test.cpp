@@ -6,9 +6,10 @@
 // named step is the script up to that step, run afresh; its receipt gives
 // the party's square and the runtime's tick count, its last picture is
 // compared with its golden (a failure names the step, and the golden check
-// writes the actual and difference pictures). F5 is refused on screen and
-// writes nothing, and a save the tests write resumes with --save at the
-// square it describes.
+// writes the actual and difference pictures). The same road in the
+// program's own loop at the original 55 ms pacing ticks the runtime once a
+// frame. F5 is refused and writes nothing, and a save the tests write
+// resumes with --save at the square it describes.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
