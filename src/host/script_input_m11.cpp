@@ -223,6 +223,29 @@ int push_key(const char *step, size_t length) {
     return PLAT_PushEvent(&e);
 }
 
+// The window point that shows the picture's point (x, y): the centre of
+// that picture pixel on the presentation rectangle, in window points. Kept
+// only when the pointer mapping takes it back to the same picture pixel;
+// without a started window the picture point is the window point.
+void picture_point_to_window(int x, int y, int *wx, int *wy) {
+    *wx = x;
+    *wy = y;
+    int px = 0, py = 0, pw = 0, ph = 0, cw = 0, ch = 0, ww = 0, wh = 0, dw = 0, dh = 0;
+    if (M11_Render_GetPresentRect(&px, &py, &pw, &ph) != M11_RENDER_OK ||
+        M11_Render_GetContentSize(&cw, &ch) != 1 || M11_Render_GetWindowAndDrawableSize(&ww, &wh, &dw, &dh) != 1 ||
+        pw < 1 || ph < 1 || cw < 1 || ch < 1 || dw < 1 || dh < 1) {
+        return;
+    }
+    const long long dx = px + ((2LL * x + 1) * pw) / (2LL * cw);
+    const long long dy = py + ((2LL * y + 1) * ph) / (2LL * ch);
+    const int cx = (int)(dx * ww / dw), cy = (int)(dy * wh / dh);
+    int fx = -1, fy = -1;
+    if (M11_Render_MapWindowToFramebuffer(cx, cy, &fx, &fy) && fx == x && fy == y) {
+        *wx = cx;
+        *wy = cy;
+    }
+}
+
 }  // namespace
 
 uint32_t m11_map_script_token(const char *text, size_t length) {
@@ -345,10 +368,10 @@ uint32_t m11_next_script_input(const char **cursor, int32_t *wait_frames,
     if (equals(step, length, "click:tk2-new-game")) {
         int x = 0, y = 0, w = 0, h = 0;
         if (M11_GameView_GetTk2StartupMenuNewGameHitRect(view, &x, &y, &w, &h)) {
-            // The rectangle's coordinates serve as the window point as they
-            // are.
-            const int cx = x + w / 2;
-            const int cy = y + h / 2;
+            // The rectangle is in the picture's points; the click goes where
+            // the window shows its centre.
+            int cx = 0, cy = 0;
+            picture_point_to_window(x + w / 2, y + h / 2, &cx, &cy);
             char click[64];
             const int n = std::snprintf(click, sizeof click, "click:%d:%d", cx, cy);
             m11_push_script_event_token(click, (size_t)n);

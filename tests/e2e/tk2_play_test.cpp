@@ -1,0 +1,321 @@
+// Title C played through the test build of the program as a player meets
+// it, in a real window (a virtual X display of the test's own, SDL's X11
+// driver, the dummy audio driver), on the synthetic DOS edition with its
+// start-up files: the intro plays out, the start menu's new game starts the
+// dungeon, and a script of keys walks, turns and bumps a wall there. Each
+// named step is the script up to that step, run afresh; its receipt gives
+// the party's square and the runtime's tick count, its last picture is
+// compared with its golden (a failure names the step, and the golden check
+// writes the actual and difference pictures). The same road in the
+// program's own loop at the original 55 ms pacing ticks the runtime once a
+// frame. F5 is refused and writes nothing, and a save the tests write
+// resumes with --save at the square it describes.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "play_probe.h"
+#include "png_image.h"
+#include "replay.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_boot_media.h"
+#include "tk2_resumable_save.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
+
+namespace {
+
+// The probe's first frames, in which the DOS intro plays out and its start
+// menu comes up before the script's first word.
+constexpr int kIntroFrames = 10;
+// The probe gives every key or click of a script this many frames.
+constexpr int kFramesPerInput = 10;
+
+struct ProgramRun {
+    gktest::RunResult run;
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool has_frame = false;
+    gktest::Image frame;
+
+    std::string field(const std::string &name) const {
+        for (const auto &f : fields)
+            if (f.first == name) return f.second;
+        return "";
+    }
+    std::string all() const { return run.out + run.err; }
+};
+
+// Every file below `root`, as paths relative to it, in a stable order.
+void list_files(const std::string &root, const std::string &below, std::vector<std::string> *out) {
+    DIR *dir = opendir((root + below).c_str());
+    if (!dir) return;
+    std::vector<std::string> names;
+    while (const dirent *e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        const std::string rel = below + "/" + name;
+        struct stat st {};
+        if (stat((root + rel).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            list_files(root, rel, out);
+        } else {
+            out->push_back(rel);
+        }
+    }
+}
+
+std::vector<std::string> files_below(const std::string &root) {
+    std::vector<std::string> out;
+    list_files(root, "", &out);
+    return out;
+}
+
+class Tk2Play : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir;
+        std::string error;
+        ok_ = gktest::write_tk2_edition(dir_->file("ed"), &error) &&
+              gktest::write_tk2_dos_startup(dir_->file("ed/dos")) &&
+              gktest::write_file(dir_->file("catalogue.txt"), gktest::tk2_edition_catalogue_text() +
+                                                                  gktest::tk2_dos_startup_catalogue_text());
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ok_);
+        ASSERT_TRUE(display_.ok()) << display_.error();
+    }
+
+    // One boot probe of the DOS edition with `script`, its home and title C
+    // save folders the test's own.
+    ProgramRun play(const std::string &script, const std::vector<std::string> &extra = {}) {
+        gktest::TempDir shots;
+        std::vector<std::string> args = {"--game",       "tk2",
+                                         "--data-dir",   dir_->file("ed/dos"),
+                                         "--boot-probe", "--boot-probe-frames",
+                                         std::to_string(kIntroFrames)};
+        if (!script.empty()) args.insert(args.end(), {"--script", script});
+        args.insert(args.end(), extra.begin(), extra.end());
+        // As the other window tests: no session bus to wait for, and the X
+        // client libraries' own allocations left out of the leak check.
+        ProgramRun r;
+        r.run = gktest::run_testbuild(
+            args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+                   "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home_.path(),
+                   "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_.name(),
+                   "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+        const std::string &err = r.run.err;
+        size_t at = 0;
+        while (at < err.size()) {
+            size_t end = err.find('\n', at);
+            if (end == std::string::npos) end = err.size();
+            const std::string line = err.substr(at, end - at);
+            at = end + 1;
+            const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
+            if (line.rfind(tag, 0) == 0) r.fields = gktest::receipt_fields(line.substr(tag.size()));
+            const std::string shot = "AUTOTEST SCREENSHOT: ";
+            if (line.rfind(shot, 0) == 0) r.has_frame = gktest::read_bmp(line.substr(shot.size()), &r.frame);
+        }
+        return r;
+    }
+
+    static gktest::TempDir *dir_;
+    static bool ok_;
+    gktest::XvfbDisplay display_;
+    gktest::TempDir home_, save_root_;
+};
+
+gktest::TempDir *Tk2Play::dir_ = nullptr;
+bool Tk2Play::ok_ = false;
+
+// The ticks a script gives the running game: the probe runs one game tick a
+// frame, each tick the original's 55 ms, so a wait of n frames is n ticks
+// and every key or click is the probe's frames for an input.
+int script_ticks(const std::string &script) {
+    int ticks = 0;
+    size_t at = 0;
+    while (at <= script.size()) {
+        size_t end = script.find(',', at);
+        if (end == std::string::npos) end = script.size();
+        const std::string word = script.substr(at, end - at);
+        at = end + 1;
+        if (word.rfind("wait:", 0) == 0) {
+            ticks += std::stoi(word.substr(5));
+        } else if (!word.empty()) {
+            ticks += kFramesPerInput;
+        }
+    }
+    return ticks;
+}
+
+struct PlayStep {
+    const char *name;    // the golden's name and what a failure names
+    const char *script;  // this step's words, added to the ones before
+    const char *party;   // the receipt's party after it: x,y,facing (0 north, 1 east, ...)
+};
+
+// From the start menu's new game through the first squares: forward and
+// back, a turn each way, and bumps into the wall north of the square west
+// of the start (strafing) and east of the start square (walking), each
+// leaving the party where it stood. After every step the
+// runtime has run exactly the ticks the script gave it since the new game.
+TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
+    const std::vector<PlayStep> steps = {
+        {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
+        {"forward", "up", "5,4,0"},
+        {"back-and-turn-left", "down,tl", "5,5,3"},
+        {"west-and-about", "up,tr,tr", "4,5,1"},
+        {"strafe-into-the-north-wall", "sl", "4,5,1"},
+        {"start-square-and-the-east-wall", "up,up", "5,5,1"},
+    };
+    std::string script;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const PlayStep &s = steps[i];
+        script += (script.empty() ? "" : ",") + std::string(s.script);
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + script);
+        const ProgramRun r = play(script);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("startupActive"), "0") << r.all();
+        EXPECT_EQ(r.field("map"), "0");
+        EXPECT_EQ(r.field("party"), s.party);
+        // The first champion alone, and a frame of the edition's own
+        // pictures accepted.
+        EXPECT_EQ(r.field("champions"), "1");
+        EXPECT_EQ(r.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(r.field("tk2RealAssets"), "1");
+        EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
+        ASSERT_TRUE(r.has_frame) << r.all();
+        char name[96];
+        std::snprintf(name, sizeof name, "e2e/tk2/walk-%02zu-%s", i, s.name);
+        EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+    }
+}
+
+// The same script in the program's own loop at the original pacing: with
+// --script-ticks its clock moves one tick interval a frame, 55 ms for title
+// C's running game, and the runtime takes one tick each. The start menu's
+// new-game button is clicked where the window shows it. After the same
+// steps the party stands where the probe put it, ten more frames of wait
+// are ten more ticks, and a turn is one.
+TEST_F(Tk2Play, TheOriginalPacingTicksOncePer55Milliseconds) {
+    struct Cut {
+        const char *script;
+        const char *party;  // x,y,facing from the runtime probe
+        int tick = -1;
+    } cuts[] = {
+        {"wait-tk2-menu,click:tk2-new-game,wait:20,up,wait:10", "5,4,0"},
+        {"wait-tk2-menu,click:tk2-new-game,wait:20,up,wait:20", "5,4,0"},
+        {"wait-tk2-menu,click:tk2-new-game,wait:20,up,tr,wait:10", "5,4,1"},
+    };
+    for (Cut &c : cuts) {
+        SCOPED_TRACE(c.script);
+        gktest::TempDir out;
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", dir_->file("ed/dos"), "--script-ticks", "--duration", "-1", "--script",
+             c.script},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+             "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + out.file("probe.json"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+             "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_.name(),
+             "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        std::string json;
+        ASSERT_TRUE(gktest::read_file(out.file("probe.json"), &json)) << r.err;
+        // The party's fields are those of its own object, after the
+        // start-up's placement record of the same names.
+        const size_t party_at = json.find("\"party\": {");
+        ASSERT_NE(party_at, std::string::npos) << json;
+        const auto number = [&json, party_at](const std::string &key) {
+            const size_t at = json.find("\"" + key + "\": ", key == "gameTick" ? 0 : party_at);
+            return at == std::string::npos ? -99 : std::atoi(json.c_str() + at + key.size() + 4);
+        };
+        const std::string party = std::to_string(number("mapX")) + "," + std::to_string(number("mapY")) + "," +
+                                  std::to_string(number("direction"));
+        EXPECT_EQ(number("mapIndex"), 0) << json;
+        EXPECT_EQ(party, c.party) << json;
+        EXPECT_EQ(number("championCount"), 1);
+        c.tick = number("gameTick");
+        EXPECT_GT(c.tick, 20) << json;
+    }
+    EXPECT_EQ(cuts[1].tick - cuts[0].tick, 10);
+    EXPECT_EQ(cuts[2].tick - cuts[0].tick, 1);
+}
+
+// Title C has no save writer in the program: F5 in the dungeon is refused
+// (the traced outcome under --debug names it) and leaves the save folder,
+// the home folder and the edition as they were; the game goes on where it
+// stood, its clock unbroken. The golden is that frame; a probe's rate box
+// always reads "FPS 0".
+TEST_F(Tk2Play, QuickSaveIsRefusedAndWritesNothing) {
+    const std::string before_f5 = "click:tk2-new-game,wait:20,up";
+    const ProgramRun plain = play(before_f5);
+    ASSERT_EQ(plain.run.exit_code, 0) << plain.all();
+    const std::vector<std::string> home = files_below(home_.path());
+    const std::vector<std::string> edition = files_below(dir_->file("ed"));
+
+    const ProgramRun r = play(before_f5 + ",key:f5,wait:2", {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    EXPECT_EQ(r.field("party"), "5,4,0");
+    EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(before_f5 + ",key:f5,wait:2")));
+    EXPECT_NE(r.all().find("QUICKSAVE NOT AVAILABLE"), std::string::npos) << r.all();
+    ASSERT_TRUE(r.has_frame) << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk2/quick-save-refused", r.frame));
+    EXPECT_TRUE(files_below(save_root_.path()).empty());
+    EXPECT_EQ(files_below(home_.path()), home);
+    EXPECT_EQ(files_below(dir_->file("ed")), edition);
+}
+
+// A save written by the tests' builder in the original format, given with
+// --save: the game runs at the square the save describes, the champions it
+// holds in the party; a save the reader refuses leaves the start-up
+// standing.
+TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
+    // The save's creature records follow the AI table the edition's
+    // graphics load, as the program's will.
+    const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    const gktest::Tk2ResumableSave save;
+    const std::vector<uint8_t> good = save.file();
+    std::vector<uint8_t> flipped = good;
+    flipped[0] ^= 0x80;
+    const std::string party =
+        std::to_string(save.x) + "," + std::to_string(save.y) + "," + std::to_string(save.facing);
+    gktest::TempDir saves;
+    ASSERT_TRUE(gktest::write_file(saves.file("WMSave03.dat"), std::string(good.begin(), good.end())));
+    ASSERT_TRUE(gktest::write_file(saves.file("damaged.dat"), std::string(flipped.begin(), flipped.end())));
+
+    const ProgramRun resumed = play("wait:2", {"--save", saves.file("WMSave03.dat"), "--boot-probe-expect-runtime",
+                                        "--boot-probe-expect-party", party});
+    ASSERT_EQ(resumed.run.exit_code, 0) << resumed.all();
+    EXPECT_EQ(resumed.field("startupActive"), "0");
+    EXPECT_EQ(resumed.field("map"), std::to_string(save.map));
+    EXPECT_EQ(resumed.field("party"), party);
+    EXPECT_EQ(resumed.field("champions"), std::to_string(save.champions.size()));
+    EXPECT_EQ(resumed.field("tk2FrameAccepted"), "1");
+    EXPECT_NE(resumed.field("tk2Session"), "0");
+    ASSERT_TRUE(resumed.has_frame) << resumed.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/tk2/resumed-save", resumed.frame));
+
+    const ProgramRun damaged = play("wait:2", {"--save", saves.file("damaged.dat")});
+    EXPECT_EQ(damaged.run.exit_code, 0) << damaged.all();
+    EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
+}
+
+}  // namespace
