@@ -640,11 +640,23 @@ TEST(Tk2WmsaveRestore, EveryFailedStageLeavesTheLoadRecordUntouched) {
 }
 
 TEST(Tk2WmsaveRestore, TheSyntheticSaveNamingRecordsPastItsPrefixIsRefusedWhole) {
-    // The synthetic DOS save's squares name the G1 extension records, which
-    // its prefix does not count: the square model refuses it before
-    // anything is read, in a preflight and into a load record alike.
+    // The synthetic DOS save with its prefix cut back to the G1 file's own
+    // actuators and creatures: its squares still name the extension
+    // records, which the prefix no longer counts. The square model refuses
+    // it before anything is read, in a preflight and into a load record
+    // alike.
     const std::vector<uint8_t> &file = gktest::tk2_edition_files().dos_save;
-    const std::vector<uint8_t> save(file.begin() + 42, file.end());
+    std::vector<uint8_t> save(file.begin() + 42, file.end());
+    Tk2SaveDungeonReceipt whole{};
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_dungeon_receipt(save.data(), save.size(), &whole), 1);
+    for (int db : {4, 3}) {
+        const int kept = db == 3 ? gktest::kTk2G1Actuators : gktest::kTk2G1Creatures;
+        ASSERT_GT(whole.record_count[db], kept);
+        const size_t from = whole.record_offset[db] + (size_t)kept * (size_t)gktest::kTk2RecordSize[db];
+        const size_t to = whole.record_offset[db] + (size_t)whole.record_count[db] * (size_t)gktest::kTk2RecordSize[db];
+        save.erase(save.begin() + (long)from, save.begin() + (long)to);
+        gk_put_le16(&save[12 + 2 * (size_t)db], (uint16_t)kept);
+    }
     Tk2SaveFixedStateReceipt fixed{};
     ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(save.data(), save.size(), &fixed), 1);
     const std::vector<uint8_t> &image = gktest::tk2_edition_files().dos_dungeon;
