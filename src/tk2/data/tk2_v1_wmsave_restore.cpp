@@ -65,6 +65,10 @@ void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *r, const Tk2SaveFixedStateR
 
 void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *r) {
     if (!r) return;
+    if (r->dungeon) {
+        tk2_v1_dungeon_free(r->dungeon);
+        delete r->dungeon;
+    }
     tk2_v1_wmsave_map_owner_free(&r->map_owner);
     tk2_v1_record_pool_set_free(&r->set);
     std::memset(r, 0, sizeof *r);
@@ -75,6 +79,82 @@ int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *r) {
                    r->map_owner.valid && r->receipt.ok
                ? 1
                : 0;
+}
+
+int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
+                                               uint16_t header_word, int big_endian, const Tk2Dungeon *dungeon,
+                                               Tk2WmsaveAiCallback ai, void *ai_user) {
+    if (!record) return 0;
+    const bool held = record->magic == TK2_SAVE_LOAD_RECORD_MAGIC;
+    auto refuse = [&] {
+        if (!held) std::memset(record, 0, sizeof *record);
+        return 0;
+    };
+    if (!payload || !header_word || !dungeon || !ai) return refuse();
+    auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
+    if (tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(payload, length, big_endian ? 1 : 0, fixed.get()) != 1)
+        return refuse();
+    auto scratch = std::make_unique<Tk2SaveLoadRecord>();
+    tk2_v1_save_load_record_init(scratch.get(), fixed.get());
+    auto receipt = std::make_unique<Tk2WmsaveRestoreReceipt>();
+    if (tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
+                                                                  ai_user, receipt.get()) != 1 ||
+        !tk2_v1_save_load_record_is_playable(scratch.get())) {
+        tk2_v1_save_load_record_free(scratch.get());
+        return refuse();
+    }
+    if (held) tk2_v1_save_load_record_free(record);
+    // The record owns what the scratch one did; its square model points at
+    // its own dungeon receipt.
+    std::memcpy(record, scratch.get(), sizeof *record);
+    std::memset(scratch.get(), 0, sizeof *scratch);
+    record->map_owner.layout = &record->fixed.dungeon;
+    record->header_word = header_word;
+    return 1;
+}
+
+int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
+                                       uint16_t header_word, const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
+                                       void *ai_user) {
+    return tk2_v1_wmsave_game_load_owner_init_ordered(record, payload, length, header_word, 0, dungeon, ai, ai_user);
+}
+
+int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record, const uint8_t *bytes, size_t size) {
+    if (!tk2_v1_save_load_record_is_playable(record) || !record->fixed.dungeon.valid || !record->map_owner.tiles ||
+        !bytes || size < 1 || size > 0x7FFFFFFFu)
+        return 0;
+    auto d = std::make_unique<Tk2Dungeon>();
+    if (tk2_v1_dungeon_load(d.get(), bytes, size) != 0) {
+        tk2_v1_dungeon_free(d.get());
+        return 0;
+    }
+    const Tk2SaveDungeonReceipt &s = record->fixed.dungeon;
+    const Tk2WmsaveMapOwner &o = record->map_owner;
+    bool same = d->map_count == (int)s.map_count;
+    uint32_t check = kFnvSeed;
+    for (int m = 0; same && m < d->map_count; ++m) {
+        const int w = s.map_width[m], h = s.map_height[m];
+        same = d->width[m] == w && d->height[m] == h;
+        for (int x = 0; same && x < w; ++x)
+            for (int y = 0; same && y < h; ++y) {
+                const uint64_t at = (uint64_t)o.map_offsets[m] + (uint64_t)x * (uint64_t)h + (uint64_t)y;
+                const int type = tk2_v1_dungeon_get_square_type(d.get(), m, x, y);
+                same = at < o.tile_size && type >= 0 && type == o.tiles[at] >> 5;
+                check = fnv(check, (uint8_t)type);
+            }
+    }
+    if (!same) {
+        tk2_v1_dungeon_free(d.get());
+        return 0;
+    }
+    if (record->dungeon) {
+        tk2_v1_dungeon_free(record->dungeon);
+        delete record->dungeon;
+    }
+    record->dungeon = d.release();
+    record->dungeon_bound = 1;
+    record->layout_check = check <= 1 ? 1 : check;
+    return 1;
 }
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *rec, int d, Tk2RecyclerCandidate *out) {

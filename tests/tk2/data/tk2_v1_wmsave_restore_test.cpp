@@ -605,6 +605,110 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
     EXPECT_EQ(l.timer_used_end, 3);
 }
 
+// The whole initialisation from a payload: a record that holds a save
+// keeps it, byte for byte, when another save is refused, and takes a good
+// one in its place.
+TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
+                                                 nullptr),
+              1);
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(rec.get()), 1);
+    EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon) << "the square model reads the record's own receipt";
+    EXPECT_EQ(rec->fixed.timer_count, 3);
+    EXPECT_EQ(rec->header_word, 1u);
+
+    // 121 timers: the fixed state reads up to 4,096, the record holds 120.
+    SavedWorld many;
+    for (int i = 3; i < 121; ++i) many.builder.add_timer({(uint32_t)(1600 + i), 0, 12, 1, 0, 0});
+    const std::vector<uint8_t> timers121 = many.builder.payload();
+    Tk2SaveFixedStateReceipt f121{};
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(timers121.data(), timers121.size(), &f121), 1);
+    EXPECT_EQ(f121.timer_count, 121);
+    const std::vector<uint8_t> cut(sw.save.begin(), sw.save.begin() + (long)sw.save.size() / 2);
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> &payload;
+        uint16_t header;
+    } cases[] = {
+        {"121 timers", timers121, 1},
+        {"a header word of 0", sw.save, 0},
+        {"a payload cut in half", cut, 1},
+    };
+    for (const auto &c : cases) {
+        const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), c.payload.data(), c.payload.size(), c.header,
+                                                     &sw.dungeon, ai_known, nullptr),
+                  0)
+            << c.name;
+        EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0) << c.name;
+        // A record that held nothing is left cleared.
+        auto fresh = std::make_unique<Tk2SaveLoadRecord>();
+        std::memset(fresh.get(), 0xA5, sizeof *fresh);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(fresh.get(), c.payload.data(), c.payload.size(), c.header,
+                                                     &sw.dungeon, ai_known, nullptr),
+                  0)
+            << c.name;
+        EXPECT_EQ(fresh->magic, 0u) << c.name;
+    }
+
+    // Another good save replaces the one held.
+    SavedWorld moved;
+    moved.builder.set_party(6, 2, 3, 0);
+    const std::vector<uint8_t> other = moved.builder.payload();
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), other.data(), other.size(), 1, &sw.dungeon, ai_known,
+                                                 nullptr),
+              1);
+    EXPECT_EQ(rec->party_x, 6);
+    EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon);
+    tk2_v1_save_load_record_free(rec.get());
+}
+
+// The edition's dungeon binds to a record only when it is the save's: one
+// square of another type, another map count or a file that is no dungeon
+// refuse it and leave the record as it was.
+TEST(Tk2WmsaveRestore, TheDungeonBindsOnlyWhenEverySquaresTypeIsTheSaves) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
+                                                 nullptr),
+              1);
+    Tk2DungeonWriter wall = sw.w;
+    wall.set_square(0, 8, 6, gktest::kTk2Wall);
+    Tk2DungeonWriter more = sw.w;
+    more.add_map({.width = 4, .height = 4});
+    const std::vector<uint8_t> one_wall = wall.bytes(Tk2DungeonLayout::Plain),
+                               extra_map = more.bytes(Tk2DungeonLayout::Plain), junk(600, 0x5A);
+    ASSERT_FALSE(one_wall.empty());
+    ASSERT_FALSE(extra_map.empty());
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> &bytes;
+    } refused[] = {{"one square a wall", one_wall}, {"a map more", extra_map}, {"no dungeon", junk}};
+    for (int bound = 0; bound < 2; ++bound) {
+        for (const auto &c : refused) {
+            const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+            EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), c.bytes.data(), c.bytes.size()), 0)
+                << c.name << (bound ? " after a bind" : "");
+            EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0) << c.name;
+        }
+        if (bound) break;
+        // The dungeon the save was made of, as the edition ships it: the
+        // door, pit and false wall in other states, the same types.
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), sw.dungeon_bytes.data(),
+                                                                    sw.dungeon_bytes.size()),
+                  1);
+        EXPECT_EQ(rec->dungeon_bound, 1);
+        ASSERT_NE(rec->dungeon, nullptr);
+        EXPECT_EQ(rec->dungeon->map_count, 2);
+        EXPECT_GT(rec->layout_check, 1u);
+    }
+    tk2_v1_save_load_record_free(rec.get());
+}
+
 TEST(Tk2WmsaveRestore, EveryFailedStageLeavesTheLoadRecordUntouched) {
     struct Case {
         const char *what;
