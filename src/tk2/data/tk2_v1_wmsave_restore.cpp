@@ -185,20 +185,29 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                 ++c.squares_seen;
                 // A square holding a protecting text or actuator is passed
                 // over whole, whatever lies before it in the chain.
-                bool protectedsq = false;
+                bool protectedsq = false, creature = false;
                 uint16_t walk = at;
                 for (int64_t n = 0; walk < kEnd && n < bound; ++n) {
                     if (tk2_v1_record_pool_protects_square(s, walk)) {
                         protectedsq = true;
                         break;
                     }
+                    if (((walk >> 10) & 15) == 4) creature = true;
                     uint16_t next = kEnd;
                     if (!tk2_v1_record_pool_next_link(s, walk, &next)) break;
                     walk = next;
                 }
                 if (protectedsq) continue;
                 for (int64_t n = 0; at < kEnd && n < bound; ++n) {
-                    if (((at >> 10) & 15) == d) {
+                    // A missile beside a creature stays (it may be striking
+                    // it); a weapon, clothing, potion or miscellaneous item
+                    // with bit 7 of byte 2 set is never taken.
+                    const uint8_t *bytes = tk2_v1_record_pool_address(s, at);
+                    const bool takeable =
+                        d == 14 ? !creature
+                        : d == 5 || d == 6 || d == 8 || d == 10 ? bytes && !(bytes[2] & 0x80)
+                                                                 : true;
+                    if (((at >> 10) & 15) == d && takeable) {
                         c.found = 1;
                         c.ok = 1;
                         c.link = (uint16_t)(at & 0x3FFF);
