@@ -14,6 +14,7 @@
 
 #include "tk2_suppress_reader.h"
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_timer.h"
 #include "tk2_v1_wmsave_parse.h"
@@ -297,6 +298,10 @@ struct Tk2SaveLoadRecord {
     Tk2Dungeon *dungeon;
     int32_t dungeon_bound;
     uint32_t layout_check;
+    // The sounds of the current map, bound with the graphics data read.
+    Tk2GameLoadSoundOwner sound;
+    int32_t sound_bound;
+    const Tk2GdatLoader *loader;
 };
 // A load record with the fixed state of a save, nothing owned yet.
 void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *record, const Tk2SaveFixedStateReceipt *fixed);
@@ -321,6 +326,13 @@ int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t 
 // those types in map, column, row order. 1, or 0 with the record as it was.
 int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record, const uint8_t *dungeon_bytes,
                                                       size_t size);
+
+// The sound owner of the bound dungeon's current map: the category-0x16
+// sounds its type-126 actuators name, each once (at most one per actuator
+// record); on a map without any, those of the 32 fixed selectors the
+// graphics data holds. Every named selection must materialise; with none
+// to bind, or on any failure, 0 and the record as it was.
+int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader);
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
                                                      Tk2RecyclerCandidate *candidate);

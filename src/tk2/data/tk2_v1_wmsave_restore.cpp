@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "tk2_v1_party.h"
@@ -69,6 +70,7 @@ void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *r) {
         tk2_v1_dungeon_free(r->dungeon);
         delete r->dungeon;
     }
+    tk2_v1_game_load_sound_owner_free(&r->sound);
     tk2_v1_wmsave_map_owner_free(&r->map_owner);
     tk2_v1_record_pool_set_free(&r->set);
     std::memset(r, 0, sizeof *r);
@@ -154,6 +156,100 @@ int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record,
     record->dungeon = d.release();
     record->dungeon_bound = 1;
     record->layout_check = check <= 1 ? 1 : check;
+    return 1;
+}
+
+namespace {
+
+uint32_t gdat_key(int category, int index, int type, int sub) {
+    return (uint32_t)(uint8_t)category << 24 | (uint32_t)(uint8_t)index << 16 | (uint32_t)(uint8_t)type << 8 |
+           (uint8_t)sub;
+}
+
+// Tried in this order on a map without sound actuators (0xFF: any).
+constexpr uint8_t kFixedSoundSelectors[32][4] = {
+    {0x01, 0xFF, 0x02, 0xFF}, {0x18, 0xFF, 0x02, 0xFF}, {0x07, 0xFF, 0x02, 0xFF}, {0x0D, 0x00, 0x02, 0xFF},
+    {0x0D, 0x2F, 0x02, 0xFF}, {0x0D, 0x7E, 0x02, 0xFF}, {0x0D, 0x9F, 0x02, 0xFF}, {0x10, 0xFF, 0x02, 0xFF},
+    {0x15, 0xFF, 0x02, 0xFF}, {0x03, 0x00, 0x02, 0xFF}, {0x08, 0xFE, 0x02, 0xFF}, {0x16, 0xFE, 0x02, 0xFF},
+    {0x09, 0xFE, 0x02, 0xFF}, {0x0A, 0xFE, 0x02, 0xFF}, {0x0F, 0xFF, 0x08, 0xFB}, {0x0F, 0xFF, 0x07, 0xFC},
+    {0x01, 0xFF, 0xFF, 0xFF}, {0x01, 0x00, 0x04, 0x00}, {0x01, 0x00, 0x06, 0x00}, {0x01, 0x00, 0x07, 0x0A},
+    {0x1A, 0x80, 0xFF, 0xFF}, {0x1A, 0x81, 0xFF, 0xFF}, {0x03, 0x00, 0xFF, 0xFF}, {0x07, 0x00, 0xFF, 0xFF},
+    {0x0D, 0x00, 0xFF, 0xFF}, {0x0D, 0x2F, 0xFF, 0xFF}, {0x0D, 0x7E, 0xFF, 0xFF}, {0x0D, 0x9F, 0xFF, 0xFF},
+    {0x10, 0xFF, 0xFF, 0xFF}, {0x15, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0x01, 0xF9}, {0x0F, 0xFF, 0x05, 0x10},
+};
+
+}  // namespace
+
+int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader) {
+    if (!tk2_v1_save_load_record_is_playable(record) || !record->dungeon_bound || !record->dungeon || !loader ||
+        !loader->ready)
+        return 0;
+    const Tk2Dungeon &d = *record->dungeon;
+    const Tk2RecordPoolSet *s = &record->set;
+    const int map = record->map_owner.current_map;
+    if (map < 0 || map >= d.map_count) return 0;
+    const size_t capacity = (size_t)s->pools[3].count + (size_t)s->pools[3].extension_count;
+    const int64_t bound = tk2_v1_record_pool_total_records(s) + 1;
+    std::vector<uint32_t> keys;
+    for (int x = 0; x < d.width[map]; ++x)
+        for (int y = 0; y < d.height[map]; ++y) {
+            uint16_t at = kEnd;
+            if (!tk2_v1_wmsave_map_owner_tile_record_link(&record->map_owner, map, x, y, &at)) return 0;
+            for (int64_t n = 0; at < kEnd; ++n) {
+                const uint8_t *r = tk2_v1_record_pool_address(s, at);
+                if (n >= bound || !r) return 0;
+                if (((at >> 10) & 15) == 3 && (r[2] & 0x7F) == 126) {
+                    const uint16_t word = s->big_endian ? gk_be16(r + 2) : gk_le16(r + 2);
+                    const uint32_t key = gdat_key(0x16, (word >> 7) & 0xFF, 0xFF, 0xFF);
+                    bool known = false;
+                    for (uint32_t k : keys) known = known || k == key;
+                    if (!known) {
+                        if (keys.size() >= capacity) return 0;
+                        keys.push_back(key);
+                    }
+                }
+                uint16_t next = kEnd;
+                if (!tk2_v1_record_pool_next_link(s, at, &next)) return 0;
+                at = next;
+            }
+        }
+    std::vector<Tk2GdatDyn4Selection> made;
+    auto release = [&] {
+        for (Tk2GdatDyn4Selection &m : made) tk2_v1_gdat_dyn4_materialized_selection_free(&m);
+        return 0;
+    };
+    Tk2GdatSoundSelection state{};
+    tk2_v1_gdat_dyn4_sound_state_init(&state);
+    if (!keys.empty()) {
+        for (uint32_t key : keys) {
+            made.emplace_back();
+            if (tk2_v1_gdat_dyn4_materialize_selection(loader, key, &state, &made.back()) != 1) return release();
+        }
+    } else {
+        // The selections are held in a table of one entry per actuator
+        // record: one more than it holds fails the binding.
+        for (const uint8_t(&f)[4] : kFixedSoundSelectors) {
+            Tk2GdatDyn4Selection one{};
+            const uint32_t key = gdat_key(f[0], f[1], f[2], f[3]);
+            if (tk2_v1_gdat_dyn4_materialize_selection(loader, key, &state, &one) != 1) {
+                tk2_v1_gdat_dyn4_materialized_selection_free(&one);
+                continue;
+            }
+            keys.push_back(key);
+            made.push_back(one);
+            if (made.size() > capacity) return release();
+        }
+        if (made.empty()) return 0;
+    }
+    Tk2GameLoadSoundOwner owner{};
+    if (tk2_v1_game_load_sound_owner_materialize_from_dyn4(loader, (int)keys.size(), keys.data(), made.data(),
+                                                           &owner) != 1)
+        return release();
+    release();
+    tk2_v1_game_load_sound_owner_free(&record->sound);
+    record->sound = owner;
+    record->sound_bound = 1;
+    record->loader = loader;
     return 1;
 }
 

@@ -13,6 +13,7 @@
 
 #include "gk_bytes.h"
 #include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_save_builder.h"
 #include "tk2_save_stream_writer.h"
 #include "tk2_synthetic_edition.h"
@@ -707,6 +708,70 @@ TEST(Tk2WmsaveRestore, TheDungeonBindsOnlyWhenEverySquaresTypeIsTheSaves) {
         EXPECT_GT(rec->layout_check, 1u);
     }
     tk2_v1_save_load_record_free(rec.get());
+}
+
+// The current map's sounds: those its type-126 actuators name, else the
+// fixed selectors the graphics data holds; a named one missing, or none
+// at all, refuses the binding and leaves the record as it was.
+TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelectors) {
+    gktest::Tk2GraphicsWriter none(5, false);
+    none.add_sound(30, 5, 3, std::vector<uint8_t>(400, 0x80));  // no selector names category 30
+    const std::vector<uint8_t> &dos = gktest::tk2_edition_files().dos_graphics, bare = none.bytes();
+    struct Loader {
+        Tk2GdatLoader l{};
+        explicit Loader(const std::vector<uint8_t> &b) { EXPECT_EQ(tk2_v1_asset_loader_init(&l, b.data(), b.size()), 0); }
+        ~Loader() { tk2_v1_asset_loader_free(&l); }
+    } edition(dos), silent(bare);
+    // The edition's graphics hold category-7 sounds and a voice for
+    // category 0x16, indexes 0-3.
+    // The selections found are held one per actuator record: the world's
+    // two actuators hold fewer than the fixed selectors the edition's
+    // graphics answer, unless spare actuator records are added.
+    const struct {
+        const char *name;
+        int actuator_sound;  // -1: no type-126 actuator on the party's map
+        int spare_actuators;
+        const Tk2GdatLoader *loader;
+        int ok;
+        int category, index, sub;  // an entry the owner then holds
+    } cases[] = {
+        {"no sound actuator, the edition's graphics", -1, 40, &edition.l, 1, 7, 1, 0},
+        {"no sound actuator, no room for the fixed selectors", -1, 0, &edition.l, 0, 0, 0, 0},
+        {"no sound actuator, no fixed selector held", -1, 40, &silent.l, 0, 0, 0, 0},
+        {"an actuator naming voice 1", 1, 0, &edition.l, 1, 0x16, 1, 1},
+        {"an actuator naming a missing voice", 9, 0, &edition.l, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedWorld sw;
+        if (c.actuator_sound >= 0 || c.spare_actuators) {
+            if (c.actuator_sound >= 0)
+                sw.w.place(sw.w.add_record(3, {(uint16_t)(126 | c.actuator_sound << 7), 0, 0}), 0, 6, 5, 1);
+            for (int i = 0; i < c.spare_actuators; ++i) sw.w.add_record(3, {0, 0, 0});
+            sw.builder = Tk2SaveBuilder{};
+            sw.sw = Tk2SaveStreamWriter{};
+            sw.sw.ai_spec = [](int type) { return type == 7; };
+            sw.build();
+        }
+        auto rec = std::make_unique<Tk2SaveLoadRecord>();
+        std::memset(rec.get(), 0, sizeof *rec);
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+                                                     ai_known, nullptr),
+                  1);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_current_map_sound(rec.get(), c.loader), 0) << "no dungeon bound";
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), sw.dungeon_bytes.data(),
+                                                                    sw.dungeon_bytes.size()),
+                  1);
+        const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_current_map_sound(rec.get(), c.loader), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(rec->sound_bound, 1);
+            EXPECT_GT(tk2_v1_game_load_sound_owner_query_entry(&rec->sound, c.category, c.index, c.sub), 0);
+        } else {
+            EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
+        }
+        tk2_v1_save_load_record_free(rec.get());
+    }
 }
 
 TEST(Tk2WmsaveRestore, EveryFailedStageLeavesTheLoadRecordUntouched) {
