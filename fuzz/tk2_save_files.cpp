@@ -6,7 +6,8 @@
 // original saved-game parsers in both byte orders (a parsed fixed state
 // must give its champions and timers back, and its restore into a load
 // record over the prefix's own dungeon must leave a playable record or
-// none; a game-load candidate is built from what it leaves, which without
+// none, the whole initialisation agreeing, with the prefix bound as its
+// dungeon; a game-load candidate is built from what it leaves, which without
 // graphics data must be refused). Whatever is accepted must
 // validate and serialise. The same bytes are then a slot file on disk for
 // the slot readers, the save-folder scan with its payload classification
@@ -106,6 +107,23 @@ void run_load_record(const uint8_t *raw, size_t raw_size, const Tk2SaveFixedStat
     const int restored = tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(
         record.get(), raw, raw_size, 1, &dungeon, known_ai, nullptr, receipt.get());
     if ((restored == 1) != (tk2_v1_save_load_record_is_playable(record.get()) == 1)) std::abort();
+    // The whole initialisation reads the same payload to the same verdict;
+    // a refused one over the restored record leaves it playable.
+    auto whole = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(whole.get(), 0, sizeof *whole);
+    if (tk2_v1_wmsave_game_load_owner_init(whole.get(), raw, raw_size, 1, &dungeon, known_ai, nullptr) != restored)
+        std::abort();
+    tk2_v1_save_load_record_free(whole.get());
+    if (restored == 1) {
+        if (tk2_v1_wmsave_game_load_owner_init(record.get(), raw, raw_size, 0, &dungeon, known_ai, nullptr) != 0 ||
+            !tk2_v1_save_load_record_is_playable(record.get()))
+            std::abort();
+        // The prefix as the edition's dungeon: bound or not, still playable.
+        tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(record.get(), raw, (size_t)fixed.dungeon.prefix_length);
+        if (!tk2_v1_save_load_record_is_playable(record.get()) ||
+            tk2_v1_wmsave_game_load_owner_bind_current_map_sound(record.get(), nullptr) != 0)
+            std::abort();
+    }
     auto candidate = std::make_unique<Tk2GameLoadCandidate>();
     const Tk2SaveCandidateSources sources = {raw, raw_size, nullptr, nullptr, 16};
     if (tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(candidate.get(), record.get(),

@@ -26,6 +26,19 @@ with scripts of title waits and presses, menu keys, walking, pausing, the
 leader keys, F5 and back; its dungeon is drawn cleared, so a black frame
 there is what the build promises.
 
+    scripts/make-synthetic-edition.sh --tk2 /tmp/t2 /tmp/t2.catalogue
+    python3 scripts/playtest.py --game tk2 --exe build-dev/glimmerak-testbuild --edition /tmp/t2 \\
+        [--mode play|saveload]
+
+--game tk2 plays title C's synthetic DOS folder (<edition>/dos): presses
+over its intro and start menu, most scripts then the menu's new game and
+on with the dungeon's keys and clicks. Its saveload mode resumes the
+edition's own saved game (<edition>/dos/data/wmsave0.dat, which the
+program cannot write) with --save: once alone, which must stand on the
+save's square, then twice with the same moves, which must end alike; F5
+is pressed among them and must write nothing, since title C has no save
+writer.
+
 play: the boot probe (one tick a frame, so a script is repeatable) runs
 each script twice; a sanitizer build (its path holds "asan") once.
 saveload: a script, a quick save, moves that cannot save, a quick load;
@@ -154,6 +167,54 @@ def veskar_script(seed, length):
     return ",".join(steps)
 
 
+# Title C: the DOS intro skipped with Enter, then the start menu's new
+# game; the party's square and facing where the edition's save stands.
+TK2_TO_DUNGEON = "enter,wait:5,click:tk2-new-game,wait:5"
+TK2_SAVED_PARTY = "9,5,2"
+# The dungeon's keys (README), F5 among them; Esc, which leaves the game,
+# is drawn seldom.
+TK2_PLAY = ["up", "down", "sl", "sr", "tl", "tr", "key:w", "key:s", "key:a", "key:d", "key:q", "key:e", "space",
+            "enter", "tab", "g", "p", "use", "key:i", "rest", "stairs", "rune1", "rune2", "rune3", "rune4", "rune5",
+            "rune6", "cast", "clear", "key:f5", "key:f9", "key:kp-5", "key:kp-4", "key:kp-6"]
+
+
+def tk2_moves(r, length):
+    steps = []
+    for _ in range(length):
+        k = r.random()
+        if k < 0.005:
+            steps.append("esc")
+        elif k < 0.65:
+            steps.append(r.choice(TK2_PLAY))
+        elif k < 0.88:
+            x, y = window_point(r.randrange(320), r.randrange(200))
+            steps.append(r.choice(["click", "click", "rightdown", "move"]) + f":{x}:{y}")
+        else:
+            steps.append(f"wait:{r.randrange(1, 30)}")
+    return steps
+
+
+def tk2_script(seed, length):
+    r = random.Random(seed)
+    steps = []
+    # Now and then the start-up on its own first: the intro and the menu
+    # pressed and clicked anywhere.
+    if r.random() < 0.2:
+        for _ in range(r.randrange(1, 10)):
+            if r.random() < 0.5:
+                steps.append(r.choice(["enter", "up", "down", "space", "key:f5", "wait:3"]))
+            else:
+                x, y = window_point(r.randrange(320), r.randrange(200))
+                steps.append(f"click:{x}:{y}")
+    if r.random() < 0.85:
+        steps.append(TK2_TO_DUNGEON)
+    return ",".join(steps + tk2_moves(r, length))
+
+
+def tk2_resume_script(seed, length):
+    return ",".join(["wait:2"] + tk2_moves(random.Random(seed * 7919 + 3), length))
+
+
 def saveload_scripts(seed, length):
     r = random.Random(seed * 7919 + 1)
     prefix = play_script(seed, length) + ",key:f5"
@@ -203,14 +264,16 @@ def zorva_script(seed, length):
     return ",".join(steps)
 
 
-def run(args, script, launcher=False):
+def run(args, script, launcher=False, extra=()):
     d = tempfile.mkdtemp(prefix="gk-playtest-")
     os.mkdir(os.path.join(d, "home"))
     os.mkdir(os.path.join(d, "shots"))
+    os.mkdir(os.path.join(d, "saves"))
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": os.path.join(d, "home"),
            "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy",
            "GLIMMERAK_TEST_CATALOGUE": args.edition.rstrip("/") + ".catalogue",
            "GLIMMERAK_QUICKSAVE_PATH": os.path.join(d, "quick.sav"),
+           "GLIMMERAK_TK2_SAVE_ROOT": os.path.join(d, "saves"),
            "ASAN_OPTIONS": "detect_leaks=1", "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1"}
     if launcher:
         env.update({"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT": "1",
@@ -222,6 +285,9 @@ def run(args, script, launcher=False):
         if args.game == "zorva":
             argv = [args.exe, "--boot-probe", "--game", "zorva", "--data-dir",
                     os.path.join(args.edition, "cue", "disc.cue"), "--boot-probe-frames", "0", "--script", script]
+        elif args.game == "tk2":
+            argv = [args.exe, "--boot-probe", "--game", "tk2", "--data-dir", os.path.join(args.edition, "dos"),
+                    "--boot-probe-frames", "2", "--script", script] + list(extra)
         else:
             argv = [args.exe, "--boot-probe", "--game", args.game, "--data-dir", args.edition, "--boot-probe-frames",
                     "2", "--script", script]
@@ -232,6 +298,9 @@ def run(args, script, launcher=False):
     except subprocess.TimeoutExpired as e:
         code, err = "hang", (e.stderr or b"").decode("latin1")
     res = {"code": code, "seconds": round(time.time() - started, 1), "dir": d, "err": err, "zorva": args.game == "zorva"}
+    # Nothing of title C writes a save: F5 is refused on the screen.
+    res["written"] = sorted(os.listdir(os.path.join(d, "saves"))) + \
+        (["quick.sav"] if os.path.exists(os.path.join(d, "quick.sav")) else [])
     receipt = next((l.split(": ", 1)[1] for l in err.splitlines()
                     if l.startswith("GLIMMERAK BOOT PROBE READY: ")), "")
     res["fields"] = dict(kv.split("=", 1) for kv in receipt.split() if "=" in kv)
@@ -259,12 +328,17 @@ def faults_of(res):
         faults.append("black frame")
     if res["black"] is None and res["code"] == 0:
         faults.append("no frame")
+    if res["written"] and res["fields"].get("gameId") == "tk2":
+        faults.append(f"wrote {res['written']}")
     return faults
 
 
 def world_of(res):
     f = res["fields"]
     ticks = [l for l in res["log"].decode("latin1").splitlines() if l.startswith("tick=")]
+    if f.get("gameId") == "tk2":
+        return (f.get("runtimeTick"), f.get("party"), f.get("map"), f.get("champions"), f.get("tk2Session"),
+                f.get("tk2FrameCheck"))
     if f.get("gameId") == "veskar":
         return (f.get("runtimeTick"), f.get("party"), f.get("map"), f.get("champions"),
                 f.get("veskarActiveChampion"), f.get("veskarSelectedItemNameFnv1a"))
@@ -275,6 +349,20 @@ def check(args, seed):
     if args.mode == "launcher":
         res = run(args, launcher_script(seed, args.length), launcher=True)
         return seed, faults_of(res), [res]
+    if args.mode == "saveload" and args.game == "tk2":
+        # The save alone stands on its square; the same moves after it end
+        # on the same world twice.
+        save = ["--save", os.path.join(args.edition, "dos", "data", "wmsave0.dat")]
+        first = run(args, "wait:1", extra=save + ["--boot-probe-expect-runtime", "--boot-probe-expect-party",
+                                                   TK2_SAVED_PARTY])
+        moves = tk2_resume_script(seed, args.length)
+        a, b = run(args, moves, extra=save), run(args, moves, extra=save)
+        faults = faults_of(first) + faults_of(a) + faults_of(b)
+        if first["code"] != 0:
+            faults.append("the save did not resume on its square")
+        if not faults and (a["log"], a.get("frame"), world_of(a)) != (b["log"], b.get("frame"), world_of(b)):
+            faults.append("two runs after one resume differ")
+        return seed, faults, [first, a, b]
     if args.mode == "saveload":
         saved, loaded = saveload_scripts(seed, args.length)
         a, b = run(args, saved), run(args, loaded)
@@ -287,7 +375,8 @@ def check(args, seed):
             shutil.rmtree(still["dir"], ignore_errors=True)
         return seed, faults, [a, b]
     script = (veskar_script(seed, args.length) if args.game == "veskar"
-              else zorva_script(seed, args.length) if args.game == "zorva" else play_script(seed, args.length))
+              else zorva_script(seed, args.length) if args.game == "zorva"
+              else tk2_script(seed, args.length) if args.game == "tk2" else play_script(seed, args.length))
     a = run(args, script)
     faults = faults_of(a)
     runs = [a]
@@ -309,14 +398,15 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--timeout", type=int, default=300)
     ap.add_argument("--mode", choices=["play", "saveload", "launcher"], default="play")
-    ap.add_argument("--game", choices=["tk1", "veskar", "zorva"], default="tk1")
+    ap.add_argument("--game", choices=["tk1", "veskar", "zorva", "tk2"], default="tk1")
     ap.add_argument("--print", type=int, metavar="SEED", help="print the script of a seed and stop")
     args = ap.parse_args()
     if args.print is not None:
         print(launcher_script(args.print, args.length) if args.mode == "launcher"
               else veskar_script(args.print, args.length) if args.game == "veskar"
               else zorva_script(args.print, args.length) if args.game == "zorva"
-              else play_script(args.print, args.length))
+              else (tk2_resume_script if args.mode == "saveload" else tk2_script)(args.print, args.length)
+              if args.game == "tk2" else play_script(args.print, args.length))
         return 0
     if not args.exe or not args.edition:
         ap.error("--exe and --edition are needed")

@@ -165,4 +165,90 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
     EXPECT_EQ(checks[0], checks[1]);
 }
 
+// Every form of the synthetic edition whose new game commits at once or on
+// a recruit starts it at the dungeon's start square. The start faces north:
+// no entrance teleporter lies beside the synthetic start, and the new
+// game's party takes the facing its arrival gives (0 without one), as the
+// original does.
+TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2EditionPlaces &places = gktest::tk2_edition_files().places;
+    const std::string start =
+        std::to_string(places.start_x) + "," + std::to_string(places.start_y) + ",0";
+    // The DOS game recruits its first champion itself; the FM Towns one
+    // waits in the start area for the action key at the mirror ahead.
+    const char *const dos = "click:tk2-new-game,wait:20",
+                      *const towns = "click:tk2-new-game,wait:5,space,wait:20";
+    const struct {
+        const char *name;
+        std::string folder;
+        const char *script;
+    } cases[] = {
+        {"DOS folder", dir.file("ed/dos"), dos},
+        {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
+        {"FM Towns disc's files", dir.file("ed/fmtowns"), towns},
+        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", c.folder, "--boot-probe", "--script", c.script,
+             "--boot-probe-expect-runtime", "--boot-probe-expect-party", start,
+             "--boot-probe-expect-champions", "1"},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
+        ASSERT_NE(at, std::string::npos) << all;
+        const std::string line = all.substr(at, all.find('\n', at) - at);
+        EXPECT_EQ(field(line, "levelLoaded"), "1") << line;
+        EXPECT_EQ(field(line, "map"), "0") << line;
+        EXPECT_EQ(field(line, "party"), start) << line;
+        EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+    }
+}
+
+// The edition's own saved game, given with --save beside either DOS form,
+// resumes on its map and square with its two champions and its tick, and
+// goes on ticking; the folder and the zip run the same game.
+TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2EditionPlaces &places = gktest::tk2_edition_files().places;
+    const std::string saved = std::to_string(places.saved_x) + "," +
+                              std::to_string(places.saved_y) + "," +
+                              std::to_string(places.saved_facing);
+    const std::string save = dir.file("ed/dos/data/wmsave0.dat");
+    const std::string folders[2] = {dir.file("ed/dos"),
+                                    dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip")};
+    std::string sessions[2];
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(folders[run]);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", folders[run], "--save", save, "--boot-probe",
+             "--script", "wait:20", "--boot-probe-expect-runtime", "--boot-probe-expect-party",
+             saved, "--boot-probe-expect-champions", "2"},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err.find("glimmerak: tk2 resume: "), std::string::npos) << r.err;
+        const std::string all = r.out + r.err;
+        const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
+        ASSERT_NE(at, std::string::npos) << all;
+        const std::string line = all.substr(at, all.find('\n', at) - at);
+        EXPECT_EQ(field(line, "startupActive"), "0") << line;
+        EXPECT_EQ(field(line, "map"), "0") << line;
+        EXPECT_EQ(field(line, "party"), saved) << line;
+        EXPECT_EQ(field(line, "runtimeTick"), "1520") << "the save's tick 1500 and 20 more";
+        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
+        sessions[run] = field(line, "tk2Session");
+        EXPECT_NE(sessions[run], "0") << line;
+    }
+    EXPECT_EQ(sessions[0], sessions[1]);
+}
+
 }  // namespace

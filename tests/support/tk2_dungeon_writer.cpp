@@ -234,7 +234,10 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
     const int nmaps = (int)maps_.size();
     f.assign(44, 0);
     int counts[16];
-    for (int db = 0; db < 16; ++db) counts[db] = (int)records_[db].size();
+    // A saved game's record set has no extension block: the extension
+    // records follow their database's file records, under the same links.
+    for (int db = 0; db < 16; ++db)
+        counts[db] = (int)records_[db].size() + (save ? (int)ext_[db].size() : 0);
     const int party = (party_facing_ & 3) << 10 | (party_y_ & 31) << 5 | (party_x_ & 31);
     if (g1) {
         f[2] = 0x47;
@@ -302,6 +305,11 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
     for (int db = 0; db < 16; ++db) {
         for (const auto &r : records_[db]) {
             for (uint16_t word : r) a16(word);
+        }
+        if (save) {
+            for (const auto &r : ext_[db]) {
+                for (uint16_t word : r) a16(word);
+            }
         }
     }
     if (has_ext) {

@@ -119,9 +119,10 @@ public:
                                std::string *why = nullptr) const;
 
     // The dungeon part of an original saved game of the G1 dungeon: its
-    // tables laid out as in the plain layout (file records only, the same
-    // thing-list count and map offsets) with bytes 2-3 holding the map data
-    // size.
+    // tables laid out as in the plain layout (the same thing-list count and
+    // map offsets; the extension records after the file records of their
+    // database, so every link names the same record) with bytes 2-3 holding
+    // the map data size.
     std::vector<uint8_t> save_prefix(bool big_endian = false) const;
 
     // Totals of what the writer holds, as the program counts them.

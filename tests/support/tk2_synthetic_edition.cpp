@@ -14,6 +14,9 @@
 #include "tk2_frame_graphics.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_save_builder.h"
+#include "tk2_save_stream_writer.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "zip_builder.h"
 
 namespace gktest {
@@ -711,6 +714,17 @@ Tk2EditionFiles *build_all() {
     const uint16_t hurt = saved.root(2, 5, 6);
     saved.record_words(hurt)[3] =
         (uint16_t)(saved.record_words(hurt)[3] - 15);  // bytes 6-7, the health
+    // A root that names no record cannot be saved with its records: the
+    // save keeps those squares marked, with empty lists.
+    for (int m = 0; m < saved.map_count(); ++m)
+        for (int x = 0; x < saved.map(m).width; ++x)
+            for (int y = 0; y < saved.map(m).height; ++y) {
+                const uint16_t root = saved.root(m, x, y);
+                const int db = root >> 10 & 15, index = root & 0x3FF;
+                if (root < 0xFFFE &&
+                    index >= saved.record_count(db) + saved.extension_count(db))
+                    saved.set_raw_root(m, x, y, 0xFFFE);
+            }
     Tk2SaveBuilder s;
     s.prefix = saved.save_prefix();
     s.set_tick(1500);
@@ -726,6 +740,18 @@ Tk2EditionFiles *build_all() {
     s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
     s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}});
     s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+    // Every square's records in the save's stream, so the program resumes
+    // it. A creature's record is masked by its type's AI flags, which the
+    // program takes from the table the edition's graphics load: load it
+    // here as the start-up does.
+    tk2_v1_boot_graphics_free(
+        tk2_v1_boot_graphics_load_from_buffer(f->dos_graphics.data(), f->dos_graphics.size()));
+    Tk2SaveStreamWriter stream;
+    stream.ai_spec = [](int type) {
+        uint16_t flags = 0;
+        return tk2_v1_creature_ai_spec_flags(type, &flags) == 1 && (flags & 1);
+    };
+    s.record_bits = stream.squares(saved);
     f->dos_save = s.file();
 
     std::vector<ZipMember> members = {{"tk2.bat", f->batch},

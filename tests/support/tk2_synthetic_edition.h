@@ -6,7 +6,8 @@
 //     tk2.bat                  holding "IBMIOP WENDM.EXE"
 //     data/dungeon.dat         G1 layout with the known dungeon's totals
 //     data/graphics.dat        version 5, little-endian
-//     data/wmsave0.dat         a saved game: party moved, records and timers changed
+//     data/wmsave0.dat         a saved game: party moved, records and timers changed,
+//                              every square's records in its stream (it resumes)
 //     data/songlist.dat        63 track numbers
 //   FM Towns form: a raw CD image (data track and three audio tracks) with
 //     its CUE sheet, alone and in a zip, and its files loose: DATA/DUNGEON.DAT (plain

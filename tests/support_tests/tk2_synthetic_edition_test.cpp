@@ -325,15 +325,22 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
     EXPECT_FALSE(s[38] == 0xEF && s[39] == 0xBE && s[40] == 0xAD && s[41] == 0xDE);
 
     // The prefix: the G1 dungeon's counts and tables laid out without the
-    // gap and the extension block, then the map data.
+    // gap and the extension block, then the map data. A save's records have
+    // no extension block: the extension's actuators and creatures follow the
+    // file's, so the squares' links name the same records.
     const std::vector<uint8_t> p(s.begin() + 42, s.end());
     const std::vector<uint8_t> &d = f.dos_dungeon;
     const G1Walk w = walk_g1(d);
+    int counts[16];
+    for (int db = 0; db < 16; ++db)
+        counts[db] = w.counts[db] + (db == 3   ? gktest::kTk2ExtActuators
+                                     : db == 4 ? gktest::kTk2ExtCreatures
+                                               : 0);
     EXPECT_EQ(p[4], w.maps);
     EXPECT_EQ((int)get_le16(p, 6), w.text_words);
     EXPECT_EQ((int)get_le16(p, 10), w.things);
     for (int db = 0; db < 16; ++db)
-        EXPECT_EQ((int)get_le16(p, 12 + 2 * (size_t)db), w.counts[db]) << db;
+        EXPECT_EQ((int)get_le16(p, 12 + 2 * (size_t)db), counts[db]) << db;
     const size_t descriptors = 16 * (size_t)w.maps;
     EXPECT_TRUE(std::equal(p.begin() + 44, p.begin() + 44 + (long)descriptors, d.begin() + 44));
     size_t columns = 0;
@@ -341,15 +348,25 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
         columns += ((get_le16(d, 44 + 16 * (size_t)m + 8) >> 6) & 31) + 1;
     const size_t tables = 2 * (columns + (size_t)w.things + (size_t)w.text_words);
     const size_t in_save = 44 + descriptors, in_dungeon = 300 + descriptors;
-    EXPECT_TRUE(std::equal(p.begin() + (long)in_save, p.begin() + (long)(in_save + tables),
-                           d.begin() + (long)in_dungeon))
-        << "column table, thing list and texts";
+    // Column table, thing list and texts alike, but for the dungeon's five
+    // roots that name no record: the save keeps their squares with empty
+    // lists.
+    int emptied = 0;
+    for (size_t at = 0; at < tables; at += 2) {
+        const uint32_t saved = get_le16(p, in_save + at), file = get_le16(d, in_dungeon + at);
+        if (saved == file) continue;
+        EXPECT_EQ(saved, 0xFFFEu) << at;
+        const uint32_t db = file >> 10 & 15;
+        EXPECT_GE((int)(file & 0x3FF), counts[db]) << at;
+        ++emptied;
+    }
+    EXPECT_EQ(emptied, 5);
 
     // The stream after the map data: the party moved, three timers.
     const size_t map_data = get_le16(p, 2);
     size_t prefix_end = in_save + tables;
     static const int sizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
-    for (int db = 0; db < 16; ++db) prefix_end += (size_t)w.counts[db] * (size_t)sizes[db];
+    for (int db = 0; db < 16; ++db) prefix_end += (size_t)counts[db] * (size_t)sizes[db];
     prefix_end += map_data;
     ASSERT_LT(prefix_end, p.size());
     Tk2SuppressReader r;
@@ -396,7 +413,8 @@ TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {
     EXPECT_EQ(roots[1], (std::pair<int, std::vector<uint8_t>>{5, {0, 0, 0x08, 0x00}}));
     EXPECT_EQ(roots[30], (std::pair<int, std::vector<uint8_t>>{8, {0, 0, 0x03, 0x10}}));
     EXPECT_EQ(roots[60], (std::pair<int, std::vector<uint8_t>>{10, {0, 0, 0x02, 0x00}}));
-    EXPECT_EQ(r.position, p.size() - prefix_end) << "the roots end in the stream's last byte";
+    // The squares' records follow the roots, to the stream's last byte.
+    EXPECT_LT(r.position, p.size() - prefix_end) << "the squares' records follow the roots";
 }
 
 // The chunk census of an animation stream: every chunk inside it, the

@@ -14,6 +14,7 @@
 
 #include "tk2_suppress_reader.h"
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_timer.h"
 #include "tk2_v1_wmsave_parse.h"
@@ -291,6 +292,16 @@ struct Tk2SaveLoadRecord {
     uint8_t creature_ai_known[256];
     Tk2WmsaveRestoreReceipt receipt;
     int32_t party_map, party_x, party_y;
+    // The slot file's first word, and the edition's dungeon once bound to
+    // the save (owned; its squares' types are the save's).
+    uint32_t header_word;
+    Tk2Dungeon *dungeon;
+    int32_t dungeon_bound;
+    uint32_t layout_check;
+    // The sounds of the current map, bound with the graphics data read.
+    Tk2GameLoadSoundOwner sound;
+    int32_t sound_bound;
+    const Tk2GdatLoader *loader;
 };
 // A load record with the fixed state of a save, nothing owned yet.
 void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *record, const Tk2SaveFixedStateReceipt *fixed);
@@ -298,6 +309,30 @@ void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *record);
 // 1 only for a record whose restore finished: a partial commit never
 // becomes a game.
 int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *record);
+
+// The whole initialisation from a save's payload (the slot file after its
+// 42-byte header): the fixed state, the restore into a scratch record and,
+// only when all of it succeeded, the move into `record`. 0 on any failure;
+// a record that held a save keeps it, any other is cleared.
+int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
+                                               uint16_t header_word, int big_endian, const Tk2Dungeon *dungeon,
+                                               Tk2WmsaveAiCallback ai, void *ai_user_data);
+int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
+                                       uint16_t header_word, const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
+                                       void *ai_user_data);
+// Loads the edition's dungeon file and binds it to an initialised record
+// when it is the save's: the same map count and map sizes and, square by
+// square, the same square type. The layout check value is the FNV-1a of
+// those types in map, column, row order. 1, or 0 with the record as it was.
+int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record, const uint8_t *dungeon_bytes,
+                                                      size_t size);
+
+// The sound owner of the bound dungeon's current map: the category-0x16
+// sounds its type-126 actuators name, each once (at most one per actuator
+// record); on a map without any, those of the 32 fixed selectors the
+// graphics data holds. Every named selection must materialise; with none
+// to bind, or on any failure, 0 and the record as it was.
+int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader);
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *record, int database,
                                                      Tk2RecyclerCandidate *candidate);

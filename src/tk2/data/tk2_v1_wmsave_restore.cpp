@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "gk_bytes.h"
 #include "tk2_v1_party.h"
@@ -65,6 +66,11 @@ void tk2_v1_save_load_record_init(Tk2SaveLoadRecord *r, const Tk2SaveFixedStateR
 
 void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *r) {
     if (!r) return;
+    if (r->dungeon) {
+        tk2_v1_dungeon_free(r->dungeon);
+        delete r->dungeon;
+    }
+    tk2_v1_game_load_sound_owner_free(&r->sound);
     tk2_v1_wmsave_map_owner_free(&r->map_owner);
     tk2_v1_record_pool_set_free(&r->set);
     std::memset(r, 0, sizeof *r);
@@ -75,6 +81,176 @@ int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *r) {
                    r->map_owner.valid && r->receipt.ok
                ? 1
                : 0;
+}
+
+int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
+                                               uint16_t header_word, int big_endian, const Tk2Dungeon *dungeon,
+                                               Tk2WmsaveAiCallback ai, void *ai_user) {
+    if (!record) return 0;
+    const bool held = record->magic == TK2_SAVE_LOAD_RECORD_MAGIC;
+    auto refuse = [&] {
+        if (!held) std::memset(record, 0, sizeof *record);
+        return 0;
+    };
+    if (!payload || !header_word || !dungeon || !ai) return refuse();
+    auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
+    if (tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(payload, length, big_endian ? 1 : 0, fixed.get()) != 1)
+        return refuse();
+    auto scratch = std::make_unique<Tk2SaveLoadRecord>();
+    tk2_v1_save_load_record_init(scratch.get(), fixed.get());
+    auto receipt = std::make_unique<Tk2WmsaveRestoreReceipt>();
+    if (tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
+                                                                  ai_user, receipt.get()) != 1 ||
+        !tk2_v1_save_load_record_is_playable(scratch.get())) {
+        tk2_v1_save_load_record_free(scratch.get());
+        return refuse();
+    }
+    if (held) tk2_v1_save_load_record_free(record);
+    // The record owns what the scratch one did; its square model points at
+    // its own dungeon receipt.
+    std::memcpy(record, scratch.get(), sizeof *record);
+    std::memset(scratch.get(), 0, sizeof *scratch);
+    record->map_owner.layout = &record->fixed.dungeon;
+    record->header_word = header_word;
+    return 1;
+}
+
+int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
+                                       uint16_t header_word, const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
+                                       void *ai_user) {
+    return tk2_v1_wmsave_game_load_owner_init_ordered(record, payload, length, header_word, 0, dungeon, ai, ai_user);
+}
+
+int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record, const uint8_t *bytes, size_t size) {
+    if (!tk2_v1_save_load_record_is_playable(record) || !record->fixed.dungeon.valid || !record->map_owner.tiles ||
+        !bytes || size < 1 || size > 0x7FFFFFFFu)
+        return 0;
+    auto d = std::make_unique<Tk2Dungeon>();
+    if (tk2_v1_dungeon_load(d.get(), bytes, size) != 0) {
+        tk2_v1_dungeon_free(d.get());
+        return 0;
+    }
+    const Tk2SaveDungeonReceipt &s = record->fixed.dungeon;
+    const Tk2WmsaveMapOwner &o = record->map_owner;
+    bool same = d->map_count == (int)s.map_count;
+    uint32_t check = kFnvSeed;
+    for (int m = 0; same && m < d->map_count; ++m) {
+        const int w = s.map_width[m], h = s.map_height[m];
+        same = d->width[m] == w && d->height[m] == h;
+        for (int x = 0; same && x < w; ++x)
+            for (int y = 0; same && y < h; ++y) {
+                const uint64_t at = (uint64_t)o.map_offsets[m] + (uint64_t)x * (uint64_t)h + (uint64_t)y;
+                const int type = tk2_v1_dungeon_get_square_type(d.get(), m, x, y);
+                same = at < o.tile_size && type >= 0 && type == o.tiles[at] >> 5;
+                check = fnv(check, (uint8_t)type);
+            }
+    }
+    if (!same) {
+        tk2_v1_dungeon_free(d.get());
+        return 0;
+    }
+    if (record->dungeon) {
+        tk2_v1_dungeon_free(record->dungeon);
+        delete record->dungeon;
+    }
+    record->dungeon = d.release();
+    record->dungeon_bound = 1;
+    record->layout_check = check <= 1 ? 1 : check;
+    return 1;
+}
+
+namespace {
+
+uint32_t gdat_key(int category, int index, int type, int sub) {
+    return (uint32_t)(uint8_t)category << 24 | (uint32_t)(uint8_t)index << 16 | (uint32_t)(uint8_t)type << 8 |
+           (uint8_t)sub;
+}
+
+// Tried in this order on a map without sound actuators (0xFF: any).
+constexpr uint8_t kFixedSoundSelectors[32][4] = {
+    {0x01, 0xFF, 0x02, 0xFF}, {0x18, 0xFF, 0x02, 0xFF}, {0x07, 0xFF, 0x02, 0xFF}, {0x0D, 0x00, 0x02, 0xFF},
+    {0x0D, 0x2F, 0x02, 0xFF}, {0x0D, 0x7E, 0x02, 0xFF}, {0x0D, 0x9F, 0x02, 0xFF}, {0x10, 0xFF, 0x02, 0xFF},
+    {0x15, 0xFF, 0x02, 0xFF}, {0x03, 0x00, 0x02, 0xFF}, {0x08, 0xFE, 0x02, 0xFF}, {0x16, 0xFE, 0x02, 0xFF},
+    {0x09, 0xFE, 0x02, 0xFF}, {0x0A, 0xFE, 0x02, 0xFF}, {0x0F, 0xFF, 0x08, 0xFB}, {0x0F, 0xFF, 0x07, 0xFC},
+    {0x01, 0xFF, 0xFF, 0xFF}, {0x01, 0x00, 0x04, 0x00}, {0x01, 0x00, 0x06, 0x00}, {0x01, 0x00, 0x07, 0x0A},
+    {0x1A, 0x80, 0xFF, 0xFF}, {0x1A, 0x81, 0xFF, 0xFF}, {0x03, 0x00, 0xFF, 0xFF}, {0x07, 0x00, 0xFF, 0xFF},
+    {0x0D, 0x00, 0xFF, 0xFF}, {0x0D, 0x2F, 0xFF, 0xFF}, {0x0D, 0x7E, 0xFF, 0xFF}, {0x0D, 0x9F, 0xFF, 0xFF},
+    {0x10, 0xFF, 0xFF, 0xFF}, {0x15, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0x01, 0xF9}, {0x0F, 0xFF, 0x05, 0x10},
+};
+
+}  // namespace
+
+int tk2_v1_wmsave_game_load_owner_bind_current_map_sound(Tk2SaveLoadRecord *record, const Tk2GdatLoader *loader) {
+    if (!tk2_v1_save_load_record_is_playable(record) || !record->dungeon_bound || !record->dungeon || !loader ||
+        !loader->ready)
+        return 0;
+    const Tk2Dungeon &d = *record->dungeon;
+    const Tk2RecordPoolSet *s = &record->set;
+    const int map = record->map_owner.current_map;
+    if (map < 0 || map >= d.map_count) return 0;
+    const size_t capacity = (size_t)s->pools[3].count + (size_t)s->pools[3].extension_count;
+    const int64_t bound = tk2_v1_record_pool_total_records(s) + 1;
+    std::vector<uint32_t> keys;
+    for (int x = 0; x < d.width[map]; ++x)
+        for (int y = 0; y < d.height[map]; ++y) {
+            uint16_t at = kEnd;
+            if (!tk2_v1_wmsave_map_owner_tile_record_link(&record->map_owner, map, x, y, &at)) return 0;
+            for (int64_t n = 0; at < kEnd; ++n) {
+                const uint8_t *r = tk2_v1_record_pool_address(s, at);
+                if (n >= bound || !r) return 0;
+                if (((at >> 10) & 15) == 3 && (r[2] & 0x7F) == 126) {
+                    const uint16_t word = s->big_endian ? gk_be16(r + 2) : gk_le16(r + 2);
+                    const uint32_t key = gdat_key(0x16, (word >> 7) & 0xFF, 0xFF, 0xFF);
+                    bool known = false;
+                    for (uint32_t k : keys) known = known || k == key;
+                    if (!known) {
+                        if (keys.size() >= capacity) return 0;
+                        keys.push_back(key);
+                    }
+                }
+                uint16_t next = kEnd;
+                if (!tk2_v1_record_pool_next_link(s, at, &next)) return 0;
+                at = next;
+            }
+        }
+    std::vector<Tk2GdatDyn4Selection> made;
+    auto release = [&] {
+        for (Tk2GdatDyn4Selection &m : made) tk2_v1_gdat_dyn4_materialized_selection_free(&m);
+        return 0;
+    };
+    Tk2GdatSoundSelection state{};
+    tk2_v1_gdat_dyn4_sound_state_init(&state);
+    if (!keys.empty()) {
+        for (uint32_t key : keys) {
+            made.emplace_back();
+            if (tk2_v1_gdat_dyn4_materialize_selection(loader, key, &state, &made.back()) != 1) return release();
+        }
+    } else {
+        // The selections are held in a table of one entry per actuator
+        // record: one more than it holds fails the binding.
+        for (const uint8_t(&f)[4] : kFixedSoundSelectors) {
+            Tk2GdatDyn4Selection one{};
+            const uint32_t key = gdat_key(f[0], f[1], f[2], f[3]);
+            if (tk2_v1_gdat_dyn4_materialize_selection(loader, key, &state, &one) != 1) {
+                tk2_v1_gdat_dyn4_materialized_selection_free(&one);
+                continue;
+            }
+            keys.push_back(key);
+            made.push_back(one);
+            if (made.size() > capacity) return release();
+        }
+        if (made.empty()) return 0;
+    }
+    Tk2GameLoadSoundOwner owner{};
+    if (tk2_v1_game_load_sound_owner_materialize_from_dyn4(loader, (int)keys.size(), keys.data(), made.data(),
+                                                           &owner) != 1)
+        return release();
+    release();
+    tk2_v1_game_load_sound_owner_free(&record->sound);
+    record->sound = owner;
+    record->sound_bound = 1;
+    record->loader = loader;
+    return 1;
 }
 
 int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *rec, int d, Tk2RecyclerCandidate *out) {
@@ -105,20 +281,29 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                 ++c.squares_seen;
                 // A square holding a protecting text or actuator is passed
                 // over whole, whatever lies before it in the chain.
-                bool protectedsq = false;
+                bool protectedsq = false, creature = false;
                 uint16_t walk = at;
                 for (int64_t n = 0; walk < kEnd && n < bound; ++n) {
                     if (tk2_v1_record_pool_protects_square(s, walk)) {
                         protectedsq = true;
                         break;
                     }
+                    if (((walk >> 10) & 15) == 4) creature = true;
                     uint16_t next = kEnd;
                     if (!tk2_v1_record_pool_next_link(s, walk, &next)) break;
                     walk = next;
                 }
                 if (protectedsq) continue;
                 for (int64_t n = 0; at < kEnd && n < bound; ++n) {
-                    if (((at >> 10) & 15) == d) {
+                    // A missile beside a creature stays (it may be striking
+                    // it); a weapon, clothing, potion or miscellaneous item
+                    // with bit 7 of byte 2 set is never taken.
+                    const uint8_t *bytes = tk2_v1_record_pool_address(s, at);
+                    const bool takeable =
+                        d == 14 ? !creature
+                        : d == 5 || d == 6 || d == 8 || d == 10 ? bytes && !(bytes[2] & 0x80)
+                                                                 : true;
+                    if (((at >> 10) & 15) == d && takeable) {
                         c.found = 1;
                         c.ok = 1;
                         c.link = (uint16_t)(at & 0x3FFF);

@@ -10,6 +10,7 @@
 #include <new>
 #include <type_traits>
 
+#include "gk_bytes.h"
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_game_load_candidate.h"
@@ -416,15 +417,17 @@ int tk2_v1_boot_prepare_wmsave_resume_path(Tk2BootProfile **pp, const char *path
     const uint8_t *payload = load->bytes + TK2_SLOT_HEADER_BYTES;
     const size_t size = load->size - TK2_SLOT_HEADER_BYTES;
     auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
-    auto receipt = std::make_unique<Tk2WmsaveRestoreReceipt>();
     bool ok = tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(
                   payload, size, p->dungeon->big_endian, fixed.get()) == 1 &&
               layout_matches(fixed->dungeon, *p->dungeon);
+    // The save must be of the edition's own dungeon, square type by square
+    // type, before a candidate is built from it.
     if (ok) {
-        tk2_v1_save_load_record_init(&load->record, fixed.get());
-        ok = tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(
-                 &load->record, payload, size, load->bytes[0], p->dungeon, ai_flags, nullptr,
-                 receipt.get()) == 1 &&
+        ok = tk2_v1_wmsave_game_load_owner_init_ordered(&load->record, payload, size,
+                                                       gk_le16(load->bytes), p->dungeon->big_endian,
+                                                       p->dungeon, ai_flags, nullptr) == 1 &&
+             tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(&load->record, p->dungeon->image,
+                                                               p->dungeon->size) == 1 &&
              tk2_v1_boot_retain_wmsave_resume_candidate(p, &load->record);
     }
     if (!ok) {

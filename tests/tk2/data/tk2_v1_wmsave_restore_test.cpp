@@ -13,6 +13,7 @@
 
 #include "gk_bytes.h"
 #include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_save_builder.h"
 #include "tk2_save_stream_writer.h"
 #include "tk2_synthetic_edition.h"
@@ -605,6 +606,174 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
     EXPECT_EQ(l.timer_used_end, 3);
 }
 
+// The whole initialisation from a payload: a record that holds a save
+// keeps it, byte for byte, when another save is refused, and takes a good
+// one in its place.
+TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
+                                                 nullptr),
+              1);
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(rec.get()), 1);
+    EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon) << "the square model reads the record's own receipt";
+    EXPECT_EQ(rec->fixed.timer_count, 3);
+    EXPECT_EQ(rec->header_word, 1u);
+
+    // 121 timers: the fixed state reads up to 4,096, the record holds 120.
+    SavedWorld many;
+    for (int i = 3; i < 121; ++i) many.builder.add_timer({(uint32_t)(1600 + i), 0, 12, 1, 0, 0});
+    const std::vector<uint8_t> timers121 = many.builder.payload();
+    Tk2SaveFixedStateReceipt f121{};
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(timers121.data(), timers121.size(), &f121), 1);
+    EXPECT_EQ(f121.timer_count, 121);
+    const std::vector<uint8_t> cut(sw.save.begin(), sw.save.begin() + (long)sw.save.size() / 2);
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> &payload;
+        uint16_t header;
+    } cases[] = {
+        {"121 timers", timers121, 1},
+        {"a header word of 0", sw.save, 0},
+        {"a payload cut in half", cut, 1},
+    };
+    for (const auto &c : cases) {
+        const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), c.payload.data(), c.payload.size(), c.header,
+                                                     &sw.dungeon, ai_known, nullptr),
+                  0)
+            << c.name;
+        EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0) << c.name;
+        // A record that held nothing is left cleared.
+        auto fresh = std::make_unique<Tk2SaveLoadRecord>();
+        std::memset(fresh.get(), 0xA5, sizeof *fresh);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(fresh.get(), c.payload.data(), c.payload.size(), c.header,
+                                                     &sw.dungeon, ai_known, nullptr),
+                  0)
+            << c.name;
+        EXPECT_EQ(fresh->magic, 0u) << c.name;
+    }
+
+    // Another good save replaces the one held.
+    SavedWorld moved;
+    moved.builder.set_party(6, 2, 3, 0);
+    const std::vector<uint8_t> other = moved.builder.payload();
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), other.data(), other.size(), 1, &sw.dungeon, ai_known,
+                                                 nullptr),
+              1);
+    EXPECT_EQ(rec->party_x, 6);
+    EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon);
+    tk2_v1_save_load_record_free(rec.get());
+}
+
+// The edition's dungeon binds to a record only when it is the save's: one
+// square of another type, another map count or a file that is no dungeon
+// refuse it and leave the record as it was.
+TEST(Tk2WmsaveRestore, TheDungeonBindsOnlyWhenEverySquaresTypeIsTheSaves) {
+    SavedWorld sw;
+    auto rec = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(rec.get(), 0, sizeof *rec);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
+                                                 nullptr),
+              1);
+    Tk2DungeonWriter wall = sw.w;
+    wall.set_square(0, 8, 6, gktest::kTk2Wall);
+    Tk2DungeonWriter more = sw.w;
+    more.add_map({.width = 4, .height = 4});
+    const std::vector<uint8_t> one_wall = wall.bytes(Tk2DungeonLayout::Plain),
+                               extra_map = more.bytes(Tk2DungeonLayout::Plain), junk(600, 0x5A);
+    ASSERT_FALSE(one_wall.empty());
+    ASSERT_FALSE(extra_map.empty());
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> &bytes;
+    } refused[] = {{"one square a wall", one_wall}, {"a map more", extra_map}, {"no dungeon", junk}};
+    for (int bound = 0; bound < 2; ++bound) {
+        for (const auto &c : refused) {
+            const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+            EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), c.bytes.data(), c.bytes.size()), 0)
+                << c.name << (bound ? " after a bind" : "");
+            EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0) << c.name;
+        }
+        if (bound) break;
+        // The dungeon the save was made of, as the edition ships it: the
+        // door, pit and false wall in other states, the same types.
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), sw.dungeon_bytes.data(),
+                                                                    sw.dungeon_bytes.size()),
+                  1);
+        EXPECT_EQ(rec->dungeon_bound, 1);
+        ASSERT_NE(rec->dungeon, nullptr);
+        EXPECT_EQ(rec->dungeon->map_count, 2);
+        EXPECT_GT(rec->layout_check, 1u);
+    }
+    tk2_v1_save_load_record_free(rec.get());
+}
+
+// The current map's sounds: those its type-126 actuators name, else the
+// fixed selectors the graphics data holds; a named one missing, or none
+// at all, refuses the binding and leaves the record as it was.
+TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelectors) {
+    gktest::Tk2GraphicsWriter none(5, false);
+    none.add_sound(30, 5, 3, std::vector<uint8_t>(400, 0x80));  // no selector names category 30
+    const std::vector<uint8_t> &dos = gktest::tk2_edition_files().dos_graphics, bare = none.bytes();
+    struct Loader {
+        Tk2GdatLoader l{};
+        explicit Loader(const std::vector<uint8_t> &b) { EXPECT_EQ(tk2_v1_asset_loader_init(&l, b.data(), b.size()), 0); }
+        ~Loader() { tk2_v1_asset_loader_free(&l); }
+    } edition(dos), silent(bare);
+    // The edition's graphics hold category-7 sounds and a voice for
+    // category 0x16, indexes 0-3.
+    // The selections found are held one per actuator record: the world's
+    // two actuators hold fewer than the fixed selectors the edition's
+    // graphics answer, unless spare actuator records are added.
+    const struct {
+        const char *name;
+        int actuator_sound;  // -1: no type-126 actuator on the party's map
+        int spare_actuators;
+        const Tk2GdatLoader *loader;
+        int ok;
+        int category, index, sub;  // an entry the owner then holds
+    } cases[] = {
+        {"no sound actuator, the edition's graphics", -1, 40, &edition.l, 1, 7, 1, 0},
+        {"no sound actuator, no room for the fixed selectors", -1, 0, &edition.l, 0, 0, 0, 0},
+        {"no sound actuator, no fixed selector held", -1, 40, &silent.l, 0, 0, 0, 0},
+        {"an actuator naming voice 1", 1, 0, &edition.l, 1, 0x16, 1, 1},
+        {"an actuator naming a missing voice", 9, 0, &edition.l, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedWorld sw;
+        if (c.actuator_sound >= 0 || c.spare_actuators) {
+            if (c.actuator_sound >= 0)
+                sw.w.place(sw.w.add_record(3, {(uint16_t)(126 | c.actuator_sound << 7), 0, 0}), 0, 6, 5, 1);
+            for (int i = 0; i < c.spare_actuators; ++i) sw.w.add_record(3, {0, 0, 0});
+            sw.builder = Tk2SaveBuilder{};
+            sw.sw = Tk2SaveStreamWriter{};
+            sw.sw.ai_spec = [](int type) { return type == 7; };
+            sw.build();
+        }
+        auto rec = std::make_unique<Tk2SaveLoadRecord>();
+        std::memset(rec.get(), 0, sizeof *rec);
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+                                                     ai_known, nullptr),
+                  1);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_current_map_sound(rec.get(), c.loader), 0) << "no dungeon bound";
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(rec.get(), sw.dungeon_bytes.data(),
+                                                                    sw.dungeon_bytes.size()),
+                  1);
+        const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_current_map_sound(rec.get(), c.loader), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(rec->sound_bound, 1);
+            EXPECT_GT(tk2_v1_game_load_sound_owner_query_entry(&rec->sound, c.category, c.index, c.sub), 0);
+        } else {
+            EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0);
+        }
+        tk2_v1_save_load_record_free(rec.get());
+    }
+}
+
 TEST(Tk2WmsaveRestore, EveryFailedStageLeavesTheLoadRecordUntouched) {
     struct Case {
         const char *what;
@@ -640,11 +809,23 @@ TEST(Tk2WmsaveRestore, EveryFailedStageLeavesTheLoadRecordUntouched) {
 }
 
 TEST(Tk2WmsaveRestore, TheSyntheticSaveNamingRecordsPastItsPrefixIsRefusedWhole) {
-    // The synthetic DOS save's squares name the G1 extension records, which
-    // its prefix does not count: the square model refuses it before
-    // anything is read, in a preflight and into a load record alike.
+    // The synthetic DOS save with its prefix cut back to the G1 file's own
+    // actuators and creatures: its squares still name the extension
+    // records, which the prefix no longer counts. The square model refuses
+    // it before anything is read, in a preflight and into a load record
+    // alike.
     const std::vector<uint8_t> &file = gktest::tk2_edition_files().dos_save;
-    const std::vector<uint8_t> save(file.begin() + 42, file.end());
+    std::vector<uint8_t> save(file.begin() + 42, file.end());
+    Tk2SaveDungeonReceipt whole{};
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_dungeon_receipt(save.data(), save.size(), &whole), 1);
+    for (int db : {4, 3}) {
+        const int kept = db == 3 ? gktest::kTk2G1Actuators : gktest::kTk2G1Creatures;
+        ASSERT_GT(whole.record_count[db], kept);
+        const size_t from = whole.record_offset[db] + (size_t)kept * (size_t)gktest::kTk2RecordSize[db];
+        const size_t to = whole.record_offset[db] + (size_t)whole.record_count[db] * (size_t)gktest::kTk2RecordSize[db];
+        save.erase(save.begin() + (long)from, save.begin() + (long)to);
+        gk_put_le16(&save[12 + 2 * (size_t)db], (uint16_t)kept);
+    }
     Tk2SaveFixedStateReceipt fixed{};
     ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(save.data(), save.size(), &fixed), 1);
     const std::vector<uint8_t> &image = gktest::tk2_edition_files().dos_dungeon;

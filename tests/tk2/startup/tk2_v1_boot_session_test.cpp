@@ -294,6 +294,14 @@ TEST(Tk2BootSession, RefusedSavesLeaveTheProfileAsItWas) {
              return b;
          }()},
         {"another dungeon's save", other.builder.file()},
+        // The same map sizes, but one square of another type than the
+        // edition's dungeon has there.
+        {"one square's type changed", [] {
+             gktest::Tk2ResumableSave save;
+             const bool wall = (save.dungeon.square(0, 1, 1) >> 5) == gktest::kTk2Wall;
+             save.dungeon.set_square(0, 1, 1, wall ? gktest::kTk2Floor : gktest::kTk2Wall);
+             return save.file();
+         }()},
         {"a cut-off save", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
     };
     for (const Case &c : cases) {

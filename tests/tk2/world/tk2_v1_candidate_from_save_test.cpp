@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gk_bytes.h"
 #include "tk2_new_game_profile.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_saved_game.h"
@@ -162,3 +163,43 @@ TEST(Tk2CandidateFromSave, TheRecyclerSearchNeedsTwoMaps) {
     EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(saved.record.get(), 14, &found), 0);
     EXPECT_EQ(found.ok, 0) << "refused, not searched";
 }
+
+// What the recycler may take: a missile only where no creature stands, an
+// item only when bit 7 of its byte 2 is clear. The saved game's map 1
+// holds a missile (2, 2) and a cloud (3, 3); the search never looks at the
+// party's map 0.
+TEST(Tk2CandidateFromSave, TheRecyclerLeavesAMissileBesideACreatureAndMarkedItems) {
+    gktest::Tk2SavedGame saved;
+    ASSERT_TRUE(saved.ok);
+    Tk2SaveLoadRecord &r = *saved.record;
+    Tk2RecyclerCandidate found{};
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 14, &found), 1);
+    ASSERT_EQ(found.map, 1);
+    const uint16_t missile = found.link;
+    uint16_t creature = 0xFFFE, cloud = 0xFFFE, weapon = 0xFFFE;
+    ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 3, 3, &creature), 1);
+    ASSERT_EQ(creature >> 10 & 15, 4);
+    ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 1, 3, 3, &cloud), 1);
+    ASSERT_EQ(cloud >> 10 & 15, 15);
+    ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 4, 4, &weapon), 1);
+    ASSERT_EQ(weapon >> 10 & 15, 5);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 0) << "no weapon off the party's map";
+
+    // The creature joins the missile's square.
+    gk_put_le16(tk2_v1_record_pool_address_mut(&r.set, missile), (uint16_t)(creature & 0x3FFF));
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 14, &found), 0);
+    EXPECT_EQ(found.ok, 1) << "searched, not refused";
+    EXPECT_EQ(found.found, 0);
+
+    // The weapon joins the cloud's square: taken while its bit 7 is clear.
+    gk_put_le16(tk2_v1_record_pool_address_mut(&r.set, cloud), (uint16_t)(weapon & 0x3FFF));
+    uint8_t *w = tk2_v1_record_pool_address_mut(&r.set, weapon);
+    gk_put_le16(w, 0xFFFE);
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 1);
+    EXPECT_EQ(found.link, weapon & 0x3FFF);
+    EXPECT_EQ(found.map, 1);
+    w[2] |= 0x80;
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 0);
+    EXPECT_EQ(found.found, 0);
+}
+
