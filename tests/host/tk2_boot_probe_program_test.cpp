@@ -66,8 +66,8 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
 
 // The script's new-game click through the program: with no start menu to
 // click, the start-up's confirm key asks for the new game. The FM Towns
-// edition's game then waits in the start area for a champion and draws no
-// frame to check.
+// and Macintosh editions' game then waits in the start area for a champion
+// and draws no frame to check.
 TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
     gktest::TempDir dir;
     std::string error;
@@ -79,6 +79,12 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
         const char *refusal;  // null: none
     } cases[] = {
         {"FM Towns disc's files", dir.file("ed/fmtowns"), nullptr},
+        // The Macintosh game is prepared and waits in the start area like
+        // the FM Towns one; the Amiga edition commits its first champion at
+        // once, and that choice is still refused over its dungeon.
+        {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), nullptr},
+        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
+         "glimmerak: tk2 new game: NEW GAME NOT COMMITTED\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,10 +94,10 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;
-        // The confirm key stands in only where no button can be clicked.
-        EXPECT_EQ(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1") !=
-                      std::string::npos,
-                  c.refusal == nullptr)
+        // None of them has a button to click: the confirm key stands in,
+        // and the start-up takes it also when the new game is refused.
+        EXPECT_NE(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1"),
+                  std::string::npos)
             << all;
         EXPECT_EQ(r.err.find("glimmerak: tk2 new game: ") != std::string::npos, c.refusal != nullptr)
             << r.err;
