@@ -174,7 +174,7 @@ struct Build {
         // mirrors, items of every database, a container with contents, a
         // missile and a cloud, a decoration text.
         w.set_square(0, p.stairs_x, p.stairs_y, kTk2Stairs, 0);
-        w.set_square(1, p.stairs_x, p.stairs_y, kTk2Stairs, 1);
+        w.set_square(1, p.stairs_x, p.stairs_y, kTk2Stairs, 4);  // bit 2: the way up
         w.set_square(0, 8, 5, kTk2Door, 4);
         w.place(w.add_record(0, {(uint16_t)(1 << 1)}), 0, 8, 5);
         w.place(actuator(kTk2ActButton, 1, 0x0004, (uint16_t)(8 << 6 | 5 << 11)), 0, 8, 4, 2);
@@ -211,8 +211,9 @@ struct Build {
         for (int i = 0; i < 2; ++i) {
             w.set_square(1, tx[i], ty[i], kTk2Teleporter, 8);
             const int o = 1 - i;
-            w.place(w.add_record(1, {(uint16_t)(tx[o] | ty[o] << 5), (uint16_t)(1 << 8)}), 1, tx[i],
-                    ty[i]);
+            // Scope bit 14: the teleporter takes the party.
+            w.place(w.add_record(1, {(uint16_t)(tx[o] | ty[o] << 5 | 2 << 13), (uint16_t)(1 << 8)}),
+                    1, tx[i], ty[i]);
             w.place(actuator(kTk2ActAfterTeleport, i), 1, tx[i], ty[i]);
         }
         w.set_square(1, 6, 10, kTk2Door, 0);
