@@ -171,4 +171,35 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
     EXPECT_EQ(checks[0], checks[1]);
 }
 
+// Through the program, the DOS new game walks from the entrance down its
+// stairs: the party starts facing north; a step back, seven east along the
+// row below the door, and one north onto the stairs, which take the party
+// to the square below on map 1, still facing the way it stepped.
+TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    ASSERT_EQ(at.stairs_y, at.start_y);
+    std::string script = "click:tk2-new-game,wait:20,d,l";
+    for (int i = at.start_x; i < at.stairs_x; ++i) script += ",u";
+    script += ",l,u,wait:5";
+    // Maps 0 and 1 share their origin: the square below is the same.
+    const std::string party =
+        std::to_string(at.stairs_x) + "," + std::to_string(at.stairs_y) + ",0";
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script", script,
+         "--boot-probe-expect-runtime", "--boot-probe-expect-map", "1",
+         "--boot-probe-expect-party", party},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.exit_code, 0) << all;
+    const size_t at_line = all.find("GLIMMERAK BOOT PROBE READY: ");
+    ASSERT_NE(at_line, std::string::npos) << all;
+    const std::string line = all.substr(at_line, all.find('\n', at_line) - at_line);
+    EXPECT_EQ(field(line, "map"), "1") << line;
+    EXPECT_EQ(field(line, "party"), party) << line;
+}
+
 }  // namespace
