@@ -25,6 +25,17 @@ int tk2_v1_runtime_turn(int turn);
 // second indoor step waits for the next tick.
 int tk2_v1_runtime_move(int direction);
 
+// Places the party (no host callback): 0 placed; -1 without a bound
+// profile and position record, or for a square outside the dungeon's maps
+// (the original took any map as given).
+int tk2_v1_runtime_set_position(int map, int x, int y, int facing);
+// The runtime's and the position record's outdoor flag (1 for any non-zero
+// flag); nothing without a bound profile and position record.
+void tk2_v1_runtime_set_outdoor(int outdoor);
+// The runtime's weather word and intensity.
+int32_t tk2_v1_runtime_get_weather(void);
+int32_t tk2_v1_runtime_get_weather_intensity(void);
+
 // The square reader of the stairs' arrival facing: the low byte of the
 // stored value of (x, y) on the context's map, 0 when unreadable.
 struct Tk2TurnTileContext {

@@ -58,6 +58,37 @@ int32_t tk2_v1_runtime_get_party_dir(void) {
     return rt().profile && rt().profile->position ? rt().profile->position->facing & 3 : 0;
 }
 
+int tk2_v1_runtime_set_position(int map, int x, int y, int facing) {
+    Tk2Runtime &r = rt();
+    if (!r.profile || !r.profile->position) return -1;
+    const Tk2Dungeon *d = r.profile->dungeon;
+    if (!d || map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] ||
+        y >= d->height[map])
+        return -1;
+    Tk2PartyPosition *pos = r.profile->position;
+    pos->x = x;
+    pos->y = y;
+    set_facing(r, pos, facing);
+    pos->map = map;
+    pos->outdoor = tk2_v1_dungeon_is_outdoor(d, map) ? 1 : 0;
+    r.current_map = map;
+    r.outdoor = pos->outdoor;
+    tk2_runtime_refresh_g1_map0_teleporter_transition(&r, map, x, y);
+    tk2_runtime_refresh_map_transition_context(&r);
+    tk2_runtime_refresh_source_weather_zone(&r);
+    return 0;
+}
+
+void tk2_v1_runtime_set_outdoor(int outdoor) {
+    Tk2Runtime &r = rt();
+    if (!r.profile || !r.profile->position) return;
+    r.outdoor = outdoor ? 1 : 0;
+    r.profile->position->outdoor = r.outdoor;
+}
+
+int32_t tk2_v1_runtime_get_weather(void) { return rt().weather.state; }
+int32_t tk2_v1_runtime_get_weather_intensity(void) { return rt().weather.intensity; }
+
 int tk2_runtime_turn_tile_value(int x, int y, void *context) {
     const auto *c = static_cast<const Tk2TurnTileContext *>(context);
     if (!c) return 0;

@@ -292,4 +292,32 @@ TEST(Tk2PartyStep, SquareResolutionRefusals) {
     }
 }
 
+TEST(Tk2PartyPlacement, PlacesOnlyInsideTheDungeon) {
+    Game g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    EXPECT_EQ(tk2_v1_runtime_set_position(2, 7, 8, 6), 0);
+    EXPECT_EQ(g.position.map, 2);
+    EXPECT_EQ(g.position.x, 7);
+    EXPECT_EQ(g.position.y, 8);
+    EXPECT_EQ(g.position.facing, 2);
+    EXPECT_EQ(g.position.outdoor, 0);
+    EXPECT_EQ(g_tk2_runtime.current_map, 2);
+    EXPECT_TRUE(g_calls.moved.empty() && g_calls.turned.empty() && g_calls.stairs.empty());
+    struct Case {
+        int map, x, y;
+    } refused[] = {{-1, 1, 1}, {7, 1, 1}, {2, 24, 1}, {2, 1, -1}};
+    for (const Case &c : refused) {
+        EXPECT_EQ(tk2_v1_runtime_set_position(c.map, c.x, c.y, 0), -1) << c.map << " " << c.x;
+        EXPECT_EQ(g.position.map, 2);
+        EXPECT_EQ(g.position.x, 7);
+    }
+    tk2_v1_runtime_set_outdoor(5);
+    EXPECT_EQ(g.position.outdoor, 1);
+    EXPECT_EQ(g_tk2_runtime.outdoor, 1);
+    tk2_v1_runtime_set_outdoor(0);
+    EXPECT_EQ(g_tk2_runtime.outdoor, 0);
+    EXPECT_EQ(tk2_v1_runtime_get_weather(), g_tk2_runtime.weather.state);
+    EXPECT_EQ(tk2_v1_runtime_get_weather_intensity(), g_tk2_runtime.weather.intensity);
+}
+
 }  // namespace
