@@ -1,7 +1,7 @@
 // The party's step and turn in title C's runtime, over a committed new game
 // of the synthetic FM Towns edition whose squares each case edits: map 0
 // outdoors, map 1 indoors with its stairs up, the pit over map 2, the
-// teleporter pair and its two doors, map 6 the deepest.
+// teleporter pair and its two doors, map 2's creatures, map 6 the deepest.
 #include "tk2_v1_party_step.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 
 #include "gk_bytes.h"
 #include "tk2_committed_game.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_runtime_party_ops.h"
 
 namespace {
@@ -126,6 +127,7 @@ TEST(Tk2PartyStep, StepsOverEditedSquares) {
         {"straight on", 1, 10, 10, 2, 2, 10, 11, kFloor, 0, 0, 1, 10, 11, 2, 1, 0, 0, 0},
         {"closed door", 1, 6, 15, 0, 0, -1, -1, 0, -1, 8, 1, 6, 15, 0, 0, 0, 0, 0},
         {"open door", 1, 6, 11, 0, 0, -1, -1, 0, 0, 0, 1, 6, 10, 0, 1, 0, 0, 0},
+        {"onto a creature's square", 2, 5, 7, 0, 0, -1, -1, 0, 0, 0, 2, 5, 6, 0, 1, 0, 0, 0},
         {"pit over nothing", 6, 2, 2, 0, 0, 2, 1, kPit, -1, 5, 6, 2, 2, 0, 0, 0, 0, 0},
         {"pit over map 2", 1, 14, 11, 0, 0, -1, -1, 0, 0, 0, 2, 14, 10, 0, 0, 0, 1, 1},
         {"stairs up to map 0", 1, 12, 6, 0, 0, -1, -1, 0, 0, 0, 0, 12, 5, 0, 0, 0, 1, -1},
@@ -261,6 +263,7 @@ TEST(Tk2PartyStep, ARotatingTeleporterTurnsTheWalkingParty) {
 TEST(Tk2PartyStep, SquareResolutionRefusals) {
     Game g;
     ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    EXPECT_GE(tk2_v1_get_creature_at(g.dungeon(), 2, 5, 6), 0) << "the creature the step walks onto";
     int32_t m = 7, x = 7, y = 7;
     EXPECT_EQ(tk2_runtime_resolve_entered_pit(g.dungeon(), 1, 10, 10, &m, &x, &y), 0) << "floor";
     EXPECT_EQ(m, -1);
