@@ -235,7 +235,8 @@ void walk(const Tk2Dungeon *d, const Tk2PartyPosition &position, const uint8_t *
 }
 
 void walk_committed(const uint8_t *data, size_t size) {
-    if (size < 8 || data[size - 1] % 8 != 0) return;
+    // Room for the teleporter words at the middle: at least 12 bytes.
+    if (size < 16 || data[size - 1] % 8 != 0) return;
     static Walker *w = new Walker;  // kept for the process
     if (!w->ok) return;
     Tk2BootProfile *p = w->hall.p.get();
