@@ -21,8 +21,10 @@ int tk2_v1_runtime_turn(int turn);
 // moved (also down a pit or onto stairs, which take it to their level); -1
 // without a committed game, or when the step is refused or blocked (the
 // party then still turns to the direction). The movement check's plan is
-// kept in g_tk2_last_perform_move. Without the original walk timing a
-// second indoor step waits for the next tick.
+// kept in g_tk2_last_perform_move. A saved game's step cooldown, or its
+// blocked-direction cooldown for that direction, refuses the step until
+// the tick has counted it down. The original walk delays and the stamina a
+// step costs are not charged: a second indoor step waits for the next tick.
 int tk2_v1_runtime_move(int direction);
 
 // Places the party (no host callback): 0 placed; -1 without a bound

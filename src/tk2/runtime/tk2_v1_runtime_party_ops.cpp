@@ -153,7 +153,16 @@ int tk2_v1_runtime_move(int direction) {
     q.y = y;
     q.facing = facing;
     q.direction = dir;
-    if (r.move_cooldown != 0) {
+    // The saved movement cooldowns the tick counts down: the step cooldown,
+    // and the blocked-direction cooldown with its direction.
+    uint16_t step_cooldown = 0, blocked_cooldown = 0, blocked_direction = 0;
+    if (r.control.movement_snapshot_valid) {
+        std::memcpy(&step_cooldown, r.control.movement_snapshot, 2);
+        std::memcpy(&blocked_cooldown, r.control.movement_snapshot + 2, 2);
+        std::memcpy(&blocked_direction, r.control.movement_snapshot + 4, 2);
+    }
+    if (r.move_cooldown != 0 || step_cooldown != 0 ||
+        (blocked_cooldown != 0 && (blocked_direction & 3) == dir)) {
         tk2_v1_TK2_PERFORM_MOVE_plan(&q, &g_tk2_last_perform_move);
         return -1;
     }

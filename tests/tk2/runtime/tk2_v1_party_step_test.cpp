@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "gk_bytes.h"
@@ -167,8 +168,30 @@ TEST(Tk2PartyStep, CooldownsOfOneTick) {
     EXPECT_EQ(g.position.y, 10);
     EXPECT_TRUE(g_calls.turned.empty());
 
-    // Without the original timing a second indoor step waits for the next
-    // tick; outdoors both go.
+    // A saved step cooldown refuses every step, a blocked-direction
+    // cooldown the steps its way only; the tick counts both down.
+    g_tk2_runtime.move_cooldown = 0;
+    ASSERT_EQ(g_tk2_runtime.control.movement_snapshot_valid, 1);
+    uint8_t *snapshot = g_tk2_runtime.control.movement_snapshot;
+    const uint16_t words[2][3] = {{1, 0, 0}, {0, 1, 2}};  // step, blocked, its direction
+    for (const auto &w : words) {
+        SCOPED_TRACE(w[1]);
+        g.place(1, 10, 10, 2);
+        std::memcpy(snapshot, w, sizeof w);
+        EXPECT_EQ(tk2_v1_runtime_move(2), -1);
+        EXPECT_EQ(g_tk2_last_perform_move.reason, 2);
+        if (w[1]) {
+            ASSERT_TRUE(g.set(1, 11, 10, kFloor));
+            EXPECT_EQ(tk2_v1_runtime_move(1), 0) << "another direction goes";
+        }
+        tk2_v1_runtime_tick(nullptr);
+        g.place(1, 10, 10, 2);
+        ASSERT_TRUE(g.set(1, 10, 11, kFloor));
+        EXPECT_EQ(tk2_v1_runtime_move(2), 0) << "after the tick";
+    }
+
+    // Without the original walk delays a second indoor step waits for the
+    // next tick; outdoors both go.
     struct Case {
         int map, second, ticked_second;
     } cases[] = {{1, -1, 0}, {0, 0, 0}};
