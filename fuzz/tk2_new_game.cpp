@@ -12,7 +12,10 @@
 // start-up's receipts, the arrangement, the champions behind the mirrors),
 // which must leave a prepared world or none; the runtime bound to that
 // profile then draws the party's view (at the header's start square when
-// nothing was prepared) after each of a few moves.
+// nothing was prepared) after each of a few moves. Last, for one input in
+// eight, a committed new game of the synthetic FM Towns edition takes steps
+// and turns from the input over its dungeon with squares made pits, stairs
+// and teleporters by the input and its teleporter pair sent elsewhere.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +29,12 @@
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_new_game_world.h"
+#include "tk2_new_game_profile.h"
+#include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_runtime_render.h"
 
@@ -180,6 +188,95 @@ void prepare_from_profile(Tk2Dungeon *dungeon, const Tk2GdatLoader *loader, cons
     tk2_v1_game_load_world_owner_free(w.get());
 }
 
+// A new game of the synthetic FM Towns edition with its first champion
+// chosen, built once; an input whose last byte is a multiple of 8 (a commit
+// costs a tenth of a second) puts the dungeon back, turns squares of it
+// into pits, stairs and teleporters, commits the game, gives its teleporter
+// pair other destinations and walks.
+struct Walker {
+    gktest::Tk2NewGameHall hall{3};
+    std::unique_ptr<Tk2GameLoadCandidate> candidate = std::make_unique<Tk2GameLoadCandidate>();
+    std::vector<uint8_t> image;
+    bool ok = false;
+    Walker() {
+        if (!hall.ok) return;
+        const Tk2ChampionSelection first = hall.choice(0);
+        if (tk2_v1_game_load_world_owner_select_champion(hall.w.get(), &first) != 1 ||
+            tk2_v1_game_load_runtime_session_candidate_init(candidate.get(), hall.w.get()) != 1)
+            return;
+        const Tk2Dungeon *d = hall.p.get()->dungeon;
+        image.assign(d->image, d->image + d->size);
+        ok = true;
+    }
+};
+
+// Steps and turns from the input: a step or turn answers 0 or -1, a
+// refused step leaves the party where it stood, and stairs, pits and
+// teleporters never put the party outside the dungeon's maps.
+void walk(const Tk2Dungeon *d, const Tk2PartyPosition &position, const uint8_t *m, size_t moves) {
+    auto inside = [&] {
+        return position.map >= 0 && position.map < d->map_count && position.x >= 0 && position.y >= 0 &&
+               position.x < d->width[position.map] && position.y < d->height[position.map];
+    };
+    for (size_t i = 0; i < moves; ++i) {
+        const bool was_inside = inside();
+        const Tk2PartyPosition before = position;
+        const int code = m[i] % 6;
+        const int result = code < 4 ? tk2_v1_runtime_move(m[i] >> 1)
+                                    : tk2_v1_runtime_turn(code == 4 ? -(m[i] >> 3) : m[i] >> 3);
+        if (result != 0 && result != -1) std::abort();
+        if (code < 4 && result == -1 &&
+            (position.map != before.map || position.x != before.x || position.y != before.y))
+            std::abort();
+        if (was_inside && !inside()) std::abort();
+        // What the tick does to the step's cooldown.
+        if ((m[i] & 0x80) && g_tk2_runtime.move_cooldown > 0) --g_tk2_runtime.move_cooldown;
+    }
+}
+
+void walk_committed(const uint8_t *data, size_t size) {
+    // Room for the teleporter words at the middle: at least 12 bytes.
+    if (size < 16 || data[size - 1] % 8 != 0) return;
+    static Walker *w = new Walker;  // kept for the process
+    if (!w->ok) return;
+    Tk2BootProfile *p = w->hall.p.get();
+    Tk2Dungeon *d = p->dungeon;
+    std::memcpy(d->image, w->image.data(), w->image.size());
+    // Four bytes an edit: map, x, y, kind and state.
+    const size_t edits = std::min<size_t>(size / 2 / 4, 24);
+    for (size_t i = 0; i < edits; ++i) {
+        const uint8_t *e = data + 4 * i;
+        const int map = e[0] % d->map_count;
+        static const int kinds[4] = {2, 3, 5, 1};
+        tk2_v1_dungeon_set_tile_raw(d, map, e[1] % d->width[map], e[2] % d->height[map],
+                                    kinds[e[3] & 3] << 5 | ((e[3] >> 2) & 0x0F));
+    }
+    Tk2PartyPosition position{};
+    p->committed = 0;
+    p->position = &position;
+    p->new_game_world = w->hall.w.get();
+    p->game_load_candidate = w->candidate.get();
+    if (tk2_v1_runtime_bind_boot_profile(p) == 1 && tk2_v1_runtime_commit_source_game_load(p) == 1) {
+        // The pair's destination words and maps from the input's middle.
+        const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+        const int tx[2] = {at.teleporter_a_x, at.teleporter_b_x}, ty[2] = {at.teleporter_a_y, at.teleporter_b_y};
+        for (int k = 0; k < 2; ++k) {
+            const int link = tk2_v1_dungeon_get_first_thing(d, 1, tx[k], ty[k]);
+            uint8_t *r = link >= 0 && ((link >> 10) & 15) == 1
+                             ? tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, link)
+                             : nullptr;
+            if (r) std::memcpy(r + 2, data + size / 2 + 3 * (size_t)k, 3);
+        }
+        const size_t moves = std::min<size_t>(size / 2, 48);
+        walk(d, position, data + size - moves, moves);
+    }
+    tk2_v1_runtime_init(nullptr);
+    p->position = nullptr;
+    p->new_game_world = nullptr;
+    p->game_load_candidate = nullptr;
+    p->committed = 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -206,5 +303,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         tk2_v1_asset_loader_free(&l);
     }
     std::memset(file.data(), 0, head);
+    walk_committed(data, size);
     return 0;
 }

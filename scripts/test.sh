@@ -194,7 +194,7 @@ fuzz_runs() {
     tk2_save_files) echo 6000 ;;
     tk2_creature_tables) echo 4500 ;;
     tk2_item_rules) echo 700 ;;
-    tk2_new_game) echo 330 ;;
+    tk2_new_game) echo 200 ;;
     tk2_resume) echo 30 ;;
     tk2_game_load_candidate) echo 250 ;;
     tk2_gdat_image) echo 40000 ;;

@@ -66,8 +66,8 @@ TEST(Tk2BootProbeProgram, EachContainerStartsTitleC) {
 
 // The script's new-game click through the program: with no start menu to
 // click, the start-up's confirm key asks for the new game. The FM Towns
-// edition's game then waits in the start area for a champion and draws no
-// frame to check.
+// and Macintosh editions' game then waits in the start area for a champion
+// and draws no frame to check.
 TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
     gktest::TempDir dir;
     std::string error;
@@ -79,6 +79,12 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
         const char *refusal;  // null: none
     } cases[] = {
         {"FM Towns disc's files", dir.file("ed/fmtowns"), nullptr},
+        // The Macintosh game is prepared and waits in the start area like
+        // the FM Towns one; the Amiga edition commits its first champion at
+        // once, and that choice is still refused over its dungeon.
+        {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), nullptr},
+        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
+         "glimmerak: tk2 new game: NEW GAME NOT COMMITTED\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,10 +94,10 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;
-        // The confirm key stands in only where no button can be clicked.
-        EXPECT_EQ(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1") !=
-                      std::string::npos,
-                  c.refusal == nullptr)
+        // None of them has a button to click: the confirm key stands in,
+        // and the start-up takes it also when the new game is refused.
+        EXPECT_NE(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1"),
+                  std::string::npos)
             << all;
         EXPECT_EQ(r.err.find("glimmerak: tk2 new game: ") != std::string::npos, c.refusal != nullptr)
             << r.err;
@@ -249,6 +255,37 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
         EXPECT_NE(sessions[run], "0") << line;
     }
     EXPECT_EQ(sessions[0], sessions[1]);
+}
+
+// Through the program, the DOS new game walks from the entrance down its
+// stairs: the party starts facing north; a step back, seven east along the
+// row below the door, and one north onto the stairs, which take the party
+// to the square below on map 1, still facing the way it stepped.
+TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    ASSERT_EQ(at.stairs_y, at.start_y);
+    std::string script = "click:tk2-new-game,wait:20,d,l";
+    for (int i = at.start_x; i < at.stairs_x; ++i) script += ",u";
+    script += ",l,u,wait:5";
+    // Maps 0 and 1 share their origin: the square below is the same.
+    const std::string party =
+        std::to_string(at.stairs_x) + "," + std::to_string(at.stairs_y) + ",0";
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script", script,
+         "--boot-probe-expect-runtime", "--boot-probe-expect-map", "1",
+         "--boot-probe-expect-party", party},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.exit_code, 0) << all;
+    const size_t at_line = all.find("GLIMMERAK BOOT PROBE READY: ");
+    ASSERT_NE(at_line, std::string::npos) << all;
+    const std::string line = all.substr(at_line, all.find('\n', at_line) - at_line);
+    EXPECT_EQ(field(line, "map"), "1") << line;
+    EXPECT_EQ(field(line, "party"), party) << line;
 }
 
 }  // namespace

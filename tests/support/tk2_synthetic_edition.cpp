@@ -30,6 +30,7 @@ struct Build {
     Tk2DungeonWriter w;
     Tk2EditionPlaces p;
     bool dos = true;
+    bool big = false;  // records written big-endian (Amiga and Macintosh)
 
     uint16_t actuator(int type, int data, uint16_t word2 = 0x0004, uint16_t word3 = 0) {
         return w.add_record(3, {(uint16_t)((type & 0x7F) | data << 7), word2, word3});
@@ -37,9 +38,17 @@ struct Build {
     // Bytes 2-3 the possessions, byte 4 the type, bytes 6-7 the health,
     // byte 15 bits 0-1 the facing.
     uint16_t creature(int type, uint16_t possessions, int health, int facing) {
-        return w.add_record_bytes(4, {(uint8_t)possessions, (uint8_t)(possessions >> 8),
-                                      (uint8_t)type, 0, (uint8_t)health, (uint8_t)(health >> 8), 0,
-                                      0, 0, 0, 0, 0, 0, (uint8_t)(facing & 3)});
+        std::vector<uint8_t> b = {(uint8_t)possessions, (uint8_t)(possessions >> 8),
+                                  (uint8_t)type, 0, (uint8_t)health, (uint8_t)(health >> 8), 0,
+                                  0, 0, 0, 0, 0, 0, (uint8_t)(facing & 3)};
+        // The writer stores records as words, which a big-endian file
+        // writes high byte first: the byte fields (type, facing) go in
+        // swapped so that they land on their own offsets there too.
+        if (big) {
+            std::swap(b[2], b[3]);
+            std::swap(b[12], b[13]);
+        }
+        return w.add_record_bytes(4, b);
     }
     uint16_t item(int db, int type) {
         if (db == 9) return w.add_record(9, {kEnd, (uint16_t)(type << 1), 0});
@@ -168,7 +177,7 @@ struct Build {
         // mirrors, items of every database, a container with contents, a
         // missile and a cloud, a decoration text.
         w.set_square(0, p.stairs_x, p.stairs_y, kTk2Stairs, 0);
-        w.set_square(1, p.stairs_x, p.stairs_y, kTk2Stairs, 1);
+        w.set_square(1, p.stairs_x, p.stairs_y, kTk2Stairs, 4);  // bit 2: the way up
         w.set_square(0, 8, 5, kTk2Door, 4);
         w.place(w.add_record(0, {(uint16_t)(1 << 1)}), 0, 8, 5);
         w.place(actuator(kTk2ActButton, 1, 0x0004, (uint16_t)(8 << 6 | 5 << 11)), 0, 8, 4, 2);
@@ -205,8 +214,9 @@ struct Build {
         for (int i = 0; i < 2; ++i) {
             w.set_square(1, tx[i], ty[i], kTk2Teleporter, 8);
             const int o = 1 - i;
-            w.place(w.add_record(1, {(uint16_t)(tx[o] | ty[o] << 5), (uint16_t)(1 << 8)}), 1, tx[i],
-                    ty[i]);
+            // Scope bit 14: the teleporter takes the party.
+            w.place(w.add_record(1, {(uint16_t)(tx[o] | ty[o] << 5 | 2 << 13), (uint16_t)(1 << 8)}),
+                    1, tx[i], ty[i]);
             w.place(actuator(kTk2ActAfterTeleport, i), 1, tx[i], ty[i]);
         }
         w.set_square(1, 6, 10, kTk2Door, 0);
@@ -815,9 +825,16 @@ Tk2EditionFiles *build_all() {
         f->towns_zip = stored_zip({{"TK2.CUE", f->image.cue}, {"TK2.BIN", f->image.raw}});
     }
 
-    // Macintosh and Amiga: the FM Towns content in big-endian files. The
-    // music map's entries name map m with track m % 10 + 1 (Amiga-sized).
-    f->mac_dungeon = towns.w.bytes(Tk2DungeonLayout::BigEndian);
+    // Macintosh and Amiga: the FM Towns content in big-endian files (built
+    // again, for the byte fields of its creatures). The music map's
+    // entries name map m with track m % 10 + 1 (Amiga-sized).
+    Build mac;
+    mac.dos = false;
+    mac.big = true;
+    mac.maps();
+    mac.features();
+    if (!mac.fill(&why)) std::fprintf(stderr, "tk2 synthetic edition: %s\n", why.c_str());
+    f->mac_dungeon = mac.w.bytes(Tk2DungeonLayout::BigEndian);
     f->mac_graphics = graphics(5, true);
     f->amiga_graphics = graphics(4, true);
     f->music_map.assign(176, 0);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_dungeon.h"
 #include "tk2_v1_runtime_render.h"
 
 // From the bound profile's game record; 0 when none is bound.
@@ -11,16 +12,39 @@ int32_t tk2_v1_runtime_get_party_x(void);
 int32_t tk2_v1_runtime_get_party_y(void);
 int32_t tk2_v1_runtime_get_party_dir(void);
 
-// -1 left, +1 right: 0 when the party turned; -1 without a committed game
-// or for any other value.
+// Left for a negative amount, right for a positive one: 0 when done (also
+// for 0, which changes nothing); -1 without a committed game or when the
+// stairs the party stands on lead nowhere. Standing on stairs, a turn takes
+// them; on an active teleporter of database 1, it fires the teleporter.
 int tk2_v1_runtime_turn(int turn);
-// One step in the absolute direction 0-3: 0 when the party moved; -1
-// without a committed game, for another direction, or when the step is
-// refused. Only open floor and open or broken doors are entered: pits,
-// stairs, teleporters and trick walls need their own square rules, which
-// the runtime does not have yet, so a step onto them is refused rather than
-// taken as a plain walk.
+// One step in the absolute direction (its low two bits): 0 when the party
+// moved (also down a pit or onto stairs, which take it to their level); -1
+// without a committed game, or when the step is refused or blocked (the
+// party then still turns to the direction). The movement check's plan is
+// kept in g_tk2_last_perform_move. A saved game's step cooldown, or its
+// blocked-direction cooldown for that direction, refuses the step until
+// the tick has counted it down. The original walk delays and the stamina a
+// step costs are not charged: a second indoor step waits for the next tick.
 int tk2_v1_runtime_move(int direction);
+
+// Places the party (no host callback): 0 placed; -1 without a bound
+// profile and position record, or for a square outside the dungeon's maps
+// (the original took any map as given).
+int tk2_v1_runtime_set_position(int map, int x, int y, int facing);
+// The runtime's and the position record's outdoor flag (1 for any non-zero
+// flag); nothing without a bound profile and position record.
+void tk2_v1_runtime_set_outdoor(int outdoor);
+// The runtime's weather word and intensity.
+int32_t tk2_v1_runtime_get_weather(void);
+int32_t tk2_v1_runtime_get_weather_intensity(void);
+
+// The square reader of the stairs' arrival facing: the low byte of the
+// stored value of (x, y) on the context's map, 0 when unreadable.
+struct Tk2TurnTileContext {
+    const Tk2Dungeon *dungeon;
+    int map;
+};
+int tk2_runtime_turn_tile_value(int x, int y, void *context);
 
 // The link in champion 0-3's slot 0-29; 0 for an empty slot, an unset
 // party or invalid arguments.

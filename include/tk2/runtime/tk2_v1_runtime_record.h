@@ -201,6 +201,8 @@ struct Tk2Runtime {
     uint32_t drop_seed;
     uint64_t class_dispatch_total[TK2_TIMER_SQUARE_CLASSES];
     uint64_t class_no_handler_total[TK2_TIMER_SQUARE_CLASSES];
+    // The music of the party's place as last queued (tk2_v1_party_step.h).
+    int32_t last_music_map_receipt[8];
 };
 
 struct Tk2MissileImpact {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -30,14 +31,24 @@ bool names_record(int32_t link) {
     return link > 0 && link < 0xFFFE && tk2_v1_record_pool_address(&rt().pools, link) != nullptr;
 }
 
-bool enterable(const Tk2Dungeon *d, int map, int x, int y) {
-    const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
-    if (tile < 0) return false;
-    const int type = tile >> 5, state = tile & 7;
-    if (type == 1) return true;
-    // Door states: 0 open, 5 broken; 1-4 closing to closed.
-    return type == 4 && (state == 0 || state == 5);
+void set_facing(Tk2Runtime &r, Tk2PartyPosition *pos, int facing) {
+    pos->facing = facing & 3;
+    r.facing = facing & 3;
+    r.party.facing = (uint16_t)(facing & 3);
 }
+
+// After stairs, a fall or a teleporter: the runtime follows the position
+// record to its map.
+void enter_map(Tk2Runtime &r, Tk2PartyPosition *pos, int map) {
+    pos->map = map;
+    pos->outdoor = tk2_v1_dungeon_is_outdoor(r.profile->dungeon, map) ? 1 : 0;
+    r.current_map = map;
+    r.outdoor = pos->outdoor;
+    tk2_runtime_refresh_map_transition_context(&r);
+    tk2_runtime_refresh_source_weather_zone(&r);
+}
+
+int turn_tile_value(void *user, int x, int y) { return tk2_runtime_turn_tile_value(x, y, user); }
 
 }  // namespace
 
@@ -47,32 +58,176 @@ int32_t tk2_v1_runtime_get_party_dir(void) {
     return rt().profile && rt().profile->position ? rt().profile->position->facing & 3 : 0;
 }
 
-int tk2_v1_runtime_turn(int turn) {
-    if (!game_running() || (turn != -1 && turn != 1)) return -1;
+int tk2_v1_runtime_set_position(int map, int x, int y, int facing) {
     Tk2Runtime &r = rt();
+    if (!r.profile || !r.profile->position) return -1;
+    const Tk2Dungeon *d = r.profile->dungeon;
+    if (!d || map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] ||
+        y >= d->height[map])
+        return -1;
     Tk2PartyPosition *pos = r.profile->position;
-    const int old = pos->facing & 3, now = (old + turn) & 3;
-    pos->facing = now;
-    r.facing = now;
-    r.party.facing = (uint16_t)now;
+    pos->x = x;
+    pos->y = y;
+    set_facing(r, pos, facing);
+    pos->map = map;
+    pos->outdoor = tk2_v1_dungeon_is_outdoor(d, map) ? 1 : 0;
+    r.current_map = map;
+    r.outdoor = pos->outdoor;
+    tk2_runtime_refresh_g1_map0_teleporter_transition(&r, map, x, y);
     tk2_runtime_refresh_map_transition_context(&r);
     tk2_runtime_refresh_source_weather_zone(&r);
-    if (r.host.turned) r.host.turned(old, now);
+    return 0;
+}
+
+void tk2_v1_runtime_set_outdoor(int outdoor) {
+    Tk2Runtime &r = rt();
+    if (!r.profile || !r.profile->position) return;
+    r.outdoor = outdoor ? 1 : 0;
+    r.profile->position->outdoor = r.outdoor;
+}
+
+int32_t tk2_v1_runtime_get_weather(void) { return rt().weather.state; }
+int32_t tk2_v1_runtime_get_weather_intensity(void) { return rt().weather.intensity; }
+
+int tk2_runtime_turn_tile_value(int x, int y, void *context) {
+    const auto *c = static_cast<const Tk2TurnTileContext *>(context);
+    if (!c) return 0;
+    const int v = tk2_v1_dungeon_get_tile_raw(c->dungeon, c->map, x, y);
+    return v < 0 ? 0 : v & 0xFF;
+}
+
+int tk2_v1_runtime_turn(int turn) {
+    if (!game_running()) return -1;
+    if (turn == 0) return 0;
+    Tk2Runtime &r = rt();
+    Tk2PartyPosition *pos = r.profile->position;
+    const Tk2Dungeon *d = r.profile->dungeon;
+    const int f = pos->facing & 3;
+    if (r.control.party_ready && r.party.champion_count >= 1 && r.party.champion_count <= 4) {
+        for (int i = 0; i < r.party.champion_count; ++i) r.party.champions[i].direction = (uint8_t)f;
+    }
+    const int x = pos->x, y = pos->y, map = pos->map;
+    const int value = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+    const bool on_stairs = !r.outdoor && value >= 0 && tk2_v1_dungeon_get_square_type(d, map, x, y) == 3;
+    if (!on_stairs) {
+        if (!tk2_runtime_apply_entered_db1_teleporter(pos, map, x, y)) {
+            const int e = (f + (turn > 0 ? 1 : 3)) & 3;
+            if (r.host.turned) r.host.turned(f, e);
+            set_facing(r, pos, e);
+            return 0;
+        }
+        r.party.facing = (uint16_t)(pos->facing & 3);
+        if (r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
+        if ((pos->facing & 3) != f && r.host.turned) r.host.turned(f, pos->facing & 3);
+        return 0;
+    }
+    int32_t dm = -1, dx = -1, dy = -1;
+    if (tk2_runtime_resolve_entered_stairs(d, map, x, y, &dm, &dx, &dy) != 1 || dm < 0 || dx < 0 ||
+        dy < 0)
+        return -1;
+    Tk2TurnTileContext context{d, dm};
+    const int arrival = tk2_v1_wmproject_query_0cee_06dc(dx, dy, turn_tile_value, &context, kDx[0],
+                                                         kDx[1], kDy[0], kDy[1]);
+    if (arrival < 0 || arrival > 3) return -1;
+    pos->x = dx;
+    pos->y = dy;
+    set_facing(r, pos, arrival);
+    enter_map(r, pos, dm);
+    if (r.host.stairs) r.host.stairs(x, y, dx, dy, (float)(dm - map));
+    if (arrival != f && r.host.turned) r.host.turned(f, arrival);
     return 0;
 }
 
 int tk2_v1_runtime_move(int direction) {
-    if (!game_running() || direction < 0 || direction > 3) return -1;
+    if (!game_running()) return -1;
     Tk2Runtime &r = rt();
     Tk2PartyPosition *pos = r.profile->position;
-    const int x = pos->x, y = pos->y;
-    const int nx = x + kDx[direction], ny = y + kDy[direction];
-    if (!enterable(r.profile->dungeon, pos->map, nx, ny)) return -1;
-    pos->x = nx;
-    pos->y = ny;
-    tk2_runtime_refresh_map_transition_context(&r);
-    if (r.host.moved) r.host.moved(x, y, nx, ny);
-    return 0;
+    const Tk2Dungeon *d = r.profile->dungeon;
+    const int dir = direction & 3;
+    const int x = pos->x, y = pos->y, map = pos->map, facing = pos->facing & 3;
+    Tk2PerformMoveRequest q{};
+    q.available = 1;
+    q.outdoor = r.outdoor ? 1 : 0;
+    q.map = map;
+    q.x = x;
+    q.y = y;
+    q.facing = facing;
+    q.direction = dir;
+    // The saved movement cooldowns the tick counts down: the step cooldown,
+    // and the blocked-direction cooldown with its direction.
+    uint16_t step_cooldown = 0, blocked_cooldown = 0, blocked_direction = 0;
+    if (r.control.movement_snapshot_valid) {
+        std::memcpy(&step_cooldown, r.control.movement_snapshot, 2);
+        std::memcpy(&blocked_cooldown, r.control.movement_snapshot + 2, 2);
+        std::memcpy(&blocked_direction, r.control.movement_snapshot + 4, 2);
+    }
+    if (r.move_cooldown != 0 || step_cooldown != 0 ||
+        (blocked_cooldown != 0 && (blocked_direction & 3) == dir)) {
+        tk2_v1_TK2_PERFORM_MOVE_plan(&q, &g_tk2_last_perform_move);
+        return -1;
+    }
+    q.allowed = 1;
+    const int tx = x + kDx[dir], ty = y + kDy[dir];
+    int32_t pit_map = -1, pit_x = -1, pit_y = -1;
+    {
+        const int v = tk2_v1_dungeon_get_tile_raw(d, map, tx, ty);
+        if (v >= 0) {
+            const int type = tk2_v1_dungeon_get_square_type(d, map, tx, ty);
+            q.value = v;
+            q.kind = tk2_runtime_normalize_square_type_for_dungeon(d, type < 0 ? v & 31 : type, v);
+            q.known = 1;
+            if (q.kind != 1 && q.kind != 11 && q.kind != 13) {
+                if (q.kind == 5)
+                    q.pit_resolved =
+                        tk2_runtime_resolve_entered_pit(d, map, tx, ty, &pit_map, &pit_x, &pit_y) == 1;
+                if (tk2_runtime_is_door_at(d, map, tx, ty, v)) {
+                    q.door_present = 1;
+                    q.door_state = v & 7;
+                }
+                // A creature standing there is no obstacle: the step goes in.
+            }
+        }
+    }
+    Tk2PerformMovePlan plan;
+    if (tk2_v1_TK2_PERFORM_MOVE_plan(&q, &plan) != 1) {
+        g_tk2_last_perform_move = Tk2PerformMovePlan{};
+        return -1;
+    }
+    const bool falls = plan.pit_resolved && !plan.blocked;
+    int result = 0;
+    bool teleported = false;
+    int32_t stairs_map = -1, stairs_x = -1, stairs_y = -1;
+    bool stairs = false;
+    if (!plan.blocked && !falls) {
+        const int s = tk2_runtime_resolve_entered_stairs(d, map, tx, ty, &stairs_map, &stairs_x, &stairs_y);
+        if (s == -1) plan.blocked = 1;
+        stairs = s == 1;
+    }
+    g_tk2_last_perform_move = plan;
+    if (plan.blocked) {
+        result = -1;
+    } else {
+        const bool changed = stairs || falls;
+        if (!changed && r.host.moved) r.host.moved(x, y, tx, ty);
+        pos->x = stairs ? stairs_x : falls ? pit_x : tx;
+        pos->y = stairs ? stairs_y : falls ? pit_y : ty;
+        if (changed) {
+            enter_map(r, pos, stairs ? stairs_map : pit_map);
+            if (r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
+        }
+        teleported = tk2_runtime_apply_entered_db1_teleporter(pos, pos->map, pos->x, pos->y) == 1;
+        if (teleported) tk2_runtime_refresh_source_weather_zone(&r);
+        if (r.profile->edition == 3 || r.profile->edition == 7) tk2_runtime_refresh_music_map_trigger(&r);
+    }
+    // The original's closing update turned the party to the step's
+    // direction after a teleporter had set its own facing, so a rotating
+    // teleporter never turned a walking party: the teleporter's facing
+    // stands here.
+    const int final_facing = teleported ? pos->facing & 3 : dir;
+    if (final_facing != facing && r.host.turned) r.host.turned(facing, final_facing);
+    set_facing(r, pos, final_facing);
+    r.move_cooldown = tk2_v1_dungeon_is_outdoor(d, pos->map) ? 0 : 1;
+    return result;
 }
 
 int32_t tk2_v1_runtime_get_champion_inventory_object(int champion, int slot) {

@@ -7,6 +7,7 @@
 #include "tk2_v1_creature_pool.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_sound.h"
 #include "tk2_v1_trigger.h"
 
@@ -58,6 +59,7 @@ void reset(Tk2BootProfile *profile) {
     g_tk2_last_missile_impact = Tk2MissileImpact{};
     g_tk2_missile_impact_sequence = 0;
     g_tk2_last_creature_damage = Tk2CreatureDamage{};
+    g_tk2_last_perform_move = Tk2PerformMovePlan{};
     rt.graphics_style = -1;
     if (!profile) {
         tk2_v1_sound_bind_gdat_loader(nullptr, 0);
@@ -170,8 +172,8 @@ void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, 
 
 void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
     if (!rt) return;
-    // The light-visibility reset and the music-map trigger join here with
-    // the light walk and the music map.
+    // The light-visibility reset joins here with the light walk.
+    tk2_runtime_refresh_music_map_trigger(rt);
     tk2_runtime_refresh_map_wall_gfx_list(rt);
     clear_g1_caches(rt);
     const Tk2Dungeon *d = dungeon_of(rt);

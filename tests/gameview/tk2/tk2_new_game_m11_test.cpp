@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_new_game_m11.h"
 #include "tk2_runtime_view_m11.h"
+#include "tk2_runtime_world_check.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_new_game_world.h"
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_session_identity.h"
@@ -305,3 +308,109 @@ TEST_F(Tk2NewGame, DebugTraceOfIdenticalFramesIsWrittenOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walk of the DOS new game below: from the entrance down its stairs,
+// across the teleporter pair and down the pit, in absolute directions, one
+// idle tick after each step (an indoor step waits for the next tick). A
+// step to the side or back leaves the party facing its way, so the walk
+// never turns: a turn on stairs would take them.
+struct Walk {
+    M11GameView *view;
+    bool go(int direction, int steps) {
+        static constexpr uint32_t k_by_turn[4] = {M12_MENU_INPUT_UP, M12_MENU_INPUT_STRAFE_RIGHT,
+                                                  M12_MENU_INPUT_DOWN, M12_MENU_INPUT_STRAFE_LEFT};
+        for (int i = 0; i < steps; ++i) {
+            M11Tk2RuntimeFacts f{};
+            if (!m11_tk2_runtime_facts(view, &f)) return false;
+            M11_GameView_HandleInput(view, k_by_turn[(direction - f.facing) & 3]);
+            M11_GameView_AdvanceIdleTick(view);
+        }
+        return true;
+    }
+};
+
+struct Place {
+    int map, x, y;
+};
+bool operator==(const Place &a, const Place &b) { return a.map == b.map && a.x == b.x && a.y == b.y; }
+std::ostream &operator<<(std::ostream &o, const Place &p) {
+    return o << "map " << p.map << " (" << p.x << ", " << p.y << ")";
+}
+
+Place here(M11GameView *view) {
+    M11Tk2RuntimeFacts f{};
+    m11_tk2_runtime_facts(view, &f);
+    return {f.map, f.party_x, f.party_y};
+}
+
+// A square one level down (+1) or up from (map, x, y): the map of that
+// level whose squares hold it, as the dungeon's origins place them.
+Place other_level(const Tk2Dungeon *d, Place from, int step) {
+    for (int m = 0; m < d->map_count; ++m) {
+        if (d->level[m] != d->level[from.map] + step) continue;
+        const int x = from.x + d->origin_x[from.map] - d->origin_x[m],
+                  y = from.y + d->origin_y[from.map] - d->origin_y[m];
+        if (x >= 0 && y >= 0 && x < d->width[m] && y < d->height[m]) return {m, x, y};
+    }
+    return {-1, -1, -1};
+}
+
+}  // namespace
+
+TEST_F(Tk2NewGame, TheDosWalkTakesTheStairsTheTeleporterPairAndThePit) {
+    const gktest::Tk2EditionPlaces &at = tk2_edition_files().places;
+    const std::vector<uint8_t> &songs = tk2_edition_files().songlist;
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::OwnedGameView fresh;
+        view.v.swap(fresh.v);
+        ASSERT_TRUE(start("dos"));
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(view->tk2.in_game, 1);
+        const Tk2Dungeon *d = view->tk2.boot_profile->dungeon;
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(here(view.get()), (Place{0, at.start_x, at.start_y}));
+        Walk walk{view.get()};
+        auto music = [&](int map) {
+            SCOPED_TRACE(map);
+            int32_t r[8] = {};
+            EXPECT_EQ(tk2_v1_runtime_last_music_map_receipt(r), 1);
+            EXPECT_EQ(r[1], map);
+            EXPECT_EQ(r[2], songs[(size_t)map] <= 28 ? songs[(size_t)map] : -1);
+            EXPECT_EQ(r[3], 1) << "the song list is loaded";
+        };
+
+        // Around the wall before the start, along the row below the door,
+        // and north onto the stairs down.
+        ASSERT_TRUE(walk.go(2, 1));
+        ASSERT_TRUE(walk.go(1, at.stairs_x - at.start_x));
+        ASSERT_TRUE(walk.go(0, 1));
+        const Place below = other_level(d, {0, at.stairs_x, at.stairs_y}, 1);
+        ASSERT_EQ(below.map, 1);
+        EXPECT_EQ(here(view.get()), below);
+        music(1);
+
+        // East to the teleporter's column, north onto teleporter a: the
+        // pair takes the party to b.
+        ASSERT_TRUE(walk.go(1, at.teleporter_a_x - below.x));
+        ASSERT_TRUE(walk.go(0, below.y - at.teleporter_a_y));
+        EXPECT_EQ(here(view.get()), (Place{1, at.teleporter_b_x, at.teleporter_b_y}));
+        music(1);
+
+        // West to the pit's column, north into the pit: the map below.
+        ASSERT_TRUE(walk.go(3, at.teleporter_b_x - at.pit_x));
+        ASSERT_TRUE(walk.go(0, at.teleporter_b_y - at.pit_y));
+        const Place fallen = other_level(d, {1, at.pit_x, at.pit_y}, 1);
+        ASSERT_EQ(fallen.map, 2);
+        EXPECT_EQ(here(view.get()), fallen);
+        music(2);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+        view.v.swap(fresh.v);
+    }
+    EXPECT_NE(checks[0], 0u);
+    EXPECT_EQ(checks[0], checks[1]);
+}

@@ -125,7 +125,7 @@ TEST(Tk2RuntimeBridge, MoveReturnsOneAndCarriesTheStepsResult) {
 TEST(Tk2RuntimeBridge, TurnAnswersWithTheRuntimesResult) {
     struct Case {
         int turn, answer, status, delta;
-    } cases[] = {{1, 1, 0, 1}, {-1, 1, 0, 3}, {2, 0, -1, 0}, {0, 0, -1, 0}};
+    } cases[] = {{1, 1, 0, 1}, {-1, 1, 0, 3}, {2, 1, 0, 1}, {-3, 1, 0, 3}, {0, 1, 0, 0}};
     for (const Case &c : cases) {
         Game g;
         ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;

@@ -1,0 +1,34 @@
+// The acting champion's wield attack on a creature and a flying object's
+// or cloud's impact attack, fed from the runtime's records.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_party.h"
+
+struct Tk2ProjectileImpactInput {
+    int32_t link;      // low 16 bits used
+    int32_t database;  // -1: bits 10-13 of the link
+    int32_t energy, second_energy;
+    int32_t strength_word;  // low four bits used
+    int32_t (*word)(int32_t link, int32_t index, void *context);
+    int32_t (*weight)(int32_t link, void *context);
+    int32_t (*random)(int32_t mask, void *context);
+    void *context;
+};
+
+struct Tk2ProjectileImpact {
+    int32_t valid, attack, secondary, kind, sub_kind, word9, word13, weight, energy, second_energy;
+    int32_t word9_queried, word13_queried, weight_queried, random_used;
+};
+
+// 1 with the result filled; 0 for a null input or result.
+int tk2_v1_TK2_move_075f_06bd_projectile_get_impact_attack(const Tk2ProjectileImpactInput *in,
+                                                          Tk2ProjectileImpact *out);
+const char *tk2_v1_TK2_move_075f_06bd_source_evidence(void);
+
+// The wield attack's skill level of the item's skill index 0-19: from the
+// experience value four entries on for indices 0-15, as the original read
+// it; indices 16-19 read their own entry (four on would run past the
+// twenty values). Below 64 gives 0, else 1 + the halvings that bring it
+// below 128. -1 for another index or no champion.
+int tk2_runtime_wield_skill_level(const Tk2Champion *c, int skill_index);

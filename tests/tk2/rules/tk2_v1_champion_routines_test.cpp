@@ -1,0 +1,278 @@
+#include "tk2_v1_champion_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+struct Party {
+    Tk2Champion c[4] = {};
+    int count = 4;
+    std::vector<std::vector<int>> wounds;
+    static Tk2Champion *get(void *u, int i) {
+        auto *p = static_cast<Party *>(u);
+        return i >= 0 && i < p->count ? &p->c[i] : nullptr;
+    }
+    static void wound(void *u, int i, int amount, int a, int b) {
+        static_cast<Party *>(u)->wounds.push_back({i, amount, a, b});
+    }
+};
+
+TEST(Tk2ChampionRoutines, Stamina) {
+    struct Case {
+        int stamina, max, amount, result, after, wound;
+        bool flagged;
+    } cases[] = {
+        {5, 50, 9, 9, 0, 2, false},      // the shortfall of 4, halved
+        {40, 50, 12, 12, 28, -1, true},  // 10 or more flags the champion
+        {40, 50, -30, 30, 50, -1, true},  // restored up to the maximum
+        {10, 50, 10, 10, 0, 0, true},     // exactly spent: wounded by 0
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        Party p;
+        p.c[1].stamina = (uint16_t)c.stamina;
+        p.c[1].max_stamina = (uint16_t)c.max;
+        const Tk2StaminaOps ops{Party::get, Party::wound};
+        EXPECT_EQ(tk2_v1_adjust_stamina(1, (int16_t)c.amount, &ops, &p), c.result);
+        EXPECT_EQ((int)p.c[1].stamina, c.after);
+        EXPECT_EQ((p.c[1].flags & 0x0800) != 0, c.flagged);
+        if (c.wound < 0) {
+            EXPECT_TRUE(p.wounds.empty());
+        } else {
+            ASSERT_EQ(p.wounds.size(), 1u);
+            EXPECT_EQ(p.wounds[0], (std::vector<int>{1, c.wound, 0, 0}));
+        }
+    }
+    Party p;
+    const Tk2StaminaOps ops{Party::get, Party::wound}, half{Party::get, nullptr};
+    EXPECT_EQ(tk2_v1_adjust_stamina(-1, 5, &ops, &p), -1);
+    EXPECT_EQ(tk2_v1_adjust_stamina(7, 5, &ops, &p), -1);
+    EXPECT_EQ(tk2_v1_adjust_stamina(0, 5, &half, &p), -1);
+}
+
+// A box of coins: links 1.. name objects of a database, a type and a stack
+// count; the box's chain is a list.
+struct Wallet {
+    struct Object {
+        int db, type, stack;
+    };
+    std::map<int, Object> objects;
+    std::vector<int> box;
+    std::vector<int> freed;
+    int next_link = 100;
+    static Wallet &of(void *u) { return *static_cast<Wallet *>(u); }
+    static int yes(void *, int) { return 1; }
+    static int db(void *u, int l) { return of(u).objects[l].db; }
+    static int type(void *u, int l) { return of(u).objects[l].type; }
+    static int first(void *u, int) { return of(u).box.empty() ? 0xFFFE : of(u).box[0]; }
+    static int next(void *u, int l) {
+        auto &b = of(u).box;
+        for (size_t i = 0; i + 1 < b.size(); ++i)
+            if (b[i] == l) return b[i + 1];
+        return 0xFFFE;
+    }
+    static int stack(void *u, int l) { return of(u).objects[l].stack; }
+    static void set_stack(void *u, int l, int n) { of(u).objects[l].stack = n; }
+    static void append(void *u, int, int l) { of(u).box.push_back(l); }
+    static void remove(void *u, int, int l) { std::erase(of(u).box, l); }
+    static void free_object(void *u, int l) { of(u).freed.push_back(l); }
+    static int create(void *u, int t) {
+        Wallet &w = of(u);
+        w.objects[w.next_link] = {10, t, 0};
+        return w.next_link++;
+    }
+    static constexpr int kTypes[3] = {20, 21, 22};
+    Tk2WalletOps ops{yes,    yes,         db,   type,        first,  next, stack,
+                     set_stack, append, remove, free_object, create, kTypes, 3};
+};
+
+TEST(Tk2ChampionRoutines, WalletCoins) {
+    // Into a stack of 62: 63. Into a stack of 63: a stack of its own.
+    for (int held : {62, 63}) {
+        SCOPED_TRACE(held);
+        Wallet w;
+        w.objects[1] = {10, 21, held};
+        w.objects[2] = {10, 21, 5};  // the coin
+        w.box = {1};
+        EXPECT_EQ(tk2_v1_add_coin_to_wallet(0, 2, &w.ops, &w), 1);
+        if (held == 62) {
+            EXPECT_EQ(w.objects[1].stack, 63);
+            EXPECT_EQ(w.freed, (std::vector<int>{2}));
+            EXPECT_EQ(w.box.size(), 1u);
+        } else {
+            EXPECT_EQ(w.objects[1].stack, 63);
+            EXPECT_EQ(w.box, (std::vector<int>{1, 2}));
+            EXPECT_EQ(w.objects[2].stack, 0);
+        }
+    }
+    // A foreign record in the box: the strict form answers by its database.
+    Wallet w;
+    w.objects[1] = {5, 1, 0};
+    w.objects[2] = {10, 21, 0};
+    w.box = {1};
+    EXPECT_EQ(tk2_v1_add_coin_to_wallet(0, 2, &w.ops, &w), 1);
+    EXPECT_EQ(tk2_v1_add_coin_to_wallet_spx(0, 2, &w.ops, &w), 0);
+    EXPECT_EQ(w.box, (std::vector<int>{1}));
+
+    // Taking a denomination held twice takes from the later stack.
+    Wallet t;
+    t.objects[1] = {10, 21, 3};
+    t.objects[2] = {10, 20, 0};
+    t.objects[3] = {10, 21, 0};
+    t.box = {1, 2, 3};
+    EXPECT_EQ(tk2_v1_take_coin_from_wallet(0, 1, &t.ops, &t), 3);
+    EXPECT_EQ(t.box, (std::vector<int>{1, 2}));
+    const int made = tk2_v1_take_coin_from_wallet(0, 1, &t.ops, &t);
+    EXPECT_EQ(made, 100) << "from the stack of 3: a new coin";
+    EXPECT_EQ(t.objects[1].stack, 2);
+    EXPECT_EQ(tk2_v1_take_coin_from_wallet(0, 2, &t.ops, &t), 0xFFFF) << "none of that type";
+    EXPECT_EQ(tk2_v1_take_coin_from_wallet(0, 3, &t.ops, &t), 0xFFFF) << "no such denomination";
+    t.box.clear();
+    EXPECT_EQ(tk2_v1_take_coin_from_wallet(0, 0, &t.ops, &t), 0xFFFF) << "empty box";
+}
+
+TEST(Tk2ChampionRoutines, Revival) {
+    struct Case {
+        int max, new_max, health;
+    } cases[] = {{100, 98, 49}, {20, 25, 12}, {640, 629, 314}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.max);
+        Party p;
+        p.c[0].max_health = (uint16_t)c.max;
+        p.c[0].cell = 255;
+        p.c[0].potion_kind = 3;
+        p.c[0].potion_power = 40;
+        p.c[1].cell = 2;
+        p.c[1].health = 10;
+        Tk2RevivalOps ops{Party::get,
+                          [](void *u, int cell) {
+                              auto *q = static_cast<Party *>(u);
+                              for (int i = 0; i < q->count; ++i)
+                                  if (q->c[i].health && q->c[i].cell == cell) return i;
+                              return -1;
+                          },
+                          2, nullptr, nullptr};
+        tk2_v1_hero_bring_to_life(0, &ops, &p);
+        EXPECT_EQ((int)p.c[0].max_health, c.new_max);
+        EXPECT_EQ((int)p.c[0].health, c.health);
+        EXPECT_EQ(p.c[0].cell, 3) << "facing 2 is taken, 3 is next";
+        EXPECT_EQ(p.c[0].direction, 2);
+        EXPECT_NE((int)p.c[0].flags & 0x4000, 0);
+        EXPECT_EQ(p.c[0].potion_kind, 0);
+        EXPECT_EQ((int)p.c[0].potion_power, 0);
+    }
+}
+
+TEST(Tk2ChampionRoutines, HandCooldowns) {
+    struct Case {
+        int v, time, quarter, want;
+        bool v4;
+    } cases[] = {
+        {200, 95, 0, 255, false},  // step 120: 200 + 60, capped
+        {10, 95, 0, 125, false},   // below the step: step + v / 2
+        {10, 95, 1, 36, false},    // (118 / 4) + 2 = 31, + 5
+        {10, 30, 0, 37, true},     // step 32
+        {40, 30, 1, 44, true},     // step 9: 40 + 4
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.v);
+        uint8_t bytes[4] = {(uint8_t)c.v, (uint8_t)c.v, (uint8_t)c.v, 7};
+        if (c.v4)
+            tk2_v1_adjust_hand_cooldown_spx_v4(bytes, c.time, -1, c.quarter);
+        else
+            tk2_v1_adjust_hand_cooldown(bytes, c.time, -1, c.quarter);
+        EXPECT_EQ(bytes[0], c.want);
+        EXPECT_EQ(bytes[2], c.want);
+        EXPECT_EQ(bytes[3], 7) << "slot -1 leaves slot 3";
+    }
+    uint8_t one[4] = {0, 0, 0, 0};
+    tk2_v1_adjust_hand_cooldown(one, 95, 3, 0);
+    EXPECT_EQ(one[3], 120);
+    EXPECT_EQ(one[0], 0);
+    tk2_v1_adjust_hand_cooldown(one, 95, 4, 0);  // no such slot
+    EXPECT_EQ(one[3], 120);
+}
+
+TEST(Tk2ChampionRoutines, PartyHitDealsAroundTheAttack) {
+    struct Hits {
+        std::vector<int> damage;
+        int roll = 0;
+    };
+    Tk2PartyHitOps ops{[](void *) { return 3; },
+                       [](void *u, int, int d, int, int) {
+                           static_cast<Hits *>(u)->damage.push_back(d);
+                           return d > 14 ? 1 : 0;
+                       },
+                       [](void *u, int bound) {
+                           Hits *h = static_cast<Hits *>(u);
+                           return h->roll++ * 5 % bound;
+                       }};
+    Hits h;
+    EXPECT_EQ(tk2_v1_hero_attack_party(16, 0, 0, &ops, &h), 0b110);
+    EXPECT_EQ(h.damage, (std::vector<int>{13, 18, 17}));  // rolls 0, 5, 4 of 0-5
+    Hits none;
+    EXPECT_EQ(tk2_v1_hero_attack_party(0, 0, 0, &ops, &none), 0);
+    EXPECT_TRUE(none.damage.empty());
+}
+
+TEST(Tk2ChampionRoutines, EnchantmentsAndMissiles) {
+    struct Hook {
+        std::vector<std::vector<int>> calls;
+    };
+    auto hook = [](void *u, int what, int target, int duration, int power) {
+        static_cast<Hook *>(u)->calls.push_back({what, target, duration, power});
+    };
+    struct Case {
+        int mana, pay, result, mana_after, power;
+        bool v4;
+    } cases[] = {{10, 1, 1, 6, 64, false}, {10, 1, 1, 4, 64, true}, {2, 1, 0, 0, 32, false},
+                 {0, 1, 0, 0, -1, false},  {0, 0, 1, 0, 64, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mana);
+        Tk2Champion ch{};
+        ch.mana = (uint16_t)c.mana;
+        Hook h;
+        const int r = c.v4 ? tk2_v1_hero_cast_enchantment_spx_v4(&ch, 2, 64, c.pay, hook, &h)
+                           : tk2_v1_hero_cast_enchantment(&ch, 2, 64, c.pay, hook, &h);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ((int)ch.mana, c.mana_after);
+        if (c.power < 0) {
+            EXPECT_TRUE(h.calls.empty());
+        } else {
+            ASSERT_EQ(h.calls.size(), 1u);
+            EXPECT_EQ(h.calls[0], (std::vector<int>{15, 2, c.power >> 5, c.power}));
+        }
+    }
+
+    struct Launch {
+        std::vector<int> args;
+    };
+    const Tk2LaunchOps ops{[](void *u, int m, int x, int y, int f, int cell, int a, int b, int c) {
+                               static_cast<Launch *>(u)->args = {m, x, y, f, cell, a, b, c};
+                           },
+                           nullptr, nullptr};
+    // Mana 200 of 240 left after a cost of 40: k = 10 - 6 = 4; power 10 is
+    // below 16, so (14, 90, 3).
+    Tk2Champion ch{};
+    ch.mana = 240;
+    ch.cell = 2;  // two cells right of facing 1: the start cell is facing + 1
+    Launch l;
+    EXPECT_EQ(tk2_v1_cast_champion_missile_spell(&ch, 4, 5, 1, 33, 10, 40, &ops, &l), 1);
+    EXPECT_EQ(l.args, (std::vector<int>{33, 4, 5, 1, 2, 14, 90, 3}));
+    EXPECT_EQ((int)ch.mana, 200);
+    EXPECT_NE((int)ch.flags & 0x0800, 0);
+    Launch none;
+    EXPECT_EQ(tk2_v1_cast_champion_missile_spell(&ch, 4, 5, 1, 33, 10, 201, &ops, &none), 0);
+    EXPECT_TRUE(none.args.empty());
+    EXPECT_EQ((int)ch.mana, 200);
+    // Power at least 4 k: (power, 90, k), capped at 255.
+    ch.mana = 40;
+    ch.cell = 1;
+    EXPECT_EQ(tk2_v1_cast_champion_missile_spell(&ch, 0, 0, 1, 7, 300, 8, &ops, &l), 1);
+    EXPECT_EQ(l.args, (std::vector<int>{7, 0, 0, 1, 1, 255, 90, 9}));
+}
+
+}  // namespace

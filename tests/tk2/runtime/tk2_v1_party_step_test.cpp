@@ -1,0 +1,349 @@
+// The party's step and turn in title C's runtime, over a committed new game
+// of the synthetic FM Towns edition whose squares each case edits: map 0
+// outdoors, map 1 indoors with its stairs up, the pit over map 2, the
+// teleporter pair and its two doors, map 2's creatures, map 6 the deepest.
+#include "tk2_v1_party_step.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "gk_bytes.h"
+#include "tk2_committed_game.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_runtime_party_ops.h"
+
+namespace {
+
+using gktest::Tk2CommittedGame;
+
+constexpr int kWall = 0x08;       // type 0
+constexpr int kFloor = 0x20;      // type 1
+constexpr int kPit = 0x48;        // type 2, active
+constexpr int kStairsDown = 0x60;  // type 3
+
+struct Calls {
+    std::vector<std::vector<int>> moved, turned;
+    std::vector<std::vector<float>> stairs;
+};
+Calls g_calls;
+
+void on_moved(int x, int y, int nx, int ny) { g_calls.moved.push_back({x, y, nx, ny}); }
+void on_turned(int a, int b) { g_calls.turned.push_back({a, b}); }
+void on_stairs(int x, int y, int nx, int ny, float d) {
+    g_calls.stairs.push_back({(float)x, (float)y, (float)nx, (float)ny, d});
+}
+
+struct Game : Tk2CommittedGame {
+    Game() {
+        g_calls = Calls{};
+        g_tk2_runtime.host.moved = on_moved;
+        g_tk2_runtime.host.turned = on_turned;
+        g_tk2_runtime.host.stairs = on_stairs;
+    }
+    // Stands the party on a square, with the runtime on its map.
+    void place(int map, int x, int y, int facing) {
+        position.map = map;
+        position.x = x;
+        position.y = y;
+        position.facing = facing;
+        position.outdoor = tk2_v1_dungeon_is_outdoor(dungeon(), map);
+        g_tk2_runtime.current_map = map;
+        g_tk2_runtime.facing = facing;
+        g_tk2_runtime.outdoor = position.outdoor;
+        g_tk2_runtime.move_cooldown = 0;
+    }
+    bool set(int map, int x, int y, int value) {
+        return tk2_v1_dungeon_set_tile_raw(dungeon(), map, x, y, value) == 0;
+    }
+    // The live teleporter record's destination word at a square.
+    uint8_t *teleporter(int map, int x, int y) {
+        const int link = tk2_v1_dungeon_get_first_thing(dungeon(), map, x, y);
+        return link < 0 ? nullptr : tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, link);
+    }
+};
+
+TEST(Tk2PerformMovePlan, ReasonsByRequest) {
+    struct Case {
+        const char *name;
+        int available, allowed, known, kind, door_present, door_state, pit_resolved, reason;
+    } cases[] = {
+        {"no runtime", 0, 1, 1, 0, 0, 0, 0, 1},
+        {"cooldown", 1, 0, 1, 0, 0, 0, 0, 2},
+        {"unknown square", 1, 1, 0, 0, 0, 0, 0, 3},
+        {"wall", 1, 1, 1, 1, 0, 0, 0, 4},
+        {"fake wall", 1, 1, 1, 4, 0, 0, 0, 4},
+        {"wall-like", 1, 1, 1, 9, 0, 0, 0, 4},
+        {"pit leading nowhere", 1, 1, 1, 5, 0, 0, 0, 5},
+        {"pit to a level below", 1, 1, 1, 5, 0, 0, 1, 0},
+        {"lava", 1, 1, 1, 11, 0, 0, 0, 6},
+        {"inaccessible", 1, 1, 1, 13, 0, 0, 0, 7},
+        {"closed door", 1, 1, 1, 2, 1, 4, 0, 8},
+        {"open door", 1, 1, 1, 2, 1, 0, 0, 0},
+        {"stairs", 1, 1, 1, 6, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2PerformMoveRequest q{};
+        q.available = c.available;
+        q.allowed = c.allowed;
+        q.known = c.known;
+        q.kind = c.kind;
+        q.door_present = c.door_present;
+        q.door_state = c.door_state;
+        q.pit_resolved = c.pit_resolved;
+        q.x = 3;
+        q.y = 4;
+        q.direction = 6;  // only the low bits: south
+        Tk2PerformMovePlan p{};
+        ASSERT_EQ(tk2_v1_TK2_PERFORM_MOVE_plan(&q, &p), 1);
+        EXPECT_EQ(p.reason, c.reason);
+        EXPECT_EQ(p.permitted, c.reason == 0);
+        EXPECT_EQ(p.blocked, c.reason != 0);
+        EXPECT_EQ(p.direction, 2);
+        EXPECT_EQ(p.target_x, 3);
+        EXPECT_EQ(p.target_y, 5);
+        EXPECT_NE(p.check, 0u);
+    }
+    Tk2PerformMovePlan p{};
+    p.valid = 1;
+    EXPECT_EQ(tk2_v1_TK2_PERFORM_MOVE_plan(nullptr, &p), 0);
+    EXPECT_EQ(p.valid, 0);
+}
+
+// Where a step ends, what it answers and which host callbacks it calls.
+TEST(Tk2PartyStep, StepsOverEditedSquares) {
+    struct Case {
+        const char *name;
+        int map, x, y, facing, direction;
+        int edit_x, edit_y, edit_value;  // -1: no edit
+        int answer, reason;
+        int end_map, end_x, end_y, end_facing;
+        size_t moved, turned, stairs;
+        float map_difference;
+    } cases[] = {
+        {"wall ahead, facing elsewhere", 1, 10, 10, 1, 0, 10, 9, kWall, -1, 4, 1, 10, 10, 0, 0, 1, 0, 0},
+        {"sideways onto floor", 1, 10, 10, 1, 2, 10, 11, kFloor, 0, 0, 1, 10, 11, 2, 1, 1, 0, 0},
+        {"straight on", 1, 10, 10, 2, 2, 10, 11, kFloor, 0, 0, 1, 10, 11, 2, 1, 0, 0, 0},
+        {"closed door", 1, 6, 15, 0, 0, -1, -1, 0, -1, 8, 1, 6, 15, 0, 0, 0, 0, 0},
+        {"open door", 1, 6, 11, 0, 0, -1, -1, 0, 0, 0, 1, 6, 10, 0, 1, 0, 0, 0},
+        {"onto a creature's square", 2, 5, 7, 0, 0, -1, -1, 0, 0, 0, 2, 5, 6, 0, 1, 0, 0, 0},
+        {"pit over nothing", 6, 2, 2, 0, 0, 2, 1, kPit, -1, 5, 6, 2, 2, 0, 0, 0, 0, 0},
+        {"pit over map 2", 1, 14, 11, 0, 0, -1, -1, 0, 0, 0, 2, 14, 10, 0, 0, 0, 1, 1},
+        {"stairs up to map 0", 1, 12, 6, 0, 0, -1, -1, 0, 0, 0, 0, 12, 5, 0, 0, 0, 1, -1},
+        {"stairs down to no map", 6, 2, 2, 0, 0, 2, 1, kStairsDown, -1, 0, 6, 2, 2, 0, 0, 0, 0, 0},
+        {"outdoors into a wall", 0, 10, 10, 1, 1, 11, 10, kWall, -1, 4, 0, 10, 10, 1, 0, 0, 0, 0},
+        {"outdoors off the map", 0, 0, 10, 3, 3, -1, -1, 0, -1, 3, 0, 0, 10, 3, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        g.place(c.map, c.x, c.y, c.facing);
+        if (c.edit_x >= 0) ASSERT_TRUE(g.set(c.map, c.edit_x, c.edit_y, c.edit_value));
+        EXPECT_EQ(tk2_v1_runtime_move(c.direction), c.answer);
+        EXPECT_EQ(g_tk2_last_perform_move.reason, c.reason);
+        EXPECT_EQ(g.position.map, c.end_map);
+        EXPECT_EQ(g_tk2_runtime.current_map, c.end_map);
+        EXPECT_EQ(g.position.x, c.end_x);
+        EXPECT_EQ(g.position.y, c.end_y);
+        EXPECT_EQ(g.position.facing, c.end_facing);
+        EXPECT_EQ(g_tk2_runtime.facing, c.end_facing);
+        EXPECT_EQ(g_calls.moved.size(), c.moved);
+        ASSERT_EQ(g_calls.turned.size(), c.turned);
+        if (c.turned) EXPECT_EQ(g_calls.turned[0], (std::vector<int>{c.facing, c.direction & 3}));
+        ASSERT_EQ(g_calls.stairs.size(), c.stairs);
+        if (c.stairs) EXPECT_EQ(g_calls.stairs[0][4], c.map_difference);
+    }
+}
+
+TEST(Tk2PartyStep, CooldownsOfOneTick) {
+    Game g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    g.place(1, 10, 10, 2);
+    g_tk2_runtime.move_cooldown = 1;
+    EXPECT_EQ(tk2_v1_runtime_move(2), -1);
+    EXPECT_EQ(g_tk2_last_perform_move.reason, 2);
+    EXPECT_EQ(g.position.y, 10);
+    EXPECT_TRUE(g_calls.turned.empty());
+
+    // A saved step cooldown refuses every step, a blocked-direction
+    // cooldown the steps its way only; the tick counts both down.
+    g_tk2_runtime.move_cooldown = 0;
+    ASSERT_EQ(g_tk2_runtime.control.movement_snapshot_valid, 1);
+    uint8_t *snapshot = g_tk2_runtime.control.movement_snapshot;
+    const uint16_t words[2][3] = {{1, 0, 0}, {0, 1, 2}};  // step, blocked, its direction
+    for (const auto &w : words) {
+        SCOPED_TRACE(w[1]);
+        g.place(1, 10, 10, 2);
+        std::memcpy(snapshot, w, sizeof w);
+        EXPECT_EQ(tk2_v1_runtime_move(2), -1);
+        EXPECT_EQ(g_tk2_last_perform_move.reason, 2);
+        if (w[1]) {
+            ASSERT_TRUE(g.set(1, 11, 10, kFloor));
+            EXPECT_EQ(tk2_v1_runtime_move(1), 0) << "another direction goes";
+        }
+        tk2_v1_runtime_tick(nullptr);
+        g.place(1, 10, 10, 2);
+        ASSERT_TRUE(g.set(1, 10, 11, kFloor));
+        EXPECT_EQ(tk2_v1_runtime_move(2), 0) << "after the tick";
+    }
+
+    // Without the original walk delays a second indoor step waits for the
+    // next tick; outdoors both go.
+    struct Case {
+        int map, second, ticked_second;
+    } cases[] = {{1, -1, 0}, {0, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.map);
+        g.place(c.map, 10, 9, 2);
+        ASSERT_TRUE(g.set(c.map, 10, 10, kFloor));
+        ASSERT_TRUE(g.set(c.map, 10, 11, kFloor));
+        ASSERT_TRUE(g.set(c.map, 10, 12, kFloor));
+        EXPECT_EQ(tk2_v1_runtime_move(2), 0);
+        EXPECT_EQ(tk2_v1_runtime_move(2), c.second);
+        tk2_v1_runtime_tick(nullptr);
+        EXPECT_EQ(tk2_v1_runtime_move(2), c.ticked_second);
+    }
+}
+
+TEST(Tk2PartyTurn, TurnsStairsAndTeleporters) {
+    Game g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    g.place(1, 10, 10, 1);
+    Tk2Champion &c0 = g_tk2_runtime.party.champions[0];
+    c0.direction = 7;
+    EXPECT_EQ(tk2_v1_runtime_turn(0), 0);
+    EXPECT_EQ(g.position.facing, 1);
+    EXPECT_EQ(c0.direction, 7) << "a turn by 0 changes nothing";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tk2_v1_runtime_turn(1), 0);
+    EXPECT_EQ(g.position.facing, 1);
+    EXPECT_EQ(c0.direction, 0) << "the facing before the last turn";
+    EXPECT_EQ(g_calls.turned.size(), 4u);
+    EXPECT_TRUE(g_calls.stairs.empty());
+
+    // On stairs whose level has no map the turn fails and the party stays.
+    g.place(6, 2, 2, 0);
+    ASSERT_TRUE(g.set(6, 2, 2, kStairsDown));
+    EXPECT_EQ(tk2_v1_runtime_turn(1), -1);
+    EXPECT_EQ(g.position.map, 6);
+    EXPECT_EQ(g.position.facing, 0);
+
+    // On map 1's stairs up, the turn takes them to map 0.
+    g_calls = Calls{};
+    g.place(1, 12, 5, 2);
+    EXPECT_EQ(tk2_v1_runtime_turn(-1), 0);
+    EXPECT_EQ(g.position.map, 0);
+    EXPECT_EQ(g.position.x, 12);
+    EXPECT_EQ(g.position.y, 5);
+    ASSERT_EQ(g_calls.stairs.size(), 1u);
+    EXPECT_EQ(g_calls.stairs[0][4], -1.0f);
+
+    // On an active teleporter the turn fires it: no plain rotation.
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    g_calls = Calls{};
+    g.place(1, at.teleporter_a_x, at.teleporter_a_y, 3);
+    EXPECT_EQ(tk2_v1_runtime_turn(1), 0);
+    EXPECT_EQ(g.position.map, 1);
+    EXPECT_EQ(g.position.x, at.teleporter_b_x);
+    EXPECT_EQ(g.position.y, at.teleporter_b_y);
+    EXPECT_EQ(g.position.facing, 3);
+    EXPECT_EQ(g_calls.stairs.size(), 1u);
+    EXPECT_TRUE(g_calls.turned.empty());
+}
+
+// A rotating teleporter turns a walking party: its facing stands after the
+// step, and the turn callback reports the change from the facing before.
+TEST(Tk2PartyStep, ARotatingTeleporterTurnsTheWalkingParty) {
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    struct Case {
+        const char *name;
+        int rotation, absolute, end_facing;
+    } cases[] = {{"no rotation", 0, 0, 2}, {"turned right", 1, 0, 3}, {"absolute west", 3, 1, 3},
+                 {"absolute north", 0, 1, 0}};
+    // The party walks south onto teleporter a.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        ASSERT_EQ(g_tk2_runtime.pools.big_endian, 0u);
+        uint8_t *r = g.teleporter(1, at.teleporter_a_x, at.teleporter_a_y);
+        ASSERT_NE(r, nullptr);
+        const uint16_t word = gk_le16(r + 2);
+        gk_put_le16(r + 2, (uint16_t)((word & ~0x1C00) | c.rotation << 10 | c.absolute << 12));
+        g.place(1, at.teleporter_a_x, at.teleporter_a_y - 1, 2);
+        EXPECT_EQ(tk2_v1_runtime_move(2), 0);
+        EXPECT_EQ(g.position.x, at.teleporter_b_x);
+        EXPECT_EQ(g.position.y, at.teleporter_b_y);
+        EXPECT_EQ(g.position.facing, c.end_facing);
+        EXPECT_EQ(g_tk2_runtime.facing, c.end_facing);
+        ASSERT_EQ(g_calls.turned.size(), c.end_facing != 2 ? 1u : 0u);
+        if (c.end_facing != 2) EXPECT_EQ(g_calls.turned[0], (std::vector<int>{2, c.end_facing}));
+    }
+}
+
+TEST(Tk2PartyStep, SquareResolutionRefusals) {
+    Game g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    EXPECT_GE(tk2_v1_get_creature_at(g.dungeon(), 2, 5, 6), 0) << "the creature the step walks onto";
+    int32_t m = 7, x = 7, y = 7;
+    EXPECT_EQ(tk2_runtime_resolve_entered_pit(g.dungeon(), 1, 10, 10, &m, &x, &y), 0) << "floor";
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(tk2_runtime_resolve_entered_stairs(nullptr, 1, 12, 5, &m, &x, &y), 0);
+    EXPECT_EQ(tk2_runtime_resolve_entered_pit(g.dungeon(), 99, 0, 0, &m, &x, &y), 0);
+    ASSERT_TRUE(g.set(1, 10, 10, kPit & ~8));
+    EXPECT_EQ(tk2_runtime_resolve_entered_pit(g.dungeon(), 1, 10, 10, &m, &x, &y), 0) << "inactive";
+    EXPECT_EQ(tk2_runtime_is_door_at(nullptr, 0, 0, 0, 2), 1);
+    EXPECT_EQ(tk2_runtime_is_door_at(g.dungeon(), 1, 6, 14, 0x84), 1);
+    EXPECT_EQ(tk2_runtime_is_door_at(g.dungeon(), 1, 10, 11, 0x20), 0);
+    // A teleporter of no party scope, or past the dungeon's maps, does not
+    // take the party.
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    uint8_t *r = g.teleporter(1, at.teleporter_a_x, at.teleporter_a_y);
+    ASSERT_NE(r, nullptr);
+    const uint16_t word = gk_le16(r + 2);
+    struct Case {
+        uint16_t word;
+        uint8_t map;
+    } cases[] = {{(uint16_t)(word & ~0x4000), 1}, {word, 40}};
+    for (const Case &c : cases) {
+        gk_put_le16(r + 2, c.word);
+        r[5] = c.map;
+        g.place(1, at.teleporter_a_x, at.teleporter_a_y, 0);
+        EXPECT_EQ(tk2_runtime_apply_entered_db1_teleporter(&g.position, 1, at.teleporter_a_x,
+                                                           at.teleporter_a_y),
+                  0);
+        EXPECT_EQ(g.position.y, at.teleporter_a_y);
+    }
+}
+
+TEST(Tk2PartyPlacement, PlacesOnlyInsideTheDungeon) {
+    Game g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    EXPECT_EQ(tk2_v1_runtime_set_position(2, 7, 8, 6), 0);
+    EXPECT_EQ(g.position.map, 2);
+    EXPECT_EQ(g.position.x, 7);
+    EXPECT_EQ(g.position.y, 8);
+    EXPECT_EQ(g.position.facing, 2);
+    EXPECT_EQ(g.position.outdoor, 0);
+    EXPECT_EQ(g_tk2_runtime.current_map, 2);
+    EXPECT_TRUE(g_calls.moved.empty() && g_calls.turned.empty() && g_calls.stairs.empty());
+    struct Case {
+        int map, x, y;
+    } refused[] = {{-1, 1, 1}, {7, 1, 1}, {2, 24, 1}, {2, 1, -1}};
+    for (const Case &c : refused) {
+        EXPECT_EQ(tk2_v1_runtime_set_position(c.map, c.x, c.y, 0), -1) << c.map << " " << c.x;
+        EXPECT_EQ(g.position.map, 2);
+        EXPECT_EQ(g.position.x, 7);
+    }
+    tk2_v1_runtime_set_outdoor(5);
+    EXPECT_EQ(g.position.outdoor, 1);
+    EXPECT_EQ(g_tk2_runtime.outdoor, 1);
+    tk2_v1_runtime_set_outdoor(0);
+    EXPECT_EQ(g_tk2_runtime.outdoor, 0);
+    EXPECT_EQ(tk2_v1_runtime_get_weather(), g_tk2_runtime.weather.state);
+    EXPECT_EQ(tk2_v1_runtime_get_weather_intensity(), g_tk2_runtime.weather.intensity);
+}
+
+}  // namespace
