@@ -11,6 +11,9 @@
 
 struct M11GameView;
 
+// The action set (1-43) of an object of thing type 5 (weapon), 6, 8 or 10
+// and its type within that class; 0 for none.
+int m11_action_set_index_for_object(int32_t thing_type, int32_t object_type);
 // The action set (1-43) of an object, 0 for none.
 int m11_action_set_index_for_state_thing(const M11GameView *view, uint16_t thing);
 // The thing's allowed-slot bits (bit 0 the mouth, bit 10 a chest slot).

@@ -80,6 +80,17 @@ void short_name(const Tk1Champion &c, char out[9]) {
 
 }  // namespace
 
+int m11_action_set_index_for_object(int32_t thing_type, int32_t object_type) {
+    if (object_type < 0) return 0;
+    switch (thing_type) {
+        case TK1_THING_WEAPON: return object_type < 46 ? kWeaponActionSets[object_type] : 0;
+        case TK1_THING_ARMOUR: return armour_action_set(object_type);
+        case TK1_THING_POTION: return potion_action_set(object_type);
+        case TK1_THING_JUNK: return junk_action_set(object_type);
+        default: return 0;
+    }
+}
+
 int m11_action_set_index_for_state_thing(const M11GameView *view, uint16_t thing) {
     if (!view || thing > 0xFFFD) return 0;
     const Tk1DungeonThings *t = view->world.dungeon_things;

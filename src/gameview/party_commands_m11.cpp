@@ -11,6 +11,7 @@
 #include "non_melee_actions_m11.h"
 #include "ornament_cache_m11.h"
 #include "pipeline_tick_m11.h"
+#include "rqz_actions_m11.h"
 #include "rqz_bridge_m11.h"
 #include "spell_panel_m11.h"
 #include "status_queries_m11.h"
@@ -266,11 +267,10 @@ int M11_GameView_SetActingChampion(M11GameView *view, int32_t index) {
     }
     const Tk1Champion *c = party_member(view, index);
     if (!c || c->health[0] == 0 || view->action_disabled_ticks[index]) return 0;
-    const int32_t set = m11_resolve_action_set_for_champion(view, index);
+    // Title B's hand is its runtime's: the view's mirror may lag a tick.
+    const int32_t set = view->kind == M11_GAME_KIND_RQZ ? m11_rqz_action_hand_action_set(view, index)
+                                                        : m11_resolve_action_set_for_champion(view, index);
     if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
-    // Title B's runtime resolves the set's indices itself; without it the
-    // set cannot be used.
-    if (view->kind == M11_GAME_KIND_RQZ) return 0;
     view->acting_champion = index;
     return 1;
 }
@@ -282,11 +282,11 @@ int M11_GameView_GetActingActionIndices(const M11GameView *view, uint8_t *out) {
     const Tk1Champion *c = party_member(view, acting - 1);
     if (!c || c->health[0] == 0) return 0;
     const uint16_t hand = c->slots[20];
-    const int32_t set =
-        hand == 0xFFFF ? M11_ACTION_SET_EMPTY_HAND : m11_action_set_index_for_state_thing(view, hand);
+    const int32_t set = view->kind == M11_GAME_KIND_RQZ
+                            ? m11_rqz_action_hand_action_set(view, acting - 1)
+                        : hand == 0xFFFF ? M11_ACTION_SET_EMPTY_HAND
+                                         : m11_action_set_index_for_state_thing(view, hand);
     if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
-    // Title B takes the indices from its runtime, which is not built yet.
-    if (view->kind == M11_GAME_KIND_RQZ) return 0;
     std::memcpy(out, M11_ACTION_SET_ACTIONS[set], 3);
     return 1;
 }

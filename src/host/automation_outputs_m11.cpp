@@ -8,8 +8,10 @@
 #include "audio_sfx_m11.h"
 #include "boot_probe_m11.h"
 #include "fsp_paths.h"
+#include "game_view_status_m11.h"
 #include "platform_core.h"
 #include "render_m11.h"
+#include "rqz_v1_boot_startup.h"
 #include "screenshot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
 #include "tk2_v1_runtime.h"
@@ -322,6 +324,15 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           hall ? view->hall_party_index : -1, title_a && view->inventory_open ? 1 : 0, 0, 0, 0,
           r.started_from_launcher,
           r.intro_bypassed, r.tk1_startup_handoff_executed, platform_handoff(view), "", "", 0, 0);
+    // Title B's projectiles in flight and the view's own last sound, for
+    // the actions a script performs.
+    const RqzV1BootProfile *rqz = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
+    const bool rqz_running = rqz && rqz->state == RQZ_BOOT_STATE_IN_GAME;
+    const char *message = rqz_running ? M11_GameView_GetMessageLogEntry(view, 0) : nullptr;
+    t.add(" rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzMessage=",
+          rqz_running ? rqz->runtime.projectiles.count : 0, rqz_running ? view->last_host_sound_index : -1,
+          rqz_running ? view->host_sound_plays : 0u);
+    add_json_string(t, message ? message : "");
     static char summary[k_hoc_summary_size];
     summary[0] = '\0';
     m11_boot_probe_startup_ops()->hoc_log_receipt(r.tk1_hoc_boot_summary, summary, sizeof summary);

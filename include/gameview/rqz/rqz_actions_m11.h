@@ -8,6 +8,10 @@
 
 struct M11GameView;
 
+// The action set (1-43) of the object in the action hand of living
+// champion 0-3 of a running title B game, read from the runtime's party and
+// dungeon (2 for an empty hand); 0 when there is none to act with.
+int m11_rqz_action_hand_action_set(const M11GameView *view, int32_t champion);
 // The action of champion 0-3 of a running title B game: its result (0 when
 // not performed, or not a title B game). `climb_failed` (when given) is 1
 // after a climb down that did not happen.

@@ -7,6 +7,8 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
+#include "inventory_clicks_m11.h"
+#include "party_commands_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_boot_startup.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr int kActionHand = 1;  // the runtime's slot (0 is the ready hand)
 
-RqzV1Runtime *running(M11GameView *view) {
+RqzV1Runtime *running(const M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_RQZ) return nullptr;
     RqzV1BootProfile *profile = view->rqz.boot_profile;
     return profile && profile->state == RQZ_BOOT_STATE_IN_GAME ? &profile->runtime : nullptr;
@@ -149,6 +151,21 @@ int climb_down(M11GameView *view, RqzV1Runtime *rt, const char *name, int32_t *c
 }
 
 }  // namespace
+
+int m11_rqz_action_hand_action_set(const M11GameView *view, int32_t champion) {
+    RqzV1Runtime *rt = running(view);
+    const RqzV1Champion *c = champion_of(rt, champion);
+    if (!c || c->health <= 0) return 0;
+    const uint16_t thing = c->slots[kActionHand];
+    if (thing > 0xFFFD) return M11_ACTION_SET_EMPTY_HAND;
+    int type = -1, size = 0;
+    const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, &type, nullptr, &size);
+    if (!record || size < 4) return 0;
+    // The object's type: the low 7 bits of its second word, a potion's the
+    // 7 above its power byte.
+    const uint16_t word = gk_le16(record + 2);
+    return m11_action_set_index_for_object(type, type == 8 ? (word >> 8) & 0x7F : word & 0x7F);
+}
 
 int m11_perform_rqz_throw_action(M11GameView *view, int32_t champion, const char *name) {
     RqzV1Runtime *rt = running(view);

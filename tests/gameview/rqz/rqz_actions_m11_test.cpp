@@ -11,6 +11,7 @@
 #include "game_view_status_m11.h"
 #include "gk_bytes.h"
 #include "non_melee_actions_m11.h"
+#include "party_commands_m11.h"
 #include "rqz_running_game.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_squares.h"
@@ -162,6 +163,24 @@ TEST_F(RqzActions, ClimbingDownMovesThePartyIntoThePitAhead) {
     EXPECT_TRUE(rt()->party_x != (uint32_t)px || rt()->party_y != (uint32_t)py || rt()->party_map != 0);
     EXPECT_EQ(view()->world.party.x, (int32_t)rt()->party_x);
     EXPECT_EQ(view()->world.party.map, (int32_t)rt()->party_map);
+}
+
+// The action menu's set comes from the runtime's action hand: the bare
+// hand's set, the held object's, none for a fallen champion; the menu then
+// opens for a living one.
+TEST_F(RqzActions, TheMenusSetIsTheRuntimesActionHands) {
+    EXPECT_EQ(m11_rqz_action_hand_action_set(view(), 0), M11_ACTION_SET_EMPTY_HAND);
+    ASSERT_NE(torch_in_hand(1), 0xFFFF);
+    EXPECT_EQ(m11_rqz_action_hand_action_set(view(), 0), 5);  // a torch swings
+    EXPECT_EQ(M11_GameView_SetActingChampion(view(), 0), 1);
+    uint8_t rows[3] = {};
+    ASSERT_EQ(M11_GameView_GetActingActionIndices(view(), rows), 1);
+    EXPECT_EQ(rows[0], 13);
+    M11_GameView_ClearActingChampion(view());
+    rt()->party.champions[1].health = 0;
+    EXPECT_EQ(m11_rqz_action_hand_action_set(view(), 1), 0);
+    EXPECT_EQ(m11_rqz_action_hand_action_set(view(), 2), 0);  // nobody there
+    EXPECT_EQ(m11_rqz_action_hand_action_set(nullptr, 0), 0);
 }
 
 // Title A's actions stay with title A: a title B view without a running
