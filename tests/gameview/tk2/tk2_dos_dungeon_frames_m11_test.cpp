@@ -111,4 +111,43 @@ TEST_F(Tk2DosFrames, AHalfOpenDoorTwoSquaresAhead) {
                                        gktest::Image::indexed(320, 200, frames[0].data(), rgb.data(), 256)));
 }
 
+// Map 2's first creature (type 2) at (5, 6), two squares east of the
+// party. The map's other creatures are taken away (its creature list holds
+// at most 32 with pictures, else none) and the squares in view emptied, so
+// the frame shows that one creature alone.
+TEST_F(Tk2DosFrames, ACreatureTwoSquaresAhead) {
+    constexpr int kMap = 2, kX = 5, kY = 6;
+    Tk2Dungeon *d = dungeon();
+    const int creature = tk2_v1_dungeon_get_first_thing(d, kMap, kX, kY);
+    ASSERT_EQ(creature >> 10 & 15, 4) << "a creature on its square";
+    for (int x = 0; x < d->width[kMap]; ++x)
+        for (int y = 0; y < d->height[kMap]; ++y) {
+            const int first = tk2_v1_dungeon_get_first_thing(d, kMap, x, y);
+            const bool in_view = x >= kX - 2 && x <= kX + 3 && y >= kY - 3 && y <= kY + 3;
+            if (first >= 0 && first < 0xFFFE && first != creature && (in_view || (first >> 10 & 15) == 4))
+                tk2_v1_dungeon_set_first_thing(d, kMap, x, y, 0xFFFE);
+        }
+    ASSERT_TRUE(place(kMap, kX - 2, kY, 1));
+    std::vector<uint8_t> fb;
+    Tk2RuntimeFrameReceipt r{};
+    ASSERT_EQ(frame(fb, &r), 1);
+    EXPECT_EQ(r.frame_complete, 1);
+    EXPECT_EQ(r.real_assets, 1);
+    EXPECT_EQ(r.no_core_fallbacks, 1);
+    EXPECT_EQ(r.accepted, 1);
+    Tk2RuntimeDrawnCounts n{};
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.asset_creatures, 1);
+    EXPECT_EQ(n.fallback_creatures + n.fallback_walls + n.fallback_floor_ceiling, 0);
+    Tk2CreatureSlot c{};
+    ASSERT_EQ(tk2_v1_runtime_last_creature_record(&c), 1);
+    EXPECT_EQ(c.type, 2);
+    EXPECT_EQ((uint16_t)c.link, (uint16_t)creature);
+    EXPECT_EQ(c.map_x, kX);
+    EXPECT_EQ(c.map_y, kY);
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(gktest::matches_golden("tk2/dos-creature-two-ahead-320x200",
+                                       gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
+}
+
 }  // namespace
