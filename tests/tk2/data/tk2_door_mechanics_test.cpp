@@ -102,8 +102,8 @@ TEST(Tk2Doors, TypesAndDestruction) {
 
 // Doors 1-4 as the synthetic edition draws them (plain 4-bit panels and
 // IMG3 ones) with the door word the receipt asks for; a door without its
-// word, one with an 8-bit picture and the edition's own graphics data,
-// which carries no such word, are refused.
+// word and one with an 8-bit picture are refused. The DOS edition's own
+// doors carry the word (colour key 10) for its frames to draw them.
 TEST(Tk2Doors, PictureReceipt) {
     gktest::Tk2GraphicsWriter g(5, false);
     for (int d = 1; d <= 4; ++d) {
@@ -139,5 +139,6 @@ TEST(Tk2Doors, PictureReceipt) {
     EXPECT_EQ(tk2_v1_door_gdat_material_receipt(&l.l, 1, 2, &r), 0);  // no such picture
     EXPECT_EQ(tk2_v1_door_gdat_material_receipt(nullptr, 1, 1, &r), 0);
     Loader edition(gktest::tk2_edition_files().dos_graphics);
-    EXPECT_EQ(tk2_v1_door_gdat_material_receipt(&edition.l, 1, 1, &r), 0);
+    EXPECT_EQ(tk2_v1_door_gdat_material_receipt(&edition.l, 1, 1, &r), 1);
+    EXPECT_EQ(r.word, 10);
 }

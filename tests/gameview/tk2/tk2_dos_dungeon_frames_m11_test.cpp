@@ -1,0 +1,153 @@
+// Title C's frame over the synthetic DOS edition's new game, the PC-layout
+// dungeon whose doors and creatures the frame reads from its own lists:
+// the game is started as the program starts it (the confirm key commits
+// the first champion), then the party is set down indoors before what the
+// test looks at.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_view_input_m11.h"
+#include "game_view_start_m11.h"
+#include "golden.h"
+#include "owned_game_view.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_runtime_bridge.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_render.h"
+
+namespace {
+
+class Tk2DosFrames : public ::testing::Test {
+protected:
+    static gktest::TempDir *media;
+    static void SetUpTestSuite() {
+        media = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_tk2_edition(media->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete media;
+        media = nullptr;
+    }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(gktest::tk2_edition_catalogue_text(), &error)) << error;
+        folder = media->path() + "/dos";
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        r.data_dir = folder.c_str();
+        testing::internal::CaptureStderr();
+        const int started = M11_GameView_Start(view.get(), &r);
+        const int taken = started == 1 ? M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT) : 0;
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(taken, 1);
+        ASSERT_EQ(view->tk2.in_game, 1);
+        p = view->tk2.boot_profile;
+        ASSERT_NE(p, nullptr);
+        ASSERT_NE(p->position, nullptr);
+    }
+    Tk2Dungeon *dungeon() { return p->dungeon; }
+    // Sets the party down, as a level change would.
+    bool place(int map, int x, int y, int facing) {
+        p->position->map = map;
+        p->position->x = x;
+        p->position->y = y;
+        p->position->facing = facing;
+        g_tk2_runtime.current_map = map;
+        g_tk2_runtime.facing = facing;
+        g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(p->dungeon, map) == 1;
+        p->position->outdoor = g_tk2_runtime.outdoor;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        return g_tk2_runtime.scene.ready == 1 && !g_tk2_runtime.outdoor;
+    }
+    int frame(std::vector<uint8_t> &fb, Tk2RuntimeFrameReceipt *r) {
+        fb.assign(320 * 200, 0xEE);
+        return tk2_v1_boot_runtime_render_frame(p, fb.data(), 320, 320, 200, nullptr, nullptr, r);
+    }
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::OwnedGameView view;
+    std::string folder;
+    Tk2BootProfile *p = nullptr;
+};
+gktest::TempDir *Tk2DosFrames::media = nullptr;
+
+// Map 1's door at (6, 14) (door set 0, opening upwards) two squares north
+// of the party, by its tile's state: half open it shows the lower half of
+// its panel, shut the whole panel; either way one panel with its frame,
+// from the edition's own pictures.
+TEST_F(Tk2DosFrames, AHalfOpenDoorTwoSquaresAhead) {
+    constexpr int kDoorX = 6, kDoorY = 14;
+    const int tile = tk2_v1_dungeon_get_tile_raw(dungeon(), 1, kDoorX, kDoorY);
+    ASSERT_EQ(tile >> 5 & 7, 4) << "a door square";
+    std::vector<uint8_t> frames[2];
+    const int states[2] = {2, 4};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(states[i]);
+        ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(dungeon(), 1, kDoorX, kDoorY, (tile & ~7) | states[i]), 0);
+        ASSERT_TRUE(place(1, kDoorX, kDoorY + 2, 0));
+        Tk2RuntimeFrameReceipt r{};
+        ASSERT_EQ(frame(frames[i], &r), 1);
+        EXPECT_EQ(r.frame_complete, 1);
+        EXPECT_EQ(r.real_assets, 1);
+        EXPECT_EQ(r.no_core_fallbacks, 1);
+        EXPECT_EQ(r.accepted, 1);
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        EXPECT_EQ(n.asset_door_panels, 1);
+        EXPECT_GE(n.asset_door_frames, 1);
+        EXPECT_EQ(n.fallback_walls + n.fallback_floor_ceiling + n.fallback_doors, 0);
+    }
+    EXPECT_NE(frames[0], frames[1]) << "half open and shut look alike";
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(gktest::matches_golden("tk2/dos-half-open-door-320x200",
+                                       gktest::Image::indexed(320, 200, frames[0].data(), rgb.data(), 256)));
+}
+
+// Map 2's first creature (type 2) at (5, 6), two squares east of the
+// party. The map's other creatures are taken away (its creature list holds
+// at most 32 with pictures, else none) and the squares in view emptied, so
+// the frame shows that one creature alone.
+TEST_F(Tk2DosFrames, ACreatureTwoSquaresAhead) {
+    constexpr int kMap = 2, kX = 5, kY = 6;
+    Tk2Dungeon *d = dungeon();
+    const int creature = tk2_v1_dungeon_get_first_thing(d, kMap, kX, kY);
+    ASSERT_EQ(creature >> 10 & 15, 4) << "a creature on its square";
+    for (int x = 0; x < d->width[kMap]; ++x)
+        for (int y = 0; y < d->height[kMap]; ++y) {
+            const int first = tk2_v1_dungeon_get_first_thing(d, kMap, x, y);
+            const bool in_view = x >= kX - 2 && x <= kX + 3 && y >= kY - 3 && y <= kY + 3;
+            if (first >= 0 && first < 0xFFFE && first != creature && (in_view || (first >> 10 & 15) == 4))
+                tk2_v1_dungeon_set_first_thing(d, kMap, x, y, 0xFFFE);
+        }
+    ASSERT_TRUE(place(kMap, kX - 2, kY, 1));
+    std::vector<uint8_t> fb;
+    Tk2RuntimeFrameReceipt r{};
+    ASSERT_EQ(frame(fb, &r), 1);
+    EXPECT_EQ(r.frame_complete, 1);
+    EXPECT_EQ(r.real_assets, 1);
+    EXPECT_EQ(r.no_core_fallbacks, 1);
+    EXPECT_EQ(r.accepted, 1);
+    Tk2RuntimeDrawnCounts n{};
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.asset_creatures, 1);
+    EXPECT_EQ(n.fallback_creatures + n.fallback_walls + n.fallback_floor_ceiling, 0);
+    Tk2CreatureSlot c{};
+    ASSERT_EQ(tk2_v1_runtime_last_creature_record(&c), 1);
+    EXPECT_EQ(c.type, 2);
+    EXPECT_EQ((uint16_t)c.link, (uint16_t)creature);
+    EXPECT_EQ(c.map_x, kX);
+    EXPECT_EQ(c.map_y, kY);
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(gktest::matches_golden("tk2/dos-creature-two-ahead-320x200",
+                                       gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
+}
+
+}  // namespace
