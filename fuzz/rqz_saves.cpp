@@ -29,8 +29,8 @@ void check(bool ok) {
 // its end) and a header that agrees with the body, so the blocks behind
 // the first checks are read; a refused body leaves the runtime as it was.
 void own_body(const uint8_t *data, size_t size, RqzV1Runtime *rt, RqzV1Runtime *before) {
-    static const uint32_t versions[] = {1, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const uint32_t version = versions[(size > 4 ? data[4] : 0) % 10];
+    static const uint32_t versions[] = {1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    const uint32_t version = versions[(size > 4 ? data[4] : 0) % 11];
     const int body_size = rqz_v1_own_save_body_size(version);
     std::vector<uint8_t> body(body_size ? (size_t)body_size : 26416, 0);
     std::memcpy(body.data(), data, size < body.size() ? size : body.size());
@@ -39,6 +39,8 @@ void own_body(const uint8_t *data, size_t size, RqzV1Runtime *rt, RqzV1Runtime *
         body[4 + i] = (uint8_t)(version >> (8 * i));
         body[8 + i] = (uint8_t)((uint32_t)body.size() >> (8 * i));
     }
+    // Version 13's dungeon block, empty: the scratch runtime plays none.
+    if (version == 13) body.resize(body.size() + 8, 0);
     std::memcpy(body.data() + 132, body.data() + 112, 4);  // the timeline's clock
     const uint32_t clock = body[112] | body[113] << 8 | body[114] << 16 | (uint32_t)body[115] << 24;
     RqzOwnSaveHeader h;

@@ -1,6 +1,7 @@
 // Title B's saved games by path: the program's own format (a checked
 // header and a versioned body of the runtime's blocks, always written as
-// version 12), the load dispatch that picks the reader a path needs, and
+// version 13: the fixed 107,120 bytes, then the dungeon's own bytes), the
+// load dispatch that picks the reader a path needs, and
 // the resume check that answers without touching a runtime.
 #pragma once
 #include <cstddef>
@@ -10,23 +11,26 @@ struct RqzV1Runtime;
 struct RqzOwnSaveHeader;
 
 enum : int {
-    RQZ_OWN_SAVE_VERSION = 12,
+    RQZ_OWN_SAVE_VERSION = 13,
     RQZ_OWN_SAVE_BODY_SIZE = 107120,
 };
 
-// The body size a version has; 0 for a version the reader refuses.
+// The fixed body size a version has; 0 for a version the reader refuses.
 int rqz_v1_own_save_body_size(uint32_t version);
-// The version 12 body of the running game: 0, or -1 without a runtime or
+// The fixed part of the running game's body, marked version 12 (what it
+// is without the dungeon): 0, or -1 without a runtime or
 // when the timeline's time is not the game clock.
 int rqz_v1_runtime_build_save_body(const RqzV1Runtime *runtime, uint8_t body[RQZ_OWN_SAVE_BODY_SIZE]);
-// Title B's world hash: the FNV-1a of the version 12 body (never 0); 0
+// Title B's world hash: the FNV-1a of that fixed part (never 0); 0
 // only when no body can be built.
 uint32_t rqz_v1_runtime_world_hash(const RqzV1Runtime *runtime);
-// The body and its header written through the save layer (the previous
+// The body, the dungeon's bytes and the header written through the save layer (the previous
 // file kept as "<path>.backup"): 0, -1, or the save layer's code.
 int rqz_v1_runtime_save_game_to_path(const RqzV1Runtime *runtime, const char *path);
 // A checked header and body (any accepted version, `size` its bytes) put
-// into the runtime all at once: 0, or -1 with the runtime as it was.
+// into the runtime all at once: 0, or -1 with the runtime as it was. A
+// version 13 body's dungeon bytes replace the played dungeon's, which must
+// be of the same size.
 int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader *header, const uint8_t *body,
                                   size_t size);
 

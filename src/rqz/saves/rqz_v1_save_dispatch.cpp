@@ -30,7 +30,29 @@ struct Version {
     int size;
 };
 constexpr Version kVersions[] = {{1, 26416},  {4, 34736},  {5, 34872},  {6, 100428},  {7, 103072},
-                                 {8, 105712}, {10, 107032}, {11, 107036}, {12, 107120}};
+                                 {8, 105712}, {10, 107032}, {11, 107036}, {12, 107120}, {13, 107120}};
+
+// From version 13 the dungeon's own bytes follow the fixed body: u32 length,
+// u32 FNV-1a-32 of the bytes, the bytes. Without them a resumed game took
+// the floor, doors and things from the media again, so an object taken into
+// a hand was both in the hand and back on the floor.
+constexpr size_t kDungeonBlockAt = RQZ_OWN_SAVE_BODY_SIZE, kDungeonHeadSize = 8;
+
+// The dungeon bytes a body carries: true with `*bytes` null and `*length`
+// 0 for a version without the block, false for a block that does not hold.
+bool dungeon_block(const uint8_t *b, size_t size, uint32_t version, const uint8_t **bytes, size_t *length) {
+    *bytes = nullptr;
+    *length = 0;
+    if (version < 13) return true;
+    if (size < kDungeonBlockAt + kDungeonHeadSize) return false;
+    const uint32_t n = gk_le32(b + kDungeonBlockAt);
+    if (size - kDungeonBlockAt - kDungeonHeadSize != (size_t)n) return false;
+    const uint8_t *data = b + kDungeonBlockAt + kDungeonHeadSize;
+    if (n && rqz_v1_rqzwin_fnv1a32(data, n) != gk_le32(b + kDungeonBlockAt + 4)) return false;
+    *bytes = n ? data : nullptr;
+    *length = n;
+    return true;
+}
 
 template <typename T>
 void put_block(uint8_t *body, size_t at, const T &value) {
@@ -56,8 +78,8 @@ int read_own(const char *path, RqzOwnSaveHeader *header, std::vector<uint8_t> *b
     FileBytes f;
     if (!f.read(path)) return RQZ_SAVE_ERR_OPEN;
     if (f.size < RQZ_SAVE_HEADER_SIZE) return RQZ_SAVE_ERR_IO;
-    const size_t n = f.size - RQZ_SAVE_HEADER_SIZE < (size_t)RQZ_OWN_SAVE_BODY_SIZE ? f.size - RQZ_SAVE_HEADER_SIZE
-                                                                                     : (size_t)RQZ_OWN_SAVE_BODY_SIZE;
+    // The whole rest: a version 13 body carries the dungeon behind its fixed part.
+    const size_t n = f.size - RQZ_SAVE_HEADER_SIZE;
     body->assign(n ? n : 1, 0);
     const int code = rqz_v1_load_game_bytes(f.bytes, f.size, n ? body->data() : nullptr, (int32_t)n, header);
     body->resize(n);
@@ -91,7 +113,9 @@ int rqz_v1_runtime_build_save_body(const RqzV1Runtime *rt, uint8_t *b) {
     if (!rt || !b || rt->timeline.tick != rt->game_tick) return -1;
     std::memset(b, 0, RQZ_OWN_SAVE_BODY_SIZE);
     std::memcpy(b, "RZSF", 4);
-    gk_put_le32(b + 4, RQZ_OWN_SAVE_VERSION);
+    // The fixed part alone is a whole version 12 body (and the world hash
+    // is taken over it); the file writer marks it 13 as it appends the dungeon.
+    gk_put_le32(b + 4, 12);
     gk_put_le32(b + 8, RQZ_OWN_SAVE_BODY_SIZE);
     gk_put_le32(b + 12, rt->variant);
     gk_put_le32(b + 16, (uint32_t)rt->level_graphics);
@@ -153,8 +177,18 @@ uint32_t rqz_v1_runtime_world_hash(const RqzV1Runtime *rt) {
 
 int rqz_v1_runtime_save_game_to_path(const RqzV1Runtime *rt, const char *path) {
     if (!rt || !path || !path[0]) return -1;
-    std::vector<uint8_t> body(RQZ_OWN_SAVE_BODY_SIZE);
+    const RqzV1Dungeon *d = rt->own_dungeon;
+    const size_t dungeon_size = d && d->data && d->data_size > 0 ? (size_t)d->data_size : 0;
+    if (dungeon_size > (size_t)RQZ_ATARI_SAVE_FILE_LIMIT - RQZ_SAVE_HEADER_SIZE - kDungeonBlockAt - kDungeonHeadSize)
+        return -1;  // the reader would refuse the file
+    std::vector<uint8_t> body(kDungeonBlockAt + kDungeonHeadSize + dungeon_size);
     if (rqz_v1_runtime_build_save_body(rt, body.data()) != 0) return -1;
+    gk_put_le32(body.data() + 4, RQZ_OWN_SAVE_VERSION);
+    gk_put_le32(body.data() + kDungeonBlockAt, (uint32_t)dungeon_size);
+    if (dungeon_size) {
+        std::memcpy(body.data() + kDungeonBlockAt + kDungeonHeadSize, d->data, dungeon_size);
+        gk_put_le32(body.data() + kDungeonBlockAt + 4, rqz_v1_rqzwin_fnv1a32(d->data, dungeon_size));
+    }
     RqzOwnSaveHeader header;
     // The clock lands in the header's 32-bit word at 22, which the reader checks.
     const uint64_t pair = ((uint64_t)rt->game_tick << 32) | ((uint32_t)rt->champion_count & 0xFFFF);
@@ -162,7 +196,7 @@ int rqz_v1_runtime_save_game_to_path(const RqzV1Runtime *rt, const char *path) {
                                  (uint16_t)rt->party_y, (uint16_t)rt->party_map, (uint16_t)rt->party_direction, pair,
                                  (uint32_t)rt->elapsed_ms) != 0)
         return -1;
-    return rqz_v1_save_game(path, body.data(), RQZ_OWN_SAVE_BODY_SIZE, &header);
+    return rqz_v1_save_game(path, body.data(), (int32_t)body.size(), &header);
 }
 
 int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader *header, const uint8_t *b,
@@ -178,6 +212,14 @@ int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader 
                 : body_has)
             return -1;
     }
+    const uint8_t *dungeon = nullptr;
+    size_t dungeon_size = 0;
+    if (!dungeon_block(b, size, version, &dungeon, &dungeon_size)) return -1;
+    // The saved bytes replace the played dungeon's only when they are its
+    // own shape: the same dungeon, as the check above already asks.
+    if (dungeon_size && (!runtime->own_dungeon || !runtime->own_dungeon->data ||
+                         runtime->own_dungeon->data_size != (int32_t)dungeon_size))
+        return -1;
     // Everything goes into a copy first: a block refused half-way leaves
     // the live game as it was.
     struct FreeRuntime {
@@ -277,6 +319,10 @@ int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader 
     c.original_save_hash = 0;
 
     std::memcpy(static_cast<void *>(runtime), &c, sizeof c);
+    if (dungeon_size) {
+        std::memcpy(runtime->own_dungeon->data, dungeon, dungeon_size);
+        ++runtime->dungeon_changes;
+    }
     rqz_v1_dungeon_set_current_level((int)runtime->party_map);
     return 0;
 }
@@ -379,8 +425,12 @@ int rqz_v1_runtime_can_load_resume_path(const char *path) {
     RqzOwnSaveHeader header;
     std::vector<uint8_t> body;
     uint32_t version = 0;
-    if (read_own(path, &header, &body) == 0 && body.size() == (size_t)RQZ_OWN_SAVE_BODY_SIZE &&
-        body_consistent(&header, body.data(), body.size(), &version) && version == RQZ_OWN_SAVE_VERSION)
+    const uint8_t *dungeon = nullptr;
+    size_t dungeon_size = 0;
+    // Version 12 files written before the dungeon was kept still resume.
+    if (read_own(path, &header, &body) == 0 && body_consistent(&header, body.data(), body.size(), &version) &&
+        ((version == 12 && body.size() == (size_t)RQZ_OWN_SAVE_BODY_SIZE) ||
+         (version == RQZ_OWN_SAVE_VERSION && dungeon_block(body.data(), body.size(), version, &dungeon, &dungeon_size))))
         return 1;
     if (rqz_v1_runtime_can_prepare_original_atari_save_file(path)) return 1;
     char backup[RQZ_ATARI_SAVE_BACKUP_PATH_SIZE];

@@ -17,11 +17,13 @@
 #include "rqz_atari_save_writer.h"
 #include "rqz_synthetic_saves.h"
 #include "rqz_v1_atari_save_file.h"
+#include "rqz_v1_floor_grab.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_party_install.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save.h"
 #include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
@@ -83,8 +85,11 @@ TEST_F(RqzSaveDispatch, OwnFormatReproducesTheGameInAFreshRuntime) {
     ASSERT_EQ(rqz_v1_runtime_save_game_to_path(a, path.c_str()), 0);
     const Bytes saved = body_of(a);
     const Bytes file = read_all(path);
-    ASSERT_EQ(file.size(), 512u + RQZ_OWN_SAVE_BODY_SIZE);
-    EXPECT_TRUE(std::equal(saved.begin(), saved.end(), file.begin() + 512));
+    // The fixed body, then the dungeon's bytes behind their length and hash.
+    ASSERT_EQ(file.size(), 512u + RQZ_OWN_SAVE_BODY_SIZE + 8 + (size_t)a->own_dungeon->data_size);
+    // The same fixed body, marked as followed by the dungeon.
+    EXPECT_EQ(file[512 + 4], 13);
+    EXPECT_TRUE(std::equal(saved.begin() + 8, saved.end(), file.begin() + 512 + 8));
     rqz_v1_runtime_cleanup(a);
 
     RqzV1Runtime *b = b_.get();
@@ -135,6 +140,13 @@ TEST_F(RqzSaveDispatch, RefusedOwnFilesLeaveTheRuntimeAsItWas) {
         {"active-group count above the table", [&](Bytes &f) { f[body + 100428] = 111; }},
         {"expool longer than its remainder", [&](Bytes &f) { put32(f, body + 34872 + 8, 70000); }},
         {"header magic", [&](Bytes &f) { f[0] ^= 0x40; }},
+        {"dungeon byte changed", [&](Bytes &f) { f.back() ^= 1; }},
+        {"dungeon cut short", [&](Bytes &f) { f.pop_back(); }},
+        {"dungeon of another size", [&](Bytes &f) {
+             f.push_back(0);
+             put32(f, body + 107120, (uint32_t)(f.size() - body - 107128));
+         }},
+        {"version 13 without its dungeon", [&](Bytes &f) { f.resize(body + 107120); }},
     };
     auto before = std::make_unique<RqzV1Runtime>();
     for (const Case &c : cases) {
@@ -152,6 +164,61 @@ TEST_F(RqzSaveDispatch, RefusedOwnFilesLeaveTheRuntimeAsItWas) {
     }
     ASSERT_EQ(rqz_v1_runtime_load_game_from_path(a, good.c_str()), 0);
     EXPECT_EQ(a->game_tick, 30u);
+}
+
+// Things the party moves are the dungeon's: an object taken from the floor
+// is in the hand after a resume and no longer on the floor.
+TEST_F(RqzSaveDispatch, ResumeKeepsAnObjectTakenFromTheFloor) {
+    RqzV1Runtime *a = a_.get();
+    a->party_active = 1;
+    a->party.champion_count = a->champion_count = 1;
+    a->party.leader = 0;
+    a->party.champions[0].health = 50;
+    a->party.leader_hand = 0xFFFF;
+    // Facing north from (4, 4), view cell 2 is the armour on (4, 3).
+    a->party_x = a->party_y = 4;
+    a->party_direction = 0;
+    auto floor = [](const RqzV1Runtime *rt) {
+        std::vector<uint16_t> out;
+        const int head = rqz_v1_dungeon_get_first_thing(rt->own_dungeon, 0, 4, 3);
+        for (uint16_t t = head < 0 ? 0xFFFE : (uint16_t)head; t <= 0xFFFD && out.size() < 64;
+             t = rqz_v1_dungeon_f0159_get_next_thing_pc34(rt->own_dungeon, t))
+            out.push_back(t);
+        return out;
+    };
+    const std::vector<uint16_t> before = floor(a);
+    ASSERT_EQ(before.size(), 1u);
+    uint16_t taken = 0xFFFF;
+    ASSERT_EQ(rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(a, 2, &taken), 1);
+    ASSERT_EQ(taken, before[0]);
+    ASSERT_TRUE(floor(a).empty());
+    const std::string path = saves_.file("taken.gkav");
+    ASSERT_EQ(rqz_v1_runtime_save_game_to_path(a, path.c_str()), 0);
+    const Bytes dungeon(a->own_dungeon->data, a->own_dungeon->data + a->own_dungeon->data_size);
+
+    RqzV1Runtime *b = b_.get();
+    boot(b);  // the dungeon as the media gives it: the armour on the floor
+    ASSERT_EQ(floor(b), before);
+    EXPECT_EQ(rqz_v1_runtime_can_load_resume_path(path.c_str()), 1);
+    ASSERT_EQ(rqz_v1_runtime_load_game_from_path(b, path.c_str()), 0);
+    EXPECT_EQ(b->party.leader_hand, taken);
+    EXPECT_TRUE(floor(b).empty()) << "the object is both in the hand and on the floor";
+    ASSERT_EQ((size_t)b->own_dungeon->data_size, dungeon.size());
+    EXPECT_TRUE(std::equal(dungeon.begin(), dungeon.end(), b->own_dungeon->data));
+
+    // A file written before the dungeon was kept (version 12: the fixed
+    // body alone) still resumes, on the dungeon the media gives.
+    Bytes old = read_all(path);
+    old.resize(512 + RQZ_OWN_SAVE_BODY_SIZE);
+    put32(old, 512 + 4, 12);
+    const std::string old_path = saves_.file("old.gkav");
+    ASSERT_TRUE(gktest::write_bytes(old_path, old));
+    rqz_v1_runtime_cleanup(b);
+    boot(b);
+    EXPECT_EQ(rqz_v1_runtime_can_load_resume_path(old_path.c_str()), 1);
+    ASSERT_EQ(rqz_v1_runtime_load_game_from_path(b, old_path.c_str()), 0);
+    EXPECT_EQ(b->party.leader_hand, taken);
+    EXPECT_EQ(floor(b), before);
 }
 
 // One scripted game: two champions walk the synthetic dungeon by menu
