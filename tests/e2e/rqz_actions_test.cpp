@@ -24,17 +24,9 @@ namespace {
 
 constexpr int kActionHand = 1;  // the runtime's slot (0 is the ready hand)
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
 std::string window_click(int x, int y) {
-    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" +
+           std::to_string((y * 27 + 13) / 10);
 }
 
 // The middle of champion 0's action icon, and of the menu's first row.
@@ -49,7 +41,8 @@ std::string row_click(int rows, int row) {
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 320; ++x) {
             ActionAreaRoute r{};
-            if (action_area_routes_ResolveNameMenuClick(x, y, rows, &r) && r.command == 113 + row && r.row == row)
+            if (action_area_routes_ResolveNameMenuClick(x, y, rows, &r) && r.command == 113 + row &&
+                r.row == row)
                 return window_click(r.x + r.width / 2, r.y + r.height / 2);
         }
     return "";
@@ -69,7 +62,8 @@ uint16_t weapon_of_type(const RqzV1Runtime *rt, int type) {
     for (uint16_t i = 0; i < 1024; ++i) {
         const uint16_t thing = (uint16_t)((5 << 10) | i);
         int size = 0;
-        const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, &size);
+        const uint8_t *record =
+            rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, &size);
         if (!record) return 0xFFFF;
         if (size >= 4 && (gk_le16(record + 2) & 0x7F) == type) return thing;
     }
@@ -82,7 +76,8 @@ protected:
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
-        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -95,11 +90,13 @@ protected:
     };
 
     static Run play(const std::string &save, const std::string &script) {
-        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--save", save,
-                                         "--boot-probe", "--boot-probe-frames", "1", "--script",
-                                         "wait5," + script, "--debug"};
+        std::vector<std::string> args = {
+            "--game", "rqz",      "--data-dir",      dir_->file("edition"),
+            "--save", save,       "--boot-probe",    "--boot-probe-frames",
+            "1",      "--script", "wait5," + script, "--debug"};
         Run run;
-        run.r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt")});
+        run.r = gktest::run_testbuild(args,
+                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt")});
         run.all = run.r.out + run.r.err;
         return run;
     }
@@ -143,9 +140,9 @@ TEST_F(RqzActionsThroughTheProgram, TheActionMenusFirstRowActsWithTheHandsObject
         // can land.
         const Run run = play(save, icon + ",wait3," + c.row);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
         EXPECT_EQ(message(run.all), c.message) << run.all;
-        EXPECT_EQ(field(run.all, "rqzProjectiles"), c.projectiles) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzProjectiles"), c.projectiles) << run.all;
     }
 }
 

@@ -19,22 +19,6 @@
 
 namespace {
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 // Idle steps: the first starts the animation, the 606th more passes step 605.
 constexpr const char *kToLanguageScreen = "wait606";
 // The window shows the picture 2.7 times over from x 48: (318, 270) is the
@@ -46,11 +30,14 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new gktest::TempDir();
         ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("edition")));
-        ASSERT_TRUE(gktest::write_file(dir_->file("multi.txt"), gktest::rqz_amiga31_catalogue_text()));
-        ASSERT_TRUE(gktest::write_file(dir_->file("english.txt"), gktest::rqz_amiga31_english_catalogue_text()));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("multi.txt"), gktest::rqz_amiga31_catalogue_text()));
+        ASSERT_TRUE(gktest::write_file(dir_->file("english.txt"),
+                                       gktest::rqz_amiga31_english_catalogue_text()));
         // The same edition with a main program of another release.
         ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("other-main")));
-        ASSERT_TRUE(gktest::write_file(dir_->file("other-main/VORRAG.HMX"), "a main program of another release"));
+        ASSERT_TRUE(gktest::write_file(dir_->file("other-main/VORRAG.HMX"),
+                                       "a main program of another release"));
         // The same edition whose graphics file is not in the Amiga form,
         // named by the catalogue all the same.
         ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("st-graphics")));
@@ -79,21 +66,28 @@ protected:
     };
 
     static Run probe(const std::string &script, const std::string &catalogue = "multi.txt",
-                     const std::string &edition = "edition", const std::vector<std::string> &env = {}) {
+                     const std::string &edition = "edition",
+                     const std::vector<std::string> &env = {}) {
         gktest::TempDir shots;
-        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file(edition), "--boot-probe",
-                                         "--boot-probe-frames", "1"};
+        std::vector<std::string> args = {"--game",
+                                         "rqz",
+                                         "--data-dir",
+                                         dir_->file(edition),
+                                         "--boot-probe",
+                                         "--boot-probe-frames",
+                                         "1"};
         if (!script.empty()) {
             args.push_back("--script");
             args.push_back(script);
         }
-        std::vector<std::string> all_env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(catalogue),
-                                            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
+        std::vector<std::string> all_env = {
+            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file(catalogue),
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
         all_env.insert(all_env.end(), env.begin(), env.end());
         Run run;
         run.r = gktest::run_testbuild(args, all_env);
         run.all = run.r.out + run.r.err;
-        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
     }
@@ -108,9 +102,9 @@ gktest::TempDir *RqzAmigaStartup::dir_ = nullptr;
 TEST_F(RqzAmigaStartup, TheTitleStepsIntoTheLanguageScreenInAWindow) {
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const std::vector<std::string> x11 = {
+        "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
     const struct {
         const char *name, *script, *golden;
     } cases[] = {
@@ -126,8 +120,8 @@ TEST_F(RqzAmigaStartup, TheTitleStepsIntoTheLanguageScreenInAWindow) {
         SCOPED_TRACE(c.name);
         const Run run = probe(c.script, "multi.txt", "edition", x11);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), "rqz-startup") << run.all;
-        EXPECT_EQ(field(run.all, "startupActive"), "1") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "rqz-startup") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "1") << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
@@ -139,9 +133,9 @@ TEST_F(RqzAmigaStartup, TheTitleStepsIntoTheLanguageScreenInAWindow) {
 TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const std::vector<std::string> x11 = {
+        "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
     const struct {
         const char *name, *script, *catalogue;
     } cases[] = {
@@ -152,7 +146,7 @@ TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
         SCOPED_TRACE(c.name);
         const Run run = probe(c.script, c.catalogue, "edition", x11);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden("rqz_amiga/start-square", run.frame));
     }
@@ -163,11 +157,12 @@ TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
 TEST_F(RqzAmigaStartup, AGraphicsFileNotInTheAmigaFormLeavesTheFrameBlack) {
     const Run run = probe("wait5", "st-graphics.txt", "st-graphics");
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
-    EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
     ASSERT_TRUE(run.has_frame) << run.all;
     ASSERT_EQ(run.frame.pixels.size(), (size_t)320 * 200 * 4);
     for (size_t i = 0; i < run.frame.pixels.size(); i += 4) {
-        ASSERT_EQ(run.frame.pixels[i] | run.frame.pixels[i + 1] | run.frame.pixels[i + 2], 0) << "pixel " << i / 4;
+        ASSERT_EQ(run.frame.pixels[i] | run.frame.pixels[i + 1] | run.frame.pixels[i + 2], 0)
+            << "pixel " << i / 4;
     }
 }
 
@@ -185,17 +180,19 @@ TEST_F(RqzAmigaStartup, AClickOnALanguageEntersTheGame) {
         SCOPED_TRACE(c.name);
         const Run run = probe(c.script);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), c.phase) << run.all;
-        EXPECT_EQ(field(run.all, "party"), "2,2,1") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
     }
 }
 
 TEST_F(RqzAmigaStartup, AMainProgramOfAnotherDigestKeepsTheLanguageScreen) {
-    const Run run = probe(std::string(kToLanguageScreen) + "," + kClickLanguage0 + ",wait5", "multi.txt", "other-main");
+    const Run run = probe(std::string(kToLanguageScreen) + "," + kClickLanguage0 + ",wait5",
+                          "multi.txt", "other-main");
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
-    EXPECT_NE(run.r.err.find("glimmerak: RQZ Amiga VORRAG.HMX handoff rejected"), std::string::npos) << run.all;
-    EXPECT_EQ(field(run.all, "phase"), "rqz-startup") << run.all;
-    EXPECT_EQ(field(run.all, "startupActive"), "1") << run.all;
+    EXPECT_NE(run.r.err.find("glimmerak: RQZ Amiga VORRAG.HMX handoff rejected"), std::string::npos)
+        << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "rqz-startup") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "1") << run.all;
     ASSERT_TRUE(run.has_frame) << run.all;
     EXPECT_TRUE(gktest::matches_golden("rqz_amiga/language-screen", run.frame));
 }
@@ -203,9 +200,9 @@ TEST_F(RqzAmigaStartup, AMainProgramOfAnotherDigestKeepsTheLanguageScreen) {
 TEST_F(RqzAmigaStartup, TheEnglishEditionGoesStraightIn) {
     const Run run = probe("", "english.txt");
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
-    EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
-    EXPECT_EQ(field(run.all, "startupActive"), "0") << run.all;
-    EXPECT_EQ(field(run.all, "party"), "2,2,1") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "0") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
 }
 
 }  // namespace

@@ -17,15 +17,6 @@
 
 namespace {
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
 // The pointer action lines, in order: "point result title/message".
 std::vector<std::string> pointer_results(const std::string &err) {
     std::vector<std::string> out;
@@ -35,10 +26,12 @@ std::vector<std::string> pointer_results(const std::string &err) {
         const std::string line = err.substr(at + head.size(), eol - at - head.size());
         const size_t result = line.find(" result="), action = line.find(" last-ui-action=\""),
                      outcome = line.find("\" last-ui-outcome=\"");
-        if (result == std::string::npos || action == std::string::npos || outcome == std::string::npos) continue;
+        if (result == std::string::npos || action == std::string::npos ||
+            outcome == std::string::npos)
+            continue;
         const size_t action_end = action + 17, outcome_end = line.find('"', outcome + 19);
-        out.push_back(line.substr(0, result) + " " + line.substr(result + 8, action - result - 8) + " " +
-                      line.substr(action_end, outcome - action_end) + "/" +
+        out.push_back(line.substr(0, result) + " " + line.substr(result + 8, action - result - 8) +
+                      " " + line.substr(action_end, outcome - action_end) + "/" +
                       line.substr(outcome + 19, outcome_end - outcome - 19));
     }
     return out;
@@ -48,11 +41,13 @@ std::vector<std::string> pointer_results(const std::string &err) {
 // view's point (x, y), the view starting at (48, 33).
 std::string view_click(int x, int y) {
     const int sx = 48 + x, sy = 33 + y;
-    return "click:" + std::to_string(48 + (sx * 27 + 13) / 10) + ":" + std::to_string((sy * 27 + 13) / 10);
+    return "click:" + std::to_string(48 + (sx * 27 + 13) / 10) + ":" +
+           std::to_string((sy * 27 + 13) / 10);
 }
 
 std::string window_click(int x, int y) {
-    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" +
+           std::to_string((y * 27 + 13) / 10);
 }
 
 // The window click on the inventory's mouth, and its point as the action
@@ -61,7 +56,8 @@ std::string mouth_click(std::string *at) {
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 320; ++x) {
             int32_t mode = 0, zone = 0;
-            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(3, x, y, 2, &mode, &zone) != 70) continue;
+            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(3, x, y, 2, &mode, &zone) != 70)
+                continue;
             *at = std::to_string(x) + "," + std::to_string(y);
             return window_click(x, y);
         }
@@ -74,10 +70,12 @@ protected:
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
-        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
         gktest::RqzRunningGame game;
         ASSERT_TRUE(game.ok()) << game.error;
-        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), dir_->file("party.gkav").c_str()));
+        ASSERT_EQ(
+            0, rqz_v1_runtime_save_game_to_path(game.runtime(), dir_->file("party.gkav").c_str()));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -92,12 +90,22 @@ protected:
 
     static Run play(const std::string &script) {
         gktest::TempDir shots;
-        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--save",
-                                         dir_->file("party.gkav"), "--boot-probe", "--boot-probe-frames", "1",
-                                         "--script", "wait5," + script + ",wait3", "--debug"};
+        std::vector<std::string> args = {"--game",
+                                         "rqz",
+                                         "--data-dir",
+                                         dir_->file("edition"),
+                                         "--save",
+                                         dir_->file("party.gkav"),
+                                         "--boot-probe",
+                                         "--boot-probe-frames",
+                                         "1",
+                                         "--script",
+                                         "wait5," + script + ",wait3",
+                                         "--debug"};
         Run run;
-        run.r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
-                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        run.r = gktest::run_testbuild(args,
+                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                       "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
         run.all = run.r.out + run.r.err;
         run.results = pointer_results(run.r.err);
         return run;
@@ -118,7 +126,8 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
     std::string mouth_at;
     const std::string mouth = mouth_click(&mouth_at);
     ASSERT_FALSE(mouth.empty());
-    const std::string torch = "up,wait3,right,wait3", food = "up,wait3,up,wait3,right,wait3,up,wait3";
+    const std::string torch = "up,wait3,right,wait3",
+                      food = "up,wait3,up,wait3,right,wait3,up,wait3";
     const std::string inventory = window_click(50, 5) + "," + mouth;
     const std::string right = view_click(148, 100), left = view_click(76, 100);
     const struct {
@@ -130,22 +139,29 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
         {"the torch, front right", torch + "," + right, "3,2,2", {"196,133 1 RQZ/READY"}},
         {"the weapon, front left", torch + "," + left, "3,2,2", {"124,133 1 RQZ/READY"}},
         // The hand holds the torch: the weapon stays on the floor.
-        {"a full hand", torch + "," + right + ",wait3," + left, "3,2,2",
+        {"a full hand",
+         torch + "," + right + ",wait3," + left,
+         "3,2,2",
          {"196,133 1 RQZ/READY", "124,133 0 RQZ/READY"}},
         // Nothing lies on the party's own square; above the floor zones.
         {"an empty cell", torch + "," + view_click(60, 125), "3,2,2", {"108,158 0 RQZ/READY"}},
         {"the far view", torch + "," + view_click(112, 40), "3,2,2", {"160,73 0 RQZ/READY"}},
-        {"the food eaten", food + "," + right + ",wait3," + inventory, "4,3,2",
-         {"196,133 1 RQZ/READY", "50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 EAT/FOOD CONSUMED"}},
-        {"nothing taken, nothing eaten", food + "," + inventory, "4,3,2",
+        {"the food eaten",
+         food + "," + right + ",wait3," + inventory,
+         "4,3,2",
+         {"196,133 1 RQZ/READY", "50,5 1 INVENTORY/CHAMPION READY",
+          mouth_at + " 1 EAT/FOOD CONSUMED"}},
+        {"nothing taken, nothing eaten",
+         food + "," + inventory,
+         "4,3,2",
          {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 MOUTH/FOOD/WATER"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Run run = play(c.script);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "party"), c.party) << run.all;
-        EXPECT_EQ(field(run.all, "champions"), "2") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
         EXPECT_EQ(run.results, c.results) << run.r.err;
     }
 }

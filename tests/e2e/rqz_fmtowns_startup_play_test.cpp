@@ -20,33 +20,19 @@
 
 namespace {
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 class RqzFmtownsStartupPlay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir_->file("cd"), &error)) << error;
-        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_fmtowns_catalogue_text()));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_fmtowns_catalogue_text()));
         // The same disc with a second sheet beside it.
         std::filesystem::create_directories(dir_->file("two"));
         for (const char *name : {"REKZAAL.BIN", "REKZAAL.CUE"})
-            std::filesystem::copy_file(dir_->file(std::string("cd/") + name), dir_->file(std::string("two/") + name));
+            std::filesystem::copy_file(dir_->file(std::string("cd/") + name),
+                                       dir_->file(std::string("two/") + name));
         std::filesystem::copy_file(dir_->file("cd/REKZAAL.CUE"), dir_->file("two/OTHER.cue"));
     }
     static void TearDownTestSuite() {
@@ -65,17 +51,27 @@ protected:
     static Run probe(const std::string &script, const std::vector<std::string> &env = {},
                      const std::string &folder = "cd") {
         gktest::TempDir out;
-        std::vector<std::string> args = {"--game", "rqz", "--platform", "fm-towns", "--data-dir", dir_->file(folder),
-                                         "--boot-probe", "--boot-probe-frames", "1", "--script", script};
-        std::vector<std::string> all_env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
-                                            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
-                                            "GLIMMERAK_AUTOTEST_PLAY_LOG=" + out.file("play.log")};
+        std::vector<std::string> args = {"--game",
+                                         "rqz",
+                                         "--platform",
+                                         "fm-towns",
+                                         "--data-dir",
+                                         dir_->file(folder),
+                                         "--boot-probe",
+                                         "--boot-probe-frames",
+                                         "1",
+                                         "--script",
+                                         script};
+        std::vector<std::string> all_env = {
+            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
+            "GLIMMERAK_AUTOTEST_PLAY_LOG=" + out.file("play.log")};
         all_env.insert(all_env.end(), env.begin(), env.end());
         Run run;
         run.r = gktest::run_testbuild(args, all_env);
         run.all = run.r.out + run.r.err;
         gktest::read_file(out.file("play.log"), &run.log);
-        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
     }
@@ -85,11 +81,13 @@ protected:
     static std::string click(int button) {
         const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
         RqzV1FmtownsSwitch sw{};
-        if (rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()), program.size(), &sw) != 1)
+        if (rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()),
+                                        program.size(), &sw) != 1)
             return "";
         const RqzV1FmtownsSwitchButton &b = sw.buttons[button];
         const int x = b.x + b.width / 2, y = b.y + b.height / 2;
-        return "click:" + std::to_string(48 + (x * 27 + 5) / 10) + ":" + std::to_string((y * 27 + 5) / 10);
+        return "click:" + std::to_string(48 + (x * 27 + 5) / 10) + ":" +
+               std::to_string((y * 27 + 5) / 10);
     }
 
     static gktest::TempDir *dir_;
@@ -107,28 +105,31 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
         const char *title_frame;
         const char *golden;  // the presented frame, or null
     } cases[] = {
-        {"the title's third frame", "wait12", "rqz-fmtowns-title", "2", "rqz_fmtowns/program-title-2"},
-        {"the title's fifth frame", "wait30", "rqz-fmtowns-title", "4", "rqz_fmtowns/program-title-4"},
+        {"the title's third frame", "wait12", "rqz-fmtowns-title", "2",
+         "rqz_fmtowns/program-title-2"},
+        {"the title's fifth frame", "wait30", "rqz-fmtowns-title", "4",
+         "rqz_fmtowns/program-title-4"},
         {"the switch page waits black", "wait50", "rqz-fmtowns-switch", "-1", nullptr},
         {"the switch page", "wait110", "rqz-fmtowns-switch", "-1", "rqz_fmtowns/program-switch"},
-        {"a press before the page shows does nothing", "wait50," + click(2) + ",wait60", "rqz-fmtowns-switch", "-1",
+        {"a press before the page shows does nothing", "wait50," + click(2) + ",wait60",
+         "rqz-fmtowns-switch", "-1", nullptr},
+        {"the game button enters the game", "wait110," + click(2) + ",wait5", "runtime", "-1",
          nullptr},
-        {"the game button enters the game", "wait110," + click(2) + ",wait5", "runtime", "-1", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Run run = probe(c.script);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), c.phase) << run.all;
-        EXPECT_EQ(field(run.all, "titleFrame"), c.title_frame) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "titleFrame"), c.title_frame) << run.all;
         if (std::string(c.phase) == "runtime") {
-            EXPECT_EQ(field(run.all, "startupActive"), "0") << run.all;
-            EXPECT_EQ(field(run.all, "party"), "2,2,1") << run.all;
-            EXPECT_EQ(field(run.all, "champions"), "2") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "0") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
         } else {
-            EXPECT_EQ(field(run.all, "startupActive"), "1") << run.all;
-            EXPECT_EQ(field(run.all, "levelLoaded"), "0") << run.all;
-            EXPECT_EQ(field(run.all, "party"), "-1,-1,-1") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "1") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "levelLoaded"), "0") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "-1,-1,-1") << run.all;
         }
         if (c.golden) {
             ASSERT_TRUE(run.has_frame) << run.all;
@@ -141,7 +142,8 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
 // loop asks for it at every pass; with two sheets beside the disc nothing
 // sounds and the title still reaches the switch screens.
 TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
-    const std::string line = "cd-track bytes=" + std::to_string(gktest::rqz_fmtowns_tone(7).size()) + " loop=0\n";
+    const std::string line =
+        "cd-track bytes=" + std::to_string(gktest::rqz_fmtowns_tone(7).size()) + " loop=0\n";
     const Run one = probe("wait110");
     ASSERT_EQ(one.r.exit_code, 0) << one.all;
     EXPECT_EQ(gktest::count_of(one.log, "cd-track"), 1) << one.log;
@@ -149,7 +151,7 @@ TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
 
     const Run two = probe("wait110", {}, "two");
     ASSERT_EQ(two.r.exit_code, 0) << two.all;
-    EXPECT_EQ(field(two.all, "phase"), "rqz-fmtowns-switch") << two.all;
+    EXPECT_EQ(gktest::boot_probe_field(two.all, "phase"), "rqz-fmtowns-switch") << two.all;
     EXPECT_EQ(gktest::count_of(two.log, "cd-track"), 0) << two.log;
 }
 
@@ -158,9 +160,9 @@ TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
 TEST_F(RqzFmtownsStartupPlay, TheSamePicturesInAWindow) {
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const std::vector<std::string> x11 = {
+        "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
     const struct {
         const char *script, *golden;
     } cases[] = {
@@ -187,13 +189,17 @@ TEST(RqzFmtownsJapaneseStartupPlay, TheTitleTheJapanesePageAndTheGame) {
     gktest::TempDir dir;
     std::string error;
     ASSERT_TRUE(gktest::write_rqz_fmtowns_ja_copy(dir.file("copy"), &error)) << error;
-    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::rqz_fmtowns_ja_catalogue_text()));
+    ASSERT_TRUE(
+        gktest::write_file(dir.file("catalogue.txt"), gktest::rqz_fmtowns_ja_catalogue_text()));
     const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
     RqzV1FmtownsSwitch sw{};
-    ASSERT_EQ(rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()), program.size(), &sw), 1);
+    ASSERT_EQ(rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()),
+                                          program.size(), &sw),
+              1);
     const RqzV1FmtownsSwitchButton &game = sw.buttons[2];
-    const std::string click = "click:" + std::to_string(48 + ((game.x + game.width / 2) * 27 + 5) / 10) + ":" +
-                              std::to_string(((game.y + game.height / 2) * 27 + 5) / 10);
+    const std::string click =
+        "click:" + std::to_string(48 + ((game.x + game.width / 2) * 27 + 5) / 10) + ":" +
+        std::to_string(((game.y + game.height / 2) * 27 + 5) / 10);
     const struct {
         std::string script;
         const char *phase;
@@ -207,20 +213,20 @@ TEST(RqzFmtownsJapaneseStartupPlay, TheTitleTheJapanesePageAndTheGame) {
         SCOPED_TRACE(c.script);
         gktest::TempDir out;
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "rqz", "--platform", "fm-towns", "--rqz-fmtowns-ja", "--data-dir", dir.file("copy"),
-             "--boot-probe", "--boot-probe-frames", "1", "--script", c.script},
+            {"--game", "rqz", "--platform", "fm-towns", "--rqz-fmtowns-ja", "--data-dir",
+             dir.file("copy"), "--boot-probe", "--boot-probe-frames", "1", "--script", c.script},
             {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("catalogue.txt"),
              "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots")});
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
-        EXPECT_EQ(field(all, "phase"), c.phase) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "phase"), c.phase) << all;
         if (std::string(c.phase) == "runtime") {
-            EXPECT_EQ(field(all, "party"), "2,2,1") << all;
-            EXPECT_EQ(field(all, "champions"), "2") << all;
+            EXPECT_EQ(gktest::boot_probe_field(all, "party"), "2,2,1") << all;
+            EXPECT_EQ(gktest::boot_probe_field(all, "champions"), "2") << all;
         }
         if (c.golden) {
             gktest::Image frame;
-            const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
+            const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
             ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
             EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
         }

@@ -17,22 +17,6 @@
 
 namespace {
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 // The pointer action lines, in order: "point result title/message".
 std::vector<std::string> pointer_results(const std::string &err) {
     std::vector<std::string> out;
@@ -117,7 +101,7 @@ protected:
                                        "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
         run.all = run.r.out + run.r.err;
         run.results = pointer_results(run.r.err);
-        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
     }
@@ -160,8 +144,8 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
         SCOPED_TRACE(c.name);
         const Run run = play(std::string(kToFirstMirror) + "," + c.script);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
-        EXPECT_EQ(field(run.all, "champions"), c.champions) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
         EXPECT_EQ(run.results, c.results) << run.r.err;
     }
 }
@@ -174,7 +158,7 @@ TEST_F(RqzHallRecruit, TheRecruitsInventoryOpens) {
                                ",wait3," + window_click(130, 110) + ",wait3," + window_click(50, 5);
     const Run run = play(script, false);
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
-    EXPECT_EQ(field(run.all, "champions"), "1") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
     ASSERT_TRUE(run.has_frame) << run.all;
     EXPECT_TRUE(gktest::matches_golden("rqz_live/recruit-inventory", run.frame));
 }

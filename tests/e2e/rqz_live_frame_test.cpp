@@ -14,34 +14,20 @@
 
 namespace {
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 // How many pixels of the 224 x 136 view at (48, 33) differ from the
 // frame's top-left corner, which the view never reaches.
 int lit_view_pixels(const gktest::Image &frame) {
     const size_t bytes = frame.kind == gktest::Image::Kind::Rgba ? 4 : 1;
-    if (frame.width < 320 || frame.height < 200 || frame.pixels.size() < (size_t)frame.width * frame.height * bytes)
+    if (frame.width < 320 || frame.height < 200 ||
+        frame.pixels.size() < (size_t)frame.width * frame.height * bytes)
         return 0;
     int lit = 0;
     for (int y = 33; y < 33 + 136; ++y)
         for (int x = 48; x < 48 + 224; ++x) {
             const size_t at = ((size_t)y * (size_t)frame.width + (size_t)x) * bytes;
             bool differs = false;
-            for (size_t b = 0; b < bytes; ++b) differs = differs || frame.pixels[at + b] != frame.pixels[b];
+            for (size_t b = 0; b < bytes; ++b)
+                differs = differs || frame.pixels[at + b] != frame.pixels[b];
             lit += differs ? 1 : 0;
         }
     return lit;
@@ -53,7 +39,8 @@ protected:
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
-        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -73,13 +60,21 @@ protected:
     static Run play(const std::string &after) {
         gktest::TempDir shots;
         const std::string script = "wait109,return,wait60" + (after.empty() ? "" : "," + after);
-        const std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--boot-probe",
-                                               "--boot-probe-frames", "1", "--script", script};
+        const std::vector<std::string> args = {"--game",
+                                               "rqz",
+                                               "--data-dir",
+                                               dir_->file("edition"),
+                                               "--boot-probe",
+                                               "--boot-probe-frames",
+                                               "1",
+                                               "--script",
+                                               script};
         Run run;
-        run.r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
-                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        run.r = gktest::run_testbuild(args,
+                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                       "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
         run.all = run.r.out + run.r.err;
-        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
     }
@@ -110,9 +105,9 @@ TEST_F(RqzLiveFrame, TheViewFollowsThePartyAfterTheHandOver) {
         SCOPED_TRACE(c.name);
         const Run run = play(c.script);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
-        EXPECT_EQ(field(run.all, "party"), c.party) << run.all;
-        EXPECT_NE(field(run.all, "rqzViewportHash"), "0") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
+        EXPECT_NE(gktest::boot_probe_field(run.all, "rqzViewportHash"), "0") << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_GT(lit_view_pixels(run.frame), 224 * 136 / 2);
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
@@ -124,11 +119,11 @@ TEST_F(RqzLiveFrame, TheViewHashRepeatsAndFollowsTheParty) {
     const Run first = play("");
     const Run again = play("");
     const Run moved = play("up,wait3");
-    const std::string hash = field(first.all, "rqzViewportHash");
+    const std::string hash = gktest::boot_probe_field(first.all, "rqzViewportHash");
     ASSERT_FALSE(hash.empty()) << first.all;
     EXPECT_NE(hash, "0");
-    EXPECT_EQ(hash, field(again.all, "rqzViewportHash"));
-    EXPECT_NE(hash, field(moved.all, "rqzViewportHash"));
+    EXPECT_EQ(hash, gktest::boot_probe_field(again.all, "rqzViewportHash"));
+    EXPECT_NE(hash, gktest::boot_probe_field(moved.all, "rqzViewportHash"));
     ASSERT_TRUE(first.has_frame && again.has_frame);
     EXPECT_TRUE(first.frame.pixels == again.frame.pixels);
 }

@@ -28,36 +28,24 @@
 
 namespace {
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 // The pointer action lines, in order: "point result title/message".
 std::vector<std::string> pointer_actions(const std::string &err) {
     std::vector<std::string> out;
-    const std::string head = "glimmerak: game-action game=rqz tick=native input=pointer-left point=";
+    const std::string head =
+        "glimmerak: game-action game=rqz tick=native input=pointer-left point=";
     for (size_t at = err.find(head); at != std::string::npos; at = err.find(head, at + 1)) {
-        const std::string line = err.substr(at + head.size(), err.find('\n', at) - at - head.size());
+        const std::string line =
+            err.substr(at + head.size(), err.find('\n', at) - at - head.size());
         const size_t result = line.find(" result=");
         const size_t action = line.find(" last-ui-action=\"");
         const size_t outcome = line.find("\" last-ui-outcome=\"");
-        if (result == std::string::npos || action == std::string::npos || outcome == std::string::npos) continue;
+        if (result == std::string::npos || action == std::string::npos ||
+            outcome == std::string::npos)
+            continue;
         const size_t action_end = action + 17;
         const size_t outcome_end = line.find('"', outcome + 19);
-        out.push_back(line.substr(0, result) + " " + line.substr(result + 8, action - result - 8) + " " +
-                      line.substr(action_end, outcome - action_end) + "/" +
+        out.push_back(line.substr(0, result) + " " + line.substr(result + 8, action - result - 8) +
+                      " " + line.substr(action_end, outcome - action_end) + "/" +
                       line.substr(outcome + 19, outcome_end - outcome - 19));
     }
     return out;
@@ -77,7 +65,9 @@ std::string click_route(int32_t list, int32_t command, std::string *at = nullptr
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 320; ++x) {
             int32_t mode = 0, zone = 0;
-            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(list, x, y, 2, &mode, &zone) != command) continue;
+            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(list, x, y, 2, &mode, &zone) !=
+                command)
+                continue;
             if (at) *at = std::to_string(x) + "," + std::to_string(y);
             return click(x, y);
         }
@@ -90,7 +80,8 @@ protected:
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
-        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
         gktest::ScopedTestCatalogue catalogue;
         ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
         ASSERT_TRUE(write_save(dir_->file("edition"), dir_->file("party.gkav")));
@@ -132,7 +123,8 @@ protected:
         for (int turn = 0; ok && turn < 8 && !apple; ++turn) {
             rt.party_direction = (uint32_t)(turn / 2);
             uint16_t thing = 0xFFFF;
-            if (rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, turn % 2, &thing) != 1) continue;
+            if (rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, turn % 2, &thing) != 1)
+                continue;
             const int icon = rqz_v1_runtime_object_icon_index(&rt, thing);
             apple = icon >= 168 && icon <= 175;
             if (!apple) rt.party.leader_hand = 0xFFFF;
@@ -158,16 +150,25 @@ protected:
     // comes from a run without it.
     static Run play(const std::string &script, bool debug) {
         gktest::TempDir shots;
-        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--save",
-                                         dir_->file("party.gkav"), "--boot-probe", "--boot-probe-frames", "1",
-                                         "--script", "wait5," + script + ",wait3"};
+        std::vector<std::string> args = {"--game",
+                                         "rqz",
+                                         "--data-dir",
+                                         dir_->file("edition"),
+                                         "--save",
+                                         dir_->file("party.gkav"),
+                                         "--boot-probe",
+                                         "--boot-probe-frames",
+                                         "1",
+                                         "--script",
+                                         "wait5," + script + ",wait3"};
         if (debug) args.push_back("--debug");
         Run run;
-        run.r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
-                                             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        run.r = gktest::run_testbuild(args,
+                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                       "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
         run.all = run.r.out + run.r.err;
         run.actions = pointer_actions(run.r.err);
-        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
     }
@@ -193,20 +194,24 @@ TEST_F(RqzPointerRoutes, TheScriptedClicksOfTheTopRowAndTheInventory) {
         // Icon 0 (BERT's cell, facing east) picks BERT up, icon 1 places
         // him in the empty cell: both clicks handled ("RQZ READY" is the
         // status the game started with).
-        {"formation", click(280, 5) + "," + click(310, 5), {"280,5 1 RQZ/READY", "310,5 1 RQZ/READY"},
+        {"formation",
+         click(280, 5) + "," + click(310, 5),
+         {"280,5 1 RQZ/READY", "310,5 1 RQZ/READY"},
          nullptr},
         {"leader box", click(80, 5), {"80,5 1 CHAMP/ACTIVE CHAMPION READY"}, nullptr},
         // Claimed by the Atari ST row without a box: nothing happens.
         {"claimed point", click(300, 5), {"300,5 0 RQZ/READY"}, nullptr},
         // ALDA's inventory, then its mouth eats the apple in her hand.
-        {"mouth", click(50, 5) + "," + mouth,
-         {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 EAT/FOOD CONSUMED"}, "rqz_pointer/mouth"},
+        {"mouth",
+         click(50, 5) + "," + mouth,
+         {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 EAT/FOOD CONSUMED"},
+         "rqz_pointer/mouth"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Run run = play(c.script, true);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "champions"), "2") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
         EXPECT_EQ(run.actions, c.actions) << run.r.err;
         if (c.golden) {
             const Run shown = play(c.script, false);
@@ -226,9 +231,12 @@ TEST_F(RqzPointerRoutes, TheMovementArrowsWalkAsTheKeysDoAndRunsRepeat) {
     const Run by_key = play("up,wait3,right", false);
     const Run again = play(forward + ",wait3," + turn, false);
     ASSERT_EQ(by_click.r.exit_code, 0) << by_click.all;
-    EXPECT_EQ(field(by_click.all, "party"), "3,2,2") << by_click.all;
-    EXPECT_EQ(field(by_click.all, "party"), field(by_key.all, "party")) << by_key.all;
-    EXPECT_EQ(field(by_click.all, "rqzViewportHash"), field(again.all, "rqzViewportHash"));
+    EXPECT_EQ(gktest::boot_probe_field(by_click.all, "party"), "3,2,2") << by_click.all;
+    EXPECT_EQ(gktest::boot_probe_field(by_click.all, "party"),
+              gktest::boot_probe_field(by_key.all, "party"))
+        << by_key.all;
+    EXPECT_EQ(gktest::boot_probe_field(by_click.all, "rqzViewportHash"),
+              gktest::boot_probe_field(again.all, "rqzViewportHash"));
     ASSERT_TRUE(by_click.has_frame && by_key.has_frame && again.has_frame);
     EXPECT_TRUE(by_click.frame.pixels == again.frame.pixels);
     EXPECT_TRUE(by_click.frame.pixels == by_key.frame.pixels);

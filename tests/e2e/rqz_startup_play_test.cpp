@@ -22,29 +22,14 @@
 
 namespace {
 
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 class RqzStartupPlay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
-        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
         // A swoosh sound of our own beside the images, where the launch's
         // scan looks for it.
         std::string swoosh(9078, '\0');
@@ -63,23 +48,30 @@ protected:
         gktest::Image frame;
     };
 
-    static Run probe(int frames, const std::string &script, const std::vector<std::string> &extra = {},
+    static Run probe(int frames, const std::string &script,
+                     const std::vector<std::string> &extra = {},
                      const std::vector<std::string> &env = {}) {
         gktest::TempDir shots;
-        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file("edition"), "--boot-probe",
-                                         "--boot-probe-frames", std::to_string(frames)};
+        std::vector<std::string> args = {"--game",
+                                         "rqz",
+                                         "--data-dir",
+                                         dir_->file("edition"),
+                                         "--boot-probe",
+                                         "--boot-probe-frames",
+                                         std::to_string(frames)};
         if (!script.empty()) {
             args.push_back("--script");
             args.push_back(script);
         }
         args.insert(args.end(), extra.begin(), extra.end());
         Run run;
-        std::vector<std::string> all_env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
-                                            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
+        std::vector<std::string> all_env = {
+            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
         all_env.insert(all_env.end(), env.begin(), env.end());
         run.r = gktest::run_testbuild(args, all_env);
         run.all = run.r.out + run.r.err;
-        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
     }
@@ -89,16 +81,17 @@ protected:
     // very first frame the program presented.
     static Run plain(const std::string &script, const std::vector<std::string> &env = {}) {
         gktest::TempDir shots;
-        std::vector<std::string> all_env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
-                                            "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
-                                            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
+        std::vector<std::string> all_env = {
+            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+            "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+            "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
         all_env.insert(all_env.end(), env.begin(), env.end());
         Run run;
-        run.r = gktest::run_testbuild({"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks",
-                                       "--duration", "-1", "--script", script},
+        run.r = gktest::run_testbuild({"--game", "rqz", "--data-dir", dir_->file("edition"),
+                                       "--script-ticks", "--duration", "-1", "--script", script},
                                       all_env);
         run.all = run.r.out + run.r.err;
-        const std::string shot = line_after(run.r.err, "AUTOTEST SCREENSHOT: ");
+        const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
     }
@@ -127,7 +120,8 @@ TEST_F(RqzStartupPlay, TheStartUpRunsInFrontOfTheGame) {
         {"title hold", "wait99", "1", "100", "rqz_startup/program-title-100"},
         {"entrance", "wait109", "1", "-1", "rqz_startup/program-entrance"},
         {"keys on the title do nothing", "wait19,return,wait9,space", "1", "31", nullptr},
-        {"return holds the doors closed first", "wait109,return,wait9", "1", "-1", "rqz_startup/program-pre-open"},
+        {"return holds the doors closed first", "wait109,return,wait9", "1", "-1",
+         "rqz_startup/program-pre-open"},
         {"then opens them", "wait109,return,wait29", "1", "-1", "rqz_startup/program-doors"},
         {"the doors hand over with the first HUD frame", "wait109,return,wait50", "0", "-1",
          "rqz_startup/program-hud"},
@@ -136,20 +130,21 @@ TEST_F(RqzStartupPlay, TheStartUpRunsInFrontOfTheGame) {
         {"credits", "wait109,click:750:513,wait5", "1", "-1", "rqz_startup/program-credits"},
         {"any key dismisses the credits", "wait109,click:750:513,wait5,space,wait5", "1", "-1",
          "rqz_startup/program-entrance"},
-        {"the entrance after the credits still enters", "wait109,click:750:513,wait5,space,wait5,return,wait60",
-         "0", "-1", nullptr},
+        {"the entrance after the credits still enters",
+         "wait109,click:750:513,wait5,space,wait5,return,wait60", "0", "-1", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Run run = probe(1, c.script);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(field(run.all, "startupActive"), c.startup_active) << run.all;
-        EXPECT_EQ(field(run.all, "phase"), std::string(c.startup_active) == "1" ? "rqz-startup" : "runtime")
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), c.startup_active) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"),
+                  std::string(c.startup_active) == "1" ? "rqz-startup" : "runtime")
             << run.all;
         if (std::string(c.startup_active) == "1") {
-            EXPECT_EQ(field(run.all, "titleFrame"), c.title_frame) << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "titleFrame"), c.title_frame) << run.all;
         } else {
-            EXPECT_EQ(field(run.all, "party"), "2,2,1") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
         }
         if (c.golden) {
             ASSERT_TRUE(run.has_frame) << run.all;
@@ -174,9 +169,9 @@ TEST_F(RqzStartupPlay, TheSamePicturesInAWindow) {
     // As the other window tests: no session bus to wait for, and the X
     // client libraries' own allocations left out of the leak check (the
     // program's are checked on the dummy driver above).
-    const std::vector<std::string> x11 = {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    const std::vector<std::string> x11 = {
+        "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
     const Run first = plain("wait0", x11);
     ASSERT_EQ(first.r.exit_code, 0) << first.all;
     ASSERT_TRUE(first.has_frame) << first.all;
@@ -203,16 +198,19 @@ TEST_F(RqzStartupPlay, TheSamePicturesInAWindow) {
 // A probe without frames, and a resumed save, still go straight into the
 // game (the probe's own expectations pass on that).
 TEST_F(RqzStartupPlay, AProbeWithoutFramesGoesStraightIn) {
-    const Run run = probe(0, "", {"--boot-probe-expect-runtime", "--boot-probe-expect-title-ready", "1"});
+    const Run run =
+        probe(0, "", {"--boot-probe-expect-runtime", "--boot-probe-expect-title-ready", "1"});
     EXPECT_EQ(run.r.exit_code, 0) << run.all;
-    EXPECT_EQ(field(run.all, "startupActive"), "0") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "0") << run.all;
 }
 
 // The probe's own bounds of the start-up frame hold on the start-up's
 // counter, and the same run twice presents the same picture.
 TEST_F(RqzStartupPlay, TheStartUpFrameBoundsAndRepeatRuns) {
-    const Run first = probe(60, "", {"--boot-probe-expect-startup-active", "1", "--boot-probe-expect-startup-frame-min",
-                                     "60", "--boot-probe-expect-startup-frame-max", "60"});
+    const Run first =
+        probe(60, "",
+              {"--boot-probe-expect-startup-active", "1", "--boot-probe-expect-startup-frame-min",
+               "60", "--boot-probe-expect-startup-frame-max", "60"});
     EXPECT_EQ(first.r.exit_code, 0) << first.all;
     const Run outside = probe(60, "", {"--boot-probe-expect-startup-frame-max", "59"});
     EXPECT_NE(outside.r.exit_code, 0) << outside.all;
@@ -225,9 +223,10 @@ TEST_F(RqzStartupPlay, TheStartUpFrameBoundsAndRepeatRuns) {
 // audio host's record, through the play log.
 TEST_F(RqzStartupPlay, TheSwooshSoundsOnce) {
     gktest::TempDir logs;
-    const Run run = probe(1, "wait109,return,wait60", {}, {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")});
+    const Run run = probe(1, "wait109,return,wait60", {},
+                          {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")});
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
-    EXPECT_EQ(field(run.all, "phase"), "runtime") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
     std::string log;
     ASSERT_TRUE(gktest::read_file(logs.file("play.log"), &log)) << run.all;
     EXPECT_EQ(gktest::count_of(log, " swoosh=1\n"), 1) << log;
@@ -250,10 +249,10 @@ TEST_F(RqzStartupPlay, ResumeAtTheEntranceResumesTheSavedGame) {
     const Run resumed = probe(1, "wait109,click:750:230,wait60", {}, env);
     for (const Run *run : {&fresh, &resumed}) {
         ASSERT_EQ(run->r.exit_code, 0) << run->all;
-        EXPECT_EQ(field(run->all, "startupActive"), "0") << run->all;
+        EXPECT_EQ(gktest::boot_probe_field(run->all, "startupActive"), "0") << run->all;
     }
-    EXPECT_EQ(field(fresh.all, "champions"), "0") << fresh.all;
-    EXPECT_EQ(field(resumed.all, "champions"), "2") << resumed.all;
+    EXPECT_EQ(gktest::boot_probe_field(fresh.all, "champions"), "0") << fresh.all;
+    EXPECT_EQ(gktest::boot_probe_field(resumed.all, "champions"), "2") << resumed.all;
 }
 
 // QUIT at the entrance, in a game started with --game, opens the launcher
@@ -262,18 +261,21 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
     gktest::TempDir out;
     const std::string json = out.file("probe.json");
     const gktest::RunResult r = gktest::run_testbuild(
-        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug", "--duration", "-1",
-         "--script", "wait115,click:750:311,wait3"},
-        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
-         "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + json});
+        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug",
+         "--duration", "-1", "--script", "wait115,click:750:311,wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + json});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""), std::string::npos)
+    EXPECT_NE(r.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("glimmerak: direct game ended; opening the start menu as asked\n"), std::string::npos)
+    EXPECT_NE(r.err.find("glimmerak: direct game ended; opening the start menu as asked\n"),
+              std::string::npos)
         << r.err;
     std::string probe_json;
     ASSERT_TRUE(gktest::read_file(json, &probe_json)) << r.err;
-    EXPECT_NE(probe_json.find(", \"active\": 0, \"startupActive\""), std::string::npos) << probe_json;
+    EXPECT_NE(probe_json.find(", \"active\": 0, \"startupActive\""), std::string::npos)
+        << probe_json;
 }
 
 }  // namespace
@@ -288,23 +290,25 @@ TEST_F(RqzStartupPlay, TheUtilityDisksTitleAnimationIsFoundOrSaidUnavailable) {
     if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the edition was written without 7zz";
     const Run with = probe(1, "");
     ASSERT_EQ(with.r.exit_code, 0) << with.all;
-    const std::string waited = line_after(with.r.err, "glimmerak: rqz-atari-animation source=" + archive + " waited-vbl=");
+    const std::string waited = gktest::text_after(
+        with.r.err, "glimmerak: rqz-atari-animation source=" + archive + " waited-vbl=");
     ASSERT_FALSE(waited.empty()) << with.r.err;
     EXPECT_GT(std::stoul(waited), 0u);
 
     gktest::TempDir bare;
     for (const char *name : {"RQZ-A.MSA", "RQZ-B.ST"})
         std::filesystem::copy_file(dir_->file(std::string("edition/") + name), bare.file(name));
-    const gktest::RunResult without =
-        gktest::run_testbuild({"--game", "rqz", "--data-dir", bare.path(), "--boot-probe", "--boot-probe-frames", "1"},
-                              {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt")});
+    const gktest::RunResult without = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", bare.path(), "--boot-probe", "--boot-probe-frames", "1"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt")});
     const std::string all = without.out + without.err;
     EXPECT_EQ(without.exit_code, 0) << all;
-    EXPECT_NE(without.err.find("glimmerak: rqz-atari-animation unavailable asset=" + bare.path() + " "),
-              std::string::npos)
+    EXPECT_NE(
+        without.err.find("glimmerak: rqz-atari-animation unavailable asset=" + bare.path() + " "),
+        std::string::npos)
         << without.err;
     EXPECT_EQ(without.err.find("rqz-atari-animation source="), std::string::npos);
-    EXPECT_EQ(field(all, "startupActive"), "1") << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "1") << all;
 }
 
 }  // namespace

@@ -25,26 +25,11 @@
 
 namespace {
 
-std::string line_after(const std::string &text, const std::string &prefix) {
-    const size_t at = text.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return text.substr(start, text.find('\n', start) - start);
-}
-
-std::string field(const std::string &text, const std::string &name) {
-    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
-    if (line == std::string::npos) return "";
-    const size_t at = text.find(" " + name + "=", line);
-    if (at == std::string::npos) return "";
-    const size_t start = at + name.size() + 2;
-    return text.substr(start, text.find_first_of(" \n", start) - start);
-}
-
 // A click at a point of the 320 x 200 picture, in the window's points: the
 // picture is shown 2.7 times its size, 48 points in from the left.
 std::string click(int x, int y) {
-    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" +
+           std::to_string((y * 27 + 13) / 10);
 }
 
 bool all_one_colour(const gktest::Image &image) {
@@ -71,7 +56,8 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     struct Case {
         const char *name;
         std::string folder;
-        int probe_frames;  // a boot probe of that many frames; below 0 the program's frame after the script
+        int probe_frames;  // a boot probe of that many frames; below 0 the program's frame after
+                           // the script
         const char *golden;
         std::string script = "wait0";
     } cases[] = {
@@ -81,10 +67,11 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
          "tk2_startup/program-fmtowns-swoosh"},
         {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
          "tk2_startup/program-amiga-swoosh"},
-        {"Macintosh intro movie, a boot probe's frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), 0,
+        {"Macintosh intro movie, a boot probe's frame",
+         dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), 0,
          "tk2_startup/program-mac-movie-0"},
-        {"DOS start menu after the intro", dir.file("ed/dos"), -1,
-         "tk2_startup/program-dos-menu", "wait-tk2-menu,wait0"},
+        {"DOS start menu after the intro", dir.file("ed/dos"), -1, "tk2_startup/program-dos-menu",
+         "wait-tk2-menu,wait0"},
         // The menu's credits box (rect 411), then a press in the skip box
         // (rect 2) back to the menu.
         {"DOS credits from the menu", dir.file("ed/dos"), -1, "tk2_startup/program-dos-credits",
@@ -124,8 +111,8 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         const gktest::RunResult r = gktest::run_testbuild(args, env);
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
-        if (probe) EXPECT_EQ(field(all, "startupActive"), "1") << all;
-        const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
+        if (probe) EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "1") << all;
+        const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
         gktest::Image frame;
         ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
         EXPECT_FALSE(all_one_colour(frame));
@@ -155,7 +142,8 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
     gktest::TempDir dir;
     std::string error;
     ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
-    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    ASSERT_TRUE(
+        gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
     std::vector<gktest::Image> frames;
@@ -170,14 +158,15 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
             "SDL_AUDIODRIVER=dummy",
             "DBUS_SESSION_BUS_ADDRESS=disabled:",
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-        const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script",
-             "click:tk2-new-game,wait:20", "--boot-probe-expect-runtime", "--boot-probe-frames", "1"},
-            env);
+        const gktest::RunResult r =
+            gktest::run_testbuild({"--game", "tk2", "--data-dir", dir.file("ed/dos"),
+                                   "--boot-probe", "--script", "click:tk2-new-game,wait:20",
+                                   "--boot-probe-expect-runtime", "--boot-probe-frames", "1"},
+                                  env);
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
-        EXPECT_EQ(field(all, "tk2FrameAccepted"), "1") << all;
-        const std::string shot = line_after(r.err, "AUTOTEST SCREENSHOT: ");
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2FrameAccepted"), "1") << all;
+        const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
         gktest::Image frame;
         ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
         EXPECT_FALSE(all_one_colour(frame));
@@ -196,11 +185,13 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
     gktest::TempDir dir;
     std::string error;
     ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
-    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    ASSERT_TRUE(
+        gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
     // The save's creature records follow the AI table the edition's
     // graphics load, as the program's will.
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
-    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
+    tk2_v1_boot_graphics_free(
+        tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
     const gktest::Tk2ResumableSave save;
     std::vector<uint8_t> good = save.file(), flipped = good;
     flipped[0] ^= 0x80;
@@ -212,24 +203,34 @@ TEST(Tk2StartupPlay, TheResumeButtonResumesTheLastSession) {
         std::vector<std::string> expect;
         const char *active;
     } cases[] = {
-        {"the written save", good, {"--boot-probe-expect-runtime", "--boot-probe-expect-party", party}, "0"},
+        {"the written save",
+         good,
+         {"--boot-probe-expect-runtime", "--boot-probe-expect-party", party},
+         "0"},
         {"a flipped header byte", flipped, {}, "1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         gktest::TempDir saves;
-        ASSERT_TRUE(gktest::write_file(saves.file("WMSave.dat"), std::string(c.bytes.begin(), c.bytes.end())));
+        ASSERT_TRUE(gktest::write_file(saves.file("WMSave.dat"),
+                                       std::string(c.bytes.begin(), c.bytes.end())));
         // The probe's first frames play the intro out; the click is then
         // made on the menu's resume button.
-        std::vector<std::string> args = {"--game",       "tk2",      "--data-dir", dir.file("ed/dos"),
-                                         "--boot-probe", "--boot-probe-frames", "10",
-                                         "--script",     click(160, 144) + ",wait:20"};
+        std::vector<std::string> args = {"--game",
+                                         "tk2",
+                                         "--data-dir",
+                                         dir.file("ed/dos"),
+                                         "--boot-probe",
+                                         "--boot-probe-frames",
+                                         "10",
+                                         "--script",
+                                         click(160, 144) + ",wait:20"};
         args.insert(args.end(), c.expect.begin(), c.expect.end());
         const gktest::RunResult r = gktest::run_testbuild(
             args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
                    "GLIMMERAK_TK2_SAVE_ROOT=" + saves.path()});
         const std::string all = r.out + r.err;
         EXPECT_EQ(r.exit_code, 0) << all;
-        EXPECT_EQ(field(all, "startupActive"), c.active) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), c.active) << all;
     }
 }

@@ -297,6 +297,22 @@ bool wait_until(const std::function<bool()> &done) {
     }
 }
 
+std::string boot_probe_field(const std::string &text, const std::string &name) {
+    const size_t line = text.find("GLIMMERAK BOOT PROBE READY:");
+    if (line == std::string::npos) return "";
+    const size_t at = text.find(" " + name + "=", line);
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return text.substr(start, text.find_first_of(" \n", start) - start);
+}
+
+std::string text_after(const std::string &text, const std::string &prefix) {
+    const size_t at = text.find(prefix);
+    if (at == std::string::npos) return "";
+    const size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
 int count_of(const std::string &text, const std::string &part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

@@ -53,6 +53,12 @@ constexpr int k_far_deadline_seconds = 120;
 bool wait_until(const std::function<bool()> &done);
 // How many times `part` stands in `text`, overlapping ones included.
 int count_of(const std::string &text, const std::string &part);
+// The value of `name` on the boot probe's receipt line ("GLIMMERAK BOOT
+// PROBE READY: ... name=value ..."), up to the next blank or line end; ""
+// without the line or the field.
+std::string boot_probe_field(const std::string &text, const std::string &name);
+// The rest of the line after the first `prefix` in `text`; "" without one.
+std::string text_after(const std::string &text, const std::string &prefix);
 // The path a "TK1 STARTUP PRESENTED CAPTURE: <name> <path>" line of a
 // program's log names; "" when there is none.
 std::string startup_capture_path(const std::string &log, const std::string &name);
