@@ -172,18 +172,19 @@ struct PlayStep {
 };
 
 // From the start menu's new game through the first squares: forward and
-// back, a turn each way, and bumps into the wall north of the square west
-// of the start (strafing) and east of the start square (walking), each
-// leaving the party where it stood. After every step the
-// runtime has run exactly the ticks the script gave it since the new game.
+// back, a turn each way, a bump into the wall east of the start square, a
+// step to the left and two forward. Every step, blocked or not, ends facing
+// the way it went, as the original's closing update of a step leaves it
+// (so a step back turns the party round). After every step the runtime has
+// run exactly the ticks the script gave it since the new game.
 TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
     const std::vector<PlayStep> steps = {
         {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
         {"forward", "up", "5,4,0"},
-        {"back-and-turn-left", "down,tl", "5,5,3"},
-        {"west-and-about", "up,tr,tr", "4,5,1"},
-        {"strafe-into-the-north-wall", "sl", "4,5,1"},
-        {"start-square-and-the-east-wall", "up,up", "5,5,1"},
+        {"back-faces-the-way-it-went", "down", "5,5,2"},
+        {"turn-left-into-the-east-wall", "tl,up", "5,5,1"},
+        {"about-and-step-left", "tr,tr,sl", "5,6,2"},
+        {"two-forward", "up,up", "5,8,2"},
     };
     std::string script;
     for (size_t i = 0; i < steps.size(); ++i) {
