@@ -14,21 +14,13 @@
 #include "rqz_bridge_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_v1_fmtowns_startup_state.h"
+#include "rqz_v1_rqzwin_save.h"
 
 namespace {
 
 bool fmtowns(const M11GameView *view) {
     const RqzV1BootProfile *p = view->rqz.boot_profile;
     return p && (p->variant == 9 || p->variant == 10);
-}
-
-uint32_t fnv1a(const uint8_t *bytes, size_t size) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
-    return h;
 }
 
 // The profile's loaded copy of a start-up file, or the file of that name
@@ -353,7 +345,7 @@ int m11_rqz_start_fmtowns_title(M11GameView *view, int shown) {
         return 0;
     }
     const uint32_t hash =
-        fnv1a(rqz.fmtowns_title.animation, (size_t)rqz.fmtowns_title.animation_size);
+        rqz_v1_rqzwin_fnv1a32(rqz.fmtowns_title.animation, (size_t)rqz.fmtowns_title.animation_size);
     rqz.fmtowns_title_hash = hash ? hash : 1;
     if (!shown) return 1;
     rqz.title_stage = 1;
