@@ -113,13 +113,6 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
     }
 }
 
-std::string field(const std::string &line, const std::string &name) {
-    const size_t at = line.find(" " + name + "=");
-    if (at == std::string::npos) return "";
-    const size_t from = at + name.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 // The DOS edition recruits its first champion itself: the new-game click
 // commits a game with one champion on the start map, which the script's
 // frames tick; two runs are the same game.
@@ -144,22 +137,22 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
         ASSERT_NE(at, std::string::npos) << all;
         const std::string line = all.substr(at, all.find('\n', at) - at);
-        EXPECT_EQ(field(line, "gameId"), "tk2") << line;
-        EXPECT_EQ(field(line, "levelLoaded"), "1") << line;
-        EXPECT_EQ(field(line, "champions"), "1") << line;
-        EXPECT_EQ(field(line, "map"), "0") << line;
-        EXPECT_EQ(field(line, "party").substr(0, 4),
+        EXPECT_EQ(gktest::boot_probe_field(line, "gameId"), "tk2") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "levelLoaded"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "champions"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "party").substr(0, 4),
                   std::to_string(places.start_x) + "," + std::to_string(places.start_y) + ",")
             << line;
-        EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+        EXPECT_GT(std::atoi(gktest::boot_probe_field(line, "runtimeTick").c_str()), 0) << line;
         // The running game's frame is drawn whole from the edition's own
         // pictures, with no stand-in draw.
-        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
-        EXPECT_EQ(field(line, "tk2RealAssets"), "1") << line;
-        EXPECT_EQ(field(line, "tk2NoCoreFallbacks"), "1") << line;
-        EXPECT_EQ(field(line, "tk2FallbackDraws"), "0") << line;
-        sessions[run] = field(line, "tk2Session");
-        checks[run] = field(line, "tk2FrameCheck");
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2RealAssets"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2NoCoreFallbacks"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FallbackDraws"), "0") << line;
+        sessions[run] = gktest::boot_probe_field(line, "tk2Session");
+        checks[run] = gktest::boot_probe_field(line, "tk2FrameCheck");
         EXPECT_NE(sessions[run], "") << line;
         EXPECT_NE(sessions[run], "0") << line;
         EXPECT_NE(checks[run], "") << line;
@@ -210,10 +203,10 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
         ASSERT_NE(at, std::string::npos) << all;
         const std::string line = all.substr(at, all.find('\n', at) - at);
-        EXPECT_EQ(field(line, "levelLoaded"), "1") << line;
-        EXPECT_EQ(field(line, "map"), "0") << line;
-        EXPECT_EQ(field(line, "party"), start) << line;
-        EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "levelLoaded"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "party"), start) << line;
+        EXPECT_GT(std::atoi(gktest::boot_probe_field(line, "runtimeTick").c_str()), 0) << line;
     }
 }
 
@@ -246,15 +239,44 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
         ASSERT_NE(at, std::string::npos) << all;
         const std::string line = all.substr(at, all.find('\n', at) - at);
-        EXPECT_EQ(field(line, "startupActive"), "0") << line;
-        EXPECT_EQ(field(line, "map"), "0") << line;
-        EXPECT_EQ(field(line, "party"), saved) << line;
-        EXPECT_EQ(field(line, "runtimeTick"), "1520") << "the save's tick 1500 and 20 more";
-        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
-        sessions[run] = field(line, "tk2Session");
+        EXPECT_EQ(gktest::boot_probe_field(line, "startupActive"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "party"), saved) << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "runtimeTick"), "1520") << "the save's tick 1500 and 20 more";
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
+        sessions[run] = gktest::boot_probe_field(line, "tk2Session");
         EXPECT_NE(sessions[run], "0") << line;
     }
     EXPECT_EQ(sessions[0], sessions[1]);
+}
+
+// A copy of the edition's saved game whose header tag reads EF BE AD DE is
+// not a title C save: --save names it, the program says so and the DOS
+// edition's start menu stands, with no game loaded.
+TEST(Tk2BootProbeProgram, ASaveWithAForeignHeaderTagLeavesTheStartMenu) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    std::string copy = as_text(gktest::tk2_edition_files().dos_save);
+    ASSERT_GT(copy.size(), 42u);
+    copy.replace(38, 4, "\xEF\xBE\xAD\xDE");
+    const std::string save = dir.file("WMSave01.dat");
+    ASSERT_TRUE(gktest::write_file(save, copy));
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--save", save, "--boot-probe",
+         "--script", "wait:5"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.exit_code, 0) << all;
+    EXPECT_NE(r.err.find("glimmerak: tk2 resume: " + save +
+                         " is not a readable saved game of this dungeon\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("the start menu is not available"), std::string::npos) << r.err;
+    EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "1") << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "levelLoaded"), "0") << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "tk2Session"), "0") << all;
 }
 
 // Through the program, the DOS new game walks from the entrance down its
@@ -284,8 +306,8 @@ TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
     const size_t at_line = all.find("GLIMMERAK BOOT PROBE READY: ");
     ASSERT_NE(at_line, std::string::npos) << all;
     const std::string line = all.substr(at_line, all.find('\n', at_line) - at_line);
-    EXPECT_EQ(field(line, "map"), "1") << line;
-    EXPECT_EQ(field(line, "party"), party) << line;
+    EXPECT_EQ(gktest::boot_probe_field(line, "map"), "1") << line;
+    EXPECT_EQ(gktest::boot_probe_field(line, "party"), party) << line;
 }
 
 }  // namespace

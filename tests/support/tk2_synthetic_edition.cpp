@@ -769,21 +769,7 @@ Tk2EditionFiles *build_all() {
                     index >= saved.record_count(db) + saved.extension_count(db))
                     saved.set_raw_root(m, x, y, 0xFFFE);
             }
-    Tk2SaveBuilder s;
-    s.prefix = saved.save_prefix();
-    s.set_tick(1500);
-    s.set_party(f->places.saved_x, f->places.saved_y, f->places.saved_facing, 0);
-    s.add_champion("ALMER");
-    s.add_champion("BRISK");
-    s.set_leader(1);
-    s.add_timer({1520, 1, 5, 0, 0x0C00, 0});   // a door animation on map 1
-    s.add_timer({1600, 0, 84, 0, 0, 0});       // the weather
-    s.add_timer({1520, 2, 30, 3, 0x1000, 0});  // a creature thinks
-    // A sword in the first champion's second slot, a flask in the second's
-    // first, a coin in the leader's hand.
-    s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
-    s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}});
-    s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+    const std::vector<uint8_t> prefixes[2] = {saved.save_prefix(false), saved.save_prefix(true)};
     // Every square's records in the save's stream, so the program resumes
     // it. A creature's record is masked by its type's AI flags, which the
     // program takes from the table the edition's graphics load: load it
@@ -795,8 +781,31 @@ Tk2EditionFiles *build_all() {
         uint16_t flags = 0;
         return tk2_v1_creature_ai_spec_flags(type, &flags) == 1 && (flags & 1);
     };
-    s.record_bits = stream.squares(saved);
-    f->dos_save = s.file();
+    const std::vector<bool> record_bits = stream.squares(saved);
+    // The same game in either byte order: the record stream keeps the
+    // records' memory order, so only the prefix and the saved words differ.
+    const auto save_file = [&](bool big_endian) {
+        Tk2SaveBuilder s;
+        s.big_endian = big_endian;
+        s.prefix = prefixes[big_endian ? 1 : 0];
+        s.set_tick(1500);
+        s.set_party(f->places.saved_x, f->places.saved_y, f->places.saved_facing, 0);
+        s.add_champion("ALMER");
+        s.add_champion("BRISK");
+        s.set_leader(1);
+        s.add_timer({1520, 1, 5, 0, 0x0C00, 0});   // a door animation on map 1
+        s.add_timer({1600, 0, 84, 0, 0, 0});       // the weather
+        s.add_timer({1520, 2, 30, 3, 0x1000, 0});  // a creature thinks
+        // A sword in the first champion's second slot, a flask in the
+        // second's first, a coin in the leader's hand.
+        s.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
+        s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}});
+        s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
+        s.record_bits = record_bits;
+        return s.file();
+    };
+    f->dos_save = save_file(false);
+    f->dos_save_big_endian = save_file(true);
 
     std::vector<ZipMember> members = {{"tk2.bat", f->batch},
                                       {"data/dungeon.dat", as_string(f->dos_dungeon)},

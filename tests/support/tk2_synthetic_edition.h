@@ -59,6 +59,9 @@ struct Tk2EditionFiles {
     Tk2EditionPlaces places;
     // DOS
     std::vector<uint8_t> dos_dungeon, dos_graphics, dos_save, songlist;
+    // The same saved game with the prefix and saved words big-endian (no
+    // edition carries it: the parsers' byte-order flag is checked on it).
+    std::vector<uint8_t> dos_save_big_endian;
     std::string batch;
     std::string dos_zip;
     // FM Towns

@@ -93,18 +93,49 @@ TEST(Tk2WmsaveParse, HeroMaskIsTheSavedChampionLayout) {
     EXPECT_EQ(std::memcmp(tk2_v1_save_mask_hero(), want.data(), 263), 0);
 }
 
-TEST(Tk2WmsaveParse, TheSyntheticEditionsSave) {
+// The edition's save and its big-endian twin: each parses only with its
+// own byte-order flag, to the same dungeon. The savegame buffer's masks
+// keep the low-address byte of its small words (a little-endian layout),
+// so only the edition's own save gives its party and counts back.
+TEST(Tk2WmsaveParse, TheSyntheticEditionsSaveInEitherByteOrder) {
     const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
-    const std::vector<uint8_t> p = payload_of(f.dos_save);
-    auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
-    ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(p.data(), p.size(), fixed.get()), 1);
-    EXPECT_EQ(fixed->dungeon.map_count, f.dungeon.map_count());
-    EXPECT_EQ(fixed->party_x, f.places.saved_x);
-    EXPECT_EQ(fixed->party_y, f.places.saved_y);
-    EXPECT_EQ(fixed->facing, f.places.saved_facing);
-    EXPECT_EQ(fixed->champion_count, 2);
-    EXPECT_EQ(fixed->timer_count, 3);
-    EXPECT_EQ(fixed->word0 & 0xFFFFFFu, 1500u);
+    Tk2SaveDungeonReceipt dungeon[2];
+    for (int big : {0, 1}) {
+        SCOPED_TRACE(big ? "big-endian twin" : "the edition's save");
+        const std::vector<uint8_t> p = payload_of(big ? f.dos_save_big_endian : f.dos_save);
+        ASSERT_EQ(tk2_v1_original_raw_wmsave_dungeon_receipt_ordered(p.data(), p.size(), big, &dungeon[big]), 1);
+        EXPECT_EQ(dungeon[big].big_endian, big);
+        auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
+        EXPECT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(p.data(), p.size(), fixed.get()), big ? 0 : 1)
+            << "the plain reader is the little-endian one";
+        auto other = std::make_unique<Tk2SaveFixedStateReceipt>();
+        EXPECT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(p.data(), p.size(), !big, other.get()), 0);
+        EXPECT_EQ(other->valid, 0);
+        ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(p.data(), p.size(), big, fixed.get()), 1);
+        EXPECT_EQ(fixed->dungeon.prefix_length, dungeon[big].prefix_length);
+        if (big) continue;
+        EXPECT_EQ(fixed->party_x, f.places.saved_x);
+        EXPECT_EQ(fixed->party_y, f.places.saved_y);
+        EXPECT_EQ(fixed->facing, f.places.saved_facing);
+        EXPECT_EQ(fixed->champion_count, 2);
+        EXPECT_EQ(fixed->leader, 1);
+        EXPECT_EQ(fixed->timer_count, 3);
+        EXPECT_EQ(fixed->word0 & 0xFFFFFFu, 1500u);
+    }
+    const Tk2SaveDungeonReceipt &le = dungeon[0], &be = dungeon[1];
+    EXPECT_EQ(le.map_count, f.dungeon.map_count());
+    EXPECT_EQ(be.map_count, le.map_count);
+    EXPECT_EQ(be.map_data_size, le.map_data_size);
+    EXPECT_EQ(be.column_count, le.column_count);
+    EXPECT_EQ(be.first_thing_count, le.first_thing_count);
+    EXPECT_EQ(be.text_word_count, le.text_word_count);
+    EXPECT_EQ(be.prefix_length, le.prefix_length);
+    for (int m = 0; m < le.map_count; ++m) {
+        EXPECT_EQ(be.map_width[m], le.map_width[m]) << m;
+        EXPECT_EQ(be.map_height[m], le.map_height[m]) << m;
+        EXPECT_EQ(be.map_check[m], le.map_check[m]) << "the square bytes are the same, map " << m;
+    }
+    for (int db = 0; db < 16; ++db) EXPECT_EQ(be.record_count[db], le.record_count[db]) << db;
 }
 
 TEST(Tk2WmsaveParse, DungeonPrefixInBothByteOrders) {
@@ -210,6 +241,28 @@ TEST(Tk2WmsaveParse, RefusedPrefixesAndFixedStates) {
         EXPECT_EQ(fixed->valid, 0);
     }
     EXPECT_EQ(tk2_v1_session_import_raw_wmsave_payload(wide.data(), wide.size()), -1);
+}
+
+// The timer count's mask keeps every bit of its high byte in a big-endian
+// save, so only there can a count above 4,096 be stored: 4,096 timers
+// parse, 4,097 are refused although every one of them is in the stream.
+TEST(Tk2WmsaveParse, TimerCountLimitInABigEndianSave) {
+    for (const size_t count : {size_t{4096}, size_t{4097}}) {
+        SCOPED_TRACE(count);
+        // No champions: the big-endian champion count would not survive
+        // its mask, and the stream must stay in step for the timers.
+        Tk2SaveBuilder s = small_save(true);
+        s.champions.clear();
+        s.set_word(8, 0);
+        s.set_leader(0);
+        s.timers.clear();
+        for (size_t i = 0; i < count; ++i) s.add_timer({(uint32_t)(1520 + i), 0, 5, 0, 0, 0});
+        const std::vector<uint8_t> p = payload_of(s.file());
+        auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
+        const int ok = count <= 4096 ? 1 : 0;
+        EXPECT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(p.data(), p.size(), 1, fixed.get()), ok);
+        EXPECT_EQ(fixed->timer_count, ok ? 4096 : 0);
+    }
 }
 
 TEST(Tk2WmsaveParse, MapAndRecordReceipts) {
