@@ -250,6 +250,46 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
     EXPECT_EQ(sessions[0], sessions[1]);
 }
 
+// A click on the dungeon screen through the program, in a window the size
+// of the picture so that the script's points are the picture's. The DOS
+// edition's zone table turns the new game's party left for a press on its
+// turn-left row (229, 129, 29, 23; command 1), also at the row's corner
+// where no other screen route lies; the FM Towns disc's panel pair (1, 40)
+// does it at the doubled point, (16, 188) in the synthetic disc's rect 40
+// at (2, 176). A click into the DOS dungeon view is no turn.
+TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    const std::string square = std::to_string(at.start_x) + "," + std::to_string(at.start_y) + ",";
+    const std::string dos = "click:tk2-new-game,wait:10,", towns = "click:tk2-new-game,wait:5,space,wait:20,";
+    const struct {
+        const char *name;
+        std::string folder;
+        std::string script;
+        const char *facing;  // the new game starts facing north (0); left is 3
+    } cases[] = {
+        {"DOS turn-left button", dir.file("ed/dos"), dos + "click:240:140,wait:5", "3"},
+        {"DOS turn-left row's corner", dir.file("ed/dos"), dos + "click:229:129,wait:5", "3"},
+        {"DOS dungeon view", dir.file("ed/dos"), dos + "click:100:100,wait:5", "0"},
+        {"FM Towns disc's turn-left pair", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+         towns + "click:8:94,wait:5", "3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", c.folder, "--width", "320", "--height", "200",
+             "--script", c.script, "--boot-probe", "--boot-probe-expect-runtime",
+             "--boot-probe-expect-party", square + c.facing},
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(r.exit_code, 0) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "party"), square + c.facing) << all;
+    }
+}
+
 // A copy of the edition's saved game whose header tag reads EF BE AD DE is
 // not a title C save: --save names it, the program says so and the DOS
 // edition's start menu stands, with no game loaded.
