@@ -282,6 +282,21 @@ TEST(Tk2Walls, FromTheWallPlan) {
         EXPECT_EQ(s.touched(), 0) << c.what;
         EXPECT_EQ(s.v->wall_receipt.drawn, 0) << c.what;
     }
+    // A command whose source reaches one column past its image is left out
+    // with a miss of the wall bit, and its cell missing from the drawn ones
+    // is a second; the other walls are drawn.
+    Scene scene(gktest::Tk2SceneGraphics::standing_walls(), 0, 1);
+    ASSERT_EQ(scene.ok, 1);
+    View s(true);
+    scene.attach(s.v.get(), 0, 1);
+    Tk2WallCommand &past = scene.plan.commands[0];
+    past.source_width = (uint16_t)(past.width - past.source_x + 1);
+    past.geometry_hash = tk2_v1_wall_command_geometry_hash(&past);
+    tk2_v1_render_walls(s.v.get());
+    EXPECT_EQ(s.v->pass_miss_count, 2u);
+    EXPECT_EQ(s.v->pass_miss_mask, TK2_PASS_WALLS);
+    EXPECT_EQ(s.v->wall_drawn_cells, scene.cells() & ~(1u << past.cell));
+    EXPECT_EQ(s.v->wall_plan_blits, scene.plan.command_count - 1);
 }
 
 TEST(Tk2TeleporterFields, FramesAndModes) {
