@@ -396,4 +396,35 @@ TEST(Tk2DoorOverlay, GoldenStillAndMoving) {
     EXPECT_TRUE(gktest::matches_golden("tk2/doors-overlay-source-224x136", image));
 }
 
+TEST(Tk2DoorOverlay, GoldenOtherStatesStillAndMoving) {
+    // The states the golden above leaves out: a far door three quarters
+    // open in two halves, an open door showing only its frame, a closed
+    // door of the type that has no frame with its button up, and a near
+    // door three quarters open with its ornament; still and moving.
+    Owner o;
+    std::vector<uint8_t> sheet;
+    for (int moving = 0; moving < 2; ++moving) {
+        View s(o);
+        std::fill(s.target.begin(), s.target.end(), 0);
+        s.v->movement_active = moving;
+        s.door(0, 1, 3, 75);
+        s.door(3, 1, 0, 100);
+        s.door(6, 2, 4, 0).door_button_present = 1;
+        s.door(9, 1, 3, 75).door_ornate = 1;
+        Overlay ov(o.loader(), s.plan(), moving);
+        ASSERT_EQ(ov.ok, 1);
+        tk2_v1_viewport_set_gdat_door_overlay_material_plan(s.v.get(), &ov.p);
+        tk2_v1_render_doors(s.v.get());
+        EXPECT_EQ(s.v->pass_miss_count, 0u) << moving;
+        EXPECT_EQ(s.v->door_drawn_layers, s.v->door_expected_layers) << moving;
+        EXPECT_EQ(s.v->door_draws[0], 5) << "two pairs of halves and the closed door";
+        EXPECT_EQ(s.v->door_draws[3], 1) << "the one button";
+        sheet.insert(sheet.end(), s.target.begin(), s.target.end());
+    }
+    uint8_t rgb[768];
+    for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
+    const gktest::Image image = gktest::Image::indexed(224, 2 * 136, sheet.data(), rgb, 256);
+    EXPECT_TRUE(gktest::matches_golden("tk2/doors-overlay-source-states-224x136", image));
+}
+
 }  // namespace
