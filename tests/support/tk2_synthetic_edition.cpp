@@ -797,6 +797,8 @@ Tk2EditionFiles *build_all() {
     };
     s.record_bits = stream.squares(saved);
     f->dos_save = s.file();
+    f->dos_saved_world = saved;
+    f->dos_save_builder = s;
 
     std::vector<ZipMember> members = {{"tk2.bat", f->batch},
                                       {"data/dungeon.dat", as_string(f->dos_dungeon)},

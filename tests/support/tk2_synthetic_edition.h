@@ -35,6 +35,7 @@
 
 #include "tk2_cd_image_writer.h"
 #include "tk2_dungeon_writer.h"
+#include "tk2_save_builder.h"
 
 namespace gktest {
 
@@ -59,6 +60,10 @@ struct Tk2EditionFiles {
     Tk2EditionPlaces places;
     // DOS
     std::vector<uint8_t> dos_dungeon, dos_graphics, dos_save, songlist;
+    // What data/wmsave0.dat was written from: the world as saved and the
+    // save's fixed state, champions, timers and roots.
+    Tk2DungeonWriter dos_saved_world;
+    Tk2SaveBuilder dos_save_builder;
     std::string batch;
     std::string dos_zip;
     // FM Towns
