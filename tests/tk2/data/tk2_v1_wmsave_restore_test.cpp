@@ -1052,6 +1052,16 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     // A preflight of the same save fails instead.
     EXPECT_EQ(sw.walk(nullptr, &r), 0);
     EXPECT_EQ(r.stage, 4);
+    // And the initialisation a resume goes through refuses it, leaving an
+    // empty record empty.
+    auto resumed = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(resumed.get(), 0, sizeof *resumed);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(resumed.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+                                                 ai_known, nullptr),
+              0);
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
+    EXPECT_EQ(resumed->set.records_ready, 0u);
+    EXPECT_EQ(resumed->map_owner.tiles, nullptr);
 }
 
 // ------------------------------------------------------- timers after loading
