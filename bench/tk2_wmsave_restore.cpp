@@ -1,8 +1,10 @@
-// Title C saved-game restore of a whole saved world: seven 32 x 32 maps with
-// doors, actuators, about a thousand items on the floors and a hundred
-// creatures carrying possessions, written as an original save (prefix and
-// record stream) and restored and committed into a load record. The goal:
-// under 10 ms median.
+// Title C saved-game restore, restored and committed into a load record:
+// the synthetic edition's own save (data/wmsave0.dat) with its DOS dungeon
+// and the creature table its graphics data loads, and a bigger saved world
+// of seven 32 x 32 maps with doors, actuators, about a thousand items on
+// the floors and a hundred creatures carrying possessions, written as an
+// original save (prefix and record stream). The goal: each under 10 ms
+// median.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +15,9 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_save_builder.h"
 #include "tk2_save_stream_writer.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_wmsave_restore.h"
 
 namespace {
@@ -87,6 +92,33 @@ void BM_RestoreAndCommit(benchmark::State &state) {
     if (failed) state.SkipWithError("the restore failed");
 }
 
+int table_ai(void *, int type, uint16_t *flags) { return tk2_v1_creature_ai_spec_flags(type, flags) == 1 ? 0 : -1; }
+
+void BM_RestoreEditionSave(benchmark::State &state) {
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(f.dos_graphics.data(), f.dos_graphics.size()));
+    const std::vector<uint8_t> save(f.dos_save.begin() + 42, f.dos_save.end());
+    Tk2Dungeon dungeon{};
+    auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
+    if (tk2_v1_dungeon_load(&dungeon, f.dos_dungeon.data(), f.dos_dungeon.size()) != 0 ||
+        tk2_v1_original_raw_wmsave_fixed_state_receipt(save.data(), save.size(), fixed.get()) != 1) {
+        tk2_v1_dungeon_free(&dungeon);
+        return state.SkipWithError("the edition's save could not be read");
+    }
+    auto record = std::make_unique<Tk2SaveLoadRecord>();
+    bool failed = false;
+    benchsupport::mean_seconds()["edition"] = benchsupport::timed_percentiles(state, [&] {
+        tk2_v1_save_load_record_init(record.get(), fixed.get());
+        Tk2WmsaveRestoreReceipt r{};
+        failed |= tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(record.get(), save.data(), save.size(), 1,
+                                                                            &dungeon, table_ai, nullptr, &r) != 1;
+        tk2_v1_save_load_record_free(record.get());
+    }) / 1e6;
+    tk2_v1_dungeon_free(&dungeon);
+    if (failed) state.SkipWithError("the restore failed");
+}
+
+BENCHMARK(BM_RestoreEditionSave)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_RestoreAndCommit)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->UseRealTime();
 
 }  // namespace

@@ -1,14 +1,19 @@
 // Title C saved-game restore on arbitrary bytes. The first input byte picks
 // the part: even, the whole pipeline as a preflight over the rest as a
-// save payload (both byte orders), with an empty dungeon; odd, the record
-// stream reader over the rest as bits, reading lists into a set of small
-// free databases. A preflight owns nothing afterwards (the leak check sees
-// it); a read never leaves a chain longer than the records it stored.
+// save payload (both byte orders) with the synthetic edition's DOS dungeon
+// and the creature table its graphics data loads (a seed is the edition's
+// own save, which passes); odd, the record stream reader over the rest as
+// bits, reading lists into a set of small free databases. A preflight owns
+// nothing afterwards (the leak check sees it); a read never leaves a chain
+// longer than the records it stored.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_wmsave_restore.h"
 
 namespace {
@@ -19,14 +24,28 @@ int ai(void *, int type, uint16_t *flags) {
     return 0;
 }
 
+int table_ai(void *, int type, uint16_t *flags) { return tk2_v1_creature_ai_spec_flags(type, flags) == 1 ? 0 : -1; }
+
+// Loaded once and kept for the process.
+const Tk2Dungeon *edition_dungeon() {
+    static Tk2Dungeon d;
+    static const bool loaded = [] {
+        const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+        tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(f.dos_graphics.data(), f.dos_graphics.size()));
+        return tk2_v1_dungeon_load(&d, f.dos_dungeon.data(), f.dos_dungeon.size()) == 0;
+    }();
+    if (!loaded) std::abort();
+    return &d;
+}
+
 void preflight(const uint8_t *data, size_t size) {
-    static Tk2Dungeon empty;
+    const Tk2Dungeon *dungeon = edition_dungeon();
     for (int big = 0; big < 2; ++big) {
         auto fixed = std::make_unique<Tk2SaveFixedStateReceipt>();
         if (!tk2_v1_original_raw_wmsave_fixed_state_receipt_ordered(data, size, big, fixed.get())) continue;
         auto r = std::make_unique<Tk2WmsaveRestoreReceipt>();
         const int ok = tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(data, size, fixed.get(), 1,
-                                                                                    &empty, ai, nullptr, r.get());
+                                                                                    dungeon, table_ai, nullptr, r.get());
         if (ok != r->ok) std::abort();
     }
 }

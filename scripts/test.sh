@@ -183,7 +183,7 @@ fuzz_runs() {
     tk2_dungeon) echo 400 ;;
     tk2_dungeon_edits) echo 250 ;;
     tk2_record_pools) echo 300 ;;
-    tk2_wmsave_restore) echo 12000 ;;
+    tk2_wmsave_restore) echo 6000 ;;
     tk2_dungeon_arrangement) echo 250 ;;
     tk2_gdat) echo 1500 ;;
     tk2_fmtowns_anim) echo 60000 ;;

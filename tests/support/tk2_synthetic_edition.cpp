@@ -784,7 +784,7 @@ Tk2EditionFiles *build_all() {
     const std::vector<bool> record_bits = stream.squares(saved);
     // The same game in either byte order: the record stream keeps the
     // records' memory order, so only the prefix and the saved words differ.
-    const auto save_file = [&](bool big_endian) {
+    const auto save_builder = [&](bool big_endian) {
         Tk2SaveBuilder s;
         s.big_endian = big_endian;
         s.prefix = prefixes[big_endian ? 1 : 0];
@@ -802,10 +802,13 @@ Tk2EditionFiles *build_all() {
         s.set_root(1, 0, {8, {0xFE, 0xFF, 0x03, 0x10}});
         s.set_root(2, 0, {10, {0xFE, 0xFF, 0x02, 0x00}});
         s.record_bits = record_bits;
-        return s.file();
+        return s;
     };
-    f->dos_save = save_file(false);
-    f->dos_save_big_endian = save_file(true);
+    const Tk2SaveBuilder little = save_builder(false);
+    f->dos_save = little.file();
+    f->dos_save_big_endian = save_builder(true).file();
+    f->dos_saved_world = saved;
+    f->dos_save_builder = little;
 
     std::vector<ZipMember> members = {{"tk2.bat", f->batch},
                                       {"data/dungeon.dat", as_string(f->dos_dungeon)},

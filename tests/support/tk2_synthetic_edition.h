@@ -35,6 +35,7 @@
 
 #include "tk2_cd_image_writer.h"
 #include "tk2_dungeon_writer.h"
+#include "tk2_save_builder.h"
 
 namespace gktest {
 
@@ -62,6 +63,10 @@ struct Tk2EditionFiles {
     // The same saved game with the prefix and saved words big-endian (no
     // edition carries it: the parsers' byte-order flag is checked on it).
     std::vector<uint8_t> dos_save_big_endian;
+    // What data/wmsave0.dat was written from: the world as saved and the
+    // save's fixed state, champions, timers and roots.
+    Tk2DungeonWriter dos_saved_world;
+    Tk2SaveBuilder dos_save_builder;
     std::string batch;
     std::string dos_zip;
     // FM Towns

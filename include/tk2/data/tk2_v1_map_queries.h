@@ -12,6 +12,7 @@
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_gdat_image.h"
 
 // Chain walks: at most `bound` records (32 below 1).
 int tk2_v1_dungeon_find_thing_of_type(const Tk2Dungeon *d, int link, int database, int bound);
@@ -229,6 +230,44 @@ struct Tk2FlyingItemSourceReceipt {
 int tk2_v1_g1_flying_item_source_receipt(uint16_t link, int kind, int type, int cls, int facing,
                                          int position, int cell, int size,
                                          Tk2FlyingItemSourceReceipt *out);
+// The graphics class a flying object of a database is drawn with (weapons
+// 16, clouds 13, ...), -1 for databases that never fly (2, 3, 11-14).
+int tk2_v1_g1_flying_item_graphics_class(int database);
+// What a missile of the source carries, read from the dungeon's records:
+// its database, graphics class and item type. A payload of 0xFF80 or above
+// is a cloud of type (low byte - 128) without a record; a missile carried
+// by the missile is followed once more. Doors, teleporters, potions and
+// containers have no flying image; a cloud needs its graphics-data word
+// (category 13, its type, type 11, sub 1).
+struct Tk2FlyingItemSelectorReceipt {
+    uint32_t ok;
+    uint16_t missile, carried, object;  // object: the record that flies
+    uint8_t database;
+    int32_t graphics_class, type;
+    uint16_t cloud_word;
+    uint32_t check;
+};
+int tk2_v1_g1_flying_item_selector_receipt(const Tk2Dungeon *d, const Tk2GdatLoader *loader,
+                                           const Tk2FlyingItemSourceReceipt *source,
+                                           Tk2FlyingItemSelectorReceipt *out);
+// The source's image, category its kind (13 or 14), index its type and sub
+// its class (8, 9, 10 or 12): the graphics data's summary of it, and then
+// its decoded pixels with their FNV-1a hash.
+struct Tk2FlyingItemImageReceipt {
+    uint32_t ok;
+    Tk2FlyingItemSourceReceipt source;
+    Tk2GdatImageSummary summary;
+    // The decoded material only.
+    int32_t width, height, format;
+    uint32_t pixels, pixel_hash;
+    uint32_t check;
+};
+int tk2_v1_g1_flying_item_summary_image_receipt(const Tk2GdatLoader *loader,
+                                                const Tk2FlyingItemSourceReceipt *source,
+                                                Tk2FlyingItemImageReceipt *out);
+int tk2_v1_g1_flying_item_decoded_material_receipt(const Tk2GdatLoader *loader,
+                                                   const Tk2FlyingItemSourceReceipt *source,
+                                                   Tk2FlyingItemImageReceipt *out);
 struct Tk2DirectMissileReceipt {
     uint32_t ok;
     uint16_t link, word1;

@@ -667,3 +667,96 @@ int tk2_v1_g1_direct_missile_receipt(const Tk2Dungeon *d, uint16_t link, Tk2Dire
     out->check = h ? h : 1;
     return 1;
 }
+
+int tk2_v1_g1_flying_item_graphics_class(int database) {
+    static const int8_t by_database[16] = {14, 24, -1, -1, 15, 16, 17, 18, 19, 20, 21, -1, -1, -1, -1, 13};
+    return database < 0 || database > 15 ? -1 : by_database[database];
+}
+
+int tk2_v1_g1_flying_item_selector_receipt(const Tk2Dungeon *d, const Tk2GdatLoader *loader,
+                                           const Tk2FlyingItemSourceReceipt *source,
+                                           Tk2FlyingItemSelectorReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!d || !source || !source->ok || db_of(source->link) != 14 || source->link > 0xFFFD) return 0;
+    int size = 0;
+    const uint8_t *missile = tk2_v1_dungeon_get_thing_record(d, source->link, nullptr, nullptr, &size);
+    if (!missile || size < 8) return 0;
+    const uint16_t carried = w16(d, missile + 2);
+    uint16_t object = carried;
+    const uint8_t *r = nullptr;
+    // A missile carrying a missile: its load is what flies.
+    for (int depth = 0; depth < 2 && object < 0xFF80; ++depth) {
+        r = tk2_v1_dungeon_get_thing_record(d, object, nullptr, nullptr, &size);
+        if (!r || size < 4) return 0;
+        if (db_of(object) != 14 || depth == 1) break;
+        object = w16(d, r + 2);
+        r = nullptr;
+    }
+    const int db = object >= 0xFF80 ? 15 : db_of(object);
+    if (object < 0xFF80 && (!r || db == 14)) return 0;
+    const int cls = tk2_v1_g1_flying_item_graphics_class(db);
+    if (cls < 0) return 0;
+    int type = -1;
+    if (object >= 0xFF80)
+        type = (object & 0xFF) - 128;
+    else if (db == 5 || db == 6 || db == 10 || db == 15)
+        type = w16(d, r + 2) & 0x7F;
+    else if (db == 4)
+        type = r[4];
+    else if (db == 7)
+        type = 0;
+    else
+        return 0;
+    uint16_t cloud_word = 0;
+    if (cls == 13 && (!loader || tk2_v1_query_gdat_entry_data_index(loader, 13, type, 11, 1, &cloud_word) != 1 ||
+                      !cloud_word))
+        return 0;
+    out->ok = 1;
+    out->missile = source->link;
+    out->carried = carried;
+    out->object = object;
+    out->database = (uint8_t)db;
+    out->graphics_class = cls;
+    out->type = type;
+    out->cloud_word = cloud_word;
+    out->check = fnv_words({source->check, carried, object, (uint32_t)db, (uint32_t)cls, (uint32_t)type, cloud_word});
+    return 1;
+}
+
+int tk2_v1_g1_flying_item_summary_image_receipt(const Tk2GdatLoader *loader,
+                                                const Tk2FlyingItemSourceReceipt *source,
+                                                Tk2FlyingItemImageReceipt *out) {
+    if (!out) return 0;
+    std::memset(out, 0, sizeof *out);
+    if (!loader || !source || !source->ok) return 0;
+    Tk2GdatImageSummary summary{};
+    if (tk2_v1_query_gdat_summary_image_receipt(loader, source->kind, source->type, source->cls, &summary) != 1 ||
+        !summary.found || summary.placeholder || !summary.check)
+        return 0;
+    out->ok = 1;
+    out->source = *source;
+    out->summary = summary;
+    out->check = fnv_words({source->check, summary.check});
+    return 1;
+}
+
+int tk2_v1_g1_flying_item_decoded_material_receipt(const Tk2GdatLoader *loader,
+                                                   const Tk2FlyingItemSourceReceipt *source,
+                                                   Tk2FlyingItemImageReceipt *out) {
+    if (!tk2_v1_g1_flying_item_summary_image_receipt(loader, source, out)) return 0;
+    int w = 0, h = 0, format = 0;
+    uint8_t *px = tk2_v1_asset_load_image_field(loader, source->kind, source->type, source->cls, &w, &h, &format);
+    const bool fits = px && w >= 1 && h >= 1 && w == out->summary.header.width && h == out->summary.header.height;
+    const uint32_t hash = fits ? fnv_bytes(px, (size_t)w * (size_t)h) : 0;
+    tk2_v1_asset_free_pixels(px);
+    if (!fits) {
+        std::memset(out, 0, sizeof *out);
+        return 0;
+    }
+    out->width = w, out->height = h, out->format = format;
+    out->pixels = (uint32_t)(w * h);
+    out->pixel_hash = hash ? hash : 1;
+    out->check = fnv_words({out->check, (uint32_t)w, (uint32_t)h, (uint32_t)format, out->pixel_hash});
+    return 1;
+}

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "tk2_v1_map_queries.h"
 #include "tk2_v1_view_cells.h"
 
 namespace {
@@ -219,9 +220,7 @@ int tk2_v1_g1_live_flying_item_selector_receipt(const Tk2Dungeon *d, const Tk2Re
         }
         if (!object && type < 0) return 0;
     }
-    static const int8_t class_by_pool[16] = {14, 24, -1, -1, 15, 16, 17, 18,
-                                             19, 20, 21, -1, -1, -1, -1, 13};
-    const int graphics_class = class_by_pool[pool];
+    const int graphics_class = tk2_v1_g1_flying_item_graphics_class(pool);
     if (graphics_class < 0) return 0;
     if (object) {
         switch (pool) {

@@ -8,6 +8,7 @@
 
 #include "tk2_graphics_writer.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_gdat_image.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ TEST(Tk2Doors, TypesAndDestruction) {
 
 // Doors 1-4 as the synthetic edition draws them (plain 4-bit panels and
 // IMG3 ones) with the door word the receipt asks for; a door without its
-// word and one with an 8-bit picture are refused. The DOS edition's own
-// doors carry the word (colour key 10) for its frames to draw them.
+// word, one with an 8-bit picture and one whose word passes 255 are
+// refused.
 TEST(Tk2Doors, PictureReceipt) {
     gktest::Tk2GraphicsWriter g(5, false);
     for (int d = 1; d <= 4; ++d) {
@@ -138,7 +139,31 @@ TEST(Tk2Doors, PictureReceipt) {
     Tk2DoorMaterialReceipt r;
     EXPECT_EQ(tk2_v1_door_gdat_material_receipt(&l.l, 1, 2, &r), 0);  // no such picture
     EXPECT_EQ(tk2_v1_door_gdat_material_receipt(nullptr, 1, 1, &r), 0);
+}
+
+// The edition's own door types: every door its maps use (1-4) has a
+// complete receipt on the DOS graphics data, which carries the door word
+// (the doors' colour key 10), and the receipt's hash is that of the panel
+// as the graphics data decodes it.
+TEST(Tk2Doors, PictureReceiptOfTheEditionsDoorTypes) {
     Loader edition(gktest::tk2_edition_files().dos_graphics);
-    EXPECT_EQ(tk2_v1_door_gdat_material_receipt(&edition.l, 1, 1, &r), 1);
-    EXPECT_EQ(r.word, 10);
+    for (int d = 1; d <= 4; ++d) {
+        Tk2DoorMaterialReceipt r;
+        ASSERT_EQ(tk2_v1_door_gdat_material_receipt(&edition.l, d, 1, &r), 1) << d;
+        EXPECT_EQ(r.complete, 1u);
+        EXPECT_EQ(r.door, d);
+        EXPECT_EQ(r.word, 10);
+        EXPECT_EQ(r.metadata.format, 4);
+        EXPECT_NE(r.colour_map_check, 0u);
+        int w = 0, h = 0, format = 0;
+        uint8_t *px = tk2_v1_asset_load_image_field(&edition.l, 14, d, 1, &w, &h, &format);
+        ASSERT_NE(px, nullptr) << d;
+        uint32_t hash = 2166136261u;
+        for (int i = 0; i < w * h; ++i) hash = (hash ^ px[i]) * 16777619u;
+        tk2_v1_asset_free_pixels(px);
+        EXPECT_EQ(r.width, w);
+        EXPECT_EQ(r.height, h);
+        EXPECT_EQ(r.pixels, (uint32_t)(w * h));
+        EXPECT_EQ(r.pixel_hash, hash) << d;
+    }
 }

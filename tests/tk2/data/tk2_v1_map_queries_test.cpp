@@ -360,6 +360,89 @@ TEST(Tk2MapQueries, MissileReceipts) {
     EXPECT_EQ(tk2_v1_g1_direct_missile_receipt(d.get(), 0, &m), 0);  // a door
 }
 
+// What a missile carries decides how it flies: a table of payloads, one
+// missile inside another, clouds without a record and their graphics word.
+TEST(Tk2MapQueries, FlyingItemSelector) {
+    Tk2DungeonWriter w = one_map();
+    const uint16_t sword = w.add_record(5, {0x000A});
+    const uint16_t beast = w.add_record(4, {0xFFFE, 0x0009});
+    const uint16_t scroll = w.add_record(7, {0x0000});
+    const uint16_t potion = w.add_record(8, {0x0003});
+    const uint16_t inner = w.add_record(14, {scroll, 0, 0});
+    const uint16_t inner_cloud = w.add_record(14, {0xFF85, 0, 0});
+    const uint16_t deepest = w.add_record(14, {inner, 0, 0});
+    struct Case {
+        const char *what;
+        uint16_t carried;
+        int ok, database, cls, type;
+    };
+    const Case cases[] = {
+        {"a weapon", sword, 1, 5, 16, 10},
+        {"a creature", beast, 1, 4, 15, 9},
+        {"a cloud of type 5 with its word", 0xFF85, 1, 15, 13, 5},
+        {"a cloud of type 6 without one", 0xFF86, 0, 0, 0, 0},
+        {"a missile carrying a scroll", inner, 1, 7, 18, 0},
+        {"a missile carrying a cloud", inner_cloud, 1, 15, 13, 5},
+        {"three missiles deep", deepest, 0, 0, 0, 0},
+        {"a potion has no flying image", potion, 0, 0, 0, 0},
+    };
+    std::vector<uint16_t> missiles;
+    for (const Case &c : cases) missiles.push_back(w.add_record(14, {c.carried, 0, 0}));
+    Tk2Loaded d(w.bytes(Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    gktest::Tk2GraphicsWriter gw(5, false);
+    gw.add_word(13, 5, 1, 0x21);
+    Loader g(gw.bytes());
+    for (size_t i = 0; i < missiles.size(); ++i) {
+        const Case &c = cases[i];
+        Tk2FlyingItemSourceReceipt src;
+        ASSERT_EQ(tk2_v1_g1_flying_item_source_receipt(missiles[i], 14, 3, 8, 0, 4, 12, 1, &src), 1);
+        Tk2FlyingItemSelectorReceipt r;
+        std::memset(&r, 0x5A, sizeof r);
+        EXPECT_EQ(tk2_v1_g1_flying_item_selector_receipt(d.get(), &g.l, &src, &r), c.ok) << c.what;
+        EXPECT_EQ(r.ok, (uint32_t)c.ok) << c.what;
+        EXPECT_EQ(r.database, c.database) << c.what;
+        EXPECT_EQ(r.graphics_class, c.cls) << c.what;
+        EXPECT_EQ(r.type, c.type) << c.what;
+        if (c.ok) EXPECT_NE(r.check, 0u) << c.what;
+    }
+    Tk2FlyingItemSourceReceipt not_a_missile;
+    ASSERT_EQ(tk2_v1_g1_flying_item_source_receipt(sword, 14, 3, 8, 0, 4, 12, 1, &not_a_missile), 1);
+    Tk2FlyingItemSelectorReceipt r;
+    EXPECT_EQ(tk2_v1_g1_flying_item_selector_receipt(d.get(), &g.l, &not_a_missile, &r), 0);
+    EXPECT_EQ(tk2_v1_g1_flying_item_selector_receipt(d.get(), &g.l, nullptr, &r), 0);
+    for (int db : {2, 3, 11, 12, 13, 14}) EXPECT_EQ(tk2_v1_g1_flying_item_graphics_class(db), -1) << db;
+}
+
+// The source's picture (category 14, index 3, sub 8): its summary, then its
+// decoded pixels; a sub the graphics data lacks gives neither.
+TEST(Tk2MapQueries, FlyingItemImages) {
+    std::vector<uint8_t> px(16 * 8), map(16);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = (uint8_t)((i * 5 + 1) % 16);
+    for (int i = 0; i < 16; ++i) map[(size_t)i] = (uint8_t)i;
+    gktest::Tk2GraphicsWriter gw(5, false);
+    gw.add_image4(14, 3, 8, 16, 8, px, map);
+    Loader g(gw.bytes());
+    Tk2FlyingItemSourceReceipt src;
+    ASSERT_EQ(tk2_v1_g1_flying_item_source_receipt(14 << 10, 14, 3, 8, 0, 4, 12, 1, &src), 1);
+    Tk2FlyingItemImageReceipt summary, decoded;
+    ASSERT_EQ(tk2_v1_g1_flying_item_summary_image_receipt(&g.l, &src, &summary), 1);
+    EXPECT_EQ(summary.summary.header.width, 16);
+    EXPECT_EQ(summary.summary.header.height, 8);
+    EXPECT_EQ(summary.pixels, 0u);
+    ASSERT_EQ(tk2_v1_g1_flying_item_decoded_material_receipt(&g.l, &src, &decoded), 1);
+    EXPECT_EQ(decoded.pixels, 128u);
+    uint32_t hash = 2166136261u;
+    for (uint8_t v : px) hash = (hash ^ v) * 16777619u;
+    EXPECT_EQ(decoded.pixel_hash, hash);
+    EXPECT_NE(decoded.check, summary.check);
+
+    ASSERT_EQ(tk2_v1_g1_flying_item_source_receipt(14 << 10, 14, 3, 10, 0, 4, 12, 1, &src), 1);
+    EXPECT_EQ(tk2_v1_g1_flying_item_summary_image_receipt(&g.l, &src, &summary), 0);
+    EXPECT_EQ(tk2_v1_g1_flying_item_decoded_material_receipt(&g.l, &src, &decoded), 0);
+    EXPECT_EQ(decoded.ok, 0u);
+}
+
 // The wall actuator material reads its ornament from the map data area at
 // the header's byte 9 >> 4; a missing word clears the record.
 TEST(Tk2MapQueries, ActuatorWallMaterial) {

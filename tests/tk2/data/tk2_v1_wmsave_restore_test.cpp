@@ -17,11 +17,14 @@
 #include "tk2_save_builder.h"
 #include "tk2_save_stream_writer.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_launch.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_save_masks.h"
 
 using gktest::Tk2DungeonLayout;
 using gktest::Tk2DungeonWriter;
 using gktest::Tk2SaveBuilder;
+using gktest::Tk2SaveRoot;
 using gktest::Tk2SaveStreamWriter;
 
 namespace {
@@ -499,29 +502,36 @@ struct LoadRecord {
 };
 
 // The restored record matches the world's in every bit the save keeps, and
-// so does everything it carries.
+// so does everything it carries. A creature's link is saved without its
+// cell, and a creature whose type the AI table marks keeps the bits of its
+// own mask; a container of kind 1 keeps its map bits and carries no list.
 void expect_same(Tk2DungeonWriter &w, uint16_t want, const Tk2RecordPoolSet *set, uint16_t got, bool in_creature,
-                 const std::string &where) {
+                 const std::string &where, Tk2WmsaveAiCallback ai = ai_known) {
     const int db = (want >> 10) & 15;
     ASSERT_EQ((got >> 10) & 15, db) << where;
-    EXPECT_EQ(got >> 14, want >> 14) << where << " cell";
+    EXPECT_EQ(got >> 14, db == 4 ? 0 : want >> 14) << where << " cell";
     const std::vector<uint8_t> o = gktest::tk2_record_bytes(w, want);
     const uint8_t *r = tk2_v1_record_pool_address(set, got);
     ASSERT_NE(r, nullptr) << where;
+    uint16_t flags = 0;
+    const bool map_container = db == 9 && (o[4] >> 1 & 3) == 1;
     const uint8_t *mask = db == 14 && in_creature ? tk2_v1_save_record_mask_type_0e_nested()
-                                                  : tk2_v1_save_record_mask_for_type(db);
+                          : db == 4 && ai(nullptr, o[4] & 0x7F, &flags) == 0 && (flags & 1)
+                              ? tk2_v1_save_record_mask_creature_ai_spec()
+                          : map_container ? tk2_v1_save_record_mask_container_map()
+                                          : tk2_v1_save_record_mask_for_type(db);
     for (int i = 2; mask && i < tk2_v1_save_record_sizes()[db]; ++i)
         EXPECT_EQ(r[i] & mask[i], o[i] & mask[i]) << where << " byte " << i;
     if (db == 3) {
         EXPECT_EQ(gk_le16(r + 2) >> 7, gk_le16(o.data() + 2) >> 7) << where << " nine-bit value";
     }
     const uint16_t wc = (uint16_t)(o[2] | o[3] << 8), gc = gk_le16(r + 2);
-    if (db == 4 || db == 9) {
+    if (db == 4 || (db == 9 && !map_container)) {
         uint16_t a = wc, b = gc;
         int n = 0;
         for (; a < kEnd && n < 32; ++n) {
             ASSERT_LT(b, kEnd) << where << " carried " << n;
-            expect_same(w, a, set, b, db == 4, where + " > " + std::to_string(n));
+            expect_same(w, a, set, b, db == 4, where + " > " + std::to_string(n), ai);
             a = w.record_words(a)[0];
             uint16_t next = 0;
             ASSERT_EQ(tk2_v1_record_pool_next_link(set, b, &next), 1);
@@ -531,6 +541,37 @@ void expect_same(Tk2DungeonWriter &w, uint16_t want, const Tk2RecordPoolSet *set
     }
     if (db == 14 && !in_creature && (wc & 0xFF80) == 0xFF80) {
         EXPECT_EQ(gc, wc) << where << " payload";
+    }
+}
+
+// Every square of the restored record holds the world's tile byte and,
+// record by record, the world's chain as a save holds it: a square that
+// keeps a door, teleporter, text or actuator stores only those, the moving
+// records behind them are not in the stream.
+void expect_squares(Tk2DungeonWriter &w, const Tk2SaveLoadRecord &l, Tk2WmsaveAiCallback ai = ai_known) {
+    Tk2WmsaveMapOwner owner = l.map_owner;
+    for (int m = 0; m < w.map_count(); ++m) {
+        tk2_v1_wmsave_map_owner_change_current_map(&owner, m);
+        for (int x = 0; x < w.map(m).width; ++x)
+            for (int y = 0; y < w.map(m).height; ++y) {
+                const std::string where = std::to_string(m) + ":" + std::to_string(x) + "," + std::to_string(y);
+                EXPECT_EQ(tk2_v1_wmsave_map_owner_get_tile(&owner, x, y), w.square(m, x, y)) << where;
+                std::vector<uint16_t> all, kept;
+                for (uint16_t at = w.root(m, x, y); at < kEnd && all.size() < 64; at = w.record_words(at)[0]) {
+                    all.push_back(at);
+                    if (((at >> 10) & 15) < 4) kept.push_back(at);
+                }
+                uint16_t got = kEnd;
+                ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&owner, m, x, y, &got), 1);
+                for (uint16_t want : kept.empty() ? all : kept) {
+                    ASSERT_LT(got, kEnd) << where;
+                    expect_same(w, want, &l.set, got, false, where, ai);
+                    uint16_t next = 0;
+                    ASSERT_EQ(tk2_v1_record_pool_next_link(&l.set, got, &next), 1);
+                    got = next;
+                }
+                EXPECT_EQ(got, kEnd) << where;
+            }
     }
 }
 
@@ -561,26 +602,7 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
 
     // Squares: every tile byte, and every chain.
     Tk2DungeonWriter &w = sw.w;
-    Tk2WmsaveMapOwner owner = l.map_owner;
-    for (int m = 0; m < 2; ++m) {
-        tk2_v1_wmsave_map_owner_change_current_map(&owner, m);
-        for (int x = 0; x < w.map(m).width; ++x)
-            for (int y = 0; y < w.map(m).height; ++y) {
-                const std::string where = std::to_string(m) + ":" + std::to_string(x) + "," + std::to_string(y);
-                EXPECT_EQ(tk2_v1_wmsave_map_owner_get_tile(&owner, x, y), w.square(m, x, y)) << where;
-                uint16_t want = w.root(m, x, y), got = kEnd;
-                ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&owner, m, x, y, &got), 1);
-                for (int n = 0; want < kEnd; ++n) {
-                    ASSERT_LT(got, kEnd) << where;
-                    expect_same(w, want, &l.set, got, false, where);
-                    want = w.record_words(want)[0];
-                    uint16_t next = 0;
-                    ASSERT_EQ(tk2_v1_record_pool_next_link(&l.set, got, &next), 1);
-                    got = next;
-                }
-                EXPECT_EQ(got, kEnd) << where;
-            }
-    }
+    expect_squares(w, l);
     // Champions: names, possessions, the hand; the rebuild is the game's.
     EXPECT_EQ(std::memcmp(l.champions[0], "ALMER", 5), 0);
     EXPECT_EQ(std::memcmp(l.champions[1], "BRISK", 5), 0);
@@ -604,6 +626,74 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
     }
     EXPECT_EQ(l.heap[0], 2) << "the earliest timer first";
     EXPECT_EQ(l.timer_used_end, 3);
+}
+
+// The edition's own saved game, with the edition's DOS dungeon and the
+// creature table its graphics data loads: the preflight passes, the restore
+// commits, and the record holds the world the save was written from:
+// squares and chains, champions with their possessions, the hand, and the
+// timers byte for byte.
+TEST(Tk2WmsaveRestore, TheEditionsSaveRestoresIntoTheWorldItWasWrittenFrom) {
+    const auto &f = gktest::tk2_edition_files();
+    tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(f.dos_graphics.data(), f.dos_graphics.size()));
+    const Tk2WmsaveAiCallback table_ai = [](void *, int type, uint16_t *flags) {
+        return tk2_v1_creature_ai_spec_flags(type, flags) == 1 ? 0 : -1;
+    };
+    const std::vector<uint8_t> save(f.dos_save.begin() + 42, f.dos_save.end());
+    Tk2SaveFixedStateReceipt fixed{};
+    ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(save.data(), save.size(), &fixed), 1);
+    Tk2Dungeon d{};
+    ASSERT_EQ(tk2_v1_dungeon_load(&d, f.dos_dungeon.data(), f.dos_dungeon.size()), 0);
+    Tk2WmsaveRestoreReceipt r{};
+    EXPECT_EQ(tk2_v1_record_pool_preflight_raw_wmsave_special_timer_chains(save.data(), save.size(), &fixed, 1, &d,
+                                                                           table_ai, nullptr, &r),
+              1)
+        << "stage " << r.stage << " error " << r.error;
+    LoadRecord rec(fixed);
+    ASSERT_EQ(tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(rec.r.get(), save.data(), save.size(), 1, &d,
+                                                                        table_ai, nullptr, &r),
+              1)
+        << "stage " << r.stage << " error " << r.error;
+    tk2_v1_dungeon_free(&d);
+    const Tk2SaveLoadRecord &l = *rec.r;
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(&l), 1);
+    EXPECT_EQ(l.set.records_ready, 1u);
+
+    Tk2DungeonWriter world = f.dos_saved_world;
+    expect_squares(world, l, table_ai);
+
+    // Champions byte for byte, but for the possession words, which name
+    // the records restored for the roots; the hand likewise.
+    const Tk2SaveBuilder &b = f.dos_save_builder;
+    ASSERT_EQ(l.fixed.champion_count, (int)b.champions.size());
+    const auto expect_root = [&](size_t at, uint16_t link, const std::string &where) {
+        const Tk2SaveRoot root = at < b.roots.size() ? b.roots[at] : Tk2SaveRoot{};
+        if (root.database < 0) {
+            EXPECT_EQ(link, kEnd) << where;
+            return;
+        }
+        ASSERT_EQ((link >> 10) & 15, root.database) << where;
+        const uint8_t *got = tk2_v1_record_pool_address(&l.set, link);
+        ASSERT_NE(got, nullptr) << where;
+        const uint8_t *mask = tk2_v1_save_record_mask_for_type(root.database);
+        for (size_t i = 2; i < root.bytes.size(); ++i)
+            EXPECT_EQ(got[i] & mask[i], root.bytes[i] & mask[i]) << where << " byte " << i;
+    };
+    for (size_t c = 0; c < b.champions.size(); ++c) {
+        for (size_t i = 0; i < 263; ++i)
+            if (i < 195 || i >= 195 + 60) EXPECT_EQ(l.champions[c][i], b.champions[c][i]) << c << " byte " << i;
+        for (size_t slot = 0; slot < 30; ++slot)
+            expect_root(c * 30 + slot, gk_le16(l.champions[c] + 195 + 2 * slot),
+                        "champion " + std::to_string(c) + " slot " + std::to_string(slot));
+    }
+    expect_root(b.champions.size() * 30, l.hand, "hand");
+
+    ASSERT_EQ(l.fixed.timer_count, (int)b.timers.size());
+    for (size_t i = 0; i < b.timers.size(); ++i) {
+        std::array<uint8_t, 12> got{};
+        std::memcpy(got.data(), &l.timers[i], 12);
+        EXPECT_EQ(got, Tk2SaveBuilder::timer_bytes(b.timers[i])) << "timer " << i;
+    }
 }
 
 // The whole initialisation from a payload: a record that holds a save
@@ -962,6 +1052,16 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     // A preflight of the same save fails instead.
     EXPECT_EQ(sw.walk(nullptr, &r), 0);
     EXPECT_EQ(r.stage, 4);
+    // And the initialisation a resume goes through refuses it, leaving an
+    // empty record empty.
+    auto resumed = std::make_unique<Tk2SaveLoadRecord>();
+    std::memset(resumed.get(), 0, sizeof *resumed);
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(resumed.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+                                                 ai_known, nullptr),
+              0);
+    EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
+    EXPECT_EQ(resumed->set.records_ready, 0u);
+    EXPECT_EQ(resumed->map_owner.tiles, nullptr);
 }
 
 // ------------------------------------------------------- timers after loading
