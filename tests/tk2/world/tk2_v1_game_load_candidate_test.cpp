@@ -73,28 +73,7 @@ struct Fixture {
 // Everything the operations may change, byte for byte.
 struct State {
     std::vector<uint8_t> bytes;
-    explicit State(const Tk2GameLoadCandidate *c) {
-        auto add = [&](const void *p, size_t n) {
-            const uint8_t *b = static_cast<const uint8_t *>(p);
-            bytes.insert(bytes.end(), b, b + n);
-        };
-        add(c->dungeon.image, c->dungeon.size);
-        for (const Tk2RecordPool &p : c->pool.pools) {
-            if (p.records) add(p.records, (size_t)p.count * p.record_size);
-            if (p.extension) add(p.extension, (size_t)p.extension_count * p.record_size);
-        }
-        add(c->timers, sizeof(Tk2Timer) * (size_t)c->timer_capacity);
-        add(c->heap, sizeof(int16_t) * (size_t)c->timer_capacity);
-        add(&c->queue, sizeof c->queue);
-        add(c->caii_slots.slots, sizeof(Tk2CaiiSlot) * (size_t)c->caii_slots.capacity);
-        add(&c->caii_slots.in_use, sizeof c->caii_slots.in_use);
-        add(&c->sound, sizeof c->sound);
-        add(&c->placement, sizeof c->placement);
-        add(&c->current_map, sizeof c->current_map);
-        add(&c->party_state.map, sizeof c->party_state.map);
-        add(&c->party_x, 3);
-        add(&c->map_context.valid, sizeof(int32_t) * 3);
-    }
+    explicit State(const Tk2TestCandidate &c) : bytes(c.snapshot()) {}
     bool operator==(const State &o) const { return bytes == o.bytes; }
 };
 
@@ -144,12 +123,12 @@ TEST(Tk2GameLoadCandidate, Validity) {
         k.spoil(f.c.get());
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_is_valid(f.c.get()), 0) << k.what;
         // Operations refuse an invalid candidate and change nothing.
-        const State before(f.c.get());
+        const State before(f.c);
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_move_record_to(
                       f.c.get(), f.layout.item, 4, 4, 3, 3, nullptr),
                   0)
             << k.what;
-        EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+        EXPECT_TRUE(State(f.c) == before) << k.what;
     }
     Fixture f;
     f->party_state.flags[2] = 2;
@@ -188,10 +167,10 @@ TEST(Tk2GameLoadCandidate, SwitchingTheCurrentMap) {
     for (const Case &k : cases) {
         Fixture f;
         f->pending = {1, 1, 5, 4, 2, k.allowed};
-        const State before(f.c.get());
+        const State before(f.c);
         EXPECT_EQ(tk2_v1_game_load_runtime_candidate_change_current_map(f.c.get(), 1, 0), k.answer);
         if (!k.answer) {
-            EXPECT_TRUE(State(f.c.get()) == before);
+            EXPECT_TRUE(State(f.c) == before);
             continue;
         }
         EXPECT_EQ(f->placement.map, 1);
@@ -238,13 +217,13 @@ TEST(Tk2GameLoadCandidate, MovingARecord) {
         {"the end mark", 0xFFFE, 4, 4, 3, 3},
     };
     for (const Refusal &k : refusals) {
-        const State before(f.c.get());
+        const State before(f.c);
         Tk2CandidateMoveResult r{};
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_move_record_to(f.c.get(), k.link, k.fx,
                                                                             k.fy, k.tx, k.ty, &r),
                   0)
             << k.what;
-        EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+        EXPECT_TRUE(State(f.c) == before) << k.what;
     }
     Tk2CandidateMoveResult r{};
     ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_move_record_to(f.c.get(), f.layout.item, 4,
@@ -323,14 +302,14 @@ TEST(Tk2GameLoadCandidate, ActivateAndDetach) {
     EXPECT_EQ(d.timer, a.timer);
     EXPECT_EQ(f->caii_slots.slots[a.slot].ticket, 0xFFFF);
     EXPECT_EQ(f->queue.count, 5);
-    const State before(f.c.get());
+    const State before(f.c);
     EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_detach_caii_timer(f.c.get(),
                                                                            f.layout.walker, &d),
               0);
     EXPECT_EQ(
         tk2_v1_game_load_runtime_session_candidate_detach_caii_timer(f.c.get(), f.layout.item, &d),
         0);
-    EXPECT_TRUE(State(f.c.get()) == before);
+    EXPECT_TRUE(State(f.c) == before);
 }
 
 TEST(Tk2GameLoadCandidate, MoveRecordTimerRefusals) {
@@ -361,14 +340,14 @@ TEST(Tk2GameLoadCandidate, MoveRecordTimerRefusals) {
         }
         f.c.queue_timer(60, 1000, k.map, k.x, k.y, link);
         const int queued = f->queue.count;
-        const State before(f.c.get());
+        const State before(f.c);
         Tk2CandidateMoveTimerResult r{};
         EXPECT_EQ(
             tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(f.c.get(), 1000, &r),
             0)
             << k.what;
         EXPECT_EQ(f->queue.count, queued) << k.what;
-        EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+        EXPECT_TRUE(State(f.c) == before) << k.what;
     }
 }
 
@@ -481,17 +460,17 @@ TEST(Tk2GameLoadCandidate, ThinkTimers) {
     Fixture f;
     ASSERT_TRUE(f.c.ok);
     ASSERT_TRUE(f.wake(f.layout.far_walker, 1, 2, 2));  // think timer at 1001 on map 1
-    const State before(f.c.get());
+    const State before(f.c);
     Tk2CandidateThinkResult r{};
     EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(f.c.get(), 1000, &r),
               0);
     EXPECT_EQ(r.not_due, 1);
-    EXPECT_TRUE(State(f.c.get()) == before);
+    EXPECT_TRUE(State(f.c) == before);
     f.c.queue_timer(60, 1001, 0, 2, 2, 0xFFFF);  // due first, of another type
-    const State with_other(f.c.get());
+    const State with_other(f.c);
     EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(f.c.get(), 1001, &r),
               0);
-    EXPECT_TRUE(State(f.c.get()) == with_other);
+    EXPECT_TRUE(State(f.c) == with_other);
     Tk2Timer other;
     ASSERT_EQ(tk2_v1_timer_get_and_delete_next(&f->queue, &other), 1);
     ASSERT_EQ(other.type, 60);
@@ -541,7 +520,7 @@ TEST(Tk2GameLoadCandidate, TickGenerators) {
         rec[4] = k.byte4;
         tk2_v1_record_pool_address_mut(&f->pool, g)[4] = k.byte4;
         f.c.queue_timer(86, 900, 0, g & 0xFF, g >> 8, k.payload);
-        const State before(f.c.get());
+        const State before(f.c);
         Tk2CandidateTickResult r{};
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(f.c.get(),
                                                                                           1000, &r),
@@ -549,7 +528,7 @@ TEST(Tk2GameLoadCandidate, TickGenerators) {
             << k.what;
         EXPECT_EQ(rec[4], k.byte4_after) << k.what;
         if (!k.answer) {
-            EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+            EXPECT_TRUE(State(f.c) == before) << k.what;
             continue;
         }
         EXPECT_EQ(r.fired, k.fired) << k.what;
