@@ -72,7 +72,9 @@ int16_t Tk2TestCandidate::queue_timer(int type, uint32_t tick, int map, int x, i
     return tk2_v1_timer_queue(&c->queue, &t);
 }
 
-std::vector<uint8_t> Tk2TestCandidate::snapshot() const {
+std::vector<uint8_t> Tk2TestCandidate::snapshot() const { return tk2_candidate_snapshot(c.get()); }
+
+std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *c) {
     std::vector<uint8_t> bytes;
     auto add = [&](const void *p, size_t n) {
         const uint8_t *b = static_cast<const uint8_t *>(p);
