@@ -251,21 +251,42 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
 
 struct Tk2CandidateNearestResult {
     int32_t ok;
-    int32_t invalid, bad_square, not_available;
+    int32_t invalid, bad_square, search_failed;
     uint16_t x, y, facing;
     uint16_t found;  // 0xFFFF none
     int32_t distance, routine;
 };
-// The nearest creature to a square of the current map. The search routine
-// is not available in this build: a sound request answers 0 with
-// `not_available` set and the link 0xFFFF.
+// The nearest creature to a square of the current map, looking up to five
+// squares along the facing (255: all around). x and y become the found
+// creature's square. 1 when the search ran (the link may be 0xFFFF); 0
+// when a creature on the way could not be placed. A restarting animation
+// word of a creature looked at is rewritten, as the original does.
 int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
-    const Tk2GameLoadCandidate *candidate, int *x, int *y, int facing, uint16_t *out_link,
+    Tk2GameLoadCandidate *candidate, int *x, int *y, int facing, uint16_t *out_link,
     Tk2CandidateNearestResult *result);
+
+// The search's view of a candidate; a callback that cannot answer sets
+// `error`, which fails the search.
+struct Tk2CandidateSearchContext {
+    Tk2GameLoadCandidate *candidate;
+    int32_t error;
+    uint8_t definition[6];
+};
+int tk2_v1_game_load_spatial_creature_at(int x, int y, void *context);
+const uint8_t *tk2_v1_game_load_spatial_record(uint16_t link, int *out_size, void *context);
+const uint8_t *tk2_v1_game_load_spatial_ai_spec(int type, void *context);
+int tk2_v1_game_load_spatial_pos5x5(uint16_t link, const uint8_t *record, int facing,
+                                    void *context);
+int tk2_v1_game_load_spatial_query_098d(int x, int y, int sub_position, int *out_x, int *out_y,
+                                        void *context);
+// Whether the creature stands off the middle of its square as the party
+// sees it. 1 when answered.
+int tk2_v1_game_load_runtime_candidate_creature_offset(Tk2CandidateSearchContext *context,
+                                                       uint16_t link, int32_t *out_offset);
 
 struct Tk2CandidateClassifyResult {
     int32_t ok;
-    int32_t invalid, bad_square, not_available;
+    int32_t invalid, bad_square, search_failed;
     int32_t kind;
     uint16_t from_x, from_y, to_x, to_y;
     uint8_t from_tile, to_tile;
@@ -275,10 +296,10 @@ struct Tk2CandidateClassifyResult {
     Tk2BlockResult blocking;
 };
 // The class of a move on the current map: 1 a kind-2 move from a stairs
-// square, 2 onto stairs, 3 onto a blocking tile; the creature classes 4-6
-// need the creature position routines, which are not available in this
-// build (0 with `not_available`).
-int tk2_v1_game_load_runtime_session_candidate_classify_move(const Tk2GameLoadCandidate *candidate,
+// square, 2 onto stairs, 3 onto a blocking tile, 4 onto a creature in the
+// middle of its square, 5 onto one standing off the middle (or, with no
+// creature there, one nearby), 6 free.
+int tk2_v1_game_load_runtime_session_candidate_classify_move(Tk2GameLoadCandidate *candidate,
                                                              int kind, int from_x, int from_y,
                                                              int to_x, int to_y,
                                                              Tk2CandidateClassifyResult *result);

@@ -52,6 +52,8 @@ struct Layout {
 std::vector<uint8_t> graphics() {
     gktest::Tk2GraphicsWriter g(5, false);
     g.add_word(15, 2, 5, 23);  // type 2 moves (AI row 23)
+    // Its one animation frame stands at sub-position 2, the north edge.
+    g.add({15, 2, 7, 253}, {0, 0, 0, 0, 2, 0, 0, 0});
     return g.bytes();
 }
 
@@ -414,44 +416,72 @@ TEST(Tk2GameLoadCandidate, MoveRecordTimerMoves) {
 }
 
 // Moves onto stairs or a blocking tile are classed from the tiles alone;
-// the creature classes and the nearest-creature search need the creature
-// position routines and answer "not available".
+// onto a creature by where it stands in its square as the party sees it;
+// elsewhere by a creature near enough to the target. Map 0's creature at
+// (3, 3) stands at the north edge of its square (sub-position 2).
 TEST(Tk2GameLoadCandidate, ClassifyMove) {
-    Fixture f;
-    ASSERT_TRUE(f.c.ok);
     struct Case {
         const char *what;
         int kind, fx, fy, tx, ty;
-        int answer, move_class, not_available;
+        bool awake, aloof;  // aloof: AI flags bit 15
+        int party_facing;
+        int answer, move_class;
+        uint16_t nearest;  // 1: the creature at (3, 3)
     } cases[] = {
-        {"kind 2 from the stairs", 2, 5, 0, 4, 0, 1, 1, 0},
-        {"another kind from the stairs", 1, 5, 0, 4, 0, 0, 0, 1},
-        {"onto the stairs", 1, 4, 0, 5, 0, 1, 2, 0},
-        {"onto a wall", 1, 1, 5, 0, 5, 1, 3, 0},
-        {"onto a creature", 1, 3, 2, 3, 3, 0, 0, 1},
-        {"outside the map", 1, 1, 1, 6, 1, 0, 0, 0},
+        {"kind 2 from the stairs", 2, 5, 0, 4, 0, true, false, 0, 1, 1, 0xFFFF},
+        {"another kind from the stairs, nobody near", 1, 5, 0, 4, 0, true, false, 0, 1, 6,
+         0xFFFF},
+        {"onto the stairs", 1, 4, 0, 5, 0, true, false, 0, 1, 2, 0xFFFF},
+        {"onto a wall", 1, 1, 5, 0, 5, true, false, 0, 1, 3, 0xFFFF},
+        {"onto a creature seen in line", 1, 3, 2, 3, 3, true, false, 0, 1, 4, 0xFFFF},
+        {"onto a creature seen off the middle", 1, 3, 2, 3, 3, true, false, 1, 1, 5, 0xFFFF},
+        {"next to a creature at the edge", 1, 2, 2, 3, 2, true, false, 0, 1, 5, 1},
+        {"onto a creature that does not count", 1, 3, 2, 3, 3, true, true, 0, 1, 6, 1},
+        {"near a creature that cannot be placed", 1, 2, 2, 3, 2, false, false, 0, 0, 0, 0xFFFF},
+        {"outside the map", 1, 1, 1, 6, 1, true, false, 0, 0, 0, 0xFFFF},
     };
     for (const Case &k : cases) {
+        Fixture f;
+        ASSERT_TRUE(f.c.ok);
+        if (k.awake) ASSERT_TRUE(f.wake(f.layout.walker, 0, 3, 3)) << k.what;
+        uint8_t *row = f->ai_source.rows[23].bytes;
+        row[1] = (uint8_t)(k.aloof ? row[1] | 0x80 : row[1] & 0x7F);
+        row[35] = 2;  // size class: reaches the edge of the next square
+        f->party_facing = (uint8_t)k.party_facing;
         Tk2CandidateClassifyResult r{};
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_classify_move(f.c.get(), k.kind, k.fx,
                                                                            k.fy, k.tx, k.ty, &r),
                   k.answer)
             << k.what;
         EXPECT_EQ(r.move_class, k.move_class) << k.what;
-        EXPECT_EQ(r.not_available, k.not_available) << k.what;
+        EXPECT_EQ(r.nearest, k.nearest == 1 ? f.layout.walker : k.nearest) << k.what;
     }
-    int x = 2, y = 2;
-    uint16_t link = 0;
-    Tk2CandidateNearestResult n{};
-    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(f.c.get(), &x, &y,
-                                                                                255, &link, &n),
-              0);
-    EXPECT_EQ(n.not_available, 1);
-    EXPECT_EQ(link, 0xFFFF);
-    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(f.c.get(), &x, &y,
-                                                                                4, &link, &n),
-              0);
-    EXPECT_EQ(n.bad_square, 1);
+    Fixture f;
+    ASSERT_TRUE(f.c.ok);
+    ASSERT_TRUE(f.wake(f.layout.walker, 0, 3, 3));
+    f->ai_source.rows[23].bytes[35] = 2;
+    struct Query {
+        int x, y, facing;
+        int answer, found_x, found_y;
+        bool found;
+    } queries[] = {
+        {3, 3, 255, 1, 3, 3, true},  // its own square
+        {3, 2, 255, 1, 3, 3, true},  // one step south
+        {2, 2, 255, 1, 2, 2, false},
+        {3, 3, 4, 0, 3, 3, false},
+    };
+    for (const Query &q : queries) {
+        int x = q.x, y = q.y;
+        uint16_t link = 0;
+        Tk2CandidateNearestResult n{};
+        EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
+                      f.c.get(), &x, &y, q.facing, &link, &n),
+                  q.answer)
+            << q.x << " " << q.y;
+        EXPECT_EQ(link, q.found ? f.layout.walker : 0xFFFF) << q.x << " " << q.y;
+        EXPECT_EQ(x, q.found_x) << q.x << " " << q.y;
+        EXPECT_EQ(y, q.found_y) << q.x << " " << q.y;
+    }
 }
 
 // A think timer is consumed and names the creature on its square; nothing
