@@ -20,6 +20,7 @@
 #include "tk2_v1_eventqueue.h"
 #include "tk2_v1_game_ui_owner.h"
 #include "tk2_v1_weather.h"
+#include "tk2_v1_wmsave_restore.h"
 
 // The 32-bit value whose bytes in memory read C, L, S, G.
 #define TK2_GAME_LOAD_CANDIDATE_MAGIC 0x47534C43u
@@ -105,8 +106,12 @@ struct Tk2GameLoadCandidate {
     uint8_t wall_count, floor_count, door_count;
     uint8_t wall_list[16], floor_list[16], door_list[16];
     uint32_t prelude_check, scan_check, effects_check;
-    // 1 for a candidate built from a saved game's load record.
+    // 1 for a candidate built from a saved game's load record, which also
+    // keeps the record's map owner (tiles, columns, first records); the
+    // owner's layout is the copy held here. Empty for a new game.
     int32_t from_save;
+    Tk2WmsaveMapOwner map_owner;
+    Tk2SaveDungeonReceipt map_layout;
 };
 
 struct Tk2NewGameWorld;
@@ -147,6 +152,12 @@ int tk2_v1_game_load_restore_saved_weather(Tk2GameLoadCandidate *candidate,
                                            const uint8_t *buffer, uint8_t first_global);
 void tk2_v1_game_load_restore_saved_movement(Tk2GameLoadCandidate *candidate,
                                              const uint8_t *buffer, int big_endian);
+
+// A deep copy of a saved game's map owner into `target`, whose old arrays
+// are freed; the layout and save pointers are the source's. 1, or 0 with
+// `target` untouched.
+int tk2_v1_game_load_runtime_candidate_wmsave_map_clone(Tk2WmsaveMapOwner *target,
+                                                        const Tk2WmsaveMapOwner *source);
 
 void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *candidate);
 int tk2_v1_game_load_runtime_session_candidate_is_valid(const Tk2GameLoadCandidate *candidate);
