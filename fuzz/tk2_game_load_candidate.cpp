@@ -3,7 +3,7 @@
 // plain dungeon), the rest is a sequence of four-byte operations on a
 // candidate built over it: record moves on the current map, waking and
 // detaching creatures, move-record, think, actuate, door-step and tick
-// generator timers and map switches. After every operation each square
+// generator timers, move classes and nearest creatures, and map switches. After every operation each square
 // whose chain read alike in the record pool and the image still does, every
 // chain stays bounded, and an operation that fails leaves the image as it
 // was; a timer step that fails leaves the whole candidate as it was. Last,
@@ -17,6 +17,7 @@
 
 #include "gk_bytes.h"
 #include "tk2_candidate_fixture.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_candidate_doors.h"
 #include "tk2_v1_candidate_mechanisms.h"
 #include "tk2_v1_candidate_timers.h"
@@ -180,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::vector<uint8_t> whole;
             bool timer_step = false;
             int answer = 1;
-            switch (op[0] % 9) {
+            switch (op[0] % 10) {
             case 0:
                 answer = tk2_v1_game_load_runtime_session_candidate_move_record_to(
                     c.get(), link, x, y, tx, ty, nullptr);
@@ -211,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 // naming the record as its actuator.
                 Tk2Timer t{};
                 t.due_map = (uint32_t)c->current_map << 24 | c->queue.now;
-                t.type = op[0] % 9 == 5 ? (uint8_t)(33 + (op[3] & 1)) : 86;
+                t.type = op[0] % 10 == 5 ? (uint8_t)(33 + (op[3] & 1)) : 86;
                 t.word_a = t.type == 33 ? (uint16_t)(x | y << 8) : link;
                 t.word_b = (uint16_t)(op[3] << 1);
                 if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
@@ -234,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 Tk2Timer t{};
                 t.due_map = (uint32_t)c->current_map << 24 | c->queue.now;
                 t.word_a = (uint16_t)(x | y << 8);
-                if (op[0] % 9 == 7) {
+                if (op[0] % 10 == 7) {
                     t.type = TK2_ACTUATE_TIMER_TYPE;
                     t.actor = op[3] & 0x40 ? (uint8_t)(op[3] >> 4 & 3) : kCode[action];
                     t.word_b = (uint16_t)(action << 8 | (op[3] >> 2 & 3));
@@ -252,6 +253,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                               c.get(), c->queue.now, nullptr)
                         : tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer(
                               c.get(), c->queue.now, nullptr);
+                break;
+            }
+            case 9: {
+                // Classifying a move and looking for the nearest creature
+                // read the squares only (a restarting animation aside).
+                Tk2CandidateClassifyResult r{};
+                answer = tk2_v1_game_load_runtime_session_candidate_classify_move(
+                    c.get(), op[3] & 3, x, y, tx, ty, &r);
+                if (answer && (r.move_class < 1 || r.move_class > 6)) std::abort();
+                if (!answer) break;
+                int nx = tx, ny = ty;
+                uint16_t found = 0;
+                const int facing = op[3] & 0x80 ? 255 : op[3] >> 2 & 3;
+                answer = tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
+                    c.get(), &nx, &ny, facing, &found, nullptr);
+                if (answer && found != 0xFFFF &&
+                    tk2_v1_get_creature_at(&c->dungeon, c->current_map, nx, ny) < 0)
+                    std::abort();
                 break;
             }
             default:

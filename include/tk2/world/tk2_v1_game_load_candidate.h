@@ -277,11 +277,15 @@ int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
     Tk2CandidateNearestResult *result);
 
 // The search's view of a candidate; a callback that cannot answer sets
-// `error`, which fails the search.
+// `error`, which fails the search. The animation words it rewrote are kept
+// so that a failed search can put them back.
 struct Tk2CandidateSearchContext {
     Tk2GameLoadCandidate *candidate;
     int32_t error;
     uint8_t definition[6];
+    int32_t rewritten;
+    uint8_t *word[16];
+    uint8_t before[16][2];
 };
 int tk2_v1_game_load_spatial_creature_at(int x, int y, void *context);
 const uint8_t *tk2_v1_game_load_spatial_record(uint16_t link, int *out_size, void *context);

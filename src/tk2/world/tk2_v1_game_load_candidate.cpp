@@ -859,15 +859,33 @@ int tk2_v1_game_load_spatial_pos5x5(uint16_t link, const uint8_t *record, int fa
     const uint8_t *def = tk2_v1_game_load_spatial_ai_spec(rec[4], context);
     const int sub = tk2_v1_wmproject_query_creature_5x5_pos(rec, facing, def, word(8), &animation,
                                                             entries, (int)length);
+    uint8_t *pool = in_record ? tk2_v1_record_pool_address_mut(&c->pool, link) : nullptr;
+    if (k.rewritten + 2 > 16) return refuse();
+    for (uint8_t *at : {state + 10, pool ? pool + 10 : nullptr}) {
+        if (!at) continue;
+        k.word[k.rewritten] = at;
+        std::memcpy(k.before[k.rewritten++], at, 2);
+    }
     if (in_record) {
         tk2_v1_dungeon_write_record_u16(&c->dungeon, state + 10, animation);
-        if (uint8_t *pool = tk2_v1_record_pool_address_mut(&c->pool, link))
-            std::memcpy(pool + 10, state + 10, 2);
+        if (pool) std::memcpy(pool + 10, state + 10, 2);
     } else {
         gk_put_le16(state + 10, animation);
     }
     return sub;
 }
+
+namespace {
+
+// A failed search or classification leaves the animation words as they were.
+void put_back(Tk2CandidateSearchContext &k) {
+    while (k.rewritten > 0) {
+        --k.rewritten;
+        std::memcpy(k.word[k.rewritten], k.before[k.rewritten], 2);
+    }
+}
+
+}  // namespace
 
 int tk2_v1_game_load_spatial_query_098d(int x, int y, int sub, int *out_x, int *out_y, void *) {
     return tk2_v1_wmproject_098d_000f(x, y, sub, out_x, out_y);
@@ -909,7 +927,8 @@ int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
         r.bad_square = 1;
         return finish(0);
     }
-    Tk2CandidateSearchContext k{c, 0, {}};
+    Tk2CandidateSearchContext k{};
+    k.candidate = c;
     const Tk2NearestCreatureOps ops{tk2_v1_game_load_spatial_creature_at,
                                     tk2_v1_game_load_spatial_record,
                                     tk2_v1_game_load_spatial_ai_spec,
@@ -922,6 +941,7 @@ int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
     const uint16_t link = tk2_v1_wmproject_query_1c9a_03cf(&sx, &sy, facing, &ops, &k, &tables, &nr);
     r.routine = nr.found;
     if (k.error || nr.failed) {
+        put_back(k);
         r.search_failed = 1;
         return finish(0);
     }
@@ -971,7 +991,8 @@ int tk2_v1_game_load_runtime_session_candidate_classify_move(Tk2GameLoadCandidat
     if (kind == 2 && (from & 0xE0) == 0x60) return classed(1);
     if ((to & 0xE0) == 0x60) return classed(2);
     if (tk2_v1_wmproject_is_tile_blocked(to, &r.blocking) && r.blocking.blocks) return classed(3);
-    Tk2CandidateSearchContext k{c, 0, {}};
+    Tk2CandidateSearchContext k{};
+    k.candidate = c;
     const int creature = tk2_v1_get_creature_at(&c->dungeon, c->current_map, tx, ty);
     if (creature >= 0) {
         r.creature = (uint16_t)creature;
@@ -986,6 +1007,7 @@ int tk2_v1_game_load_runtime_session_candidate_classify_move(Tk2GameLoadCandidat
         if (!(flags & 0x8000)) {
             if (!tk2_v1_game_load_runtime_candidate_creature_offset(&k, (uint16_t)creature,
                                                                     &r.offset)) {
+                put_back(k);
                 r.search_failed = 1;
                 return finish(0);
             }
