@@ -132,9 +132,10 @@ void write_data(const Actuator &a, int value) {
 }
 
 // The walk every chain mechanism shares. `accepts` names the kinds the
-// mechanism handles; `visit` answers 1 handled or -1 failed. The first
-// considered record of another kind ends the walk: a decline before any
-// actuator was handled, a failure after. Only a walk that reaches the end
+// mechanism handles; `visit` answers 1 handled, 0 to end the walk as a
+// record of another kind does, or -1 failed. The first considered record
+// of another kind ends the walk: a decline before any actuator was
+// handled, a failure after. Only a walk that reaches the end
 // of the chain with something handled queues its timers and then `commit`s.
 template <typename Accepts, typename Visit, typename Commit>
 int walk_chain(Tk2GameLoadCandidate *c, int map, int x, int y, int side, int action,
@@ -161,7 +162,12 @@ int walk_chain(Tk2GameLoadCandidate *c, int map, int x, int y, int side, int act
                 ended = true;
                 break;
             }
-            if (visit(a) < 0) return -1;
+            const int answer = visit(a);
+            if (answer < 0) return -1;
+            if (answer == 0) {
+                ended = true;
+                break;
+            }
             ++r.handled;
         }
         link = next;
@@ -232,10 +238,11 @@ int tk2_v1_game_load_candidate_dispatch_push_button_floor(Tk2GameLoadCandidate *
     const int answer = walk_chain(
         c, map, x, y, -1, action, r, pending, [](int kind) { return kind == kPushButton; },
         [&](const Actuator &a) {
-            if (!in_map(c->dungeon, map, a.tx, a.ty)) return -1;
+            // A target that is not a door ends the walk like a foreign record.
+            if (!in_map(c->dungeon, map, a.tx, a.ty)) return 0;
             const int32_t first = tk2_v1_dungeon_get_first_thing(&c->dungeon, map, a.tx, a.ty);
             const Record door = record_of(c, first);
-            if (!door.image || door.database != 0 || door.size < 4) return -1;
+            if (!door.image || door.database != 0 || door.size < 4) return 0;
             Door *known = nullptr;
             for (Door &d : doors)
                 if (d.link == first) known = &d;

@@ -25,12 +25,15 @@ constexpr uint16_t kMode = 0x04;
 uint16_t effect(int e) { return (uint16_t)(e << 3); }
 uint16_t shift(int s) { return (uint16_t)((s & 1) << 7 | (s >> 1) << 8); }
 
-// One 10 x 10 floor map; the party at (1, 1). Every mechanism aims at (5, 5).
+// A 10 x 10 floor map and a 3 x 3 one; the party at (1, 1) of map 0. The
+// chain mechanisms aim at (5, 5), the push buttons at the doors, the
+// cross-map wall at side 2 of map 1's (1, 2).
 struct Layout {
     gktest::Tk2DungeonWriter w;
     uint16_t counter, zero_counter, held_counter, relay69, relay32, finite, door, blocked_door;
     Layout() {
         w.add_map({.width = 10, .height = 10});
+        w.add_map({.width = 3, .height = 3});
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y) w.set_square(0, x, y, gktest::kTk2Floor);
         w.set_square(0, 9, 9, gktest::kTk2Stairs);
@@ -58,6 +61,15 @@ struct Layout {
         w.set_square(0, 7, 7, gktest::kTk2Door, 0);
         blocked_door = w.place(w.add_record(0, {0}), 0, 7, 7);
         w.place(w.add_record(4, {0xFFFE, 0xFF02, 0, 0xFFFF, 0, 0, 0}), 0, 7, 7);
+        // Two buttons on (8, 1) for the door at (7, 2), one on (8, 3) aiming at
+        // a floor, then a button; and a cross-map wall.
+        w.place(w.add_record(3, {kind_data(70, 0), 0, target(7, 2)}), 0, 8, 1, 1);
+        w.place(w.add_record(3, {kind_data(70, 0), 0, target(7, 2)}), 0, 8, 1, 3);
+        w.place(w.add_record(3, {kind_data(70, 0), 0, target(5, 5)}), 0, 8, 3);
+        w.place(w.add_record(3, {kind_data(70, 0), 0, target(7, 2)}), 0, 8, 3);
+        w.set_square(0, 0, 6, gktest::kTk2Wall);
+        w.place(w.add_record(3, {(uint16_t)(kind_data(22, 1) | 2 << 13), 0, target(1, 2)}), 0, 0,
+                6, 3);
         w.set_party(1, 1, 0);
     }
 };
@@ -117,6 +129,9 @@ TEST(Tk2CandidateMechanisms, RefusedTimersStayQueued) {
         {"set on a pit", 6, 6, 0, 0, kSet, TK2_MECHANISM_FLOOR_TEXT},
         {"toggle on a closed pit", 6, 6, 2, 0, kToggle, TK2_MECHANISM_FLOOR_TEXT},
         {"a door with a creature under it", 7, 7, 1, 0, kClear, TK2_MECHANISM_DOOR},
+        // The first button aims at a floor: declined, and nothing else on a
+        // floor takes a plain button.
+        {"a button aiming at a floor first", 8, 3, 0, 0, kSet, TK2_MECHANISM_FLOOR_TEXT},
     };
     for (const Case &k : cases) {
         Fixture f;
@@ -203,6 +218,55 @@ TEST(Tk2CandidateMechanisms, SpentCountersAndRelays) {
         }
     EXPECT_EQ(f.data(f.layout.counter), 511);
     EXPECT_EQ(f.data(f.layout.finite), 0);
+}
+
+// A cross-map wall sends its action to the other map; push buttons set,
+// clear or toggle their door's button bit, whatever their side, a door
+// pressed twice in one walk toggling from the state the first left.
+TEST(Tk2CandidateMechanisms, WallsAndButtons) {
+    {
+        Fixture f;
+        ASSERT_TRUE(f.c.ok);
+        f.actuate(0, 6, 2, 3, kToggle);
+        Tk2CandidateActuateResult r{};
+        ASSERT_EQ(f.step(&r), 1);
+        EXPECT_EQ(r.mechanism, TK2_MECHANISM_CROSS_MAP_WALL);
+        const std::vector<Tk2Timer> queued = f.drain();
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(tk2_timer_map(queued[0]), 1);
+        EXPECT_EQ(queued[0].word_a, 1 | 2 << 8);
+        EXPECT_EQ(queued[0].word_b, 2 << 8 | 2);
+        // Its other side holds nothing: declined there, and a wall fails.
+        f.actuate(0, 6, 2, 1, kToggle);
+        EXPECT_EQ(f.step(&r), 0);
+    }
+    struct Case {
+        const char *what;
+        int action, code;
+        uint8_t before, after;
+    } cases[] = {
+        {"set", 0, kSet, 0x00, 0x20},
+        {"clear", 1, kClear, 0x20, 0x00},
+        {"toggle twice", 2, kToggle, 0x20, 0x20},
+    };
+    for (const Case &k : cases) {
+        Fixture f;
+        ASSERT_TRUE(f.c.ok);
+        int db, index, size;
+        uint8_t *door =
+            tk2_v1_dungeon_get_thing_record(&f->dungeon, f.layout.door, &db, &index, &size);
+        ASSERT_NE(door, nullptr);
+        door[3] = k.before;
+        tk2_v1_record_pool_address_mut(&f->pool, f.layout.door)[3] = k.before;
+        f.actuate(8, 1, k.action, 0, k.code);
+        Tk2CandidateActuateResult r{};
+        ASSERT_EQ(f.step(&r), 1) << k.what;
+        EXPECT_EQ(r.mechanism, TK2_MECHANISM_PUSH_BUTTON) << k.what;
+        EXPECT_EQ(r.block.handled, 2) << k.what;
+        EXPECT_EQ(door[3], k.after) << k.what;
+        EXPECT_EQ(tk2_v1_record_pool_address(&f->pool, f.layout.door)[3], k.after) << k.what;
+        EXPECT_EQ(f->queue.count, 0) << k.what;
+    }
 }
 
 // Clearing an open pit closes it; the pool's records and the image's stay
