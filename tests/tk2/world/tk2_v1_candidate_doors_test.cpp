@@ -208,6 +208,11 @@ TEST(Tk2CandidateDoorSteps, ClosingOnACreature) {
             const uint8_t slot = f.c.record(f.layout.creature)[5];
             EXPECT_TRUE(r.damage == kStrength || r.damage == kStrength / 2) << k.what;
             EXPECT_EQ(f->caii_slots.slots[slot].damage, r.damage) << k.what;
+            // Still one think timer for it, named by its slot.
+            const int16_t ticket = (int16_t)f->caii_slots.slots[slot].ticket;
+            ASSERT_TRUE(ticket >= 0 && ticket < f->timer_capacity) << k.what;
+            EXPECT_TRUE(f->timers[ticket].type == 33 || f->timers[ticket].type == 34) << k.what;
+            EXPECT_GE(tk2_v1_timer_get_heap_index(&f->queue, ticket), 0) << k.what;
         }
         std::vector<Tk2Timer> queued = f.drain();
         std::erase_if(queued, [](const Tk2Timer &t) { return t.type != TK2_DOOR_STEP_TIMER_TYPE; });
