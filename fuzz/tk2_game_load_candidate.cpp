@@ -2,11 +2,13 @@
 // the length of a dungeon image (the seeds hold the synthetic edition's
 // plain dungeon), the rest is a sequence of four-byte operations on a
 // candidate built over it: record moves on the current map, waking and
-// detaching creatures, move-record, think and tick generator timers and map
-// switches. After every operation each square whose chain read alike in the
-// record pool and the image still does, every chain stays bounded, and an
-// operation that fails leaves the image as it was. Last, the current map's
-// local load tables are built, each bounded by what it reads.
+// detaching creatures, move-record, think, actuate, door-step and tick
+// generator timers, move classes and nearest creatures, and map switches. After every operation each square
+// whose chain read alike in the record pool and the image still does, every
+// chain stays bounded, and an operation that fails leaves the image as it
+// was; a timer step that fails leaves the whole candidate as it was. Last,
+// the current map's local load tables are built, each bounded by what it
+// reads.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,10 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_candidate_fixture.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_candidate_doors.h"
+#include "tk2_v1_candidate_mechanisms.h"
 #include "tk2_v1_candidate_timers.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_local_dyn.h"
@@ -97,6 +103,8 @@ bool build(Tk2GameLoadCandidate *c, const uint8_t *image, size_t size, const Tk2
     s.enable[1] = 7;
     c->party_state.champion_count = 1;
     c->party_state.present = 1;
+    c->drop_seed = 0x2468ACEu;
+    c->drop_ready = 1;
     c->party_x = (uint8_t)(c->dungeon.party_x & 63);
     c->party_y = (uint8_t)(c->dungeon.party_y & 63);
     c->party_facing = (uint8_t)(c->dungeon.party_facing & 3);
@@ -169,8 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const int x = op[1] % w, y = op[1] / 8 % h, tx = op[2] % w, ty = op[2] / 8 % h;
             const uint16_t link = record_at(c.get(), x, y, op[3] & 3);
             const std::vector<uint8_t> image(c->dungeon.image, c->dungeon.image + c->dungeon.size);
+            // Taken once a timer step's timer is queued.
+            std::vector<uint8_t> whole;
+            bool timer_step = false;
             int answer = 1;
-            switch (op[0] % 7) {
+            switch (op[0] % 10) {
             case 0:
                 answer = tk2_v1_game_load_runtime_session_candidate_move_record_to(
                     c.get(), link, x, y, tx, ty, nullptr);
@@ -201,16 +212,65 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 // naming the record as its actuator.
                 Tk2Timer t{};
                 t.due_map = (uint32_t)c->current_map << 24 | c->queue.now;
-                t.type = op[0] % 7 == 5 ? 33 : 86;
+                t.type = op[0] % 10 == 5 ? (uint8_t)(33 + (op[3] & 1)) : 86;
                 t.word_a = t.type == 33 ? (uint16_t)(x | y << 8) : link;
                 t.word_b = (uint16_t)(op[3] << 1);
                 if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
+                timer_step = true;
+                whole = gktest::tk2_candidate_snapshot(c.get());
                 answer =
-                    t.type == 33
+                    t.type != 86
                         ? tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(
                               c.get(), c->queue.now, nullptr)
                         : tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
                               c.get(), c->queue.now, nullptr);
+                break;
+            }
+            case 7:
+            case 8: {
+                // An actuate timer on the square (its actor code now and
+                // then wrong), or a door-step timer naming its first record.
+                static const uint8_t kCode[3] = {1, 3, 2};
+                const int action = op[3] % 3;
+                Tk2Timer t{};
+                t.due_map = (uint32_t)c->current_map << 24 | c->queue.now;
+                t.word_a = (uint16_t)(x | y << 8);
+                if (op[0] % 10 == 7) {
+                    t.type = TK2_ACTUATE_TIMER_TYPE;
+                    t.actor = op[3] & 0x40 ? (uint8_t)(op[3] >> 4 & 3) : kCode[action];
+                    t.word_b = (uint16_t)(action << 8 | (op[3] >> 2 & 3));
+                } else {
+                    t.type = TK2_DOOR_STEP_TIMER_TYPE;
+                    t.actor = op[3] & 1;
+                    t.word_b = record_at(c.get(), x, y, 0);
+                }
+                if (tk2_v1_timer_queue(&c->queue, &t) < 0) break;
+                timer_step = true;
+                whole = gktest::tk2_candidate_snapshot(c.get());
+                answer =
+                    t.type == TK2_ACTUATE_TIMER_TYPE
+                        ? tk2_v1_game_load_runtime_session_candidate_proceed_actuate_timer(
+                              c.get(), c->queue.now, nullptr)
+                        : tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer(
+                              c.get(), c->queue.now, nullptr);
+                break;
+            }
+            case 9: {
+                // Classifying a move and looking for the nearest creature
+                // read the squares only (a restarting animation aside).
+                Tk2CandidateClassifyResult r{};
+                answer = tk2_v1_game_load_runtime_session_candidate_classify_move(
+                    c.get(), op[3] & 3, x, y, tx, ty, &r);
+                if (answer && (r.move_class < 1 || r.move_class > 6)) std::abort();
+                if (!answer) break;
+                int nx = tx, ny = ty;
+                uint16_t found = 0;
+                const int facing = op[3] & 0x80 ? 255 : op[3] >> 2 & 3;
+                answer = tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
+                    c.get(), &nx, &ny, facing, &found, nullptr);
+                if (answer && found != 0xFFFF &&
+                    tk2_v1_get_creature_at(&c->dungeon, c->current_map, nx, ny) < 0)
+                    std::abort();
                 break;
             }
             default:
@@ -219,6 +279,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 break;
             }
             if (!answer && std::memcmp(image.data(), c->dungeon.image, image.size()) != 0)
+                std::abort();
+            if (!answer && timer_step && gktest::tk2_candidate_snapshot(c.get()) != whole)
                 std::abort();
             check(c.get(), state);
             state = mirrored(c.get());

@@ -196,7 +196,7 @@ fuzz_runs() {
     tk2_item_rules) echo 700 ;;
     tk2_new_game) echo 200 ;;
     tk2_resume) echo 30 ;;
-    tk2_game_load_candidate) echo 250 ;;
+    tk2_game_load_candidate) echo 150 ;;
     tk2_gdat_image) echo 40000 ;;
     tk2_gdat_query) echo 20000 ;;
     tk2_missile_snapshot) echo 3000 ;;

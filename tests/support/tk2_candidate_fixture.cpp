@@ -72,4 +72,33 @@ int16_t Tk2TestCandidate::queue_timer(int type, uint32_t tick, int map, int x, i
     return tk2_v1_timer_queue(&c->queue, &t);
 }
 
+std::vector<uint8_t> Tk2TestCandidate::snapshot() const { return tk2_candidate_snapshot(c.get()); }
+
+std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *c) {
+    std::vector<uint8_t> bytes;
+    auto add = [&](const void *p, size_t n) {
+        const uint8_t *b = static_cast<const uint8_t *>(p);
+        bytes.insert(bytes.end(), b, b + n);
+    };
+    add(c->dungeon.image, c->dungeon.size);
+    for (const Tk2RecordPool &p : c->pool.pools) {
+        if (p.records) add(p.records, (size_t)p.count * p.record_size);
+        if (p.extension) add(p.extension, (size_t)p.extension_count * p.record_size);
+    }
+    add(c->timers, sizeof(Tk2Timer) * (size_t)c->timer_capacity);
+    add(c->heap, sizeof(int16_t) * (size_t)c->timer_capacity);
+    add(&c->queue, sizeof c->queue);
+    add(c->caii_slots.slots, sizeof(Tk2CaiiSlot) * (size_t)c->caii_slots.capacity);
+    add(&c->caii_slots.in_use, sizeof c->caii_slots.in_use);
+    add(&c->sound, sizeof c->sound);
+    add(&c->placement, sizeof c->placement);
+    add(&c->current_map, sizeof c->current_map);
+    add(&c->party_state, sizeof c->party_state);
+    add(&c->party_x, 3);
+    add(&c->party_map, sizeof c->party_map);
+    add(&c->drop_seed, sizeof c->drop_seed);
+    add(&c->map_context.valid, sizeof(int32_t) * 3);
+    return bytes;
+}
+
 }  // namespace gktest

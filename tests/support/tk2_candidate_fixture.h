@@ -28,6 +28,12 @@ struct Tk2TestCandidate {
     uint8_t *record(uint16_t link) const;
     // Queues a timer of `type` due at `tick` on `map` at (x, y) with payload `word`.
     int16_t queue_timer(int type, uint32_t tick, int map, int x, int y, uint16_t word) const;
+    std::vector<uint8_t> snapshot() const;
 };
+
+// Everything a candidate operation may change, byte for byte: image,
+// records, timers, creature slots, sound owner, party, seed and the current
+// map. A failed operation must leave it equal.
+std::vector<uint8_t> tk2_candidate_snapshot(const Tk2GameLoadCandidate *candidate);
 
 }  // namespace gktest

@@ -20,6 +20,7 @@
 #include "tk2_v1_eventqueue.h"
 #include "tk2_v1_game_ui_owner.h"
 #include "tk2_v1_weather.h"
+#include "tk2_v1_wmsave_restore.h"
 
 // The 32-bit value whose bytes in memory read C, L, S, G.
 #define TK2_GAME_LOAD_CANDIDATE_MAGIC 0x47534C43u
@@ -105,8 +106,12 @@ struct Tk2GameLoadCandidate {
     uint8_t wall_count, floor_count, door_count;
     uint8_t wall_list[16], floor_list[16], door_list[16];
     uint32_t prelude_check, scan_check, effects_check;
-    // 1 for a candidate built from a saved game's load record.
+    // 1 for a candidate built from a saved game's load record, which also
+    // keeps the record's map owner (tiles, columns, first records); the
+    // owner's layout is the copy held here. Empty for a new game.
     int32_t from_save;
+    Tk2WmsaveMapOwner map_owner;
+    Tk2SaveDungeonReceipt map_layout;
 };
 
 struct Tk2NewGameWorld;
@@ -147,6 +152,12 @@ int tk2_v1_game_load_restore_saved_weather(Tk2GameLoadCandidate *candidate,
                                            const uint8_t *buffer, uint8_t first_global);
 void tk2_v1_game_load_restore_saved_movement(Tk2GameLoadCandidate *candidate,
                                              const uint8_t *buffer, int big_endian);
+
+// A deep copy of a saved game's map owner into `target`, whose old arrays
+// are freed; the layout and save pointers are the source's. 1, or 0 with
+// `target` untouched.
+int tk2_v1_game_load_runtime_candidate_wmsave_map_clone(Tk2WmsaveMapOwner *target,
+                                                        const Tk2WmsaveMapOwner *source);
 
 void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *candidate);
 int tk2_v1_game_load_runtime_session_candidate_is_valid(const Tk2GameLoadCandidate *candidate);
@@ -251,21 +262,46 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
 
 struct Tk2CandidateNearestResult {
     int32_t ok;
-    int32_t invalid, bad_square, not_available;
+    int32_t invalid, bad_square, search_failed;
     uint16_t x, y, facing;
     uint16_t found;  // 0xFFFF none
     int32_t distance, routine;
 };
-// The nearest creature to a square of the current map. The search routine
-// is not available in this build: a sound request answers 0 with
-// `not_available` set and the link 0xFFFF.
+// The nearest creature to a square of the current map, looking up to five
+// squares along the facing (255: all around). x and y become the found
+// creature's square. 1 when the search ran (the link may be 0xFFFF); 0
+// when a creature on the way could not be placed. A restarting animation
+// word of a creature looked at is rewritten, as the original does.
 int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
-    const Tk2GameLoadCandidate *candidate, int *x, int *y, int facing, uint16_t *out_link,
+    Tk2GameLoadCandidate *candidate, int *x, int *y, int facing, uint16_t *out_link,
     Tk2CandidateNearestResult *result);
+
+// The search's view of a candidate; a callback that cannot answer sets
+// `error`, which fails the search. The animation words it rewrote are kept
+// so that a failed search can put them back.
+struct Tk2CandidateSearchContext {
+    Tk2GameLoadCandidate *candidate;
+    int32_t error;
+    uint8_t definition[6];
+    int32_t rewritten;
+    uint8_t *word[16];
+    uint8_t before[16][2];
+};
+int tk2_v1_game_load_spatial_creature_at(int x, int y, void *context);
+const uint8_t *tk2_v1_game_load_spatial_record(uint16_t link, int *out_size, void *context);
+const uint8_t *tk2_v1_game_load_spatial_ai_spec(int type, void *context);
+int tk2_v1_game_load_spatial_pos5x5(uint16_t link, const uint8_t *record, int facing,
+                                    void *context);
+int tk2_v1_game_load_spatial_query_098d(int x, int y, int sub_position, int *out_x, int *out_y,
+                                        void *context);
+// Whether the creature stands off the middle of its square as the party
+// sees it. 1 when answered.
+int tk2_v1_game_load_runtime_candidate_creature_offset(Tk2CandidateSearchContext *context,
+                                                       uint16_t link, int32_t *out_offset);
 
 struct Tk2CandidateClassifyResult {
     int32_t ok;
-    int32_t invalid, bad_square, not_available;
+    int32_t invalid, bad_square, search_failed;
     int32_t kind;
     uint16_t from_x, from_y, to_x, to_y;
     uint8_t from_tile, to_tile;
@@ -275,10 +311,10 @@ struct Tk2CandidateClassifyResult {
     Tk2BlockResult blocking;
 };
 // The class of a move on the current map: 1 a kind-2 move from a stairs
-// square, 2 onto stairs, 3 onto a blocking tile; the creature classes 4-6
-// need the creature position routines, which are not available in this
-// build (0 with `not_available`).
-int tk2_v1_game_load_runtime_session_candidate_classify_move(const Tk2GameLoadCandidate *candidate,
+// square, 2 onto stairs, 3 onto a blocking tile, 4 onto a creature in the
+// middle of its square, 5 onto one standing off the middle (or, with no
+// creature there, one nearby), 6 free.
+int tk2_v1_game_load_runtime_session_candidate_classify_move(Tk2GameLoadCandidate *candidate,
                                                              int kind, int from_x, int from_y,
                                                              int to_x, int to_y,
                                                              Tk2CandidateClassifyResult *result);

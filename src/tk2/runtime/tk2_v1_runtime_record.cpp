@@ -8,6 +8,7 @@
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_party_step.h"
+#include "tk2_v1_runtime_candidate.h"
 #include "tk2_v1_sound.h"
 #include "tk2_v1_trigger.h"
 
@@ -53,6 +54,7 @@ void reset(Tk2BootProfile *profile) {
     if (rt.text_valid) tk2_v1_i18n_destroy(&rt.text);
     tk2_v1_record_pool_set_free(&rt.pools);
     tk2_v1_caii_array_free(&rt.caii);
+    tk2_v1_runtime_release_adopted_candidate();
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
     g_tk2_last_m11_frame = Tk2V1M11FrameReceipt{};

@@ -174,8 +174,13 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     if (tk2_v1_dungeon_load(&c->dungeon, s->save, (size_t)f.dungeon.prefix_length) != 0 ||
         !c->dungeon.image || !tk2_v1_record_pool_set_clone(&c->pool, &r->set) || !c->pool.valid ||
         !tk2_v1_caii_source_owner_init(&c->ai_source, s->graphics, &c->dungeon) ||
-        !tk2_v1_game_load_sound_owner_clone(&c->sound, s->sound))
+        !tk2_v1_game_load_sound_owner_clone(&c->sound, s->sound) || !r->map_owner.layout ||
+        !tk2_v1_game_load_runtime_candidate_wmsave_map_clone(&c->map_owner, &r->map_owner))
         return fail();
+    // The owner's layout lives in the load record, which the candidate
+    // outlives: it keeps its own copy.
+    c->map_layout = *r->map_owner.layout;
+    c->map_owner.layout = &c->map_layout;
     c->pool.records_ready = 1;
     if (!take_square_links(&c->dungeon, r) || !take_records(&c->dungeon, &c->pool)) return fail();
 
@@ -263,6 +268,7 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     c->id3 = check;
     tk2_v1_game_load_runtime_session_candidate_free(target);
     *target = *c;
+    target->map_owner.layout = &target->map_layout;
     *c = Tk2GameLoadCandidate{};
     return 1;
 }

@@ -3,12 +3,14 @@
 // square's chain reads the same in either.
 #include "tk2_v1_game_load_candidate.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "gk_bytes.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_creature_positions.h"
 #include "tk2_v1_sound_queue.h"
 
 namespace {
@@ -187,11 +189,41 @@ bool timers_usable(const Tk2GameLoadCandidate *c) {
 
 }  // namespace
 
+int tk2_v1_game_load_runtime_candidate_wmsave_map_clone(Tk2WmsaveMapOwner *target,
+                                                        const Tk2WmsaveMapOwner *source) {
+    const Tk2WmsaveMapOwner *s = source;
+    if (!target || !s || !s->valid || !s->tiles || !s->tile_size || !s->columns ||
+        !s->column_count || !s->first_records || !s->first_record_count ||
+        s->tile_size > SIZE_MAX / 2 || s->column_count > SIZE_MAX / 4 ||
+        s->first_record_count > SIZE_MAX / 4)
+        return 0;
+    auto *columns = static_cast<uint16_t *>(std::malloc(s->column_count * sizeof(uint16_t)));
+    auto *firsts = static_cast<uint16_t *>(std::malloc(s->first_record_count * sizeof(uint16_t)));
+    auto *tiles = static_cast<uint8_t *>(std::malloc(s->tile_size));
+    if (!columns || !firsts || !tiles) {
+        std::free(columns);
+        std::free(firsts);
+        std::free(tiles);
+        return 0;
+    }
+    std::memcpy(columns, s->columns, s->column_count * sizeof(uint16_t));
+    std::memcpy(firsts, s->first_records, s->first_record_count * sizeof(uint16_t));
+    std::memcpy(tiles, s->tiles, s->tile_size);
+    Tk2WmsaveMapOwner copy = *s;
+    copy.columns = columns;
+    copy.first_records = firsts;
+    copy.tiles = tiles;
+    tk2_v1_wmsave_map_owner_free(target);
+    *target = copy;
+    return 1;
+}
+
 void tk2_v1_game_load_runtime_session_candidate_free(Tk2GameLoadCandidate *c) {
     if (!c) return;
     // A record without the magic may hold anything: it is only cleared.
     if (c->magic == TK2_GAME_LOAD_CANDIDATE_MAGIC) {
         tk2_v1_game_load_runtime_candidate_sound_free(&c->sound);
+        tk2_v1_wmsave_map_owner_free(&c->map_owner);
         tk2_v1_caii_array_free(&c->caii_slots);
         tk2_v1_caii_source_owner_free(&c->ai_source);
         std::free(c->heap);
@@ -740,10 +772,141 @@ bool search_ready(const Tk2GameLoadCandidate *c) {
            c->map_context.valid;
 }
 
+Tk2CandidateSearchContext &context_of(void *context) {
+    return *static_cast<Tk2CandidateSearchContext *>(context);
+}
+
+// The search's constant tables, as the original has them: start
+// sub-positions by facing, the steps around a square (facing 255) and the
+// steps along a facing (two per facing, read on from 2 x facing), distance
+// thresholds by size class and the facing of a creature's byte 15.
+const uint16_t kStart[4] = {6, 8, 18, 16};
+const int16_t kAround[8] = {0, 1, 0, -1, 1, 0, -1, 0};
+const int16_t kAlong[16] = {-1, 0, 0, -1, 0, -1, 1, 0, 1, 0, 0, 1, -1, 0, 0, 1};
+const int16_t kThresholds[4] = {0, 3, 6, 6};
+const uint8_t kFacing[4] = {0, 3, 2, 1};
+
+int ai_flags_of(const Tk2GameLoadCandidate *c, int type, uint16_t *out) {
+    const Tk2AiDefinition *row = ai_row(c, type);
+    if (!row) return 0;
+    *out = gk_le16(row->bytes);
+    return 1;
+}
+
 }  // namespace
 
+int tk2_v1_game_load_spatial_creature_at(int x, int y, void *context) {
+    const Tk2GameLoadCandidate *c = context_of(context).candidate;
+    return on_current_map(c, x, y) ? tk2_v1_get_creature_at(&c->dungeon, c->current_map, x, y)
+                                   : -1;
+}
+
+const uint8_t *tk2_v1_game_load_spatial_record(uint16_t link, int *out_size, void *context) {
+    Tk2GameLoadCandidate *c = context_of(context).candidate;
+    if (out_size) *out_size = 0;
+    if (c->pool.pools[4].record_size < 16) return nullptr;
+    const uint8_t *r = creature_record(c, link);
+    if (r && out_size) *out_size = (int)c->pool.pools[4].record_size;
+    return r;
+}
+
+const uint8_t *tk2_v1_game_load_spatial_ai_spec(int type, void *context) {
+    Tk2CandidateSearchContext &k = context_of(context);
+    const Tk2AiDefinition *row = ai_row(k.candidate, type);
+    if (!row) {
+        k.error = 1;
+        return nullptr;
+    }
+    std::memcpy(k.definition, row->bytes + 30, 6);
+    return k.definition;
+}
+
+int tk2_v1_game_load_spatial_pos5x5(uint16_t link, const uint8_t *record, int facing,
+                                    void *context) {
+    Tk2CandidateSearchContext &k = context_of(context);
+    Tk2GameLoadCandidate *c = k.candidate;
+    auto refuse = [&]() {
+        k.error = 1;
+        return 12;
+    };
+    int size = 0;
+    uint8_t *rec = const_cast<uint8_t *>(tk2_v1_game_load_spatial_record(link, &size, context));
+    if (!rec || rec != record || size <= 15 || !c->graphics || !c->graphics->ready) return refuse();
+    const Tk2AiDefinition *row = ai_row(c, rec[4]);
+    if (!row) return refuse();
+    // A creature that stands still keeps its animation in its record, a
+    // moving one in its slot.
+    uint8_t *state = nullptr;
+    bool in_record = false;
+    if (gk_le16(row->bytes) & 1) {
+        state = rec;
+        in_record = true;
+    } else {
+        Tk2CaiiSlot *slot = tk2_v1_caii_slot(&c->caii_slots, rec[5]);
+        if (!slot || (slot->record & 0x8000) || (slot->record & 0x3FF) != (link & 0x3FF))
+            return refuse();
+        state = reinterpret_cast<uint8_t *>(slot);
+    }
+    uint64_t length = 0;
+    const uint8_t *entries = tk2_v1_query_gdat_entry_data_ptr(c->graphics, 15, rec[4], 7, 253,
+                                                              &length);
+    if (!entries || length > 0x7FFFFFFF) return refuse();
+    auto word = [&](int at) {
+        return in_record ? tk2_v1_dungeon_read_record_u16(&c->dungeon, state + at)
+                         : gk_le16(state + at);
+    };
+    uint16_t animation = word(10);
+    const uint8_t *def = tk2_v1_game_load_spatial_ai_spec(rec[4], context);
+    const int sub = tk2_v1_wmproject_query_creature_5x5_pos(rec, facing, def, word(8), &animation,
+                                                            entries, (int)length);
+    uint8_t *pool = in_record ? tk2_v1_record_pool_address_mut(&c->pool, link) : nullptr;
+    if (k.rewritten + 2 > 16) return refuse();
+    for (uint8_t *at : {state + 10, pool ? pool + 10 : nullptr}) {
+        if (!at) continue;
+        k.word[k.rewritten] = at;
+        std::memcpy(k.before[k.rewritten++], at, 2);
+    }
+    if (in_record) {
+        tk2_v1_dungeon_write_record_u16(&c->dungeon, state + 10, animation);
+        if (pool) std::memcpy(pool + 10, state + 10, 2);
+    } else {
+        gk_put_le16(state + 10, animation);
+    }
+    return sub;
+}
+
+namespace {
+
+// A failed search or classification leaves the animation words as they were.
+void put_back(Tk2CandidateSearchContext &k) {
+    while (k.rewritten > 0) {
+        --k.rewritten;
+        std::memcpy(k.word[k.rewritten], k.before[k.rewritten], 2);
+    }
+}
+
+}  // namespace
+
+int tk2_v1_game_load_spatial_query_098d(int x, int y, int sub, int *out_x, int *out_y, void *) {
+    return tk2_v1_wmproject_098d_000f(x, y, sub, out_x, out_y);
+}
+
+int tk2_v1_game_load_runtime_candidate_creature_offset(Tk2CandidateSearchContext *k,
+                                                       uint16_t link, int32_t *out) {
+    if (!k || !k->candidate || !out) return 0;
+    int size = 0;
+    const uint8_t *rec = tk2_v1_game_load_spatial_record(link, &size, k);
+    if (!rec) return 0;
+    *out = 0;
+    if (((rec[15] >> 6 & 3) + k->candidate->party_facing) % 2 == 0) return 1;
+    const int sub = tk2_v1_game_load_spatial_pos5x5(link, rec, k->candidate->party_facing, k);
+    if (k->error) return 0;
+    *out = sub % 5 != 2;
+    return 1;
+}
+
 int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
-    const Tk2GameLoadCandidate *c, int *x, int *y, int facing, uint16_t *out_link,
+    Tk2GameLoadCandidate *c, int *x, int *y, int facing, uint16_t *out_link,
     Tk2CandidateNearestResult *result) {
     Tk2CandidateNearestResult r{};
     r.found = kNone;
@@ -764,15 +927,34 @@ int tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
         r.bad_square = 1;
         return finish(0);
     }
-    // The search over the creatures' 5 x 5 positions is not part of this
-    // build; answering "none" would pass for a search that ran.
-    r.not_available = 1;
-    return finish(0);
+    Tk2CandidateSearchContext k{};
+    k.candidate = c;
+    const Tk2NearestCreatureOps ops{tk2_v1_game_load_spatial_creature_at,
+                                    tk2_v1_game_load_spatial_record,
+                                    tk2_v1_game_load_spatial_ai_spec,
+                                    tk2_v1_game_load_spatial_pos5x5,
+                                    tk2_v1_game_load_spatial_query_098d};
+    const Tk2NearestCreatureTables tables{kStart,       4, kAround,    4, kAlong,
+                                          8,            kThresholds, 4, kFacing, 4};
+    int sx = *x, sy = *y;
+    Tk2NearestCreatureResult nr{};
+    const uint16_t link = tk2_v1_wmproject_query_1c9a_03cf(&sx, &sy, facing, &ops, &k, &tables, &nr);
+    r.routine = nr.found;
+    if (k.error || nr.failed) {
+        put_back(k);
+        r.search_failed = 1;
+        return finish(0);
+    }
+    r.distance = nr.distance;
+    r.found = link;
+    if (out_link) *out_link = link;
+    *x = sx;
+    *y = sy;
+    return finish(1);
 }
 
-int tk2_v1_game_load_runtime_session_candidate_classify_move(const Tk2GameLoadCandidate *c,
-                                                             int kind, int fx, int fy, int tx,
-                                                             int ty,
+int tk2_v1_game_load_runtime_session_candidate_classify_move(Tk2GameLoadCandidate *c, int kind,
+                                                             int fx, int fy, int tx, int ty,
                                                              Tk2CandidateClassifyResult *result) {
     Tk2CandidateClassifyResult r{};
     r.kind = kind;
@@ -802,20 +984,50 @@ int tk2_v1_game_load_runtime_session_candidate_classify_move(const Tk2GameLoadCa
     }
     r.from_tile = (uint8_t)from;
     r.to_tile = (uint8_t)to;
-    if (kind == 2 && (from & 0xE0) == 0x60) {
-        r.move_class = 1;
+    auto classed = [&](int k) {
+        r.move_class = (uint8_t)k;
         return finish(1);
-    }
-    if ((to & 0xE0) == 0x60) {
-        r.move_class = 2;
-        return finish(1);
-    }
-    if (tk2_v1_wmproject_is_tile_blocked(to, &r.blocking) && r.blocking.blocks) {
-        r.move_class = 3;
-        return finish(1);
-    }
+    };
+    if (kind == 2 && (from & 0xE0) == 0x60) return classed(1);
+    if ((to & 0xE0) == 0x60) return classed(2);
+    if (tk2_v1_wmproject_is_tile_blocked(to, &r.blocking) && r.blocking.blocks) return classed(3);
+    Tk2CandidateSearchContext k{};
+    k.candidate = c;
     const int creature = tk2_v1_get_creature_at(&c->dungeon, c->current_map, tx, ty);
-    if (creature >= 0) r.creature = (uint16_t)creature;
-    r.not_available = 1;
-    return finish(0);
+    if (creature >= 0) {
+        r.creature = (uint16_t)creature;
+        const uint8_t *rec = creature_record(c, (uint16_t)creature);
+        uint16_t flags = 0;
+        if (!rec || !ai_flags_of(c, rec[4], &flags)) {
+            r.search_failed = 1;
+            return finish(0);
+        }
+        // A creature whose flags set bit 15 does not count as standing
+        // there: the nearest-creature rule decides.
+        if (!(flags & 0x8000)) {
+            if (!tk2_v1_game_load_runtime_candidate_creature_offset(&k, (uint16_t)creature,
+                                                                    &r.offset)) {
+                put_back(k);
+                r.search_failed = 1;
+                return finish(0);
+            }
+            return classed(r.offset ? 5 : 4);
+        }
+    }
+    int nx = tx, ny = ty;
+    uint16_t nearest = kNone;
+    if (!tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(c, &nx, &ny, 255,
+                                                                           &nearest, nullptr)) {
+        r.search_failed = 1;
+        return finish(0);
+    }
+    r.nearest = nearest;
+    if (nearest == kNone) return classed(6);
+    const uint8_t *rec = creature_record(c, nearest);
+    uint16_t flags = 0;
+    if (!rec || !ai_flags_of(c, rec[4], &flags)) {
+        r.search_failed = 1;
+        return finish(0);
+    }
+    return classed(flags & 0x8000 ? 6 : 5);
 }

@@ -63,6 +63,19 @@ TEST(Tk2CandidateFromSave, TheSaveResumesOnItsSquareWithItsChampionsAndTickAlike
         ASSERT_EQ(g.build(), 1);
         const Tk2GameLoadCandidate &c = *g.candidate;
         EXPECT_EQ(c.from_save, 1);
+        // Its own map owner, whose layout stays with the candidate.
+        const Tk2WmsaveMapOwner &source = g.saved.record->map_owner;
+        ASSERT_EQ(c.map_owner.valid, 1u);
+        EXPECT_EQ(c.map_owner.layout, &c.map_layout);
+        EXPECT_EQ(c.map_layout.map_count, source.layout->map_count);
+        EXPECT_NE(c.map_owner.tiles, source.tiles);
+        ASSERT_EQ(c.map_owner.tile_size, source.tile_size);
+        EXPECT_EQ(std::memcmp(c.map_owner.tiles, source.tiles, source.tile_size), 0);
+        EXPECT_EQ(tk2_v1_wmsave_map_owner_get_map_count(&c.map_owner), source.layout->map_count);
+        Tk2WmsaveMapOwner broken = source, untouched{};
+        broken.first_record_count = 0;
+        EXPECT_EQ(tk2_v1_game_load_runtime_candidate_wmsave_map_clone(&untouched, &broken), 0);
+        EXPECT_EQ(untouched.tiles, nullptr);
         EXPECT_EQ(c.party_state.champion_count, 2);
         EXPECT_EQ(c.party_state.leader, 1);
         EXPECT_EQ(std::memcmp(c.party_state.champions[1].bytes, "BRISK", 5), 0);

@@ -52,6 +52,8 @@ struct Layout {
 std::vector<uint8_t> graphics() {
     gktest::Tk2GraphicsWriter g(5, false);
     g.add_word(15, 2, 5, 23);  // type 2 moves (AI row 23)
+    // Its one animation frame stands at sub-position 2, the north edge.
+    g.add({15, 2, 7, 253}, {0, 0, 0, 0, 2, 0, 0, 0});
     return g.bytes();
 }
 
@@ -73,28 +75,7 @@ struct Fixture {
 // Everything the operations may change, byte for byte.
 struct State {
     std::vector<uint8_t> bytes;
-    explicit State(const Tk2GameLoadCandidate *c) {
-        auto add = [&](const void *p, size_t n) {
-            const uint8_t *b = static_cast<const uint8_t *>(p);
-            bytes.insert(bytes.end(), b, b + n);
-        };
-        add(c->dungeon.image, c->dungeon.size);
-        for (const Tk2RecordPool &p : c->pool.pools) {
-            if (p.records) add(p.records, (size_t)p.count * p.record_size);
-            if (p.extension) add(p.extension, (size_t)p.extension_count * p.record_size);
-        }
-        add(c->timers, sizeof(Tk2Timer) * (size_t)c->timer_capacity);
-        add(c->heap, sizeof(int16_t) * (size_t)c->timer_capacity);
-        add(&c->queue, sizeof c->queue);
-        add(c->caii_slots.slots, sizeof(Tk2CaiiSlot) * (size_t)c->caii_slots.capacity);
-        add(&c->caii_slots.in_use, sizeof c->caii_slots.in_use);
-        add(&c->sound, sizeof c->sound);
-        add(&c->placement, sizeof c->placement);
-        add(&c->current_map, sizeof c->current_map);
-        add(&c->party_state.map, sizeof c->party_state.map);
-        add(&c->party_x, 3);
-        add(&c->map_context.valid, sizeof(int32_t) * 3);
-    }
+    explicit State(const Tk2TestCandidate &c) : bytes(c.snapshot()) {}
     bool operator==(const State &o) const { return bytes == o.bytes; }
 };
 
@@ -144,12 +125,12 @@ TEST(Tk2GameLoadCandidate, Validity) {
         k.spoil(f.c.get());
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_is_valid(f.c.get()), 0) << k.what;
         // Operations refuse an invalid candidate and change nothing.
-        const State before(f.c.get());
+        const State before(f.c);
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_move_record_to(
                       f.c.get(), f.layout.item, 4, 4, 3, 3, nullptr),
                   0)
             << k.what;
-        EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+        EXPECT_TRUE(State(f.c) == before) << k.what;
     }
     Fixture f;
     f->party_state.flags[2] = 2;
@@ -188,10 +169,10 @@ TEST(Tk2GameLoadCandidate, SwitchingTheCurrentMap) {
     for (const Case &k : cases) {
         Fixture f;
         f->pending = {1, 1, 5, 4, 2, k.allowed};
-        const State before(f.c.get());
+        const State before(f.c);
         EXPECT_EQ(tk2_v1_game_load_runtime_candidate_change_current_map(f.c.get(), 1, 0), k.answer);
         if (!k.answer) {
-            EXPECT_TRUE(State(f.c.get()) == before);
+            EXPECT_TRUE(State(f.c) == before);
             continue;
         }
         EXPECT_EQ(f->placement.map, 1);
@@ -238,13 +219,13 @@ TEST(Tk2GameLoadCandidate, MovingARecord) {
         {"the end mark", 0xFFFE, 4, 4, 3, 3},
     };
     for (const Refusal &k : refusals) {
-        const State before(f.c.get());
+        const State before(f.c);
         Tk2CandidateMoveResult r{};
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_move_record_to(f.c.get(), k.link, k.fx,
                                                                             k.fy, k.tx, k.ty, &r),
                   0)
             << k.what;
-        EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+        EXPECT_TRUE(State(f.c) == before) << k.what;
     }
     Tk2CandidateMoveResult r{};
     ASSERT_EQ(tk2_v1_game_load_runtime_session_candidate_move_record_to(f.c.get(), f.layout.item, 4,
@@ -323,14 +304,14 @@ TEST(Tk2GameLoadCandidate, ActivateAndDetach) {
     EXPECT_EQ(d.timer, a.timer);
     EXPECT_EQ(f->caii_slots.slots[a.slot].ticket, 0xFFFF);
     EXPECT_EQ(f->queue.count, 5);
-    const State before(f.c.get());
+    const State before(f.c);
     EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_detach_caii_timer(f.c.get(),
                                                                            f.layout.walker, &d),
               0);
     EXPECT_EQ(
         tk2_v1_game_load_runtime_session_candidate_detach_caii_timer(f.c.get(), f.layout.item, &d),
         0);
-    EXPECT_TRUE(State(f.c.get()) == before);
+    EXPECT_TRUE(State(f.c) == before);
 }
 
 TEST(Tk2GameLoadCandidate, MoveRecordTimerRefusals) {
@@ -361,14 +342,14 @@ TEST(Tk2GameLoadCandidate, MoveRecordTimerRefusals) {
         }
         f.c.queue_timer(60, 1000, k.map, k.x, k.y, link);
         const int queued = f->queue.count;
-        const State before(f.c.get());
+        const State before(f.c);
         Tk2CandidateMoveTimerResult r{};
         EXPECT_EQ(
             tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(f.c.get(), 1000, &r),
             0)
             << k.what;
         EXPECT_EQ(f->queue.count, queued) << k.what;
-        EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+        EXPECT_TRUE(State(f.c) == before) << k.what;
     }
 }
 
@@ -435,44 +416,72 @@ TEST(Tk2GameLoadCandidate, MoveRecordTimerMoves) {
 }
 
 // Moves onto stairs or a blocking tile are classed from the tiles alone;
-// the creature classes and the nearest-creature search need the creature
-// position routines and answer "not available".
+// onto a creature by where it stands in its square as the party sees it;
+// elsewhere by a creature near enough to the target. Map 0's creature at
+// (3, 3) stands at the north edge of its square (sub-position 2).
 TEST(Tk2GameLoadCandidate, ClassifyMove) {
-    Fixture f;
-    ASSERT_TRUE(f.c.ok);
     struct Case {
         const char *what;
         int kind, fx, fy, tx, ty;
-        int answer, move_class, not_available;
+        bool awake, aloof;  // aloof: AI flags bit 15
+        int party_facing;
+        int answer, move_class;
+        uint16_t nearest;  // 1: the creature at (3, 3)
     } cases[] = {
-        {"kind 2 from the stairs", 2, 5, 0, 4, 0, 1, 1, 0},
-        {"another kind from the stairs", 1, 5, 0, 4, 0, 0, 0, 1},
-        {"onto the stairs", 1, 4, 0, 5, 0, 1, 2, 0},
-        {"onto a wall", 1, 1, 5, 0, 5, 1, 3, 0},
-        {"onto a creature", 1, 3, 2, 3, 3, 0, 0, 1},
-        {"outside the map", 1, 1, 1, 6, 1, 0, 0, 0},
+        {"kind 2 from the stairs", 2, 5, 0, 4, 0, true, false, 0, 1, 1, 0xFFFF},
+        {"another kind from the stairs, nobody near", 1, 5, 0, 4, 0, true, false, 0, 1, 6,
+         0xFFFF},
+        {"onto the stairs", 1, 4, 0, 5, 0, true, false, 0, 1, 2, 0xFFFF},
+        {"onto a wall", 1, 1, 5, 0, 5, true, false, 0, 1, 3, 0xFFFF},
+        {"onto a creature seen in line", 1, 3, 2, 3, 3, true, false, 0, 1, 4, 0xFFFF},
+        {"onto a creature seen off the middle", 1, 3, 2, 3, 3, true, false, 1, 1, 5, 0xFFFF},
+        {"next to a creature at the edge", 1, 2, 2, 3, 2, true, false, 0, 1, 5, 1},
+        {"onto a creature that does not count", 1, 3, 2, 3, 3, true, true, 0, 1, 6, 1},
+        {"near a creature that cannot be placed", 1, 2, 2, 3, 2, false, false, 0, 0, 0, 0xFFFF},
+        {"outside the map", 1, 1, 1, 6, 1, true, false, 0, 0, 0, 0xFFFF},
     };
     for (const Case &k : cases) {
+        Fixture f;
+        ASSERT_TRUE(f.c.ok);
+        if (k.awake) ASSERT_TRUE(f.wake(f.layout.walker, 0, 3, 3)) << k.what;
+        uint8_t *row = f->ai_source.rows[23].bytes;
+        row[1] = (uint8_t)(k.aloof ? row[1] | 0x80 : row[1] & 0x7F);
+        row[35] = 2;  // size class: reaches the edge of the next square
+        f->party_facing = (uint8_t)k.party_facing;
         Tk2CandidateClassifyResult r{};
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_classify_move(f.c.get(), k.kind, k.fx,
                                                                            k.fy, k.tx, k.ty, &r),
                   k.answer)
             << k.what;
         EXPECT_EQ(r.move_class, k.move_class) << k.what;
-        EXPECT_EQ(r.not_available, k.not_available) << k.what;
+        EXPECT_EQ(r.nearest, k.nearest == 1 ? f.layout.walker : k.nearest) << k.what;
     }
-    int x = 2, y = 2;
-    uint16_t link = 0;
-    Tk2CandidateNearestResult n{};
-    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(f.c.get(), &x, &y,
-                                                                                255, &link, &n),
-              0);
-    EXPECT_EQ(n.not_available, 1);
-    EXPECT_EQ(link, 0xFFFF);
-    EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(f.c.get(), &x, &y,
-                                                                                4, &link, &n),
-              0);
-    EXPECT_EQ(n.bad_square, 1);
+    Fixture f;
+    ASSERT_TRUE(f.c.ok);
+    ASSERT_TRUE(f.wake(f.layout.walker, 0, 3, 3));
+    f->ai_source.rows[23].bytes[35] = 2;
+    struct Query {
+        int x, y, facing;
+        int answer, found_x, found_y;
+        bool found;
+    } queries[] = {
+        {3, 3, 255, 1, 3, 3, true},  // its own square
+        {3, 2, 255, 1, 3, 3, true},  // one step south
+        {2, 2, 255, 1, 2, 2, false},
+        {3, 3, 4, 0, 3, 3, false},
+    };
+    for (const Query &q : queries) {
+        int x = q.x, y = q.y;
+        uint16_t link = 0;
+        Tk2CandidateNearestResult n{};
+        EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_query_nearest_creature(
+                      f.c.get(), &x, &y, q.facing, &link, &n),
+                  q.answer)
+            << q.x << " " << q.y;
+        EXPECT_EQ(link, q.found ? f.layout.walker : 0xFFFF) << q.x << " " << q.y;
+        EXPECT_EQ(x, q.found_x) << q.x << " " << q.y;
+        EXPECT_EQ(y, q.found_y) << q.x << " " << q.y;
+    }
 }
 
 // A think timer is consumed and names the creature on its square; nothing
@@ -481,17 +490,17 @@ TEST(Tk2GameLoadCandidate, ThinkTimers) {
     Fixture f;
     ASSERT_TRUE(f.c.ok);
     ASSERT_TRUE(f.wake(f.layout.far_walker, 1, 2, 2));  // think timer at 1001 on map 1
-    const State before(f.c.get());
+    const State before(f.c);
     Tk2CandidateThinkResult r{};
     EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(f.c.get(), 1000, &r),
               0);
     EXPECT_EQ(r.not_due, 1);
-    EXPECT_TRUE(State(f.c.get()) == before);
+    EXPECT_TRUE(State(f.c) == before);
     f.c.queue_timer(60, 1001, 0, 2, 2, 0xFFFF);  // due first, of another type
-    const State with_other(f.c.get());
+    const State with_other(f.c);
     EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(f.c.get(), 1001, &r),
               0);
-    EXPECT_TRUE(State(f.c.get()) == with_other);
+    EXPECT_TRUE(State(f.c) == with_other);
     Tk2Timer other;
     ASSERT_EQ(tk2_v1_timer_get_and_delete_next(&f->queue, &other), 1);
     ASSERT_EQ(other.type, 60);
@@ -541,7 +550,7 @@ TEST(Tk2GameLoadCandidate, TickGenerators) {
         rec[4] = k.byte4;
         tk2_v1_record_pool_address_mut(&f->pool, g)[4] = k.byte4;
         f.c.queue_timer(86, 900, 0, g & 0xFF, g >> 8, k.payload);
-        const State before(f.c.get());
+        const State before(f.c);
         Tk2CandidateTickResult r{};
         EXPECT_EQ(tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(f.c.get(),
                                                                                           1000, &r),
@@ -549,7 +558,7 @@ TEST(Tk2GameLoadCandidate, TickGenerators) {
             << k.what;
         EXPECT_EQ(rec[4], k.byte4_after) << k.what;
         if (!k.answer) {
-            EXPECT_TRUE(State(f.c.get()) == before) << k.what;
+            EXPECT_TRUE(State(f.c) == before) << k.what;
             continue;
         }
         EXPECT_EQ(r.fired, k.fired) << k.what;
