@@ -1,0 +1,91 @@
+#include "tk2_runtime_hand_callbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_v1_random.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+// The running game's record with one champion (the leader) holding a sword,
+// and a dungeon of one map holding the sword and a creature.
+struct Game {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    uint16_t sword = 0, creature = 0;
+    Tk2HandCommandContext ctx{};
+
+    explicit Game(int charges) {
+        tk2_v1_runtime_init(nullptr);
+        gktest::Tk2MapSpec spec;
+        spec.width = spec.height = 5;
+        w.add_map(spec);
+        for (int x = 1; x < 4; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        w.set_party(1, 1, 0);
+        sword = w.place(w.add_record(5, {0, (uint16_t)(charges << 10)}), 0, 3, 1);
+        creature = w.place(w.add_record(4, {0xFFFE, 255 << 8 | 9}), 0, 2, 1);
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+
+        Tk2Runtime &rt = g_tk2_runtime;
+        tk2_v1_source_timer_queue_init(&rt.timers);
+        EXPECT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&rt.pools, loaded->get()), 1);
+        rt.party.champion_count = 1;
+        rt.party.leader = 0;
+        for (int i = 0; i < 30; ++i) rt.party.champions[0].items[i] = 0xFFFF;
+        rt.party.champions[0].items[1] = sword;
+        ctx = {&rt, loaded->get(), nullptr, 0, 0, 0};
+    }
+    ~Game() { tk2_v1_runtime_init(nullptr); }
+};
+
+TEST(Tk2RuntimeHandCallbacks, AttackTimers) {
+    Game game(5);
+    Tk2Runtime &rt = g_tk2_runtime;
+    EXPECT_EQ(tk2_runtime_queue_attack_timer(&game.ctx, 70, 100, 2, 0), 0);
+    EXPECT_EQ(rt.timers.count, 0u);
+    ASSERT_EQ(tk2_runtime_queue_attack_timer(&game.ctx, 71, 100, 2, 0), 1);
+    EXPECT_TRUE(rt.party.champions[0].flags & 0x4000);
+    // Cleared by hand: the second timer does not set it again.
+    rt.party.champions[0].flags = 0;
+    ASSERT_EQ(tk2_runtime_queue_attack_timer(&game.ctx, 71, 100, 3, 0), 1);
+    EXPECT_EQ(rt.party.champions[0].flags, 0);
+    EXPECT_EQ(rt.party_attack_count, 2);
+    EXPECT_EQ(rt.party_attack_copies[0], 2);
+    EXPECT_EQ(rt.party_attack_copies[1], 2);
+    EXPECT_EQ(game.ctx.attack_queued, 1);
+    EXPECT_EQ(rt.timers.count, 2u);
+    Tk2Timer t{};
+    uint16_t source = 0;
+    ASSERT_EQ(tk2_v1_source_timer_pop_due(&rt.timers, 200, &t, &source), 0);
+    EXPECT_EQ(t.type, 71);
+    EXPECT_EQ(tk2_timer_tick(t), 102u);
+    EXPECT_EQ(tk2_runtime_queue_attack_timer(&game.ctx, 71, -1, 3, 0), 0);
+    EXPECT_EQ(tk2_runtime_queue_attack_timer(&game.ctx, 71, 5, 3, 256), 0);
+}
+
+TEST(Tk2RuntimeHandCallbacks, MinionCallbacks) {
+    Game game(1);
+    EXPECT_EQ(tk2_runtime_minion_change_map(0, &game.ctx), 1);
+    EXPECT_EQ(game.ctx.failed, 0);
+    EXPECT_EQ(tk2_runtime_minion_change_map(1, &game.ctx), 0);
+    EXPECT_EQ(game.ctx.failed, 1);
+    EXPECT_EQ(tk2_runtime_minion_tile(2, 1, &game.ctx) >> 5, gktest::kTk2Floor);
+    EXPECT_EQ(tk2_runtime_minion_tile(9, 1, &game.ctx), 0);
+    EXPECT_EQ(tk2_runtime_minion_creature_at(2, 1, &game.ctx), game.creature);
+    EXPECT_EQ(tk2_runtime_minion_creature_at(3, 1, &game.ctx), -1);
+    EXPECT_EQ(tk2_runtime_minion_creature_at(9, 9, &game.ctx), 0);
+    g_tk2_runtime.random_seed = 41;
+    uint32_t seed = 41;
+    EXPECT_EQ(tk2_runtime_minion_randbit(&g_tk2_runtime), (int)((tk2_v1_rand(&seed)) & 1));
+    EXPECT_EQ(g_tk2_runtime.random_seed, seed);
+    uint32_t out = 0;
+    EXPECT_EQ(tk2_runtime_dballoc_lookup_empty(nullptr, 0x20000000, &out), 0);
+    EXPECT_EQ(out, 0xFFFFu);
+}
+
+}  // namespace
