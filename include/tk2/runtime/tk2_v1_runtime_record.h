@@ -199,8 +199,6 @@ struct Tk2Runtime {
     Tk2CaiiSlots caii;
     Tk2WeatherPattern weather_pattern;
     uint32_t drop_seed;
-    // Party attack timers queued, with the two copies kept beside the count.
-    int32_t party_attack_count, party_attack_copies[2];
     uint64_t class_dispatch_total[TK2_TIMER_SQUARE_CLASSES];
     uint64_t class_no_handler_total[TK2_TIMER_SQUARE_CLASSES];
     // The music of the party's place as last queued (tk2_v1_party_step.h).

@@ -25,11 +25,12 @@ int tk2_runtime_queue_attack_timer(Tk2HandCommandContext *c, int type, int64_t t
     t.type = kAttackTimer;
     t.due_map = (uint32_t)((tick + delay) & 0xFFFFFF) | (uint32_t)map << 24;
     if (tk2_v1_source_timer_enqueue(&rt.timers, &t, 0) != 0) return 0;
+    Tk2RuntimePartyControl &control = rt.control;
     const int leader = rt.party.leader + 1;
-    if (rt.party_attack_count == 0 && leader >= 1 && leader <= 4)
+    if (control.type71_count == 0 && leader >= 1 && leader <= 4)
         rt.party.champions[leader - 1].flags = (uint16_t)(rt.party.champions[leader - 1].flags | kLeaderAttacking);
-    ++rt.party_attack_count;
-    rt.party_attack_copies[0] = rt.party_attack_copies[1] = rt.party_attack_count;
+    ++control.type71_count;
+    control.type71_mirror_a = control.type71_mirror_b = control.type71_count;
     c->attack_queued = 1;
     return 1;
 }

@@ -54,9 +54,9 @@ TEST(Tk2RuntimeHandCallbacks, AttackTimers) {
     rt.party.champions[0].flags = 0;
     ASSERT_EQ(tk2_runtime_queue_attack_timer(&game.ctx, 71, 100, 3, 0), 1);
     EXPECT_EQ(rt.party.champions[0].flags, 0);
-    EXPECT_EQ(rt.party_attack_count, 2);
-    EXPECT_EQ(rt.party_attack_copies[0], 2);
-    EXPECT_EQ(rt.party_attack_copies[1], 2);
+    EXPECT_EQ(rt.control.type71_count, 2);
+    EXPECT_EQ(rt.control.type71_mirror_a, 2);
+    EXPECT_EQ(rt.control.type71_mirror_b, 2);
     EXPECT_EQ(game.ctx.attack_queued, 1);
     EXPECT_EQ(rt.timers.count, 2u);
     Tk2Timer t{};
