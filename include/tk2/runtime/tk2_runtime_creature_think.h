@@ -67,3 +67,23 @@ int32_t tk2_runtime_ccm_proceed_walking(Tk2CreatureThinkContext *context, int co
 int tk2_runtime_ccm_go_there(Tk2CreatureThinkContext *context, Tk2CaiiSlot *slot, int goal_kind,
                              int target_x, int target_y, int32_t *first_direction,
                              int32_t *length);
+
+// The goal callback of the command loop: command 8 when the creature
+// attacks the party from where it stands, else the strategy's goal (with
+// the path search). 1 with a new command in the slot.
+int tk2_runtime_ccm_ai_goal(Tk2CreatureThinkContext *context, Tk2CaiiSlot *slot, int creature_type);
+
+struct Tk2ThinkBodyResult {
+    int32_t refused;
+    int32_t damaged, hit_points_before, hit_points_after, damage;
+    int32_t removing, died, death_failed;
+    int32_t loop_ran, loop_success;
+};
+// One think of the creature on (map, x, y): the damage its slot gathered is
+// applied first (0 stored hit points count as 1); a fatal blow removes it
+// with its drops, or marks it for removal (command 19) when bit 0 of its
+// first word is clear; a removal that cannot be done puts hit points and
+// damage back. Then one step of its command program. 1 when it died and was
+// removed or the step ran.
+int tk2_runtime_think_body(Tk2Runtime *runtime, uint16_t link, const Tk2Timer *timer, int map, int x,
+                           int y, Tk2ThinkBodyResult *result);

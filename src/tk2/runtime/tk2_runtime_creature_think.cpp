@@ -1,7 +1,12 @@
 #include "tk2_runtime_creature_think.h"
 
+#include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_ccm.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_creature_delete.h"
 #include "tk2_v1_creature_strategy.h"
+#include "tk2_v1_drops.h"
 #include "tk2_v1_dungeon_edits.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_random.h"
@@ -237,4 +242,161 @@ int tk2_runtime_ccm_go_there(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int 
     *first_direction = first;
     *length = count - 1;
     return tk2_runtime_ccm_proceed_walking(c, 1, slot, c->tick) == kWalkQueued ? 1 : 0;
+}
+
+namespace {
+
+struct GoThere {
+    Tk2CreatureThinkContext *context;
+};
+
+int go_there_for_strategy(void *user, Tk2CaiiSlot *slot, int mode, const int32_t *, int) {
+    Tk2CreatureThinkContext *c = static_cast<GoThere *>(user)->context;
+    int32_t first = 0, length = 0;
+    return tk2_runtime_ccm_go_there(c, slot, mode, c->x, c->y, &first, &length);
+}
+
+int loop_goal(void *context, Tk2CaiiSlot *slot, int creature_type, uint32_t) {
+    return tk2_runtime_ccm_ai_goal(static_cast<Tk2CreatureThinkContext *>(context), slot, creature_type);
+}
+
+uint32_t loop_executor(void *context, int command, int, Tk2CaiiSlot *slot, uint16_t, uint16_t,
+                       uint32_t tick) {
+    return (uint32_t)tk2_runtime_ccm_proceed_walking(static_cast<Tk2CreatureThinkContext *>(context),
+                                                     command, slot, tick);
+}
+
+}  // namespace
+
+int tk2_runtime_ccm_ai_goal(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int creature_type) {
+    if (!c || !slot || !c->runtime) return 0;
+    if (c->party_present && c->party_map == c->map) {
+        const int dx = c->x - c->party_x, dy = c->y - c->party_y;
+        const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        if (tk2_v1_creature_attacks_party(creature_type, distance)) {
+            slot->command = 8;
+            return 1;
+        }
+    }
+    GoThere go{c};
+    Tk2StrategyResult r;
+    if (tk2_v1_creature_strategy_select(c->dungeon, &c->runtime->caii, c->link, creature_type, nullptr,
+                                        go_there_for_strategy, &go, nullptr, nullptr, 0, &r) != 1 ||
+        r.command < 0)
+        return 0;
+    slot->command = (uint8_t)r.command;
+    return 1;
+}
+
+int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer, int map, int x, int y,
+                           Tk2ThinkBodyResult *result) {
+    Tk2ThinkBodyResult scratch{};
+    Tk2ThinkBodyResult &r = result ? *result : scratch;
+    r = {};
+    r.refused = 1;
+    Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || !timer || !rt->pools.valid || !rt->caii.valid || (link >> 10 & 15) != 4) return 0;
+    int db = -1, size = 0;
+    uint8_t *rec = tk2_v1_dungeon_get_thing_record(d, link, &db, nullptr, &size);
+    if (!rec || size < 16 || rec[5] == 255 || rec[5] >= rt->caii.capacity) return 0;
+    Tk2CaiiSlot *slot = tk2_v1_caii_slot(&rt->caii, rec[5]);
+    const int type = rec[4];
+    const Tk2AiDefinition *row = nullptr;
+    if (!slot || !tk2_v1_creature_ai_spec_def(type, &row) || !row) return 0;
+    r.refused = 0;
+    const Tk2PartyPosition *party = rt->profile->position;
+    const uint32_t tick = rt->tick_count;
+
+    if (row->bytes[2] != 255 && slot->damage != 0) {
+        r.damaged = 1;
+        const uint16_t stored = tk2_v1_dungeon_read_record_u16(d, rec + 6);
+        const uint16_t damage = slot->damage;
+        const uint16_t hit_points = stored == 0 ? 1 : stored;
+        r.hit_points_before = hit_points;
+        r.damage = damage;
+        slot->damage = 0;
+        if (damage < hit_points) {
+            tk2_v1_dungeon_write_record_u16(d, rec + 6, (uint16_t)(hit_points - damage));
+        } else {
+            tk2_v1_dungeon_write_record_u16(d, rec + 6, 1);
+            if (!(tk2_v1_dungeon_read_record_u16(d, rec) & 1)) {
+                slot->command = 19;
+                r.removing = 1;
+            } else {
+                uint16_t drops[TK2_DROP_SLOTS] = {};
+                const bool loaded = tk2_v1_creature_drop_slots_loaded(type);
+                for (int i = 0; loaded && i < TK2_DROP_SLOTS; ++i)
+                    drops[i] = tk2_v1_creature_drop_slot_word(type, i);
+                Tk2CreatureDeleteResult removal{};
+                const Tk2DropParty at = party ? Tk2DropParty{party->map, party->x, party->y, party->facing}
+                                              : Tk2DropParty{};
+                if (loaded && party &&
+                    tk2_v1_delete_creature_record_full(&rt->pools, d, &rt->caii, &rt->timers,
+                                                       &rt->random_seed, map, tick, x, y, &at, drops,
+                                                       &removal) == 1) {
+                    r.died = 1;
+                    r.hit_points_after = 0;
+                    return 1;
+                }
+                // The removal could not be done: the creature is as it was.
+                r.death_failed = 1;
+                rec = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
+                slot = rec ? tk2_v1_caii_slot(&rt->caii, rec[5]) : nullptr;
+                if (rec) tk2_v1_dungeon_write_record_u16(d, rec + 6, stored);
+                if (slot) slot->damage = damage;
+                r.hit_points_after = stored;
+                return 0;
+            }
+        }
+        r.hit_points_after = tk2_v1_dungeon_read_record_u16(d, rec + 6);
+    }
+
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    if (!loader) return 0;
+    Tk2Timer copy = *timer;
+    Tk2CreatureThinkContext c{};
+    c.runtime = rt;
+    c.dungeon = d;
+    c.timers = &rt->timers;
+    c.link = link;
+    c.map = map;
+    c.x = x;
+    c.y = y;
+    c.tick = tick;
+    c.party_present = party ? 1 : 0;
+    c.party_map = party ? party->map : -1;
+    c.party_x = party ? party->x : -1;
+    c.party_y = party ? party->y : -1;
+    c.path_result = -1;
+    uint16_t anim[2] = {slot->anim_sequence, slot->anim_frame};
+    const uint8_t *cursor = nullptr;
+    int32_t cls = -1;
+    Tk2CcmLoopInput in{};
+    in.dungeon = d;
+    in.slots = &rt->caii;
+    in.timers = &rt->timers;
+    in.loader = loader;
+    in.seed = &rt->random_seed;
+    in.link = link;
+    in.timer = &copy;
+    in.anim_words = anim;
+    in.cursor = &cursor;
+    in.class_cache = &cls;
+    in.timer_map = map;
+    in.map_a = map;
+    in.map_b = party ? party->map : -1;
+    in.sleeping = rt->control.sleeping;
+    in.tick = tick;
+    in.goal = loop_goal;
+    in.goal_context = &c;
+    in.executor = loop_executor;
+    in.executor_context = &c;
+    Tk2CcmLoopResult loop{};
+    r.loop_ran = 1;
+    const int ok = tk2_v1_ccm_message_loop(&in, &loop);
+    r.loop_success = loop.success;
+    if (ok != 1 || !loop.success) return 0;
+    slot->anim_sequence = anim[0];
+    slot->anim_frame = anim[1];
+    return 1;
 }

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -182,3 +186,108 @@ TEST(Tk2RuntimeCreatureThink, PathTowardsTheParty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A creature of type 3 (AI row 50, armour byte 0) alone on (2, 1) of an
+// 8 x 4 map, or followed on its square by a coin of odd index so that bit 0
+// of its first word is set; its slot taken, the record database built.
+struct Thinker {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    std::vector<uint8_t> graphics;
+    Tk2GdatLoader l{};
+    Tk2PartyPosition position{6, 1, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t link = 0;
+    Tk2Timer timer{};
+
+    Thinker(uint16_t hit_points, bool odd_next, bool party) {
+        tk2_v1_runtime_init(nullptr);
+        gktest::Tk2MapSpec spec;
+        spec.width = 8;
+        spec.height = 4;
+        w.add_map(spec);
+        for (int x = 1; x < 7; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        w.set_party(6, 1, 0);
+        link = w.place(w.add_record(4, {0xFFFE, 255 << 8 | 3, hit_points}), 0, 2, 1);
+        if (odd_next) {
+            w.add_record(10, {0});
+            w.place(w.add_record(10, {0}), 0, 2, 1);
+        }
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_word(15, 3, 5, 50);
+        g.add_word(15, 3, 1, 0);
+        g.add_word(25, 50, 4, 1);
+        g.add_word(15, 3, 10, 0);  // drop slots loaded, all empty
+        graphics = g.bytes();
+        EXPECT_EQ(tk2_v1_asset_loader_init(&l, graphics.data(), graphics.size()), 0);
+        EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&l), 256);
+        profile.dungeon = loaded->get();
+        if (party) profile.position = &position;
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.profile = &profile;
+        tk2_v1_source_timer_queue_init(&rt.timers);
+        tk2_v1_caii_array_init(&rt.caii, 4);
+        EXPECT_EQ(tk2_v1_caii_alloc_to_creature(loaded->get(), &rt.caii, &rt.timers, 0, 10, link, 2, 1), 1);
+        uint16_t source = 0;
+        EXPECT_EQ(tk2_v1_source_timer_pop_due(&rt.timers, 100, &timer, &source), 0);
+        EXPECT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&rt.pools, loaded->get()), 1);
+    }
+    ~Thinker() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_asset_loader_free(&l);
+        tk2_v1_creature_reset_ai_table();
+    }
+    Tk2CaiiSlot &slot() { return *tk2_v1_caii_slot(&g_tk2_runtime.caii, 0); }
+    uint16_t hit_points() {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(loaded->get(), link, nullptr, nullptr, nullptr);
+        return tk2_v1_dungeon_read_record_u16(loaded->get(), r + 6);
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeCreatureThink, DamageBeforeThinking) {
+    struct Case {
+        uint16_t hit_points, damage;
+        bool odd_next, party;
+        int answer;
+        uint16_t after;
+        int command;  // -1: not 19
+        int died, restored;
+    } cases[] = {
+        {10, 4, false, true, 1, 6, -1, 0, 0},   // keeps 6 and thinks on
+        {10, 10, false, true, 0, 1, 19, 0, 0},  // marked for removal with 1
+        {0, 1, false, true, 0, 1, 19, 0, 0},    // stored 0 counts as 1
+        {10, 10, true, true, 1, 0, -1, 1, 0},   // removed
+        {10, 12, true, false, 0, 10, -1, 0, 1}, // no party record: put back
+    };
+    for (const Case &c : cases) {
+        Thinker t(c.hit_points, c.odd_next, c.party);
+        t.slot().damage = c.damage;
+        // A surviving creature thinks: a wait of one tick. The others find
+        // no graphics and stop after the damage.
+        if (c.answer == 1 && !c.died) {
+            t.profile.graphics = &t.l;
+            t.slot().next_command = 51;
+            t.slot().target = 255;
+        }
+        Tk2ThinkBodyResult r{};
+        EXPECT_EQ(tk2_runtime_think_body(&g_tk2_runtime, t.link, &t.timer, 0, 2, 1, &r), c.answer)
+            << c.hit_points << " " << c.damage;
+        EXPECT_EQ(r.died, c.died);
+        EXPECT_EQ(r.death_failed, c.restored);
+        if (c.died) {
+            // Gone from its square in the record database.
+            const int first = tk2_v1_dungeon_get_first_thing(t.loaded->get(), 0, 2, 1);
+            EXPECT_NE(first, t.link);
+            continue;
+        }
+        EXPECT_EQ(t.hit_points(), c.after) << c.hit_points << " " << c.damage;
+        if (c.command >= 0) EXPECT_EQ(t.slot().command, c.command);
+        EXPECT_EQ(r.loop_success, c.answer);
+        EXPECT_EQ(t.slot().damage, c.restored ? c.damage : 0);
+    }
+}
