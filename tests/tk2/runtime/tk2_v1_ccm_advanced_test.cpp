@@ -147,9 +147,9 @@ TEST(Tk2CcmAdvanced, StepBodies) {
         EXPECT_EQ(res.answer, c.answer) << c.step;
     }
 
-    // JUMPS: step 0 sets the position word one square ahead (east here),
-    // the map bits kept; step 1 chooses the state by the success answer;
-    // step 2 lands on its own square.
+    // JUMPS: the first pass sets the position word one square ahead (east
+    // here), the map bits kept; the second chooses the state by the success
+    // answer; the third lands on its own square.
     {
         Recorder r;
         const Tk2CcmAdvancedHost h = r.host();
