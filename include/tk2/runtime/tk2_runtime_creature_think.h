@@ -9,6 +9,7 @@
 #include "tk2_v1_caii.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_source_timer.h"
+#include "tk2_v1_timer_dispatch.h"
 
 struct Tk2Runtime;
 
@@ -87,3 +88,10 @@ struct Tk2ThinkBodyResult {
 // removed or the step ran.
 int tk2_runtime_think_body(Tk2Runtime *runtime, uint16_t link, const Tk2Timer *timer, int map, int x,
                            int y, Tk2ThinkBodyResult *result);
+
+// A think timer (type 33 or 34) of the tick's dispatch table, the context
+// being the runtime: the creature on the timer's square thinks once. 1 for
+// every think timer (also when no creature stands there), 0 for another
+// type or no runtime.
+int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                        Tk2TimerRunRecord *run);

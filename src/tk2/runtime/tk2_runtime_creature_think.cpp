@@ -400,3 +400,13 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     slot->anim_frame = anim[1];
     return 1;
 }
+
+int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (!rt || !timer || (timer->type != 33 && timer->type != 34)) return 0;
+    const Tk2Dungeon *d = rt->profile ? rt->profile->dungeon : nullptr;
+    const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
+    const int link = tk2_v1_get_creature_at(d, map, x, y);
+    if (link >= 0) tk2_runtime_think_body(rt, (uint16_t)link, timer, map, x, y, nullptr);
+    return 1;
+}

@@ -291,3 +291,27 @@ TEST(Tk2RuntimeCreatureThink, DamageBeforeThinking) {
         EXPECT_EQ(t.slot().damage, c.restored ? c.damage : 0);
     }
 }
+
+TEST(Tk2RuntimeCreatureThink, ThinkTimersOfTheTick) {
+    // The creature on the timer's square thinks: its wait of one tick is
+    // queued again; a think timer on an empty square is handled with
+    // nothing done; other types are not this handler's.
+    Thinker t(10, false, true);
+    t.profile.graphics = &t.l;
+    t.slot().next_command = 51;
+    t.slot().target = 255;
+    t.timer.word_a = 2 | 1 << 8;
+    t.timer.due_map = 7;
+    g_tk2_runtime.tick_count = 7;
+    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &t.timer, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
+    Tk2Timer again{};
+    ASSERT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &again), 1);
+    EXPECT_EQ(tk2_timer_tick(again), 8u);
+    Tk2Timer empty = t.timer;
+    empty.word_a = 4 | 1 << 8;
+    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
+    empty.type = 25;
+    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 0);
+}
