@@ -260,6 +260,12 @@ int loop_goal(void *context, Tk2CaiiSlot *slot, int creature_type, uint32_t) {
     return tk2_runtime_ccm_ai_goal(static_cast<Tk2CreatureThinkContext *>(context), slot, creature_type);
 }
 
+// A new slot's target byte is 0, not "none", and a goal such as the attack
+// on the party leaves it so; without a validate step the loop would refuse
+// every such command and the creature would never think again. The command
+// the goal chose stands.
+int loop_validate(void *, Tk2CaiiSlot *, int) { return 1; }
+
 uint32_t loop_executor(void *context, int command, int, Tk2CaiiSlot *slot, uint16_t, uint16_t,
                        uint32_t tick) {
     return (uint32_t)tk2_runtime_ccm_proceed_walking(static_cast<Tk2CreatureThinkContext *>(context),
@@ -389,6 +395,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     in.tick = tick;
     in.goal = loop_goal;
     in.goal_context = &c;
+    in.validate = loop_validate;
     in.executor = loop_executor;
     in.executor_context = &c;
     Tk2CcmLoopResult loop{};

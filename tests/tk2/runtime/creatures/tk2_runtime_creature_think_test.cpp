@@ -315,3 +315,31 @@ TEST(Tk2RuntimeCreatureThink, ThinkTimersOfTheTick) {
     empty.type = 25;
     EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 0);
 }
+
+TEST(Tk2RuntimeCreatureThink, AnAttackGoalKeepsTheCreatureThinking) {
+    // A melee creature next to the party on a fresh slot (target byte 0):
+    // its goal is the attack (command 8), and the step still queues its
+    // next think instead of refusing the command.
+    Thinker t(10, false, true);
+    t.position.x = 3;  // the party right next to (2, 1)
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add({15, 3, 8, 251}, {0xFF, 0xFF, 0, 0});
+    g.add({15, 3, 7, 252}, {0, 0x0F, 0x80, 0x10});
+    g.add_word(15, 3, 5, 50);
+    g.add_word(15, 3, 1, 0);
+    g.add_word(25, 50, 4, 1);
+    g.add_word(25, 50, 14, 1);  // melee
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader melee{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&melee, bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&melee), 256);
+    ASSERT_EQ(tk2_v1_creature_attacks_party(3, 1), 1);
+    t.profile.graphics = &melee;
+    ASSERT_EQ(t.slot().target, 0);
+    Tk2ThinkBodyResult r{};
+    EXPECT_EQ(tk2_runtime_think_body(&g_tk2_runtime, t.link, &t.timer, 0, 2, 1, &r), 1);
+    EXPECT_EQ(t.slot().command, 8);
+    Tk2Timer next{};
+    EXPECT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &next), 1);
+    tk2_v1_asset_loader_free(&melee);
+}
