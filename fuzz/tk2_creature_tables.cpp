@@ -7,7 +7,8 @@
 // dungeon. The first bytes also drive the combat and walk-delay rules.
 // When byte 1 is odd the same dungeon is built again against the synthetic
 // edition's graphics data, whose creature rows and animation tables are
-// real, so an arbitrary dungeon reaches the think and frame paths.
+// real, so an arbitrary dungeon reaches the think and frame paths. The
+// first eight bytes also steer the command loop's executor and goals.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "gk_bytes.h"
 #include "tk2_v1_ai_source_owner.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_ccm.h"
 #include "tk2_v1_combat.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_creature_anim.h"
@@ -82,9 +84,86 @@ void table(const Tk2GdatLoader &l, uint8_t pick) {
 
 int flags_of(int type, uint16_t *out) { return tk2_v1_creature_ai_spec_flags(type, out); }
 
+// An executor whose answers the input picks: command bits, nothing, or
+// taking the timer.
+struct Recording {
+    const uint8_t *control;
+    int calls = 0;
+};
+uint32_t execute(void *c, int command, int, Tk2CaiiSlot *slot, uint16_t, uint16_t, uint32_t) {
+    Recording &r = *static_cast<Recording *>(c);
+    if (command < 0 || command > 255 || !slot) std::abort();
+    const uint8_t b = r.control[r.calls++ & 7];
+    return b < 32 ? TK2_CCM_TOOK_TIMER : (uint32_t)(b & 3);
+}
+int goal(void *c, Tk2CaiiSlot *slot, int, uint32_t) {
+    Recording &r = *static_cast<Recording *>(c);
+    slot->command = r.control[(r.calls + 3) & 7] % 90;
+    return slot->command & 1;
+}
+int validate(void *c, Tk2CaiiSlot *, int) { return static_cast<Recording *>(c)->control[5] & 1; }
+
+// A few thinks of the creature through the command loop, each from the
+// timer the last one queued (or a fresh one of the type the input picks).
+void message_loop(const Tk2GdatLoader &l, Tk2Dungeon *d, Tk2CaiiSlots *slots, Tk2TimerQueue *q,
+                  uint16_t link, int map, const uint8_t *control) {
+    Recording rec{control};
+    uint16_t anim[2] = {0, 0xFFFF};
+    const uint8_t *cursor = nullptr;
+    int32_t cls = -1;
+    uint32_t seed = control[6];
+    uint32_t tick = 200;
+    for (int think = 0; think < 6; ++think) {
+        uint8_t *r = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
+        Tk2CaiiSlot *slot = r && r[5] != 255 ? tk2_v1_caii_slot(slots, r[5]) : nullptr;
+        if (!slot) return;
+        Tk2Timer timer{};
+        if (!tk2_v1_source_timer_peek_ticket(q, slot->ticket, &timer)) {
+            timer.type = (control[think & 7] & 1) ? 33 : 34;
+            timer.due_map = tick | (uint32_t)map << 24;
+        } else {
+            tk2_v1_source_timer_cancel(q, slot->ticket);
+        }
+        slot->next_command = control[(think + 1) & 7] % 100;
+        slot->target = (control[think & 7] & 2) ? 255 : 1;
+        Tk2CcmLoopInput in{};
+        in.dungeon = d;
+        in.slots = slots;
+        in.timers = q;
+        in.loader = &l;
+        in.seed = &seed;
+        in.link = link;
+        in.timer = &timer;
+        in.anim_words = anim;
+        in.cursor = &cursor;
+        in.class_cache = &cls;
+        in.timer_map = map;
+        in.postpone = control[7] & 1;
+        in.map_a = map;
+        in.tick = tick;
+        in.goal = goal;
+        in.goal_context = &rec;
+        in.validate = (control[4] & 1) ? validate : nullptr;
+        in.validate_context = &rec;
+        in.executor = execute;
+        in.executor_context = &rec;
+        Tk2CcmLoopResult result{};
+        const int ok = tk2_v1_ccm_message_loop(&in, &result);
+        if (ok != 0 && ok != 1) std::abort();
+        if (q->count > TK2_TIMER_QUEUE_SLOTS) std::abort();
+        // A queued next think is the one the slot names.
+        if (ok && !result.handled && !result.postponed && !result.waited) {
+            Tk2Timer next{};
+            if (!tk2_v1_source_timer_peek_ticket(q, slot->ticket, &next)) std::abort();
+            if (next.type != 33 && next.type != 34) std::abort();
+        }
+        tick += 3;
+    }
+}
+
 // The dungeon's AI source and, for its first creatures, a slot and the next
-// think for every command.
-void dungeon(const Tk2GdatLoader &l, const uint8_t *data, size_t size) {
+// think for every command and a few turns of the command loop.
+void dungeon(const Tk2GdatLoader &l, const uint8_t *data, size_t size, const uint8_t *control) {
     auto d = std::make_unique<Tk2Dungeon>();
     if (tk2_v1_dungeon_load(d.get(), data, size) == 0 || d->image) {
         Tk2AiSourceOwner o, c;
@@ -118,6 +197,7 @@ void dungeon(const Tk2GdatLoader &l, const uint8_t *data, size_t size) {
                     tk2_v1_creature_something_1c9a_0a48(d.get(), &slots, &l, &seed, link, &sequence,
                                                         &frame, &cursor, &t, nullptr);
                 }
+                message_loop(l, d.get(), &slots, q.get(), link, map, control);
             }
             tk2_v1_caii_array_free(&slots);
         }
@@ -137,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Tk2GdatLoader l;
     if (tk2_v1_asset_loader_init(&l, file.data(), file.size()) == 0) {
         table(l, data[0]);
-        dungeon(l, data + 15 + head, size - 15 - head);
+        dungeon(l, data + 15 + head, size - 15 - head, data);
     }
     tk2_v1_asset_loader_free(&l);
     tk2_v1_creature_reset_ai_table();
@@ -148,7 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Tk2GdatLoader s;
         if (tk2_v1_asset_loader_init(&s, synthetic.data(), synthetic.size()) == 0) {
             if (tk2_v1_creature_load_ai_table_from_gdat(&s) != 256) std::abort();
-            dungeon(s, data + 15 + head, size - 15 - head);
+            dungeon(s, data + 15 + head, size - 15 - head, data);
         }
         tk2_v1_asset_loader_free(&s);
         tk2_v1_creature_reset_ai_table();

@@ -193,6 +193,7 @@ fuzz_runs() {
     tk2_graphics_tables) echo 30000 ;;
     tk2_save_files) echo 6000 ;;
     tk2_creature_tables) echo 4500 ;;
+    tk2_runtime_callbacks) echo 5000 ;;
     tk2_item_rules) echo 700 ;;
     tk2_new_game) echo 200 ;;
     tk2_resume) echo 30 ;;

@@ -1,6 +1,7 @@
 #include "tk2_v1_view_cells.h"
 
 #include "gk_bytes.h"
+#include "tk2_v1_creature_positions.h"
 
 namespace {
 
@@ -73,14 +74,7 @@ void forward_lateral(int x, int y, int facing, int px, int py, int *f, int *l) {
 }  // namespace
 
 int tk2_v1_viewport_rotate_5x5_pos(int position, int facing) {
-    if (position < 0 || position >= TK2_GRID_POSITIONS) return -1;
-    const int r = position / 5, c = position % 5;
-    switch (facing & 3) {
-    case 0: return position;
-    case 1: return 5 * (4 - c) + r;
-    case 2: return 5 * (4 - r) + 4 - c;
-    default: return 5 * c + 4 - r;
-    }
+    return tk2_v1_wmproject_rotate_5x5_pos(position, facing);
 }
 
 int tk2_v1_viewport_object_5x5_pos(int sub_cell, int facing) {

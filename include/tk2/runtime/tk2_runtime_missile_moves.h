@@ -1,0 +1,37 @@
+// Moving title C's flying missiles between squares for the missile timers:
+// every chain edit is made in both copies of the world's records, the record
+// database and the dungeon image's thing records (in the dungeon's byte
+// order), so the two stay mirrors. Every chain walk stops after the total
+// number of records, so a looping chain fails the move instead of hanging.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_record_pool.h"
+
+struct Tk2Runtime;
+
+// 1 when the record was moved, or cut when both squares are the same; 0
+// otherwise (a link with bit 15, a looping or broken chain, a record not on
+// the source square).
+int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *dungeon,
+                                                int source_map, int source_x, int source_y,
+                                                int map, int x, int y, uint16_t link);
+// The same for a link that changes on the way: low 16 bits of `packed` the
+// record's link now, high 16 bits the link it takes on the destination.
+int tk2_runtime_missile_move_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *dungeon,
+                                           int source_map, int source_x, int source_y, int map,
+                                           int x, int y, uint32_t packed);
+// 1 with the target of the teleporter on (map, x, y) and the missile's link
+// turned with it; 0 when the square is no teleporter; -1 when its target
+// cannot be had or a creature stands there (the outs keep -1 and the link).
+int tk2_runtime_missile_resolve_teleporter(const Tk2RecordPoolSet *pool, const Tk2Dungeon *dungeon,
+                                           int map, int x, int y, uint16_t link, int32_t *out_map,
+                                           int32_t *out_x, int32_t *out_y, uint16_t *out_link);
+// 1 with the first square (rows from y 0, each from x 0) whose chain holds
+// the creature; 0 leaves the outs untouched.
+int tk2_runtime_find_creature_tile(const Tk2RecordPoolSet *pool, const Tk2Dungeon *dungeon, int map,
+                                   uint16_t creature, int32_t *out_x, int32_t *out_y);
+// A draw of the runtime's generator modulo n + 1 (modulo 0x8000 from n
+// 0x7FFF on); 0 without a draw for a negative n.
+int32_t tk2_runtime_projectile_rand_mask(int32_t n, Tk2Runtime *runtime);

@@ -1,0 +1,419 @@
+#include "tk2_runtime_creature_think.h"
+
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_ccm.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_creature_delete.h"
+#include "tk2_v1_creature_strategy.h"
+#include "tk2_v1_drops.h"
+#include "tk2_v1_dungeon_edits.h"
+#include "tk2_v1_party_step.h"
+#include "tk2_v1_random.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+constexpr int kGrid = 32;
+constexpr int kQueue = kGrid * kGrid;
+constexpr int kMoveTimer = 60;
+constexpr int32_t kWalkQueued = -2;
+constexpr int kDx[4] = {0, 1, 0, -1};
+constexpr int kDy[4] = {-1, 0, 1, 0};
+
+// The runtime behind a holder: a pointer to a location holding it.
+Tk2Runtime *runtime_of(void *holder) { return holder ? *static_cast<Tk2Runtime **>(holder) : nullptr; }
+
+bool inside(const Tk2Dungeon *d, int map, int x, int y) {
+    return d && map >= 0 && map < d->map_count && x >= 0 && y >= 0 && x < d->width[map] &&
+           y < d->height[map];
+}
+
+uint32_t draw_for_turn(void *context) { return tk2_runtime_ccm_rand_raw(context); }
+
+int32_t walk(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, uint32_t tick) {
+    const Tk2Dungeon *d = c->dungeon;
+    if (!d || !d->image || !c->timers || !inside(d, c->map, c->x, c->y)) return 0;
+    const int dir = slot->facing & 3;
+    const int tx = c->x + kDx[dir], ty = c->y + kDy[dir];
+    if (!inside(d, c->map, tx, ty)) return 0;
+    const int raw = tk2_v1_dungeon_get_tile_raw(d, c->map, tx, ty);
+    if (raw < 0) return 0;
+    int type = tk2_v1_dungeon_get_square_type(d, c->map, tx, ty);
+    if (type < 0) type = raw & 31;
+    const int kind = tk2_runtime_normalize_square_type_for_dungeon(d, type, raw);
+    if (kind != 0 && kind != 3) return 0;
+    if (tk2_v1_get_creature_at(d, c->map, tx, ty) >= 0) return 0;
+    Tk2Timer t{};
+    t.due_map = ((tick + 1) & 0xFFFFFFu) | (uint32_t)(c->map & 0xFF) << 24;
+    t.type = kMoveTimer;
+    t.actor = (uint8_t)dir;
+    t.word_a = (uint16_t)(tx | ty << 8);
+    t.word_b = c->link;
+    if (tk2_v1_source_timer_enqueue(c->timers, &t, 0) != 0) return 0;
+    ++c->walks;
+    c->last_walk_map = c->map;
+    c->last_walk_x = tx;
+    c->last_walk_y = ty;
+    c->last_walk_link = c->link;
+    return kWalkQueued;
+}
+
+int32_t turn(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot) {
+    int db = -1, size = 0;
+    uint8_t *r = c->dungeon ? tk2_v1_dungeon_get_thing_record(c->dungeon, c->link, &db, nullptr, &size)
+                            : nullptr;
+    if (!r || db != 4 || size < 16) return 0;
+    const int facing = tk2_v1_creature_ccm06(slot->facing & 3, r[15] & 3, draw_for_turn, c);
+    r[15] = (uint8_t)((r[15] & ~3) | (facing & 3));
+    return 0;
+}
+
+}  // namespace
+
+uint32_t tk2_runtime_ccm_rand_raw(void *holder) {
+    Tk2Runtime *rt = runtime_of(holder);
+    return rt ? tk2_v1_rand(&rt->random_seed) : 0;
+}
+
+int16_t tk2_runtime_ccm_rand16(void *holder, int32_t n) {
+    Tk2Runtime *rt = runtime_of(holder);
+    // A bound whose low 16 bits are 0 would divide by 0: no draw.
+    if (!rt || n <= 0 || (n & 0xFFFF) == 0) return 0;
+    return (int16_t)(tk2_v1_rand(&rt->random_seed) % (uint32_t)(n & 0xFFFF));
+}
+
+int tk2_runtime_ccm_randdir(void *holder) {
+    Tk2Runtime *rt = runtime_of(holder);
+    return rt ? (int)(tk2_v1_rand(&rt->random_seed) & 3) : 0;
+}
+
+int tk2_runtime_ccm_randbit(void *holder) {
+    Tk2Runtime *rt = runtime_of(holder);
+    return rt ? (int)(tk2_v1_rand(&rt->random_seed) & 1) : 0;
+}
+
+int32_t tk2_runtime_ccm_rand_full(void *holder) {
+    Tk2Runtime *rt = runtime_of(holder);
+    return rt ? (int32_t)(tk2_v1_rand(&rt->random_seed) % 32767u) : 0;
+}
+
+int16_t tk2_runtime_ccm_abs16(int32_t value) { return (int16_t)(value < 0 ? -value : value); }
+
+int32_t tk2_runtime_ccm_min16(int32_t a, int32_t b) { return (int16_t)a < (int16_t)b ? (int16_t)a : (int16_t)b; }
+
+int tk2_runtime_ccm_vector_dir(void *, int x1, int y1, int x2, int y2) {
+    if (x1 < x2) return 1;
+    if (x1 > x2) return 3;
+    return y1 < y2 ? 2 : 0;
+}
+
+int tk2_runtime_ccm_wound_player(void *holder, int champion, int amount) {
+    Tk2Runtime *rt = runtime_of(holder);
+    if (!rt || champion < 0 || champion > 3 || champion >= rt->party.champion_count || amount <= 0)
+        return 0;
+    Tk2Champion &hero = rt->party.champions[champion];
+    if (hero.health == 0) return 0;
+    const int32_t pending = (int32_t)hero.pending_damage + amount;
+    hero.pending_damage = (uint16_t)(pending > 0x7FFF ? 0x7FFF : pending);
+    hero.flags = (uint16_t)(hero.flags | 0x800);
+    return amount;
+}
+
+int tk2_runtime_source_path_passable(const Tk2CreatureThinkContext *c, int x, int y) {
+    if (!c || !inside(c->dungeon, c->map, x, y)) return 0;
+    Tk2TileQueryResult passage, solid;
+    if (!tk2_v1_wmproject_is_tile_passage(c->dungeon, c->map, x, y, &passage) || !passage.answer)
+        return 0;
+    if (!tk2_v1_wmproject_is_tile_solid(c->dungeon, c->map, x, y, &solid)) return 0;
+    return solid.answer ? 0 : 1;
+}
+
+int32_t tk2_runtime_ccm_proceed_walking(Tk2CreatureThinkContext *c, int command, Tk2CaiiSlot *slot,
+                                        uint32_t tick) {
+    if (!c || !slot) return 0;
+    switch (command) {
+    case 1:
+    case 2:
+    case 9: return walk(c, slot, tick);
+    case 6:
+    case 7: return turn(c, slot);
+    case 3:
+    case 4: {
+        const uint8_t phase = slot->walk_state;
+        int32_t answer = 0;
+        if (phase == 0)
+            answer = turn(c, slot);
+        else if (phase == 1)
+            answer = walk(c, slot, tick);
+        slot->walk_state = (uint8_t)(phase + 1);
+        return answer;
+    }
+    default: return 0;
+    }
+}
+
+int tk2_runtime_ccm_go_there(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int goal_kind, int target_x,
+                             int target_y, int32_t *first_direction, int32_t *length) {
+    if (!c) return 0;
+    ++c->path_calls;
+    const Tk2Dungeon *d = c->dungeon;
+    const int map = c->map;
+    auto refuse = [&]() {
+        c->path_result = TK2_PATH_REFUSED;
+        return 0;
+    };
+    if ((goal_kind != 4 && goal_kind != 5) || !slot || !first_direction || !length || !d || map < 0 ||
+        map >= d->map_count)
+        return refuse();
+    const int w = d->width[map], h = d->height[map];
+    if (w < 1 || w > kGrid || h < 1 || h > kGrid || !c->party_present || c->party_map != map ||
+        !inside(d, map, target_x, target_y) || !inside(d, map, c->party_x, c->party_y))
+        return refuse();
+
+    const int start = target_x + w * target_y;
+    bool goal[kQueue] = {};
+    int first_goal = -1;
+    for (int dir = 0; dir < 4; ++dir) {
+        const int gx = c->party_x + kDx[dir], gy = c->party_y + kDy[dir];
+        if (!inside(d, map, gx, gy) || !tk2_runtime_source_path_passable(c, gx, gy)) continue;
+        const int at = gx + w * gy;
+        if (at != start && tk2_v1_get_creature_at(d, map, gx, gy) >= 0) continue;
+        goal[at] = true;
+        if (first_goal < 0) first_goal = at;
+    }
+    if (first_goal < 0) {
+        c->path_result = TK2_PATH_NO_GOAL;
+        return 0;
+    }
+    if (goal[start]) return 0;  // already next to the party
+
+    bool visited[kQueue] = {};
+    int16_t previous[kQueue];
+    int8_t reached_by[kQueue];
+    for (int i = 0; i < kQueue; ++i) previous[i] = -1, reached_by[i] = -1;
+    int16_t queue[kQueue];
+    int head = 0, tail = 0;
+    queue[tail++] = (int16_t)start;
+    visited[start] = true;
+    int reached = -1;
+    while (head < tail && reached < 0) {
+        const int at = queue[head++];
+        const int ax = at % w, ay = at / w;
+        for (int dir = 0; dir < 4; ++dir) {
+            const int nx = ax + kDx[dir], ny = ay + kDy[dir];
+            if (!inside(d, map, nx, ny)) continue;
+            const int next = nx + w * ny;
+            if (visited[next] || !tk2_runtime_source_path_passable(c, nx, ny)) continue;
+            if (goal[next]) {
+                previous[next] = (int16_t)at;
+                reached_by[next] = (int8_t)dir;
+                reached = next;
+                break;
+            }
+            if (tk2_v1_get_creature_at(d, map, nx, ny) >= 0) continue;
+            visited[next] = true;
+            previous[next] = (int16_t)at;
+            reached_by[next] = (int8_t)dir;
+            if (tail < kQueue) queue[tail++] = (int16_t)next;
+        }
+    }
+    if (reached < 0) {
+        if (previous[first_goal] < 0) {
+            c->path_result = TK2_PATH_NO_GOAL;
+            return 0;
+        }
+        reached = first_goal;
+    }
+    int8_t steps[kQueue];
+    int count = 0;
+    for (int at = reached; at != start; at = previous[at]) {
+        if (count >= kQueue || previous[at] < 0) {
+            c->path_result = TK2_PATH_BROKEN;
+            return 0;
+        }
+        steps[count++] = reached_by[at];
+    }
+    const int first = steps[count - 1];
+    c->path_result = TK2_PATH_FOUND;
+    ++c->paths_found;
+    slot->facing = (uint8_t)((slot->facing & ~3) | first);
+    slot->command = 1;
+    *first_direction = first;
+    *length = count - 1;
+    return tk2_runtime_ccm_proceed_walking(c, 1, slot, c->tick) == kWalkQueued ? 1 : 0;
+}
+
+namespace {
+
+struct GoThere {
+    Tk2CreatureThinkContext *context;
+};
+
+int go_there_for_strategy(void *user, Tk2CaiiSlot *slot, int mode, const int32_t *, int) {
+    Tk2CreatureThinkContext *c = static_cast<GoThere *>(user)->context;
+    int32_t first = 0, length = 0;
+    return tk2_runtime_ccm_go_there(c, slot, mode, c->x, c->y, &first, &length);
+}
+
+int loop_goal(void *context, Tk2CaiiSlot *slot, int creature_type, uint32_t) {
+    return tk2_runtime_ccm_ai_goal(static_cast<Tk2CreatureThinkContext *>(context), slot, creature_type);
+}
+
+// A new slot's target byte is 0, not "none", and a goal such as the attack
+// on the party leaves it so; without a validate step the loop would refuse
+// every such command and the creature would never think again. The command
+// the goal chose stands.
+int loop_validate(void *, Tk2CaiiSlot *, int) { return 1; }
+
+uint32_t loop_executor(void *context, int command, int, Tk2CaiiSlot *slot, uint16_t, uint16_t,
+                       uint32_t tick) {
+    return (uint32_t)tk2_runtime_ccm_proceed_walking(static_cast<Tk2CreatureThinkContext *>(context),
+                                                     command, slot, tick);
+}
+
+}  // namespace
+
+int tk2_runtime_ccm_ai_goal(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int creature_type) {
+    if (!c || !slot || !c->runtime) return 0;
+    if (c->party_present && c->party_map == c->map) {
+        const int dx = c->x - c->party_x, dy = c->y - c->party_y;
+        const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        if (tk2_v1_creature_attacks_party(creature_type, distance)) {
+            slot->command = 8;
+            return 1;
+        }
+    }
+    GoThere go{c};
+    Tk2StrategyResult r;
+    if (tk2_v1_creature_strategy_select(c->dungeon, &c->runtime->caii, c->link, creature_type, nullptr,
+                                        go_there_for_strategy, &go, nullptr, nullptr, 0, &r) != 1 ||
+        r.command < 0)
+        return 0;
+    slot->command = (uint8_t)r.command;
+    return 1;
+}
+
+int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer, int map, int x, int y,
+                           Tk2ThinkBodyResult *result) {
+    Tk2ThinkBodyResult scratch{};
+    Tk2ThinkBodyResult &r = result ? *result : scratch;
+    r = {};
+    r.refused = 1;
+    Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || !timer || !rt->pools.valid || !rt->caii.valid || (link >> 10 & 15) != 4) return 0;
+    int db = -1, size = 0;
+    uint8_t *rec = tk2_v1_dungeon_get_thing_record(d, link, &db, nullptr, &size);
+    if (!rec || size < 16 || rec[5] == 255 || rec[5] >= rt->caii.capacity) return 0;
+    Tk2CaiiSlot *slot = tk2_v1_caii_slot(&rt->caii, rec[5]);
+    const int type = rec[4];
+    const Tk2AiDefinition *row = nullptr;
+    if (!slot || !tk2_v1_creature_ai_spec_def(type, &row) || !row) return 0;
+    r.refused = 0;
+    const Tk2PartyPosition *party = rt->profile->position;
+    const uint32_t tick = rt->tick_count;
+
+    if (row->bytes[2] != 255 && slot->damage != 0) {
+        r.damaged = 1;
+        const uint16_t stored = tk2_v1_dungeon_read_record_u16(d, rec + 6);
+        const uint16_t damage = slot->damage;
+        const uint16_t hit_points = stored == 0 ? 1 : stored;
+        r.hit_points_before = hit_points;
+        r.damage = damage;
+        slot->damage = 0;
+        if (damage < hit_points) {
+            tk2_v1_dungeon_write_record_u16(d, rec + 6, (uint16_t)(hit_points - damage));
+        } else {
+            tk2_v1_dungeon_write_record_u16(d, rec + 6, 1);
+            if (!(tk2_v1_dungeon_read_record_u16(d, rec) & 1)) {
+                slot->command = 19;
+                r.removing = 1;
+            } else {
+                uint16_t drops[TK2_DROP_SLOTS] = {};
+                const bool loaded = tk2_v1_creature_drop_slots_loaded(type);
+                for (int i = 0; loaded && i < TK2_DROP_SLOTS; ++i)
+                    drops[i] = tk2_v1_creature_drop_slot_word(type, i);
+                Tk2CreatureDeleteResult removal{};
+                const Tk2DropParty at = party ? Tk2DropParty{party->map, party->x, party->y, party->facing}
+                                              : Tk2DropParty{};
+                if (loaded && party &&
+                    tk2_v1_delete_creature_record_full(&rt->pools, d, &rt->caii, &rt->timers,
+                                                       &rt->random_seed, map, tick, x, y, &at, drops,
+                                                       &removal) == 1) {
+                    r.died = 1;
+                    r.hit_points_after = 0;
+                    return 1;
+                }
+                // The removal could not be done: the creature is as it was.
+                r.death_failed = 1;
+                rec = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
+                slot = rec ? tk2_v1_caii_slot(&rt->caii, rec[5]) : nullptr;
+                if (rec) tk2_v1_dungeon_write_record_u16(d, rec + 6, stored);
+                if (slot) slot->damage = damage;
+                r.hit_points_after = stored;
+                return 0;
+            }
+        }
+        r.hit_points_after = tk2_v1_dungeon_read_record_u16(d, rec + 6);
+    }
+
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    if (!loader) return 0;
+    Tk2Timer copy = *timer;
+    Tk2CreatureThinkContext c{};
+    c.runtime = rt;
+    c.dungeon = d;
+    c.timers = &rt->timers;
+    c.link = link;
+    c.map = map;
+    c.x = x;
+    c.y = y;
+    c.tick = tick;
+    c.party_present = party ? 1 : 0;
+    c.party_map = party ? party->map : -1;
+    c.party_x = party ? party->x : -1;
+    c.party_y = party ? party->y : -1;
+    c.path_result = -1;
+    uint16_t anim[2] = {slot->anim_sequence, slot->anim_frame};
+    const uint8_t *cursor = nullptr;
+    int32_t cls = -1;
+    Tk2CcmLoopInput in{};
+    in.dungeon = d;
+    in.slots = &rt->caii;
+    in.timers = &rt->timers;
+    in.loader = loader;
+    in.seed = &rt->random_seed;
+    in.link = link;
+    in.timer = &copy;
+    in.anim_words = anim;
+    in.cursor = &cursor;
+    in.class_cache = &cls;
+    in.timer_map = map;
+    in.map_a = map;
+    in.map_b = party ? party->map : -1;
+    in.sleeping = rt->control.sleeping;
+    in.tick = tick;
+    in.goal = loop_goal;
+    in.goal_context = &c;
+    in.validate = loop_validate;
+    in.executor = loop_executor;
+    in.executor_context = &c;
+    Tk2CcmLoopResult loop{};
+    r.loop_ran = 1;
+    const int ok = tk2_v1_ccm_message_loop(&in, &loop);
+    r.loop_success = loop.success;
+    if (ok != 1 || !loop.success) return 0;
+    slot->anim_sequence = anim[0];
+    slot->anim_frame = anim[1];
+    return 1;
+}
+
+int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (!rt || !timer || (timer->type != 33 && timer->type != 34)) return 0;
+    const Tk2Dungeon *d = rt->profile ? rt->profile->dungeon : nullptr;
+    const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
+    const int link = tk2_v1_get_creature_at(d, map, x, y);
+    if (link >= 0) tk2_runtime_think_body(rt, (uint16_t)link, timer, map, x, y, nullptr);
+    return 1;
+}

@@ -1,0 +1,345 @@
+#include "tk2_runtime_creature_think.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_random.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+// One map of 8 x 4: floor along row 1 from x 1 to 6 and on (5, 2); the
+// party on (6, 1). Creatures stand where the test puts them.
+struct Field {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    std::unique_ptr<Tk2TimerQueue> q = std::make_unique<Tk2TimerQueue>();
+    std::vector<uint16_t> creatures;
+    Tk2CreatureThinkContext ctx{};
+
+    explicit Field(std::vector<std::pair<int, int>> at) {
+        tk2_v1_runtime_init(nullptr);
+        gktest::Tk2MapSpec spec;
+        spec.width = 8;
+        spec.height = 4;
+        w.add_map(spec);
+        for (int x = 1; x < 7; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        w.set_square(0, 5, 2, gktest::kTk2Floor);
+        w.set_party(6, 1, 0);
+        for (auto [x, y] : at) creatures.push_back(w.place(w.add_record(4, {0xFFFE, 255 << 8 | 9}), 0, x, y));
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        tk2_v1_source_timer_queue_init(q.get());
+        ctx.runtime = &g_tk2_runtime;
+        ctx.dungeon = loaded->get();
+        ctx.timers = q.get();
+        ctx.link = creatures.empty() ? 0 : creatures[0];
+        ctx.map = 0;
+        ctx.x = at.empty() ? 0 : at[0].first;
+        ctx.y = at.empty() ? 0 : at[0].second;
+        ctx.tick = 500;
+        ctx.party_present = 1;
+        ctx.party_map = 0;
+        ctx.party_x = 6;
+        ctx.party_y = 1;
+        ctx.path_result = -1;
+    }
+    ~Field() { tk2_v1_runtime_init(nullptr); }
+};
+
+TEST(Tk2RuntimeCreatureThink, RandomAndArithmeticCallbacks) {
+    Field f({});
+    void *holder = &f.ctx;
+    EXPECT_EQ(tk2_runtime_ccm_vector_dir(nullptr, 3, 3, 3, 1), 0);
+    EXPECT_EQ(tk2_runtime_ccm_vector_dir(nullptr, 3, 3, 5, 1), 1);
+    EXPECT_EQ(tk2_runtime_ccm_vector_dir(nullptr, 3, 3, 1, 5), 3);
+    EXPECT_EQ(tk2_runtime_ccm_vector_dir(nullptr, 3, 3, 3, 5), 2);
+
+    struct Case {
+        int32_t n;
+        uint32_t modulus;  // 0: no draw
+    } cases[] = {{0, 0}, {-5, 0}, {0x10000, 0}, {7, 7}, {0x10007, 7}, {0xFFFF, 0xFFFF}};
+    for (const Case &c : cases) {
+        g_tk2_runtime.random_seed = 1234;
+        uint32_t seed = 1234;
+        const int16_t expect = c.modulus ? (int16_t)(tk2_v1_rand(&seed) % c.modulus) : 0;
+        EXPECT_EQ(tk2_runtime_ccm_rand16(holder, c.n), expect) << c.n;
+        EXPECT_EQ(g_tk2_runtime.random_seed, seed) << c.n;
+    }
+    g_tk2_runtime.random_seed = 5;
+    uint32_t seed = 5;
+    const uint32_t v = tk2_v1_rand(&seed);
+    EXPECT_EQ(tk2_runtime_ccm_randdir(holder), (int)(v & 3));
+    EXPECT_EQ(tk2_runtime_ccm_rand16(nullptr, 9), 0);
+    EXPECT_EQ(tk2_runtime_ccm_abs16(-7), 7);
+    EXPECT_EQ(tk2_runtime_ccm_min16(0x18000, 3), (int16_t)0x8000);
+
+    // Wounds add up to 32,767 at most and mark the champion.
+    Tk2PartyState &party = g_tk2_runtime.party;
+    party.champion_count = 2;
+    party.champions[0].health = 50;
+    party.champions[0].pending_damage = 100;
+    EXPECT_EQ(tk2_runtime_ccm_wound_player(holder, 0, 40000), 40000);
+    EXPECT_EQ((int)party.champions[0].pending_damage, 32767);
+    EXPECT_TRUE((int)party.champions[0].flags & 0x800);
+    party.champions[1].health = 0;
+    EXPECT_EQ(tk2_runtime_ccm_wound_player(holder, 1, 5), 0);  // no hit points left
+    EXPECT_EQ((int)party.champions[1].pending_damage, 0);
+    EXPECT_EQ(tk2_runtime_ccm_wound_player(holder, 2, 5), 0);  // past the count
+}
+
+TEST(Tk2RuntimeCreatureThink, WalkingASquare) {
+    // East from (2, 1): free; then blocked by a creature on (3, 1).
+    for (bool blocked : {false, true}) {
+        std::vector<std::pair<int, int>> at{{2, 1}};
+        if (blocked) at.push_back({3, 1});
+        Field f(at);
+        Tk2CaiiSlot slot{};
+        slot.facing = 1;
+        const int32_t answer = tk2_runtime_ccm_proceed_walking(&f.ctx, 1, &slot, 500);
+        if (blocked) {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(f.q->count, 0u);
+            continue;
+        }
+        EXPECT_EQ(answer, -2);
+        ASSERT_EQ(f.q->count, 1u);
+        Tk2Timer t{};
+        uint16_t source = 0;
+        ASSERT_EQ(tk2_v1_source_timer_pop_due(f.q.get(), 501, &t, &source), 0);
+        EXPECT_EQ(t.type, 60);
+        EXPECT_EQ(t.actor, 1);
+        EXPECT_EQ(t.word_a, 3 | 1 << 8);
+        EXPECT_EQ(t.word_b, f.ctx.link);
+        EXPECT_EQ(f.ctx.walks, 1);
+    }
+    // Into a wall (north of (2, 1)) nothing is queued.
+    Field f({{2, 1}});
+    Tk2CaiiSlot slot{};
+    slot.facing = 0;
+    EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 2, &slot, 500), 0);
+    EXPECT_EQ(f.q->count, 0u);
+    EXPECT_EQ(tk2_runtime_source_path_passable(&f.ctx, 2, 0), 0);
+    EXPECT_EQ(tk2_runtime_source_path_passable(&f.ctx, 2, 1), 1);
+    // Command 3: a turn first (phase 0 to 1), then the walk.
+    slot.facing = 1;
+    EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 3, &slot, 500), 0);
+    EXPECT_EQ(slot.walk_state, 1);
+    EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 3, &slot, 500), -2);
+    EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 3, &slot, 500), 0);
+    EXPECT_EQ(slot.walk_state, 3);
+}
+
+TEST(Tk2RuntimeCreatureThink, PathTowardsTheParty) {
+    {
+        // Two squares from (5, 1), the free square west of the party: a path
+        // of two steps, length 1, and its first step walked at once.
+        Field f({{3, 1}});
+        Tk2CaiiSlot slot{};
+        int32_t dir = -1, length = -1;
+        ASSERT_EQ(tk2_runtime_ccm_go_there(&f.ctx, &slot, 5, 3, 1, &dir, &length), 1);
+        EXPECT_EQ(dir, 1);
+        EXPECT_EQ(length, 1);
+        EXPECT_EQ(f.ctx.path_result, TK2_PATH_FOUND);
+        EXPECT_EQ(slot.command, 1);
+        EXPECT_EQ(slot.facing & 3, 1);
+        EXPECT_EQ(f.q->count, 1u);
+        EXPECT_EQ(f.ctx.last_walk_x, 4);
+    }
+    {
+        // Already next to the party: no path and no path result.
+        Field f({{5, 1}});
+        Tk2CaiiSlot slot{};
+        int32_t dir = -1, length = -1;
+        EXPECT_EQ(tk2_runtime_ccm_go_there(&f.ctx, &slot, 5, 5, 1, &dir, &length), 0);
+        EXPECT_EQ(f.ctx.path_result, -1);
+        EXPECT_EQ(f.q->count, 0u);
+    }
+    {
+        // A creature in the corridor blocks the way: no goal reached.
+        Field f({{2, 1}, {4, 1}});
+        Tk2CaiiSlot slot{};
+        int32_t dir = -1, length = -1;
+        EXPECT_EQ(tk2_runtime_ccm_go_there(&f.ctx, &slot, 4, 2, 1, &dir, &length), 0);
+        EXPECT_EQ(f.ctx.path_result, TK2_PATH_NO_GOAL);
+    }
+    {
+        // A map 33 squares wide is refused, as are other goal kinds.
+        Field f({{3, 1}});
+        Tk2CaiiSlot slot{};
+        int32_t dir = -1, length = -1;
+        EXPECT_EQ(tk2_runtime_ccm_go_there(&f.ctx, &slot, 3, 3, 1, &dir, &length), 0);
+        EXPECT_EQ(f.ctx.path_result, TK2_PATH_REFUSED);
+        f.ctx.path_result = -1;
+        f.loaded->get()->width[0] = 33;
+        EXPECT_EQ(tk2_runtime_ccm_go_there(&f.ctx, &slot, 5, 3, 1, &dir, &length), 0);
+        EXPECT_EQ(f.ctx.path_result, TK2_PATH_REFUSED);
+        EXPECT_EQ(f.ctx.path_calls, 2);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A creature of type 3 (AI row 50, armour byte 0) alone on (2, 1) of an
+// 8 x 4 map, or followed on its square by a coin of odd index so that bit 0
+// of its first word is set; its slot taken, the record database built.
+struct Thinker {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    std::vector<uint8_t> graphics;
+    Tk2GdatLoader l{};
+    Tk2PartyPosition position{6, 1, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t link = 0;
+    Tk2Timer timer{};
+
+    Thinker(uint16_t hit_points, bool odd_next, bool party) {
+        tk2_v1_runtime_init(nullptr);
+        gktest::Tk2MapSpec spec;
+        spec.width = 8;
+        spec.height = 4;
+        w.add_map(spec);
+        for (int x = 1; x < 7; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        w.set_party(6, 1, 0);
+        link = w.place(w.add_record(4, {0xFFFE, 255 << 8 | 3, hit_points}), 0, 2, 1);
+        if (odd_next) {
+            w.add_record(10, {0});
+            w.place(w.add_record(10, {0}), 0, 2, 1);
+        }
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_word(15, 3, 5, 50);
+        g.add_word(15, 3, 1, 0);
+        g.add_word(25, 50, 4, 1);
+        g.add_word(15, 3, 10, 0);  // drop slots loaded, all empty
+        graphics = g.bytes();
+        EXPECT_EQ(tk2_v1_asset_loader_init(&l, graphics.data(), graphics.size()), 0);
+        EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&l), 256);
+        profile.dungeon = loaded->get();
+        if (party) profile.position = &position;
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.profile = &profile;
+        tk2_v1_source_timer_queue_init(&rt.timers);
+        tk2_v1_caii_array_init(&rt.caii, 4);
+        EXPECT_EQ(tk2_v1_caii_alloc_to_creature(loaded->get(), &rt.caii, &rt.timers, 0, 10, link, 2, 1), 1);
+        uint16_t source = 0;
+        EXPECT_EQ(tk2_v1_source_timer_pop_due(&rt.timers, 100, &timer, &source), 0);
+        EXPECT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&rt.pools, loaded->get()), 1);
+    }
+    ~Thinker() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_asset_loader_free(&l);
+        tk2_v1_creature_reset_ai_table();
+    }
+    Tk2CaiiSlot &slot() { return *tk2_v1_caii_slot(&g_tk2_runtime.caii, 0); }
+    uint16_t hit_points() {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(loaded->get(), link, nullptr, nullptr, nullptr);
+        return tk2_v1_dungeon_read_record_u16(loaded->get(), r + 6);
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeCreatureThink, DamageBeforeThinking) {
+    struct Case {
+        uint16_t hit_points, damage;
+        bool odd_next, party;
+        int answer;
+        uint16_t after;
+        int command;  // -1: not 19
+        int died, restored;
+    } cases[] = {
+        {10, 4, false, true, 1, 6, -1, 0, 0},   // keeps 6 and thinks on
+        {10, 10, false, true, 0, 1, 19, 0, 0},  // marked for removal with 1
+        {0, 1, false, true, 0, 1, 19, 0, 0},    // stored 0 counts as 1
+        {10, 10, true, true, 1, 0, -1, 1, 0},   // removed
+        {10, 12, true, false, 0, 10, -1, 0, 1}, // no party record: put back
+    };
+    for (const Case &c : cases) {
+        Thinker t(c.hit_points, c.odd_next, c.party);
+        t.slot().damage = c.damage;
+        // A surviving creature thinks: a wait of one tick. The others find
+        // no graphics and stop after the damage.
+        if (c.answer == 1 && !c.died) {
+            t.profile.graphics = &t.l;
+            t.slot().next_command = 51;
+            t.slot().target = 255;
+        }
+        Tk2ThinkBodyResult r{};
+        EXPECT_EQ(tk2_runtime_think_body(&g_tk2_runtime, t.link, &t.timer, 0, 2, 1, &r), c.answer)
+            << c.hit_points << " " << c.damage;
+        EXPECT_EQ(r.died, c.died);
+        EXPECT_EQ(r.death_failed, c.restored);
+        if (c.died) {
+            // Gone from its square in the record database.
+            const int first = tk2_v1_dungeon_get_first_thing(t.loaded->get(), 0, 2, 1);
+            EXPECT_NE(first, t.link);
+            continue;
+        }
+        EXPECT_EQ(t.hit_points(), c.after) << c.hit_points << " " << c.damage;
+        if (c.command >= 0) EXPECT_EQ(t.slot().command, c.command);
+        EXPECT_EQ(r.loop_success, c.answer);
+        EXPECT_EQ(t.slot().damage, c.restored ? c.damage : 0);
+    }
+}
+
+TEST(Tk2RuntimeCreatureThink, ThinkTimersOfTheTick) {
+    // The creature on the timer's square thinks: its wait of one tick is
+    // queued again; a think timer on an empty square is handled with
+    // nothing done; other types are not this handler's.
+    Thinker t(10, false, true);
+    t.profile.graphics = &t.l;
+    t.slot().next_command = 51;
+    t.slot().target = 255;
+    t.timer.word_a = 2 | 1 << 8;
+    t.timer.due_map = 7;
+    g_tk2_runtime.tick_count = 7;
+    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &t.timer, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
+    Tk2Timer again{};
+    ASSERT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &again), 1);
+    EXPECT_EQ(tk2_timer_tick(again), 8u);
+    Tk2Timer empty = t.timer;
+    empty.word_a = 4 | 1 << 8;
+    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.timers.count, 1u);
+    empty.type = 25;
+    EXPECT_EQ(tk2_runtime_think_timer_handler(&g_tk2_runtime, &empty, 0, nullptr), 0);
+}
+
+TEST(Tk2RuntimeCreatureThink, AnAttackGoalKeepsTheCreatureThinking) {
+    // A melee creature next to the party on a fresh slot (target byte 0):
+    // its goal is the attack (command 8), and the step still queues its
+    // next think instead of refusing the command.
+    Thinker t(10, false, true);
+    t.position.x = 3;  // the party right next to (2, 1)
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add({15, 3, 8, 251}, {0xFF, 0xFF, 0, 0});
+    g.add({15, 3, 7, 252}, {0, 0x0F, 0x80, 0x10});
+    g.add_word(15, 3, 5, 50);
+    g.add_word(15, 3, 1, 0);
+    g.add_word(25, 50, 4, 1);
+    g.add_word(25, 50, 14, 1);  // melee
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader melee{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&melee, bytes.data(), bytes.size()), 0);
+    ASSERT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&melee), 256);
+    ASSERT_EQ(tk2_v1_creature_attacks_party(3, 1), 1);
+    t.profile.graphics = &melee;
+    ASSERT_EQ(t.slot().target, 0);
+    Tk2ThinkBodyResult r{};
+    EXPECT_EQ(tk2_runtime_think_body(&g_tk2_runtime, t.link, &t.timer, 0, 2, 1, &r), 1);
+    EXPECT_EQ(t.slot().command, 8);
+    Tk2Timer next{};
+    EXPECT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &next), 1);
+    tk2_v1_asset_loader_free(&melee);
+}
