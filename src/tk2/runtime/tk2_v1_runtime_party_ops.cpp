@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_item_weight.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_wield_attack.h"
 #include "tk2_v1_wmproject.h"
 
 namespace {
@@ -276,7 +278,13 @@ int tk2_v1_runtime_move(int direction) {
                     q.door_present = 1;
                     q.door_state = v & 7;
                 }
-                // A creature standing there is no obstacle: the step goes in.
+                // A creature standing there is struck by the acting
+                // champion and is no obstacle: the step goes in.
+                if (!(q.door_present && q.door_state != 0) && r.pools.valid) {
+                    const int creature = tk2_v1_get_creature_at(d, map, tx, ty);
+                    if (creature >= 0)
+                        tk2_runtime_attack_creature_at(&r, r.profile->dungeon, map, x, y, tx, ty, creature, 0);
+                }
             }
         }
     }
