@@ -239,6 +239,7 @@ struct Tk2RecyclerCandidate {
     int32_t found, ok, database;
     uint16_t link;
     int32_t map, x, y, start_map, found_map, maps_visited, squares_seen, possessions_walked;
+    int32_t pending_creatures;  // static creatures away from the party whose chains were walked again
 };
 
 // ----------------------------------------------------------------- pipeline

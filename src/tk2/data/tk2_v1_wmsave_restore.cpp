@@ -267,11 +267,23 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
     const int maps = o->layout->map_count;
     // With one map there is nothing but the party's and the current map.
     if (maps < 2 || maps > 64) return 0;
-    int map = o->recycle_cursor[d] < maps ? o->recycle_cursor[d] : 0;
-    c.start_map = map;
+    const int party = rec->party_map;
+    if (party < 0 || party >= maps || o->current_map < 0 || o->current_map >= maps) return 0;
+    // Every other map from the database's start map on, the party's map
+    // last. A current map that is not the party's is the one a restore is
+    // reading: its squares are left alone.
+    int order[64];
+    int count = 0;
+    const int start = o->recycle_cursor[d] < maps ? o->recycle_cursor[d] : 0;
+    for (int i = 0; i < maps; ++i) {
+        const int m = (start + i) % maps;
+        if (m != party && m != o->current_map) order[count++] = m;
+    }
+    order[count++] = party;
+    c.start_map = order[0];
     const int64_t bound = tk2_v1_record_pool_total_records(s) + 1;
-    for (int visit = 0; visit < maps; ++visit, map = (map + 1) % maps) {
-        if (map == o->current_map || map == rec->party_map) continue;
+    for (int visit = 0; visit < count; ++visit) {
+        const int map = order[visit];
         ++c.maps_visited;
         for (int x = 0; x < o->layout->map_width[map]; ++x)
             for (int y = 0; y < o->layout->map_height[map]; ++y) {
@@ -294,14 +306,27 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                     walk = next;
                 }
                 if (protectedsq) continue;
-                for (int64_t n = 0; at < kEnd && n < bound; ++n) {
+                // A static creature away from the party waits while the
+                // rest of its square is walked, and that rest is walked once
+                // more after it; next to the party none ever waits.
+                const bool near = map == party && std::abs(x - rec->party_x) <= 5 && std::abs(y - rec->party_y) <= 5;
+                bool pending = false, resumed = false;
+                uint16_t successor = kEnd;
+                for (int64_t n = 0; n < 2 * bound; ++n) {
+                    if (at >= kEnd) {
+                        if (!pending || resumed || successor >= kEnd) break;
+                        resumed = true;
+                        pending = false;
+                        at = successor;
+                    }
                     // A missile beside a creature stays (it may be striking
                     // it); a weapon, clothing, potion or miscellaneous item
                     // with bit 7 of byte 2 set is never taken.
                     const uint8_t *bytes = tk2_v1_record_pool_address(s, at);
+                    if (!bytes) return 0;
                     const bool takeable =
                         d == 14 ? !creature
-                        : d == 5 || d == 6 || d == 8 || d == 10 ? bytes && !(bytes[2] & 0x80)
+                        : d == 5 || d == 6 || d == 8 || d == 10 ? !(bytes[2] & 0x80)
                                                                  : true;
                     if (((at >> 10) & 15) == d && takeable) {
                         c.found = 1;
@@ -315,6 +340,15 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                     }
                     uint16_t next = kEnd;
                     if (!tk2_v1_record_pool_next_link(s, at, &next)) break;
+                    if (((at >> 10) & 15) == 4 && !near && next < kEnd && !pending && s->pools[4].record_size > 4) {
+                        const int type = bytes[4];
+                        if (!rec->creature_ai_known[type]) return 0;
+                        if (rec->creature_ai[type] & 1) {
+                            pending = true;
+                            ++c.pending_creatures;
+                            successor = next;
+                        }
+                    }
                     at = next;
                 }
             }

@@ -1018,24 +1018,28 @@ TEST(Tk2WmsaveRestore, ASaveWithoutChampionsReadsOnlyTheHand) {
 }
 
 TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
-    // The stream asks for a second door while the save holds one, and no
-    // other map holds a door to recycle: the load record is committed not
-    // ready, and refuses to be played.
+    // The stream asks for a second door while the save holds one, which a
+    // protecting actuator before it on its square keeps from being
+    // recycled: the load record is committed not ready, and refuses to be
+    // played.
     SavedWorld sw;
     sw.w = two_maps();
     sw.w.set_square(0, 2, 1, gktest::kTk2Door, 0);
+    sw.w.place(sw.w.add_record(3, {0x0001}), 0, 2, 1);
     sw.w.place(sw.w.add_record(0, {0x0003}), 0, 2, 1);
     sw.w.place(sw.w.add_record(5, {0x0008}), 0, 6, 6);
     sw.builder = Tk2SaveBuilder{};
     sw.builder.prefix = sw.w.save_prefix();
     sw.builder.set_party(5, 3, 1, 0);
-    // Map 0 in square order: the door square's tile bits and its door's
-    // bits, then the emptied square (6, 6) asks for a door.
+    // Map 0 in square order: the door square's tile bits, its actuator's
+    // and its door's bits, then the emptied square (6, 6) asks for a door.
     std::vector<bool> bits = {false, false, false};
-    const uint8_t *door_mask = tk2_v1_save_record_mask_for_type(0);
-    for (int i = 0; i < 4; ++i)
-        for (int bit = 7; bit >= 0; --bit)
-            if (door_mask[i] >> bit & 1) bits.push_back(false);
+    for (int type : {3, 0}) {
+        const uint8_t *mask = tk2_v1_save_record_mask_for_type(type);
+        for (int i = 0; i < tk2_v1_save_record_sizes()[type]; ++i)
+            for (int bit = 7; bit >= 0; --bit)
+                if (mask[i] >> bit & 1) bits.push_back(false);
+    }
     for (bool bit : {true, false, false, false, false, false, false}) bits.push_back(bit);  // database 0, cell 0
     sw.builder.record_bits = bits;
     sw.save = sw.builder.payload();

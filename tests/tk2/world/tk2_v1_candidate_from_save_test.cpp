@@ -166,8 +166,8 @@ TEST(Tk2CandidateFromSave, TheRecyclerSearchNeedsTwoMaps) {
 
 // What the recycler may take: a missile only where no creature stands, an
 // item only when bit 7 of its byte 2 is clear. The saved game's map 1
-// holds a missile (2, 2) and a cloud (3, 3); the search never looks at the
-// party's map 0.
+// holds a missile (2, 2) and a cloud (3, 3); the party's map 0 is searched
+// last.
 TEST(Tk2CandidateFromSave, TheRecyclerLeavesAMissileBesideACreatureAndMarkedItems) {
     gktest::Tk2SavedGame saved;
     ASSERT_TRUE(saved.ok);
@@ -183,7 +183,10 @@ TEST(Tk2CandidateFromSave, TheRecyclerLeavesAMissileBesideACreatureAndMarkedItem
     ASSERT_EQ(cloud >> 10 & 15, 15);
     ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 4, 4, &weapon), 1);
     ASSERT_EQ(weapon >> 10 & 15, 5);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 0) << "no weapon off the party's map";
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 1) << "the party's map comes last";
+    EXPECT_EQ(found.map, 0);
+    EXPECT_EQ(found.link, weapon & 0x3FFF);
+    EXPECT_EQ(found.maps_visited, 2);
 
     // The creature joins the missile's square.
     gk_put_le16(tk2_v1_record_pool_address_mut(&r.set, missile), (uint16_t)(creature & 0x3FFF));
@@ -203,3 +206,46 @@ TEST(Tk2CandidateFromSave, TheRecyclerLeavesAMissileBesideACreatureAndMarkedItem
     EXPECT_EQ(found.found, 0);
 }
 
+// A static creature away from the party makes the rest of its square wait
+// and be walked once more; next to the party (within five squares on its
+// map) none ever waits. The saved game's creature stands on map 0 at
+// (3, 3), two squares from the party; the weapon is made to follow it.
+TEST(Tk2CandidateFromSave, ACreatureNextToThePartyIsNeverPending) {
+    struct Case {
+        const char *name;
+        int party_map, party_x;
+        bool flags_known;
+        int ok, pending;
+    } cases[] = {
+        {"next to the party", 0, 5, true, 1, 0},
+        {"five squares off", 0, 8, true, 1, 0},
+        {"six squares off", 0, 9, true, 1, 1},
+        {"the party on the other map", 1, 2, true, 1, 1},
+        {"away, its type's flags unknown", 0, 9, false, 0, 0},
+        {"next to the party, its type's flags unknown", 0, 5, false, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::Tk2SavedGame saved;
+        ASSERT_TRUE(saved.ok);
+        Tk2SaveLoadRecord &r = *saved.record;
+        uint16_t creature = 0xFFFE, weapon = 0xFFFE;
+        ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 3, 3, &creature), 1);
+        ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 4, 4, &weapon), 1);
+        uint8_t *body = tk2_v1_record_pool_address_mut(&r.set, creature);
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(gk_le16(body), 0xFFFE) << "the creature ends its chain";
+        gk_put_le16(body, (uint16_t)(weapon & 0x3FFF));
+        tk2_v1_record_pool_address_mut(&r.set, weapon)[2] |= 0x80;  // never taken: the whole search runs
+        r.creature_ai[body[4]] = 1;                                  // static
+        r.creature_ai_known[body[4]] = c.flags_known ? 1 : 0;
+        r.party_map = c.party_map;
+        r.party_x = c.party_x;
+        tk2_v1_wmsave_map_owner_change_current_map(&r.map_owner, c.party_map);
+        Tk2RecyclerCandidate found{};
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 0);
+        EXPECT_EQ(found.ok, c.ok);
+        EXPECT_EQ(found.found, 0);
+        if (c.ok) EXPECT_EQ(found.pending_creatures, c.pending);
+    }
+}
