@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_v1_item_weight.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_save_masks.h"
 #include "tk2_v1_wmsave_restore.h"
@@ -651,6 +652,81 @@ int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int ch
         r.light_sum = (int16_t)light;
     }
     return finish(1);
+}
+
+namespace {
+
+uint8_t *champion_of(void *user, int c) {
+    auto *r = static_cast<Tk2SaveLoadRecord *>(user);
+    return r && c >= 0 && c < 4 && c < r->fixed.champion_count ? r->champions[c] : nullptr;
+}
+
+// The load a champion's possessions weigh; -1 when one names no record or
+// cannot be weighed.
+int32_t possessions_load(const Tk2SaveLoadRecord *r, const uint8_t *champion, const Tk2Dungeon *items,
+                         const Tk2GdatLoader *loader) {
+    int32_t load = 0;
+    for (int slot = 0; slot < 30; ++slot) {
+        const uint16_t link = gk_le16(champion + 195 + 2 * slot);
+        if (link == kFree) continue;
+        if (link == kEnd || !tk2_v1_record_pool_address(&r->set, link)) return -1;
+        const int db = (link >> 10) & 15;
+        if (db < 5 || db > 10) continue;
+        Tk2WeightRecord w{};
+        if (tk2_v1_query_source_item_weight(link, items, loader, &w) != 1 || w.weight < 0) return -1;
+        load += w.weight;
+    }
+    return load;
+}
+
+}  // namespace
+
+int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, const Tk2Dungeon *items,
+                                                                 const Tk2GdatLoader *loader,
+                                                                 Tk2GlobalEffectsResult *result) {
+    if (result) *result = Tk2GlobalEffectsResult{};
+    if (!record || record->magic != TK2_SAVE_LOAD_RECORD_MAGIC || record->fixed.champion_count > 4 ||
+        record->fixed.timer_count > 120)
+        return 0;
+    const int champions = record->fixed.champion_count;
+    uint8_t kept[4][263];
+    std::memcpy(kept, record->champions, sizeof kept);
+    auto roll_back = [&] {
+        std::memcpy(record->champions, kept, sizeof kept);
+        return 0;
+    };
+    Tk2GlobalEffectsOps ops{};
+    ops.user = record;
+    ops.champion_alive = [](void *u, int c) {
+        const uint8_t *h = champion_of(u, c);
+        return h && gk_le16(h + 54) != 0 ? 1 : 0;
+    };
+    ops.enchantment_power = [](void *u, int c, int power) {
+        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 259, (uint16_t)(gk_le16(h + 259) + power));
+    };
+    ops.increment_poisoned = [](void *u, int c) {
+        uint8_t *h = champion_of(u, c);
+        return h ? ++h[31] : 0;
+    };
+    // The poison timer's strength joins the amount; the count went up above.
+    ops.add_poison = [](void *u, int c, int power, int) {
+        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 72, (uint16_t)(gk_le16(h + 72) + power));
+    };
+    Tk2GlobalEffectsResult effects{};
+    if (tk2_v1_post_load_global_effects(record->timers, (size_t)record->fixed.timer_count, champions, &ops,
+                                        &effects) != 0)
+        return roll_back();
+    if (record->set.valid && items && loader) {
+        for (int c = 0; c < champions; ++c) {
+            uint8_t *h = record->champions[c];
+            const int32_t load = possessions_load(record, h, items, loader);
+            if (load < 0 || load > 0xFFFF) return roll_back();
+            gk_put_le16(h + 255, (uint16_t)load);
+            gk_put_le16(h + 50, (uint16_t)(gk_le16(h + 50) | 0x1000));
+        }
+    }
+    if (result) *result = effects;
+    return 1;
 }
 
 int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save, size_t size,

@@ -6,12 +6,15 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_new_game_profile.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_saved_game.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_item_types.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_wmsave_restore.h"
 
 namespace {
 
@@ -247,5 +250,81 @@ TEST(Tk2CandidateFromSave, ACreatureNextToThePartyIsNeverPending) {
         EXPECT_EQ(found.ok, c.ok);
         EXPECT_EQ(found.found, 0);
         if (c.ok) EXPECT_EQ(found.pending_creatures, c.pending);
+    }
+}
+
+// After the restore the saved timers' effects return to the champions and,
+// with graphics data to weigh them, each champion's load is recounted from
+// its possessions. A possession naming no record fails the step and leaves
+// the champions as they were, the timers' effects undone too. The saved
+// game gains an enchantment timer on both champions.
+TEST(Tk2CandidateFromSave, PostLoadEffectsAndLoadsFromThePossessions) {
+    struct Case {
+        const char *name;
+        bool graphics;
+        uint16_t slot_word;  // champion 1's tenth possession; 0xFFFF leaves it empty
+        int answer;
+    } cases[] = {
+        {"without graphics only the timers act", false, 0xFFFE, 1},
+        {"possessions weighed", true, 0xFFFF, 1},
+        {"a possession word of 0xFFFE", true, 0xFFFE, 0},
+        {"a possession naming no record", true, (uint16_t)(5 << 10 | 1000), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::Tk2SavedGame saved;
+        ASSERT_TRUE(saved.ok);
+        Tk2SaveLoadRecord &r = *saved.record;
+        ASSERT_EQ(r.fixed.champion_count, 2);
+        ASSERT_LT(r.fixed.timer_count, 120);
+        for (int i = 0; i < 2; ++i) gk_put_le16(r.champions[i] + 54, 30);  // both alive
+        Tk2Timer &enchant = r.timers[r.fixed.timer_count++];
+        enchant = Tk2Timer{};
+        enchant.type = 72;
+        enchant.actor = 3;
+        enchant.word_a = 5;
+        // The sword one champion carries weighs 37 in the graphics data of
+        // the test.
+        // The restore leaves an empty slot as the stream's end of list
+        // (0xFFFE); the step takes the original's empty slot (0xFFFF).
+        uint16_t sword = 0xFFFF;
+        int bearer = -1;
+        for (int i = 0; i < 2; ++i)
+            for (int slot = 0; slot < 30; ++slot) {
+                uint8_t *word = r.champions[i] + 195 + 2 * slot;
+                if (gk_le16(word) == 0xFFFE) gk_put_le16(word, 0xFFFF);
+                const uint16_t link = gk_le16(word);
+                if (link == 0xFFFF) continue;
+                ASSERT_EQ(sword, 0xFFFF) << "one possession in all";
+                sword = link;
+                bearer = i;
+            }
+        ASSERT_EQ(sword >> 10 & 15, 5) << "the champions' only possession is the sword";
+        gk_put_le16(r.champions[1] + 195 + 2 * 9, c.slot_word);
+        uint8_t c1 = 255, c2 = 255;
+        Tk2ItemClassResult classes{};
+        ASSERT_EQ(tk2_v1_wmproject_query_cls1_from_record_ex(sword, &saved.dungeon, &c1), 1);
+        ASSERT_EQ(tk2_v1_wmproject_query_cls2_from_record(sword, &saved.dungeon, &c2, &classes), 1);
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_word(c1, c2, 1, 37);
+        const std::vector<uint8_t> bytes = g.bytes();
+        Tk2GdatLoader loader{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+        uint8_t before[4][263];
+        std::memcpy(before, r.champions, sizeof before);
+        Tk2GlobalEffectsResult effects{};
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(
+                      &r, c.graphics ? &saved.dungeon : nullptr, c.graphics ? &loader : nullptr, &effects),
+                  c.answer);
+        if (c.answer) {
+            EXPECT_EQ(effects.enchantments, 2);
+            EXPECT_EQ(gk_le16(r.champions[0] + 259), gk_le16(before[0] + 259) + 5);
+            EXPECT_EQ(gk_le16(r.champions[bearer] + 255), c.graphics ? 37 : gk_le16(before[bearer] + 255));
+            EXPECT_EQ(gk_le16(r.champions[1 - bearer] + 255), c.graphics ? 0 : gk_le16(before[1 - bearer] + 255));
+            EXPECT_EQ((gk_le16(r.champions[bearer] + 50) & 0x1000) != 0, c.graphics);
+        } else {
+            EXPECT_EQ(std::memcmp(r.champions, before, sizeof before), 0) << "the champions as they were";
+        }
+        tk2_v1_asset_loader_free(&loader);
     }
 }
