@@ -517,7 +517,9 @@ int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t
         for (int s = 0; s < 30; ++s) {
             const uint16_t v = roots->roots[30 * c + s];
             // The champion record keeps its slots in the save's memory order.
-            gk_put_le16(champions[c] + 195 + 2 * s, v);
+            // A root the stream leaves empty reads as the end of a list; the
+            // slot is empty (0xFFFF), as in every other champion record.
+            gk_put_le16(champions[c] + 195 + 2 * s, v == kEnd ? kFree : v);
             h = fnv(fnv(h, (uint8_t)v), (uint8_t)(v >> 8));
         }
     *hand = roots->roots[30 * count];

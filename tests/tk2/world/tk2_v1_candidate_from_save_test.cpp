@@ -13,6 +13,7 @@
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_item_types.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_wmsave_restore.h"
 
@@ -81,6 +82,17 @@ TEST(Tk2CandidateFromSave, TheSaveResumesOnItsSquareWithItsChampionsAndTickAlike
         EXPECT_EQ(g.position.facing, g.saved.party_facing);
         EXPECT_EQ(g_tk2_runtime.party.champion_count, 2);
         EXPECT_EQ(std::memcmp(g_tk2_runtime.party.champions[0].name, "ALMER", 5), 0);
+        // The slots the save left empty hold nothing: only the sword is an
+        // object.
+        int objects = 0;
+        for (int champion = 0; champion < 2; ++champion)
+            for (int slot = 0; slot < 30; ++slot) {
+                const int32_t object = tk2_v1_runtime_get_champion_inventory_object(champion, slot);
+                if (object == 0) continue;
+                ++objects;
+                EXPECT_EQ(object >> 10 & 15, 5) << champion << " slot " << slot;
+            }
+        EXPECT_EQ(objects, 1);
         EXPECT_EQ(tk2_v1_runtime_get_tick_count(), g.saved.tick);
         EXPECT_EQ(g_tk2_runtime.timers.count, 3u);
         EXPECT_EQ(g.candidate->pool.valid, 0u) << "the records went to the runtime";
@@ -285,15 +297,11 @@ TEST(Tk2CandidateFromSave, PostLoadEffectsAndLoadsFromThePossessions) {
         enchant.word_a = 5;
         // The sword one champion carries weighs 37 in the graphics data of
         // the test.
-        // The restore leaves an empty slot as the stream's end of list
-        // (0xFFFE); the step takes the original's empty slot (0xFFFF).
         uint16_t sword = 0xFFFF;
         int bearer = -1;
         for (int i = 0; i < 2; ++i)
             for (int slot = 0; slot < 30; ++slot) {
-                uint8_t *word = r.champions[i] + 195 + 2 * slot;
-                if (gk_le16(word) == 0xFFFE) gk_put_le16(word, 0xFFFF);
-                const uint16_t link = gk_le16(word);
+                const uint16_t link = gk_le16(r.champions[i] + 195 + 2 * slot);
                 if (link == 0xFFFF) continue;
                 ASSERT_EQ(sword, 0xFFFF) << "one possession in all";
                 sword = link;
