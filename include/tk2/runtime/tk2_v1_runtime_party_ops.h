@@ -29,6 +29,8 @@ int tk2_v1_runtime_turn(int turn);
 // champion's load-dependent walk delay sets the step cooldown (half the
 // largest, in ticks) and each pays the step's stamina, also when the step
 // is then blocked. Without it a second indoor step waits for the next tick.
+// Indoors in the Macintosh editions a step off a map's edge goes on to the
+// map of the same level laid beside it.
 int tk2_v1_runtime_move(int direction);
 
 // What the stamina routine is lent for one champion: a copy whose stamina

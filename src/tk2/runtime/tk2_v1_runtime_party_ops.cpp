@@ -57,6 +57,41 @@ void enter_map(Tk2Runtime &r, Tk2PartyPosition *pos, int map) {
 
 int turn_tile_value(void *user, int x, int y) { return tk2_runtime_turn_tile_value(x, y, user); }
 
+// The Macintosh editions lay the maps of one level side by side: a step
+// off one map's edge lands on the neighbouring map of the same level. The
+// first map of the level (in index order) that holds the square takes it;
+// one whose square is of class 7, or whose teleporter record has bit 0 of
+// byte 5 set, is passed over. 0 when a teleporter square's record cannot
+// be read (the step is then blocked); otherwise 1, the target given.
+int side_by_side_target(const Tk2Dungeon *d, int map, int *target, int *tx, int *ty, bool *crossed) {
+    if (!d || map < 0 || map >= d->map_count) return 1;
+    const int gx = *tx + d->origin_x[map], gy = *ty + d->origin_y[map];
+    for (int u = 0; u < d->map_count; ++u) {
+        if (d->level[u] != d->level[map]) continue;
+        const int lx = gx - d->origin_x[u], ly = gy - d->origin_y[u];
+        if (lx < 0 || ly < 0 || lx >= d->width[u] || ly >= d->height[u]) continue;
+        const int v = tk2_v1_dungeon_get_tile_raw(d, u, lx, ly);
+        if (v < 0) continue;
+        const int k = (v >> 5) & 7;
+        if (k == 7) continue;
+        if (k == 5) {
+            const int first = tk2_v1_dungeon_get_first_thing(d, u, lx, ly);
+            int db = -1, index = -1, size = 0;
+            const uint8_t *record = first >= 0 && first < 0xFFFE
+                                        ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)first, &db, &index, &size)
+                                        : nullptr;
+            if (d->record_count[1] <= 0 || !record || size < 6 || db < 0 || index < 0) return 0;
+            if (record[5] & 1) continue;
+        }
+        *target = u;
+        *tx = lx;
+        *ty = ly;
+        *crossed = u != map;
+        return 1;
+    }
+    return 1;
+}
+
 // The original timing of a step: every champion's load-dependent walk delay
 // (the largest counts) and the stamina the step costs, spent before the
 // target square is looked at, so a blocked step pays too. 0 refuses the
@@ -261,26 +296,30 @@ int tk2_v1_runtime_move(int direction) {
     int32_t max_delay = 0;
     if (original_timing && !charge_walk(r, &max_delay)) return -1;
     q.allowed = 1;
-    const int tx = x + kDx[dir], ty = y + kDy[dir];
+    int tx = x + kDx[dir], ty = y + kDy[dir];
+    int target = map;
+    bool crossed = false, crossing_refused = false;
+    if ((r.profile->edition == 4 || r.profile->edition == 5) && !r.outdoor)
+        crossing_refused = !side_by_side_target(d, map, &target, &tx, &ty, &crossed);
     int32_t pit_map = -1, pit_x = -1, pit_y = -1;
     {
-        const int v = tk2_v1_dungeon_get_tile_raw(d, map, tx, ty);
+        const int v = tk2_v1_dungeon_get_tile_raw(d, target, tx, ty);
         if (v >= 0) {
-            const int type = tk2_v1_dungeon_get_square_type(d, map, tx, ty);
+            const int type = tk2_v1_dungeon_get_square_type(d, target, tx, ty);
             q.value = v;
             q.kind = tk2_runtime_normalize_square_type_for_dungeon(d, type < 0 ? v & 31 : type, v);
             q.known = 1;
             if (q.kind != 1 && q.kind != 11 && q.kind != 13) {
                 if (q.kind == 5)
                     q.pit_resolved =
-                        tk2_runtime_resolve_entered_pit(d, map, tx, ty, &pit_map, &pit_x, &pit_y) == 1;
-                if (tk2_runtime_is_door_at(d, map, tx, ty, v)) {
+                        tk2_runtime_resolve_entered_pit(d, target, tx, ty, &pit_map, &pit_x, &pit_y) == 1;
+                if (tk2_runtime_is_door_at(d, target, tx, ty, v)) {
                     q.door_present = 1;
                     q.door_state = v & 7;
                 }
                 // A creature standing there is struck by the acting
                 // champion and is no obstacle: the step goes in.
-                if (!(q.door_present && q.door_state != 0) && r.pools.valid) {
+                if (!(q.door_present && q.door_state != 0) && r.pools.valid && !crossed) {
                     const int creature = tk2_v1_get_creature_at(d, map, tx, ty);
                     if (creature >= 0)
                         tk2_runtime_attack_creature_at(&r, r.profile->dungeon, map, x, y, tx, ty, creature, 0);
@@ -293,13 +332,14 @@ int tk2_v1_runtime_move(int direction) {
         g_tk2_last_perform_move = Tk2PerformMovePlan{};
         return -1;
     }
+    if (crossing_refused) plan.blocked = 1;
     const bool falls = plan.pit_resolved && !plan.blocked;
     int result = 0;
     bool teleported = false;
     int32_t stairs_map = -1, stairs_x = -1, stairs_y = -1;
     bool stairs = false;
     if (!plan.blocked && !falls) {
-        const int s = tk2_runtime_resolve_entered_stairs(d, map, tx, ty, &stairs_map, &stairs_x, &stairs_y);
+        const int s = tk2_runtime_resolve_entered_stairs(d, target, tx, ty, &stairs_map, &stairs_x, &stairs_y);
         if (s == -1) plan.blocked = 1;
         stairs = s == 1;
     }
@@ -307,13 +347,13 @@ int tk2_v1_runtime_move(int direction) {
     if (plan.blocked) {
         result = -1;
     } else {
-        const bool changed = stairs || falls;
+        const bool changed = crossed || stairs || falls;
         if (!changed && r.host.moved) r.host.moved(x, y, tx, ty);
         pos->x = stairs ? stairs_x : falls ? pit_x : tx;
         pos->y = stairs ? stairs_y : falls ? pit_y : ty;
         if (changed) {
-            enter_map(r, pos, stairs ? stairs_map : pit_map);
-            if (r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
+            enter_map(r, pos, stairs ? stairs_map : falls ? pit_map : target);
+            if ((stairs || falls) && r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
         }
         teleported = tk2_runtime_apply_entered_db1_teleporter(pos, pos->map, pos->x, pos->y) == 1;
         if (teleported) tk2_runtime_refresh_source_weather_zone(&r);

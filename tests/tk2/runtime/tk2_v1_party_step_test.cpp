@@ -350,6 +350,46 @@ TEST(Tk2PartyStep, ARotatingTeleporterTurnsTheWalkingParty) {
     }
 }
 
+// The Macintosh editions lay one level's maps side by side: map 2 is put
+// east of map 1 on its level, and a step east off map 1's edge lands on
+// map 2's first column; other editions stop at the edge.
+TEST(Tk2PartyStep, SideBySideMapsOfTheMacintoshEditions) {
+    struct Case {
+        const char *name;
+        int edition, arrival;  // arrival: map 2's square value
+        int answer, reason, end_map, end_x;
+    } cases[] = {
+        {"Macintosh English", 4, kFloor, 0, 0, 2, 0},
+        {"Macintosh French", 5, kFloor, 0, 0, 2, 0},
+        {"FM Towns", 3, kFloor, -1, 3, 1, -1},
+        {"a neighbour's wall", 4, kWall, -1, 4, 1, -1},
+        {"a neighbour's square of class 7", 4, 0xE0, -1, 3, 1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        Tk2Dungeon *d = g.dungeon();
+        const int east = d->width[1] - 1, y = 2;
+        ASSERT_LT(y, d->height[2]);
+        d->level[2] = d->level[1];
+        d->origin_x[2] = d->origin_x[1] + d->width[1];
+        d->origin_y[2] = d->origin_y[1];
+        ASSERT_TRUE(g.set(1, east, y, kFloor));
+        ASSERT_TRUE(g.set(2, 0, y, c.arrival));
+        g.profile()->edition = c.edition;
+        g.place(1, east, y, 1);
+        EXPECT_EQ(tk2_v1_runtime_move(1), c.answer);
+        EXPECT_EQ(g_tk2_last_perform_move.reason, c.reason);
+        EXPECT_EQ(g.position.map, c.end_map);
+        EXPECT_EQ(g_tk2_runtime.current_map, c.end_map);
+        EXPECT_EQ(g.position.x, c.end_x < 0 ? east : c.end_x);
+        EXPECT_EQ(g.position.y, y);
+        EXPECT_TRUE(g_calls.moved.empty()) << "a change of map is no plain move";
+        EXPECT_TRUE(g_calls.stairs.empty());
+    }
+}
+
 TEST(Tk2PartyStep, SquareResolutionRefusals) {
     Game g;
     ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
