@@ -330,8 +330,9 @@ TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
     ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
     const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
     ASSERT_EQ(at.stairs_y, at.start_y);
-    std::string script = "click:tk2-new-game,wait:20,d,l";
-    for (int i = at.start_x; i < at.stairs_x; ++i) script += ",u";
+    // Each step waits out the walk delay the step before set.
+    std::string script = "click:tk2-new-game,wait:20,d,wait:1,l";
+    for (int i = at.start_x; i < at.stairs_x; ++i) script += ",u,wait:1";
     script += ",l,u,wait:5";
     // Maps 0 and 1 share their origin: the square below is the same.
     const std::string party =

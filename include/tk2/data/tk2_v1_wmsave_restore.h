@@ -239,6 +239,7 @@ struct Tk2RecyclerCandidate {
     int32_t found, ok, database;
     uint16_t link;
     int32_t map, x, y, start_map, found_map, maps_visited, squares_seen, possessions_walked;
+    int32_t pending_creatures;  // static creatures away from the party whose chains were walked again
 };
 
 // ----------------------------------------------------------------- pipeline
@@ -407,3 +408,14 @@ struct Tk2GlobalEffectsResult {
 };
 int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int champion_count,
                                     const Tk2GlobalEffectsOps *ops, Tk2GlobalEffectsResult *result);
+// The effects of a restored record's timers on its champions (enchantment
+// power, poison), then, with a record database, the dungeon its items are
+// read from and graphics data, each champion's load from its possessions
+// (flag 0x1000 of its flag word set). A possession that names no record
+// (0xFFFE among them) or cannot be weighed fails the step. 1, or 0 with
+// the champions as they were; `result` (optional) takes what the timers
+// did.
+struct Tk2GdatLoader;
+int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, const Tk2Dungeon *items,
+                                                                 const Tk2GdatLoader *loader,
+                                                                 Tk2GlobalEffectsResult *result);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_party.h"
 #include "tk2_v1_runtime_render.h"
 
 // From the bound profile's game record; 0 when none is bound.
@@ -23,9 +24,28 @@ int tk2_v1_runtime_turn(int turn);
 // party then still turns to the direction). The movement check's plan is
 // kept in g_tk2_last_perform_move. A saved game's step cooldown, or its
 // blocked-direction cooldown for that direction, refuses the step until
-// the tick has counted it down. The original walk delays and the stamina a
-// step costs are not charged: a second indoor step waits for the next tick.
+// the tick has counted it down. With that saved movement record (every
+// committed game has one) the original timing holds: each living
+// champion's load-dependent walk delay sets the step cooldown (half the
+// largest, in ticks) and each pays the step's stamina, also when the step
+// is then blocked. Without it a second indoor step waits for the next tick.
+// Indoors in the Macintosh editions a step off a map's edge goes on to the
+// map of the same level laid beside it.
 int tk2_v1_runtime_move(int direction);
+
+// What the stamina routine is lent for one champion: a copy whose stamina
+// and flag word the caller takes back, and the runtime whose champion a
+// shortfall wounds.
+struct Tk2StaminaView {
+    struct Tk2Runtime *runtime;
+    int32_t index;
+    Tk2Champion champion;
+};
+// The view's champion when the index is its own, else null.
+Tk2Champion *tk2_runtime_stamina_get_hero(void *view, int index);
+// A shortfall's wound: a positive amount joins a living champion's pending
+// damage (at most 0x7FFF); the champion and the view are marked (0x0800).
+void tk2_runtime_stamina_wound_player(void *view, int index, int amount, int, int);
 
 // Places the party (no host callback): 0 placed; -1 without a bound
 // profile and position record, or for a square outside the dungeon's maps

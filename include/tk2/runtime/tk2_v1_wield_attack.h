@@ -32,3 +32,33 @@ const char *tk2_v1_TK2_move_075f_06bd_source_evidence(void);
 // twenty values). Below 64 gives 0, else 1 + the halvings that bring it
 // below 128. -1 for another index or no champion.
 int tk2_runtime_wield_skill_level(const Tk2Champion *c, int skill_index);
+
+struct Tk2Runtime;
+struct Tk2Dungeon;
+
+// What the acting champion's last wield attack did; cleared at every call.
+// The combat words are the blow's: hit, damage, special blow, wound.
+struct Tk2WieldAttackReceipt {
+    int32_t valid, started, creature_found;
+    uint16_t item, creature, attack_factor, accuracy, strength, skill_level;
+    uint16_t defence, armour, map_level, party_power;
+    uint16_t combat[4];
+    uint16_t damage_total, strike_refused;
+    int32_t damage_dealt;
+};
+extern Tk2WieldAttackReceipt g_tk2_last_wield_attack;
+
+// The acting champion strikes the creature `creature` standing on (tx, ty)
+// of the current map with the item in the acting hand, from the party's
+// square (px, py). A weapon whose command is the strike (CM 8) only strikes
+// with `strike` set, one of the plain attack (CM 1) always. 1 when the
+// blow's damage reached the creature (g_tk2_last_creature_damage tells
+// how much), 0 otherwise, also for every refusal.
+int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map, int px, int py, int tx,
+                                   int ty, int creature, int strike);
+// The graphics-data classes of a record of the runtime's dungeon (255 when
+// unreadable) and its type-11 word `entry` (-1 when the graphics data has
+// none), the callbacks the item words are read through.
+int tk2_runtime_attack_cls1(void *runtime, uint16_t link);
+int tk2_runtime_attack_cls2(void *runtime, uint16_t link);
+int tk2_runtime_attack_dbspec_index(void *runtime, int cls1, int cls2, int type, int entry);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "tk2_v1_item_weight.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_save_masks.h"
 #include "tk2_v1_wmsave_restore.h"
@@ -267,11 +268,23 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
     const int maps = o->layout->map_count;
     // With one map there is nothing but the party's and the current map.
     if (maps < 2 || maps > 64) return 0;
-    int map = o->recycle_cursor[d] < maps ? o->recycle_cursor[d] : 0;
-    c.start_map = map;
+    const int party = rec->party_map;
+    if (party < 0 || party >= maps || o->current_map < 0 || o->current_map >= maps) return 0;
+    // Every other map from the database's start map on, the party's map
+    // last. A current map that is not the party's is the one a restore is
+    // reading: its squares are left alone.
+    int order[64];
+    int count = 0;
+    const int start = o->recycle_cursor[d] < maps ? o->recycle_cursor[d] : 0;
+    for (int i = 0; i < maps; ++i) {
+        const int m = (start + i) % maps;
+        if (m != party && m != o->current_map) order[count++] = m;
+    }
+    order[count++] = party;
+    c.start_map = order[0];
     const int64_t bound = tk2_v1_record_pool_total_records(s) + 1;
-    for (int visit = 0; visit < maps; ++visit, map = (map + 1) % maps) {
-        if (map == o->current_map || map == rec->party_map) continue;
+    for (int visit = 0; visit < count; ++visit) {
+        const int map = order[visit];
         ++c.maps_visited;
         for (int x = 0; x < o->layout->map_width[map]; ++x)
             for (int y = 0; y < o->layout->map_height[map]; ++y) {
@@ -294,14 +307,27 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                     walk = next;
                 }
                 if (protectedsq) continue;
-                for (int64_t n = 0; at < kEnd && n < bound; ++n) {
+                // A static creature away from the party waits while the
+                // rest of its square is walked, and that rest is walked once
+                // more after it; next to the party none ever waits.
+                const bool near = map == party && std::abs(x - rec->party_x) <= 5 && std::abs(y - rec->party_y) <= 5;
+                bool pending = false, resumed = false;
+                uint16_t successor = kEnd;
+                for (int64_t n = 0; n < 2 * bound; ++n) {
+                    if (at >= kEnd) {
+                        if (!pending || resumed || successor >= kEnd) break;
+                        resumed = true;
+                        pending = false;
+                        at = successor;
+                    }
                     // A missile beside a creature stays (it may be striking
                     // it); a weapon, clothing, potion or miscellaneous item
                     // with bit 7 of byte 2 set is never taken.
                     const uint8_t *bytes = tk2_v1_record_pool_address(s, at);
+                    if (!bytes) return 0;
                     const bool takeable =
                         d == 14 ? !creature
-                        : d == 5 || d == 6 || d == 8 || d == 10 ? bytes && !(bytes[2] & 0x80)
+                        : d == 5 || d == 6 || d == 8 || d == 10 ? !(bytes[2] & 0x80)
                                                                  : true;
                     if (((at >> 10) & 15) == d && takeable) {
                         c.found = 1;
@@ -315,6 +341,15 @@ int tk2_v1_wmsave_game_load_owner_recycler_candidate(const Tk2SaveLoadRecord *re
                     }
                     uint16_t next = kEnd;
                     if (!tk2_v1_record_pool_next_link(s, at, &next)) break;
+                    if (((at >> 10) & 15) == 4 && !near && next < kEnd && !pending && s->pools[4].record_size > 4) {
+                        const int type = bytes[4];
+                        if (!rec->creature_ai_known[type]) return 0;
+                        if (rec->creature_ai[type] & 1) {
+                            pending = true;
+                            ++c.pending_creatures;
+                            successor = next;
+                        }
+                    }
                     at = next;
                 }
             }
@@ -482,7 +517,9 @@ int tk2_v1_wmsave_apply_direct_roots_to_heroes(uint8_t (*champions)[263], size_t
         for (int s = 0; s < 30; ++s) {
             const uint16_t v = roots->roots[30 * c + s];
             // The champion record keeps its slots in the save's memory order.
-            gk_put_le16(champions[c] + 195 + 2 * s, v);
+            // A root the stream leaves empty reads as the end of a list; the
+            // slot is empty (0xFFFF), as in every other champion record.
+            gk_put_le16(champions[c] + 195 + 2 * s, v == kEnd ? kFree : v);
             h = fnv(fnv(h, (uint8_t)v), (uint8_t)(v >> 8));
         }
     *hand = roots->roots[30 * count];
@@ -617,6 +654,81 @@ int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int ch
         r.light_sum = (int16_t)light;
     }
     return finish(1);
+}
+
+namespace {
+
+uint8_t *champion_of(void *user, int c) {
+    auto *r = static_cast<Tk2SaveLoadRecord *>(user);
+    return r && c >= 0 && c < 4 && c < r->fixed.champion_count ? r->champions[c] : nullptr;
+}
+
+// The load a champion's possessions weigh; -1 when one names no record or
+// cannot be weighed.
+int32_t possessions_load(const Tk2SaveLoadRecord *r, const uint8_t *champion, const Tk2Dungeon *items,
+                         const Tk2GdatLoader *loader) {
+    int32_t load = 0;
+    for (int slot = 0; slot < 30; ++slot) {
+        const uint16_t link = gk_le16(champion + 195 + 2 * slot);
+        if (link == kFree) continue;
+        if (link == kEnd || !tk2_v1_record_pool_address(&r->set, link)) return -1;
+        const int db = (link >> 10) & 15;
+        if (db < 5 || db > 10) continue;
+        Tk2WeightRecord w{};
+        if (tk2_v1_query_source_item_weight(link, items, loader, &w) != 1 || w.weight < 0) return -1;
+        load += w.weight;
+    }
+    return load;
+}
+
+}  // namespace
+
+int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, const Tk2Dungeon *items,
+                                                                 const Tk2GdatLoader *loader,
+                                                                 Tk2GlobalEffectsResult *result) {
+    if (result) *result = Tk2GlobalEffectsResult{};
+    if (!record || record->magic != TK2_SAVE_LOAD_RECORD_MAGIC || record->fixed.champion_count > 4 ||
+        record->fixed.timer_count > 120)
+        return 0;
+    const int champions = record->fixed.champion_count;
+    uint8_t kept[4][263];
+    std::memcpy(kept, record->champions, sizeof kept);
+    auto roll_back = [&] {
+        std::memcpy(record->champions, kept, sizeof kept);
+        return 0;
+    };
+    Tk2GlobalEffectsOps ops{};
+    ops.user = record;
+    ops.champion_alive = [](void *u, int c) {
+        const uint8_t *h = champion_of(u, c);
+        return h && gk_le16(h + 54) != 0 ? 1 : 0;
+    };
+    ops.enchantment_power = [](void *u, int c, int power) {
+        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 259, (uint16_t)(gk_le16(h + 259) + power));
+    };
+    ops.increment_poisoned = [](void *u, int c) {
+        uint8_t *h = champion_of(u, c);
+        return h ? ++h[31] : 0;
+    };
+    // The poison timer's strength joins the amount; the count went up above.
+    ops.add_poison = [](void *u, int c, int power, int) {
+        if (uint8_t *h = champion_of(u, c)) gk_put_le16(h + 72, (uint16_t)(gk_le16(h + 72) + power));
+    };
+    Tk2GlobalEffectsResult effects{};
+    if (tk2_v1_post_load_global_effects(record->timers, (size_t)record->fixed.timer_count, champions, &ops,
+                                        &effects) != 0)
+        return roll_back();
+    if (record->set.valid && items && loader) {
+        for (int c = 0; c < champions; ++c) {
+            uint8_t *h = record->champions[c];
+            const int32_t load = possessions_load(record, h, items, loader);
+            if (load < 0 || load > 0xFFFF) return roll_back();
+            gk_put_le16(h + 255, (uint16_t)load);
+            gk_put_le16(h + 50, (uint16_t)(gk_le16(h + 50) | 0x1000));
+        }
+    }
+    if (result) *result = effects;
+    return 1;
 }
 
 int tk2_v1_record_pool_walk_raw_wmsave_special_timer_chains(const uint8_t *save, size_t size,

@@ -158,6 +158,10 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     std::memcpy(rt.control.movement_snapshot, c->movement_snapshot,
                 sizeof rt.control.movement_snapshot);
     rt.control.movement_snapshot_valid = c->movement_valid;
+    // The haste spell's counter starts spent; its enable word lets the
+    // step, the hand commands and the spells read it.
+    rt.control.haste_counter = 0;
+    rt.control.haste_enable = 1;
     rt.hands.leader_hand_link = c->leader_hand == 0xFFFF ? -1 : c->leader_hand;
 
     tk2_runtime_refresh_map_transition_context(&rt);

@@ -1,10 +1,17 @@
 #include "tk2_v1_runtime_party_ops.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_champion_routines.h"
+#include "tk2_v1_item_weight.h"
 #include "tk2_v1_party_step.h"
+#include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_wield_attack.h"
+#include "tk2_v1_wmproject.h"
 
 namespace {
 
@@ -50,7 +57,126 @@ void enter_map(Tk2Runtime &r, Tk2PartyPosition *pos, int map) {
 
 int turn_tile_value(void *user, int x, int y) { return tk2_runtime_turn_tile_value(x, y, user); }
 
+// The Macintosh editions lay the maps of one level side by side: a step
+// off one map's edge lands on the neighbouring map of the same level. The
+// first map of the level (in index order) that holds the square takes it;
+// one whose square is of class 7, or whose teleporter record has bit 0 of
+// byte 5 set, is passed over. 0 when a teleporter square's record cannot
+// be read (the step is then blocked); otherwise 1, the target given.
+int side_by_side_target(const Tk2Dungeon *d, int map, int *target, int *tx, int *ty, bool *crossed) {
+    if (!d || map < 0 || map >= d->map_count) return 1;
+    const int gx = *tx + d->origin_x[map], gy = *ty + d->origin_y[map];
+    for (int u = 0; u < d->map_count; ++u) {
+        if (d->level[u] != d->level[map]) continue;
+        const int lx = gx - d->origin_x[u], ly = gy - d->origin_y[u];
+        if (lx < 0 || ly < 0 || lx >= d->width[u] || ly >= d->height[u]) continue;
+        const int v = tk2_v1_dungeon_get_tile_raw(d, u, lx, ly);
+        if (v < 0) continue;
+        const int k = (v >> 5) & 7;
+        if (k == 7) continue;
+        if (k == 5) {
+            const int first = tk2_v1_dungeon_get_first_thing(d, u, lx, ly);
+            int db = -1, index = -1, size = 0;
+            const uint8_t *record = first >= 0 && first < 0xFFFE
+                                        ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)first, &db, &index, &size)
+                                        : nullptr;
+            if (d->record_count[1] <= 0 || !record || size < 6 || db < 0 || index < 0) return 0;
+            if (record[5] & 1) continue;
+        }
+        *target = u;
+        *tx = lx;
+        *ty = ly;
+        *crossed = u != map;
+        return 1;
+    }
+    return 1;
+}
+
+// The original timing of a step: every champion's load-dependent walk delay
+// (the largest counts) and the stamina the step costs, spent before the
+// target square is looked at, so a blocked step pays too. 0 refuses the
+// step (stamina already spent stays spent, as in the original).
+int charge_walk(Tk2Runtime &r, int32_t *max_delay) {
+    *max_delay = 1;
+    Tk2PartyState &party = r.party;
+    const int count = party.champion_count;
+    if (!r.control.party_ready || !r.control.haste_enable || !r.pools.valid || count < 1 || count > 4 ||
+        party.leader < 0 || party.leader >= count || !r.profile->graphics)
+        return 0;
+    // The leader's hand adds to the leader's load.
+    int32_t carried = 0;
+    const int32_t hand = r.hands.leader_hand_link;
+    if (hand != 0 && hand != 0xFFFF && hand != -1) {
+        if (hand < 0 || hand >= 0x10000) return 0;
+        Tk2WeightRecord weight{};
+        if (tk2_v1_query_source_item_weight((uint16_t)hand, r.profile->dungeon, r.profile->graphics, &weight) != 1 ||
+            weight.weight < 0 || weight.weight >= 0x8000)
+            return 0;
+        carried = weight.weight;
+    }
+    int32_t max_load[4] = {}, load[4] = {};
+    for (int i = 0; i < count; ++i) {
+        const Tk2Champion &c = party.champions[i];
+        int32_t roll = 0;
+        if (c.potion_power != 0 && c.potion_kind == 3) {
+            const int32_t q = std::min<int32_t>(c.potion_power, 100) * c.stats[TK2_STAT_STRENGTH][0];
+            if ((q >> 7) > 0x7FFE) return 0;
+            roll = tk2_v1_rand16(&r.random_seed, (uint16_t)((q >> 7) + 1));
+        }
+        max_load[i] = tk2_v1_hero_get_max_load_raw(&c, roll);
+        const int32_t own = (int16_t)c.load;
+        if (max_load[i] < 1 || own < 0 || (i == party.leader && own > 0x7FFF - carried)) return 0;
+        if (c.health == 0) continue;  // a dead champion is carried: no delay, no stamina
+        load[i] = own + (i == party.leader ? carried : 0);
+        if (load[i] >= 0x8000) return 0;
+        int32_t delay = 0;
+        const int8_t speed = c.walk_bonus;
+        const uint8_t wound = (uint8_t)(c.wounds & 0xFF);
+        const int ok = r.profile->edition <= 2
+                           ? tk2_v1_wmproject_calc_player_walk_delay_dos(max_load[i], load[i], wound, speed,
+                                                                        r.control.haste_counter, &delay)
+                           : tk2_v1_wmproject_calc_player_walk_delay(max_load[i], load[i], wound, speed,
+                                                                    r.control.haste_counter, &delay);
+        if (ok != 1 || delay < 1) return 0;
+        *max_delay = std::max(*max_delay, delay);
+    }
+    if (!r.control.party_ready) return 1;
+    const Tk2StaminaOps ops{tk2_runtime_stamina_get_hero, tk2_runtime_stamina_wound_player};
+    for (int i = 0; i < count; ++i) {
+        Tk2Champion &c = party.champions[i];
+        if (c.health == 0) continue;
+        const int32_t cost = (int32_t)(((uint32_t)load[i] * 3u) / (uint32_t)max_load[i]) + 1;
+        Tk2StaminaView view{&r, i, c};
+        const int spent = tk2_v1_adjust_stamina(i, (int16_t)cost, &ops, &view);
+        c.stamina = view.champion.stamina;
+        c.flags = (uint16_t)(c.flags | view.champion.flags);
+        if (spent < 0 && cost != 0x8000) return 0;
+    }
+    return 1;
+}
+
 }  // namespace
+
+Tk2Champion *tk2_runtime_stamina_get_hero(void *user, int index) {
+    auto *view = static_cast<Tk2StaminaView *>(user);
+    return view && view->index == index ? &view->champion : nullptr;
+}
+
+void tk2_runtime_stamina_wound_player(void *user, int index, int amount, int, int) {
+    auto *view = static_cast<Tk2StaminaView *>(user);
+    if (!view || !view->runtime || view->index != index || amount < -0x8000 || amount > 0xFFFF) return;
+    Tk2Runtime &r = *view->runtime;
+    const int count = r.party.champion_count;
+    if (r.control.party_ready && count >= 0 && count <= 4 && index >= 0 && index < count) {
+        if (amount <= 0) return;
+        Tk2Champion &c = r.party.champions[index];
+        if (c.health != 0) {
+            c.pending_damage = (uint16_t)std::min<int32_t>((int32_t)c.pending_damage + amount, 0x7FFF);
+            c.flags |= 0x0800;
+        }
+    }
+    view->champion.flags |= 0x0800;
+}
 
 int32_t tk2_v1_runtime_get_party_x(void) { return rt().profile && rt().profile->position ? rt().profile->position->x : 0; }
 int32_t tk2_v1_runtime_get_party_y(void) { return rt().profile && rt().profile->position ? rt().profile->position->y : 0; }
@@ -166,25 +292,38 @@ int tk2_v1_runtime_move(int direction) {
         tk2_v1_TK2_PERFORM_MOVE_plan(&q, &g_tk2_last_perform_move);
         return -1;
     }
+    const bool original_timing = r.control.movement_snapshot_valid != 0;
+    int32_t max_delay = 0;
+    if (original_timing && !charge_walk(r, &max_delay)) return -1;
     q.allowed = 1;
-    const int tx = x + kDx[dir], ty = y + kDy[dir];
+    int tx = x + kDx[dir], ty = y + kDy[dir];
+    int target = map;
+    bool crossed = false, crossing_refused = false;
+    if ((r.profile->edition == 4 || r.profile->edition == 5) && !r.outdoor)
+        crossing_refused = !side_by_side_target(d, map, &target, &tx, &ty, &crossed);
     int32_t pit_map = -1, pit_x = -1, pit_y = -1;
     {
-        const int v = tk2_v1_dungeon_get_tile_raw(d, map, tx, ty);
+        const int v = tk2_v1_dungeon_get_tile_raw(d, target, tx, ty);
         if (v >= 0) {
-            const int type = tk2_v1_dungeon_get_square_type(d, map, tx, ty);
+            const int type = tk2_v1_dungeon_get_square_type(d, target, tx, ty);
             q.value = v;
             q.kind = tk2_runtime_normalize_square_type_for_dungeon(d, type < 0 ? v & 31 : type, v);
             q.known = 1;
             if (q.kind != 1 && q.kind != 11 && q.kind != 13) {
                 if (q.kind == 5)
                     q.pit_resolved =
-                        tk2_runtime_resolve_entered_pit(d, map, tx, ty, &pit_map, &pit_x, &pit_y) == 1;
-                if (tk2_runtime_is_door_at(d, map, tx, ty, v)) {
+                        tk2_runtime_resolve_entered_pit(d, target, tx, ty, &pit_map, &pit_x, &pit_y) == 1;
+                if (tk2_runtime_is_door_at(d, target, tx, ty, v)) {
                     q.door_present = 1;
                     q.door_state = v & 7;
                 }
-                // A creature standing there is no obstacle: the step goes in.
+                // A creature standing there is struck by the acting
+                // champion and is no obstacle: the step goes in.
+                if (!(q.door_present && q.door_state != 0) && r.pools.valid && !crossed) {
+                    const int creature = tk2_v1_get_creature_at(d, map, tx, ty);
+                    if (creature >= 0)
+                        tk2_runtime_attack_creature_at(&r, r.profile->dungeon, map, x, y, tx, ty, creature, 0);
+                }
             }
         }
     }
@@ -193,13 +332,14 @@ int tk2_v1_runtime_move(int direction) {
         g_tk2_last_perform_move = Tk2PerformMovePlan{};
         return -1;
     }
+    if (crossing_refused) plan.blocked = 1;
     const bool falls = plan.pit_resolved && !plan.blocked;
     int result = 0;
     bool teleported = false;
     int32_t stairs_map = -1, stairs_x = -1, stairs_y = -1;
     bool stairs = false;
     if (!plan.blocked && !falls) {
-        const int s = tk2_runtime_resolve_entered_stairs(d, map, tx, ty, &stairs_map, &stairs_x, &stairs_y);
+        const int s = tk2_runtime_resolve_entered_stairs(d, target, tx, ty, &stairs_map, &stairs_x, &stairs_y);
         if (s == -1) plan.blocked = 1;
         stairs = s == 1;
     }
@@ -207,13 +347,13 @@ int tk2_v1_runtime_move(int direction) {
     if (plan.blocked) {
         result = -1;
     } else {
-        const bool changed = stairs || falls;
+        const bool changed = crossed || stairs || falls;
         if (!changed && r.host.moved) r.host.moved(x, y, tx, ty);
         pos->x = stairs ? stairs_x : falls ? pit_x : tx;
         pos->y = stairs ? stairs_y : falls ? pit_y : ty;
         if (changed) {
-            enter_map(r, pos, stairs ? stairs_map : pit_map);
-            if (r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
+            enter_map(r, pos, stairs ? stairs_map : falls ? pit_map : target);
+            if ((stairs || falls) && r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
         }
         teleported = tk2_runtime_apply_entered_db1_teleporter(pos, pos->map, pos->x, pos->y) == 1;
         if (teleported) tk2_runtime_refresh_source_weather_zone(&r);
@@ -226,7 +366,17 @@ int tk2_v1_runtime_move(int direction) {
     const int final_facing = teleported ? pos->facing & 3 : dir;
     if (final_facing != facing && r.host.turned) r.host.turned(facing, final_facing);
     set_facing(r, pos, final_facing);
-    r.move_cooldown = tk2_v1_dungeon_is_outdoor(d, pos->map) ? 0 : 1;
+    if (original_timing) {
+        if (result == 0) {
+            step_cooldown = (uint16_t)(step_cooldown + max_delay / 2);
+            blocked_cooldown = 0;
+            std::memcpy(r.control.movement_snapshot, &step_cooldown, 2);
+            std::memcpy(r.control.movement_snapshot + 2, &blocked_cooldown, 2);
+        }
+        r.move_cooldown = 0;
+    } else {
+        r.move_cooldown = tk2_v1_dungeon_is_outdoor(d, pos->map) ? 0 : 1;
+    }
     return result;
 }
 

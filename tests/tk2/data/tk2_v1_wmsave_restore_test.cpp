@@ -609,7 +609,7 @@ TEST(Tk2WmsaveRestore, ASaveOfAChosenWorldRestoresIntoItsLoadRecord) {
     const uint16_t sword = gk_le16(l.champions[0] + 195 + 2);
     ASSERT_EQ((sword >> 10) & 15, 5);
     EXPECT_EQ(gk_le16(tk2_v1_record_pool_address(&l.set, sword) + 2) & 0x7F, 8);
-    EXPECT_EQ(gk_le16(l.champions[0] + 195), kEnd) << "an empty slot reads one 0 bit";
+    EXPECT_EQ(gk_le16(l.champions[0] + 195), 0xFFFF) << "an empty slot reads one 0 bit and stays empty";
     EXPECT_EQ((l.hand >> 10) & 15, 10);
     // Timers: the saved bytes, the move timer's word now its new record.
     ASSERT_EQ(l.fixed.timer_count, 3);
@@ -666,10 +666,10 @@ TEST(Tk2WmsaveRestore, TheEditionsSaveRestoresIntoTheWorldItWasWrittenFrom) {
     // the records restored for the roots; the hand likewise.
     const Tk2SaveBuilder &b = f.dos_save_builder;
     ASSERT_EQ(l.fixed.champion_count, (int)b.champions.size());
-    const auto expect_root = [&](size_t at, uint16_t link, const std::string &where) {
+    const auto expect_root = [&](size_t at, uint16_t link, const std::string &where, uint16_t empty) {
         const Tk2SaveRoot root = at < b.roots.size() ? b.roots[at] : Tk2SaveRoot{};
         if (root.database < 0) {
-            EXPECT_EQ(link, kEnd) << where;
+            EXPECT_EQ(link, empty) << where;
             return;
         }
         ASSERT_EQ((link >> 10) & 15, root.database) << where;
@@ -684,9 +684,9 @@ TEST(Tk2WmsaveRestore, TheEditionsSaveRestoresIntoTheWorldItWasWrittenFrom) {
             if (i < 195 || i >= 195 + 60) EXPECT_EQ(l.champions[c][i], b.champions[c][i]) << c << " byte " << i;
         for (size_t slot = 0; slot < 30; ++slot)
             expect_root(c * 30 + slot, gk_le16(l.champions[c] + 195 + 2 * slot),
-                        "champion " + std::to_string(c) + " slot " + std::to_string(slot));
+                        "champion " + std::to_string(c) + " slot " + std::to_string(slot), 0xFFFF);
     }
-    expect_root(b.champions.size() * 30, l.hand, "hand");
+    expect_root(b.champions.size() * 30, l.hand, "hand", kEnd);
 
     ASSERT_EQ(l.fixed.timer_count, (int)b.timers.size());
     for (size_t i = 0; i < b.timers.size(); ++i) {
@@ -1018,24 +1018,28 @@ TEST(Tk2WmsaveRestore, ASaveWithoutChampionsReadsOnlyTheHand) {
 }
 
 TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
-    // The stream asks for a second door while the save holds one, and no
-    // other map holds a door to recycle: the load record is committed not
-    // ready, and refuses to be played.
+    // The stream asks for a second door while the save holds one, which a
+    // protecting actuator before it on its square keeps from being
+    // recycled: the load record is committed not ready, and refuses to be
+    // played.
     SavedWorld sw;
     sw.w = two_maps();
     sw.w.set_square(0, 2, 1, gktest::kTk2Door, 0);
+    sw.w.place(sw.w.add_record(3, {0x0001}), 0, 2, 1);
     sw.w.place(sw.w.add_record(0, {0x0003}), 0, 2, 1);
     sw.w.place(sw.w.add_record(5, {0x0008}), 0, 6, 6);
     sw.builder = Tk2SaveBuilder{};
     sw.builder.prefix = sw.w.save_prefix();
     sw.builder.set_party(5, 3, 1, 0);
-    // Map 0 in square order: the door square's tile bits and its door's
-    // bits, then the emptied square (6, 6) asks for a door.
+    // Map 0 in square order: the door square's tile bits, its actuator's
+    // and its door's bits, then the emptied square (6, 6) asks for a door.
     std::vector<bool> bits = {false, false, false};
-    const uint8_t *door_mask = tk2_v1_save_record_mask_for_type(0);
-    for (int i = 0; i < 4; ++i)
-        for (int bit = 7; bit >= 0; --bit)
-            if (door_mask[i] >> bit & 1) bits.push_back(false);
+    for (int type : {3, 0}) {
+        const uint8_t *mask = tk2_v1_save_record_mask_for_type(type);
+        for (int i = 0; i < tk2_v1_save_record_sizes()[type]; ++i)
+            for (int bit = 7; bit >= 0; --bit)
+                if (mask[i] >> bit & 1) bits.push_back(false);
+    }
     for (bool bit : {true, false, false, false, false, false, false}) bits.push_back(bit);  // database 0, cell 0
     sw.builder.record_bits = bits;
     sw.save = sw.builder.payload();

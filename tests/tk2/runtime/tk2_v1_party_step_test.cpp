@@ -190,8 +190,9 @@ TEST(Tk2PartyStep, CooldownsOfOneTick) {
         EXPECT_EQ(tk2_v1_runtime_move(2), 0) << "after the tick";
     }
 
-    // Without the original walk delays a second indoor step waits for the
-    // next tick; outdoors both go.
+    // Without the original walk delays (no saved movement record) a second
+    // indoor step waits for the next tick; outdoors both go.
+    g_tk2_runtime.control.movement_snapshot_valid = 0;
     struct Case {
         int map, second, ticked_second;
     } cases[] = {{1, -1, 0}, {0, 0, 0}};
@@ -205,6 +206,72 @@ TEST(Tk2PartyStep, CooldownsOfOneTick) {
         EXPECT_EQ(tk2_v1_runtime_move(2), c.second);
         tk2_v1_runtime_tick(nullptr);
         EXPECT_EQ(tk2_v1_runtime_move(2), c.ticked_second);
+    }
+}
+
+// The original timing of a committed game: every living champion's walk
+// delay sets the step cooldown (half the largest), every living champion
+// pays the step's stamina, a blocked step too; a dead one is carried.
+TEST(Tk2PartyStep, OriginalTimingChargesTheLivingChampions) {
+    struct Case {
+        const char *name;
+        int second;               // -1 alone; else the second champion's health
+        int second_load_maxima;   // its load in maximum loads
+        int second_stamina;
+        bool blocked;
+        int cooldown;             // step cooldown after the step
+        int first_paid, second_paid, second_wound;
+    } cases[] = {
+        {"alone, carrying nothing", -1, 0, 0, false, 1, 1, 0, 0},
+        {"a dead champion twice overloaded", 0, 2, 50, false, 1, 1, 0, 0},
+        {"a living champion twice overloaded", 30, 2, 50, false, 4, 1, 7, 0},
+        {"a living one short of stamina", 30, 2, 3, false, 4, 1, 3, 2},
+        {"a blocked step pays but waits for nothing", 30, 2, 50, true, 0, 1, 7, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        ASSERT_EQ(g_tk2_runtime.control.movement_snapshot_valid, 1) << "a new game keeps the original timing";
+        Tk2PartyState &party = g_tk2_runtime.party;
+        Tk2Champion &first = party.champions[0];
+        first.load = 0;
+        first.wounds = 0;
+        first.walk_bonus = 0;
+        first.potion_power = 0;
+        first.stamina = first.max_stamina = 50;
+        first.pending_damage = 0;
+        if (c.second >= 0) {
+            party.champions[1] = first;
+            Tk2Champion &second = party.champions[1];
+            second.health = (uint16_t)c.second;
+            second.stamina = (uint16_t)c.second_stamina;  // a tired champion carries less
+            second.load = (uint16_t)(c.second_load_maxima * tk2_v1_hero_get_max_load_raw(&second, 0));
+            party.champion_count = 2;
+        }
+        g.place(1, 10, 10, 2);
+        ASSERT_TRUE(g.set(1, 10, 11, c.blocked ? kWall : kFloor));
+        std::memset(g_tk2_runtime.control.movement_snapshot, 0, 6);
+        EXPECT_EQ(tk2_v1_runtime_move(2), c.blocked ? -1 : 0);
+        uint16_t cooldown = 0;
+        std::memcpy(&cooldown, g_tk2_runtime.control.movement_snapshot, 2);
+        EXPECT_EQ((int)cooldown, c.cooldown);
+        EXPECT_EQ(g_tk2_runtime.move_cooldown, 0);
+        EXPECT_EQ((int)first.stamina, 50 - c.first_paid);
+        if (c.second >= 0) {
+            const Tk2Champion &second = party.champions[1];
+            EXPECT_EQ((int)second.stamina, c.second_stamina - c.second_paid);
+            EXPECT_EQ((int)second.pending_damage, c.second_wound);
+            EXPECT_EQ((second.flags & 0x0800) != 0, c.second_wound != 0);
+        }
+        if (c.cooldown == 0) continue;
+        // The next step waits for the cooldown to run out.
+        ASSERT_TRUE(g.set(1, 10, 12, kFloor));
+        EXPECT_EQ(tk2_v1_runtime_move(2), -1);
+        EXPECT_EQ(g_tk2_last_perform_move.reason, 2);
+        for (int t = 0; t < c.cooldown; ++t) tk2_v1_runtime_tick(nullptr);
+        EXPECT_EQ(tk2_v1_runtime_move(2), 0);
+        EXPECT_EQ(g.position.y, 12);
     }
 }
 
@@ -280,6 +347,46 @@ TEST(Tk2PartyStep, ARotatingTeleporterTurnsTheWalkingParty) {
         EXPECT_EQ(g_tk2_runtime.facing, c.end_facing);
         ASSERT_EQ(g_calls.turned.size(), c.end_facing != 2 ? 1u : 0u);
         if (c.end_facing != 2) EXPECT_EQ(g_calls.turned[0], (std::vector<int>{2, c.end_facing}));
+    }
+}
+
+// The Macintosh editions lay one level's maps side by side: map 2 is put
+// east of map 1 on its level, and a step east off map 1's edge lands on
+// map 2's first column; other editions stop at the edge.
+TEST(Tk2PartyStep, SideBySideMapsOfTheMacintoshEditions) {
+    struct Case {
+        const char *name;
+        int edition, arrival;  // arrival: map 2's square value
+        int answer, reason, end_map, end_x;
+    } cases[] = {
+        {"Macintosh English", 4, kFloor, 0, 0, 2, 0},
+        {"Macintosh French", 5, kFloor, 0, 0, 2, 0},
+        {"FM Towns", 3, kFloor, -1, 3, 1, -1},
+        {"a neighbour's wall", 4, kWall, -1, 4, 1, -1},
+        {"a neighbour's square of class 7", 4, 0xE0, -1, 3, 1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        Tk2Dungeon *d = g.dungeon();
+        const int east = d->width[1] - 1, y = 2;
+        ASSERT_LT(y, d->height[2]);
+        d->level[2] = d->level[1];
+        d->origin_x[2] = d->origin_x[1] + d->width[1];
+        d->origin_y[2] = d->origin_y[1];
+        ASSERT_TRUE(g.set(1, east, y, kFloor));
+        ASSERT_TRUE(g.set(2, 0, y, c.arrival));
+        g.profile()->edition = c.edition;
+        g.place(1, east, y, 1);
+        EXPECT_EQ(tk2_v1_runtime_move(1), c.answer);
+        EXPECT_EQ(g_tk2_last_perform_move.reason, c.reason);
+        EXPECT_EQ(g.position.map, c.end_map);
+        EXPECT_EQ(g_tk2_runtime.current_map, c.end_map);
+        EXPECT_EQ(g.position.x, c.end_x < 0 ? east : c.end_x);
+        EXPECT_EQ(g.position.y, y);
+        EXPECT_TRUE(g_calls.moved.empty()) << "a change of map is no plain move";
+        EXPECT_TRUE(g_calls.stairs.empty());
     }
 }
 

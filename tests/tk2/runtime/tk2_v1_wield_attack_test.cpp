@@ -4,6 +4,16 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+
+#include "tk2_committed_game.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_item_types.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_party_ops.h"
 
 namespace {
 
@@ -83,6 +93,152 @@ TEST(Tk2WieldAttack, ProjectileImpacts) {
     EXPECT_EQ(tk2_v1_TK2_move_075f_06bd_projectile_get_impact_attack(nullptr, &r), 0);
     EXPECT_EQ(r.valid, 0);
     EXPECT_EQ(tk2_v1_TK2_move_075f_06bd_projectile_get_impact_attack(&in, nullptr), 0);
+}
+
+// A committed new game whose first champion holds a sword of the dungeon
+// in hand 0, with graphics data of the test's own that give the sword's
+// attack command string (`command`) and its words, standing south of
+// map 2's creature and facing it.
+struct Armed : gktest::Tk2CommittedGame {
+    uint16_t sword = 0xFFFF;
+    int creature = -1;
+    explicit Armed(const std::string &command) {
+        if (!ok) return;
+        ok = false;
+        uint8_t c1 = 255, c2 = 255;
+        for (int i = 0; i < 64 && sword == 0xFFFF; ++i) {
+            const uint16_t link = (uint16_t)(5 << 10 | i);
+            Tk2ItemClassResult r{};
+            if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, link) &&
+                tk2_v1_wmproject_query_cls1_from_record_ex(link, dungeon(), &c1) && c1 != 255 &&
+                tk2_v1_wmproject_query_cls2_from_record(link, dungeon(), &c2, &r) && c2 != 255)
+                sword = link;
+        }
+        if (sword == 0xFFFF) return;
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_text(c1, c2, 8, command, true);  // attack mode 0
+        g.add_word(c1, c2, 1, 10);              // its weight term
+        g.add_word(c1, c2, 8, 4);
+        draw_from(g.bytes());
+        creature = tk2_v1_get_creature_at(dungeon(), 2, 5, 6);
+        if (creature < 0) return;
+        // The edition's creature rows, as a launch loads them, and a
+        // thinking slot for the creature.
+        if (tk2_v1_creature_load_ai_table_from_gdat(&hall.p.owner->loader) < 0) return;
+        const uint8_t *record = tk2_v1_record_pool_address(&g_tk2_runtime.pools, creature);
+        const Tk2AiDefinition *row = nullptr;
+        if (!record || !tk2_v1_creature_ai_spec_def(record[4], &row) || !row || record[4] % 2 != 0) return;
+        if (record[5] == 255 && !tk2_v1_caii_alloc_to_creature(dungeon(), &g_tk2_runtime.caii, &g_tk2_runtime.timers,
+                                                              2, g_tk2_runtime.tick_count, (uint16_t)creature, 5, 6))
+            return;
+        position.map = 2;
+        position.x = 5;
+        position.y = 7;
+        position.facing = 0;
+        g_tk2_runtime.current_map = 2;
+        g_tk2_runtime.facing = 0;
+        Tk2PartyState &party = g_tk2_runtime.party;
+        party.acting_ordinal = 1;
+        party.acting_hand = 0;
+        Tk2Champion &c = party.champions[0];
+        c.items[0] = sword;
+        c.hand_command[0] = 0;
+        c.health = c.max_health = 200;
+        c.stamina = c.max_stamina = 200;
+        c.stats[TK2_STAT_STRENGTH][0] = c.stats[TK2_STAT_STRENGTH][1] = 120;
+        c.stats[TK2_STAT_DEXTERITY][0] = c.stats[TK2_STAT_DEXTERITY][1] = 200;
+        c.load = 0;
+        // A champion new to fighting (party power 1) but trained in the
+        // sword's skill, against the creature's defence of 200.
+        for (int k = 0; k < 4; ++k) c.skill_experience[k] = 0;
+        c.skill_experience[4] = 256;
+        ok = true;
+    }
+    ~Armed() { tk2_v1_creature_reset_ai_table(); }
+    int attack(int strike) {
+        return tk2_runtime_attack_creature_at(&g_tk2_runtime, dungeon(), 2, 5, 7, 5, 6, creature, strike);
+    }
+};
+
+constexpr const char *kPlainAttack = "CM1:SK0:BZ8:TR4:AT10:DM200:PB3";
+constexpr const char *kStrikeOnly = "CM8:SK0:BZ8:TR4:DM200:PB3";
+
+// Who strikes and with what: the refusals before the blow leave the receipt
+// cleared or only started; a strike-only weapon (CM 8) needs the strike flag.
+TEST(Tk2WieldAttack, TheActingChampionsWeaponStrikes) {
+    struct Case {
+        const char *name;
+        const char *command;
+        int ordinal, strike;
+        bool empty_hand, dead;
+        bool started, blow;  // reached the receipt; reached the blow
+    } cases[] = {
+        {"no acting champion", kPlainAttack, 0, 0, false, false, false, false},
+        {"an acting champion past the party", kPlainAttack, 2, 0, false, false, false, false},
+        {"an empty hand", kPlainAttack, 1, 0, true, false, false, false},
+        {"a dead champion", kPlainAttack, 1, 0, false, true, false, false},
+        {"a plain attack", kPlainAttack, 1, 0, false, false, true, true},
+        {"a plain attack with the strike flag", kPlainAttack, 1, 1, false, false, true, true},
+        {"a strike-only weapon walked in with", kStrikeOnly, 1, 0, false, false, true, false},
+        {"a strike-only weapon striking", kStrikeOnly, 1, 1, false, false, true, true},
+        {"no attack command", "SK0:BZ8:TR4:AT10:DM200:PB3", 1, 1, false, false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Armed g(c.command);
+        ASSERT_TRUE(g.ok) << "sword " << g.sword << " creature " << g.creature;
+        Tk2Champion &champion = g_tk2_runtime.party.champions[0];
+        g_tk2_runtime.party.acting_ordinal = (uint16_t)c.ordinal;
+        if (c.empty_hand) champion.items[0] = 0xFFFF;
+        if (c.dead) champion.health = 0;
+        std::memset(&g_tk2_last_wield_attack, 0x5A, sizeof g_tk2_last_wield_attack);
+        const int dealt = g.attack(c.strike);
+        const Tk2WieldAttackReceipt &w = g_tk2_last_wield_attack;
+        if (!c.started) {
+            EXPECT_EQ(dealt, 0);
+            const Tk2WieldAttackReceipt cleared{};
+            EXPECT_EQ(std::memcmp(&w, &cleared, sizeof w), 0) << "the receipt is left cleared";
+            continue;
+        }
+        EXPECT_EQ(w.started, 1);
+        EXPECT_EQ(w.creature_found, 1);
+        EXPECT_EQ(w.item, g.sword);
+        EXPECT_EQ(w.creature, g.creature);
+        EXPECT_EQ(w.attack_factor, c.blow ? 200 : 0) << "the blow's inputs are filled only for a blow";
+        if (!c.blow) EXPECT_EQ(dealt, 0);
+    }
+}
+
+// A blow that lands adds its damage to the creature's slot and says so.
+TEST(Tk2WieldAttack, BlowsReachTheCreature) {
+    Armed g(kPlainAttack);
+    ASSERT_TRUE(g.ok) << "sword " << g.sword << " creature " << g.creature;
+    int landed = 0;
+    for (int i = 0; i < 64 && !landed; ++i) landed = g.attack(0);
+    const Tk2WieldAttackReceipt &w = g_tk2_last_wield_attack;
+    ASSERT_EQ(landed, 1) << "a strong, deft champion hits within 64 blows: hit " << w.combat[0] << " damage "
+                         << w.combat[1] << " accuracy " << w.accuracy << " defence " << w.defence << " armour "
+                         << w.armour << " power " << w.party_power << " level " << w.map_level << " refused "
+                         << w.strike_refused << " total " << w.damage_total;
+    EXPECT_EQ(w.damage_dealt, 1);
+    EXPECT_GT(w.combat[1], 0) << "the blow's damage";
+    EXPECT_EQ(g_tk2_last_creature_damage.valid, 1);
+    EXPECT_EQ(g_tk2_last_creature_damage.creature, g.creature);
+    EXPECT_EQ(g_tk2_last_creature_damage.amount, w.combat[1]);
+    EXPECT_GE(w.damage_total, w.combat[1]) << "the creature's damage since it last thought";
+}
+
+// Walking into the creature, the acting champion strikes it and the party
+// moves in.
+TEST(Tk2WieldAttack, AStepOntoACreatureStrikesItFirst) {
+    Armed walker(kPlainAttack);
+    ASSERT_TRUE(walker.ok);
+    g_tk2_last_wield_attack = Tk2WieldAttackReceipt{};
+    EXPECT_EQ(tk2_v1_runtime_move(0), 0);
+    EXPECT_EQ(walker.position.y, 6) << "the creature does not block the step";
+    EXPECT_EQ(g_tk2_last_wield_attack.started, 1) << "the acting champion struck first";
+    EXPECT_EQ(g_tk2_last_wield_attack.creature, walker.creature);
+    EXPECT_EQ(g_tk2_last_wield_attack.attack_factor, 200);
 }
 
 }  // namespace

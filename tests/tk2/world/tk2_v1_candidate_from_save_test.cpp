@@ -6,12 +6,16 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_new_game_profile.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_saved_game.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_item_types.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_wmsave_restore.h"
 
 namespace {
 
@@ -91,6 +95,17 @@ TEST(Tk2CandidateFromSave, TheSaveResumesOnItsSquareWithItsChampionsAndTickAlike
         EXPECT_EQ(g.position.facing, g.saved.party_facing);
         EXPECT_EQ(g_tk2_runtime.party.champion_count, 2);
         EXPECT_EQ(std::memcmp(g_tk2_runtime.party.champions[0].name, "ALMER", 5), 0);
+        // The slots the save left empty hold nothing: only the sword is an
+        // object.
+        int objects = 0;
+        for (int champion = 0; champion < 2; ++champion)
+            for (int slot = 0; slot < 30; ++slot) {
+                const int32_t object = tk2_v1_runtime_get_champion_inventory_object(champion, slot);
+                if (object == 0) continue;
+                ++objects;
+                EXPECT_EQ(object >> 10 & 15, 5) << champion << " slot " << slot;
+            }
+        EXPECT_EQ(objects, 1);
         EXPECT_EQ(tk2_v1_runtime_get_tick_count(), g.saved.tick);
         EXPECT_EQ(g_tk2_runtime.timers.count, 3u);
         EXPECT_EQ(g.candidate->pool.valid, 0u) << "the records went to the runtime";
@@ -179,8 +194,8 @@ TEST(Tk2CandidateFromSave, TheRecyclerSearchNeedsTwoMaps) {
 
 // What the recycler may take: a missile only where no creature stands, an
 // item only when bit 7 of its byte 2 is clear. The saved game's map 1
-// holds a missile (2, 2) and a cloud (3, 3); the search never looks at the
-// party's map 0.
+// holds a missile (2, 2) and a cloud (3, 3); the party's map 0 is searched
+// last.
 TEST(Tk2CandidateFromSave, TheRecyclerLeavesAMissileBesideACreatureAndMarkedItems) {
     gktest::Tk2SavedGame saved;
     ASSERT_TRUE(saved.ok);
@@ -196,7 +211,10 @@ TEST(Tk2CandidateFromSave, TheRecyclerLeavesAMissileBesideACreatureAndMarkedItem
     ASSERT_EQ(cloud >> 10 & 15, 15);
     ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 4, 4, &weapon), 1);
     ASSERT_EQ(weapon >> 10 & 15, 5);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 0) << "no weapon off the party's map";
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 1) << "the party's map comes last";
+    EXPECT_EQ(found.map, 0);
+    EXPECT_EQ(found.link, weapon & 0x3FFF);
+    EXPECT_EQ(found.maps_visited, 2);
 
     // The creature joins the missile's square.
     gk_put_le16(tk2_v1_record_pool_address_mut(&r.set, missile), (uint16_t)(creature & 0x3FFF));
@@ -216,3 +234,118 @@ TEST(Tk2CandidateFromSave, TheRecyclerLeavesAMissileBesideACreatureAndMarkedItem
     EXPECT_EQ(found.found, 0);
 }
 
+// A static creature away from the party makes the rest of its square wait
+// and be walked once more; next to the party (within five squares on its
+// map) none ever waits. The saved game's creature stands on map 0 at
+// (3, 3), two squares from the party; the weapon is made to follow it.
+TEST(Tk2CandidateFromSave, ACreatureNextToThePartyIsNeverPending) {
+    struct Case {
+        const char *name;
+        int party_map, party_x;
+        bool flags_known;
+        int ok, pending;
+    } cases[] = {
+        {"next to the party", 0, 5, true, 1, 0},
+        {"five squares off", 0, 8, true, 1, 0},
+        {"six squares off", 0, 9, true, 1, 1},
+        {"the party on the other map", 1, 2, true, 1, 1},
+        {"away, its type's flags unknown", 0, 9, false, 0, 0},
+        {"next to the party, its type's flags unknown", 0, 5, false, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::Tk2SavedGame saved;
+        ASSERT_TRUE(saved.ok);
+        Tk2SaveLoadRecord &r = *saved.record;
+        uint16_t creature = 0xFFFE, weapon = 0xFFFE;
+        ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 3, 3, &creature), 1);
+        ASSERT_EQ(tk2_v1_wmsave_map_owner_tile_record_link(&r.map_owner, 0, 4, 4, &weapon), 1);
+        uint8_t *body = tk2_v1_record_pool_address_mut(&r.set, creature);
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(gk_le16(body), 0xFFFE) << "the creature ends its chain";
+        gk_put_le16(body, (uint16_t)(weapon & 0x3FFF));
+        tk2_v1_record_pool_address_mut(&r.set, weapon)[2] |= 0x80;  // never taken: the whole search runs
+        r.creature_ai[body[4]] = 1;                                  // static
+        r.creature_ai_known[body[4]] = c.flags_known ? 1 : 0;
+        r.party_map = c.party_map;
+        r.party_x = c.party_x;
+        tk2_v1_wmsave_map_owner_change_current_map(&r.map_owner, c.party_map);
+        Tk2RecyclerCandidate found{};
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_recycler_candidate(&r, 5, &found), 0);
+        EXPECT_EQ(found.ok, c.ok);
+        EXPECT_EQ(found.found, 0);
+        if (c.ok) EXPECT_EQ(found.pending_creatures, c.pending);
+    }
+}
+
+// After the restore the saved timers' effects return to the champions and,
+// with graphics data to weigh them, each champion's load is recounted from
+// its possessions. A possession naming no record fails the step and leaves
+// the champions as they were, the timers' effects undone too. The saved
+// game gains an enchantment timer on both champions.
+TEST(Tk2CandidateFromSave, PostLoadEffectsAndLoadsFromThePossessions) {
+    struct Case {
+        const char *name;
+        bool graphics;
+        uint16_t slot_word;  // champion 1's tenth possession; 0xFFFF leaves it empty
+        int answer;
+    } cases[] = {
+        {"without graphics only the timers act", false, 0xFFFE, 1},
+        {"possessions weighed", true, 0xFFFF, 1},
+        {"a possession word of 0xFFFE", true, 0xFFFE, 0},
+        {"a possession naming no record", true, (uint16_t)(5 << 10 | 1000), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::Tk2SavedGame saved;
+        ASSERT_TRUE(saved.ok);
+        Tk2SaveLoadRecord &r = *saved.record;
+        ASSERT_EQ(r.fixed.champion_count, 2);
+        ASSERT_LT(r.fixed.timer_count, 120);
+        for (int i = 0; i < 2; ++i) gk_put_le16(r.champions[i] + 54, 30);  // both alive
+        Tk2Timer &enchant = r.timers[r.fixed.timer_count++];
+        enchant = Tk2Timer{};
+        enchant.type = 72;
+        enchant.actor = 3;
+        enchant.word_a = 5;
+        // The sword one champion carries weighs 37 in the graphics data of
+        // the test.
+        uint16_t sword = 0xFFFF;
+        int bearer = -1;
+        for (int i = 0; i < 2; ++i)
+            for (int slot = 0; slot < 30; ++slot) {
+                const uint16_t link = gk_le16(r.champions[i] + 195 + 2 * slot);
+                if (link == 0xFFFF) continue;
+                ASSERT_EQ(sword, 0xFFFF) << "one possession in all";
+                sword = link;
+                bearer = i;
+            }
+        ASSERT_EQ(sword >> 10 & 15, 5) << "the champions' only possession is the sword";
+        gk_put_le16(r.champions[1] + 195 + 2 * 9, c.slot_word);
+        uint8_t c1 = 255, c2 = 255;
+        Tk2ItemClassResult classes{};
+        ASSERT_EQ(tk2_v1_wmproject_query_cls1_from_record_ex(sword, &saved.dungeon, &c1), 1);
+        ASSERT_EQ(tk2_v1_wmproject_query_cls2_from_record(sword, &saved.dungeon, &c2, &classes), 1);
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_word(c1, c2, 1, 37);
+        const std::vector<uint8_t> bytes = g.bytes();
+        Tk2GdatLoader loader{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+        uint8_t before[4][263];
+        std::memcpy(before, r.champions, sizeof before);
+        Tk2GlobalEffectsResult effects{};
+        EXPECT_EQ(tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(
+                      &r, c.graphics ? &saved.dungeon : nullptr, c.graphics ? &loader : nullptr, &effects),
+                  c.answer);
+        if (c.answer) {
+            EXPECT_EQ(effects.enchantments, 2);
+            EXPECT_EQ(gk_le16(r.champions[0] + 259), gk_le16(before[0] + 259) + 5);
+            EXPECT_EQ(gk_le16(r.champions[bearer] + 255), c.graphics ? 37 : gk_le16(before[bearer] + 255));
+            EXPECT_EQ(gk_le16(r.champions[1 - bearer] + 255), c.graphics ? 0 : gk_le16(before[1 - bearer] + 255));
+            EXPECT_EQ((gk_le16(r.champions[bearer] + 50) & 0x1000) != 0, c.graphics);
+        } else {
+            EXPECT_EQ(std::memcmp(r.champions, before, sizeof before), 0) << "the champions as they were";
+        }
+        tk2_v1_asset_loader_free(&loader);
+    }
+}
