@@ -1,8 +1,11 @@
 // Title C's frame as the running game draws it: a committed new game of the
 // synthetic FM Towns edition, drawn from scene graphics with walls and the
 // view's rect, at the entrance (outdoors) and indoors between two doors.
-// Prints the median and 99th-percentile time of one frame and the heap
-// allocations a frame makes; goal: a median under 4 ms.
+// The indoor frame is also drawn through the runtime bridge, as the game
+// view asks for it (with the bridge's receipt and frame check value).
+// Prints the median and 99th-percentile time of one frame, the frames a
+// second and the heap allocations a frame makes; goal: a median under 4 ms,
+// and at least 1,000 frames a second through the bridge.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include "allocation_count.h"
 #include "tk2_committed_game.h"
 #include "tk2_scene_graphics.h"
+#include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_render.h"
 
 namespace {
@@ -37,7 +41,15 @@ struct Scene {
         g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(game.dungeon(), map) == 1;
         tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
     }
+    bool bridge = false;
+    Tk2RuntimeFrameReceipt receipt{};
+    // 0 for a frame drawn.
     int frame() {
+        if (bridge)
+            return tk2_v1_boot_runtime_render_frame(game.profile(), target.data(), 320, 320, 200,
+                                                    nullptr, nullptr, &receipt) == 1
+                       ? 0
+                       : -1;
         const Tk2PartyPosition &p = game.position;
         return tk2_v1_runtime_render_frame(p.facing & 3, p.x, p.y, target.data(), 320, 320, 200);
     }
@@ -60,8 +72,10 @@ void report(const char *name, Scene &scene, bool &done) {
     }
     const uint64_t allocations = benchsupport::allocations() - before;
     std::sort(ms.begin(), ms.end());
-    std::printf("%s: median %.3f ms, 99th percentile %.3f ms, %.1f allocations a frame\n", name,
-                ms[ms.size() / 2], ms[ms.size() * 99 / 100], (double)allocations / frames);
+    std::printf("%s: median %.3f ms (%.0f frames/s), 99th percentile %.3f ms, %.1f allocations a "
+                "frame\n",
+                name, ms[ms.size() / 2], 1000.0 / ms[ms.size() / 2], ms[ms.size() * 99 / 100],
+                (double)allocations / frames);
 }
 
 void BM_Tk2FrameBindingEntrance(benchmark::State &state) {
@@ -88,6 +102,24 @@ void BM_Tk2FrameBindingIndoors(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
 }
 BENCHMARK(BM_Tk2FrameBindingIndoors)->Unit(benchmark::kMillisecond);
+
+void BM_Tk2BridgeFrameIndoors(benchmark::State &state) {
+    Scene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no committed game");
+        return;
+    }
+    scene.place(1, 6, 12, 0);
+    scene.bridge = true;
+    static bool reported = false;
+    report("indoors through the runtime bridge", scene, reported);
+    if (scene.frame() != 0) {
+        state.SkipWithError("the bridge drew no frame");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
+}
+BENCHMARK(BM_Tk2BridgeFrameIndoors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 // zero-filled graphics data file of the smallest accepted size; the rest is
 // a dungeon image. The AI table is loaded from the graphics, every type's
 // row, class, drops, attack rules and, for every command, its first frame,
-// frame walk and next think are asked for; an AI source is built from the
+// its frame lookup, frame walk and next think are asked for; an AI source is built from the
 // dungeon. The first bytes also drive the combat and walk-delay rules.
 // When byte 1 is odd the same dungeon is built again against the synthetic
 // edition's graphics data, whose creature rows and animation tables are
@@ -23,6 +23,7 @@
 #include "tk2_v1_combat.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_creature_anim.h"
+#include "tk2_v1_creature_animation.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_synthetic_edition.h"
@@ -70,6 +71,17 @@ void table(const Tk2GdatLoader &l, uint8_t pick) {
             if (tk2_v1_creature_get_animation_frame(&l, &seed, t, command, &sequence, &frame,
                                                     &cursor, 0, nullptr) < 0)
                 continue;
+            // The frame lookup of the command's first frame word: a frame
+            // found lies inside the table.
+            size_t table_size = 0;
+            tk2_v1_creature_frame_table(&l, t, &table_size);
+            uint16_t word = frame;
+            Tk2CreatureAnimationReceipt lookup;
+            const int found =
+                tk2_v1_creature_animation_gdat_query_0958(&l, t, sequence, &word, seed, &lookup);
+            if (found != lookup.found ||
+                (found && (uint32_t)sequence + lookup.frame_offset >= table_size / 4))
+                std::abort();
             for (int step = 0; step < 4; ++step) {
                 if (tk2_v1_creature_anim_4fcc(&l, &seed, t, sequence, &frame, &cursor, nullptr) < 0)
                     break;

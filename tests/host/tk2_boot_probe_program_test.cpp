@@ -351,4 +351,40 @@ TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
     EXPECT_EQ(gktest::boot_probe_field(line, "party"), party) << line;
 }
 
+
+// With --debug the program tells each distinct frame of the running DOS
+// game once: the graphics archive, the status area's layout and slots, the
+// frame's own line, the status area's plan materials and the four hero
+// slots, in that order; a frame the same as the last is not told again.
+TEST(Tk2BootProbeProgram, DebugTellsTheRunningGamesFrames) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script",
+         "click:tk2-new-game,wait:20", "--boot-probe-expect-runtime", "--debug"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string &err = r.err;
+    // Twenty ticks of a party standing still draw the same frame: it is
+    // told once.
+    EXPECT_EQ(gktest::count_of(err, "glimmerak: tk2-render-source tk2 pc md5="), 1) << err;
+    EXPECT_EQ(gktest::count_of(err, "glimmerak: tk2-render-hud-layout tk2 pc valid=1 "), 1) << err;
+    EXPECT_EQ(gktest::count_of(err, "glimmerak: tk2-render-hud-slot tk2 pc slot="), 4) << err;
+    ASSERT_EQ(gktest::count_of(err, "glimmerak: tk2-render-debug tk2 pc "), 1) << err;
+    EXPECT_EQ(gktest::count_of(err, "glimmerak: tk2-render-hero tk2 pc slot="), 4) << err;
+    EXPECT_EQ(gktest::count_of(err, "glimmerak: tk2-render-hero tk2 pc slot=0 occupied=1 leader=1 "), 1)
+        << err;
+    EXPECT_GT(gktest::count_of(err, "glimmerak: tk2-render-hud-plan tk2 pc index="), 0) << err;
+    EXPECT_EQ(gktest::count_of(err, "glimmerak: tk2-render-item "), 0) << "nothing lies in view";
+    const std::string debug = gktest::text_after(err, "glimmerak: tk2-render-debug tk2 pc ");
+    EXPECT_NE(debug.find(" accepted=1 "), std::string::npos) << debug;
+    EXPECT_NE(debug.find(" real-assets=1 no-core-fallbacks=1 "), std::string::npos) << debug;
+    const char *order[] = {"tk2-render-source", "tk2-render-hud-layout", "tk2-render-hud-slot",
+                           "tk2-render-debug",  "tk2-render-hud-plan",   "tk2-render-hero"};
+    for (size_t i = 1; i < sizeof order / sizeof *order; ++i)
+        EXPECT_LT(err.find(order[i - 1]), err.find(order[i])) << order[i - 1] << " before " << order[i];
+}
+
 }  // namespace

@@ -155,6 +155,10 @@ struct Tk2CreatureChip {
     uint8_t facing, type, byte5;
     uint16_t word4, word5;
     Tk2ChipImage image;
+    // The animation frame, filled by the graphics side's completion.
+    uint8_t animation_found, frame_top_bit, animation_missing;
+    uint16_t frame_offset;
+    uint32_t frame;
 };
 struct Tk2CreatureChipList {
     uint32_t complete;

@@ -22,6 +22,7 @@
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_render.h"
 #include "tk2_v1_door_overlay.h"
+#include "tk2_v1_hud_plan.h"
 #include "tk2_v1_scene_plan.h"
 #include "tk2_v1_session_record.h"
 #include "tk2_v1_source_timer.h"
@@ -166,6 +167,10 @@ struct Tk2Runtime {
     // be built), and the door-overlay plan of the last frame.
     Tk2MapLightReceipt light_receipt;
     Tk2DoorOverlayPlan door_overlay_plan;
+    // The status area's plan for the party, kept from frame to frame while
+    // the party state stays the same (decoding its images is most of a
+    // frame's cost); freed with the scene's plans.
+    Tk2HudPlanKeeper hud_keeper;
     // The PC-layout caches, filled only for a G1 dungeon: the first map's
     // roots and teleporters, map 5's texts and messages, the current map's
     // doors.

@@ -170,12 +170,14 @@ int tk2_v1_boot_gdat_hud_m11_command_plan(Tk2BootProfile *profile, const Tk2HudP
 int tk2_v1_boot_gdat_hud_static_m11_command_plan(Tk2BootProfile *profile, int outdoor,
                                                  Tk2HudPlan *plan);
 // The runtime's HUD plan from one frame to the next: rebuilt only when the
-// profile, its edition or the party state differ from those of the plan
-// kept (decoding its images every frame would be most of a frame's cost).
+// profile, its graphics, its edition or the party state differ from those
+// of the plan kept (decoding its images every frame would be most of a
+// frame's cost).
 struct Tk2HudPlanKeeper {
     Tk2HudPlan plan;
     int32_t kept;
     const Tk2BootProfile *profile;
+    const void *graphics;
     int32_t edition;
     Tk2HudPartyState state;
 };

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct Tk2CreatureChipList;
 struct Tk2ItemChipList;
 
 // Category 16 (weapons) or 20 (containers): every entry's (category, type,
@@ -12,6 +13,14 @@ struct Tk2ItemChipList;
 // FNV-1a of its fetched pixels. The first entry that fails clears the
 // whole set: 0.
 int tk2_v1_boot_complete_item_chip_materials(void *profile, int category, Tk2ItemChipList *list);
+
+// Every creature entry's animation frame at time 0, looked up for its
+// record (by its link in the profile's dungeon) with its type's AI row and
+// no AI slot table: only a static creature, whose record holds its frame,
+// can be found; the others are marked missing, as is a static one whose
+// frame is not found and an entry without record or row. 1 for a complete
+// set, which the completion never empties.
+int tk2_v1_boot_complete_creature_chip_materials(void *profile, Tk2CreatureChipList *list);
 
 // The image sub of a static object's descriptor: 0 for sub 0; containers
 // (category 20) also take sub 4 as image 4. 0 for any other combination,

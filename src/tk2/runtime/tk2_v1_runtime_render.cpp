@@ -514,15 +514,17 @@ void bind_interface(Tk2Viewport *v, const Tk2BootProfile *p) {
 }
 
 // The HUD plan for this frame: the party's when the viewport holds a party
-// state indoors, else (or when that fails without a HUD requirement) the
-// static one.
-void build_hud_plan(Tk2Viewport *v, Tk2BootProfile *p, bool outdoor, Tk2HudPlan *plan) {
+// state indoors (the runtime's kept plan, rebuilt only for another party
+// state), else (or when that fails without a HUD requirement) the static
+// one, built into `plan`.
+const Tk2HudPlan *build_hud_plan(Tk2Viewport *v, Tk2Runtime &r, Tk2BootProfile *p, bool outdoor,
+                                 Tk2HudPlan *plan) {
     *plan = Tk2HudPlan{};
     const bool party = v->hud_party_valid && !outdoor;
-    if (party && tk2_v1_boot_gdat_hud_m11_command_plan(p, &v->hud_party, plan) == 1) return;
-    tk2_v1_gdat_hud_m11_command_plan_free(plan);
-    *plan = Tk2HudPlan{};
+    if (party && tk2_v1_boot_gdat_hud_m11_command_plan_kept(p, &v->hud_party, &r.hud_keeper, nullptr) == 1)
+        return &r.hud_keeper.plan;
     if (p->graphics_owner) tk2_v1_boot_gdat_hud_static_m11_command_plan(p, outdoor ? 1 : 0, plan);
+    return plan;
 }
 
 void keep_click_targets(const Tk2Viewport *v, Tk2Runtime &r, int origin_x, int origin_y) {
@@ -733,12 +735,12 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
 
     bind_interface(v, p);
 
-    Tk2HudPlan hud;
-    build_hud_plan(v, p, r.outdoor != 0, &hud);
+    Tk2HudPlan static_hud{};
     struct HudRelease {
         Tk2HudPlan *plan;
         ~HudRelease() { tk2_v1_gdat_hud_m11_command_plan_free(plan); }
-    } release{&hud};
+    } release{&static_hud};
+    const Tk2HudPlan &hud = *build_hud_plan(v, r, p, r.outdoor != 0, &static_hud);
     tk2_v1_viewport_set_gdat_hud_material_plan(v, hud.valid ? &hud : nullptr);
     Tk2InterfaceHudLayout layout{};
     if (tk2_v1_boot_interface_hud_layout(p, &layout) == 1)

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk2_v1_caii.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_plan_hash.h"
+#include "tk2_v1_wmproject.h"
 
 namespace {
 
@@ -130,4 +133,85 @@ int tk2_v1_creature_animation_gdat_static_frame_fmtowns(const Tk2GdatLoader *l, 
         return 0;
     return tk2_v1_creature_static_frame_from_table(table, (size_t)size, selector, variant,
                                                    out_frame);
+}
+
+int tk2_v1_creature_animation_gdat_query_0958(const Tk2GdatLoader *l, int type,
+                                              uint16_t frame_base, uint16_t *word, uint32_t time,
+                                              Tk2CreatureAnimationReceipt *out) {
+    if (!out) return 0;
+    *out = Tk2CreatureAnimationReceipt{};
+    if (type < 0 || type > 255 || !word) return 0;
+    Tk2CreatureAnimationReceipt &r = *out;
+    r.type = (uint8_t)type;
+    r.frame_base = frame_base;
+    r.word_before = *word;
+    uint16_t offset = 0;
+    Tk2AnimationWordResult reader{};
+    const int read = tk2_v1_wmproject_query_4e26(word, time, &offset, &reader);
+    r.word_after = *word;
+    if (!read) {
+        r.out_of_range = reader.result;
+        return 0;
+    }
+    r.frame_offset = offset;
+    uint64_t size = 0;
+    const uint8_t *frames = item(l, type, 7, 252, &size);
+    if (!frames || !records((size_t)size, 4)) {
+        r.table_problem = 1;
+        return 0;
+    }
+    const uint32_t index = (uint32_t)frame_base + offset;
+    if (index >= size / 4) {
+        r.out_of_range = 1;
+        return 0;
+    }
+    const uint8_t *f = frames + 4 * (size_t)index;
+    r.found = 1;
+    r.frame_bytes = gk_le32(f);
+    r.top_bit = (uint8_t)(f[0] >> 7);
+    return 1;
+}
+
+int tk2_v1_creature_animation_gdat_query_0958_record(const Tk2GdatLoader *l, uint8_t *record,
+                                                     size_t record_size, const Tk2AiDefinition *row,
+                                                     Tk2CaiiSlot *slots, int slot_count,
+                                                     uint32_t time,
+                                                     Tk2CreatureAnimationRecordReceipt *out) {
+    if (!out) return 0;
+    *out = Tk2CreatureAnimationRecordReceipt{};
+    Tk2CreatureAnimationRecordReceipt &r = *out;
+    if (!record || !row || record_size <= 11) {
+        r.missing_input = 1;
+        return 0;
+    }
+    r.static_creature = (gk_le16(row->bytes) & 1) ? 1 : 0;
+    uint16_t base = 0, word = 0;
+    Tk2CaiiSlot *slot = nullptr;
+    if (r.static_creature) {
+        r.slot = 255;
+        base = gk_le16(record + 8);
+        word = gk_le16(record + 10);
+    } else {
+        const uint8_t n = record[5];
+        if (n == 255 || !slots || (int)n >= slot_count) {
+            r.missing_slot = 1;
+            return 0;
+        }
+        slot = &slots[n];
+        r.slot = n;
+        base = slot->anim_sequence;
+        word = slot->anim_frame;
+    }
+    r.looked_up = 1;
+    tk2_v1_creature_animation_gdat_query_0958(l, record[4], base, &word, time, &r.lookup);
+    if (r.lookup.found) {
+        if (slot) {
+            slot->anim_frame = word;
+        } else {
+            gk_put_le16(record + 10, word);
+        }
+    }
+    r.frame_base = base;
+    r.animation_word = word;
+    return r.lookup.found;
 }

@@ -1027,7 +1027,7 @@ int tk2_v1_boot_gdat_hud_m11_command_plan_kept(Tk2BootProfile *profile,
     if (reused) *reused = 0;
     if (!keeper) return 0;
     if (keeper->kept && profile && state && keeper->profile == profile &&
-        keeper->edition == profile->edition &&
+        keeper->graphics == profile->graphics_owner && keeper->edition == profile->edition &&
         std::memcmp(&keeper->state, state, sizeof *state) == 0) {
         if (reused) *reused = 1;
         return 1;
@@ -1036,6 +1036,7 @@ int tk2_v1_boot_gdat_hud_m11_command_plan_kept(Tk2BootProfile *profile,
     if (!tk2_v1_boot_gdat_hud_m11_command_plan(profile, state, &keeper->plan)) return 0;
     keeper->kept = 1;
     keeper->profile = profile;
+    keeper->graphics = profile->graphics_owner;
     keeper->edition = profile->edition;
     std::memcpy(&keeper->state, state, sizeof *state);
     return 1;

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_creature_animation.h"
+#include "tk2_v1_dungeon.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_plan_hash.h"
@@ -44,6 +48,36 @@ int tk2_v1_boot_complete_item_chip_materials(void *profile, int category, Tk2Ite
         // others; none is drawn from it instead.
         std::memset(list, 0, sizeof *list);
         return 0;
+    }
+    return 1;
+}
+
+int tk2_v1_boot_complete_creature_chip_materials(void *profile, Tk2CreatureChipList *list) {
+    const auto *p = static_cast<const Tk2BootProfile *>(profile);
+    if (!list || !p || !p->dungeon || !list->complete || list->count < 0 || list->count > 32)
+        return 0;
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(p);
+    for (int i = 0; i < list->count; ++i) {
+        Tk2CreatureChip &e = list->e[i];
+        e.animation_found = e.frame_top_bit = e.animation_missing = 0;
+        e.frame_offset = 0;
+        e.frame = 0;
+        int db = -1, size = 0;
+        uint8_t *record = tk2_v1_dungeon_get_thing_record(p->dungeon, e.link, &db, nullptr, &size);
+        const Tk2AiDefinition *row = tk2_v1_creature_ai_spec(e.type);
+        if (!record || db != 4 || size <= 0 || !row) {
+            e.animation_missing = 1;
+            continue;
+        }
+        Tk2CreatureAnimationRecordReceipt r{};
+        const int found = tk2_v1_creature_animation_gdat_query_0958_record(
+                              loader, record, (size_t)size, row, nullptr, 0, 0, &r) == 1 &&
+                          r.lookup.found;
+        e.animation_found = found ? 1 : 0;
+        e.frame_top_bit = r.lookup.top_bit;
+        e.frame_offset = r.lookup.frame_offset;
+        e.frame = r.lookup.frame_bytes;
+        e.animation_missing = r.missing_slot || (r.static_creature && !found) ? 1 : 0;
     }
     return 1;
 }

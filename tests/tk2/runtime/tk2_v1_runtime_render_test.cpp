@@ -45,6 +45,9 @@ struct Game {
     explicit Game(const gktest::Tk2SceneGraphics &graphics = scene()) {
         ok = g.ok && g.draw_from(graphics.bytes({0, 1, 2, 3})) == 1;
     }
+    // The edition's own pictures, status area and all.
+    struct OwnPictures {};
+    explicit Game(OwnPictures) { ok = g.ok; }
     // Moves the party without a step, as a stairs or teleport would.
     bool place(int map, int x, int y, int facing) {
         g.position.map = map;
@@ -590,6 +593,38 @@ namespace {
 // runtime's frame is drawn and complete, its floor, ceiling and walls come
 // from graphics data and nothing was painted in their place; the scene
 // graphics hold no status-area images, so the frame is not accepted.
+// The status area's plan for the party is kept from one frame to the next
+// while the party state stays the same: nothing is decoded again, and the
+// kept plan draws the frame that a plan built afresh draws. Another party
+// state is drawn from a plan built for it.
+TEST(Tk2RuntimeRender, TheStatusAreaPlanIsKeptWhileThePartyStaysTheSame) {
+    Game game{Game::OwnPictures{}};
+    ASSERT_TRUE(game.ok);
+    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    const Tk2HudPlanKeeper &keeper = g_tk2_runtime.hud_keeper;
+    std::vector<uint8_t> first, again, rebuilt, other;
+    ASSERT_EQ(game.frame(first), 0);
+    ASSERT_EQ(keeper.kept, 1);
+    ASSERT_GT(keeper.plan.command_count, 0u);
+    const uint8_t *pixels = keeper.plan.commands[0].pixels;
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_EQ(game.frame(again), 0);
+    EXPECT_EQ(keeper.plan.commands[0].pixels, pixels) << "nothing decoded again";
+    EXPECT_EQ(again, first);
+    tk2_v1_hud_plan_keeper_free(&g_tk2_runtime.hud_keeper);  // the next frame builds it afresh
+    ASSERT_EQ(game.frame(rebuilt), 0);
+    EXPECT_EQ(keeper.kept, 1);
+    EXPECT_EQ(rebuilt, first);
+
+    Tk2Champion &c = g_tk2_runtime.party.champions[0];
+    c.health = (uint16_t)(c.max_health / 4);
+    ASSERT_EQ(game.frame(other), 0);
+    Tk2HudPartyState drawn{};
+    ASSERT_EQ(tk2_v1_runtime_last_hud_party_state(&drawn), 1);
+    EXPECT_EQ(std::memcmp(&keeper.state, &drawn, sizeof drawn), 0) << "kept for the new state";
+    EXPECT_NE(other, first);
+}
+
 TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
     Game game;
     ASSERT_TRUE(game.ok);

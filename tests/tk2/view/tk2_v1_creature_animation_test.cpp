@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "byte_builders.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_v1_caii.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_creature_animation.h"
 #include "tk2_v1_gdat.h"
 
@@ -192,6 +195,163 @@ TEST(Tk2CreatureAnimation, TablesReadFromTheGraphicsFile) {
     EXPECT_EQ(tk2_v1_creature_animation_gdat_select_dynamic_v5(&loader, 3, 7, 0, 0, 1, &from_file), 0);
     EXPECT_EQ(tk2_v1_creature_animation_gdat_image_field(&loader, 3, 0, 0, &sub), 0);
     tk2_v1_asset_loader_free(&loader);
+}
+
+// Creature 2's frame table: five frames, frame k's bytes k + 1 (frame 4's
+// first byte with its top bit set), 16, 0, k; creature 3's table is not
+// whole frames, creature 4 has none.
+struct FrameTables {
+    std::vector<uint8_t> file;
+    Tk2GdatLoader loader{};
+    bool ok = false;
+    FrameTables() {
+        gktest::Tk2GraphicsWriter g(5, false);
+        std::vector<uint8_t> frames;
+        for (uint8_t k = 0; k < 5; ++k)
+            frames.insert(frames.end(), {(uint8_t)((k + 1) | (k == 4 ? 0x80 : 0)), 16, 0, k});
+        g.add({15, 2, 7, 252}, frames);
+        g.add({15, 3, 7, 252}, std::vector<uint8_t>(6, 1));
+        file = g.bytes();
+        ok = tk2_v1_asset_loader_init(&loader, file.data(), file.size()) == 0;
+    }
+    ~FrameTables() { tk2_v1_asset_loader_free(&loader); }
+};
+
+TEST(Tk2CreatureAnimation, FrameLookup) {
+    FrameTables t;
+    ASSERT_TRUE(t.ok);
+    struct Case {
+        const char *what;
+        int type;
+        uint16_t base, word;
+        uint32_t time;
+        int found, table_problem, out_of_range;
+        uint16_t offset, word_after;
+        uint32_t bytes;
+    };
+    const Case cases[] = {
+        {"fixed frame 2 from base 2", 2, 2, 0x0002, 0, 1, 0, 0, 2, 0x0002, 0x04001085u},
+        {"the last frame", 2, 0, 0x0004, 0, 1, 0, 0, 4, 0x0004, 0x04001085u},
+        {"a frame index equal to the frame count", 2, 2, 0x0003, 0, 0, 0, 1, 3, 0x0003, 0},
+        {"animated: time 4 of 3 frames", 2, 1, 0x8003, 4, 1, 0, 0, 1, 0x8003, 0x02001003u},
+        {"restarted: the phase is cleared", 2, 0, 0x9000 | 2 << 6 | 3, 1, 1, 0, 0, 1, 0x8003,
+         0x01001002u},
+        {"an animation of no frames", 2, 0, 0x8000, 0, 0, 0, 0, 0, 0x8000, 0},
+        {"frames that are not whole records", 3, 0, 0x0000, 0, 0, 1, 0, 0, 0x0000, 0},
+        {"no frame table", 4, 0, 0x0000, 0, 0, 1, 0, 0, 0x0000, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        uint16_t word = c.word;
+        Tk2CreatureAnimationReceipt r{};
+        r.found = 7;
+        EXPECT_EQ(tk2_v1_creature_animation_gdat_query_0958(&t.loader, c.type, c.base, &word,
+                                                            c.time, &r),
+                  c.found);
+        EXPECT_EQ(r.found, c.found);
+        EXPECT_EQ(r.table_problem, c.table_problem);
+        EXPECT_EQ(r.out_of_range, c.out_of_range);
+        EXPECT_EQ(r.type, c.type);
+        EXPECT_EQ(r.frame_base, c.base);
+        EXPECT_EQ(r.word_before, c.word);
+        EXPECT_EQ(r.word_after, c.word_after);
+        EXPECT_EQ(word, c.word_after);
+        EXPECT_EQ(r.frame_offset, c.offset);
+        EXPECT_EQ(r.frame_bytes, c.bytes);
+        EXPECT_EQ(r.top_bit, c.bytes >> 7 & 1);
+    }
+    uint16_t word = 0;
+    Tk2CreatureAnimationReceipt r{};
+    EXPECT_EQ(tk2_v1_creature_animation_gdat_query_0958(&t.loader, 256, 0, &word, 0, &r), 0);
+    EXPECT_EQ(tk2_v1_creature_animation_gdat_query_0958(&t.loader, 2, 0, nullptr, 0, &r), 0);
+    EXPECT_EQ(r.found, 0);
+    EXPECT_EQ(tk2_v1_creature_animation_gdat_query_0958(nullptr, 2, 0, &word, 0, &r), 0);
+    EXPECT_EQ(r.table_problem, 1);
+}
+
+TEST(Tk2CreatureAnimation, FrameLookupOfACreatureRecord) {
+    FrameTables t;
+    ASSERT_TRUE(t.ok);
+    Tk2AiDefinition still{}, moving{};
+    still.bytes[0] = 1;  // a static creature
+    Tk2CaiiSlot slots[2] = {};
+    // The creature record: type 2, AI slot 1, frame base 1 and a restarting
+    // word of 3 frames at bytes 8 and 10.
+    auto creature = [](uint8_t slot) {
+        std::vector<uint8_t> rec(16, 0);
+        rec[4] = 2;
+        rec[5] = slot;
+        gktest::put_le16(rec, 8, 1);
+        gktest::put_le16(rec, 10, 0x9000 | 2 << 6 | 3);
+        return rec;
+    };
+
+    // A static creature's frame comes from its record, where the word goes back.
+    std::vector<uint8_t> rec = creature(255);
+    Tk2CreatureAnimationRecordReceipt r{};
+    ASSERT_EQ(tk2_v1_creature_animation_gdat_query_0958_record(&t.loader, rec.data(), rec.size(),
+                                                               &still, nullptr, 0, 4, &r),
+              1);
+    EXPECT_EQ(r.looked_up, 1);
+    EXPECT_EQ(r.static_creature, 1);
+    EXPECT_EQ(r.slot, 255);
+    EXPECT_EQ(r.frame_base, 1);
+    EXPECT_EQ(r.animation_word, 0x8003);
+    EXPECT_EQ(r.lookup.frame_offset, 1);                 // 4 mod 3
+    EXPECT_EQ(r.lookup.frame_bytes, 0x02001003u);        // frame 1 + 1
+    EXPECT_EQ(gktest::get_le16(rec, 10), 0x8003);
+
+    // The others take theirs from their AI slot, where the word goes back.
+    rec = creature(1);
+    slots[1].anim_sequence = 2;
+    slots[1].anim_frame = 0x0002;
+    ASSERT_EQ(tk2_v1_creature_animation_gdat_query_0958_record(&t.loader, rec.data(), rec.size(),
+                                                               &moving, slots, 2, 0, &r),
+              1);
+    EXPECT_EQ(r.static_creature, 0);
+    EXPECT_EQ(r.slot, 1);
+    EXPECT_EQ(r.lookup.frame_bytes, 0x04001085u);  // frame 4
+    slots[1].anim_frame = 0x9000 | 3;
+    ASSERT_EQ(tk2_v1_creature_animation_gdat_query_0958_record(&t.loader, rec.data(), rec.size(),
+                                                               &moving, slots, 2, 0, &r),
+              1);
+    EXPECT_EQ(slots[1].anim_frame, 0x8003);
+    EXPECT_EQ(gktest::get_le16(rec, 10), 0x9000 | 2 << 6 | 3) << "the record is not the slot";
+    // A lookup past the table leaves the slot's word as it was.
+    slots[1].anim_frame = 0x9000 | 6;
+    ASSERT_EQ(tk2_v1_creature_animation_gdat_query_0958_record(&t.loader, rec.data(), rec.size(),
+                                                               &moving, slots, 2, 5, &r),
+              0);
+    EXPECT_EQ(r.looked_up, 1);
+    EXPECT_EQ(r.lookup.out_of_range, 1);
+    EXPECT_EQ(slots[1].anim_frame, 0x9000 | 6);
+
+    struct Refusal {
+        const char *what;
+        uint8_t slot;
+        size_t size;
+        bool row;
+        int slot_count;
+        int missing_input, missing_slot;
+    };
+    const Refusal refusals[] = {
+        {"a record of 11 bytes", 1, 11, true, 2, 1, 0},
+        {"no AI row", 1, 16, false, 2, 1, 0},
+        {"no AI slot", 255, 16, true, 2, 0, 1},
+        {"a slot past the table", 2, 16, true, 2, 0, 1},
+        {"no slot table", 1, 16, true, 0, 0, 1},
+    };
+    for (const Refusal &c : refusals) {
+        SCOPED_TRACE(c.what);
+        rec = creature(c.slot);
+        EXPECT_EQ(tk2_v1_creature_animation_gdat_query_0958_record(
+                      &t.loader, rec.data(), c.size, c.row ? &moving : nullptr,
+                      c.slot_count ? slots : nullptr, c.slot_count, 0, &r),
+                  0);
+        EXPECT_EQ(r.looked_up, 0);
+        EXPECT_EQ(r.missing_input, c.missing_input);
+        EXPECT_EQ(r.missing_slot, c.missing_slot);
+    }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ struct Game {
 
 constexpr int kWall = 0x08;   // type 0
 constexpr int kFloor = 0x20;  // type 1
+constexpr int kStairsUp = 0x64;  // type 3, bit 2: up a level
 
 TEST(Tk2RuntimeBridge, GuardsOfAGameThatIsNotRunning) {
     struct Case {
@@ -136,6 +137,25 @@ TEST(Tk2RuntimeBridge, TurnAnswersWithTheRuntimesResult) {
         EXPECT_EQ(cap.status, c.status) << "turn " << c.turn;
         EXPECT_EQ(cap.facing, (before + c.delta) & 3) << "turn " << c.turn;
     }
+}
+
+// Stairs up from the top level lead nowhere, and a turn on stairs goes by
+// them: the runtime refuses it (-1), the bridge answers 0 with the capture
+// filled, the refusal in its status and the facing as it was.
+TEST(Tk2RuntimeBridge, ATurnTheRuntimeRefusesAnswersZero) {
+    Game g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    g_tk2_runtime.outdoor = 0;  // the hall's square stands in for an indoor one
+    ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(g.dungeon(), g.position.map, g.position.x, g.position.y,
+                                          kStairsUp),
+              0);
+    const int before = g.position.facing & 3;
+    Tk2RuntimeCapture cap{};
+    EXPECT_EQ(tk2_v1_boot_runtime_turn(g.profile(), 1, &cap), 0);
+    EXPECT_EQ(cap.valid, 1);
+    EXPECT_EQ(cap.status, -1);
+    EXPECT_EQ(cap.facing, before);
+    EXPECT_EQ(g.position.facing & 3, before);
 }
 
 TEST(Tk2RuntimeBridge, FrontCellActionTakesTheDirectionModuloFour) {
