@@ -103,16 +103,3 @@ int tk2_v1_wmproject_2e62_03b5_item_icon_update(int slot, int kind, int first, i
                                                 uint16_t new_word, uint32_t packed,
                                                 Tk2ItemIcon *icon, Tk2ItemIconResult *result);
 
-// A creature's animation word: bit 15 animated, bit 14 held at frame 0,
-// bit 13 kept, bit 12 restart the phase, bits 6-11 the phase, bits 0-5
-// the frame count (the fixed frame when bit 15 is clear).
-struct Tk2AnimationWordResult {
-    int32_t result;     // the answer
-    int32_t rewritten;  // the restart bit cleared the phase in the word
-};
-// The frame shown at `time`: 0 when held; bits 0-5 when not animated;
-// else (time + phase) mod the count, where a set restart bit first
-// rewrites the word as word AND 0xA03F and makes the phase 0. 0 for an
-// animated word with a count of 0 (the frame is then 0) or no word.
-int tk2_v1_wmproject_query_4e26(uint16_t *word, uint32_t time, uint16_t *out_frame,
-                                Tk2AnimationWordResult *result);

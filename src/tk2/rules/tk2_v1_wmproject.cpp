@@ -224,32 +224,3 @@ int tk2_v1_wmproject_2e62_03b5_item_icon_update(int slot, int kind, int first, i
     r.redraw = std::memcmp(&before, icon, sizeof before) != 0;
     return finish(1);
 }
-
-int tk2_v1_wmproject_query_4e26(uint16_t *word, uint32_t time, uint16_t *out_frame,
-                                Tk2AnimationWordResult *result) {
-    Tk2AnimationWordResult r{};
-    uint16_t frame = 0;
-    auto finish = [&](int answer) {
-        r.result = answer;
-        if (result) *result = r;
-        if (out_frame) *out_frame = frame;
-        return answer;
-    };
-    if (!word) return finish(0);
-    const uint16_t w = *word;
-    if (w & 0x4000) return finish(1);
-    if (!(w & 0x8000)) {
-        frame = (uint16_t)(w & 0x3F);
-        return finish(1);
-    }
-    uint32_t phase = (w >> 6) & 0x3F;
-    if (w & 0x1000) {
-        *word = (uint16_t)(w & 0xA03F);
-        r.rewritten = 1;
-        phase = 0;
-    }
-    const uint32_t n = w & 0x3F;
-    if (n == 0) return finish(0);
-    frame = (uint16_t)((time + phase) % n);
-    return finish(1);
-}

@@ -8,6 +8,7 @@
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_plan_hash.h"
+#include "tk2_v1_creature_positions.h"
 #include "tk2_v1_wmproject.h"
 
 namespace {
@@ -145,15 +146,11 @@ int tk2_v1_creature_animation_gdat_query_0958(const Tk2GdatLoader *l, int type,
     r.type = (uint8_t)type;
     r.frame_base = frame_base;
     r.word_before = *word;
-    uint16_t offset = 0;
-    Tk2AnimationWordResult reader{};
-    const int read = tk2_v1_wmproject_query_4e26(word, time, &offset, &reader);
+    int read = 0;
+    const int offset = tk2_v1_wmproject_query_4e26(word, time, &read);
     r.word_after = *word;
-    if (!read) {
-        r.out_of_range = reader.result;
-        return 0;
-    }
-    r.frame_offset = offset;
+    if (!read) return 0;
+    r.frame_offset = (uint16_t)offset;
     uint64_t size = 0;
     const uint8_t *frames = item(l, type, 7, 252, &size);
     if (!frames || !records((size_t)size, 4)) {

@@ -858,7 +858,7 @@ int tk2_v1_game_load_spatial_pos5x5(uint16_t link, const uint8_t *record, int fa
     uint16_t animation = word(10);
     const uint8_t *def = tk2_v1_game_load_spatial_ai_spec(rec[4], context);
     const int sub = tk2_v1_wmproject_query_creature_5x5_pos(rec, facing, def, word(8), &animation,
-                                                            entries, (int)length);
+                                                            entries, (size_t)length, nullptr);
     uint8_t *pool = in_record ? tk2_v1_record_pool_address_mut(&c->pool, link) : nullptr;
     if (k.rewritten + 2 > 16) return refuse();
     for (uint8_t *at : {state + 10, pool ? pool + 10 : nullptr}) {

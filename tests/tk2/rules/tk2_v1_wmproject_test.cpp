@@ -181,34 +181,3 @@ TEST(Tk2Wmproject, ItemIconUpdate) {
         EXPECT_EQ(icon.bytes[3], 7);
     }
 }
-
-TEST(Tk2Wmproject, AnimationWordFrame) {
-    struct Case {
-        uint16_t word;
-        uint32_t time;
-        int answer;
-        uint16_t frame, word_after;
-    };
-    const Case cases[] = {
-        {0xC005, 7, 1, 0, 0xC005},                       // held at frame 0
-        {0x0007, 9, 1, 7, 0x0007},                       // not animated: the fixed frame
-        {0x8005, 7, 1, 2, 0x8005},                       // 7 mod 5
-        {0x8000 | 3 << 6 | 5, 7, 1, 0, 0x8000 | 3 << 6 | 5},  // (7 + 3) mod 5
-        // Restart: the phase goes from the word and counts as 0, whatever the time.
-        {0xB000 | 3 << 6 | 5, 7, 1, 2, 0xA005},
-        {0x9000 | 3 << 6 | 5, 123, 1, 3, 0x8005},
-        {0x8000 | 3 << 6, 7, 0, 0, 0x8000 | 3 << 6},  // an animation of no frames
-    };
-    for (const Case &c : cases) {
-        uint16_t word = c.word, frame = 0xFFFF;
-        Tk2AnimationWordResult r{};
-        EXPECT_EQ(tk2_v1_wmproject_query_4e26(&word, c.time, &frame, &r), c.answer) << c.word;
-        EXPECT_EQ(r.result, c.answer) << c.word;
-        EXPECT_EQ(frame, c.frame) << c.word;
-        EXPECT_EQ(word, c.word_after) << c.word;
-        EXPECT_EQ(r.rewritten, word != c.word) << c.word;
-    }
-    uint16_t frame = 5;
-    EXPECT_EQ(tk2_v1_wmproject_query_4e26(nullptr, 0, &frame, nullptr), 0);
-    EXPECT_EQ(frame, 0);
-}

@@ -70,34 +70,46 @@ int tk2_v1_wmproject_is_object_floating(uint16_t link, const Tk2RecordPoolSet *p
 int tk2_v1_wmproject_query_1c9a_08bd(const uint8_t *creature, const Tk2CaiiSlot *slots,
                                      int slot_count, int *floating);
 
+// The world seen by the nearest-creature search. Every callback gets the
+// caller's `user`.
 struct Tk2NearestCreatureOps {
-    int (*creature_at)(void *user, int x, int y);  // link or -1
-    const uint8_t *(*creature_record)(void *user, uint16_t link, int *size);
-    const uint8_t *(*definition)(void *user, int creature_type);
-    int (*sub_position)(void *user, uint16_t link, int facing);  // -1: none
-    int (*fine_position)(void *user, int x, int y, int position, int32_t *fx, int32_t *fy);
-    void *user;
+    int (*creature_at)(int x, int y, void *user);  // link, -1 none
+    const uint8_t *(*record)(uint16_t link, int *out_size, void *user);
+    // Six bytes: the AI row's 32-bit value at byte 30 and its 16-bit value at
+    // byte 34 (byte 5, the size class). Null when the type has no row.
+    const uint8_t *(*definition)(int type, void *user);
+    int (*sub_position)(uint16_t link, const uint8_t *record, int direction, void *user);
+    int (*fine_position)(int x, int y, int sub_position, int *out_x, int *out_y, void *user);
 };
+// The constant tables the search is given: start sub-positions by
+// direction, the neighbourhood steps (direction 255) and the direction
+// steps as (dx, dy) pairs, distance thresholds by size class, and the
+// facing by a creature's byte 15 & 3.
 struct Tk2NearestCreatureTables {
-    const uint8_t *start_positions;  // by direction
+    const uint16_t *start;
     int start_count;
-    // Step lists of (dx, dy) pairs; the counts are in pairs.
-    const int8_t *neighbourhood;  // for direction 255
-    int neighbourhood_count;
-    const int8_t *direction_steps;  // (dx, dy) steps, from entry 2 * direction
-    int direction_step_count;
-    const int16_t *thresholds;  // by size class (definition byte 5)
+    const int16_t *neighbourhood;
+    int neighbourhood_count;  // pairs
+    const int16_t *steps;
+    int step_count;  // pairs
+    const int16_t *thresholds;
     int threshold_count;
-    const uint8_t *facings;  // by creature byte 15 AND 3
+    const uint8_t *facing;
     int facing_count;
 };
-// Examines at most five squares from (*x, *y) along the steps for a
-// creature whose fine position lies within its size class's threshold of
-// the start. Its link with *x, *y moved to its square; 0xFFFF when none, or
-// at once (*ok 0) when a creature's data is unusable.
+struct Tk2NearestCreatureResult {
+    int32_t found, failed;
+    int32_t squares;  // squares examined
+    int32_t distance;  // squared, of the creature found
+};
+// Looks at up to five squares from (x, y) along the steps for the first
+// creature close enough to the start sub-position; x and y become its
+// square. The link, or 0xFFFF when none is close enough or a creature could
+// not be placed (`failed`).
 uint16_t tk2_v1_wmproject_query_1c9a_03cf(int *x, int *y, int direction,
-                                          const Tk2NearestCreatureOps *ops,
-                                          const Tk2NearestCreatureTables *tables, int *ok);
+                                          const Tk2NearestCreatureOps *ops, void *user,
+                                          const Tk2NearestCreatureTables *tables,
+                                          Tk2NearestCreatureResult *result);
 
 // The first creature on the square; 1 when one was found.
 int tk2_v1_wmproject_get_creature_at(const Tk2RecordPoolSet *pools, const Tk2Dungeon *dungeon,

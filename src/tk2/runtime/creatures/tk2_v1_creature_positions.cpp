@@ -181,51 +181,63 @@ int tk2_v1_wmproject_query_1c9a_08bd(const uint8_t *creature, const Tk2CaiiSlot 
 }
 
 uint16_t tk2_v1_wmproject_query_1c9a_03cf(int *x, int *y, int direction,
-                                          const Tk2NearestCreatureOps *ops,
-                                          const Tk2NearestCreatureTables *t, int *ok) {
-    if (ok) *ok = 0;
-    if (!x || !y || !ops || !t || !ops->creature_at || !ops->creature_record ||
-        !ops->definition || !ops->sub_position || !ops->fine_position)
-        return 0xFFFF;
-    int start = kCentre;
+                                          const Tk2NearestCreatureOps *ops, void *user,
+                                          const Tk2NearestCreatureTables *t,
+                                          Tk2NearestCreatureResult *result) {
+    Tk2NearestCreatureResult r{};
+    auto finish = [&](uint16_t link) {
+        r.found = link != 0xFFFF;
+        if (result) *result = r;
+        return link;
+    };
+    auto failure = [&]() {
+        r.failed = 1;
+        return finish(0xFFFF);
+    };
+    if (!x || !y || !ops || !t || !ops->creature_at || !ops->record || !ops->definition ||
+        !ops->sub_position || !ops->fine_position)
+        return failure();
+    int start = 12;
     if (direction != 255) {
-        if (direction < 0 || !t->start_positions || direction >= t->start_count) return 0xFFFF;
-        start = t->start_positions[direction];
+        if (direction < 0 || !t->start || direction >= t->start_count) return failure();
+        start = t->start[direction];
     }
-    int32_t x0 = 0, y0 = 0;
-    if (!ops->fine_position(ops->user, *x, *y, start, &x0, &y0)) return 0xFFFF;
-    const int8_t *steps = direction == 255 ? t->neighbourhood : t->direction_steps;
-    const int step_count = direction == 255 ? t->neighbourhood_count : t->direction_step_count;
+    int x0 = 0, y0 = 0;
+    if (!ops->fine_position(*x, *y, start, &x0, &y0, user)) return failure();
+    const int16_t *steps = direction == 255 ? t->neighbourhood : t->steps;
+    const int count = direction == 255 ? t->neighbourhood_count : t->step_count;
     int next = direction == 255 ? 0 : 2 * direction;
-    int sx = *x, sy = *y;
+    int cx = *x, cy = *y;
     for (int square = 0; square < 5; ++square) {
-        const int link = ops->creature_at(ops->user, sx, sy);
+        ++r.squares;
+        const int link = ops->creature_at(cx, cy, user);
         if (link >= 0) {
             int size = 0;
-            const uint8_t *c = ops->creature_record(ops->user, (uint16_t)link, &size);
-            if (!c || size < 16) return 0xFFFF;
-            const uint8_t *def = ops->definition(ops->user, c[4]);
-            if (!def || !t->thresholds || def[5] >= t->threshold_count) return 0xFFFF;
-            const int facing = c[15] & 3;
-            if (!t->facings || facing >= t->facing_count) return 0xFFFF;
-            const int position = ops->sub_position(ops->user, (uint16_t)link, t->facings[facing]);
-            if (position < 0) return 0xFFFF;
-            int32_t fx = 0, fy = 0;
-            if (!ops->fine_position(ops->user, sx, sy, position, &fx, &fy)) return 0xFFFF;
-            const int32_t distance = (fx - x0) * (fx - x0) + (fy - y0) * (fy - y0);
-            if (distance < t->thresholds[def[5]]) {
-                *x = sx;
-                *y = sy;
-                if (ok) *ok = 1;
-                return (uint16_t)link;
+            const uint8_t *rec = ops->record((uint16_t)link, &size, user);
+            if (!rec || size < 16) return failure();
+            const uint8_t *def = ops->definition(rec[4], user);
+            if (!def || !t->thresholds || def[5] >= t->threshold_count || !t->facing ||
+                (rec[15] & 3) >= t->facing_count)
+                return failure();
+            const int sub = ops->sub_position((uint16_t)link, rec, t->facing[rec[15] & 3], user);
+            int fx = 0, fy = 0;
+            if (sub < 0 || sub > 24 || !ops->fine_position(cx, cy, sub, &fx, &fy, user))
+                return failure();
+            const int d = (fx - x0) * (fx - x0) + (fy - y0) * (fy - y0);
+            if (d < t->thresholds[def[5]]) {
+                *x = cx;
+                *y = cy;
+                r.distance = d;
+                return finish((uint16_t)link);
             }
         }
-        if (!steps || next >= step_count) break;
-        sx += steps[2 * next];
-        sy += steps[2 * next + 1];
+        if (!steps || next >= count) break;
+        // The steps add up: each leads on from the square before.
+        cx += steps[2 * next];
+        cy += steps[2 * next + 1];
         ++next;
     }
-    return 0xFFFF;
+    return finish(0xFFFF);
 }
 
 int tk2_v1_wmproject_get_creature_at(const Tk2RecordPoolSet *pools, const Tk2Dungeon *dungeon,
