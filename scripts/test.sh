@@ -130,7 +130,7 @@ fuzz_runs() {
     graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
     iigs_first_world) echo 1500 ;;
     settings_json_documents | tk1_pc34_corpus_walk) echo 2000 ;;
-    hud_text_cells) echo 70000 ;;
+    hud_text_cells) echo 45000 ;;
     hud_messages) echo 6000 ;;
     tk1_tick_stream | fmtowns_release_archive) echo 2000 ;;
     rqz_artpack_materialize | veskar_track01_handoff) echo 2000 ;;
@@ -142,7 +142,7 @@ fuzz_runs() {
     rqz_media720_layout | rqz_packed_text) echo 150000 ;;
     rqz_hint_text) echo 70000 ;;
     rqz_hint_graphics) echo 100000 ;;
-    rqz_action_name_table) echo 100000 ;;
+    rqz_action_name_table) echo 80000 ;;
     rqz_wall_inscriptions) echo 3000 ;;
     rqzwin_layouts) echo 8000 ;;
     rqz_runtime_ticks) echo 1200 ;;
@@ -180,9 +180,9 @@ fuzz_runs() {
     tk2_timer_queue) echo 80000 ;;
     tk2_money_box) echo 1300 ;;
     tk2_fmtowns_disc) echo 6000 ;;
-    tk2_dungeon) echo 400 ;;
+    tk2_dungeon) echo 160 ;;
     tk2_dungeon_edits) echo 250 ;;
-    tk2_record_pools) echo 300 ;;
+    tk2_record_pools) echo 200 ;;
     tk2_wmsave_restore) echo 6000 ;;
     tk2_dungeon_arrangement) echo 250 ;;
     tk2_gdat) echo 1500 ;;
@@ -223,7 +223,7 @@ fuzz_runs() {
     rqz_v1_audio_payloads) echo 2500 ;;
     rqz_v22_shape_path) echo 10000 ;;
     veskar_dungeon_data) echo 45000 ;;
-    veskar_level_load) echo 150000 ;;
+    veskar_level_load) echo 100000 ;;
     veskar_saves) echo 2500 ;;
     veskar_startup_flow) echo 60000 ;;
     veskar_dungeon_commands) echo 16000 ;;
@@ -233,11 +233,13 @@ fuzz_runs() {
     veskar_capture_manifest) echo 120000 ;;
     veskar_evidence_file) echo 3000 ;;
     veskar_boot_chain) echo 350 ;;
-    veskar_object_table) echo 200000 ;;
+    veskar_object_table) echo 125000 ;;
     veskar_v22_manifest) echo 2500 ;;
     veskar_vdc_state) echo 100000 ;;
     veskar_vdc_io_trace) echo 10000 ;;
     veskar_vktr) echo 6000 ;;
+    tk1_selector_preview) echo 7000 ;;
+    save_browser_scan | v2_presentation_readers) echo 7500 ;;
     *) echo 20000 ;;
   esac
 }

@@ -3,8 +3,9 @@
 // dummy audio driver) and a script of key presses and clicks plays it. Each
 // named step is the script up to that step, run afresh; the picture it ends
 // on is compared with its golden, the receipt with the party's place. The
-// whole script run twice gives the same world hash after every tick, the
-// same picture and the same effects from the audio host, in order.
+// whole script run twice (the last step's run and one more) gives the same
+// world hash after every tick, the same picture and the same effects from
+// the audio host, in order.
 #include "build_paths.h"
 #include <gtest/gtest.h>
 
@@ -90,9 +91,11 @@ TEST_F(Tk1Play, WalkTurnBumpAndThePlateOpensTheDoor) {
         {"face-the-open-door", "tr", "2,1,1", "0"},
         {"backward", "down", "1,1,1", "0"},
     };
-    const std::string script = play_steps("walk", steps);
+    std::vector<gktest::PlayResult> runs;
+    const std::string script = play_steps("walk", steps, {}, &runs);
 
-    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script);
+    // The last step ran the whole script: that run is the first of the two.
+    const gktest::PlayResult &a = runs.back();
     const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
     expect_same_runs(a, b);
     // The thud of the bump into the wall, then the plate's switch and the
@@ -124,9 +127,11 @@ TEST_F(Tk1Play, ThePitDownTheStairsUpAndTheDoorButton) {
         {"the-door-open", "wait:6", "9,1,3", "0"},
         {"through-the-door-onto-the-plate", "up,up", "7,1,3", "0"},
     };
-    const std::string script = play_steps("levels", steps);
+    std::vector<gktest::PlayResult> runs;
+    const std::string script = play_steps("levels", steps, {}, &runs);
 
-    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script);
+    // The last step ran the whole script: that run is the first of the two.
+    const gktest::PlayResult &a = runs.back();
     const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
     expect_same_runs(a, b);
     // The button's switch and the door's rattle while it opens, then the

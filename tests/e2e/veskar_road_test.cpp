@@ -180,13 +180,16 @@ const std::vector<Step> &passage_steps() {
 }
 
 // Plays the steps one after another, each run replaying the road so far,
-// and checks only what the step's own inputs did. Returns the whole road.
+// and checks only what the step's own inputs did. Returns the whole road;
+// `runs`, when given, receives each step's run.
 std::vector<std::string> play_steps(const std::string &disc, std::vector<std::string> road,
-                                    const std::vector<Step> &steps, const std::string &group) {
+                                    const std::vector<Step> &steps, const std::string &group,
+                                    std::vector<Road> *runs = nullptr) {
     for (const Step &step : steps) {
         SCOPED_TRACE("step " + group + "/" + step.name);
         road.insert(road.end(), step.inputs.begin(), step.inputs.end());
         const Road r = drive(disc, join(road));
+        if (runs) runs->push_back(r);
         EXPECT_EQ(r.run.exit_code, 0) << tail_of(r.run.err);
         const size_t mine = step.inputs.size();
         if (r.outcomes.size() < mine) {
@@ -226,8 +229,11 @@ std::vector<std::string> startup_road() {
 }
 
 TEST_F(VeskarRoad, FromTheTitleIntoDungeonOne) {
-    const std::vector<std::string> road = play_steps("bin", {}, startup_steps(), "start");
-    const Road title = drive("bin", "");
+    std::vector<Road> runs;
+    const std::vector<std::string> road = play_steps("bin", {}, startup_steps(), "start", &runs);
+    // The title step has no inputs: its run is the disc started and left.
+    ASSERT_FALSE(runs.empty());
+    const Road &title = runs.front();
     EXPECT_EQ(title.field("veskarTrack01CddaReady"), "1") << tail_of(title.run.err);
     EXPECT_EQ(title.field("startupActive"), "1");
     // The probe's own expectations hold at dungeon 1's entrance.

@@ -75,6 +75,21 @@ Image Image::rgba(int width, int height, const uint8_t *rgba) {
     return im;
 }
 
+Image half_size(const Image &in) {
+    const int w = in.width / 2, h = in.height / 2;
+    std::vector<uint8_t> out((size_t)w * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *row = in.pixels.data() + (size_t)2 * y * in.width * 4;
+        const uint8_t *below = row + (size_t)in.width * 4;
+        uint8_t *to = out.data() + (size_t)y * w * 4;
+        for (int x = 0; x < w * 4; ++x) {
+            const int at = (x / 4) * 8 + x % 4;
+            to[x] = (uint8_t)((row[at] + row[at + 4] + below[at] + below[at + 4]) / 4);
+        }
+    }
+    return Image::rgba(w, h, out.data());
+}
+
 std::array<uint8_t, 768> tk1_brightest_palette() {
     std::array<uint8_t, 768> p{};
     for (int c = 0; c < 16; ++c) {

@@ -26,6 +26,12 @@ struct Image {
     int bytes_per_pixel() const { return kind == Kind::Indexed ? 1 : 4; }
 };
 
+// An RGBA picture at half its width and height, each pixel the average of
+// the four it covers (rounded down): how a full-size screenshot meets a
+// golden kept at half size. Here, in the optimised support library, rather
+// than in a test file: it runs over every pixel of a 1920x1080 picture.
+Image half_size(const Image &rgba);
+
 // Title A's 16 colours at the brightest light level as the palette's first
 // 16 entries (the rest black): how the contact sheets are shown.
 std::array<uint8_t, 768> tk1_brightest_palette();

@@ -476,17 +476,44 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
             index /= a;
         }
     };
+    // The digits of index + 1 after those of index: the lowest one turns,
+    // a carry only now and then, instead of a division per digit.
+    std::vector<uint32_t> digit(free.size(), 0);
+    // Returns the highest digit that turned.
+    auto next_digits = [&](size_t from, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            uint32_t &d = digit[from + i];
+            d = d + 1 == a ? 0 : d + 1;
+            work[free[from + i]] = letters[d];
+            if (d != 0) return i;
+        }
+        return count;
+    };
     const size_t split = free[forward - 1] + 1;
     const uint32_t prefix = fnv1a32(work.substr(0, free[0]));
     std::vector<std::pair<uint32_t, uint32_t>> table;
     table.reserve(forward_count);
+    set_digits(0, 0, forward);
     for (uint64_t index = 0; index < forward_count; ++index) {
-        set_digits(index, 0, forward);
+        if (index > 0) next_digits(0, forward);
         uint32_t h = prefix;
         for (size_t i = free[0]; i < split; ++i) h = (h ^ (unsigned char)work[i]) * kFnvPrime;
         table.emplace_back(h, (uint32_t)index);
     }
-    std::sort(table.begin(), table.end());
+    // In (hash, index) order, as a comparison sort would leave it: the
+    // entries come in index order, so two stable passes over the hash's
+    // halves do it, several times faster than comparing pairs under the
+    // sanitizers, and the search below still meets the lowest index first.
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> other(table.size());
+        for (int shift = 0; shift < 32; shift += 16) {
+            std::vector<uint32_t> start((1u << 16) + 1, 0);
+            for (const auto &entry : table) ++start[((entry.first >> shift) & 0xFFFFu) + 1];
+            for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+            for (const auto &entry : table) other[start[(entry.first >> shift) & 0xFFFFu]++] = entry;
+            table.swap(other);
+        }
+    }
     // One bit per forward hash's top 24 bits turns nearly every miss away
     // before the search.
     static std::vector<uint8_t> seen(1u << 21, 0);
@@ -497,10 +524,24 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
         }
     } clear{table};
     for (const auto &entry : table) seen[entry.first >> 11] |= (uint8_t)(1u << ((entry.first >> 8) & 7));
+    // Stepping back from the target: above[k] is the state before the bytes
+    // past the backward part's free byte k, which only change when a digit
+    // above k turns; most turns redo only the bytes down from digit 0.
+    const size_t back = free.size() - forward;
+    auto step_back = [&](uint32_t h, size_t from, size_t to) {  // over work[to .. from)
+        for (size_t i = from; i > to; --i) h = fnv_step_back(h, (unsigned char)work[i - 1]);
+        return h;
+    };
+    std::vector<uint32_t> above(back);
+    set_digits(0, forward, back);
+    size_t stale = back;  // above[k] for k below this are out of date
+    above[back - 1] = step_back(target, work.size(), free.back() + 1);
     for (uint64_t index = 0; index < backward_count; ++index) {
-        set_digits(index, forward, free.size() - forward);
-        uint32_t h = target;
-        for (size_t i = work.size(); i > split; --i) h = fnv_step_back(h, (unsigned char)work[i - 1]);
+        if (index > 0) stale = std::min(back - 1, next_digits(forward, back));
+        for (size_t k = std::min(stale, back - 1); k-- > 0;)
+            above[k] = step_back(above[k + 1], free[forward + k + 1] + 1, free[forward + k] + 1);
+        stale = 0;
+        const uint32_t h = step_back(above[0], free[forward] + 1, split);
         if (!(seen[h >> 11] & (1u << ((h >> 8) & 7)))) continue;
         auto hit = std::lower_bound(table.begin(), table.end(), std::make_pair(h, 0u));
         if (hit == table.end() || hit->first != h) continue;

@@ -128,6 +128,9 @@ bool protects_square(const Tk2RecordPoolSet *s, uint16_t link, const uint8_t *r)
 }
 
 int32_t recycle_from_squares(Tk2RecordPoolSet *s, Tk2Dungeon *d, int current_map, int db, int spec) {
+    // A sound chain holds each record at most once; a cyclic one of a damaged
+    // dungeon is left after as many steps, not walked round for every square.
+    const int64_t bound = walk_bound(s);
     for (int map = 0; map < d->map_count && map < TK2_DUNGEON_MAX_MAPS; ++map) {
         if (map == current_map) continue;
         for (int x = 0; x < d->width[map]; ++x) {
@@ -135,7 +138,7 @@ int32_t recycle_from_squares(Tk2RecordPoolSet *s, Tk2Dungeon *d, int current_map
                 const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
                 if (first < 0 || first >= 0xFFFE) continue;
                 uint16_t link = (uint16_t)first;
-                for (int n = 0; n < 65536 && link < 0xFFFE; ++n) {
+                for (int64_t n = 0; n < bound && link < 0xFFFE; ++n) {
                     const uint8_t *r = locate(s, link);
                     if (!r) break;
                     if (protects_square(s, link, r)) break;

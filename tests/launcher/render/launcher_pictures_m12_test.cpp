@@ -143,26 +143,6 @@ std::string rgb(const gktest::Image &picture, int x, int y) {
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
-// Each 2 x 2 block averaged: the goldens stay small and still show every
-// part of the layout.
-gktest::Image half_size(const gktest::Image &in) {
-    const int w = in.width / 2, h = in.height / 2;
-    std::vector<uint8_t> out((size_t)w * h * 4);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 4; ++c) {
-                int sum = 0;
-                for (int dy = 0; dy < 2; ++dy) {
-                    for (int dx = 0; dx < 2; ++dx)
-                        sum += in.pixels[((size_t)(2 * y + dy) * in.width + 2 * x + dx) * 4 + c];
-                }
-                out[((size_t)y * w + x) * 4 + c] = (uint8_t)(sum / 4);
-            }
-        }
-    }
-    return gktest::Image::rgba(w, h, out.data());
-}
-
 struct Scene {
     const char *golden;
     const char *script;
@@ -262,7 +242,7 @@ TEST_P(LauncherPictures, MatchGoldenAndShowTheirParts) {
     if (scene.log_line) {
         EXPECT_TRUE(contains(run.result.err, scene.log_line)) << run.result.err;
     }
-    EXPECT_TRUE(gktest::matches_golden(scene.golden, half_size(run.picture)));
+    EXPECT_TRUE(gktest::matches_golden(scene.golden, gktest::half_size(run.picture)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -280,7 +260,7 @@ TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
         GTEST_SKIP() << "no xvfb-run";
     const LauncherRun run = run_launcher("wait-scan-complete,esc", false, "x11", true, true);
     ASSERT_TRUE(run.ok);
-    EXPECT_TRUE(gktest::matches_golden("launcher/main", half_size(run.picture)));
+    EXPECT_TRUE(gktest::matches_golden("launcher/main", gktest::half_size(run.picture)));
 }
 
 // The footer's data folder as written: folder names are case-sensitive,
@@ -319,7 +299,7 @@ TEST(LauncherPicturesExtras, ExtrasMenuMatchesItsGolden) {
     g_nav_level = 0;
     M12_StartupMenu_Destroy(menu.get());
     EXPECT_TRUE(gktest::matches_golden("launcher/extras",
-                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+                                       gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
 }
 
 // The gallery with two made-up screenshots in the screenshot folder of the
@@ -363,7 +343,7 @@ TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
     std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
     EXPECT_TRUE(gktest::matches_golden("launcher/gallery",
-                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+                                       gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
 
     for (uint32_t token : {M12_INPUT_RIGHT, M12_INPUT_ACCEPT, M12_INPUT_ACTION})
         M12_StartupMenu_HandleInput(menu.get(), token);
@@ -371,7 +351,7 @@ TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
     ASSERT_EQ(menu->screenshots.delete_armed, 1);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
     EXPECT_TRUE(gktest::matches_golden("launcher/gallery-delete",
-                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+                                       gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);
     EXPECT_TRUE(gktest::file_exists(broken));
     M12_StartupMenu_Destroy(menu.get());
@@ -406,12 +386,12 @@ TEST(LauncherPicturesExtras, SaveBrowserMatchesItsGoldens) {
     std::vector<uint8_t> rgba((size_t)1920 * 1080 * 4);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
     EXPECT_TRUE(gktest::matches_golden("launcher/save-browser",
-                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+                                       gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_ACTION);
     ASSERT_EQ(menu->save_browser.delete_armed, 1);
     M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
     EXPECT_TRUE(gktest::matches_golden("launcher/save-browser-delete",
-                                       half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+                                       gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     M12_StartupMenu_HandleInput(menu.get(), M12_INPUT_BACK);
     EXPECT_TRUE(gktest::file_exists(folder + "/TKGAME.DAT"));
     M12_StartupMenu_Destroy(menu.get());
@@ -441,7 +421,7 @@ TEST(LauncherPicturesExtras, ExtrasViewsMatchTheirGoldens) {
         menu->view = v.view;
         M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
         EXPECT_TRUE(gktest::matches_golden(
-            v.golden, half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+            v.golden, gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     }
     M12_StartupMenu_Destroy(menu.get());
 }
@@ -520,7 +500,7 @@ TEST(LauncherPictureProgram, TitleESaveIsListedAndOfferedForQuickResume) {
     ASSERT_TRUE(listed.ok);
     EXPECT_TRUE(contains(listed.result.err, "input=accept(9) view=1->11")) << listed.result.err;
     EXPECT_TRUE(
-        gktest::matches_golden("launcher/program-save-browser-zorva", half_size(listed.picture)));
+        gktest::matches_golden("launcher/program-save-browser-zorva", gktest::half_size(listed.picture)));
 
     // The quick-resume card sits on the rail above the museum button.
     const struct {
@@ -575,11 +555,11 @@ TEST(LauncherPictureProgram, TitleBSavesAreListedFromWhatTheyHold) {
     const LauncherRun listed = run_launcher(k_no_saves, false, "dummy", true, false, files);
     ASSERT_TRUE(listed.ok);
     EXPECT_TRUE(contains(listed.result.err, "input=accept(9) view=1->11")) << listed.result.err;
-    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-rqz", half_size(listed.picture)));
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-rqz", gktest::half_size(listed.picture)));
     if (gktest::run_program({"sh", "-c", "command -v xvfb-run"}).exit_code != 0) return;
     const LauncherRun x11 = run_launcher(k_no_saves, false, "x11", true, true, files);
     ASSERT_TRUE(x11.ok);
-    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-rqz", half_size(x11.picture)));
+    EXPECT_TRUE(gktest::matches_golden("launcher/program-save-browser-rqz", gktest::half_size(x11.picture)));
 }
 
 }  // namespace
