@@ -140,6 +140,15 @@ struct Tk2RuntimeFormation {
     uint16_t dragged;  // champion 0-4
 };
 
+// What the square timers did (tk2_v1_runtime_mechanisms.h).
+struct Tk2RuntimeMechanismCounters {
+    int32_t wall_successes, floor_successes, actuation_failures, pit_successes;
+    int32_t door_actuations, door_flag_changes, door_failures, door_bounces;
+    int32_t teleporter_successes, teleporter_failures;
+    int32_t trickwall_actuations, trickwall_tile_changes, trickwall_requeues, trickwall_failures;
+    int32_t weather_retries;
+};
+
 struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
@@ -179,6 +188,7 @@ struct Tk2Runtime {
     Tk2TimerQueue timers;
     Tk2TimerRunRecord timer_run;
     int32_t door_steps, door_requeues;
+    Tk2RuntimeMechanismCounters mechanisms;
     int32_t weather_pending_at_commit, weather_chain_started, weather_pattern_number;
     uint32_t random_seed;
     Tk2I18nOverlay text;
