@@ -15,7 +15,9 @@
 // nothing was prepared) after each of a few moves. Last, for one input in
 // eight, a committed new game of the synthetic FM Towns edition takes steps
 // and turns from the input over its dungeon with squares made pits, stairs
-// and teleporters by the input and its teleporter pair sent elsewhere.
+// and teleporters by the input and its teleporter pair sent elsewhere, then
+// runs 500 ticks with actuate timers the input puts on squares of its
+// choosing: doors keep a state of 0-5 and the queue its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -234,6 +236,32 @@ void walk(const Tk2Dungeon *d, const Tk2PartyPosition &position, const uint8_t *
     }
 }
 
+// Actuate timers from the input's first half, four bytes each (map, x, y,
+// cell and action), due over the next ticks, then 500 ticks.
+void actuate(const Tk2Dungeon *d, const uint8_t *data, size_t size) {
+    const size_t count = std::min<size_t>(size / 4, 16);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t *e = data + 4 * i;
+        const int map = e[0] % d->map_count;
+        Tk2Timer t{};
+        t.due_map = ((g_tk2_runtime.tick_count + 1 + i) & 0xFFFFFFu) | (uint32_t)map << 24;
+        t.type = 4;
+        t.word_a = (uint16_t)(e[1] % d->width[map] | (e[2] % d->height[map]) << 8);
+        t.word_b = (uint16_t)((e[3] & 3) | ((e[3] >> 2) % 4) << 8);
+        tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
+    }
+    for (int tick = 0; tick < 500; ++tick) {
+        tk2_v1_runtime_tick(nullptr);
+        if (g_tk2_runtime.timers.count > TK2_TIMER_QUEUE_SLOTS) std::abort();
+    }
+    for (int map = 0; map < d->map_count; ++map)
+        for (int x = 0; x < d->width[map]; ++x)
+            for (int y = 0; y < d->height[map]; ++y) {
+                const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+                if (tile >= 0 && ((tile >> 5) & 7) == 4 && (tile & 7) > 5) std::abort();
+            }
+}
+
 void walk_committed(const uint8_t *data, size_t size) {
     // Room for the teleporter words at the middle: at least 12 bytes.
     if (size < 16 || data[size - 1] % 8 != 0) return;
@@ -269,6 +297,7 @@ void walk_committed(const uint8_t *data, size_t size) {
         }
         const size_t moves = std::min<size_t>(size / 2, 48);
         walk(d, position, data + size - moves, moves);
+        actuate(d, data, size / 2);
     }
     tk2_v1_runtime_init(nullptr);
     p->position = nullptr;
