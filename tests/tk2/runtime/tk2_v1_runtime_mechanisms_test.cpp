@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_committed_game.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_runtime_world_check.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_weather.h"
 
@@ -362,4 +364,25 @@ TEST(Tk2RuntimeMechanisms, ButtonReleaseAndMissingWorld) {
     EXPECT_EQ(tk2_runtime_destroy_door_timer(&empty, &any, 0, nullptr), 1);
     EXPECT_EQ(tk2_runtime_release_door_button_timer(&empty, &any, 0, nullptr), 0);
     EXPECT_EQ(tk2_runtime_update_weather_timer(&empty, &any, 0, nullptr), -1);
+}
+
+// The synthetic edition's entrance door, opened from the start square,
+// runs one state a tick; two runs of the same ticks leave the same world.
+TEST(Tk2RuntimeMechanisms, SyntheticEntranceDoorOpensTheSameWayTwice) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        ASSERT_EQ(tk2_v1_runtime_get_door_state(0, 8, 5), 4);
+        ASSERT_EQ(tk2_v1_runtime_door_action(0, 8, 5, 1, 0), 0);
+        std::vector<int> states;
+        for (int i = 0; i < 6; ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            states.push_back(tk2_v1_runtime_get_door_state(0, 8, 5));
+        }
+        EXPECT_EQ(states, (std::vector<int>{3, 2, 1, 0, 0, 0}));
+        for (int i = 0; i < 200; ++i) tk2_v1_runtime_tick(nullptr);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
 }
