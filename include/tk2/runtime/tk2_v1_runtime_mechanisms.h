@@ -46,11 +46,6 @@ int32_t tk2_runtime_release_door_button_timer(void *context, const Tk2Timer *tim
 int32_t tk2_runtime_update_weather_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                          Tk2TimerRunRecord *run);
 
-// Non-zero when a pit or teleporter on the square may open now: a square of
-// the map that is not the party's and holds nothing but doors, teleporters,
-// texts and actuators.
-int tk2_runtime_advance_tiles_time_is_noop(const Tk2Runtime *rt, const Tk2Dungeon *dungeon, int map, int x, int y);
-
 // Puts the handlers above into their slots of the tick's table.
 void tk2_runtime_install_mechanism_handlers(Tk2TimerDispatchTable *table);
 
