@@ -46,7 +46,8 @@ int32_t tk2_runtime_release_door_button_timer(void *context, const Tk2Timer *tim
 int32_t tk2_runtime_update_weather_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                          Tk2TimerRunRecord *run);
 
-// Puts the handlers above into their slots of the tick's table.
+// Puts the handlers above, and those of tk2_v1_runtime_party_timers.h, into
+// their slots of the tick's table.
 void tk2_runtime_install_mechanism_handlers(Tk2TimerDispatchTable *table);
 
 const char *tk2_runtime_mechanisms_source_evidence(void);

@@ -8,6 +8,7 @@
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_runtime_party_timers.h"
 #include "tk2_v1_square_walk.h"
 #include "tk2_v1_weather.h"
 
@@ -517,6 +518,7 @@ void tk2_runtime_install_mechanism_handlers(Tk2TimerDispatchTable *table) {
     table->actuate_by_class[4] = tk2_runtime_actuate_door_mecha_timer;
     table->actuate_by_class[5] = tk2_runtime_teleporter_tile_timer_owner;
     table->actuate_by_class[6] = tk2_runtime_actuate_trickwall_timer;
+    tk2_runtime_install_party_timer_handlers(table);
 }
 
 const char *tk2_runtime_mechanisms_source_evidence(void) {
