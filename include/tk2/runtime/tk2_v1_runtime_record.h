@@ -149,6 +149,16 @@ struct Tk2RuntimeMechanismCounters {
     int32_t weather_retries;
 };
 
+// The spell panel's state (tk2_v1_runtime_spells.h): the magical-map runes
+// lit (bit r) and the mana they took, the hint count and failure value a
+// failed cast leaves, and the class of the last failure.
+struct Tk2RuntimeSpellPanel {
+    uint16_t map_runes;
+    int16_t map_rune_mana;
+    int16_t failure_hint, failure_value;
+    int32_t last_failure_class;
+};
+
 struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
@@ -189,6 +199,7 @@ struct Tk2Runtime {
     Tk2TimerRunRecord timer_run;
     int32_t door_steps, door_requeues;
     Tk2RuntimeMechanismCounters mechanisms;
+    Tk2RuntimeSpellPanel spells;
     int32_t weather_pending_at_commit, weather_chain_started, weather_pattern_number;
     uint32_t random_seed;
     Tk2I18nOverlay text;
