@@ -159,6 +159,15 @@ struct Tk2RuntimeSpellPanel {
     int32_t last_failure_class;
 };
 
+// The action area of the party panel: the champion it shows (ordinal 1-4,
+// 0 none) and its hand, the two panel modes (0 or 1 a hand's menu, 2 the
+// spell panel) and the two panel-open words.
+struct Tk2RuntimeActionPanel {
+    uint16_t champion_ordinal, hand;
+    uint16_t mode[2];
+    uint16_t open[2];
+};
+
 struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
@@ -200,6 +209,7 @@ struct Tk2Runtime {
     int32_t door_steps, door_requeues;
     Tk2RuntimeMechanismCounters mechanisms;
     Tk2RuntimeSpellPanel spells;
+    Tk2RuntimeActionPanel action;
     int32_t weather_pending_at_commit, weather_chain_started, weather_pattern_number;
     uint32_t random_seed;
     Tk2I18nOverlay text;
