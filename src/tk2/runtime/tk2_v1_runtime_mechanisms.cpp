@@ -92,25 +92,40 @@ void store_door_flags(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t link, uint8_t *doo
 }
 
 // What the actuators may write, kept so a failed actuation changes nothing.
+// The buffers are kept from one actuation to the next (handlers run one at
+// a time on the main thread), so a tick allocates nothing once the largest
+// dungeon has been seen.
 struct Snapshot {
-    std::unique_ptr<uint8_t[]> image;
     size_t size = 0;
-    std::unique_ptr<Tk2TimerQueue> queue;
     uint32_t seed = 0;
 
+    static std::unique_ptr<uint8_t[]> &image() {
+        static std::unique_ptr<uint8_t[]> bytes;
+        return bytes;
+    }
+    static size_t &capacity() {
+        static size_t n = 0;
+        return n;
+    }
+    static Tk2TimerQueue &queue() {
+        static Tk2TimerQueue q;
+        return q;
+    }
     bool take(const Tk2Runtime &rt, const Tk2Dungeon &d) {
-        image.reset(new (std::nothrow) uint8_t[d.size]);
-        queue.reset(new (std::nothrow) Tk2TimerQueue);
-        if (!image || !queue) return false;
+        if (capacity() < d.size) {
+            image().reset(new (std::nothrow) uint8_t[d.size]);
+            capacity() = image() ? d.size : 0;
+            if (!image()) return false;
+        }
         size = d.size;
-        std::memcpy(image.get(), d.image, d.size);
-        *queue = rt.timers;
+        std::memcpy(image().get(), d.image, d.size);
+        queue() = rt.timers;
         seed = rt.random_seed;
         return true;
     }
     void restore(Tk2Runtime &rt, Tk2Dungeon &d) const {
-        std::memcpy(d.image, image.get(), size);
-        rt.timers = *queue;
+        std::memcpy(d.image, image().get(), size);
+        rt.timers = queue();
         rt.random_seed = seed;
     }
 };
