@@ -38,3 +38,15 @@ int tk2_v1_runtime_change_player_pos(int position);
 int tk2_v1_runtime_recompute_player_pos(void);
 // The first living champion standing on the cell, -1 none.
 int tk2_runtime_formation_get_player_at_position(const Tk2Runtime *rt, int cell);
+
+// Whose inventory (or, on the Macintosh, character sheet) is open: the
+// ordinal the running edition reads, 0 none.
+int tk2_v1_runtime_click_inventory_eye(void);               // the leader's: 1 when chosen
+int tk2_v1_runtime_get_inventory_eye_champion_index(void);  // 0-3, -1 none
+int tk2_v1_runtime_select_mac_charsheet_champion(int champion);  // -1 closes; 1 accepted
+
+// Champion queries: 1 when filled.
+int tk2_v1_runtime_get_source_hero_timer_state(int champion, int16_t *timer_word, uint16_t *flags,
+                                               uint16_t *health);
+int tk2_v1_runtime_get_source_aura_of_speed(uint8_t *out);  // while its enable word is set
+int tk2_v1_runtime_get_source_47_count(uint8_t *out);       // the FM Towns edition's counted timers

@@ -166,6 +166,7 @@ struct Tk2RuntimeActionPanel {
     uint16_t champion_ordinal, hand;
     uint16_t mode[2];
     uint16_t open[2];
+    int16_t moneybox_changed;  // 1 after a coin went into or out of the money box
 };
 
 struct Tk2Runtime {

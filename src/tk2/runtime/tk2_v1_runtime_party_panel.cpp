@@ -252,3 +252,68 @@ int tk2_v1_runtime_get_active_hand(void) {
     return tk2_v1_runtime_get_active_champion_index() >= 0 && rt().party.acting_hand <= 1 ? rt().party.acting_hand
                                                                                          : -1;
 }
+
+namespace {
+
+bool party_and_session() {
+    const Tk2Runtime &r = rt();
+    return r.control.party_ready && r.control.session_ready && r.party.champion_count >= 1 &&
+           r.party.champion_count <= 4;
+}
+
+int32_t &inventory_ordinal() {
+    Tk2Runtime &r = rt();
+    return r.profile && r.profile->edition == 3 ? r.control.inventory_ordinal_towns : r.control.inventory_ordinal;
+}
+
+}  // namespace
+
+int tk2_v1_runtime_click_inventory_eye(void) {
+    Tk2Runtime &r = rt();
+    const int leader = r.party.leader;
+    if (!party_and_session() || leader < 0 || leader >= r.party.champion_count) return 0;
+    const Tk2Champion &c = r.party.champions[leader];
+    if (!c.health || !c.flags) return 0;
+    inventory_ordinal() = leader + 1;
+    return 1;
+}
+
+int tk2_v1_runtime_get_inventory_eye_champion_index(void) {
+    const int ordinal = inventory_ordinal();
+    return ordinal >= 1 && ordinal <= rt().party.champion_count && ordinal <= 4 ? ordinal - 1 : -1;
+}
+
+int tk2_v1_runtime_select_mac_charsheet_champion(int n) {
+    if (!party_and_session()) return 0;
+    if (n == -1) {
+        inventory_ordinal() = 0;
+        return 1;
+    }
+    if (n < 0 || n >= rt().party.champion_count || !alive(n)) return 0;
+    inventory_ordinal() = n + 1;
+    return 1;
+}
+
+int tk2_v1_runtime_get_source_hero_timer_state(int champion, int16_t *timer_word, uint16_t *flags,
+                                               uint16_t *health) {
+    const Tk2Runtime &r = rt();
+    if (!r.control.party_ready || champion < 0 || champion > 3 || champion >= r.party.champion_count) return 0;
+    const Tk2Champion &c = r.party.champions[champion];
+    if (timer_word) *timer_word = c.timer_word;
+    if (flags) *flags = c.flags;
+    if (health) *health = c.health;
+    return 1;
+}
+
+int tk2_v1_runtime_get_source_aura_of_speed(uint8_t *out) {
+    if (!out || !rt().control.haste_enable) return 0;
+    *out = rt().control.haste_counter;
+    return 1;
+}
+
+int tk2_v1_runtime_get_source_47_count(uint8_t *out) {
+    const Tk2Runtime &r = rt();
+    if (!out || !r.profile || r.profile->edition != 3 || !r.control.party_ready) return 0;
+    *out = r.control.type71_count;
+    return 1;
+}

@@ -7,6 +7,7 @@
 
 #include "tk2_graphics_writer.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_runtime.h"
 
 namespace {
 
@@ -173,4 +174,46 @@ TEST(Tk2RuntimePartyPanel, OpeningAnActionHand) {
         g_tk2_runtime.profile = nullptr;
     }
     tk2_v1_asset_loader_free(&loader);
+}
+
+TEST(Tk2RuntimePartyPanel, InventoryChoiceAndChampionQueries) {
+    Party p(2);
+    Tk2BootProfile profile{};
+    profile.edition = 3;
+    g_tk2_runtime.profile = &profile;
+    g_tk2_runtime.party.leader = 1;
+    EXPECT_EQ(tk2_v1_runtime_click_inventory_eye(), 0);  // the leader's flag word is 0
+    p.champion(1).flags = 0x0800;
+    EXPECT_EQ(tk2_v1_runtime_click_inventory_eye(), 1);
+    EXPECT_EQ(g_tk2_runtime.control.inventory_ordinal_towns, 2);
+    EXPECT_EQ(tk2_v1_runtime_get_inventory_eye_champion_index(), 1);
+    EXPECT_EQ(tk2_v1_runtime_select_mac_charsheet_champion(0), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_inventory_eye_champion_index(), 0);
+    EXPECT_EQ(tk2_v1_runtime_select_mac_charsheet_champion(2), 0);  // no third champion
+    EXPECT_EQ(tk2_v1_runtime_select_mac_charsheet_champion(-1), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_inventory_eye_champion_index(), -1);
+
+    uint8_t byte = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_source_aura_of_speed(&byte), 0);
+    g_tk2_runtime.control.haste_enable = 1;
+    g_tk2_runtime.control.haste_counter = 12;
+    EXPECT_EQ(tk2_v1_runtime_get_source_aura_of_speed(&byte), 1);
+    EXPECT_EQ(byte, 12);
+    g_tk2_runtime.control.type71_count = 3;
+    EXPECT_EQ(tk2_v1_runtime_get_source_47_count(&byte), 1);
+    EXPECT_EQ(byte, 3);
+    profile.edition = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_source_47_count(&byte), 0);
+    p.champion(0).timer_word = -1;
+    int16_t timer = 0;
+    uint16_t flags = 1, health = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_source_hero_timer_state(0, &timer, &flags, &health), 1);
+    EXPECT_EQ(timer, -1);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(health, 50);
+    EXPECT_EQ(tk2_v1_runtime_get_source_hero_timer_state(2, &timer, &flags, &health), 0);
+    EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 2);
+    g_tk2_runtime.control.session_ready = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 0);
+    g_tk2_runtime.profile = nullptr;
 }
