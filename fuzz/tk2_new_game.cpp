@@ -17,7 +17,10 @@
 // and turns from the input over its dungeon with squares made pits, stairs
 // and teleporters by the input and its teleporter pair sent elsewhere, then
 // runs 500 ticks with actuate timers the input puts on squares of its
-// choosing: doors keep a state of 0-5 and the queue its bound.
+// choosing: doors keep a state of 0-5 and the queue its bound. The party
+// panel then takes runes, casts, action hands, formation drags and
+// money-box clicks from the input: every answer is 0 or 1, a champion keeps
+// at most four runes and a cell of 0-3, and the queue its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +38,9 @@
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_moneybox_click.h"
+#include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
@@ -262,6 +268,36 @@ void actuate(const Tk2Dungeon *d, const uint8_t *data, size_t size) {
             }
 }
 
+// Two bytes an operation: what, and its argument.
+void panel(const uint8_t *data, size_t size) {
+    Tk2Runtime &rt = g_tk2_runtime;
+    rt.control.haste_enable = 1;
+    const size_t count = std::min<size_t>(size / 2, 64);
+    for (size_t i = 0; i < count; ++i) {
+        const int op = data[2 * i] % 12, arg = data[2 * i + 1];
+        const int champion = arg & 3, other = (arg >> 2) & 7;
+        int answer = 0;
+        switch (op) {
+        case 0: answer = tk2_v1_runtime_add_spell_rune(champion, other % 6); break;
+        case 1: answer = tk2_v1_runtime_remove_spell_rune(champion); break;
+        case 2: answer = tk2_v1_runtime_clear_spell_runes(champion); break;
+        case 3: answer = tk2_v1_runtime_cast_spell_player(champion, other & 1, nullptr); break;
+        case 4: answer = tk2_v1_runtime_click_magical_map_rune(other & 3); break;
+        case 5: answer = tk2_v1_runtime_change_player_pos(other % 6); break;
+        case 6: answer = tk2_v1_runtime_recompute_player_pos(); break;
+        case 7: answer = tk2_v1_runtime_cycle_action_champion(); break;
+        case 8: answer = tk2_v1_runtime_activate_action_hand(champion, other & 1); break;
+        case 9: answer = tk2_v1_runtime_click_moneybox_slot(other % 7); break;
+        case 10: answer = tk2_v1_runtime_enter_spell_mode(champion, other & 1); break;
+        default: tk2_v1_runtime_tick(nullptr); break;
+        }
+        if (answer != 0 && answer != 1) std::abort();
+        for (int c = 0; c < rt.party.champion_count && c < 4; ++c)
+            if (rt.party.champions[c].rune_count > 4 || rt.party.champions[c].cell > 3) std::abort();
+        if (rt.timers.count > TK2_TIMER_QUEUE_SLOTS) std::abort();
+    }
+}
+
 void walk_committed(const uint8_t *data, size_t size) {
     // Room for the teleporter words at the middle: at least 12 bytes.
     if (size < 16 || data[size - 1] % 8 != 0) return;
@@ -298,6 +334,7 @@ void walk_committed(const uint8_t *data, size_t size) {
         const size_t moves = std::min<size_t>(size / 2, 48);
         walk(d, position, data + size - moves, moves);
         actuate(d, data, size / 2);
+        panel(data + size / 2, size - size / 2);
     }
     tk2_v1_runtime_init(nullptr);
     p->position = nullptr;
