@@ -58,3 +58,49 @@ int tk2_v1_1c9a_light_mode7_observed_cells(Tk2VisibilityRecord *record, int radi
 // The light and darkness of a committed walk of that map; 0 otherwise.
 int tk2_v1_1c9a_light_visibility_level_inputs(const Tk2VisibilityRecord *record, int map, int16_t *light,
                                               int16_t *darkness, uint32_t *commit_value);
+
+// What a walk proves about itself, for the commit that makes its light the
+// level's: the walk's kind, square and limit, the generator word before and
+// after, hashes of the squares expanded and the steps asked, and the
+// terminal hash (the grids' for a wide walk, the sums' for a radius walk).
+struct Tk2LightWalkProof {
+    uint8_t valid, action, mode, one_a, one_b, reserved_a, reserved_b, zero_radius;
+    int16_t map;
+    uint8_t x, y, limit;
+    uint16_t word_before, word_after;
+    uint32_t node_hash, edge_hash, reserved;
+    uint32_t terminal_hash;
+};
+// The answers a proved walk asks for each step and square: 0 fails the walk.
+struct Tk2LightReceiptCallbacks {
+    void *context;
+    int32_t (*edge)(void *context, int map, int x, int y, int direction, int result);
+    int32_t (*node)(void *context, int map, int x, int y, int phase);
+};
+int tk2_v1_1c9a_light_mode8_frontier_with_proof(Tk2VisibilityRecord *record, int map, int x, int y,
+                                                Tk2LightTileFn tile, void *context, uint16_t *word,
+                                                Tk2LightWalkProof *proof, const Tk2LightReceiptCallbacks *receipts);
+int tk2_v1_1c9a_light_mode7_frontier_with_proof(Tk2VisibilityRecord *record, int map, int x, int y,
+                                                int start_direction, int radius, Tk2LightTileFn tile,
+                                                Tk2LightNodeFn node, void *context, uint16_t *word,
+                                                Tk2LightWalkProof *proof, const Tk2LightReceiptCallbacks *receipts);
+// A radius of 0 walks nothing: the sums and the commit are cleared and the
+// proof says so. Refused for flag 0 or a square off the record's map.
+int tk2_v1_1c9a_light_mode7_zero_radius_proof(Tk2VisibilityRecord *record, int map, int x, int y, uint16_t word,
+                                              uint8_t flag, Tk2LightWalkProof *proof);
+uint32_t tk2_v1_light_terminal_visibility_hash(const Tk2VisibilityRecord *record);  // 0 for an invalid map
+uint32_t tk2_v1_light_terminal_accumulator_hash(int16_t light, int16_t darkness);
+
+struct Tk2LightCommitRequest {
+    int map, x, y, radius;
+    uint16_t word;   // the generator word after both walks
+    uint8_t flag;    // a radius-0 walk's flag
+    uint32_t checks[6];  // the light sources' identity, each non-zero
+};
+// 1 when the proof is whole, of that mode and action, and for the request's square.
+int proof_valid(const Tk2LightWalkProof *proof, int mode, int action, const Tk2LightCommitRequest *request);
+// Checks both proofs against each other, the record and the request and,
+// when all agree, marks the record walked and committed with a check value
+// of all of them: 1. Otherwise 0 (the record's commit is cleared first).
+int tk2_v1_light_terminal_receipt_commit(Tk2VisibilityRecord *record, const Tk2LightWalkProof *wide,
+                                         const Tk2LightWalkProof *radius, const Tk2LightCommitRequest *request);

@@ -129,3 +129,72 @@ TEST(Tk2LightVisibility, MarksAndLevelInputs) {
     EXPECT_EQ(r.darkness, 5);
     EXPECT_EQ(tk2_v1_1c9a_light_visibility_level_inputs(&r, 3, &light, &dark, &commit), 0);
 }
+
+namespace {
+
+// The node callback of a proved radius walk: every square it is asked about
+// adds 3 light and 1 darkness to the record.
+struct Lit {
+    Open open;
+    Tk2VisibilityRecord *record = nullptr;
+};
+int32_t tile_of(void *c, int map, int x, int y, int d, int cost, int *m, int *nx, int *ny, int *m2, int *x2, int *y2) {
+    return open_tile(&static_cast<Lit *>(c)->open, map, x, y, d, cost, m, nx, ny, m2, x2, y2);
+}
+int32_t light_node(void *c, int, int, int, int, int, int, int) {
+    Tk2VisibilityRecord *r = static_cast<Lit *>(c)->record;
+    r->light = (int16_t)(r->light + 3);
+    r->darkness = (int16_t)(r->darkness + 1);
+    return 0;
+}
+const Tk2LightReceiptCallbacks kReceipts{nullptr, [](void *, int, int, int, int, int) -> int32_t { return 1; },
+                                         [](void *, int, int, int, int) -> int32_t { return 1; }};
+
+}  // namespace
+
+TEST(Tk2LightVisibility, LevelInputsOnlyAfterACommit) {
+    Tk2VisibilityRecord r;
+    tk2_v1_1c9a_light_visibility_reset(&r, 3, 8, -1, 0);
+    Lit lit;
+    lit.record = &r;
+    uint16_t word = 5;
+    Tk2LightWalkProof wide{}, radius{};
+    ASSERT_EQ(tk2_v1_1c9a_light_mode8_frontier_with_proof(&r, 3, 4, 4, tile_of, &lit, &word, &wide, &kReceipts), 1);
+    ASSERT_EQ(tk2_v1_1c9a_light_mode7_frontier_with_proof(&r, 3, 4, 4, 0, 2, tile_of, light_node, &lit, &word, &radius,
+                                                          &kReceipts),
+              1);
+    EXPECT_EQ(wide.mode, 8);
+    EXPECT_EQ(radius.mode, 7);
+    EXPECT_EQ(wide.word_after, radius.word_before);
+    EXPECT_GT(r.light, 0);
+    int16_t light = 0, dark = 0;
+    uint32_t commit = 0;
+    EXPECT_EQ(tk2_v1_1c9a_light_visibility_level_inputs(&r, 3, &light, &dark, &commit), 0);
+    Tk2LightCommitRequest q{3, 4, 4, 2, word, 0, {1, 2, 3, 4, 5, 6}};
+    Tk2LightCommitRequest stale = q;
+    stale.word = (uint16_t)(word + 1);
+    EXPECT_EQ(tk2_v1_light_terminal_receipt_commit(&r, &wide, &radius, &stale), 0);
+    Tk2LightCommitRequest unchecked = q;
+    unchecked.checks[5] = 0;
+    EXPECT_EQ(tk2_v1_light_terminal_receipt_commit(&r, &wide, &radius, &unchecked), 0);
+    ASSERT_EQ(tk2_v1_light_terminal_receipt_commit(&r, &wide, &radius, &q), 1);
+    ASSERT_EQ(tk2_v1_1c9a_light_visibility_level_inputs(&r, 3, &light, &dark, &commit), 1);
+    EXPECT_EQ(light, r.light);
+    EXPECT_EQ(dark, r.darkness);
+    EXPECT_NE(commit, 0u);
+    EXPECT_EQ(tk2_v1_1c9a_light_visibility_level_inputs(&r, 2, &light, &dark, &commit), 0);
+    // A new walk takes them away again.
+    ASSERT_EQ(tk2_v1_1c9a_light_mode8_frontier(&r, 3, 4, 4, tile_of, &lit), 1);
+    EXPECT_EQ(tk2_v1_1c9a_light_visibility_level_inputs(&r, 3, &light, &dark, &commit), 0);
+
+    // Radius 0: the zero-radius proof after a wide walk commits with no light.
+    uint16_t w0 = 9;
+    ASSERT_EQ(tk2_v1_1c9a_light_mode8_frontier_with_proof(&r, 3, 4, 4, tile_of, &lit, &w0, &wide, &kReceipts), 1);
+    ASSERT_EQ(tk2_v1_1c9a_light_mode7_zero_radius_proof(&r, 3, 4, 4, w0, 1, &radius), 1);
+    Tk2LightCommitRequest zero{3, 4, 4, 0, w0, 1, {1, 2, 3, 4, 5, 6}};
+    ASSERT_EQ(tk2_v1_light_terminal_receipt_commit(&r, &wide, &radius, &zero), 1);
+    ASSERT_EQ(tk2_v1_1c9a_light_visibility_level_inputs(&r, 3, &light, &dark, &commit), 1);
+    EXPECT_EQ(light, 0);
+    EXPECT_EQ(tk2_v1_1c9a_light_mode7_zero_radius_proof(&r, 3, 4, 4, w0, 0, &radius), 0);
+    EXPECT_EQ(tk2_v1_1c9a_light_mode8_frontier_with_proof(&r, 3, 4, 4, tile_of, &lit, &w0, nullptr, &kReceipts), 0);
+}
