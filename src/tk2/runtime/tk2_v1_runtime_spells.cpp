@@ -108,11 +108,11 @@ int append_to_square(Tk2Dungeon *d, int map, int x, int y, uint16_t link, int *s
     std::memcpy(mirror, fresh, (size_t)size);
     const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
     if (first < 0) {
-        if (tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, link) != 1) return *stage = 6, 0;
+        if (tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, link) != 0) return *stage = 6, 0;
         return 1;
     }
     if (first == kEnd) {
-        if (tk2_v1_dungeon_set_first_thing(d, map, x, y, link) != 1) return *stage = 6, 0;
+        if (tk2_v1_dungeon_set_first_thing(d, map, x, y, link) != 0) return *stage = 6, 0;
         return 1;
     }
     uint16_t head = (uint16_t)first;

@@ -257,6 +257,17 @@ TEST(Tk2RuntimeSpells, CloudSpellLaysItsCloudOrChangesNothing) {
         EXPECT_EQ(cloud[2], 135);
     }
     {
+        SCOPED_TRACE("on a square without records the cloud becomes its first");
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        p.position.x = 2;
+        p.position.y = 2;
+        int32_t link = -1;
+        ASSERT_EQ(tk2_runtime_spell_create_cloud(14, 40, &link), 1);
+        EXPECT_EQ(tk2_v1_dungeon_get_first_thing(p.dungeon(), 0, 2, 2), link);
+        EXPECT_EQ(tk2_v1_dungeon_get_next_thing(p.dungeon(), (uint16_t)link), 0xFFFE);
+    }
+    {
         SCOPED_TRACE("with 128 timers queued nothing changes");
         Panel p;
         ASSERT_TRUE(p.ok);
