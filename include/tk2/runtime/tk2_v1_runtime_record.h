@@ -17,6 +17,7 @@
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_i18n.h"
+#include "tk2_v1_light_visibility.h"
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_runtime.h"
@@ -211,6 +212,9 @@ struct Tk2Runtime {
     Tk2RuntimeMechanismCounters mechanisms;
     Tk2RuntimeSpellPanel spells;
     Tk2RuntimeActionPanel action;
+    // What the light and sight walks reached, for the current map and the
+    // map the listener also hears (tk2_v1_light_visibility.h).
+    Tk2VisibilityRecord visibility;
     int32_t weather_pending_at_commit, weather_chain_started, weather_pattern_number;
     uint32_t random_seed;
     Tk2I18nOverlay text;
