@@ -76,7 +76,7 @@ int creature_on(const Tk2Dungeon *d, int map, int x, int y, int *link, uint8_t *
 }
 
 // Whether a creature may stand where a door or wall closes: bit 5 of its
-// spec flags. 0 when the flags cannot be read.
+// AI definition flags. 0 when the flags cannot be read.
 bool creature_flags(const uint8_t *record, uint16_t *flags) {
     return record && tk2_v1_creature_ai_spec_flags(record[4], flags) == 1;
 }
@@ -424,10 +424,10 @@ int32_t tk2_runtime_door_step_timer(void *context, const Tk2Timer *timer, uint16
         int creature = -1;
         uint8_t *record = nullptr;
         if (creature_on(d, map, x, y, &creature, &record) && creature >= 0) {
-            uint16_t spec = 0;
-            creature_flags(record, &spec);  // unreadable flags: the creature blocks
-            const int size = (flags & TK2_DOOR_FLAG_SIZED) ? (spec >> 6) & 3 : 1;
-            if (!(spec & 0x20) && state >= size)
+            uint16_t ai_flags = 0;
+            creature_flags(record, &ai_flags);  // unreadable flags: the creature blocks
+            const int size = (flags & TK2_DOOR_FLAG_SIZED) ? (ai_flags >> 6) & 3 : 1;
+            if (!(ai_flags & 0x20) && state >= size)
                 // The game crushed the creature only with every attack
                 // prerequisite at hand and otherwise stalled; the door
                 // goes one state back without attack or noise.

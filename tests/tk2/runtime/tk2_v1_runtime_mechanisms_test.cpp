@@ -98,7 +98,7 @@ struct Game {
     }
 };
 
-// Creature type 1 on base AI row 0, whose spec flags lack bit 5: no door or
+// Creature type 1 on base AI row 0, whose AI flags lack bit 5: no door or
 // wall closes on it. Type 2 on row 50, defined by the graphics data with
 // bit 5 set: they may.
 constexpr int kBlockingType = 1, kPassableType = 2;
