@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_runtime.h"
 
@@ -216,4 +218,36 @@ TEST(Tk2RuntimePartyPanel, InventoryChoiceAndChampionQueries) {
     g_tk2_runtime.control.session_ready = 0;
     EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 0);
     g_tk2_runtime.profile = nullptr;
+}
+
+// A hand command that needs a charge opens only on an item with one: the
+// charges are read from the item's second word, where a weapon keeps them
+// in bits 10-13.
+TEST(Tk2RuntimePartyPanel, ChargedCommandsReadTheItemsSecondWord) {
+    for (int charges : {3, 0}) {
+        SCOPED_TRACE(charges);
+        gktest::Tk2DungeonWriter w;
+        w.add_map({.width = 4, .height = 4});
+        w.set_square(0, 1, 1, gktest::kTk2Floor);
+        w.set_party(1, 1, 0);
+        const uint16_t wand = w.place(w.add_record(5, {(uint16_t)(1 | charges << 10)}), 0, 1, 1);
+        gktest::Tk2Loaded loaded(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        ASSERT_TRUE(loaded.ok);
+        gktest::Tk2GraphicsWriter g;
+        g.add_text(16, 1, 8, "CM9 NC1 SK0 LV0", true);  // one charge per use
+        const std::vector<uint8_t> bytes = g.bytes();
+        Tk2GdatLoader loader{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+        Tk2BootProfile profile{};
+        profile.graphics = &loader;
+        profile.dungeon = loaded.get();
+        Party p(1);
+        g_tk2_runtime.profile = &profile;
+        ASSERT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, loaded.get()), 1);
+        p.champion(0).items[0] = wand;
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), charges ? 1 : 0);
+        tk2_v1_record_pool_set_free(&g_tk2_runtime.pools);
+        g_tk2_runtime.profile = nullptr;
+        tk2_v1_asset_loader_free(&loader);
+    }
 }
