@@ -10,6 +10,7 @@
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_runtime.h"
+#include "tk2_v1_runtime_party_ops.h"
 
 namespace {
 
@@ -215,6 +216,15 @@ TEST(Tk2RuntimePartyPanel, InventoryChoiceAndChampionQueries) {
     EXPECT_EQ(health, 50);
     EXPECT_EQ(tk2_v1_runtime_get_source_hero_timer_state(2, &timer, &flags, &health), 0);
     EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 2);
+    // Item slots: slot 30 and champion 4 are refused.
+    struct Slot {
+        int champion, slot, answer;
+    };
+    for (const Slot &c : {Slot{0, 29, 0}, Slot{0, 30, -1}, Slot{4, 0, -1}, Slot{2, 0, -1}, Slot{-1, 0, -1}}) {
+        EXPECT_EQ(tk2_v1_runtime_set_champion_inventory_object(c.champion, c.slot, 0xFFFF), c.answer)
+            << c.champion << "/" << c.slot;
+        EXPECT_EQ(tk2_v1_runtime_get_champion_inventory_object(c.champion, c.slot), 0);
+    }
     g_tk2_runtime.control.session_ready = 0;
     EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 0);
     g_tk2_runtime.profile = nullptr;
