@@ -42,3 +42,8 @@ extern int32_t g_tk2_mac_wall_requested_target;  // -1: by position
 // dungeon image up to its end link; whether it holds `link` and an actuator.
 int tk2_runtime_record_chain_mirrors_complete(const Tk2Runtime *rt, const Tk2Dungeon *dungeon, int map, int x, int y,
                                               uint16_t link, int *found, int *actuator);
+
+// 1 when the item in the leader's hand was put down where the view shows
+// floor: rects 760-763 of the view (inside rect 7) are cells 0-3, the first
+// two on the party's square, the others on the square in front.
+int tk2_v1_runtime_place_mac_hand_on_floor(int x, int y);

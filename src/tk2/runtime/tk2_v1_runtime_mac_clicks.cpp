@@ -6,6 +6,7 @@
 #include <new>
 
 #include "tk2_v1_actuators.h"
+#include "tk2_v1_interface_rects.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_runtime_party_ops.h"
 
@@ -286,4 +287,76 @@ int tk2_v1_runtime_activate_mac_wall_target(int index, Tk2MacWallResult *out) {
     const int answer = tk2_v1_runtime_activate_mac_wall_button(button_of(targets.targets[index]), out);
     g_tk2_mac_wall_requested_target = -1;
     return answer;
+}
+
+int tk2_v1_runtime_place_mac_hand_on_floor(int sx, int sy) {
+    Tk2Runtime &r = rt();
+    Tk2Dungeon *d = world();
+    const Tk2PartyPosition *p = r.profile ? r.profile->position : nullptr;
+    if (!r.profile || (r.profile->edition != 4 && r.profile->edition != 5) || !r.profile->committed ||
+        !r.view_targets_valid || !r.control.party_ready || !r.control.session_ready || !r.pools.valid || !d || !p)
+        return 0;
+    const int leader = r.party.leader;
+    const int32_t hand = r.hands.leader_hand_link;
+    if (leader < 0 || leader >= r.party.champion_count || !r.party.champions[leader].health || hand <= 0 ||
+        hand >= 0xFFFF || db_of((uint16_t)hand) < 5 || db_of((uint16_t)hand) > 10)
+        return 0;
+    Tk2ExpandedRectReceipt view{};
+    if (tk2_v1_boot_query_expanded_rect_receipt(r.profile, 7, &view) != 1 || !view.valid || view.width != 224 ||
+        view.height != 136 || sx < view.x || sy < view.y || sx >= view.x + view.width || sy >= view.y + view.height)
+        return 0;
+    const int rx = sx - view.x, ry = sy - view.y;
+    int cell = -1;
+    for (int c = 0; c < 4 && cell < 0; ++c) {
+        Tk2ExpandedRectReceipt floor{};
+        if (tk2_v1_boot_query_expanded_rect_receipt(r.profile, 760 + c, &floor) == 1 && floor.valid &&
+            rx >= floor.x && ry >= floor.y && rx < floor.x + floor.width && ry < floor.y + floor.height)
+            cell = c;
+    }
+    if (cell < 0) return 0;
+    const int f = r.facing & 3, map = r.current_map;
+    const int x = cell < 2 ? p->x : p->x + kDx[f], y = cell < 2 ? p->y : p->y + kDy[f];
+    int found = 0;
+    if (!inside(d, map, x, y) || tk2_v1_dungeon_get_square_type(d, map, x, y) != 1 ||
+        !tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, (uint16_t)hand, &found, nullptr) || found)
+        return 0;
+    uint8_t *item = tk2_v1_dungeon_get_thing_record(d, (uint16_t)hand, nullptr, nullptr, nullptr);
+    const uint8_t *pooled = tk2_v1_record_pool_address(&r.pools, hand);
+    if (!item || !pooled || tk2_v1_dungeon_read_record_u16(d, item) != kEnd ||
+        tk2_v1_record_pool_read_word(&r.pools, pooled) != kEnd)
+        return 0;
+    Undo undo;
+    if (!undo.take(*d)) return 0;
+    const uint16_t placed = (uint16_t)((hand & 0x3FFF) | ((f + cell) & 3) << 14);
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t head = first < 0 ? kEnd : (uint16_t)first;
+    bool ok = tk2_v1_record_pool_append_to_list(&r.pools, &head, placed) == 1;
+    if (ok) {
+        if (first < 0) {
+            ok = tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, placed) == 0;
+        } else if (first == kEnd) {
+            ok = tk2_v1_dungeon_set_first_thing(d, map, x, y, placed) == 0;
+        } else {
+            int at = first;
+            for (int64_t n = step_bound(r); n > 0; --n) {
+                const int next = tk2_v1_dungeon_get_next_thing(d, (uint16_t)at);
+                if (next == kEnd || next < 0) break;
+                at = next;
+            }
+            uint8_t *last = tk2_v1_dungeon_get_thing_record(d, (uint16_t)at, nullptr, nullptr, nullptr);
+            ok = last != nullptr;
+            if (ok) tk2_v1_dungeon_write_record_u16(d, last, placed);
+        }
+    }
+    const int now = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    // The item leaves the hand it was put down from.
+    ok = ok && (now < 0 ? kEnd : (uint16_t)now) == head &&
+         tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, placed, &found, nullptr) && found &&
+         tk2_v1_runtime_set_leader_hand_object(0xFFFF) == 0;
+    if (!ok) {
+        undo.restore(*d);
+        return 0;
+    }
+    clear_targets();
+    return 1;
 }

@@ -7,6 +7,8 @@
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_v1_boot_launch.h"
 
 namespace {
 
@@ -159,5 +161,64 @@ TEST(Tk2RuntimeMacClicks, WallButtonsByThirdsOfTheScreen) {
         ASSERT_EQ(tk2_v1_runtime_activate_mac_wall_target(0, &r), 1);
         EXPECT_EQ(r.button, c.button);
         EXPECT_EQ(g_tk2_mac_wall_requested_target, -1);
+    }
+}
+
+namespace {
+
+// Macintosh graphics: the view at (48, 0) of the screen, 224 x 136, with floor cells 0-3 as its
+// four quarters: 760 bottom left, 761 bottom right, 762 top left, 763 top
+// right.
+std::vector<uint8_t> floor_cells() {
+    gktest::Tk2SceneGraphics s;
+    s.big_endian = true;  // the Macintosh editions' graphics
+    s.view_x = 48;
+    s.more_rects = {{750, 9, 0, 112, 68}, {751, 9, 0, 112, 68}, {752, 9, 0, 112, 68}, {753, 9, 0, 112, 68},
+                    {760, 1, 750, 0, 68},  {761, 1, 751, 112, 68}, {762, 1, 752, 0, 0},  {763, 1, 753, 112, 0}};
+    return s.bytes({0});
+}
+
+}  // namespace
+
+TEST(Tk2RuntimeMacClicks, PuttingTheHandsItemDown) {
+    const std::vector<uint8_t> bytes = floor_cells();
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step == 0 ? "cell 1: the party's own square" : step == 1 ? "cell 3: the wall in front" : "chains that disagree");
+        Mac m;
+        ASSERT_TRUE(m.ok);
+        Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+        ASSERT_NE(graphics, nullptr);
+        m.profile.graphics_owner = graphics;
+        m.profile.graphics = &graphics->loader;
+        m.position.x = 2;  // standing on the sword's square
+        m.target(10, 10, 40, 40, m.sword, 1, 1, 2, 4);
+        Tk2MacPickupResult picked{};
+        ASSERT_EQ(tk2_v1_runtime_pickup_mac_floor_target(0, &picked), 1);
+        if (step == 1) m.position.x = 3;  // the wall (3, 3) in front
+        if (step == 2) {
+            uint8_t *text = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, m.text);
+            tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, text, m.door);
+        }
+        const std::vector<uint8_t> image(m.d()->image, m.d()->image + m.d()->size);
+        const int x = 48 + 120, y = step == 1 ? 10 : 80;  // cell 3, else cell 1
+        const int answer = tk2_v1_runtime_place_mac_hand_on_floor(x, y);
+        if (step == 0) {
+            ASSERT_EQ(answer, 1);
+            EXPECT_EQ(m.chain(2, 4), (std::vector<int>{m.text, m.sword | 1 << 14}));
+            EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, -1);
+            int found = 0;
+            EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.d(), 0, 2, 4,
+                                                                (uint16_t)(m.sword | 1 << 14), &found, nullptr),
+                      1);
+            EXPECT_EQ(found, 1);
+        } else {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, m.sword);
+            EXPECT_EQ(std::vector<uint8_t>(m.d()->image, m.d()->image + m.d()->size), image);
+        }
+        EXPECT_EQ(tk2_v1_runtime_place_mac_hand_on_floor(10, 10), 0);  // outside the view
+        m.profile.graphics = nullptr;
+        m.profile.graphics_owner = nullptr;
+        tk2_v1_boot_graphics_free(graphics);
     }
 }
