@@ -14,6 +14,7 @@
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_timers.h"
 #include "tk2_v1_weather.h"
 
 namespace {
@@ -385,4 +386,41 @@ TEST(Tk2RuntimeMechanisms, SyntheticEntranceDoorOpensTheSameWayTwice) {
         check = gktest::tk2_runtime_world_check(g_tk2_runtime);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+// A tick generator on the wall (3, 1) (type 51, data 2: every 16 ticks)
+// sends a clear to the counter on the wall (0, 3), which counts it.
+TEST(Tk2RuntimeMechanisms, TickGeneratorReachesItsCounter) {
+    static uint16_t s_generator, s_counter;
+    Game g(4, 0, [](gktest::Tk2DungeonWriter &w, Game &) {
+        const uint16_t to_counter = (uint16_t)(1 << 4 | 0 << 6 | 3 << 11);  // cell 1 of (0, 3)
+        s_generator = w.place(w.add_record(3, {(uint16_t)(51 | 2 << 7), 0x0008, to_counter}), 0, kWallX, kWallY, 2);
+        s_counter = w.place(w.add_record(3, {29, 0, 0}), 0, 0, 3, 1);
+    });
+    ASSERT_TRUE(g.bound);
+    g.position.x = 1;
+    g.queue(Game::actuate(1, kWallX, kWallY, 0, 2));  // switch it on
+    auto counted = [&] {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(g.d(), s_counter, nullptr, nullptr, nullptr);
+        return tk2_actuator_data(tk2_v1_actuator_words(g.d(), r));
+    };
+    std::vector<int> counts;
+    for (int i = 0; i < 50; ++i) {
+        tk2_v1_runtime_tick(nullptr);
+        if (i % 16 == 15) counts.push_back(counted());
+    }
+    // Started at tick 1 (due 1 + 1 % 16 = 2), then every 16 ticks.
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+    const uint8_t *gen = tk2_v1_dungeon_get_thing_record(g.d(), s_generator, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tk2_v1_actuator_words(g.d(), gen).flags & 1, 1);  // still running
+
+    // A full queue: the generator's step changes nothing and is declined.
+    tk2_v1_source_timer_queue_init(&g_tk2_runtime.timers);
+    for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) g.queue(Game::timer(9000, 21, 1, 1));
+    const int before = counted();
+    Tk2Timer step = Game::timer(60, 86, 0, 0, 8);
+    step.word_a = s_generator;
+    EXPECT_EQ(tk2_runtime_tick_generator_timer(&g_tk2_runtime, &step, 0, nullptr), 0);
+    EXPECT_EQ(counted(), before);
+    EXPECT_EQ(g_tk2_runtime.timers.count, (uint64_t)TK2_TIMER_QUEUE_SLOTS);
 }
