@@ -1,8 +1,8 @@
 // Title C's 55 ms tick on the synthetic edition's new game with one
 // champion: the committed game idle, and with its timer queue held at 120
 // live timers of the known types (due far ahead, so each tick looks at a
-// full queue and takes none; the game's own first timers have no handler
-// yet and are gone after the warm-up). Reported: the median and 99th-percentile tick
+// full queue and takes none; those of the game's own first timers without a handler
+// are gone after the warm-up). Reported: the median and 99th-percentile tick
 // in microseconds, ticks per second at the median (goal: at least 50,000
 // on one core in every scene) and heap allocations per tick (goal: none).
 // The same for a small saved game resumed (restored, made a candidate and
@@ -125,7 +125,7 @@ void BM_Tick(benchmark::State &state) {
     const int live = (int)state.range(0);
     CommittedGame game;
     if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
-    // The game's own first timers fall due and, with no handler yet, go;
+    // The game's own first timers fall due and those without a handler go;
     // the full scene then tops the queue up to its size.
     for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
     if (live > 0 && !top_up(live)) return state.SkipWithError("the queue could not be filled");
