@@ -1,12 +1,12 @@
 // Title C's 55 ms tick on the synthetic edition's new game with one
 // champion: the committed game idle, and with its timer queue held at 120
 // live timers of the known types (due far ahead, so each tick looks at a
-// full queue and takes none; the game's own first timers have no handler
-// yet and are gone after the warm-up). Reported: the median and 99th-percentile tick
+// full queue and takes none; those of the game's own first timers without a handler
+// are gone after the warm-up). Reported: the median and 99th-percentile tick
 // in microseconds, ticks per second at the median (goal: at least 50,000
 // on one core in every scene) and heap allocations per tick (goal: none).
 // The same for a small saved game resumed (restored, made a candidate and
-// committed). Also the median time from the files to the first tick of a
+// committed), and for a scene of mechanisms at work (below). Also the median time from the files to the first tick of a
 // new game (goal: under 100 ms) and of the resumed save, from its payload
 // through the restore (goal: under 50 ms; the graphics data and the sound
 // owner are the start-up's, loaded before).
@@ -24,6 +24,7 @@
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_dungeon.h"
 #include "tk2_v1_wmsave_parse.h"
 
 namespace {
@@ -124,7 +125,7 @@ void BM_Tick(benchmark::State &state) {
     const int live = (int)state.range(0);
     CommittedGame game;
     if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
-    // The game's own first timers fall due and, with no handler yet, go;
+    // The game's own first timers fall due and those without a handler go;
     // the full scene then tops the queue up to its size.
     for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
     if (live > 0 && !top_up(live)) return state.SkipWithError("the queue could not be filled");
@@ -144,6 +145,55 @@ void BM_Tick(benchmark::State &state) {
     state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
 }
 BENCHMARK(BM_Tick)->Arg(0)->Arg(120)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// The mechanisms scene: the entrance door's wall button made a relay (data
+// 2) into the door, actuated every 16 ticks, so the wall actuators run and
+// the door cycles open and shut through its steps; a light spell's fading
+// chain (strength 15, a step every 8 ticks) started every 120 ticks.
+// Missiles and clouds wait for their handlers.
+void BM_MechanismsTick(benchmark::State &state) {
+    CommittedGame game;
+    if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
+    for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
+    Tk2Dungeon *d = game.hall->p.get()->dungeon;
+    const int button = tk2_v1_dungeon_get_first_thing(d, 0, 8, 4);
+    uint8_t *relay = button >= 0 ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)button, nullptr, nullptr, nullptr)
+                                 : nullptr;
+    if (!relay || ((button >> 10) & 15) != 3) return state.SkipWithError("the door's button is missing");
+    tk2_v1_dungeon_write_record_u16(d, relay + 2, (uint16_t)(32 | 2 << 7));
+    tk2_v1_dungeon_write_record_u16(d, relay + 4, 0);
+    tk2_v1_dungeon_write_record_u16(d, relay + 6, (uint16_t)(8 << 6 | 5 << 11));
+    const int map = g_tk2_runtime.current_map;
+    auto queue = [&](uint8_t type, uint16_t a, uint16_t b) {
+        Tk2Timer t{};
+        t.due_map = ((g_tk2_runtime.tick_count + 1) & 0xFFFFFFu) | (uint32_t)map << 24;
+        t.type = type;
+        t.word_a = a;
+        t.word_b = b;
+        tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
+    };
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    const int steps_before = g_tk2_runtime.door_steps;
+    uint64_t n = 0;
+    const uint64_t before = benchsupport::allocations();
+    for (auto _ : state) {
+        if (n % 16 == 0) queue(4, (uint16_t)(8 | 4 << 8), (uint16_t)(2 << 8 | 2));
+        if (n % 120 == 0) queue(70, 15, 0);
+        ++n;
+        const auto start = std::chrono::steady_clock::now();
+        tk2_v1_runtime_tick(nullptr);
+        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+    }
+    const uint64_t allocations = benchsupport::allocations() - before;
+    state.counters["door_steps"] = (double)(g_tk2_runtime.door_steps - steps_before);
+    state.counters["wall_actuations"] = (double)g_tk2_runtime.mechanisms.wall_successes;
+    state.counters["allocs/tick"] =
+        (double)allocations / (double)(state.iterations() ? state.iterations() : 1);
+    const double median = benchsupport::report_percentiles(state, micros);
+    state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
+}
+BENCHMARK(BM_MechanismsTick)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 void BM_ResumedTick(benchmark::State &state) {
     ResumeInputs in;

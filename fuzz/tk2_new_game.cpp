@@ -15,7 +15,12 @@
 // nothing was prepared) after each of a few moves. Last, for one input in
 // eight, a committed new game of the synthetic FM Towns edition takes steps
 // and turns from the input over its dungeon with squares made pits, stairs
-// and teleporters by the input and its teleporter pair sent elsewhere.
+// and teleporters by the input and its teleporter pair sent elsewhere, then
+// runs 500 ticks with actuate timers the input puts on squares of its
+// choosing: doors keep a state of 0-5 and the queue its bound. The party
+// panel then takes runes, casts, action hands, formation drags and
+// money-box clicks from the input: every answer is 0 or 1, a champion keeps
+// at most four runes and a cell of 0-3, and the queue its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +38,9 @@
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_moneybox_click.h"
+#include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
@@ -234,6 +242,62 @@ void walk(const Tk2Dungeon *d, const Tk2PartyPosition &position, const uint8_t *
     }
 }
 
+// Actuate timers from the input's first half, four bytes each (map, x, y,
+// cell and action), due over the next ticks, then 500 ticks.
+void actuate(const Tk2Dungeon *d, const uint8_t *data, size_t size) {
+    const size_t count = std::min<size_t>(size / 4, 16);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t *e = data + 4 * i;
+        const int map = e[0] % d->map_count;
+        Tk2Timer t{};
+        t.due_map = ((g_tk2_runtime.tick_count + 1 + i) & 0xFFFFFFu) | (uint32_t)map << 24;
+        t.type = 4;
+        t.word_a = (uint16_t)(e[1] % d->width[map] | (e[2] % d->height[map]) << 8);
+        t.word_b = (uint16_t)((e[3] & 3) | ((e[3] >> 2) % 4) << 8);
+        tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
+    }
+    for (int tick = 0; tick < 500; ++tick) {
+        tk2_v1_runtime_tick(nullptr);
+        if (g_tk2_runtime.timers.count > TK2_TIMER_QUEUE_SLOTS) std::abort();
+    }
+    for (int map = 0; map < d->map_count; ++map)
+        for (int x = 0; x < d->width[map]; ++x)
+            for (int y = 0; y < d->height[map]; ++y) {
+                const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+                if (tile >= 0 && ((tile >> 5) & 7) == 4 && (tile & 7) > 5) std::abort();
+            }
+}
+
+// Two bytes an operation: what, and its argument.
+void panel(const uint8_t *data, size_t size) {
+    Tk2Runtime &rt = g_tk2_runtime;
+    rt.control.haste_enable = 1;
+    const size_t count = std::min<size_t>(size / 2, 64);
+    for (size_t i = 0; i < count; ++i) {
+        const int op = data[2 * i] % 12, arg = data[2 * i + 1];
+        const int champion = arg & 3, other = (arg >> 2) & 7;
+        int answer = 0;
+        switch (op) {
+        case 0: answer = tk2_v1_runtime_add_spell_rune(champion, other % 6); break;
+        case 1: answer = tk2_v1_runtime_remove_spell_rune(champion); break;
+        case 2: answer = tk2_v1_runtime_clear_spell_runes(champion); break;
+        case 3: answer = tk2_v1_runtime_cast_spell_player(champion, other & 1, nullptr); break;
+        case 4: answer = tk2_v1_runtime_click_magical_map_rune(other & 3); break;
+        case 5: answer = tk2_v1_runtime_change_player_pos(other % 6); break;
+        case 6: answer = tk2_v1_runtime_recompute_player_pos(); break;
+        case 7: answer = tk2_v1_runtime_cycle_action_champion(); break;
+        case 8: answer = tk2_v1_runtime_activate_action_hand(champion, other & 1); break;
+        case 9: answer = tk2_v1_runtime_click_moneybox_slot(other % 7); break;
+        case 10: answer = tk2_v1_runtime_enter_spell_mode(champion, other & 1); break;
+        default: tk2_v1_runtime_tick(nullptr); break;
+        }
+        if (answer != 0 && answer != 1) std::abort();
+        for (int c = 0; c < rt.party.champion_count && c < 4; ++c)
+            if (rt.party.champions[c].rune_count > 4 || rt.party.champions[c].cell > 3) std::abort();
+        if (rt.timers.count > TK2_TIMER_QUEUE_SLOTS) std::abort();
+    }
+}
+
 void walk_committed(const uint8_t *data, size_t size) {
     // Room for the teleporter words at the middle: at least 12 bytes.
     if (size < 16 || data[size - 1] % 8 != 0) return;
@@ -269,6 +333,8 @@ void walk_committed(const uint8_t *data, size_t size) {
         }
         const size_t moves = std::min<size_t>(size / 2, 48);
         walk(d, position, data + size - moves, moves);
+        actuate(d, data, size / 2);
+        panel(data + size / 2, size - size / 2);
     }
     tk2_v1_runtime_init(nullptr);
     p->position = nullptr;

@@ -387,4 +387,27 @@ TEST(Tk2BootProbeProgram, DebugTellsTheRunningGamesFrames) {
         EXPECT_LT(err.find(order[i - 1]), err.find(order[i])) << order[i - 1] << " before " << order[i];
 }
 
+// Through the program, the DOS new game opens the entrance door with the
+// front-square action and walks through it: a step back, two east along the
+// row below the door, one north to stand before it, a turn to face it, the
+// action, a few ticks for the door to open, and two steps east. Without the
+// action the party stays before the closed door.
+TEST(Tk2BootProbeProgram, TheFrontSquareActionOpensTheEntranceDoor) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const std::string script = "click:tk2-new-game,wait:20,d,l,u,u,l,u,r,act,wait:8,u,u,wait:5";
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script", script,
+         "--boot-probe-expect-runtime", "--boot-probe-expect-party", "9,5,1"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.exit_code, 0) << all;
+    const size_t at_line = all.find("GLIMMERAK BOOT PROBE READY: ");
+    ASSERT_NE(at_line, std::string::npos) << all;
+    const std::string line = all.substr(at_line, all.find('\n', at_line) - at_line);
+    EXPECT_EQ(field(line, "party"), "9,5,1") << line;
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_i18n.h"
+#include "tk2_v1_light_visibility.h"
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_runtime.h"
@@ -141,6 +142,35 @@ struct Tk2RuntimeFormation {
     uint16_t dragged;  // champion 0-4
 };
 
+// What the square timers did (tk2_v1_runtime_mechanisms.h).
+struct Tk2RuntimeMechanismCounters {
+    int32_t wall_successes, floor_successes, actuation_failures, pit_successes;
+    int32_t door_actuations, door_flag_changes, door_failures, door_bounces;
+    int32_t teleporter_successes, teleporter_failures;
+    int32_t trickwall_actuations, trickwall_tile_changes, trickwall_requeues, trickwall_failures;
+    int32_t weather_retries;
+};
+
+// The spell panel's state (tk2_v1_runtime_spells.h): the magical-map runes
+// lit (bit r) and the mana they took, the hint count and failure value a
+// failed cast leaves, and the class of the last failure.
+struct Tk2RuntimeSpellPanel {
+    uint16_t map_runes;
+    int16_t map_rune_mana;
+    int16_t failure_hint, failure_value;
+    int32_t last_failure_class;
+};
+
+// The action area of the party panel: the champion it shows (ordinal 1-4,
+// 0 none) and its hand, the two panel modes (0 or 1 a hand's menu, 2 the
+// spell panel) and the two panel-open words.
+struct Tk2RuntimeActionPanel {
+    uint16_t champion_ordinal, hand;
+    uint16_t mode[2];
+    uint16_t open[2];
+    int16_t moneybox_changed;  // 1 after a coin went into or out of the money box
+};
+
 struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
@@ -184,6 +214,12 @@ struct Tk2Runtime {
     Tk2TimerQueue timers;
     Tk2TimerRunRecord timer_run;
     int32_t door_steps, door_requeues;
+    Tk2RuntimeMechanismCounters mechanisms;
+    Tk2RuntimeSpellPanel spells;
+    Tk2RuntimeActionPanel action;
+    // What the light and sight walks reached, for the current map and the
+    // map the listener also hears (tk2_v1_light_visibility.h).
+    Tk2VisibilityRecord visibility;
     int32_t weather_pending_at_commit, weather_chain_started, weather_pattern_number;
     uint32_t random_seed;
     Tk2I18nOverlay text;

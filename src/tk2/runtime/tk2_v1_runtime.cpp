@@ -8,9 +8,11 @@
 
 uint32_t tk2_v1_runtime_get_tick_count(void) { return g_tk2_runtime.tick_count; }
 
+// The party counts once it is ready and its session record is set up; the
+// commit sets both.
 int32_t tk2_v1_runtime_get_champion_count(void) {
     const Tk2Runtime &rt = g_tk2_runtime;
-    if (!rt.profile || !rt.profile->committed) return 0;
+    if (!rt.control.party_ready || !rt.control.session_ready) return 0;
     const int count = rt.party.champion_count;
     return count >= 0 && count <= 4 ? count : 0;
 }

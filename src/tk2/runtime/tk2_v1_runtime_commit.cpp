@@ -12,6 +12,7 @@
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_trigger.h"
 #include "tk2_v1_wmsave_restore.h"
@@ -197,6 +198,7 @@ void tk2_v1_runtime_tick(void *) {
     Tk2TimerDispatchTable table{};
     table.context = &rt;
     table.classifier = tile_class;
+    tk2_runtime_install_mechanism_handlers(&table);
     tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
     for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {
         rt.class_dispatch_total[k] += (uint64_t)rt.timer_run.actuate_by_class[k];

@@ -175,7 +175,19 @@ void tk2_v1_runtime_set_viewport_asset_provider(Tk2ViewportAssetProvider fetch, 
 
 void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
     if (!rt) return;
-    // The light-visibility reset joins here with the light walk.
+    {
+        // The walks' record follows the current map and the second map the
+        // listener hears; it starts afresh whenever either changes.
+        const Tk2Dungeon *d = dungeon_of(rt);
+        const int map = map_valid(d, rt->current_map) ? rt->current_map : -1;
+        const int width = map >= 0 ? d->width[map] : 0;
+        const int other = rt->listener.audible_b;
+        const bool second = map_valid(d, other) && other != map;
+        const int map2 = second ? other : -1, width2 = second ? d->width[other] : 0;
+        const Tk2VisibilityRecord &v = rt->visibility;
+        if (v.primary_map != map || v.primary_width != width || v.secondary_map != map2 || v.secondary_width != width2)
+            tk2_v1_1c9a_light_visibility_reset(&rt->visibility, map, width, map2, width2);
+    }
     tk2_runtime_refresh_music_map_trigger(rt);
     tk2_runtime_refresh_map_wall_gfx_list(rt);
     clear_g1_caches(rt);

@@ -139,10 +139,10 @@ TEST(Tk2RuntimeCommit, WeatherIntensityInHundredths) {
     }
 }
 
-// What one tick does with the timers that fall due in it, while the
-// handlers are not built: a creature's think timer is dropped for want of
-// the think binding, an actuation of a stairs square counts as handled, one
-// of a door square has no handler.
+// What one tick does with the timers that fall due in it: a creature's
+// think timer is dropped for want of the think binding, an actuation of a
+// stairs square counts as handled without a handler, one of a door square
+// starts the door, whose first step runs in the same tick.
 TEST(Tk2RuntimeCommit, TimersOfOneTick) {
     NewGame g;
     ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
@@ -156,26 +156,29 @@ TEST(Tk2RuntimeCommit, TimersOfOneTick) {
         const char *name;
         uint8_t type;
         int x, y;
-        int handled, no_handler, stairs, doors;
+        int taken, handled, no_handler, stairs, doors;
     } cases[] = {
-        {"think timer without the binding", 33, 3, 3, 0, 1, 0, 0},
-        {"actuating the stairs", 4, at.stairs_x, at.stairs_y, 1, 0, 1, 0},
-        {"actuating a door", 4, 8, 5, 0, 1, 0, 1},
+        {"think timer without the binding", 33, 3, 3, 1, 0, 1, 0, 0},
+        {"actuating the stairs", 4, at.stairs_x, at.stairs_y, 1, 1, 0, 1, 0},
+        {"actuating a door", 4, 8, 5, 2, 2, 0, 0, 0},
     };
     for (const Case &c : cases) {
         Tk2Timer t{};
         t.due_map = next + (uint32_t)(&c - cases);
         t.type = c.type;
         t.word_a = (uint16_t)(c.x | c.y << 8);
+        t.word_b = 2 << 8;  // toggle
         ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0) << c.name;
         tk2_v1_runtime_tick(nullptr);
         const Tk2TimerRunRecord &run = g_tk2_runtime.timer_run;
-        EXPECT_EQ(run.taken, 1) << c.name;
+        EXPECT_EQ(run.taken, c.taken) << c.name;
         EXPECT_EQ(run.handled, c.handled) << c.name;
         EXPECT_EQ(run.no_handler, c.no_handler) << c.name;
         EXPECT_EQ(run.actuate_by_class[3], c.stairs) << c.name;
         EXPECT_EQ(run.actuate_class_no_handler[4], c.doors) << c.name;
     }
     EXPECT_EQ(g_tk2_runtime.class_dispatch_total[3], 1u);
-    EXPECT_EQ(g_tk2_runtime.class_no_handler_total[4], 1u);
+    EXPECT_EQ(g_tk2_runtime.class_dispatch_total[4], 1u);
+    EXPECT_EQ(g_tk2_runtime.class_no_handler_total[4], 0u);
+    EXPECT_EQ(g_tk2_runtime.door_steps, 1);
 }

@@ -451,3 +451,26 @@ TEST(Tk2RuntimeRecord, SceneControlOfTheCurrentMap) {
         EXPECT_EQ(rt.graphics_style, c.map == 0 ? 3 : 0);
     }
 }
+
+TEST(Tk2RuntimeRecord, TheVisibilityRecordFollowsTheMap) {
+    Unbind unbind;
+    Tk2BootProfileFixture f;
+    ASSERT_EQ(tk2_v1_runtime_bind_boot_profile(&f.profile), 1);
+    Tk2Runtime &rt = g_tk2_runtime;
+    const Tk2Dungeon *d = f.dungeon.get();
+    EXPECT_EQ(rt.visibility.primary_map, rt.current_map);
+    EXPECT_EQ(rt.visibility.primary_width, d->width[rt.current_map]);
+    EXPECT_EQ(rt.visibility.secondary_map, -1);
+    ASSERT_EQ(tk2_v1_1c9a_light_visibility_mark(&rt.visibility, rt.current_map, 1, 1, 3), 1);
+    tk2_runtime_refresh_map_transition_context(&rt);  // the same map: kept
+    EXPECT_EQ(rt.visibility.primary[1 * 32 + 1], 4);
+    rt.current_map = 1;
+    tk2_runtime_refresh_map_transition_context(&rt);
+    EXPECT_EQ(rt.visibility.primary_map, 1);
+    EXPECT_EQ(rt.visibility.primary_width, d->width[1]);
+    EXPECT_EQ(rt.visibility.primary[1 * 32 + 1], 0);
+    rt.listener.audible_b = 2;
+    tk2_runtime_refresh_map_transition_context(&rt);
+    EXPECT_EQ(rt.visibility.secondary_map, 2);
+    EXPECT_EQ(rt.visibility.secondary_width, d->width[2]);
+}

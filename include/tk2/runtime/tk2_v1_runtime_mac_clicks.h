@@ -1,0 +1,49 @@
+// The Macintosh editions' clicks on the dungeon view: a click is routed to
+// the click target of the last drawn frame that owns the point, an item on
+// the floor is picked up into the leader's hand, and a wall button is
+// pressed (a rotating actuator turns, a push button switches its doors).
+// The record database and the dungeon image change together and must
+// agree afterwards; on any failure both are put back.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_runtime_record.h"
+
+struct Tk2ClickRoute {
+    int32_t found, valid, index, kind;
+    uint16_t link;
+    uint8_t cell;
+    int16_t x, y, width, height;
+};
+// 1 when a target of the last frame owns the point (targets drawn by the
+// view answer only where the view's owner map names them).
+int tk2_v1_runtime_route_viewport_click(int x, int y, Tk2ClickRoute *out);
+
+struct Tk2MacPickupResult {
+    int32_t done, valid, index;
+    uint16_t link;
+    int32_t map, x, y;
+};
+// 1 when the floor item of target `index` went into the empty hand of a
+// living leader. Afterwards no click resolves until the next frame.
+int tk2_v1_runtime_pickup_mac_floor_target(int index, Tk2MacPickupResult *out);
+
+struct Tk2MacWallResult {
+    int32_t handled, one, button, index, square_id, map, x, y;
+    int32_t actuator_type, enabled, rotated, switched;
+    uint32_t check;
+};
+// Button 0-2 by the screen's thirds (x below 106, below 213, the rest).
+int tk2_v1_runtime_activate_mac_wall_button(int button, Tk2MacWallResult *out);
+int tk2_v1_runtime_activate_mac_wall_target(int index, Tk2MacWallResult *out);
+extern int32_t g_tk2_mac_wall_requested_target;  // -1: by position
+
+// 1 when the square's chain is the same in the record database and the
+// dungeon image up to its end link; whether it holds `link` and an actuator.
+int tk2_runtime_record_chain_mirrors_complete(const Tk2Runtime *rt, const Tk2Dungeon *dungeon, int map, int x, int y,
+                                              uint16_t link, int *found, int *actuator);
+
+// 1 when the item in the leader's hand was put down where the view shows
+// floor: rects 760-763 of the view (inside rect 7) are cells 0-3, the first
+// two on the party's square, the others on the square in front.
+int tk2_v1_runtime_place_mac_hand_on_floor(int x, int y);

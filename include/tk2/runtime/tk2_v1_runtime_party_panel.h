@@ -1,0 +1,52 @@
+// The party panel of the live game: which champion acts, opening a hand's
+// action menu or the spell panel, and rearranging the formation by
+// dragging champions between the four cells. A panel position p is the
+// absolute cell (p + facing) AND 3.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_runtime_record.h"
+
+// 1 when the action champion changed to the next living one.
+int tk2_v1_runtime_cycle_action_champion(void);
+// 1 when the hand's action menu opened: a living champion whose hand has no
+// cooldown left and an item (or empty hand) with a command it may use.
+int tk2_v1_runtime_activate_action_hand(int champion, int hand);
+int tk2_v1_runtime_activate_action_hand_at_position(int position, int hand);
+int tk2_v1_runtime_select_spell_champion(int champion);
+int tk2_v1_runtime_enter_spell_mode(int champion, int hand);
+int tk2_v1_runtime_get_active_champion_index(void);  // 0-3, -1 none
+int tk2_v1_runtime_get_active_hand(void);            // 0-1, -1 none
+
+// Formation. A position with bit 31 set releases a drag there.
+inline constexpr uint32_t TK2_FORMATION_RELEASE = 0x80000000u;
+struct Tk2FormationCallbacks {
+    int (*at_cell)(void *context, int cell);  // the living champion there, -1 none
+    void (*begin_drag)(void *context, int position);
+    void (*clear_drag)(void *context);
+    int (*set_position)(void *context, int champion, int cell);
+    int (*set_direction)(void *context, int champion, int direction);
+    int (*get_facing)(void *context);
+};
+// A click on a position: picks the champion there up, or drops the one
+// being dragged there (swapping with whoever stands there; the dropped one
+// turns to the party's facing). 1 when it acted.
+int tk2_v1_change_player_pos(uint32_t position, const Tk2RuntimeFormation *drag, const Tk2FormationCallbacks *cb,
+                             void *context);
+// The panel's entries: 1 when the runtime took the request.
+int tk2_v1_runtime_change_player_pos(int position);
+int tk2_v1_runtime_recompute_player_pos(void);
+// The first living champion standing on the cell, -1 none.
+int tk2_runtime_formation_get_player_at_position(const Tk2Runtime *rt, int cell);
+
+// Whose inventory (or, on the Macintosh, character sheet) is open: the
+// ordinal the running edition reads, 0 none.
+int tk2_v1_runtime_click_inventory_eye(void);               // the leader's: 1 when chosen
+int tk2_v1_runtime_get_inventory_eye_champion_index(void);  // 0-3, -1 none
+int tk2_v1_runtime_select_mac_charsheet_champion(int champion);  // -1 closes; 1 accepted
+
+// Champion queries: 1 when filled.
+int tk2_v1_runtime_get_source_hero_timer_state(int champion, int16_t *timer_word, uint16_t *flags,
+                                               uint16_t *health);
+int tk2_v1_runtime_get_source_aura_of_speed(uint8_t *out);  // while its enable word is set
+int tk2_v1_runtime_get_source_47_count(uint8_t *out);       // the FM Towns edition's counted timers

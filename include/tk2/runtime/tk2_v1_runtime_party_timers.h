@@ -1,0 +1,37 @@
+// The live game's smaller timers: record flags a timer sets or clears
+// (types 89, 91, 92), the champion timers (12, 13 revival, 71, 72, 75
+// poison), the fading light (70), the ornament animation (85) and the tick
+// generator (86). Each is a
+// handler of the tick's dispatch table with the runtime as context and
+// answers 1 handled or 0 declined; a handler that queues a follow-up timer
+// the full queue refuses changes nothing and declines.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_timer_dispatch.h"
+
+// The light a fading step of strength s (1-15) gives or takes: the
+// difference of entries s and s - 1.
+extern const uint16_t tk2_runtime_light_steps[16];
+
+int32_t tk2_runtime_process_timer_59(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+int32_t tk2_runtime_5b_record_clear(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+int32_t tk2_runtime_5c_record_set(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+int32_t tk2_runtime_process_0c_timer(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+int32_t tk2_runtime_resurrection_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                       Tk2TimerRunRecord *run);
+int32_t tk2_runtime_ench_power_timer(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+int32_t tk2_runtime_hero_ench_flag_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                         Tk2TimerRunRecord *run);
+int32_t tk2_runtime_poison_timer(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+int32_t tk2_runtime_light_timer(void *context, const Tk2Timer *timer, uint16_t index_word, Tk2TimerRunRecord *run);
+int32_t tk2_runtime_ornate_animator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                          Tk2TimerRunRecord *run);
+// Type 86: the running tick generator named by the square word fires its
+// actuation and comes back one period later; a full queue changes nothing.
+int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                         Tk2TimerRunRecord *run);
+
+// Puts the handlers above into their slots of the tick's table.
+void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table);

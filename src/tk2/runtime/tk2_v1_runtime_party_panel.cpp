@@ -1,0 +1,319 @@
+#include "tk2_v1_runtime_party_panel.h"
+
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_formation.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_item_missile.h"
+#include "tk2_v1_item_types.h"
+#include "tk2_v1_plans.h"
+#include "tk2_v1_runtime_moneybox_panel.h"
+#include "tk2_v1_shop.h"
+
+namespace {
+
+constexpr int kContainerDb = 9;
+// The slots an empty hand's draw command needs one of filled.
+constexpr int kScabbardSlots[4] = {12, 7, 8, 9};
+
+Tk2Runtime &rt() { return g_tk2_runtime; }
+
+bool usable(int champion) {
+    const Tk2Runtime &r = rt();
+    return r.control.party_ready && r.control.session_ready && r.pools.valid && champion >= 0 && champion <= 3 &&
+           champion < r.party.champion_count;
+}
+
+bool alive(int champion) { return rt().party.champions[champion].health > 0; }
+
+void release_drag() {
+    Tk2Runtime &r = rt();
+    if (r.formation.dragging && r.party.champion_count >= 1 && r.party.champion_count <= 4)
+        tk2_v1_runtime_change_player_pos((int)(TK2_FORMATION_RELEASE | r.formation.dragged));
+}
+
+// The container's type (bits 1-2 of its word at bytes 4-5), -1 for another record.
+int container_type(uint16_t link) {
+    if (((link >> 10) & 0xF) != kContainerDb || tk2_v1_record_pool_record_size(kContainerDb) < 8) return -1;
+    const uint8_t *r = tk2_v1_record_pool_address(&rt().pools, link);
+    return r ? (tk2_v1_record_pool_read_word(&rt().pools, r + 4) >> 1) & 3 : -1;
+}
+
+const Tk2Dungeon *dungeon() { return rt().profile ? rt().profile->dungeon : nullptr; }
+const Tk2GdatLoader *loader() { return rt().profile ? tk2_v1_boot_asset_loader(rt().profile) : nullptr; }
+
+int hand_class(uint16_t item, bool second) {
+    uint8_t cls = 255;
+    Tk2ItemClassResult r{};
+    const int ok = second ? tk2_v1_wmproject_query_cls2_from_record(item, dungeon(), &cls, &r)
+                          : tk2_v1_wmproject_query_cls1_from_record_ex(item, dungeon(), &cls);
+    return ok ? cls : 255;
+}
+
+int command_field(int category, int index, int entry, int field) {
+    int16_t v = 0;
+    return tk2_runtime_query_cmd_field(loader(), category, index, entry, field, &v) ? v : 0;
+}
+
+Tk2HandCommandCallbacks hand_callbacks() {
+    Tk2HandCommandCallbacks cb{};
+    cb.is_moneybox = [](void *, uint16_t item) { return tk2_runtime_hand_is_moneybox(item); };
+    cb.is_chest = [](void *, uint16_t item) {
+        return container_type(item) == 0 && !tk2_runtime_hand_is_moneybox(item) ? 1 : 0;
+    };
+    cb.is_map = [](void *, uint16_t item) { return container_type(item) == 1 ? 1 : 0; };
+    cb.class1 = [](void *, uint16_t item) { return hand_class(item, false); };
+    cb.class2 = [](void *, uint16_t item) { return hand_class(item, true); };
+    cb.champion_type = [](void *, int champion) {
+        return champion >= 0 && champion < rt().party.champion_count ? (int)rt().party.champions[champion].hero_type
+                                                                     : 255;
+    };
+    cb.entry_exists = [](void *, int category, int index, int kind, int entry) {
+        uint64_t size = 0;
+        return kind == 5 && tk2_v1_asset_load_typed_sized(loader(), category, index, 5, entry, &size) ? 1 : 0;
+    };
+    cb.field = [](void *, int category, int index, int entry, int field) {
+        return command_field(category, index, entry, field);
+    };
+    cb.action_ok = [](void *, int, int) { return 1; };
+    // The charges live in the item's second word (its type word), as the
+    // charge routines keep them; the record's bytes 4-5 hold none for the
+    // four-byte weapons, armour and miscellaneous items.
+    cb.charges = [](void *, uint16_t item) {
+        const uint8_t *r = tk2_v1_record_pool_address(&rt().pools, item);
+        if (!r) return 0;
+        uint16_t word = tk2_v1_record_pool_read_word(&rt().pools, r + 2);
+        Tk2ChargeWordResult result{};
+        tk2_v1_wmproject_add_item_charge(item, &word, 0, &result);
+        return result.done ? (int)result.new_charge : 0;
+    };
+    cb.scabbard_ok = [](void *, int champion) {
+        if (champion < 0 || champion >= rt().party.champion_count) return 0;
+        for (int slot : kScabbardSlots)
+            if (rt().party.champions[champion].items[slot] != 0xFFFF) return 1;
+        return 0;
+    };
+    cb.skill_level = [](void *, int champion, int skill) {
+        if (champion < 0 || champion >= rt().party.champion_count || skill < 0 || skill > 19) return 1;
+        const Tk2Champion &c = rt().party.champions[champion];
+        Tk2SkillRecord s{};
+        for (int i = 0; i < 20; ++i) {
+            s.experience[i] = c.skill_experience[i] & 0xFFFF;
+            s.bonus[i] = c.skill_bonus[i];
+        }
+        return (int)tk2_v1_query_player_skill_lv(&s, skill, 1, rt().control.sleeping);
+    };
+    return cb;
+}
+
+}  // namespace
+
+int tk2_runtime_formation_get_player_at_position(const Tk2Runtime *r, int cell) {
+    if (!r || !r->control.party_ready || r->party.champion_count < 1 || r->party.champion_count > 4) return -1;
+    for (int i = 0; i < r->party.champion_count; ++i) {
+        const Tk2Champion &c = r->party.champions[i];
+        if (c.cell == (cell & 3) && c.health > 0) return i;
+    }
+    return -1;
+}
+
+int tk2_v1_change_player_pos(uint32_t a, const Tk2RuntimeFormation *drag, const Tk2FormationCallbacks *cb,
+                             void *context) {
+    if (!drag || !cb || !cb->at_cell || !cb->get_facing) return 0;
+    const int c = cb->get_facing(context);
+    if (c < 0 || c > 3) return 0;
+    const bool release = (a & TK2_FORMATION_RELEASE) != 0;
+    const int position = release ? (int)(a & 3) : (int)a;
+    if (!release && a > 4) return 0;
+    const int here = cb->at_cell(context, (position + c) & 3);
+    if (!drag->dragging) {
+        if (here < 0 || !cb->begin_drag) return 0;
+        cb->begin_drag(context, position);
+        return 1;
+    }
+    const int l = drag->dragged;
+    if (l > 4 || !cb->clear_drag || !cb->set_position || (!release && !cb->set_direction)) return 0;
+    const int moved = cb->at_cell(context, (c + l) & 3);
+    cb->clear_drag(context);
+    if (moved < 0) return 1;
+    if (!release) cb->set_direction(context, moved, c);
+    if (position == l) return 1;
+    if (here >= 0) cb->set_position(context, here, (c + l) & 3);
+    cb->set_position(context, moved, (position + c) & 3);
+    return 1;
+}
+
+int tk2_v1_runtime_change_player_pos(int position) {
+    Tk2Runtime &r = rt();
+    if (((uint32_t)position & ~TK2_FORMATION_RELEASE) > 4 || !r.control.party_ready || !r.control.session_ready ||
+        !r.pools.valid)
+        return 0;
+    if (r.party.champion_count < 1 || r.party.champion_count > 4) return 1;
+    Tk2FormationCallbacks cb{};
+    cb.at_cell = [](void *c, int cell) { return tk2_runtime_formation_get_player_at_position(static_cast<Tk2Runtime *>(c), cell); };
+    cb.begin_drag = [](void *c, int p) { tk2_runtime_formation_begin_drag(static_cast<Tk2Runtime *>(c), p); };
+    cb.clear_drag = [](void *c) { tk2_runtime_formation_clear_drag(static_cast<Tk2Runtime *>(c)); };
+    cb.set_position = [](void *c, int champion, int cell) {
+        return tk2_runtime_formation_set_position(static_cast<Tk2Runtime *>(c), champion, cell);
+    };
+    cb.set_direction = [](void *c, int champion, int d) {
+        return tk2_runtime_formation_set_direction(static_cast<Tk2Runtime *>(c), champion, d);
+    };
+    cb.get_facing = [](void *c) { return tk2_runtime_formation_get_facing(static_cast<Tk2Runtime *>(c)); };
+    const Tk2RuntimeFormation drag = r.formation;
+    tk2_v1_change_player_pos((uint32_t)position, &drag, &cb, &r);
+    return 1;
+}
+
+int tk2_v1_runtime_recompute_player_pos(void) {
+    Tk2Runtime &r = rt();
+    if (!r.control.party_ready || !r.control.session_ready || !r.pools.valid || r.party.champion_count < 1 ||
+        r.party.champion_count > 4)
+        return 0;
+    if (!r.formation.dragging) return 1;
+    tk2_v1_runtime_change_player_pos((int)(TK2_FORMATION_RELEASE | r.formation.dragged));
+    return 1;
+}
+
+int tk2_v1_runtime_cycle_action_champion(void) {
+    Tk2Runtime &r = rt();
+    const int n = r.party.champion_count;
+    if (!r.control.session_ready || n < 1 || n > 4) return 0;
+    const int current = r.action.champion_ordinal;
+    const int start = current >= 1 && current <= n ? current : 0;
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
+        const Tk2Champion &c = r.party.champions[i];
+        if (!c.name[0] && !c.health && !c.max_health) continue;
+        if (i + 1 == current) return 0;
+        r.action.champion_ordinal = (uint16_t)(i + 1);
+        if (r.control.party_ready) r.party.acting_ordinal = (uint16_t)(i + 1);
+        return 1;
+    }
+    return 0;
+}
+
+int tk2_v1_runtime_activate_action_hand(int i, int h) {
+    if (!usable(i) || h < 0 || h > 1 || !alive(i)) return 0;
+    Tk2Runtime &r = rt();
+    Tk2Champion &c = r.party.champions[i];
+    if (c.cooldown[h]) return 0;
+    const Tk2HandCommandCallbacks cb = hand_callbacks();
+    uint8_t commands[9];
+    int count = 0;
+    Tk2ItemMissileReceipt receipt{};
+    if (!tk2_v1_IS_ITEM_HAND_ACTIVABLE(&cb, i, c.items[h], h, commands, 3, &count, &receipt) || count < 1) return 0;
+    r.action.champion_ordinal = (uint16_t)(i + 1);
+    r.action.hand = (uint16_t)h;
+    r.action.mode[0] = r.action.mode[1] = (uint16_t)h;
+    r.action.open[0] = r.action.open[1] = 1;
+    r.spells.map_runes = 0;
+    r.party.acting_ordinal = (uint16_t)(i + 1);
+    r.party.acting_hand = (uint16_t)h;
+    release_drag();
+    return 1;
+}
+
+int tk2_v1_runtime_activate_action_hand_at_position(int p, int h) {
+    Tk2Runtime &r = rt();
+    if (!r.control.party_ready || r.party.champion_count < 1 || r.party.champion_count > 4 || p < 0 || p > 3)
+        return 0;
+    const int champion = tk2_runtime_formation_get_player_at_position(&r, (r.party.facing + p) & 3);
+    return champion >= 0 ? tk2_v1_runtime_activate_action_hand(champion, h) : 0;
+}
+
+int tk2_v1_runtime_select_spell_champion(int i) {
+    if (!usable(i) || !alive(i)) return 0;
+    Tk2Runtime &r = rt();
+    r.action.champion_ordinal = (uint16_t)(i + 1);
+    r.spells.map_runes = 0;
+    r.party.acting_ordinal = (uint16_t)(i + 1);
+    release_drag();
+    return 1;
+}
+
+int tk2_v1_runtime_enter_spell_mode(int i, int h) {
+    if (!usable(i) || h < 0 || h > 1 || !alive(i)) return 0;
+    Tk2Runtime &r = rt();
+    r.action.champion_ordinal = (uint16_t)(i + 1);
+    r.action.mode[0] = r.action.mode[1] = 2;
+    r.action.open[0] = r.action.open[1] = 1;
+    r.party.acting_ordinal = (uint16_t)(i + 1);
+    r.spells.map_runes = 0;
+    release_drag();
+    return 1;
+}
+
+int tk2_v1_runtime_get_active_champion_index(void) {
+    const int ordinal = rt().party.acting_ordinal;
+    return ordinal >= 1 && ordinal <= rt().party.champion_count && ordinal <= 4 ? ordinal - 1 : -1;
+}
+
+int tk2_v1_runtime_get_active_hand(void) {
+    return tk2_v1_runtime_get_active_champion_index() >= 0 && rt().party.acting_hand <= 1 ? rt().party.acting_hand
+                                                                                         : -1;
+}
+
+namespace {
+
+bool party_and_session() {
+    const Tk2Runtime &r = rt();
+    return r.control.party_ready && r.control.session_ready && r.party.champion_count >= 1 &&
+           r.party.champion_count <= 4;
+}
+
+int32_t &inventory_ordinal() {
+    Tk2Runtime &r = rt();
+    return r.profile && r.profile->edition == 3 ? r.control.inventory_ordinal_towns : r.control.inventory_ordinal;
+}
+
+}  // namespace
+
+int tk2_v1_runtime_click_inventory_eye(void) {
+    Tk2Runtime &r = rt();
+    const int leader = r.party.leader;
+    if (!party_and_session() || leader < 0 || leader >= r.party.champion_count) return 0;
+    const Tk2Champion &c = r.party.champions[leader];
+    if (!c.health || !c.flags) return 0;
+    inventory_ordinal() = leader + 1;
+    return 1;
+}
+
+int tk2_v1_runtime_get_inventory_eye_champion_index(void) {
+    const int ordinal = inventory_ordinal();
+    return ordinal >= 1 && ordinal <= rt().party.champion_count && ordinal <= 4 ? ordinal - 1 : -1;
+}
+
+int tk2_v1_runtime_select_mac_charsheet_champion(int n) {
+    if (!party_and_session()) return 0;
+    if (n == -1) {
+        inventory_ordinal() = 0;
+        return 1;
+    }
+    if (n < 0 || n >= rt().party.champion_count || !alive(n)) return 0;
+    inventory_ordinal() = n + 1;
+    return 1;
+}
+
+int tk2_v1_runtime_get_source_hero_timer_state(int champion, int16_t *timer_word, uint16_t *flags,
+                                               uint16_t *health) {
+    const Tk2Runtime &r = rt();
+    if (!r.control.party_ready || champion < 0 || champion > 3 || champion >= r.party.champion_count) return 0;
+    const Tk2Champion &c = r.party.champions[champion];
+    if (timer_word) *timer_word = c.timer_word;
+    if (flags) *flags = c.flags;
+    if (health) *health = c.health;
+    return 1;
+}
+
+int tk2_v1_runtime_get_source_aura_of_speed(uint8_t *out) {
+    if (!out || !rt().control.haste_enable) return 0;
+    *out = rt().control.haste_counter;
+    return 1;
+}
+
+int tk2_v1_runtime_get_source_47_count(uint8_t *out) {
+    const Tk2Runtime &r = rt();
+    if (!out || !r.profile || r.profile->edition != 3 || !r.control.party_ready) return 0;
+    *out = r.control.type71_count;
+    return 1;
+}

@@ -1,0 +1,306 @@
+#include "tk2_v1_runtime_party_timers.h"
+
+#include <algorithm>
+
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_gdat_query.h"
+
+const uint16_t tk2_runtime_light_steps[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
+
+namespace {
+
+constexpr int kActuatorDb = 3;
+
+Tk2Runtime *runtime_of(void *context) { return static_cast<Tk2Runtime *>(context); }
+
+Tk2Dungeon *world(Tk2Runtime *rt) {
+    if (!rt || !rt->profile || !rt->profile->dungeon || !rt->profile->dungeon->image) return nullptr;
+    return rt->profile->dungeon;
+}
+
+int link_database(int link) { return (link >> 10) & 0xF; }
+
+// The record a flag timer names, in the dungeon image, when it is at least
+// `size` bytes long; needs the live record pools and a map the dungeon has.
+// Its flags are words in the dungeon's order: for the little-endian layouts
+// bit 0 of the word at byte 4 is bit 0 of byte 4.
+uint8_t *flag_record(Tk2Runtime *rt, const Tk2Timer &t, uint16_t link, int size) {
+    Tk2Dungeon *d = world(rt);
+    if (!d || !rt->pools.valid || tk2_v1_dungeon_total_records(d) <= 0 || tk2_timer_map(t) >= d->map_count)
+        return nullptr;
+    if (tk2_v1_record_pool_record_size(link_database(link)) < size) return nullptr;
+    return tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
+}
+
+bool party_ready(const Tk2Runtime *rt, int least, int most) {
+    return rt && rt->profile && rt->control.party_ready && rt->party.champion_count >= least &&
+           rt->party.champion_count <= most;
+}
+
+bool on_party_map(const Tk2Runtime *rt, const Tk2Timer &t) { return tk2_timer_map(t) == rt->current_map; }
+
+// The champion a timer's actor byte names, or null.
+Tk2Champion *champion_of(Tk2Runtime *rt, const Tk2Timer &t) {
+    if (!party_ready(rt, 1, 4) || !rt->profile->position || t.actor >= rt->party.champion_count) return nullptr;
+    return &rt->party.champions[t.actor];
+}
+
+// A champion timer on another map takes the party there first.
+void follow_to_map(Tk2Runtime *rt, const Tk2Timer &t) {
+    const int map = tk2_timer_map(t);
+    if (map == rt->current_map) return;
+    const Tk2Dungeon *d = world(rt);
+    Tk2PartyPosition *p = rt->profile->position;
+    p->map = map;
+    p->outdoor = d && map < d->map_count && tk2_v1_dungeon_is_outdoor(d, map) ? 1 : 0;
+    rt->current_map = map;
+    rt->outdoor = p->outdoor;
+    tk2_runtime_refresh_map_transition_context(rt);
+}
+
+bool enqueue(Tk2Runtime *rt, uint8_t type, int map, uint32_t due, uint8_t actor, uint16_t square) {
+    Tk2Timer t{};
+    t.due_map = (due & 0xFFFFFFu) | (uint32_t)(map & 0xFF) << 24;
+    t.type = type;
+    t.actor = actor;
+    t.word_a = square;
+    return tk2_v1_source_timer_enqueue(&rt->timers, &t, 0) == 0;
+}
+
+}  // namespace
+
+int32_t tk2_runtime_process_timer_59(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    uint8_t *r = timer ? flag_record(rt, *timer, timer->word_b, 5) : nullptr;
+    if (!r) return 0;
+    const Tk2Dungeon *d = world(rt);
+    const uint16_t flags = tk2_v1_dungeon_read_record_u16(d, r + 4);
+    if (flags & 4) return 1;
+    tk2_v1_dungeon_write_record_u16(d, r + 4, (uint16_t)(flags & ~1u));
+    if (on_party_map(rt, *timer)) rt->scene.refresh_request = 1;
+    return 1;
+}
+
+int32_t tk2_runtime_5b_record_clear(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    uint8_t *r = timer ? flag_record(rt, *timer, timer->word_a, 5) : nullptr;
+    if (!r) return 0;
+    const Tk2Dungeon *d = world(rt);
+    tk2_v1_dungeon_write_record_u16(d, r + 4, (uint16_t)(tk2_v1_dungeon_read_record_u16(d, r + 4) & ~1u));
+    return 1;
+}
+
+int32_t tk2_runtime_5c_record_set(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    uint8_t *r = timer ? flag_record(rt, *timer, timer->word_a, 3) : nullptr;
+    if (!r) return 0;
+    const Tk2Dungeon *d = world(rt);
+    tk2_v1_dungeon_write_record_u16(d, r + 2, (uint16_t)(tk2_v1_dungeon_read_record_u16(d, r + 2) | 1u));
+    return 1;
+}
+
+int32_t tk2_runtime_process_0c_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
+    if (!c) return 0;
+    follow_to_map(rt, *timer);
+    c->timer_word = -1;
+    if (c->health) c->flags |= 0x0800;
+    return 1;
+}
+
+int32_t tk2_runtime_resurrection_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    Tk2Champion *c = timer ? champion_of(rt, *timer) : nullptr;
+    if (!c || timer->word_b >= 768) return 0;
+    follow_to_map(rt, *timer);
+    // Phase 0 revives; the bones (phase 1) and the rebirth glow (phase 2)
+    // need the record and sound callbacks of the live world.
+    if (timer->word_b / 256 == 0 && c->max_health > 0) {
+        c->load = 0;
+        c->potion_kind = 0;  // the enchantment a champion carried
+        c->potion_power = 0;
+        for (int i = 0; i < 30; ++i) c->items[i] = 0xFFFF;
+        const int h = c->max_health;
+        c->max_health = (uint16_t)std::max(h - h / 64 - 1, 25);
+        c->health = (uint16_t)(c->max_health / 2);
+        c->flags |= 0x4000;
+    }
+    return 1;
+}
+
+int32_t tk2_runtime_ench_power_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    if (!timer || !party_ready(rt, 0, 4) || !on_party_map(rt, *timer)) return 0;
+    const int amount = (int16_t)timer->word_a;
+    for (int i = 0; i < rt->party.champion_count; ++i) {
+        Tk2Champion &c = rt->party.champions[i];
+        if (!((timer->actor >> i) & 1) || !c.health) continue;
+        c.potion_power = (uint16_t)std::min(std::max((int)c.potion_power - amount, 0), 32767);
+    }
+    return 1;
+}
+
+int32_t tk2_runtime_hero_ench_flag_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    if (!timer || !party_ready(rt, 1, 4) || !on_party_map(rt, *timer)) return 0;
+    const int f = rt->profile->edition == 3 ? rt->control.inventory_ordinal_towns : rt->control.inventory_ordinal;
+    if (f < 0 || f >= 0x8000 || f > rt->party.champion_count) return 0;
+    const uint8_t before = rt->control.type71_count;
+    rt->control.type71_count = (uint8_t)(before - 1);
+    rt->control.type71_mirror_a = rt->control.type71_mirror_b = rt->control.type71_count;
+    if (before == 1 && f != 0 && rt->party.champions[f - 1].health) rt->party.champions[f - 1].flags |= 0x4000;
+    return 1;
+}
+
+int32_t tk2_runtime_poison_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    if (!timer || !party_ready(rt, 1, 4) || !on_party_map(rt, *timer) || rt->control.poison_gate < 1 ||
+        rt->control.poison_gate > 4 || timer->actor >= rt->party.champion_count)
+        return 0;
+    Tk2Champion &c = rt->party.champions[timer->actor];
+    if ((int8_t)c.poison_count < 1) return 0;
+    const Tk2Champion saved = c;
+    const int s = (int16_t)timer->word_a;
+    c.poison_count = (uint8_t)(c.poison_count - 1);
+    c.poison = (uint16_t)(c.poison - s);
+    if (timer->actor + 1 == rt->control.poison_gate) return 1;
+    if (c.health) {
+        c.pending_damage = (uint16_t)std::min((int)c.pending_damage + std::max(1, (s + 30) / 64), 32767);
+        c.flags |= 0x2800;
+    }
+    const int m = s - 1;
+    if (m <= 0) return 1;
+    const int amount = (int16_t)c.poison;
+    const int next = amount + m <= 3072 ? m : 3072 - amount;
+    if (next <= 0) return 1;
+    c.poison = (uint16_t)(amount + next);
+    c.poison_count = saved.poison_count;
+    if (!enqueue(rt, 75, tk2_timer_map(*timer), rt->tick_count + 36, timer->actor, (uint16_t)next)) {
+        c = saved;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t tk2_runtime_light_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    if (!timer || !rt || !rt->profile || !rt->control.party_ready || !on_party_map(rt, *timer)) return 0;
+    const int s = (int16_t)timer->word_a;
+    if (s <= -16 || s >= 16) return 0;
+    if (s == 0) return 1;
+    const int a = s > 0 ? s : -s;
+    const int d = tk2_runtime_light_steps[a] - tk2_runtime_light_steps[a - 1];
+    const uint16_t before = rt->control.light_total;
+    rt->control.light_total = (uint16_t)(before + (s > 0 ? 2 * d : -d));
+    const int next = s > 0 ? s - 1 : s + 1;
+    if (next == 0) return 1;
+    if (!enqueue(rt, 70, tk2_timer_map(*timer), rt->tick_count + 8, 0, (uint16_t)next)) {
+        rt->control.light_total = before;
+        return 0;
+    }
+    return 1;
+}
+
+int32_t tk2_runtime_ornate_animator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                          Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    Tk2Dungeon *d = world(rt);
+    if (!timer || !d || !rt->control.party_ready || !rt->pools.valid || !on_party_map(rt, *timer)) return 0;
+    const uint16_t link = timer->word_a;
+    if (link_database(link) != kActuatorDb) return 0;
+    uint8_t *r = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
+    if (!r) return 0;
+    const int ordinal = (tk2_v1_dungeon_read_record_u16(d, r + 4) >> 12) & 0xF;  // byte 5's high nibble
+    const bool wall = (timer->word_b & 1) != 0;
+    const int count = wall ? rt->ornaments.wall_count : rt->ornaments.floor_count;
+    if (ordinal < 1 || ordinal > count || ordinal > TK2_RUNTIME_ORNAMENTS) return 0;
+    const int id = wall ? rt->ornaments.wall[ordinal - 1] : rt->ornaments.floor[ordinal - 1];
+    if (id == 255) return 0;
+    Tk2AnimLengthReceipt length{};
+    if (!tk2_v1_get_ornate_anim_len_receipt(tk2_v1_boot_asset_loader(rt->profile), wall ? 9 : 10, id, 0, &length) ||
+        length.length == 0)
+        return 0;
+    const uint16_t second = tk2_v1_dungeon_read_record_u16(d, r + 2);
+    const uint16_t counter = (uint16_t)(((second >> 7) + 1) & 0x1FF);
+    if (counter % length.length != 0) {
+        Tk2Timer again = *timer;
+        again.due_map = ((rt->tick_count + 1) & 0xFFFFFFu) | (timer->due_map & 0xFF000000u);
+        if (tk2_v1_source_timer_enqueue(&rt->timers, &again, index_word) != 0) return 0;
+    } else {
+        tk2_v1_dungeon_write_record_u16(d, r + 4, (uint16_t)(tk2_v1_dungeon_read_record_u16(d, r + 4) & ~1u));
+    }
+    tk2_v1_dungeon_write_record_u16(d, r + 2, (uint16_t)((second & 0x7F) | counter << 7));
+    return 1;
+}
+
+namespace {
+
+// What the tick generator's steps share: the timer being served and
+// whether a queue insert failed.
+struct Generator {
+    Tk2Runtime *rt;
+    const Tk2Timer *timer;
+    uint16_t index_word;
+    uint8_t *record;
+    bool failed;
+};
+
+}  // namespace
+
+int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                         Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    Tk2Dungeon *d = world(rt);
+    if (!timer || !d || !rt->pools.valid || link_database(timer->word_a) != kActuatorDb) return 0;
+    uint8_t *record = tk2_v1_dungeon_get_thing_record(d, timer->word_a, nullptr, nullptr, nullptr);
+    if (!record) return 0;
+    const Tk2TimerQueue queue = rt->timers;
+    const uint8_t byte4 = record[4];
+    uint8_t state[2] = {(uint8_t)(timer->word_b & 0xFF), (uint8_t)((timer->word_b >> 8) & 1)};
+    Generator g{rt, timer, index_word, record, false};
+    Tk2TickGeneratorCallbacks cb{};
+    cb.record = [](void *c, uint16_t) { return static_cast<Generator *>(c)->record; };
+    // The actuation goes to the generator's target after its own delay,
+    // with the actor telling its three kinds apart.
+    cb.invoke = [](void *c, uint8_t *r, int kind, int) {
+        Generator &k = *static_cast<Generator *>(c);
+        const uint16_t flags = (uint16_t)(r[4] | r[5] << 8), target = (uint16_t)(r[6] | r[7] << 8);
+        Tk2Timer t{};
+        t.due_map = ((k.rt->tick_count + ((flags >> 7) & 0x7F)) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
+        t.type = 4;
+        t.actor = (uint8_t)(kind == 0 ? 1 : kind == 1 ? 3 : kind == 2 ? 2 : 0);
+        t.word_a = (uint16_t)(((target >> 6) & 0x1F) | ((target >> 11) & 0x1F) << 8);
+        t.word_b = (uint16_t)((kind & 0xFF) << 8 | ((r[6] >> 4) & 3));
+        if (tk2_v1_source_timer_enqueue(&k.rt->timers, &t, 0) != 0) k.failed = true;
+    };
+    cb.requeue = [](void *c, int period, uint8_t count) {
+        Generator &k = *static_cast<Generator *>(c);
+        Tk2Timer t = *k.timer;
+        t.due_map = ((k.rt->tick_count + (uint32_t)period * count) & 0xFFFFFFu) | (k.timer->due_map & 0xFF000000u);
+        t.word_b = (uint16_t)(count | (k.timer->word_b & 0x100));
+        if (tk2_v1_source_timer_enqueue(&k.rt->timers, &t, k.index_word) != 0) k.failed = true;
+    };
+    const int acted = tk2_v1_continue_tick_generator(timer->word_a, state, &cb, &g);
+    if (g.failed) {
+        rt->timers = queue;
+        record[4] = byte4;
+        return 0;
+    }
+    return acted || record[4] != byte4 ? 1 : 0;
+}
+
+void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table) {
+    if (!table) return;
+    table->handlers[12] = tk2_runtime_process_0c_timer;
+    table->handlers[13] = tk2_runtime_resurrection_timer;
+    table->handlers[70] = tk2_runtime_light_timer;
+    table->handlers[71] = tk2_runtime_hero_ench_flag_timer;
+    table->handlers[72] = tk2_runtime_ench_power_timer;
+    table->handlers[75] = tk2_runtime_poison_timer;
+    table->handlers[85] = tk2_runtime_ornate_animator_timer;
+    table->handlers[86] = tk2_runtime_tick_generator_timer;
+    table->handlers[89] = tk2_runtime_process_timer_59;
+    table->handlers[91] = tk2_runtime_5b_record_clear;
+    table->handlers[92] = tk2_runtime_5c_record_set;
+}

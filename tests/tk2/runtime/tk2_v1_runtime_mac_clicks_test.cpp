@@ -1,0 +1,224 @@
+#include "tk2_v1_runtime_mac_clicks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_v1_boot_launch.h"
+
+namespace {
+
+// A Macintosh game: map 0 of 8 x 8, the party at (3, 4) facing north with a
+// living leader and an empty hand. On (2, 4) a text and then a sword lie; the
+// wall ahead, (3, 3), carries a push button (type 70) for the door at (5, 3).
+struct Mac {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{3, 4, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t text = 0, sword = 0, door = 0;
+    bool ok = false;
+    Mac() {
+        w.add_map({.width = 8, .height = 8});
+        for (int x = 1; x < 7; ++x)
+            for (int y = 1; y < 7; ++y) w.set_square(0, x, y, gktest::kTk2Floor);
+        w.set_square(0, 3, 3, gktest::kTk2Wall);
+        w.set_square(0, 5, 3, gktest::kTk2Door, 4);
+        w.set_party(3, 4, 0);
+        door = w.place(w.add_record(0, {0}), 0, 5, 3);
+        text = w.place(w.add_record(2, {0}), 0, 2, 4);
+        sword = w.place(w.add_record(5, {1}), 0, 2, 4);
+        w.place(w.add_record(3, {70, 0x0008, (uint16_t)(5 << 6 | 3 << 11)}), 0, 3, 3, 2);
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        profile.edition = 4;
+        profile.media_loaded = 1;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        ok = tk2_v1_runtime_bind_boot_profile(&profile) == 1 &&
+             tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, loaded->get()) == 1;
+        profile.committed = 1;
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.control.party_ready = rt.control.session_ready = 1;
+        rt.party.champion_count = 1;
+        rt.party.leader = 0;
+        rt.party.champions[0].health = 30;
+        for (int k = 0; k < 30; ++k) rt.party.champions[0].items[k] = 0xFFFF;
+        rt.hands.leader_hand_link = -1;
+        rt.view_targets_valid = 1;
+    }
+    ~Mac() { tk2_v1_runtime_init(nullptr); }
+    Mac(const Mac &) = delete;
+    Mac &operator=(const Mac &) = delete;
+    Tk2Dungeon *d() const { return loaded->get(); }
+    // A target of the frame; targets of kinds 1-3 own their whole rectangle
+    // in the view's owner map unless told otherwise.
+    void target(int16_t x, int16_t y, int16_t w_, int16_t h, uint16_t link, uint8_t cell, uint8_t kind,
+                int16_t mx = -1, int16_t my = -1, bool own = true) {
+        Tk2RuntimeViewTargets &t = g_tk2_runtime.view_targets;
+        const int i = t.count++;
+        t.targets[i] = {x, y, w_, h, link, cell, kind, mx, my};
+        if (own && kind >= 1 && kind <= 3)
+            for (int yy = y; yy < y + h; ++yy)
+                for (int xx = x; xx < x + w_; ++xx) t.owner_map[yy * TK2_VIEWPORT_WIDTH + xx] = (uint8_t)(i + 1);
+    }
+    std::vector<int> chain(int x, int y) const {
+        std::vector<int> out;
+        for (int l = tk2_v1_dungeon_get_first_thing(d(), 0, x, y); l >= 0 && l < 0xFFFE && out.size() < 16;
+             l = tk2_v1_dungeon_get_next_thing(d(), (uint16_t)l))
+            out.push_back(l);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeMacClicks, RoutingFallsThroughWhatAnotherTargetCovers) {
+    Mac m;
+    ASSERT_TRUE(m.ok);
+    m.target(10, 10, 40, 40, m.sword, 1, 1, 2, 4);
+    m.target(20, 20, 10, 10, m.text, 1, 2, 2, 4);  // drawn over the first in the owner map
+    m.target(100, 10, 30, 30, 0, 9, 4);
+    Tk2ClickRoute r{};
+    ASSERT_EQ(tk2_v1_runtime_route_viewport_click(25, 25, &r), 1);
+    EXPECT_EQ(r.index, 1);
+    ASSERT_EQ(tk2_v1_runtime_route_viewport_click(12, 12, &r), 1);
+    EXPECT_EQ(r.index, 0);
+    EXPECT_EQ(r.link, m.sword);
+    ASSERT_EQ(tk2_v1_runtime_route_viewport_click(110, 20, &r), 1);  // a wall target needs no owner map
+    EXPECT_EQ(r.kind, 4);
+    EXPECT_EQ(tk2_v1_runtime_route_viewport_click(300, 190, &r), 0);
+    EXPECT_EQ(r.found, 0);
+}
+
+TEST(Tk2RuntimeMacClicks, PickingUpAFloorItem) {
+    {
+        SCOPED_TRACE("the sword goes into the hand, and no click resolves until the next frame");
+        Mac m;
+        ASSERT_TRUE(m.ok);
+        m.target(10, 10, 40, 40, m.sword, 1, 1, 2, 4);
+        Tk2MacPickupResult r{};
+        ASSERT_EQ(tk2_v1_runtime_pickup_mac_floor_target(0, &r), 1);
+        EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, m.sword);
+        EXPECT_EQ(m.chain(2, 4), (std::vector<int>{m.text}));
+        int found = 1;
+        EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.d(), 0, 2, 4, m.sword, &found, nullptr), 1);
+        EXPECT_EQ(found, 0);
+        Tk2ClickRoute route{};
+        EXPECT_EQ(tk2_v1_runtime_route_viewport_click(12, 12, &route), 0);
+    }
+    struct Case {
+        const char *name;
+        int32_t hand;
+        uint16_t health;
+        bool disagree;
+    };
+    for (const Case &c : {Case{"a full hand", 0, 30, false}, Case{"a dead leader", -1, 0, false},
+                          Case{"chains that disagree", -1, 30, true}}) {
+        SCOPED_TRACE(c.name);
+        Mac m;
+        ASSERT_TRUE(m.ok);
+        m.target(10, 10, 40, 40, m.sword, 1, 1, 2, 4);
+        if (c.hand == 0) g_tk2_runtime.hands.leader_hand_link = m.text;
+        g_tk2_runtime.party.champions[0].health = c.health;
+        if (c.disagree) {
+            uint8_t *r = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, m.text);
+            tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, r, 0xFFFE);  // the database forgets the sword
+        }
+        const std::vector<uint8_t> image(m.d()->image, m.d()->image + m.d()->size);
+        Tk2MacPickupResult r{};
+        EXPECT_EQ(tk2_v1_runtime_pickup_mac_floor_target(0, &r), 0);
+        EXPECT_EQ(std::vector<uint8_t>(m.d()->image, m.d()->image + m.d()->size), image);
+        EXPECT_EQ(g_tk2_runtime.view_targets.count, 1);
+    }
+}
+
+TEST(Tk2RuntimeMacClicks, WallButtonsByThirdsOfTheScreen) {
+    struct Case {
+        int centre, button;
+    };
+    for (const Case &c : {Case{105, 0}, Case{106, 1}, Case{212, 1}, Case{213, 2}}) {
+        SCOPED_TRACE(c.centre);
+        Mac m;
+        ASSERT_TRUE(m.ok);
+        m.target((int16_t)(c.centre - 10), 20, 20, 30, 0, 9, 4);  // square 9: the wall ahead
+        const uint8_t before = tk2_v1_dungeon_get_thing_record(m.d(), m.door, nullptr, nullptr, nullptr)[3];
+        Tk2MacWallResult r{};
+        for (int other = 0; other < 3; ++other)
+            if (other != c.button) EXPECT_EQ(tk2_v1_runtime_activate_mac_wall_button(other, &r), 0);
+        ASSERT_EQ(tk2_v1_runtime_activate_mac_wall_button(c.button, &r), 1);
+        EXPECT_EQ(r.actuator_type, 70);
+        EXPECT_EQ(r.x, 3);
+        EXPECT_EQ(r.y, 3);
+        EXPECT_EQ(r.switched, 1);
+        const uint8_t *door = tk2_v1_dungeon_get_thing_record(m.d(), m.door, nullptr, nullptr, nullptr);
+        EXPECT_EQ(door[3] ^ before, 0x20);
+        EXPECT_EQ(tk2_v1_record_pool_address(&g_tk2_runtime.pools, m.door)[3], door[3]);
+        // The same through the target itself.
+        ASSERT_EQ(tk2_v1_runtime_activate_mac_wall_target(0, &r), 1);
+        EXPECT_EQ(r.button, c.button);
+        EXPECT_EQ(g_tk2_mac_wall_requested_target, -1);
+    }
+}
+
+namespace {
+
+// Macintosh graphics: the view at (48, 0) of the screen, 224 x 136, with floor cells 0-3 as its
+// four quarters: 760 bottom left, 761 bottom right, 762 top left, 763 top
+// right.
+std::vector<uint8_t> floor_cells() {
+    gktest::Tk2SceneGraphics s;
+    s.big_endian = true;  // the Macintosh editions' graphics
+    s.view_x = 48;
+    s.more_rects = {{750, 9, 0, 112, 68}, {751, 9, 0, 112, 68}, {752, 9, 0, 112, 68}, {753, 9, 0, 112, 68},
+                    {760, 1, 750, 0, 68},  {761, 1, 751, 112, 68}, {762, 1, 752, 0, 0},  {763, 1, 753, 112, 0}};
+    return s.bytes({0});
+}
+
+}  // namespace
+
+TEST(Tk2RuntimeMacClicks, PuttingTheHandsItemDown) {
+    const std::vector<uint8_t> bytes = floor_cells();
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step == 0 ? "cell 1: the party's own square" : step == 1 ? "cell 3: the wall in front" : "chains that disagree");
+        Mac m;
+        ASSERT_TRUE(m.ok);
+        Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+        ASSERT_NE(graphics, nullptr);
+        m.profile.graphics_owner = graphics;
+        m.profile.graphics = &graphics->loader;
+        m.position.x = 2;  // standing on the sword's square
+        m.target(10, 10, 40, 40, m.sword, 1, 1, 2, 4);
+        Tk2MacPickupResult picked{};
+        ASSERT_EQ(tk2_v1_runtime_pickup_mac_floor_target(0, &picked), 1);
+        if (step == 1) m.position.x = 3;  // the wall (3, 3) in front
+        if (step == 2) {
+            uint8_t *text = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, m.text);
+            tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, text, m.door);
+        }
+        const std::vector<uint8_t> image(m.d()->image, m.d()->image + m.d()->size);
+        const int x = 48 + 120, y = step == 1 ? 10 : 80;  // cell 3, else cell 1
+        const int answer = tk2_v1_runtime_place_mac_hand_on_floor(x, y);
+        if (step == 0) {
+            ASSERT_EQ(answer, 1);
+            EXPECT_EQ(m.chain(2, 4), (std::vector<int>{m.text, m.sword | 1 << 14}));
+            EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, -1);
+            int found = 0;
+            EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.d(), 0, 2, 4,
+                                                                (uint16_t)(m.sword | 1 << 14), &found, nullptr),
+                      1);
+            EXPECT_EQ(found, 1);
+        } else {
+            EXPECT_EQ(answer, 0);
+            EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, m.sword);
+            EXPECT_EQ(std::vector<uint8_t>(m.d()->image, m.d()->image + m.d()->size), image);
+        }
+        EXPECT_EQ(tk2_v1_runtime_place_mac_hand_on_floor(10, 10), 0);  // outside the view
+        m.profile.graphics = nullptr;
+        m.profile.graphics_owner = nullptr;
+        tk2_v1_boot_graphics_free(graphics);
+    }
+}

@@ -1,0 +1,426 @@
+#include "tk2_v1_runtime_mechanisms.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tk2_committed_game.h"
+#include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_v1_actuators.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_runtime_commit.h"
+#include "tk2_runtime_world_check.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_timers.h"
+#include "tk2_v1_weather.h"
+
+namespace {
+
+// Map 0 of 8 x 8, floors inside. The party at (3, 4) facing north; a door
+// at (3, 3) ahead of it; a wall at (3, 1) west side of which carries
+// actuators; a trick wall at (5, 5); a pit at (1, 6).
+constexpr int kDoorX = 3, kDoorY = 3, kPartyX = 3, kPartyY = 4;
+constexpr int kWallX = 3, kWallY = 1, kTrickX = 5, kTrickY = 5, kPitX = 1, kPitY = 6;
+
+struct Game {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{kPartyX, kPartyY, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t door = 0;
+
+    // `door_state` 0-5, `door_flags` the record's word; `extra` adds records
+    // before the dungeon is written.
+    explicit Game(int door_state = 4, uint16_t door_flags = 0,
+                  void (*extra)(gktest::Tk2DungeonWriter &, Game &) = nullptr,
+                  gktest::Tk2DungeonLayout layout = gktest::Tk2DungeonLayout::Plain) {
+        w.add_map({.width = 8, .height = 8});
+        for (int x = 1; x < 7; ++x)
+            for (int y = 1; y < 7; ++y) w.set_square(0, x, y, gktest::kTk2Floor);
+        w.set_square(0, kDoorX, kDoorY, gktest::kTk2Door, (uint8_t)door_state);
+        w.set_square(0, kWallX, kWallY, gktest::kTk2Wall);
+        w.set_square(0, kTrickX, kTrickY, gktest::kTk2TrickWall);
+        w.set_square(0, kPitX, kPitY, gktest::kTk2Pit);
+        w.set_party(kPartyX, kPartyY, 0);
+        door = w.place(w.add_record(0, {door_flags}), 0, kDoorX, kDoorY);
+        if (extra) extra(w, *this);
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(layout));
+        profile.edition = 0;
+        profile.media_loaded = 1;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        bound = tk2_v1_runtime_bind_boot_profile(&profile) == 1;
+        profile.committed = 1;
+        g_tk2_runtime.control.party_ready = 1;
+        bound = bound && tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, d()) == 1;
+    }
+    ~Game() { tk2_v1_runtime_init(nullptr); }
+    Game(const Game &) = delete;
+    Game &operator=(const Game &) = delete;
+    bool bound = false;
+
+    Tk2Dungeon *d() const { return loaded->get(); }
+    int tile(int x, int y) const { return tk2_v1_dungeon_get_tile_raw(d(), 0, x, y); }
+    int door_state() const { return tile(kDoorX, kDoorY) & 7; }
+    uint16_t door_flags() const {
+        return tk2_v1_dungeon_read_record_u16(d(), tk2_v1_dungeon_get_thing_record(d(), door, nullptr, nullptr, nullptr) + 2);
+    }
+    static Tk2Timer timer(uint32_t due, int type, int x, int y, uint16_t b = 0, int map = 0) {
+        Tk2Timer t{};
+        t.due_map = due | (uint32_t)map << 24;
+        t.type = (uint8_t)type;
+        t.word_a = (uint16_t)(x | y << 8);
+        t.word_b = b;
+        return t;
+    }
+    static Tk2Timer actuate(uint32_t due, int x, int y, int action, int cell = 0) {
+        return timer(due, 4, x, y, (uint16_t)(action << 8 | cell));
+    }
+    void queue(const Tk2Timer &t) { ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0); }
+    // The door state after each of `n` ticks.
+    std::vector<int> door_states(int n) {
+        std::vector<int> out;
+        for (int i = 0; i < n; ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            out.push_back(door_state());
+        }
+        return out;
+    }
+    std::vector<Tk2Timer> queued() const {
+        std::vector<Tk2Timer> out;
+        Tk2TimerQueue copy = g_tk2_runtime.timers;
+        Tk2Timer t{};
+        uint16_t word = 0;
+        while (tk2_v1_source_timer_pop_due(&copy, 0xFFFFFF, &t, &word) == 0) out.push_back(t);
+        return out;
+    }
+};
+
+// Creature type 1 on base AI row 0, whose AI flags lack bit 5: no door or
+// wall closes on it. Type 2 on row 50, defined by the graphics data with
+// bit 5 set: they may.
+constexpr int kBlockingType = 1, kPassableType = 2;
+struct CreatureTypes {
+    std::vector<uint8_t> bytes;
+    Tk2GdatLoader loader{};
+    bool ok = false;
+    CreatureTypes() {
+        gktest::Tk2GraphicsWriter g;
+        g.add_word(15, kBlockingType, 5, 0);
+        g.add_word(15, kPassableType, 5, 50);
+        g.add_word(25, 50, 0, 0x20);
+        g.add_word(25, 50, 4, 1);
+        bytes = g.bytes();
+        ok = tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()) == 0 &&
+             tk2_v1_creature_load_ai_table_from_gdat(&loader) == 256;
+    }
+    ~CreatureTypes() {
+        tk2_v1_asset_loader_free(&loader);
+        tk2_v1_creature_reset_ai_table();
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeMechanisms, FrontDoorRunsOneStateATick) {
+    Game g(4);
+    ASSERT_TRUE(g.bound);
+    ASSERT_EQ(tk2_v1_runtime_door_action(0, kDoorX, kDoorY, 0, 0), 0);
+    EXPECT_EQ(g.door_states(6), (std::vector<int>{3, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(g.door_flags() & TK2_DOOR_FLAG_MOVING, 0);
+    EXPECT_TRUE(g.queued().empty());
+    // Back again, with the party stepped aside.
+    g.position.x = 1;
+    ASSERT_EQ(tk2_v1_runtime_door_action(0, kDoorX, kDoorY, 0, 0), 0);
+    EXPECT_EQ(g.door_states(5), (std::vector<int>{1, 2, 3, 4, 4}));
+    EXPECT_EQ(g_tk2_runtime.door_steps, 8);
+}
+
+TEST(Tk2RuntimeMechanisms, DoorActuations) {
+    struct Case {
+        const char *name;
+        int state;
+        uint16_t flags;
+        int action;
+        uint16_t flags_after;
+        int step_actor;  // -1: no step queued
+    };
+    const uint16_t moving = TK2_DOOR_FLAG_MOVING, to_open = TK2_DOOR_FLAG_TO_OPEN, stepped = TK2_DOOR_FLAG_STEPPED;
+    const Case cases[] = {
+        {"set on an open door changes nothing", 0, 0, 0, 0, -1},
+        {"clear on a closed door changes nothing", 4, 0, 1, 0, -1},
+        {"toggle on a door resting at 2 heads for 4", 2, stepped, 2, moving, 1},
+        {"set on a door resting at 2 heads for 0", 2, 0, 0, moving | to_open, 0},
+        {"clear on an open door closes it", 0, to_open, 1, moving, 1},
+        {"set on a closed door opens it", 4, 0, 0, moving | to_open, 0},
+        {"toggle while moving turns it round", 2, moving, 2, moving | to_open, -1},
+        {"clear while moving heads for 4", 2, moving | to_open, 1, moving, -1},
+        {"a destroyed door stays", 5, 0, 2, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g(c.state, c.flags);
+        ASSERT_TRUE(g.bound);
+        const Tk2Timer t = Game::actuate(7, kDoorX, kDoorY, c.action);
+        EXPECT_EQ(tk2_runtime_actuate_door_mecha_timer(&g_tk2_runtime, &t, 5, nullptr), 1);
+        EXPECT_EQ(g.door_flags(), c.flags_after);
+        EXPECT_EQ(g.door_state(), c.state);
+        const std::vector<Tk2Timer> q = g.queued();
+        if (c.step_actor < 0) {
+            EXPECT_TRUE(q.empty());
+        } else {
+            ASSERT_EQ(q.size(), 1u);
+            EXPECT_EQ(q[0].type, 1);
+            EXPECT_EQ(q[0].actor, c.step_actor);
+            EXPECT_EQ(q[0].due_map, 7u);
+            EXPECT_EQ(q[0].word_a, t.word_a);
+            EXPECT_EQ(q[0].word_b, g.door);
+        }
+    }
+}
+
+TEST(Tk2RuntimeMechanisms, DoorWithACreatureInItsChainDoesNothing) {
+    Game g(4, 0, [](gktest::Tk2DungeonWriter &w, Game &) {
+        w.place(w.add_record_bytes(4, {0xFE, 0xFF, kBlockingType, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0, kDoorX,
+                kDoorY);
+    });
+    ASSERT_TRUE(g.bound);
+    const Tk2Timer t = Game::actuate(1, kDoorX, kDoorY, 0);
+    EXPECT_EQ(tk2_runtime_actuate_door_mecha_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+    EXPECT_EQ(g.door_flags(), 0);
+    EXPECT_TRUE(g.queued().empty());
+    EXPECT_EQ(g_tk2_runtime.mechanisms.door_failures, 1);
+}
+
+TEST(Tk2RuntimeMechanisms, DoorSpringsBackFromWhatStandsInIt) {
+    {
+        SCOPED_TRACE("the party: back to open, again two ticks later, closing once it left");
+        Game g(2, TK2_DOOR_FLAG_MOVING);
+        ASSERT_TRUE(g.bound);
+        g.position.x = kDoorX;
+        g.position.y = kDoorY;
+        const uint16_t health = g_tk2_runtime.party.champions[0].health;
+        g.queue(Game::timer(1, 1, kDoorX, kDoorY, g.door));
+        EXPECT_EQ(g.door_states(1), (std::vector<int>{0}));
+        EXPECT_EQ(g.door_flags(), TK2_DOOR_FLAG_MOVING | TK2_DOOR_FLAG_STEPPED);
+        EXPECT_EQ(g_tk2_runtime.party.champions[0].health, health);
+        ASSERT_EQ(g.queued().size(), 1u);
+        EXPECT_EQ(g.queued()[0].due_map, 3u);
+        g.position.y = kPartyY;
+        EXPECT_EQ(g.door_states(5), (std::vector<int>{0, 1, 2, 3, 4}));
+    }
+    CreatureTypes types;
+    ASSERT_TRUE(types.ok);
+    for (bool passable : {false, true}) {
+        SCOPED_TRACE(passable ? "a creature the door may close on" : "a creature in the way: one state back");
+        static int s_type;
+        s_type = passable ? kPassableType : kBlockingType;
+        Game g(2, TK2_DOOR_FLAG_MOVING, [](gktest::Tk2DungeonWriter &w, Game &) {
+            w.place(w.add_record_bytes(4, {0xFE, 0xFF, (uint8_t)s_type, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0, kDoorX,
+                    kDoorY);
+        });
+        ASSERT_TRUE(g.bound);
+        g.queue(Game::timer(1, 1, kDoorX, kDoorY, g.door));
+        EXPECT_EQ(g.door_states(1), (std::vector<int>{passable ? 3 : 1}));
+        ASSERT_EQ(g.queued().size(), 1u);
+        EXPECT_EQ(g.queued()[0].due_map, passable ? 2u : 3u);
+    }
+}
+
+TEST(Tk2RuntimeMechanisms, RefusedStepIsTriedAgainNextTick) {
+    Game g(4, TK2_DOOR_FLAG_MOVING | TK2_DOOR_FLAG_TO_OPEN);
+    ASSERT_TRUE(g.bound);
+    // A full queue of far timers.
+    for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) g.queue(Game::timer(5000, 21, 1, 1));
+    const Tk2Timer step = Game::timer(1, 1, kDoorX, kDoorY, g.door);
+    Tk2TimerRunRecord run{};
+    EXPECT_EQ(tk2_runtime_door_step_timer(&g_tk2_runtime, &step, 0, &run), -1);
+    EXPECT_EQ(g.door_state(), 4);
+    EXPECT_EQ(g.door_flags(), TK2_DOOR_FLAG_MOVING | TK2_DOOR_FLAG_TO_OPEN);
+    // Once there is room the step runs and the door arrives.
+    tk2_v1_source_timer_queue_init(&g_tk2_runtime.timers);
+    g.queue(step);
+    EXPECT_EQ(g.door_states(5), (std::vector<int>{3, 2, 1, 0, 0}));
+    EXPECT_EQ(g.door_flags() & TK2_DOOR_FLAG_MOVING, 0);
+}
+
+TEST(Tk2RuntimeMechanisms, WeatherWithoutEntryWaitsAnHourAndLetsTheTickRun) {
+    Game g(4);
+    ASSERT_TRUE(g.bound);
+    g_tk2_runtime.weather_chain_started = 1;
+    g_tk2_runtime.weather_pattern_number = -1;
+    g.queue(Game::timer(1, 84, 0, 0));
+    g.queue(Game::timer(1, 2, kDoorX, kDoorY));  // after the weather at the same tick
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g.door_state(), 5);
+    const std::vector<Tk2Timer> q = g.queued();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].type, 84);
+    EXPECT_EQ(q[0].due_map, 1u + TK2_WEATHER_RETRY_TICKS);
+    EXPECT_EQ(g_tk2_runtime.timer_run.requeued, 0);
+}
+
+TEST(Tk2RuntimeMechanisms, WeatherStepKeepsTheStateIntensityInHundredths) {
+    Game g(4);
+    ASSERT_TRUE(g.bound);
+    g_tk2_runtime.weather_chain_started = 1;
+    g_tk2_runtime.weather_pattern_number = 1;
+    Tk2WeatherPattern &p = g_tk2_runtime.weather_pattern;
+    p.pattern = 1;
+    p.row = 0;
+    p.step_scale = 1;
+    p.step_count = 1;
+    p.variation = 4;
+    // The step lands on 200.
+    p.intensity = (int16_t)(200 - tk2_v1_update_weather_pattern[2]);
+    const Tk2Timer t = Game::timer(1, 84, 0, 0);
+    EXPECT_EQ(tk2_runtime_update_weather_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.weather_pattern.intensity, 200);
+    EXPECT_EQ(g_tk2_runtime.weather.intensity, 78);
+    ASSERT_EQ(g.queued().size(), 1u);
+    EXPECT_EQ(g.queued()[0].type, 84);
+    EXPECT_GE(g.queued()[0].due_map, 50u);
+    g_tk2_runtime.weather_chain_started = 0;
+    EXPECT_EQ(tk2_runtime_update_weather_timer(&g_tk2_runtime, &t, 0, nullptr), 0);
+}
+
+TEST(Tk2RuntimeMechanisms, TrickWallWaitsWhileThePartyStandsInIt) {
+    Game g(4);
+    ASSERT_TRUE(g.bound);
+    tk2_v1_dungeon_set_tile_raw(g.d(), 0, kTrickX, kTrickY, g.tile(kTrickX, kTrickY) | 4);  // open
+    g.position.x = kTrickX;
+    g.position.y = kTrickY;
+    g.queue(Game::actuate(1, kTrickX, kTrickY, 1));
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g.tile(kTrickX, kTrickY) & 4, 4);
+    ASSERT_EQ(g.queued().size(), 1u);
+    EXPECT_EQ(g.queued()[0].due_map, 2u);
+    g.position.x = kPartyX;
+    g.position.y = kPartyY;
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g.tile(kTrickX, kTrickY) & 4, 0);
+    EXPECT_TRUE(g.queued().empty());
+    g.queue(Game::actuate(3, kTrickX, kTrickY, 2));
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g.tile(kTrickX, kTrickY) & 4, 4);
+}
+
+TEST(Tk2RuntimeMechanisms, PitOpensOnlyOnAnEmptySquareInEveryLayout) {
+    for (gktest::Tk2DungeonLayout layout : {gktest::Tk2DungeonLayout::Plain, gktest::Tk2DungeonLayout::BigEndian}) {
+        static bool s_item;
+        for (bool item : {false, true}) {
+            SCOPED_TRACE(item ? "an item on the pit" : "an empty pit");
+            s_item = item;
+            Game g(4, 0,
+                   [](gktest::Tk2DungeonWriter &w, Game &) {
+                       if (s_item) w.place(w.add_record(5, {1}), 0, kPitX, kPitY);
+                   },
+                   layout);
+            ASSERT_TRUE(g.bound);
+            const Tk2Timer open = Game::actuate(1, kPitX, kPitY, 0);
+            EXPECT_EQ(tk2_runtime_actuate_pitfall_timer(&g_tk2_runtime, &open, 0, nullptr), item ? 0 : 1);
+            EXPECT_EQ(g.tile(kPitX, kPitY) & 8, item ? 0 : 8);
+            tk2_v1_dungeon_set_tile_raw(g.d(), 0, kPitX, kPitY, g.tile(kPitX, kPitY) | 8);
+            const Tk2Timer close = Game::actuate(1, kPitX, kPitY, 1);
+            EXPECT_EQ(tk2_runtime_actuate_pitfall_timer(&g_tk2_runtime, &close, 0, nullptr), 1);
+            EXPECT_EQ(g.tile(kPitX, kPitY) & 8, 0);
+        }
+    }
+}
+
+TEST(Tk2RuntimeMechanisms, WallRelayOpensTheDoor) {
+    Game g(4, 0, [](gktest::Tk2DungeonWriter &w, Game &) {
+        // A relay on the wall's south side: data 1, delay 1, to the door.
+        const uint16_t target = (uint16_t)(kDoorX << 6 | kDoorY << 11);
+        w.place(w.add_record(3, {(uint16_t)(32 | 1 << 7), (uint16_t)(1 << 7), target}), 0, kWallX, kWallY, 2);
+    });
+    ASSERT_TRUE(g.bound);
+    g.position.x = 1;
+    g.queue(Game::actuate(1, kWallX, kWallY, 0, 2));
+    // The relay fires at tick 1 + 2; the door starts on that tick.
+    EXPECT_EQ(g.door_states(7), (std::vector<int>{4, 4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(g_tk2_runtime.mechanisms.wall_successes, 1);
+}
+
+TEST(Tk2RuntimeMechanisms, ButtonReleaseAndMissingWorld) {
+    Game g(4, 0x0800);  // bit 3 of byte 3: the door's button pressed
+    ASSERT_TRUE(g.bound);
+    const Tk2Timer t = Game::timer(1, 88, 0, 0);
+    Tk2Timer release = t;
+    release.word_a = g.door;
+    EXPECT_EQ(tk2_runtime_release_door_button_timer(&g_tk2_runtime, &release, 0, nullptr), 1);
+    EXPECT_EQ(g.door_flags(), 0);
+    const Tk2Timer any = Game::actuate(1, 1, 1, 0);
+    Tk2Runtime empty{};
+    EXPECT_EQ(tk2_runtime_actuate_wall_mecha_timer(&empty, &any, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_actuate_floor_mecha_timer(&empty, &any, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_actuate_pitfall_timer(&empty, &any, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_actuate_door_mecha_timer(&empty, &any, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_teleporter_tile_timer_owner(&empty, &any, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_actuate_trickwall_timer(&empty, &any, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_door_step_timer(&empty, &any, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_destroy_door_timer(&empty, &any, 0, nullptr), 1);
+    EXPECT_EQ(tk2_runtime_release_door_button_timer(&empty, &any, 0, nullptr), 0);
+    EXPECT_EQ(tk2_runtime_update_weather_timer(&empty, &any, 0, nullptr), -1);
+}
+
+// The synthetic edition's entrance door, opened from the start square,
+// runs one state a tick; two runs of the same ticks leave the same world.
+TEST(Tk2RuntimeMechanisms, SyntheticEntranceDoorOpensTheSameWayTwice) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        ASSERT_EQ(tk2_v1_runtime_get_door_state(0, 8, 5), 4);
+        ASSERT_EQ(tk2_v1_runtime_door_action(0, 8, 5, 1, 0), 0);
+        std::vector<int> states;
+        for (int i = 0; i < 6; ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            states.push_back(tk2_v1_runtime_get_door_state(0, 8, 5));
+        }
+        EXPECT_EQ(states, (std::vector<int>{3, 2, 1, 0, 0, 0}));
+        for (int i = 0; i < 200; ++i) tk2_v1_runtime_tick(nullptr);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
+}
+
+// A tick generator on the wall (3, 1) (type 51, data 2: every 16 ticks)
+// sends a clear to the counter on the wall (0, 3), which counts it.
+TEST(Tk2RuntimeMechanisms, TickGeneratorReachesItsCounter) {
+    static uint16_t s_generator, s_counter;
+    Game g(4, 0, [](gktest::Tk2DungeonWriter &w, Game &) {
+        const uint16_t to_counter = (uint16_t)(1 << 4 | 0 << 6 | 3 << 11);  // cell 1 of (0, 3)
+        s_generator = w.place(w.add_record(3, {(uint16_t)(51 | 2 << 7), 0x0008, to_counter}), 0, kWallX, kWallY, 2);
+        s_counter = w.place(w.add_record(3, {29, 0, 0}), 0, 0, 3, 1);
+    });
+    ASSERT_TRUE(g.bound);
+    g.position.x = 1;
+    g.queue(Game::actuate(1, kWallX, kWallY, 0, 2));  // switch it on
+    auto counted = [&] {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(g.d(), s_counter, nullptr, nullptr, nullptr);
+        return tk2_actuator_data(tk2_v1_actuator_words(g.d(), r));
+    };
+    std::vector<int> counts;
+    for (int i = 0; i < 50; ++i) {
+        tk2_v1_runtime_tick(nullptr);
+        if (i % 16 == 15) counts.push_back(counted());
+    }
+    // Started at tick 1 (due 1 + 1 % 16 = 2), then every 16 ticks.
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+    const uint8_t *gen = tk2_v1_dungeon_get_thing_record(g.d(), s_generator, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tk2_v1_actuator_words(g.d(), gen).flags & 1, 1);  // still running
+
+    // A full queue: the generator's step changes nothing and is declined.
+    tk2_v1_source_timer_queue_init(&g_tk2_runtime.timers);
+    for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) g.queue(Game::timer(9000, 21, 1, 1));
+    const int before = counted();
+    Tk2Timer step = Game::timer(60, 86, 0, 0, 8);
+    step.word_a = s_generator;
+    EXPECT_EQ(tk2_runtime_tick_generator_timer(&g_tk2_runtime, &step, 0, nullptr), 0);
+    EXPECT_EQ(counted(), before);
+    EXPECT_EQ(g_tk2_runtime.timers.count, (uint64_t)TK2_TIMER_QUEUE_SLOTS);
+}

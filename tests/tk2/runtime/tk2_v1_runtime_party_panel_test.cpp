@@ -1,0 +1,263 @@
+#include "tk2_v1_runtime_party_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_runtime.h"
+#include "tk2_v1_runtime_party_ops.h"
+
+namespace {
+
+// A ready party of `count` champions on cells 0, 1, 2, 3, facing east, all
+// alive unless told otherwise; reset when it goes.
+struct Party {
+    explicit Party(int count, int facing = 1) {
+        tk2_v1_runtime_init(nullptr);
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.control.party_ready = 1;
+        rt.control.session_ready = 1;
+        rt.pools.valid = 1;
+        rt.party.champion_count = (uint16_t)count;
+        rt.party.facing = (uint16_t)facing;
+        for (int i = 0; i < count; ++i) {
+            Tk2Champion &c = rt.party.champions[i];
+            c.name[0] = (char)('A' + i);
+            c.health = c.max_health = 50;
+            c.cell = (uint8_t)i;
+            c.direction = 0;
+            for (int k = 0; k < 30; ++k) c.items[k] = 0xFFFF;
+        }
+    }
+    ~Party() { tk2_v1_runtime_init(nullptr); }
+    Party(const Party &) = delete;
+    Party &operator=(const Party &) = delete;
+    Tk2Champion &champion(int i) { return g_tk2_runtime.party.champions[i]; }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimePartyPanel, DraggingChampionsBetweenPositions) {
+    // Facing east: position p is cell (p + 1) & 3, so champion A (cell 0)
+    // stands at position 3 and B (cell 1) at position 0.
+    {
+        SCOPED_TRACE("a champion dropped on its own position only clears the drag");
+        Party p(2);
+        p.champion(0).direction = 1;
+        EXPECT_EQ(tk2_v1_runtime_change_player_pos(3), 1);
+        EXPECT_EQ(g_tk2_runtime.formation.dragging, 1);
+        EXPECT_EQ(g_tk2_runtime.formation.dragged, 3);
+        EXPECT_EQ(tk2_v1_runtime_change_player_pos(3), 1);
+        EXPECT_EQ(g_tk2_runtime.formation.dragging, 0);
+        EXPECT_EQ(+p.champion(0).cell, 0);
+        EXPECT_EQ(+p.champion(1).cell, 1);
+        EXPECT_EQ(+p.champion(0).direction, 1);
+    }
+    {
+        SCOPED_TRACE("A dropped on B swaps their cells and faces the party's way");
+        Party p(2);
+        p.champion(0).direction = 3;
+        ASSERT_EQ(tk2_v1_runtime_change_player_pos(3), 1);
+        ASSERT_EQ(tk2_v1_runtime_change_player_pos(0), 1);
+        EXPECT_EQ(+p.champion(0).cell, 1);
+        EXPECT_EQ(+p.champion(1).cell, 0);
+        EXPECT_EQ(+p.champion(0).direction, 1);
+        EXPECT_EQ(+p.champion(1).direction, 0);
+        EXPECT_EQ(g_tk2_runtime.formation.dragging, 0);
+    }
+    {
+        SCOPED_TRACE("a released drag puts the champion down where it was dragged from");
+        Party p(2);
+        p.champion(1).direction = 2;
+        ASSERT_EQ(tk2_v1_runtime_change_player_pos(0), 1);
+        EXPECT_EQ(tk2_v1_runtime_recompute_player_pos(), 1);
+        EXPECT_EQ(g_tk2_runtime.formation.dragging, 0);
+        EXPECT_EQ(+p.champion(1).cell, 1);
+        EXPECT_EQ(+p.champion(1).direction, 2);  // a release does not turn it
+    }
+    {
+        SCOPED_TRACE("an empty position picks nobody up; a dead champion is nobody");
+        Party p(2);
+        EXPECT_EQ(tk2_v1_runtime_change_player_pos(1), 1);
+        EXPECT_EQ(g_tk2_runtime.formation.dragging, 0);
+        p.champion(1).health = 0;
+        EXPECT_EQ(tk2_v1_runtime_change_player_pos(0), 1);
+        EXPECT_EQ(g_tk2_runtime.formation.dragging, 0);
+        EXPECT_EQ(tk2_runtime_formation_get_player_at_position(&g_tk2_runtime, 1), -1);
+        EXPECT_EQ(tk2_runtime_formation_get_player_at_position(&g_tk2_runtime, 0), 0);
+        EXPECT_EQ(tk2_v1_runtime_change_player_pos(5), 0);
+        g_tk2_runtime.control.session_ready = 0;
+        EXPECT_EQ(tk2_v1_runtime_change_player_pos(3), 0);
+        EXPECT_EQ(tk2_v1_runtime_recompute_player_pos(), 0);
+    }
+}
+
+TEST(Tk2RuntimePartyPanel, CyclingTheActionChampion) {
+    {
+        SCOPED_TRACE("one living champion among four, already acting: 0");
+        Party p(4);
+        for (int i : {0, 1, 3}) {
+            p.champion(i).name[0] = 0;
+            p.champion(i).health = p.champion(i).max_health = 0;
+        }
+        g_tk2_runtime.action.champion_ordinal = 3;
+        EXPECT_EQ(tk2_v1_runtime_cycle_action_champion(), 0);
+        g_tk2_runtime.action.champion_ordinal = 0;
+        EXPECT_EQ(tk2_v1_runtime_cycle_action_champion(), 1);
+        EXPECT_EQ(g_tk2_runtime.action.champion_ordinal, 3);
+        EXPECT_EQ(g_tk2_runtime.party.acting_ordinal, 3);
+    }
+    {
+        SCOPED_TRACE("two of three take turns");
+        Party p(3);
+        p.champion(1).name[0] = 0;
+        p.champion(1).health = p.champion(1).max_health = 0;
+        std::vector<int> seen;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(tk2_v1_runtime_cycle_action_champion(), 1);
+            seen.push_back(g_tk2_runtime.action.champion_ordinal);
+        }
+        EXPECT_EQ(seen, (std::vector<int>{1, 3, 1, 3}));
+    }
+}
+
+TEST(Tk2RuntimePartyPanel, OpeningAnActionHand) {
+    // Champions of hero type 0 have one empty-hand command for either hand.
+    gktest::Tk2GraphicsWriter g;
+    g.add_text(22, 0, 8, "CM4 SK0 LV0", true);
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+    Tk2BootProfile profile{};
+    profile.graphics = &loader;
+    struct Case {
+        const char *name;
+        int cooldown, health, hero_type;
+        int answer;
+    };
+    const Case cases[] = {
+        {"a hand with a command opens", 0, 50, 0, 1},
+        {"a hand still cooling down does not", 6, 50, 0, 0},
+        {"a dead champion's does not", 0, 0, 0, 0},
+        {"a hand without commands does not", 0, 50, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Party p(2);
+        g_tk2_runtime.profile = &profile;
+        p.champion(1).cooldown[0] = (uint8_t)c.cooldown;
+        p.champion(1).health = (uint16_t)c.health;
+        p.champion(1).hero_type = (uint8_t)c.hero_type;
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand(1, 0), c.answer);
+        EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), c.answer ? 1 : -1);
+        EXPECT_EQ(tk2_v1_runtime_get_active_hand(), c.answer ? 0 : -1);
+        EXPECT_EQ(g_tk2_runtime.action.open[0], c.answer);
+        g_tk2_runtime.profile = nullptr;
+    }
+    {
+        SCOPED_TRACE("by position, and the spell panel");
+        Party p(2);
+        g_tk2_runtime.profile = &profile;
+        // Facing east, position 0 is cell 1: champion B.
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand_at_position(0, 1), 1);
+        EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), 1);
+        EXPECT_EQ(tk2_v1_runtime_get_active_hand(), 1);
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand_at_position(1, 1), 0);  // nobody on cell 2
+        EXPECT_EQ(tk2_v1_runtime_enter_spell_mode(0, 0), 1);
+        EXPECT_EQ(g_tk2_runtime.action.mode[0], 2);
+        EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), 0);
+        EXPECT_EQ(tk2_v1_runtime_select_spell_champion(1), 1);
+        EXPECT_EQ(g_tk2_runtime.action.champion_ordinal, 2);
+        EXPECT_EQ(tk2_v1_runtime_select_spell_champion(2), 0);
+        g_tk2_runtime.profile = nullptr;
+    }
+    tk2_v1_asset_loader_free(&loader);
+}
+
+TEST(Tk2RuntimePartyPanel, InventoryChoiceAndChampionQueries) {
+    Party p(2);
+    Tk2BootProfile profile{};
+    profile.edition = 3;
+    g_tk2_runtime.profile = &profile;
+    g_tk2_runtime.party.leader = 1;
+    EXPECT_EQ(tk2_v1_runtime_click_inventory_eye(), 0);  // the leader's flag word is 0
+    p.champion(1).flags = 0x0800;
+    EXPECT_EQ(tk2_v1_runtime_click_inventory_eye(), 1);
+    EXPECT_EQ(g_tk2_runtime.control.inventory_ordinal_towns, 2);
+    EXPECT_EQ(tk2_v1_runtime_get_inventory_eye_champion_index(), 1);
+    EXPECT_EQ(tk2_v1_runtime_select_mac_charsheet_champion(0), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_inventory_eye_champion_index(), 0);
+    EXPECT_EQ(tk2_v1_runtime_select_mac_charsheet_champion(2), 0);  // no third champion
+    EXPECT_EQ(tk2_v1_runtime_select_mac_charsheet_champion(-1), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_inventory_eye_champion_index(), -1);
+
+    uint8_t byte = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_source_aura_of_speed(&byte), 0);
+    g_tk2_runtime.control.haste_enable = 1;
+    g_tk2_runtime.control.haste_counter = 12;
+    EXPECT_EQ(tk2_v1_runtime_get_source_aura_of_speed(&byte), 1);
+    EXPECT_EQ(byte, 12);
+    g_tk2_runtime.control.type71_count = 3;
+    EXPECT_EQ(tk2_v1_runtime_get_source_47_count(&byte), 1);
+    EXPECT_EQ(byte, 3);
+    profile.edition = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_source_47_count(&byte), 0);
+    p.champion(0).timer_word = -1;
+    int16_t timer = 0;
+    uint16_t flags = 1, health = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_source_hero_timer_state(0, &timer, &flags, &health), 1);
+    EXPECT_EQ(timer, -1);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(health, 50);
+    EXPECT_EQ(tk2_v1_runtime_get_source_hero_timer_state(2, &timer, &flags, &health), 0);
+    EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 2);
+    // Item slots: slot 30 and champion 4 are refused.
+    struct Slot {
+        int champion, slot, answer;
+    };
+    for (const Slot &c : {Slot{0, 29, 0}, Slot{0, 30, -1}, Slot{4, 0, -1}, Slot{2, 0, -1}, Slot{-1, 0, -1}}) {
+        EXPECT_EQ(tk2_v1_runtime_set_champion_inventory_object(c.champion, c.slot, 0xFFFF), c.answer)
+            << c.champion << "/" << c.slot;
+        EXPECT_EQ(tk2_v1_runtime_get_champion_inventory_object(c.champion, c.slot), 0);
+    }
+    g_tk2_runtime.control.session_ready = 0;
+    EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 0);
+    g_tk2_runtime.profile = nullptr;
+}
+
+// A hand command that needs a charge opens only on an item with one: the
+// charges are read from the item's second word, where a weapon keeps them
+// in bits 10-13.
+TEST(Tk2RuntimePartyPanel, ChargedCommandsReadTheItemsSecondWord) {
+    for (int charges : {3, 0}) {
+        SCOPED_TRACE(charges);
+        gktest::Tk2DungeonWriter w;
+        w.add_map({.width = 4, .height = 4});
+        w.set_square(0, 1, 1, gktest::kTk2Floor);
+        w.set_party(1, 1, 0);
+        const uint16_t wand = w.place(w.add_record(5, {(uint16_t)(1 | charges << 10)}), 0, 1, 1);
+        gktest::Tk2Loaded loaded(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        ASSERT_TRUE(loaded.ok);
+        gktest::Tk2GraphicsWriter g;
+        g.add_text(16, 1, 8, "CM9 NC1 SK0 LV0", true);  // one charge per use
+        const std::vector<uint8_t> bytes = g.bytes();
+        Tk2GdatLoader loader{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+        Tk2BootProfile profile{};
+        profile.graphics = &loader;
+        profile.dungeon = loaded.get();
+        Party p(1);
+        g_tk2_runtime.profile = &profile;
+        ASSERT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, loaded.get()), 1);
+        p.champion(0).items[0] = wand;
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), charges ? 1 : 0);
+        tk2_v1_record_pool_set_free(&g_tk2_runtime.pools);
+        g_tk2_runtime.profile = nullptr;
+        tk2_v1_asset_loader_free(&loader);
+    }
+}

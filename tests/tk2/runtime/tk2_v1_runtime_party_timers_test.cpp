@@ -1,0 +1,281 @@
+#include "tk2_v1_runtime_party_timers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tk2_boot_profile_fixture.h"
+#include "tk2_graphics_writer.h"
+
+namespace {
+
+// The synthetic edition's dungeon bound and taken as committed, with
+// `champions` living champions of 100 health in the party and the record
+// pools built.
+struct Party {
+    gktest::Tk2BootProfileFixture f;
+    bool ok = false;
+    explicit Party(int champions = 2) {
+        ok = tk2_v1_runtime_bind_boot_profile(&f.profile) == 1 &&
+             tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, f.dungeon.get()) == 1;
+        f.profile.committed = 1;
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.control.party_ready = 1;
+        rt.control.poison_gate = 4;
+        rt.party.champion_count = (uint16_t)champions;
+        for (int i = 0; i < champions; ++i) {
+            rt.party.champions[i].health = 100;
+            rt.party.champions[i].max_health = 100;
+        }
+    }
+    ~Party() { tk2_v1_runtime_init(nullptr); }
+    Party(const Party &) = delete;
+    Party &operator=(const Party &) = delete;
+
+    static Tk2Timer timer(int type, uint16_t square, int actor = 0, uint16_t payload = 0, int map = 0) {
+        Tk2Timer t{};
+        t.due_map = g_tk2_runtime.tick_count | (uint32_t)map << 24;
+        t.type = (uint8_t)type;
+        t.actor = (uint8_t)actor;
+        t.word_a = square;
+        t.word_b = payload;
+        return t;
+    }
+    std::vector<Tk2Timer> queued() const {
+        std::vector<Tk2Timer> out;
+        Tk2TimerQueue copy = g_tk2_runtime.timers;
+        Tk2Timer t{};
+        uint16_t word = 0;
+        while (tk2_v1_source_timer_pop_due(&copy, 0xFFFFFF, &t, &word) == 0) out.push_back(t);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimePartyTimers, LightFades) {
+    struct Case {
+        int strength;
+        int change;
+        int next;  // 0: nothing queued
+    };
+    for (const Case &c : {Case{1, 10, 0}, Case{-1, -5, 0}, Case{5, 14, 4}, Case{-5, -7, -4}, Case{15, 6, 14}}) {
+        SCOPED_TRACE(c.strength);
+        Party p;
+        ASSERT_TRUE(p.ok);
+        g_tk2_runtime.tick_count = 40;
+        g_tk2_runtime.control.light_total = 100;
+        const Tk2Timer t = Party::timer(70, (uint16_t)c.strength);
+        EXPECT_EQ(tk2_runtime_light_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        EXPECT_EQ(g_tk2_runtime.control.light_total, 100 + c.change);
+        const std::vector<Tk2Timer> q = p.queued();
+        if (c.next == 0) {
+            EXPECT_TRUE(q.empty());
+        } else {
+            ASSERT_EQ(q.size(), 1u);
+            EXPECT_EQ(q[0].type, 70);
+            EXPECT_EQ(tk2_timer_tick(q[0]), 48u);
+            EXPECT_EQ((int16_t)q[0].word_a, c.next);
+        }
+    }
+    Party p;
+    const Tk2Timer far = Party::timer(70, 16);
+    EXPECT_EQ(tk2_runtime_light_timer(&g_tk2_runtime, &far, 0, nullptr), 0);
+    const Tk2Timer elsewhere = Party::timer(70, 1, 0, 0, 3);
+    EXPECT_EQ(tk2_runtime_light_timer(&g_tk2_runtime, &elsewhere, 0, nullptr), 0);
+}
+
+TEST(Tk2RuntimePartyTimers, Poison) {
+    {
+        SCOPED_TRACE("strength 3000 on an amount of 500 queues 2572");
+        Party p;
+        ASSERT_TRUE(p.ok);
+        Tk2Champion &c = g_tk2_runtime.party.champions[1];
+        c.poison_count = 1;
+        c.poison = 3500;
+        g_tk2_runtime.tick_count = 10;
+        const Tk2Timer t = Party::timer(75, 3000, 1);
+        EXPECT_EQ(tk2_runtime_poison_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        EXPECT_EQ(+c.pending_damage, (3000 + 30) / 64);
+        EXPECT_EQ(c.flags & 0x2800, 0x2800);
+        EXPECT_EQ(+c.poison, 3072);
+        EXPECT_EQ(+c.poison_count, 1);
+        const std::vector<Tk2Timer> q = p.queued();
+        ASSERT_EQ(q.size(), 1u);
+        EXPECT_EQ(q[0].word_a, 2572);
+        EXPECT_EQ(q[0].actor, 1);
+        EXPECT_EQ(tk2_timer_tick(q[0]), 46u);
+    }
+    {
+        SCOPED_TRACE("strength 1 wounds by 1 and stops");
+        Party p;
+        Tk2Champion &c = g_tk2_runtime.party.champions[0];
+        c.poison_count = 1;
+        c.poison = 1;
+        const Tk2Timer t = Party::timer(75, 1, 0);
+        EXPECT_EQ(tk2_runtime_poison_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        EXPECT_EQ(+c.pending_damage, 1);
+        EXPECT_EQ(+c.poison_count, 0);
+        EXPECT_TRUE(p.queued().empty());
+    }
+    {
+        SCOPED_TRACE("the gate's champion only counts down");
+        Party p;
+        g_tk2_runtime.control.poison_gate = 1;
+        Tk2Champion &c = g_tk2_runtime.party.champions[0];
+        c.poison_count = 2;
+        c.poison = 100;
+        const Tk2Timer t = Party::timer(75, 50, 0);
+        EXPECT_EQ(tk2_runtime_poison_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        EXPECT_EQ(+c.pending_damage, 0);
+        EXPECT_EQ(+c.poison, 50);
+        EXPECT_TRUE(p.queued().empty());
+    }
+    {
+        SCOPED_TRACE("a full queue changes nothing");
+        Party p;
+        Tk2Champion &c = g_tk2_runtime.party.champions[0];
+        c.poison_count = 1;
+        c.poison = 100;
+        for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
+            const Tk2Timer filler = Party::timer(21, 0);
+            ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &filler, 0), 0);
+        }
+        const Tk2Champion before = c;
+        const Tk2Timer t = Party::timer(75, 50, 0);
+        EXPECT_EQ(tk2_runtime_poison_timer(&g_tk2_runtime, &t, 0, nullptr), 0);
+        EXPECT_EQ(std::memcmp(&c, &before, sizeof c), 0);
+    }
+}
+
+TEST(Tk2RuntimePartyTimers, RevivalAndTheMapOfAChampionTimer) {
+    struct Case {
+        int max_before, max_after, health_after;
+    };
+    for (const Case &c : {Case{20, 25, 12}, Case{640, 629, 314}}) {
+        SCOPED_TRACE(c.max_before);
+        Party p;
+        ASSERT_TRUE(p.ok);
+        Tk2Champion &ch = g_tk2_runtime.party.champions[1];
+        ch.max_health = (uint16_t)c.max_before;
+        ch.health = 0;
+        ch.items[3] = 0x1402;
+        ch.potion_power = 9;
+        const Tk2Timer t = Party::timer(13, 0, 1, 0, 1);  // on map 1
+        EXPECT_EQ(tk2_runtime_resurrection_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        EXPECT_EQ(+ch.max_health, c.max_after);
+        EXPECT_EQ(+ch.health, c.health_after);
+        EXPECT_EQ(ch.flags & 0x4000, 0x4000);
+        EXPECT_EQ(+ch.items[3], 0xFFFF);
+        EXPECT_EQ(+ch.potion_power, 0);
+        EXPECT_EQ(g_tk2_runtime.current_map, 1);
+        EXPECT_EQ(p.f.position.map, 1);
+    }
+    Party p;
+    const Tk2Timer t = Party::timer(12, 0, 0, 0, 2);
+    EXPECT_EQ(tk2_runtime_process_0c_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.current_map, 2);
+    EXPECT_EQ(+g_tk2_runtime.party.champions[0].timer_word, -1);
+    EXPECT_EQ(g_tk2_runtime.party.champions[0].flags & 0x0800, 0x0800);
+    const Tk2Timer nobody = Party::timer(12, 0, 2);  // a third champion the party lacks
+    EXPECT_EQ(tk2_runtime_process_0c_timer(&g_tk2_runtime, &nobody, 0, nullptr), 0);
+    const Tk2Timer late = Party::timer(13, 0, 0, 768);
+    EXPECT_EQ(tk2_runtime_resurrection_timer(&g_tk2_runtime, &late, 0, nullptr), 0);
+}
+
+TEST(Tk2RuntimePartyTimers, EnchantmentTimers) {
+    Party p(3);
+    ASSERT_TRUE(p.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    rt.party.champions[0].potion_power = 10;
+    rt.party.champions[1].potion_power = 10;
+    rt.party.champions[2].potion_power = 10;
+    rt.party.champions[2].health = 0;
+    const Tk2Timer power = Party::timer(72, 4, 0x07);
+    EXPECT_EQ(tk2_runtime_ench_power_timer(&rt, &power, 0, nullptr), 1);
+    EXPECT_EQ(+rt.party.champions[0].potion_power, 6);
+    EXPECT_EQ(+rt.party.champions[1].potion_power, 6);
+    EXPECT_EQ(+rt.party.champions[2].potion_power, 10);  // no health
+    const Tk2Timer more = Party::timer(72, 20, 0x01);
+    EXPECT_EQ(tk2_runtime_ench_power_timer(&rt, &more, 0, nullptr), 1);
+    EXPECT_EQ(+rt.party.champions[0].potion_power, 0);
+
+    p.f.profile.edition = 0;
+    rt.control.inventory_ordinal = 2;
+    rt.control.type71_count = 2;
+    const Tk2Timer flag = Party::timer(71, 0);
+    EXPECT_EQ(tk2_runtime_hero_ench_flag_timer(&rt, &flag, 0, nullptr), 1);
+    EXPECT_EQ(rt.control.type71_count, 1);
+    EXPECT_EQ(rt.party.champions[1].flags & 0x4000, 0);
+    EXPECT_EQ(tk2_runtime_hero_ench_flag_timer(&rt, &flag, 0, nullptr), 1);
+    EXPECT_EQ(rt.control.type71_count, 0);
+    EXPECT_EQ(rt.control.type71_mirror_a, 0);
+    EXPECT_EQ(rt.party.champions[1].flags & 0x4000, 0x4000);
+    rt.control.inventory_ordinal = 4;  // beyond the party
+    EXPECT_EQ(tk2_runtime_hero_ench_flag_timer(&rt, &flag, 0, nullptr), 0);
+}
+
+TEST(Tk2RuntimePartyTimers, RecordFlags) {
+    Party p;
+    ASSERT_TRUE(p.ok);
+    Tk2Dungeon *d = p.f.dungeon.get();
+    const uint16_t actuator = 3 << 10;
+    uint8_t *r = tk2_v1_dungeon_get_thing_record(d, actuator, nullptr, nullptr, nullptr);
+    ASSERT_NE(r, nullptr);
+    r[2] = 0;
+    r[4] = 0x05;
+    const Tk2Timer kept = Party::timer(89, 0, 0, actuator);
+    EXPECT_EQ(tk2_runtime_process_timer_59(&g_tk2_runtime, &kept, 0, nullptr), 1);
+    EXPECT_EQ(r[4], 0x05);  // bit 2 keeps it
+    r[4] = 0x01;
+    EXPECT_EQ(tk2_runtime_process_timer_59(&g_tk2_runtime, &kept, 0, nullptr), 1);
+    EXPECT_EQ(r[4], 0x00);
+    EXPECT_EQ(g_tk2_runtime.scene.refresh_request, 1);
+    r[4] = 0x03;
+    const Tk2Timer clear = Party::timer(91, actuator);
+    EXPECT_EQ(tk2_runtime_5b_record_clear(&g_tk2_runtime, &clear, 0, nullptr), 1);
+    EXPECT_EQ(r[4], 0x02);
+    const Tk2Timer set = Party::timer(92, actuator);
+    EXPECT_EQ(tk2_runtime_5c_record_set(&g_tk2_runtime, &set, 0, nullptr), 1);
+    EXPECT_EQ(r[2], 0x01);
+    const Tk2Timer door = Party::timer(91, 0);  // a door record: too short
+    EXPECT_EQ(tk2_runtime_5b_record_clear(&g_tk2_runtime, &door, 0, nullptr), 0);
+}
+
+TEST(Tk2RuntimePartyTimers, OrnamentOfLengthFourRearmsThreeTimes) {
+    Party p;
+    ASSERT_TRUE(p.ok);
+    gktest::Tk2GraphicsWriter g;
+    g.add_word(9, 7, 13, 4);  // wall ornament 7: four frames
+    const std::vector<uint8_t> bytes = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+    p.f.profile.graphics = &loader;
+    Tk2Runtime &rt = g_tk2_runtime;
+    rt.ornaments.wall[0] = 7;
+    rt.ornaments.wall_count = 1;
+    const uint16_t actuator = 3 << 10;
+    uint8_t *r = tk2_v1_dungeon_get_thing_record(p.f.dungeon.get(), actuator, nullptr, nullptr, nullptr);
+    ASSERT_NE(r, nullptr);
+    r[2] = 0;
+    r[3] = 0;
+    r[4] = 0x01;  // animating
+    r[5] = 0x10;  // wall ornament 1
+    int rearmed = 0;
+    Tk2Timer t = Party::timer(85, actuator, 0, 1);
+    for (int step = 0; step < 6 && (r[4] & 1); ++step) {
+        EXPECT_EQ(tk2_runtime_ornate_animator_timer(&rt, &t, 0, nullptr), 1);
+        const std::vector<Tk2Timer> q = p.queued();
+        if (!q.empty()) {
+            ++rearmed;
+            t = q[0];
+            tk2_v1_source_timer_queue_init(&rt.timers);
+        }
+    }
+    EXPECT_EQ(rearmed, 3);
+    EXPECT_EQ(r[4] & 1, 0);
+    EXPECT_EQ((r[2] | r[3] << 8) >> 7, 4);
+    p.f.profile.graphics = &p.f.graphics;
+    tk2_v1_asset_loader_free(&loader);
+}

@@ -1,0 +1,333 @@
+#include "tk2_v1_runtime_spells.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_loaded_dungeon.h"
+
+namespace {
+
+// A map of 8 x 8 with floors inside, the party at (3, 4) facing north, two
+// free missile and two free cloud records; bound and taken as committed,
+// with two living champions of 100 health, 60 wisdom and 80 mana, the
+// record pools built and the party's cooldown timing on.
+struct Panel {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{3, 4, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    bool ok = false;
+    Panel() {
+        w.add_map({.width = 8, .height = 8});
+        for (int x = 1; x < 7; ++x)
+            for (int y = 1; y < 7; ++y) w.set_square(0, x, y, gktest::kTk2Floor);
+        w.set_party(3, 4, 0);
+        w.place(w.add_record(5, {1}), 0, 3, 4);  // a sword where the party stands
+        for (int i = 0; i < 2; ++i) {
+            w.add_record(14, {});
+            w.add_record(15, {});
+        }
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        profile.edition = 0;
+        profile.media_loaded = 1;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        ok = tk2_v1_runtime_bind_boot_profile(&profile) == 1 &&
+             tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, loaded->get()) == 1;
+        profile.committed = 1;
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.control.party_ready = 1;
+        rt.control.haste_enable = 1;
+        rt.party.champion_count = 2;
+        rt.party.acting_ordinal = 1;
+        for (int i = 0; i < 2; ++i) {
+            Tk2Champion &c = rt.party.champions[i];
+            c.health = c.max_health = 100;
+            c.mana = c.max_mana = 80;
+            c.stats[3][0] = 60;
+            for (int k = 0; k < 30; ++k) c.items[k] = 0xFFFF;
+        }
+    }
+    ~Panel() { tk2_v1_runtime_init(nullptr); }
+    Panel(const Panel &) = delete;
+    Panel &operator=(const Panel &) = delete;
+    const Tk2Dungeon *dungeon() const { return loaded->get(); }
+    Tk2Champion &champion(int i) { return g_tk2_runtime.party.champions[i]; }
+    int mana(int i) { return champion(i).mana; }
+};
+
+// The rune bytes of a fixed spell at a power (1-6).
+std::vector<uint8_t> runes_of(int spell, int power) {
+    const Tk2SpellInfo *info = tk2_v1_spell_get(spell);
+    std::vector<uint8_t> r{(uint8_t)(95 + power)};
+    for (int i = 0; info && i < info->rune_count; ++i) r.push_back(info->runes[i]);
+    return r;
+}
+
+int first_spell_of_type(int type) {
+    for (int i = 0; i < tk2_v1_spell_count(); ++i)
+        if (tk2_v1_spell_type(i) == type) return i;
+    return -1;
+}
+
+}  // namespace
+
+TEST(Tk2RuntimeSpells, RunesCostTheirRowAndPower) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> before;  // runes already entered
+        int rune;
+        int answer, cost;
+    };
+    const Case cases[] = {
+        {"the first rune costs its row value", {}, 2, 1, 3},
+        {"after power rune 96 the base", {96}, 3, 1, 5},
+        {"after power rune 101 (28 x base) >> 3", {101}, 3, 1, (28 * 5) >> 3},
+        {"a third rune of row 2 after 98", {98, 104}, 5, 1, (16 * 9) >> 3},
+        {"no power rune first: refused", {102}, 0, 0, 0},
+        {"four runes already: refused", {96, 102, 108, 114}, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        if (!c.before.empty()) ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, c.before.data(), (int)c.before.size()), 1);
+        EXPECT_EQ(tk2_v1_runtime_add_spell_rune(0, c.rune), c.answer);
+        EXPECT_EQ(p.mana(0), 80 - c.cost);
+        uint8_t runes[4];
+        int count = -1;
+        ASSERT_EQ(tk2_v1_runtime_get_spell_runes(0, runes, 4, &count), 1);
+        EXPECT_EQ(count, (int)c.before.size() + c.answer);
+        if (c.answer) EXPECT_EQ(runes[count - 1], 96 + (count - 1) * 6 + c.rune);
+    }
+    Panel p;
+    p.champion(0).mana = 2;
+    EXPECT_EQ(tk2_v1_runtime_add_spell_rune(0, 2), 0);  // costs 3
+    EXPECT_EQ(p.mana(0), 2);
+    p.champion(0).mana = 80;
+    ASSERT_EQ(tk2_v1_runtime_add_spell_rune(0, 0), 1);
+    ASSERT_EQ(tk2_v1_runtime_add_spell_rune(0, 4), 1);
+    const int mana = p.mana(0);
+    EXPECT_EQ(tk2_v1_runtime_remove_spell_rune(0), 1);
+    EXPECT_EQ(p.mana(0), mana);  // nothing comes back
+    EXPECT_EQ(+p.champion(0).rune_count, 1);
+    EXPECT_EQ(tk2_v1_runtime_clear_spell_runes(0), 1);
+    EXPECT_EQ(tk2_v1_runtime_remove_spell_rune(0), 0);
+    EXPECT_EQ(tk2_v1_runtime_add_spell_rune(2, 0), 0);  // no third champion
+    uint8_t small[1];
+    const uint8_t two[2] = {96, 102};
+    ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, two, 2), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_spell_runes(0, small, 1, nullptr), 0);
+}
+
+TEST(Tk2RuntimeSpells, MagicalMapRunes) {
+    Panel p;
+    ASSERT_TRUE(p.ok);
+    p.champion(0).mana = 2;
+    EXPECT_EQ(tk2_v1_runtime_click_magical_map_rune(1), 0);  // costs 3
+    EXPECT_EQ(g_tk2_runtime.spells.map_runes, 0);
+    EXPECT_EQ(p.mana(0), 2);
+    EXPECT_EQ(tk2_v1_runtime_click_magical_map_rune(0), 1);
+    EXPECT_EQ(g_tk2_runtime.spells.map_runes, 1);
+    EXPECT_EQ(g_tk2_runtime.spells.map_rune_mana, 2);
+    EXPECT_EQ(p.mana(0), 0);
+    EXPECT_EQ(tk2_v1_runtime_click_magical_map_rune(0), 1);  // out again, nothing back
+    EXPECT_EQ(g_tk2_runtime.spells.map_runes, 0);
+    EXPECT_EQ(p.mana(0), 0);
+    EXPECT_EQ(tk2_v1_runtime_cancel_hand_rune_v5(), 1);
+    EXPECT_EQ(g_tk2_runtime.spells.map_runes, (uint16_t)(-1 & 0xFBFF));
+    EXPECT_EQ(tk2_v1_runtime_cancel_hand_rune_legacy(), 1);
+    EXPECT_EQ(g_tk2_runtime.spells.map_runes, 0);
+    g_tk2_runtime.party.acting_ordinal = 0;
+    EXPECT_EQ(tk2_v1_runtime_click_magical_map_rune(0), 0);
+    EXPECT_EQ(tk2_v1_runtime_cancel_hand_rune_legacy(), 0);
+}
+
+TEST(Tk2RuntimeSpells, CastingEffects) {
+    {
+        SCOPED_TRACE("a flask spell without an empty flask fails with 48 and keeps the runes");
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        const int potion = first_spell_of_type(1);
+        ASSERT_GE(potion, 0);
+        const std::vector<uint8_t> runes = runes_of(potion, 2);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt r{};
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &r), 1);
+        EXPECT_EQ(r.result.failure_code, 48);
+        EXPECT_EQ(r.cast, 0);
+        EXPECT_EQ(+p.champion(0).rune_count, (int)runes.size());
+        EXPECT_EQ(p.mana(0), 80);
+    }
+    {
+        SCOPED_TRACE("haste at 250 with power 2 stops at 255");
+        Panel p;
+        g_tk2_runtime.control.haste_counter = 250;
+        const std::vector<uint8_t> runes = runes_of(11, 2);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt r{};
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &r), 1);
+        ASSERT_EQ(r.result.success, 1);
+        EXPECT_EQ(r.cast, 1);
+        EXPECT_EQ(r.haste_before, 250);
+        EXPECT_EQ(r.haste_after, 255);
+        EXPECT_EQ(p.mana(0), 80 - r.result.mana_cost);
+        EXPECT_EQ(+p.champion(0).rune_count, 0);
+    }
+    {
+        SCOPED_TRACE("a light spell raises the light and queues its fading");
+        Panel p;
+        const std::vector<uint8_t> runes = runes_of(0, 3);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt r{};
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &r), 1);
+        ASSERT_EQ(r.result.success, 1);
+        EXPECT_EQ(r.cast, 1);
+        EXPECT_GT(r.light_after, r.light_before);
+        EXPECT_GT(g_tk2_runtime.timers.count, 0u);
+        EXPECT_EQ(g_tk2_runtime.timers.timers[0].type, 70);
+    }
+    {
+        SCOPED_TRACE("a party enchantment queues its timer with the mask");
+        Panel p;
+        const std::vector<uint8_t> runes = runes_of(7, 2);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(1, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt r{};
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(1, 0, &r), 1);
+        ASSERT_EQ(r.result.success, 1);
+        ASSERT_GE(r.result.step, 1);
+        {
+            EXPECT_EQ(r.timer_queued, 1);
+            EXPECT_EQ(+p.champion(0).potion_kind, 4);
+            EXPECT_EQ(+p.champion(1).potion_kind, 4);
+            ASSERT_EQ(g_tk2_runtime.timers.count, 1u);
+            EXPECT_EQ(g_tk2_runtime.timers.timers[0].type, 72);
+            EXPECT_EQ(g_tk2_runtime.timers.timers[0].actor, 0x03);
+            EXPECT_EQ(tk2_runtime_remove_enchant_timer_mask(0x01), 1);
+            EXPECT_EQ(g_tk2_runtime.timers.timers[0].actor, 0x02);
+            EXPECT_EQ(tk2_runtime_remove_enchant_timer_mask(0x02), 1);
+            EXPECT_EQ(g_tk2_runtime.timers.count, 0u);
+        }
+    }
+    Panel p;
+    const std::vector<uint8_t> runes = runes_of(11, 2);
+    ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+    g_tk2_runtime.control.haste_enable = 0;
+    Tk2SpellCastReceipt r{};
+    r.valid = 7;
+    EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &r), 0);
+    EXPECT_EQ(r.valid, 0);
+    g_tk2_runtime.control.haste_enable = 1;
+    EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 2, &r), 0);  // no third hand
+}
+
+TEST(Tk2RuntimeSpells, CloudSpellLaysItsCloudOrChangesNothing) {
+    {
+        SCOPED_TRACE("spell 12 lays a cloud on the party's square and pays");
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        const std::vector<uint8_t> runes = runes_of(12, 3);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt r{};
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &r), 1);
+        ASSERT_EQ(r.result.success, 1);
+        EXPECT_EQ(r.result.effect_class, 4);
+        EXPECT_EQ(r.cast, 1);
+        EXPECT_EQ(r.timer_queued, 1);
+        EXPECT_EQ(p.mana(0), 80 - r.result.mana_cost);
+        ASSERT_EQ(g_tk2_runtime.timers.count, 1u);
+        const Tk2Timer &t = g_tk2_runtime.timers.timers[0];
+        EXPECT_EQ(t.type, 25);
+        EXPECT_EQ(t.word_a, (uint16_t)(p.position.y << 8 | p.position.x));
+        // The cloud is the last record of the party's square in both copies.
+        const Tk2Dungeon *d = p.dungeon();
+        int link = tk2_v1_dungeon_get_first_thing(d, 0, p.position.x, p.position.y), last = -1;
+        for (int n = 0; link >= 0 && link != 0xFFFE && n < 1000; ++n) {
+            last = link;
+            link = tk2_v1_dungeon_get_next_thing(d, (uint16_t)link);
+        }
+        EXPECT_EQ(last, t.word_b);
+        EXPECT_EQ((last >> 10) & 15, 15);
+        const uint8_t *cloud = tk2_v1_record_pool_address(&g_tk2_runtime.pools, last);
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_EQ(cloud[2], 135);
+    }
+    {
+        SCOPED_TRACE("on a square without records the cloud becomes its first");
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        p.position.x = 2;
+        p.position.y = 2;
+        int32_t link = -1;
+        ASSERT_EQ(tk2_runtime_spell_create_cloud(14, 40, &link), 1);
+        EXPECT_EQ(tk2_v1_dungeon_get_first_thing(p.dungeon(), 0, 2, 2), link);
+        EXPECT_EQ(tk2_v1_dungeon_get_next_thing(p.dungeon(), (uint16_t)link), 0xFFFE);
+    }
+    {
+        SCOPED_TRACE("with 128 timers queued nothing changes");
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) {
+            Tk2Timer t{};
+            t.due_map = 9000;
+            t.type = 21;
+            ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0);
+        }
+        const Tk2Dungeon *d = p.dungeon();
+        const std::vector<uint8_t> image(d->image, d->image + d->size);
+        const Tk2TimerQueue queue = g_tk2_runtime.timers;
+        std::vector<uint8_t> clouds(g_tk2_runtime.pools.pools[15].records,
+                                    g_tk2_runtime.pools.pools[15].records +
+                                        g_tk2_runtime.pools.pools[15].count * g_tk2_runtime.pools.pools[15].record_size);
+        int32_t link = 5;
+        EXPECT_EQ(tk2_runtime_spell_create_cloud(14, 40, &link), 0);
+        EXPECT_EQ(link, -1);
+        EXPECT_EQ(std::vector<uint8_t>(d->image, d->image + d->size), image);
+        EXPECT_EQ(std::memcmp(&queue, &g_tk2_runtime.timers, sizeof queue), 0);
+        EXPECT_EQ(std::vector<uint8_t>(g_tk2_runtime.pools.pools[15].records,
+                                       g_tk2_runtime.pools.pools[15].records + clouds.size()),
+                  clouds);
+        EXPECT_EQ(tk2_runtime_spell_create_cloud(13, 40, &link), 0);
+    }
+}
+
+TEST(Tk2RuntimeSpells, MissileLeavesThePartysSquare) {
+    Panel p;
+    ASSERT_TRUE(p.ok);
+    Tk2SpellCastPlan plan{};
+    plan.power = 3;
+    plan.mana_cost = 10;
+    plan.object_effect = 5;
+    Tk2SpellMissileResult m{};
+    ASSERT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 1) << m.failure_stage;
+    EXPECT_EQ(m.failure_stage, 0);
+    EXPECT_EQ(m.object, 0xFF85);
+    EXPECT_EQ(m.power, 7);  // close to the caster: power + 4
+    EXPECT_EQ(m.speed, 90);
+    ASSERT_EQ(g_tk2_runtime.timers.count, 1u);
+    const Tk2Timer &t = g_tk2_runtime.timers.timers[0];
+    EXPECT_EQ(t.type, 30);
+    EXPECT_EQ(t.word_a, m.link);
+    const int x = p.position.x, y = p.position.y, facing = p.position.facing & 3;
+    EXPECT_EQ(t.word_b, (uint16_t)(x | y << 5 | facing << 10 | ((3 + 4) >> 2) << 12));
+
+    // Every missile record taken: stage 3, and nothing changed.
+    Tk2RecordPool &missiles = g_tk2_runtime.pools.pools[14];
+    for (uint32_t i = 0; i < missiles.count; ++i)
+        if (tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, missiles.records + i * missiles.record_size) == 0xFFFF)
+            tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, missiles.records + i * missiles.record_size, 0xFFFE);
+    const Tk2Dungeon *d = p.dungeon();
+    const std::vector<uint8_t> image(d->image, d->image + d->size);
+    const uint64_t timers = g_tk2_runtime.timers.count;
+    EXPECT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 0);
+    EXPECT_EQ(m.failure_stage, 3);
+    EXPECT_EQ(m.link, -1);
+    EXPECT_EQ(std::vector<uint8_t>(d->image, d->image + d->size), image);
+    EXPECT_EQ(g_tk2_runtime.timers.count, timers);
+    plan.object_effect = 64;
+    EXPECT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 0);
+}
