@@ -407,7 +407,7 @@ TEST(Tk2BootProbeProgram, TheFrontSquareActionOpensTheEntranceDoor) {
     const size_t at_line = all.find("GLIMMERAK BOOT PROBE READY: ");
     ASSERT_NE(at_line, std::string::npos) << all;
     const std::string line = all.substr(at_line, all.find('\n', at_line) - at_line);
-    EXPECT_EQ(field(line, "party"), "9,5,1") << line;
+    EXPECT_EQ(gktest::boot_probe_field(line, "party"), "9,5,1") << line;
 }
 
 }  // namespace
