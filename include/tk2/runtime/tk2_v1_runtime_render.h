@@ -98,6 +98,12 @@ inline constexpr int TK2_HUD_MATERIAL_TRACES = 24;
 // The number copied (at most `capacity`); 0 before any frame.
 int tk2_v1_runtime_last_item_material_traces(Tk2MaterialTrace *out, int capacity);
 int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capacity);
+// One trace at a time for the frame trace. Past the count the item form
+// clears its output and the HUD form leaves it as it was; both return 0.
+int tk2_v1_runtime_last_item_material_trace_count();
+int tk2_v1_runtime_last_item_material_trace(int n, Tk2MaterialTrace *out);
+int tk2_v1_runtime_last_hud_material_trace_count();
+int tk2_v1_runtime_last_hud_material_trace(int n, Tk2HudMaterialTrace *out);
 
 // The party as the last frame's status area was told of it: 1 with the
 // copy when the session was ready then; 0 with it cleared otherwise.

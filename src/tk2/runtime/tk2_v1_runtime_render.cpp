@@ -909,6 +909,28 @@ int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capaci
     return n;
 }
 
+int tk2_v1_runtime_last_item_material_trace_count() { return g_item_trace_count; }
+
+int tk2_v1_runtime_last_item_material_trace(int n, Tk2MaterialTrace *out) {
+    if (!out) return 0;
+    if (n < 0 || n >= g_item_trace_count) {
+        *out = Tk2MaterialTrace{};
+        return 0;
+    }
+    *out = g_item_traces[n];
+    return 1;
+}
+
+int tk2_v1_runtime_last_hud_material_trace_count() { return g_hud_trace_count; }
+
+// Kept as the original had it: past the count the HUD reader leaves its
+// output alone, where the item reader above clears it.
+int tk2_v1_runtime_last_hud_material_trace(int n, Tk2HudMaterialTrace *out) {
+    if (!out || n < 0 || n >= g_hud_trace_count) return 0;
+    *out = g_hud_traces[n];
+    return 1;
+}
+
 int tk2_v1_runtime_can_move() {
     const Tk2Runtime &r = rt();
     if (!bound_to_profile(r) || !r.profile->committed || r.move_cooldown != 0) return 0;

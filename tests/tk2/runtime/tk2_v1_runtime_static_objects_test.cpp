@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "golden.h"
@@ -230,6 +231,53 @@ TEST(Tk2RuntimeStaticObjects, ASquaresWalkEndsAfter256Records) {
         ASSERT_EQ(game.frame(fb), 0);
         EXPECT_EQ(tk2_v1_runtime_last_static_objects()->admitted, before < 256 ? 1 : 0) << before;
     }
+}
+
+// The frame trace reads the traces one at a time: in range each equals
+// the bulk copy; past the count the item reader clears its output and the
+// HUD reader leaves it as it was.
+TEST(Tk2RuntimeStaticObjects, TracesOneAtATime) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    clear_view(game);
+    game.lay(kX + 1, kY, {on_cell(game.map0_item(6, 7), 0)});
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    Tk2RuntimeFrameReceipt r{};
+    ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r), 1);
+    ASSERT_EQ(r.accepted, 1);
+
+    Tk2MaterialTrace items[TK2_MATERIAL_TRACES];
+    const int item_count = tk2_v1_runtime_last_item_material_traces(items, TK2_MATERIAL_TRACES);
+    ASSERT_GE(item_count, 1) << "the floor item";
+    EXPECT_EQ(tk2_v1_runtime_last_item_material_trace_count(), item_count);
+    Tk2MaterialTrace item{};
+    ASSERT_EQ(tk2_v1_runtime_last_item_material_trace(0, &item), 1);
+    EXPECT_EQ(std::memcmp(&item, &items[0], sizeof item), 0);
+    EXPECT_EQ(item.kind, 1) << "a floor item";
+
+    Tk2HudMaterialTrace huds[TK2_HUD_MATERIAL_TRACES];
+    const int hud_count = tk2_v1_runtime_last_hud_material_traces(huds, TK2_HUD_MATERIAL_TRACES);
+    ASSERT_GE(hud_count, 1) << "the status area";
+    EXPECT_EQ(tk2_v1_runtime_last_hud_material_trace_count(), hud_count);
+    Tk2HudMaterialTrace hud{};
+    ASSERT_EQ(tk2_v1_runtime_last_hud_material_trace(hud_count - 1, &hud), 1);
+    EXPECT_EQ(std::memcmp(&hud, &huds[hud_count - 1], sizeof hud), 0);
+
+    const Tk2MaterialTrace zero_item{};
+    for (int n : {-1, item_count, TK2_MATERIAL_TRACES}) {
+        std::memset(&item, 0x5A, sizeof item);
+        EXPECT_EQ(tk2_v1_runtime_last_item_material_trace(n, &item), 0) << n;
+        EXPECT_EQ(std::memcmp(&item, &zero_item, sizeof item), 0) << n << ": cleared";
+    }
+    for (int n : {-1, hud_count, TK2_HUD_MATERIAL_TRACES}) {
+        Tk2HudMaterialTrace before;
+        std::memset(&before, 0x5A, sizeof before);
+        hud = before;
+        EXPECT_EQ(tk2_v1_runtime_last_hud_material_trace(n, &hud), 0) << n;
+        EXPECT_EQ(std::memcmp(&hud, &before, sizeof hud), 0) << n << ": left as it was";
+    }
+    EXPECT_EQ(tk2_v1_runtime_last_item_material_trace(0, nullptr), 0);
+    EXPECT_EQ(tk2_v1_runtime_last_hud_material_trace(0, nullptr), 0);
 }
 
 TEST(Tk2RuntimeStaticObjectsGolden, FloorItemsInView) {
