@@ -8,6 +8,7 @@
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_party_step.h"
+#include "tk2_v1_runtime_asset_evidence.h"
 #include "tk2_v1_runtime_candidate.h"
 #include "tk2_v1_sound.h"
 #include "tk2_v1_trigger.h"
@@ -58,6 +59,7 @@ void reset(Tk2BootProfile *profile) {
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
     g_tk2_last_m11_frame = Tk2V1M11FrameReceipt{};
+    tk2_runtime_keep_asset_evidence(nullptr);
     g_tk2_last_missile_impact = Tk2MissileImpact{};
     g_tk2_missile_impact_sequence = 0;
     g_tk2_last_creature_damage = Tk2CreatureDamage{};
