@@ -39,11 +39,6 @@ struct Tk2V1FrameOwnership {
     int32_t wall_ornament_plan_status_gdat_index;
     int32_t wall_ornament_plan_status_image_field;
     int32_t fallback_draws;
-    // The distinct images drawn (tk2_v1_runtime_asset_evidence.h).
-    int32_t asset_evidence_complete, asset_evidence_keys, asset_evidence_overflow;
-    int32_t asset_evidence_resolved;
-    uint32_t asset_evidence_source_hash, asset_evidence_source_bytes;
-    uint32_t asset_evidence_decoded_hash, asset_evidence_decoded_pixels;
 };
 
 // The last frame the runtime handed to the host.

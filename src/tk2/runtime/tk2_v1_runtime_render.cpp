@@ -764,15 +764,6 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     tk2_runtime_collect_frame_asset_evidence(v, v->wall_plan ? v->wall_plan : &r.wall_plan, p,
                                              bound_to_profile(r) ? 1 : 0, &evidence);
     tk2_runtime_keep_asset_evidence(&evidence);
-    Tk2V1FrameOwnership &own = g_tk2_frame_ownership;
-    own.asset_evidence_complete = evidence.complete;
-    own.asset_evidence_keys = evidence.key_count;
-    own.asset_evidence_overflow = evidence.overflow;
-    own.asset_evidence_resolved = evidence.resolved;
-    own.asset_evidence_source_hash = evidence.source_hash;
-    own.asset_evidence_source_bytes = (uint32_t)evidence.source_bytes;
-    own.asset_evidence_decoded_hash = evidence.decoded_hash;
-    own.asset_evidence_decoded_pixels = (uint32_t)evidence.decoded_pixels;
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;

@@ -13,7 +13,6 @@
 #include "tk2_scene_graphics.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_plan_hash.h"
-#include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_render.h"
 #include "tk2_v1_wall_plan.h"
 
@@ -128,13 +127,6 @@ TEST(Tk2RuntimeAssetEvidence, WhatAFrameDrew) {
     EXPECT_EQ(e.resolved, e.key_count);
     EXPECT_GT(e.source_bytes, 0u);
     EXPECT_EQ(e.complete, 1);
-    Tk2V1FrameOwnership own{};
-    tk2_v1_runtime_last_frame_ownership(&own);
-    EXPECT_EQ(own.asset_evidence_complete, 1);
-    EXPECT_EQ(own.asset_evidence_keys, e.key_count);
-    EXPECT_EQ(own.asset_evidence_overflow, 0);
-    EXPECT_EQ(own.asset_evidence_source_hash, e.source_hash);
-    EXPECT_EQ(own.asset_evidence_decoded_pixels, (uint32_t)e.decoded_pixels);
 
     g_tk2_runtime.current_map = 64;
     ASSERT_EQ(tk2_v1_runtime_render_frame(0, 6, 12, fb.data(), 320, 320, 200), -1);
