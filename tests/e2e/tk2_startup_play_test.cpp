@@ -165,7 +165,12 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
                                   env);
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
+        // Drawn whole from the edition's own pictures, nothing painted in
+        // their place.
         EXPECT_EQ(gktest::boot_probe_field(all, "tk2FrameAccepted"), "1") << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2RealAssets"), "1") << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2NoCoreFallbacks"), "1") << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2FallbackDraws"), "0") << all;
         const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
         gktest::Image frame;
         ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
