@@ -140,6 +140,14 @@ struct Tk2RuntimeDrawnCounts {
     int32_t asset_projectiles, fallback_projectiles;
 };
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
+// Every fallback count of `drawn` added up (0 for null).
+int tk2_runtime_fallback_draws(const Tk2RuntimeDrawnCounts *drawn);
+// The verdict a drawn frame leaves in the frame-ownership record and the
+// game view's frame record: 1 when the viewport's frame receipt is complete
+// with source materials required and not one image was painted by a
+// fallback; the game view presents only such a frame.
+int tk2_runtime_frame_whole_from_graphics_data(const Tk2RuntimeDrawnCounts *drawn, int receipt_complete,
+                                               int materials_required);
 
 // 1 when the bound game could take a step now: its profile verified,
 // committed and drawn from its own providers, no move cooldown left and

@@ -565,7 +565,9 @@ void record_frame(const Tk2Viewport *v) {
     o.wall_blits = v->wall_panel_draws;
     o.hud_blits = v->hud.chrome_images;
     o.scene_control_consumed = v->scene_control_draws;
-    o.full_gdat_valid = v->frame_receipt.complete && v->source_materials_required ? 1 : 0;
+    o.fallback_draws = tk2_runtime_fallback_draws(&n);
+    o.full_gdat_valid =
+        tk2_runtime_frame_whole_from_graphics_data(&n, v->frame_receipt.complete, v->source_materials_required);
     o.valid = o.full_gdat_valid;
 
     Tk2V1M11FrameReceipt &f = g_tk2_last_m11_frame;
@@ -886,6 +888,18 @@ int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out) {
 
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out) {
     if (out) *out = g_drawn;
+}
+
+int tk2_runtime_fallback_draws(const Tk2RuntimeDrawnCounts *n) {
+    if (!n) return 0;
+    return n->fallback_hud_portraits + n->fallback_floor_ceiling + n->fallback_walls + n->fallback_doors +
+           n->fallback_creatures + n->fallback_items + n->fallback_possession_items + n->fallback_carried_items +
+           n->fallback_projectiles;
+}
+
+int tk2_runtime_frame_whole_from_graphics_data(const Tk2RuntimeDrawnCounts *n, int receipt_complete,
+                                               int materials_required) {
+    return n && receipt_complete && materials_required && tk2_runtime_fallback_draws(n) == 0 ? 1 : 0;
 }
 
 int tk2_v1_runtime_last_ornament_status(Tk2OrnamentPlanStatus *out) {

@@ -443,6 +443,49 @@ TEST(Tk2RuntimeRender, SquaresPastTheMapEdgeAreOnlyWalls) {
 
 namespace {
 
+// Title C's passes paint nothing in place of a missing image, so a drawn
+// frame's fallback counts are 0; the verdict still refuses any.
+TEST(Tk2RuntimeRender, OneFallbackDrawMakesTheFrameNotWhole) {
+    struct Case {
+        const char *name;
+        int32_t Tk2RuntimeDrawnCounts::*fallback;
+        int complete, required, whole;
+    } cases[] = {
+        {"all from graphics data", nullptr, 1, 1, 1},
+        {"one fallback wall", &Tk2RuntimeDrawnCounts::fallback_walls, 1, 1, 0},
+        {"one fallback door", &Tk2RuntimeDrawnCounts::fallback_doors, 1, 1, 0},
+        {"one fallback floor", &Tk2RuntimeDrawnCounts::fallback_floor_ceiling, 1, 1, 0},
+        {"one fallback portrait", &Tk2RuntimeDrawnCounts::fallback_hud_portraits, 1, 1, 0},
+        {"one fallback creature", &Tk2RuntimeDrawnCounts::fallback_creatures, 1, 1, 0},
+        {"one fallback projectile", &Tk2RuntimeDrawnCounts::fallback_projectiles, 1, 1, 0},
+        {"an incomplete frame receipt", nullptr, 0, 1, 0},
+        {"source materials not required", nullptr, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Tk2RuntimeDrawnCounts n{};
+        n.asset_floor_ceiling = 2;
+        n.asset_walls = 9;
+        if (c.fallback) n.*c.fallback = 1;
+        EXPECT_EQ(tk2_runtime_fallback_draws(&n), c.fallback ? 1 : 0) << c.name;
+        EXPECT_EQ(tk2_runtime_frame_whole_from_graphics_data(&n, c.complete, c.required), c.whole) << c.name;
+    }
+    EXPECT_EQ(tk2_runtime_frame_whole_from_graphics_data(nullptr, 1, 1), 0);
+
+    // A drawn frame's two records carry the same verdict.
+    Game game;
+    ASSERT_TRUE(game.ok);
+    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(game.frame(fb), 0);
+    Tk2V1FrameOwnership own{};
+    Tk2V1M11FrameReceipt receipt{};
+    tk2_v1_runtime_last_frame_ownership(&own);
+    tk2_v1_runtime_last_m11_frame_receipt(&receipt);
+    EXPECT_EQ(own.fallback_draws, 0);
+    EXPECT_EQ(own.valid, own.full_gdat_valid);
+    EXPECT_EQ(receipt.valid, own.valid);
+}
+
 TEST(Tk2RuntimeRender, AFailedFrameKeepsTheRecordsOfTheLastDrawnOne) {
     Game game;
     ASSERT_TRUE(game.ok);
