@@ -715,7 +715,9 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
                                         r.host.asset_context,
                                         r.control.session_ready ? tk2_v1_runtime_tk2_viewport_session_identity(&r.session)
                                                                 : 0u};
-    tk2_runtime_bind_static_objects(v, &objects, map, facing, x, y);
+    // The map's weapon and container map chips only indoors.
+    const Tk2SceneItemChips chips{&r.g1_weapon_chips, &r.g1_container_chips, map};
+    tk2_runtime_bind_static_objects(v, &objects, map, facing, x, y, r.outdoor ? nullptr : &chips);
 
     // The missiles in flight, read from the game's records and timers.
     Tk2RecordPools missile_pools;

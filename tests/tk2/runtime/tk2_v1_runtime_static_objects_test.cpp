@@ -233,6 +233,54 @@ TEST(Tk2RuntimeStaticObjects, ASquaresWalkEndsAfter256Records) {
     }
 }
 
+// The map's weapon and container map chips in view come before the floor
+// items and take their pictures from the admission of the same record; one
+// without an admission leaves the viewport without any picture from the
+// frame, and these graphics hold no map-chip picture (sub-image 249) of
+// their own, so not even the floor item beside it is drawn.
+TEST(Tk2RuntimeStaticObjects, MapChipItemsTakeThePictureOfTheirAdmission) {
+    struct Case {
+        const char *name;
+        int list;       // 0 none, 1 weapons, 2 containers
+        bool admitted;  // the chip names the sword laid ahead, else the cloak nobody laid
+        int map;
+        uint32_t complete;
+        int drawn;
+    } cases[] = {
+        {"no map chips", 0, true, kMap, 1, 1},
+        {"a map-chip weapon of the sword's record", 1, true, kMap, 1, 2},
+        {"a map-chip weapon without its admission", 1, false, kMap, 1, 0},
+        {"a map-chip container without its admission", 2, false, kMap, 1, 0},
+        {"a list of another map", 1, false, kMap + 1, 1, 1},
+        {"an incomplete list", 1, false, kMap, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        clear_view(game);
+        const uint16_t sword = game.map0_item(6, 7), cloak = game.map0_item(7, 7);
+        game.lay(kX + 1, kY, {on_cell(sword, 0)});
+        Tk2ItemChipList &list = c.list == 2 ? g_tk2_runtime.g1_container_chips : g_tk2_runtime.g1_weapon_chips;
+        g_tk2_runtime.g1_weapon_chips = Tk2ItemChipList{};
+        g_tk2_runtime.g1_container_chips = Tk2ItemChipList{};
+        if (c.list) {
+            list.complete = c.complete;
+            list.map = c.map;
+            list.count = 1;
+            list.e[0].x = kX + 1;
+            list.e[0].y = kY;
+            list.e[0].link = c.admitted ? on_cell(sword, 0) : on_cell(cloak, 0);
+            list.e[0].type = 6;
+        }
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << c.name;
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        EXPECT_EQ(n.asset_items, c.drawn) << c.name;
+        EXPECT_EQ(tk2_v1_runtime_last_static_objects()->admitted, 1) << c.name << ": the chips admit nothing";
+    }
+}
+
 // The frame trace reads the traces one at a time: in range each equals
 // the bulk copy; past the count the item reader clears its output and the
 // HUD reader leaves it as it was.
