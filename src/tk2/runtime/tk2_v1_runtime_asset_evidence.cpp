@@ -24,7 +24,8 @@ int append(Tk2RuntimeAssetEvidence *e, Tk2GraphicIndex key) {
     return 1;
 }
 
-void fold(Tk2RuntimeAssetEvidence *e, uint32_t source, uint64_t bytes, uint32_t decoded, uint64_t pixels) {
+void fold(Tk2RuntimeAssetEvidence *e, uint32_t source, uint64_t bytes, uint32_t decoded,
+          uint64_t pixels) {
     ++e->resolved;
     e->source_hash = e->source_hash * 33u + source;
     e->source_bytes += bytes;
@@ -41,24 +42,28 @@ void tk2_runtime_reset_viewport_asset_evidence(Tk2RuntimeAssetEvidence *e) {
     e->decoded_hash = TK2_ASSET_EVIDENCE_DECODED_SEED;
 }
 
-int tk2_runtime_add_viewport_asset_evidence(Tk2RuntimeAssetEvidence *e, void *profile, Tk2GraphicIndex key) {
+int tk2_runtime_add_viewport_asset_evidence(Tk2RuntimeAssetEvidence *e, void *profile,
+                                            Tk2GraphicIndex key) {
     if (!e) return 0;
     const int added = append(e, key);
     if (added != 1) return added;
     Tk2AssetEvidence found{};
     if (tk2_v1_boot_viewport_asset_evidence(profile, key, &found) == 1)
-        fold(e, found.raw_check, (uint64_t)found.raw_bytes, found.decoded_check, (uint64_t)found.decoded_pixels);
+        fold(e, found.raw_check, (uint64_t)found.raw_bytes, found.decoded_check,
+             (uint64_t)found.decoded_pixels);
     else
         ++e->missing;
     return 1;
 }
 
-int tk2_runtime_add_wall_asset_evidence(Tk2RuntimeAssetEvidence *e, int graphics_set, const Tk2WallCommand *c) {
+int tk2_runtime_add_wall_asset_evidence(Tk2RuntimeAssetEvidence *e, int graphics_set,
+                                        const Tk2WallCommand *c) {
     if (!e || !c || graphics_set < 0 || graphics_set > 255) return 0;
     const Tk2GraphicIndex key = -(graphics_set * 256 + c->image_sub) - 0xE00000;
     const int added = append(e, key);
     if (added != 1) return added;
-    const uint64_t pixels = c->width > 0 && c->height > 0 ? (uint64_t)c->width * (uint64_t)c->height : 0;
+    const uint64_t pixels =
+        c->width > 0 && c->height > 0 ? (uint64_t)c->width * (uint64_t)c->height : 0;
     if (c->raw && c->raw_size && c->pixels && pixels && c->raw_hash &&
         tk2_v1_plan_fnv(c->raw, (size_t)c->raw_size) == c->raw_hash && c->pixel_hash &&
         tk2_v1_plan_fnv(c->pixels, (size_t)pixels) == c->pixel_hash)
@@ -68,16 +73,17 @@ int tk2_runtime_add_wall_asset_evidence(Tk2RuntimeAssetEvidence *e, int graphics
     return 1;
 }
 
-int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *v, const Tk2WallPlan *walls, void *profile,
-                                             int own_provider, Tk2RuntimeAssetEvidence *out) {
+int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *v, const Tk2WallPlan *walls,
+                                             void *profile, int own_provider,
+                                             Tk2RuntimeAssetEvidence *out) {
     if (!out) return 0;
     tk2_runtime_reset_viewport_asset_evidence(out);
     if (!v) return 0;
     if (v->floor_ceiling_source_draws > 0) {
-        tk2_runtime_add_viewport_asset_evidence(out, profile,
-                                                tk2_v1_viewport_scene_material_graphic_index(v->graphics_set, 0));
-        tk2_runtime_add_viewport_asset_evidence(out, profile,
-                                                tk2_v1_viewport_scene_material_graphic_index(v->graphics_set, 1));
+        tk2_runtime_add_viewport_asset_evidence(
+            out, profile, tk2_v1_viewport_scene_material_graphic_index(v->graphics_set, 0));
+        tk2_runtime_add_viewport_asset_evidence(
+            out, profile, tk2_v1_viewport_scene_material_graphic_index(v->graphics_set, 1));
     }
     if (v->wall_panel_draws > 0 && walls && walls->valid)
         for (int i = 0; i < walls->command_count && i < TK2_WALL_PLAN_COMMANDS; ++i)
@@ -89,8 +95,9 @@ int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *v, const Tk2Wall
         tk2_runtime_add_viewport_asset_evidence(out, profile, o.traces[i].graphic);
     for (int i = 0; i < o.drawn_projectile_count && i < TK2_PROJECTILE_SLOTS; ++i)
         tk2_runtime_add_viewport_asset_evidence(out, profile, o.drawn_projectiles[i]);
-    out->complete = own_provider && !out->overflow && !out->missing && out->key_count == out->resolved &&
-                            out->source_bytes && out->decoded_pixels
+    out->complete = own_provider && !out->overflow && !out->missing &&
+                            out->key_count == out->resolved && out->source_bytes &&
+                            out->decoded_pixels
                         ? 1
                         : 0;
     return out->complete;

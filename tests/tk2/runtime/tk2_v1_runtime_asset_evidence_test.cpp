@@ -39,7 +39,8 @@ TEST(Tk2RuntimeAssetEvidence, AtMost256DistinctKeys) {
 
     tk2_runtime_reset_viewport_asset_evidence(&e);
     EXPECT_EQ(tk2_runtime_add_viewport_asset_evidence(&e, nullptr, -5), 1);
-    EXPECT_EQ(tk2_runtime_add_viewport_asset_evidence(&e, nullptr, -5), 0) << "a key already present";
+    EXPECT_EQ(tk2_runtime_add_viewport_asset_evidence(&e, nullptr, -5), 0)
+        << "a key already present";
     EXPECT_EQ(tk2_runtime_add_viewport_asset_evidence(&e, nullptr, 0), 0) << "no image";
     EXPECT_EQ(e.key_count, 1);
     EXPECT_EQ(e.missing, 1);
@@ -63,8 +64,10 @@ TEST(Tk2RuntimeAssetEvidence, WallPanelAccountedForByItsOwnHashes) {
         int resolved;
     } cases[] = {
         {"as planned", [](std::vector<uint8_t> &, std::vector<uint8_t> &) {}, 1},
-        {"a raw byte changed since", [](std::vector<uint8_t> &r, std::vector<uint8_t> &) { r[2] ^= 1; }, 0},
-        {"a pixel changed since", [](std::vector<uint8_t> &, std::vector<uint8_t> &p) { p[23] ^= 1; }, 0},
+        {"a raw byte changed since",
+         [](std::vector<uint8_t> &r, std::vector<uint8_t> &) { r[2] ^= 1; }, 0},
+        {"a pixel changed since",
+         [](std::vector<uint8_t> &, std::vector<uint8_t> &p) { p[23] ^= 1; }, 0},
     };
     for (const Case &k : cases) {
         std::vector<uint8_t> r = raw, p = pixels;
@@ -117,7 +120,9 @@ TEST(Tk2RuntimeAssetEvidence, WhatAFrameDrew) {
     const Tk2GraphicIndex *begin = e.keys, *end = e.keys + e.key_count;
     EXPECT_NE(std::find(begin, end, floor), end);
     EXPECT_NE(std::find(begin, end, ceiling), end);
-    EXPECT_NE(std::find_if(begin, end, [](Tk2GraphicIndex k) { return k <= -0xE00000 && k > -0xF00000; }), end)
+    EXPECT_NE(
+        std::find_if(begin, end, [](Tk2GraphicIndex k) { return k <= -0xE00000 && k > -0xF00000; }),
+        end)
         << "a wall panel";
     std::vector<Tk2GraphicIndex> sorted(begin, end);
     std::sort(sorted.begin(), sorted.end());
