@@ -1,11 +1,12 @@
 // Title B's Atari ST runtime HUD, composed in the screen layout of the
 // rqzwin graphics file (item 562): the six HUD materials the layout places,
-// with the inventory open its picture and the icons of the inventory
-// champion's 30 slots, and the three bars of each champion, drawn into a
-// private copy of the frame that is written back only when every step
+// with the inventory open its picture, the icons of the inventory
+// champion's 30 slots, the open chest with its eight slots and the
+// champion's life forces, and the three bars of each champion, drawn into
+// a private copy of the frame that is written back only when every step
 // succeeded. Tried after the Atari ST runtime viewport drew. The food and
-// water panel, the open chest and the life forces are not composed here
-// yet. Main thread only.
+// water panel is not composed: item 562 carries no rectangles known to be
+// its pieces. Main thread only.
 #pragma once
 #include <cstdint>
 

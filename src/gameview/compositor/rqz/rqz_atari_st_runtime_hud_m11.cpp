@@ -78,6 +78,68 @@ bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1Rq
     return true;
 }
 
+// What the inventory's chest and life forces read of the running game.
+struct InventorySource {
+    M11GameView *view;
+    const RqzV1BootProfile *profile;
+    const RqzV1RqzwinHudLayout *layout;
+};
+
+int source_graphic(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height) {
+    const InventorySource &s = *static_cast<InventorySource *>(user);
+    if (graphic < 0 || graphic > 0xFFFF) return 0;
+    return m11_rqz_rqzwin_hud_source_resolver(s.view, (uint16_t)graphic, pixels, width, height);
+}
+
+int32_t source_object_icon(void *user, uint16_t thing) {
+    return rqz_v1_boot_runtime_object_icon_index_pc34(static_cast<InventorySource *>(user)->profile, thing);
+}
+
+// The icon's material from the item-562 layout, with the slot placed where
+// the caller's copy of the layout puts it (the chest moves slot 0).
+int source_icon_material(void *user, const M11RqzwinLayout *placed, int32_t slot, int32_t icon,
+                         M11RqzwinIconMaterial *out) {
+    const InventorySource &s = *static_cast<InventorySource *>(user);
+    if (!placed || !out || slot < 0 || slot > 29 || icon < 0 || icon > 0xFFFF) return 0;
+    auto moved = std::make_unique<RqzV1RqzwinHudLayout>(*s.layout);
+    moved->slots[slot + 8][0] = placed->slot_x[slot];
+    moved->slots[slot + 8][1] = placed->slot_y[slot];
+    RqzV1RqzwinIconMaterial m;
+    if (!rqz_v1_rqzwin_layout_0232_build_inventory_icon_material(moved.get(), slot, (uint16_t)icon, &m)) return 0;
+    *out = {1, m.graphic, m.source_x, m.source_y, m.slot_x, m.slot_y};
+    return 1;
+}
+
+// The open chest over the inventory (its slots at triples 38-45 of the
+// layout) and the inventory champion's life forces.
+bool chest_and_life_forces(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
+                           uint8_t *composite) {
+    M11RqzwinLayout placed{};
+    placed.valid = (int32_t)layout.valid;
+    for (int32_t i = 0; i < 30; ++i) {
+        placed.slot_x[i] = layout.slots[i + 8][0];
+        placed.slot_y[i] = layout.slots[i + 8][1];
+    }
+    for (int32_t i = 0; i < 8; ++i) {
+        placed.chest_x[i] = layout.slots[38 + i][0];
+        placed.chest_y[i] = layout.slots[38 + i][1];
+    }
+    InventorySource user{view, profile, &layout};
+    const M11RqzwinHudSource source{&user, source_graphic, source_object_icon, source_icon_material, nullptr};
+    // The chest shows while it is open and its slots were read from it.
+    M11RqzwinChest chest{};
+    chest.open = view->open_chest_thing != 0xFFFF && view->open_chest_field == 0;
+    chest.thing = view->open_chest_thing == 0xFFFF ? -1 : view->open_chest_thing;
+    chest.thing_again = view->open_chest_slots_valid ? view->open_chest_slots_chest : -1;
+    std::memcpy(chest.slots, view->open_chest_slots, sizeof chest.slots);
+    if (!m11_rqz_compose_rqzwin_chest(&chest, &placed, &source, composite)) return false;
+    const Tk1Champion &c = view->world.party.champions[view->inventory_champion_ordinal - 1];
+    const M11RqzwinLifeForces forces{(int32_t)c.present, c.health[0],  c.health[1], c.stamina[0],
+                                     c.stamina[1],       c.mana[0],    c.mana[1]};
+    m11_rqz_draw_rqzwin_inventory_life_forces(&view->font, view->font_loaded, &forces, composite);
+    return true;
+}
+
 }  // namespace
 
 int m11_rqz_rqzwin_hud_source_resolver(void *user, uint16_t graphic, const uint8_t **pixels, int32_t *width,
@@ -115,7 +177,9 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
                                                kComposite, &receipt) ||
         receipt.entries_drawn != 6)
         return 0;
-    if (view->inventory_open && !inventory(view, profile, *layout, composite.get())) return 0;
+    if (view->inventory_open && (!inventory(view, profile, *layout, composite.get()) ||
+                                 !chest_and_life_forces(view, profile, *layout, composite.get())))
+        return 0;
     // The bars read the party as it stands: stamina is not divided here.
     RqzV1AtariChampionBars bars[4] = {};
     const Tk1Party &party = view->world.party;

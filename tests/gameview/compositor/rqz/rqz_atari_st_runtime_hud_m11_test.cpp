@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "asset_loader_m11.h"
+#include "font_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "rqz_atari_edition.h"
@@ -123,6 +124,57 @@ TEST_F(RqzAtariHud, TheInventoryShowsEachSlotsIcon) {
     EXPECT_EQ(frame[(size_t)168 * kW + 271], (17 + 223 + 3 * 135) % 16);
 }
 
+// An open chest over the inventory: its picture (graphic 25, colour 8 left
+// out) at (128, 85) and, at chest slot 0 (view (100, 96)), the empty slot's
+// icon 204 (sheet 48, icon 12). A chest whose slots were read from another
+// chest is not shown.
+TEST_F(RqzAtariHud, TheOpenChestShowsOverTheInventory) {
+    open_inventory();
+    install(25, 144, 73);
+    view->open_chest_thing = 0x2403;
+    view->open_chest_field = 0;
+    view->open_chest_slots_chest = 0x2403;
+    view->open_chest_slots_valid = 1;
+    for (uint16_t &t : view->open_chest_slots) t = 0xFFFE;
+    std::vector<uint8_t> frame((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0);
+    EXPECT_EQ(frame[(size_t)150 * kW + 141], (25 + 13 + 3 * 65) % 16) << "the chest";
+    EXPECT_EQ(frame[(size_t)150 * kW + 140], (17 + 92 + 3 * 117) % 16) << "its colour 8 shows the inventory";
+    EXPECT_EQ(frame[(size_t)129 * kW + 147], (25 + 19 + 3 * 44) % 16) << "the chest beside slot 0";
+    EXPECT_EQ(frame[(size_t)129 * kW + 148], (7 * 48 + 12) % 16) << "slot 0's icon";
+    EXPECT_EQ(frame[(size_t)144 * kW + 163], (7 * 48 + 12) % 16);
+
+    view->open_chest_slots_chest = 0x2404;
+    std::vector<uint8_t> without((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, without.data(), kW, kH), 0);
+    EXPECT_EQ(without[(size_t)150 * kW + 141], (17 + 93 + 3 * 117) % 16) << "the inventory alone";
+}
+
+// The inventory champion's life forces under the slots, in colour 13 with
+// the title's own font (here all ink); without it, the inventory's picture.
+TEST_F(RqzAtariHud, TheLifeForcesWithTheTitlesFont) {
+    const std::vector<uint8_t> ink((size_t)M11_FONT_WIDTH * M11_FONT_HEIGHT, 1);
+    ASSERT_EQ(M11_Font_LoadFromIndexedPixels(&view->font, M11_FONT_ITEM, ink.data(), M11_FONT_WIDTH, M11_FONT_HEIGHT),
+              1);
+    view->font_loaded = 1;
+    open_inventory();
+    std::vector<uint8_t> with((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, with.data(), kW, kH), 0);
+    view->font_loaded = 0;
+    std::vector<uint8_t> without((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, without.data(), kW, kH), 0);
+    int lit = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t at = (size_t)y * kW + (size_t)x;
+            if (with[at] == without[at]) continue;
+            ++lit;
+            EXPECT_EQ(with[at], 13) << x << "," << y;
+            EXPECT_TRUE(x >= 53 && x < 152 && y >= 145 && y < 169) << x << "," << y;
+        }
+    EXPECT_GT(lit, 0);
+}
+
 TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
     struct Case {
         const char *name;
@@ -136,6 +188,14 @@ TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
          [](RqzAtariHud &t) {
              t.open_inventory();
              t.view->world.party.champions[0].health[0] = 0;
+         }},
+        {"an open chest's picture one row short",
+         [](RqzAtariHud &t) {
+             t.open_inventory();
+             t.install(25, 144, 72);
+             t.view->open_chest_thing = t.view->open_chest_slots_chest = 0x2403;
+             t.view->open_chest_slots_valid = 1;
+             for (uint16_t &s : t.view->open_chest_slots) s = 0xFFFE;
          }},
         {"the inventory without its icon sheets",
          [](RqzAtariHud &t) {
