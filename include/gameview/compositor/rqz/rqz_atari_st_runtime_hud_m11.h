@@ -17,3 +17,12 @@ int m11_rqz_rqzwin_hud_source_resolver(void *view, uint16_t graphic, const uint8
                                        int32_t *height);
 // Non-zero when the composite was written back to the target.
 int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+
+// The champions' top row over the Atari ST frame: title A's champion icons
+// and party panel drawn from title B's party as its runtime mirrors it,
+// with the Atari ST bars over them, composed in a private copy written
+// back only when the bars drew. Tried after the runtime HUD. With the
+// view's debug flag each rejected frame says at which stage, and an
+// admitted one what it drew from. Non-zero when written back.
+int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *target, int32_t width,
+                                                    int32_t height);

@@ -1,18 +1,23 @@
 #include "rqz_atari_st_runtime_hud_m11.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "party_hud_source_m11.h"
+#include "party_panel_m11.h"
 #include "rqz_atari_st_hud_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_party_mirror.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_rqzwin_layouts.h"
 #include "status_queries_m11.h"
+#include "top_row_m11.h"
 
 namespace {
 
@@ -154,6 +159,23 @@ int m11_rqz_rqzwin_hud_source_resolver(void *user, uint16_t graphic, const uint8
     return 1;
 }
 
+namespace {
+
+// The champions' bars of a party block, at most four: stamina as the block
+// holds it.
+void fill_bars(const Tk1Party &party, RqzV1AtariChampionBars bars[4]) {
+    const int32_t count = party.champion_count < 4 ? party.champion_count : 4;
+    for (int32_t i = 0; i < count; ++i) {
+        const Tk1Champion &c = party.champions[i];
+        bars[i] = {{c.health[0], c.stamina[0], c.mana[0]},
+                   {c.health[1], c.stamina[1], c.mana[1]},
+                   (uint32_t)c.present,
+                   (uint32_t)c.present};
+    }
+}
+
+}  // namespace
+
 int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     if (!view || !target || width < 320 || height < 200 || !view->rqz_atari_st_handoff_complete ||
         view->kind != M11_GAME_KIND_RQZ)
@@ -182,15 +204,59 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
         return 0;
     // The bars read the party as it stands: stamina is not divided here.
     RqzV1AtariChampionBars bars[4] = {};
-    const Tk1Party &party = view->world.party;
-    const int32_t count = party.champion_count < 4 ? party.champion_count : 4;
-    for (int32_t i = 0; i < count; ++i) {
-        const Tk1Champion &c = party.champions[i];
-        bars[i] = {{c.health[0], c.stamina[0], c.mana[0]},
-                   {c.health[1], c.stamina[1], c.mana[1]},
-                   (uint32_t)c.present,
-                   (uint32_t)c.present};
+    fill_bars(view->world.party, bars);
+    if (!rqz_v1_atari_hud_draw_bar_graphs(composite.get(), kComposite, bars)) return 0;
+    for (int32_t y = 0; y < 200; ++y)
+        std::memcpy(target + (size_t)y * (size_t)width, composite.get() + (size_t)y * 320, 320);
+    return 1;
+}
+
+int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *target, int32_t width,
+                                                    int32_t height) {
+    if (!view) return 0;
+    const bool debug = view->debug != 0;
+    if (!target || width < 320 || height < 200 || !view->rqz_atari_st_handoff_complete ||
+        view->kind != M11_GAME_KIND_RQZ) {
+        if (debug)
+            std::fprintf(stderr,
+                         "glimmerak: rqz-atari-f0292 rejected stage=runtime-gate handoff=%d source=%d "
+                         "framebuffer=%dx%d\n",
+                         (int)view->rqz_atari_st_handoff_complete, (int)view->kind, (int)width, (int)height);
+        return 0;
     }
+    // The scratch holds a whole game view: on the heap.
+    auto scratch = std::make_unique<M11RqzV1PartyHudSource>();
+    if (!m11_rqz_v1_party_hud_source_state(view, scratch.get())) {
+        if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=party-receipt\n");
+        return 0;
+    }
+    M11GameView &party_view = scratch->view;
+    party_view.tk1_original_assets_loaded = 1;
+    // The champion pictures come from the running game's graphics, whether
+    // or not the view itself counts its original pictures as loaded.
+    const int32_t assets_loaded = view->tk1_original_assets_loaded;
+    view->tk1_original_assets_loaded = 1;
+    const int installed = m11_rqz_v1_install_runtime_champion_materials(view);
+    view->tk1_original_assets_loaded = assets_loaded;
+    if (!installed) {
+        if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=material-install\n");
+        return 0;
+    }
+    if (debug) {
+        const M11Picture *box = M11_AssetLoader_Load(&view->asset_loader, 33);
+        std::fprintf(stderr, "glimmerak: rqz-atari-f0292 admitted champions=%d font=%d slot33=%d pixels=%d size=%ux%u\n",
+                     (int)party_view.world.party.champion_count, party_view.font_loaded ? 1 : 0,
+                     box && box->valid ? 1 : 0, box && box->pixels ? 1 : 0, box ? (unsigned)box->width : 0u,
+                     box ? (unsigned)box->height : 0u);
+    }
+    std::unique_ptr<uint8_t[]> composite(new (std::nothrow) uint8_t[kComposite]);
+    if (!composite) return 0;
+    for (int32_t y = 0; y < 200; ++y)
+        std::memcpy(composite.get() + (size_t)y * 320, target + (size_t)y * (size_t)width, 320);
+    m11_draw_v1_champion_icons(&party_view, composite.get(), 320, 200);
+    m11_draw_party_panel(&party_view, composite.get(), 320, 200);
+    RqzV1AtariChampionBars bars[4] = {};
+    fill_bars(party_view.world.party, bars);
     if (!rqz_v1_atari_hud_draw_bar_graphs(composite.get(), kComposite, bars)) return 0;
     for (int32_t y = 0; y < 200; ++y)
         std::memcpy(target + (size_t)y * (size_t)width, composite.get() + (size_t)y * 320, 320);

@@ -16,6 +16,7 @@
 #include "rqz_atari_st_runtime_hud_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
+#include "rqz_synthetic_saves.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -212,6 +213,89 @@ TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
         EXPECT_EQ(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0) << c.name;
         EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99)) << c.name;
     }
+}
+
+// The champions' top row over the Atari ST frame, from the party the
+// running game mirrors: a saved game's party is drawn with its bars, a new
+// game without champions and a frame before the hand-off are refused, each
+// with its line under the debug flag and the frame left as it was.
+class RqzAtariChampionPanel : public RqzAtariHud {
+public:
+    // The view restarted on the synthetic saved game (a party of its own).
+    void resume() {
+        TearDown();
+        const gktest::RqzwinBytes save = gktest::rqz_synthetic_rqzgame3_dat();
+        ASSERT_TRUE(gktest::write_file(files_.file("RQZGAME3.DAT"), std::string(save.begin(), save.end())));
+        const std::string path = files_.file("RQZGAME3.DAT");
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_.path().c_str();
+        r.resume_save_path = path.c_str();
+        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
+        view->rqz_atari_st_handoff_complete = 1;
+        m11_rqz_runtime_queries()->runtime_graphics_session = [](M11GameView *, uint32_t *id) {
+            *id = 1;
+            return 1;
+        };
+        // The champion pictures the top row draws from.
+        for (int g : {8, 15, 16, 28, 32, 33, 34, 35, 37, 38, 39}) install(g, 80, 40);
+    }
+    // The panel's answer, the frame it leaves and what it said.
+    int present(std::vector<uint8_t> *frame, std::string *said, int width = kW) {
+        frame->assign((size_t)width * kH, 99);
+        view->debug = 1;
+        testing::internal::CaptureStderr();
+        const int drawn = m11_rqz_present_atari_st_runtime_champion_panel(view, frame->data(), width, kH);
+        *said = testing::internal::GetCapturedStderr();
+        return drawn;
+    }
+    gktest::TempDir files_;
+};
+
+TEST_F(RqzAtariChampionPanel, RefusedFramesSayWhyAndStayAsTheyWere) {
+    std::vector<uint8_t> frame;
+    std::string said;
+    const std::string kind = std::to_string((int)M11_GAME_KIND_RQZ);
+    EXPECT_EQ(present(&frame, &said, kW - 1), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=runtime-gate handoff=1 source=" + kind +
+                        " framebuffer=319x200\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>((size_t)(kW - 1) * kH, 99));
+    view->rqz_atari_st_handoff_complete = 0;
+    EXPECT_EQ(present(&frame, &said), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=runtime-gate handoff=0 source=" + kind +
+                        " framebuffer=320x200\n");
+    view->rqz_atari_st_handoff_complete = 1;
+    // The new game has no champion yet.
+    EXPECT_EQ(present(&frame, &said), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=party-receipt\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99));
+    // A party, but no graphics session to take the champion pictures from.
+    resume();
+    if (HasFatalFailure()) return;
+    view->rqz_installed = M11RqzInstalledPictures{};
+    m11_rqz_runtime_queries()->runtime_graphics_session = [](M11GameView *, uint32_t *) { return 0; };
+    EXPECT_EQ(present(&frame, &said), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=material-install\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99));
+}
+
+TEST_F(RqzAtariChampionPanel, ASavedGamesPartyOnTheTopRow) {
+    resume();
+    if (HasFatalFailure()) return;
+    std::vector<uint8_t> frame;
+    std::string said;
+    ASSERT_EQ(present(&frame, &said), 1) << said;
+    EXPECT_EQ(said.rfind("glimmerak: rqz-atari-f0292 admitted champions=2 font=", 0), 0u) << said;
+    EXPECT_NE(said.find(" slot33=1 pixels=1 size=80x40\n"), std::string::npos) << said;
+    int changed_top = 0, changed_below = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (frame[(size_t)y * kW + (size_t)x] != 99) ++(y < 29 ? changed_top : changed_below);
+    EXPECT_GT(changed_top, 0);
+    EXPECT_EQ(changed_below, 0) << "the view under the top row is left alone";
 }
 
 }  // namespace
