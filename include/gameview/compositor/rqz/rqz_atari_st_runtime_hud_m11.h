@@ -11,10 +11,18 @@
 #include <cstdint>
 
 struct M11GameView;
+struct RqzV1BootProfile;
+struct RqzV1RqzwinHudLayout;
 
 // The installed picture of a graphic of the running game; 1 with it.
 int m11_rqz_rqzwin_hud_source_resolver(void *view, uint16_t graphic, const uint8_t **pixels, int32_t *width,
                                        int32_t *height);
+// The icons of the inventory champion's 30 slots over the inventory in the
+// 320 x 200 composite, each body slot in its box (wounded or not), an
+// empty slot showing its own picture. 1 when all 30 drew; 0 at the first
+// that could not, or for an invalid layout or no living inventory champion.
+int m11_rqz_compose_rqzwin_inventory_icons(M11GameView *view, const RqzV1BootProfile *profile,
+                                           const RqzV1RqzwinHudLayout *layout, uint8_t *composite);
 // Non-zero when the composite was written back to the target.
 int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 

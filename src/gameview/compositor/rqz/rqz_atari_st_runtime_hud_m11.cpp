@@ -48,27 +48,26 @@ void copy(const Pic &p, int32_t sx, int32_t sy, int32_t w, int32_t h, uint8_t *c
     }
 }
 
-// The inventory over the view: its picture (graphic 17) and the icon of
-// each of the inventory champion's 30 slots, the body slots in their boxes.
-bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
-               uint8_t *composite) {
-    Pic backdrop;
-    if (!resolve(view, 17, &backdrop) || backdrop.w != 224 || backdrop.h != 136) return false;
-    copy(backdrop, 0, 0, 224, 136, composite, 48, 33);
+}  // namespace
+
+int m11_rqz_compose_rqzwin_inventory_icons(M11GameView *view, const RqzV1BootProfile *profile,
+                                           const RqzV1RqzwinHudLayout *layout_in, uint8_t *composite) {
+    if (!view || !profile || !layout_in || !composite || !layout_in->valid) return 0;
+    const RqzV1RqzwinHudLayout &layout = *layout_in;
     const Tk1Party &party = view->world.party;
     const int32_t ci = view->inventory_champion_ordinal - 1;
-    if (ci < 0 || ci > 3 || ci >= party.champion_count) return false;
+    if (ci < 0 || ci > 3 || ci >= party.champion_count) return 0;
     const Tk1Champion &champion = party.champions[ci];
-    if (!champion.present || champion.health[0] == 0) return false;
+    if (!champion.present || champion.health[0] == 0) return 0;
     for (int32_t i = 0; i < 30; ++i) {
         const int slot = rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(i);
-        if (slot < 0 || slot > 29) return false;
+        if (slot < 0 || slot > 29) return 0;
         const uint16_t thing = champion.slots[slot];
         const int32_t object = thing >= 0xFFFE ? -1 : rqz_v1_boot_runtime_object_icon_index_pc34(profile, thing);
         const int16_t *at = layout.slots[i + 8];
         if (i < 6) {
             Pic box;
-            if (!resolve(view, (champion.wounds >> i) & 1 ? 34 : 33, &box) || box.w < 18 || box.h < 18) return false;
+            if (!resolve(view, (champion.wounds >> i) & 1 ? 34 : 33, &box) || box.w < 18 || box.h < 18) return 0;
             copy(box, 0, 0, 18, 18, composite, at[0] + 47, at[1] + 32, true, 12);
         }
         const int32_t icon = m11_rqz_rqzwin_slot_icon(i, thing, object, champion.wounds);
@@ -77,10 +76,22 @@ bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1Rq
         if (icon < 0 || icon > 0xFFFF ||
             !rqz_v1_rqzwin_layout_0232_build_inventory_icon_material(&layout, i, (uint16_t)icon, &m) ||
             !resolve(view, m.graphic, &sheet) || sheet.w < m.source_x + 16 || sheet.h < m.source_y + 16)
-            return false;
+            return 0;
         copy(sheet, m.source_x, m.source_y, 16, 16, composite, m.slot_x + 48, m.slot_y + 33);
     }
-    return true;
+    return 1;
+}
+
+namespace {
+
+// The inventory over the view: its picture (graphic 17), then the icon of
+// each of the inventory champion's 30 slots, the body slots in their boxes.
+bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
+               uint8_t *composite) {
+    Pic backdrop;
+    if (!resolve(view, 17, &backdrop) || backdrop.w != 224 || backdrop.h != 136) return false;
+    copy(backdrop, 0, 0, 224, 136, composite, 48, 33);
+    return m11_rqz_compose_rqzwin_inventory_icons(view, profile, &layout, composite) == 1;
 }
 
 // What the inventory's chest and life forces read of the running game.
