@@ -1,8 +1,10 @@
 // Cost of title B's Atari ST runtime viewport on the synthetic Atari ST
-// edition's start square, started the way the program starts title B: the
-// square walk far to near over the rqzwin layout's material plan, the
-// planar packing and blits of every wall and the scheduled cells, into a
-// 320x200 frame (goal: median under 4 ms). The edition's own pictures are
+// edition's start square with its HUD, started the way the program starts
+// title B: the square walk far to near over the rqzwin layout's material
+// plan, the planar packing and blits of every wall and the scheduled cells,
+// then the HUD composed from the layout with the champions' bars, into a
+// 320x200 frame as the frame compositor draws them (goal: median under
+// 4 ms). The edition's own pictures are
 // small placeholders, so the level's ceiling (224 x 29), floor (224 x 70)
 // and every other picture (224 x 136) are put in place first: the walls
 // then cost what full-size walls cost. Prints the median and 99th
@@ -22,6 +24,7 @@
 #include "bench_support.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
+#include "rqz_atari_st_runtime_hud_m11.h"
 #include "rqz_atari_st_runtime_viewport_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_dungeon.h"
@@ -77,10 +80,13 @@ void BM_RqzAtariStView(benchmark::State &state) {
     }
     view->rqz_atari_st_handoff_complete = 1;
     std::vector<uint8_t> fb(320 * 200, 0);
-    auto frame = [&] { return m11_rqz_present_atari_st_runtime_viewport(view, fb.data(), 320, 200, 0); };
+    auto frame = [&] {
+        return m11_rqz_present_atari_st_runtime_viewport(view, fb.data(), 320, 200, 0) == 1 &&
+               m11_rqz_present_atari_st_runtime_hud(view, fb.data(), 320, 200) == 1;
+    };
     const auto cold = std::chrono::steady_clock::now();
-    if (frame() != 1) {
-        state.SkipWithError("the Atari ST view was not drawn");
+    if (!frame()) {
+        state.SkipWithError("the Atari ST view or its HUD was not drawn");
         M11_GameView_Shutdown(view);
         return;
     }

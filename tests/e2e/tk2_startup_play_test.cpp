@@ -84,6 +84,10 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
          "tk2_startup/program-fmtowns-menu", "wait-tk2-menu,wait0"},
         {"Amiga menu screen", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
          "tk2_startup/program-amiga-menu", "wait-tk2-menu,wait0"},
+        // Between the two, once the swoosh has played: the FM Towns title
+        // animation's frames.
+        {"FM Towns title animation", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
+         "tk2_startup/program-fmtowns-title", "wait:40"},
     };
     std::vector<gktest::Image> frames;
     for (const Case &c : cases) {
@@ -120,7 +124,7 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
         frames.push_back(frame);
     }
     // The intro moved on between the two DOS frames.
-    ASSERT_EQ(frames.size(), 10u);
+    ASSERT_EQ(frames.size(), 11u);
     EXPECT_NE(frames[0].pixels, frames[1].pixels);
     // The menu is a picture of its own, not the intro's last frame.
     EXPECT_NE(frames[5].pixels, frames[1].pixels);
@@ -131,6 +135,9 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     // The menu screens are not the swoosh they followed.
     EXPECT_NE(frames[8].pixels, frames[2].pixels);
     EXPECT_NE(frames[9].pixels, frames[3].pixels);
+    // The FM Towns title is neither the swoosh before it nor the menu after.
+    EXPECT_NE(frames[10].pixels, frames[2].pixels);
+    EXPECT_NE(frames[10].pixels, frames[8].pixels);
 }
 
 }  // namespace
@@ -165,7 +172,12 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
                                   env);
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
+        // Drawn whole from the edition's own pictures, nothing painted in
+        // their place.
         EXPECT_EQ(gktest::boot_probe_field(all, "tk2FrameAccepted"), "1") << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2RealAssets"), "1") << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2NoCoreFallbacks"), "1") << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2FallbackDraws"), "0") << all;
         const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
         gktest::Image frame;
         ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;

@@ -210,6 +210,7 @@ struct Tk2Runtime {
     Tk2G1Map5Messages g1_map5_messages;
     Tk2MapDoorList g1_doors;
     Tk2CreatureChipList g1_creature_chips;  // the current map's creatures with their images
+    Tk2ItemChipList g1_weapon_chips, g1_container_chips;  // and its weapons and containers
     uint8_t scene_handoff[384];
     Tk2TimerQueue timers;
     Tk2TimerRunRecord timer_run;

@@ -98,6 +98,12 @@ inline constexpr int TK2_HUD_MATERIAL_TRACES = 24;
 // The number copied (at most `capacity`); 0 before any frame.
 int tk2_v1_runtime_last_item_material_traces(Tk2MaterialTrace *out, int capacity);
 int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capacity);
+// One trace at a time for the frame trace. Past the count the item form
+// clears its output and the HUD form leaves it as it was; both return 0.
+int tk2_v1_runtime_last_item_material_trace_count();
+int tk2_v1_runtime_last_item_material_trace(int n, Tk2MaterialTrace *out);
+int tk2_v1_runtime_last_hud_material_trace_count();
+int tk2_v1_runtime_last_hud_material_trace(int n, Tk2HudMaterialTrace *out);
 
 // The party as the last frame's status area was told of it: 1 with the
 // copy when the session was ready then; 0 with it cleared otherwise.
@@ -134,6 +140,14 @@ struct Tk2RuntimeDrawnCounts {
     int32_t asset_projectiles, fallback_projectiles;
 };
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
+// Every fallback count of `drawn` added up (0 for null).
+int tk2_runtime_fallback_draws(const Tk2RuntimeDrawnCounts *drawn);
+// The verdict a drawn frame leaves in the frame-ownership record and the
+// game view's frame record: 1 when the viewport's frame receipt is complete
+// with source materials required and not one image was painted by a
+// fallback; the game view presents only such a frame.
+int tk2_runtime_frame_whole_from_graphics_data(const Tk2RuntimeDrawnCounts *drawn, int receipt_complete,
+                                               int materials_required);
 
 // 1 when the bound game could take a step now: its profile verified,
 // committed and drawn from its own providers, no move cooldown left and

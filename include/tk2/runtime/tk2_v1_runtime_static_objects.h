@@ -55,17 +55,28 @@ struct Tk2StaticObjectSource {
 int tk2_runtime_collect_static_objects(const Tk2StaticObjectSource *source, int map, int facing, int x,
                                        int y, Tk2StaticObjectTable *out);
 
-// Fills the viewport's floor-item slots from the admissions that project
-// into the view (at most 8, admission order) and hands it their pictures.
-// The number of slots; the viewport gets no pictures (and draws none of
-// them) when one slot's picture does not match its admission.
+// The current map's weapon and container map-chip lists (indoors only;
+// a list of another map or an incomplete one adds nothing).
+struct Tk2ItemChipList;
+struct Tk2SceneItemChips {
+    const Tk2ItemChipList *weapons, *containers;
+    int map;
+};
+
+// Fills the viewport's floor-item slots (at most 8): first the map-chip
+// weapons and containers in view, each taking its picture from the
+// admission of the same record, then the admissions that project into the
+// view, in admission order; and hands it their pictures. The number of
+// slots; the viewport gets no pictures (and draws none of them) when one
+// slot's picture does not match its admission or a map-chip item has no
+// admission.
 int tk2_runtime_describe_scene_items(Tk2Viewport *viewport, const Tk2StaticObjectTable *table, int facing,
-                                     int x, int y);
+                                     int x, int y, const Tk2SceneItemChips *chips = nullptr);
 
 // The frame's step: rebuilds the kept table, then describes its items to
 // the viewport. The number of slots.
 int tk2_runtime_bind_static_objects(Tk2Viewport *viewport, const Tk2StaticObjectSource *source, int map,
-                                    int facing, int x, int y);
+                                    int facing, int x, int y, const Tk2SceneItemChips *chips = nullptr);
 
 // The last frame's table (its counts are 0 before any frame and after a
 // frame without session).

@@ -8,6 +8,7 @@
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_party_step.h"
+#include "tk2_v1_runtime_asset_evidence.h"
 #include "tk2_v1_runtime_candidate.h"
 #include "tk2_v1_sound.h"
 #include "tk2_v1_trigger.h"
@@ -33,6 +34,8 @@ void clear_g1_caches(Tk2Runtime *rt) {
     rt->g1_map5_texts = Tk2G1Map5TextList{};
     rt->g1_map5_messages = Tk2G1Map5Messages{};
     rt->g1_creature_chips = Tk2CreatureChipList{};
+    rt->g1_weapon_chips = Tk2ItemChipList{};
+    rt->g1_container_chips = Tk2ItemChipList{};
     // The door list stays: the ornament refresh has just built it for the
     // current map, and clearing it after that, as the original did, left
     // creatures without doors until the next ornament refresh.
@@ -59,6 +62,7 @@ void reset(Tk2BootProfile *profile) {
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
     g_tk2_last_m11_frame = Tk2V1M11FrameReceipt{};
+    tk2_runtime_keep_asset_evidence(nullptr);
     g_tk2_last_missile_impact = Tk2MissileImpact{};
     g_tk2_missile_impact_sequence = 0;
     g_tk2_last_creature_damage = Tk2CreatureDamage{};
@@ -200,10 +204,17 @@ void tk2_runtime_refresh_map_transition_context(Tk2Runtime *rt) {
             tk2_v1_dungeon_materialize_g1_map5_text_messages(d, &rt->g1_map5_texts, &rt->g1_map5_messages);
         // A materialiser fills its list only when it succeeds whole.
         Tk2GdatLoader *loader = const_cast<Tk2GdatLoader *>(tk2_v1_boot_asset_loader(rt->profile));
-        if (loader && map_valid(d, rt->current_map))
+        if (loader && map_valid(d, rt->current_map)) {
             tk2_v1_dungeon_materialize_g1_creature_map_chip_runtime(
                 d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
                 tk2_v1_gdat_palette_reader, loader, &rt->g1_creature_chips);
+            tk2_v1_dungeon_materialize_g1_weapon_map_chip_runtime(
+                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
+                tk2_v1_gdat_palette_reader, loader, &rt->g1_weapon_chips);
+            tk2_v1_dungeon_materialize_g1_container_map_chip_runtime(
+                d, rt->current_map, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
+                tk2_v1_gdat_palette_reader, loader, &rt->g1_container_chips);
+        }
     }
     tk2_runtime_refresh_gdat_scene_control(rt);
 }

@@ -19,6 +19,7 @@
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_asset_evidence.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_missiles.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
@@ -566,7 +567,9 @@ void record_frame(const Tk2Viewport *v) {
     o.wall_blits = v->wall_panel_draws;
     o.hud_blits = v->hud.chrome_images;
     o.scene_control_consumed = v->scene_control_draws;
-    o.full_gdat_valid = v->frame_receipt.complete && v->source_materials_required ? 1 : 0;
+    o.fallback_draws = tk2_runtime_fallback_draws(&n);
+    o.full_gdat_valid =
+        tk2_runtime_frame_whole_from_graphics_data(&n, v->frame_receipt.complete, v->source_materials_required);
     o.valid = o.full_gdat_valid;
 
     Tk2V1M11FrameReceipt &f = g_tk2_last_m11_frame;
@@ -714,7 +717,9 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
                                         r.host.asset_context,
                                         r.control.session_ready ? tk2_v1_runtime_tk2_viewport_session_identity(&r.session)
                                                                 : 0u};
-    tk2_runtime_bind_static_objects(v, &objects, map, facing, x, y);
+    // The map's weapon and container map chips only indoors.
+    const Tk2SceneItemChips chips{&r.g1_weapon_chips, &r.g1_container_chips, map};
+    tk2_runtime_bind_static_objects(v, &objects, map, facing, x, y, r.outdoor ? nullptr : &chips);
 
     // The missiles in flight, read from the game's records and timers.
     Tk2RecordPools missile_pools;
@@ -761,6 +766,10 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     keep_click_targets(v, r, origin_x, origin_y);
     record_frame(v);
     keep_traces(v, hud);
+    Tk2RuntimeAssetEvidence evidence;
+    tk2_runtime_collect_frame_asset_evidence(v, v->wall_plan ? v->wall_plan : &r.wall_plan, p,
+                                             bound_to_profile(r) ? 1 : 0, &evidence);
+    tk2_runtime_keep_asset_evidence(&evidence);
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;
@@ -885,6 +894,18 @@ void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out) {
     if (out) *out = g_drawn;
 }
 
+int tk2_runtime_fallback_draws(const Tk2RuntimeDrawnCounts *n) {
+    if (!n) return 0;
+    return n->fallback_hud_portraits + n->fallback_floor_ceiling + n->fallback_walls + n->fallback_doors +
+           n->fallback_creatures + n->fallback_items + n->fallback_possession_items + n->fallback_carried_items +
+           n->fallback_projectiles;
+}
+
+int tk2_runtime_frame_whole_from_graphics_data(const Tk2RuntimeDrawnCounts *n, int receipt_complete,
+                                               int materials_required) {
+    return n && receipt_complete && materials_required && tk2_runtime_fallback_draws(n) == 0 ? 1 : 0;
+}
+
 int tk2_v1_runtime_last_ornament_status(Tk2OrnamentPlanStatus *out) {
     if (!out) return 0;
     *out = g_ornament_status;
@@ -909,6 +930,28 @@ int tk2_v1_runtime_last_hud_material_traces(Tk2HudMaterialTrace *out, int capaci
     const int n = g_hud_trace_count < capacity ? g_hud_trace_count : capacity;
     for (int i = 0; i < n; ++i) out[i] = g_hud_traces[i];
     return n;
+}
+
+int tk2_v1_runtime_last_item_material_trace_count() { return g_item_trace_count; }
+
+int tk2_v1_runtime_last_item_material_trace(int n, Tk2MaterialTrace *out) {
+    if (!out) return 0;
+    if (n < 0 || n >= g_item_trace_count) {
+        *out = Tk2MaterialTrace{};
+        return 0;
+    }
+    *out = g_item_traces[n];
+    return 1;
+}
+
+int tk2_v1_runtime_last_hud_material_trace_count() { return g_hud_trace_count; }
+
+// Kept as the original had it: past the count the HUD reader leaves its
+// output alone, where the item reader above clears it.
+int tk2_v1_runtime_last_hud_material_trace(int n, Tk2HudMaterialTrace *out) {
+    if (!out || n < 0 || n >= g_hud_trace_count) return 0;
+    *out = g_hud_traces[n];
+    return 1;
 }
 
 int tk2_v1_runtime_can_move() {

@@ -4,6 +4,7 @@
 
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_graphic_index.h"
+#include "tk2_v1_map_queries.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_viewport.h"
@@ -189,62 +190,115 @@ int tk2_runtime_collect_static_objects(const Tk2StaticObjectSource *source, int 
     return out->admitted;
 }
 
-int tk2_runtime_describe_scene_items(Tk2Viewport *v, const Tk2StaticObjectTable *t, int facing, int x, int y) {
+namespace {
+
+// The first admission of the record, its cell aside.
+const Tk2StaticObjectAdmission *admission_of(const Tk2StaticObjectTable *t, uint16_t link) {
+    if (!t) return nullptr;
+    for (int i = 0; i < t->admitted && i < TK2_STATIC_OBJECTS; ++i)
+        if (t->admissions[i].valid && (t->admissions[i].link & 0x3FFF) == (link & 0x3FFF)) return &t->admissions[i];
+    return nullptr;
+}
+
+// A slot at its projected place with its record and square.
+Tk2ItemSlot &new_slot(Tk2ViewObjects &o, const Tk2SpriteProjection &at, uint16_t link, int map_x, int map_y) {
+    Tk2ItemSlot &s = o.items[o.item_count++];
+    s = Tk2ItemSlot{};
+    s.depth = (int16_t)at.depth;
+    s.x = (int16_t)at.x;
+    s.y = (int16_t)at.y;
+    s.direction = (uint8_t)(link >> 14);
+    s.words[0] = (int16_t)link;
+    s.words[1] = (int16_t)map_x;
+    s.words[2] = (int16_t)map_y;
+    return s;
+}
+
+// The picture and placement of the admission, into the slot and its
+// material.
+void take_admission(Tk2ItemSlot &s, Tk2StaticItemMaterial &m, const Tk2StaticObjectAdmission &a) {
+    s.category = a.category;
+    s.item_index = a.item_index;
+    s.image_field = a.sub_image;
+    s.image_override = a.sub_image;
+    // Placed by its source plan: drawn from the picture handed in below.
+    s.placement[0] = 1;
+    s.placement[1] = (uint8_t)a.plan.position;
+    s.placement[2] = (uint8_t)a.plan.distance;
+    s.placement[3] = 1;
+    s.cell = (uint8_t)a.plan.cell;
+    s.pass = (int8_t)a.plan.pass;
+    s.slot_number = a.stack;
+    s.source_value = a.plan.slot_value;
+    s.source_rect = (uint16_t)(a.plan.rect_number & 0x7FFF);
+    std::memcpy(s.material_key, a.key, sizeof s.material_key);
+    m = Tk2StaticItemMaterial{};
+    m.valid = 1;
+    m.category = a.category;
+    m.item_index = a.item_index;
+    m.graphic = tk2_v1_viewport_item_graphic_index(a.category, a.item_index, a.sub_image);
+    m.link = a.link;
+    m.map_x = a.map_x;
+    m.map_y = a.map_y;
+    m.cell = a.plan.cell;
+    std::memcpy(m.key, a.key, sizeof m.key);
+    m.pixels = a.pixels;
+    m.width = a.width;
+    m.rows = a.height;
+    m.stride = a.stride;
+    std::memcpy(m.colour_map, a.colour_map, 16);
+    m.colour_check = a.colour_check;
+}
+
+}  // namespace
+
+int tk2_runtime_describe_scene_items(Tk2Viewport *v, const Tk2StaticObjectTable *t, int facing, int x, int y,
+                                     const Tk2SceneItemChips *chips) {
     if (!v) return 0;
     Tk2ViewObjects &o = v->objects;
     o.item_count = 0;
     tk2_v1_viewport_set_g1_scene_static_item_materials_direct(v, nullptr, 0);
-    if (!t) return 0;
+    facing &= 3;
     Tk2StaticItemMaterial materials[TK2_ITEM_SLOTS];
-    for (int i = 0; i < t->admitted && i < TK2_STATIC_OBJECTS && o.item_count < TK2_ITEM_SLOTS; ++i) {
+    // One map-chip item without the admission of its record leaves its
+    // slot without a picture, and the viewport then gets none at all.
+    bool whole = true;
+    if (chips) {
+        const struct {
+            const Tk2ItemChipList *list;
+            uint8_t category;
+        } sources[2] = {{chips->weapons, 16}, {chips->containers, 20}};
+        for (const auto &source : sources) {
+            const Tk2ItemChipList *l = source.list;
+            if (!l || !l->complete || l->map != chips->map) continue;
+            for (int i = 0; i < l->count && i < 32 && o.item_count < TK2_ITEM_SLOTS; ++i) {
+                const Tk2ItemChip &e = l->e[i];
+                Tk2SpriteProjection at{};
+                if (tk2_v1_viewport_project_map_to_sprite(e.x, e.y, facing, x, y, &at) != 1 ||
+                    tk2_v1_viewport_static_object_cell_for_map(e.x, e.y, facing, x, y, nullptr, nullptr) != 1)
+                    continue;
+                const int n = o.item_count;
+                Tk2ItemSlot &s = new_slot(o, at, e.link, e.x, e.y);
+                s.category = source.category;
+                s.item_index = e.type;
+                s.image_field = s.image_override = TK2_IMAGE_OVERRIDE_NEVER;
+                if (const Tk2StaticObjectAdmission *a = admission_of(t, e.link))
+                    take_admission(s, materials[n], *a);
+                else
+                    whole = false;
+            }
+        }
+    }
+    for (int i = 0; t && i < t->admitted && i < TK2_STATIC_OBJECTS && o.item_count < TK2_ITEM_SLOTS; ++i) {
         const Tk2StaticObjectAdmission &a = t->admissions[i];
         Tk2SpriteProjection at{};
-        if (!a.valid || tk2_v1_viewport_project_map_to_sprite(a.map_x, a.map_y, facing & 3, x, y, &at) != 1)
+        if (!a.valid || tk2_v1_viewport_project_map_to_sprite(a.map_x, a.map_y, facing, x, y, &at) != 1)
             continue;
-        const int n = o.item_count++;
-        Tk2ItemSlot &s = o.items[n];
-        s = Tk2ItemSlot{};
-        s.category = a.category;
-        s.item_index = a.item_index;
-        s.image_field = a.sub_image;
-        s.image_override = a.sub_image;
-        s.depth = (int16_t)at.depth;
-        s.x = (int16_t)at.x;
-        s.y = (int16_t)at.y;
-        s.direction = (uint8_t)(a.link >> 14);
-        s.words[0] = (int16_t)a.link;
-        s.words[1] = a.map_x;
-        s.words[2] = a.map_y;
-        // Placed by its source plan: drawn from the picture handed in below.
-        s.placement[0] = 1;
-        s.placement[1] = (uint8_t)a.plan.position;
-        s.placement[2] = (uint8_t)a.plan.distance;
-        s.placement[3] = 1;
-        s.cell = (uint8_t)a.plan.cell;
-        s.pass = (int8_t)a.plan.pass;
-        s.slot_number = a.stack;
-        s.source_value = a.plan.slot_value;
-        s.source_rect = (uint16_t)(a.plan.rect_number & 0x7FFF);
-        std::memcpy(s.material_key, a.key, sizeof s.material_key);
-        Tk2StaticItemMaterial &m = materials[n];
-        m = Tk2StaticItemMaterial{};
-        m.valid = 1;
-        m.category = a.category;
-        m.item_index = a.item_index;
-        m.graphic = tk2_v1_viewport_item_graphic_index(a.category, a.item_index, a.sub_image);
-        m.link = a.link;
-        m.map_x = a.map_x;
-        m.map_y = a.map_y;
-        m.cell = a.plan.cell;
-        std::memcpy(m.key, a.key, sizeof m.key);
-        m.pixels = a.pixels;
-        m.width = a.width;
-        m.rows = a.height;
-        m.stride = a.stride;
-        std::memcpy(m.colour_map, a.colour_map, 16);
-        m.colour_check = a.colour_check;
+        const int n = o.item_count;
+        take_admission(new_slot(o, at, a.link, a.map_x, a.map_y), materials[n], a);
     }
-    if (o.item_count > 0) tk2_v1_viewport_set_g1_scene_static_item_materials_direct(v, materials, o.item_count);
+    if (o.item_count > 0 && whole)
+        tk2_v1_viewport_set_g1_scene_static_item_materials_direct(v, materials, o.item_count);
     return o.item_count;
 }
 
@@ -261,7 +315,7 @@ int tk2_v1_runtime_last_static_object_m11_delivery_plans(Tk2StaticObjectDelivery
 }
 
 int tk2_runtime_bind_static_objects(Tk2Viewport *v, const Tk2StaticObjectSource *source, int map, int facing,
-                                    int x, int y) {
+                                    int x, int y, const Tk2SceneItemChips *chips) {
     tk2_runtime_collect_static_objects(source, map, facing, x, y, &g_last);
-    return tk2_runtime_describe_scene_items(v, &g_last, facing, x, y);
+    return tk2_runtime_describe_scene_items(v, &g_last, facing, x, y, chips);
 }

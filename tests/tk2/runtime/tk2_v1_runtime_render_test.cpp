@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
+#include "tk2_v1_runtime_ornament_plan.h"
 #include "tk2_v1_runtime_host.h"
 
 namespace {
@@ -157,6 +159,41 @@ TEST(Tk2RuntimeRender, TheViewLandsAtRect7AndTheTargetsKeepItsCorner) {
     EXPECT_NE(std::count(a.begin(), a.begin() + 320 * 136, kUntouched), 320 * 136) << "the view was drawn";
 }
 
+// The click target of the sword straight ahead (map 0's row of items at
+// (6..10, 7), seen from (6, 8) facing north) is kept where the screen shows
+// it: with the view at rect 7's corner (48, 16) it moves by that much,
+// while the 320 x 200 owner map stays in view coordinates.
+TEST(Tk2RuntimeRender, ClickTargetsMoveWithTheView) {
+    std::unique_ptr<Tk2RuntimeViewTargets> kept[2];
+    const int corners[2][2] = {{0, 0}, {48, 16}};
+    for (int k = 0; k < 2; ++k) {
+        gktest::Tk2SceneGraphics graphics = scene(corners[k][0], corners[k][1]);
+        graphics.items = {{16, 6, 0}};
+        Game game(graphics);
+        ASSERT_TRUE(game.ok) << k;
+        ASSERT_TRUE(game.place(0, 6, 8, 0)) << k;
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << k;
+        kept[k] = std::make_unique<Tk2RuntimeViewTargets>();
+        ASSERT_EQ(tk2_v1_runtime_last_view_targets(kept[k].get()), 1) << k;
+        EXPECT_EQ(kept[k]->origin_x, corners[k][0]);
+        EXPECT_EQ(kept[k]->origin_y, corners[k][1]);
+    }
+    const Tk2RuntimeViewTargets &a = *kept[0], &b = *kept[1];
+    ASSERT_GE(a.count, 1) << "the sword ahead";
+    ASSERT_EQ(b.count, a.count);
+    for (int i = 0; i < a.count; ++i) {
+        EXPECT_EQ(b.targets[i].x, a.targets[i].x + 48) << i;
+        EXPECT_EQ(b.targets[i].y, a.targets[i].y + 16) << i;
+        EXPECT_EQ(b.targets[i].width, a.targets[i].width) << i;
+        EXPECT_EQ(b.targets[i].height, a.targets[i].height) << i;
+        EXPECT_EQ(b.targets[i].object_link, a.targets[i].object_link) << i;
+    }
+    EXPECT_EQ(std::memcmp(a.owner_map, b.owner_map, sizeof a.owner_map), 0);
+    EXPECT_GT(std::count_if(std::begin(a.owner_map), std::end(a.owner_map), [](uint8_t o) { return o != 0; }), 0)
+        << "the target owns pixels of the view";
+}
+
 TEST(Tk2RuntimeRender, AFrameChangesNoGameStateAndRebuildsTheWallPlanOnlyForANewParity) {
     Game game;
     ASSERT_TRUE(game.ok);
@@ -190,16 +227,49 @@ TEST(Tk2RuntimeRender, AFrameChangesNoGameStateAndRebuildsTheWallPlanOnlyForANew
     EXPECT_EQ(n.fallback_walls + n.fallback_floor_ceiling + n.fallback_doors, 0);
 }
 
+// Outdoors the terrain, creature and ornament phases are skipped, even with
+// a creature of the map's list standing straight ahead.
 TEST(Tk2RuntimeRender, OutdoorsNoWallIsDrawn) {
     Game game;
     ASSERT_TRUE(game.ok);
     ASSERT_EQ(g_tk2_runtime.outdoor, 1);
+    ASSERT_TRUE(game.place(game.g.position.map, game.g.position.x, game.g.position.y, 0));
+    // A map's list is made when the party arrives: this one after it.
+    Tk2CreatureChipList &chips = g_tk2_runtime.g1_creature_chips;
+    chips = Tk2CreatureChipList{};
+    chips.complete = 1;
+    chips.map = game.g.position.map;
+    chips.count = 1;
+    chips.e[0].x = (int16_t)game.g.position.x;
+    chips.e[0].y = (int16_t)(game.g.position.y - 1);
+    chips.e[0].link = (uint16_t)(4 << 10);
     std::vector<uint8_t> fb;
     ASSERT_EQ(game.frame(fb), 0);
     Tk2RuntimeDrawnCounts n{};
     tk2_v1_runtime_last_drawn_counts(&n);
     EXPECT_EQ(n.asset_floor_ceiling, 2) << "sky and ground";
     EXPECT_EQ(n.asset_walls, 0);
+    EXPECT_EQ(n.asset_door_panels + n.asset_door_frames + n.asset_door_buttons, 0);
+    EXPECT_EQ(n.asset_creatures, 0);
+    Tk2CreatureSlot creature{};
+    EXPECT_EQ(tk2_v1_runtime_last_creature_record(&creature), 0) << "no creature phase";
+    Tk2OrnamentPlanStatus ornaments{};
+    ASSERT_EQ(tk2_v1_runtime_last_ornament_status(&ornaments), 1);
+    EXPECT_EQ(ornaments.code, 9) << "no ornament phase";
+    Tk2WallOrnamentPlan plan{};
+    EXPECT_EQ(tk2_v1_runtime_last_wall_ornament_plan(&plan), 0);
+
+    // The same list on an indoor map is read.
+    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    chips = Tk2CreatureChipList{};
+    chips.complete = 1;
+    chips.map = 1;
+    chips.count = 1;
+    chips.e[0].link = (uint16_t)(4 << 10);
+    chips.e[0].x = 6;
+    chips.e[0].y = 11;
+    ASSERT_EQ(game.frame(fb), 0);
+    EXPECT_EQ(tk2_v1_runtime_last_creature_record(&creature), 1);
 }
 
 TEST(Tk2RuntimeRenderGolden, TheEntranceFacingEachDirection) {
@@ -375,6 +445,49 @@ TEST(Tk2RuntimeRender, SquaresPastTheMapEdgeAreOnlyWalls) {
 }  // namespace
 
 namespace {
+
+// Title C's passes paint nothing in place of a missing image, so a drawn
+// frame's fallback counts are 0; the verdict still refuses any.
+TEST(Tk2RuntimeRender, OneFallbackDrawMakesTheFrameNotWhole) {
+    struct Case {
+        const char *name;
+        int32_t Tk2RuntimeDrawnCounts::*fallback;
+        int complete, required, whole;
+    } cases[] = {
+        {"all from graphics data", nullptr, 1, 1, 1},
+        {"one fallback wall", &Tk2RuntimeDrawnCounts::fallback_walls, 1, 1, 0},
+        {"one fallback door", &Tk2RuntimeDrawnCounts::fallback_doors, 1, 1, 0},
+        {"one fallback floor", &Tk2RuntimeDrawnCounts::fallback_floor_ceiling, 1, 1, 0},
+        {"one fallback portrait", &Tk2RuntimeDrawnCounts::fallback_hud_portraits, 1, 1, 0},
+        {"one fallback creature", &Tk2RuntimeDrawnCounts::fallback_creatures, 1, 1, 0},
+        {"one fallback projectile", &Tk2RuntimeDrawnCounts::fallback_projectiles, 1, 1, 0},
+        {"an incomplete frame receipt", nullptr, 0, 1, 0},
+        {"source materials not required", nullptr, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        Tk2RuntimeDrawnCounts n{};
+        n.asset_floor_ceiling = 2;
+        n.asset_walls = 9;
+        if (c.fallback) n.*c.fallback = 1;
+        EXPECT_EQ(tk2_runtime_fallback_draws(&n), c.fallback ? 1 : 0) << c.name;
+        EXPECT_EQ(tk2_runtime_frame_whole_from_graphics_data(&n, c.complete, c.required), c.whole) << c.name;
+    }
+    EXPECT_EQ(tk2_runtime_frame_whole_from_graphics_data(nullptr, 1, 1), 0);
+
+    // A drawn frame's two records carry the same verdict.
+    Game game;
+    ASSERT_TRUE(game.ok);
+    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(game.frame(fb), 0);
+    Tk2V1FrameOwnership own{};
+    Tk2V1M11FrameReceipt receipt{};
+    tk2_v1_runtime_last_frame_ownership(&own);
+    tk2_v1_runtime_last_m11_frame_receipt(&receipt);
+    EXPECT_EQ(own.fallback_draws, 0);
+    EXPECT_EQ(own.valid, own.full_gdat_valid);
+    EXPECT_EQ(receipt.valid, own.valid);
+}
 
 TEST(Tk2RuntimeRender, AFailedFrameKeepsTheRecordsOfTheLastDrawnOne) {
     Game game;

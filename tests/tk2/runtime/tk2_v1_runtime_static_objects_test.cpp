@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "golden.h"
@@ -230,6 +231,101 @@ TEST(Tk2RuntimeStaticObjects, ASquaresWalkEndsAfter256Records) {
         ASSERT_EQ(game.frame(fb), 0);
         EXPECT_EQ(tk2_v1_runtime_last_static_objects()->admitted, before < 256 ? 1 : 0) << before;
     }
+}
+
+// The map's weapon and container map chips in view come before the floor
+// items and take their pictures from the admission of the same record; one
+// without an admission leaves the viewport without any picture from the
+// frame, and these graphics hold no map-chip picture (sub-image 249) of
+// their own, so not even the floor item beside it is drawn.
+TEST(Tk2RuntimeStaticObjects, MapChipItemsTakeThePictureOfTheirAdmission) {
+    struct Case {
+        const char *name;
+        int list;       // 0 none, 1 weapons, 2 containers
+        bool admitted;  // the chip names the sword laid ahead, else the cloak nobody laid
+        int map;
+        uint32_t complete;
+        int drawn;
+    } cases[] = {
+        {"no map chips", 0, true, kMap, 1, 1},
+        {"a map-chip weapon of the sword's record", 1, true, kMap, 1, 2},
+        {"a map-chip weapon without its admission", 1, false, kMap, 1, 0},
+        {"a map-chip container without its admission", 2, false, kMap, 1, 0},
+        {"a list of another map", 1, false, kMap + 1, 1, 1},
+        {"an incomplete list", 1, false, kMap, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        clear_view(game);
+        const uint16_t sword = game.map0_item(6, 7), cloak = game.map0_item(7, 7);
+        game.lay(kX + 1, kY, {on_cell(sword, 0)});
+        Tk2ItemChipList &list = c.list == 2 ? g_tk2_runtime.g1_container_chips : g_tk2_runtime.g1_weapon_chips;
+        g_tk2_runtime.g1_weapon_chips = Tk2ItemChipList{};
+        g_tk2_runtime.g1_container_chips = Tk2ItemChipList{};
+        if (c.list) {
+            list.complete = c.complete;
+            list.map = c.map;
+            list.count = 1;
+            list.e[0].x = kX + 1;
+            list.e[0].y = kY;
+            list.e[0].link = c.admitted ? on_cell(sword, 0) : on_cell(cloak, 0);
+            list.e[0].type = 6;
+        }
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << c.name;
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        EXPECT_EQ(n.asset_items, c.drawn) << c.name;
+        EXPECT_EQ(tk2_v1_runtime_last_static_objects()->admitted, 1) << c.name << ": the chips admit nothing";
+    }
+}
+
+// The frame trace reads the traces one at a time: in range each equals
+// the bulk copy; past the count the item reader clears its output and the
+// HUD reader leaves it as it was.
+TEST(Tk2RuntimeStaticObjects, TracesOneAtATime) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    clear_view(game);
+    game.lay(kX + 1, kY, {on_cell(game.map0_item(6, 7), 0)});
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    Tk2RuntimeFrameReceipt r{};
+    ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r), 1);
+    ASSERT_EQ(r.accepted, 1);
+
+    Tk2MaterialTrace items[TK2_MATERIAL_TRACES];
+    const int item_count = tk2_v1_runtime_last_item_material_traces(items, TK2_MATERIAL_TRACES);
+    ASSERT_GE(item_count, 1) << "the floor item";
+    EXPECT_EQ(tk2_v1_runtime_last_item_material_trace_count(), item_count);
+    Tk2MaterialTrace item{};
+    ASSERT_EQ(tk2_v1_runtime_last_item_material_trace(0, &item), 1);
+    EXPECT_EQ(std::memcmp(&item, &items[0], sizeof item), 0);
+    EXPECT_EQ(item.kind, 1) << "a floor item";
+
+    Tk2HudMaterialTrace huds[TK2_HUD_MATERIAL_TRACES];
+    const int hud_count = tk2_v1_runtime_last_hud_material_traces(huds, TK2_HUD_MATERIAL_TRACES);
+    ASSERT_GE(hud_count, 1) << "the status area";
+    EXPECT_EQ(tk2_v1_runtime_last_hud_material_trace_count(), hud_count);
+    Tk2HudMaterialTrace hud{};
+    ASSERT_EQ(tk2_v1_runtime_last_hud_material_trace(hud_count - 1, &hud), 1);
+    EXPECT_EQ(std::memcmp(&hud, &huds[hud_count - 1], sizeof hud), 0);
+
+    const Tk2MaterialTrace zero_item{};
+    for (int n : {-1, item_count, TK2_MATERIAL_TRACES}) {
+        std::memset(&item, 0x5A, sizeof item);
+        EXPECT_EQ(tk2_v1_runtime_last_item_material_trace(n, &item), 0) << n;
+        EXPECT_EQ(std::memcmp(&item, &zero_item, sizeof item), 0) << n << ": cleared";
+    }
+    for (int n : {-1, hud_count, TK2_HUD_MATERIAL_TRACES}) {
+        Tk2HudMaterialTrace before;
+        std::memset(&before, 0x5A, sizeof before);
+        hud = before;
+        EXPECT_EQ(tk2_v1_runtime_last_hud_material_trace(n, &hud), 0) << n;
+        EXPECT_EQ(std::memcmp(&hud, &before, sizeof hud), 0) << n << ": left as it was";
+    }
+    EXPECT_EQ(tk2_v1_runtime_last_item_material_trace(0, nullptr), 0);
+    EXPECT_EQ(tk2_v1_runtime_last_hud_material_trace(0, nullptr), 0);
 }
 
 TEST(Tk2RuntimeStaticObjectsGolden, FloorItemsInView) {

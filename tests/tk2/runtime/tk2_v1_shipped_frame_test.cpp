@@ -107,6 +107,7 @@ TEST(Tk2ShippedFrameGolden, TheEntranceFacingEachDirection) {
             const Frame f = draw(g);
             ASSERT_EQ(f.result, 1) << facing;
             ASSERT_EQ(f.r.accepted, 1) << facing;
+            EXPECT_EQ(f.r.no_core_fallbacks, 1) << facing;
             sheet.insert(sheet.end(), f.fb.begin(), f.fb.end());
         }
         const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();

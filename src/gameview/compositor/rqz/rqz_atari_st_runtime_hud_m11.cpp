@@ -1,18 +1,23 @@
 #include "rqz_atari_st_runtime_hud_m11.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
+#include "party_hud_source_m11.h"
+#include "party_panel_m11.h"
 #include "rqz_atari_st_hud_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_party_mirror.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_rqzwin_layouts.h"
 #include "status_queries_m11.h"
+#include "top_row_m11.h"
 
 namespace {
 
@@ -43,27 +48,26 @@ void copy(const Pic &p, int32_t sx, int32_t sy, int32_t w, int32_t h, uint8_t *c
     }
 }
 
-// The inventory over the view: its picture (graphic 17) and the icon of
-// each of the inventory champion's 30 slots, the body slots in their boxes.
-bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
-               uint8_t *composite) {
-    Pic backdrop;
-    if (!resolve(view, 17, &backdrop) || backdrop.w != 224 || backdrop.h != 136) return false;
-    copy(backdrop, 0, 0, 224, 136, composite, 48, 33);
+}  // namespace
+
+int m11_rqz_compose_rqzwin_inventory_icons(M11GameView *view, const RqzV1BootProfile *profile,
+                                           const RqzV1RqzwinHudLayout *layout_in, uint8_t *composite) {
+    if (!view || !profile || !layout_in || !composite || !layout_in->valid) return 0;
+    const RqzV1RqzwinHudLayout &layout = *layout_in;
     const Tk1Party &party = view->world.party;
     const int32_t ci = view->inventory_champion_ordinal - 1;
-    if (ci < 0 || ci > 3 || ci >= party.champion_count) return false;
+    if (ci < 0 || ci > 3 || ci >= party.champion_count) return 0;
     const Tk1Champion &champion = party.champions[ci];
-    if (!champion.present || champion.health[0] == 0) return false;
+    if (!champion.present || champion.health[0] == 0) return 0;
     for (int32_t i = 0; i < 30; ++i) {
         const int slot = rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(i);
-        if (slot < 0 || slot > 29) return false;
+        if (slot < 0 || slot > 29) return 0;
         const uint16_t thing = champion.slots[slot];
         const int32_t object = thing >= 0xFFFE ? -1 : rqz_v1_boot_runtime_object_icon_index_pc34(profile, thing);
         const int16_t *at = layout.slots[i + 8];
         if (i < 6) {
             Pic box;
-            if (!resolve(view, (champion.wounds >> i) & 1 ? 34 : 33, &box) || box.w < 18 || box.h < 18) return false;
+            if (!resolve(view, (champion.wounds >> i) & 1 ? 34 : 33, &box) || box.w < 18 || box.h < 18) return 0;
             copy(box, 0, 0, 18, 18, composite, at[0] + 47, at[1] + 32, true, 12);
         }
         const int32_t icon = m11_rqz_rqzwin_slot_icon(i, thing, object, champion.wounds);
@@ -72,9 +76,83 @@ bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1Rq
         if (icon < 0 || icon > 0xFFFF ||
             !rqz_v1_rqzwin_layout_0232_build_inventory_icon_material(&layout, i, (uint16_t)icon, &m) ||
             !resolve(view, m.graphic, &sheet) || sheet.w < m.source_x + 16 || sheet.h < m.source_y + 16)
-            return false;
+            return 0;
         copy(sheet, m.source_x, m.source_y, 16, 16, composite, m.slot_x + 48, m.slot_y + 33);
     }
+    return 1;
+}
+
+namespace {
+
+// The inventory over the view: its picture (graphic 17), then the icon of
+// each of the inventory champion's 30 slots, the body slots in their boxes.
+bool inventory(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
+               uint8_t *composite) {
+    Pic backdrop;
+    if (!resolve(view, 17, &backdrop) || backdrop.w != 224 || backdrop.h != 136) return false;
+    copy(backdrop, 0, 0, 224, 136, composite, 48, 33);
+    return m11_rqz_compose_rqzwin_inventory_icons(view, profile, &layout, composite) == 1;
+}
+
+// What the inventory's chest and life forces read of the running game.
+struct InventorySource {
+    M11GameView *view;
+    const RqzV1BootProfile *profile;
+    const RqzV1RqzwinHudLayout *layout;
+};
+
+int source_graphic(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width, int32_t *height) {
+    const InventorySource &s = *static_cast<InventorySource *>(user);
+    if (graphic < 0 || graphic > 0xFFFF) return 0;
+    return m11_rqz_rqzwin_hud_source_resolver(s.view, (uint16_t)graphic, pixels, width, height);
+}
+
+int32_t source_object_icon(void *user, uint16_t thing) {
+    return rqz_v1_boot_runtime_object_icon_index_pc34(static_cast<InventorySource *>(user)->profile, thing);
+}
+
+// The icon's material from the item-562 layout, with the slot placed where
+// the caller's copy of the layout puts it (the chest moves slot 0).
+int source_icon_material(void *user, const M11RqzwinLayout *placed, int32_t slot, int32_t icon,
+                         M11RqzwinIconMaterial *out) {
+    const InventorySource &s = *static_cast<InventorySource *>(user);
+    if (!placed || !out || slot < 0 || slot > 29 || icon < 0 || icon > 0xFFFF) return 0;
+    auto moved = std::make_unique<RqzV1RqzwinHudLayout>(*s.layout);
+    moved->slots[slot + 8][0] = placed->slot_x[slot];
+    moved->slots[slot + 8][1] = placed->slot_y[slot];
+    RqzV1RqzwinIconMaterial m;
+    if (!rqz_v1_rqzwin_layout_0232_build_inventory_icon_material(moved.get(), slot, (uint16_t)icon, &m)) return 0;
+    *out = {1, m.graphic, m.source_x, m.source_y, m.slot_x, m.slot_y};
+    return 1;
+}
+
+// The open chest over the inventory (its slots at triples 38-45 of the
+// layout) and the inventory champion's life forces.
+bool chest_and_life_forces(M11GameView *view, const RqzV1BootProfile *profile, const RqzV1RqzwinHudLayout &layout,
+                           uint8_t *composite) {
+    M11RqzwinLayout placed{};
+    placed.valid = (int32_t)layout.valid;
+    for (int32_t i = 0; i < 30; ++i) {
+        placed.slot_x[i] = layout.slots[i + 8][0];
+        placed.slot_y[i] = layout.slots[i + 8][1];
+    }
+    for (int32_t i = 0; i < 8; ++i) {
+        placed.chest_x[i] = layout.slots[38 + i][0];
+        placed.chest_y[i] = layout.slots[38 + i][1];
+    }
+    InventorySource user{view, profile, &layout};
+    const M11RqzwinHudSource source{&user, source_graphic, source_object_icon, source_icon_material, nullptr};
+    // The chest shows while it is open and its slots were read from it.
+    M11RqzwinChest chest{};
+    chest.open = view->open_chest_thing != 0xFFFF && view->open_chest_field == 0;
+    chest.thing = view->open_chest_thing == 0xFFFF ? -1 : view->open_chest_thing;
+    chest.thing_again = view->open_chest_slots_valid ? view->open_chest_slots_chest : -1;
+    std::memcpy(chest.slots, view->open_chest_slots, sizeof chest.slots);
+    if (!m11_rqz_compose_rqzwin_chest(&chest, &placed, &source, composite)) return false;
+    const Tk1Champion &c = view->world.party.champions[view->inventory_champion_ordinal - 1];
+    const M11RqzwinLifeForces forces{(int32_t)c.present, c.health[0],  c.health[1], c.stamina[0],
+                                     c.stamina[1],       c.mana[0],    c.mana[1]};
+    m11_rqz_draw_rqzwin_inventory_life_forces(&view->font, view->font_loaded, &forces, composite);
     return true;
 }
 
@@ -91,6 +169,23 @@ int m11_rqz_rqzwin_hud_source_resolver(void *user, uint16_t graphic, const uint8
     *height = p->height;
     return 1;
 }
+
+namespace {
+
+// The champions' bars of a party block, at most four: stamina as the block
+// holds it.
+void fill_bars(const Tk1Party &party, RqzV1AtariChampionBars bars[4]) {
+    const int32_t count = party.champion_count < 4 ? party.champion_count : 4;
+    for (int32_t i = 0; i < count; ++i) {
+        const Tk1Champion &c = party.champions[i];
+        bars[i] = {{c.health[0], c.stamina[0], c.mana[0]},
+                   {c.health[1], c.stamina[1], c.mana[1]},
+                   (uint32_t)c.present,
+                   (uint32_t)c.present};
+    }
+}
+
+}  // namespace
 
 int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     if (!view || !target || width < 320 || height < 200 || !view->rqz_atari_st_handoff_complete ||
@@ -115,18 +210,64 @@ int m11_rqz_present_atari_st_runtime_hud(M11GameView *view, uint8_t *target, int
                                                kComposite, &receipt) ||
         receipt.entries_drawn != 6)
         return 0;
-    if (view->inventory_open && !inventory(view, profile, *layout, composite.get())) return 0;
+    if (view->inventory_open && (!inventory(view, profile, *layout, composite.get()) ||
+                                 !chest_and_life_forces(view, profile, *layout, composite.get())))
+        return 0;
     // The bars read the party as it stands: stamina is not divided here.
     RqzV1AtariChampionBars bars[4] = {};
-    const Tk1Party &party = view->world.party;
-    const int32_t count = party.champion_count < 4 ? party.champion_count : 4;
-    for (int32_t i = 0; i < count; ++i) {
-        const Tk1Champion &c = party.champions[i];
-        bars[i] = {{c.health[0], c.stamina[0], c.mana[0]},
-                   {c.health[1], c.stamina[1], c.mana[1]},
-                   (uint32_t)c.present,
-                   (uint32_t)c.present};
+    fill_bars(view->world.party, bars);
+    if (!rqz_v1_atari_hud_draw_bar_graphs(composite.get(), kComposite, bars)) return 0;
+    for (int32_t y = 0; y < 200; ++y)
+        std::memcpy(target + (size_t)y * (size_t)width, composite.get() + (size_t)y * 320, 320);
+    return 1;
+}
+
+int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *target, int32_t width,
+                                                    int32_t height) {
+    if (!view) return 0;
+    const bool debug = view->debug != 0;
+    if (!target || width < 320 || height < 200 || !view->rqz_atari_st_handoff_complete ||
+        view->kind != M11_GAME_KIND_RQZ) {
+        if (debug)
+            std::fprintf(stderr,
+                         "glimmerak: rqz-atari-f0292 rejected stage=runtime-gate handoff=%d source=%d "
+                         "framebuffer=%dx%d\n",
+                         (int)view->rqz_atari_st_handoff_complete, (int)view->kind, (int)width, (int)height);
+        return 0;
     }
+    // The scratch holds a whole game view: on the heap.
+    auto scratch = std::make_unique<M11RqzV1PartyHudSource>();
+    if (!m11_rqz_v1_party_hud_source_state(view, scratch.get())) {
+        if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=party-receipt\n");
+        return 0;
+    }
+    M11GameView &party_view = scratch->view;
+    party_view.tk1_original_assets_loaded = 1;
+    // The champion pictures come from the running game's graphics, whether
+    // or not the view itself counts its original pictures as loaded.
+    const int32_t assets_loaded = view->tk1_original_assets_loaded;
+    view->tk1_original_assets_loaded = 1;
+    const int installed = m11_rqz_v1_install_runtime_champion_materials(view);
+    view->tk1_original_assets_loaded = assets_loaded;
+    if (!installed) {
+        if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=material-install\n");
+        return 0;
+    }
+    if (debug) {
+        const M11Picture *box = M11_AssetLoader_Load(&view->asset_loader, 33);
+        std::fprintf(stderr, "glimmerak: rqz-atari-f0292 admitted champions=%d font=%d slot33=%d pixels=%d size=%ux%u\n",
+                     (int)party_view.world.party.champion_count, party_view.font_loaded ? 1 : 0,
+                     box && box->valid ? 1 : 0, box && box->pixels ? 1 : 0, box ? (unsigned)box->width : 0u,
+                     box ? (unsigned)box->height : 0u);
+    }
+    std::unique_ptr<uint8_t[]> composite(new (std::nothrow) uint8_t[kComposite]);
+    if (!composite) return 0;
+    for (int32_t y = 0; y < 200; ++y)
+        std::memcpy(composite.get() + (size_t)y * 320, target + (size_t)y * (size_t)width, 320);
+    m11_draw_v1_champion_icons(&party_view, composite.get(), 320, 200);
+    m11_draw_party_panel(&party_view, composite.get(), 320, 200);
+    RqzV1AtariChampionBars bars[4] = {};
+    fill_bars(party_view.world.party, bars);
     if (!rqz_v1_atari_hud_draw_bar_graphs(composite.get(), kComposite, bars)) return 0;
     for (int32_t y = 0; y < 200; ++y)
         std::memcpy(target + (size_t)y * (size_t)width, composite.get() + (size_t)y * 320, 320);

@@ -231,5 +231,6 @@ void m11_rqz_install_atari_st_runtime_presenters(void) {
         return m11_rqz_present_atari_st_runtime_viewport(view, fb, width, height, 0);
     };
     s.rqz_present_atari_st_runtime_hud = m11_rqz_present_atari_st_runtime_hud;
+    s.rqz_present_atari_st_runtime_champion_panel = m11_rqz_present_atari_st_runtime_champion_panel;
     s.rqz_present_amiga_runtime_surface = m11_rqz_present_amiga_runtime_surface;
 }

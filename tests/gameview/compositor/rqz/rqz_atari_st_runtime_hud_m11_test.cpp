@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "asset_loader_m11.h"
+#include "font_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "rqz_atari_edition.h"
 #include "rqz_atari_st_runtime_hud_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
+#include "rqz_synthetic_saves.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
 
@@ -123,6 +125,57 @@ TEST_F(RqzAtariHud, TheInventoryShowsEachSlotsIcon) {
     EXPECT_EQ(frame[(size_t)168 * kW + 271], (17 + 223 + 3 * 135) % 16);
 }
 
+// An open chest over the inventory: its picture (graphic 25, colour 8 left
+// out) at (128, 85) and, at chest slot 0 (view (100, 96)), the empty slot's
+// icon 204 (sheet 48, icon 12). A chest whose slots were read from another
+// chest is not shown.
+TEST_F(RqzAtariHud, TheOpenChestShowsOverTheInventory) {
+    open_inventory();
+    install(25, 144, 73);
+    view->open_chest_thing = 0x2403;
+    view->open_chest_field = 0;
+    view->open_chest_slots_chest = 0x2403;
+    view->open_chest_slots_valid = 1;
+    for (uint16_t &t : view->open_chest_slots) t = 0xFFFE;
+    std::vector<uint8_t> frame((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0);
+    EXPECT_EQ(frame[(size_t)150 * kW + 141], (25 + 13 + 3 * 65) % 16) << "the chest";
+    EXPECT_EQ(frame[(size_t)150 * kW + 140], (17 + 92 + 3 * 117) % 16) << "its colour 8 shows the inventory";
+    EXPECT_EQ(frame[(size_t)129 * kW + 147], (25 + 19 + 3 * 44) % 16) << "the chest beside slot 0";
+    EXPECT_EQ(frame[(size_t)129 * kW + 148], (7 * 48 + 12) % 16) << "slot 0's icon";
+    EXPECT_EQ(frame[(size_t)144 * kW + 163], (7 * 48 + 12) % 16);
+
+    view->open_chest_slots_chest = 0x2404;
+    std::vector<uint8_t> without((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, without.data(), kW, kH), 0);
+    EXPECT_EQ(without[(size_t)150 * kW + 141], (17 + 93 + 3 * 117) % 16) << "the inventory alone";
+}
+
+// The inventory champion's life forces under the slots, in colour 13 with
+// the title's own font (here all ink); without it, the inventory's picture.
+TEST_F(RqzAtariHud, TheLifeForcesWithTheTitlesFont) {
+    const std::vector<uint8_t> ink((size_t)M11_FONT_WIDTH * M11_FONT_HEIGHT, 1);
+    ASSERT_EQ(M11_Font_LoadFromIndexedPixels(&view->font, M11_FONT_ITEM, ink.data(), M11_FONT_WIDTH, M11_FONT_HEIGHT),
+              1);
+    view->font_loaded = 1;
+    open_inventory();
+    std::vector<uint8_t> with((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, with.data(), kW, kH), 0);
+    view->font_loaded = 0;
+    std::vector<uint8_t> without((size_t)kW * kH, 99);
+    ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, without.data(), kW, kH), 0);
+    int lit = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const size_t at = (size_t)y * kW + (size_t)x;
+            if (with[at] == without[at]) continue;
+            ++lit;
+            EXPECT_EQ(with[at], 13) << x << "," << y;
+            EXPECT_TRUE(x >= 53 && x < 152 && y >= 145 && y < 169) << x << "," << y;
+        }
+    EXPECT_GT(lit, 0);
+}
+
 TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
     struct Case {
         const char *name;
@@ -136,6 +189,14 @@ TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
          [](RqzAtariHud &t) {
              t.open_inventory();
              t.view->world.party.champions[0].health[0] = 0;
+         }},
+        {"an open chest's picture one row short",
+         [](RqzAtariHud &t) {
+             t.open_inventory();
+             t.install(25, 144, 72);
+             t.view->open_chest_thing = t.view->open_chest_slots_chest = 0x2403;
+             t.view->open_chest_slots_valid = 1;
+             for (uint16_t &s : t.view->open_chest_slots) s = 0xFFFE;
          }},
         {"the inventory without its icon sheets",
          [](RqzAtariHud &t) {
@@ -152,6 +213,89 @@ TEST_F(RqzAtariHud, LeavesTheFrameWhenAStepFails) {
         EXPECT_EQ(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0) << c.name;
         EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99)) << c.name;
     }
+}
+
+// The champions' top row over the Atari ST frame, from the party the
+// running game mirrors: a saved game's party is drawn with its bars, a new
+// game without champions and a frame before the hand-off are refused, each
+// with its line under the debug flag and the frame left as it was.
+class RqzAtariChampionPanel : public RqzAtariHud {
+public:
+    // The view restarted on the synthetic saved game (a party of its own).
+    void resume() {
+        TearDown();
+        const gktest::RqzwinBytes save = gktest::rqz_synthetic_rqzgame3_dat();
+        ASSERT_TRUE(gktest::write_file(files_.file("RQZGAME3.DAT"), std::string(save.begin(), save.end())));
+        const std::string path = files_.file("RQZGAME3.DAT");
+        std::memset(view, 0, sizeof *view);
+        M11_GameView_Init(view);
+        M11LaunchRequest r{};
+        r.title = "REKZAAL";
+        r.game_id = "rqz";
+        r.data_dir = edition_.path().c_str();
+        r.resume_save_path = path.c_str();
+        ASSERT_EQ(M11_GameView_Start(view, &r), 1);
+        view->rqz_atari_st_handoff_complete = 1;
+        m11_rqz_runtime_queries()->runtime_graphics_session = [](M11GameView *, uint32_t *id) {
+            *id = 1;
+            return 1;
+        };
+        // The champion pictures the top row draws from.
+        for (int g : {8, 15, 16, 28, 32, 33, 34, 35, 37, 38, 39}) install(g, 80, 40);
+    }
+    // The panel's answer, the frame it leaves and what it said.
+    int present(std::vector<uint8_t> *frame, std::string *said, int width = kW) {
+        frame->assign((size_t)width * kH, 99);
+        view->debug = 1;
+        testing::internal::CaptureStderr();
+        const int drawn = m11_rqz_present_atari_st_runtime_champion_panel(view, frame->data(), width, kH);
+        *said = testing::internal::GetCapturedStderr();
+        return drawn;
+    }
+    gktest::TempDir files_;
+};
+
+TEST_F(RqzAtariChampionPanel, RefusedFramesSayWhyAndStayAsTheyWere) {
+    std::vector<uint8_t> frame;
+    std::string said;
+    const std::string kind = std::to_string((int)M11_GAME_KIND_RQZ);
+    EXPECT_EQ(present(&frame, &said, kW - 1), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=runtime-gate handoff=1 source=" + kind +
+                        " framebuffer=319x200\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>((size_t)(kW - 1) * kH, 99));
+    view->rqz_atari_st_handoff_complete = 0;
+    EXPECT_EQ(present(&frame, &said), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=runtime-gate handoff=0 source=" + kind +
+                        " framebuffer=320x200\n");
+    view->rqz_atari_st_handoff_complete = 1;
+    // The new game has no champion yet.
+    EXPECT_EQ(present(&frame, &said), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=party-receipt\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99));
+    // A party, but no graphics session to take the champion pictures from.
+    resume();
+    if (HasFatalFailure()) return;
+    view->rqz_installed = M11RqzInstalledPictures{};
+    m11_rqz_runtime_queries()->runtime_graphics_session = [](M11GameView *, uint32_t *) { return 0; };
+    EXPECT_EQ(present(&frame, &said), 0);
+    EXPECT_EQ(said, "glimmerak: rqz-atari-f0292 rejected stage=material-install\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99));
+}
+
+TEST_F(RqzAtariChampionPanel, ASavedGamesPartyOnTheTopRow) {
+    resume();
+    if (HasFatalFailure()) return;
+    std::vector<uint8_t> frame;
+    std::string said;
+    ASSERT_EQ(present(&frame, &said), 1) << said;
+    EXPECT_EQ(said.rfind("glimmerak: rqz-atari-f0292 admitted champions=2 font=", 0), 0u) << said;
+    EXPECT_NE(said.find(" slot33=1 pixels=1 size=80x40\n"), std::string::npos) << said;
+    int changed_top = 0, changed_below = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (frame[(size_t)y * kW + (size_t)x] != 99) ++(y < 29 ? changed_top : changed_below);
+    EXPECT_GT(changed_top, 0);
+    EXPECT_EQ(changed_below, 0) << "the view under the top row is left alone";
 }
 
 }  // namespace
