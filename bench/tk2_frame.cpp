@@ -1,9 +1,12 @@
 // One whole title C frame through the frame driver: a busy indoor view
-// (every view square walled or doored, doors with buttons, wall ornaments,
-// four creatures, eight floor items, possessions, sixteen projectiles, the
-// carried item, four champions) and an outdoor view under three weather
-// layers. Prints frames per second and where the indoor frame's time goes;
-// goal: at least 1,000 frames a second.
+// (every view square walled or doored, doors with buttons, four creatures,
+// eight floor items, possessions, sixteen projectiles, the carried item,
+// four champions) and an outdoor view under three weather layers. The
+// wall ornaments and the shop window ahead (pictures, text and coin rows)
+// only draw from the graphics data, in source-material mode: the frame
+// draws them from a graphics file made in place through the ornament
+// material plan, onto the same picture. Prints frames per second and where
+// the indoor frame's time goes; goal: at least 1,000 frames a second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "tk2_busy_objects.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_v1_gdat.h"
 #include "tk2_v1_doors.h"
 #include "tk2_v1_floor_ceiling.h"
 #include "tk2_v1_frame_render.h"
@@ -50,10 +55,128 @@ struct Images {
     }
 };
 
+// The square straight ahead, where a shop shows its window.
+constexpr int k_ahead = 6;
+constexpr int k_shop_ornament = 40;
+
+// Wall ornaments and a shop window in source-material mode: a graphics
+// file with an ornament picture per wall square (IMG3-coded, as the
+// originals are), three shop pictures and a coin glyph sheet, the plan
+// that places them, and the 3 x 6 font and palettes of the shop text.
+struct Ornaments {
+    std::vector<uint8_t> file;
+    Tk2GdatLoader loader{};
+    std::unique_ptr<Tk2WallOrnamentPlan> plan{new Tk2WallOrnamentPlan()};
+    std::vector<uint8_t> font = std::vector<uint8_t>(768);
+    std::unique_ptr<Tk2Viewport> view{new Tk2Viewport()};
+    bool ok = false;
+
+    static bool wall(int s) { return s % 3 != 0 || s == k_ahead; }
+
+    explicit Ornaments(uint8_t *target) {
+        gktest::Tk2GraphicsWriter g(5, false);
+        std::vector<uint8_t> map(16);
+        for (int k = 0; k < 16; ++k) map[(size_t)k] = (uint8_t)(96 + k);
+        auto picture = [](int w, int h, int seed) {
+            std::vector<uint8_t> p((size_t)w * h);
+            for (int i = 0; i < w * h; ++i) p[(size_t)i] = (uint8_t)((i / 3 + seed + i / w) % 16);
+            return p;
+        };
+        for (int s = 0; s < TK2_VIEW_SQUARES; ++s)
+            if (wall(s) && s != k_ahead)
+                g.add_img3(9, (uint8_t)(s + 1), 1, 32, 32, picture(32, 32, s), map);
+        for (int k = 0; k < 3; ++k)
+            g.add_img3(9, k_shop_ornament, (uint8_t)(15 + k), 40, 32, picture(40, 32, k), map);
+        g.add_image4(9, k_shop_ornament, 20, 80, 7, picture(80, 7, 3), map);
+        file = g.bytes();
+        if (tk2_v1_asset_loader_init(&loader, file.data(), file.size()) != 0) return;
+        uint8_t palette[16];
+        uint32_t checks[4] = {};
+        for (int k = 0; k < 4; ++k)
+            if (!tk2_v1_asset_load_image_local_palette(&loader, 9, k_shop_ornament,
+                                                       k < 3 ? 15 + k : 20, palette, &checks[k]))
+                return;
+
+        int n = 0;
+        for (int s = 0; s < TK2_VIEW_SQUARES; ++s) {
+            if (!wall(s) || s == k_ahead) continue;
+            Tk2WallOrnamentEntry &e = plan->entries[n++];
+            e.square = (uint32_t)s;
+            e.graphic = -(0x1300000 + s + 1);
+            e.image = 1;
+            const int size = 16 + 4 * (s % 5);
+            const int32_t dst[4] = {16 * (s % 12), 30 + 4 * (s % 4), size, size},
+                          src[4] = {0, 0, 32, 32};
+            std::memcpy(e.dst, dst, sizeof dst);
+            std::memcpy(e.src, src, sizeof src);
+        }
+        Tk2WallOrnamentEntry &shop = plan->entries[n++];
+        shop.square = k_ahead;
+        shop.shop_flags[0] = shop.shop_flags[1] = 1;
+        shop.second_shop_image = 1;
+        for (int k = 0; k < 3; ++k) {
+            Tk2ShopImage &im = shop.shop_images[k];
+            im.present = 1;
+            im.category = 9, im.index = k_shop_ornament, im.entry = (uint8_t)(15 + k);
+            im.width = 40, im.height = 32;
+            im.palette_check = checks[k];
+            const int32_t d[4] = {52 + 42 * k, 50, 40, 32}, src[4] = {0, 0, 40, 32};
+            std::memcpy(im.dst, d, sizeof d);
+            std::memcpy(im.src, src, sizeof src);
+        }
+        for (int r = 2; r < 4; ++r) {  // graphics version 5's pair
+            Tk2ShopCoinRow &row = shop.coin_rows[r];
+            row.present = 1;
+            row.glyph_count = 6;
+            for (int j = 0; j < 6; ++j) row.glyphs[j] = (uint8_t)((r + j) % 10);
+            row.category = 9, row.index = k_shop_ornament, row.entry = 20;
+            row.sheet_width = 80, row.sheet_height = 7;
+            row.palette_check = checks[3];
+            const int32_t d[4] = {64 + 52 * (r - 2), 86, 48, 7}, src[4] = {0, 0, 48, 7};
+            std::memcpy(row.dst, d, sizeof d);
+            std::memcpy(row.src, src, sizeof src);
+        }
+        shop.text_present = 1;
+        shop.text_x = 112, shop.text_y = 42;
+        std::strcpy(shop.text, "ARMOURER OF THE NORTH");
+        plan->count = (uint32_t)n;
+        plan->valid = 1;
+
+        for (size_t i = 0; i < font.size(); ++i) font[i] = (uint8_t)(i * 13 % 32);
+        Tk2Viewport *o = view.get();
+        tk2_v1_viewport_init(o, target, 320);
+        const uint16_t words[10] = {10, 10};
+        tk2_v1_viewport_set_gdat_scene_control(o, 1, 3, 0x55, words);
+        tk2_v1_viewport_set_asset_loader(o, &loader);
+        tk2_v1_viewport_set_gdat_interface_font(o, font.data(), (int32_t)font.size());
+        uint8_t colours[16];
+        for (int k = 0; k < 16; ++k) colours[k] = (uint8_t)(20 + k);
+        tk2_v1_viewport_set_gdat_interface_palette(o, 1, 4, colours);
+        tk2_v1_viewport_set_gdat_interface_text_palette(o, 1, 5, colours);
+        o->light_match = 1;
+        o->light_check = 0x99;
+        tk2_v1_viewport_set_source_materials_required(o, 1);
+        tk2_v1_viewport_set_wall_ornament_material_plan(o, plan.get());
+        for (int s = 0; s < TK2_VIEW_SQUARES; ++s) {
+            if (!wall(s)) continue;
+            o->squares[s].kind = 1;
+            o->squares[s].ornament_class = (uint8_t)(s == k_ahead ? k_shop_ornament : s + 1);
+        }
+        ok = true;
+    }
+    ~Ornaments() { tk2_v1_asset_loader_free(&loader); }
+    void frame() {
+        view->pass_miss_count = 0;
+        view->ornament_draws = 0;
+        tk2_v1_render_wall_ornaments(view.get());
+    }
+};
+
 struct Indoor {
     Images images;
     std::unique_ptr<Tk2Viewport> view{new Tk2Viewport()};
     std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200);
+    Ornaments ornaments{target.data()};
     Indoor() {
         Tk2Viewport *v = view.get();
         tk2_v1_viewport_init(v, target.data(), 320);
@@ -61,7 +184,7 @@ struct Indoor {
         tk2_v1_viewport_set_asset_provider(v, Images::fetch, &images);
         for (int s = 0; s < TK2_VIEW_SQUARES; ++s) {
             Tk2ViewSquare &q = v->squares[s];
-            if (s % 3 == 0) {
+            if (!Ornaments::wall(s)) {
                 q.flags = 2;
                 q.door_type_valid = 1;
                 q.door_state = 2;
@@ -71,7 +194,7 @@ struct Indoor {
             } else {
                 q.kind = 1;
                 q.flags = 1;
-                q.ornament_class = (uint8_t)(s + 1);
+                q.ornament_class = (uint8_t)(s == k_ahead ? k_shop_ornament : s + 1);
             }
         }
         Tk2HudPartyState party{};
@@ -92,6 +215,7 @@ struct Indoor {
         v->objects.projectile_seed = images.busy.slots.projectile_seed;
         v->changed = 1;
         tk2_v1_viewport_render(v);
+        ornaments.frame();
     }
 };
 
@@ -145,20 +269,30 @@ int main(int argc, char **argv) {
     in.frame();
     const Tk2ViewObjects &o = in.view->objects;
     outdoor_frame();
+    const Tk2Viewport &orn = *in.ornaments.view;
+    const uint16_t all_walls = [] {
+        uint16_t m = 0;
+        for (int s = 0; s < TK2_VIEW_SQUARES; ++s)
+            if (Ornaments::wall(s)) m = (uint16_t)(m | 1u << s);
+        return m;
+    }();
     if (o.creatures_drawn != 4 || o.items_drawn != 8 || o.projectiles_drawn != 16 ||
         o.carried_drawn != 1 || outdoor().made != 1 ||
-        outdoor().v->objects.weather_layer_draws != 3) {
+        outdoor().v->objects.weather_layer_draws != 3 || !in.ornaments.ok ||
+        orn.pass_miss_count != 0 || orn.ornament_drawn != all_walls) {
         std::fprintf(stderr,
-                     "fixture failed: creatures %d items %d projectiles %d carried %d weather %d\n",
+                     "fixture failed: creatures %d items %d projectiles %d carried %d weather %d "
+                     "ornaments %x of %x, misses %u\n",
                      o.creatures_drawn, o.items_drawn, o.projectiles_drawn, o.carried_drawn,
-                     outdoor().v->objects.weather_layer_draws);
+                     outdoor().v->objects.weather_layer_draws, (unsigned)orn.ornament_drawn,
+                     (unsigned)all_walls, (unsigned)orn.pass_miss_count);
         return 1;
     }
-    std::printf("indoor frame: walls %d, door pieces %d, wall buttons %d, ornaments %d\n",
-                in.view->wall_panel_draws,
-                in.view->door_draws[0] + in.view->door_draws[1] + in.view->door_draws[2] +
-                    in.view->door_draws[3],
-                in.view->wall_button_draws, in.view->ornament_draws);
+    const int32_t *doors = in.view->door_draws;
+    std::printf("indoor frame: walls %d; doors: panels %d, ornaments %d, frames %d, buttons %d; "
+                "wall ornaments and the shop ahead %d (its text included), %d pixels\n",
+                in.view->wall_panel_draws, doors[0], doors[1], doors[2], doors[3],
+                orn.ornament_draws, orn.wall_ornament_pixels);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const double indoor_us = median_us([&] { in.frame(); });
@@ -175,7 +309,6 @@ int main(int argc, char **argv) {
     const Pass passes[] = {
         {"floor and ceiling", tk2_v1_render_floor_ceiling},
         {"walls", tk2_v1_render_walls},
-        {"wall ornaments", tk2_v1_render_wall_ornaments},
         {"doors", tk2_v1_render_doors},
         {"items and creatures", tk2_v1_render_indoor_items_and_creatures},
         {"possessions", tk2_v1_render_creature_possession_items},
@@ -189,6 +322,8 @@ int main(int argc, char **argv) {
                         p.run(v);
                     }));
     }
+    std::printf("  %-20s median %.1f us\n", "ornaments and shop",
+                median_us([&] { in.ornaments.frame(); }));
     benchmark::Shutdown();
     return 0;
 }

@@ -194,9 +194,10 @@ struct Tk2Runtime {
     Tk2ScenePlan scene_plan;
     Tk2WallPlan wall_plan;
     // The map's light as the scene plan gives it (valid 0 when it could not
-    // be built), and the door-overlay plan of the last frame.
+    // be built), and the door-overlay plan, kept from frame to frame while
+    // the doors in view and the light stay the same.
     Tk2MapLightReceipt light_receipt;
-    Tk2DoorOverlayPlan door_overlay_plan;
+    Tk2DoorOverlayPlanKeeper door_overlay_keeper;
     // The status area's plan for the party, kept from frame to frame while
     // the party state stays the same (decoding its images is most of a
     // frame's cost); freed with the scene's plans.

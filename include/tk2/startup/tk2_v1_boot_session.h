@@ -45,6 +45,12 @@ int tk2_v1_boot_retain_new_game_world(Tk2BootProfile *profile, const Tk2Champion
 // world: with the extended layout the first mirror of the roster, otherwise
 // the mirror on square (0, 0) of the start map.
 int tk2_v1_boot_materialize_startend_first_champion(Tk2BootProfile *profile);
+// For tests that make the first champion's final check fail, which no
+// dungeon can: while a hook is installed the check asks it, and a non-zero
+// answer fails the check as a wrong direction or a missing hero flag would.
+// The program never installs one; no hook (the default) fails nothing.
+typedef int (*Tk2FirstChampionCheckFaultHook)(void);
+void tk2_v1_boot_set_first_champion_check_fault_hook(Tk2FirstChampionCheckFaultHook hook);
 // The link of the first champion's mirror (an actuator of type 0x7E on
 // square (0, 0) of the start map).
 int tk2_v1_boot_startend_first_mirror_from_file_header(const Tk2NewGameWorld *world,

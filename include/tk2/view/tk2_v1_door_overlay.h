@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_doors.h"
+
 struct Tk2BootProfile;
 struct Tk2GdatLoader;
 struct Tk2DoorPlan;
@@ -81,6 +83,31 @@ int tk2_v1_boot_gdat_door_overlay_apply_light_palette(const Tk2BootProfile *prof
                                                       uint32_t light_key,
                                                       Tk2DoorOverlayPlan *plan);
 int tk2_v1_gdat_door_light_palette_darkness(int light_darkness, int stretch_index, int *out);
+
+// The runtime's door-overlay plan from one frame to the next: built for the
+// doors in view and, when a panel image is in it, lit for the darkness and
+// light key; rebuilt only when the profile, its graphics, its edition, the
+// door render plan, the darkness or the light key differ from those of the
+// plan kept (decoding every door image each frame would be most of a
+// frame's cost).
+struct Tk2DoorOverlayPlanKeeper {
+    Tk2DoorOverlayPlan plan;
+    int32_t kept;
+    const Tk2BootProfile *profile;
+    const void *graphics;
+    int32_t edition;
+    Tk2DoorPlan doors;
+    int32_t darkness;
+    uint32_t light_key;
+};
+// 1 with the keeper's plan current; `reused` (may be null) says whether the
+// kept plan served. A failed build or lighting leaves nothing kept.
+int tk2_v1_boot_gdat_door_overlay_m11_command_plan_kept(const Tk2BootProfile *profile,
+                                                        const Tk2DoorPlan *doors, int darkness,
+                                                        uint32_t light_key,
+                                                        Tk2DoorOverlayPlanKeeper *keeper,
+                                                        int *reused);
+void tk2_v1_door_overlay_plan_keeper_free(Tk2DoorOverlayPlanKeeper *keeper);
 
 int tk2_v1_gdat_door_overlay_panel_rect_number(int position, int *out);
 int tk2_v1_gdat_door_overlay_button_rect_number(int position, int *out);

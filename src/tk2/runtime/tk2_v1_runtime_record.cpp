@@ -44,11 +44,10 @@ void clear_g1_caches(Tk2Runtime *rt) {
 void free_scene_plans(Tk2Runtime *rt) {
     tk2_v1_gdat_scene_m11_command_plan_free(&rt->scene_plan);
     tk2_v1_gdat_wall_m11_command_plan_free(&rt->wall_plan);
-    tk2_v1_gdat_door_overlay_m11_command_plan_free(&rt->door_overlay_plan);
+    tk2_v1_door_overlay_plan_keeper_free(&rt->door_overlay_keeper);
     tk2_v1_hud_plan_keeper_free(&rt->hud_keeper);
     rt->scene_plan = Tk2ScenePlan{};
     rt->wall_plan = Tk2WallPlan{};
-    rt->door_overlay_plan = Tk2DoorOverlayPlan{};
     rt->light_receipt = Tk2MapLightReceipt{};
 }
 

@@ -474,31 +474,20 @@ void refresh_wall_plan(Tk2Runtime &r, int facing, int x, int y, int map) {
     r.wall_plan = fresh;
 }
 
-bool has_panel_image(const Tk2DoorOverlayPlan &p) {
-    for (int i = 0; i < p.command_count && i < TK2_DOOR_OVERLAY_COMMANDS; ++i)
-        if (p.commands[i].type == TK2_DOOR_PART_PANEL && p.commands[i].pixels) return true;
-    return false;
-}
-
+// The door-overlay plan of the doors in view, kept while they, the light
+// and the graphics stay the same.
 void refresh_door_overlay(Tk2Viewport *v, Tk2Runtime &r) {
-    tk2_v1_gdat_door_overlay_m11_command_plan_free(&r.door_overlay_plan);
-    r.door_overlay_plan = Tk2DoorOverlayPlan{};
     Tk2DoorPlan doors;
     if (!tk2_v1_viewport_build_door_render_plan(v, &doors) || doors.count == 0) return;
-    if (tk2_v1_boot_gdat_door_overlay_m11_command_plan(r.profile, &doors, &r.door_overlay_plan) != 1) return;
-    if (has_panel_image(r.door_overlay_plan)) {
-        Tk2SceneLightReceipt scene{};
-        int darkness = 0;
-        if (r.light_receipt.valid && tk2_v1_gdat_scene_light_m11_receipt(&r.scene_plan, &scene) == 1)
-            tk2_v1_c_light_m11_palette_darkness(&scene, &r.light_receipt, &darkness);
-        const uint32_t key = r.light_receipt.valid ? r.light_receipt.check_value : 1;
-        if (tk2_v1_boot_gdat_door_overlay_apply_light_palette(r.profile, darkness, key, &r.door_overlay_plan) != 1) {
-            tk2_v1_gdat_door_overlay_m11_command_plan_free(&r.door_overlay_plan);
-            r.door_overlay_plan = Tk2DoorOverlayPlan{};
-            return;
-        }
-    }
-    tk2_v1_viewport_set_gdat_door_overlay_material_plan(v, &r.door_overlay_plan);
+    Tk2SceneLightReceipt scene{};
+    int darkness = 0;
+    if (r.light_receipt.valid && tk2_v1_gdat_scene_light_m11_receipt(&r.scene_plan, &scene) == 1)
+        tk2_v1_c_light_m11_palette_darkness(&scene, &r.light_receipt, &darkness);
+    const uint32_t key = r.light_receipt.valid ? r.light_receipt.check_value : 1;
+    if (tk2_v1_boot_gdat_door_overlay_m11_command_plan_kept(r.profile, &doors, darkness, key,
+                                                            &r.door_overlay_keeper, nullptr) != 1)
+        return;
+    tk2_v1_viewport_set_gdat_door_overlay_material_plan(v, &r.door_overlay_keeper.plan);
 }
 
 // The interface palette of the graphics data and the font; the check value

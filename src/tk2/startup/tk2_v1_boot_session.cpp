@@ -5,6 +5,7 @@
 // has taken the game.
 #include "tk2_v1_boot_session.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -153,7 +154,18 @@ bool build_world(Tk2NewGameWorld *w, const Tk2BootProfile *p, bool game_ui) {
            tk2_v1_game_load_world_owner_materialize_preselection_viewport(w);
 }
 
+std::atomic<Tk2FirstChampionCheckFaultHook> s_first_champion_fault{nullptr};
+
+bool first_champion_check_faulted() {
+    const Tk2FirstChampionCheckFaultHook hook = s_first_champion_fault.load();
+    return hook && hook();
+}
+
 }  // namespace
+
+void tk2_v1_boot_set_first_champion_check_fault_hook(Tk2FirstChampionCheckFaultHook hook) {
+    s_first_champion_fault.store(hook);
+}
 
 void tk2_v1_boot_release_game_session(Tk2BootProfile *p) {
     if (!p) return;
@@ -283,7 +295,9 @@ int tk2_v1_boot_materialize_startend_first_champion(Tk2BootProfile *p) {
     w->new_recruit = 0;
     w->party_formed = 1;
     w->first_mirror = m->link;
-    if (c.direction == v.facing && c.recruit_direction == v.facing && (c.flags & 0x4000)) return 1;
+    if (c.direction == v.facing && c.recruit_direction == v.facing && (c.flags & 0x4000) &&
+        !first_champion_check_faulted())
+        return 1;
     record[4] = flag;
     if (image) image[4] = image_flag;
     w->party = *party;

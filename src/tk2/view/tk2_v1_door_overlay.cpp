@@ -418,6 +418,49 @@ void tk2_v1_gdat_door_overlay_m11_command_plan_free(Tk2DoorOverlayPlan *plan) {
     std::memset(plan, 0, sizeof *plan);
 }
 
+int tk2_v1_boot_gdat_door_overlay_m11_command_plan_kept(const Tk2BootProfile *profile,
+                                                        const Tk2DoorPlan *doors, int darkness,
+                                                        uint32_t light_key,
+                                                        Tk2DoorOverlayPlanKeeper *keeper,
+                                                        int *reused) {
+    if (reused) *reused = 0;
+    if (!keeper) return 0;
+    if (keeper->kept && profile && doors && keeper->profile == profile &&
+        keeper->graphics == profile->graphics_owner && keeper->edition == profile->edition &&
+        keeper->darkness == darkness && keeper->light_key == light_key &&
+        std::memcmp(&keeper->doors, doors, sizeof *doors) == 0) {
+        if (reused) *reused = 1;
+        return 1;
+    }
+    tk2_v1_door_overlay_plan_keeper_free(keeper);
+    if (!doors || tk2_v1_boot_gdat_door_overlay_m11_command_plan(profile, doors, &keeper->plan) != 1)
+        return 0;
+    bool panel = false;
+    for (int i = 0; i < keeper->plan.command_count && i < TK2_DOOR_OVERLAY_COMMANDS; ++i)
+        panel = panel || (keeper->plan.commands[i].type == TK2_DOOR_PART_PANEL &&
+                          keeper->plan.commands[i].pixels);
+    if (panel &&
+        tk2_v1_boot_gdat_door_overlay_apply_light_palette(profile, darkness, light_key,
+                                                          &keeper->plan) != 1) {
+        tk2_v1_door_overlay_plan_keeper_free(keeper);
+        return 0;
+    }
+    keeper->kept = 1;
+    keeper->profile = profile;
+    keeper->graphics = profile->graphics_owner;
+    keeper->edition = profile->edition;
+    std::memcpy(&keeper->doors, doors, sizeof *doors);
+    keeper->darkness = darkness;
+    keeper->light_key = light_key;
+    return 1;
+}
+
+void tk2_v1_door_overlay_plan_keeper_free(Tk2DoorOverlayPlanKeeper *keeper) {
+    if (!keeper) return;
+    tk2_v1_gdat_door_overlay_m11_command_plan_free(&keeper->plan);
+    std::memset(keeper, 0, sizeof *keeper);
+}
+
 int tk2_v1_gdat_door_overlay_m11_command_plan_draw_controls_valid(const Tk2DoorOverlayPlan *p) {
     if (!p || !p->valid || p->command_count < 1 || p->command_count > TK2_DOOR_OVERLAY_COMMANDS ||
         p->plan_hash != tk2_v1_gdat_door_overlay_command_plan_hash(p))

@@ -72,6 +72,31 @@ int resume(Session &s, const std::string &path) {
 // A point inside the dungeon view.
 constexpr int kViewX = 100, kViewY = 100;
 
+// A hall walked up to its dungeon view with no champion chosen yet: the
+// start-up's steps without the first-champion step.
+bool walk_to_the_view(Tk2NewGameWorld *w) {
+    for (auto step : {tk2_v1_game_load_world_owner_materialize_preselection_map_doors,
+                      tk2_v1_game_load_world_owner_materialize_preselection_light,
+                      tk2_v1_game_load_world_owner_materialize_preselection_scene,
+                      tk2_v1_game_load_world_owner_materialize_preselection_view,
+                      tk2_v1_game_load_world_owner_materialize_preselection_viewport})
+        if (step(w) != 1) return false;
+    return true;
+}
+
+// Fails the first champion's final check while it lives.
+struct FirstChampionCheckFails {
+    static inline int asked = 0;
+    FirstChampionCheckFails() {
+        asked = 0;
+        tk2_v1_boot_set_first_champion_check_fault_hook([] {
+            ++asked;
+            return 1;
+        });
+    }
+    ~FirstChampionCheckFails() { tk2_v1_boot_set_first_champion_check_fault_hook(nullptr); }
+};
+
 }  // namespace
 
 TEST(Tk2BootSession, NewGameRecruitsTheFirstChampionFromTheCornerMirror) {
@@ -132,6 +157,7 @@ TEST(Tk2BootSession, AFailedNewGameKeepsThePreviousWorldAndCandidate) {
          [](Session &s) { s.p.owner->mirrors.e[0].y = 9; }},
         {"the first champion's mirror is no mirror",
          [](Session &s) { s.p.owner->mirrors.e[0].x = 1; }},
+        {"the first champion's check fails", nullptr},
     };
     for (const Case &c : cases) {
         Session s;
@@ -139,7 +165,11 @@ TEST(Tk2BootSession, AFailedNewGameKeepsThePreviousWorldAndCandidate) {
         const std::vector<uintptr_t> before = s.state();
         const Tk2GameLoadCandidate *candidate = s.candidate();
         const uint32_t candidate_seed = candidate->id2;
-        c.spoil(s);
+        std::unique_ptr<FirstChampionCheckFails> fault;
+        if (c.spoil)
+            c.spoil(s);
+        else
+            fault = std::make_unique<FirstChampionCheckFails>();
         EXPECT_EQ(tk2_v1_boot_prepare_new_game_world(s.get()), 0) << c.name;
         EXPECT_EQ(s.state(), before) << c.name;
         EXPECT_EQ(s.candidate()->id2, candidate_seed) << c.name;
@@ -215,18 +245,10 @@ TEST(Tk2BootSession, MirrorRoster) {
 }
 
 TEST(Tk2BootSession, TheHallIsWalkedOnlyWhileNoChampionIsChosen) {
-    // A hall whose first champion is not chosen yet: the start-up's steps
-    // without the first-champion step.
     Session s(3);
     gktest::Tk2NewGameHall hall(3);
     ASSERT_TRUE(hall.ok) << "step " << hall.failed;
-    Tk2NewGameWorld *w = hall.w.get();
-    for (auto step : {tk2_v1_game_load_world_owner_materialize_preselection_map_doors,
-                      tk2_v1_game_load_world_owner_materialize_preselection_light,
-                      tk2_v1_game_load_world_owner_materialize_preselection_scene,
-                      tk2_v1_game_load_world_owner_materialize_preselection_view,
-                      tk2_v1_game_load_world_owner_materialize_preselection_viewport})
-        ASSERT_EQ(step(w), 1);
+    ASSERT_TRUE(walk_to_the_view(hall.w.get()));
     s.p.profile.new_game_world = hall.w.release();
     struct Case {
         int code, answer;
@@ -237,6 +259,63 @@ TEST(Tk2BootSession, TheHallIsWalkedOnlyWhileNoChampionIsChosen) {
     ASSERT_EQ(tk2_v1_boot_materialize_startend_first_champion(s.get()), 1);
     for (int code = 1; code <= 6; ++code)
         EXPECT_EQ(tk2_v1_boot_prepared_new_game_input(s.get(), code), 0) << code;
+}
+
+TEST(Tk2BootSession, AFailedFirstChampionCheckRestoresEveryKeptCopy) {
+    // Two identical halls: one recruits its first champion with the final
+    // check failing, the other only selects the same champion, which is
+    // where the recruit stands when it keeps its copies.
+    Session failed(3), selected(3);
+    gktest::Tk2NewGameHall hall_failed(3), hall_selected(3);
+    ASSERT_TRUE(hall_failed.ok && hall_selected.ok);
+    ASSERT_TRUE(walk_to_the_view(hall_failed.w.get()));
+    ASSERT_TRUE(walk_to_the_view(hall_selected.w.get()));
+    // The halls keep their worlds; the sessions only borrow them.
+    struct Lend {
+        Session &s;
+        Lend(Session &session, Tk2NewGameWorld *w) : s(session) { s.p.profile.new_game_world = w; }
+        ~Lend() { s.p.profile.new_game_world = nullptr; }
+    } lend_failed(failed, hall_failed.w.get()), lend_selected(selected, hall_selected.w.get());
+
+    uint16_t link = 0;
+    ASSERT_EQ(tk2_v1_boot_startend_first_mirror_from_file_header(hall_selected.w.get(), &link), 1);
+    const Tk2ChampionMirror *m = nullptr;
+    for (const Tk2ChampionCandidate &c : hall_selected.w->census.candidates)
+        if (c.valid && c.mirror.link == link) m = &c.mirror;
+    ASSERT_NE(m, nullptr);
+    const Tk2ChampionSelection choice{m->map, m->x, m->y, m->cell & 3, m->link, 0};
+    ASSERT_EQ(tk2_v1_boot_select_new_game_champion(selected.get(), &choice), 1);
+
+    {
+        FirstChampionCheckFails fault;
+        EXPECT_EQ(tk2_v1_boot_materialize_startend_first_champion(failed.get()), 0);
+        EXPECT_EQ(FirstChampionCheckFails::asked, 1) << "the check is reached";
+    }
+    // Everything the recruit finishes, byte for byte: the party, the
+    // world's recruit, party-formed and first-mirror words, and the
+    // mirror's flag byte in the record pool and in the dungeon image.
+    auto kept = [link](const gktest::Tk2NewGameHall &h) {
+        std::vector<uint8_t> out = h.state();
+        const Tk2NewGameWorld *w = h.w.get();
+        auto add = [&](const void *bytes, size_t n) {
+            out.insert(out.end(), (const uint8_t *)bytes, (const uint8_t *)bytes + n);
+        };
+        add(&w->new_recruit, sizeof w->new_recruit);
+        add(&w->party_formed, sizeof w->party_formed);
+        add(&w->first_mirror, sizeof w->first_mirror);
+        const uint8_t *pool = tk2_v1_record_pool_address_mut(
+            const_cast<Tk2RecordPoolSet *>(&w->pools), link);
+        int db = -1, index = -1, size = 0;
+        const uint8_t *image =
+            tk2_v1_dungeon_get_thing_record(&w->dungeon, link, &db, &index, &size);
+        EXPECT_TRUE(pool && image && size >= 8);
+        if (pool) add(pool, 8);
+        if (image && size >= 8) add(image, 8);
+        return out;
+    };
+    EXPECT_EQ(kept(hall_failed), kept(hall_selected));
+    EXPECT_EQ(hall_failed.w->new_recruit, 1) << "the recruit is not finished";
+    EXPECT_EQ(hall_failed.w->party_formed, 0);
 }
 
 TEST(Tk2BootSession, RetainedWorldHoldsExactlyTheChampionsGiven) {

@@ -207,6 +207,100 @@ TEST(Tk2DoorOverlay, FarPanelFromTheNearestImageAndItsLight) {
     EXPECT_EQ(std::memcmp(&kept, &plain.p, sizeof kept), 0);
 }
 
+// A plan as bytes: its words, every command with its image in place of
+// the image's address.
+std::vector<uint8_t> plan_bytes(const Tk2DoorOverlayPlan &p) {
+    std::vector<uint8_t> out;
+    auto add = [&](const void *bytes, size_t n) {
+        out.insert(out.end(), (const uint8_t *)bytes, (const uint8_t *)bytes + n);
+    };
+    add(&p.valid, sizeof p.valid);
+    add(&p.command_count, sizeof p.command_count);
+    add(&p.plan_hash, sizeof p.plan_hash);
+    for (int i = 0; i < p.command_count; ++i) {
+        Tk2DoorOverlayCommand c = p.commands[i];
+        if (c.pixels) add(c.pixels, (size_t)c.width * (size_t)std::max<int16_t>(c.height, 0));
+        c.pixels = nullptr;
+        add(&c, sizeof c);
+    }
+    return out;
+}
+
+// The runtime's kept plan serves again while the doors, the light and the
+// graphics stay the same, equal in every byte (images included) to a plan
+// built and lit afresh; any change builds it anew.
+TEST(Tk2DoorOverlay, KeptPlanIsTheRebuiltOne) {
+    Tk2DoorGraphics without;
+    without.far_panel = false;  // the far panel is shrunk and darkened
+    Owner o(without), full;
+    // The view places the far panel by its own image, as the full archive has it.
+    auto doors_of = [&](int state, int open_pct) {
+        View s(full);
+        s.door(0, 1, 4, 0);
+        s.door(6, 1, state, open_pct);
+        return s.plan();
+    };
+    auto fresh = [&](const Tk2DoorPlan &doors, int darkness, uint32_t key) {
+        Overlay ov(o.loader(), doors);
+        EXPECT_EQ(ov.ok, 1);
+        EXPECT_EQ(tk2_v1_boot_gdat_door_overlay_apply_light_palette(&o.profile, darkness, key, &ov.p),
+                  1);
+        return plan_bytes(ov.p);
+    };
+    const Tk2DoorPlan doors = doors_of(2, 50);
+    ASSERT_EQ(doors.count, 2);
+    Tk2DoorOverlayPlanKeeper keeper{};
+    int reused = -1;
+    ASSERT_EQ(tk2_v1_boot_gdat_door_overlay_m11_command_plan_kept(&o.profile, &doors, 20, 0x1234,
+                                                                  &keeper, &reused),
+              1);
+    EXPECT_EQ(reused, 0);
+    ASSERT_GT(keeper.plan.command_count, 2);
+    const uint8_t *pixels = keeper.plan.commands[0].pixels;
+    ASSERT_EQ(tk2_v1_boot_gdat_door_overlay_m11_command_plan_kept(&o.profile, &doors, 20, 0x1234,
+                                                                  &keeper, &reused),
+              1);
+    EXPECT_EQ(reused, 1);
+    EXPECT_EQ(keeper.plan.commands[0].pixels, pixels) << "nothing decoded again";
+    EXPECT_EQ(plan_bytes(keeper.plan), fresh(doors, 20, 0x1234));
+
+    struct Case {
+        const char *what;
+        Tk2DoorPlan doors;
+        int darkness;
+        uint32_t key;
+        int edition;
+    } cases[] = {
+        {"darker", doors, 40, 0x1234, 0},
+        {"another light", doors, 40, 0x99, 0},
+        {"a door moved on", doors_of(3, 25), 40, 0x99, 0},
+        {"another edition", doors_of(3, 25), 40, 0x99, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        o.profile.edition = c.edition;
+        ASSERT_EQ(tk2_v1_boot_gdat_door_overlay_m11_command_plan_kept(&o.profile, &c.doors, c.darkness,
+                                                                      c.key, &keeper, &reused),
+                  1);
+        EXPECT_EQ(reused, 0);
+        EXPECT_EQ(plan_bytes(keeper.plan), fresh(c.doors, c.darkness, c.key));
+    }
+    o.profile.edition = 0;
+
+    // A plan that cannot be lit is not kept: without an action table the
+    // far panel cannot be darkened.
+    Tk2DoorGraphics bare = without;
+    bare.action_table = false;
+    Owner b(bare);
+    ASSERT_EQ(tk2_v1_boot_gdat_door_overlay_m11_command_plan_kept(&b.profile, &doors, 20, 0x1234,
+                                                                  &keeper, &reused),
+              0);
+    EXPECT_EQ(reused, 0);
+    EXPECT_EQ(keeper.kept, 0);
+    EXPECT_EQ(keeper.plan.command_count, 0);
+    tk2_v1_door_overlay_plan_keeper_free(&keeper);
+}
+
 TEST(Tk2DoorOverlay, LightDarknessTable) {
     struct Case {
         int light, stretch, out;
