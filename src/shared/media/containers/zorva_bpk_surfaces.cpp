@@ -21,24 +21,58 @@ bool palette_trailer_at(const uint8_t *data, size_t size) {
            gk_be32(t + 8) == 256;
 }
 
+// Trial decodes as one summary made them, for the other to take when the
+// start-up builds both: the chain before and after each. A decode is a
+// pure function of the archive and the entry's plan, so a summary whose
+// chain stands where the recorded one stood at the same entry takes the
+// outcome instead of decoding the stream a second time; anywhere else
+// (the decode receipt also decodes compressed mode-10 entries, which the
+// upload plan passes over, so the two chains part there) it decodes.
+struct TrialLog {
+    struct Record {
+        uint32_t entry;
+        bool ok;
+        uint64_t before, after;
+    };
+    std::vector<Record> records;
+    size_t next = 0;
+    bool replay = false;
+};
+
 // The trial decode of a compressed entry whose stream plan succeeded: into
 // a zeroed buffer of the output size, freed before the next entry. True
 // with the chained digest carried on for a complete decode of full size.
 // The chain is folded in while the decoder writes: hashing the output in a
 // second pass cost as much as the decode itself.
 bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan &plan,
-                  uint64_t *chain) {
-    if (plan.declared_payload_size == 0 || plan.output_size == 0) return false;
-    if ((uint64_t)plan.payload_start + plan.declared_payload_size > size) return false;
-    uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
-    if (!out) return false;
-    uint64_t h = *chain;
-    const ZorvaPrs3Result r =
-        zorva_v1_prs3_decompress_fnv1a64(data + plan.payload_start, plan.declared_payload_size, out,
-                                         plan.output_size, plan.output_size, &h);
-    const bool ok = r.complete && r.written == plan.output_size;
-    if (ok) *chain = h;
-    std::free(out);
+                  uint64_t *chain, TrialLog *log) {
+    if (log && log->replay) {
+        while (log->next < log->records.size() && log->records[log->next].entry < plan.entry_index)
+            ++log->next;
+        if (log->next < log->records.size()) {
+            const TrialLog::Record &r = log->records[log->next];
+            if (r.entry == plan.entry_index && r.before == *chain) {
+                if (r.ok) *chain = r.after;
+                return r.ok;
+            }
+        }
+    }
+    const uint64_t before = *chain;
+    bool ok = false;
+    if (plan.declared_payload_size != 0 && plan.output_size != 0 &&
+        (uint64_t)plan.payload_start + plan.declared_payload_size <= size) {
+        uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
+        if (out) {
+            uint64_t h = *chain;
+            const ZorvaPrs3Result r = zorva_v1_prs3_decompress_fnv1a64(
+                data + plan.payload_start, plan.declared_payload_size, out, plan.output_size,
+                plan.output_size, &h);
+            ok = r.complete && r.written == plan.output_size;
+            if (ok) *chain = h;
+            std::free(out);
+        }
+    }
+    if (log && !log->replay) log->records.push_back({plan.entry_index, ok, before, *chain});
     return ok;
 }
 
@@ -483,9 +517,10 @@ int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t siz
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
-                                             ZorvaBpkUploadRow *rows, uint32_t capacity,
-                                             ZorvaBpkUploadPlan *out) {
+namespace {
+
+int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint32_t capacity,
+                ZorvaBpkUploadPlan *out, TrialLog *log) {
     if (!out) return -1;
     *out = ZorvaBpkUploadPlan{};
     out->first_stream_index = -1;
@@ -567,7 +602,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
                 row.plan_flags[2] = plan.fixed_flag;
                 row.plan_flags[3] = plan.declared_smaller;
                 descriptor_of(size, w.index, plan, ins, &row.descriptor);
-                if (trial_decode(data, size, plan, &chain)) {
+                if (trial_decode(data, size, plan, &chain, log)) {
                     ++u.trial_complete;
                     u.bytes_decoded += plan.output_size;
                 } else {
@@ -641,8 +676,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
-                                                ZorvaBpkDecodeReceipt *out) {
+int decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out, TrialLog *log) {
     if (!out) return -1;
     *out = ZorvaBpkDecodeReceipt{};
     out->first_failure_index = -1;
@@ -680,7 +714,7 @@ int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size
         ++d.plans_valid;
         d.plans_overrun_small += plan.overrun_small;
         d.plans_declared_smaller += plan.declared_smaller;
-        if (trial_decode(data, size, plan, &chain)) {
+        if (trial_decode(data, size, plan, &chain, log)) {
             ++d.decodes_complete;
             d.bytes_decoded += plan.output_size;
         } else {
@@ -714,6 +748,34 @@ int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size
     d.compressed_or_blocked = d.compressed_surfaces ? 1 : d.blocked;
     *out = d;
     return 0;
+}
+
+}  // namespace
+
+int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
+                                             ZorvaBpkUploadRow *rows, uint32_t capacity,
+                                             ZorvaBpkUploadPlan *out) {
+    return upload_plan(data, size, rows, capacity, out, nullptr);
+}
+
+int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
+                                                ZorvaBpkDecodeReceipt *out) {
+    return decode_receipt(data, size, out, nullptr);
+}
+
+ZorvaBpkRuntimeSummaryResults zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(
+    const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint32_t capacity,
+    ZorvaBpkUploadPlan *plan, ZorvaBpkDecodeReceipt *receipt) {
+    // The receipt decodes every stream the plan decodes (and the compressed
+    // mode-10 entries besides), so it goes first and the plan replays it.
+    TrialLog log;
+    ZorvaBpkInfo info;
+    if (zorva_v1_bpk_archive_parse(data, size, &info) == 0) log.records.reserve(info.entry_count);
+    ZorvaBpkRuntimeSummaryResults r;
+    r.decode_receipt = decode_receipt(data, size, receipt, &log);
+    log.replay = true;
+    r.upload_plan = upload_plan(data, size, rows, capacity, plan, &log);
+    return r;
 }
 
 namespace {
