@@ -167,14 +167,14 @@ uint32_t bpk_surface_class(const ZorvaBpkEntry *entry, const ZorvaBpkEntryPrefix
     return zorva_v1_bpk_mode_to_surface_class(prefix->mode);
 }
 
-int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t index,
-                                      ZorvaBpkPrs3Inspection *out) {
-    if (!out) return -1;
+namespace {
+
+// The inspection of an entry whose bounds were taken: false where the
+// public call answers -1, the record then left cleared.
+bool inspect_of(const uint8_t *data, const ZorvaBpkEntry &e, ZorvaBpkPrs3Inspection *out) {
     *out = ZorvaBpkPrs3Inspection{};
-    ZorvaBpkEntry e;
-    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -1;
-    if (!e.compressed) return 0;
-    if (e.span < 32) return -1;
+    if (!e.compressed) return true;
+    if (e.span < 32) return false;
     const uint8_t *p = data + e.offset;
     ZorvaBpkPrs3Inspection r{};
     r.compressed = 1;
@@ -190,21 +190,28 @@ int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t
         r.payload_size = field < after ? field : after;
     }
     *out = r;
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t index,
+                                      ZorvaBpkPrs3Inspection *out) {
+    if (!out) return -1;
+    *out = ZorvaBpkPrs3Inspection{};
+    ZorvaBpkEntry e;
+    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -1;
+    return inspect_of(data, e, out) ? 0 : -1;
 }
 
 namespace {
 
-// The stream plan; the summaries that only decode leave out the two
-// digests, which cost as much as the decode itself.
-int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3StreamPlan *plan,
-                bool digests) {
-    if (!plan || !data) return -1;
+// The stream plan of an entry whose bounds were taken and whose inspection
+// passed; the summaries that only decode leave out the two digests, which
+// cost as much as the decode itself.
+int plan_of(const uint8_t *data, size_t size, uint32_t index, const ZorvaBpkEntry &e,
+            ZorvaBpkPrs3StreamPlan *plan, bool digests) {
     *plan = ZorvaBpkPrs3StreamPlan{};
-    ZorvaBpkEntry e;
-    ZorvaBpkPrs3Inspection ins;
-    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -2;
-    if (zorva_v1_bpk_archive_inspect_prs3(data, size, index, &ins) != 0) return -2;
     if (!e.compressed) return -3;
     const uint64_t off = e.offset;
     if (off > size || off > 4294967262ull || e.end > size) return -5;
@@ -241,6 +248,17 @@ int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3St
     for (uint32_t &f : r.fixed_flags) f = 1;
     *plan = r;
     return 0;
+}
+
+int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3StreamPlan *plan,
+                bool digests) {
+    if (!plan || !data) return -1;
+    *plan = ZorvaBpkPrs3StreamPlan{};
+    ZorvaBpkEntry e;
+    ZorvaBpkPrs3Inspection ins;
+    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -2;
+    if (!inspect_of(data, e, &ins)) return -2;
+    return plan_of(data, size, index, e, plan, digests);
 }
 
 // The descriptor from a plan and an inspection already made.
@@ -427,7 +445,7 @@ int zorva_v1_bpk_archive_runtime_render_receipt(const uint8_t *data, size_t size
         if (w.entry.compressed) {
             ++r.compressed_surfaces;
             ZorvaBpkPrs3Inspection ins;
-            if (zorva_v1_bpk_archive_inspect_prs3(data, size, w.index, &ins) != 0) {
+            if (!inspect_of(data, w.entry, &ins)) {
                 r.all_format_one = r.all_declared_match = 0;
                 return;
             }
@@ -580,7 +598,7 @@ int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint3
             ++u.compressed_surfaces;
             if (!is_surface_mode(w.info.mode)) ++u.compressed_non_surface_mode;
             ZorvaBpkPrs3Inspection ins;
-            if (zorva_v1_bpk_archive_inspect_prs3(data, size, w.index, &ins) != 0) {
+            if (!inspect_of(data, w.entry, &ins)) {
                 failed = true;
                 return;
             }
@@ -589,7 +607,7 @@ int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint3
             row.inspection_valid =
                 ins.compressed && ins.format_word == 1 && ins.declared_matches_pixels;
             ZorvaBpkPrs3StreamPlan plan;
-            const bool planned = stream_plan(data, size, w.index, &plan, false) == 0;
+            const bool planned = plan_of(data, size, w.index, w.entry, &plan, false) == 0;
             if (planned) {
                 row.stream_offset = plan.stream_offset;
                 row.stream_bytes = plan.stream_bytes;
@@ -695,12 +713,13 @@ int decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out,
     for (uint32_t i = 0; i < h.entries; ++i) {
         ZorvaBpkEntry e;
         ZorvaBpkEntryPrefix p;
-        if (zorva_v1_bpk_archive_get_entry(data, size, i, &e) != 0) return -1;
-        zorva_v1_bpk_archive_get_entry_prefix(data, size, i, &p);
+        if (!entry_of(data, size, h.entries, i, &e)) return -1;
+        prefix_of(data, e, &p);
         if (!e.compressed || !p.complete) continue;
         const uint32_t pixels = (uint32_t)p.width * p.height;
         ZorvaBpkPrs3StreamPlan plan;
-        if (stream_plan(data, size, i, &plan, false) != 0) {
+        ZorvaBpkPrs3Inspection ins;
+        if (!inspect_of(data, e, &ins) || plan_of(data, size, i, e, &plan, false) != 0) {
             ++d.plans_failed;
             if (!failure_noted) {
                 failure_noted = true;
