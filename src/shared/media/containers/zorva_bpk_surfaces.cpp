@@ -537,14 +537,20 @@ int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t siz
 
 namespace {
 
+// The two summaries the start-up builds; `handoff`, when given, is the
+// archive's hand-off receipt (without rows), already built.
 int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint32_t capacity,
-                ZorvaBpkUploadPlan *out, TrialLog *log) {
+                ZorvaBpkUploadPlan *out, TrialLog *log, const ZorvaBpkHandoffReceipt *handoff) {
     if (!out) return -1;
     *out = ZorvaBpkUploadPlan{};
     out->first_stream_index = -1;
     if (rows) std::memset(rows, 0, sizeof *rows * capacity);
     ZorvaBpkHandoffReceipt h;
-    if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) return -1;
+    if (handoff) {
+        h = *handoff;
+    } else if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) {
+        return -1;
+    }
     ZorvaBpkUploadPlan u{};
     u.first_stream_index = -1;
     u.row_capacity = capacity;
@@ -694,12 +700,17 @@ int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint3
     return 0;
 }
 
-int decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out, TrialLog *log) {
+int decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out, TrialLog *log,
+                   const ZorvaBpkHandoffReceipt *handoff) {
     if (!out) return -1;
     *out = ZorvaBpkDecodeReceipt{};
     out->first_failure_index = -1;
     ZorvaBpkHandoffReceipt h;
-    if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) return -1;
+    if (handoff) {
+        h = *handoff;
+    } else if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) {
+        return -1;
+    }
     ZorvaBpkDecodeReceipt d{};
     d.first_failure_index = -1;
     d.entries = h.entries;
@@ -774,12 +785,12 @@ int decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out,
 int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
                                              ZorvaBpkUploadRow *rows, uint32_t capacity,
                                              ZorvaBpkUploadPlan *out) {
-    return upload_plan(data, size, rows, capacity, out, nullptr);
+    return upload_plan(data, size, rows, capacity, out, nullptr, nullptr);
 }
 
 int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
                                                 ZorvaBpkDecodeReceipt *out) {
-    return decode_receipt(data, size, out, nullptr);
+    return decode_receipt(data, size, out, nullptr, nullptr);
 }
 
 ZorvaBpkRuntimeSummaryResults zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(
@@ -787,13 +798,16 @@ ZorvaBpkRuntimeSummaryResults zorva_v1_bpk_archive_runtime_upload_plan_and_decod
     ZorvaBpkUploadPlan *plan, ZorvaBpkDecodeReceipt *receipt) {
     // The receipt decodes every stream the plan decodes (and the compressed
     // mode-10 entries besides), so it goes first and the plan replays it.
+    // Both start from the same hand-off receipt; where it fails, each
+    // fails as it does on its own.
     TrialLog log;
-    ZorvaBpkInfo info;
-    if (zorva_v1_bpk_archive_parse(data, size, &info) == 0) log.records.reserve(info.entry_count);
+    ZorvaBpkHandoffReceipt h;
+    const bool handed = zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) == 0;
+    if (handed) log.records.reserve(h.compressed_surfaces);
     ZorvaBpkRuntimeSummaryResults r;
-    r.decode_receipt = decode_receipt(data, size, receipt, &log);
+    r.decode_receipt = decode_receipt(data, size, receipt, &log, handed ? &h : nullptr);
     log.replay = true;
-    r.upload_plan = upload_plan(data, size, rows, capacity, plan, &log);
+    r.upload_plan = upload_plan(data, size, rows, capacity, plan, &log, handed ? &h : nullptr);
     return r;
 }
 
