@@ -1,5 +1,6 @@
 #include "rqz_v1_fmtowns_user_save.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -244,7 +245,8 @@ bool keep_as_backup(const char *path, const char *backup) {
     for (unsigned n = 0; n < 100; ++n) {
         const int len = std::snprintf(temp, sizeof temp, "%s.tmp.%ld.%u", backup, (long)::getpid(), n);
         if (len < 0 || (size_t)len >= sizeof temp) return false;
-        if (::link(path, temp) != 0) {
+        // A save reached through a symbolic link is kept as the file it names.
+        if (::linkat(AT_FDCWD, path, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST) continue;
             return rqz_v1_fmtowns_game_copy_file(path, backup) == 1;
         }
