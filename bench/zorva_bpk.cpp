@@ -6,11 +6,12 @@
 // (BM_StartupBuildsBoth, each stream decoded once for both): that is the
 // figure the goal is about. Each summary built on its own is measured too.
 // Both summaries chain an FNV-1a 64 over every decoded byte, one multiply
-// after another, folded into the decode itself; MENU.BPK's streams are
-// mostly literals and decode faster than that chain can run, so its ratios
-// stay above the goal by the chain's own cost, while the large archive's
-// meet it. The chain run alone over the same decoded bytes is measured
-// beside them, so that floor is a figure of its own.
+// after another, folded into the decode itself, and the upload plan also
+// digests the data and payload of every row it keeps. MENU.BPK's streams
+// are mostly literals and decode faster than that chain can run, so its
+// ratios stay above the goal by the chain's own cost; the large archive's
+// come near it. The chain run alone over the same decoded bytes is
+// measured beside them, so that floor is a figure of its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
