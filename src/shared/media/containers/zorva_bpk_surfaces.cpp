@@ -87,7 +87,9 @@ struct DigestJob {
 // The jobs' digests, four hash chains side by side: each chain waits on
 // its own multiply for every byte, so four of them in step cost about
 // what one costs alone. The longest ranges go first so the chains stay
-// busy together; what the last ones leave runs alone.
+// busy together; once fewer than four jobs are left, the idle lanes
+// hash the first lane's bytes again and drop the result, which keeps the
+// loop whole at no cost in time, and only the very last job runs alone.
 void run_digest_jobs(DigestJob *jobs, size_t count) {
     std::sort(jobs, jobs + count,
               [](const DigestJob &a, const DigestJob &b) { return a.size > b.size; });
@@ -107,9 +109,10 @@ void run_digest_jobs(DigestJob *jobs, size_t count) {
     };
     size_t active = 0;
     while (active < 4 && take(&lane[active])) ++active;
-    while (active == 4) {
+    while (active >= 2) {
         size_t m = lane[0].left;
-        for (const Lane &l : lane) m = l.left < m ? l.left : m;
+        for (size_t k = 1; k < active; ++k) m = lane[k].left < m ? lane[k].left : m;
+        for (size_t k = active; k < 4; ++k) lane[k] = Lane{lane[0].p, lane[0].left, 0, nullptr};
         uint64_t h0 = lane[0].h, h1 = lane[1].h, h2 = lane[2].h, h3 = lane[3].h;
         const uint8_t *p0 = lane[0].p, *p1 = lane[1].p, *p2 = lane[2].p, *p3 = lane[3].p;
         for (size_t i = 0; i < m; ++i) {
@@ -119,9 +122,9 @@ void run_digest_jobs(DigestJob *jobs, size_t count) {
             h3 = (h3 ^ p3[i]) * ZORVA_FNV64_PRIME;
         }
         lane[0].h = h0, lane[1].h = h1, lane[2].h = h2, lane[3].h = h3;
-        for (Lane &l : lane) {
-            l.p += m;
-            l.left -= m;
+        for (size_t k = 0; k < active; ++k) {
+            lane[k].p += m;
+            lane[k].left -= m;
         }
         // A finished chain hands its lane to the next job, or the lanes
         // close up.
