@@ -374,21 +374,33 @@ int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32
     return 0;
 }
 
+namespace {
+
+// The palette-trailer receipt of an archive already found valid, but for
+// its colour digest, which the caller takes; false without a trailer.
+bool palette_receipt_of(const uint8_t *data, size_t size, ZorvaBpkPaltReceipt *out) {
+    *out = ZorvaBpkPaltReceipt{};
+    if (!palette_trailer_at(data, size)) return false;
+    out->present = 1;
+    out->trailer_offset = (uint32_t)(size - ZORVA_BPK_PALT_BYTES);
+    out->trailer_size = ZORVA_BPK_PALT_BYTES;
+    out->colour_count = 256;
+    out->palette_bytes = 512;
+    out->fixed_flag = 1;
+    return true;
+}
+
+}  // namespace
+
 int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t size,
                                                  ZorvaBpkPaltReceipt *out) {
     if (!out) return -1;
     *out = ZorvaBpkPaltReceipt{};
     ZorvaBpkInfo info;
-    if (zorva_v1_bpk_archive_parse(data, size, &info) != 0 || !palette_trailer_at(data, size))
+    ZorvaBpkPaltReceipt r;
+    if (zorva_v1_bpk_archive_parse(data, size, &info) != 0 || !palette_receipt_of(data, size, &r))
         return -1;
-    ZorvaBpkPaltReceipt r{};
-    r.present = 1;
-    r.trailer_offset = (uint32_t)(size - ZORVA_BPK_PALT_BYTES);
-    r.trailer_size = ZORVA_BPK_PALT_BYTES;
-    r.colour_count = 256;
-    r.palette_bytes = 512;
     r.colour_digest = zorva_v1_fnv1a64(data + size - 512, 512);
-    r.fixed_flag = 1;
     *out = r;
     return 0;
 }
@@ -677,6 +689,10 @@ int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint3
         out->first_stream_index = -1;
         return -1;
     }
+    // The walk found the archive valid; the trailer's colour digest is one
+    // more job.
+    u.palette_present = palette_receipt_of(data, size, &u.palette);
+    if (u.palette_present) jobs.push_back({data + size - 512, 512, &u.palette.colour_digest});
     run_digest_jobs(jobs.data(), jobs.size());
     if (first_row) {
         u.first_stream_data_digest = first_row->data_digest;
@@ -685,7 +701,6 @@ int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint3
     u.decoded_chain_digest = u.trial_complete ? chain : 0;
     u.mode10_present = u.mode10_entries > 0;
     u.only_first_mode10 = u.mode10_entries == 1 && u.first_entry_mode10;
-    u.palette_present = zorva_v1_bpk_archive_inspect_palette_trailer(data, size, &u.palette) == 0;
     if (u.surfaces == 0) {
         u.route = 4;
     } else if (u.compressed_surfaces) {
