@@ -42,8 +42,10 @@ void summaries(const uint8_t *data, size_t size, int parsed) {
     std::memcpy(&plan2, &plan, sizeof plan);
     std::memcpy(&dec2, &dec, sizeof dec);
     const ZorvaBpkRuntimeSummaryResults both =
-        zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(data, size, upload2, 4, &plan2, &dec2);
-    if (both.upload_plan != u || both.decode_receipt != d || std::memcmp(upload2, upload, sizeof upload) != 0 ||
+        zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(data, size, upload2, 4, &plan2,
+                                                                    &dec2);
+    if (both.upload_plan != u || both.decode_receipt != d ||
+        std::memcmp(upload2, upload, sizeof upload) != 0 ||
         std::memcmp(&plan2, &plan, sizeof plan) != 0 || std::memcmp(&dec2, &dec, sizeof dec) != 0)
         std::abort();
 

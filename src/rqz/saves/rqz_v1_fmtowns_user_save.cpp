@@ -243,7 +243,8 @@ bool rewrite_image(const RqzV1Runtime &rt, const RqzV1FmtownsUserSave &lay, std:
 bool keep_as_backup(const char *path, const char *backup) {
     char temp[1024 + 48];
     for (unsigned n = 0; n < 100; ++n) {
-        const int len = std::snprintf(temp, sizeof temp, "%s.tmp.%ld.%u", backup, (long)::getpid(), n);
+        const int len =
+            std::snprintf(temp, sizeof temp, "%s.tmp.%ld.%u", backup, (long)::getpid(), n);
         if (len < 0 || (size_t)len >= sizeof temp) return false;
         // A save reached through a symbolic link is kept as the file it names.
         if (::linkat(AT_FDCWD, path, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) {

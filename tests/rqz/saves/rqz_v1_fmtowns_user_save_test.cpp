@@ -208,11 +208,13 @@ TEST(RqzFmtownsUserSaveCopy, CopiesWholeOrLeavesTheDestinationAsItWas) {
     EXPECT_EQ(big, read(copy)) << "more than one 64 KiB block";
 
     ASSERT_TRUE(gktest::write_file(copy, "older"));
-    asset_out_file_set_fault_hook([](int step, const char *) { return step == ASSET_OUT_STEP_WRITE ? 1 : 0; });
+    asset_out_file_set_fault_hook(
+        [](int step, const char *) { return step == ASSET_OUT_STEP_WRITE ? 1 : 0; });
     EXPECT_EQ(0, rqz_v1_fmtowns_game_copy_file(source.c_str(), copy.c_str()));
     asset_out_file_set_fault_hook(nullptr);
     EXPECT_EQ("older", read(copy));
-    EXPECT_EQ(0, rqz_v1_fmtowns_game_copy_file(dir.file("MISSING.DAT").c_str(), dir.file("NEW.DAT").c_str()));
+    EXPECT_EQ(0, rqz_v1_fmtowns_game_copy_file(dir.file("MISSING.DAT").c_str(),
+                                               dir.file("NEW.DAT").c_str()));
     EXPECT_FALSE(gktest::file_exists(dir.file("NEW.DAT")));
     size_t names = 0;
     for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path())) ++names;

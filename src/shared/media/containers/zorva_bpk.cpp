@@ -87,7 +87,8 @@ int zorva_v1_bpk_archive_get_entry(const uint8_t *data, size_t size, uint32_t in
 
 namespace zorva_bpk_internal {
 
-bool entry_of(const uint8_t *data, size_t size, uint32_t count, uint32_t index, ZorvaBpkEntry *entry) {
+bool entry_of(const uint8_t *data, size_t size, uint32_t count, uint32_t index,
+              ZorvaBpkEntry *entry) {
     *entry = ZorvaBpkEntry{};
     return entry_bounds(data, size, count, index, entry);
 }

@@ -820,7 +820,8 @@ ZorvaBpkRuntimeSummaryResults zorva_v1_bpk_archive_runtime_upload_plan_and_decod
     // fails as it does on its own.
     TrialLog log;
     ZorvaBpkHandoffReceipt h;
-    const bool handed = zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) == 0;
+    const bool handed =
+        zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) == 0;
     if (handed) log.records.reserve(h.compressed_surfaces);
     ZorvaBpkRuntimeSummaryResults r;
     r.decode_receipt = decode_receipt(data, size, receipt, &log, handed ? &h : nullptr);

@@ -9,7 +9,8 @@ namespace zorva_bpk_internal {
 // Entry `index` of an archive whose header was read (`count` entries):
 // its bounds, as zorva_v1_bpk_archive_get_entry gives them, without
 // reading the header again. The walks ask for every entry, several times.
-bool entry_of(const uint8_t *data, size_t size, uint32_t count, uint32_t index, ZorvaBpkEntry *entry);
+bool entry_of(const uint8_t *data, size_t size, uint32_t count, uint32_t index,
+              ZorvaBpkEntry *entry);
 // The surface header of an entry whose bounds were taken.
 void prefix_of(const uint8_t *data, const ZorvaBpkEntry &entry, ZorvaBpkEntryPrefix *prefix);
 

@@ -327,10 +327,12 @@ TEST(ZorvaBpkSurfaces, BuiltTogetherTheSummariesEqualTheirSeparateBuilds) {
         std::memset(rows, 0xAB, sizeof rows);
         std::memset(plan, 0xAB, sizeof plan);
         std::memset(dec, 0xAB, sizeof dec);
-        const int upload = zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows[0], 8, &plan[0]);
+        const int upload =
+            zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows[0], 8, &plan[0]);
         const int decode = zorva_v1_bpk_archive_runtime_decode_receipt(u8(a), a.size(), &dec[0]);
-        const ZorvaBpkRuntimeSummaryResults both = zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(
-            u8(a), a.size(), rows[1], 8, &plan[1], &dec[1]);
+        const ZorvaBpkRuntimeSummaryResults both =
+            zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(u8(a), a.size(), rows[1], 8,
+                                                                        &plan[1], &dec[1]);
         EXPECT_EQ(both.upload_plan, upload);
         EXPECT_EQ(both.decode_receipt, decode);
         EXPECT_EQ(0, std::memcmp(&plan[0], &plan[1], sizeof plan[0]));
