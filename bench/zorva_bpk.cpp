@@ -1,14 +1,17 @@
 // The start-up's MENU.BPK summaries: the upload plan and the decode receipt
 // of the synthetic MENU.BPK and of a 4,096-entry archive of compressed
 // surfaces, in milliseconds, beside decoding the same PRS3 streams alone
-// (the "vs_streams" counter is the ratio to that; the goal is at most 1.5,
-// the start-up building both summaries once). Both summaries chain an
-// FNV-1a 64 over every decoded byte, one multiply after another, folded
-// into the decode itself; MENU.BPK's streams are mostly literals and
-// decode faster than that chain can run, so its ratios stay above the
-// goal by the chain's own cost, while the large archive's meet it. The
-// chain run alone over the same decoded bytes is measured beside them, so
-// that floor is a figure of its own.
+// (the "vs_streams" counter is the ratio to that; the goal is at most 1.5).
+// The start-up builds both summaries once, together
+// (BM_StartupBuildsBoth, each stream decoded once for both): that is the
+// figure the goal is about. Each summary built on its own is measured too.
+// Both summaries chain an FNV-1a 64 over every decoded byte, one multiply
+// after another, folded into the decode itself, and the upload plan also
+// digests the data and payload of every row it keeps. MENU.BPK's streams
+// are mostly literals and decode faster than that chain can run, so its
+// ratios stay above the goal by the chain's own cost; the large archive's
+// come near it. The chain run alone over the same decoded bytes is
+// measured beside them, so that floor is a figure of its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -150,12 +153,31 @@ void BM_DecodeReceipt(benchmark::State &state) {
     report(state, which, seconds);
 }
 
+// What the start-up does: both summaries, built together.
+void BM_StartupBuildsBoth(benchmark::State &state) {
+    const int which = (int)state.range(0);
+    const std::string &a = archive(which);
+    ZorvaBpkUploadRow rows[8];
+    ZorvaBpkUploadPlan plan;
+    ZorvaBpkDecodeReceipt receipt;
+    const double seconds = timed(state, [&] {
+        const ZorvaBpkRuntimeSummaryResults r =
+            zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(u8(a), a.size(), rows, 8,
+                                                                        &plan, &receipt);
+        if (r.upload_plan != 0 || r.decode_receipt != 0) state.SkipWithError("summaries failed");
+        benchmark::DoNotOptimize(&plan);
+        benchmark::DoNotOptimize(&receipt);
+    });
+    report(state, which, seconds);
+}
+
 // Streams first, so the summaries' ratios have their reference; argument 0
 // is MENU.BPK, 1 the 4,096-entry archive.
 BENCHMARK(BM_StreamsAlone)->Arg(0)->Arg(1);
 BENCHMARK(BM_ChainAlone)->Arg(0)->Arg(1);
 BENCHMARK(BM_UploadPlan)->Arg(0)->Arg(1);
 BENCHMARK(BM_DecodeReceipt)->Arg(0)->Arg(1);
+BENCHMARK(BM_StartupBuildsBoth)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // header's total size made to match (so the entry table is reached): the
 // summary, the mode histogram and every entry's prefix agree with each
 // other and stay inside the bytes; the whole-archive summaries, the surface
-// decodes and the PRS3 evidence family agree with the parse on validity.
+// decodes and the PRS3 evidence family agree with the parse on validity,
+// and the upload plan and decode receipt built together equal their
+// separate builds.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,20 @@ void summaries(const uint8_t *data, size_t size, int parsed) {
     if (parsed == 0 && (e != 0 || r != 0 || h != 0 || d != 0)) std::abort();
     if (u == 0 && (plan.surfaces != hr.surfaces || plan.rows_produced > 4)) std::abort();
     if (d == 0 && dec.decodes_complete + dec.decodes_failed != dec.plans_valid) std::abort();
+    // Built together, as the start-up builds them, the two give the same.
+    ZorvaBpkUploadRow upload2[4];
+    ZorvaBpkUploadPlan plan2;
+    ZorvaBpkDecodeReceipt dec2;
+    std::memcpy(upload2, upload, sizeof upload);
+    std::memcpy(&plan2, &plan, sizeof plan);
+    std::memcpy(&dec2, &dec, sizeof dec);
+    const ZorvaBpkRuntimeSummaryResults both =
+        zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(data, size, upload2, 4, &plan2,
+                                                                    &dec2);
+    if (both.upload_plan != u || both.decode_receipt != d ||
+        std::memcmp(upload2, upload, sizeof upload) != 0 ||
+        std::memcmp(&plan2, &plan, sizeof plan) != 0 || std::memcmp(&dec2, &dec, sizeof dec) != 0)
+        std::abort();
 
     ZorvaBpkPrs3CandidateRow cand[4];
     ZorvaBpkPrs3CandidateEvidence ce;

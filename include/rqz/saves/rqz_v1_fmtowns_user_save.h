@@ -62,7 +62,8 @@ int rqz_v1_fmtowns_game_user_save_open_or_restore_backup(const RqzV1BootProfile 
 int rqz_v1_fmtowns_game_load_user_save_state(const RqzV1FmtownsUserSave *save, RqzV1FmtownsStartupState *state);
 // Writes the profile's running game over an existing user save: new part
 // keys and header filler drawn from the runtime's generator (143 steps,
-// kept only when the save was written), the old file copied to the backup
+// kept only when the save was written), the old file kept as the backup
+// (a second name for it, or a copy where the file system has no links)
 // just before the new one takes its name.
 int rqz_v1_fmtowns_game_write_user_save(RqzV1BootProfile *profile, const RqzV1FmtownsGame *game, const char *path);
 // A first user save from the start-up image, written as the write above

@@ -248,9 +248,11 @@ void load_menu_bpk(ZorvaEngine *e) {
     g.digest = zorva_v1_fnv1a64(menu, size);
     if (g.digest != 0) {
         g.decode_attempted = 1;
-        g.decode_ready = zorva_v1_bpk_archive_runtime_decode_receipt(menu, size, &g.decode) == 0;
-        if (zorva_v1_bpk_archive_runtime_upload_plan(menu, size, g.rows, ZORVA_MENU_BPK_ROWS,
-                                                     &g.plan) == 0) {
+        const ZorvaBpkRuntimeSummaryResults built =
+            zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(
+                menu, size, g.rows, ZORVA_MENU_BPK_ROWS, &g.plan, &g.decode);
+        g.decode_ready = built.decode_receipt == 0;
+        if (built.upload_plan == 0) {
             g.plan_ready = 1;
             g.row_count = g.plan.rows_produced < ZORVA_MENU_BPK_ROWS ? g.plan.rows_produced
                                                                      : ZORVA_MENU_BPK_ROWS;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,6 +193,32 @@ TEST_F(RqzFmtownsUserSaveTest, ADamagedSaveIsRestoredFromAGoodBackup) {
     ASSERT_TRUE(gktest::write_file(backup, damaged));
     EXPECT_EQ(0, rqz_v1_fmtowns_game_user_save_open_or_restore_backup(profile.get(), &game, save.c_str(), &s));
     EXPECT_EQ(damaged, read(save));
+}
+
+// The copy the editor makes of a save (and the backup where a file system
+// has no hard links): all of it or nothing at the destination.
+TEST(RqzFmtownsUserSaveCopy, CopiesWholeOrLeavesTheDestinationAsItWas) {
+    gktest::TempDir dir;
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = (char)(i * 7 + i / 251);
+    const std::string source = dir.file("RQZGAME.DAT"), copy = dir.file("COPY.DAT");
+    ASSERT_TRUE(gktest::write_file(source, big));
+    ASSERT_TRUE(gktest::write_file(copy, "older"));
+    ASSERT_EQ(1, rqz_v1_fmtowns_game_copy_file(source.c_str(), copy.c_str()));
+    EXPECT_EQ(big, read(copy)) << "more than one 64 KiB block";
+
+    ASSERT_TRUE(gktest::write_file(copy, "older"));
+    asset_out_file_set_fault_hook(
+        [](int step, const char *) { return step == ASSET_OUT_STEP_WRITE ? 1 : 0; });
+    EXPECT_EQ(0, rqz_v1_fmtowns_game_copy_file(source.c_str(), copy.c_str()));
+    asset_out_file_set_fault_hook(nullptr);
+    EXPECT_EQ("older", read(copy));
+    EXPECT_EQ(0, rqz_v1_fmtowns_game_copy_file(dir.file("MISSING.DAT").c_str(),
+                                               dir.file("NEW.DAT").c_str()));
+    EXPECT_FALSE(gktest::file_exists(dir.file("NEW.DAT")));
+    size_t names = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path())) ++names;
+    EXPECT_EQ(2u, names) << "no temporary file is left";
 }
 
 TEST(RqzFmtownsUserSaveNames, OnlyRqzgameDatHasABackup) {

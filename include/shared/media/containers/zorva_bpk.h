@@ -350,6 +350,16 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
                                              ZorvaBpkUploadPlan *out);
 int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
                                                 ZorvaBpkDecodeReceipt *out);
+// Both of the above, as the engine's start-up takes them: every output
+// exactly as the two calls give it, each compressed stream decoded once
+// for both instead of once for each. The two results, in the same terms.
+struct ZorvaBpkRuntimeSummaryResults {
+    int upload_plan;
+    int decode_receipt;
+};
+ZorvaBpkRuntimeSummaryResults zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(
+    const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint32_t capacity,
+    ZorvaBpkUploadPlan *plan, ZorvaBpkDecodeReceipt *receipt);
 
 const char *zorva_v1_bpk_runtime_render_route_name(int code);
 const char *zorva_v1_bpk_surface_handoff_status_name(int code);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "zorva_bpk_walk.h"
 
 namespace {
 
@@ -84,12 +85,16 @@ int zorva_v1_bpk_archive_get_entry(const uint8_t *data, size_t size, uint32_t in
     return entry_bounds(data, size, count, index, entry) ? 0 : -1;
 }
 
-int zorva_v1_bpk_archive_get_entry_prefix(const uint8_t *data, size_t size, uint32_t index,
-                                          ZorvaBpkEntryPrefix *prefix) {
-    if (!prefix) return -1;
+namespace zorva_bpk_internal {
+
+bool entry_of(const uint8_t *data, size_t size, uint32_t count, uint32_t index,
+              ZorvaBpkEntry *entry) {
+    *entry = ZorvaBpkEntry{};
+    return entry_bounds(data, size, count, index, entry);
+}
+
+void prefix_of(const uint8_t *data, const ZorvaBpkEntry &e, ZorvaBpkEntryPrefix *prefix) {
     *prefix = ZorvaBpkEntryPrefix{};
-    ZorvaBpkEntry e;
-    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -1;
     const uint32_t n = e.span < ZORVA_BPK_SURFACE_HEADER_BYTES ? e.span : ZORVA_BPK_SURFACE_HEADER_BYTES;
     std::memcpy(prefix->bytes, data + e.offset, n);
     if (n == ZORVA_BPK_SURFACE_HEADER_BYTES) {
@@ -98,6 +103,17 @@ int zorva_v1_bpk_archive_get_entry_prefix(const uint8_t *data, size_t size, uint
         prefix->mode = prefix->bytes[19];
         prefix->complete = 1;
     }
+}
+
+}  // namespace zorva_bpk_internal
+
+int zorva_v1_bpk_archive_get_entry_prefix(const uint8_t *data, size_t size, uint32_t index,
+                                          ZorvaBpkEntryPrefix *prefix) {
+    if (!prefix) return -1;
+    *prefix = ZorvaBpkEntryPrefix{};
+    ZorvaBpkEntry e;
+    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -1;
+    zorva_bpk_internal::prefix_of(data, e, prefix);
     return 0;
 }
 

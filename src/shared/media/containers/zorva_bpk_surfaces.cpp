@@ -21,24 +21,58 @@ bool palette_trailer_at(const uint8_t *data, size_t size) {
            gk_be32(t + 8) == 256;
 }
 
+// Trial decodes as one summary made them, for the other to take when the
+// start-up builds both: the chain before and after each. A decode is a
+// pure function of the archive and the entry's plan, so a summary whose
+// chain stands where the recorded one stood at the same entry takes the
+// outcome instead of decoding the stream a second time; anywhere else
+// (the decode receipt also decodes compressed mode-10 entries, which the
+// upload plan passes over, so the two chains part there) it decodes.
+struct TrialLog {
+    struct Record {
+        uint32_t entry;
+        bool ok;
+        uint64_t before, after;
+    };
+    std::vector<Record> records;
+    size_t next = 0;
+    bool replay = false;
+};
+
 // The trial decode of a compressed entry whose stream plan succeeded: into
 // a zeroed buffer of the output size, freed before the next entry. True
 // with the chained digest carried on for a complete decode of full size.
 // The chain is folded in while the decoder writes: hashing the output in a
 // second pass cost as much as the decode itself.
 bool trial_decode(const uint8_t *data, size_t size, const ZorvaBpkPrs3StreamPlan &plan,
-                  uint64_t *chain) {
-    if (plan.declared_payload_size == 0 || plan.output_size == 0) return false;
-    if ((uint64_t)plan.payload_start + plan.declared_payload_size > size) return false;
-    uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
-    if (!out) return false;
-    uint64_t h = *chain;
-    const ZorvaPrs3Result r =
-        zorva_v1_prs3_decompress_fnv1a64(data + plan.payload_start, plan.declared_payload_size, out,
-                                         plan.output_size, plan.output_size, &h);
-    const bool ok = r.complete && r.written == plan.output_size;
-    if (ok) *chain = h;
-    std::free(out);
+                  uint64_t *chain, TrialLog *log) {
+    if (log && log->replay) {
+        while (log->next < log->records.size() && log->records[log->next].entry < plan.entry_index)
+            ++log->next;
+        if (log->next < log->records.size()) {
+            const TrialLog::Record &r = log->records[log->next];
+            if (r.entry == plan.entry_index && r.before == *chain) {
+                if (r.ok) *chain = r.after;
+                return r.ok;
+            }
+        }
+    }
+    const uint64_t before = *chain;
+    bool ok = false;
+    if (plan.declared_payload_size != 0 && plan.output_size != 0 &&
+        (uint64_t)plan.payload_start + plan.declared_payload_size <= size) {
+        uint8_t *out = (uint8_t *)std::calloc(plan.output_size, 1);
+        if (out) {
+            uint64_t h = *chain;
+            const ZorvaPrs3Result r = zorva_v1_prs3_decompress_fnv1a64(
+                data + plan.payload_start, plan.declared_payload_size, out, plan.output_size,
+                plan.output_size, &h);
+            ok = r.complete && r.written == plan.output_size;
+            if (ok) *chain = h;
+            std::free(out);
+        }
+    }
+    if (log && !log->replay) log->records.push_back({plan.entry_index, ok, before, *chain});
     return ok;
 }
 
@@ -53,7 +87,9 @@ struct DigestJob {
 // The jobs' digests, four hash chains side by side: each chain waits on
 // its own multiply for every byte, so four of them in step cost about
 // what one costs alone. The longest ranges go first so the chains stay
-// busy together; what the last ones leave runs alone.
+// busy together; once fewer than four jobs are left, the idle lanes
+// hash the first lane's bytes again and drop the result, which keeps the
+// loop whole at no cost in time, and only the very last job runs alone.
 void run_digest_jobs(DigestJob *jobs, size_t count) {
     std::sort(jobs, jobs + count,
               [](const DigestJob &a, const DigestJob &b) { return a.size > b.size; });
@@ -73,9 +109,10 @@ void run_digest_jobs(DigestJob *jobs, size_t count) {
     };
     size_t active = 0;
     while (active < 4 && take(&lane[active])) ++active;
-    while (active == 4) {
+    while (active >= 2) {
         size_t m = lane[0].left;
-        for (const Lane &l : lane) m = l.left < m ? l.left : m;
+        for (size_t k = 1; k < active; ++k) m = lane[k].left < m ? lane[k].left : m;
+        for (size_t k = active; k < 4; ++k) lane[k] = Lane{lane[0].p, lane[0].left, 0, nullptr};
         uint64_t h0 = lane[0].h, h1 = lane[1].h, h2 = lane[2].h, h3 = lane[3].h;
         const uint8_t *p0 = lane[0].p, *p1 = lane[1].p, *p2 = lane[2].p, *p3 = lane[3].p;
         for (size_t i = 0; i < m; ++i) {
@@ -85,9 +122,9 @@ void run_digest_jobs(DigestJob *jobs, size_t count) {
             h3 = (h3 ^ p3[i]) * ZORVA_FNV64_PRIME;
         }
         lane[0].h = h0, lane[1].h = h1, lane[2].h = h2, lane[3].h = h3;
-        for (Lane &l : lane) {
-            l.p += m;
-            l.left -= m;
+        for (size_t k = 0; k < active; ++k) {
+            lane[k].p += m;
+            lane[k].left -= m;
         }
         // A finished chain hands its lane to the next job, or the lanes
         // close up.
@@ -133,14 +170,14 @@ uint32_t bpk_surface_class(const ZorvaBpkEntry *entry, const ZorvaBpkEntryPrefix
     return zorva_v1_bpk_mode_to_surface_class(prefix->mode);
 }
 
-int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t index,
-                                      ZorvaBpkPrs3Inspection *out) {
-    if (!out) return -1;
+namespace {
+
+// The inspection of an entry whose bounds were taken: false where the
+// public call answers -1, the record then left cleared.
+bool inspect_of(const uint8_t *data, const ZorvaBpkEntry &e, ZorvaBpkPrs3Inspection *out) {
     *out = ZorvaBpkPrs3Inspection{};
-    ZorvaBpkEntry e;
-    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -1;
-    if (!e.compressed) return 0;
-    if (e.span < 32) return -1;
+    if (!e.compressed) return true;
+    if (e.span < 32) return false;
     const uint8_t *p = data + e.offset;
     ZorvaBpkPrs3Inspection r{};
     r.compressed = 1;
@@ -156,21 +193,28 @@ int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t
         r.payload_size = field < after ? field : after;
     }
     *out = r;
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int zorva_v1_bpk_archive_inspect_prs3(const uint8_t *data, size_t size, uint32_t index,
+                                      ZorvaBpkPrs3Inspection *out) {
+    if (!out) return -1;
+    *out = ZorvaBpkPrs3Inspection{};
+    ZorvaBpkEntry e;
+    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -1;
+    return inspect_of(data, e, out) ? 0 : -1;
 }
 
 namespace {
 
-// The stream plan; the summaries that only decode leave out the two
-// digests, which cost as much as the decode itself.
-int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3StreamPlan *plan,
-                bool digests) {
-    if (!plan || !data) return -1;
+// The stream plan of an entry whose bounds were taken and whose inspection
+// passed; the summaries that only decode leave out the two digests, which
+// cost as much as the decode itself.
+int plan_of(const uint8_t *data, size_t size, uint32_t index, const ZorvaBpkEntry &e,
+            ZorvaBpkPrs3StreamPlan *plan, bool digests) {
     *plan = ZorvaBpkPrs3StreamPlan{};
-    ZorvaBpkEntry e;
-    ZorvaBpkPrs3Inspection ins;
-    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -2;
-    if (zorva_v1_bpk_archive_inspect_prs3(data, size, index, &ins) != 0) return -2;
     if (!e.compressed) return -3;
     const uint64_t off = e.offset;
     if (off > size || off > 4294967262ull || e.end > size) return -5;
@@ -207,6 +251,17 @@ int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3St
     for (uint32_t &f : r.fixed_flags) f = 1;
     *plan = r;
     return 0;
+}
+
+int stream_plan(const uint8_t *data, size_t size, uint32_t index, ZorvaBpkPrs3StreamPlan *plan,
+                bool digests) {
+    if (!plan || !data) return -1;
+    *plan = ZorvaBpkPrs3StreamPlan{};
+    ZorvaBpkEntry e;
+    ZorvaBpkPrs3Inspection ins;
+    if (zorva_v1_bpk_archive_get_entry(data, size, index, &e) != 0) return -2;
+    if (!inspect_of(data, e, &ins)) return -2;
+    return plan_of(data, size, index, e, plan, digests);
 }
 
 // The descriptor from a plan and an inspection already made.
@@ -319,21 +374,33 @@ int zorva_v1_bpk_archive_decode_surface(const uint8_t *data, size_t size, uint32
     return 0;
 }
 
+namespace {
+
+// The palette-trailer receipt of an archive already found valid, but for
+// its colour digest, which the caller takes; false without a trailer.
+bool palette_receipt_of(const uint8_t *data, size_t size, ZorvaBpkPaltReceipt *out) {
+    *out = ZorvaBpkPaltReceipt{};
+    if (!palette_trailer_at(data, size)) return false;
+    out->present = 1;
+    out->trailer_offset = (uint32_t)(size - ZORVA_BPK_PALT_BYTES);
+    out->trailer_size = ZORVA_BPK_PALT_BYTES;
+    out->colour_count = 256;
+    out->palette_bytes = 512;
+    out->fixed_flag = 1;
+    return true;
+}
+
+}  // namespace
+
 int zorva_v1_bpk_archive_inspect_palette_trailer(const uint8_t *data, size_t size,
                                                  ZorvaBpkPaltReceipt *out) {
     if (!out) return -1;
     *out = ZorvaBpkPaltReceipt{};
     ZorvaBpkInfo info;
-    if (zorva_v1_bpk_archive_parse(data, size, &info) != 0 || !palette_trailer_at(data, size))
+    ZorvaBpkPaltReceipt r;
+    if (zorva_v1_bpk_archive_parse(data, size, &info) != 0 || !palette_receipt_of(data, size, &r))
         return -1;
-    ZorvaBpkPaltReceipt r{};
-    r.present = 1;
-    r.trailer_offset = (uint32_t)(size - ZORVA_BPK_PALT_BYTES);
-    r.trailer_size = ZORVA_BPK_PALT_BYTES;
-    r.colour_count = 256;
-    r.palette_bytes = 512;
     r.colour_digest = zorva_v1_fnv1a64(data + size - 512, 512);
-    r.fixed_flag = 1;
     *out = r;
     return 0;
 }
@@ -393,7 +460,7 @@ int zorva_v1_bpk_archive_runtime_render_receipt(const uint8_t *data, size_t size
         if (w.entry.compressed) {
             ++r.compressed_surfaces;
             ZorvaBpkPrs3Inspection ins;
-            if (zorva_v1_bpk_archive_inspect_prs3(data, size, w.index, &ins) != 0) {
+            if (!inspect_of(data, w.entry, &ins)) {
                 r.all_format_one = r.all_declared_match = 0;
                 return;
             }
@@ -483,15 +550,22 @@ int zorva_v1_bpk_archive_runtime_surface_handoff(const uint8_t *data, size_t siz
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
-                                             ZorvaBpkUploadRow *rows, uint32_t capacity,
-                                             ZorvaBpkUploadPlan *out) {
+namespace {
+
+// The two summaries the start-up builds; `handoff`, when given, is the
+// archive's hand-off receipt (without rows), already built.
+int upload_plan(const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint32_t capacity,
+                ZorvaBpkUploadPlan *out, TrialLog *log, const ZorvaBpkHandoffReceipt *handoff) {
     if (!out) return -1;
     *out = ZorvaBpkUploadPlan{};
     out->first_stream_index = -1;
     if (rows) std::memset(rows, 0, sizeof *rows * capacity);
     ZorvaBpkHandoffReceipt h;
-    if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) return -1;
+    if (handoff) {
+        h = *handoff;
+    } else if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) {
+        return -1;
+    }
     ZorvaBpkUploadPlan u{};
     u.first_stream_index = -1;
     u.row_capacity = capacity;
@@ -545,7 +619,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
             ++u.compressed_surfaces;
             if (!is_surface_mode(w.info.mode)) ++u.compressed_non_surface_mode;
             ZorvaBpkPrs3Inspection ins;
-            if (zorva_v1_bpk_archive_inspect_prs3(data, size, w.index, &ins) != 0) {
+            if (!inspect_of(data, w.entry, &ins)) {
                 failed = true;
                 return;
             }
@@ -554,7 +628,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
             row.inspection_valid =
                 ins.compressed && ins.format_word == 1 && ins.declared_matches_pixels;
             ZorvaBpkPrs3StreamPlan plan;
-            const bool planned = stream_plan(data, size, w.index, &plan, false) == 0;
+            const bool planned = plan_of(data, size, w.index, w.entry, &plan, false) == 0;
             if (planned) {
                 row.stream_offset = plan.stream_offset;
                 row.stream_bytes = plan.stream_bytes;
@@ -567,7 +641,7 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
                 row.plan_flags[2] = plan.fixed_flag;
                 row.plan_flags[3] = plan.declared_smaller;
                 descriptor_of(size, w.index, plan, ins, &row.descriptor);
-                if (trial_decode(data, size, plan, &chain)) {
+                if (trial_decode(data, size, plan, &chain, log)) {
                     ++u.trial_complete;
                     u.bytes_decoded += plan.output_size;
                 } else {
@@ -615,6 +689,10 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
         out->first_stream_index = -1;
         return -1;
     }
+    // The walk found the archive valid; the trailer's colour digest is one
+    // more job.
+    u.palette_present = palette_receipt_of(data, size, &u.palette);
+    if (u.palette_present) jobs.push_back({data + size - 512, 512, &u.palette.colour_digest});
     run_digest_jobs(jobs.data(), jobs.size());
     if (first_row) {
         u.first_stream_data_digest = first_row->data_digest;
@@ -623,7 +701,6 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
     u.decoded_chain_digest = u.trial_complete ? chain : 0;
     u.mode10_present = u.mode10_entries > 0;
     u.only_first_mode10 = u.mode10_entries == 1 && u.first_entry_mode10;
-    u.palette_present = zorva_v1_bpk_archive_inspect_palette_trailer(data, size, &u.palette) == 0;
     if (u.surfaces == 0) {
         u.route = 4;
     } else if (u.compressed_surfaces) {
@@ -641,13 +718,17 @@ int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
     return 0;
 }
 
-int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
-                                                ZorvaBpkDecodeReceipt *out) {
+int decode_receipt(const uint8_t *data, size_t size, ZorvaBpkDecodeReceipt *out, TrialLog *log,
+                   const ZorvaBpkHandoffReceipt *handoff) {
     if (!out) return -1;
     *out = ZorvaBpkDecodeReceipt{};
     out->first_failure_index = -1;
     ZorvaBpkHandoffReceipt h;
-    if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) return -1;
+    if (handoff) {
+        h = *handoff;
+    } else if (zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) != 0) {
+        return -1;
+    }
     ZorvaBpkDecodeReceipt d{};
     d.first_failure_index = -1;
     d.entries = h.entries;
@@ -661,12 +742,13 @@ int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size
     for (uint32_t i = 0; i < h.entries; ++i) {
         ZorvaBpkEntry e;
         ZorvaBpkEntryPrefix p;
-        if (zorva_v1_bpk_archive_get_entry(data, size, i, &e) != 0) return -1;
-        zorva_v1_bpk_archive_get_entry_prefix(data, size, i, &p);
+        if (!entry_of(data, size, h.entries, i, &e)) return -1;
+        prefix_of(data, e, &p);
         if (!e.compressed || !p.complete) continue;
         const uint32_t pixels = (uint32_t)p.width * p.height;
         ZorvaBpkPrs3StreamPlan plan;
-        if (stream_plan(data, size, i, &plan, false) != 0) {
+        ZorvaBpkPrs3Inspection ins;
+        if (!inspect_of(data, e, &ins) || plan_of(data, size, i, e, &plan, false) != 0) {
             ++d.plans_failed;
             if (!failure_noted) {
                 failure_noted = true;
@@ -680,7 +762,7 @@ int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size
         ++d.plans_valid;
         d.plans_overrun_small += plan.overrun_small;
         d.plans_declared_smaller += plan.declared_smaller;
-        if (trial_decode(data, size, plan, &chain)) {
+        if (trial_decode(data, size, plan, &chain, log)) {
             ++d.decodes_complete;
             d.bytes_decoded += plan.output_size;
         } else {
@@ -714,6 +796,38 @@ int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size
     d.compressed_or_blocked = d.compressed_surfaces ? 1 : d.blocked;
     *out = d;
     return 0;
+}
+
+}  // namespace
+
+int zorva_v1_bpk_archive_runtime_upload_plan(const uint8_t *data, size_t size,
+                                             ZorvaBpkUploadRow *rows, uint32_t capacity,
+                                             ZorvaBpkUploadPlan *out) {
+    return upload_plan(data, size, rows, capacity, out, nullptr, nullptr);
+}
+
+int zorva_v1_bpk_archive_runtime_decode_receipt(const uint8_t *data, size_t size,
+                                                ZorvaBpkDecodeReceipt *out) {
+    return decode_receipt(data, size, out, nullptr, nullptr);
+}
+
+ZorvaBpkRuntimeSummaryResults zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(
+    const uint8_t *data, size_t size, ZorvaBpkUploadRow *rows, uint32_t capacity,
+    ZorvaBpkUploadPlan *plan, ZorvaBpkDecodeReceipt *receipt) {
+    // The receipt decodes every stream the plan decodes (and the compressed
+    // mode-10 entries besides), so it goes first and the plan replays it.
+    // Both start from the same hand-off receipt; where it fails, each
+    // fails as it does on its own.
+    TrialLog log;
+    ZorvaBpkHandoffReceipt h;
+    const bool handed =
+        zorva_v1_bpk_archive_runtime_surface_handoff(data, size, nullptr, 0, &h) == 0;
+    if (handed) log.records.reserve(h.compressed_surfaces);
+    ZorvaBpkRuntimeSummaryResults r;
+    r.decode_receipt = decode_receipt(data, size, receipt, &log, handed ? &h : nullptr);
+    log.replay = true;
+    r.upload_plan = upload_plan(data, size, rows, capacity, plan, &log, handed ? &h : nullptr);
+    return r;
 }
 
 namespace {

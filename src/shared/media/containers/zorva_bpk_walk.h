@@ -6,6 +6,14 @@
 
 namespace zorva_bpk_internal {
 
+// Entry `index` of an archive whose header was read (`count` entries):
+// its bounds, as zorva_v1_bpk_archive_get_entry gives them, without
+// reading the header again. The walks ask for every entry, several times.
+bool entry_of(const uint8_t *data, size_t size, uint32_t count, uint32_t index,
+              ZorvaBpkEntry *entry);
+// The surface header of an entry whose bounds were taken.
+void prefix_of(const uint8_t *data, const ZorvaBpkEntry &entry, ZorvaBpkEntryPrefix *prefix);
+
 inline bool is_surface_mode(uint8_t mode) {
     return mode == 6 || mode == 14 || mode == 22 || mode == 30;
 }
@@ -34,8 +42,8 @@ bool walk_surfaces(const uint8_t *data, size_t size, uint32_t *entry_count, Visi
     for (uint32_t i = 0; i < info.entry_count; ++i) {
         WalkEntry w{};
         w.index = i;
-        if (zorva_v1_bpk_archive_get_entry(data, size, i, &w.entry) != 0) return false;
-        zorva_v1_bpk_archive_get_entry_prefix(data, size, i, &w.prefix);
+        if (!entry_of(data, size, info.entry_count, i, &w.entry)) return false;
+        prefix_of(data, w.entry, &w.prefix);
         if (w.entry.span < ZORVA_BPK_SURFACE_HEADER_BYTES) {
             w.step = Step::Skip;
         } else if (w.prefix.mode == ZORVA_BPK_MODE_TRAILER) {

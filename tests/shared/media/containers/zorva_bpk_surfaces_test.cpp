@@ -3,6 +3,7 @@
 // archive's edge cases as one table of small archives.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,57 @@ TEST(ZorvaBpkSurfaces, EdgeCases) {
         EXPECT_EQ(plan.route, c.upload_route);
         EXPECT_EQ(plan.surfaces, c.surfaces);
         EXPECT_EQ(plan.rows_produced, c.rows);
+    }
+}
+
+// The start-up builds the upload plan and the decode receipt together,
+// decoding each stream once for both: every output must be what the two
+// separate builds give, also where the two digest chains part (a
+// compressed mode-10 entry, which only the receipt decodes, between
+// compressed surfaces), where a stream fails and where a build fails.
+TEST(ZorvaBpkSurfaces, BuiltTogetherTheSummariesEqualTheirSeparateBuilds) {
+    struct Case {
+        std::string name, archive;
+    };
+    std::vector<Case> cases;
+    for (const char *name : {"MENU.BPK", "FLOORS.BPK", "WALLS.BPK"})
+        cases.push_back({name, gktest::zorva_disc_file(name)});
+    const std::string parted =
+        bpk_archive({compressed_entry(8, 8, 6, 4), compressed_entry(4, 4, 10, 5),
+                     compressed_entry(6, 6, 14, 6), compressed_entry(3, 5, 6, 7),
+                     // a stream of 16 pixels for an 8 x 8 surface: the decode stops short
+                     bpk_entry(0, 0, 8, 8, 6, gktest::bpk_prs3_payload(std::string(16, 'z'), 4)),
+                     std::string(24, '\0')},
+                    true);
+    cases.push_back({"chains part", parted});
+    for (const EdgeCase &c : edge_cases()) cases.push_back({c.name, c.archive});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string &a = c.archive;
+        ASSERT_FALSE(a.empty());
+        ZorvaBpkUploadRow rows[2][8];
+        ZorvaBpkUploadPlan plan[2];
+        ZorvaBpkDecodeReceipt dec[2];
+        std::memset(rows, 0xAB, sizeof rows);
+        std::memset(plan, 0xAB, sizeof plan);
+        std::memset(dec, 0xAB, sizeof dec);
+        const int upload =
+            zorva_v1_bpk_archive_runtime_upload_plan(u8(a), a.size(), rows[0], 8, &plan[0]);
+        const int decode = zorva_v1_bpk_archive_runtime_decode_receipt(u8(a), a.size(), &dec[0]);
+        const ZorvaBpkRuntimeSummaryResults both =
+            zorva_v1_bpk_archive_runtime_upload_plan_and_decode_receipt(u8(a), a.size(), rows[1], 8,
+                                                                        &plan[1], &dec[1]);
+        EXPECT_EQ(both.upload_plan, upload);
+        EXPECT_EQ(both.decode_receipt, decode);
+        EXPECT_EQ(0, std::memcmp(&plan[0], &plan[1], sizeof plan[0]));
+        EXPECT_EQ(0, std::memcmp(rows[0], rows[1], sizeof rows[0]));
+        EXPECT_EQ(0, std::memcmp(&dec[0], &dec[1], sizeof dec[0]));
+        if (c.name == "chains part") {
+            EXPECT_EQ(dec[0].decodes_complete, 4u);
+            EXPECT_EQ(dec[0].decodes_failed, 1u);
+            EXPECT_EQ(plan[0].trial_complete, 3u);
+            EXPECT_NE(plan[0].decoded_chain_digest, dec[0].decoded_chain_digest);
+        }
     }
 }
 
