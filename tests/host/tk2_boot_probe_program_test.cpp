@@ -397,7 +397,11 @@ TEST(Tk2BootProbeProgram, TheFrontSquareActionOpensTheEntranceDoor) {
     std::string error;
     ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
     ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
-    const std::string script = "click:tk2-new-game,wait:20,d,l,u,u,l,u,r,act,wait:8,u,u,wait:5";
+    // A step waits a frame before the next: the original walk delay refuses
+    // a step on the frame after one.
+    const std::string script =
+        "click:tk2-new-game,wait:20,d,wait:1,l,u,wait:1,u,wait:1,l,u,wait:1,r,act,wait:8,u,wait:1,"
+        "u,wait:5";
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script", script,
          "--boot-probe-expect-runtime", "--boot-probe-expect-party", "9,5,1"},
