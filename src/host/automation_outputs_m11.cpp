@@ -12,6 +12,7 @@
 #include "platform_core.h"
 #include "render_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
 #include "tk2_v1_runtime.h"
@@ -329,7 +330,10 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     const RqzV1BootProfile *rqz = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
     const bool rqz_running = rqz && rqz->state == RQZ_BOOT_STATE_IN_GAME;
     const char *message = rqz_running ? M11_GameView_GetMessageLogEntry(view, 0) : nullptr;
-    t.add(" rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzMessage=",
+    // The world's hash (the running game as its own save holds it), for a
+    // quick load to be compared with its save and two runs with each other.
+    t.add(" rqzWorldHash=%u rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzMessage=",
+          rqz_running ? rqz_v1_runtime_world_hash(&rqz->runtime) : 0u,
           rqz_running ? rqz->runtime.projectiles.count : 0, rqz_running ? view->last_host_sound_index : -1,
           rqz_running ? view->host_sound_plays : 0u);
     add_json_string(t, message ? message : "");

@@ -208,9 +208,10 @@ namespace {
 // The same boot probe on each of the three synthetic forms (the Atari ST
 // floppies, the FM Towns CD image with its sheet, the Amiga 3.1
 // multilanguage folder): a new game runs on the dungeon's start, and a save
-// given with --save runs where it stood, on its map. The probe asks for no
-// frames, so every form's own start-up is passed unseen (the Amiga title
-// and language screen with the first language).
+// given with --save runs where it stood, on its map, and the game ticks.
+// The probe asks for no frames, so every form's own start-up is passed
+// unseen (the Amiga title, language screen and entrance with the first
+// language).
 TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
     gktest::TempDir dir;
     std::string error;
@@ -262,8 +263,8 @@ TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
             std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir.file(form.folder)};
             args.insert(args.end(), form.platform.begin(), form.platform.end());
             if (start.save) args.insert(args.end(), {"--save", dir.file(std::string(form.folder) + ".gkav")});
-            args.insert(args.end(), {"--boot-probe", "--boot-probe-expect-runtime", "--boot-probe-expect-party",
-                                     start.party, "--boot-probe-expect-map", start.map});
+            args.insert(args.end(), {"--boot-probe", "--script", "wait:5", "--boot-probe-expect-runtime",
+                                     "--boot-probe-expect-party", start.party, "--boot-probe-expect-map", start.map});
             const gktest::RunResult r = gktest::run_testbuild(
                 args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file(std::string(form.folder) + ".txt")});
             const std::string all = r.out + r.err;
@@ -271,6 +272,8 @@ TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
             EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
             EXPECT_EQ(gktest::boot_probe_field(all, "map"), start.map) << all;
             EXPECT_EQ(gktest::boot_probe_field(all, "party"), start.party) << all;
+            // Past every start-up, entrance included, the game ticks.
+            EXPECT_GE(std::atoi(gktest::boot_probe_field(all, "runtimeTick").c_str()), 5) << all;
         }
     }
 }

@@ -39,6 +39,9 @@ int m11_rqz_complete_amiga_appb_language_handoff(M11GameView *view, int32_t lang
 // Variant 11: with both English programs matching, straight to the
 // entrance. 1 when handed over.
 int m11_rqz_complete_amiga_a31e_direct_handoff(M11GameView *view);
+// The Amiga 3.1 editions' entrance passed unseen, as its doors leave it
+// once opened: the game runs from the next idle step.
+void m11_rqz_pass_amiga_entrance(M11GameView *view);
 // The language button at (x, y) on the language screen of the boot
 // profile's variant (variant 6 has its own layout), or -1 for none.
 int32_t m11_rqz_amiga_language_button_at(const M11GameView *view, int32_t x, int32_t y);

@@ -203,6 +203,14 @@ int m11_rqz_complete_amiga_a31e_direct_handoff(M11GameView *view) {
     return 1;
 }
 
+void m11_rqz_pass_amiga_entrance(M11GameView *view) {
+    if (!view || !amiga31(view->rqz.variant) || !view->rqz.entrance_stage) return;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    rqz.entrance_running = 0;
+    rqz.entrance_stage = 0;
+    rqz.entrance_done = 1;
+}
+
 int32_t m11_rqz_amiga_language_button_at(const M11GameView *view, int32_t x, int32_t y) {
     const bool layout35 = view && view->rqz.boot_profile && view->rqz.boot_profile->variant == 6;
     const Button *buttons = layout35 ? kButtons35 : kButtons31;

@@ -313,6 +313,9 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
         return 0;
     }
     if (fmtowns && !view->rqz.title_stage) m11_rqz_release_fmtowns_title(view);
+    // Unseen (a resumed save, or a probe of the game the launch entered),
+    // the Amiga entrance is passed as its title was.
+    if (resume || !m11_rqz_startup_shown()) m11_rqz_pass_amiga_entrance(view);
     // The launch entered the game already; a plain start plays the title and
     // the entrance in front of it, a resumed save goes straight in.
     if (!resume && m11_rqz_startup_shown() && !fmtowns && !view->rqz.title_stage &&
