@@ -468,6 +468,9 @@ int m11_format_autotest_runtime_probe(char *out, size_t size, int launched_ever,
     t.add("  \"lastAction\": \"\",\n  \"lastOutcome\": ");
     add_json_string(t, veskar_in_dungeon(view) ? "VESKAR RUNTIME (TRACK 02 DUNGEON)" : "");
     t.add(",\n  \"gameTick\": %u,\n", view ? game_tick(view) : 0u);
+    // The running game's own clock beside the frames counted above, for the
+    // ticks an action takes.
+    t.add("  \"runtimeTick\": %d,\n", r.runtime_tick);
     const bool zorva_without_level = view && view->kind == M11_GAME_KIND_ZORVA && !view->zorva.level_active;
     if (zorva_without_level) {
         t.add("  \"party\": {\"mapIndex\": -1, \"mapX\": -1, \"mapY\": -1, \"direction\": -1, "
