@@ -554,12 +554,13 @@ void m11_autotest_note_play(const M11GameView *view) {
         // Only the last hash of several computed between two notes is known;
         // the line says how many there were.
         const uint64_t computed = view->world_hash_count - log.hashes_noted;
-        // Titles D and E count their own ticks (E its engine's frames); the
-        // others their world's.
+        // Titles B, D and E count their own ticks (E its engine's frames);
+        // the others their world's.
         uint64_t tick = view->world.tick;
         if (view->kind == M11_GAME_KIND_ZORVA) tick = (uint64_t)view->zorva_game.tick;
         if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
             tick = view->veskar_runtime.world->tick_count;
+        if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) tick = view->rqz.boot_profile->runtime.game_tick;
         if (computed == 1) {
             std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 "\n", tick, view->world_hash);
         } else {

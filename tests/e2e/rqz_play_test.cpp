@@ -274,6 +274,8 @@ TEST_F(RqzPlay, QuickSaveAndLoadBringBackTheSavedWorld) {
 
         const ProgramRun again = play(form, saved_script + moves + ",key:f9,wait:1");
         EXPECT_EQ(again.field("rqzWorldHash"), loaded.field("rqzWorldHash"));
+        // The play log holds the world's hash after every tick.
+        EXPECT_NE(loaded.log.find("tick=1 hash="), std::string::npos) << loaded.log;
         EXPECT_EQ(again.log, loaded.log);
         EXPECT_TRUE(again.has_frame && again.frame.pixels == loaded.frame.pixels);
     }
