@@ -3,7 +3,8 @@
 // driver, the dummy audio driver), on the three synthetic forms: the Atari
 // ST floppies, the FM Towns CD image with its sheet, and the Amiga 3.1
 // multilanguage folder. Each form's own start-up leads into the dungeon; the
-// party walks, turns, strafes and bumps a wall and a closed door; F5, a few
+// party walks, turns, strafes and bumps a wall and a closed door, falls
+// down a pit, climbs the stairs back and crosses a teleporter; F5, a few
 // moves and F9 bring back the world of the save; the quick save and the
 // edition's own start save resume from the command line. Each named step is
 // the script up to that step, run afresh; its receipt gives the party's
@@ -77,6 +78,13 @@ int script_ticks(const std::string &script) {
     return ticks;
 }
 
+struct PlayStep {
+    const char *name;    // the golden's name and what a failure names
+    const char *script;  // this step's words, added to the ones before
+    const char *party;   // the receipt's party after it: x,y,facing (0 north, 1 east, ...)
+    const char *map = "0";
+};
+
 class RqzPlay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -132,6 +140,10 @@ protected:
         return r;
     }
 
+    // Each step on the walking forms: the script up to it run afresh, the
+    // party and map it leaves, the runtime's ticks and the picture.
+    void walk(const std::vector<PlayStep> &steps, const char *road);
+
     static gktest::TempDir *dir_;
     static std::string *error_;
     static bool ok_;
@@ -142,6 +154,29 @@ protected:
 gktest::TempDir *RqzPlay::dir_ = nullptr;
 std::string *RqzPlay::error_ = nullptr;
 bool RqzPlay::ok_ = false;
+
+void RqzPlay::walk(const std::vector<PlayStep> &steps, const char *road) {
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        std::string script;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const PlayStep &s = steps[i];
+            script += (script.empty() ? "" : ",") + std::string(s.script);
+            SCOPED_TRACE(std::string(form.name) + " " + road + " step " + std::to_string(i) + " \"" + s.name +
+                         "\": " + script);
+            const ProgramRun r = play(form, script);
+            ASSERT_EQ(r.run.exit_code, 0) << r.all();
+            EXPECT_EQ(r.field("phase"), "runtime");
+            EXPECT_EQ(r.field("map"), s.map);
+            EXPECT_EQ(r.field("party"), s.party);
+            EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
+            ASSERT_TRUE(r.has_frame) << r.all();
+            char name[128];
+            std::snprintf(name, sizeof name, "e2e/rqz/%s-%s-%02zu-%s", form.name, road, i, s.name);
+            EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+        }
+    }
+}
 
 bool all_black(const gktest::Image &frame) {
     for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
@@ -193,12 +228,6 @@ TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
     }
 }
 
-struct PlayStep {
-    const char *name;    // the golden's name and what a failure names
-    const char *script;  // this step's words, added to the ones before
-    const char *party;   // the receipt's party after it: x,y,facing (0 north, 1 east, ...)
-};
-
 // From the start (2, 2) facing east along the hall: forward and back, a
 // turn each way, a strafe north and another into the hall's north wall,
 // back south, and east up to the closed door in the hall's dividing wall,
@@ -215,25 +244,27 @@ TEST_F(RqzPlay, ThePartyWalksTurnsAndBumpsTheWallAndADoor) {
         {"strafe-right", "sr,wait:3", "2,2,1"},
         {"up-to-the-closed-door", "up,wait:3,up,wait:3,up,wait:3,up,wait:3", "5,2,1"},
     };
-    for (const Form &form : kForms) {
-        if (!form.walks) continue;
-        std::string script;
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const PlayStep &s = steps[i];
-            script += (script.empty() ? "" : ",") + std::string(s.script);
-            SCOPED_TRACE(std::string(form.name) + " step " + std::to_string(i) + " \"" + s.name + "\": " + script);
-            const ProgramRun r = play(form, script);
-            ASSERT_EQ(r.run.exit_code, 0) << r.all();
-            EXPECT_EQ(r.field("phase"), "runtime");
-            EXPECT_EQ(r.field("map"), "0");
-            EXPECT_EQ(r.field("party"), s.party);
-            EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
-            ASSERT_TRUE(r.has_frame) << r.all();
-            char name[96];
-            std::snprintf(name, sizeof name, "e2e/rqz/%s-walk-%02zu-%s", form.name, i, s.name);
-            EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
-        }
-    }
+    walk(steps, "walk");
+}
+
+// Down the hall's open pit onto the cellar below, up the cellar's stairs
+// back into the hall (arriving on the stairs down, facing west), and, on a
+// road of its own, across the hall's south row onto a teleporter that puts
+// the party on (2, 4) facing back west.
+TEST_F(RqzPlay, ThePartyFallsClimbsTheStairsAndIsTeleported) {
+    walk({
+             {"to-the-open-door", "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3",
+              "6,6,1"},
+             {"down-the-open-pit", "up,wait:3,up,wait:3", "1,1,1", "1"},
+             {"to-the-stairs", "sr,wait:3,sr,wait:3,up,wait:3", "2,3,1", "1"},
+             {"up-the-stairs", "up,wait:3", "10,8,3"},
+         },
+         "pit");
+    walk({
+             {"to-the-south-row", "tr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3", "2,8,2"},
+             {"onto-the-teleporter", "tl,wait:3,up,wait:3", "2,4,3"},
+         },
+         "teleporter");
 }
 
 // F5, a few moves and F9: the world after the load is the world of the
