@@ -4,7 +4,8 @@
 // ST floppies, the FM Towns CD image with its sheet, and the Amiga 3.1
 // multilanguage folder. Each form's own start-up leads into the dungeon; the
 // party walks, turns, strafes and bumps a wall and a closed door, falls
-// down a pit, climbs the stairs back and crosses a teleporter; F5, a few
+// down a pit, climbs the stairs back, crosses a teleporter and opens a door
+// by its button; F5, a few
 // moves and F9 bring back the world of the save; the quick save and the
 // edition's own start save resume from the command line. Each named step is
 // the script up to that step, run afresh; its receipt gives the party's
@@ -265,6 +266,42 @@ TEST_F(RqzPlay, ThePartyFallsClimbsTheStairsAndIsTeleported) {
              {"onto-the-teleporter", "tl,wait:3,up,wait:3", "2,4,3"},
          },
          "teleporter");
+}
+
+// The door with a button in the hall's dividing wall, pressed by a click
+// on its button in the view (the party of the edition's start save, whose
+// leader's hand is empty): the runtime opens it step by step, and the party
+// passes four ticks after the press, not three. On every walking form.
+TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
+    const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
+    // The button's middle, (167, 48) of the view at (48, 33), in the 960 x
+    // 540 window that shows the picture 2.7 times over from x 48.
+    const std::string press = "click:" + std::to_string(48 + ((48 + 167) * 27 + 13) / 10) + ":" +
+                              std::to_string(((33 + 48) * 27 + 13) / 10);
+    const std::string to_door = "sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3";
+    const struct {
+        const char *name;
+        std::string script;
+        const char *party;
+    } steps[] = {
+        {"before-the-door", to_door + ",up,wait:3", "5,4,1"},
+        {"three-ticks-after-the-press", to_door + "," + press + ",wait:3,up", "5,4,1"},
+        {"four-ticks-after-the-press", to_door + "," + press + ",wait:4,up", "6,4,1"},
+    };
+    for (const Form &form : {kForms[0], kForms[2]}) {
+        for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+            SCOPED_TRACE(std::string(form.name) + " step \"" + steps[i].name + "\": " + steps[i].script);
+            const ProgramRun r = play(form, steps[i].script, {"--save", mini});
+            ASSERT_EQ(r.run.exit_code, 0) << r.all();
+            EXPECT_EQ(r.field("champions"), "2");
+            EXPECT_EQ(r.field("party"), steps[i].party) << r.all();
+            EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(steps[i].script)));
+            ASSERT_TRUE(r.has_frame) << r.all();
+            char name[128];
+            std::snprintf(name, sizeof name, "e2e/rqz/%s-door-%02zu-%s", form.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << steps[i].name << "\"";
+        }
+    }
 }
 
 // F5, a few moves and F9: the world after the load is the world of the
