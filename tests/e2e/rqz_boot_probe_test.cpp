@@ -221,6 +221,7 @@ TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
     ASSERT_TRUE(gktest::write_file(dir.file("atari.txt"), gktest::rqz_atari_catalogue_text()));
     ASSERT_TRUE(gktest::write_file(dir.file("fmtowns.txt"), gktest::rqz_fmtowns_catalogue_text()));
     ASSERT_TRUE(gktest::write_file(dir.file("amiga.txt"), gktest::rqz_amiga31_catalogue_text()));
+    ASSERT_TRUE(gktest::write_file(dir.file("amiga-en.txt"), gktest::rqz_amiga31_english_catalogue_text()));
     // Our own save of each form's game with the party gone down the hall's
     // stairs: map 1's (3, 3), facing west.
     for (const char *form : {"atari", "fmtowns", "amiga"}) {
@@ -242,12 +243,15 @@ TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
         ASSERT_TRUE(saved) << form;
     }
     const struct {
-        const char *name, *folder;
+        const char *name, *folder, *catalogue;
         std::vector<std::string> platform;
     } forms[] = {
-        {"Atari ST", "atari", {}},
-        {"FM Towns", "fmtowns", {"--platform", "fm-towns"}},
-        {"Amiga 3.1", "amiga", {}},
+        {"Atari ST", "atari", "atari", {}},
+        {"FM Towns", "fmtowns", "fmtowns", {"--platform", "fm-towns"}},
+        {"Amiga 3.1", "amiga", "amiga", {}},
+        // The same folder named as the English edition, which has no
+        // language screen.
+        {"Amiga 3.1 English", "amiga", "amiga-en", {}},
     };
     const struct {
         const char *name;
@@ -266,7 +270,7 @@ TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
             args.insert(args.end(), {"--boot-probe", "--script", "wait:5", "--boot-probe-expect-runtime",
                                      "--boot-probe-expect-party", start.party, "--boot-probe-expect-map", start.map});
             const gktest::RunResult r = gktest::run_testbuild(
-                args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file(std::string(form.folder) + ".txt")});
+                args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file(std::string(form.catalogue) + ".txt")});
             const std::string all = r.out + r.err;
             EXPECT_EQ(r.exit_code, 0) << all;
             EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
