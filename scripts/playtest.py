@@ -39,6 +39,20 @@ save's square, then twice with the same moves, which must end alike; F5
 is pressed among them and must write nothing, since title C has no save
 writer.
 
+    scripts/make-synthetic-edition.sh --rqz-atari /tmp/rb        # or --rqz-fmtowns, --rqz-amiga31
+    python3 scripts/playtest.py --game rqz --exe build-dev/glimmerak-testbuild --edition /tmp/rb \\
+        [--mode play|saveload]
+
+--game rqz plays one of title B's synthetic forms (the Atari ST floppies,
+the FM Towns CD image, found by its REKZAAL.CUE and started with
+--platform fm-towns, or the Amiga 3.1 folder): the probe enters the game
+past the form's own start-up, then random keys and clicks over the dungeon
+and its panels. Its saveload mode quick-saves (F5) after such a script,
+makes moves that cannot save, quick-loads (F9) and compares the world's
+hash (rqzWorldHash) with the one at the save; F5 must leave a file. The
+FM Towns game draws no frame of its own in this build, so a black frame
+there is what the build promises.
+
 play: the boot probe (one tick a frame, so a script is repeatable) runs
 each script twice; a sanitizer build (its path holds "asan") once.
 saveload: a script, a quick save, moves that cannot save, a quick load;
@@ -211,6 +225,49 @@ def tk2_script(seed, length):
     return ",".join(steps + tk2_moves(r, length))
 
 
+# Title B's dungeon keys and words; Esc, which leaves the game, is drawn
+# seldom.
+RQZ_PLAY = ["up", "down", "sl", "sr", "tl", "tr", "left", "right", "space", "return", "tab", "g", "p", "use",
+            "rest", "key:i", "key:m", "key:f1", "key:f2", "key:f3", "key:f4", "key:home",
+            "key:kp-enter", "rune1", "rune2", "rune3", "rune4", "rune5", "rune6", "cast", "clear"]
+# Inputs that cannot save, quit or load.
+RQZ_SAFE = ["up", "down", "sl", "sr", "tl", "tr", "left", "right", "space", "tab", "rest", "g", "p", "use",
+            "rune1", "rune2", "cast", "clear", "key:i", "key:m"]
+
+
+def rqz_script(seed, length):
+    r = random.Random(seed)
+    steps = ["wait:2"]
+    for _ in range(length):
+        k = r.random()
+        if k < 0.005:
+            steps.append("esc")
+        elif k < 0.60:
+            steps.append(r.choice(RQZ_PLAY))
+        elif k < 0.85:
+            x, y = window_point(r.randrange(320), r.randrange(200))
+            kind = r.random()
+            if kind < 0.6:
+                steps.append(f"click:{x}:{y}")
+            elif kind < 0.8:
+                steps += [f"rightdown:{x}:{y}", f"rightup:{x}:{y}"]
+            else:
+                steps.append(f"move:{x}:{y}")
+        elif k < 0.95:
+            steps.append(f"wait:{r.randrange(1, 30)}")
+        else:
+            steps.append(r.choice(["key:f5", "key:f9", "key:f5,key:f9"]))
+    return ",".join(steps)
+
+
+def rqz_saveload_scripts(seed, length):
+    r = random.Random(seed * 7919 + 1)
+    prefix = rqz_script(seed, length) + ",key:f5,wait:1"
+    moves = ",".join(r.choice(RQZ_SAFE) if r.random() < 0.85 else f"wait:{r.randrange(1, 30)}"
+                     for _ in range(r.randrange(5, 60)))
+    return prefix, prefix + "," + moves + ",key:f9,wait:1"
+
+
 def tk2_resume_script(seed, length):
     return ",".join(["wait:2"] + tk2_moves(random.Random(seed * 7919 + 3), length))
 
@@ -264,6 +321,10 @@ def zorva_script(seed, length):
     return ",".join(steps)
 
 
+def rqz_fmtowns(args):
+    return os.path.exists(os.path.join(args.edition, "REKZAAL.CUE"))
+
+
 def run(args, script, launcher=False, extra=()):
     d = tempfile.mkdtemp(prefix="gk-playtest-")
     os.mkdir(os.path.join(d, "home"))
@@ -288,6 +349,12 @@ def run(args, script, launcher=False, extra=()):
         elif args.game == "tk2":
             argv = [args.exe, "--boot-probe", "--game", "tk2", "--data-dir", os.path.join(args.edition, "dos"),
                     "--boot-probe-frames", "2", "--script", script] + list(extra)
+        elif args.game == "rqz":
+            # The probe asks for no frames: the game runs past the form's
+            # own start-up from the first tick.
+            towns = ["--platform", "fm-towns"] if rqz_fmtowns(args) else []
+            argv = [args.exe, "--boot-probe", "--game", "rqz", "--data-dir", args.edition] + towns + \
+                ["--script", script]
         else:
             argv = [args.exe, "--boot-probe", "--game", args.game, "--data-dir", args.edition, "--boot-probe-frames",
                     "2", "--script", script]
@@ -297,7 +364,10 @@ def run(args, script, launcher=False, extra=()):
         code, err = p.returncode, p.stderr.decode("latin1")
     except subprocess.TimeoutExpired as e:
         code, err = "hang", (e.stderr or b"").decode("latin1")
-    res = {"code": code, "seconds": round(time.time() - started, 1), "dir": d, "err": err, "zorva": args.game == "zorva"}
+    # Title E's dungeon and title B's FM Towns game are drawn cleared in
+    # this build.
+    cleared = args.game == "zorva" or (args.game == "rqz" and rqz_fmtowns(args))
+    res = {"code": code, "seconds": round(time.time() - started, 1), "dir": d, "err": err, "zorva": cleared}
     # Nothing of title C writes a save: F5 is refused on the screen.
     res["written"] = sorted(os.listdir(os.path.join(d, "saves"))) + \
         (["quick.sav"] if os.path.exists(os.path.join(d, "quick.sav")) else [])
@@ -339,6 +409,8 @@ def world_of(res):
     if f.get("gameId") == "tk2":
         return (f.get("runtimeTick"), f.get("party"), f.get("map"), f.get("champions"), f.get("tk2Session"),
                 f.get("tk2FrameCheck"))
+    if f.get("gameId") == "rqz":
+        return (f.get("runtimeTick"), f.get("party"), f.get("map"), f.get("champions"), f.get("rqzWorldHash"))
     if f.get("gameId") == "veskar":
         return (f.get("runtimeTick"), f.get("party"), f.get("map"), f.get("champions"),
                 f.get("veskarActiveChampion"), f.get("veskarSelectedItemNameFnv1a"))
@@ -363,6 +435,18 @@ def check(args, seed):
         if not faults and (a["log"], a.get("frame"), world_of(a)) != (b["log"], b.get("frame"), world_of(b)):
             faults.append("two runs after one resume differ")
         return seed, faults, [first, a, b]
+    if args.mode == "saveload" and args.game == "rqz":
+        # The world after F9 is the world F5 wrote; F5 leaves its file
+        # unless the party is dead or the script left the game first.
+        saved, loaded = rqz_saveload_scripts(seed, args.length)
+        a, b = run(args, saved), run(args, loaded)
+        faults = faults_of(a) + faults_of(b)
+        playing = a["fields"].get("phase") == "runtime"
+        if not faults and playing and "quick.sav" not in a["written"] and "PARTY IS DEAD" not in a["err"]:
+            faults.append("F5 wrote no save")
+        if not faults and playing and world_of(a) != world_of(b):
+            faults.append(f"load gave {world_of(b)}, save had {world_of(a)}")
+        return seed, faults, [a, b]
     if args.mode == "saveload":
         saved, loaded = saveload_scripts(seed, args.length)
         a, b = run(args, saved), run(args, loaded)
@@ -376,7 +460,8 @@ def check(args, seed):
         return seed, faults, [a, b]
     script = (veskar_script(seed, args.length) if args.game == "veskar"
               else zorva_script(seed, args.length) if args.game == "zorva"
-              else tk2_script(seed, args.length) if args.game == "tk2" else play_script(seed, args.length))
+              else tk2_script(seed, args.length) if args.game == "tk2"
+              else rqz_script(seed, args.length) if args.game == "rqz" else play_script(seed, args.length))
     a = run(args, script)
     faults = faults_of(a)
     runs = [a]
@@ -398,7 +483,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--timeout", type=int, default=300)
     ap.add_argument("--mode", choices=["play", "saveload", "launcher"], default="play")
-    ap.add_argument("--game", choices=["tk1", "veskar", "zorva", "tk2"], default="tk1")
+    ap.add_argument("--game", choices=["tk1", "veskar", "zorva", "tk2", "rqz"], default="tk1")
     ap.add_argument("--print", type=int, metavar="SEED", help="print the script of a seed and stop")
     args = ap.parse_args()
     if args.print is not None:
@@ -406,7 +491,10 @@ def main():
               else veskar_script(args.print, args.length) if args.game == "veskar"
               else zorva_script(args.print, args.length) if args.game == "zorva"
               else (tk2_resume_script if args.mode == "saveload" else tk2_script)(args.print, args.length)
-              if args.game == "tk2" else play_script(args.print, args.length))
+              if args.game == "tk2"
+              else (rqz_saveload_scripts(args.print, args.length)[1] if args.mode == "saveload"
+                    else rqz_script(args.print, args.length)) if args.game == "rqz"
+              else play_script(args.print, args.length))
         return 0
     if not args.exe or not args.edition:
         ap.error("--exe and --edition are needed")

@@ -1,4 +1,5 @@
 #include "quicksave_m11.h"
+#include "rqz_quicksave_m11.h"
 #include "veskar_runtime_m11.h"
 
 #include <unistd.h>
@@ -351,10 +352,13 @@ int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t 
         return 1;
     }
     const char *id = view && view->game_id[0] ? view->game_id : "tk1";
+    // Title B's saves are of its own format: a folder and a name of their own.
+    const bool rqz = view && (view->kind == M11_GAME_KIND_RQZ || std::strcmp(id, "rqz") == 0);
     char name[128], data[1024], folder[1100];
-    const int n = std::snprintf(name, sizeof name, "glimmerak-%s-tk1save.sav", id);
+    const int n = std::snprintf(name, sizeof name, rqz ? "glimmerak-%s-save.sav" : "glimmerak-%s-tk1save.sav", id);
     if (n < 0 || (size_t)n >= sizeof name || !FSP_GetUserDataDir(data, sizeof data) ||
-        !FSP_JoinPath(folder, sizeof folder, data, "saves/tk1") || !FSP_JoinPath(buffer, size, folder, name)) {
+        !FSP_JoinPath(folder, sizeof folder, data, rqz ? "saves/rqz" : "saves/tk1") ||
+        !FSP_JoinPath(buffer, size, folder, name)) {
         buffer[0] = '\0';
         return 0;
     }
@@ -383,6 +387,7 @@ int M11_GameView_GetSaveDiskPath(const M11GameView *view, char *buffer, size_t s
 int M11_GameView_QuickSave(M11GameView *view) {
     if (!ready(view)) return 0;
     if (view->kind == M11_GAME_KIND_VESKAR) return m11_veskar_quicksave(view);
+    if (view->kind == M11_GAME_KIND_RQZ) return m11_rqz_quicksave(view);
     // Title E and the hint oracle have no title A world to write.
     if (!title_a(view)) {
         m11_set_status(view, "SAVE", "QUICKSAVE NOT AVAILABLE");
@@ -457,6 +462,7 @@ int M11_GameView_QuickSave(M11GameView *view) {
 
 int M11_GameView_QuickLoad(M11GameView *view) {
     if (!ready(view)) return 0;
+    if (view->kind == M11_GAME_KIND_RQZ) return m11_rqz_quickload(view);
     if (!title_a(view)) {
         m11_set_status(view, "LOAD", "QUICKSAVE NOT AVAILABLE");
         return 0;

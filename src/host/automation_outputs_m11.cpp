@@ -12,6 +12,7 @@
 #include "platform_core.h"
 #include "render_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
 #include "tk2_v1_runtime.h"
@@ -329,7 +330,10 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     const RqzV1BootProfile *rqz = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
     const bool rqz_running = rqz && rqz->state == RQZ_BOOT_STATE_IN_GAME;
     const char *message = rqz_running ? M11_GameView_GetMessageLogEntry(view, 0) : nullptr;
-    t.add(" rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzMessage=",
+    // The world's hash (the running game as its own save holds it), for a
+    // quick load to be compared with its save and two runs with each other.
+    t.add(" rqzWorldHash=%u rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzMessage=",
+          rqz_running ? rqz_v1_runtime_world_hash(&rqz->runtime) : 0u,
           rqz_running ? rqz->runtime.projectiles.count : 0, rqz_running ? view->last_host_sound_index : -1,
           rqz_running ? view->host_sound_plays : 0u);
     add_json_string(t, message ? message : "");
@@ -464,6 +468,9 @@ int m11_format_autotest_runtime_probe(char *out, size_t size, int launched_ever,
     t.add("  \"lastAction\": \"\",\n  \"lastOutcome\": ");
     add_json_string(t, veskar_in_dungeon(view) ? "VESKAR RUNTIME (TRACK 02 DUNGEON)" : "");
     t.add(",\n  \"gameTick\": %u,\n", view ? game_tick(view) : 0u);
+    // The running game's own clock beside the frames counted above, for the
+    // ticks an action takes.
+    t.add("  \"runtimeTick\": %d,\n", r.runtime_tick);
     const bool zorva_without_level = view && view->kind == M11_GAME_KIND_ZORVA && !view->zorva.level_active;
     if (zorva_without_level) {
         t.add("  \"party\": {\"mapIndex\": -1, \"mapX\": -1, \"mapY\": -1, \"direction\": -1, "
@@ -547,12 +554,13 @@ void m11_autotest_note_play(const M11GameView *view) {
         // Only the last hash of several computed between two notes is known;
         // the line says how many there were.
         const uint64_t computed = view->world_hash_count - log.hashes_noted;
-        // Titles D and E count their own ticks (E its engine's frames); the
-        // others their world's.
+        // Titles B, D and E count their own ticks (E its engine's frames);
+        // the others their world's.
         uint64_t tick = view->world.tick;
         if (view->kind == M11_GAME_KIND_ZORVA) tick = (uint64_t)view->zorva_game.tick;
         if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
             tick = view->veskar_runtime.world->tick_count;
+        if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) tick = view->rqz.boot_profile->runtime.game_tick;
         if (computed == 1) {
             std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 "\n", tick, view->world_hash);
         } else {

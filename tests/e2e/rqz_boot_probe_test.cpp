@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
 #include "rqz_fmtowns_ja_copy.h"
@@ -198,6 +199,87 @@ TEST(RqzFmtownsBootProbe, TheGameRunsAtTheStartOfBothDiscs) {
         {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("en.txt")});
     EXPECT_NE(wrong.exit_code, 0);
     EXPECT_TRUE(has(wrong.err, "expected party 1,1,0 but got 2,2,1")) << wrong.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The same boot probe on each of the three synthetic forms (the Atari ST
+// floppies, the FM Towns CD image with its sheet, the Amiga 3.1
+// multilanguage folder): a new game runs on the dungeon's start, and a save
+// given with --save runs where it stood, on its map, and the game ticks.
+// The probe asks for no frames, so every form's own start-up is passed
+// unseen (the Amiga title, language screen and entrance with the first
+// language).
+TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(dir.file("atari"), &error)) << error;
+    ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir.file("fmtowns"), &error)) << error;
+    ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir.file("amiga")));
+    ASSERT_TRUE(gktest::write_file(dir.file("atari.txt"), gktest::rqz_atari_catalogue_text()));
+    ASSERT_TRUE(gktest::write_file(dir.file("fmtowns.txt"), gktest::rqz_fmtowns_catalogue_text()));
+    ASSERT_TRUE(gktest::write_file(dir.file("amiga.txt"), gktest::rqz_amiga31_catalogue_text()));
+    ASSERT_TRUE(gktest::write_file(dir.file("amiga-en.txt"), gktest::rqz_amiga31_english_catalogue_text()));
+    // Our own save of each form's game with the party gone down the hall's
+    // stairs: map 1's (3, 3), facing west.
+    for (const char *form : {"atari", "fmtowns", "amiga"}) {
+        gktest::ScopedTestCatalogue catalogue;
+        std::string text;
+        ASSERT_TRUE(gktest::read_file(dir.file(std::string(form) + ".txt"), &text));
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
+        auto *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        ASSERT_NE(p, nullptr);
+        rqz_v1_boot_profile_init(p, dir.file(form).c_str());
+        const bool entered = rqz_v1_boot_scan_assets(p) == 0 && rqz_v1_boot_enter_game(p) == 0;
+        p->runtime.party_map = 1;
+        p->runtime.party_x = 3;
+        p->runtime.party_y = 3;
+        p->runtime.party_direction = 3;
+        const std::string save = dir.file(std::string(form) + ".gkav");
+        const bool saved = entered && rqz_v1_runtime_save_game_to_path(&p->runtime, save.c_str()) == 0;
+        rqz_v1_boot_profile_free(p);
+        ASSERT_TRUE(saved) << form;
+    }
+    const struct {
+        const char *name, *folder, *catalogue;
+        std::vector<std::string> platform;
+    } forms[] = {
+        {"Atari ST", "atari", "atari", {}},
+        {"FM Towns", "fmtowns", "fmtowns", {"--platform", "fm-towns"}},
+        {"Amiga 3.1", "amiga", "amiga", {}},
+        // The same folder named as the English edition, which has no
+        // language screen.
+        {"Amiga 3.1 English", "amiga", "amiga-en", {}},
+    };
+    const struct {
+        const char *name;
+        bool save;
+        const char *map, *party;
+    } starts[] = {
+        {"new game", false, "0", "2,2,1"},
+        {"saved game", true, "1", "3,3,3"},
+    };
+    for (const auto &form : forms) {
+        for (const auto &start : starts) {
+            SCOPED_TRACE(std::string(form.name) + ", " + start.name);
+            std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir.file(form.folder)};
+            args.insert(args.end(), form.platform.begin(), form.platform.end());
+            if (start.save) args.insert(args.end(), {"--save", dir.file(std::string(form.folder) + ".gkav")});
+            args.insert(args.end(), {"--boot-probe", "--script", "wait:5", "--boot-probe-expect-runtime",
+                                     "--boot-probe-expect-party", start.party, "--boot-probe-expect-map", start.map});
+            const gktest::RunResult r = gktest::run_testbuild(
+                args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file(std::string(form.catalogue) + ".txt")});
+            const std::string all = r.out + r.err;
+            EXPECT_EQ(r.exit_code, 0) << all;
+            EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
+            EXPECT_EQ(gktest::boot_probe_field(all, "map"), start.map) << all;
+            EXPECT_EQ(gktest::boot_probe_field(all, "party"), start.party) << all;
+            // Past every start-up, entrance included, the game ticks.
+            EXPECT_GE(std::atoi(gktest::boot_probe_field(all, "runtimeTick").c_str()), 5) << all;
+        }
+    }
 }
 
 }  // namespace

@@ -39,15 +39,19 @@ int m11_rqz_complete_amiga_appb_language_handoff(M11GameView *view, int32_t lang
 // Variant 11: with both English programs matching, straight to the
 // entrance. 1 when handed over.
 int m11_rqz_complete_amiga_a31e_direct_handoff(M11GameView *view);
+// The Amiga 3.1 editions' entrance passed unseen, as its doors leave it
+// once opened: the game runs from the next idle step.
+void m11_rqz_pass_amiga_entrance(M11GameView *view);
 // The language button at (x, y) on the language screen of the boot
 // profile's variant (variant 6 has its own layout), or -1 for none.
 int32_t m11_rqz_amiga_language_button_at(const M11GameView *view, int32_t x, int32_t y);
 // The Amiga 3.1 editions' own start at launch, once the boot profile is
 // the view's: the English edition (11) goes straight to the entrance, the
-// multilanguage one (12) starts its title animation. 1 when begun (or for
-// another edition, which has nothing to begin here); 0 with the failure's
-// status.
-int m11_rqz_begin_amiga31_startup(M11GameView *view);
+// multilanguage one (12) starts its title animation, or, when the start-up
+// is not shown, proves its title and language screen and enters with the
+// first language. 1 when begun (or for another edition, which has nothing
+// to begin here); 0 with the failure's status.
+int m11_rqz_begin_amiga31_startup(M11GameView *view, int shown);
 // The Amiga part of title B's idle step: the title animation and then its
 // language screen. 1 when it stepped (a redraw is due), else 0.
 int m11_rqz_amiga_title_idle_step(M11GameView *view);

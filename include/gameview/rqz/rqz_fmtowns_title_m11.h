@@ -48,6 +48,10 @@ int m11_rqz_handle_fmtowns_switch_pointer(M11GameView *view, int32_t x, int32_t 
 // started (music on) and the switch screens released. 1 when the runtime
 // runs the start-up state.
 int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language);
+// A save resumed on an FM Towns edition: the game program's media opened
+// as the switch screens' game button opens them, the runtime left as the
+// save put it; the area's music starts as the party moves. 1 when open.
+int m11_rqz_resume_fmtowns_game(M11GameView *view);
 // Once per runtime tick: the CD track's remaining time, and the track of
 // the party's square, started after 100 further updates in a new area.
 void m11_rqz_update_fmtowns_game_music(M11GameView *view);

@@ -203,6 +203,14 @@ int m11_rqz_complete_amiga_a31e_direct_handoff(M11GameView *view) {
     return 1;
 }
 
+void m11_rqz_pass_amiga_entrance(M11GameView *view) {
+    if (!view || !amiga31(view->rqz.variant) || !view->rqz.entrance_stage) return;
+    M11GameViewRqzStartup &rqz = view->rqz;
+    rqz.entrance_running = 0;
+    rqz.entrance_stage = 0;
+    rqz.entrance_done = 1;
+}
+
 int32_t m11_rqz_amiga_language_button_at(const M11GameView *view, int32_t x, int32_t y) {
     const bool layout35 = view && view->rqz.boot_profile && view->rqz.boot_profile->variant == 6;
     const Button *buttons = layout35 ? kButtons35 : kButtons31;
@@ -220,7 +228,7 @@ int m11_rqz_handle_amiga_appb_pointer_release(M11GameView *view, int32_t x, int3
     return m11_rqz_complete_amiga_appb_language_handoff(view, language) == 1 ? 1 : -1;
 }
 
-int m11_rqz_begin_amiga31_startup(M11GameView *view) {
+int m11_rqz_begin_amiga31_startup(M11GameView *view, int shown) {
     if (!view) return 0;
     M11GameViewRqzStartup &rqz = view->rqz;
     if (rqz.variant == 11) {
@@ -236,9 +244,16 @@ int m11_rqz_begin_amiga31_startup(M11GameView *view) {
     rqz.title_stage = 1;
     rqz.startup_sequence = 1;
     m11_rqz_install_amiga_title_presenter();
-    if (m11_rqz_prepare_amiga_titl_handoff(view) == 1) return 1;
-    m11_set_status(view, "RQZ AMIGA", "TITL.DAT DECODE FAILED");
-    return 0;
+    if (m11_rqz_prepare_amiga_titl_handoff(view) != 1) {
+        m11_set_status(view, "RQZ AMIGA", "TITL.DAT DECODE FAILED");
+        return 0;
+    }
+    if (shown) return 1;
+    // Unseen (a resumed save, or a probe of the game the launch entered),
+    // the title and its language screen are still proven, then passed with
+    // the first language, as the other editions pass their start-ups.
+    if (m11_rqz_prepare_amiga_appb_selection(view) != 1) return 0;
+    return m11_rqz_complete_amiga_appb_language_handoff(view, 0);
 }
 
 int m11_rqz_amiga_title_idle_step(M11GameView *view) {

@@ -263,7 +263,12 @@ int m11_rqz_handle_fmtowns_switch_pointer(M11GameView *view, int32_t x, int32_t 
     }
 }
 
-int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
+namespace {
+
+// The game program's media opened for the runtime; with the start-up state
+// (a new game) the state is loaded into the runtime first, else (a resumed
+// save) the runtime keeps the game the save put there.
+int open_fmtowns_game(M11GameView *view, int32_t language, bool startup_state) {
     if (!view || !fmtowns(view) || view->rqz.fmtowns_media.open) return 0;
     RqzV1BootProfile *profile = view->rqz.boot_profile;
     M11RqzFmtownsGameMedia media{};
@@ -271,16 +276,18 @@ int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
             profile, language ? RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH : RQZ_V1_FMTOWNS_LANGUAGE_JAPANESE,
             &media.game) != 1)
         return 0;
-    // The state holds a whole dungeon: on the heap.
-    auto *state =
-        static_cast<RqzV1FmtownsStartupState *>(std::calloc(1, sizeof(RqzV1FmtownsStartupState)));
-    if (!state) return 0;
-    if (rqz_v1_fmtowns_game_load_startup_state(&media.game, state) != 1 ||
-        rqz_v1_fmtowns_game_apply_startup_state(state, &profile->runtime) != 1)
-        return enter_failed(state);
-    rqz_v1_fmtowns_game_startup_state_free(state);
-    std::free(state);
-    m11_sync_rqz_state_from_boot_profile(view);
+    if (startup_state) {
+        // The state holds a whole dungeon: on the heap.
+        auto *state =
+            static_cast<RqzV1FmtownsStartupState *>(std::calloc(1, sizeof(RqzV1FmtownsStartupState)));
+        if (!state) return 0;
+        if (rqz_v1_fmtowns_game_load_startup_state(&media.game, state) != 1 ||
+            rqz_v1_fmtowns_game_apply_startup_state(state, &profile->runtime) != 1)
+            return enter_failed(state);
+        rqz_v1_fmtowns_game_startup_state_free(state);
+        std::free(state);
+        m11_sync_rqz_state_from_boot_profile(view);
+    }
     if (!m11_rqz_install_runtime_queries(view)) return 0;
 
     media.open = 1;
@@ -295,7 +302,7 @@ int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
     m11_rqz_release_fmtowns_switch(view);
     drop_animation(view);
     int track = 0;
-    if (M11_GameView_GetMusicEnabled(view) &&
+    if (startup_state && M11_GameView_GetMusicEnabled(view) &&
         rqz_v1_fmtowns_game_entrance_music_track(&view->rqz.fmtowns_media.game, &track) == 1)
         m11_rqz_dispatch_fmtowns_cdda_track(view, track);
     // The entrance's doors are drawn by title B's start-up layer, which is
@@ -308,6 +315,18 @@ int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
     m11_rqz_live_begin(view);
     m11_set_status(view, "RQZ", "READY");
     return 1;
+}
+
+}  // namespace
+
+int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language) {
+    return open_fmtowns_game(view, language, true);
+}
+
+int m11_rqz_resume_fmtowns_game(M11GameView *view) {
+    if (!view || !fmtowns(view)) return 0;
+    // The English edition's game in English, the Japanese one's in Japanese.
+    return open_fmtowns_game(view, view->rqz.boot_profile->variant == 9 ? 1 : 0, false);
 }
 
 void m11_rqz_update_fmtowns_game_music(M11GameView *view) {

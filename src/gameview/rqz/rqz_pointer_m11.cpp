@@ -232,7 +232,8 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
         *decided = 1;
         return M11_GameView_HandleInput(view, (uint32_t)arrow.menu_input);
     }
-    if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_live_floor_click(view, x, y)) {
+    if ((buttons & M11_POINTER_PRIMARY) &&
+        (m11_rqz_live_door_button_click(view, x, y) || m11_rqz_live_floor_click(view, x, y))) {
         *decided = 1;
         return 1;
     }

@@ -41,8 +41,9 @@ int default_start_edition(M11GameView *view) {
     m11_rqz_live_begin(view);
     m11_set_status(view, "RQZ", "READY");
     // A plain start of an Amiga 3.1 edition plays its own start-up first
-    // (a failure keeps its status).
-    return s_resuming ? 1 : m11_rqz_begin_amiga31_startup(view);
+    // (a failure keeps its status); a resumed save still makes the
+    // edition's hand-off, unseen.
+    return m11_rqz_begin_amiga31_startup(view, !s_resuming && m11_rqz_startup_shown());
 }
 
 const M11RqzStartupLayerOps k_layer = {
@@ -300,6 +301,10 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
     // is their hand-off.
     const bool fmtowns = view->rqz.variant == 9 || view->rqz.variant == 10;
     if (fmtowns && !resume) m11_rqz_start_fmtowns_title(view, m11_rqz_startup_shown());
+    // A resumed save skips the title and the switch screens, but its game
+    // runs on the game program's media all the same.
+    if (fmtowns && resume && !m11_rqz_resume_fmtowns_game(view))
+        std::fputs("glimmerak: RQZ FM Towns game media rejected\n", stderr);
     const Handoff h = check_handoff(view, profile ? profile->variant : variant, resume);
     if (!h.ok) {
         if (!h.quiet) std::fputs(h.failure, stderr);
@@ -308,6 +313,9 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
         return 0;
     }
     if (fmtowns && !view->rqz.title_stage) m11_rqz_release_fmtowns_title(view);
+    // Unseen (a resumed save, or a probe of the game the launch entered),
+    // the Amiga entrance is passed as its title was.
+    if (resume || !m11_rqz_startup_shown()) m11_rqz_pass_amiga_entrance(view);
     // The launch entered the game already; a plain start plays the title and
     // the entrance in front of it, a resumed save goes straight in.
     if (!resume && m11_rqz_startup_shown() && !fmtowns && !view->rqz.title_stage &&

@@ -7,6 +7,7 @@
 #include "rqz_atari_st_title_m11.h"
 #include "rqz_fmtowns_title_m11.h"
 #include "rqz_v1_boot_bridge.h"
+#include "rqz_v1_save_dispatch.h"
 
 namespace {
 
@@ -90,6 +91,10 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(rqz.boot_profile,
                                                                 m11_compute_dungeon_palette_index(view));
         rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
+        // The world after the tick, as its save would hold it: two runs of
+        // one script compare tick by tick.
+        view->world_hash = rqz_v1_runtime_world_hash(&rqz.boot_profile->runtime);
+        ++view->world_hash_count;
         if (fmtowns(variant)) m11_rqz_update_fmtowns_game_music(view);
         return 1;
     }

@@ -63,9 +63,12 @@ int rqz_v1_runtime_append_mirror_candidate_source_compat(RqzV1Runtime *runtime,
     if (n < 0 || n >= 4) return -1;
     RqzV1Champion &c = party->champions[n];
     rqz_v1_champion_init(&c);
-    char text[24];
+    // The whole name and title fields go into the record and its save: the
+    // bytes after each text are zero, never what the buffer held before.
+    char text[24] = {};
     if (F0628_CHAMPION_UnpackName_Compat(&src, text, sizeof c.name) <= 0) return -1;
     std::memcpy(c.name, text, sizeof c.name);
+    std::memset(text, 0, sizeof text);
     F0629_CHAMPION_UnpackTitle_Compat(&src, text, sizeof c.title);
     std::memcpy(c.title, text, sizeof c.title);
     const int health = letters(src.mirror_bars, 4), stamina = letters(src.mirror_bars + 4, 4),

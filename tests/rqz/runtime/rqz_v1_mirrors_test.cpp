@@ -67,6 +67,27 @@ TEST_F(RqzMirrorsTest, RecruitReadsTheLetters) {
     EXPECT_EQ(2, rt->party.champions[1].cell);
 }
 
+// The name and title fields are written whole into the record, which the
+// game's save and world hash take byte for byte: after each text they hold
+// zeros, whatever the stack held before (filled here with 0xA5 first, at the
+// depth the recruit's own buffer takes). Without the sanitizers the bytes
+// left there were an address, different on every run, so two runs of one
+// script ended on different world hashes.
+[[gnu::noinline]] void dirty_the_stack() {
+    volatile char junk[65536];
+    for (size_t i = 0; i < sizeof junk; ++i) junk[i] = (char)0xA5;
+}
+
+TEST_F(RqzMirrorsTest, TheNameAndTitleFieldsEndInZeros) {
+    dirty_the_stack();
+    ASSERT_EQ(0, rqz_v1_runtime_append_mirror_candidate_source_compat(rt, &candidate));
+    const RqzV1Champion &c = rt->party.champions[0];
+    ASSERT_STREQ("HALDOR", c.name);
+    for (size_t i = std::strlen(c.name); i < sizeof c.name; ++i) EXPECT_EQ(c.name[i], 0) << "name byte " << i;
+    for (size_t i = strnlen(c.title, sizeof c.title); i < sizeof c.title; ++i)
+        EXPECT_EQ(c.title[i], 0) << "title byte " << i;
+}
+
 TEST_F(RqzMirrorsTest, RefusalsLeaveThePartyAsItWas) {
     ASSERT_EQ(0, rqz_v1_runtime_append_mirror_candidate_source_compat(rt, &candidate));
     struct Case {

@@ -65,6 +65,11 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token);
 // under it (two on the party's square, two on the square in front) goes
 // into the hand. 1 when one was taken, else 0.
 int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y);
+// A press on the button of the closed door in front (picture point x, y,
+// inside the view's zone title A's button takes, moved with the view) with
+// an empty hand, in any running game past its start-up: the runtime queues
+// the door's opening. 1 when pressed.
+int m11_rqz_live_door_button_click(M11GameView *view, int32_t x, int32_t y);
 
 // A picture of the running edition's graphics file as a new allocation
 // (std::free); 1 decoded. Atari ST editions use their own decoder.

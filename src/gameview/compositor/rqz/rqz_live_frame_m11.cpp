@@ -594,6 +594,21 @@ int32_t floor_view_cell(int32_t x, int32_t y) {
 
 }  // namespace
 
+int m11_rqz_live_door_button_click(M11GameView *view, int32_t x, int32_t y) {
+    // Any running game's view takes it, the Amiga surface's as well as the
+    // Atari ST live frame's: the button lies where the view draws it.
+    if (!in_game(view) || view->rqz.front || view->inventory_open || view->rqz.startup_active ||
+        !view->rqz.runtime_entered)
+        return 0;
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    const int32_t vx = x - ox, vy = y - oy;
+    if (vx < 160 || vx > 175 || vy < 44 || vy > 52) return 0;
+    // The runtime refuses a hand that holds an object, a door without a
+    // button, a destroyed one and a square that is no door.
+    return rqz_v1_runtime_trigger_front_door_button_click_pc34(&view->rqz.boot_profile->runtime) == 1 ? 1 : 0;
+}
+
 int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
     if (!in_game(view) || view->rqz.front || view->inventory_open || view->rqz_live.hud_generation == 0 ||
         !view->rqz_live.presented)

@@ -1,0 +1,11 @@
+// Title B's quick save and quick load (F5 and F9) on the game view: the
+// running game written whole in title B's own save format at the quick-save
+// path, and read back into the runtime only once the whole file has been
+// proven. Every form of the title saves this way, a new game as well as a
+// resumed one. Results 1 done, 0 refused with the status line saying why.
+#pragma once
+
+struct M11GameView;
+
+int m11_rqz_quicksave(M11GameView *view);
+int m11_rqz_quickload(M11GameView *view);

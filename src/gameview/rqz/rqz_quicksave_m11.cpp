@@ -1,0 +1,85 @@
+#include "rqz_quicksave_m11.h"
+
+#include "config_m12.h"
+#include "fsp_paths.h"
+#include "game_view_m11.h"
+#include "game_view_status_m11.h"
+#include "quicksave_m11.h"
+#include "rqz_bridge_m11.h"
+#include "rqz_v1_save_dispatch.h"
+#include "tk1_own_save.h"
+
+namespace {
+
+constexpr size_t kPathSize = 528;
+
+// The runtime of a game that has left its start-up, or null.
+RqzV1Runtime *running(M11GameView *view) {
+    RqzV1BootProfile *p = view->rqz.boot_profile;
+    if (!p || p->state != RQZ_BOOT_STATE_IN_GAME || view->rqz.startup_active || !view->rqz.runtime_entered ||
+        !p->runtime.own_dungeon)
+        return nullptr;
+    return &p->runtime;
+}
+
+int refuse(M11GameView *view, const char *action, const char *why) {
+    m11_set_status(view, action, why);
+    return 0;
+}
+
+// The running game and the quick-save path, or a refusal under `action`.
+RqzV1Runtime *prepare(M11GameView *view, const char *action, char *path) {
+    if (!view->rqz.boot_profile) {
+        refuse(view, action, "RQZ PROFILE MISSING");
+        return nullptr;
+    }
+    RqzV1Runtime *rt = running(view);
+    if (!rt) {
+        refuse(view, action, "QUICKSAVE NOT AVAILABLE");
+        return nullptr;
+    }
+    if (!M11_GameView_GetQuickSavePath(view, path, kPathSize)) {
+        refuse(view, action, "SAVE PATH TOO LONG");
+        return nullptr;
+    }
+    return rt;
+}
+
+}  // namespace
+
+// The original's write-back into the Atari save the game came from keeps
+// only the party and its pose, so a quick load would lose every door, group
+// and object the party moved since: the own format holds the whole runtime
+// with its dungeon.
+int m11_rqz_quicksave(M11GameView *view) {
+    if (!view) return 0;
+    char path[kPathSize];
+    RqzV1Runtime *rt = prepare(view, "SAVE", path);
+    if (!rt) return 0;
+    // A dead party's save would replace the one the player is told to load.
+    if (rt->party_dead) return refuse(view, "SAVE", "PARTY IS DEAD");
+    if (tk1_v1_save_prepare_parent_directory_pc34(path) != 1) return refuse(view, "SAVE", "SAVE DIRECTORY UNAVAILABLE");
+    if (rqz_v1_runtime_save_game_to_path(rt, path) != 0) return refuse(view, "SAVE", "WRITE FAILED");
+    view->last_save_tick = rt->game_tick;
+    M12_Config_SetLastSavePath(path);
+    m11_set_status(view, "SAVE", "RQZ QUICKSAVE WRITTEN");
+    m11_set_inspect_readoutf(view, "RQZ SAVE SLOT READY", "RESUME TICK %u FROM %s", rt->game_tick, path);
+    return 1;
+}
+
+int m11_rqz_quickload(M11GameView *view) {
+    if (!view) return 0;
+    char path[kPathSize];
+    RqzV1Runtime *rt = prepare(view, "LOAD", path);
+    if (!rt) return 0;
+    if (!FSP_FileExists(path)) return refuse(view, "LOAD", "NO QUICKSAVE FOUND");
+    // The loader proves the whole file on a copy of the runtime before the
+    // running game takes it: a refused file leaves the game as it was.
+    if (!rqz_v1_runtime_can_load_resume_path(path) || rqz_v1_runtime_load_game_from_path(rt, path) != 0)
+        return refuse(view, "LOAD", "RQZ QUICKSAVE INVALID");
+    m11_sync_rqz_state_from_boot_profile(view);
+    view->last_save_tick = rt->game_tick;
+    m11_set_status(view, "LOAD", "RQZ QUICKSAVE RESTORED");
+    m11_set_inspect_readoutf(view, "RQZ RESTORED", "TICK %u RELOADED FROM %s", rt->game_tick, path);
+    return 1;
+}

@@ -1,0 +1,417 @@
+// Title B played through the test build of the program as a player meets
+// it, in a real window (a virtual X display of the test's own, SDL's X11
+// driver, the dummy audio driver), on the three synthetic forms: the Atari
+// ST floppies, the FM Towns CD image with its sheet, and the Amiga 3.1
+// multilanguage folder. Each form's own start-up leads into the dungeon; the
+// party walks, turns, strafes and bumps a wall and a closed door, falls
+// down a pit, climbs the stairs back, crosses a teleporter and opens a door
+// by its button; F5, a few
+// moves and F9 bring back the world of the save; the quick save and the
+// edition's own start save resume from the command line. Each named step is
+// the script up to that step, run afresh; its receipt gives the party's
+// square, the runtime's tick count and the world's hash, and its last
+// picture is compared with its golden (a failure names the step, and the
+// golden check writes the actual and difference pictures). The same road
+// in the program's own loop at the original pacing counts the runtime's
+// ticks each action takes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "play_probe.h"
+#include "png_image.h"
+#include "replay.h"
+#include "rqz_amiga31_edition.h"
+#include "rqz_atari_edition.h"
+#include "rqz_fmtowns_edition.h"
+#include "rqz_v1_fmtowns_switch.h"
+#include "test_support.h"
+
+namespace {
+
+struct Form {
+    const char *name;    // goldens and failures name it
+    const char *folder;  // below the suite's folder, with "<folder>.txt" its catalogue
+    std::vector<std::string> platform;
+    bool draws;  // the running game has a frame of its own
+    bool walks;  // the game takes the movement keys
+};
+
+// The FM Towns running game has neither a frame nor the movement keys in
+// this build: it starts, saves, loads and resumes, and its frame stays
+// black.
+const Form kForms[] = {
+    {"atari", "atari", {}, true, true},
+    {"fmtowns", "fmtowns", {"--platform", "fm-towns"}, false, false},
+    {"amiga", "amiga", {}, true, true},
+};
+
+struct ProgramRun {
+    gktest::RunResult run;
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool has_frame = false;
+    gktest::Image frame;
+    std::string log;  // the play log
+
+    std::string field(const std::string &name) const {
+        for (const auto &f : fields)
+            if (f.first == name) return f.second;
+        return "";
+    }
+    std::string all() const { return run.out + run.err; }
+};
+
+// The ticks a script gives the running game in the probe: each wait of n
+// frames is n ticks; a key or a click takes none.
+int script_ticks(const std::string &script) {
+    int ticks = 0;
+    size_t at = 0;
+    while (at < script.size()) {
+        size_t end = script.find(',', at);
+        if (end == std::string::npos) end = script.size();
+        const std::string word = script.substr(at, end - at);
+        at = end + 1;
+        if (word.rfind("wait:", 0) == 0) ticks += std::atoi(word.c_str() + 5);
+    }
+    return ticks;
+}
+
+struct PlayStep {
+    const char *name;    // the golden's name and what a failure names
+    const char *script;  // this step's words, added to the ones before
+    const char *party;   // the receipt's party after it: x,y,facing (0 north, 1 east, ...)
+    const char *map = "0";
+};
+
+class RqzPlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new gktest::TempDir;
+        std::string error;
+        ok_ = gktest::write_rqz_atari_edition(dir_->file("atari"), &error) &&
+              gktest::write_rqz_fmtowns_edition(dir_->file("fmtowns"), &error) &&
+              gktest::write_rqz_amiga31_edition(dir_->file("amiga")) &&
+              gktest::write_file(dir_->file("atari.txt"), gktest::rqz_atari_catalogue_text()) &&
+              gktest::write_file(dir_->file("fmtowns.txt"), gktest::rqz_fmtowns_catalogue_text()) &&
+              gktest::write_file(dir_->file("amiga.txt"), gktest::rqz_amiga31_catalogue_text());
+        error_ = new std::string(error);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        delete error_;
+        dir_ = nullptr;
+        error_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(ok_) << *error_;
+        ASSERT_TRUE(display_.ok()) << display_.error();
+    }
+
+    std::vector<std::string> window_env() const {
+        return {"HOME=" + home_.path(), "DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11",
+                "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0", "GLIMMERAK_QUICKSAVE_PATH=" + quick_save()};
+    }
+    std::string quick_save() const { return home_.path() + "/quick.sav"; }
+
+    // One boot probe of a form with `script` (no frames before it: the game
+    // runs past the form's start-up unless `frames` asks to see it).
+    ProgramRun play(const Form &form, const std::string &script, const std::vector<std::string> &extra = {},
+                    int frames = 0) {
+        gktest::TempDir out;
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir_->file(form.folder)};
+        args.insert(args.end(), form.platform.begin(), form.platform.end());
+        args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", std::to_string(frames)});
+        if (!script.empty()) args.insert(args.end(), {"--script", script});
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<std::string> env = window_env();
+        env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(std::string(form.folder) + ".txt"),
+                               "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
+                               "GLIMMERAK_AUTOTEST_PLAY_LOG=" + out.file("play.log")});
+        ProgramRun r;
+        r.run = gktest::run_testbuild(args, env);
+        const std::string line = gktest::text_after(r.run.err, "GLIMMERAK BOOT PROBE READY: ");
+        r.fields = gktest::receipt_fields(line);
+        const std::string shot = gktest::text_after(r.run.err, "AUTOTEST SCREENSHOT: ");
+        r.has_frame = !shot.empty() && gktest::read_bmp(shot, &r.frame);
+        gktest::read_file(out.file("play.log"), &r.log);
+        return r;
+    }
+
+    // Each step on the walking forms: the script up to it run afresh, the
+    // party and map it leaves, the runtime's ticks and the picture.
+    void walk(const std::vector<PlayStep> &steps, const char *road);
+
+    static gktest::TempDir *dir_;
+    static std::string *error_;
+    static bool ok_;
+    gktest::XvfbDisplay display_;
+    gktest::TempDir home_;
+};
+
+gktest::TempDir *RqzPlay::dir_ = nullptr;
+std::string *RqzPlay::error_ = nullptr;
+bool RqzPlay::ok_ = false;
+
+void RqzPlay::walk(const std::vector<PlayStep> &steps, const char *road) {
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        std::string script;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const PlayStep &s = steps[i];
+            script += (script.empty() ? "" : ",") + std::string(s.script);
+            SCOPED_TRACE(std::string(form.name) + " " + road + " step " + std::to_string(i) + " \"" + s.name +
+                         "\": " + script);
+            const ProgramRun r = play(form, script);
+            ASSERT_EQ(r.run.exit_code, 0) << r.all();
+            EXPECT_EQ(r.field("phase"), "runtime");
+            EXPECT_EQ(r.field("map"), s.map);
+            EXPECT_EQ(r.field("party"), s.party);
+            EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
+            ASSERT_TRUE(r.has_frame) << r.all();
+            char name[128];
+            std::snprintf(name, sizeof name, "e2e/rqz/%s-%s-%02zu-%s", form.name, road, i, s.name);
+            EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+        }
+    }
+}
+
+bool all_black(const gktest::Image &frame) {
+    for (size_t i = 0; i + 3 < frame.pixels.size(); i += 4)
+        if (frame.pixels[i] | frame.pixels[i + 1] | frame.pixels[i + 2]) return false;
+    return true;
+}
+
+// The FM Towns switch screens' game button as the 960 x 540 window shows
+// it (the picture 2.7 times over from x 48).
+std::string fmtowns_game_click() {
+    const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
+    RqzV1FmtownsSwitch sw{};
+    if (rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()), program.size(), &sw) != 1)
+        return "";
+    const RqzV1FmtownsSwitchButton &game = sw.buttons[2];
+    return "click:" + std::to_string(48 + ((game.x + game.width / 2) * 27 + 5) / 10) + ":" +
+           std::to_string(((game.y + game.height / 2) * 27 + 5) / 10);
+}
+
+// Each form's own start-up played through into the dungeon: the Atari ST
+// title and entrance, whose doors Return opens; the FM Towns title and its
+// switch screens' game button; the Amiga title, its language screen and the
+// entrance. The game then runs on the dungeon's start, facing east, and its
+// first frame is the edition's own picture.
+TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const struct {
+        const Form &form;
+        std::string script;
+    } cases[] = {
+        {kForms[0], "wait109,return,wait60"},
+        {kForms[1], "wait110," + towns + ",wait5"},
+        {kForms[2], "wait606,click:318:270,wait5,return,wait:120"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.form.name) + ": " + c.script);
+        const ProgramRun r = play(c.form, c.script, {}, 1);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("phase"), "runtime") << r.all();
+        EXPECT_EQ(r.field("startupActive"), "0");
+        EXPECT_EQ(r.field("map"), "0");
+        EXPECT_EQ(r.field("party"), "2,2,1");
+        EXPECT_GT(std::atoi(r.field("runtimeTick").c_str()), 0) << r.all();
+        ASSERT_TRUE(r.has_frame) << r.all();
+        if (!c.form.draws) continue;
+        EXPECT_FALSE(all_black(r.frame));
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + c.form.name + "-entered", r.frame));
+    }
+}
+
+// From the start (2, 2) facing east along the hall: forward and back, a
+// turn each way, a strafe north and another into the hall's north wall,
+// back south, and east up to the closed door in the hall's dividing wall,
+// which stops the party on the square before it. After every step the
+// runtime has run exactly the ticks the script gave it.
+TEST_F(RqzPlay, ThePartyWalksTurnsAndBumpsTheWallAndADoor) {
+    const std::vector<PlayStep> steps = {
+        {"start", "wait:2", "2,2,1"},
+        {"forward", "up,wait:3", "3,2,1"},
+        {"back", "down,wait:3", "2,2,1"},
+        {"turn-left", "tl,wait:3", "2,2,0"},
+        {"turn-right", "tr,wait:3", "2,2,1"},
+        {"strafe-left-into-the-north-wall", "sl,wait:3,sl,wait:3", "2,1,1"},
+        {"strafe-right", "sr,wait:3", "2,2,1"},
+        {"up-to-the-closed-door", "up,wait:3,up,wait:3,up,wait:3,up,wait:3", "5,2,1"},
+    };
+    walk(steps, "walk");
+}
+
+// Down the hall's open pit onto the cellar below, up the cellar's stairs
+// back into the hall (arriving on the stairs down, facing west), and, on a
+// road of its own, across the hall's south row onto a teleporter that puts
+// the party on (2, 4) facing back west.
+TEST_F(RqzPlay, ThePartyFallsClimbsTheStairsAndIsTeleported) {
+    walk({
+             {"to-the-open-door", "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3",
+              "6,6,1"},
+             {"down-the-open-pit", "up,wait:3,up,wait:3", "1,1,1", "1"},
+             {"to-the-stairs", "sr,wait:3,sr,wait:3,up,wait:3", "2,3,1", "1"},
+             {"up-the-stairs", "up,wait:3", "10,8,3"},
+         },
+         "pit");
+    walk({
+             {"to-the-south-row", "tr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3", "2,8,2"},
+             {"onto-the-teleporter", "tl,wait:3,up,wait:3", "2,4,3"},
+         },
+         "teleporter");
+}
+
+// The door with a button in the hall's dividing wall, pressed by a click
+// on its button in the view (the party of the edition's start save, whose
+// leader's hand is empty): the runtime opens it step by step, and the party
+// passes four ticks after the press, not three. On every walking form.
+TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
+    const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
+    // The button's middle, (167, 48) of the view at (48, 33), in the 960 x
+    // 540 window that shows the picture 2.7 times over from x 48.
+    const std::string press = "click:" + std::to_string(48 + ((48 + 167) * 27 + 13) / 10) + ":" +
+                              std::to_string(((33 + 48) * 27 + 13) / 10);
+    const std::string to_door = "sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3";
+    const struct {
+        const char *name;
+        std::string script;
+        const char *party;
+    } steps[] = {
+        {"before-the-door", to_door + ",up,wait:3", "5,4,1"},
+        {"three-ticks-after-the-press", to_door + "," + press + ",wait:3,up", "5,4,1"},
+        {"four-ticks-after-the-press", to_door + "," + press + ",wait:4,up", "6,4,1"},
+    };
+    for (const Form &form : {kForms[0], kForms[2]}) {
+        for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+            SCOPED_TRACE(std::string(form.name) + " step \"" + steps[i].name + "\": " + steps[i].script);
+            const ProgramRun r = play(form, steps[i].script, {"--save", mini});
+            ASSERT_EQ(r.run.exit_code, 0) << r.all();
+            EXPECT_EQ(r.field("champions"), "2");
+            EXPECT_EQ(r.field("party"), steps[i].party) << r.all();
+            EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(steps[i].script)));
+            ASSERT_TRUE(r.has_frame) << r.all();
+            char name[128];
+            std::snprintf(name, sizeof name, "e2e/rqz/%s-door-%02zu-%s", form.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << steps[i].name << "\"";
+        }
+    }
+}
+
+// F5, a few moves and F9: the world after the load is the world of the
+// save, hash for hash, on every form; the same quick save given with
+// --save resumes on its square and map. Two runs of one script end on the
+// same world, the same per-tick play log and the same picture.
+TEST_F(RqzPlay, QuickSaveAndLoadBringBackTheSavedWorld) {
+    for (const Form &form : kForms) {
+        SCOPED_TRACE(form.name);
+        const std::string before = form.walks ? "wait:2,up,wait:3,tl,wait:3" : "wait:5";
+        const std::string saved_script = before + ",key:f5,wait:1";
+        const ProgramRun saved = play(form, saved_script);
+        ASSERT_EQ(saved.run.exit_code, 0) << saved.all();
+        ASSERT_TRUE(gktest::file_exists(quick_save())) << saved.all();
+        const std::string hash = saved.field("rqzWorldHash");
+        ASSERT_NE(hash, "");
+        ASSERT_NE(hash, "0");
+
+        const std::string moves = form.walks ? ",tr,wait:2,up,wait:3,up,wait:3" : ",wait:7";
+        const ProgramRun moved = play(form, saved_script + moves);
+        ASSERT_EQ(moved.run.exit_code, 0) << moved.all();
+        EXPECT_NE(moved.field("rqzWorldHash"), hash);
+
+        const ProgramRun loaded = play(form, saved_script + moves + ",key:f9,wait:1");
+        ASSERT_EQ(loaded.run.exit_code, 0) << loaded.all();
+        EXPECT_EQ(loaded.field("rqzWorldHash"), hash) << loaded.all();
+        EXPECT_EQ(loaded.field("party"), saved.field("party"));
+        EXPECT_EQ(loaded.field("runtimeTick"), saved.field("runtimeTick"));
+        if (form.draws) {
+            ASSERT_TRUE(saved.has_frame && loaded.has_frame);
+            EXPECT_TRUE(saved.frame.pixels == loaded.frame.pixels) << "the loaded world looks as the saved one";
+        }
+
+        const ProgramRun resumed = play(form, "wait:1", {"--save", quick_save(), "--boot-probe-expect-runtime",
+                                                         "--boot-probe-expect-party", saved.field("party"),
+                                                         "--boot-probe-expect-map", saved.field("map")});
+        EXPECT_EQ(resumed.run.exit_code, 0) << resumed.all();
+
+        const ProgramRun again = play(form, saved_script + moves + ",key:f9,wait:1");
+        EXPECT_EQ(again.field("rqzWorldHash"), loaded.field("rqzWorldHash"));
+        // The play log holds the world's hash after every tick.
+        EXPECT_NE(loaded.log.find("tick=1 hash="), std::string::npos) << loaded.log;
+        EXPECT_EQ(again.log, loaded.log);
+        EXPECT_TRUE(again.has_frame && again.frame.pixels == loaded.frame.pixels);
+    }
+}
+
+// The edition's own campaign start, as the Atari ST edition's second disk
+// carries it (the Amiga edition plays the same saves), resumes from the
+// command line with its two champions on the dungeon's start.
+TEST_F(RqzPlay, TheEditionsStartSaveResumes) {
+    const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
+    for (const Form &form : {kForms[0], kForms[2]}) {
+        SCOPED_TRACE(form.name);
+        const ProgramRun r = play(form, "wait:3", {"--save", mini, "--boot-probe-expect-runtime",
+                                                    "--boot-probe-expect-party", "2,2,1", "--boot-probe-expect-map",
+                                                    "0", "--boot-probe-expect-champions", "2"});
+        EXPECT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("runtimeTick"), "3");
+    }
+}
+
+// The same steps in the program's own loop at the original pacing: with
+// --script-ticks its clock moves one tick interval a frame and the runtime
+// takes one of its ticks each. Ten more frames of wait are ten more ticks;
+// a turn after a step is the one tick of its frame, and so is a second step
+// right after the first, which the party takes at once: the runtime keeps
+// no movement cooldown between two steps.
+TEST_F(RqzPlay, TheOriginalPacingTicksOnceAFrame) {
+    const std::string start = "wait109,return,wait60";
+    struct Cut {
+        const char *script;
+        const char *party;
+        int tick = -1;
+    } cuts[] = {
+        {",up,wait:10", "3,2,1"},
+        {",up,wait:20", "3,2,1"},
+        {",up,tr,wait:10", "3,2,2"},
+        {",up,up,wait:10", "4,2,1"},
+    };
+    for (Cut &c : cuts) {
+        SCOPED_TRACE(c.script);
+        gktest::TempDir out;
+        std::vector<std::string> env = window_env();
+        env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("atari.txt"),
+                               "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + out.file("probe.json"),
+                               "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        const gktest::RunResult r = gktest::run_testbuild({"--game", "rqz", "--data-dir", dir_->file("atari"),
+                                                           "--script-ticks", "--duration", "-1", "--script",
+                                                           start + c.script},
+                                                          env);
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        std::string json;
+        ASSERT_TRUE(gktest::read_file(out.file("probe.json"), &json)) << r.err;
+        const size_t party_at = json.find("\"party\": {");
+        ASSERT_NE(party_at, std::string::npos) << json;
+        const auto number = [&json, party_at](const std::string &key) {
+            const size_t at = json.find("\"" + key + "\": ", key == "runtimeTick" ? 0 : party_at);
+            return at == std::string::npos ? -99 : std::atoi(json.c_str() + at + key.size() + 4);
+        };
+        const std::string party = std::to_string(number("mapX")) + "," + std::to_string(number("mapY")) + "," +
+                                  std::to_string(number("direction"));
+        EXPECT_EQ(number("mapIndex"), 0) << json;
+        EXPECT_EQ(party, c.party) << json;
+        c.tick = number("runtimeTick");
+        EXPECT_GT(c.tick, 10) << json;
+    }
+    EXPECT_EQ(cuts[1].tick - cuts[0].tick, 10);
+    EXPECT_EQ(cuts[2].tick - cuts[0].tick, 1);
+    EXPECT_EQ(cuts[3].tick - cuts[0].tick, 1);
+}
+
+}  // namespace
