@@ -151,7 +151,8 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
 }
 
 // The mirror's offer shows the candidate's panel in the view's area; once
-// resurrected, the recruit's inventory opens from his box on the top row.
+// resurrected, the live view is back, and the recruit's inventory opens
+// from his box on the top row.
 TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
     int mx = 0, my = 0;
     ASSERT_TRUE(mirror_point(&mx, &my));
@@ -165,6 +166,8 @@ TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
         // The offered champion already stands in the party's slot until
         // the player chooses.
         {"offered", offer, "1", "rqz_live/candidate-panel"},
+        // The panel handed over: the live view again, with the recruit.
+        {"chosen", offer + ",wait3," + window_click(130, 110), "1", "rqz_live/candidate-chosen"},
         {"recruited", offer + ",wait3," + window_click(130, 110) + ",wait3," + window_click(50, 5), "1",
          "rqz_live/recruit-inventory"},
     };
