@@ -416,7 +416,6 @@ struct M11RqzLive {
     int32_t gate_armed;
     int32_t gate_sequence;
     uint32_t gate_serial;
-    int32_t candidate_panel_open;
     RqzV1BootLiveFrame frame;
     int32_t presented;
     uint32_t summary[4];  // ready, generation, view hash, draw-count hash of the last frame

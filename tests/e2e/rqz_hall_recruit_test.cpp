@@ -150,17 +150,35 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
     }
 }
 
-// The recruit's inventory, opened from his box on the top row.
-TEST_F(RqzHallRecruit, TheRecruitsInventoryOpens) {
+// The mirror's offer shows the candidate's panel in the view's area; once
+// resurrected, the live view is back, and the recruit's inventory opens
+// from his box on the top row.
+TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
     int mx = 0, my = 0;
     ASSERT_TRUE(mirror_point(&mx, &my));
-    const std::string script = std::string(kToFirstMirror) + "," + window_click(mx, my) +
-                               ",wait3," + window_click(130, 110) + ",wait3," + window_click(50, 5);
-    const Run run = play(script, false);
-    ASSERT_EQ(run.r.exit_code, 0) << run.all;
-    EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
-    ASSERT_TRUE(run.has_frame) << run.all;
-    EXPECT_TRUE(gktest::matches_golden("rqz_live/recruit-inventory", run.frame));
+    const std::string offer = std::string(kToFirstMirror) + "," + window_click(mx, my);
+    const struct {
+        const char *name;
+        std::string script;
+        const char *champions;
+        const char *golden;
+    } cases[] = {
+        // The offered champion already stands in the party's slot until
+        // the player chooses.
+        {"offered", offer, "1", "rqz_live/candidate-panel"},
+        // The panel handed over: the live view again, with the recruit.
+        {"chosen", offer + ",wait3," + window_click(130, 110), "1", "rqz_live/candidate-chosen"},
+        {"recruited", offer + ",wait3," + window_click(130, 110) + ",wait3," + window_click(50, 5), "1",
+         "rqz_live/recruit-inventory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play(c.script, false);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
 }
 
 }  // namespace

@@ -70,6 +70,14 @@ struct RqzV1BootProfile {
     char save_root[512];
     char graphics_md5[33];
     char dungeon_md5[33];
+    // The graphics and dungeon files read whole when their paths are
+    // virtual (inside an archive or a disk image), so the game is entered
+    // without opening the container again; null and 0 for plain files.
+    // Owned (malloc), freed by the cleanup and by the next scan.
+    uint8_t *graphics_bytes;
+    uint64_t graphics_size;
+    uint8_t *dungeon_bytes;
+    uint64_t dungeon_size;
     int32_t assets_ready;
     int32_t graphics_found;
     int32_t dungeon_found;
@@ -110,6 +118,10 @@ int rqz_v1_boot_has_suffix_pc34(const char *text, const char *suffix);
 // must be known and the dungeon must be the one the graphics' variant row
 // names. 0 and state 2 when found, -1 otherwise.
 int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile);
+// Holds the identified pair's bytes: 1 when both paths are plain (nothing
+// read) or every virtual one was read whole with a non-zero size; 0 when
+// a path or digest is missing or a read fails, with nothing held.
+int rqz_v1_boot_load_native_runtime_pair_pc34(RqzV1BootProfile *profile);
 // An explicit save folder for the runtime's saves; 0, -1 when refused.
 int rqz_v1_boot_set_save_root(RqzV1BootProfile *profile, const char *folder);
 // Loads the dungeon into the runtime and puts the party on its start

@@ -112,9 +112,10 @@ int rqz_v1_boot_startup_runtime_host_surface_matches_indexed_frame_pc34(RqzV1Sta
                                                                         int width, int height, int32_t palette);
 // Draws the first HUD frame's dungeon-view area (rows 33-168, columns
 // 0-223) into a frame of at least 224 bytes a row and more than 168 rows,
-// once the whole start-up was played (the complete timeline).
+// once the whole start-up was played (the complete timeline): the
+// inventory's picture, with the candidate's C040 panel over it when asked.
 int rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(RqzV1StartupAssetSession *session,
-                                                                 int inventory, uint8_t *destination, int pitch,
+                                                                 int candidate_panel, uint8_t *destination, int pitch,
                                                                  int height);
 void rqz_v1_boot_startup_runtime_raster_release_pc34(RqzV1StartupRaster *raster);
 void rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(RqzV1StartupHostSurface *surface);

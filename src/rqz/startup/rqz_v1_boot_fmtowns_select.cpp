@@ -100,6 +100,11 @@ int rqz_v1_boot_reselect_fmtowns_variant_pc34(RqzV1BootProfile *profile, const c
         }
     }
 
+    // Bytes a scan held belong to the pair it found, not to this one.
+    std::free(profile->graphics_bytes);
+    std::free(profile->dungeon_bytes);
+    profile->graphics_bytes = profile->dungeon_bytes = nullptr;
+    profile->graphics_size = profile->dungeon_size = 0;
     std::snprintf(profile->graphics_path, sizeof profile->graphics_path, "%s", graphics.c_str());
     std::snprintf(profile->dungeon_path, sizeof profile->dungeon_path, "%s", dungeon.c_str());
     std::snprintf(profile->graphics_md5, sizeof profile->graphics_md5, "%s", info.graphics_md5);

@@ -51,6 +51,25 @@ bool is_fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 // the Amiga 3.5 companions (the 3.1 editions' start-ups are the game view's).
 bool needs_missing_media(int32_t variant) { return variant == 5 || variant == 6 || variant >= 13; }
 
+void free_pair(RqzV1BootProfile *profile) {
+    std::free(profile->graphics_bytes);
+    std::free(profile->dungeon_bytes);
+    profile->graphics_bytes = profile->dungeon_bytes = nullptr;
+    profile->graphics_size = profile->dungeon_size = 0;
+}
+
+bool read_virtual(const char *path, uint8_t **bytes, uint64_t *size) {
+    uint8_t *read = nullptr;
+    size_t n = 0;
+    if (asset_read_virtual_path_alloc(path, &read, &n) != 1 || !read || n == 0) {
+        std::free(read);
+        return false;
+    }
+    *bytes = read;
+    *size = n;
+    return true;
+}
+
 void release_launch_profile(RqzV1BootStartupLaunch *launch) {
     rqz_v1_boot_profile_free(launch->profile);
     launch->profile = nullptr;
@@ -114,6 +133,7 @@ void rqz_v1_boot_cleanup(RqzV1BootProfile *profile) {
     // A zeroed record never had a runtime to release.
     if (profile->state != RQZ_BOOT_STATE_ZEROED) rqz_v1_runtime_release(&profile->runtime);
     for (RqzV1BootMedia &m : profile->fmtowns_media) std::free(m.bytes);
+    free_pair(profile);
     std::memset(profile, 0, sizeof *profile);
 }
 
@@ -192,6 +212,7 @@ bool amiga31_title_present(const char *folder, const char *graphics_path) {
 int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     if (!profile || profile->state == RQZ_BOOT_STATE_ZEROED) return -1;
     profile->assets_ready = profile->graphics_found = profile->dungeon_found = 0;
+    free_pair(profile);
     rqz_v1_boot_startup_assets_resolve_pc34(profile);
     const char *root = given(profile->data_dir) ? profile->data_dir : ".";
     // An edition's own folder under the data folder wins over whatever
@@ -248,10 +269,36 @@ int rqz_v1_boot_scan_assets(RqzV1BootProfile *profile) {
     std::memcpy(profile->dungeon_md5, dungeon_md5, sizeof dungeon_md5);
     profile->graphics_kind = rqz_v1_boot_graphics_kind(profile->graphics_path);
     profile->variant = (int32_t)variant;
+    // Files inside a container are held now: a pair that cannot be read
+    // back whole is not found at all.
+    if (!rqz_v1_boot_load_native_runtime_pair_pc34(profile)) {
+        profile->graphics_found = profile->dungeon_found = 0;
+        return -1;
+    }
     profile->assets_ready = 1;
     profile->state = RQZ_BOOT_STATE_ASSETS_READY;
     rqz_v1_boot_startup_assets_resolve_pc34(profile);
     return 0;
+}
+
+int rqz_v1_boot_load_native_runtime_pair_pc34(RqzV1BootProfile *profile) {
+    if (!profile) return 0;
+    // Bytes held from another pair never stay beside these paths, plain
+    // ones included: the game would be entered from them.
+    free_pair(profile);
+    if (!given(profile->graphics_path) || !given(profile->dungeon_path) || !given(profile->graphics_md5) ||
+        !given(profile->dungeon_md5))
+        return 0;
+    const bool graphics_virtual = std::strstr(profile->graphics_path, "::") != nullptr;
+    const bool dungeon_virtual = std::strstr(profile->dungeon_path, "::") != nullptr;
+    if (!graphics_virtual && !dungeon_virtual) return 1;
+    if ((graphics_virtual &&
+         !read_virtual(profile->graphics_path, &profile->graphics_bytes, &profile->graphics_size)) ||
+        (dungeon_virtual && !read_virtual(profile->dungeon_path, &profile->dungeon_bytes, &profile->dungeon_size))) {
+        free_pair(profile);
+        return 0;
+    }
+    return 1;
 }
 
 int rqz_v1_boot_set_save_root(RqzV1BootProfile *profile, const char *folder) {
@@ -283,6 +330,20 @@ int rqz_v1_boot_assume_no_tk1_runtime(const RqzV1BootProfile *profile) {
 
 const char *rqz_v1_boot_last_assumption_reason(void) { return s_assumption_reason; }
 
+namespace {
+
+// From the bytes the scan held when the dungeon lies in a container, else
+// from its file.
+int load_dungeon(const RqzV1BootProfile *profile, RqzV1Dungeon *d) {
+    if (!profile->dungeon_bytes) return rqz_v1_dungeon_load_from_file(d, profile->dungeon_path);
+    if (profile->dungeon_size > (uint64_t)RQZ_DUNGEON_MAX_FILE) return -1;
+    const int rc = rqz_v1_dungeon_load_source_bytes(d, profile->dungeon_bytes, (size_t)profile->dungeon_size);
+    if (rc != 0) std::memset(d, 0, sizeof *d);
+    return rc;
+}
+
+}  // namespace
+
 int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     if (!profile || profile->state < RQZ_BOOT_STATE_ASSETS_READY || !profile->assets_ready) return -1;
     // Title A's defaults (its hall's (11, 29) start among them) are never a
@@ -292,7 +353,7 @@ int rqz_v1_boot_enter_game(RqzV1BootProfile *profile) {
     rqz_v1_runtime_release(&rt);
     auto *d = static_cast<RqzV1Dungeon *>(std::calloc(1, sizeof(RqzV1Dungeon)));
     int map = 0, x = 0, y = 0, facing = 0;
-    if (!d || rqz_v1_dungeon_load_from_file(d, profile->dungeon_path) != 0 || d->layout != RQZ_DUNGEON_LAYOUT_BYTES ||
+    if (!d || load_dungeon(profile, d) != 0 || d->layout != RQZ_DUNGEON_LAYOUT_BYTES ||
         !rqz_v1_dungeon_initial_party_pose_pc34(d, &map, &x, &y, &facing)) {
         if (d) rqz_v1_dungeon_free(d);
         std::free(d);

@@ -398,7 +398,7 @@ int rqz_v1_boot_startup_runtime_host_surface_matches_indexed_frame_pc34(RqzV1Sta
 }
 
 int rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(RqzV1StartupAssetSession *session,
-                                                                 int inventory, uint8_t *destination, int pitch,
+                                                                 int candidate_panel, uint8_t *destination, int pitch,
                                                                  int height) {
     if (!session || !destination || pitch < RQZ_STARTUP_HUD_COLUMNS || height <= 168) return 0;
     // The HUD frame follows a start-up played in full.
@@ -410,9 +410,9 @@ int rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(RqzV1StartupAss
     RqzV1StartupFrameSources sources;
     if (!frame_sources(session, &plan, session->current_frame, kDungeonStage, &sources)) return 0;
     RqzV1StartupRaster r;
-    if (!rqz_v1_boot_startup_runtime_hud_frame_rasterize_pc34(&sources, inventory ? 1 : 0, &r)) return 0;
+    if (!rqz_v1_boot_startup_runtime_hud_frame_rasterize_pc34(&sources, candidate_panel ? 1 : 0, &r)) return 0;
     const bool ok = r.complete && r.width == RQZ_STARTUP_FRAME_WIDTH && r.height == RQZ_STARTUP_FRAME_HEIGHT &&
-                    r.layers == 1 + (inventory ? 1 : 0);
+                    r.layers == 1 + (candidate_panel ? 1 : 0);
     if (ok) {
         for (int y = RQZ_STARTUP_HUD_TOP; y < RQZ_STARTUP_HUD_TOP + RQZ_STARTUP_HUD_ROWS; ++y)
             std::memcpy(destination + (size_t)y * pitch, r.pixels + (size_t)y * RQZ_STARTUP_FRAME_WIDTH,

@@ -63,6 +63,12 @@ protected:
     gktest::ScopedTestCatalogue catalogue_;
 };
 
+std::string memory_md5(const uint8_t *bytes, uint64_t size) {
+    char hex[33] = "";
+    asset_memory_md5_hex(bytes, (size_t)size, hex);
+    return hex;
+}
+
 TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
     gktest::TempDir empty, graphics_only, foreign_dungeon, own_folder, zipped, towns_dungeon;
     const std::string disk_a = edition_.file("RQZ-A.MSA");
@@ -128,7 +134,12 @@ TEST_F(RqzBoot, AFolderIdentifiesTheEditionOnlyWithTheGraphicsOwnDungeon) {
         EXPECT_EQ(std::string(p->graphics_path), at + "RQZ-A.MSA::GRAPHICS.DAT");
         EXPECT_EQ(std::string(p->dungeon_path), at + "RQZ-B.ST::DUNGEON.DAT");
         EXPECT_EQ(p->graphics_kind, 3);
-        // The dungeon is read back through the same path.
+        // Both files were read out of their containers once and are held.
+        ASSERT_NE(p->graphics_bytes, nullptr);
+        ASSERT_NE(p->dungeon_bytes, nullptr);
+        EXPECT_EQ(memory_md5(p->graphics_bytes, p->graphics_size), p->graphics_md5);
+        EXPECT_EQ(memory_md5(p->dungeon_bytes, p->dungeon_size), p->dungeon_md5);
+        // The game is entered from the held dungeon.
         EXPECT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
         EXPECT_EQ(p->state, RQZ_BOOT_STATE_IN_GAME);
     }
@@ -195,6 +206,46 @@ TEST_F(RqzBoot, EnteringPutsThePartyOnTheDungeonsStartAndRefusesTitleAsHallDefau
                   std::string("rqz_boot/assume_no_tk1_runtime: ") + c.reason);
     }
     EXPECT_EQ(rqz_v1_boot_assume_no_tk1_runtime(nullptr), -1);
+}
+
+// The pair is held only when every virtual path reads back whole; a read
+// that fails leaves nothing held, not even what an earlier read held.
+TEST_F(RqzBoot, TheIdentifiedPairIsHeldWhenItLiesInAContainer) {
+    const std::string disk_a = edition_.file("RQZ-A.MSA"), disk_b = edition_.file("RQZ-B.ST");
+    const struct {
+        const char *name;
+        std::string graphics, dungeon;
+        bool md5s;
+        int result;
+        bool graphics_held, dungeon_held;
+    } cases[] = {
+        {"both in disk images", disk_a + "::GRAPHICS.DAT", disk_b + "::DUNGEON.DAT", true, 1, true, true},
+        {"plain files: nothing read", "/nowhere/GRAPHICS.DAT", "/nowhere/DUNGEON.DAT", true, 1, false, false},
+        {"only the dungeon in a container", "/nowhere/GRAPHICS.DAT", disk_b + "::DUNGEON.DAT", true, 1, false, true},
+        {"a member that is not there", disk_a + "::GRAPHICS.DAT", disk_b + "::NOTHERE.DAT", true, 0, false, false},
+        {"no digests", disk_a + "::GRAPHICS.DAT", disk_b + "::DUNGEON.DAT", false, 0, false, false},
+        {"no dungeon path", disk_a + "::GRAPHICS.DAT", "", true, 0, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile p = new_profile(edition_.path());
+        // Whatever an earlier read held is replaced or dropped.
+        std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s", (disk_a + "::GRAPHICS.DAT").c_str());
+        std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s", (disk_b + "::DUNGEON.DAT").c_str());
+        std::snprintf(p->graphics_md5, sizeof p->graphics_md5, "%s", "0123456789abcdef0123456789abcdef");
+        std::snprintf(p->dungeon_md5, sizeof p->dungeon_md5, "%s", "0123456789abcdef0123456789abcdef");
+        ASSERT_EQ(rqz_v1_boot_load_native_runtime_pair_pc34(p.get()), 1);
+        ASSERT_NE(p->dungeon_bytes, nullptr);
+        std::snprintf(p->graphics_path, sizeof p->graphics_path, "%s", c.graphics.c_str());
+        std::snprintf(p->dungeon_path, sizeof p->dungeon_path, "%s", c.dungeon.c_str());
+        if (!c.md5s) p->graphics_md5[0] = 0;
+        EXPECT_EQ(rqz_v1_boot_load_native_runtime_pair_pc34(p.get()), c.result);
+        EXPECT_EQ(p->graphics_bytes != nullptr, c.graphics_held);
+        EXPECT_EQ(p->dungeon_bytes != nullptr, c.dungeon_held);
+        EXPECT_EQ(p->graphics_size != 0, c.graphics_held);
+        EXPECT_EQ(p->dungeon_size != 0, c.dungeon_held);
+    }
+    EXPECT_EQ(rqz_v1_boot_load_native_runtime_pair_pc34(nullptr), 0);
 }
 
 TEST_F(RqzBoot, AProfileReleasedBesideARunningGameLeavesItsDungeonLoaded) {
@@ -413,6 +464,9 @@ TEST(RqzBootAmiga31, TheMultilanguageGraphicsNeedTheirTitleFile) {
         EXPECT_EQ(p->dungeon_found, 1);
         EXPECT_EQ(std::string(p->dungeon_path), folder + "/DUNGEON.DAT");
         EXPECT_EQ(std::string(p->graphics_path), c.result == 0 ? folder + "/GRAPHICS.DAT" : "");
+        // Plain files are read when the game is entered, not held.
+        EXPECT_EQ(p->graphics_bytes, nullptr);
+        EXPECT_EQ(p->dungeon_bytes, nullptr);
     }
 }
 

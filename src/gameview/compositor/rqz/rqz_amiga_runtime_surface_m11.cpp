@@ -46,7 +46,7 @@ int m11_rqz_present_amiga_runtime_surface(M11GameView *view, uint8_t *target, in
     s.arrows_h = arrows.height;
     s.light_level = m11_compute_dungeon_palette_index(view);
     s.rename = view->rqz_rename_open ? 1 : 0;
-    s.candidate_panel = view->rqz_live.candidate_panel_open ? 1 : 0;
+    s.candidate_panel = view->champion_candidate_panel ? 1 : 0;
     s.inventory = view->inventory_open ? 1 : 0;
     s.spell_panel = view->spell_panel_open ? 1 : 0;
     s.acting = view->acting_champion >= 0 ? 1 : 0;

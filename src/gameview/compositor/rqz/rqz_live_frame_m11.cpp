@@ -347,7 +347,8 @@ int m11_rqz_consume_c040_clear_session(M11GameView *view) {
     if (!view) return 0;
     M11RqzLive &live = view->rqz_live;
     M11RqzC040Clear clear = c040_of(live);
-    const M11RqzHudGate gate{view->kind, live.hud_generation, view->rqz.variant, live.candidate_panel_open};
+    const M11RqzHudGate gate{view->kind, live.hud_generation, view->rqz.variant,
+                             view->champion_candidate_panel ? 1 : 0};
     const M11RqzHudSession session = hud_session(view);
     const int go_on = m11_rqz_consume_c040_clear(&clear, &gate, session.present ? &session : nullptr);
     store_c040(live, clear);
@@ -434,10 +435,14 @@ int m11_draw_rqz_v1_inventory_surface(M11GameView *view, uint8_t *target, int32_
         return 0;
     RqzV1StartupAssetSession *s = view->rqz_live.session;
     if (!current_session(view)) return 0;
-    const int panel = view->rqz_live.candidate_panel_open ? 1 : 0;
-    // The blit draws into the view's area only; a refusal leaves it as it
-    // was, so the frame is checked before the HUD goes around it.
-    if (rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(s, panel ? 0 : 1, target, width, height) != 1)
+    // The mirror's offer opens the candidate's panel through the game
+    // view's own flag, title A's hall code being the one that offers.
+    const int panel = view->champion_candidate_panel ? 1 : 0;
+    // The blit draws into the view's area only, the C040 panel (graphic 40)
+    // over the inventory's picture only while a candidate is offered; a
+    // refusal leaves the area as it was, so the frame is checked before
+    // the HUD goes around it.
+    if (rqz_v1_boot_startup_runtime_hud_panel_blit_from_session_pc34(s, panel, target, width, height) != 1)
         return 0;
     if (panel) {
         view->rqz_live.c040_pending = 1;

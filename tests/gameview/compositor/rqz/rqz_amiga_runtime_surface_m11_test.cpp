@@ -77,7 +77,7 @@ public:
 };
 
 TEST_F(RqzAmigaSurface, TheCandidatePanelShowsThePortraitAtItsSlot) {
-    view->rqz_live.candidate_panel_open = 1;
+    view->champion_candidate_panel = 1;
     view->rqz_candidate_portrait = 10;  // column 2, row 1 of the sheet
     view->rqz_candidate_slot = 2;
     std::vector<uint8_t> frame((size_t)kW * kH, 99);
@@ -107,12 +107,12 @@ TEST_F(RqzAmigaSurface, NothingWithoutItsPictures) {
         {"the arrows one row short", [](RqzAmigaSurface &t) { t.install(13, 87, 44); }},
         {"a portrait past the sheet",
          [](RqzAmigaSurface &t) {
-             t.view->rqz_live.candidate_panel_open = 1;
+             t.view->champion_candidate_panel = 1;
              t.view->rqz_candidate_portrait = 24;
          }},
         {"a slot past the top row",
          [](RqzAmigaSurface &t) {
-             t.view->rqz_live.candidate_panel_open = 1;
+             t.view->champion_candidate_panel = 1;
              t.view->rqz_candidate_slot = 4;
          }},
         {"an Atari ST edition", [](RqzAmigaSurface &t) { t.view->rqz.boot_profile->variant = 3; }},

@@ -125,6 +125,38 @@ TEST_F(RqzLive, TheCandidatePanelHandsOverOnlyFromItsOwnFrame) {
     EXPECT_EQ(1, live.gate_armed);
 }
 
+// A mirror's offer opens the candidate's panel through the game view's own
+// flags (title A's hall code sets them): the view's area shows that panel,
+// not the inventory, and arms the hand-over; once the player has chosen,
+// the next frame is the live HUD again and the first-input gate is armed.
+TEST_F(RqzLive, TheCandidatesPanelIsShownAndHandsOverWhenItCloses) {
+    draw();
+    M11RqzLive &live = view->rqz_live;
+    view->inventory_open = 1;
+    const Bytes inventory = draw();
+    ASSERT_EQ(1, live.presented);
+    EXPECT_EQ(0, live.c040_pending);
+
+    view->champion_candidate_panel = 1;
+    const Bytes offered = draw();
+    EXPECT_FALSE(black(offered));
+    EXPECT_EQ(1, live.presented);
+    EXPECT_NE(inventory, offered);
+    EXPECT_EQ(1, live.c040_pending);
+    EXPECT_EQ(live.frame_serial, live.c040_frame_serial);
+    EXPECT_EQ(0, live.gate_armed);
+    // While the panel stays open it is drawn again, frame after frame.
+    EXPECT_EQ(offered, draw());
+    EXPECT_EQ(1, live.c040_pending);
+
+    view->champion_candidate_panel = 0;
+    view->inventory_open = 0;
+    EXPECT_FALSE(black(draw()));
+    EXPECT_EQ(1, live.presented);
+    EXPECT_EQ(0, live.c040_pending);
+    EXPECT_EQ(1, live.gate_armed);
+}
+
 // While the gate is armed, a step is refused when the session moved on to
 // another frame; from the hand-over's own frame it is taken, and the gate
 // is spent.
