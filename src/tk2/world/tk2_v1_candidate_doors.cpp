@@ -259,11 +259,9 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer(
         r.state_changed = r.requeued = r.flags_changed = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity)
-        return fail(r.not_due);
-    if (c->timers[head].type != TK2_DOOR_STEP_TIMER_TYPE) return fail(r.other_type);
+    const int due = due_head_type(c, tick);
+    if (due < 0) return fail(r.not_due);
+    if (due != TK2_DOOR_STEP_TIMER_TYPE) return fail(r.other_type);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.taken_failed);
     r.taken = 1;

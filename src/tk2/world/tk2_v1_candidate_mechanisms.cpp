@@ -497,11 +497,7 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_actuate_timer(
         r.map_changed = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        c->timers[head].type != TK2_ACTUATE_TIMER_TYPE)
-        return fail(r.not_due);
+    if (due_head_type(c, tick) != TK2_ACTUATE_TIMER_TYPE) return fail(r.not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.not_due);
     const int map = tk2_timer_map(t), x = tk2_timer_x(t), y = tk2_timer_y(t);

@@ -78,6 +78,13 @@ Tk2Timer think_timer(const Tk2GameLoadCandidate *c, const uint8_t *creature, int
     return t;
 }
 
+int due_head_type(Tk2GameLoadCandidate *c, uint32_t tick) {
+    c->queue.now = tick;
+    const int16_t head = c->heap[0];
+    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity) return -1;
+    return c->timers[head].type;
+}
+
 QueueSnapshot::QueueSnapshot(const Tk2GameLoadCandidate *c)
     : timers(c->timers, c->timers + c->timer_capacity),
       heap(c->heap, c->heap + c->timer_capacity),

@@ -40,6 +40,10 @@ uint8_t action_code(int action);
 Tk2Timer think_timer(const Tk2GameLoadCandidate *c, const uint8_t *creature, int map, int x, int y,
                      uint32_t tick);
 
+// Sets the queue's clock to `tick`: the type of the first timer when it is
+// due, else -1.
+int due_head_type(Tk2GameLoadCandidate *c, uint32_t tick);
+
 // The timer queue and current map as they were, put back when a step fails.
 struct QueueSnapshot {
     std::vector<Tk2Timer> timers;

@@ -47,11 +47,8 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(
         r.map_changed = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        (c->timers[head].type != 33 && c->timers[head].type != 34))
-        return fail(r.not_due);
+    const int due = tk2_candidate_internal::due_head_type(c, tick);
+    if (due != 33 && due != 34) return fail(r.not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.arrays_missing);
     r.taken = 1;
@@ -100,10 +97,7 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
         r.fired = r.stopped = r.requeued = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        c->timers[head].type != TK2_TICK_GENERATOR_TIMER_TYPE)
+    if (tk2_candidate_internal::due_head_type(c, tick) != TK2_TICK_GENERATOR_TIMER_TYPE)
         return fail(r.not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.not_due);

@@ -598,11 +598,8 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
             tk2_v1_game_load_runtime_candidate_change_current_map(c, remembered, 0);
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->queue.heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        (c->timers[head].type != TK2_MOVE_RECORD_TIMER_TYPE_A &&
-         c->timers[head].type != TK2_MOVE_RECORD_TIMER_TYPE_B))
+    const int due = due_head_type(c, tick);
+    if (due != TK2_MOVE_RECORD_TIMER_TYPE_A && due != TK2_MOVE_RECORD_TIMER_TYPE_B)
         return fail(r.timers_not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.timers_bad);
