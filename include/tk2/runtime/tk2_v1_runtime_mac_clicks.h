@@ -38,6 +38,13 @@ int tk2_v1_runtime_activate_mac_wall_button(int button, Tk2MacWallResult *out);
 int tk2_v1_runtime_activate_mac_wall_target(int index, Tk2MacWallResult *out);
 extern int32_t g_tk2_mac_wall_requested_target;  // -1: by position
 
+// After a frame kept its targets (in view coordinates): a wall target (kind
+// 4) for each wall square of the view, nearest first, whose square in the
+// current map is a wall with a rotating actuator (type 23, 24 or 26) in its
+// chain and that has none yet, while fewer than 13 targets exist. The
+// number appended.
+int tk2_v1_runtime_append_mac_wall_targets(void);
+
 // 1 when the square's chain is the same in the record database and the
 // dungeon image up to its end link; whether it holds `link` and an actuator.
 int tk2_runtime_record_chain_mirrors_complete(const Tk2Runtime *rt, const Tk2Dungeon *dungeon, int map, int x, int y,

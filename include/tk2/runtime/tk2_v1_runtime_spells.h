@@ -58,6 +58,10 @@ struct Tk2SpellMissileResult {
 // nothing changed.
 int tk2_runtime_spell_create_missile(const Tk2SpellCastPlan *plan, const Tk2Champion *champion,
                                      Tk2SpellMissileResult *out);
+// For tests: the missile's stage (1-7) whose step is taken as refused once
+// it has run, so that every way back is exercised; 0 (always, in the game)
+// refuses none.
+extern int32_t g_tk2_spell_missile_refused_stage;
 // Takes the champions of the mask out of every pending enchantment timer
 // (type 72); a timer left without champions goes. The number changed.
 int tk2_runtime_remove_enchant_timer_mask(uint8_t mask);

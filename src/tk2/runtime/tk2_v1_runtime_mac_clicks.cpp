@@ -6,6 +6,7 @@
 #include <new>
 
 #include "tk2_v1_actuators.h"
+#include "tk2_v1_graphic_index.h"
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_runtime_party_ops.h"
@@ -96,6 +97,31 @@ int button_of(const Tk2ViewportClickTarget &t) {
 }
 
 uint32_t fnv(uint32_t h, uint32_t v) { return (h ^ v) * 16777619u; }
+
+// The map square of the view's wall square `id` (3-11), from the party's
+// position and facing.
+void wall_square(const Tk2Runtime &r, const Tk2PartyPosition &p, int id, int *x, int *y) {
+    const int f = r.facing & 3, right = (f + 1) & 3;
+    *x = p.x + kWallSquares[id][0] * kDx[f] + kWallSquares[id][1] * kDx[right];
+    *y = p.y + kWallSquares[id][0] * kDy[f] + kWallSquares[id][1] * kDy[right];
+}
+
+// The first rotating actuator (type 23, 24 or 26) of the square's chain
+// within 256 links, or -1.
+int rotating_actuator(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int x, int y) {
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    for (int n = 0; link >= 0 && link < kEnd && n < 256; ++n) {
+        if (db_of((uint16_t)link) == 3) {
+            const uint8_t *rec = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+            const int type = rec ? tk2_actuator_type(tk2_v1_actuator_words(d, rec)) : -1;
+            if (type == 23 || type == 24 || type == 26) return link;
+        }
+        uint16_t next = kFree;
+        if (tk2_v1_record_pool_next_link(&r.pools, link, &next) != 1 || next > 0xFFFD) break;
+        link = next;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -222,10 +248,9 @@ int tk2_v1_runtime_activate_mac_wall_button(int button, Tk2MacWallResult *out) {
     const Tk2ViewportClickTarget &t = targets.targets[index];
     const int id = t.cell_side;
     if (id < 3 || id > 11) return finish(0);
-    const int f = r.facing & 3, right = (f + 1) & 3;
     const int map = r.current_map;
-    const int x = p->x + kWallSquares[id][0] * kDx[f] + kWallSquares[id][1] * kDx[right];
-    const int y = p->y + kWallSquares[id][0] * kDy[f] + kWallSquares[id][1] * kDy[right];
+    int x = 0, y = 0;
+    wall_square(r, *p, id, &x, &y);
     res.index = index;
     res.square_id = id;
     res.map = map;
@@ -287,6 +312,42 @@ int tk2_v1_runtime_activate_mac_wall_target(int index, Tk2MacWallResult *out) {
     const int answer = tk2_v1_runtime_activate_mac_wall_button(button_of(targets.targets[index]), out);
     g_tk2_mac_wall_requested_target = -1;
     return answer;
+}
+
+int tk2_v1_runtime_append_mac_wall_targets(void) {
+    Tk2Runtime &r = rt();
+    const Tk2Dungeon *d = world();
+    const Tk2PartyPosition *p = r.profile ? r.profile->position : nullptr;
+    Tk2RuntimeViewTargets &targets = r.view_targets;
+    if (!d || d->map_count <= 0 || !r.pools.valid || !p || targets.count < 0 || targets.count >= TK2_CLICK_TARGETS)
+        return 0;
+    // Nearest first, the middle of each row before its sides.
+    static const int kOrder[9] = {10, 9, 11, 7, 6, 8, 4, 3, 5};
+    int appended = 0;
+    for (int id : kOrder) {
+        if (targets.count >= TK2_CLICK_TARGETS) break;
+        bool listed = false;
+        for (int i = 0; i < targets.count && !listed; ++i)
+            listed = targets.targets[i].kind == 4 && targets.targets[i].cell_side == id;
+        Tk2ViewRect rect{};
+        if (listed || tk2_v1_viewport_wall_frame_rect_for_square(id, &rect) != 1) continue;
+        int x = 0, y = 0;
+        wall_square(r, *p, id, &x, &y);
+        if (!inside(d, r.current_map, x, y) || tk2_v1_dungeon_get_square_type(d, r.current_map, x, y) != 0) continue;
+        const int actuator = rotating_actuator(r, d, r.current_map, x, y);
+        if (actuator < 0) continue;
+        Tk2ViewportClickTarget &t = targets.targets[targets.count++];
+        t = Tk2ViewportClickTarget{};
+        t.x = (int16_t)rect.x;
+        t.y = (int16_t)rect.y;
+        t.width = (int16_t)rect.width;
+        t.height = (int16_t)rect.height;
+        t.object_link = (uint16_t)actuator;
+        t.cell_side = (uint8_t)id;
+        t.kind = 4;
+        ++appended;
+    }
+    return appended;
 }
 
 int tk2_v1_runtime_place_mac_hand_on_floor(int sx, int sy) {

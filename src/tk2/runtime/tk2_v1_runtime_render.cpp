@@ -21,6 +21,7 @@
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_asset_evidence.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_missiles.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_ornament_plan.h"
@@ -526,9 +527,10 @@ void keep_click_targets(const Tk2Viewport *v, Tk2Runtime &r, int origin_x, int o
     std::memcpy(t.owner_map, v->click_map, sizeof t.owner_map);
     t.origin_x = origin_x;
     t.origin_y = origin_y;
+    tk2_v1_runtime_append_mac_wall_targets();
     // The view was drawn at the rect's corner: the targets are kept where
     // they are on the screen, the owner map where they are in the view.
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < t.count; ++i) {
         t.targets[i].x = (int16_t)(t.targets[i].x + origin_x);
         t.targets[i].y = (int16_t)(t.targets[i].y + origin_y);
     }

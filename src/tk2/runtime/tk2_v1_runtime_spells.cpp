@@ -16,6 +16,8 @@ const uint8_t tk2_runtime_rune_mana_power[24] = {1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6
 const uint8_t tk2_runtime_rune_power_multiplicator[6] = {8, 12, 16, 20, 24, 28};
 const int16_t tk2_runtime_map_rune_mana[4] = {2, 3, 1, 1};
 
+int32_t g_tk2_spell_missile_refused_stage = 0;
+
 namespace {
 
 constexpr int kCloudDb = 15, kMissileDb = 14;
@@ -66,12 +68,20 @@ struct WorldCopy {
     std::unique_ptr<Tk2TimerQueue> queue;
     bool pools_taken = false;
 
-    int take(const Tk2Dungeon &d) {  // 0, or the failure stage
+    // 0, or the failure stage; `refused` is taken as failed after it ran.
+    int take(const Tk2Dungeon &d, int refused = 0) {
         if (tk2_v1_record_pool_set_clone(&pools, &rt().pools) != 1) return 1;
         pools_taken = true;
+        if (refused == 1) return 1;
         image.reset(new (std::nothrow) uint8_t[d.size]);
         queue.reset(new (std::nothrow) Tk2TimerQueue);
-        if (!image || !queue) return 2;
+        if (!image || !queue || refused == 2) {
+            // Only a filled copy may be put back: one of the two alone
+            // would write unset bytes over the dungeon.
+            image.reset();
+            queue.reset();
+            return 2;
+        }
         std::memcpy(image.get(), d.image, d.size);
         dungeon = d;
         *queue = rt().timers;
@@ -99,20 +109,22 @@ struct WorldCopy {
 
 // Puts a new record (already written in the pools) at the end of the
 // square's chain in both copies; 0 for the chain (stage 5) or the square
-// (stage 6) when it cannot.
-int append_to_square(Tk2Dungeon *d, int map, int x, int y, uint16_t link, int *stage) {
+// (stage 6) when it cannot, or when the stage `refused` ran.
+int append_to_square(Tk2Dungeon *d, int map, int x, int y, uint16_t link, int *stage, int refused = 0) {
     const uint8_t *fresh = tk2_v1_record_pool_address(&rt().pools, link);
     uint8_t *mirror = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
     const int size = tk2_v1_record_pool_record_size((link >> 10) & 0xF);
     if (!fresh || !mirror || size < 2) return *stage = 5, 0;
     std::memcpy(mirror, fresh, (size_t)size);
+    if (refused == 5) return *stage = 5, 0;
     const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
     if (first < 0) {
-        if (tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, link) != 0) return *stage = 6, 0;
+        if (tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, link) != 0 || refused == 6)
+            return *stage = 6, 0;
         return 1;
     }
     if (first == kEnd) {
-        if (tk2_v1_dungeon_set_first_thing(d, map, x, y, link) != 0) return *stage = 6, 0;
+        if (tk2_v1_dungeon_set_first_thing(d, map, x, y, link) != 0 || refused == 6) return *stage = 6, 0;
         return 1;
     }
     uint16_t head = (uint16_t)first;
@@ -315,8 +327,9 @@ int tk2_runtime_spell_create_missile(const Tk2SpellCastPlan *plan, const Tk2Cham
     const bool close = a < 4 * s;
     const int delay = close ? (a < -4 ? a + 7 : (a + 4) >> 2) : s;
     const int power = std::clamp(close ? a + 4 : a, 0, 255);
+    const int refused = g_tk2_spell_missile_refused_stage;
     WorldCopy copy;
-    if ((o.failure_stage = copy.take(*d)) != 0) {
+    if ((o.failure_stage = copy.take(*d, refused)) != 0) {
         copy.restore(*d);
         return 0;
     }
@@ -327,9 +340,9 @@ int tk2_runtime_spell_create_missile(const Tk2SpellCastPlan *plan, const Tk2Cham
         return 0;
     };
     const int32_t link = tk2_v1_record_pool_alloc_new_record(&rt().pools, kMissileDb);
-    if (link < 0) return fail(3);
+    if (link < 0 || refused == 3) return fail(3);
     uint8_t *r = tk2_v1_record_pool_address_mut(&rt().pools, link);
-    if (!r || tk2_v1_record_pool_record_size(kMissileDb) <= 7) return fail(4);
+    if (!r || tk2_v1_record_pool_record_size(kMissileDb) <= 7 || refused == 4) return fail(4);
     const uint16_t object = (uint16_t)(0xFF80 | plan->object_effect);
     tk2_v1_record_pool_write_word(&rt().pools, r, kEnd);
     tk2_v1_record_pool_write_word(&rt().pools, r + 2, object);
@@ -337,10 +350,11 @@ int tk2_runtime_spell_create_missile(const Tk2SpellCastPlan *plan, const Tk2Cham
     r[5] = 90;
     r[6] = r[7] = 0;
     int stage = 0;
-    if (!append_to_square(d, map, x, y, (uint16_t)link, &stage)) return fail(stage);
+    if (!append_to_square(d, map, x, y, (uint16_t)link, &stage, refused)) return fail(stage);
     const int facing = rt().profile->position->facing & 3;
     const uint16_t word = (uint16_t)((x & 0x1F) | (y & 0x1F) << 5 | facing << 10 | (delay & 0xF) << 12);
-    if (!enqueue(30, map, rt().tick_count + 1, 0, (uint16_t)link, word, &o.timer_result)) return fail(7);
+    if (!enqueue(30, map, rt().tick_count + 1, 0, (uint16_t)link, word, &o.timer_result) || refused == 7)
+        return fail(7);
     o.link = link;
     o.object = object;
     o.power = (uint8_t)power;

@@ -7,6 +7,7 @@
 #include "gk_bytes.h"
 #include "tk2_door_mechanics.h"
 #include "tk2_v1_candidate_mechanisms.h"
+#include "tk2_v1_candidate_shared.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_drops.h"
@@ -17,38 +18,11 @@
 
 namespace {
 
-constexpr uint32_t kPrime = 16777619u;
-constexpr uint16_t kEnd = 0xFFFE;
+using namespace tk2_candidate_internal;
+
 // Champion record: the pending wound, a flag word and the word that must be
 // non-zero for the champion to take a wound; byte 257 its cry.
 constexpr int kPendingWound = 48, kWoundFlags = 50, kAlive = 54, kCry = 257;
-
-bool in_map(const Tk2Dungeon &d, int map, int x, int y) {
-    return map >= 0 && map < d.map_count && map < TK2_DUNGEON_MAX_MAPS && x >= 0 && y >= 0 &&
-           x < d.width[map] && y < d.height[map];
-}
-
-int party_distance(void *user, int x, int y) {
-    const auto *c = static_cast<const Tk2GameLoadCandidate *>(user);
-    return std::abs(x - c->party_x) + std::abs(y - c->party_y);
-}
-
-uint8_t *creature_record(Tk2GameLoadCandidate *c, uint16_t link) {
-    if ((link >> 10 & 15) != 4 || link >= kEnd) return nullptr;
-    int db = -1, index = -1, size = 0;
-    uint8_t *r =
-        tk2_v1_dungeon_get_thing_record(&c->dungeon, (uint16_t)(link & 0x3FFF), &db, &index, &size);
-    return r && db == 4 && size >= 16 ? r : nullptr;
-}
-
-const Tk2AiDefinition *ai_row(const Tk2GameLoadCandidate *c, int type) {
-    const Tk2AiDefinition *row = nullptr;
-    return tk2_v1_caii_source_owner_ai_spec_def(&c->ai_source, type, &row) ? row : nullptr;
-}
-
-uint16_t door_flags(const Tk2GameLoadCandidate *c, const uint8_t *r) {
-    return c->dungeon.chain_check ? gk_be16(r + 2) : gk_le16(r + 2);
-}
 
 // The door's strength: its type's door item in the map's descriptor, when
 // that item is marked present, and its word 15 in the graphics data.
@@ -122,16 +96,7 @@ int tk2_game_load_candidate_queue_door_collision_noise(Tk2GameLoadCandidate *c, 
         std::free(queue);
         return 0;
     }
-    Tk2SoundListener listener{};
-    listener.sound_map = (uint16_t)map;
-    listener.party_map = c->sound.audible_maps[0];
-    listener.second_map = c->sound.audible_maps[1];
-    listener.facing = c->party_facing;
-    listener.party_x = c->party_x;
-    listener.party_y = c->party_y;
-    listener.tick = (int32_t)tick;
-    listener.distance = party_distance;
-    listener.user = c;
+    Tk2SoundListener listener = party_listener(c, map, tick);
     Tk2SoundRequestResult sr{};
     const int accepted = tk2_v1_sound_queue_noise_gen2(
         queue, category, item, 0xFE, fallback, x, y, 1,
@@ -224,11 +189,7 @@ int tk2_game_load_candidate_attack_schedule(Tk2GameLoadCandidate *c, uint16_t li
     uint8_t *rec = c && map == c->current_map ? creature_record(c, link) : nullptr;
     Tk2CaiiSlot *slot = rec ? tk2_v1_caii_slot(&c->caii_slots, rec[5]) : nullptr;
     if (!slot || !in_map(c->dungeon, map, x, y)) return 0;
-    Tk2Timer t{};
-    t.due_map = (uint32_t)map << 24 | ((tick + 1) & 0xFFFFFFu);
-    t.type = tk2_v1_dungeon_read_record_u16(&c->dungeon, rec + 8) == 0xFFFF ? 33 : 34;
-    t.actor = rec[4];
-    t.word_a = (uint16_t)((x & 0xFF) | (y & 0xFF) << 8);
+    const Tk2Timer t = think_timer(c, rec, map, x, y, tick);
     const int16_t index = tk2_v1_timer_queue(&c->queue, &t);
     if (index < 0) return 0;
     slot->ticket = (uint16_t)index;
@@ -255,9 +216,7 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer(
     // Everything the step may change, put back on any failure: the timers,
     // the image (tile, door and creature records), the door's pool record,
     // and for a collision the pool, slots, sound owner, party and seed.
-    const std::vector<Tk2Timer> timers(c->timers, c->timers + c->timer_capacity);
-    const std::vector<int16_t> heap(c->heap, c->heap + c->timer_capacity);
-    const Tk2HeapTimerQueue queue = c->queue;
+    const QueueSnapshot before(c);
     const std::vector<uint8_t> image(c->dungeon.image, c->dungeon.image + c->dungeon.size);
     const int remembered = c->current_map;
     uint8_t *pool_door = nullptr;
@@ -278,9 +237,7 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer(
     } release{&pool_copy, &pool_taken};
     auto fail = [&](int32_t &word) {
         word = 1;
-        std::memcpy(c->timers, timers.data(), timers.size() * sizeof(Tk2Timer));
-        std::memcpy(c->heap, heap.data(), heap.size() * sizeof(int16_t));
-        c->queue = queue;
+        before.restore(c, false);
         std::memcpy(c->dungeon.image, image.data(), image.size());
         if (pool_door) std::memcpy(pool_door, pool_door_bytes, 4);
         if (pool_taken) {
@@ -302,11 +259,9 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer(
         r.state_changed = r.requeued = r.flags_changed = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity)
-        return fail(r.not_due);
-    if (c->timers[head].type != TK2_DOOR_STEP_TIMER_TYPE) return fail(r.other_type);
+    const int due = due_head_type(c, tick);
+    if (due < 0) return fail(r.not_due);
+    if (due != TK2_DOOR_STEP_TIMER_TYPE) return fail(r.other_type);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.taken_failed);
     r.taken = 1;

@@ -8,23 +8,17 @@
 
 #include "gk_bytes.h"
 #include "tk2_door_mechanics.h"
+#include "tk2_v1_candidate_shared.h"
 #include "tk2_v1_candidate_timers.h"
 
 namespace {
 
-constexpr uint32_t kPrime = 16777619u;
-constexpr uint16_t kEnd = 0xFFFE;
-constexpr uint8_t kActionCode[3] = {1, 3, 2};
+using namespace tk2_candidate_internal;
 
 enum : int { kCrossMapWall = 22, kCounter = 29, kRelay = 32, kFiniteRelay = 45, kRelayShifted = 69,
              kPushButton = 70 };
 
 uint32_t mix(uint32_t h, uint32_t v) { return (h ^ v) * kPrime; }
-
-bool in_map(const Tk2Dungeon &d, int map, int x, int y) {
-    return map >= 0 && map < d.map_count && map < TK2_DUNGEON_MAX_MAPS && x >= 0 && y >= 0 &&
-           x < d.width[map] && y < d.height[map];
-}
 
 // Both copies of a record; `image` null when the link names none.
 struct Record {
@@ -54,11 +48,6 @@ int64_t walk_bound(const Tk2RecordPoolSet &p) {
     return n > 0 && n <= 0xFFFFFF ? n : 0;
 }
 
-// The door record's flag word: in the image's order when the chain check
-// reads it big-endian.
-uint16_t door_flags(const Tk2GameLoadCandidate *c, const uint8_t *r) {
-    return c->dungeon.chain_check ? gk_be16(r + 2) : gk_le16(r + 2);
-}
 void put_door_flags(const Tk2GameLoadCandidate *c, const Record &r, uint16_t v) {
     uint8_t b[2];
     if (c->dungeon.chain_check)
@@ -69,27 +58,13 @@ void put_door_flags(const Tk2GameLoadCandidate *c, const Record &r, uint16_t v) 
     r.set(3, b[1]);
 }
 
-Tk2Timer actuate_timer(int map, uint32_t due, int action, int x, int y, int side) {
-    Tk2Timer t{};
-    t.due_map = (uint32_t)map << 24 | (due & 0xFFFFFFu);
-    t.type = TK2_ACTUATE_TIMER_TYPE;
-    t.actor = kActionCode[action];
-    t.word_a = (uint16_t)(x | y << 8);
-    t.word_b = (uint16_t)(action << 8 | side);
-    return t;
-}
-
 // Queues every timer or none: on a refusal the queue is put back.
 bool queue_all(Tk2GameLoadCandidate *c, const std::vector<Tk2Timer> &pending) {
     if (pending.empty()) return true;
-    const std::vector<Tk2Timer> timers(c->timers, c->timers + c->timer_capacity);
-    const std::vector<int16_t> heap(c->heap, c->heap + c->timer_capacity);
-    const Tk2HeapTimerQueue queue = c->queue;
+    const QueueSnapshot before(c);
     for (const Tk2Timer &t : pending)
         if (tk2_v1_timer_queue(&c->queue, &t) < 0) {
-            std::memcpy(c->timers, timers.data(), timers.size() * sizeof(Tk2Timer));
-            std::memcpy(c->heap, heap.data(), heap.size() * sizeof(int16_t));
-            c->queue = queue;
+            before.restore(c, false);
             return false;
         }
     return true;
@@ -513,26 +488,16 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_actuate_timer(
         r.not_due = 1;
         return finish(0);
     }
-    const std::vector<Tk2Timer> timers(c->timers, c->timers + c->timer_capacity);
-    const std::vector<int16_t> heap(c->heap, c->heap + c->timer_capacity);
-    const Tk2HeapTimerQueue queue = c->queue;
+    const QueueSnapshot before(c);
     const int remembered = c->current_map;
     auto fail = [&](int32_t &word) {
         word = 1;
-        std::memcpy(c->timers, timers.data(), timers.size() * sizeof(Tk2Timer));
-        std::memcpy(c->heap, heap.data(), heap.size() * sizeof(int16_t));
-        c->queue = queue;
-        if (c->current_map != remembered)
-            tk2_v1_game_load_runtime_candidate_change_current_map(c, remembered, 0);
+        before.restore(c);
         r.handled = 0;
         r.map_changed = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        c->timers[head].type != TK2_ACTUATE_TIMER_TYPE)
-        return fail(r.not_due);
+    if (due_head_type(c, tick) != TK2_ACTUATE_TIMER_TYPE) return fail(r.not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.not_due);
     const int map = tk2_timer_map(t), x = tk2_timer_x(t), y = tk2_timer_y(t);
@@ -545,7 +510,7 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_actuate_timer(
     // The actor byte repeats the action as its code; a timer whose two
     // disagree is not carried out.
     if (!in_map(c->dungeon, map, x, y) || t.word_b >= 768 || side > 3 || action > 2 ||
-        t.actor != kActionCode[action])
+        t.actor != action_code(action))
         return fail(r.bad_timer);
     if (!tk2_v1_game_load_runtime_candidate_change_current_map(c, map, 0))
         return fail(r.bad_square);

@@ -1,11 +1,11 @@
 #include "tk2_v1_candidate_timers.h"
 
-#include <cstring>
-#include <vector>
-
 #include "gk_bytes.h"
+#include "tk2_v1_candidate_shared.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_square_walk.h"
+
+using tk2_candidate_internal::QueueSnapshot;
 
 int tk2_v1_game_load_owner_tick_multiplier(int kind) {
     switch (kind) {
@@ -38,26 +38,17 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(
         return finish(0);
     }
     // Only the queue changes here besides the current map.
-    const std::vector<Tk2Timer> timers(c->timers, c->timers + c->timer_capacity);
-    const std::vector<int16_t> heap(c->heap, c->heap + c->timer_capacity);
-    const Tk2HeapTimerQueue queue = c->queue;
+    const QueueSnapshot before(c);
     const int remembered = c->current_map;
     auto fail = [&](int32_t &word) {
         word = 1;
-        std::memcpy(c->timers, timers.data(), timers.size() * sizeof(Tk2Timer));
-        std::memcpy(c->heap, heap.data(), heap.size() * sizeof(int16_t));
-        c->queue = queue;
-        if (c->current_map != remembered)
-            tk2_v1_game_load_runtime_candidate_change_current_map(c, remembered, 0);
+        before.restore(c);
         r.taken = 0;
         r.map_changed = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        (c->timers[head].type != 33 && c->timers[head].type != 34))
-        return fail(r.not_due);
+    const int due = tk2_candidate_internal::due_head_type(c, tick);
+    if (due != 33 && due != 34) return fail(r.not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.arrays_missing);
     r.taken = 1;
@@ -95,28 +86,18 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
         r.invalid = 1;
         return finish(0);
     }
-    const std::vector<Tk2Timer> timers(c->timers, c->timers + c->timer_capacity);
-    const std::vector<int16_t> heap(c->heap, c->heap + c->timer_capacity);
-    const Tk2HeapTimerQueue queue = c->queue;
-    const int remembered = c->current_map;
+    const QueueSnapshot before(c);
     uint8_t *image_record = nullptr, *pool_record = nullptr;
     uint8_t byte4 = 0;
     auto fail = [&](int32_t &word) {
         word = 1;
-        std::memcpy(c->timers, timers.data(), timers.size() * sizeof(Tk2Timer));
-        std::memcpy(c->heap, heap.data(), heap.size() * sizeof(int16_t));
-        c->queue = queue;
         if (image_record) image_record[4] = byte4;
         if (pool_record) pool_record[4] = byte4;
-        if (c->current_map != remembered)
-            tk2_v1_game_load_runtime_candidate_change_current_map(c, remembered, 0);
+        before.restore(c);
         r.fired = r.stopped = r.requeued = 0;
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        c->timers[head].type != TK2_TICK_GENERATOR_TIMER_TYPE)
+    if (tk2_candidate_internal::due_head_type(c, tick) != TK2_TICK_GENERATOR_TIMER_TYPE)
         return fail(r.not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.not_due);
@@ -158,14 +139,9 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_tick_generator_timer(
         next = enabled || r.phase == 0;
     }
     if (fire) {
-        static const uint8_t kActionCode[3] = {1, 3, 2};
-        Tk2Timer a{};
         r.actuate_due = (tick + delay) & 0xFFFFFFu;
-        a.due_map = (uint32_t)map << 24 | r.actuate_due;
-        a.type = TK2_ACTUATE_TIMER_TYPE;
-        a.actor = kActionCode[r.action];
-        a.word_a = (uint16_t)(tx | ty << 8);
-        a.word_b = (uint16_t)(r.action << 8 | side);
+        const Tk2Timer a =
+            tk2_candidate_internal::actuate_timer(map, r.actuate_due, r.action, tx, ty, side);
         if (tk2_v1_timer_queue(&c->queue, &a) < 0) return fail(r.bad_period);
         r.fired = 1;
     }

@@ -10,13 +10,15 @@
 
 #include "gk_bytes.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_candidate_shared.h"
 #include "tk2_v1_creature_positions.h"
 #include "tk2_v1_sound_queue.h"
 
 namespace {
 
-constexpr uint32_t kPrime = 16777619u;
-constexpr uint16_t kEnd = 0xFFFE, kNone = 0xFFFF;
+using namespace tk2_candidate_internal;
+
+constexpr uint16_t kNone = 0xFFFF;
 
 int64_t total_records(const Tk2RecordPoolSet &p) {
     int64_t n = 0;
@@ -24,26 +26,8 @@ int64_t total_records(const Tk2RecordPoolSet &p) {
     return n;
 }
 
-bool in_map(const Tk2Dungeon &d, int map, int x, int y) {
-    return map >= 0 && map < d.map_count && map < TK2_DUNGEON_MAX_MAPS && x >= 0 && y >= 0 &&
-           x < d.width[map] && y < d.height[map];
-}
-
 bool on_current_map(const Tk2GameLoadCandidate *c, int x, int y) {
     return in_map(c->dungeon, c->current_map, x, y);
-}
-
-uint8_t *creature_record(Tk2GameLoadCandidate *c, uint16_t link) {
-    if ((link >> 10 & 15) != 4 || link >= kEnd) return nullptr;
-    int db = -1, index = -1, size = 0;
-    uint8_t *r =
-        tk2_v1_dungeon_get_thing_record(&c->dungeon, (uint16_t)(link & 0x3FFF), &db, &index, &size);
-    return r && db == 4 && size >= 16 ? r : nullptr;
-}
-
-const Tk2AiDefinition *ai_row(const Tk2GameLoadCandidate *c, int type) {
-    const Tk2AiDefinition *row = nullptr;
-    return tk2_v1_caii_source_owner_ai_spec_def(&c->ai_source, type, &row) ? row : nullptr;
 }
 
 // The stored link (with its cell) of `sought` in the square's chain, or -1.
@@ -174,12 +158,6 @@ struct Copies {
 int tile_class(int tile) {
     static const int8_t kClass[8] = {1, 0, -1, -1, 2, -1, -1, 1};
     return tile < 0 ? -1 : kClass[(tile >> 5) & 7];
-}
-
-// The sound's travel distance: squares apart, straight, from the party.
-int party_distance(void *user, int x, int y) {
-    const auto *c = static_cast<const Tk2GameLoadCandidate *>(user);
-    return std::abs(x - c->party_x) + std::abs(y - c->party_y);
 }
 
 bool timers_usable(const Tk2GameLoadCandidate *c) {
@@ -511,9 +489,7 @@ int tk2_v1_game_load_runtime_session_candidate_activate_moverec_caii(
         return finish(0);
     }
     std::vector<uint8_t> record_before(rec, rec + 16);
-    std::vector<Tk2Timer> timers(c->timers, c->timers + c->timer_capacity);
-    std::vector<int16_t> heap(c->heap, c->heap + c->timer_capacity);
-    const Tk2HeapTimerQueue queue = c->queue;
+    const QueueSnapshot before(c);
     Tk2CaiiSlot &slot = c->caii_slots.slots[free_index];
     const Tk2CaiiSlot slot_before = slot;
     const int32_t in_use = c->caii_slots.in_use;
@@ -531,17 +507,11 @@ int tk2_v1_game_load_runtime_session_candidate_activate_moverec_caii(
     rec[5] = (uint8_t)free_index;
     rec[15] |= 4;
     ++c->caii_slots.in_use;
-    Tk2Timer t{};
-    t.due_map = (uint32_t)c->current_map << 24 | ((now + 1) & 0xFFFFFFu);
-    t.type = tk2_v1_dungeon_read_record_u16(&c->dungeon, rec + 8) == 0xFFFF ? 33 : 34;
-    t.actor = rec[4];
-    t.word_a = (uint16_t)((x & 0xFF) | (y & 0xFF) << 8);
+    const Tk2Timer t = think_timer(c, rec, c->current_map, x, y, now);
     const int16_t index = tk2_v1_timer_queue(&c->queue, &t);
     if (index < 0) {
         std::memcpy(rec, record_before.data(), 16);
-        std::memcpy(c->timers, timers.data(), timers.size() * sizeof(Tk2Timer));
-        std::memcpy(c->heap, heap.data(), heap.size() * sizeof(int16_t));
-        c->queue = queue;
+        before.restore(c, false);
         slot = slot_before;
         c->caii_slots.in_use = in_use;
         r.queue_failed = 1;
@@ -628,11 +598,8 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
             tk2_v1_game_load_runtime_candidate_change_current_map(c, remembered, 0);
         return finish(0);
     };
-    c->queue.now = tick;
-    const int16_t head = c->queue.heap[0];
-    if (!tk2_v1_timer_is_due(&c->queue) || head < 0 || head >= c->timer_capacity ||
-        (c->timers[head].type != TK2_MOVE_RECORD_TIMER_TYPE_A &&
-         c->timers[head].type != TK2_MOVE_RECORD_TIMER_TYPE_B))
+    const int due = due_head_type(c, tick);
+    if (due != TK2_MOVE_RECORD_TIMER_TYPE_A && due != TK2_MOVE_RECORD_TIMER_TYPE_B)
         return fail(r.timers_not_due);
     Tk2Timer t{};
     if (!tk2_v1_timer_get_and_delete_next(&c->queue, &t)) return fail(r.timers_bad);
@@ -737,16 +704,7 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
         std::free(queue);
         return fail(r.sound_failed);
     }
-    Tk2SoundListener listener{};
-    listener.sound_map = (uint16_t)map;
-    listener.party_map = c->sound.audible_maps[0];
-    listener.second_map = c->sound.audible_maps[1];
-    listener.facing = c->party_facing;
-    listener.party_x = c->party_x;
-    listener.party_y = c->party_y;
-    listener.tick = (int32_t)tick;
-    listener.distance = party_distance;
-    listener.user = c;
+    Tk2SoundListener listener = party_listener(c, map, tick);
     Tk2SoundRequestResult sr{};
     const int accepted =
         tk2_v1_sound_queue_noise_gen1(queue, 3, 0, 0x89, 97, 128, tx, ty, 1, &listener, &sr);

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_v1_actuators.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_v1_boot_launch.h"
+#include "tk2_v1_graphic_index.h"
 
 namespace {
 
@@ -22,7 +25,8 @@ struct Mac {
     Tk2BootProfile profile{};
     uint16_t text = 0, sword = 0, door = 0;
     bool ok = false;
-    Mac() {
+    // `more` adds squares and records before the dungeon is loaded.
+    explicit Mac(const std::function<void(gktest::Tk2DungeonWriter &)> &more = {}) {
         w.add_map({.width = 8, .height = 8});
         for (int x = 1; x < 7; ++x)
             for (int y = 1; y < 7; ++y) w.set_square(0, x, y, gktest::kTk2Floor);
@@ -33,6 +37,7 @@ struct Mac {
         text = w.place(w.add_record(2, {0}), 0, 2, 4);
         sword = w.place(w.add_record(5, {1}), 0, 2, 4);
         w.place(w.add_record(3, {70, 0x0008, (uint16_t)(5 << 6 | 3 << 11)}), 0, 3, 3, 2);
+        if (more) more(w);
         loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
         profile.edition = 4;
         profile.media_loaded = 1;
@@ -161,6 +166,71 @@ TEST(Tk2RuntimeMacClicks, WallButtonsByThirdsOfTheScreen) {
         ASSERT_EQ(tk2_v1_runtime_activate_mac_wall_target(0, &r), 1);
         EXPECT_EQ(r.button, c.button);
         EXPECT_EQ(g_tk2_mac_wall_requested_target, -1);
+    }
+}
+
+TEST(Tk2RuntimeMacClicks, WallTargetsAppendedAfterAFrame) {
+    // Rotating actuators on the walls at (2, 3), (3, 2) and (4, 3): view
+    // squares 7, 6 and 8, appended in that order; the push button ahead
+    // (square 9) and a rotating actuator on the floor at (4, 4) (square 11)
+    // give none.
+    const auto walls = [](gktest::Tk2DungeonWriter &w) {
+        const int squares[3][3] = {{2, 3, 23}, {3, 2, 24}, {4, 3, 26}};
+        for (const auto &q : squares) {
+            w.set_square(0, q[0], q[1], gktest::kTk2Wall);
+            w.place(w.add_record(3, {(uint16_t)q[2], 0x0008, 0}), 0, q[0], q[1], 2);
+        }
+        w.place(w.add_record(3, {23, 0x0008, 0}), 0, 4, 4, 0);
+    };
+    struct Case {
+        const char *name;
+        int listed_before;  // floor targets already kept
+        bool square_6_listed, pools_valid;
+        std::vector<int> appended;
+    };
+    for (const Case &c : {Case{"three walls", 0, false, true, {7, 6, 8}},
+                          Case{"square 6 already has a wall target", 0, true, true, {7, 8}},
+                          Case{"room for one more", 12, false, true, {7}},
+                          Case{"no room", 13, false, true, {}},
+                          Case{"no record database", 0, false, false, {}}}) {
+        SCOPED_TRACE(c.name);
+        Mac m(walls);
+        ASSERT_TRUE(m.ok);
+        for (int i = 0; i < c.listed_before; ++i) m.target((int16_t)i, 0, 1, 1, m.sword, 0, 1, 2, 4, false);
+        if (c.square_6_listed) m.target(0, 0, 1, 1, 0xFFFF, 6, 4);
+        g_tk2_runtime.pools.valid = c.pools_valid ? 1 : 0;
+        const int before = g_tk2_runtime.view_targets.count;
+        EXPECT_EQ(tk2_v1_runtime_append_mac_wall_targets(), (int)c.appended.size());
+        g_tk2_runtime.pools.valid = 1;
+        const Tk2RuntimeViewTargets &t = g_tk2_runtime.view_targets;
+        ASSERT_EQ(t.count, before + (int)c.appended.size());
+        for (size_t k = 0; k < c.appended.size(); ++k) {
+            const Tk2ViewportClickTarget &got = t.targets[before + (int)k];
+            const int id = c.appended[k];
+            Tk2ViewRect rect{};
+            ASSERT_EQ(tk2_v1_viewport_wall_frame_rect_for_square(id, &rect), 1);
+            EXPECT_EQ(got.cell_side, id);
+            EXPECT_EQ(got.kind, 4);
+            EXPECT_EQ((int)got.x, rect.x);
+            EXPECT_EQ((int)got.y, rect.y);
+            EXPECT_EQ((int)got.width, rect.width);
+            EXPECT_EQ((int)got.height, rect.height);
+            const uint8_t *rec = tk2_v1_dungeon_get_thing_record(m.d(), got.object_link, nullptr, nullptr, nullptr);
+            ASSERT_NE(rec, nullptr);
+            EXPECT_EQ(tk2_actuator_type(tk2_v1_actuator_words(m.d(), rec)), id == 7 ? 23 : id == 6 ? 24 : 26);
+        }
+    }
+    {
+        SCOPED_TRACE("the appended target turns its wall's actuators");
+        Mac m(walls);
+        ASSERT_TRUE(m.ok);
+        ASSERT_EQ(tk2_v1_runtime_append_mac_wall_targets(), 3);
+        Tk2MacWallResult r{};
+        ASSERT_EQ(tk2_v1_runtime_activate_mac_wall_target(0, &r), 1);
+        EXPECT_EQ(r.square_id, 7);
+        EXPECT_EQ(r.x, 2);
+        EXPECT_EQ(r.y, 3);
+        EXPECT_EQ(r.actuator_type, 23);
     }
 }
 

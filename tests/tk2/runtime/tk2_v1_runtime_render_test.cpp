@@ -19,7 +19,9 @@
 #include "tk2_committed_game.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_suppress.h"
+#include "tk2_v1_actuators.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_graphic_index.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_bridge.h"
@@ -192,6 +194,48 @@ TEST(Tk2RuntimeRender, ClickTargetsMoveWithTheView) {
     EXPECT_EQ(std::memcmp(a.owner_map, b.owner_map, sizeof a.owner_map), 0);
     EXPECT_GT(std::count_if(std::begin(a.owner_map), std::end(a.owner_map), [](uint8_t o) { return o != 0; }), 0)
         << "the target owns pixels of the view";
+}
+
+TEST(Tk2RuntimeRender, AWallWithARotatingActuatorBecomesAWallTargetAtTheViewsCorner) {
+    Game game(scene(48, 16));
+    ASSERT_TRUE(game.ok);
+    // The mirror in the wall ahead of the hall's start turned into a
+    // rotating actuator, in the image and in the record database alike.
+    ASSERT_TRUE(game.place(0, 5, 5, 1));
+    Tk2Dungeon *d = game.g.dungeon();
+    const int map = game.g.position.map, facing = game.g.position.facing & 3;
+    const int ahead_x = game.g.position.x + (facing == 1) - (facing == 3);
+    const int ahead_y = game.g.position.y + (facing == 2) - (facing == 0);
+    int actuator = tk2_v1_dungeon_get_first_thing(d, map, ahead_x, ahead_y);
+    while (actuator >= 0 && actuator < 0xFFFE && ((actuator >> 10) & 15) != 3)
+        actuator = tk2_v1_dungeon_get_next_thing(d, (uint16_t)actuator);
+    ASSERT_TRUE(actuator >= 0 && actuator < 0xFFFE) << "the mirror ahead";
+    int size = 0;
+    uint8_t *rec = tk2_v1_dungeon_get_thing_record(d, (uint16_t)actuator, nullptr, nullptr, &size);
+    ASSERT_NE(rec, nullptr);
+    Tk2ActuatorWords words = tk2_v1_actuator_words(d, rec);
+    words.second = (uint16_t)((words.second & ~0x7F) | 23);
+    tk2_v1_actuator_store_words(d, rec, words);
+    uint8_t *pooled = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, actuator);
+    ASSERT_NE(pooled, nullptr);
+    std::memcpy(pooled, rec, (size_t)std::min(size, tk2_v1_record_pool_record_size(3)));
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(game.frame(fb), 0);
+    Tk2RuntimeViewTargets t;
+    ASSERT_EQ(tk2_v1_runtime_last_view_targets(&t), 1);
+    Tk2ViewRect rect{};
+    ASSERT_EQ(tk2_v1_viewport_wall_frame_rect_for_square(9, &rect), 1);
+    int found = 0;
+    for (int i = 0; i < t.count; ++i) {
+        const Tk2ViewportClickTarget &w = t.targets[i];
+        if (w.kind != 4 || w.cell_side != 9) continue;
+        ++found;
+        EXPECT_EQ(w.object_link, actuator);
+        EXPECT_EQ(w.x, rect.x + 48);
+        EXPECT_EQ(w.y, rect.y + 16);
+        EXPECT_EQ(w.width, rect.width);
+    }
+    EXPECT_EQ(found, 1);
 }
 
 TEST(Tk2RuntimeRender, AFrameChangesNoGameStateAndRebuildsTheWallPlanOnlyForANewParity) {

@@ -331,3 +331,48 @@ TEST(Tk2RuntimeSpells, MissileLeavesThePartysSquare) {
     plan.object_effect = 64;
     EXPECT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 0);
 }
+
+TEST(Tk2RuntimeSpells, MissileRefusedAtAnyStagePutsEverythingBack) {
+    struct Refusal {
+        ~Refusal() { g_tk2_spell_missile_refused_stage = 0; }
+    } refusal;
+    struct Case {
+        int stage;
+        int x, y;  // the party's square: (3, 4) holds a sword, (2, 2) nothing
+    };
+    for (const Case &c : {Case{1, 3, 4}, Case{2, 3, 4}, Case{3, 3, 4}, Case{4, 3, 4}, Case{5, 3, 4},
+                          Case{5, 2, 2}, Case{6, 2, 2}, Case{7, 3, 4}, Case{7, 2, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "stage " << c.stage << " at (" << c.x << ", " << c.y << ")");
+        Panel p;
+        ASSERT_TRUE(p.ok);
+        p.position.x = c.x;
+        p.position.y = c.y;
+        Tk2SpellCastPlan plan{};
+        plan.power = 3;
+        plan.mana_cost = 10;
+        plan.object_effect = 5;
+        const Tk2Dungeon *d = p.dungeon();
+        const std::vector<uint8_t> image(d->image, d->image + d->size);
+        const Tk2TimerQueue queue = g_tk2_runtime.timers;
+        std::vector<std::vector<uint8_t>> pools;
+        for (const Tk2RecordPool &pool : g_tk2_runtime.pools.pools)
+            pools.emplace_back(pool.records, pool.records + (size_t)pool.count * pool.record_size);
+        g_tk2_spell_missile_refused_stage = c.stage;
+        Tk2SpellMissileResult m{};
+        EXPECT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 0);
+        g_tk2_spell_missile_refused_stage = 0;
+        EXPECT_EQ(m.failure_stage, c.stage);
+        EXPECT_EQ(m.link, -1);
+        EXPECT_EQ(std::vector<uint8_t>(d->image, d->image + d->size), image);
+        EXPECT_EQ(std::memcmp(&queue, &g_tk2_runtime.timers, sizeof queue), 0);
+        for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
+            const Tk2RecordPool &pool = g_tk2_runtime.pools.pools[db];
+            EXPECT_EQ(std::vector<uint8_t>(pool.records, pool.records + (size_t)pool.count * pool.record_size),
+                      pools[(size_t)db])
+                << "database " << db;
+        }
+        // What was put back serves the next cast.
+        ASSERT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 1) << m.failure_stage;
+        EXPECT_EQ(g_tk2_runtime.timers.count, queue.count + 1);
+    }
+}
