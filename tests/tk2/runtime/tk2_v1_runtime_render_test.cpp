@@ -628,7 +628,7 @@ TEST(Tk2RuntimeRender, TheStatusAreaPlanIsKeptWhileThePartyStaysTheSame) {
 TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
     Game game;
     ASSERT_TRUE(game.ok);
-    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    ASSERT_TRUE(game.place(1, 6, 12, 1));  // no door in view
     std::vector<uint8_t> fb(320 * 200, kUntouched);
     Tk2RuntimeFrameReceipt r{};
     ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r), 1);
@@ -641,6 +641,40 @@ TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
     EXPECT_EQ(r.last_frame_valid, 0) << "without status-area images it is no whole graphics-data frame";
     EXPECT_EQ(r.accepted, 0);
     EXPECT_NE(r.frame_check, 0u);
+}
+
+// The committed game's dungeon is of the original layout, whose door
+// records the view does not read a door type from: a door in view is left
+// undrawn with a miss of the door pass, and the bridge must not call that
+// frame complete. Facing east or west from the same square, no door is in
+// view.
+TEST(Tk2RuntimeRender, ADoorLeftUndrawnLeavesTheBridgeFrameIncomplete) {
+    struct Case {
+        const char *name;
+        int facing;
+        bool door_in_view;
+    } cases[] = {{"the door two squares north", 0, true},
+                 {"the door two squares south", 2, true},
+                 {"facing east", 1, false},
+                 {"facing west", 3, false}};
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        ASSERT_EQ(tk2_runtime_dungeon_is_g1(game.g.dungeon()), 0) << "an original-layout dungeon";
+        ASSERT_TRUE(game.place(1, 6, 12, c.facing)) << c.name;
+        std::vector<uint8_t> fb(320 * 200, kUntouched);
+        Tk2RuntimeFrameReceipt r{};
+        ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r),
+                  1)
+            << c.name;
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        EXPECT_EQ(r.runtime_succeeded, 1) << c.name;
+        EXPECT_EQ((n.pass_miss_mask & TK2_PASS_DOORS) != 0, c.door_in_view) << c.name;
+        EXPECT_EQ(n.asset_door_panels, 0) << c.name;
+        EXPECT_EQ(r.frame_complete, c.door_in_view ? 0 : 1) << c.name;
+        EXPECT_EQ(r.accepted, 0) << c.name;
+    }
 }
 
 }  // namespace
