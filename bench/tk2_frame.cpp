@@ -1,12 +1,15 @@
 // One whole title C frame through the frame driver: a busy indoor view
 // (every view square walled or doored, doors with buttons, four creatures,
 // eight floor items, possessions, sixteen projectiles, the carried item,
-// four champions) and an outdoor view under three weather layers. The
-// wall ornaments and the shop window ahead (pictures, text and coin rows)
-// only draw from the graphics data, in source-material mode: the frame
-// draws them from a graphics file made in place through the ornament
-// material plan, onto the same picture. Prints frames per second and where
-// the indoor frame's time goes; goal: at least 1,000 frames a second.
+// four champions, the open money box) and an outdoor view under three
+// weather layers. The wall ornaments and the shop window ahead (pictures,
+// text and coin rows) only draw from the graphics data, in source-material
+// mode: the frame draws them from a graphics file made in place through
+// the ornament material plan, onto the same picture. The money box, with
+// a full purse of three coin kinds, is drawn by the screen-owned passes
+// from the money-box game's graphics and boot profile. Prints frames per
+// second and where the indoor frame's time goes; goal: at least 1,000
+// frames a second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,11 +21,13 @@
 
 #include "tk2_busy_objects.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_moneybox_game.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_doors.h"
 #include "tk2_v1_floor_ceiling.h"
 #include "tk2_v1_frame_render.h"
 #include "tk2_v1_hud_passes.h"
+#include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_ornaments.h"
 #include "tk2_v1_walls.h"
@@ -172,11 +177,47 @@ struct Ornaments {
     }
 };
 
+// The open money box over the same picture: the money-box game's boot
+// profile and graphics (box picture, coin pictures and their rects), its
+// three coin kinds raised to 40, 12 and 7 coins (32 of the 40 drawn).
+struct Moneybox {
+    gktest::Tk2MoneyboxGame game{{{4, 10}, {7, 5}, {9, 10}}, gktest::Tk2SceneGraphics{}};
+    std::unique_ptr<Tk2Viewport> view{new Tk2Viewport()};
+    bool ok = false;
+    static constexpr int k_copies = 1 + 32 + 12 + 7;
+
+    explicit Moneybox(uint8_t *target) {
+        int32_t link = -1, type = 255;
+        Tk2MoneyboxCoins coins{};
+        if (!game.ok || tk2_v1_runtime_get_active_moneybox(&link, &type) != 1 ||
+            tk2_v1_runtime_get_active_moneybox_coins(link, type, &coins) != 1 || coins.kinds != 3)
+            return;
+        const uint16_t counts[3] = {40, 12, 7};
+        for (int k = 0; k < 3; ++k) coins.counts[k] = counts[k];
+        uint16_t slots[TK2_MONEYBOX_KINDS];
+        for (int i = 0; i < TK2_MONEYBOX_KINDS; ++i) slots[i] = (uint16_t)coins.slot_kind[i];
+        Tk2Viewport *v = view.get();
+        Tk2BootProfile *p = game.game.profile();
+        tk2_v1_viewport_init(v, target, 320);
+        tk2_v1_viewport_set_boot_profile(v, p);
+        tk2_v1_viewport_set_asset_loader(v, tk2_v1_boot_asset_loader(p));
+        tk2_v1_viewport_set_moneybox_panel(v, (uint16_t)link, (uint8_t)type, slots, coins.counts,
+                                           coins.values, coins.types);
+        ok = true;
+    }
+    void frame() {
+        view->changed = 1;
+        tk2_v1_viewport_render_screen_owned_passes(view.get());
+    }
+    bool drawn() const { return view->moneybox_hash != 0 && view->moneybox_value == k_copies; }
+};
+
 struct Indoor {
     Images images;
     std::unique_ptr<Tk2Viewport> view{new Tk2Viewport()};
     std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200);
     Ornaments ornaments{target.data()};
+    Moneybox moneybox{target.data()};
     Indoor() {
         Tk2Viewport *v = view.get();
         tk2_v1_viewport_init(v, target.data(), 320);
@@ -216,6 +257,7 @@ struct Indoor {
         v->changed = 1;
         tk2_v1_viewport_render(v);
         ornaments.frame();
+        moneybox.frame();
     }
 };
 
@@ -279,20 +321,23 @@ int main(int argc, char **argv) {
     if (o.creatures_drawn != 4 || o.items_drawn != 8 || o.projectiles_drawn != 16 ||
         o.carried_drawn != 1 || outdoor().made != 1 ||
         outdoor().v->objects.weather_layer_draws != 3 || !in.ornaments.ok ||
-        orn.pass_miss_count != 0 || orn.ornament_drawn != all_walls) {
+        orn.pass_miss_count != 0 || orn.ornament_drawn != all_walls || !in.moneybox.ok ||
+        !in.moneybox.drawn()) {
         std::fprintf(stderr,
                      "fixture failed: creatures %d items %d projectiles %d carried %d weather %d "
-                     "ornaments %x of %x, misses %u\n",
+                     "ornaments %x of %x, misses %u, money box %d with %d images\n",
                      o.creatures_drawn, o.items_drawn, o.projectiles_drawn, o.carried_drawn,
                      outdoor().v->objects.weather_layer_draws, (unsigned)orn.ornament_drawn,
-                     (unsigned)all_walls, (unsigned)orn.pass_miss_count);
+                     (unsigned)all_walls, (unsigned)orn.pass_miss_count, in.moneybox.ok ? 1 : 0,
+                     in.moneybox.view->moneybox_value);
         return 1;
     }
     const int32_t *doors = in.view->door_draws;
     std::printf("indoor frame: walls %d; doors: panels %d, ornaments %d, frames %d, buttons %d; "
-                "wall ornaments and the shop ahead %d (its text included), %d pixels\n",
+                "wall ornaments and the shop ahead %d (its text included), %d pixels; "
+                "money box and coins %d images\n",
                 in.view->wall_panel_draws, doors[0], doors[1], doors[2], doors[3],
-                orn.ornament_draws, orn.wall_ornament_pixels);
+                orn.ornament_draws, orn.wall_ornament_pixels, in.moneybox.view->moneybox_value);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const double indoor_us = median_us([&] { in.frame(); });
@@ -324,6 +369,7 @@ int main(int argc, char **argv) {
     }
     std::printf("  %-20s median %.1f us\n", "ornaments and shop",
                 median_us([&] { in.ornaments.frame(); }));
+    std::printf("  %-20s median %.1f us\n", "money box", median_us([&] { in.moneybox.frame(); }));
     benchmark::Shutdown();
     return 0;
 }

@@ -85,6 +85,17 @@ std::vector<Tk2RectRow> Tk2SceneGraphics::rect_rows() const {
                                           {701, (uint16_t)floor_rect_type, 698, 0, 0}};
     rows.insert(rows.end(), area.begin(), area.end());
     rows.insert(rows.end(), more_rects.begin(), more_rects.end());
+    if (moneybox_pictures) {
+        // Rect N at (x, y) of its own area 1000 + N of (w, h).
+        auto rect = [&](int n, int x, int y, int w, int h) {
+            rows.push_back({(uint16_t)n, 1, (uint16_t)(1000 + n), (int16_t)x, (int16_t)y});
+            rows.push_back({(uint16_t)(1000 + n), 9, 0, (int16_t)w, (int16_t)h});
+        };
+        rect(11, k_moneybox_x, k_moneybox_y, k_moneybox_w, k_moneybox_h);
+        rect(92, k_moneybox_x + 4, k_moneybox_y + 4, k_moneybox_picture_w, k_moneybox_picture_h);
+        for (int i = 0; i < 10; ++i)
+            rect(221 + i, k_moneybox_x + 16 + 6 * i, k_moneybox_y + 40 + 2 * (i % 3), k_coin_w, k_coin_h);
+    }
     if (!wall_subs.empty())
         for (int cell = 1; cell <= 20; ++cell) {
             bool missing = false;
@@ -129,6 +140,25 @@ void Tk2SceneGraphics::write_parts(Tk2GraphicsWriter &w, const std::vector<int> 
         w.add_word(21, (uint8_t)entry, 2, (uint16_t)value);
     }
     if (moneybox_type >= 0) w.add_text(20, (uint8_t)moneybox_type, 64, moneybox_order);
+    if (moneybox_pictures) {
+        if (moneybox_type >= 0) {
+            std::vector<uint8_t> box((size_t)k_moneybox_picture_w * k_moneybox_picture_h);
+            for (int y = 0; y < k_moneybox_picture_h; ++y)
+                for (int x = 0; x < k_moneybox_picture_w; ++x)
+                    box[(size_t)y * k_moneybox_picture_w + x] = (uint8_t)(1 + (x / 4 + y / 3) % 11);
+            w.add_image4(20, (uint8_t)moneybox_type, 16, k_moneybox_picture_w, k_moneybox_picture_h, box,
+                         floor_map());
+        }
+        for (const auto &[entry, value] : coins) {
+            std::vector<uint8_t> coin((size_t)k_coin_w * k_coin_h);
+            for (int y = 0; y < k_coin_h; ++y)
+                for (int x = 0; x < k_coin_w; ++x) {
+                    const bool corner = (x == 0 || x == k_coin_w - 1) && (y == 0 || y == k_coin_h - 1);
+                    coin[(size_t)y * k_coin_w + x] = (uint8_t)(corner ? 12 : 3 + entry % 8);
+                }
+            w.add_image4(21, (uint8_t)entry, 24, k_coin_w, k_coin_h, coin, floor_map());
+        }
+    }
     for (const ItemPicture &item : items) {
         std::vector<uint8_t> px(12 * 10);
         for (int y = 0; y < 10; ++y)

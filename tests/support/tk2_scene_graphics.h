@@ -54,6 +54,13 @@ struct Tk2SceneGraphics {
     std::vector<std::pair<int, int>> coins;
     int moneybox_type = -1;
     std::string moneybox_order;
+    // With the money box's pictures: its area (rect 11), the box picture
+    // (20, moneybox_type, 16) placed at rect 92 and each coin kind's picture
+    // (21, entry, 24) at rects 221-230, the floor's colour map (a coin's
+    // colour 12 is the colour key, at its corners).
+    bool moneybox_pictures = false;
+    static constexpr int k_moneybox_x = 228, k_moneybox_y = 24, k_moneybox_w = 88, k_moneybox_h = 72;
+    static constexpr int k_moneybox_picture_w = 40, k_moneybox_picture_h = 30, k_coin_w = 8, k_coin_h = 6;
     std::vector<int> missing_wall_rects;
     // Floor-item pictures (category 16-21, item type, sub-image): 12 x 10,
     // a frame of colour 3 round colour 4 + type mod 8, colour 0 in the

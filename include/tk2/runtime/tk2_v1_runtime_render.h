@@ -138,6 +138,9 @@ struct Tk2RuntimeDrawnCounts {
     int32_t asset_possession_items, fallback_possession_items;
     int32_t asset_carried_items, fallback_carried_items;
     int32_t asset_projectiles, fallback_projectiles;
+    // The passes that missed (the viewport's miss bits): a door that could
+    // not be drawn shows here, not in a fallback count.
+    uint32_t pass_miss_mask;
 };
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
 // Every fallback count of `drawn` added up (0 for null).

@@ -549,6 +549,7 @@ void record_frame(const Tk2Viewport *v) {
     n.asset_items = v->objects.items_drawn;
     n.asset_possession_items = v->objects.possessions_drawn;
     n.asset_carried_items = v->objects.carried_drawn;
+    n.pass_miss_mask = v->pass_miss_mask;
     g_drawn = n;
 
     Tk2V1FrameOwnership &o = g_tk2_frame_ownership;

@@ -300,8 +300,13 @@ int tk2_v1_boot_runtime_render_frame(const Tk2BootProfile *profile, uint8_t *tar
     }
     if (receipt) {
         receipt->result = result;
+        // A door in view the runtime could not draw leaves the frame
+        // unfinished, whatever the other passes did.
+        Tk2RuntimeDrawnCounts drawn{};
+        if (!host_drew) tk2_v1_runtime_last_drawn_counts(&drawn);
         receipt->frame_complete = result == 0 && receipt->capture.valid && receipt->runtime_ready &&
-                                  receipt->title_ready && receipt->view_bound;
+                                  receipt->title_ready && receipt->view_bound &&
+                                  !(drawn.pass_miss_mask & TK2_PASS_DOORS);
         receipt->frame_check = frame_check(target, pitch, width, height);
         const int64_t pixels = width > 0 && height > 0 ? (int64_t)width * height : 0;
         receipt->frame_pixels = pixels <= INT32_MAX ? (int32_t)pixels : 0;

@@ -17,10 +17,12 @@
 
 #include "golden.h"
 #include "tk2_committed_game.h"
+#include "tk2_moneybox_game.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_suppress.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_frame_render.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_record_pool.h"
@@ -42,6 +44,19 @@ gktest::Tk2SceneGraphics scene(int view_x = 0, int view_y = 0) {
     return s;
 }
 
+// Moves the party without a step, as a stairs or teleport would.
+bool place_party(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
+    g.position.map = map;
+    g.position.x = x;
+    g.position.y = y;
+    g.position.facing = facing;
+    g_tk2_runtime.current_map = map;
+    g_tk2_runtime.facing = facing;
+    g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(g.dungeon(), map) == 1;
+    tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+    return g_tk2_runtime.scene.ready == 1;
+}
+
 // The committed game drawing from `graphics` (every map style of it).
 struct Game {
     gktest::Tk2CommittedGame g;
@@ -52,18 +67,7 @@ struct Game {
     // The edition's own pictures, status area and all.
     struct OwnPictures {};
     explicit Game(OwnPictures) { ok = g.ok; }
-    // Moves the party without a step, as a stairs or teleport would.
-    bool place(int map, int x, int y, int facing) {
-        g.position.map = map;
-        g.position.x = x;
-        g.position.y = y;
-        g.position.facing = facing;
-        g_tk2_runtime.current_map = map;
-        g_tk2_runtime.facing = facing;
-        g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(g.dungeon(), map) == 1;
-        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
-        return g_tk2_runtime.scene.ready == 1;
-    }
+    bool place(int map, int x, int y, int facing) { return place_party(g, map, x, y, facing); }
     int frame(std::vector<uint8_t> &fb, int width = 320, int height = 200, int pitch_delta = 0) {
         fb.assign((size_t)(width + pitch_delta) * (size_t)height, kUntouched);
         return tk2_v1_runtime_render_frame(g.position.facing & 3, g.position.x, g.position.y, fb.data(),
@@ -610,37 +614,15 @@ TEST(Tk2RuntimeRender, TheItemInTheLeadersHand) {
 
 namespace {
 
-// The chest of map 0 (6, 9), made a container of type 0 (item type 0)
-// and put in champion 0's first hand as the selected hand; its contents
-// are a weapon, a potion and a miscellaneous item of type 4.
-struct MoneyBox {
-    Game game;
-    uint16_t box = 0;
-    bool ok = false;
-    explicit MoneyBox(const std::vector<std::pair<int, int>> &coins) {
-        if (!game.ok) return;
-        Tk2Dungeon *d = game.g.dungeon();
-        box = (uint16_t)tk2_v1_dungeon_get_first_thing(d, 0, 6, 9);
-        int db = 0, index = 0, size = 0;
-        uint8_t *in_dungeon = tk2_v1_dungeon_get_thing_record(d, box, &db, &index, &size);
-        uint8_t *in_game = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, box);
-        if (db != 9 || !in_dungeon || !in_game) return;
-        tk2_v1_dungeon_write_record_u16(d, in_dungeon + 4, 0);
-        tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, in_game + 4, 0);
-        gktest::Tk2SceneGraphics s = scene();
-        s.coins = coins;
-        s.moneybox_type = 0;
-        s.moneybox_order = "J4 J7 J9";
-        if (game.g.draw_from(s.bytes({0, 1, 2, 3})) != 1) return;
-        g_tk2_runtime.party.champions[0].items[0] = box;
-        g_tk2_runtime.party.acting_ordinal = 1;
-        g_tk2_runtime.party.acting_hand = 0;
-        ok = true;
-    }
-};
+using gktest::Tk2MoneyboxGame;
+
+int frame_of(gktest::Tk2CommittedGame &g, std::vector<uint8_t> &fb) {
+    fb.assign(320 * 200, kUntouched);
+    return tk2_v1_runtime_render_frame(g.position.facing & 3, g.position.x, g.position.y, fb.data(), 320, 320, 200);
+}
 
 TEST(Tk2RuntimeRender, MoneyBoxCoins) {
-    MoneyBox m({{4, 10}, {7, 5}, {9, 10}});
+    Tk2MoneyboxGame m({{4, 10}, {7, 5}, {9, 10}}, scene());
     ASSERT_TRUE(m.ok);
     EXPECT_EQ(tk2_runtime_hand_is_moneybox(m.box), 1);
     int32_t link = 0, type = 0;
@@ -664,12 +646,52 @@ TEST(Tk2RuntimeRender, MoneyBoxCoins) {
     EXPECT_EQ(c.slot_kind[2], 1);
     EXPECT_EQ(c.slot_kind[3], -1);
     std::vector<uint8_t> fb;
-    EXPECT_EQ(m.game.frame(fb), 0);
+    EXPECT_EQ(frame_of(m.game, fb), 0);
 
     g_tk2_runtime.party.acting_ordinal = 0;
     EXPECT_EQ(tk2_v1_runtime_get_active_moneybox(&link, &type), 0) << "no hand selected";
     EXPECT_EQ(link, -1);
     EXPECT_EQ(type, 255);
+}
+
+// Indoors, the open box is drawn over the screen in rect 11: its picture
+// at rect 92 and its one coin (of type 0x104, first in the slot order) at
+// rect 221, moved by the first scatter entry and with its colour-keyed
+// corners left alone. Without the pictures nothing is drawn there, and
+// outdoors the box is not drawn.
+TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
+    using G = gktest::Tk2SceneGraphics;
+    auto changed = [](const std::vector<uint8_t> &fb, int x0, int y0, int w, int h) {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) n += fb[(size_t)y * 320 + x] != kUntouched;
+        return n;
+    };
+    const int coin_x = G::k_moneybox_x + 16 + tk2_v1_moneybox_scatter_offsets[1][0];
+    const int coin_y = G::k_moneybox_y + 40 + tk2_v1_moneybox_scatter_offsets[1][1];
+    struct Case {
+        const char *name;
+        bool pictures, indoors;
+    } cases[] = {{"indoors", true, true}, {"without the pictures", false, true}, {"outdoors", true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool pictures = c.pictures && c.indoors;
+        Tk2MoneyboxGame m({{4, 10}, {7, 5}, {9, 10}}, scene(), c.pictures);
+        ASSERT_TRUE(m.ok);
+        if (c.indoors) ASSERT_TRUE(place_party(m.game, 1, 6, 12, 1));
+        ASSERT_EQ(g_tk2_runtime.outdoor, c.indoors ? 0 : 1);
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(frame_of(m.game, fb), 0);
+        const int box = G::k_moneybox_picture_w * G::k_moneybox_picture_h, coin = G::k_coin_w * G::k_coin_h - 4;
+        EXPECT_EQ(changed(fb, G::k_moneybox_x + 4, G::k_moneybox_y + 4, G::k_moneybox_picture_w,
+                          G::k_moneybox_picture_h),
+                  pictures ? box : 0);
+        EXPECT_EQ(changed(fb, coin_x, coin_y, G::k_coin_w, G::k_coin_h), pictures ? coin : 0);
+        EXPECT_EQ(fb[(size_t)coin_y * 320 + coin_x], kUntouched) << "the colour key";
+        EXPECT_EQ(changed(fb, G::k_moneybox_x, G::k_moneybox_y, G::k_moneybox_w, G::k_moneybox_h),
+                  pictures ? box + coin : 0)
+            << "nothing else in the box's area";
+    }
 }
 
 TEST(Tk2RuntimeRender, MoneyBoxWhoseCoinsCannotBeReadStopsTheFrame) {
@@ -682,7 +704,7 @@ TEST(Tk2RuntimeRender, MoneyBoxWhoseCoinsCannotBeReadStopsTheFrame) {
     for (const Case &c : cases) {
         std::vector<std::pair<int, int>> coins;
         for (int k = 0; k < c.kinds; ++k) coins.push_back({4 + k, 10 * (k + 1)});
-        MoneyBox m(coins);
+        Tk2MoneyboxGame m(coins, scene());
         ASSERT_TRUE(m.ok) << c.name;
         if (c.open_chain) {
             uint16_t link = tk2_v1_record_pool_read_word(
@@ -694,7 +716,7 @@ TEST(Tk2RuntimeRender, MoneyBoxWhoseCoinsCannotBeReadStopsTheFrame) {
         }
         const bool fails = c.kinds > 10 || c.open_chain;
         std::vector<uint8_t> fb;
-        EXPECT_EQ(m.game.frame(fb), fails ? -1 : 0) << c.name;
+        EXPECT_EQ(frame_of(m.game, fb), fails ? -1 : 0) << c.name;
         EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), fails ? 7 : 0) << c.name;
         if (fails) EXPECT_EQ(std::count(fb.begin(), fb.end(), kUntouched), (long)fb.size()) << c.name;
     }
@@ -785,7 +807,7 @@ TEST(Tk2RuntimeRender, TheStatusAreaPlanIsKeptWhileThePartyStaysTheSame) {
 TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
     Game game;
     ASSERT_TRUE(game.ok);
-    ASSERT_TRUE(game.place(1, 6, 12, 0));
+    ASSERT_TRUE(game.place(1, 6, 12, 1));  // no door in view
     std::vector<uint8_t> fb(320 * 200, kUntouched);
     Tk2RuntimeFrameReceipt r{};
     ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r), 1);
@@ -798,6 +820,40 @@ TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
     EXPECT_EQ(r.last_frame_valid, 0) << "without status-area images it is no whole graphics-data frame";
     EXPECT_EQ(r.accepted, 0);
     EXPECT_NE(r.frame_check, 0u);
+}
+
+// The committed game's dungeon is of the original layout, whose door
+// records the view does not read a door type from: a door in view is left
+// undrawn with a miss of the door pass, and the bridge must not call that
+// frame complete. Facing east or west from the same square, no door is in
+// view.
+TEST(Tk2RuntimeRender, ADoorLeftUndrawnLeavesTheBridgeFrameIncomplete) {
+    struct Case {
+        const char *name;
+        int facing;
+        bool door_in_view;
+    } cases[] = {{"the door two squares north", 0, true},
+                 {"the door two squares south", 2, true},
+                 {"facing east", 1, false},
+                 {"facing west", 3, false}};
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        ASSERT_EQ(tk2_runtime_dungeon_is_g1(game.g.dungeon()), 0) << "an original-layout dungeon";
+        ASSERT_TRUE(game.place(1, 6, 12, c.facing)) << c.name;
+        std::vector<uint8_t> fb(320 * 200, kUntouched);
+        Tk2RuntimeFrameReceipt r{};
+        ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r),
+                  1)
+            << c.name;
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        EXPECT_EQ(r.runtime_succeeded, 1) << c.name;
+        EXPECT_EQ((n.pass_miss_mask & TK2_PASS_DOORS) != 0, c.door_in_view) << c.name;
+        EXPECT_EQ(n.asset_door_panels, 0) << c.name;
+        EXPECT_EQ(r.frame_complete, c.door_in_view ? 0 : 1) << c.name;
+        EXPECT_EQ(r.accepted, 0) << c.name;
+    }
 }
 
 }  // namespace

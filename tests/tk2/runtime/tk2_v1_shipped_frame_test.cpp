@@ -46,22 +46,24 @@ bool place(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
 }
 
 // The new game's own square (map 0, outdoors), a corridor of map 1 and a
-// square between map 1's two doors. Every frame is accepted; the
-// last-frame record is set only for a whole graphics-data frame, never
-// outdoors.
+// square between map 1's two doors. Every frame is accepted but the one
+// with a door in view: the dungeon is of the original layout, whose doors
+// the view leaves undrawn, so that frame is not complete. The last-frame
+// record is set only for a whole graphics-data frame, never outdoors.
 TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     struct Case {
         const char *name;
         bool dos;
         int map, x, y;  // map -1: where the new game starts
         int whole;      // the last-frame record's valid flag; -1 not asked
+        int complete;
     };
-    const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 0},
-                          {"FM Towns, map 1 corridor", false, 1, 3, 1, -1},
-                          {"FM Towns, map 1 doors", false, 1, 6, 12, -1},
-                          {"DOS, start", true, -1, 0, 0, 0},
-                          {"DOS, map 1 corridor", true, 1, 3, 1, 1},
-                          {"DOS, map 1 doors", true, 1, 6, 12, -1}};
+    const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 0, 1},
+                          {"FM Towns, map 1 corridor", false, 1, 3, 1, -1, 1},
+                          {"FM Towns, map 1 doors", false, 1, 6, 12, -1, 0},
+                          {"DOS, start", true, -1, 0, 0, 0, 1},
+                          {"DOS, map 1 corridor", true, 1, 3, 1, 1, 1},
+                          {"DOS, map 1 doors", true, 1, 6, 12, -1, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         gktest::Tk2CommittedGame g;
@@ -72,10 +74,10 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         ASSERT_EQ(f.result, 1) << "stage " << f.stage;
         EXPECT_EQ(f.r.capture.outdoor, c.map < 0 ? 1 : 0);
         EXPECT_EQ(f.r.runtime_succeeded, 1);
-        EXPECT_EQ(f.r.frame_complete, 1);
+        EXPECT_EQ(f.r.frame_complete, c.complete);
         EXPECT_EQ(f.r.real_assets, 1);
         EXPECT_EQ(f.r.no_core_fallbacks, 1);
-        EXPECT_EQ(f.r.accepted, 1);
+        EXPECT_EQ(f.r.accepted, c.complete);
         EXPECT_EQ(f.r.source_frame, 1);
         if (c.whole >= 0) EXPECT_EQ(f.r.last_frame_valid, c.whole);
         EXPECT_EQ(f.r.drawn[0], 2) << "floor and ceiling from graphics data";
