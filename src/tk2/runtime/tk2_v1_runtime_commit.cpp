@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "tk2_runtime_creature_think.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_map_queries.h"
@@ -188,11 +189,13 @@ void tk2_v1_runtime_tick(void *) {
     tk2_v1_trigger_set_now_ms(now);
 
     // The handlers join their slots as they are built; a timer without one
-    // is counted and dropped. Creature think timers need the think binding,
-    // which is not built: they are dropped too.
+    // is counted and dropped.
     Tk2TimerDispatchTable table{};
     table.context = &rt;
     table.classifier = tile_class;
+    table.handlers[33] = tk2_runtime_think_timer_handler;
+    table.handlers[34] = tk2_runtime_think_timer_handler;
+    table.handlers[60] = tk2_runtime_creature_move_timer_handler;
     tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
     for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {
         rt.class_dispatch_total[k] += (uint64_t)rt.timer_run.actuate_by_class[k];
