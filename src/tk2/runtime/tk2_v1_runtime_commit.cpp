@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "tk2_runtime_creature_think.h"
@@ -114,9 +115,15 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     rt.listener.x = c->start_x;
     rt.listener.y = c->start_y;
 
+    // The candidate's own dungeon is the game's (a save's may differ from
+    // the profile's, and a new game's carries the slot index of every awake
+    // creature): the record pools and creature slots taken over above name
+    // its records, so the running game reads and edits it. The candidate
+    // keeps the profile's old copy and frees it with itself.
+    if (profile->dungeon && profile->dungeon != &c->dungeon && c->dungeon.image)
+        std::swap(*profile->dungeon, c->dungeon);
     Tk2PartyPosition *pos = profile->position;
-    // The candidate's own dungeon is the game's (a save's may differ from the profile's).
-    const Tk2Dungeon *d = &c->dungeon;
+    const Tk2Dungeon *d = profile->dungeon ? profile->dungeon : &c->dungeon;
     pos->x = c->start_x;
     pos->y = c->start_y;
     pos->facing = c->start_facing;

@@ -139,10 +139,10 @@ TEST(Tk2RuntimeCommit, WeatherIntensityInHundredths) {
     }
 }
 
-// What one tick does with the timers that fall due in it, while the
-// handlers are not built: a creature's think timer is dropped for want of
-// the think binding, an actuation of a stairs square counts as handled, one
-// of a door square has no handler.
+// What one tick does with the timers that fall due in it: a think timer
+// on a square without a creature is handled with nothing to do, an
+// actuation of a stairs square counts as handled, one of a door square has
+// no handler.
 TEST(Tk2RuntimeCommit, TimersOfOneTick) {
     NewGame g;
     ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
@@ -158,7 +158,7 @@ TEST(Tk2RuntimeCommit, TimersOfOneTick) {
         int x, y;
         int handled, no_handler, stairs, doors;
     } cases[] = {
-        {"think timer without the binding", 33, 3, 3, 0, 1, 0, 0},
+        {"think timer on an empty square", 33, 3, 3, 1, 0, 0, 0},
         {"actuating the stairs", 4, at.stairs_x, at.stairs_y, 1, 0, 1, 0},
         {"actuating a door", 4, 8, 5, 0, 1, 0, 1},
     };

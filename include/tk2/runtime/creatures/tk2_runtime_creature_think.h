@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tk2_v1_caii.h"
+#include "tk2_v1_ccm.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_source_timer.h"
 #include "tk2_v1_timer_dispatch.h"
@@ -85,6 +86,7 @@ struct Tk2ThinkBodyResult {
     int32_t damaged, hit_points_before, hit_points_after, damage;
     int32_t removing, died, death_failed;
     int32_t loop_ran, loop_success;
+    Tk2CcmLoopResult loop;  // what the command loop reported
 };
 // One think of the creature on (map, x, y): the damage its slot gathered is
 // applied first (0 stored hit points count as 1); a fatal blow removes it

@@ -152,6 +152,15 @@ int32_t attack(Tk2CreatureThinkContext *c, int command) {
     Tk2PartyAttackResult result{};
     const int ok = tk2_v1_creature_attacks_party_full(&in, &rt->random_seed, &host, &result);
     if (result.attacked) ++c->attacks;
+    if (ok == 1 && result.out_of_reach && distance == 1) {
+        // Next to the party but facing elsewhere: the goal keeps choosing the
+        // attack, so the creature turns towards the party by the facing rule
+        // of the turn commands and strikes at a later think.
+        uint8_t *own = tk2_v1_dungeon_get_thing_record(c->dungeon, c->link, nullptr, nullptr, nullptr);
+        const int towards = tk2_runtime_ccm_vector_dir(nullptr, c->x, c->y, c->party_x, c->party_y);
+        const int facing = tk2_v1_creature_ccm06(towards, own[15] & 3, draw_for_turn, c);
+        own[15] = (uint8_t)((own[15] & ~3) | (facing & 3));
+    }
     return ok == 1 && result.valid ? 1 : 0;
 }
 
@@ -521,6 +530,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     r.loop_ran = 1;
     const int ok = tk2_v1_ccm_message_loop(&in, &loop);
     r.loop_success = loop.success;
+    r.loop = loop;
     if (ok != 1 || !loop.success) return 0;
     slot->anim_sequence = anim[0];
     slot->anim_frame = anim[1];

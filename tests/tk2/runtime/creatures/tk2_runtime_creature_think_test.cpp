@@ -380,7 +380,7 @@ TEST(Tk2RuntimeCreatureThink, StrikingTheParty) {
     } cases[] = {
         {"command 8 facing the party", 8, 5, 1, 0, 1, 1},
         {"command 38 facing the party", 38, 5, 1, 0, 1, 1},
-        {"facing away: evaluated, out of reach", 8, 5, 3, 0, 1, 0},
+        {"facing away: evaluated, out of reach, turning", 8, 5, 3, 0, 1, 0},
         {"two squares away", 8, 4, 1, 0, 0, 0},
         {"the party on another map", 8, 5, 1, 1, 0, 0},
     };
@@ -408,6 +408,14 @@ TEST(Tk2RuntimeCreatureThink, StrikingTheParty) {
         // Health itself is left to the party's own step.
         EXPECT_EQ(party.champions[0].health, 60);
         EXPECT_EQ(f.q->count, 0u);
+        if (c.facing == 3 && c.creature_x == 5 && c.party_map == 0) {
+            // Facing away, it turns a quarter, then to the party, then strikes.
+            EXPECT_TRUE((rec[15] & 3) == 0 || (rec[15] & 3) == 2);
+            EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 8, &slot, 501), 1);
+            EXPECT_EQ(rec[15] & 3, 1);
+            EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 8, &slot, 502), 1);
+            EXPECT_EQ(f.ctx.attacks, 1);
+        }
     }
 }
 
