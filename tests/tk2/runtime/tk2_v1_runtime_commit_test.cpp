@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "tk2_new_game_profile.h"
 #include "tk2_runtime_world_check.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -148,8 +152,18 @@ TEST(Tk2RuntimeCommit, TimersOfOneTick) {
     ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
     ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
     EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 1);
-    // Let the game's own first timers pass.
+    // Let the game's own first timers pass, then let the entrance map's
+    // creatures rest, so that each tick below takes the one timer it adds.
     for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
+    Tk2TimerQueue &queue = g_tk2_runtime.timers;
+    Tk2TimerQueue others{};
+    tk2_v1_source_timer_queue_init(&others);
+    for (uint32_t i = 0; i < queue.count && i < (uint32_t)TK2_TIMER_QUEUE_SLOTS; ++i) {
+        const uint8_t type = queue.timers[i].type;
+        if (type != 33 && type != 34 && type != 60)
+            ASSERT_EQ(tk2_v1_source_timer_enqueue(&others, &queue.timers[i], queue.source_index[i]), 0);
+    }
+    queue = others;
     const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
     const uint32_t next = tk2_v1_runtime_get_tick_count() + 1;
     struct Case {
@@ -178,4 +192,66 @@ TEST(Tk2RuntimeCommit, TimersOfOneTick) {
     }
     EXPECT_EQ(g_tk2_runtime.class_dispatch_total[3], 1u);
     EXPECT_EQ(g_tk2_runtime.class_no_handler_total[4], 1u);
+}
+
+namespace {
+
+// The squares of the awake creatures (with a slot) on a map.
+std::vector<std::pair<int, int>> awake_creatures(int map) {
+    std::vector<std::pair<int, int>> out;
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    for (int x = 0; x < d->width[map]; ++x)
+        for (int y = 0; y < d->height[map]; ++y) {
+            const int link = tk2_v1_get_creature_at(d, map, x, y);
+            const uint8_t *r =
+                link >= 0 ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr)
+                          : nullptr;
+            if (r && r[5] != 255) out.push_back({x, y});
+        }
+    return out;
+}
+
+int think_timers_on(int map, int x, int y) {
+    int n = 0;
+    const Tk2TimerQueue &q = g_tk2_runtime.timers;
+    for (uint32_t i = 0; i < q.count && i < (uint32_t)TK2_TIMER_QUEUE_SLOTS; ++i) {
+        const Tk2Timer &t = q.timers[i];
+        if ((t.type == 33 || t.type == 34) && tk2_timer_map(t) == map && tk2_timer_x(t) == x &&
+            tk2_timer_y(t) == y)
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The creature group south of the start walks up to the party and strikes
+// it; every awake creature of the entrance map keeps exactly one think
+// timer all along, and the same game runs alike twice.
+TEST(Tk2RuntimeCommit, EntranceCreaturesApproachAndStrike) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        NewGame g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+        const int map = g.position.map;
+        ASSERT_EQ(awake_creatures(map).size(), 3u);
+        int closest = 1000;
+        for (int i = 0; i < 2000; ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            const auto awake = awake_creatures(map);
+            ASSERT_EQ(awake.size(), 3u) << "tick " << i;
+            for (auto [x, y] : awake) {
+                ASSERT_EQ(think_timers_on(map, x, y), 1) << "tick " << i << " at " << x << "," << y;
+                const int distance = std::abs(x - g.position.x) + std::abs(y - g.position.y);
+                closest = std::min(closest, distance);
+            }
+        }
+        EXPECT_EQ(closest, 1);
+        const Tk2Champion &leader = g_tk2_runtime.party.champions[0];
+        EXPECT_GT(leader.pending_damage, 0);
+        EXPECT_TRUE(leader.flags & 0x800);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
 }

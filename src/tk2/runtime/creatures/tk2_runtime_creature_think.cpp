@@ -131,9 +131,21 @@ int32_t attack(Tk2CreatureThinkContext *c, int command) {
     // The original's attack context takes its command modifier and cell
     // selector from two fields 28 and 32 bytes past the start of the
     // creature record, beyond its 16 bytes. Nothing outside the record is
-    // read: both are 0, the blow reaches forwards from the first cell.
+    // read: the modifier is 0 (the blow reaches forwards), and the blows
+    // start at the nearest champion, one on the party's side that faces the
+    // creature, else the first one standing.
     in.modifier = 0;
     in.cell_selector = 0;
+    const int side = tk2_runtime_ccm_vector_dir(nullptr, c->party_x, c->party_y, c->x, c->y);
+    bool aimed = false;
+    for (int pass = 0; pass < 2 && !aimed; ++pass)
+        for (int i = 0; i < 4 && i < rt->party.champion_count && !aimed; ++i) {
+            const Tk2Champion &hero = rt->party.champions[i];
+            const int cell = hero.cell & 3;
+            if (hero.health == 0 || (pass == 0 && cell != side && cell != ((side + 1) & 3))) continue;
+            in.cell_selector = cell;
+            aimed = true;
+        }
     in.command = command;
     in.parameter = 0;
     in.row = row;
