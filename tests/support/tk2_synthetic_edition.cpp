@@ -205,7 +205,12 @@ struct Build {
         w.place(text("THE HALL OF MIRRORS", 1, false), 0, 4, 4, 1);
         // A group of three moving creatures five squares south of the start,
         // facing it: the entrance map's creatures that think in play.
-        for (int i = 0; i < 3; ++i) w.place(creature(2, kEnd, 40, 0), 0, p.group_x + 2 * i, p.group_y);
+        // The first carries a cloak.
+        for (int i = 0; i < 3; ++i) {
+            const uint16_t c = creature(2, kEnd, 40, 0);
+            if (i == 0) hold(c, {item(6, 3)});
+            w.place(c, 0, p.group_x + 2 * i, p.group_y);
+        }
 
         // Map 1: stairs up, a pit over map 2, the teleporter pair each
         // followed by a type-39 actuator, doors of both types, a counter, a
@@ -512,6 +517,7 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
             // frame that queues the next think 16 ticks later.
             g.add({15, (uint8_t)c, 8, 251}, {0xFF, 0xFF, 0, 0});
             g.add({15, (uint8_t)c, 7, 252}, {0, 0x0F, 0x80, 0x10});
+            g.add_word(15, (uint8_t)c, 10, 257 << 7);  // it dies leaving a coin
         }
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
     }

@@ -11,6 +11,7 @@
 #include "tk2_new_game_profile.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_record_pool.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -254,4 +255,58 @@ TEST(Tk2RuntimeCommit, EntranceCreaturesApproachAndStrike) {
         check = gktest::tk2_runtime_world_check(g_tk2_runtime);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+namespace {
+
+// The square of the creature `link` on the map, or (-1, -1).
+std::pair<int, int> square_of(int map, uint16_t link) {
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    for (int x = 0; x < d->width[map]; ++x)
+        for (int y = 0; y < d->height[map]; ++y) {
+            const int at = tk2_v1_get_creature_at(d, map, x, y);
+            if (at >= 0 && (at & 0x3FFF) == (link & 0x3FFF)) return {x, y};
+        }
+    return {-1, -1};
+}
+
+}  // namespace
+
+// A creature of the group whose hit points a blow used up is deleted at its
+// next think; its cloak and the coin its type drops lie on its square.
+TEST(Tk2RuntimeCommit, ADeadCreatureLeavesItsPossessionsAndDrops) {
+    NewGame g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    const int map = g.position.map;
+    Tk2Dungeon *d = g.profile()->dungeon;
+    const int link = tk2_v1_get_creature_at(d, map, at.group_x, at.group_y);
+    ASSERT_GE(link, 0);
+    for (int i = 0; i < 40; ++i) tk2_v1_runtime_tick(nullptr);
+    const uint8_t *rec = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+    ASSERT_NE(rec[5], 255);
+    tk2_v1_caii_slot(&g_tk2_runtime.caii, rec[5])->damage = 1000;
+    std::pair<int, int> last = square_of(map, (uint16_t)link);
+    for (int i = 0; i < 64 && last.first >= 0; ++i) {
+        tk2_v1_runtime_tick(nullptr);
+        const std::pair<int, int> now = square_of(map, (uint16_t)link);
+        if (now.first < 0) break;
+        last = now;
+    }
+    ASSERT_EQ(square_of(map, (uint16_t)link).first, -1) << "still standing";
+    EXPECT_EQ(awake_creatures(map).size(), 2u);
+    EXPECT_EQ(think_timers_on(map, last.first, last.second), 0);
+    int cloaks = 0, coins = 0;
+    // The square's chain runs through the record database.
+    int t = tk2_v1_dungeon_get_first_thing(d, map, last.first, last.second);
+    for (int n = 0; t >= 0 && t < 0xFFFE && n < 64; ++n) {
+        cloaks += (t >> 10 & 15) == 6;
+        coins += (t >> 10 & 15) == 10;
+        uint16_t next = 0xFFFE;
+        if (!tk2_v1_record_pool_next_link(&g_tk2_runtime.pools, t, &next)) break;
+        t = next;
+    }
+    EXPECT_EQ(cloaks, 1);
+    EXPECT_EQ(coins, 1);
 }

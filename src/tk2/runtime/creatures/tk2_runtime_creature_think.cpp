@@ -77,6 +77,10 @@ int32_t turn(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot) {
     return 0;
 }
 
+// The creature type's AI flags and class, as the removal asks for them.
+int type_flags(void *, int type, uint16_t *out) { return tk2_v1_creature_ai_spec_flags(type, out); }
+int type_class(void *, int type, uint16_t *out) { return tk2_v1_creature_gdat_word1(type, out); }
+
 Tk2Runtime *runtime_in(Tk2CreatureThinkContext *c) { return c ? c->runtime : nullptr; }
 
 // What a creature's blow asks about the struck champion.
@@ -453,6 +457,30 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     const Tk2PartyPosition *party = rt->profile->position;
     const uint32_t tick = rt->tick_count;
 
+    auto remove_now = [&]() {
+        uint16_t drops[TK2_DROP_SLOTS] = {};
+        const bool loaded = tk2_v1_creature_drop_slots_loaded(type);
+        for (int i = 0; loaded && i < TK2_DROP_SLOTS; ++i) drops[i] = tk2_v1_creature_drop_slot_word(type, i);
+        Tk2CreatureDeleteResult removal{};
+        const Tk2DropParty at =
+            party ? Tk2DropParty{party->map, party->x, party->y, party->facing} : Tk2DropParty{};
+        return loaded && party &&
+               tk2_v1_delete_creature_record_full_with_context(
+                   &rt->pools, d, &rt->caii, &rt->timers, &rt->random_seed, map, tick, x, y, &at, drops,
+                   type_flags, nullptr, type_class, nullptr, &removal) == 1;
+    };
+    // A creature marked for removal (command 19) when a blow used up its hit
+    // points dies at its next think. Nothing else takes it out: without this
+    // it would stand on with 1 hit point and never die.
+    if (slot->command == 19) {
+        if (!remove_now()) {
+            r.death_failed = 1;
+            return 0;
+        }
+        r.died = 1;
+        return 1;
+    }
+
     if (row->bytes[2] != 255 && slot->damage != 0) {
         r.damaged = 1;
         const uint16_t stored = tk2_v1_dungeon_read_record_u16(d, rec + 6);
@@ -466,20 +494,13 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
         } else {
             tk2_v1_dungeon_write_record_u16(d, rec + 6, 1);
             if (!(tk2_v1_dungeon_read_record_u16(d, rec) & 1)) {
+                // Also its next command: the command loop would otherwise
+                // ask the goal for a new one over the removal mark.
                 slot->command = 19;
+                slot->next_command = 19;
                 r.removing = 1;
             } else {
-                uint16_t drops[TK2_DROP_SLOTS] = {};
-                const bool loaded = tk2_v1_creature_drop_slots_loaded(type);
-                for (int i = 0; loaded && i < TK2_DROP_SLOTS; ++i)
-                    drops[i] = tk2_v1_creature_drop_slot_word(type, i);
-                Tk2CreatureDeleteResult removal{};
-                const Tk2DropParty at = party ? Tk2DropParty{party->map, party->x, party->y, party->facing}
-                                              : Tk2DropParty{};
-                if (loaded && party &&
-                    tk2_v1_delete_creature_record_full(&rt->pools, d, &rt->caii, &rt->timers,
-                                                       &rt->random_seed, map, tick, x, y, &at, drops,
-                                                       &removal) == 1) {
+                if (remove_now()) {
                     r.died = 1;
                     r.hit_points_after = 0;
                     return 1;
