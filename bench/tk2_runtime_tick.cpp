@@ -2,7 +2,9 @@
 // champion: the committed game idle, and with its timer queue held at 120
 // live timers of the known types (due far ahead, so each tick looks at a
 // full queue and takes none; those of the game's own first timers without a handler
-// are gone after the warm-up). Reported: the median and 99th-percentile tick
+// are gone after the warm-up); the mechanisms scene; and the creatures scene,
+// every active creature of the entrance map awake, walking up to the party and
+// striking it. Reported: the median and 99th-percentile tick
 // in microseconds, ticks per second at the median (goal: at least 50,000
 // on one core in every scene) and heap allocations per tick (goal: none).
 // The same for a small saved game resumed (restored, made a candidate and
@@ -194,6 +196,39 @@ void BM_MechanismsTick(benchmark::State &state) {
     state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
 }
 BENCHMARK(BM_MechanismsTick)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// The entrance map's creatures think from the commit on: the scene runs
+// while every one of them keeps its think timer.
+void BM_CreatureTick(benchmark::State &state) {
+    CommittedGame game;
+    if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
+    auto thinking = [&] {
+        int n = 0;
+        const Tk2TimerQueue &q = g_tk2_runtime.timers;
+        for (uint32_t i = 0; i < q.count && i < (uint32_t)TK2_TIMER_QUEUE_SLOTS; ++i)
+            n += (q.timers[i].type == 33 || q.timers[i].type == 34) &&
+                 tk2_timer_map(q.timers[i]) == game.position.map;
+        return n;
+    };
+    const int awake = thinking();
+    if (awake == 0) return state.SkipWithError("no creature of the entrance map is awake");
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    const uint64_t before = benchsupport::allocations();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        tk2_v1_runtime_tick(nullptr);
+        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+    }
+    const uint64_t allocations = benchsupport::allocations() - before;
+    if (thinking() != awake) state.SkipWithError("a creature stopped thinking");
+    state.counters["creatures"] = awake;
+    state.counters["allocs/tick"] =
+        (double)allocations / (double)(state.iterations() ? state.iterations() : 1);
+    const double median = benchsupport::report_percentiles(state, micros);
+    state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
+}
+BENCHMARK(BM_CreatureTick)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 void BM_ResumedTick(benchmark::State &state) {
     ResumeInputs in;

@@ -15,12 +15,13 @@
 // nothing was prepared) after each of a few moves. Last, for one input in
 // eight, a committed new game of the synthetic FM Towns edition takes steps
 // and turns from the input over its dungeon with squares made pits, stairs
-// and teleporters by the input and its teleporter pair sent elsewhere, then
-// runs 500 ticks with actuate timers the input puts on squares of its
-// choosing: doors keep a state of 0-5 and the queue its bound. The party
-// panel then takes runes, casts, action hands, formation drags and
-// money-box clicks from the input: every answer is 0 or 1, a champion keeps
-// at most four runes and a cell of 0-3, and the queue its bound.
+// and teleporters by the input and its teleporter pair sent elsewhere,
+// ticking between them with its creatures thinking, then runs 500 ticks
+// with actuate timers the input puts on squares of its choosing: doors keep
+// a state of 0-5 and the queue its bound. The party panel then takes runes,
+// casts, action hands, formation drags and money-box clicks from the input:
+// every answer is 0 or 1, a champion keeps at most four runes and a cell of
+// 0-3, and the queue its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -198,23 +199,18 @@ void prepare_from_profile(Tk2Dungeon *dungeon, const Tk2GdatLoader *loader, cons
 
 // A new game of the synthetic FM Towns edition with its first champion
 // chosen, built once; an input whose last byte is a multiple of 8 (a commit
-// costs a tenth of a second) puts the dungeon back, turns squares of it
-// into pits, stairs and teleporters, commits the game, gives its teleporter
-// pair other destinations and walks.
+// costs a tenth of a second) makes a fresh game-load candidate of it, turns
+// squares of the candidate's dungeon (the one the game plays) into pits,
+// stairs and teleporters, commits the game, gives its teleporter pair other
+// destinations and walks, with ticks between the moves in which the
+// entrance map's creatures think, walk and strike.
 struct Walker {
     gktest::Tk2NewGameHall hall{3};
-    std::unique_ptr<Tk2GameLoadCandidate> candidate = std::make_unique<Tk2GameLoadCandidate>();
-    std::vector<uint8_t> image;
     bool ok = false;
     Walker() {
         if (!hall.ok) return;
         const Tk2ChampionSelection first = hall.choice(0);
-        if (tk2_v1_game_load_world_owner_select_champion(hall.w.get(), &first) != 1 ||
-            tk2_v1_game_load_runtime_session_candidate_init(candidate.get(), hall.w.get()) != 1)
-            return;
-        const Tk2Dungeon *d = hall.p.get()->dungeon;
-        image.assign(d->image, d->image + d->size);
-        ok = true;
+        ok = tk2_v1_game_load_world_owner_select_champion(hall.w.get(), &first) == 1;
     }
 };
 
@@ -233,6 +229,8 @@ void walk(const Tk2Dungeon *d, const Tk2PartyPosition &position, const uint8_t *
         const int result = code < 4 ? tk2_v1_runtime_move(m[i] >> 1)
                                     : tk2_v1_runtime_turn(code == 4 ? -(m[i] >> 3) : m[i] >> 3);
         if (result != 0 && result != -1) std::abort();
+        // The creatures' ticks, from the move's low bits.
+        for (int t = 0; t < (m[i] & 7); ++t) tk2_v1_runtime_tick(nullptr);
         if (code < 4 && result == -1 &&
             (position.map != before.map || position.x != before.x || position.y != before.y))
             std::abort();
@@ -304,8 +302,10 @@ void walk_committed(const uint8_t *data, size_t size) {
     static Walker *w = new Walker;  // kept for the process
     if (!w->ok) return;
     Tk2BootProfile *p = w->hall.p.get();
-    Tk2Dungeon *d = p->dungeon;
-    std::memcpy(d->image, w->image.data(), w->image.size());
+    auto candidate = std::make_unique<Tk2GameLoadCandidate>();
+    if (tk2_v1_game_load_runtime_session_candidate_init(candidate.get(), w->hall.w.get()) != 1) std::abort();
+    // The commit makes the candidate's dungeon the profile's.
+    Tk2Dungeon *d = &candidate->dungeon;
     // Four bytes an edit: map, x, y, kind and state.
     const size_t edits = std::min<size_t>(size / 2 / 4, 24);
     for (size_t i = 0; i < edits; ++i) {
@@ -319,8 +319,9 @@ void walk_committed(const uint8_t *data, size_t size) {
     p->committed = 0;
     p->position = &position;
     p->new_game_world = w->hall.w.get();
-    p->game_load_candidate = w->candidate.get();
+    p->game_load_candidate = candidate.get();
     if (tk2_v1_runtime_bind_boot_profile(p) == 1 && tk2_v1_runtime_commit_source_game_load(p) == 1) {
+        d = p->dungeon;
         // The pair's destination words and maps from the input's middle.
         const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
         const int tx[2] = {at.teleporter_a_x, at.teleporter_b_x}, ty[2] = {at.teleporter_a_y, at.teleporter_b_y};
@@ -341,6 +342,7 @@ void walk_committed(const uint8_t *data, size_t size) {
     p->new_game_world = nullptr;
     p->game_load_candidate = nullptr;
     p->committed = 0;
+    tk2_v1_game_load_runtime_session_candidate_free(candidate.get());
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ struct Build {
         w.set_party(p.start_x, p.start_y, p.start_facing);
         // Map 0, outdoors: stairs down, a door with a button, champion
         // mirrors, items of every database, a container with contents, a
-        // missile and a cloud, a decoration text.
+        // missile and a cloud, a decoration text, a creature group.
         w.set_square(0, p.stairs_x, p.stairs_y, kTk2Stairs, 0);
         w.set_square(1, p.stairs_x, p.stairs_y, kTk2Stairs, 4);  // bit 2: the way up
         w.set_square(0, 8, 5, kTk2Door, 4);
@@ -203,6 +203,14 @@ struct Build {
         w.place(item(14, 2), 0, 10, 10);
         w.place(w.add_record(15, {0x0102}), 0, 10, 11);
         w.place(text("THE HALL OF MIRRORS", 1, false), 0, 4, 4, 1);
+        // A group of three moving creatures five squares south of the start,
+        // facing it: the entrance map's creatures that think in play.
+        // The first carries a cloak.
+        for (int i = 0; i < 3; ++i) {
+            const uint16_t c = creature(2, kEnd, 40, 0);
+            if (i == 0) hold(c, {item(6, 3)});
+            w.place(c, 0, p.group_x + 2 * i, p.group_y);
+        }
 
         // Map 1: stairs up, a pit over map 2, the teleporter pair each
         // followed by a type-39 actuator, doors of both types, a counter, a
@@ -503,7 +511,14 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     for (int c = 1; c <= 7; ++c) {
         picture4(15, (uint8_t)c, 249, 64, 32, c, c);
         g.add_word(15, (uint8_t)c, 1, (uint16_t)(c % 2));  // AI flags: static when bit 0
-        if (c % 2 == 0) g.add_word(15, (uint8_t)c, 5, 23);  // a moving creature's AI row
+        if (c % 2 == 0) {
+            g.add_word(15, (uint8_t)c, 5, 23);  // a moving creature's AI row
+            // Its commands: every one plays sequence 0, a single command
+            // frame that queues the next think 16 ticks later.
+            g.add({15, (uint8_t)c, 8, 251}, {0xFF, 0xFF, 0, 0});
+            g.add({15, (uint8_t)c, 7, 252}, {0, 0x0F, 0x80, 0x10});
+            g.add_word(15, (uint8_t)c, 10, 257 << 7);  // it dies leaving a coin
+        }
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
     }
     // Items: weapons 16, clothing 17, scrolls 18, potions 19, containers 20,

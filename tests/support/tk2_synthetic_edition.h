@@ -53,6 +53,7 @@ struct Tk2EditionPlaces {
     int pit_x = 14, pit_y = 10;                      // map 1, over map 2
     int teleporter_a_x = 18, teleporter_a_y = 3;     // map 1, to b
     int teleporter_b_x = 18, teleporter_b_y = 18;    // map 1, to a
+    int group_x = 3, group_y = 10;  // map 0: moving creatures on x, x + 2 and x + 4
 };
 
 struct Tk2EditionFiles {

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "tk2_runtime_creature_think.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_map_queries.h"
@@ -114,9 +116,15 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     rt.listener.x = c->start_x;
     rt.listener.y = c->start_y;
 
+    // The candidate's own dungeon is the game's (a save's may differ from
+    // the profile's, and a new game's carries the slot index of every awake
+    // creature): the record pools and creature slots taken over above name
+    // its records, so the running game reads and edits it. The candidate
+    // keeps the profile's old copy and frees it with itself.
+    if (profile->dungeon && profile->dungeon != &c->dungeon && c->dungeon.image)
+        std::swap(*profile->dungeon, c->dungeon);
     Tk2PartyPosition *pos = profile->position;
-    // The candidate's own dungeon is the game's (a save's may differ from the profile's).
-    const Tk2Dungeon *d = &c->dungeon;
+    const Tk2Dungeon *d = profile->dungeon ? profile->dungeon : &c->dungeon;
     pos->x = c->start_x;
     pos->y = c->start_y;
     pos->facing = c->start_facing;
@@ -193,12 +201,14 @@ void tk2_v1_runtime_tick(void *) {
     tk2_v1_trigger_set_now_ms(now);
 
     // The handlers join their slots as they are built; a timer without one
-    // is counted and dropped. Creature think timers need the think binding,
-    // which is not built: they are dropped too.
+    // is counted and dropped.
     Tk2TimerDispatchTable table{};
     table.context = &rt;
     table.classifier = tile_class;
     tk2_runtime_install_mechanism_handlers(&table);
+    table.handlers[33] = tk2_runtime_think_timer_handler;
+    table.handlers[34] = tk2_runtime_think_timer_handler;
+    table.handlers[60] = tk2_runtime_creature_move_timer_handler;
     tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
     for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {
         rt.class_dispatch_total[k] += (uint64_t)rt.timer_run.actuate_by_class[k];

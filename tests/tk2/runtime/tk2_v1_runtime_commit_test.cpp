@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "tk2_new_game_profile.h"
 #include "tk2_runtime_world_check.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_record_pool.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -139,17 +144,27 @@ TEST(Tk2RuntimeCommit, WeatherIntensityInHundredths) {
     }
 }
 
-// What one tick does with the timers that fall due in it: a creature's
-// think timer is dropped for want of the think binding, an actuation of a
-// stairs square counts as handled without a handler, one of a door square
-// starts the door, whose first step runs in the same tick.
+// What one tick does with the timers that fall due in it: a think timer
+// on a square without a creature is handled with nothing to do, an
+// actuation of a stairs square counts as handled without a handler, one of
+// a door square starts the door, whose first step runs in the same tick.
 TEST(Tk2RuntimeCommit, TimersOfOneTick) {
     NewGame g;
     ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
     ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
     EXPECT_EQ(tk2_v1_runtime_get_champion_count(), 1);
-    // Let the game's own first timers pass.
+    // Let the game's own first timers pass, then let the entrance map's
+    // creatures rest, so that each tick below takes the one timer it adds.
     for (int i = 0; i < 2000; ++i) tk2_v1_runtime_tick(nullptr);
+    Tk2TimerQueue &queue = g_tk2_runtime.timers;
+    Tk2TimerQueue others{};
+    tk2_v1_source_timer_queue_init(&others);
+    for (uint32_t i = 0; i < queue.count && i < (uint32_t)TK2_TIMER_QUEUE_SLOTS; ++i) {
+        const uint8_t type = queue.timers[i].type;
+        if (type != 33 && type != 34 && type != 60)
+            ASSERT_EQ(tk2_v1_source_timer_enqueue(&others, &queue.timers[i], queue.source_index[i]), 0);
+    }
+    queue = others;
     const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
     const uint32_t next = tk2_v1_runtime_get_tick_count() + 1;
     struct Case {
@@ -158,7 +173,7 @@ TEST(Tk2RuntimeCommit, TimersOfOneTick) {
         int x, y;
         int taken, handled, no_handler, stairs, doors;
     } cases[] = {
-        {"think timer without the binding", 33, 3, 3, 1, 0, 1, 0, 0},
+        {"think timer on an empty square", 33, 3, 3, 1, 1, 0, 0, 0},
         {"actuating the stairs", 4, at.stairs_x, at.stairs_y, 1, 1, 0, 1, 0},
         {"actuating a door", 4, 8, 5, 2, 2, 0, 0, 0},
     };
@@ -181,4 +196,120 @@ TEST(Tk2RuntimeCommit, TimersOfOneTick) {
     EXPECT_EQ(g_tk2_runtime.class_dispatch_total[4], 1u);
     EXPECT_EQ(g_tk2_runtime.class_no_handler_total[4], 0u);
     EXPECT_EQ(g_tk2_runtime.door_steps, 1);
+}
+
+namespace {
+
+// The squares of the awake creatures (with a slot) on a map.
+std::vector<std::pair<int, int>> awake_creatures(int map) {
+    std::vector<std::pair<int, int>> out;
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    for (int x = 0; x < d->width[map]; ++x)
+        for (int y = 0; y < d->height[map]; ++y) {
+            const int link = tk2_v1_get_creature_at(d, map, x, y);
+            const uint8_t *r =
+                link >= 0 ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr)
+                          : nullptr;
+            if (r && r[5] != 255) out.push_back({x, y});
+        }
+    return out;
+}
+
+int think_timers_on(int map, int x, int y) {
+    int n = 0;
+    const Tk2TimerQueue &q = g_tk2_runtime.timers;
+    for (uint32_t i = 0; i < q.count && i < (uint32_t)TK2_TIMER_QUEUE_SLOTS; ++i) {
+        const Tk2Timer &t = q.timers[i];
+        if ((t.type == 33 || t.type == 34) && tk2_timer_map(t) == map && tk2_timer_x(t) == x &&
+            tk2_timer_y(t) == y)
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The creature group south of the start walks up to the party and strikes
+// it; every awake creature of the entrance map keeps exactly one think
+// timer all along, and the same game runs alike twice.
+TEST(Tk2RuntimeCommit, EntranceCreaturesApproachAndStrike) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        NewGame g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+        const int map = g.position.map;
+        ASSERT_EQ(awake_creatures(map).size(), 3u);
+        int closest = 1000;
+        for (int i = 0; i < 2000; ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            const auto awake = awake_creatures(map);
+            ASSERT_EQ(awake.size(), 3u) << "tick " << i;
+            for (auto [x, y] : awake) {
+                ASSERT_EQ(think_timers_on(map, x, y), 1) << "tick " << i << " at " << x << "," << y;
+                const int distance = std::abs(x - g.position.x) + std::abs(y - g.position.y);
+                closest = std::min(closest, distance);
+            }
+        }
+        EXPECT_EQ(closest, 1);
+        const Tk2Champion &leader = g_tk2_runtime.party.champions[0];
+        EXPECT_GT(leader.pending_damage, 0);
+        EXPECT_TRUE(leader.flags & 0x800);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
+}
+
+namespace {
+
+// The square of the creature `link` on the map, or (-1, -1).
+std::pair<int, int> square_of(int map, uint16_t link) {
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    for (int x = 0; x < d->width[map]; ++x)
+        for (int y = 0; y < d->height[map]; ++y) {
+            const int at = tk2_v1_get_creature_at(d, map, x, y);
+            if (at >= 0 && (at & 0x3FFF) == (link & 0x3FFF)) return {x, y};
+        }
+    return {-1, -1};
+}
+
+}  // namespace
+
+// A creature of the group whose hit points a blow used up is deleted at its
+// next think; its cloak and the coin its type drops lie on its square.
+TEST(Tk2RuntimeCommit, ADeadCreatureLeavesItsPossessionsAndDrops) {
+    NewGame g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    const int map = g.position.map;
+    Tk2Dungeon *d = g.profile()->dungeon;
+    const int link = tk2_v1_get_creature_at(d, map, at.group_x, at.group_y);
+    ASSERT_GE(link, 0);
+    for (int i = 0; i < 40; ++i) tk2_v1_runtime_tick(nullptr);
+    const uint8_t *rec = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+    ASSERT_NE(rec[5], 255);
+    tk2_v1_caii_slot(&g_tk2_runtime.caii, rec[5])->damage = 1000;
+    std::pair<int, int> last = square_of(map, (uint16_t)link);
+    for (int i = 0; i < 64 && last.first >= 0; ++i) {
+        tk2_v1_runtime_tick(nullptr);
+        const std::pair<int, int> now = square_of(map, (uint16_t)link);
+        if (now.first < 0) break;
+        last = now;
+    }
+    ASSERT_EQ(square_of(map, (uint16_t)link).first, -1) << "still standing";
+    EXPECT_EQ(awake_creatures(map).size(), 2u);
+    EXPECT_EQ(think_timers_on(map, last.first, last.second), 0);
+    int cloaks = 0, coins = 0;
+    // The square's chain runs through the record database.
+    int t = tk2_v1_dungeon_get_first_thing(d, map, last.first, last.second);
+    for (int n = 0; t >= 0 && t < 0xFFFE && n < 64; ++n) {
+        cloaks += (t >> 10 & 15) == 6;
+        coins += (t >> 10 & 15) == 10;
+        uint16_t next = 0xFFFE;
+        if (!tk2_v1_record_pool_next_link(&g_tk2_runtime.pools, t, &next)) break;
+        t = next;
+    }
+    EXPECT_EQ(cloaks, 1);
+    EXPECT_EQ(coins, 1);
 }

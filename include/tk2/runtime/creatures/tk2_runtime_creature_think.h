@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tk2_v1_caii.h"
+#include "tk2_v1_ccm.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_source_timer.h"
 #include "tk2_v1_timer_dispatch.h"
@@ -31,7 +32,7 @@ struct Tk2CreatureThinkContext {
     int32_t party_present, party_map, party_x, party_y;
     // What the calls left.
     int32_t path_result;  // -1 none stored
-    int32_t path_calls, paths_found, walks;
+    int32_t path_calls, paths_found, walks, attacks;
     int32_t last_walk_map, last_walk_x, last_walk_y;
     uint16_t last_walk_link;
 };
@@ -56,7 +57,13 @@ int tk2_runtime_ccm_wound_player(void *holder, int champion, int amount);
 // Whether a creature may stand on the square of the context's map.
 int tk2_runtime_source_path_passable(const Tk2CreatureThinkContext *context, int x, int y);
 
-// The runtime's own commands: 1, 2 and 9 walk a square in the slot's
+// One creature's blow on a champion: the damage dealt, 0 for a miss or
+// when the champion, the party or the creature record is missing.
+int tk2_runtime_ccm_creature_attacks_player(Tk2CreatureThinkContext *context, uint16_t link,
+                                            int champion);
+
+// The runtime's own commands: 8 and 38 strike the party when the creature
+// reaches it (1 when the attack was evaluated), 1, 2 and 9 walk a square in the slot's
 // direction of travel (-2 when the move timer was queued), 6 and 7 turn,
 // 3 and 4 turn then walk; any other command answers 0.
 int32_t tk2_runtime_ccm_proceed_walking(Tk2CreatureThinkContext *context, int command,
@@ -79,6 +86,7 @@ struct Tk2ThinkBodyResult {
     int32_t damaged, hit_points_before, hit_points_after, damage;
     int32_t removing, died, death_failed;
     int32_t loop_ran, loop_success;
+    Tk2CcmLoopResult loop;  // what the command loop reported
 };
 // One think of the creature on (map, x, y): the damage its slot gathered is
 // applied first (0 stored hit points count as 1); a fatal blow removes it
@@ -95,3 +103,10 @@ int tk2_runtime_think_body(Tk2Runtime *runtime, uint16_t link, const Tk2Timer *t
 // type or no runtime.
 int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t index_word,
                                         Tk2TimerRunRecord *run);
+
+// A creature's move timer (type 60): the creature walks from the square
+// behind the target (by the timer's direction) onto the target, and its
+// pending think follows it. 1 when it moved; 0 when it is no longer there,
+// the target is taken or cannot be entered.
+int32_t tk2_runtime_creature_move_timer_handler(void *context, const Tk2Timer *timer,
+                                                uint16_t index_word, Tk2TimerRunRecord *run);

@@ -4,10 +4,12 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_ccm.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_creature_attack.h"
 #include "tk2_v1_creature_delete.h"
 #include "tk2_v1_creature_strategy.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_dungeon_edits.h"
+#include "tk2_v1_move_record.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_runtime_record.h"
@@ -31,19 +33,25 @@ bool inside(const Tk2Dungeon *d, int map, int x, int y) {
 
 uint32_t draw_for_turn(void *context) { return tk2_runtime_ccm_rand_raw(context); }
 
+// A square a creature may step onto: a floor or a pit square by its
+// normalised type, with no creature on it.
+bool enterable(const Tk2Dungeon *d, int map, int x, int y) {
+    if (!inside(d, map, x, y)) return false;
+    const int raw = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+    if (raw < 0) return false;
+    int type = tk2_v1_dungeon_get_square_type(d, map, x, y);
+    if (type < 0) type = raw & 31;
+    const int kind = tk2_runtime_normalize_square_type_for_dungeon(d, type, raw);
+    if (kind != 0 && kind != 3) return false;
+    return tk2_v1_get_creature_at(d, map, x, y) < 0;
+}
+
 int32_t walk(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, uint32_t tick) {
     const Tk2Dungeon *d = c->dungeon;
     if (!d || !d->image || !c->timers || !inside(d, c->map, c->x, c->y)) return 0;
     const int dir = slot->facing & 3;
     const int tx = c->x + kDx[dir], ty = c->y + kDy[dir];
-    if (!inside(d, c->map, tx, ty)) return 0;
-    const int raw = tk2_v1_dungeon_get_tile_raw(d, c->map, tx, ty);
-    if (raw < 0) return 0;
-    int type = tk2_v1_dungeon_get_square_type(d, c->map, tx, ty);
-    if (type < 0) type = raw & 31;
-    const int kind = tk2_runtime_normalize_square_type_for_dungeon(d, type, raw);
-    if (kind != 0 && kind != 3) return 0;
-    if (tk2_v1_get_creature_at(d, c->map, tx, ty) >= 0) return 0;
+    if (!enterable(d, c->map, tx, ty)) return 0;
     Tk2Timer t{};
     t.due_map = ((tick + 1) & 0xFFFFFFu) | (uint32_t)(c->map & 0xFF) << 24;
     t.type = kMoveTimer;
@@ -69,7 +77,141 @@ int32_t turn(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot) {
     return 0;
 }
 
+// The creature type's AI flags and class, as the removal asks for them.
+int type_flags(void *, int type, uint16_t *out) { return tk2_v1_creature_ai_spec_flags(type, out); }
+int type_class(void *, int type, uint16_t *out) { return tk2_v1_creature_gdat_word1(type, out); }
+
+Tk2Runtime *runtime_in(Tk2CreatureThinkContext *c) { return c ? c->runtime : nullptr; }
+
+// What a creature's blow asks about the struck champion.
+int strike_value(void *context, int champion) {
+    Tk2Runtime *rt = runtime_in(static_cast<Tk2CreatureThinkContext *>(context));
+    return rt ? rt->party.champions[champion & 3].stats[2][0] : 0;  // current dexterity
+}
+
+// The champion is lucky when a draw below its current luck passes the chance.
+int strike_luck(void *context, int champion, int chance) {
+    Tk2Runtime *rt = runtime_in(static_cast<Tk2CreatureThinkContext *>(context));
+    if (!rt) return 0;
+    const int luck = rt->party.champions[champion & 3].stats[0][0];
+    return luck > 0 && tk2_runtime_ccm_rand16(context, luck) > chance ? 1 : 0;
+}
+
+// The runtime keeps no armour values of the champions yet: nothing is taken
+// off a blow.
+int strike_armour(void *, int, int) { return 0; }
+
+int strike_wound(void *context, int champion, int damage, int, int) {
+    return tk2_runtime_ccm_wound_player(context, champion, damage);
+}
+
+void strike_wake(void *context) {
+    Tk2Runtime *rt = runtime_in(static_cast<Tk2CreatureThinkContext *>(context));
+    if (rt) rt->control.sleeping = 0;
+}
+
+int party_strike(void *context, int champion) {
+    auto *c = static_cast<Tk2CreatureThinkContext *>(context);
+    return tk2_runtime_ccm_creature_attacks_player(c, c->link, champion);
+}
+
+// Commands 8 and 38: the creature strikes the party from where it stands.
+int32_t attack(Tk2CreatureThinkContext *c, int command) {
+    Tk2Runtime *rt = c->runtime;
+    if (!rt || !c->party_present || c->party_map != c->map || !c->dungeon) return 0;
+    int db = -1, size = 0;
+    const uint8_t *rec = tk2_v1_dungeon_get_thing_record(c->dungeon, c->link, &db, nullptr, &size);
+    if (!rec || db != 4 || size < 16) return 0;
+    const int dx = c->x - c->party_x, dy = c->y - c->party_y;
+    const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+    if (!tk2_v1_creature_attacks_party(rec[4], distance)) return 0;
+    const Tk2AiDefinition *row = nullptr;
+    if (!tk2_v1_creature_ai_spec_def(rec[4], &row) || !row) return 0;
+    Tk2PartyAttackInput in{};
+    in.creature = c->link;
+    in.facing = rec[15] & 3;
+    in.creature_x = c->x;
+    in.creature_y = c->y;
+    // The original's attack context takes its command modifier and cell
+    // selector from two fields 28 and 32 bytes past the start of the
+    // creature record, beyond its 16 bytes. Nothing outside the record is
+    // read: the modifier is 0 (the blow reaches forwards), and the blows
+    // start at the nearest champion, one on the party's side that faces the
+    // creature, else the first one standing.
+    in.modifier = 0;
+    in.cell_selector = 0;
+    const int side = tk2_runtime_ccm_vector_dir(nullptr, c->party_x, c->party_y, c->x, c->y);
+    bool aimed = false;
+    for (int pass = 0; pass < 2 && !aimed; ++pass)
+        for (int i = 0; i < 4 && i < rt->party.champion_count && !aimed; ++i) {
+            const Tk2Champion &hero = rt->party.champions[i];
+            const int cell = hero.cell & 3;
+            if (hero.health == 0 || (pass == 0 && cell != side && cell != ((side + 1) & 3))) continue;
+            in.cell_selector = cell;
+            aimed = true;
+        }
+    in.command = command;
+    in.parameter = 0;
+    in.row = row;
+    in.party_x = c->party_x;
+    in.party_y = c->party_y;
+    in.creature_map = c->map;
+    in.party_map = c->party_map;
+    in.champion_count = rt->party.champion_count;
+    for (int i = 0; i < 4 && i < rt->party.champion_count; ++i) {
+        in.present[i] = rt->party.champions[i].health > 0 ? 1 : 0;
+        in.cells[i] = rt->party.champions[i].cell;
+    }
+    Tk2PartyAttackHost host{};
+    host.context = c;
+    host.strike = party_strike;
+    Tk2PartyAttackResult result{};
+    const int ok = tk2_v1_creature_attacks_party_full(&in, &rt->random_seed, &host, &result);
+    if (result.attacked) ++c->attacks;
+    if (ok == 1 && result.out_of_reach && distance == 1) {
+        // Next to the party but facing elsewhere: the goal keeps choosing the
+        // attack, so the creature turns towards the party by the facing rule
+        // of the turn commands and strikes at a later think.
+        uint8_t *own = tk2_v1_dungeon_get_thing_record(c->dungeon, c->link, nullptr, nullptr, nullptr);
+        const int towards = tk2_runtime_ccm_vector_dir(nullptr, c->x, c->y, c->party_x, c->party_y);
+        const int facing = tk2_v1_creature_ccm06(towards, own[15] & 3, draw_for_turn, c);
+        own[15] = (uint8_t)((own[15] & ~3) | (facing & 3));
+    }
+    return ok == 1 && result.valid ? 1 : 0;
+}
+
 }  // namespace
+
+int tk2_runtime_ccm_creature_attacks_player(Tk2CreatureThinkContext *c, uint16_t link, int champion) {
+    Tk2Runtime *rt = runtime_in(c);
+    if (!rt || !c->party_present || champion < 0 || champion > 3 ||
+        champion >= rt->party.champion_count || !c->dungeon)
+        return 0;
+    int db = -1, size = 0;
+    const uint8_t *rec = tk2_v1_dungeon_get_thing_record(c->dungeon, link, &db, nullptr, &size);
+    if (!rec || db != 4 || size < 16) return 0;
+    const Tk2AiDefinition *row = nullptr;
+    if (!tk2_v1_creature_ai_spec_def(rec[4], &row)) row = nullptr;
+    Tk2CreatureStrikeInput in{};
+    in.champion = champion;
+    in.champion_count = rt->party.champion_count;
+    in.hit_points = rt->party.champions[champion].health;
+    in.creature = rec;
+    in.row = row;
+    in.party_x = c->party_x;
+    in.party_y = c->party_y;
+    in.sleeping = rt->control.sleeping;
+    Tk2CreatureStrikeHost host{};
+    host.context = c;
+    host.champion_value = strike_value;
+    host.luck = strike_luck;
+    host.armour = strike_armour;
+    host.wound = strike_wound;
+    host.wake = strike_wake;
+    Tk2CreatureStrikeResult result{};
+    const int dealt = tk2_v1_creature_attacks_player_receipt(&in, &rt->random_seed, &host, &result);
+    return result.valid && !result.refused ? dealt : 0;
+}
 
 uint32_t tk2_runtime_ccm_rand_raw(void *holder) {
     Tk2Runtime *rt = runtime_of(holder);
@@ -133,6 +275,8 @@ int32_t tk2_runtime_ccm_proceed_walking(Tk2CreatureThinkContext *c, int command,
                                         uint32_t tick) {
     if (!c || !slot) return 0;
     switch (command) {
+    case 8:
+    case 38: return attack(c, command);
     case 1:
     case 2:
     case 9: return walk(c, slot, tick);
@@ -313,6 +457,30 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     const Tk2PartyPosition *party = rt->profile->position;
     const uint32_t tick = rt->tick_count;
 
+    auto remove_now = [&]() {
+        uint16_t drops[TK2_DROP_SLOTS] = {};
+        const bool loaded = tk2_v1_creature_drop_slots_loaded(type);
+        for (int i = 0; loaded && i < TK2_DROP_SLOTS; ++i) drops[i] = tk2_v1_creature_drop_slot_word(type, i);
+        Tk2CreatureDeleteResult removal{};
+        const Tk2DropParty at =
+            party ? Tk2DropParty{party->map, party->x, party->y, party->facing} : Tk2DropParty{};
+        return loaded && party &&
+               tk2_v1_delete_creature_record_full_with_context(
+                   &rt->pools, d, &rt->caii, &rt->timers, &rt->random_seed, map, tick, x, y, &at, drops,
+                   type_flags, nullptr, type_class, nullptr, &removal) == 1;
+    };
+    // A creature marked for removal (command 19) when a blow used up its hit
+    // points dies at its next think. Nothing else takes it out: without this
+    // it would stand on with 1 hit point and never die.
+    if (slot->command == 19) {
+        if (!remove_now()) {
+            r.death_failed = 1;
+            return 0;
+        }
+        r.died = 1;
+        return 1;
+    }
+
     if (row->bytes[2] != 255 && slot->damage != 0) {
         r.damaged = 1;
         const uint16_t stored = tk2_v1_dungeon_read_record_u16(d, rec + 6);
@@ -326,20 +494,13 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
         } else {
             tk2_v1_dungeon_write_record_u16(d, rec + 6, 1);
             if (!(tk2_v1_dungeon_read_record_u16(d, rec) & 1)) {
+                // Also its next command: the command loop would otherwise
+                // ask the goal for a new one over the removal mark.
                 slot->command = 19;
+                slot->next_command = 19;
                 r.removing = 1;
             } else {
-                uint16_t drops[TK2_DROP_SLOTS] = {};
-                const bool loaded = tk2_v1_creature_drop_slots_loaded(type);
-                for (int i = 0; loaded && i < TK2_DROP_SLOTS; ++i)
-                    drops[i] = tk2_v1_creature_drop_slot_word(type, i);
-                Tk2CreatureDeleteResult removal{};
-                const Tk2DropParty at = party ? Tk2DropParty{party->map, party->x, party->y, party->facing}
-                                              : Tk2DropParty{};
-                if (loaded && party &&
-                    tk2_v1_delete_creature_record_full(&rt->pools, d, &rt->caii, &rt->timers,
-                                                       &rt->random_seed, map, tick, x, y, &at, drops,
-                                                       &removal) == 1) {
+                if (remove_now()) {
                     r.died = 1;
                     r.hit_points_after = 0;
                     return 1;
@@ -402,6 +563,7 @@ int tk2_runtime_think_body(Tk2Runtime *rt, uint16_t link, const Tk2Timer *timer,
     r.loop_ran = 1;
     const int ok = tk2_v1_ccm_message_loop(&in, &loop);
     r.loop_success = loop.success;
+    r.loop = loop;
     if (ok != 1 || !loop.success) return 0;
     slot->anim_sequence = anim[0];
     slot->anim_frame = anim[1];
@@ -415,5 +577,28 @@ int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, ui
     const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
     const int link = tk2_v1_get_creature_at(d, map, x, y);
     if (link >= 0) tk2_runtime_think_body(rt, (uint16_t)link, timer, map, x, y, nullptr);
+    return 1;
+}
+
+int32_t tk2_runtime_creature_move_timer_handler(void *context, const Tk2Timer *timer, uint16_t,
+                                                Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (!rt || !timer || timer->type != kMoveTimer || !rt->profile || !rt->caii.valid) return 0;
+    Tk2Dungeon *d = rt->profile->dungeon;
+    const uint16_t link = timer->word_b;
+    if (!d || !d->image || link == 0xFFFF || (link >> 10 & 15) != 4) return 0;
+    const int map = tk2_timer_map(*timer), dir = timer->actor & 3;
+    const int tx = timer->word_a & 0xFF, ty = timer->word_a >> 8;
+    const int sx = tx - kDx[dir], sy = ty - kDy[dir];
+    // The creature must still stand where it set out from, and the square it
+    // walks onto must still be free: another creature may have got there
+    // first during the tick between.
+    if (!inside(d, map, sx, sy) || !enterable(d, map, tx, ty)) return 0;
+    const int there = tk2_v1_get_creature_at(d, map, sx, sy);
+    if (there < 0 || ((uint16_t)there & 0x3FFF) != (link & 0x3FFF)) return 0;
+    Tk2MoveResult moved{};
+    tk2_v1_move_record_to(d, there, sx, sy, tx, ty, (map & 0xFF) << 16 | 0x8000, &moved);
+    if (!moved.ok) return 0;
+    tk2_v1_caii_moverec_activation(d, &rt->caii, &rt->timers, map, rt->tick_count, (uint16_t)there, tx, ty);
     return 1;
 }

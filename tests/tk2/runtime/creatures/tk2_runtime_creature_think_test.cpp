@@ -11,6 +11,7 @@
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -342,4 +343,122 @@ TEST(Tk2RuntimeCreatureThink, AnAttackGoalKeepsTheCreatureThinking) {
     Tk2Timer next{};
     EXPECT_EQ(tk2_v1_source_timer_peek_ticket(&g_tk2_runtime.timers, t.slot().ticket, &next), 1);
     tk2_v1_asset_loader_free(&melee);
+}
+
+namespace {
+
+// Type 9 (the field's creatures) as a melee creature whose blows always
+// land (kind 8) with attack power 40.
+struct MeleeTable {
+    std::vector<uint8_t> bytes;
+    Tk2GdatLoader l{};
+    MeleeTable() {
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_word(15, 9, 5, 50);
+        g.add_word(15, 9, 1, 0);
+        g.add_word(25, 50, 4, 1);
+        g.add_word(25, 50, 6, 40);
+        g.add_word(25, 50, 14, 1);
+        g.add_word(25, 50, 28, 8);
+        bytes = g.bytes();
+        EXPECT_EQ(tk2_v1_asset_loader_init(&l, bytes.data(), bytes.size()), 0);
+        EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&l), 256);
+    }
+    ~MeleeTable() {
+        tk2_v1_asset_loader_free(&l);
+        tk2_v1_creature_reset_ai_table();
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeCreatureThink, StrikingTheParty) {
+    struct Case {
+        const char *name;
+        int command, creature_x, facing, party_map;
+        int answer, wounded;
+    } cases[] = {
+        {"command 8 facing the party", 8, 5, 1, 0, 1, 1},
+        {"command 38 facing the party", 38, 5, 1, 0, 1, 1},
+        {"facing away: evaluated, out of reach, turning", 8, 5, 3, 0, 1, 0},
+        {"two squares away", 8, 4, 1, 0, 0, 0},
+        {"the party on another map", 8, 5, 1, 1, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Field f({{c.creature_x, 1}});
+        MeleeTable table;
+        uint8_t *rec = tk2_v1_dungeon_get_thing_record(f.loaded->get(), f.ctx.link, nullptr, nullptr, nullptr);
+        ASSERT_NE(rec, nullptr);
+        rec[15] = (uint8_t)((rec[15] & ~3) | c.facing);
+        f.ctx.party_map = c.party_map;
+        Tk2PartyState &party = g_tk2_runtime.party;
+        party.champion_count = 2;
+        for (int i = 0; i < 2; ++i) {
+            party.champions[i].health = 60;
+            party.champions[i].cell = (uint8_t)i;
+        }
+        g_tk2_runtime.random_seed = 77;
+        Tk2CaiiSlot slot{};
+        EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, c.command, &slot, 500), c.answer);
+        const int pending = party.champions[0].pending_damage + party.champions[1].pending_damage;
+        EXPECT_EQ(pending > 0, c.wounded == 1);
+        EXPECT_EQ(f.ctx.attacks, c.wounded);
+        if (c.wounded) EXPECT_TRUE(party.champions[0].flags & 0x800 || party.champions[1].flags & 0x800);
+        // Health itself is left to the party's own step.
+        EXPECT_EQ(party.champions[0].health, 60);
+        EXPECT_EQ(f.q->count, 0u);
+        if (c.facing == 3 && c.creature_x == 5 && c.party_map == 0) {
+            // Facing away, it turns a quarter, then to the party, then strikes.
+            EXPECT_TRUE((rec[15] & 3) == 0 || (rec[15] & 3) == 2);
+            EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 8, &slot, 501), 1);
+            EXPECT_EQ(rec[15] & 3, 1);
+            EXPECT_EQ(tk2_runtime_ccm_proceed_walking(&f.ctx, 8, &slot, 502), 1);
+            EXPECT_EQ(f.ctx.attacks, 1);
+        }
+    }
+}
+
+TEST(Tk2RuntimeCreatureThink, MoveTimersCarryTheCreature) {
+    // The walk from (2, 1) eastwards queues its move timer; the timer moves
+    // the creature unless a creature stands on the target by then, or the
+    // creature is no longer where it set out from.
+    enum Twist { kNone, kTaken, kGone, kOtherType };
+    for (Twist twist : {kNone, kTaken, kGone, kOtherType}) {
+        SCOPED_TRACE(twist);
+        Thinker t(10, false, true);
+        Tk2CreatureThinkContext c{};
+        c.runtime = &g_tk2_runtime;
+        c.dungeon = t.loaded->get();
+        c.timers = &g_tk2_runtime.timers;
+        c.link = t.link;
+        c.map = 0, c.x = 2, c.y = 1;
+        Tk2CaiiSlot &slot = t.slot();
+        slot.facing = 1;
+        ASSERT_EQ(tk2_runtime_ccm_proceed_walking(&c, 1, &slot, 10), -2);
+        Tk2Timer move{};
+        uint16_t source = 0;
+        ASSERT_EQ(tk2_v1_source_timer_pop_due(&g_tk2_runtime.timers, 11, &move, &source), 0);
+        Tk2Dungeon *d = t.loaded->get();
+        if (twist == kTaken) {
+            Tk2MoveResult m{};
+            tk2_v1_move_record_to(d, t.link, 2, 1, 3, 1, 0x8000, &m);  // (3, 1) is taken
+            ASSERT_TRUE(m.ok);
+        }
+        if (twist == kGone) {
+            Tk2MoveResult m{};
+            tk2_v1_move_record_to(d, t.link, 2, 1, 5, 1, 0x8000, &m);
+            ASSERT_TRUE(m.ok);
+        }
+        if (twist == kOtherType) move.type = 61;
+        const int before = tk2_v1_get_creature_at(d, 0, 3, 1);
+        const int32_t answer = tk2_runtime_creature_move_timer_handler(&g_tk2_runtime, &move, 0, nullptr);
+        EXPECT_EQ(answer, twist == kNone ? 1 : 0);
+        if (twist == kNone) {
+            EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 2, 1), -1);
+            EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1) & 0x3FFF, t.link & 0x3FFF);
+        } else {
+            EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1), before);
+        }
+    }
 }
