@@ -49,6 +49,21 @@ int asset_out_file_commit(AssetOutFile *out);
 // Closes and removes the temporary file; safe to call more than once.
 void asset_out_file_abort(AssetOutFile *out);
 
+// Gives the regular file at `path` (a symbolic link is followed) the second
+// name `keep`, replacing what held that name, and leaves `path` alone: the
+// backup a writer keeps of the file it is about to replace by a rename. A
+// hard link is made under a temporary name beside `keep` and renamed over
+// it, so `keep` names either its old file or the whole current one. The link
+// writes no bytes and syncs nothing: the file was synced when it was written,
+// and the folder sync of the replace that follows (FSP_ReplaceFile, a durable
+// commit) makes this name last as well when `keep` lies in the same folder.
+// Where the file cannot be linked (a file system without hard links, another
+// volume), a copy written through a temporary file and synced before it
+// takes the name, as a durable commit writes it. 1 when `keep` names the
+// file; 0 for a null or empty name, nothing regular at `path`, or a failure,
+// with both names as they were and no temporary name left.
+int asset_keep_previous_file(const char *path, const char *keep);
+
 // Steps of a write through a temporary file, for tests that make one fail.
 // While a hook is installed every step asks it first, with the destination;
 // a non-zero answer fails the step as the system would have. The read-back
@@ -61,6 +76,9 @@ enum : int {
     ASSET_OUT_STEP_CLOSE = 4,
     ASSET_OUT_STEP_READ_BACK = 5,
     ASSET_OUT_STEP_RENAME = 6,
+    // Asked by asset_keep_previous_file with the name it keeps the file as;
+    // a failure takes the copy, as a file system without links does.
+    ASSET_OUT_STEP_LINK = 7,
 };
 typedef int (*AssetOutFileFaultHook)(int step, const char *dest);
 void asset_out_file_set_fault_hook(AssetOutFileFaultHook hook);

@@ -1,9 +1,5 @@
 #include "rqz_v1_fmtowns_user_save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,32 +228,6 @@ bool rewrite_image(const RqzV1Runtime &rt, const RqzV1FmtownsUserSave &lay, std:
     return true;
 }
 
-// The backup takes the current save as a second name, linked under a
-// temporary name and renamed over the old backup. A save written here
-// reached the disk before it took its name, so nothing is copied or synced,
-// and the folder sync that makes the new save's name last (the backup lies
-// in the same folder) makes this name last too: a quick save pays for one
-// file sync and one folder sync instead of two of each. The save is then
-// replaced by a rename, never rewritten in place, so the backup keeps the
-// previous bytes. Where the file system has no hard links, a synced copy.
-bool keep_as_backup(const char *path, const char *backup) {
-    char temp[1024 + 48];
-    for (unsigned n = 0; n < 100; ++n) {
-        const int len =
-            std::snprintf(temp, sizeof temp, "%s.tmp.%ld.%u", backup, (long)::getpid(), n);
-        if (len < 0 || (size_t)len >= sizeof temp) return false;
-        // A save reached through a symbolic link is kept as the file it names.
-        if (::linkat(AT_FDCWD, path, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST) continue;
-            return rqz_v1_fmtowns_game_copy_file(path, backup) == 1;
-        }
-        if (std::rename(temp, backup) == 0) return true;
-        ::unlink(temp);
-        return false;
-    }
-    return false;
-}
-
 // Writes the whole image through a temporary file that reaches the disk
 // before the rename, which is made lasting by a sync of the folder; with a
 // backup path, the old file is kept there once the temporary file is
@@ -269,7 +239,10 @@ bool write_durable(const char *path, const std::vector<uint8_t> &img, const char
         asset_out_file_abort(&out);
         return false;
     }
-    if (backup && !keep_as_backup(path, backup)) {
+    // The backup is a second name for the current save, made before the save
+    // is replaced by a rename, never rewritten in place, so it keeps the
+    // previous bytes; the commit's one folder sync makes both names last.
+    if (backup && !asset_keep_previous_file(path, backup)) {
         asset_out_file_abort(&out);
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -164,4 +165,59 @@ void asset_out_file_abort(AssetOutFile *out) {
     }
     if (out->temp[0]) ::unlink(out->temp);
     out->temp[0] = '\0';
+}
+
+namespace {
+
+// A durable copy of the regular file at `path` to `keep`, read in blocks so
+// that a large file never needs its size in memory.
+int copy_durable(const char *path, const char *keep) {
+    FILE *in = asset_open_regular_file(path);
+    if (!in) return 0;
+    AssetOutFile out;
+    if (!asset_out_file_open_ex(&out, keep, 0644, 1)) {
+        std::fclose(in);
+        return 0;
+    }
+    static constexpr size_t kBlock = 64 * 1024;
+    uint8_t *block = static_cast<uint8_t *>(std::malloc(kBlock));
+    bool ok = block != nullptr;
+    while (ok) {
+        const size_t n = std::fread(block, 1, kBlock, in);
+        if (n > 0 && !asset_out_file_write(&out, block, n)) ok = false;
+        if (n < kBlock) break;
+    }
+    if (std::ferror(in)) ok = false;
+    std::fclose(in);
+    std::free(block);
+    if (!ok) {
+        asset_out_file_abort(&out);
+        return 0;
+    }
+    return asset_out_file_commit(&out);
+}
+
+}  // namespace
+
+int asset_keep_previous_file(const char *path, const char *keep) {
+    if (!path || !path[0] || !keep || !keep[0]) return 0;
+    struct stat st;
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (asset_out_file_fault(ASSET_OUT_STEP_LINK, keep)) return copy_durable(path, keep);
+    char temp[4096 + 48];
+    for (unsigned n = 0; n < 100; ++n) {
+        const int len =
+            std::snprintf(temp, sizeof temp, "%s.tmp.%ld.%u", keep, (long)::getpid(), n);
+        if (len < 0 || (size_t)len >= sizeof temp) return 0;
+        if (::linkat(AT_FDCWD, path, AT_FDCWD, temp, AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return copy_durable(path, keep);
+        }
+        const bool renamed = std::rename(temp, keep) == 0;
+        // A rename between two names of one file does nothing and leaves the
+        // temporary name; after a real rename there is nothing to remove.
+        ::unlink(temp);
+        return renamed ? 1 : 0;
+    }
+    return 0;
 }

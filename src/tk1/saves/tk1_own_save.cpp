@@ -43,22 +43,6 @@ bool write_all(int fd, const uint8_t *bytes, size_t size) {
     return true;
 }
 
-// A second name for the current file: a hard link, or a synced copy where
-// the file system has none.
-bool keep_previous(const char *path, const char *keep) {
-    ::unlink(keep);
-    if (::link(path, keep) == 0) return true;
-    uint8_t *bytes = nullptr;
-    size_t size = 0;
-    if (!asset_read_regular_file(path, 0, (size_t)-1 / 2, &bytes, &size)) return false;
-    int fd = ::open(keep, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && write_all(fd, bytes, size) && ::fsync(fd) == 0;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    std::free(bytes);
-    if (!ok) ::unlink(keep);
-    return ok;
-}
-
 }  // namespace
 
 const char *TK1_SaveLoadErrorString(int code) {
@@ -221,7 +205,7 @@ int tk1_save_write_file_keeping(const char *path, const char *backup, const uint
     // The previous file gets a second name first, so that the moment the new
     // file takes its place the backup already holds it.
     bool had_previous = ok && backup && ::access(path, F_OK) == 0;
-    if (had_previous && !keep_previous(path, keep)) ok = false;
+    if (had_previous && !asset_keep_previous_file(path, keep)) ok = false;
     if (ok && (fault == TK1_SAVE_FAULT_RENAME || !FSP_ReplaceFile(temp, path))) ok = false;
     if (!ok) {
         ::unlink(temp);
