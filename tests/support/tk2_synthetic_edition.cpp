@@ -525,11 +525,10 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     for (int c = 0; c < 4; ++c) {
         static const char *const names[4] = {"ALMER", "BRISK", "CORVA", "DELL"};
         g.add_text(22, (uint8_t)c, 0, names[c]);
+        // The block's words are in the file's byte order, as every other
+        // record of a big-endian edition.
         std::vector<uint8_t> block(52);
-        auto word = [&](int i, int v) {
-            block[2 * (size_t)i] = (uint8_t)v;
-            block[2 * (size_t)i + 1] = (uint8_t)(v >> 8);
-        };
+        auto word = [&](int i, int v) { put16(block, 2 * (size_t)i, (uint32_t)v, big); };
         word(0, 40 + c);
         word(1, 30 + c);
         word(2, 10 + c);
