@@ -165,7 +165,7 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
 }
 
 // Every form of the synthetic edition whose new game commits at once or on
-// a recruit starts it at the dungeon's start square. The start faces north:
+// a recruit starts it at the dungeon's start square and draws its frame. The start faces north:
 // no entrance teleporter lies beside the synthetic start, and the new
 // game's party takes the facing its arrival gives (0 without one), as the
 // original does.
@@ -211,6 +211,11 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         EXPECT_EQ(field(line, "map"), "0") << line;
         EXPECT_EQ(field(line, "party"), start) << line;
         EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+        // Its first dungeon frame is drawn whole from the form's own
+        // pictures.
+        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
+        EXPECT_EQ(field(line, "tk2RealAssets"), "1") << line;
+        EXPECT_EQ(field(line, "tk2FallbackDraws"), "0") << line;
     }
 }
 

@@ -596,9 +596,15 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
         }
         tk2_add_frame_graphics(g, version, rows);
     } else {
-        std::vector<Tk2RectRow> rows = scene_rects;
-        rows.insert(rows.end(), startup_rects.begin(), startup_rects.end());
-        g.add({1, 0, 4, 0}, tk2_rect_table(rows, big));
+        tk2_add_frame_graphics(g, version, startup_rects, true);
+        // The Amiga interface holds the creature animation table among the
+        // tables its running game checks for: one still frame, where every
+        // creature's animation starts, and the table's 84-byte index.
+        if (towns) {
+            std::vector<uint8_t> table(4 + 88, 0);
+            put_le16(table, 4, 84);
+            g.add({1, 0, 6, 0}, table);
+        }
     }
     return g.bytes();
 }
