@@ -106,13 +106,6 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
     }
 }
 
-std::string field(const std::string &line, const std::string &name) {
-    const size_t at = line.find(" " + name + "=");
-    if (at == std::string::npos) return "";
-    const size_t from = at + name.size() + 2;
-    return line.substr(from, line.find(' ', from) - from);
-}
-
 // The DOS edition recruits its first champion itself: the new-game click
 // commits a game with one champion on the start map, which the script's
 // frames tick; two runs are the same game.
@@ -137,22 +130,22 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
         ASSERT_NE(at, std::string::npos) << all;
         const std::string line = all.substr(at, all.find('\n', at) - at);
-        EXPECT_EQ(field(line, "gameId"), "tk2") << line;
-        EXPECT_EQ(field(line, "levelLoaded"), "1") << line;
-        EXPECT_EQ(field(line, "champions"), "1") << line;
-        EXPECT_EQ(field(line, "map"), "0") << line;
-        EXPECT_EQ(field(line, "party").substr(0, 4),
+        EXPECT_EQ(gktest::boot_probe_field(line, "gameId"), "tk2") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "levelLoaded"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "champions"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "party").substr(0, 4),
                   std::to_string(places.start_x) + "," + std::to_string(places.start_y) + ",")
             << line;
-        EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+        EXPECT_GT(std::atoi(gktest::boot_probe_field(line, "runtimeTick").c_str()), 0) << line;
         // The running game's frame is drawn whole from the edition's own
         // pictures, with no stand-in draw.
-        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
-        EXPECT_EQ(field(line, "tk2RealAssets"), "1") << line;
-        EXPECT_EQ(field(line, "tk2NoCoreFallbacks"), "1") << line;
-        EXPECT_EQ(field(line, "tk2FallbackDraws"), "0") << line;
-        sessions[run] = field(line, "tk2Session");
-        checks[run] = field(line, "tk2FrameCheck");
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2RealAssets"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2NoCoreFallbacks"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FallbackDraws"), "0") << line;
+        sessions[run] = gktest::boot_probe_field(line, "tk2Session");
+        checks[run] = gktest::boot_probe_field(line, "tk2FrameCheck");
         EXPECT_NE(sessions[run], "") << line;
         EXPECT_NE(sessions[run], "0") << line;
         EXPECT_NE(checks[run], "") << line;
@@ -207,15 +200,15 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
         ASSERT_NE(at, std::string::npos) << all;
         const std::string line = all.substr(at, all.find('\n', at) - at);
-        EXPECT_EQ(field(line, "levelLoaded"), "1") << line;
-        EXPECT_EQ(field(line, "map"), "0") << line;
-        EXPECT_EQ(field(line, "party"), start) << line;
-        EXPECT_GT(std::atoi(field(line, "runtimeTick").c_str()), 0) << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "levelLoaded"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "party"), start) << line;
+        EXPECT_GT(std::atoi(gktest::boot_probe_field(line, "runtimeTick").c_str()), 0) << line;
         // Its first dungeon frame is drawn whole from the form's own
         // pictures.
-        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
-        EXPECT_EQ(field(line, "tk2RealAssets"), "1") << line;
-        EXPECT_EQ(field(line, "tk2FallbackDraws"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2RealAssets"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FallbackDraws"), "0") << line;
     }
 }
 
@@ -248,12 +241,13 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
         ASSERT_NE(at, std::string::npos) << all;
         const std::string line = all.substr(at, all.find('\n', at) - at);
-        EXPECT_EQ(field(line, "startupActive"), "0") << line;
-        EXPECT_EQ(field(line, "map"), "0") << line;
-        EXPECT_EQ(field(line, "party"), saved) << line;
-        EXPECT_EQ(field(line, "runtimeTick"), "1520") << "the save's tick 1500 and 20 more";
-        EXPECT_EQ(field(line, "tk2FrameAccepted"), "1") << line;
-        sessions[run] = field(line, "tk2Session");
+        EXPECT_EQ(gktest::boot_probe_field(line, "startupActive"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "party"), saved) << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "runtimeTick"), "1520")
+            << "the save's tick 1500 and 20 more";
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
+        sessions[run] = gktest::boot_probe_field(line, "tk2Session");
         EXPECT_NE(sessions[run], "0") << line;
     }
     EXPECT_EQ(sessions[0], sessions[1]);
@@ -286,8 +280,8 @@ TEST(Tk2BootProbeProgram, TheDosNewGameWalksDownTheStairs) {
     const size_t at_line = all.find("GLIMMERAK BOOT PROBE READY: ");
     ASSERT_NE(at_line, std::string::npos) << all;
     const std::string line = all.substr(at_line, all.find('\n', at_line) - at_line);
-    EXPECT_EQ(field(line, "map"), "1") << line;
-    EXPECT_EQ(field(line, "party"), party) << line;
+    EXPECT_EQ(gktest::boot_probe_field(line, "map"), "1") << line;
+    EXPECT_EQ(gktest::boot_probe_field(line, "party"), party) << line;
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ std::vector<uint8_t> font() {
 
 }  // namespace
 
-bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version, const std::vector<Tk2RectRow> &more_rects,
-                            bool big_endian) {
+bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
+                            const std::vector<Tk2RectRow> &more_rects, bool big_endian) {
     if (version != 4 && version != 5) return false;
     Tk2SceneGraphics scene;
     scene.version = version;

@@ -25,6 +25,7 @@ class Tk2GraphicsWriter;
 // written in the file's byte order (`big_endian` for the Macintosh and
 // Amiga forms).
 bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
-                            const std::vector<Tk2RectRow> &more_rects = {}, bool big_endian = false);
+                            const std::vector<Tk2RectRow> &more_rects = {},
+                            bool big_endian = false);
 
 }  // namespace gktest

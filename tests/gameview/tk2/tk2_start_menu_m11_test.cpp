@@ -249,7 +249,8 @@ TEST_F(Tk2StartMenuView, TheFmTownsAndAmigaMenuScreensFollowTheTitle) {
     struct Case {
         const char *rel;
         int screen, starts;
-    } cases[] = {{"dos", 0, 0}, {"fmtowns", 1, 1}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 1, 1}};
+    } cases[] = {
+        {"dos", 0, 0}, {"fmtowns", 1, 1}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 1, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rel);
         ASSERT_TRUE(start(c.rel));
