@@ -76,15 +76,11 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
     struct Case {
         const char *name;
         std::string folder;
-        const char *refusal;  // null: none
     } cases[] = {
-        {"FM Towns disc's files", dir.file("ed/fmtowns"), nullptr},
+        {"FM Towns disc's files", dir.file("ed/fmtowns")},
         // The Macintosh game is prepared and waits in the start area like
-        // the FM Towns one; the Amiga edition commits its first champion at
-        // once, and that choice is still refused over its dungeon.
-        {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), nullptr},
-        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
-         "glimmerak: tk2 new game: NEW GAME NOT COMMITTED\n"},
+        // the FM Towns one.
+        {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,14 +90,11 @@ TEST(Tk2BootProbeProgram, TheNewGameClickReachesTheNewGame) {
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;
-        // None of them has a button to click: the confirm key stands in,
-        // and the start-up takes it also when the new game is refused.
+        // Neither has a button to click: the confirm key stands in.
         EXPECT_NE(all.find("glimmerak: game-action game=tk2 tick=native input=accept result=1"),
                   std::string::npos)
             << all;
-        EXPECT_EQ(r.err.find("glimmerak: tk2 new game: ") != std::string::npos, c.refusal != nullptr)
-            << r.err;
-        if (c.refusal) EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("glimmerak: tk2 new game: "), std::string::npos) << r.err;
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
         ASSERT_NE(at, std::string::npos) << all;
         const std::string line = all.substr(at, all.find('\n', at) - at);
@@ -165,7 +158,7 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
 }
 
 // Every form of the synthetic edition whose new game commits at once or on
-// a recruit starts it at the dungeon's start square. The start faces north:
+// a recruit starts it at the dungeon's start square and draws its frame. The start faces north:
 // no entrance teleporter lies beside the synthetic start, and the new
 // game's party takes the facing its arrival gives (0 without one), as the
 // original does.
@@ -190,6 +183,10 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
         {"FM Towns disc's files", dir.file("ed/fmtowns"), towns},
         {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
+        // The Macintosh game waits at the mirrors as the FM Towns one; the
+        // Amiga one recruits its first champion itself as the DOS one.
+        {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), towns},
+        {"Amiga installer", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), dos},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,6 +204,11 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
         EXPECT_EQ(gktest::boot_probe_field(line, "party"), start) << line;
         EXPECT_GT(std::atoi(gktest::boot_probe_field(line, "runtimeTick").c_str()), 0) << line;
+        // Its first dungeon frame is drawn whole from the form's own
+        // pictures.
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2RealAssets"), "1") << line;
+        EXPECT_EQ(gktest::boot_probe_field(line, "tk2FallbackDraws"), "0") << line;
     }
 }
 
@@ -242,7 +244,8 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
         EXPECT_EQ(gktest::boot_probe_field(line, "startupActive"), "0") << line;
         EXPECT_EQ(gktest::boot_probe_field(line, "map"), "0") << line;
         EXPECT_EQ(gktest::boot_probe_field(line, "party"), saved) << line;
-        EXPECT_EQ(gktest::boot_probe_field(line, "runtimeTick"), "1520") << "the save's tick 1500 and 20 more";
+        EXPECT_EQ(gktest::boot_probe_field(line, "runtimeTick"), "1520")
+            << "the save's tick 1500 and 20 more";
         EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
         sessions[run] = gktest::boot_probe_field(line, "tk2Session");
         EXPECT_NE(sessions[run], "0") << line;

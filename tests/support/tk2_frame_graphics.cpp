@@ -21,7 +21,8 @@ std::vector<uint8_t> font() {
 
 }  // namespace
 
-bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version, const std::vector<Tk2RectRow> &more_rects) {
+bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
+                            const std::vector<Tk2RectRow> &more_rects, bool big_endian) {
     if (version != 4 && version != 5) return false;
     Tk2SceneGraphics scene;
     scene.version = version;
@@ -35,7 +36,7 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version, const std::vector
     std::vector<Tk2RectRow> rows = scene.rect_rows();
     for (const Tk2RectRow &r : hud.rect_rows()) rows.push_back(r);
     rows.insert(rows.end(), more_rects.begin(), more_rects.end());
-    g.add({1, 0, 4, 0}, tk2_rect_table(rows, false));
+    g.add({1, 0, 4, 0}, tk2_rect_table(rows, big_endian));
     g.add({1, 0, 7, 0}, font());
     scene.write_parts(g, {0, 1, 2, 3});
     hud.write_parts(g);

@@ -21,8 +21,11 @@ class Tk2GraphicsWriter;
 
 // Version 5 (DOS, little-endian) or 4 (FM Towns); false for any other.
 // A file has one rect table: rects the edition needs besides the frame's
-// come in `more_rects` (none may repeat the frame's numbers).
+// come in `more_rects` (none may repeat the frame's numbers). The table is
+// written in the file's byte order (`big_endian` for the Macintosh and
+// Amiga forms).
 bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
-                            const std::vector<Tk2RectRow> &more_rects = {});
+                            const std::vector<Tk2RectRow> &more_rects = {},
+                            bool big_endian = false);
 
 }  // namespace gktest

@@ -540,11 +540,10 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     for (int c = 0; c < 4; ++c) {
         static const char *const names[4] = {"ALMER", "BRISK", "CORVA", "DELL"};
         g.add_text(22, (uint8_t)c, 0, names[c]);
+        // The block's words are in the file's byte order, as every other
+        // record of a big-endian edition.
         std::vector<uint8_t> block(52);
-        auto word = [&](int i, int v) {
-            block[2 * (size_t)i] = (uint8_t)v;
-            block[2 * (size_t)i + 1] = (uint8_t)(v >> 8);
-        };
+        auto word = [&](int i, int v) { put16(block, 2 * (size_t)i, (uint32_t)v, big); };
         word(0, 40 + c);
         word(1, 30 + c);
         word(2, 10 + c);
@@ -612,9 +611,15 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
         }
         tk2_add_frame_graphics(g, version, rows);
     } else {
-        std::vector<Tk2RectRow> rows = scene_rects;
-        rows.insert(rows.end(), startup_rects.begin(), startup_rects.end());
-        g.add({1, 0, 4, 0}, tk2_rect_table(rows, big));
+        tk2_add_frame_graphics(g, version, startup_rects, true);
+        // The Amiga interface holds the creature animation table among the
+        // tables its running game checks for: one still frame, where every
+        // creature's animation starts, and the table's 84-byte index.
+        if (towns) {
+            std::vector<uint8_t> table(4 + 88, 0);
+            put_le16(table, 4, 84);
+            g.add({1, 0, 6, 0}, table);
+        }
     }
     return g.bytes();
 }

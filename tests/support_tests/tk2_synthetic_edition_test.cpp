@@ -17,6 +17,8 @@
 #include "tk2_suppress_reader.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_fmtowns_disc.h"
+#include "tk2_v1_gdat.h"
+#include "tk2_v1_gdat_query.h"
 #include "tk2_v1_save_masks.h"
 
 namespace {
@@ -280,6 +282,35 @@ TEST(Tk2EditionDungeon, TheDosDungeonHasTheKnownG1Totals) {
     EXPECT_EQ(texts, (std::vector<std::string>{"A KEY LIES BELOW.", "REST HERE.", "SEEK THE TOWER.",
                                                "THE STORM COMES.", "THE WAY IS OPEN.", "TURN BACK.",
                                                "WELCOME TRAVELLER."}));
+}
+
+// Every form's champions revive with the values written for them: the
+// revival block's words are in the graphics file's byte order, so the
+// big-endian forms' first champion has the DOS one's hit points (read the
+// other way round, they pass every limit and no recruit is admitted).
+TEST(Tk2EditionGraphics, EveryFormsChampionsReviveWithTheirWrittenValues) {
+    const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
+    const struct {
+        const char *name;
+        const std::vector<uint8_t> *file;
+    } forms[] = {{"DOS", &f.dos_graphics},
+                 {"FM Towns", &f.towns_graphics},
+                 {"Macintosh", &f.mac_graphics},
+                 {"Amiga", &f.amiga_graphics}};
+    for (const auto &form : forms) {
+        SCOPED_TRACE(form.name);
+        Tk2GdatLoader l{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&l, form.file->data(), form.file->size()), 0);
+        for (int c = 0; c < 4; ++c) {
+            Tk2ChampionReviveData r{};
+            EXPECT_EQ(tk2_v1_asset_champion_revive_data(&l, c, &r), 1) << c;
+            EXPECT_EQ(r.word0, 40 + c);
+            EXPECT_EQ(r.word1, 30 + c);
+            EXPECT_EQ(r.word2, 10 + c);
+            EXPECT_EQ(r.words_10_to_25[0], (10 + c) % 3);
+        }
+        tk2_v1_asset_loader_free(&l);
+    }
 }
 
 TEST(Tk2EditionDungeon, EveryMapHoldsRecordsAndMapZeroIsOutdoors) {

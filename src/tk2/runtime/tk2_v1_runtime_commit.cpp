@@ -12,6 +12,7 @@
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_map_queries.h"
+#include "tk2_v1_music.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_mechanisms.h"
@@ -218,6 +219,11 @@ void tk2_v1_runtime_tick(void *) {
         rt.scene.refresh_request = 0;
         tk2_runtime_refresh_gdat_scene_control(&rt);
     }
+    // The CD track the map's music queued is handed to the host once; the
+    // host's player reads the track from the disc itself.
+    Tk2CddaRequest cd{};
+    if (tk2_v1_sound_flush_cdda(&cd) && cd.ok && rt.cd_play)
+        rt.cd_play(rt.cd_context, (int)cd.track, (int)cd.loop, 0);
     if (rt.outdoor && rt.weather_chain_started) set_time_of_day(rt);
 }
 

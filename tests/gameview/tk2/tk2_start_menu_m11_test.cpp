@@ -243,13 +243,14 @@ TEST_F(Tk2StartMenuView, TheCreditsBoxShowsTheCreditsAndTheSkipBoxLeavesThem) {
 // The FM Towns and Amiga editions put up their menu screen once their
 // title animation has played (not while it plays, and never the DOS
 // edition); its new-game button (rect 407) is the script's and the
-// pointer's, and asks for the new game as the confirm key does (the Amiga
-// edition's is not prepared, and its menu screen stays).
+// pointer's, and asks for the new game as the confirm key does: the FM
+// Towns game waits at the mirrors, the Amiga one recruits at once.
 TEST_F(Tk2StartMenuView, TheFmTownsAndAmigaMenuScreensFollowTheTitle) {
     struct Case {
         const char *rel;
         int screen, starts;
-    } cases[] = {{"dos", 0, 0}, {"fmtowns", 1, 1}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 1, 0}};
+    } cases[] = {
+        {"dos", 0, 0}, {"fmtowns", 1, 1}, {"amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", 1, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rel);
         ASSERT_TRUE(start(c.rel));

@@ -13,6 +13,8 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_music.h"
+#include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -312,4 +314,49 @@ TEST(Tk2RuntimeCommit, ADeadCreatureLeavesItsPossessionsAndDrops) {
     }
     EXPECT_EQ(cloaks, 1);
     EXPECT_EQ(coins, 1);
+}
+
+namespace {
+
+struct CdCall {
+    void *context;
+    int track, loop, count;
+};
+CdCall g_cd_call{};
+
+void note_cd_play(void *context, int track, int loop, int) {
+    g_cd_call = {context, track, loop, g_cd_call.count + 1};
+}
+
+}  // namespace
+
+// A CD track the map's music queued reaches the host's CD player on the
+// next tick, once; nothing queued, nothing played; without a player the
+// request is dropped, not kept for a later one.
+TEST(Tk2RuntimeCommit, AQueuedCdTrackIsPlayedOnceByTheNextTick) {
+    NewGame g;
+    ASSERT_TRUE(g.ok);
+    ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+    int host = 0;
+    g_cd_call = CdCall{};
+    tk2_v1_runtime_set_cdda_callback(note_cd_play, nullptr, &host);
+    const uint8_t pcm[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g_cd_call.count, 0) << "nothing queued";
+    ASSERT_EQ(tk2_v1_sound_queue_cdda(pcm, sizeof pcm, 5, 1, 1, nullptr), 1);
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g_cd_call.count, 1);
+    EXPECT_EQ(g_cd_call.context, &host);
+    EXPECT_EQ(g_cd_call.track, 5);
+    EXPECT_EQ(g_cd_call.loop, 1);
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g_cd_call.count, 1) << "handed over once";
+
+    tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
+    ASSERT_EQ(tk2_v1_sound_queue_cdda(pcm, sizeof pcm, 6, 0, 1, nullptr), 1);
+    tk2_v1_runtime_tick(nullptr);
+    tk2_v1_runtime_set_cdda_callback(note_cd_play, nullptr, &host);
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g_cd_call.count, 1) << "a request with no player to take it is not kept";
+    tk2_v1_sound_release_cdda();
 }
