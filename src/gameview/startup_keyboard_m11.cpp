@@ -57,8 +57,10 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
         *decided = 1;
         return 0;
     }
-    // The FM Towns game entrance and the start-up keyboard dispatcher answer
-    // through title B's start-up layer, which is not built yet.
+    // The start-up front (title, entrance and its doors) took its keys at
+    // the top and the Amiga entrance above. The FM Towns editions open no
+    // entrance: their game goes from the switch screens straight into the
+    // runtime, so nothing of theirs waits for a key here.
     return 0;
 }
 

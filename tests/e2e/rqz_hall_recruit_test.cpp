@@ -1,16 +1,18 @@
 // Title B's hall of champions through the test build of the program, on
-// the synthetic Atari ST edition: after the start-up hands over, the party
-// of a new game walks to the hall's first mirror, a click on the mirror
-// offers its champion (HALDOR), a click on resurrect takes him into the
-// party, and his inventory opens. The action lines (--debug) give each
-// click's answer and status, the boot probe the party.
+// the synthetic Atari ST and Amiga 3.1 editions: after the start-up hands
+// over, the party of a new game walks to the hall's first mirror, a click
+// on the mirror offers its champion (HALDOR), a click on resurrect takes
+// him into the party, and his inventory opens. The action lines (--debug)
+// give each click's answer and status, the boot probe the party.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "golden.h"
 #include "png_image.h"
+#include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "test_support.h"
 #include "tk1_entrance.h"
@@ -45,7 +47,8 @@ std::string window_click(int x, int y) {
 }
 
 // The screen point in the middle of the portrait a mirror on the wall
-// ahead shows (the view starts at (48, 33) on the Atari ST editions).
+// ahead shows (the view starts at (48, 33) on the Atari ST and Amiga
+// editions).
 bool mirror_point(int *x, int *y) {
     Tk1V1FrontWallSensor sensor{};
     Tk1V1MirrorRenderReceipt render{};
@@ -66,6 +69,9 @@ protected:
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
         ASSERT_TRUE(
             gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("amiga")));
+        ASSERT_TRUE(
+            gktest::write_file(dir_->file("amiga.txt"), gktest::rqz_amiga31_catalogue_text()));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -80,27 +86,42 @@ protected:
         gktest::Image frame;
     };
 
-    // The start-up played through (as in the live frame's test), then the
-    // script; with the action lines, or without (they bring the debug
-    // overlay into the picture).
-    static Run play(const std::string &after, bool action_lines = true) {
+    // An edition of the hall: its folder, its catalogue and the script
+    // that plays its start-up through to the running game.
+    struct Form {
+        const char *name, *folder, *catalogue, *startup;
+        size_t startup_clicks;  // the start-up's own pointer lines, left out of the results
+    };
+    // The Atari ST start-up as in the live frame's test; the Amiga one
+    // picks language 0 on its language screen, then opens the entrance's
+    // doors.
+    static constexpr Form kAtari{"Atari ST", "edition", "catalogue.txt", "wait109,return,wait60", 0};
+    static constexpr Form kAmiga{"Amiga 3.1", "amiga", "amiga.txt",
+                                 "wait606,click:318:270,wait5,return,wait120", 1};
+
+    // The start-up played through, then the script; with the action lines,
+    // or without (they bring the debug overlay into the picture).
+    static Run play(const Form &form, const std::string &after, bool action_lines = true) {
         gktest::TempDir shots;
         std::vector<std::string> args = {"--game",
                                          "rqz",
                                          "--data-dir",
-                                         dir_->file("edition"),
+                                         dir_->file(form.folder),
                                          "--boot-probe",
                                          "--boot-probe-frames",
                                          "1",
                                          "--script",
-                                         "wait109,return,wait60," + after + ",wait3"};
+                                         std::string(form.startup) + "," + after + ",wait3"};
         if (action_lines) args.push_back("--debug");
         Run run;
         run.r = gktest::run_testbuild(args,
-                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+                                      {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(form.catalogue),
                                        "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
         run.all = run.r.out + run.r.err;
         run.results = pointer_results(run.r.err);
+        run.results.erase(run.results.begin(),
+                          run.results.begin() +
+                              (long)std::min(form.startup_clicks, run.results.size()));
         const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
         return run;
@@ -140,13 +161,18 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
          "1",
          {offered, "130,110 1 MIRROR/RESURRECTED", at + " 0 MIRROR/RESURRECTED"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = play(std::string(kToFirstMirror) + "," + c.script);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
-        EXPECT_EQ(run.results, c.results) << run.r.err;
+    // The Amiga edition's view lies where the Atari ST one does, and the
+    // same point chooses its mirror.
+    for (const Form &form : {kAtari, kAmiga}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(form.name) + ": " + c.name);
+            const Run run = play(form, std::string(kToFirstMirror) + "," + c.script);
+            ASSERT_EQ(run.r.exit_code, 0) << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "1,1,3") << run.all;
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
+            EXPECT_EQ(run.results, c.results) << run.r.err;
+        }
     }
 }
 
@@ -173,7 +199,7 @@ TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Run run = play(c.script, false);
+        const Run run = play(kAtari, c.script, false);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;

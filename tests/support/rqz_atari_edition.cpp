@@ -302,7 +302,8 @@ Bytes rqz_atari_graphics_dat() { return rqz_atari_graphics_file(rqz_atari_graphi
 Bytes rqz_live_frame_legacy_item(int item) {
     Bytes px;
     int w = 0, h = 0;
-    if (live_frame_item_pixels(item, &px, &w, &h)) return legacy_picture_item(w, h, px);
+    if (live_frame_item_pixels(item, &px, &w, &h) || hall_mirror_item_pixels(item, &px, &w, &h))
+        return legacy_picture_item(w, h, px);
     if (item == 17 || item == 40) {
         px = startup_item_pixels(item, &w, &h);
         return legacy_picture_item(w, h, px);

@@ -78,8 +78,9 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool = true);
 // The file as the edition holds it (big-endian, compressed).
 Bytes rqz_synthetic_dungeon_dat();
 // The picture the graphics file holds for a running game's item (floor
-// set 1, wall set 2, the HUD panels, the inventory 17 and the candidate
-// panel 40) in the big-endian legacy picture code; empty for other items.
+// set 1, wall set 2, the HUD panels, the inventory 17, the candidate panel
+// 40, the hall's portraits 26 and mirror frame 346) in the big-endian
+// legacy picture code; empty for other items.
 Bytes rqz_live_frame_legacy_item(int item);
 
 // The two images: "RQZ-A.MSA" with GRAPHICS.DAT and "RQZ-B.ST" with

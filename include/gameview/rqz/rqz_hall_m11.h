@@ -30,6 +30,11 @@ int m11_rqz_install_hall_candidate_pictures(M11GameView *view);
 // as the last party slot with the resurrect, reincarnate and cancel
 // panel). 1 when a candidate was selected; 0 passes the press on.
 int m11_rqz_front_mirror_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons);
+// A click in the dungeon view of an Atari ST or Amiga game (screen
+// coordinates) on the mirror ahead, the inventory and the candidate panel
+// closed: the mirror's champion is offered as above. 1 when a candidate
+// was selected; 0 otherwise.
+int m11_rqz_view_mirror_click(M11GameView *view, int32_t x, int32_t y);
 // The view's party slot `slot` (the candidate just recruited there) added
 // to the runtime's party; the view is mirrored again. 1 when the runtime's
 // party then ends with that champion; 0 when the runtime's party does not

@@ -305,9 +305,9 @@ int open_fmtowns_game(M11GameView *view, int32_t language, bool startup_state) {
     if (startup_state && M11_GameView_GetMusicEnabled(view) &&
         rqz_v1_fmtowns_game_entrance_music_track(&view->rqz.fmtowns_media.game, &track) == 1)
         m11_rqz_dispatch_fmtowns_cdda_track(view, track);
-    // The entrance's doors are drawn by title B's start-up layer, which is
-    // not built yet: the game goes from the switch screens straight into
-    // the runtime, as the editions without an entrance do.
+    // The start-up front (the title, the entrance and its doors) is not
+    // opened for the FM Towns editions: their game goes from the switch
+    // screens straight into the runtime, as a resumed game does.
     view->rqz.title_stage = 0;
     view->rqz.entrance_stage = 0;
     view->rqz.startup_active = 0;

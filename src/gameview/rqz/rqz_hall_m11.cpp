@@ -103,13 +103,20 @@ int m11_rqz_install_hall_candidate_pictures(M11GameView *view) {
 }
 
 int m11_rqz_front_mirror_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
-    if (!(buttons & M11_POINTER_PRIMARY) || view->inventory_open ||
-        view->mirror_candidate_pending || !hall_runtime(view))
-        return 0;
+    if (!(buttons & M11_POINTER_PRIMARY) || !hall_runtime(view)) return 0;
     const int32_t v = view->rqz.boot_profile->variant;
     if (v != 3 && v != 4) return 0;
-    if (!m11_rqz_ensure_hall_world(view)) return 0;
+    return m11_rqz_view_mirror_click(view, x, y);
+}
+
+int m11_rqz_view_mirror_click(M11GameView *view, int32_t x, int32_t y) {
+    if (!view || view->inventory_open || view->mirror_candidate_pending || !hall_runtime(view) ||
+        !m11_rqz_ensure_hall_world(view))
+        return 0;
     m11_sync_rqz_state_from_boot_profile(view);
+    // Every edition's view is hit-tested where it is drawn: the Amiga
+    // editions draw theirs at the same (48, 33) as the Atari ST ones, so a
+    // press taken relative to x 0 would miss the mirror on screen.
     int32_t ox = 0, oy = 0;
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
     int32_t ordinal = -1;

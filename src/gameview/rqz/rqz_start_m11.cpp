@@ -128,6 +128,14 @@ Handoff check_handoff(const M11GameView *view, int32_t variant, bool resume) {
     const RqzV1BootProfile *profile = rqz.boot_profile;
     const uint32_t profile_hash = profile ? profile->startup_handoff_hash : 0;
     Handoff h{true, false, "source-verified", "none", 0, nullptr};
+    // A resumed Amiga 3.1 game skips the title, language screen and
+    // entrance whose flags the plain start checks: like the Atari ST ones
+    // it stands on the launch's own hand-off of the verified graphics and
+    // dungeon, or no save would ever load on these editions.
+    if (resume && (variant == 11 || variant == 12)) {
+        return {profile_hash != 0, false, variant == 11 ? "rqz-amiga-a31e" : "rqz-amiga-a31m",
+                "a31-f0435-resume", profile_hash, "glimmerak: RQZ Amiga resume handoff rejected\n"};
+    }
     switch (variant) {
     case 3:
     case 4:

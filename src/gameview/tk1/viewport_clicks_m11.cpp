@@ -10,6 +10,7 @@
 #include "hall_mirror_m11.h"
 #include "leader_hand_m11.h"
 #include "ornament_cache_m11.h"
+#include "rqz_hall_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_coord_tables.h"
 #include "tk1_current_map.h"
@@ -201,7 +202,11 @@ int after_piles(M11GameView *view, const Front &f, int32_t x, int32_t y) {
 }  // namespace
 
 int m11_process_v1_c080_click(M11GameView *view, int32_t x, int32_t y) {
-    if (!view || !view->started || view->kind == M11_GAME_KIND_RQZ) return 0;
+    if (!view || !view->started) return 0;
+    // Title B's click in the view: the mirror ahead. Its floor grab is
+    // answered before this, by its own pointer routes; its door, wall and
+    // throw steps are not joined to this click.
+    if (view->kind == M11_GAME_KIND_RQZ) return m11_rqz_view_mirror_click(view, x, y);
     const Front f = sample_front(view, x, y);
     const Tk1DungeonThings *t = view->world.dungeon_things;
     const bool door_in_front = f.valid && f.cell.element == TK1_ELEMENT_DOOR;
