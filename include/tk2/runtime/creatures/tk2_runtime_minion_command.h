@@ -1,0 +1,20 @@
+// Commanding a minion from its minion map item (title C): command 44 sets
+// the minion's mode to 0x33, command 45 to 0x32; an item whose minion does
+// not exist yet makes one of creature type 50 next to the given square.
+#pragma once
+#include <cstdint>
+
+#include "tk2_runtime_hand_callbacks.h"
+
+// The minion's database 14 record: the first possession of the item's
+// first content (a creature) whose word at bytes 2-3 names the item;
+// 0xFFFF when the item holds no such minion. -1 when a record on the way
+// cannot be read.
+int32_t tk2_runtime_minion_record_of(Tk2Runtime *runtime, uint16_t minion_map);
+
+// Only for commands 44 and 45 on a database 9 item, with the context on the
+// current map. Sets *out_created when a new minion was made. 1 when the
+// minion was created or now holds the command's mode (a minion already in it
+// is left untouched), 0 otherwise with nothing changed.
+int tk2_runtime_minion_missile(Tk2HandCommandContext *context, int32_t *out_created, int command,
+                               uint16_t minion_map, const Tk2MinionCreation *creation);

@@ -1,0 +1,85 @@
+#include "tk2_runtime_minion_command.h"
+
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_creature_positions.h"
+#include "tk2_v1_hand_records.h"
+#include "tk2_v1_item_missile.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+constexpr int kMinionCreatureType = 50;
+constexpr int kModeOffset = 4;
+constexpr uint32_t kMinionRecordBytes = 8;
+
+int database_of(uint16_t link) { return link >> 10 & 15; }
+
+// The lookup's creature question: the creature itself, whose word at bytes
+// 2-3 the record question then reads as the head of its possessions.
+uint16_t creature_reader(void *holder, uint16_t link, int) {
+    uint16_t v = 0;
+    if (database_of(link) != 4 || !tk2_runtime_hand_record_word(holder, link, 2, &v)) return 0xFFFF;
+    return link;
+}
+uint16_t record_reader(void *holder, uint16_t link, int position) {
+    uint16_t v = 0;
+    return tk2_runtime_hand_record_word(holder, link, position, &v) ? v : 0xFFFF;
+}
+uint16_t next_reader(void *holder, uint16_t link) {
+    uint16_t next = 0xFFFF;
+    return tk2_runtime_hand_next_link(holder, link, &next) ? next : 0xFFFF;
+}
+
+}  // namespace
+
+int32_t tk2_runtime_minion_record_of(Tk2Runtime *rt, uint16_t minion_map) {
+    uint16_t content = 0;
+    if (!rt || !tk2_runtime_hand_record_word(rt, minion_map, 2, &content)) return -1;
+    if (content >= 0xFFFE) return 0xFFFF;  // an empty item: no minion yet
+    const int64_t total = rt->pools.valid ? tk2_v1_record_pool_total_records(&rt->pools) : 0;
+    Tk2MinionMissileCallbacks cb{rt, creature_reader, record_reader, next_reader,
+                                 (int32_t)(total > 0 && total < 0x10000 ? total : 0x10000)};
+    Tk2ItemMissileReceipt receipt{};
+    const uint16_t found = tk2_v1_GET_MISSILE_REF_OF_MINION(&cb, content, minion_map, &receipt);
+    if (receipt.error) return -1;
+    return found;
+}
+
+int tk2_runtime_minion_missile(Tk2HandCommandContext *c, int32_t *out_created, int command,
+                               uint16_t minion_map, const Tk2MinionCreation *creation) {
+    if (out_created) *out_created = 0;
+    if (!c || !c->runtime || (command != 44 && command != 45) || database_of(minion_map) != 9) return 0;
+    Tk2Runtime &rt = *c->runtime;
+    Tk2Dungeon *d = rt.profile ? rt.profile->dungeon : nullptr;
+    if (!d || !rt.pools.valid || !rt.profile->position || c->map != rt.profile->position->map) return 0;
+    const int32_t minion = tk2_runtime_minion_record_of(&rt, minion_map);
+    if (minion < 0) return 0;
+    if (minion == 0xFFFF) {
+        if (!creation) return 0;
+        Tk2MinionCreation made = *creation;
+        made.creature_type = kMinionCreatureType;
+        made.minion_map = minion_map;
+        int32_t link = -1;
+        if (!tk2_runtime_create_minion(c, &made, &link)) return 0;
+        if (out_created) *out_created = 1;
+        return 1;
+    }
+    if (database_of((uint16_t)minion) != 14 || rt.pools.pools[14].record_size < kMinionRecordBytes) return 0;
+    uint8_t *record = tk2_v1_record_pool_address_mut(&rt.pools, minion);
+    int size = 0;
+    uint8_t *image = tk2_v1_dungeon_get_thing_record(d, (uint16_t)minion, nullptr, nullptr, &size);
+    if (!record || !image || size < (int)kMinionRecordBytes) return 0;
+    const uint8_t mode = command == 44 ? 0x33 : 0x32;
+    if (record[kModeOffset] == mode && image[kModeOffset] == mode) return 1;
+    const uint16_t square = tk2_v1_record_pool_read_word(&rt.pools, record + 4);
+    const uint16_t further = tk2_v1_record_pool_read_word(&rt.pools, record + 6);
+    // The empty lookups find nothing to release, so the routine only agrees;
+    // it is still asked, as the game does, before the mode changes.
+    if (!tk2_v1_wmproject_1c9a_0247(square, further, tk2_runtime_dballoc_lookup_empty,
+                                    tk2_runtime_dballoc_free_empty, nullptr, nullptr))
+        return 0;
+    record[kModeOffset] = mode;
+    image[kModeOffset] = mode;
+    return 1;
+}

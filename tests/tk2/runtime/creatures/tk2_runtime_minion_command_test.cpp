@@ -1,0 +1,157 @@
+#include "tk2_runtime_minion_command.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+// One map of 6 x 4 (floor along row 1), the party on (1, 1) facing east, and
+// a minion map item on (4, 1). With a minion, the item holds a creature
+// whose one possession is the minion record naming the item, in the given
+// mode; spare records let a new minion be made (creature type 50 has base
+// hit points 12).
+struct Game {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    std::vector<uint8_t> graphics;
+    Tk2GdatLoader l{};
+    Tk2PartyPosition position{1, 1, 1, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t item = 0, creature = 0xFFFF, minion = 0xFFFF;
+    Tk2HandCommandContext ctx{};
+
+    explicit Game(int mode) {
+        tk2_v1_runtime_init(nullptr);
+        gktest::Tk2MapSpec spec;
+        spec.width = 6;
+        spec.height = 4;
+        w.add_map(spec);
+        for (int x = 1; x < 5; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
+        w.set_party(1, 1, 1);
+        item = w.place(w.add_record(9, {0xFFFE, 0, 0}), 0, 4, 1);
+        if (mode >= 0) {
+            // Byte 4 is the mode; bits 10-15 of the square word say map 0.
+            minion = w.add_record(14, {item, (uint16_t)(0x0100 | mode), 0x0200});
+            creature = w.add_record(4, {minion, 0xFF00 | 50});
+            w.record_words(minion)[0] = 0xFFFE;
+            w.record_words(creature)[0] = 0xFFFE;
+            w.record_words(item)[1] = creature;
+        }
+        for (int i = 0; i < 2; ++i) {
+            w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
+            w.add_record(14, {0, 0, 0});
+        }
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        gktest::Tk2GraphicsWriter g(5, false);
+        g.add_word(15, 50, 5, 40);
+        g.add_word(25, 40, 4, 12);
+        graphics = g.bytes();
+        EXPECT_EQ(tk2_v1_asset_loader_init(&l, graphics.data(), graphics.size()), 0);
+        EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&l), 256);
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        Tk2Runtime &rt = g_tk2_runtime;
+        rt.profile = &profile;
+        tk2_v1_source_timer_queue_init(&rt.timers);
+        EXPECT_EQ(tk2_v1_record_pool_set_init_from_dungeon(&rt.pools, loaded->get()), 1);
+        ctx = {&rt, loaded->get(), &l, 0, 0, 0};
+    }
+    ~Game() {
+        tk2_v1_runtime_init(nullptr);
+        tk2_v1_asset_loader_free(&l);
+        tk2_v1_creature_reset_ai_table();
+    }
+    uint8_t *record_mode() { return tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, minion) + 4; }
+    uint8_t *image_mode() {
+        return tk2_v1_dungeon_get_thing_record(loaded->get(), minion, nullptr, nullptr, nullptr) + 4;
+    }
+    std::vector<uint8_t> pool_bytes(int db) const {
+        const Tk2RecordPool &p = g_tk2_runtime.pools.pools[db];
+        return std::vector<uint8_t>(p.records, p.records + p.count * p.record_size);
+    }
+};
+
+const Tk2MinionCreation kNextToTheParty{0, 1, 1, 2, 1, 0, -1, 0xFFFF};
+
+}  // namespace
+
+TEST(Tk2RuntimeMinionCommand, ModeOfAnExistingMinion) {
+    struct Case {
+        const char *name;
+        uint8_t record_mode, image_mode;
+        int command;
+        int answer;
+        uint8_t mode_after;  // in both copies
+    };
+    const Case cases[] = {
+        {"44 on a minion already in 0x33 changes nothing", 0x33, 0x33, 44, 1, 0x33},
+        {"45 on a minion already in 0x32 changes nothing", 0x32, 0x32, 45, 1, 0x32},
+        {"44 turns 0x32 into 0x33", 0x32, 0x32, 44, 1, 0x33},
+        {"45 turns 0x33 into 0x32", 0x33, 0x33, 45, 1, 0x32},
+        {"copies that disagree are both set", 0x33, 0x32, 44, 1, 0x33},
+        {"another command is refused", 0x32, 0x32, 46, 0, 0x32},
+    };
+    for (const Case &c : cases) {
+        Game g(c.record_mode);
+        ASSERT_EQ(tk2_runtime_minion_record_of(&g_tk2_runtime, g.item), g.minion) << c.name;
+        *g.image_mode() = c.image_mode;
+        const auto image = g.loaded->image();
+        const auto creatures = g.pool_bytes(4);
+        int32_t created = 7;
+        EXPECT_EQ(tk2_runtime_minion_missile(&g.ctx, &created, c.command, g.item, &kNextToTheParty),
+                  c.answer)
+            << c.name;
+        EXPECT_EQ(created, 0) << c.name;
+        EXPECT_EQ(*g.record_mode(), c.mode_after) << c.name;
+        EXPECT_EQ(*g.image_mode(), c.mode_after) << c.name;
+        EXPECT_EQ(g.pool_bytes(4), creatures) << c.name;
+        if (c.record_mode == c.mode_after && c.image_mode == c.mode_after)
+            EXPECT_EQ(g.loaded->image(), image) << c.name;
+        EXPECT_EQ(g_tk2_runtime.timers.count, 0u) << c.name;
+    }
+}
+
+TEST(Tk2RuntimeMinionCommand, RefusalsChangeNothing) {
+    Game g(0x32);
+    const auto image = g.loaded->image();
+    const auto minions = g.pool_bytes(14);
+    int32_t created = 0;
+    // Not a database 9 item.
+    EXPECT_EQ(tk2_runtime_minion_missile(&g.ctx, &created, 44, g.creature, &kNextToTheParty), 0);
+    // The context is not on the current map.
+    g.ctx.map = 1;
+    EXPECT_EQ(tk2_runtime_minion_missile(&g.ctx, &created, 44, g.item, &kNextToTheParty), 0);
+    g.ctx.map = 0;
+    EXPECT_EQ(tk2_runtime_minion_missile(nullptr, &created, 44, g.item, &kNextToTheParty), 0);
+    EXPECT_EQ(g.loaded->image(), image);
+    EXPECT_EQ(g.pool_bytes(14), minions);
+}
+
+TEST(Tk2RuntimeMinionCommand, AnItemWithoutMinionMakesOne) {
+    Game g(-1);
+    EXPECT_EQ(tk2_runtime_minion_record_of(&g_tk2_runtime, g.item), 0xFFFF);
+    int32_t created = 0;
+    ASSERT_EQ(tk2_runtime_minion_missile(&g.ctx, &created, 44, g.item, &kNextToTheParty), 1);
+    EXPECT_EQ(created, 1);
+    // A creature of type 50 in front of the party carries a record naming the item.
+    const int32_t link = tk2_v1_get_creature_at(g.loaded->get(), 0, 2, 1);
+    ASSERT_GE(link, 0);
+    const uint8_t *c = tk2_v1_record_pool_address(&g_tk2_runtime.pools, link);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c[4], 50);
+    const uint16_t carried = tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, c + 2);
+    ASSERT_EQ(carried >> 10 & 15, 14);
+    const uint8_t *p = tk2_v1_record_pool_address(&g_tk2_runtime.pools, carried);
+    EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, p + 2), g.item);
+}
