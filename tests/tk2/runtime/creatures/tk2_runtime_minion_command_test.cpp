@@ -31,7 +31,8 @@ struct Game {
     uint16_t item = 0, creature = 0xFFFF, minion = 0xFFFF;
     Tk2HandCommandContext ctx{};
 
-    explicit Game(int mode) {
+    explicit Game(int mode, gktest::Tk2DungeonLayout layout = gktest::Tk2DungeonLayout::Plain) {
+        const bool big = layout == gktest::Tk2DungeonLayout::BigEndian;
         tk2_v1_runtime_init(nullptr);
         gktest::Tk2MapSpec spec;
         spec.width = 6;
@@ -41,9 +42,11 @@ struct Game {
         w.set_party(1, 1, 1);
         item = w.place(w.add_record(9, {0xFFFE, 0, 0}), 0, 4, 1);
         if (mode >= 0) {
-            // Byte 4 is the mode; bits 10-15 of the square word say map 0.
-            minion = w.add_record(14, {item, (uint16_t)(0x0100 | mode), 0x0200});
-            creature = w.add_record(4, {minion, 0xFF00 | 50});
+            // The mode and the creature type are byte 4 of their records in
+            // either byte order, so their words are laid out for the file's.
+            const uint16_t mode_word = big ? (uint16_t)(mode << 8 | 0x01) : (uint16_t)(0x0100 | mode);
+            minion = w.add_record(14, {item, mode_word, 0x0200});
+            creature = w.add_record(4, {minion, (uint16_t)(big ? 50 << 8 | 0xFF : 0xFF00 | 50)});
             w.record_words(minion)[0] = 0xFFFE;
             w.record_words(creature)[0] = 0xFFFE;
             w.record_words(item)[1] = creature;
@@ -52,7 +55,7 @@ struct Game {
             w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
             w.add_record(14, {0, 0, 0});
         }
-        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(layout));
         gktest::Tk2GraphicsWriter g(5, false);
         g.add_word(15, 50, 5, 40);
         g.add_word(25, 40, 4, 12);
@@ -102,23 +105,26 @@ TEST(Tk2RuntimeMinionCommand, ModeOfAnExistingMinion) {
         {"copies that disagree are both set", 0x33, 0x32, 44, 1, 0x33},
         {"another command is refused", 0x32, 0x32, 46, 0, 0x32},
     };
-    for (const Case &c : cases) {
-        Game g(c.record_mode);
-        ASSERT_EQ(tk2_runtime_minion_record_of(&g_tk2_runtime, g.item), g.minion) << c.name;
-        *g.image_mode() = c.image_mode;
-        const auto image = g.loaded->image();
-        const auto creatures = g.pool_bytes(4);
-        int32_t created = 7;
-        EXPECT_EQ(tk2_runtime_minion_missile(&g.ctx, &created, c.command, g.item, &kNextToTheParty),
-                  c.answer)
-            << c.name;
-        EXPECT_EQ(created, 0) << c.name;
-        EXPECT_EQ(*g.record_mode(), c.mode_after) << c.name;
-        EXPECT_EQ(*g.image_mode(), c.mode_after) << c.name;
-        EXPECT_EQ(g.pool_bytes(4), creatures) << c.name;
-        if (c.record_mode == c.mode_after && c.image_mode == c.mode_after)
-            EXPECT_EQ(g.loaded->image(), image) << c.name;
-        EXPECT_EQ(g_tk2_runtime.timers.count, 0u) << c.name;
+    for (const auto layout : {gktest::Tk2DungeonLayout::Plain, gktest::Tk2DungeonLayout::BigEndian}) {
+        SCOPED_TRACE(layout == gktest::Tk2DungeonLayout::Plain ? "little-endian" : "big-endian");
+        for (const Case &c : cases) {
+            Game g(c.record_mode, layout);
+            ASSERT_EQ(tk2_runtime_minion_record_of(&g_tk2_runtime, g.item), g.minion) << c.name;
+            *g.image_mode() = c.image_mode;
+            const auto image = g.loaded->image();
+            const auto creatures = g.pool_bytes(4);
+            int32_t created = 7;
+            EXPECT_EQ(tk2_runtime_minion_missile(&g.ctx, &created, c.command, g.item, &kNextToTheParty),
+                      c.answer)
+                << c.name;
+            EXPECT_EQ(created, 0) << c.name;
+            EXPECT_EQ(*g.record_mode(), c.mode_after) << c.name;
+            EXPECT_EQ(*g.image_mode(), c.mode_after) << c.name;
+            EXPECT_EQ(g.pool_bytes(4), creatures) << c.name;
+            if (c.record_mode == c.mode_after && c.image_mode == c.mode_after)
+                EXPECT_EQ(g.loaded->image(), image) << c.name;
+            EXPECT_EQ(g_tk2_runtime.timers.count, 0u) << c.name;
+        }
     }
 }
 
