@@ -8,7 +8,7 @@
 
 // The minion's database 14 record: the first possession of the item's
 // first content (a creature) whose word at bytes 2-3 names the item;
-// 0xFFFF when the item holds no such minion. -1 when a record on the way
+// 0xFFFF when the item holds no such minion. -1 when the item itself
 // cannot be read.
 int32_t tk2_runtime_minion_record_of(Tk2Runtime *runtime, uint16_t minion_map);
 
