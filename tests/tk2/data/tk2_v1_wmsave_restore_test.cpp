@@ -703,8 +703,8 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
     SavedWorld sw;
     auto rec = std::make_unique<Tk2SaveLoadRecord>();
     std::memset(rec.get(), 0, sizeof *rec);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
-                                                 nullptr),
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
               1);
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(rec.get()), 1);
     EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon) << "the square model reads the record's own receipt";
@@ -731,7 +731,7 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
     for (const auto &c : cases) {
         const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
         EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), c.payload.data(), c.payload.size(), c.header,
-                                                     &sw.dungeon, ai_known, nullptr),
+                                                     &sw.dungeon, nullptr, ai_known, nullptr),
                   0)
             << c.name;
         EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0) << c.name;
@@ -739,7 +739,7 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
         auto fresh = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(fresh.get(), 0xA5, sizeof *fresh);
         EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(fresh.get(), c.payload.data(), c.payload.size(), c.header,
-                                                     &sw.dungeon, ai_known, nullptr),
+                                                     &sw.dungeon, nullptr, ai_known, nullptr),
                   0)
             << c.name;
         EXPECT_EQ(fresh->magic, 0u) << c.name;
@@ -749,8 +749,8 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
     SavedWorld moved;
     moved.builder.set_party(6, 2, 3, 0);
     const std::vector<uint8_t> other = moved.builder.payload();
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), other.data(), other.size(), 1, &sw.dungeon, ai_known,
-                                                 nullptr),
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), other.data(), other.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
               1);
     EXPECT_EQ(rec->party_x, 6);
     EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon);
@@ -764,8 +764,8 @@ TEST(Tk2WmsaveRestore, TheDungeonBindsOnlyWhenEverySquaresTypeIsTheSaves) {
     SavedWorld sw;
     auto rec = std::make_unique<Tk2SaveLoadRecord>();
     std::memset(rec.get(), 0, sizeof *rec);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
-                                                 nullptr),
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
               1);
     Tk2DungeonWriter wall = sw.w;
     wall.set_square(0, 8, 6, gktest::kTk2Wall);
@@ -845,7 +845,7 @@ TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelecto
         }
         auto rec = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(rec.get(), 0, sizeof *rec);
-        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
                                                      ai_known, nullptr),
                   1);
         EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_current_map_sound(rec.get(), c.loader), 0) << "no dungeon bound";
@@ -1060,7 +1060,7 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     // empty record empty.
     auto resumed = std::make_unique<Tk2SaveLoadRecord>();
     std::memset(resumed.get(), 0, sizeof *resumed);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(resumed.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(resumed.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
                                                  ai_known, nullptr),
               0);
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
