@@ -719,6 +719,10 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
     ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(timers121.data(), timers121.size(), &f121), 1);
     EXPECT_EQ(f121.timer_count, 121);
     const std::vector<uint8_t> cut(sw.save.begin(), sw.save.begin() + (long)sw.save.size() / 2);
+    // The saved timers' effects refuse it: a poison on a third champion of two.
+    SavedWorld poisoned;
+    poisoned.builder.add_timer({1530, 0, 75, 2, 4, 0});
+    const std::vector<uint8_t> poison = poisoned.builder.payload();
     const struct {
         const char *name;
         const std::vector<uint8_t> &payload;
@@ -727,6 +731,7 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
         {"121 timers", timers121, 1},
         {"a header word of 0", sw.save, 0},
         {"a payload cut in half", cut, 1},
+        {"a poison timer on a champion the save lacks", poison, 1},
     };
     for (const auto &c : cases) {
         const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
