@@ -415,6 +415,7 @@ struct Tk2GlobalEffectsResult {
     int16_t light_sum;
     int32_t type71, enchantments, poisons, type14;
     int32_t handler_failed, poison_failed;
+    int32_t type14_skipped;  // item timers met while no item-timer operation is given
 };
 int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int champion_count,
                                     const Tk2GlobalEffectsOps *ops, Tk2GlobalEffectsResult *result);

@@ -652,7 +652,14 @@ int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int ch
         const int p = (int16_t)t.word_a;
         switch (t.type) {
         case 14:
-            if (!ops->type14 || !ops->type14(ops->user, &t)) {
+            // The item timers' own effect on load is not built: without it a
+            // save holding one still loads as it always did, the timer left
+            // to the running game, rather than every such save being refused.
+            if (!ops->type14) {
+                ++r.type14_skipped;
+                break;
+            }
+            if (!ops->type14(ops->user, &t)) {
                 r.handler_failed = 1;
                 return finish(0);
             }

@@ -1108,6 +1108,17 @@ TEST(Tk2WmsaveRestore, TimerRebuildAndGlobalEffects) {
     poison.type = 75;
     EXPECT_EQ(tk2_v1_post_load_global_effects(&poison, 1, 2, &ops, &g), -1);
     EXPECT_EQ(g.poison_failed, 1);
+    // An item timer passes over while nothing handles item timers, so such
+    // a save still loads; a handler that refuses it fails the effects.
+    Tk2Timer item{};
+    item.type = 14;
+    EXPECT_EQ(tk2_v1_post_load_global_effects(&item, 1, 2, &ops, &g), 0);
+    EXPECT_EQ(g.type14_skipped, 1);
+    EXPECT_EQ(g.handler_failed, 0);
+    ops.type14 = [](void *, const Tk2Timer *) { return 0; };
+    EXPECT_EQ(tk2_v1_post_load_global_effects(&item, 1, 2, &ops, &g), -1);
+    EXPECT_EQ(g.handler_failed, 1);
+    ops.type14 = nullptr;
 
     uint8_t champions[4][263] = {};
     Tk2WmsaveRebuildTarget target{champions, 2, nullptr, 0};
