@@ -107,15 +107,18 @@ void run_load_record(const uint8_t *raw, size_t raw_size, const Tk2SaveFixedStat
     const int restored = tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(
         record.get(), raw, raw_size, 1, &dungeon, known_ai, nullptr, receipt.get());
     if ((restored == 1) != (tk2_v1_save_load_record_is_playable(record.get()) == 1)) std::abort();
-    // The whole initialisation reads the same payload to the same verdict;
-    // a refused one over the restored record leaves it playable.
+    // The whole initialisation accepts only what the restore accepts (the
+    // saved timers' effects may still refuse it); a refused one over the
+    // restored record leaves it playable.
     auto whole = std::make_unique<Tk2SaveLoadRecord>();
     std::memset(whole.get(), 0, sizeof *whole);
-    if (tk2_v1_wmsave_game_load_owner_init(whole.get(), raw, raw_size, 1, &dungeon, known_ai, nullptr) != restored)
-        std::abort();
+    const int initialised =
+        tk2_v1_wmsave_game_load_owner_init(whole.get(), raw, raw_size, 1, &dungeon, nullptr, known_ai, nullptr);
+    if (initialised == 1 && (restored != 1 || !tk2_v1_save_load_record_is_playable(whole.get()))) std::abort();
     tk2_v1_save_load_record_free(whole.get());
     if (restored == 1) {
-        if (tk2_v1_wmsave_game_load_owner_init(record.get(), raw, raw_size, 0, &dungeon, known_ai, nullptr) != 0 ||
+        if (tk2_v1_wmsave_game_load_owner_init(record.get(), raw, raw_size, 0, &dungeon, nullptr, known_ai,
+                                               nullptr) != 0 ||
             !tk2_v1_save_load_record_is_playable(record.get()))
             std::abort();
         // The prefix as the edition's dungeon: bound or not, still playable.

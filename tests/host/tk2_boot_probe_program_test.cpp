@@ -322,6 +322,33 @@ TEST(Tk2BootProbeProgram, ASaveWithAForeignHeaderTagLeavesTheStartMenu) {
     EXPECT_EQ(gktest::boot_probe_field(all, "tk2Session"), "0") << all;
 }
 
+// The edition's saved game with one more timer, a poison on a third
+// champion of its two: the saved timers' effects refuse it, so --save
+// resumes nothing and the DOS edition's start menu stands.
+TEST(Tk2BootProbeProgram, ASaveWhoseTimersCannotActLeavesTheStartMenu) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    gktest::Tk2SaveBuilder builder = gktest::tk2_edition_files().dos_save_builder;
+    builder.add_timer({1530, 0, 75, 2, 4, 0});
+    const std::string save = dir.file("WMSave01.dat");
+    ASSERT_TRUE(gktest::write_file(save, as_text(builder.file())));
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--save", save, "--boot-probe",
+         "--script", "wait:5"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(r.exit_code, 0) << all;
+    EXPECT_NE(r.err.find("glimmerak: tk2 resume: " + save +
+                         " is not a readable saved game of this dungeon\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "1") << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "levelLoaded"), "0") << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "tk2Session"), "0") << all;
+}
+
 // Through the program, the DOS new game walks from the entrance down its
 // stairs: the party starts facing north; a step back, seven east along the
 // row below the door, and one north onto the stairs, which take the party

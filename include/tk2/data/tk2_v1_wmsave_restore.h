@@ -312,15 +312,25 @@ void tk2_v1_save_load_record_free(Tk2SaveLoadRecord *record);
 int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *record);
 
 // The whole initialisation from a save's payload (the slot file after its
-// 42-byte header): the fixed state, the restore into a scratch record and,
-// only when all of it succeeded, the move into `record`. 0 on any failure;
-// a record that held a save keeps it, any other is cleared.
+// 42-byte header): the fixed state, the restore into a scratch record, the
+// saved timers' effects on the champions and, with graphics data (`loader`,
+// optional), their loads weighed from the restored possessions; only when
+// all of it succeeded, the move into `record`. 0 on any failure; a record
+// that held a save keeps it, any other is cleared.
+struct Tk2GdatLoader;
 int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
                                                uint16_t header_word, int big_endian, const Tk2Dungeon *dungeon,
-                                               Tk2WmsaveAiCallback ai, void *ai_user_data);
+                                               const Tk2GdatLoader *loader, Tk2WmsaveAiCallback ai,
+                                               void *ai_user_data);
 int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
-                                       uint16_t header_word, const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
-                                       void *ai_user_data);
+                                       uint16_t header_word, const Tk2Dungeon *dungeon, const Tk2GdatLoader *loader,
+                                       Tk2WmsaveAiCallback ai, void *ai_user_data);
+// Writes a restored record database over the record tables of a dungeon
+// loaded from the same save's prefix, so that the dungeon's chains and the
+// database tell the same story (records past the image's room, the grown
+// missile and cloud spares, stay only in the database). 1, or 0 when a
+// table does not fit.
+int tk2_v1_wmsave_dungeon_take_restored_records(Tk2Dungeon *dungeon, const Tk2RecordPoolSet *set);
 // Loads the edition's dungeon file and binds it to an initialised record
 // when it is the save's: the same map count and map sizes and, square by
 // square, the same square type. The layout check value is the FNV-1a of
@@ -405,6 +415,7 @@ struct Tk2GlobalEffectsResult {
     int16_t light_sum;
     int32_t type71, enchantments, poisons, type14;
     int32_t handler_failed, poison_failed;
+    int32_t type14_skipped;  // item timers met while no item-timer operation is given
 };
 int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int champion_count,
                                     const Tk2GlobalEffectsOps *ops, Tk2GlobalEffectsResult *result);
@@ -415,7 +426,6 @@ int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int ch
 // (0xFFFE among them) or cannot be weighed fails the step. 1, or 0 with
 // the champions as they were; `result` (optional) takes what the timers
 // did.
-struct Tk2GdatLoader;
 int tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(Tk2SaveLoadRecord *record, const Tk2Dungeon *items,
                                                                  const Tk2GdatLoader *loader,
                                                                  Tk2GlobalEffectsResult *result);

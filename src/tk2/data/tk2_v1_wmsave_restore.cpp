@@ -53,6 +53,24 @@ int continuation_handler(void *user, uint16_t link, uint16_t value) {
     return tk2_v1_wmsave_pool_set_possession_continuation(static_cast<Tk2WmsavePoolContext *>(user), link, value);
 }
 
+// The saved timers' effects on a freshly restored record's champions and,
+// with graphics data, their loads. The possessions are weighed in the
+// save's own dungeon with the restored records written in: the edition's
+// dungeon file knows neither the restore's new links nor what was carried.
+bool apply_effects_of_restore(Tk2SaveLoadRecord *r, const uint8_t *payload, size_t length,
+                              const Tk2GdatLoader *loader) {
+    if (!loader || !loader->ready)
+        return tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(r, nullptr, nullptr, nullptr) == 1;
+    auto items = std::make_unique<Tk2Dungeon>();
+    const uint64_t prefix = r->fixed.dungeon.prefix_length;
+    const bool ok =
+        prefix > 0 && prefix <= length && tk2_v1_dungeon_load(items.get(), payload, (size_t)prefix) == 0 &&
+        items->image && tk2_v1_wmsave_dungeon_take_restored_records(items.get(), &r->set) == 1 &&
+        tk2_v1_wmsave_game_load_owner_apply_post_load_global_effects(r, items.get(), loader, nullptr) == 1;
+    tk2_v1_dungeon_free(items.get());
+    return ok;
+}
+
 
 }  // namespace
 
@@ -86,7 +104,7 @@ int tk2_v1_save_load_record_is_playable(const Tk2SaveLoadRecord *r) {
 
 int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
                                                uint16_t header_word, int big_endian, const Tk2Dungeon *dungeon,
-                                               Tk2WmsaveAiCallback ai, void *ai_user) {
+                                               const Tk2GdatLoader *loader, Tk2WmsaveAiCallback ai, void *ai_user) {
     if (!record) return 0;
     const bool held = record->magic == TK2_SAVE_LOAD_RECORD_MAGIC;
     auto refuse = [&] {
@@ -102,7 +120,8 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
     auto receipt = std::make_unique<Tk2WmsaveRestoreReceipt>();
     if (tk2_v1_record_pool_materialize_raw_wmsave_game_load_owner(scratch.get(), payload, length, 1, dungeon, ai,
                                                                   ai_user, receipt.get()) != 1 ||
-        !tk2_v1_save_load_record_is_playable(scratch.get())) {
+        !tk2_v1_save_load_record_is_playable(scratch.get()) ||
+        !apply_effects_of_restore(scratch.get(), payload, length, loader)) {
         tk2_v1_save_load_record_free(scratch.get());
         return refuse();
     }
@@ -117,9 +136,25 @@ int tk2_v1_wmsave_game_load_owner_init_ordered(Tk2SaveLoadRecord *record, const 
 }
 
 int tk2_v1_wmsave_game_load_owner_init(Tk2SaveLoadRecord *record, const uint8_t *payload, size_t length,
-                                       uint16_t header_word, const Tk2Dungeon *dungeon, Tk2WmsaveAiCallback ai,
-                                       void *ai_user) {
-    return tk2_v1_wmsave_game_load_owner_init_ordered(record, payload, length, header_word, 0, dungeon, ai, ai_user);
+                                       uint16_t header_word, const Tk2Dungeon *dungeon, const Tk2GdatLoader *loader,
+                                       Tk2WmsaveAiCallback ai, void *ai_user) {
+    return tk2_v1_wmsave_game_load_owner_init_ordered(record, payload, length, header_word, 0, dungeon, loader, ai,
+                                                      ai_user);
+}
+
+int tk2_v1_wmsave_dungeon_take_restored_records(Tk2Dungeon *d, const Tk2RecordPoolSet *set) {
+    if (!d || !d->image || !set) return 0;
+    for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
+        const Tk2RecordPool &p = set->pools[db];
+        const int size = tk2_v1_record_pool_record_size(db);
+        const int64_t n = p.count < (uint32_t)d->record_count[db] ? p.count : d->record_count[db];
+        if (n <= 0) continue;
+        if (!p.records || size <= 0 || p.record_size != (uint32_t)size || d->table_offset[db] < 0 ||
+            (uint64_t)d->table_offset[db] + (uint64_t)n * (uint64_t)size > d->size)
+            return 0;
+        std::memcpy(d->image + d->table_offset[db], p.records, (size_t)n * (size_t)size);
+    }
+    return 1;
 }
 
 int tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(Tk2SaveLoadRecord *record, const uint8_t *bytes, size_t size) {
@@ -617,7 +652,14 @@ int tk2_v1_post_load_global_effects(const Tk2Timer *timers, size_t count, int ch
         const int p = (int16_t)t.word_a;
         switch (t.type) {
         case 14:
-            if (!ops->type14 || !ops->type14(ops->user, &t)) {
+            // The item timers' own effect on load is not built: without it a
+            // save holding one still loads as it always did, the timer left
+            // to the running game, rather than every such save being refused.
+            if (!ops->type14) {
+                ++r.type14_skipped;
+                break;
+            }
+            if (!ops->type14(ops->user, &t)) {
                 r.handler_failed = 1;
                 return finish(0);
             }

@@ -439,7 +439,8 @@ int tk2_v1_boot_prepare_wmsave_resume_path(Tk2BootProfile **pp, const char *path
     if (ok) {
         ok = tk2_v1_wmsave_game_load_owner_init_ordered(&load->record, payload, size,
                                                        gk_le16(load->bytes), p->dungeon->big_endian,
-                                                       p->dungeon, ai_flags, nullptr) == 1 &&
+                                                       p->dungeon, tk2_v1_boot_asset_loader(p), ai_flags,
+                                                       nullptr) == 1 &&
              tk2_v1_wmsave_game_load_owner_bind_dungeon_layout(&load->record, p->dungeon->image,
                                                                p->dungeon->size) == 1 &&
              tk2_v1_boot_retain_wmsave_resume_candidate(p, &load->record);

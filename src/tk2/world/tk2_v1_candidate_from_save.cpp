@@ -77,24 +77,6 @@ bool take_square_links(Tk2Dungeon *d, const Tk2SaveLoadRecord *r) {
     return true;
 }
 
-// The records as restored, written over the image's tables so that the
-// dungeon's chains and the record database tell the same story (records
-// past the image's room, the grown missile and cloud spares, stay only in
-// the database).
-bool take_records(Tk2Dungeon *d, const Tk2RecordPoolSet *set) {
-    for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
-        const Tk2RecordPool &p = set->pools[db];
-        const int size = tk2_v1_record_pool_record_size(db);
-        const int64_t n = p.count < (uint32_t)d->record_count[db] ? p.count : d->record_count[db];
-        if (n <= 0) continue;
-        if (!p.records || size <= 0 || p.record_size != (uint32_t)size || d->table_offset[db] < 0 ||
-            (uint64_t)d->table_offset[db] + (uint64_t)n * (uint64_t)size > d->size)
-            return false;
-        std::memcpy(d->image + d->table_offset[db], p.records, (size_t)n * (size_t)size);
-    }
-    return true;
-}
-
 }  // namespace
 
 int tk2_v1_game_load_restore_saved_weather(Tk2GameLoadCandidate *c, const Tk2SaveLoadRecord *r,
@@ -182,7 +164,9 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     c->map_layout = *r->map_owner.layout;
     c->map_owner.layout = &c->map_layout;
     c->pool.records_ready = 1;
-    if (!take_square_links(&c->dungeon, r) || !take_records(&c->dungeon, &c->pool)) return fail();
+    if (!take_square_links(&c->dungeon, r) ||
+        !tk2_v1_wmsave_dungeon_take_restored_records(&c->dungeon, &c->pool))
+        return fail();
 
     c->timers = static_cast<Tk2Timer *>(std::malloc(k_saved_timers * sizeof(Tk2Timer)));
     c->heap = static_cast<int16_t *>(std::malloc(k_saved_timers * sizeof(int16_t)));

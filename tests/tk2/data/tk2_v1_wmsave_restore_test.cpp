@@ -703,8 +703,8 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
     SavedWorld sw;
     auto rec = std::make_unique<Tk2SaveLoadRecord>();
     std::memset(rec.get(), 0, sizeof *rec);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
-                                                 nullptr),
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
               1);
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(rec.get()), 1);
     EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon) << "the square model reads the record's own receipt";
@@ -719,6 +719,10 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
     ASSERT_EQ(tk2_v1_original_raw_wmsave_fixed_state_receipt(timers121.data(), timers121.size(), &f121), 1);
     EXPECT_EQ(f121.timer_count, 121);
     const std::vector<uint8_t> cut(sw.save.begin(), sw.save.begin() + (long)sw.save.size() / 2);
+    // The saved timers' effects refuse it: a poison on a third champion of two.
+    SavedWorld poisoned;
+    poisoned.builder.add_timer({1530, 0, 75, 2, 4, 0});
+    const std::vector<uint8_t> poison = poisoned.builder.payload();
     const struct {
         const char *name;
         const std::vector<uint8_t> &payload;
@@ -727,11 +731,12 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
         {"121 timers", timers121, 1},
         {"a header word of 0", sw.save, 0},
         {"a payload cut in half", cut, 1},
+        {"a poison timer on a champion the save lacks", poison, 1},
     };
     for (const auto &c : cases) {
         const auto before = std::make_unique<Tk2SaveLoadRecord>(*rec);
         EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), c.payload.data(), c.payload.size(), c.header,
-                                                     &sw.dungeon, ai_known, nullptr),
+                                                     &sw.dungeon, nullptr, ai_known, nullptr),
                   0)
             << c.name;
         EXPECT_EQ(std::memcmp(before.get(), rec.get(), sizeof *rec), 0) << c.name;
@@ -739,7 +744,7 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
         auto fresh = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(fresh.get(), 0xA5, sizeof *fresh);
         EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(fresh.get(), c.payload.data(), c.payload.size(), c.header,
-                                                     &sw.dungeon, ai_known, nullptr),
+                                                     &sw.dungeon, nullptr, ai_known, nullptr),
                   0)
             << c.name;
         EXPECT_EQ(fresh->magic, 0u) << c.name;
@@ -749,8 +754,8 @@ TEST(Tk2WmsaveRestore, AFailedInitialisationKeepsTheSaveTheRecordHeld) {
     SavedWorld moved;
     moved.builder.set_party(6, 2, 3, 0);
     const std::vector<uint8_t> other = moved.builder.payload();
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), other.data(), other.size(), 1, &sw.dungeon, ai_known,
-                                                 nullptr),
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), other.data(), other.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
               1);
     EXPECT_EQ(rec->party_x, 6);
     EXPECT_EQ(rec->map_owner.layout, &rec->fixed.dungeon);
@@ -764,8 +769,8 @@ TEST(Tk2WmsaveRestore, TheDungeonBindsOnlyWhenEverySquaresTypeIsTheSaves) {
     SavedWorld sw;
     auto rec = std::make_unique<Tk2SaveLoadRecord>();
     std::memset(rec.get(), 0, sizeof *rec);
-    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, ai_known,
-                                                 nullptr),
+    ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
+                                                 ai_known, nullptr),
               1);
     Tk2DungeonWriter wall = sw.w;
     wall.set_square(0, 8, 6, gktest::kTk2Wall);
@@ -845,7 +850,7 @@ TEST(Tk2WmsaveRestore, TheCurrentMapsSoundsBindFromItsActuatorsOrTheFixedSelecto
         }
         auto rec = std::make_unique<Tk2SaveLoadRecord>();
         std::memset(rec.get(), 0, sizeof *rec);
-        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+        ASSERT_EQ(tk2_v1_wmsave_game_load_owner_init(rec.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
                                                      ai_known, nullptr),
                   1);
         EXPECT_EQ(tk2_v1_wmsave_game_load_owner_bind_current_map_sound(rec.get(), c.loader), 0) << "no dungeon bound";
@@ -1060,7 +1065,7 @@ TEST(Tk2WmsaveRestore, APartialCommitNeverBecomesAGame) {
     // empty record empty.
     auto resumed = std::make_unique<Tk2SaveLoadRecord>();
     std::memset(resumed.get(), 0, sizeof *resumed);
-    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(resumed.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon,
+    EXPECT_EQ(tk2_v1_wmsave_game_load_owner_init(resumed.get(), sw.save.data(), sw.save.size(), 1, &sw.dungeon, nullptr,
                                                  ai_known, nullptr),
               0);
     EXPECT_EQ(tk2_v1_save_load_record_is_playable(resumed.get()), 0);
@@ -1103,6 +1108,17 @@ TEST(Tk2WmsaveRestore, TimerRebuildAndGlobalEffects) {
     poison.type = 75;
     EXPECT_EQ(tk2_v1_post_load_global_effects(&poison, 1, 2, &ops, &g), -1);
     EXPECT_EQ(g.poison_failed, 1);
+    // An item timer passes over while nothing handles item timers, so such
+    // a save still loads; a handler that refuses it fails the effects.
+    Tk2Timer item{};
+    item.type = 14;
+    EXPECT_EQ(tk2_v1_post_load_global_effects(&item, 1, 2, &ops, &g), 0);
+    EXPECT_EQ(g.type14_skipped, 1);
+    EXPECT_EQ(g.handler_failed, 0);
+    ops.type14 = [](void *, const Tk2Timer *) { return 0; };
+    EXPECT_EQ(tk2_v1_post_load_global_effects(&item, 1, 2, &ops, &g), -1);
+    EXPECT_EQ(g.handler_failed, 1);
+    ops.type14 = nullptr;
 
     uint8_t champions[4][263] = {};
     Tk2WmsaveRebuildTarget target{champions, 2, nullptr, 0};

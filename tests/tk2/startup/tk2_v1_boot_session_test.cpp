@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "gk_bytes.h"
 #include "test_support.h"
 #include "tk2_new_game_profile.h"
 #include "tk2_resumable_save.h"
 #include "tk2_saved_game.h"
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_item_weight.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_commit.h"
@@ -382,6 +384,13 @@ TEST(Tk2BootSession, RefusedSavesLeaveTheProfileAsItWas) {
              return save.file();
          }()},
         {"a cut-off save", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
+        // The saved timers' effects fail: the poison names a third champion
+        // of two.
+        {"a poison timer on a champion the save lacks", [] {
+             gktest::Tk2ResumableSave save;
+             save.timers.push_back({1530, 0, 75, 2, 4, 0});
+             return save.file();
+         }()},
     };
     for (const Case &c : cases) {
         Session s(3);
@@ -396,6 +405,36 @@ TEST(Tk2BootSession, RefusedSavesLeaveTheProfileAsItWas) {
     EXPECT_EQ(tk2_v1_boot_prepare_wmsave_resume_path(nullptr, "x"), 0);
     Tk2BootProfile *none = nullptr;
     EXPECT_EQ(tk2_v1_boot_prepare_wmsave_resume_path(&none, "x"), 0);
+}
+
+// The resume gives the saved timers' effects back to the champions and
+// recounts each champion's load from its possessions, weighed with the
+// edition's graphics data in the restored records (the load flag set tells
+// it was counted): a poison timer poisons its champion; the first champion
+// carries a sword, the second nothing.
+TEST(Tk2BootSession, TheResumeAppliesTheSavedTimersAndWeighsThePossessions) {
+    Session s(3);
+    gktest::Tk2ResumableSave save;
+    save.timers.push_back({1530, 0, 75, 0, 4, 0});
+    gktest::Tk2SaveBuilder b = save.builder();
+    b.set_root(0, 1, {5, {0xFE, 0xFF, 0x08, 0x00}});
+    SaveFile file(b.file());
+    ASSERT_EQ(resume(s, file.path), 1);
+    const auto *r = static_cast<const Tk2SaveLoadRecord *>(s.p.profile.save_load_record);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->champions[0][31], 1) << "poisoned once";
+    EXPECT_EQ(gk_le16(r->champions[0] + 72), 4) << "the poison's strength";
+    EXPECT_EQ(r->champions[1][31], 0);
+    EXPECT_EQ(gk_le16(r->champions[1] + 72), 0);
+    const uint16_t sword = gk_le16(r->champions[0] + 195 + 2 * 1);
+    ASSERT_EQ(sword >> 10 & 15, 5);
+    Tk2WeightRecord weight{};
+    ASSERT_EQ(tk2_v1_query_source_item_weight(sword, &s.candidate()->dungeon, tk2_v1_boot_asset_loader(s.get()),
+                                              &weight),
+              1);
+    EXPECT_EQ(gk_le16(r->champions[0] + 255), weight.weight);
+    EXPECT_EQ(gk_le16(r->champions[1] + 255), 0);
+    for (int c = 0; c < 2; ++c) EXPECT_NE(gk_le16(r->champions[c] + 50) & 0x1000, 0) << "load counted";
 }
 
 TEST(Tk2BootSession, NewGameAndResumeExcludeEachOther) {
