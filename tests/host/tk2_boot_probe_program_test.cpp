@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -183,6 +184,7 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
         {"FM Towns disc's files", dir.file("ed/fmtowns"), towns},
         {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
+        {"FM Towns CD image, loose", dir.file("ed/fmtowns-image"), towns},
         // The Macintosh game waits at the mirrors as the FM Towns one; the
         // Amiga one recruits its first champion itself as the DOS one.
         {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), towns},
@@ -209,6 +211,90 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         EXPECT_EQ(gktest::boot_probe_field(line, "tk2FrameAccepted"), "1") << line;
         EXPECT_EQ(gktest::boot_probe_field(line, "tk2RealAssets"), "1") << line;
         EXPECT_EQ(gktest::boot_probe_field(line, "tk2FallbackDraws"), "0") << line;
+    }
+}
+
+// The FM Towns disc as a loose CUE sheet and image, with no package near:
+// the scan names the edition ready with its files read through the sheet,
+// and the folder and the sheet itself start the same game as the disc's
+// package. A sheet whose image is missing or cut short is refused with the
+// missing file named, and the program fails cleanly.
+TEST(Tk2BootProbeProgram, ALooseCdImagePlaysAsThePackagedDisc) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2CdImage &image = gktest::tk2_edition_files().image;
+    std::filesystem::create_directories(dir.file("disc"));
+    ASSERT_TRUE(gktest::write_file(dir.file("disc/Wendmoore.cue"), image.cue));
+    // The sheet names its image "TK2.BIN".
+    ASSERT_TRUE(gktest::write_file(dir.file("disc/TK2.BIN"), image.raw));
+    const std::string catalogue =
+        std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt");
+    const std::string sheet = dir.file("disc/Wendmoore.cue");
+
+    const gktest::RunResult scan =
+        gktest::run_testbuild({"--scan-data", "--data-dir", dir.file("disc")}, {catalogue});
+    EXPECT_EQ(scan.exit_code, 0) << scan.err;
+    EXPECT_EQ(gktest::text_after(scan.out, "Tarkaneth II: The Legend of Wendmoore "), "READY")
+        << scan.out;
+    EXPECT_NE(scan.out.find("FOUND  " + sheet + "::DATA/GRAPHICS.DAT\n"), std::string::npos)
+        << scan.out;
+    EXPECT_NE(scan.out.find("FOUND  " + sheet + "::DATA/DUNGEON.DAT\n"), std::string::npos)
+        << scan.out;
+
+    const gktest::Tk2EditionPlaces &places = gktest::tk2_edition_files().places;
+    const std::string start =
+        std::to_string(places.start_x) + "," + std::to_string(places.start_y) + ",0";
+    const struct {
+        const char *name;
+        std::string data_dir, runs_from;
+    } cases[] = {
+        {"the disc's package", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+         dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip")},
+        {"a folder holding the sheet", dir.file("disc"), sheet},
+        {"the sheet named", sheet, sheet},
+    };
+    std::string sessions[3], checks[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", cases[i].data_dir, "--boot-probe", "--script",
+             "click:tk2-new-game,wait:5,space,wait:20", "--boot-probe-expect-runtime",
+             "--boot-probe-expect-party", start, "--boot-probe-expect-champions", "1"},
+            {catalogue});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(gktest::boot_probe_field(all, "dataDir"), cases[i].runs_from) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "tk2FrameAccepted"), "1") << all;
+        sessions[i] = gktest::boot_probe_field(all, "tk2Session");
+        checks[i] = gktest::boot_probe_field(all, "tk2FrameCheck");
+        EXPECT_NE(sessions[i], "") << all;
+    }
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(sessions[i], sessions[0]) << cases[i].name;
+        EXPECT_EQ(checks[i], checks[0]) << cases[i].name;
+    }
+
+    const struct {
+        const char *name;
+        std::string image;  // what stands at TK2.BIN; none when empty
+    } broken[] = {
+        {"image missing", ""},
+        {"image cut short", image.raw.substr(0, image.raw.size() / 3)},
+    };
+    for (const auto &b : broken) {
+        SCOPED_TRACE(b.name);
+        const std::string folder = dir.file(std::string("broken-") + (b.image.empty() ? "a" : "b"));
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(gktest::write_file(folder + "/TK2.CUE", image.cue));
+        if (!b.image.empty()) ASSERT_TRUE(gktest::write_file(folder + "/TK2.BIN", b.image));
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "tk2", "--data-dir", folder, "--boot-probe"}, {catalogue});
+        EXPECT_NE(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.err.find("glimmerak: tk2 needs GRAPHICS.DAT: not found in " + folder),
+                  std::string::npos)
+            << r.err;
     }
 }
 

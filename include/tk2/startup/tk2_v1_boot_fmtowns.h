@@ -47,6 +47,11 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *profile, c
                                                       const uint32_t *starts, int track_count,
                                                       int mapped, int *taken);
 int tk2_v1_boot_load_fmtowns_loose_media(Tk2BootProfile *profile, const char *folder);
+// The same disc as a loose CUE sheet and the image it names: the path
+// itself when it is a sheet, else the first sheet in the folder or its
+// "tk2" sub-folder. 1 loaded, with the sheet standing where the package's
+// path would (the data files' paths are "<sheet>::DATA/...").
+int tk2_v1_boot_load_fmtowns_loose_disc(Tk2BootProfile *profile, const char *path);
 // The Macintosh CD in a zip (or its raw image), the Amiga installer's six
 // disks and the Amiga animations beside a loose graphics file: 1 loaded.
 int tk2_v1_boot_load_mac_zip_with_image(Tk2BootProfile *profile, const char *path,

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "asset_catalogue_m12.h"
+#include "asset_container_kind.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
@@ -690,7 +691,19 @@ int scan(Tk2BootProfile *p, const char *path, GlimmerakZipProgress progress, voi
                           : Mode::Folder;
     tk2_v1_boot_profile_reset(p);
     if (std::strstr(path, k_pc9821_package)) return -1;
-    if (mode == Mode::Archive) {
+    // A loose FM Towns CD image is read whole through its sheet, as the
+    // package's disc is: the sheet named, or a folder (or its "tk2" folder)
+    // holding one.
+    bool loose_disc = false;
+    if (mode == Mode::SingleFile) {
+        loose_disc = has_case_suffix(path, ".cue");
+    } else if (mode == Mode::Folder && path[0]) {
+        loose_disc = tk2_v1_boot_load_fmtowns_loose_disc(p, path) == 1 && attempt_counts(p, 3, 3);
+        if (!loose_disc) tk2_v1_boot_profile_reset(p);
+    }
+    if (loose_disc && mode == Mode::Folder) {
+        // Found above.
+    } else if (mode == Mode::Archive) {
         DiscImage disc;
         bool found = false;
         for (int attempt = 0; attempt < 4 && !found; ++attempt) {
@@ -730,6 +743,11 @@ int scan(Tk2BootProfile *p, const char *path, GlimmerakZipProgress progress, voi
             }
         }
         if (!found) {
+            tk2_v1_boot_profile_reset(p);
+            return -1;
+        }
+    } else if (loose_disc) {
+        if (tk2_v1_boot_load_fmtowns_loose_disc(p, path) != 1 || !attempt_counts(p, 3, 3)) {
             tk2_v1_boot_profile_reset(p);
             return -1;
         }
@@ -788,6 +806,9 @@ int scan(Tk2BootProfile *p, const char *path, GlimmerakZipProgress progress, voi
     }
     if (mode == Mode::Archive) {
         set_text(p->data_folder, sizeof p->data_folder, path);
+    } else if (loose_disc) {
+        // The disc stands where a package would: its sheet.
+        set_text(p->data_folder, sizeof p->data_folder, p->fmtowns_archive);
     } else {
         char folder[TK2_PATH_SIZE];
         if (p->dungeon_path[0]) {

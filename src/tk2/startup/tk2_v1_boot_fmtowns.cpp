@@ -7,8 +7,10 @@
 
 #include "asset_amiga_adf.h"
 #include "asset_catalogue_m12.h"
+#include "asset_container_kind.h"
 #include "asset_zip.h"
 #include "fmtowns_disc.h"
+#include "fmtowns_package.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
 #include "tk2_amiga_lzx.h"
@@ -138,6 +140,23 @@ bool find_named_package(const char *path, const char *package, bool beside, char
     return false;
 }
 
+// A loose FM Towns disc: the path itself when it is a CUE sheet, else the
+// first sheet in the folder or its "tk2" sub-folder.
+bool loose_sheet(const char *path, char *out) {
+    out[0] = '\0';
+    if (!path || !path[0]) return false;
+    if (FSP_FileExists(path) && !FSP_DirExists(path)) {
+        if (!has_case_suffix(path, ".cue") || std::strlen(path) >= TK2_PATH_SIZE) return false;
+        std::snprintf(out, TK2_PATH_SIZE, "%s", path);
+        return true;
+    }
+    if (!FSP_DirExists(path)) return false;
+    if (fmtowns_sheet_find(path, out, TK2_PATH_SIZE)) return true;
+    char sub[TK2_PATH_SIZE];
+    const int n = std::snprintf(sub, sizeof sub, "%s/tk2", path);
+    return n > 0 && n < (int)sizeof sub && FSP_DirExists(sub) && fmtowns_sheet_find(sub, out, TK2_PATH_SIZE);
+}
+
 bool extract_entry(const Tk2BootProfile *p, const Tk2FmtownsDiscIndex &index, int slot,
                    uint8_t **bytes, size_t *size) {
     *bytes = nullptr;
@@ -145,6 +164,98 @@ bool extract_entry(const Tk2BootProfile *p, const Tk2FmtownsDiscIndex &index, in
     return index.found[slot] &&
            tk2_v1_fmtowns_disc_extract_alloc(p->disc_image, (size_t)p->disc_image_size,
                                              &index.entries[slot], bytes, size) == 0;
+}
+
+// What both forms of the disc share once its image is in memory: the
+// profile takes the image over (*taken) and reads the start-up files, the
+// music table and the data files from it.
+int load_disc(Tk2BootProfile *p, const char *archive, uint8_t *image, uint64_t image_size,
+              const uint32_t cue_starts[10], int tracks, int mapped, int *taken) {
+    // Only a disc found replaces what the loose files gave: a loader that
+    // fails leaves the profile as it was.
+    clear_fmtowns_fields(p);
+    // The CUE sheet numbers tracks from 1; the profile keeps track n at n - 1.
+    tk2_v1_boot_release_fmtowns_disc_image(p);
+    std::snprintf(p->fmtowns_archive, sizeof p->fmtowns_archive, "%s", archive);
+    p->disc_image = image;
+    p->disc_image_size = image_size;
+    p->disc_image_mapped = mapped ? 1 : 0;
+    if (taken) *taken = 1;
+    p->track_count = tracks > 9 ? 9 : tracks;
+    for (int i = 0; i < 9; ++i) p->cd_track_starts[i] = i < p->track_count ? cue_starts[i + 1] : 0;
+    Tk2FmtownsDiscIndex index{};
+    if (tk2_v1_fmtowns_disc_probe(p->disc_image, (size_t)p->disc_image_size, &index) != 0) return 0;
+    Tk2FmtownsStartupPlan plan{};
+    if (tk2_v1_fmtowns_disc_startup_plan(p->disc_image, (size_t)p->disc_image_size, &index,
+                                         &plan) != 0) {
+        tk2_v1_boot_release_fmtowns_disc_image(p);
+        return 0;
+    }
+    uint8_t *files[5] = {};
+    uint64_t sizes[5] = {};
+    bool ok = true;
+    for (int i = 0; i < 5 && ok; ++i) {
+        size_t n = 0;
+        ok = extract_entry(p, index, k_disc_slots[i], &files[i], &n) && n <= k_file_limit;
+        sizes[i] = n;
+    }
+    ok = ok && check_set(p, files, sizes);
+    Tk2FmtownsCddaMap music{};
+    ok = ok && tk2_v1_fmtowns_cdda_music_parse(files[1], (size_t)sizes[1], &music) == 1;
+    if (!ok) {
+        free_files(files, sizes);
+        tk2_v1_boot_release_fmtowns_disc_image(p);
+        clear_fmtowns_fields(p);
+        return 0;
+    }
+    p->cd_music_table = music;
+    static constexpr uint32_t k_plan[7] = {1, 4, 1, 2, 3, 4, 1};
+    std::memcpy(p->startup_plan, k_plan, sizeof k_plan);
+    for (int i = 0; i < 5; ++i) {
+        std::free(p->fmtowns_files[i]);
+        p->fmtowns_files[i] = files[i];
+        p->fmtowns_file_size[i] = sizes[i];
+    }
+    p->fmtowns_media_ready = p->fmtowns_startup_ready = 1;
+    const int data_slots[2] = {TK2_FMTOWNS_GRAPHICS_DAT, TK2_FMTOWNS_DUNGEON_DAT};
+    const char *const data_names[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
+    char *paths[2] = {p->graphics_path, p->dungeon_path};
+    char *md5s[2] = {p->graphics_md5, p->dungeon_md5};
+    uint8_t **bytes[2] = {&p->graphics_bytes, &p->dungeon_bytes};
+    uint64_t *byte_sizes[2] = {&p->graphics_bytes_size, &p->dungeon_bytes_size};
+    uint64_t *file_sizes[2] = {&p->graphics_size, &p->dungeon_size};
+    for (int f = 0; f < 2; ++f) {
+        uint8_t *data = nullptr;
+        size_t n = 0;
+        if (paths[f][0] || !extract_entry(p, index, data_slots[f], &data, &n)) continue;
+        if (n == 0 || !tk2_md5_bytes_hex(data, n, md5s[f])) {
+            std::free(data);
+            continue;
+        }
+        std::free(*bytes[f]);
+        *bytes[f] = data;
+        *byte_sizes[f] = n;
+        *file_sizes[f] = n;
+        member_path(paths[f], TK2_PATH_SIZE, archive, data_names[f]);
+        p->edition = 3;
+        std::snprintf(p->edition_label, sizeof p->edition_label, "%s",
+                      tk2_v1_boot_edition_label(3));
+        std::snprintf(p->locale_id, sizeof p->locale_id, "%s", tk2_v1_boot_edition_locale(3));
+    }
+    uint8_t *cd = nullptr;
+    size_t cd_size = 0;
+    char md5[33];
+    if (!p->cd_table_loaded && extract_entry(p, index, TK2_FMTOWNS_CD_DAT, &cd, &cd_size) &&
+        cd_size == TK2_CD_TRACK_TABLE_SIZE && tk2_md5_bytes_hex(cd, cd_size, md5) &&
+        tk2_v1_md5_matches(md5, M12_Catalogue_Digests()->tk2_fmtowns_cd_dat_md5)) {
+        std::memcpy(p->cd_table, cd, TK2_CD_TRACK_TABLE_SIZE);
+        p->cd_table_size = TK2_CD_TRACK_TABLE_SIZE;
+        p->cd_table_loaded = 1;
+        std::snprintf(p->cd_table_md5, 33, "%s", md5);
+        member_path(p->cd_table_path, sizeof p->cd_table_path, archive, "CD.DAT");
+    }
+    std::free(cd);
+    return 1;
 }
 
 }  // namespace
@@ -305,91 +416,29 @@ int tk2_v1_boot_load_fmtowns_disc_from_zip_with_image(Tk2BootProfile *p, const c
             return 0;
         mapped = 0;
     }
-    // Only a disc found replaces what the loose files gave: a loader that
-    // fails leaves the profile as it was.
-    clear_fmtowns_fields(p);
-    // The CUE sheet numbers tracks from 1; the profile keeps track n at n - 1.
-    tk2_v1_boot_release_fmtowns_disc_image(p);
-    std::snprintf(p->fmtowns_archive, sizeof p->fmtowns_archive, "%s", archive);
-    p->disc_image = image;
-    p->disc_image_size = image_size;
-    p->disc_image_mapped = mapped ? 1 : 0;
-    if (taken) *taken = 1;
-    p->track_count = tracks > 9 ? 9 : tracks;
-    for (int i = 0; i < 9; ++i) p->cd_track_starts[i] = i < p->track_count ? cue_starts[i + 1] : 0;
-    Tk2FmtownsDiscIndex index{};
-    if (tk2_v1_fmtowns_disc_probe(p->disc_image, (size_t)p->disc_image_size, &index) != 0) return 0;
-    Tk2FmtownsStartupPlan plan{};
-    if (tk2_v1_fmtowns_disc_startup_plan(p->disc_image, (size_t)p->disc_image_size, &index,
-                                         &plan) != 0) {
-        tk2_v1_boot_release_fmtowns_disc_image(p);
-        return 0;
+    return load_disc(p, archive, image, image_size, cue_starts, tracks, mapped, taken);
+}
+
+int tk2_v1_boot_load_fmtowns_loose_disc(Tk2BootProfile *p, const char *path) {
+    if (!p) return 0;
+    char sheet_path[TK2_PATH_SIZE];
+    if (!loose_sheet(path, sheet_path)) return 0;
+    FmtownsPackage sheet;
+    if (!fmtowns_package_open_sheet(&sheet, sheet_path)) return 0;
+    uint32_t cue_starts[10] = {};
+    const int tracks =
+        fmtowns_cue_parse_track_starts((const char *)sheet.cue, sheet.cue_size, cue_starts, 10) - 1;
+    int taken = 0;
+    const int rc = tracks < 3 ? 0
+                              : load_disc(p, sheet_path, sheet.image, sheet.image_size, cue_starts,
+                                          tracks, 1, &taken);
+    // Once taken, the profile releases the image; the close frees the rest.
+    if (taken) {
+        sheet.image = nullptr;
+        sheet.image_size = 0;
     }
-    uint8_t *files[5] = {};
-    uint64_t sizes[5] = {};
-    bool ok = true;
-    for (int i = 0; i < 5 && ok; ++i) {
-        size_t n = 0;
-        ok = extract_entry(p, index, k_disc_slots[i], &files[i], &n) && n <= k_file_limit;
-        sizes[i] = n;
-    }
-    ok = ok && check_set(p, files, sizes);
-    Tk2FmtownsCddaMap music{};
-    ok = ok && tk2_v1_fmtowns_cdda_music_parse(files[1], (size_t)sizes[1], &music) == 1;
-    if (!ok) {
-        free_files(files, sizes);
-        tk2_v1_boot_release_fmtowns_disc_image(p);
-        clear_fmtowns_fields(p);
-        return 0;
-    }
-    p->cd_music_table = music;
-    static constexpr uint32_t k_plan[7] = {1, 4, 1, 2, 3, 4, 1};
-    std::memcpy(p->startup_plan, k_plan, sizeof k_plan);
-    for (int i = 0; i < 5; ++i) {
-        std::free(p->fmtowns_files[i]);
-        p->fmtowns_files[i] = files[i];
-        p->fmtowns_file_size[i] = sizes[i];
-    }
-    p->fmtowns_media_ready = p->fmtowns_startup_ready = 1;
-    const int data_slots[2] = {TK2_FMTOWNS_GRAPHICS_DAT, TK2_FMTOWNS_DUNGEON_DAT};
-    const char *const data_names[2] = {"DATA/GRAPHICS.DAT", "DATA/DUNGEON.DAT"};
-    char *paths[2] = {p->graphics_path, p->dungeon_path};
-    char *md5s[2] = {p->graphics_md5, p->dungeon_md5};
-    uint8_t **bytes[2] = {&p->graphics_bytes, &p->dungeon_bytes};
-    uint64_t *byte_sizes[2] = {&p->graphics_bytes_size, &p->dungeon_bytes_size};
-    uint64_t *file_sizes[2] = {&p->graphics_size, &p->dungeon_size};
-    for (int f = 0; f < 2; ++f) {
-        uint8_t *data = nullptr;
-        size_t n = 0;
-        if (paths[f][0] || !extract_entry(p, index, data_slots[f], &data, &n)) continue;
-        if (n == 0 || !tk2_md5_bytes_hex(data, n, md5s[f])) {
-            std::free(data);
-            continue;
-        }
-        std::free(*bytes[f]);
-        *bytes[f] = data;
-        *byte_sizes[f] = n;
-        *file_sizes[f] = n;
-        member_path(paths[f], TK2_PATH_SIZE, archive, data_names[f]);
-        p->edition = 3;
-        std::snprintf(p->edition_label, sizeof p->edition_label, "%s",
-                      tk2_v1_boot_edition_label(3));
-        std::snprintf(p->locale_id, sizeof p->locale_id, "%s", tk2_v1_boot_edition_locale(3));
-    }
-    uint8_t *cd = nullptr;
-    size_t cd_size = 0;
-    char md5[33];
-    if (!p->cd_table_loaded && extract_entry(p, index, TK2_FMTOWNS_CD_DAT, &cd, &cd_size) &&
-        cd_size == TK2_CD_TRACK_TABLE_SIZE && tk2_md5_bytes_hex(cd, cd_size, md5) &&
-        tk2_v1_md5_matches(md5, M12_Catalogue_Digests()->tk2_fmtowns_cd_dat_md5)) {
-        std::memcpy(p->cd_table, cd, TK2_CD_TRACK_TABLE_SIZE);
-        p->cd_table_size = TK2_CD_TRACK_TABLE_SIZE;
-        p->cd_table_loaded = 1;
-        std::snprintf(p->cd_table_md5, 33, "%s", md5);
-        member_path(p->cd_table_path, sizeof p->cd_table_path, archive, "CD.DAT");
-    }
-    std::free(cd);
-    return 1;
+    fmtowns_package_close(&sheet);
+    return rc;
 }
 
 int tk2_v1_boot_capture_amiga_part(const char *name, const uint8_t *bytes, size_t size,

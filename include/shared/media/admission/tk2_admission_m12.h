@@ -51,8 +51,19 @@ int m12_tk2_discover_zip_media(const char *zip, M12Tk2MediaProfile *profile, Gli
 // this zip.
 int m12_tk2_profile_has_exact_zip_owner(const M12Tk2MediaProfile *profile, const char *zip);
 // 1 when the version's matched virtual path is still what discovery finds in
-// its zip, byte for byte.
+// its zip or loose CD image (its CUE sheet), byte for byte.
 int m12_tk2_virtual_path_has_native_owner(const M12AssetVersionStatus *version);
+// The FM Towns disc as a loose CUE sheet and its image, read through the
+// sheet as the package's disc is: the profile's paths are
+// "<sheet>::DATA/GRAPHICS.DAT" and "<sheet>::DATA/DUNGEON.DAT". 0 when the
+// disc holds the FM Towns pair, -1 otherwise.
+int m12_tk2_discover_sheet_media(const char *sheet, M12Tk2MediaProfile *profile);
+// Admits the FM Towns edition from a loose CD image: the sheet that names
+// the image `hint` (a match inside the image, may be null) lies in, else
+// the first sheet in each root or its "tk2" folder. The match and the
+// launch folder name the sheet. 1 when admitted.
+int m12_admit_tk2_fmtowns_sheet(M12AssetStatus *status, int game, const char *hint,
+                                const char roots[][M12_ASSET_PATH_SIZE], int root_count);
 
 // The extraction progress of one zip: the scan's progress, the zip's path
 // and whether the first report was made.

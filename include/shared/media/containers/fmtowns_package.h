@@ -42,6 +42,16 @@ int fmtowns_package_extract(const FmtownsPackage *package, const char *file, uin
 int fmtowns_image_sector_mode(const uint8_t *image, uint64_t image_size, FmtownsDiscIndex *index);
 int fmtowns_image_extract(const uint8_t *image, uint64_t image_size, int sector_mode, const char *file,
                           uint8_t **out, size_t *out_size);
+// The same for a loose CD image: the sheet at cue_path and the image its
+// first BINARY FILE line names (beside the sheet unless the name is
+// absolute), read into a private mapping as the zip's member is. 1 on
+// success; 0 otherwise with nothing held.
+int fmtowns_package_open_sheet(FmtownsPackage *package, const char *cue_path);
+int fmtowns_package_open_sheet_disc(FmtownsPackage *package, const char *cue_path);
+// The first CUE sheet (by name, ignoring case of the ".cue" suffix) lying
+// directly in the folder: 1 with its path (shorter than capacity), 0 when
+// there is none.
+int fmtowns_sheet_find(const char *folder, char *out, size_t capacity);
 // Releases what the package holds and clears it; a null or cleared record
 // is fine.
 void fmtowns_package_close(FmtownsPackage *package);

@@ -13,6 +13,7 @@
 #include "asset_find_md5.h"
 #include "asset_md5.h"
 #include "asset_scan_cache.h"
+#include "fmtowns_package.h"
 #include "fsp_paths.h"
 #include "tk1_package_admission_m12.h"
 #include "tk2_amiga_lzx.h"
@@ -65,6 +66,8 @@ bool archive_part(const char *path, char *out) {
 bool regular_file(const char *path) { return path && path[0] && FSP_FileExists(path) && !FSP_DirExists(path); }
 
 bool zip_name(const char *path) { return path && has_case_suffix(path, ".zip"); }
+
+bool sheet_name(const char *path) { return path && has_case_suffix(path, ".cue"); }
 
 void clear_version(M12AssetVersionStatus &slot) {
     slot.matched = 0;
@@ -420,15 +423,77 @@ int m12_tk2_profile_has_exact_zip_owner(const M12Tk2MediaProfile *profile, const
 int m12_tk2_virtual_path_has_native_owner(const M12AssetVersionStatus *version) {
     if (!version || !version->version_id) return 0;
     char zip[M12_ASSET_PATH_SIZE];
-    if (!archive_part(version->matched_path, zip) || !zip_name(zip) || !regular_file(zip)) return 0;
+    if (!archive_part(version->matched_path, zip) || !regular_file(zip)) return 0;
+    const bool sheet = sheet_name(zip);
+    if (!sheet && !zip_name(zip)) return 0;
     std::unique_ptr<M12Tk2MediaProfile> profile(new (std::nothrow) M12Tk2MediaProfile);
-    if (!profile || m12_tk2_discover_zip_media(zip, profile.get(), nullptr, nullptr) != 0) return 0;
+    if (!profile) return 0;
+    const int rc = sheet ? m12_tk2_discover_sheet_media(zip, profile.get())
+                         : m12_tk2_discover_zip_media(zip, profile.get(), nullptr, nullptr);
+    if (rc != 0) return 0;
     return m12_tk2_profile_has_exact_zip_owner(profile.get(), zip) &&
                    std::strcmp(profile->version_id, version->version_id) == 0 &&
                    std::strcmp(profile->graphics_md5, version->md5) == 0 &&
                    std::strcmp(profile->graphics_path, version->matched_path) == 0
                ? 1
                : 0;
+}
+
+int m12_tk2_discover_sheet_media(const char *sheet, M12Tk2MediaProfile *profile) {
+    if (!profile) return -1;
+    *profile = M12Tk2MediaProfile{};
+    if (!regular_file(sheet) || !sheet_name(sheet)) return -1;
+    FmtownsPackage disc;
+    if (!fmtowns_package_open_sheet(&disc, sheet)) return -1;
+    char towns[2][33] = {};
+    const bool read = m12_fmtowns_image_file_md5s(disc.image, disc.image_size, k_towns_files, 2, towns) == 1;
+    fmtowns_package_close(&disc);
+    char graphics[M12_ASSET_PATH_SIZE], dungeon[M12_ASSET_PATH_SIZE];
+    if (!read || !md5_matches(towns[0], pair_md5(k_pair_fmtowns, 0)) ||
+        !md5_matches(towns[1], pair_md5(k_pair_fmtowns, 1)) ||
+        !format_path(graphics, "%s::%s", sheet, k_towns_files[0]) ||
+        !format_path(dungeon, "%s::%s", sheet, k_towns_files[1])) {
+        return -1;
+    }
+    fill_profile(profile, k_pair_fmtowns, graphics, dungeon, towns[0], towns[1]);
+    return 0;
+}
+
+int m12_admit_tk2_fmtowns_sheet(M12AssetStatus *status, int game, const char *hint,
+                                const char roots[][M12_ASSET_PATH_SIZE], int root_count) {
+    if (!status || game != M12_GAME_TK2) return 0;
+    M12AssetVersionStatus *slot = tk2_slot(status, "fmtowns-ja");
+    if (!slot) return 0;
+    // The sheet first: a match found inside the image names the folder
+    // whose sheet reads it; then each root's own sheet.
+    constexpr int k_most = 1 + 2 * 8;
+    char sheets[k_most][M12_ASSET_PATH_SIZE];
+    int count = 0;
+    char image[M12_ASSET_PATH_SIZE], folder[M12_ASSET_PATH_SIZE];
+    if (hint && archive_part(hint, image)) {
+        if (sheet_name(image)) {
+            m12_copy_text(sheets[count++], image);
+        } else if (FSP_ParentDir(folder, sizeof folder, image) &&
+                   fmtowns_sheet_find(folder, sheets[count], M12_ASSET_PATH_SIZE)) {
+            ++count;
+        }
+    }
+    for (int r = 0; roots && r < root_count && count + 2 <= k_most; ++r) {
+        if (fmtowns_sheet_find(roots[r], sheets[count], M12_ASSET_PATH_SIZE)) ++count;
+        if (FSP_JoinPath(folder, sizeof folder, roots[r], "tk2") &&
+            fmtowns_sheet_find(folder, sheets[count], M12_ASSET_PATH_SIZE)) {
+            ++count;
+        }
+    }
+    std::unique_ptr<M12Tk2MediaProfile> profile(new (std::nothrow) M12Tk2MediaProfile);
+    if (!profile) return 0;
+    for (int c = 0; c < count; ++c) {
+        if (m12_tk2_discover_sheet_media(sheets[c], profile.get()) != 0) continue;
+        admit(slot, profile->graphics_path, profile->graphics_md5);
+        m12_copy_text(status->runtime_data_dir[M12_GAME_TK2], sheets[c]);
+        return 1;
+    }
+    return 0;
 }
 
 int m12_tk2_archive_extract_progress(uint64_t done, uint64_t total, void *context) {
@@ -577,6 +642,19 @@ void m12_admit_tk2_mac_archive(M12AssetStatus *status, int game, const char root
 void m12_select_tk2_loose_file(M12AssetStatus *status, int game, const char *explicit_path) {
     if (!status || game != M12_GAME_TK2 || !regular_file(explicit_path) || m12_explicit_path_is_archive(explicit_path) ||
         std::strlen(explicit_path) >= M12_ASSET_PATH_SIZE) {
+        return;
+    }
+    if (sheet_name(explicit_path)) {
+        // A named CUE sheet stands for its disc: only the edition it reads
+        // as is kept.
+        clear_title(status);
+        status->runtime_data_dir[M12_GAME_TK2][0] = '\0';
+        std::unique_ptr<M12Tk2MediaProfile> profile(new (std::nothrow) M12Tk2MediaProfile);
+        M12AssetVersionStatus *slot = tk2_slot(status, "fmtowns-ja");
+        if (profile && slot && m12_tk2_discover_sheet_media(explicit_path, profile.get()) == 0) {
+            admit(slot, profile->graphics_path, profile->graphics_md5);
+            m12_copy_text(status->runtime_data_dir[M12_GAME_TK2], explicit_path);
+        }
         return;
     }
     char md5[33];

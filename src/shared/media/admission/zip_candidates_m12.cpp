@@ -763,14 +763,26 @@ void m12_admit_tk2_fmtowns_archive(M12AssetStatus *status, int game, const char 
     M12AssetVersionStatus &slot = status->versions[M12_GAME_TK2][index];
     // A match inside a package stands while discovery still finds it there
     // (a digest remembered for a zip since changed does not).
+    // A match inside a loose CD image is kept as a hint: the sheet beside
+    // it may read the disc as the package's sheet does, should no package
+    // be found.
+    char hint[M12_ASSET_PATH_SIZE] = "";
     if (slot.matched && std::strstr(slot.matched_path, "::")) {
         if (m12_tk2_virtual_path_has_native_owner(&slot)) return;
+        std::memcpy(hint, slot.matched_path, sizeof hint);
+        hint[sizeof hint - 1] = '\0';
         slot.matched = 0;
         slot.matched_path[0] = slot.md5[0] = '\0';
     }
-    if (!roots || root_count <= 0) return;
+    if (!roots || root_count <= 0) {
+        if (hint[0]) m12_admit_tk2_fmtowns_sheet(status, game, hint, nullptr, 0);
+        return;
+    }
     const char *dungeon_md5 = M12_Catalogue_Digests()->tk2_fmtowns_dungeon_md5;
-    if (!dungeon_md5 || !dungeon_md5[0]) return;
+    if (!dungeon_md5 || !dungeon_md5[0]) {
+        m12_admit_tk2_fmtowns_sheet(status, game, hint[0] ? hint : nullptr, roots, root_count);
+        return;
+    }
     static const char k_package[] = "Tarkaneth-II-Wendmoore_FM-Towns_JA.zip";
     const bool named = explicit_path && explicit_path[0] && std::strstr(explicit_path, k_package);
     for (int r = 0; r < root_count; ++r) {
@@ -808,4 +820,5 @@ void m12_admit_tk2_fmtowns_archive(M12AssetStatus *status, int game, const char 
             return;
         }
     }
+    if (!slot.matched) m12_admit_tk2_fmtowns_sheet(status, game, hint[0] ? hint : nullptr, roots, root_count);
 }
