@@ -1,0 +1,237 @@
+#include "tk2_runtime_cloud_timer.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "tk2_runtime_missile_moves.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_champion_routines.h"
+#include "tk2_v1_cloud.h"
+#include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_random.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_square_walk.h"
+
+namespace {
+
+constexpr int kCreatureDb = 4, kCloudDb = 15;
+constexpr int kPoison = 7, kSmoke = 40, kFlash = 100, kFlashOver = 101;
+
+int database_of(uint16_t link) { return (link >> 10) & 0xF; }
+bool same_record(uint16_t a, uint16_t b) { return (a & 0x3FFF) == (b & 0x3FFF); }
+
+bool handled_type(int type) { return type <= 7 || type == kSmoke || type == kFlash || type == kFlashOver; }
+
+Tk2Dungeon *world(Tk2Runtime *rt) {
+    if (!rt || !rt->profile || !rt->profile->dungeon || !rt->profile->dungeon->image) return nullptr;
+    return rt->profile->dungeon;
+}
+
+// The image's copy of a record with at least `bytes` bytes, or null.
+uint8_t *image_record(const Tk2Dungeon *d, uint16_t link, int bytes) {
+    int size = 0;
+    uint8_t *r = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, &size);
+    return r && size >= bytes ? r : nullptr;
+}
+
+// What the square's chain holds: whether the cloud is in it and the first
+// creature (-1 none). False when the chain cannot be followed.
+struct SquareScan {
+    uint16_t cloud = 0;
+    bool has_cloud = false;
+    int32_t creature = -1;
+};
+bool scan_square(const Tk2Dungeon *d, int map, int x, int y, SquareScan *s) {
+    auto visit = [](void *c, uint16_t link, uint8_t *) -> int {
+        SquareScan &scan = *static_cast<SquareScan *>(c);
+        if (same_record(link, scan.cloud)) scan.has_cloud = true;
+        if (scan.creature < 0 && database_of(link) == kCreatureDb) scan.creature = link;
+        return 0;
+    };
+    return tk2_v1_tile_record_walk(d, map, x, y, visit, s, nullptr) == 1;
+}
+
+// Everything a cloud step may write, put back when it fails. The buffers
+// live as long as the step; clouds are few and short-lived.
+struct Saved {
+    Tk2RecordPoolSet pools{};
+    std::vector<uint8_t> image;
+    std::unique_ptr<Tk2TimerQueue> timers;
+    std::vector<Tk2CaiiSlot> slots;
+    Tk2CaiiSlots caii{};
+    Tk2PartyState party{};
+    uint32_t seed = 0;
+    bool taken = false;
+
+    bool take(const Tk2Runtime &rt, const Tk2Dungeon &d) {
+        timers.reset(new (std::nothrow) Tk2TimerQueue(rt.timers));
+        if (!timers || !tk2_v1_record_pool_set_clone(&pools, &rt.pools)) return false;
+        image.assign(d.image, d.image + d.size);
+        caii = rt.caii;
+        if (rt.caii.slots && rt.caii.capacity > 0) slots.assign(rt.caii.slots, rt.caii.slots + rt.caii.capacity);
+        party = rt.party;
+        seed = rt.random_seed;
+        taken = true;
+        return true;
+    }
+    void restore(Tk2Runtime &rt, Tk2Dungeon &d) {
+        std::memcpy(d.image, image.data(), image.size());
+        rt.timers = *timers;
+        tk2_v1_record_pool_set_free(&rt.pools);
+        rt.pools = pools;
+        pools = Tk2RecordPoolSet{};
+        if (!slots.empty() && rt.caii.slots == caii.slots && rt.caii.capacity == caii.capacity) {
+            std::memcpy(rt.caii.slots, slots.data(), slots.size() * sizeof(Tk2CaiiSlot));
+            rt.caii.in_use = caii.in_use;
+            rt.caii.valid = caii.valid;
+        }
+        rt.party = party;
+        rt.random_seed = seed;
+        taken = false;
+    }
+    ~Saved() { tk2_v1_record_pool_set_free(&pools); }
+};
+
+// The damage routines' view of the live world: records from the record
+// pools, draws from the runtime's generator, creature types from the AI
+// table.
+uint8_t *host_record(void *c, uint16_t link) {
+    return tk2_v1_record_pool_address_mut(&static_cast<Tk2Runtime *>(c)->pools, link);
+}
+int host_random(void *c, int n) {
+    return n > 0 ? tk2_v1_rand16(&static_cast<Tk2Runtime *>(c)->random_seed, (uint16_t)n) : 0;
+}
+int host_random_bit(void *c) { return (int)(tk2_v1_rand(&static_cast<Tk2Runtime *>(c)->random_seed) & 1); }
+const uint8_t *host_definition(void *, int type) {
+    const Tk2AiDefinition *def = tk2_v1_creature_ai_spec(type);
+    return def ? def->bytes : nullptr;
+}
+uint16_t host_flags(void *, int type) {
+    uint16_t flags = 0;
+    return tk2_v1_creature_ai_spec_flags(type, &flags) == 1 ? flags : 0;
+}
+
+int party_count(void *c) { return static_cast<Tk2Runtime *>(c)->party.champion_count; }
+// A living champion takes the wound at the next party update, as every
+// other wound does.
+int party_wound(void *c, int index, int damage, int, int) {
+    Tk2Runtime &rt = *static_cast<Tk2Runtime *>(c);
+    if (index < 0 || index >= rt.party.champion_count || index >= 4 || damage < 1) return 0;
+    Tk2Champion &ch = rt.party.champions[index];
+    if (!ch.health) return 0;
+    const int pending = ch.pending_damage + damage;
+    ch.pending_damage = (uint16_t)(pending > 32767 ? 32767 : pending);
+    ch.flags |= 0x0800;
+    return damage;
+}
+
+// The cloud's type and strength bytes in both copies of the record.
+void store_cloud(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t cloud, int type, int strength) {
+    for (uint8_t *r : {tk2_v1_record_pool_address_mut(&rt->pools, cloud), image_record(d, cloud, 4)}) {
+        if (!r) continue;
+        r[2] = (uint8_t)((r[2] & 0x80) | type);
+        r[3] = (uint8_t)strength;
+    }
+}
+
+// Off the square and free in both copies.
+bool remove_cloud(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t cloud, int map, int x, int y) {
+    const uint16_t link = cloud & 0x3FFF;
+    if (tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, map, x, y, map, x, y, link) != 1) return false;
+    if (tk2_v1_record_pool_dealloc_record(&rt->pools, link) != 1) return false;
+    if (uint8_t *i = image_record(d, link, 2)) tk2_v1_dungeon_write_record_u16(d, i, TK2_LINK_FREE);
+    return true;
+}
+
+bool rearm(Tk2Runtime *rt, const Tk2Timer &t, uint16_t index_word) {
+    Tk2Timer again = t;
+    again.due_map = ((tk2_timer_tick(t) + 1) & 0xFFFFFFu) | (t.due_map & 0xFF000000u);
+    return tk2_v1_source_timer_enqueue(&rt->timers, &again, index_word) == 0;
+}
+
+}  // namespace
+
+int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                        Tk2TimerRunRecord *run) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    Tk2Dungeon *d = world(rt);
+    auto decline = [run]() {
+        if (run) ++run->declined;
+        return 1;
+    };
+    if (!timer || !d || !rt->pools.valid) return decline();
+    const int map = tk2_timer_map(*timer), x = timer->word_a & 0xFF, y = timer->word_a >> 8;
+    if (map >= d->map_count || map >= TK2_DUNGEON_MAX_MAPS || x >= d->width[map] || y >= d->height[map])
+        return decline();
+    const uint16_t cloud = timer->word_b;
+    const uint8_t *record = tk2_v1_record_pool_address(&rt->pools, cloud);
+    if (database_of(cloud) != kCloudDb || !record) return decline();
+    const int type = record[2] & 0x7F, strength = record[3];
+    if (const uint8_t *copy = image_record(d, cloud, 4); copy && (copy[2] & 0x7F) != type) return decline();
+    if (!handled_type(type)) return decline();
+    SquareScan scan;
+    scan.cloud = cloud;
+    if (!scan_square(d, map, x, y, &scan) || !scan.has_cloud) return decline();
+
+    const Tk2PartyPosition *here = rt->profile->position;
+    const bool party_here = here && map == rt->current_map && x == here->x && y == here->y;
+    Saved saved;
+    if (!saved.take(*rt, *d)) return decline();
+    auto fail = [&]() {
+        saved.restore(*rt, *d);
+        return decline();
+    };
+
+    if (type <= 7) {
+        if (party_here && type != 0 && type != 2 &&
+            (!rt->control.party_ready || rt->party.champion_count < 1 || rt->party.champion_count > 4))
+            return fail();
+        Tk2CloudHost host{};
+        host.context = rt;
+        host.record = host_record;
+        host.random = host_random;
+        host.random_bit = host_random_bit;
+        host.ai_definition = host_definition;
+        host.ai_flags = host_flags;
+        if (party_here) {
+            const int damage = tk2_v1_calc_cloud_damage(&host, cloud, TK2_CLOUD_TARGET_PARTY);
+            const Tk2PartyHitOps ops{party_count, party_wound, host_random};
+            if (damage > 0) tk2_v1_hero_attack_party(damage, 0, 0, &ops, rt);
+        }
+        if (scan.creature >= 0) {
+            const int damage = tk2_v1_calc_cloud_damage(&host, cloud, (uint16_t)scan.creature);
+            Tk2AttackCreatureResult hit{};
+            if (damage > 0 && tk2_v1_caii_attack_creature(d, &rt->caii, &rt->timers, &rt->random_seed, map,
+                                                          rt->tick_count, scan.creature, x, y, x, y, 0x200D, 100,
+                                                          damage, &hit) == 0 &&
+                hit.refused)
+                return fail();
+        }
+        if (type == kPoison && strength >= 6) {
+            store_cloud(rt, d, cloud, type, strength - 3);
+            if (!rearm(rt, *timer, index_word)) return fail();
+        } else if (!remove_cloud(rt, d, cloud, map, x, y)) {
+            return fail();
+        }
+    } else if (type == kSmoke) {
+        if (strength >= 56) {
+            store_cloud(rt, d, cloud, type, strength - 40);
+            if (!rearm(rt, *timer, index_word)) return fail();
+        } else if (!remove_cloud(rt, d, cloud, map, x, y)) {
+            return fail();
+        }
+    } else if (type == kFlash) {
+        // The stage's noise goes with the sound queue once the runtime has
+        // one; the stage itself must not wait for it, or the flash would
+        // stay on its square for good.
+        store_cloud(rt, d, cloud, kFlashOver, strength);
+        if (!rearm(rt, *timer, index_word)) return fail();
+    } else if (!remove_cloud(rt, d, cloud, map, x, y)) {
+        return fail();
+    }
+    if (map == rt->current_map) rt->scene.refresh_request = 1;
+    return 1;
+}

@@ -1,0 +1,200 @@
+#include "tk2_runtime_cloud_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_mechanisms.h"
+#include "tk2_v1_square_walk.h"
+
+namespace {
+
+// Map 0 of 8 x 8, floors inside, the party of one at (3, 4) facing north;
+// the cloud under test on (2, 2) or on the party's square, its type-25
+// timer due at tick 1, and another cloud elsewhere.
+constexpr int kPartyX = 3, kPartyY = 4, kCloudX = 2, kCloudY = 2;
+constexpr int kCloudDb = 15;
+
+struct CloudGame {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{kPartyX, kPartyY, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t cloud = 0, elsewhere = 0;  // a smoke cloud on (5, 5)
+    int x, y;
+    bool bound = false;
+
+    CloudGame(int type, int strength, bool on_party = false, bool with_creature = false)
+        : x(on_party ? kPartyX : kCloudX), y(on_party ? kPartyY : kCloudY) {
+        w.add_map({.width = 8, .height = 8});
+        for (int i = 1; i < 7; ++i)
+            for (int j = 1; j < 7; ++j) w.set_square(0, i, j, gktest::kTk2Floor);
+        w.set_party(kPartyX, kPartyY, 0);
+        if (with_creature)
+            w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0, x, y);
+        cloud = w.place(w.add_record_bytes(kCloudDb, {(uint8_t)type, (uint8_t)strength}), 0, x, y);
+        elsewhere = w.place(w.add_record_bytes(kCloudDb, {40, 100}), 0, 5, 5);
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        profile.edition = 0;
+        profile.media_loaded = 1;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        bound = tk2_v1_runtime_bind_boot_profile(&profile) == 1;
+        profile.committed = 1;
+        g_tk2_runtime.control.party_ready = 1;
+        bound = bound && tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, d()) == 1;
+        g_tk2_runtime.party.champion_count = 1;
+        g_tk2_runtime.party.champions[0].health = 50;
+    }
+    ~CloudGame() { tk2_v1_runtime_init(nullptr); }
+    CloudGame(const CloudGame &) = delete;
+    CloudGame &operator=(const CloudGame &) = delete;
+
+    Tk2Dungeon *d() const { return loaded->get(); }
+    Tk2Timer timer(uint16_t record) const {
+        Tk2Timer t{};
+        t.due_map = 1;
+        t.type = 25;
+        t.word_a = (uint16_t)(x | y << 8);
+        t.word_b = record;
+        return t;
+    }
+    void queue() {
+        const Tk2Timer t = timer(cloud);
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0);
+    }
+    // Whether the square's chain still holds the cloud (image).
+    bool on_square() const {
+        struct Find {
+            uint16_t cloud;
+            bool found = false;
+        } f{cloud};
+        tk2_v1_tile_record_walk(
+            d(), 0, x, y,
+            [](void *c, uint16_t link, uint8_t *) {
+                auto &find = *static_cast<Find *>(c);
+                if ((link & 0x3FFF) == (find.cloud & 0x3FFF)) find.found = true;
+                return 0;
+            },
+            &f, nullptr);
+        return f.found;
+    }
+    // "type/strength" from both copies, "gone" once off the square and
+    // free in both.
+    std::string state() const {
+        const uint8_t *p = tk2_v1_record_pool_address(&g_tk2_runtime.pools, cloud);
+        const uint8_t *i = tk2_v1_dungeon_get_thing_record(d(), cloud, nullptr, nullptr, nullptr);
+        if (!p || !i) return "no record";
+        if (!on_square() && tk2_v1_dungeon_read_record_u16(d(), i) == TK2_LINK_FREE &&
+            tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, p) == TK2_LINK_FREE)
+            return "gone";
+        if (p[2] != i[2] || p[3] != i[3]) return "copies disagree";
+        return std::to_string(p[2] & 0x7F) + "/" + std::to_string(p[3]);
+    }
+    size_t queued() const { return g_tk2_runtime.timers.count; }
+    std::vector<uint8_t> image() const { return {d()->image, d()->image + d()->size}; }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeCloudTimer, CloudsWeakenChangeStageAndGoTickByTick) {
+    struct Case {
+        const char *name;
+        int type, strength;
+        std::vector<std::string> after_each_tick;
+    };
+    const Case cases[] = {
+        {"poison cloud: once again at 4, then gone", 7, 7, {"7/4", "gone", "gone"}},
+        {"poison cloud just below the re-arm line", 7, 5, {"gone", "gone"}},
+        {"smoke: 100, 60, 20, gone", 40, 100, {"40/60", "40/20", "gone"}},
+        {"smoke at 56 steps once, at 55 goes", 40, 56, {"40/16", "gone"}},
+        {"a flash turns into its second stage, then goes", 100, 9, {"101/9", "gone"}},
+        {"a blast cloud without lingering damage goes at once", 0, 80, {"gone"}},
+        {"a fireball cloud goes after its one strike", 1, 30, {"gone"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(c.type, c.strength);
+        ASSERT_TRUE(g.bound);
+        g.queue();
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < c.after_each_tick.size(); ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            seen.push_back(g.state());
+        }
+        EXPECT_EQ(seen, c.after_each_tick);
+        EXPECT_EQ(g.queued(), 0u);
+    }
+}
+
+TEST(Tk2RuntimeCloudTimer, PoisonOnThePartysSquareWoundsTheLiving) {
+    CloudGame g(7, 200, true);
+    ASSERT_TRUE(g.bound);
+    Tk2Champion &c = g_tk2_runtime.party.champions[0];
+    c.pending_damage = 0;
+    c.flags = 0;
+    Tk2TimerRunRecord run{};
+    const Tk2Timer t = g.timer(g.cloud);
+    EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, &run), 1);
+    EXPECT_EQ(run.declined, 0);
+    // Strength 200: min(200 / 32, 4) plus a random bit, at least 1.
+    EXPECT_GE(c.pending_damage, 1);
+    EXPECT_LE(c.pending_damage, 6);
+    EXPECT_NE(c.flags & 0x0800, 0);
+    EXPECT_EQ(g.state(), "7/197");
+
+    SCOPED_TRACE("a dead champion takes nothing");
+    CloudGame dead(7, 200, true);
+    ASSERT_TRUE(dead.bound);
+    g_tk2_runtime.party.champions[0].health = 0;
+    g_tk2_runtime.party.champions[0].pending_damage = 0;
+    const Tk2Timer again = dead.timer(dead.cloud);
+    EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &again, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.party.champions[0].pending_damage, 0);
+}
+
+TEST(Tk2RuntimeCloudTimer, WhatItCannotCarryOutChangesNothing) {
+    struct Case {
+        const char *name;
+        int type;
+        bool creature;
+        enum { Cloud, OtherDatabase, Elsewhere } names;
+        bool off_map;
+    };
+    const Case cases[] = {
+        {"a link of another database", 7, false, Case::OtherDatabase, false},
+        {"a cloud that is not on the timer's square", 7, false, Case::Elsewhere, false},
+        {"a cloud type no stage knows", 50, false, Case::Cloud, false},
+        {"a square outside the map", 7, false, Case::Cloud, true},
+        {"a creature strike the creature slots refuse", 1, true, Case::Cloud, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(c.type, 30, false, c.creature);
+        ASSERT_TRUE(g.bound);
+        const std::vector<uint8_t> before = g.image();
+        const std::string state = g.state();
+        const uint16_t names[] = {g.cloud, (uint16_t)((g.cloud & 0x3FF) | 2 << 10), g.elsewhere};
+        Tk2Timer t = g.timer(names[c.names]);
+        if (c.off_map) t.word_a = 9 | 2 << 8;
+        const uint32_t seed = g_tk2_runtime.random_seed;
+        Tk2TimerRunRecord run{};
+        EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, &run), 1);
+        EXPECT_EQ(run.declined, 1);
+        EXPECT_EQ(g.image(), before);
+        EXPECT_EQ(g.state(), state);
+        EXPECT_EQ(g_tk2_runtime.random_seed, seed);
+        EXPECT_EQ(g.queued(), 0u);
+    }
+}
+
+TEST(Tk2RuntimeCloudTimer, InstalledInTheTicksTable) {
+    Tk2TimerDispatchTable table{};
+    tk2_runtime_install_mechanism_handlers(&table);
+    EXPECT_EQ(table.handlers[25], &tk2_runtime_process_cloud_timer);
+}
