@@ -8,6 +8,7 @@
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_square_walk.h"
@@ -36,7 +37,7 @@ struct CloudGame {
             for (int j = 1; j < 7; ++j) w.set_square(0, i, j, gktest::kTk2Floor);
         w.set_party(kPartyX, kPartyY, 0);
         if (with_creature)
-            w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0, x, y);
+            w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0, x, y);
         cloud = w.place(w.add_record_bytes(kCloudDb, {(uint8_t)type, (uint8_t)strength}), 0, x, y);
         elsewhere = w.place(w.add_record_bytes(kCloudDb, {40, 100}), 0, 5, 5);
         loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
@@ -100,6 +101,33 @@ struct CloudGame {
     std::vector<uint8_t> image() const { return {d()->image, d()->image + d()->size}; }
 };
 
+// Creature answers for the strike: a moving creature of 10 base hit points
+// whose class never turns it towards an attacker.
+int moving(int, uint16_t *out) {
+    *out = 0;
+    return 1;
+}
+int base_ten(int, int16_t *out) {
+    *out = 10;
+    return 1;
+}
+int class_three(int, uint16_t *out) {
+    *out = 3;
+    return 1;
+}
+struct StrikeAnswers {
+    StrikeAnswers() {
+        tk2_v1_caii_set_ai_spec_flags_fn(moving);
+        tk2_v1_caii_set_ai_base_hp_fn(base_ten);
+        tk2_v1_caii_set_gdat_word1_fn(class_three);
+    }
+    ~StrikeAnswers() {
+        tk2_v1_caii_set_ai_spec_flags_fn(nullptr);
+        tk2_v1_caii_set_ai_base_hp_fn(nullptr);
+        tk2_v1_caii_set_gdat_word1_fn(nullptr);
+    }
+};
+
 }  // namespace
 
 TEST(Tk2RuntimeCloudTimer, CloudsWeakenChangeStageAndGoTickByTick) {
@@ -156,6 +184,27 @@ TEST(Tk2RuntimeCloudTimer, PoisonOnThePartysSquareWoundsTheLiving) {
     const Tk2Timer again = dead.timer(dead.cloud);
     EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &again, 0, nullptr), 1);
     EXPECT_EQ(g_tk2_runtime.party.champions[0].pending_damage, 0);
+}
+
+TEST(Tk2RuntimeCloudTimer, FireballCloudStrikesTheCreatureOnItsSquare) {
+    StrikeAnswers answers;
+    CloudGame g(1, 30, false, true);
+    ASSERT_TRUE(g.bound);
+    const int creature = tk2_v1_get_creature_at(g.d(), 0, kCloudX, kCloudY);
+    ASSERT_GE(creature, 0);
+    ASSERT_NE(tk2_v1_caii_array_init(&g_tk2_runtime.caii, 4), nullptr);
+    ASSERT_EQ(tk2_v1_caii_alloc_to_creature(g.d(), &g_tk2_runtime.caii, &g_tk2_runtime.timers, 0, 0,
+                                            (uint16_t)creature, kCloudX, kCloudY),
+              1);
+    Tk2TimerRunRecord run{};
+    const Tk2Timer t = g.timer(g.cloud);
+    EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, &run), 1);
+    EXPECT_EQ(run.declined, 0);
+    // Strength 30 with a random part: 31 to 46.
+    EXPECT_GE(tk2_v1_caii_slot(&g_tk2_runtime.caii, 0)->damage, 31);
+    EXPECT_LE(tk2_v1_caii_slot(&g_tk2_runtime.caii, 0)->damage, 46);
+    EXPECT_EQ(g.state(), "gone");
+    EXPECT_EQ(tk2_v1_get_creature_at(g.d(), 0, kCloudX, kCloudY), creature);
 }
 
 TEST(Tk2RuntimeCloudTimer, WhatItCannotCarryOutChangesNothing) {
