@@ -3,7 +3,8 @@
 // creature on its square, then weakens and comes back a tick later, changes
 // stage, or leaves the square. Poison clouds (type 7) lose 3 strength a
 // step while they have at least 6, smoke (40) loses 40 while it has at
-// least 56; stage 100 turns into 101 with its noise, and 101 goes.
+// least 56; stage 100 turns into 101 with its noise, and 101 goes. Fire,
+// lightning and poison on a door square may also break the closed door.
 //
 // The handler always answers 1 (handled) so the tick's run goes on; a run
 // report, when given, counts it as declined when it ended without acting.

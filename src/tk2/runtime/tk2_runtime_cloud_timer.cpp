@@ -5,19 +5,23 @@
 #include <new>
 #include <vector>
 
+#include "tk2_door_mechanics.h"
 #include "tk2_runtime_missile_moves.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_cloud.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_gdat_query.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_square_walk.h"
+#include "tk2_v1_squares.h"
 
 namespace {
 
-constexpr int kCreatureDb = 4, kCloudDb = 15;
+constexpr int kDoorDb = 0, kCreatureDb = 4, kCloudDb = 15;
+constexpr int kDoorSquare = 4;
 constexpr int kPoison = 7, kSmoke = 40, kFlash = 100, kFlashOver = 101;
 
 int database_of(uint16_t link) { return (link >> 10) & 0xF; }
@@ -146,6 +150,32 @@ bool remove_cloud(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t cloud, int map, int x,
     return true;
 }
 
+// Fire, lightning and poison (types 1, 3, 4, 5, 7) on a door square strike
+// the door; a closed breakable door whose resistance the damage reaches is
+// destroyed. A door the map or the graphics data say nothing about is not
+// struck: the cloud goes on as if no door were there.
+void strike_door(Tk2Runtime *rt, Tk2Dungeon *d, const Tk2CloudHost &host, uint16_t cloud, int type, int map,
+                 int x, int y) {
+    if (type != 1 && type != 3 && type != 4 && type != 5 && type != 7) return;
+    const int tile = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+    if (tile < 0 || ((tile >> 5) & 7) != kDoorSquare) return;
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (first < 0 || first >= TK2_LINK_END || database_of((uint16_t)first) != kDoorDb) return;
+    const uint8_t *door = image_record(d, (uint16_t)first, 4);
+    int32_t kind = -1;
+    Tk2GdatWordReceipt resistance{};
+    if (!door || !rt->profile->graphics ||
+        !tk2_v1_wmproject_is_rebirth_altar(door[2], d->descriptor_byte2[map], d->descriptor_byte3[map],
+                                           d->descriptor_word14[map], &kind) ||
+        !tk2_v1_get_door_stat_0x10_receipt(rt->profile->graphics, kind, &resistance))
+        return;
+    const int damage = tk2_v1_calc_cloud_damage(&host, cloud, (uint16_t)first);
+    Tk2DoorAttackResult result{};
+    if (damage > 0 && tk2_v1_wmproject_attack_door(tile & 7, door[2], door[3], damage, resistance.value, 1, 1, 0,
+                                     (int32_t)(y << 16 | x), &result) == 1)
+        tk2_v1_dungeon_set_tile_raw(d, map, x, y, tk2_door_set_state(tile, result.new_state));
+}
+
 bool rearm(Tk2Runtime *rt, const Tk2Timer &t, uint16_t index_word) {
     Tk2Timer again = t;
     again.due_map = ((tk2_timer_tick(t) + 1) & 0xFFFFFFu) | (t.due_map & 0xFF000000u);
@@ -210,6 +240,7 @@ int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, ui
                 hit.refused)
                 return fail();
         }
+        strike_door(rt, d, host, cloud, type, map, x, y);
         if (type == kPoison && strength >= 6) {
             store_cloud(rt, d, cloud, type, strength - 3);
             if (!rearm(rt, *timer, index_word)) return fail();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_runtime_commit.h"
@@ -30,12 +31,19 @@ struct CloudGame {
     int x, y;
     bool bound = false;
 
-    CloudGame(int type, int strength, bool on_party = false, bool with_creature = false)
+    // `door_state` >= 0 makes the cloud's square a door of the map's door
+    // type 0 (kind 3) whose record word is `door_word`.
+    CloudGame(int type, int strength, bool on_party = false, bool with_creature = false, int door_state = -1,
+              uint16_t door_word = 0)
         : x(on_party ? kPartyX : kCloudX), y(on_party ? kPartyY : kCloudY) {
-        w.add_map({.width = 8, .height = 8});
+        w.add_map({.width = 8, .height = 8, .door_a = 3, .door_a_present = true});
         for (int i = 1; i < 7; ++i)
             for (int j = 1; j < 7; ++j) w.set_square(0, i, j, gktest::kTk2Floor);
         w.set_party(kPartyX, kPartyY, 0);
+        if (door_state >= 0) {
+            w.set_square(0, x, y, gktest::kTk2Door, (uint8_t)door_state);
+            w.place(w.add_record(0, {door_word}), 0, x, y);
+        }
         if (with_creature)
             w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0, x, y);
         cloud = w.place(w.add_record_bytes(kCloudDb, {(uint8_t)type, (uint8_t)strength}), 0, x, y);
@@ -205,6 +213,44 @@ TEST(Tk2RuntimeCloudTimer, FireballCloudStrikesTheCreatureOnItsSquare) {
     EXPECT_LE(tk2_v1_caii_slot(&g_tk2_runtime.caii, 0)->damage, 46);
     EXPECT_EQ(g.state(), "gone");
     EXPECT_EQ(tk2_v1_get_creature_at(g.d(), 0, kCloudX, kCloudY), creature);
+}
+
+TEST(Tk2RuntimeCloudTimer, FireBreaksAClosedBreakableDoor) {
+    constexpr uint16_t kBreakable = 0x0080;  // door byte 2 bit 7
+    std::vector<uint8_t> file;
+    Tk2GdatLoader loader{};
+    {
+        gktest::Tk2GraphicsWriter g;
+        g.add_word(14, 3, 14, 20);  // door kind 3 resists 20
+        file = g.bytes();
+    }
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, file.data(), file.size()), 0);
+    struct Case {
+        const char *name;
+        int type, strength, state;
+        uint16_t door_word;
+        bool graphics;
+        int state_after;
+    };
+    const Case cases[] = {
+        {"a fireball of 30 breaks a closed door resisting 20", 1, 30, 4, kBreakable, true, 5},
+        {"a weak fireball does not", 1, 8, 4, kBreakable, true, 4},
+        {"an open door is not broken", 1, 30, 0, kBreakable, true, 0},
+        {"a door without the breakable bit holds", 1, 30, 4, 0, true, 4},
+        {"a cloud that does not hurt doors", 2, 200, 4, kBreakable, true, 4},
+        {"without graphics data the door is not struck", 1, 30, 4, kBreakable, false, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(c.type, c.strength, false, false, c.state, c.door_word);
+        ASSERT_TRUE(g.bound);
+        g.profile.graphics = c.graphics ? &loader : nullptr;
+        const Tk2Timer t = g.timer(g.cloud);
+        EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        EXPECT_EQ(tk2_v1_dungeon_get_tile_raw(g.d(), 0, kCloudX, kCloudY) & 7, c.state_after);
+        EXPECT_EQ(g.state(), "gone");
+    }
+    tk2_v1_asset_loader_free(&loader);
 }
 
 TEST(Tk2RuntimeCloudTimer, WhatItCannotCarryOutChangesNothing) {
