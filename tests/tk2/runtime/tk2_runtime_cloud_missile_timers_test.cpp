@@ -1,4 +1,4 @@
-#include "tk2_runtime_cloud_timer.h"
+#include "tk2_runtime_cloud_missile_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,14 @@ struct CloudGame {
     Tk2PartyPosition position{kPartyX, kPartyY, 0, 0, 0, 0, nullptr};
     Tk2BootProfile profile{};
     uint16_t cloud = 0, elsewhere = 0;  // a smoke cloud on (5, 5)
+    uint16_t missile = 0, item = 0, creature = 0;  // what a hook adds
     int x, y;
     bool bound = false;
 
     // `door_state` >= 0 makes the cloud's square a door of the map's door
     // type 0 (kind 3) whose record word is `door_word`.
     CloudGame(int type, int strength, bool on_party = false, bool with_creature = false, int door_state = -1,
-              uint16_t door_word = 0)
+              uint16_t door_word = 0, void (*extra)(gktest::Tk2DungeonWriter &, CloudGame &) = nullptr)
         : x(on_party ? kPartyX : kCloudX), y(on_party ? kPartyY : kCloudY) {
         w.add_map({.width = 8, .height = 8, .door_a = 3, .door_a_present = true});
         for (int i = 1; i < 7; ++i)
@@ -48,6 +49,7 @@ struct CloudGame {
             w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0, x, y);
         cloud = w.place(w.add_record_bytes(kCloudDb, {(uint8_t)type, (uint8_t)strength}), 0, x, y);
         elsewhere = w.place(w.add_record_bytes(kCloudDb, {40, 100}), 0, 5, 5);
+        if (extra) extra(w, *this);
         loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
         profile.edition = 0;
         profile.media_loaded = 1;
@@ -292,4 +294,157 @@ TEST(Tk2RuntimeCloudTimer, InstalledInTheTicksTable) {
     Tk2TimerDispatchTable table{};
     tk2_runtime_install_mechanism_handlers(&table);
     EXPECT_EQ(table.handlers[25], &tk2_runtime_process_cloud_timer);
+    EXPECT_EQ(table.handlers[29], &tk2_runtime_step_missile_timer);
+    EXPECT_EQ(table.handlers[30], &tk2_runtime_step_missile_timer);
+}
+
+namespace {
+
+// A missile flying from (2, 2): `s_missile` describes it; it carries a
+// weapon record or a spell's code.
+struct MissileSpec {
+    int x = 2, y = 2, dir = 1, cost = 4, energy = 10;
+    bool carries_item = true;
+    bool creature_here = false, creature_ahead = false;
+};
+MissileSpec s_missile;
+constexpr uint16_t kIndexWord = 7;
+
+void add_missile(gktest::Tk2DungeonWriter &w, CloudGame &g) {
+    const MissileSpec &m = s_missile;
+    uint16_t carried = 0xFF80;
+    if (m.carries_item) carried = g.item = w.add_record(5, {0});
+    g.missile = w.place(w.add_record_bytes(14, {(uint8_t)carried, (uint8_t)(carried >> 8), (uint8_t)m.energy,
+                                                (uint8_t)m.energy, kIndexWord, 0}),
+                        0, m.x, m.y);
+    if (m.creature_here || m.creature_ahead)
+        g.creature = w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0,
+                             m.creature_here ? m.x : m.x + (m.dir == 1 ? 1 : 0), m.y);
+}
+
+Tk2Timer missile_timer(const CloudGame &g, int type, int x, int y) {
+    Tk2Timer t{};
+    t.due_map = 1;
+    t.type = (uint8_t)type;
+    t.word_a = g.missile;
+    t.word_b = (uint16_t)(x | y << 5 | s_missile.dir << 10 | s_missile.cost << 12);
+    return t;
+}
+
+// Where the missile's chain link is, "gone" when on no square.
+std::string missile_square(const CloudGame &g, uint16_t link) {
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool here = false;
+            struct F {
+                uint16_t link;
+                bool *here;
+            } f{link, &here};
+            tk2_v1_tile_record_walk(
+                g.d(), 0, x, y,
+                [](void *c, uint16_t l, uint8_t *) {
+                    auto &ff = *static_cast<F *>(c);
+                    if ((l & 0x3FFF) == (ff.link & 0x3FFF)) *ff.here = true;
+                    return 0;
+                },
+                &f, nullptr);
+            if (here) return std::to_string(x) + "," + std::to_string(y);
+        }
+    return "gone";
+}
+
+}  // namespace
+
+TEST(Tk2RuntimeMissileTimer, MissilesFlyPayTheirStepAndDropTheirLoad) {
+    struct Case {
+        const char *name;
+        MissileSpec m;
+        std::vector<std::string> after_each_tick;  // missile square / energy
+        std::string item_lands;                     // where the carried weapon is at the end
+    };
+    const Case cases[] = {
+        {"energy 10, step 4: two squares east, then it drops", {}, {"3,2/6", "4,2/2", "gone"}, "4,2"},
+        {"a wall ahead: it stays, losing energy", {.x = 6, .energy = 9}, {"6,2/5", "6,2/1", "gone"}, "6,2"},
+        {"north, a spell's code: nothing lands", {.dir = 0, .cost = 3, .energy = 5, .carries_item = false},
+         {"2,1/2", "gone"}, "gone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_missile = c.m;
+        CloudGame g(40, 100, false, false, -1, 0, add_missile);
+        ASSERT_TRUE(g.bound);
+        const Tk2Timer t = missile_timer(g, 29, c.m.x, c.m.y);
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, kIndexWord), 0);
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < c.after_each_tick.size(); ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            const std::string at = missile_square(g, g.missile);
+            const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, g.missile);
+            seen.push_back(at == "gone" ? at : at + "/" + std::to_string(r ? r[4] : -1));
+        }
+        EXPECT_EQ(seen, c.after_each_tick);
+        EXPECT_EQ(g.queued(), 0u);
+        EXPECT_EQ(c.m.carries_item ? missile_square(g, g.item) : std::string("gone"), c.item_lands);
+    }
+}
+
+TEST(Tk2RuntimeMissileTimer, ImpactOnTheCreatureItReaches) {
+    StrikeAnswers answers;
+    struct Case {
+        const char *name;
+        MissileSpec m;
+        int type;
+        bool slots;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"a creature on the missile's square", {.carries_item = false, .creature_here = true}, 29, true, true},
+        {"a creature on the square ahead, later steps", {.carries_item = false, .creature_ahead = true}, 30, true, true},
+        {"without creature slots the missile waits", {.carries_item = false, .creature_here = true}, 29, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_missile = c.m;
+        s_missile.energy = 60;
+        CloudGame g(40, 100, false, false, -1, 0, add_missile);
+        ASSERT_TRUE(g.bound);
+        const int cx = c.m.creature_here ? c.m.x : c.m.x + 1;
+        if (c.slots) {
+            ASSERT_NE(tk2_v1_caii_array_init(&g_tk2_runtime.caii, 4), nullptr);
+            ASSERT_EQ(tk2_v1_caii_alloc_to_creature(g.d(), &g_tk2_runtime.caii, &g_tk2_runtime.timers, 0, 0, g.creature,
+                                                    cx, c.m.y),
+                      1);
+        }
+        const size_t before = g.queued();
+        const uint32_t sequence = g_tk2_missile_impact_sequence;
+        Tk2TimerRunRecord run{};
+        const Tk2Timer t = missile_timer(g, c.type, c.m.x, c.m.y);
+        EXPECT_EQ(tk2_runtime_step_missile_timer(&g_tk2_runtime, &t, kIndexWord, &run), 1);
+        EXPECT_EQ(run.declined, 0);
+        if (c.hits) {
+            EXPECT_EQ(missile_square(g, g.missile), "gone");
+            EXPECT_EQ(g_tk2_missile_impact_sequence, sequence + 1);
+            EXPECT_EQ(g_tk2_last_missile_impact.target, g.creature);
+            EXPECT_EQ(g_tk2_last_missile_impact.x, cx);
+            EXPECT_GT(tk2_v1_caii_slot(&g_tk2_runtime.caii, 0)->damage, 0);
+        } else {
+            EXPECT_EQ(missile_square(g, g.missile), "2,2");
+            EXPECT_EQ(g_tk2_missile_impact_sequence, sequence);
+            ASSERT_EQ(g.queued(), before + 1);
+        }
+    }
+}
+
+TEST(Tk2RuntimeMissileTimer, ATimerOfAnotherMissileIsIgnored) {
+    s_missile = MissileSpec{};
+    CloudGame g(40, 100, false, false, -1, 0, add_missile);
+    ASSERT_TRUE(g.bound);
+    const std::vector<uint8_t> before = g.image();
+    Tk2TimerRunRecord run{};
+    const Tk2Timer t = missile_timer(g, 30, 2, 2);
+    EXPECT_EQ(tk2_runtime_step_missile_timer(&g_tk2_runtime, &t, kIndexWord + 1, &run), 1);
+    EXPECT_EQ(run.declined, 1);
+    EXPECT_EQ(g.image(), before);
+    EXPECT_EQ(g.queued(), 0u);
+    EXPECT_EQ(missile_square(g, g.missile), "2,2");
 }

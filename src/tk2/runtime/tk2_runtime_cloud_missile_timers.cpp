@@ -1,4 +1,4 @@
-#include "tk2_runtime_cloud_timer.h"
+#include "tk2_runtime_cloud_missile_timers.h"
 
 #include <cstring>
 #include <memory>
@@ -13,9 +13,11 @@
 #include "tk2_v1_cloud.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_gdat_query.h"
+#include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_square_walk.h"
+#include "tk2_v1_wield_attack.h"
 #include "tk2_v1_squares.h"
 
 namespace {
@@ -262,6 +264,197 @@ int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, ui
         if (!rearm(rt, *timer, index_word)) return fail();
     } else if (!remove_cloud(rt, d, cloud, map, x, y)) {
         return fail();
+    }
+    if (map == rt->current_map) rt->scene.refresh_request = 1;
+    return 1;
+}
+
+namespace {
+
+constexpr int kMissileDb = 14;
+constexpr int kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};
+
+bool inside(const Tk2Dungeon *d, int map, int x, int y) {
+    return map >= 0 && map < d->map_count && map < TK2_DUNGEON_MAX_MAPS && x >= 0 && y >= 0 &&
+           x < d->width[map] && y < d->height[map];
+}
+
+// A creature the missile flies past: AI flags bit 5 (it may also enter
+// that creature's square) or both of 0x202.
+bool passed_by(const Tk2RecordPoolSet &pools, int creature, bool *may_enter) {
+    const uint8_t *r = tk2_v1_record_pool_address(&pools, creature);
+    uint16_t flags = 0;
+    if (!r || tk2_v1_creature_ai_spec_flags(r[4], &flags) != 1) return false;
+    const bool past = (flags & 0x20) || (flags & 0x202) == 0x202;
+    if (may_enter) *may_enter = (flags & 0x20) && !(flags & 0x202);
+    return past;
+}
+
+// The object's words are its graphics-data entries, read through the
+// runtime's record classes.
+int32_t object_word(int32_t link, int32_t index, void *context) {
+    if (link < 0 || link > 0xFFFF || index < 0 || index > 255) return 0;
+    const Tk2DbspecCallbacks words{tk2_runtime_attack_cls1, tk2_runtime_attack_cls2, tk2_runtime_attack_dbspec_index};
+    return tk2_v1_query_gdat_dbspec_word_value((uint16_t)link, index, &words, context);
+}
+int32_t object_weight(int32_t link, void *context) { return object_word(link, 1, context); }
+int32_t object_random(int32_t mask, void *context) {
+    return tk2_runtime_projectile_rand_mask(mask, static_cast<Tk2Runtime *>(context));
+}
+
+// Appends a free-standing record to the square in the record pools and
+// mirrors the square's chain into the image.
+bool land(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t link, int map, int x, int y) {
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t head = first >= 0 ? (uint16_t)first : TK2_LINK_END;
+    if (tk2_v1_record_pool_append_to_list(&rt->pools, &head, link) != 1) return false;
+    if (first < 0) {
+        if (tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, head) != 0) return false;
+    } else if (head != (uint16_t)first && tk2_v1_dungeon_set_first_thing(d, map, x, y, head) != 0) {
+        return false;
+    }
+    const int64_t total = tk2_v1_record_pool_total_records(&rt->pools);
+    uint16_t at = head;
+    for (int64_t steps = 0; steps <= total && at < TK2_LINK_END; ++steps) {
+        uint16_t next = 0;
+        uint8_t *i = image_record(d, at, 2);
+        if (!i || !tk2_v1_record_pool_next_link(&rt->pools, at, &next)) return false;
+        tk2_v1_dungeon_write_record_u16(d, i, next);
+        at = next;
+    }
+    return at == TK2_LINK_END;
+}
+
+// The missile off its square and free in both copies; a carried record
+// (not a spell's code) lands where it was.
+bool end_missile(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t missile, uint16_t carried, int map, int x, int y) {
+    if (!remove_cloud(rt, d, missile, map, x, y)) return false;
+    if (carried >= 0xFF00 || database_of(carried) == kCloudDb) return true;
+    return land(rt, d, carried, map, x, y);
+}
+
+bool rearm_missile(Tk2Runtime *rt, const Tk2Timer &t, uint16_t index_word, int map, uint16_t link,
+                   uint16_t position) {
+    Tk2Timer again = t;
+    again.type = 30;
+    again.due_map = ((tk2_timer_tick(t) + 1) & 0xFFFFFFu) | (uint32_t)map << 24;
+    again.word_a = link;
+    again.word_b = position;
+    return tk2_v1_source_timer_enqueue(&rt->timers, &again, index_word) == 0;
+}
+
+}  // namespace
+
+int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                       Tk2TimerRunRecord *run) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    Tk2Dungeon *d = world(rt);
+    auto decline = [run]() {
+        if (run) ++run->declined;
+        return 1;
+    };
+    if (!timer || !d || !rt->pools.valid || !rt->profile->position) return decline();
+    const int map = tk2_timer_map(*timer);
+    const uint16_t position = timer->word_b;
+    int x = position & 31, y = (position >> 5) & 31, dir = (position >> 10) & 3;
+    const int cost = position >> 12;
+    const uint16_t missile = timer->word_a;
+    if (!inside(d, map, x, y) || database_of(missile) != kMissileDb || rt->pools.pools[kMissileDb].record_size < 8)
+        return decline();
+    uint8_t *r = tk2_v1_record_pool_address_mut(&rt->pools, missile);
+    if (!r || tk2_v1_record_pool_read_word(&rt->pools, r + 6) != index_word) return decline();
+    if (const uint8_t *copy = image_record(d, missile, 8); copy && tk2_v1_dungeon_read_record_u16(d, copy + 6) != index_word)
+        return decline();
+
+    int creature = tk2_v1_get_creature_at(d, map, x, y);
+    int tx = x, ty = y;
+    if (creature < 0 && timer->type == 30 && inside(d, map, x + kDx[dir], y + kDy[dir])) {
+        tx = x + kDx[dir];
+        ty = y + kDy[dir];
+        creature = tk2_v1_get_creature_at(d, map, tx, ty);
+    }
+    if (creature >= 0 && passed_by(rt->pools, creature, nullptr)) creature = -1;
+
+    Saved saved;
+    auto fail = [&]() {
+        if (saved.taken) saved.restore(*rt, *d);
+        return decline();
+    };
+    const uint16_t carried = tk2_v1_record_pool_read_word(&rt->pools, r + 2);
+    if (creature >= 0) {
+        // Creature slots are what a strike works on; without them the
+        // missile waits where it is.
+        if (!rt->caii.valid) return rearm_missile(rt, *timer, index_word, map, missile, position) ? 1 : decline();
+        if (!saved.take(*rt, *d)) return decline();
+        Tk2ProjectileImpactInput in{};
+        in.link = carried;
+        in.database = (carried >> 10) & 15;
+        in.energy = r[4];
+        in.second_energy = r[5];
+        in.strength_word = cost;
+        in.word = object_word;
+        in.weight = object_weight;
+        in.random = object_random;
+        in.context = rt;
+        Tk2ProjectileImpact impact{};
+        tk2_v1_TK2_move_075f_06bd_projectile_get_impact_attack(&in, &impact);
+        Tk2AttackCreatureResult hit{};
+        if (impact.attack > 0) {
+            tk2_v1_caii_attack_creature(d, &rt->caii, &rt->timers, &rt->random_seed, map, rt->tick_count, creature,
+                                        tx, ty, x, y, 0x200D, 100, impact.attack, &hit);
+            if (hit.refused) return fail();
+            if (!hit.rescheduled) tk2_v1_caii_schedule_creature_at(d, &rt->caii, &rt->timers, map, rt->tick_count, tx, ty);
+        }
+        if (!end_missile(rt, d, missile, carried, map, x, y)) return fail();
+        g_tk2_last_missile_impact = Tk2MissileImpact{1, missile, map, tx, ty, creature};
+        ++g_tk2_missile_impact_sequence;
+        if (map == rt->current_map) rt->scene.refresh_request = 1;
+        return 1;
+    }
+
+    SquareScan scan;
+    scan.cloud = missile;
+    if (!scan_square(d, map, x, y, &scan) || !scan.has_cloud) return decline();
+    if (!saved.take(*rt, *d)) return decline();
+    if (cost >= r[4]) {
+        if (!end_missile(rt, d, missile, carried, map, x, y)) return fail();
+    } else {
+        const int energy = r[4] - cost, second = r[5] > cost ? r[5] - cost : 0;
+        for (uint8_t *copy : {r, image_record(d, missile, 8)}) {
+            if (!copy) continue;
+            copy[4] = (uint8_t)energy;
+            copy[5] = (uint8_t)second;
+        }
+        int to_map = map;
+        uint16_t link = missile;
+        const int nx = x + kDx[dir], ny = y + kDy[dir];
+        if (inside(d, map, nx, ny)) {
+            int32_t far_map = -1, far_x = -1, far_y = -1;
+            uint16_t turned = missile;
+            const int through =
+                tk2_runtime_missile_resolve_teleporter(&rt->pools, d, map, nx, ny, missile, &far_map, &far_x, &far_y, &turned);
+            bool may_enter = false;
+            const int blocker = tk2_v1_get_creature_at(d, map, nx, ny);
+            const int square = tk2_runtime_tile_class_at(rt, map, nx, ny);
+            if (through == 1) {
+                if (tk2_runtime_missile_move_between_tiles(&rt->pools, d, map, x, y, far_map, far_x, far_y,
+                                                           (uint32_t)turned << 16 | missile) != 1)
+                    return fail();
+                dir = (dir + ((turned >> 14) - (missile >> 14))) & 3;
+                to_map = far_map;
+                x = far_x;
+                y = far_y;
+                link = turned;
+            } else if (through == 0 && tk2_v1_dungeon_c_map_is_tile_passage(d, map, nx, ny) && square >= 1 &&
+                       square <= 3 && (blocker < 0 || (passed_by(rt->pools, blocker, &may_enter) && may_enter))) {
+                if (tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, map, x, y, map, nx, ny, missile & 0x3FFF) != 1)
+                    return fail();
+                x = nx;
+                y = ny;
+            }
+        }
+        const uint16_t moved = (uint16_t)(x | y << 5 | dir << 10 | cost << 12);
+        if (!rearm_missile(rt, *timer, index_word, to_map, link, moved)) return fail();
     }
     if (map == rt->current_map) rt->scene.refresh_request = 1;
     return 1;
