@@ -363,7 +363,7 @@ TEST(Tk2RuntimeMissileTimer, MissilesFlyPayTheirStepAndDropTheirLoad) {
         std::string item_lands;                     // where the carried weapon is at the end
     };
     const Case cases[] = {
-        {"energy 10, step 4: two squares east, then it drops", {}, {"3,2/6", "4,2/2", "gone"}, "4,2"},
+        {"energy 10, each square costs 4: two squares east, then it drops", {}, {"3,2/6", "4,2/2", "gone"}, "4,2"},
         {"a wall ahead: it stays, losing energy", {.x = 6, .energy = 9}, {"6,2/5", "6,2/1", "gone"}, "6,2"},
         {"north, a spell's code: nothing lands", {.dir = 0, .cost = 3, .energy = 5, .carries_item = false},
          {"2,1/2", "gone"}, "gone"},
