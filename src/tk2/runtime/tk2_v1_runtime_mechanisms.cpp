@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tk2_door_mechanics.h"
+#include "tk2_runtime_cloud_missile_timers.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_creature_ai_table.h"
@@ -525,6 +526,8 @@ void tk2_runtime_install_mechanism_handlers(Tk2TimerDispatchTable *table) {
     if (!table) return;
     table->handlers[1] = tk2_runtime_door_step_timer;
     table->handlers[2] = tk2_runtime_destroy_door_timer;
+    table->handlers[25] = tk2_runtime_process_cloud_timer;
+    table->handlers[29] = table->handlers[30] = tk2_runtime_step_missile_timer;
     table->handlers[84] = tk2_runtime_update_weather_timer;
     table->handlers[88] = tk2_runtime_release_door_button_timer;
     table->actuate_by_class[0] = tk2_runtime_actuate_wall_mecha_timer;

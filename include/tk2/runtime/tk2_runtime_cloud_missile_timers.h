@@ -1,0 +1,40 @@
+// The live game's cloud timer (type 25): each time it falls due, the cloud
+// record it names (database 15, payload word) hurts the party and the
+// creature on its square, then weakens and comes back a tick later, changes
+// stage, or leaves the square. Poison clouds (type 7) lose 3 strength a
+// step while they have at least 6, smoke (40) loses 40 while it has at
+// least 56; stage 100 turns into 101 with its noise, and 101 goes. Fire,
+// lightning and poison on a door square may also break the closed door.
+//
+// The handler always answers 1 (handled) so the tick's run goes on; a run
+// report, when given, counts it as declined when it ended without acting.
+// Everything it writes (record pools, dungeon image, timer queue, random
+// seed, party, creature slots) is put back when a step fails, so a cloud
+// step takes full effect or none.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_timer_dispatch.h"
+
+int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                        Tk2TimerRunRecord *run);
+
+// The live game's missile timers (29 the launch, 30 every later step): the
+// square word names the missile record (database 14: bytes 2-3 the object
+// it carries, 4 its energy, 5 its second energy, 6-7 the index word of its
+// timer); the payload word packs x (bits 0-4), y (5-9), the direction
+// (10-11) and the energy a step costs (12-15). A timer whose index word is
+// not the record's belongs to a missile that has gone and is ignored.
+//
+// A creature on the missile's square (for a launch, also on the square
+// ahead) takes the impact and the missile goes; without one the missile
+// pays its step and flies a square on (through a teleporter, or into an
+// open square), or stays where it is when the square ahead takes nothing;
+// once its energy is spent it goes. A carried object lands on the square
+// where the missile goes. Without creature slots an impact waits a tick.
+// Answers 1 like the cloud timer, with the same all-or-nothing rule;
+// g_tk2_last_missile_impact and g_tk2_missile_impact_sequence tell what the
+// last impact did.
+int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                       Tk2TimerRunRecord *run);

@@ -1,0 +1,450 @@
+#include "tk2_runtime_cloud_missile_timers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_loaded_dungeon.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_mechanisms.h"
+#include "tk2_v1_square_walk.h"
+
+namespace {
+
+// Map 0 of 8 x 8, floors inside, the party of one at (3, 4) facing north;
+// the cloud under test on (2, 2) or on the party's square, its type-25
+// timer due at tick 1, and another cloud elsewhere.
+constexpr int kPartyX = 3, kPartyY = 4, kCloudX = 2, kCloudY = 2;
+constexpr int kCloudDb = 15;
+
+struct CloudGame {
+    gktest::Tk2DungeonWriter w;
+    std::unique_ptr<gktest::Tk2Loaded> loaded;
+    Tk2PartyPosition position{kPartyX, kPartyY, 0, 0, 0, 0, nullptr};
+    Tk2BootProfile profile{};
+    uint16_t cloud = 0, elsewhere = 0;  // a smoke cloud on (5, 5)
+    uint16_t missile = 0, item = 0, creature = 0;  // what a hook adds
+    int x, y;
+    bool bound = false;
+
+    // `door_state` >= 0 makes the cloud's square a door of the map's door
+    // type 0 (kind 3) whose record word is `door_word`.
+    CloudGame(int type, int strength, bool on_party = false, bool with_creature = false, int door_state = -1,
+              uint16_t door_word = 0, void (*extra)(gktest::Tk2DungeonWriter &, CloudGame &) = nullptr)
+        : x(on_party ? kPartyX : kCloudX), y(on_party ? kPartyY : kCloudY) {
+        w.add_map({.width = 8, .height = 8, .door_a = 3, .door_a_present = true});
+        for (int i = 1; i < 7; ++i)
+            for (int j = 1; j < 7; ++j) w.set_square(0, i, j, gktest::kTk2Floor);
+        w.set_party(kPartyX, kPartyY, 0);
+        if (door_state >= 0) {
+            w.set_square(0, x, y, gktest::kTk2Door, (uint8_t)door_state);
+            w.place(w.add_record(0, {door_word}), 0, x, y);
+        }
+        if (with_creature)
+            w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0, x, y);
+        cloud = w.place(w.add_record_bytes(kCloudDb, {(uint8_t)type, (uint8_t)strength}), 0, x, y);
+        elsewhere = w.place(w.add_record_bytes(kCloudDb, {40, 100}), 0, 5, 5);
+        if (extra) extra(w, *this);
+        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
+        profile.edition = 0;
+        profile.media_loaded = 1;
+        profile.dungeon = loaded->get();
+        profile.position = &position;
+        bound = tk2_v1_runtime_bind_boot_profile(&profile) == 1;
+        profile.committed = 1;
+        g_tk2_runtime.control.party_ready = 1;
+        bound = bound && tk2_v1_record_pool_set_init_from_dungeon(&g_tk2_runtime.pools, d()) == 1;
+        g_tk2_runtime.party.champion_count = 1;
+        g_tk2_runtime.party.champions[0].health = 50;
+    }
+    ~CloudGame() { tk2_v1_runtime_init(nullptr); }
+    CloudGame(const CloudGame &) = delete;
+    CloudGame &operator=(const CloudGame &) = delete;
+
+    Tk2Dungeon *d() const { return loaded->get(); }
+    Tk2Timer timer(uint16_t record) const {
+        Tk2Timer t{};
+        t.due_map = 1;
+        t.type = 25;
+        t.word_a = (uint16_t)(x | y << 8);
+        t.word_b = record;
+        return t;
+    }
+    void queue() {
+        const Tk2Timer t = timer(cloud);
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0);
+    }
+    // Whether the square's chain still holds the cloud (image).
+    bool on_square() const {
+        struct Find {
+            uint16_t cloud;
+            bool found = false;
+        } f{cloud};
+        tk2_v1_tile_record_walk(
+            d(), 0, x, y,
+            [](void *c, uint16_t link, uint8_t *) {
+                auto &find = *static_cast<Find *>(c);
+                if ((link & 0x3FFF) == (find.cloud & 0x3FFF)) find.found = true;
+                return 0;
+            },
+            &f, nullptr);
+        return f.found;
+    }
+    // "type/strength" from both copies, "gone" once off the square and
+    // free in both.
+    std::string state() const {
+        const uint8_t *p = tk2_v1_record_pool_address(&g_tk2_runtime.pools, cloud);
+        const uint8_t *i = tk2_v1_dungeon_get_thing_record(d(), cloud, nullptr, nullptr, nullptr);
+        if (!p || !i) return "no record";
+        if (!on_square() && tk2_v1_dungeon_read_record_u16(d(), i) == TK2_LINK_FREE &&
+            tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, p) == TK2_LINK_FREE)
+            return "gone";
+        if (p[2] != i[2] || p[3] != i[3]) return "copies disagree";
+        return std::to_string(p[2] & 0x7F) + "/" + std::to_string(p[3]);
+    }
+    size_t queued() const { return g_tk2_runtime.timers.count; }
+    std::vector<uint8_t> image() const { return {d()->image, d()->image + d()->size}; }
+};
+
+// Creature answers for the strike: a moving creature of 10 base hit points
+// whose class never turns it towards an attacker.
+int moving(int, uint16_t *out) {
+    *out = 0;
+    return 1;
+}
+int base_ten(int, int16_t *out) {
+    *out = 10;
+    return 1;
+}
+int class_three(int, uint16_t *out) {
+    *out = 3;
+    return 1;
+}
+struct StrikeAnswers {
+    StrikeAnswers() {
+        tk2_v1_caii_set_ai_spec_flags_fn(moving);
+        tk2_v1_caii_set_ai_base_hp_fn(base_ten);
+        tk2_v1_caii_set_gdat_word1_fn(class_three);
+    }
+    ~StrikeAnswers() {
+        tk2_v1_caii_set_ai_spec_flags_fn(nullptr);
+        tk2_v1_caii_set_ai_base_hp_fn(nullptr);
+        tk2_v1_caii_set_gdat_word1_fn(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeCloudTimer, CloudsWeakenChangeStageAndGoTickByTick) {
+    struct Case {
+        const char *name;
+        int type, strength;
+        std::vector<std::string> after_each_tick;
+    };
+    const Case cases[] = {
+        {"poison cloud: once again at 4, then gone", 7, 7, {"7/4", "gone", "gone"}},
+        {"poison cloud just below the re-arm line", 7, 5, {"gone", "gone"}},
+        {"smoke: 100, 60, 20, gone", 40, 100, {"40/60", "40/20", "gone"}},
+        {"smoke at 56 steps once, at 55 goes", 40, 56, {"40/16", "gone"}},
+        {"a flash turns into its second stage, then goes", 100, 9, {"101/9", "gone"}},
+        {"a blast cloud without lingering damage goes at once", 0, 80, {"gone"}},
+        {"a fireball cloud goes after its one strike", 1, 30, {"gone"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(c.type, c.strength);
+        ASSERT_TRUE(g.bound);
+        g.queue();
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < c.after_each_tick.size(); ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            seen.push_back(g.state());
+        }
+        EXPECT_EQ(seen, c.after_each_tick);
+        EXPECT_EQ(g.queued(), 0u);
+    }
+}
+
+TEST(Tk2RuntimeCloudTimer, PoisonOnThePartysSquareWoundsTheLiving) {
+    CloudGame g(7, 200, true);
+    ASSERT_TRUE(g.bound);
+    Tk2Champion &c = g_tk2_runtime.party.champions[0];
+    c.pending_damage = 0;
+    c.flags = 0;
+    Tk2TimerRunRecord run{};
+    const Tk2Timer t = g.timer(g.cloud);
+    EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, &run), 1);
+    EXPECT_EQ(run.declined, 0);
+    // Strength 200: min(200 / 32, 4) plus a random bit, at least 1.
+    EXPECT_GE(c.pending_damage, 1);
+    EXPECT_LE(c.pending_damage, 6);
+    EXPECT_NE(c.flags & 0x0800, 0);
+    EXPECT_EQ(g.state(), "7/197");
+
+    SCOPED_TRACE("a dead champion takes nothing");
+    CloudGame dead(7, 200, true);
+    ASSERT_TRUE(dead.bound);
+    g_tk2_runtime.party.champions[0].health = 0;
+    g_tk2_runtime.party.champions[0].pending_damage = 0;
+    const Tk2Timer again = dead.timer(dead.cloud);
+    EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &again, 0, nullptr), 1);
+    EXPECT_EQ(g_tk2_runtime.party.champions[0].pending_damage, 0);
+}
+
+TEST(Tk2RuntimeCloudTimer, FireballCloudStrikesTheCreatureOnItsSquare) {
+    StrikeAnswers answers;
+    CloudGame g(1, 30, false, true);
+    ASSERT_TRUE(g.bound);
+    const int creature = tk2_v1_get_creature_at(g.d(), 0, kCloudX, kCloudY);
+    ASSERT_GE(creature, 0);
+    ASSERT_NE(tk2_v1_caii_array_init(&g_tk2_runtime.caii, 4), nullptr);
+    ASSERT_EQ(tk2_v1_caii_alloc_to_creature(g.d(), &g_tk2_runtime.caii, &g_tk2_runtime.timers, 0, 0,
+                                            (uint16_t)creature, kCloudX, kCloudY),
+              1);
+    Tk2TimerRunRecord run{};
+    const Tk2Timer t = g.timer(g.cloud);
+    EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, &run), 1);
+    EXPECT_EQ(run.declined, 0);
+    // Strength 30 with a random part: 31 to 46.
+    EXPECT_GE(tk2_v1_caii_slot(&g_tk2_runtime.caii, 0)->damage, 31);
+    EXPECT_LE(tk2_v1_caii_slot(&g_tk2_runtime.caii, 0)->damage, 46);
+    EXPECT_EQ(g.state(), "gone");
+    EXPECT_EQ(tk2_v1_get_creature_at(g.d(), 0, kCloudX, kCloudY), creature);
+}
+
+TEST(Tk2RuntimeCloudTimer, FireBreaksAClosedBreakableDoor) {
+    constexpr uint16_t kBreakable = 0x0080;  // door byte 2 bit 7
+    std::vector<uint8_t> file;
+    Tk2GdatLoader loader{};
+    {
+        gktest::Tk2GraphicsWriter g;
+        g.add_word(14, 3, 14, 20);  // door kind 3 resists 20
+        file = g.bytes();
+    }
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, file.data(), file.size()), 0);
+    struct Case {
+        const char *name;
+        int type, strength, state;
+        uint16_t door_word;
+        bool graphics;
+        int state_after;
+    };
+    const Case cases[] = {
+        {"a fireball of 30 breaks a closed door resisting 20", 1, 30, 4, kBreakable, true, 5},
+        {"a weak fireball does not", 1, 8, 4, kBreakable, true, 4},
+        {"an open door is not broken", 1, 30, 0, kBreakable, true, 0},
+        {"a door without the breakable bit holds", 1, 30, 4, 0, true, 4},
+        {"a cloud that does not hurt doors", 2, 200, 4, kBreakable, true, 4},
+        {"without graphics data the door is not struck", 1, 30, 4, kBreakable, false, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(c.type, c.strength, false, false, c.state, c.door_word);
+        ASSERT_TRUE(g.bound);
+        g.profile.graphics = c.graphics ? &loader : nullptr;
+        const Tk2Timer t = g.timer(g.cloud);
+        EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, nullptr), 1);
+        EXPECT_EQ(tk2_v1_dungeon_get_tile_raw(g.d(), 0, kCloudX, kCloudY) & 7, c.state_after);
+        EXPECT_EQ(g.state(), "gone");
+    }
+    tk2_v1_asset_loader_free(&loader);
+}
+
+TEST(Tk2RuntimeCloudTimer, WhatItCannotCarryOutChangesNothing) {
+    struct Case {
+        const char *name;
+        int type;
+        bool creature;
+        enum { Cloud, OtherDatabase, Elsewhere } names;
+        bool off_map;
+    };
+    const Case cases[] = {
+        {"a link of another database", 7, false, Case::OtherDatabase, false},
+        {"a cloud that is not on the timer's square", 7, false, Case::Elsewhere, false},
+        {"a cloud type no stage knows", 50, false, Case::Cloud, false},
+        {"a square outside the map", 7, false, Case::Cloud, true},
+        {"a creature strike the creature slots refuse", 1, true, Case::Cloud, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudGame g(c.type, 30, false, c.creature);
+        ASSERT_TRUE(g.bound);
+        const std::vector<uint8_t> before = g.image();
+        const std::string state = g.state();
+        const uint16_t names[] = {g.cloud, (uint16_t)((g.cloud & 0x3FF) | 2 << 10), g.elsewhere};
+        Tk2Timer t = g.timer(names[c.names]);
+        if (c.off_map) t.word_a = 9 | 2 << 8;
+        const uint32_t seed = g_tk2_runtime.random_seed;
+        Tk2TimerRunRecord run{};
+        EXPECT_EQ(tk2_runtime_process_cloud_timer(&g_tk2_runtime, &t, 0, &run), 1);
+        EXPECT_EQ(run.declined, 1);
+        EXPECT_EQ(g.image(), before);
+        EXPECT_EQ(g.state(), state);
+        EXPECT_EQ(g_tk2_runtime.random_seed, seed);
+        EXPECT_EQ(g.queued(), 0u);
+    }
+}
+
+TEST(Tk2RuntimeCloudTimer, InstalledInTheTicksTable) {
+    Tk2TimerDispatchTable table{};
+    tk2_runtime_install_mechanism_handlers(&table);
+    EXPECT_EQ(table.handlers[25], &tk2_runtime_process_cloud_timer);
+    EXPECT_EQ(table.handlers[29], &tk2_runtime_step_missile_timer);
+    EXPECT_EQ(table.handlers[30], &tk2_runtime_step_missile_timer);
+}
+
+namespace {
+
+// A missile flying from (2, 2): `s_missile` describes it; it carries a
+// weapon record or a spell's code.
+struct MissileSpec {
+    int x = 2, y = 2, dir = 1, cost = 4, energy = 10;
+    bool carries_item = true;
+    bool creature_here = false, creature_ahead = false;
+};
+MissileSpec s_missile;
+constexpr uint16_t kIndexWord = 7;
+
+void add_missile(gktest::Tk2DungeonWriter &w, CloudGame &g) {
+    const MissileSpec &m = s_missile;
+    uint16_t carried = 0xFF80;
+    if (m.carries_item) carried = g.item = w.add_record(5, {0});
+    g.missile = w.place(w.add_record_bytes(14, {(uint8_t)carried, (uint8_t)(carried >> 8), (uint8_t)m.energy,
+                                                (uint8_t)m.energy, kIndexWord, 0}),
+                        0, m.x, m.y);
+    if (m.creature_here || m.creature_ahead)
+        g.creature = w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0,
+                             m.creature_here ? m.x : m.x + (m.dir == 1 ? 1 : 0), m.y);
+}
+
+Tk2Timer missile_timer(const CloudGame &g, int type, int x, int y) {
+    Tk2Timer t{};
+    t.due_map = 1;
+    t.type = (uint8_t)type;
+    t.word_a = g.missile;
+    t.word_b = (uint16_t)(x | y << 5 | s_missile.dir << 10 | s_missile.cost << 12);
+    return t;
+}
+
+// Where the missile's chain link is, "gone" when on no square.
+std::string missile_square(const CloudGame &g, uint16_t link) {
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool here = false;
+            struct F {
+                uint16_t link;
+                bool *here;
+            } f{link, &here};
+            tk2_v1_tile_record_walk(
+                g.d(), 0, x, y,
+                [](void *c, uint16_t l, uint8_t *) {
+                    auto &ff = *static_cast<F *>(c);
+                    if ((l & 0x3FFF) == (ff.link & 0x3FFF)) *ff.here = true;
+                    return 0;
+                },
+                &f, nullptr);
+            if (here) return std::to_string(x) + "," + std::to_string(y);
+        }
+    return "gone";
+}
+
+}  // namespace
+
+TEST(Tk2RuntimeMissileTimer, MissilesFlyPayTheirStepAndDropTheirLoad) {
+    struct Case {
+        const char *name;
+        MissileSpec m;
+        std::vector<std::string> after_each_tick;  // missile square / energy
+        std::string item_lands;                     // where the carried weapon is at the end
+    };
+    const Case cases[] = {
+        {"energy 10, each square costs 4: two squares east, then it drops", {}, {"3,2/6", "4,2/2", "gone"}, "4,2"},
+        {"a wall ahead: it stays, losing energy", {.x = 6, .energy = 9}, {"6,2/5", "6,2/1", "gone"}, "6,2"},
+        {"north, a spell's code: nothing lands", {.dir = 0, .cost = 3, .energy = 5, .carries_item = false},
+         {"2,1/2", "gone"}, "gone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_missile = c.m;
+        CloudGame g(40, 100, false, false, -1, 0, add_missile);
+        ASSERT_TRUE(g.bound);
+        const Tk2Timer t = missile_timer(g, 29, c.m.x, c.m.y);
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, kIndexWord), 0);
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < c.after_each_tick.size(); ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            const std::string at = missile_square(g, g.missile);
+            const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, g.missile);
+            seen.push_back(at == "gone" ? at : at + "/" + std::to_string(r ? r[4] : -1));
+        }
+        EXPECT_EQ(seen, c.after_each_tick);
+        EXPECT_EQ(g.queued(), 0u);
+        EXPECT_EQ(c.m.carries_item ? missile_square(g, g.item) : std::string("gone"), c.item_lands);
+    }
+}
+
+TEST(Tk2RuntimeMissileTimer, ImpactOnTheCreatureItReaches) {
+    StrikeAnswers answers;
+    struct Case {
+        const char *name;
+        MissileSpec m;
+        int type;
+        bool slots;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"a creature on the missile's square", {.carries_item = false, .creature_here = true}, 29, true, true},
+        {"a creature on the square ahead, later steps", {.carries_item = false, .creature_ahead = true}, 30, true, true},
+        {"without creature slots the missile waits", {.carries_item = false, .creature_here = true}, 29, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_missile = c.m;
+        s_missile.energy = 60;
+        CloudGame g(40, 100, false, false, -1, 0, add_missile);
+        ASSERT_TRUE(g.bound);
+        const int cx = c.m.creature_here ? c.m.x : c.m.x + 1;
+        if (c.slots) {
+            ASSERT_NE(tk2_v1_caii_array_init(&g_tk2_runtime.caii, 4), nullptr);
+            ASSERT_EQ(tk2_v1_caii_alloc_to_creature(g.d(), &g_tk2_runtime.caii, &g_tk2_runtime.timers, 0, 0, g.creature,
+                                                    cx, c.m.y),
+                      1);
+        }
+        const size_t before = g.queued();
+        const uint32_t sequence = g_tk2_missile_impact_sequence;
+        Tk2TimerRunRecord run{};
+        const Tk2Timer t = missile_timer(g, c.type, c.m.x, c.m.y);
+        EXPECT_EQ(tk2_runtime_step_missile_timer(&g_tk2_runtime, &t, kIndexWord, &run), 1);
+        EXPECT_EQ(run.declined, 0);
+        if (c.hits) {
+            EXPECT_EQ(missile_square(g, g.missile), "gone");
+            EXPECT_EQ(g_tk2_missile_impact_sequence, sequence + 1);
+            EXPECT_EQ(g_tk2_last_missile_impact.target, g.creature);
+            EXPECT_EQ(g_tk2_last_missile_impact.x, cx);
+            EXPECT_GT(tk2_v1_caii_slot(&g_tk2_runtime.caii, 0)->damage, 0);
+        } else {
+            EXPECT_EQ(missile_square(g, g.missile), "2,2");
+            EXPECT_EQ(g_tk2_missile_impact_sequence, sequence);
+            ASSERT_EQ(g.queued(), before + 1);
+        }
+    }
+}
+
+TEST(Tk2RuntimeMissileTimer, ATimerOfAnotherMissileIsIgnored) {
+    s_missile = MissileSpec{};
+    CloudGame g(40, 100, false, false, -1, 0, add_missile);
+    ASSERT_TRUE(g.bound);
+    const std::vector<uint8_t> before = g.image();
+    Tk2TimerRunRecord run{};
+    const Tk2Timer t = missile_timer(g, 30, 2, 2);
+    EXPECT_EQ(tk2_runtime_step_missile_timer(&g_tk2_runtime, &t, kIndexWord + 1, &run), 1);
+    EXPECT_EQ(run.declined, 1);
+    EXPECT_EQ(g.image(), before);
+    EXPECT_EQ(g.queued(), 0u);
+    EXPECT_EQ(missile_square(g, g.missile), "2,2");
+}
