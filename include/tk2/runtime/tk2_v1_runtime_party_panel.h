@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_engage_command.h"
 #include "tk2_v1_runtime_record.h"
 
 // 1 when the action champion changed to the next living one.
@@ -17,6 +18,33 @@ int tk2_v1_runtime_select_spell_champion(int champion);
 int tk2_v1_runtime_enter_spell_mode(int champion, int hand);
 int tk2_v1_runtime_get_active_champion_index(void);  // 0-3, -1 none
 int tk2_v1_runtime_get_active_hand(void);            // 0-1, -1 none
+
+// What a hand command did. `refused` tells a refusal from a command that
+// ran and failed; `dead` an acting champion without health.
+struct Tk2HandCommandResult {
+    int32_t valid, refused, dead;
+    int32_t command;  // the CM field, 0 before it was read
+    int32_t engaged;  // the engage port's answer
+    int32_t charge_kept;
+    int32_t charges_emptied;
+    Tk2EngageResult engage;
+};
+// The acting champion's acting hand carries out its command slot 0-2.
+// Variant 1 always uses a charge and needs no repeat field. 1 when the
+// command was carried out.
+int tk2_v1_runtime_proceed_hand_command(int slot, Tk2HandCommandResult *result);
+int tk2_v1_runtime_proceed_hand_command_variant(int slot, int variant, Tk2HandCommandResult *result);
+int tk2_v1_runtime_proceed_hand_command_spx_v4(int slot, Tk2HandCommandResult *result);
+// The engage port over a record; without one the result is cleared with
+// its refused word set.
+int tk2_v1_runtime_engage_command(const Tk2EngageInput *input, Tk2EngageResult *result);
+// Uses `use` charges of the item in the champion's hand (16 counts as 15,
+// 17 and 18 take none); `emptied` tells that none remain. 0 when refused,
+// with the charge word as it was.
+int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int use, int *emptied);
+// Adds the action time to the champion's cooldown of slot 0-3 (or all
+// with -1), quartered while the aura of speed runs.
+void tk2_runtime_apply_hand_cooldown(Tk2Champion *champion, int time, int slot);
 
 // Formation. A position with bit 31 set releases a drag there.
 inline constexpr uint32_t TK2_FORMATION_RELEASE = 0x80000000u;

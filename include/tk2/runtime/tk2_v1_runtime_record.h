@@ -142,6 +142,12 @@ struct Tk2RuntimeFormation {
     uint16_t dragged;  // champion 0-4
 };
 
+// A hand's repeating command: while armed, a repeat may keep its charge.
+struct Tk2HandRepeat {
+    uint16_t repeat, last_repeat;
+    uint8_t armed;
+};
+
 // What the square timers did (tk2_v1_runtime_mechanisms.h).
 struct Tk2RuntimeMechanismCounters {
     int32_t wall_successes, floor_successes, actuation_failures, pit_successes;
@@ -236,6 +242,7 @@ struct Tk2Runtime {
     int32_t view_targets_valid;
     Tk2RuntimeViewTargets view_targets;
     Tk2RuntimeFormation formation;
+    Tk2HandRepeat hand_repeat[4][2];  // by champion and hand
     // The committed game's own world (owned): its records and creature
     // slots, the outdoor weather pattern, and what the tick counts.
     Tk2RecordPoolSet pools;
