@@ -78,3 +78,14 @@ int tk2_v1_runtime_get_source_hero_timer_state(int champion, int16_t *timer_word
                                                uint16_t *health);
 int tk2_v1_runtime_get_source_aura_of_speed(uint8_t *out);  // while its enable word is set
 int tk2_v1_runtime_get_source_47_count(uint8_t *out);       // the FM Towns edition's counted timers
+
+// The creatures' steps: the mover notes each one; readers keep a cursor
+// (the last sequence they read, 0 at first) and learn how many steps fell
+// out of the ring before they read them.
+void tk2_runtime_note_creature_movement(Tk2Runtime *rt, const Tk2CreatureMovementReceipt *step);
+int tk2_v1_runtime_last_creature_movement_receipt(Tk2CreatureMovementReceipt *out);  // 1 when one was made
+// Copies up to `capacity` steps after *cursor in order and moves the cursor
+// to the last one copied; the number copied (0 for a null cursor, or a null
+// array with room asked for).
+int tk2_v1_runtime_creature_movement_receipts_since(uint64_t *cursor, Tk2CreatureMovementReceipt *records,
+                                                    int capacity, uint64_t *missed);

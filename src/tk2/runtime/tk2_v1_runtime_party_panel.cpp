@@ -596,3 +596,46 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     }
     return ok ? 1 : 0;
 }
+
+void tk2_runtime_note_creature_movement(Tk2Runtime *r, const Tk2CreatureMovementReceipt *step) {
+    if (!r || !step) return;
+    Tk2CreatureMovementLog &log = r->movements;
+    Tk2CreatureMovementReceipt rec = *step;
+    rec.sequence = ++log.count;
+    log.last = rec;
+    log.ring[(rec.sequence - 1) & (TK2_CREATURE_MOVEMENT_RING - 1)] = rec;
+}
+
+int tk2_v1_runtime_last_creature_movement_receipt(Tk2CreatureMovementReceipt *out) {
+    if (!out) return 0;
+    const Tk2CreatureMovementLog &log = rt().movements;
+    if (!log.count) {
+        *out = Tk2CreatureMovementReceipt{};
+        return 0;
+    }
+    *out = log.last;
+    return 1;
+}
+
+int tk2_v1_runtime_creature_movement_receipts_since(uint64_t *cursor, Tk2CreatureMovementReceipt *records,
+                                                    int capacity, uint64_t *missed) {
+    if (missed) *missed = 0;
+    if (!cursor || (!records && capacity > 0)) return 0;
+    const Tk2CreatureMovementLog &log = rt().movements;
+    const uint64_t n = log.count;
+    if (n == 0) return 0;
+    const uint64_t oldest = n <= TK2_CREATURE_MOVEMENT_RING ? 1 : n - (TK2_CREATURE_MOVEMENT_RING - 1);
+    uint64_t next = *cursor + 1;
+    if (next < oldest) {
+        if (missed) *missed = oldest - *cursor - 1;
+        next = oldest;
+    }
+    int copied = 0;
+    for (; copied < capacity && next <= n; ++next) {
+        const Tk2CreatureMovementReceipt &rec = log.ring[(next - 1) & (TK2_CREATURE_MOVEMENT_RING - 1)];
+        if (rec.sequence != next) break;
+        records[copied++] = rec;
+        *cursor = next;
+    }
+    return copied;
+}

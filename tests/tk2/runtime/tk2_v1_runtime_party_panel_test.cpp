@@ -418,3 +418,53 @@ TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
         EXPECT_EQ(g_tk2_runtime.hand_repeat[0][0].armed, 0);
     }
 }
+
+// The creature-movement log keeps the last 64 steps; a reader whose cursor
+// fell behind learns how many it lost and goes on from the oldest kept.
+TEST(Tk2RuntimePartyPanel, CreatureMovementLog) {
+    tk2_v1_runtime_init(nullptr);
+    Tk2CreatureMovementReceipt out{};
+    uint64_t cursor = 0, missed = 9;
+    EXPECT_EQ(tk2_v1_runtime_last_creature_movement_receipt(&out), 0);
+    EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(&cursor, &out, 1, &missed), 0);
+    EXPECT_EQ(missed, 0u);
+    for (int i = 1; i <= 100; ++i) {
+        Tk2CreatureMovementReceipt step{};
+        step.tick = (uint32_t)i;
+        step.to_x = (int16_t)(i & 31);
+        tk2_runtime_note_creature_movement(&g_tk2_runtime, &step);
+    }
+    ASSERT_EQ(tk2_v1_runtime_last_creature_movement_receipt(&out), 1);
+    EXPECT_EQ(out.sequence, 100u);
+    EXPECT_EQ(out.tick, 100u);
+
+    struct Case {
+        const char *name;
+        uint64_t cursor;
+        int capacity;
+        int copied;
+        uint64_t missed, first, cursor_after;
+    };
+    const Case cases[] = {
+        {"a cursor that fell behind", 10, 64, 64, 26, 37, 100},
+        {"a short array", 10, 5, 5, 26, 37, 41},
+        {"a cursor within the ring", 90, 64, 10, 0, 91, 100},
+        {"a cursor at the end", 100, 64, 0, 0, 0, 100},
+        {"a cursor at the oldest kept", 36, 64, 64, 0, 37, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Tk2CreatureMovementReceipt> records(64);
+        uint64_t at = c.cursor, lost = 99;
+        EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(&at, records.data(), c.capacity, &lost), c.copied);
+        EXPECT_EQ(lost, c.missed);
+        EXPECT_EQ(at, c.cursor_after);
+        for (int i = 0; i < c.copied; ++i) {
+            EXPECT_EQ(records[i].sequence, c.first + (uint64_t)i);
+            EXPECT_EQ(records[i].tick, c.first + (uint64_t)i);
+        }
+    }
+    EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(nullptr, &out, 1, &missed), 0);
+    EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(&cursor, nullptr, 1, &missed), 0);
+    tk2_v1_runtime_init(nullptr);
+}
