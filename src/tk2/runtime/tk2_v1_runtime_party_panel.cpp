@@ -564,9 +564,9 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     }
     if (r.spells.map_runes) r.spells.map_runes = (uint16_t)(r.spells.map_runes & ~kRuneActing);
 
-    const bool effect = q.engage.struck || q.engage.special;
+    const bool landed = q.engage.struck || q.engage.special;
     bool ok;
-    if ((k != 4 && k != 8) || effect)
+    if ((k != 4 && k != 8) || landed)
         ok = q.engaged && (k != 2 || run.ctx.attack_queued);
     else
         ok = false;
