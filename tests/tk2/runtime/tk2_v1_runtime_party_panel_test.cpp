@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_hand_command_world.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_runtime.h"
@@ -263,62 +263,7 @@ TEST(Tk2RuntimePartyPanel, ChargedCommandsReadTheItemsSecondWord) {
     }
 }
 
-namespace {
-
-// One champion facing north on (1, 2) of a 4x4 map, holding in its first
-// hand a wand (cls 16/1) with `charges` charges in bits 10-13 of its second
-// word, whose first command slot is `command`.
-struct HandCommandWorld {
-    HandCommandWorld(const char *command, int charges) : party(1, 0) {
-        gktest::Tk2DungeonWriter w;
-        w.add_map({.width = 4, .height = 4});
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) w.set_square(0, x, y, gktest::kTk2Floor);
-        w.set_party(1, 2, 0);
-        wand = w.place(w.add_record(5, {(uint16_t)(1 | charges << 10)}), 0, 1, 2);
-        loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
-        gktest::Tk2GraphicsWriter g;
-        g.add_text(16, 1, 8, command, true);
-        bytes = g.bytes();
-        ok = loaded->ok && tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()) == 0;
-        position.x = 1;
-        position.y = 2;
-        profile.graphics = &loader;
-        profile.dungeon = loaded->get();
-        profile.position = &position;
-        Tk2Runtime &rt = g_tk2_runtime;
-        rt.profile = &profile;
-        ok = ok && tk2_v1_record_pool_set_init_from_dungeon(&rt.pools, loaded->get()) == 1;
-        rt.control.haste_enable = 1;
-        rt.party.acting_ordinal = 1;
-        rt.party.acting_hand = 0;
-        party.champion(0).items[0] = wand;
-        party.champion(0).hand_command[0] = party.champion(0).hand_command[1] = 0xFF;
-        party.champion(0).stamina = party.champion(0).max_stamina = 50;
-    }
-    ~HandCommandWorld() {
-        tk2_v1_record_pool_set_free(&g_tk2_runtime.pools);
-        g_tk2_runtime.profile = nullptr;
-        tk2_v1_asset_loader_free(&loader);
-    }
-    HandCommandWorld(const HandCommandWorld &) = delete;
-    HandCommandWorld &operator=(const HandCommandWorld &) = delete;
-    int charges() const {
-        const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, wand);
-        return r ? (tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 2) >> 10) & 0xF : -1;
-    }
-
-    Party party;
-    uint16_t wand = 0xFFFF;
-    std::unique_ptr<gktest::Tk2Loaded> loaded;
-    std::vector<uint8_t> bytes;
-    Tk2GdatLoader loader{};
-    Tk2PartyPosition position{};
-    Tk2BootProfile profile{};
-    bool ok = false;
-};
-
-}  // namespace
+using gktest::Tk2HandCommandWorld;
 
 // The wand's first command queues the party's attack timer and uses one of
 // its charges; anything the command cannot be carried out with refuses it
@@ -352,9 +297,9 @@ TEST(Tk2RuntimePartyPanel, HandCommands) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        HandCommandWorld world(c.command, 3);
+        Tk2HandCommandWorld world(c.command, 3);
         ASSERT_TRUE(world.ok);
-        Tk2Champion &hero = world.party.champion(0);
+        Tk2Champion &hero = world.champion();
         g_tk2_runtime.control.haste_enable = (uint16_t)c.haste_enable;
         hero.health = (uint16_t)c.health;
         Tk2HandCommandResult q{};
@@ -384,19 +329,19 @@ TEST(Tk2RuntimePartyPanel, HandCommands) {
 TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
     {
         SCOPED_TRACE("a blow at nothing");
-        HandCommandWorld world("CM4 SK0 BZ10 TR3 TA6 EX1 NC0 ST2 RP0 AT0", 3);
+        Tk2HandCommandWorld world("CM4 SK0 BZ10 TR3 TA6 EX1 NC0 ST2 RP0 AT0", 3);
         ASSERT_TRUE(world.ok);
         Tk2HandCommandResult q{};
         EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 0);
         EXPECT_EQ(q.engaged, 0);
-        EXPECT_EQ(+world.party.champion(0).hand_command[0], 0);  // written before the port ran
-        EXPECT_EQ(world.party.champion(0).flags & 0x0800, 0);
-        EXPECT_EQ(world.party.champion(0).stamina, 48);
-        EXPECT_NE(world.party.champion(0).cooldown[0], 0);
+        EXPECT_EQ(+world.champion().hand_command[0], 0);  // written before the port ran
+        EXPECT_EQ(world.champion().flags & 0x0800, 0);
+        EXPECT_EQ(world.champion().stamina, 48);
+        EXPECT_NE(world.champion().cooldown[0], 0);
     }
     {
         SCOPED_TRACE("a repeat field arms the record");
-        HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP5 AT0", 3);
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP5 AT0", 3);
         ASSERT_TRUE(world.ok);
         Tk2HandCommandResult q{};
         EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 1);
@@ -408,7 +353,7 @@ TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
     }
     {
         SCOPED_TRACE("the last charge used clears the repeat record");
-        HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1);
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1);
         ASSERT_TRUE(world.ok);
         g_tk2_runtime.hand_repeat[0][0] = Tk2HandRepeat{0, 0, 1};
         Tk2HandCommandResult q{};
