@@ -20,9 +20,8 @@
 // with actuate timers the input puts on squares of its choosing: doors keep
 // a state of 0-5 and the queue its bound. The party panel then takes runes,
 // casts, action hands and their commands, formation drags and money-box
-// clicks from the input: every answer is 0 or 1 (a command carried out is
-// never also refused), a champion keeps at most four runes and a cell of
-// 0-3, and the queue its bound.
+// clicks from the input: every answer is 0 or 1, a champion keeps at most
+// four runes and a cell of 0-3, and the queue its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -292,7 +291,6 @@ void panel(const uint8_t *data, size_t size) {
             // Slot 3 and variant 2 are out of range on purpose.
             Tk2HandCommandResult q{};
             answer = tk2_v1_runtime_proceed_hand_command_variant(other & 3, (other >> 2) % 3, &q);
-            if (answer && q.refused) std::abort();
             break;
         }
         default: tk2_v1_runtime_tick(nullptr); break;

@@ -401,12 +401,15 @@ int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t ite
         return 0;
     uint8_t *record = tk2_v1_record_pool_address_mut(&r.pools, item);
     if (!record) return 0;
+    // A command that uses no charge takes nothing, also from an item that
+    // has no charges at all (a plain sword's swing must not be refused).
+    if (use == 0) return 1;
     // The charges live in the item's second word, as the charge routines
     // keep them (see the hand check's charge count above).
     const uint16_t old_word = tk2_v1_record_pool_read_word(&r.pools, record + 2);
     uint16_t word = old_word;
     const int taken = use == 16 ? 15 : use;
-    if (taken != 17 && taken != 18 && taken != 0) {
+    if (taken != 17 && taken != 18) {
         Tk2ChargeWordResult result{};
         tk2_v1_wmproject_add_item_charge(item, &word, -taken, &result);  // answers the charges left
         if (!result.done) return 0;
@@ -515,7 +518,6 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     in.target = 0xFFFF;
     in.cost = st;
     in.experience = ex;
-    in.value = tr;
     if (k == 4 || k == 8) {
         const int tx = run.x + kDx[run.facing], ty = run.y + kDy[run.facing];
         in.target = (uint16_t)melee_creature_at(&run, run.map, tx, ty);

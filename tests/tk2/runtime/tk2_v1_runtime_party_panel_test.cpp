@@ -413,3 +413,33 @@ TEST(Tk2RuntimePartyPanel, CreatureMovementLog) {
     EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(&cursor, nullptr, 1, &missed), 0);
     tk2_v1_runtime_init(nullptr);
 }
+
+// Charge use on the wand in the acting hand (3 charges): 16 counts as 15,
+// 17 and 18 and a use of nothing take none; another hand or another item
+// is refused with the charges as they were.
+TEST(Tk2RuntimePartyPanel, HandCommandChargeUse) {
+    struct Case {
+        const char *name;
+        int hand, use;
+        bool other_item;
+        int answer, left, emptied;
+    };
+    const Case cases[] = {
+        {"one charge", 0, 1, false, 1, 2, 0},
+        {"sixteen count as fifteen", 0, 16, false, 1, 0, 1},
+        {"seventeen take none", 0, 17, false, 1, 3, 0},
+        {"a use of nothing", 0, 0, false, 1, 3, 0},
+        {"the other hand", 1, 1, false, 0, 3, 0},
+        {"an item not in the hand", 0, 1, true, 0, 3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 3);
+        ASSERT_TRUE(world.ok);
+        const uint16_t item = c.other_item ? (uint16_t)(world.wand + 1) : world.wand;
+        int emptied = -1;
+        EXPECT_EQ(tk2_runtime_consume_hand_command_charge(0, c.hand, item, c.use, &emptied), c.answer);
+        EXPECT_EQ(world.charges(), c.left);
+        EXPECT_EQ(emptied, c.emptied);
+    }
+}
