@@ -42,8 +42,9 @@ int tk2_v1_runtime_engage_command(const Tk2EngageInput *input, Tk2EngageResult *
 // 17 and 18 take none); `emptied` tells that none remain. 0 when refused,
 // with the charge word as it was.
 int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int use, int *emptied);
-// Adds the action time to the champion's cooldown of slot 0-3 (or all
-// with -1), quartered while the aura of speed runs.
+// Adds the action time to the champion's cooldown of slot 0-2 (hand 0,
+// hand 1, spells), quartered while the aura of speed runs; only while the
+// aura-of-speed enable word is set.
 void tk2_runtime_apply_hand_cooldown(Tk2Champion *champion, int time, int slot);
 
 // Formation. A position with bit 31 set releases a drag there.

@@ -360,7 +360,7 @@ struct HandRun {
     Tk2HandCommandContext ctx;
     Tk2Dungeon *dungeon;
     int map, x, y, facing;
-    int champion, hand, command;
+    int command;
     int64_t tick;
 };
 
@@ -499,8 +499,6 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     run.x = r.profile->position->x;
     run.y = r.profile->position->y;
     run.facing = r.party.facing & 3;
-    run.champion = i;
-    run.hand = hand;
     run.command = k;
     run.tick = r.tick_count;
     if (run.map < 0 || run.map >= d->map_count) return refuse();
