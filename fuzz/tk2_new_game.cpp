@@ -19,9 +19,9 @@
 // ticking between them with its creatures thinking, then runs 500 ticks
 // with actuate timers the input puts on squares of its choosing: doors keep
 // a state of 0-5 and the queue its bound. The party panel then takes runes,
-// casts, action hands, formation drags and money-box clicks from the input:
-// every answer is 0 or 1, a champion keeps at most four runes and a cell of
-// 0-3, and the queue its bound.
+// casts, action hands and their commands, formation drags and money-box
+// clicks from the input: every answer is 0 or 1, a champion keeps at most
+// four runes and a cell of 0-3, and the queue its bound.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -272,7 +272,7 @@ void panel(const uint8_t *data, size_t size) {
     rt.control.haste_enable = 1;
     const size_t count = std::min<size_t>(size / 2, 64);
     for (size_t i = 0; i < count; ++i) {
-        const int op = data[2 * i] % 12, arg = data[2 * i + 1];
+        const int op = data[2 * i] % 13, arg = data[2 * i + 1];
         const int champion = arg & 3, other = (arg >> 2) & 7;
         int answer = 0;
         switch (op) {
@@ -287,6 +287,12 @@ void panel(const uint8_t *data, size_t size) {
         case 8: answer = tk2_v1_runtime_activate_action_hand(champion, other & 1); break;
         case 9: answer = tk2_v1_runtime_click_moneybox_slot(other % 7); break;
         case 10: answer = tk2_v1_runtime_enter_spell_mode(champion, other & 1); break;
+        case 11: {
+            // Slot 3 and variant 2 are out of range on purpose.
+            Tk2HandCommandResult q{};
+            answer = tk2_v1_runtime_proceed_hand_command_variant(other & 3, (other >> 2) % 3, &q);
+            break;
+        }
         default: tk2_v1_runtime_tick(nullptr); break;
         }
         if (answer != 0 && answer != 1) std::abort();

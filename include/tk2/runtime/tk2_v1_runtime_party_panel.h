@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_engage_command.h"
 #include "tk2_v1_runtime_record.h"
 
 // 1 when the action champion changed to the next living one.
@@ -17,6 +18,34 @@ int tk2_v1_runtime_select_spell_champion(int champion);
 int tk2_v1_runtime_enter_spell_mode(int champion, int hand);
 int tk2_v1_runtime_get_active_champion_index(void);  // 0-3, -1 none
 int tk2_v1_runtime_get_active_hand(void);            // 0-1, -1 none
+
+// What a hand command did. `refused` tells a refusal from a command that
+// ran and failed; `dead` an acting champion without health.
+struct Tk2HandCommandResult {
+    int32_t valid, refused, dead;
+    int32_t command;  // the CM field, 0 before it was read
+    int32_t engaged;  // the engage port's answer
+    int32_t charge_kept;
+    int32_t charges_emptied;
+    Tk2EngageResult engage;
+};
+// The acting champion's acting hand carries out its command slot 0-2.
+// Variant 1 always uses a charge and needs no repeat field. 1 when the
+// command was carried out.
+int tk2_v1_runtime_proceed_hand_command(int slot, Tk2HandCommandResult *result);
+int tk2_v1_runtime_proceed_hand_command_variant(int slot, int variant, Tk2HandCommandResult *result);
+int tk2_v1_runtime_proceed_hand_command_spx_v4(int slot, Tk2HandCommandResult *result);
+// The engage port over a record; without one the result is cleared with
+// its refused word set.
+int tk2_v1_runtime_engage_command(const Tk2EngageInput *input, Tk2EngageResult *result);
+// Uses `use` charges of the item in the champion's hand (16 counts as 15,
+// 17 and 18 take none); `emptied` tells that none remain. 0 when refused,
+// with the charge word as it was.
+int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int use, int *emptied);
+// Adds the action time to the champion's cooldown of slot 0-2 (hand 0,
+// hand 1, spells), quartered while the aura of speed runs; only while the
+// aura-of-speed enable word is set.
+void tk2_runtime_apply_hand_cooldown(Tk2Champion *champion, int time, int slot);
 
 // Formation. A position with bit 31 set releases a drag there.
 inline constexpr uint32_t TK2_FORMATION_RELEASE = 0x80000000u;
@@ -50,3 +79,14 @@ int tk2_v1_runtime_get_source_hero_timer_state(int champion, int16_t *timer_word
                                                uint16_t *health);
 int tk2_v1_runtime_get_source_aura_of_speed(uint8_t *out);  // while its enable word is set
 int tk2_v1_runtime_get_source_47_count(uint8_t *out);       // the FM Towns edition's counted timers
+
+// The creatures' steps: the mover notes each one; readers keep a cursor
+// (the last sequence they read, 0 at first) and learn how many steps fell
+// out of the ring before they read them.
+void tk2_runtime_note_creature_movement(Tk2Runtime *rt, const Tk2CreatureMovementReceipt *step);
+int tk2_v1_runtime_last_creature_movement_receipt(Tk2CreatureMovementReceipt *out);  // 1 when one was made
+// Copies up to `capacity` steps after *cursor in order and moves the cursor
+// to the last one copied; the number copied (0 for a null cursor, or a null
+// array with room asked for).
+int tk2_v1_runtime_creature_movement_receipts_since(uint64_t *cursor, Tk2CreatureMovementReceipt *records,
+                                                    int capacity, uint64_t *missed);

@@ -142,6 +142,29 @@ struct Tk2RuntimeFormation {
     uint16_t dragged;  // champion 0-4
 };
 
+// One creature's step, numbered from 1 in the order the steps were made.
+struct Tk2CreatureMovementReceipt {
+    uint64_t sequence;
+    uint32_t tick;
+    int32_t creature;  // its record link
+    uint16_t type_id;
+    int16_t from_map, from_x, from_y, to_map, to_x, to_y;
+};
+static_assert(sizeof(Tk2CreatureMovementReceipt) == 32);
+// The last step and the last 64 in a ring (slot (sequence - 1) AND 63).
+inline constexpr int TK2_CREATURE_MOVEMENT_RING = 64;
+struct Tk2CreatureMovementLog {
+    Tk2CreatureMovementReceipt last;
+    uint64_t count;
+    Tk2CreatureMovementReceipt ring[TK2_CREATURE_MOVEMENT_RING];
+};
+
+// A hand's repeating command: while armed, a repeat may keep its charge.
+struct Tk2HandRepeat {
+    uint16_t repeat, last_repeat;
+    uint8_t armed;
+};
+
 // What the square timers did (tk2_v1_runtime_mechanisms.h).
 struct Tk2RuntimeMechanismCounters {
     int32_t wall_successes, floor_successes, actuation_failures, pit_successes;
@@ -236,6 +259,8 @@ struct Tk2Runtime {
     int32_t view_targets_valid;
     Tk2RuntimeViewTargets view_targets;
     Tk2RuntimeFormation formation;
+    Tk2HandRepeat hand_repeat[4][2];  // by champion and hand
+    Tk2CreatureMovementLog movements;
     // The committed game's own world (owned): its records and creature
     // slots, the outdoor weather pattern, and what the tick counts.
     Tk2RecordPoolSet pools;

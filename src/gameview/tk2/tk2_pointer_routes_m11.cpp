@@ -10,6 +10,7 @@
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_mac_inventory_slots.h"
 #include "tk2_v1_pointer_router.h"
+#include "tk2_v1_runtime_party_panel.h"
 
 namespace {
 
@@ -73,8 +74,16 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
     rt.sync = view_sync;
     rt.close_inventory = view_close_inventory;
     rt.set_inventory_cursor = view_cursor;
-    // Title C's runtime operations are not reachable from the game view
-    // yet; their routes answer 0 until it offers them.
+    // Of title C's runtime, the action hands are reachable: opening a
+    // hand's menu and carrying out one of its commands. The other routes
+    // answer 0 until the runtime offers them to the view.
+    rt.activate_action_hand_at_position = [](void *, int position, int hand) {
+        return tk2_v1_runtime_activate_action_hand_at_position(position, hand);
+    };
+    rt.proceed_hand_command = [](void *, int slot) {
+        Tk2HandCommandResult result{};
+        return tk2_v1_runtime_proceed_hand_command(slot, &result);
+    };
     return rt;
 }
 

@@ -1,6 +1,13 @@
 #include "tk2_v1_runtime_party_panel.h"
 
+#include "tk2_runtime_hand_callbacks.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_champion_routines.h"
+#include "tk2_v1_drops.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_party_ops.h"
+#include "tk2_v1_wield_attack.h"
 #include "tk2_v1_formation.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_item_missile.h"
@@ -316,4 +323,319 @@ int tk2_v1_runtime_get_source_47_count(uint8_t *out) {
     if (!out || !r.profile || r.profile->edition != 3 || !r.control.party_ready) return 0;
     *out = r.control.type71_count;
     return 1;
+}
+
+namespace {
+
+// Command-string keys of a hand command's entry.
+enum : int {
+    kKeySkill = 0,
+    kKeyCommand = 2,
+    kKeyPower = 3,
+    kKeyTime = 4,
+    kKeyStamina = 5,
+    kKeyCooldown = 7,
+    kKeyCharges = 8,
+    kKeyExperience = 9,
+    kKeyRepeat = 14,
+    kKeyAttack = 16,
+    kKeyHand = 17,
+};
+
+constexpr int kDx[4] = {0, 1, 0, -1};
+constexpr int kDy[4] = {-1, 0, 1, 0};
+constexpr uint16_t kActing = 0x0800;
+constexpr uint16_t kRuneActing = 0x0400;
+
+bool accepted_command(int k) {
+    switch (k) {
+    case 2: case 3: case 4: case 8: case 44: case 45: case 46: case 48:
+    case 47: case 49: case 50: case 51: return true;
+    default: return false;
+    }
+}
+
+// What the port's callbacks work on during one hand command.
+struct HandRun {
+    Tk2HandCommandContext ctx;
+    Tk2Dungeon *dungeon;
+    int map, x, y, facing;
+    int command;
+    int64_t tick;
+};
+
+int host_queue_timer(void *c, int type, int, int value, int) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    return tk2_runtime_queue_attack_timer(&run.ctx, type, run.tick, value, run.map);
+}
+
+int melee_creature_at(void *c, int, int x, int y) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    if (!run.dungeon || x < 0 || y < 0 || x >= run.dungeon->width[run.map] || y >= run.dungeon->height[run.map])
+        return 0xFFFF;
+    const int32_t link = tk2_v1_get_creature_at(run.dungeon, run.map, x, y);
+    return link < 0 ? 0xFFFF : link & 0xFFFF;
+}
+
+int melee_creature_test(void *, int) { return 0; }
+
+int melee_attack(void *c, Tk2Champion *, int target, int, int) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    const int f = run.facing & 3;
+    return tk2_runtime_attack_creature_at(&rt(), run.dungeon, run.map, run.x, run.y, run.x + kDx[f],
+                                          run.y + kDy[f], target, run.command == 8 ? 1 : 0);
+}
+
+}  // namespace
+
+void tk2_runtime_apply_hand_cooldown(Tk2Champion *c, int time, int slot) {
+    if (!c || time == 0 || slot < 0 || slot > 2 || !rt().control.haste_enable) return;
+    tk2_v1_adjust_hand_cooldown(c->cooldown, time, slot, rt().control.haste_counter);
+}
+
+int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t item, int use, int *emptied) {
+    if (emptied) *emptied = 0;
+    Tk2Runtime &r = rt();
+    if (!r.control.party_ready || !r.pools.valid || item == 0xFFFF || champion < 0 || champion > 3 ||
+        champion >= r.party.champion_count || hand < 0 || hand > 1 || r.party.champions[champion].items[hand] != item)
+        return 0;
+    uint8_t *record = tk2_v1_record_pool_address_mut(&r.pools, item);
+    if (!record) return 0;
+    // A command that uses no charge takes nothing, also from an item that
+    // has no charges at all (a plain sword's swing must not be refused).
+    if (use == 0) return 1;
+    // The charges live in the item's second word, as the charge routines
+    // keep them (see the hand check's charge count above).
+    const uint16_t old_word = tk2_v1_record_pool_read_word(&r.pools, record + 2);
+    uint16_t word = old_word;
+    const int taken = use == 16 ? 15 : use;
+    if (taken != 17 && taken != 18) {
+        Tk2ChargeWordResult result{};
+        tk2_v1_wmproject_add_item_charge(item, &word, -taken, &result);  // answers the charges left
+        if (!result.done) return 0;
+        tk2_v1_record_pool_write_word(&r.pools, record + 2, word);
+    }
+    uint16_t check = word;
+    Tk2ChargeWordResult now{};
+    tk2_v1_wmproject_add_item_charge(item, &check, 0, &now);
+    if (!now.done) {
+        tk2_v1_record_pool_write_word(&r.pools, record + 2, old_word);
+        return 0;
+    }
+    if (emptied && now.new_charge == 0) *emptied = 1;
+    return 1;
+}
+
+int tk2_v1_runtime_engage_command(const Tk2EngageInput *input, Tk2EngageResult *result) {
+    if (!input) {
+        if (result) {
+            *result = Tk2EngageResult{};
+            result->refused = 1;
+        }
+        return 0;
+    }
+    return tk2_v1_engage_command(input, result);
+}
+
+int tk2_v1_runtime_proceed_hand_command(int slot, Tk2HandCommandResult *q) {
+    return tk2_v1_runtime_proceed_hand_command_variant(slot, 0, q);
+}
+
+int tk2_v1_runtime_proceed_hand_command_spx_v4(int slot, Tk2HandCommandResult *q) {
+    return tk2_v1_runtime_proceed_hand_command_variant(slot, 1, q);
+}
+
+int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResult *result) {
+    Tk2HandCommandResult local{};
+    Tk2HandCommandResult &q = result ? *result : local;
+    q = Tk2HandCommandResult{};
+    Tk2Runtime &r = rt();
+    const int ordinal = r.party.acting_ordinal;
+    const int hand = r.party.acting_hand;
+    const Tk2GdatLoader *gd = loader();
+    Tk2Dungeon *d = r.profile ? r.profile->dungeon : nullptr;
+    auto refuse = [&] {
+        q.refused = 1;
+        return 0;
+    };
+    if (s < 0 || s > 2 || v < 0 || v > 1 || !r.control.party_ready || !r.control.haste_enable ||
+        !r.control.session_ready || !r.pools.valid || !gd || !d || !r.profile->position || ordinal < 1 ||
+        ordinal > r.party.champion_count || ordinal > 4 || hand > 1)
+        return refuse();
+    const int i = ordinal - 1;
+    Tk2Champion &c = r.party.champions[i];
+    q.valid = 1;
+    if (!c.health) {
+        q.dead = 1;
+        return 0;
+    }
+    const uint16_t item = c.items[hand];
+    const int cls1 = hand_class(item, false), cls2 = hand_class(item, true);
+    if (item == 0xFFFF || item == 0xFFFE || cls1 == 255 || cls2 == 255) return refuse();
+    const int entry = s + 8;
+    auto field = [&](int key, int16_t *out) { return tk2_runtime_query_cmd_field(gd, cls1, cls2, entry, key, out) == 1; };
+    int16_t k = 0, wh = 0, skill = 0, bz = 0, tr = 0, ta = 0, ex = 0, nc = 0, st = 0, rp = 0, at = 0;
+    if (!field(kKeyCommand, &k)) return refuse();
+    q.command = k;
+    if (k != 4 && k != 8 && (!field(kKeyHand, &wh) || (wh != 0 && wh != 1 && wh != hand + 1))) return refuse();
+    if (!accepted_command(k)) return refuse();
+    if (!field(kKeySkill, &skill) || !field(kKeyPower, &bz) || !field(kKeyTime, &tr) || !field(kKeyCooldown, &ta) ||
+        !field(kKeyExperience, &ex) || !field(kKeyCharges, &nc) || (k != 8 && !field(kKeyStamina, &st)) ||
+        (v == 0 && !field(kKeyRepeat, &rp)) || (k != 8 && !field(kKeyAttack, &at)))
+        return refuse();
+    // The minion commands (44 and up) need the minion callbacks, which the
+    // runtime does not offer yet; the port would report them missing after
+    // the charge and cooldown were taken, so they are refused untouched.
+    if (k >= 44) return refuse();
+    c.hand_command[hand] = (uint8_t)s;
+
+    HandRun run{};
+    run.ctx.runtime = &r;
+    run.ctx.dungeon = d;
+    run.ctx.loader = gd;
+    run.ctx.map = r.current_map;
+    run.dungeon = d;
+    run.map = r.current_map;
+    run.x = r.profile->position->x;
+    run.y = r.profile->position->y;
+    run.facing = r.party.facing & 3;
+    run.command = k;
+    run.tick = r.tick_count;
+    if (run.map < 0 || run.map >= d->map_count) return refuse();
+
+    Tk2EngageInput in{};
+    in.champion = &c;
+    in.hit_points = c.health;
+    in.command = k;
+    in.cooldown = ta;
+    in.power = bz;
+    in.x = run.x;
+    in.y = run.y;
+    in.facing = run.facing;
+    in.map_word = run.map;
+    in.target = 0xFFFF;
+    in.cost = st;
+    in.experience = ex;
+    if (k == 4 || k == 8) {
+        const int tx = run.x + kDx[run.facing], ty = run.y + kDy[run.facing];
+        in.target = (uint16_t)melee_creature_at(&run, run.map, tx, ty);
+    }
+    Tk2EngageHostOps host{};
+    host.context = &run;
+    host.queue_timer = host_queue_timer;
+    in.host = &host;
+    Tk2EngageMeleeOps melee{};
+    melee.context = &run;
+    melee.creature_at = melee_creature_at;
+    melee.creature_test = melee_creature_test;
+    melee.attack = melee_attack;
+    in.melee = &melee;
+
+    // The timer queue and the attack count are put back when the command
+    // fails after its timer went in.
+    const Tk2TimerQueue timers = r.timers;
+    const uint16_t flags = c.flags;
+    const uint8_t count71 = r.control.type71_count, mirror_a = r.control.type71_mirror_a,
+                  mirror_b = r.control.type71_mirror_b;
+    in.value = tr + tk2_v1_drops_randbit(&r.drop_seed);
+    c.flags = (uint16_t)(c.flags | kActing);
+    q.engaged = tk2_v1_runtime_engage_command(&in, &q.engage);
+
+    Tk2HandRepeat &rec = r.hand_repeat[i][hand];
+    bool keep = false;
+    if (v == 0) {
+        if (q.engaged) {
+            rec.last_repeat = (uint16_t)rp;
+            if (rp) {
+                rec.repeat = (uint16_t)rp;
+                rec.armed = 1;
+                keep = tk2_v1_drops_rand16(&r.drop_seed, (uint16_t)(rp + 1)) != 0;
+            }
+        } else if (rec.last_repeat) {
+            keep = !rec.armed || tk2_v1_drops_rand16(&r.drop_seed, (uint16_t)(rec.repeat + 1)) != 0;
+        }
+    }
+    q.charge_kept = keep ? 1 : 0;
+    if (!keep) {
+        int emptied = 0;
+        if (!tk2_runtime_consume_hand_command_charge(i, hand, item, nc, &emptied)) q.refused = 1;
+        q.charges_emptied = emptied;
+        if (emptied && v == 0) rec = Tk2HandRepeat{};
+    }
+    if (r.spells.map_runes) r.spells.map_runes = (uint16_t)(r.spells.map_runes & ~kRuneActing);
+
+    const bool landed = q.engage.struck || q.engage.special;
+    bool ok;
+    if ((k != 4 && k != 8) || landed)
+        ok = q.engaged && (k != 2 || run.ctx.attack_queued);
+    else
+        ok = false;
+    if (!ok) {
+        c.flags = (uint16_t)(c.flags & ~kActing);
+        if (run.ctx.attack_queued) {
+            r.timers = timers;
+            r.control.type71_count = count71;
+            r.control.type71_mirror_a = mirror_a;
+            r.control.type71_mirror_b = mirror_b;
+            c.flags = flags;
+        }
+        if (q.engaged) {
+            q.refused = 1;
+            q.engage.cooldown = 0;
+            q.engage.stamina_cost = 0;
+        }
+    }
+    if (q.engage.cooldown) tk2_runtime_apply_hand_cooldown(&c, q.engage.cooldown, hand);
+    if (q.engage.stamina_cost) {
+        Tk2StaminaOps ops{tk2_runtime_stamina_get_hero, tk2_runtime_stamina_wound_player};
+        Tk2StaminaView view{&r, i, c};
+        const int spent = tk2_v1_adjust_stamina(i, (int16_t)q.engage.stamina_cost, &ops, &view);
+        if (spent < 0 && q.engage.stamina_cost != 0x8000) return refuse();
+        c.stamina = view.champion.stamina;
+        c.flags = view.champion.flags;
+    }
+    return ok ? 1 : 0;
+}
+
+void tk2_runtime_note_creature_movement(Tk2Runtime *r, const Tk2CreatureMovementReceipt *step) {
+    if (!r || !step) return;
+    Tk2CreatureMovementLog &log = r->movements;
+    Tk2CreatureMovementReceipt rec = *step;
+    rec.sequence = ++log.count;
+    log.last = rec;
+    log.ring[(rec.sequence - 1) & (TK2_CREATURE_MOVEMENT_RING - 1)] = rec;
+}
+
+int tk2_v1_runtime_last_creature_movement_receipt(Tk2CreatureMovementReceipt *out) {
+    if (!out) return 0;
+    const Tk2CreatureMovementLog &log = rt().movements;
+    if (!log.count) {
+        *out = Tk2CreatureMovementReceipt{};
+        return 0;
+    }
+    *out = log.last;
+    return 1;
+}
+
+int tk2_v1_runtime_creature_movement_receipts_since(uint64_t *cursor, Tk2CreatureMovementReceipt *records,
+                                                    int capacity, uint64_t *missed) {
+    if (missed) *missed = 0;
+    if (!cursor || (!records && capacity > 0)) return 0;
+    const Tk2CreatureMovementLog &log = rt().movements;
+    const uint64_t n = log.count;
+    if (n == 0) return 0;
+    const uint64_t oldest = n <= TK2_CREATURE_MOVEMENT_RING ? 1 : n - (TK2_CREATURE_MOVEMENT_RING - 1);
+    uint64_t next = *cursor + 1;
+    if (next < oldest) {
+        if (missed) *missed = oldest - *cursor - 1;
+        next = oldest;
+    }
+    int copied = 0;
+    for (; copied < capacity && next <= n; ++next) {
+        const Tk2CreatureMovementReceipt &rec = log.ring[(next - 1) & (TK2_CREATURE_MOVEMENT_RING - 1)];
+        if (rec.sequence != next) break;
+        records[copied++] = rec;
+        *cursor = next;
+    }
+    return copied;
 }

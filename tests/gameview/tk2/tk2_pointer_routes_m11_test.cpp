@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "owned_game_view.h"
+#include "tk2_hand_command_world.h"
 #include "tk2_mac_inventory_fork.h"
 #include "tk2_pointer_fixture.h"
 #include "tk2_pointer_routes_m11.h"
@@ -332,3 +334,18 @@ TEST(Tk2PointerRoutes, MacintoshInventoryFromTheProfileFork) {
 }
 
 }  // namespace
+
+// The game view's own runtime reaches title C's action hands: the first
+// command slot of the acting hand's wand queues its attack and uses a
+// charge; a slot without a command is refused and uses none.
+TEST(Tk2PointerRoutes, TheViewCarriesOutTheActingHandsCommand) {
+    gktest::OwnedGameView view;
+    const M11Tk2PointerRuntime rt = m11_tk2_pointer_runtime_for_view(view.get());
+    gktest::Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 3);
+    ASSERT_TRUE(world.ok);
+    EXPECT_EQ(m11_tk2_dispatch_dungeon_route(&rt, 0, 114, 0, 0), 0);
+    EXPECT_EQ(world.charges(), 3);
+    EXPECT_EQ(m11_tk2_dispatch_dungeon_route(&rt, 0, 113, 0, 0), 1);
+    EXPECT_EQ(world.charges(), 2);
+    EXPECT_EQ(g_tk2_runtime.control.type71_count, 1);
+}

@@ -7,6 +7,7 @@
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_hand_command_world.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_runtime.h"
@@ -259,5 +260,186 @@ TEST(Tk2RuntimePartyPanel, ChargedCommandsReadTheItemsSecondWord) {
         tk2_v1_record_pool_set_free(&g_tk2_runtime.pools);
         g_tk2_runtime.profile = nullptr;
         tk2_v1_asset_loader_free(&loader);
+    }
+}
+
+using gktest::Tk2HandCommandWorld;
+
+// The wand's first command queues the party's attack timer and uses one of
+// its charges; anything the command cannot be carried out with refuses it
+// and leaves the wand, the timers and the champion as they were.
+TEST(Tk2RuntimePartyPanel, HandCommands) {
+    constexpr const char *kTimer = "CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0";
+    struct Case {
+        const char *name;
+        const char *command;
+        int slot, variant;
+        int haste_enable, health;
+        int answer, refused, dead, charges_left, timers;
+    };
+    const Case cases[] = {
+        {"a wand with 3 charges leaves 2", kTimer, 0, 0, 1, 50, 1, 0, 0, 2, 1},
+        {"the other variant needs no repeat field", "CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 AT0", 0, 1, 1, 50, 1, 0,
+         0, 2, 1},
+        {"a command code outside the list", "CM9 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0, 0, 1, 50, 0, 1, 0, 3,
+         0},
+        {"a minion command the runtime cannot carry out yet", "CM47 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
+         0, 1, 50, 0, 1, 0, 3, 0},
+        {"a command slot above 2", kTimer, 3, 0, 1, 50, 0, 1, 0, 3, 0},
+        {"an empty command slot", kTimer, 1, 0, 1, 50, 0, 1, 0, 3, 0},
+        {"a variant above 1", kTimer, 0, 2, 1, 50, 0, 1, 0, 3, 0},
+        {"a command for the other hand", "CM2 WH2 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0, 0, 1, 50, 0, 1, 0, 3,
+         0},
+        {"a missing stamina field", "CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 RP0 AT0", 0, 0, 1, 50, 0, 1, 0, 3, 0},
+        {"a missing repeat field", "CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 AT0", 0, 0, 1, 50, 0, 1, 0, 3, 0},
+        {"without the aura-of-speed enable word", kTimer, 0, 0, 0, 50, 0, 1, 0, 3, 0},
+        {"a dead acting champion", kTimer, 0, 0, 1, 0, 0, 0, 1, 3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2HandCommandWorld world(c.command, 3);
+        ASSERT_TRUE(world.ok);
+        Tk2Champion &hero = world.champion();
+        g_tk2_runtime.control.haste_enable = (uint16_t)c.haste_enable;
+        hero.health = (uint16_t)c.health;
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command_variant(c.slot, c.variant, &q), c.answer);
+        EXPECT_EQ(q.refused, c.refused);
+        EXPECT_EQ(q.dead, c.dead);
+        EXPECT_EQ(world.charges(), c.charges_left);
+        EXPECT_EQ(g_tk2_runtime.timers.count, c.timers);
+        EXPECT_EQ(g_tk2_runtime.control.type71_count, c.timers);
+        if (c.answer) {
+            EXPECT_EQ(+hero.hand_command[0], c.slot);
+            EXPECT_EQ(hero.stamina, 48);
+            EXPECT_NE(hero.cooldown[0], 0);
+            EXPECT_NE(hero.flags & 0x0800, 0);
+        } else {
+            EXPECT_EQ(+hero.hand_command[0], 0xFF);
+            EXPECT_EQ(hero.stamina, 50);
+            EXPECT_EQ(hero.cooldown[0], 0);
+            EXPECT_EQ(hero.flags, 0);
+        }
+    }
+}
+
+// A blow at an empty square fails and the champion is no longer acting,
+// but the swing still takes its time and stamina; a repeating command arms
+// its hand's repeat record.
+TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
+    {
+        SCOPED_TRACE("a blow at nothing");
+        Tk2HandCommandWorld world("CM4 SK0 BZ10 TR3 TA6 EX1 NC0 ST2 RP0 AT0", 3);
+        ASSERT_TRUE(world.ok);
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 0);
+        EXPECT_EQ(q.engaged, 0);
+        EXPECT_EQ(+world.champion().hand_command[0], 0);  // written before the port ran
+        EXPECT_EQ(world.champion().flags & 0x0800, 0);
+        EXPECT_EQ(world.champion().stamina, 48);
+        EXPECT_NE(world.champion().cooldown[0], 0);
+    }
+    {
+        SCOPED_TRACE("a repeat field arms the record");
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP5 AT0", 3);
+        ASSERT_TRUE(world.ok);
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 1);
+        const Tk2HandRepeat &r = g_tk2_runtime.hand_repeat[0][0];
+        EXPECT_EQ(r.armed, 1);
+        EXPECT_EQ(r.repeat, 5);
+        EXPECT_EQ(r.last_repeat, 5);
+        EXPECT_EQ(world.charges(), q.charge_kept ? 3 : 2);
+    }
+    {
+        SCOPED_TRACE("the last charge used clears the repeat record");
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1);
+        ASSERT_TRUE(world.ok);
+        g_tk2_runtime.hand_repeat[0][0] = Tk2HandRepeat{0, 0, 1};
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 1);
+        EXPECT_EQ(q.charges_emptied, 1);
+        EXPECT_EQ(world.charges(), 0);
+        EXPECT_EQ(g_tk2_runtime.hand_repeat[0][0].armed, 0);
+    }
+}
+
+// The creature-movement log keeps the last 64 steps; a reader whose cursor
+// fell behind learns how many it lost and goes on from the oldest kept.
+TEST(Tk2RuntimePartyPanel, CreatureMovementLog) {
+    tk2_v1_runtime_init(nullptr);
+    Tk2CreatureMovementReceipt out{};
+    uint64_t cursor = 0, missed = 9;
+    EXPECT_EQ(tk2_v1_runtime_last_creature_movement_receipt(&out), 0);
+    EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(&cursor, &out, 1, &missed), 0);
+    EXPECT_EQ(missed, 0u);
+    for (int i = 1; i <= 100; ++i) {
+        Tk2CreatureMovementReceipt step{};
+        step.tick = (uint32_t)i;
+        step.to_x = (int16_t)(i & 31);
+        tk2_runtime_note_creature_movement(&g_tk2_runtime, &step);
+    }
+    ASSERT_EQ(tk2_v1_runtime_last_creature_movement_receipt(&out), 1);
+    EXPECT_EQ(out.sequence, 100u);
+    EXPECT_EQ(out.tick, 100u);
+
+    struct Case {
+        const char *name;
+        uint64_t cursor;
+        int capacity;
+        int copied;
+        uint64_t missed, first, cursor_after;
+    };
+    const Case cases[] = {
+        {"a cursor that fell behind", 10, 64, 64, 26, 37, 100},
+        {"a short array", 10, 5, 5, 26, 37, 41},
+        {"a cursor within the ring", 90, 64, 10, 0, 91, 100},
+        {"a cursor at the end", 100, 64, 0, 0, 0, 100},
+        {"a cursor at the oldest kept", 36, 64, 64, 0, 37, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Tk2CreatureMovementReceipt> records(64);
+        uint64_t at = c.cursor, lost = 99;
+        EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(&at, records.data(), c.capacity, &lost), c.copied);
+        EXPECT_EQ(lost, c.missed);
+        EXPECT_EQ(at, c.cursor_after);
+        for (int i = 0; i < c.copied; ++i) {
+            EXPECT_EQ(records[i].sequence, c.first + (uint64_t)i);
+            EXPECT_EQ(records[i].tick, c.first + (uint64_t)i);
+        }
+    }
+    EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(nullptr, &out, 1, &missed), 0);
+    EXPECT_EQ(tk2_v1_runtime_creature_movement_receipts_since(&cursor, nullptr, 1, &missed), 0);
+    tk2_v1_runtime_init(nullptr);
+}
+
+// Charge use on the wand in the acting hand (3 charges): 16 counts as 15,
+// 17 and 18 and a use of nothing take none; another hand or another item
+// is refused with the charges as they were.
+TEST(Tk2RuntimePartyPanel, HandCommandChargeUse) {
+    struct Case {
+        const char *name;
+        int hand, use;
+        bool other_item;
+        int answer, left, emptied;
+    };
+    const Case cases[] = {
+        {"one charge", 0, 1, false, 1, 2, 0},
+        {"sixteen count as fifteen", 0, 16, false, 1, 0, 1},
+        {"seventeen take none", 0, 17, false, 1, 3, 0},
+        {"a use of nothing", 0, 0, false, 1, 3, 0},
+        {"the other hand", 1, 1, false, 0, 3, 0},
+        {"an item not in the hand", 0, 1, true, 0, 3, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 3);
+        ASSERT_TRUE(world.ok);
+        const uint16_t item = c.other_item ? (uint16_t)(world.wand + 1) : world.wand;
+        int emptied = -1;
+        EXPECT_EQ(tk2_runtime_consume_hand_command_charge(0, c.hand, item, c.use, &emptied), c.answer);
+        EXPECT_EQ(world.charges(), c.left);
+        EXPECT_EQ(emptied, c.emptied);
     }
 }

@@ -12,6 +12,8 @@
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_random.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -600,5 +602,16 @@ int32_t tk2_runtime_creature_move_timer_handler(void *context, const Tk2Timer *t
     tk2_v1_move_record_to(d, there, sx, sy, tx, ty, (map & 0xFF) << 16 | 0x8000, &moved);
     if (!moved.ok) return 0;
     tk2_v1_caii_moverec_activation(d, &rt->caii, &rt->timers, map, rt->tick_count, (uint16_t)there, tx, ty);
+    const uint8_t *record = tk2_v1_record_pool_address(&rt->pools, there);
+    Tk2CreatureMovementReceipt step{};
+    step.tick = rt->tick_count;
+    step.creature = there;
+    step.type_id = record ? record[4] : 0xFFFF;
+    step.from_map = step.to_map = (int16_t)map;
+    step.from_x = (int16_t)sx;
+    step.from_y = (int16_t)sy;
+    step.to_x = (int16_t)tx;
+    step.to_y = (int16_t)ty;
+    tk2_runtime_note_creature_movement(rt, &step);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
+#include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -454,9 +455,17 @@ TEST(Tk2RuntimeCreatureThink, MoveTimersCarryTheCreature) {
         const int before = tk2_v1_get_creature_at(d, 0, 3, 1);
         const int32_t answer = tk2_runtime_creature_move_timer_handler(&g_tk2_runtime, &move, 0, nullptr);
         EXPECT_EQ(answer, twist == kNone ? 1 : 0);
+        Tk2CreatureMovementReceipt step{};
+        EXPECT_EQ(tk2_v1_runtime_last_creature_movement_receipt(&step), twist == kNone ? 1 : 0);
         if (twist == kNone) {
             EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 2, 1), -1);
             EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1) & 0x3FFF, t.link & 0x3FFF);
+            // The step is logged for the debug trace.
+            EXPECT_EQ(step.sequence, 1u);
+            EXPECT_EQ(step.creature & 0x3FFF, t.link & 0x3FFF);
+            EXPECT_EQ(step.type_id, 3);
+            EXPECT_EQ(std::vector<int>({step.from_map, step.from_x, step.from_y, step.to_map, step.to_x, step.to_y}),
+                      std::vector<int>({0, 2, 1, 0, 3, 1}));
         } else {
             EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1), before);
         }
