@@ -12,9 +12,9 @@
 #include "dungeon_builder.h"
 #include "gk_bytes.h"
 #include "rqz_atari_edition.h"
+#include "rqz_running_game.h"
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_boot_startup.h"
-#include "rqz_v1_champion_actions.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_runtime.h"
@@ -249,31 +249,9 @@ TEST(RqzBootFrame, ProjectileThrownThroughTheSyntheticTeleporterIsDrawnOnceOnArr
     rt->party_direction = 3;
 
     RqzV1Dungeon *d = rt->own_dungeon;
-    const uint16_t dagger = (uint16_t)(5 << 10);
-    uint8_t *w = rqz_v1_dungeon_get_thing_record(d, dagger, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, w);
-    w[2] = 8;
-    gk_put_le16(w, 0xFFFE);
-    Tk1ProjectileRequest r{};
-    r.map = 1;
-    r.x = 5;
-    r.y = 6;
-    r.cell = 1;
-    r.direction = 1;
-    r.kinetic_energy = 200;
-    r.attack = r.strength = 200;
-    r.step_energy = 1;
-    r.launch_tick = rt->game_tick;
-    r.associated_thing = dagger;
-    r.first_move = 1;
-    int32_t slot = -1;
-    Tk1TimelineEvent first{};
-    ASSERT_TRUE(F0810_PROJECTILE_Create_Compat(&r, &rt->projectiles, &slot, &first));
-    ASSERT_LE(0, rqz_v1_runtime_schedule_projectile_move_event(rt, slot));
+    const int32_t slot = gktest::rqz_throw_through_synthetic_teleporter(rt);
+    ASSERT_LE(0, slot);
     const Tk1Projectile &p = rt->projectiles.slots[slot];
-    for (int i = 0; i < 4 && p.map != 0; ++i) rqz_v1_runtime_tick_v1(rt);
-    ASSERT_TRUE(p.live);
-    ASSERT_EQ((std::vector<int>{0, 3, 3, 3}), (std::vector<int>{p.map, p.x, p.y, p.direction}));
     ASSERT_EQ(1, rt->teleported_count);
     const uint16_t thing = (uint16_t)(((p.cell & 3) << 14) | 0x3800 | slot);
     EXPECT_TRUE(lies_on(d, thing, 0, 3, 3)) << "the dungeon vouches for it on its arrival square";
