@@ -223,26 +223,47 @@ bool lies_on(const RqzV1Dungeon *d, uint16_t thing, int map, int x, int y) {
     return false;
 }
 
+// The running game booted from the synthetic Atari ST edition, its groups
+// asleep and its timeline empty, so that only the flights move.
+struct SyntheticGame {
+    gktest::TempDir dir;
+    gktest::ScopedTestCatalogue catalogue;
+    RqzV1BootProfile *profile = nullptr;
+    std::string error;
+    bool ok = false;
+
+    SyntheticGame() {
+        profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        rqz_v1_boot_profile_init(profile, "");
+        if (!gktest::write_rqz_atari_edition(dir.path(), &error) ||
+            !catalogue.install(gktest::rqz_atari_catalogue_text(), &error))
+            return;
+        RqzV1Runtime *rt = &profile->runtime;
+        rqz_v1_runtime_init(rt, dir.path().c_str());
+        if (rqz_v1_runtime_boot(rt, dir.path().c_str(), nullptr) != 0) {
+            error = "the runtime did not boot";
+            return;
+        }
+        profile->state = RQZ_BOOT_STATE_IN_GAME;
+        rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+        ok = true;
+    }
+    ~SyntheticGame() { rqz_v1_boot_profile_free(profile); }
+    SyntheticGame(const SyntheticGame &) = delete;
+    SyntheticGame &operator=(const SyntheticGame &) = delete;
+};
+
 // The running game on the synthetic dungeon: a dagger thrown east on map 1
 // into the teleporter at (6, 6) comes out on (3, 3) of the hall, flying
 // west, in front of a party at (5, 3) facing west. Its arrival frame shows
 // it once, as an impact; the next frame shows it from the runtime's table;
 // its next move takes it off the square again, and no impact follows.
 TEST(RqzBootFrame, ProjectileThrownThroughTheSyntheticTeleporterIsDrawnOnceOnArrival) {
-    gktest::TempDir dir;
-    gktest::ScopedTestCatalogue catalogue;
-    std::string error;
-    ASSERT_TRUE(gktest::write_rqz_atari_edition(dir.path(), &error)) << error;
-    ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
-    auto *profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
-    rqz_v1_boot_profile_init(profile, "");
+    SyntheticGame g;
+    ASSERT_TRUE(g.ok) << g.error;
+    RqzV1BootProfile *profile = g.profile;
     RqzV1Runtime *rt = &profile->runtime;
-    rqz_v1_runtime_init(rt, dir.path().c_str());
-    ASSERT_EQ(0, rqz_v1_runtime_boot(rt, dir.path().c_str(), nullptr));
-    profile->state = RQZ_BOOT_STATE_IN_GAME;
-    // Only the flight moves.
-    rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
-    tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
     rt->party_map = 0;
     rt->party_x = 5;
     rt->party_y = 3;
@@ -287,7 +308,39 @@ TEST(RqzBootFrame, ProjectileThrownThroughTheSyntheticTeleporterIsDrawnOnceOnArr
     EXPECT_EQ(0, rt->teleported_count);
     ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(profile, &live, frame.data(), 320, 200, &drawers, &counts));
     EXPECT_EQ(0, counts.impacts);
-    rqz_v1_boot_profile_free(profile);
+}
+
+// The projectile's record in the dungeon already in use: the arrival takes
+// nothing from it and reports nothing, and the view shows the projectile
+// from the runtime's table as on any other frame.
+TEST(RqzBootFrame, AnArrivalWhoseRecordIsInUseLeavesItAlone) {
+    SyntheticGame g;
+    ASSERT_TRUE(g.ok) << g.error;
+    RqzV1BootProfile *profile = g.profile;
+    RqzV1Runtime *rt = &profile->runtime;
+    rt->party_map = 0;
+    rt->party_x = 5;
+    rt->party_y = 3;
+    rt->party_direction = 3;
+    uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, 0x3800, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, record);
+    gk_put_le16(record, 0xFFFE);
+    const Bytes before(record, record + 8);
+    ASSERT_EQ(0, gktest::rqz_throw_through_synthetic_teleporter(rt));
+    EXPECT_EQ(0, rt->teleported_count);
+    EXPECT_EQ(before, Bytes(record, record + 8));
+    EXPECT_FALSE(lies_on(rt->own_dungeon, 0x3800, 0, 3, 3));
+    RqzV1BootLiveFrame live{};
+    Bytes frame((size_t)320 * 200, 0);
+    Drawn drawn;
+    RqzV1ViewportDrawers drawers{};
+    drawers.projectile = Drawn::draw;
+    drawers.projectile_user = &drawn;
+    drawers.projectile_sprites_enabled = 1;
+    RqzV1ViewportDrawCounts counts;
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(profile, &live, frame.data(), 320, 200, &drawers, &counts));
+    EXPECT_EQ(0, counts.impacts);
+    EXPECT_EQ(1, counts.projectiles);
 }
 
 TEST(RqzBootFrame, FirstLiveFrameReceiptRefusesWhatDoesNotVouchForTheHandOver) {
