@@ -8,12 +8,45 @@
 #include "rqz_bridge_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
+#include "gk_bytes.h"
+#include "rqz_v1_champion_actions.h"
 #include "rqz_v1_character.h"
 #include "rqz_v1_floor_grab.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_party_install.h"
+#include "rqz_v1_squares.h"
+#include "rqz_v1_tick.h"
 
 namespace gktest {
+
+int32_t rqz_throw_through_synthetic_teleporter(RqzV1Runtime *rt) {
+    if (!rt || !rt->own_dungeon) return -1;
+    const uint16_t dagger = (uint16_t)(5 << 10);
+    uint8_t *w = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, dagger, nullptr, nullptr, nullptr);
+    if (!w) return -1;
+    w[2] = 8;  // the dagger's kind
+    gk_put_le16(w, 0xFFFE);
+    Tk1ProjectileRequest r{};
+    r.map = 1;
+    r.x = 5;
+    r.y = 6;
+    r.cell = 1;
+    r.direction = 1;
+    r.kinetic_energy = 200;
+    r.attack = r.strength = 200;
+    r.step_energy = 1;
+    r.launch_tick = rt->game_tick;
+    r.associated_thing = dagger;
+    r.first_move = 1;
+    int32_t slot = -1;
+    Tk1TimelineEvent first{};
+    if (!F0810_PROJECTILE_Create_Compat(&r, &rt->projectiles, &slot, &first) || slot < 0 ||
+        rqz_v1_runtime_schedule_projectile_move_event(rt, slot) < 0)
+        return -1;
+    const Tk1Projectile &p = rt->projectiles.slots[slot];
+    for (int i = 0; i < 4 && p.live && p.map != 0; ++i) rqz_v1_runtime_tick_v1(rt);
+    return p.live && p.map == 0 && p.x == 3 && p.y == 3 && p.direction == 3 ? slot : -1;
+}
 
 RqzRunningGame::RqzRunningGame(const std::vector<std::string> &champions) : view_(new M11GameView) {
     std::memset(view_.get(), 0, sizeof(M11GameView));

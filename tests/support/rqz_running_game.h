@@ -26,6 +26,13 @@ struct RqzV1Runtime;
 
 namespace gktest {
 
+// On the synthetic dungeon: a dagger (the dungeon's first weapon) thrown
+// east from cell 1 of (5, 6) on map 1 into the teleporter at (6, 6), and
+// the runtime ticked until it comes out on (3, 3) of the hall flying west
+// (at most four ticks). Its projectile slot, or -1 when it was not thrown
+// or did not arrive.
+int32_t rqz_throw_through_synthetic_teleporter(RqzV1Runtime *runtime);
+
 class RqzRunningGame {
 public:
     explicit RqzRunningGame(const std::vector<std::string> &champions = {"ALDA", "BERT"});

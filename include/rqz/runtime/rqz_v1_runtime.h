@@ -56,6 +56,15 @@ struct RqzV1TeleportLogEntry {
 };
 enum : int { RQZ_RUNTIME_TELEPORT_LOG = 8 };
 
+// A projectile the mover carried through a teleporter since the live view
+// last looked: its slot (0-59) and the square and cell it arrived on.
+// While it waits there, its type-14 thing (index = slot) lies in that
+// square's thing list, so the view can prove it against the dungeon.
+struct RqzV1TeleportedProjectile {
+    int32_t valid, slot, map, x, y, cell;
+};
+enum : int { RQZ_RUNTIME_TELEPORTED_PROJECTILES = 8 };
+
 struct RqzV1FileRef {
     const char *path;
     uint32_t kind;
@@ -166,6 +175,10 @@ struct RqzV1Runtime {
     // Full after eight entries; a later one overwrites the last.
     RqzV1TeleportLogEntry teleport_log[RQZ_RUNTIME_TELEPORT_LOG];
     uint64_t teleport_log_count;
+    // Drained by the live view each frame; arrivals beyond eight are not
+    // reported (the view shows at most eight).
+    RqzV1TeleportedProjectile teleported[RQZ_RUNTIME_TELEPORTED_PROJECTILES];
+    int32_t teleported_count;
 };
 
 // 0 without a runtime, else 1. Zeroes the record and sets the defaults

@@ -35,7 +35,8 @@ struct RqzV1PendingTeleport {
 };
 
 struct RqzV1BootLiveFrame {
-    // Filled by the runtime's projectile mover; emptied by each sync.
+    // Taken from the runtime's report of teleported projectiles by each
+    // sync (after any the caller queued), and emptied by it.
     RqzV1PendingTeleport pending[RQZ_BOOT_PENDING_TELEPORTS];
     int32_t pending_count;
     // This frame's impacts.
@@ -62,8 +63,8 @@ int rqz_v1_boot_render_viewport_frame_pc34(RqzV1BootProfile *profile, RqzV1BootL
 // Replaces the impacts by the pending records that still describe an
 // active projectile on the square and cell they name and that the view
 // can place (at most eight); with none pending, a sync that had some
-// clears the impacts. The pending records are consumed. The number
-// admitted.
+// clears the impacts. The pending records and the runtime's report of
+// teleported projectiles are consumed. The number admitted.
 int32_t rqz_v1_boot_sync_post_teleport_projectile_runtime_pc34(RqzV1BootProfile *profile,
                                                                RqzV1BootLiveFrame *live);
 

@@ -132,6 +132,45 @@ void log_teleport(RqzV1Runtime *rt, int slot, const Tk1Projectile &p) {
     if (n < RQZ_RUNTIME_TELEPORT_LOG) ++rt->teleport_log_count;
 }
 
+// The projectile's own thing: type 14, index = its slot, in its cell.
+uint16_t projectile_thing(int slot, int cell) {
+    return (uint16_t)(((cell & 3) << 14) | (14 << 10) | (slot & 0x3FF));
+}
+
+// A projectile that arrived through a teleporter waits on its square as a
+// thing of the dungeon, so the view can vouch for it there, until its next
+// move takes it off again. The slot's record must be free (a record in
+// use elsewhere is left alone, and the view then shows nothing for it).
+void report_teleported(RqzV1Runtime *rt, int slot, const Tk1Projectile &p) {
+    RqzV1Dungeon *d = rt->own_dungeon;
+    int size = 0;
+    const uint16_t thing = projectile_thing(slot, p.cell);
+    uint8_t *r = record_of(d, thing, &size);
+    if (!r || size < 8 || gk_le16(r) != RQZ_THING_NONE) return;
+    gk_put_le16(r, RQZ_THING_END);
+    gk_put_le16(r + 2, real_object((uint16_t)p.associated_thing) ? (uint16_t)p.associated_thing
+                                                                 : (uint16_t)RQZ_THING_END);
+    r[4] = (uint8_t)p.kinetic_energy;
+    r[5] = (uint8_t)p.attack;
+    gk_put_le16(r + 6, (uint16_t)slot);
+    if (rqz_v1_runtime_append_thing_to_square_tail(d, thing, p.map, p.x, p.y) != 1) {
+        gk_put_le16(r, RQZ_THING_NONE);
+        return;
+    }
+    if (rt->teleported_count < 0) rt->teleported_count = 0;
+    if (rt->teleported_count < RQZ_RUNTIME_TELEPORTED_PROJECTILES)
+        rt->teleported[rt->teleported_count++] = RqzV1TeleportedProjectile{1, slot, p.map, p.x, p.y, p.cell & 3};
+}
+
+// Takes a waiting projectile's thing off its square and frees its record;
+// nothing when it does not lie there.
+void withdraw_teleported(RqzV1Runtime *rt, int slot, const Tk1Projectile &p) {
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const uint16_t thing = projectile_thing(slot, p.cell);
+    if (rqz_v1_runtime_unlink_thing_from_square(d, thing, p.map, p.x, p.y) != 1) return;
+    if (uint8_t *r = record_of(d, thing, nullptr)) gk_put_le16(r, RQZ_THING_NONE);
+}
+
 // What the projectile's step sees: its square, the square ahead (or where
 // a chain of teleporters there ends), the party, a group and the other
 // projectiles. `teleported` says whether a chain redirected it.
@@ -479,6 +518,7 @@ void rqz_v1_runtime_apply_projectile_move_event(RqzV1Runtime *runtime,
         (p.launch_tick_plus1 & 0xFFFFFF) != (runtime->game_tick & 0xFFFFFF) ||
         !square_exists(runtime->own_dungeon, p.map, p.x, p.y))
         return;
+    withdraw_teleported(runtime, slot, p);
     Tk1ProjectileMoveFacts facts;
     bool teleported = false;
     build_projectile_facts(runtime, p, &facts, &teleported);
@@ -537,7 +577,10 @@ void rqz_v1_runtime_apply_projectile_move_event(RqzV1Runtime *runtime,
     }
     moved.launch_tick_plus1 = step.event.fire_tick;
     runtime->projectiles.slots[slot] = moved;
-    if (teleported) log_teleport(runtime, slot, moved);
+    if (teleported) {
+        log_teleport(runtime, slot, moved);
+        report_teleported(runtime, slot, moved);
+    }
     rqz_v1_runtime_schedule_projectile_move_event(runtime, slot);
 }
 

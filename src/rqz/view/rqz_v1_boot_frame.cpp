@@ -48,6 +48,15 @@ void rqz_v1_boot_viewport_origin_pc34(const RqzV1BootProfile *profile, int32_t *
 int32_t rqz_v1_boot_sync_post_teleport_projectile_runtime_pc34(RqzV1BootProfile *profile, RqzV1BootLiveFrame *live) {
     RqzV1Runtime *rt = running(profile);
     if (!rt || !live) return 0;
+    // The runtime's report joins what the caller queued, and is consumed.
+    if (live->pending_count < 0) live->pending_count = 0;
+    for (int32_t i = 0; i < rt->teleported_count && i < RQZ_RUNTIME_TELEPORTED_PROJECTILES; ++i) {
+        if (live->pending_count >= RQZ_BOOT_PENDING_TELEPORTS) break;
+        const RqzV1TeleportedProjectile &t = rt->teleported[i];
+        live->pending[live->pending_count++] = RqzV1PendingTeleport{t.valid, t.slot, t.map, t.x, t.y, t.cell};
+    }
+    for (RqzV1TeleportedProjectile &t : rt->teleported) t = RqzV1TeleportedProjectile{};
+    rt->teleported_count = 0;
     int32_t pending = live->pending_count;
     if (pending < 0) pending = 0;
     if (pending > RQZ_BOOT_PENDING_TELEPORTS) pending = RQZ_BOOT_PENDING_TELEPORTS;

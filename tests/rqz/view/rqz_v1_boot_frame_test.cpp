@@ -6,14 +6,23 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "gk_bytes.h"
+#include "rqz_atari_edition.h"
+#include "rqz_running_game.h"
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_movement.h"
 #include "rqz_v1_runtime.h"
+#include "rqz_v1_squares.h"
 #include "rqz_v1_startup_assets.h"
+#include "rqz_v1_tick.h"
+#include "test_catalogue_file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -201,6 +210,137 @@ TEST(RqzBootFrame, ArrivedProjectileIsDrawnOnceAsAnImpact) {
     EXPECT_EQ(0, counts.impacts);
     EXPECT_EQ(1, counts.projectiles);
     EXPECT_EQ(2, drawn.projectiles);
+}
+
+bool lies_on(const RqzV1Dungeon *d, uint16_t thing, int map, int x, int y) {
+    int first = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+    for (uint16_t t = first < 0 ? 0xFFFE : (uint16_t)first; t <= 0xFFFD;) {
+        if ((t & 0x3FFF) == (thing & 0x3FFF)) return true;
+        const uint8_t *r = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, nullptr);
+        if (!r) return false;
+        t = gk_le16(r);
+    }
+    return false;
+}
+
+// The running game booted from the synthetic Atari ST edition, its groups
+// asleep and its timeline empty, so that only the flights move.
+struct SyntheticGame {
+    gktest::TempDir dir;
+    gktest::ScopedTestCatalogue catalogue;
+    RqzV1BootProfile *profile = nullptr;
+    std::string error;
+    bool ok = false;
+
+    SyntheticGame() {
+        profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        rqz_v1_boot_profile_init(profile, "");
+        if (!gktest::write_rqz_atari_edition(dir.path(), &error) ||
+            !catalogue.install(gktest::rqz_atari_catalogue_text(), &error))
+            return;
+        RqzV1Runtime *rt = &profile->runtime;
+        rqz_v1_runtime_init(rt, dir.path().c_str());
+        if (rqz_v1_runtime_boot(rt, dir.path().c_str(), nullptr) != 0) {
+            error = "the runtime did not boot";
+            return;
+        }
+        profile->state = RQZ_BOOT_STATE_IN_GAME;
+        rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+        tk1v1_event_queue_init(&rt->timeline, rt->game_tick);
+        ok = true;
+    }
+    ~SyntheticGame() { rqz_v1_boot_profile_free(profile); }
+    SyntheticGame(const SyntheticGame &) = delete;
+    SyntheticGame &operator=(const SyntheticGame &) = delete;
+};
+
+// The running game on the synthetic dungeon: a dagger thrown east on map 1
+// into the teleporter at (6, 6) comes out on (3, 3) of the hall, flying
+// west, in front of a party at (5, 3) facing west. Its arrival frame shows
+// it once, as an impact; the next frame shows it from the runtime's table;
+// its next move takes it off the square again, and no impact follows.
+TEST(RqzBootFrame, ProjectileThrownThroughTheSyntheticTeleporterIsDrawnOnceOnArrival) {
+    SyntheticGame g;
+    ASSERT_TRUE(g.ok) << g.error;
+    RqzV1BootProfile *profile = g.profile;
+    RqzV1Runtime *rt = &profile->runtime;
+    rt->party_map = 0;
+    rt->party_x = 5;
+    rt->party_y = 3;
+    rt->party_direction = 3;
+
+    RqzV1Dungeon *d = rt->own_dungeon;
+    const int32_t slot = gktest::rqz_throw_through_synthetic_teleporter(rt);
+    ASSERT_LE(0, slot);
+    const Tk1Projectile &p = rt->projectiles.slots[slot];
+    ASSERT_EQ(1, rt->teleported_count);
+    const uint16_t thing = (uint16_t)(((p.cell & 3) << 14) | 0x3800 | slot);
+    EXPECT_TRUE(lies_on(d, thing, 0, 3, 3)) << "the dungeon vouches for it on its arrival square";
+
+    RqzV1BootLiveFrame live{};
+    Bytes frame((size_t)320 * 200, 0);
+    Drawn drawn;
+    RqzV1ViewportDrawers drawers{};
+    drawers.projectile = Drawn::draw;
+    drawers.projectile_user = &drawn;
+    drawers.projectile_sprites_enabled = 1;
+    RqzV1ViewportDrawCounts counts;
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(profile, &live, frame.data(), 320, 200, &drawers, &counts));
+    EXPECT_EQ(1, counts.impacts);
+    EXPECT_EQ(0, counts.projectiles);
+    EXPECT_EQ(1, drawn.projectiles);
+    ASSERT_EQ(1u, live.impact_count);
+    EXPECT_EQ(thing, live.impacts[0].thing);
+    EXPECT_EQ(0, rt->teleported_count) << "the report is consumed";
+
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(profile, &live, frame.data(), 320, 200, &drawers, &counts));
+    EXPECT_EQ(0, counts.impacts);
+    EXPECT_EQ(1, counts.projectiles);
+    EXPECT_EQ(2, drawn.projectiles);
+
+    // Its next move takes the thing off (3, 3) and frees its record.
+    for (int i = 0; i < 4 && p.live && p.x == 3; ++i) rqz_v1_runtime_tick_v1(rt);
+    EXPECT_NE(3, p.x);
+    EXPECT_FALSE(lies_on(d, thing, 0, 3, 3));
+    const uint8_t *pr = rqz_v1_dungeon_get_thing_record(d, thing, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, pr);
+    EXPECT_EQ(0xFFFF, gk_le16(pr));
+    EXPECT_EQ(0, rt->teleported_count);
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(profile, &live, frame.data(), 320, 200, &drawers, &counts));
+    EXPECT_EQ(0, counts.impacts);
+}
+
+// The projectile's record in the dungeon already in use: the arrival takes
+// nothing from it and reports nothing, and the view shows the projectile
+// from the runtime's table as on any other frame.
+TEST(RqzBootFrame, AnArrivalWhoseRecordIsInUseLeavesItAlone) {
+    SyntheticGame g;
+    ASSERT_TRUE(g.ok) << g.error;
+    RqzV1BootProfile *profile = g.profile;
+    RqzV1Runtime *rt = &profile->runtime;
+    rt->party_map = 0;
+    rt->party_x = 5;
+    rt->party_y = 3;
+    rt->party_direction = 3;
+    uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, 0x3800, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, record);
+    gk_put_le16(record, 0xFFFE);
+    const Bytes before(record, record + 8);
+    ASSERT_EQ(0, gktest::rqz_throw_through_synthetic_teleporter(rt));
+    EXPECT_EQ(0, rt->teleported_count);
+    EXPECT_EQ(before, Bytes(record, record + 8));
+    EXPECT_FALSE(lies_on(rt->own_dungeon, 0x3800, 0, 3, 3));
+    RqzV1BootLiveFrame live{};
+    Bytes frame((size_t)320 * 200, 0);
+    Drawn drawn;
+    RqzV1ViewportDrawers drawers{};
+    drawers.projectile = Drawn::draw;
+    drawers.projectile_user = &drawn;
+    drawers.projectile_sprites_enabled = 1;
+    RqzV1ViewportDrawCounts counts;
+    ASSERT_EQ(1, rqz_v1_boot_render_viewport_frame_pc34(profile, &live, frame.data(), 320, 200, &drawers, &counts));
+    EXPECT_EQ(0, counts.impacts);
+    EXPECT_EQ(1, counts.projectiles);
 }
 
 TEST(RqzBootFrame, FirstLiveFrameReceiptRefusesWhatDoesNotVouchForTheHandOver) {
