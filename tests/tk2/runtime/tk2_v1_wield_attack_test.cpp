@@ -8,12 +8,14 @@
 
 #include "tk2_committed_game.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_runtime_world_check.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_party_ops.h"
+#include "tk2_v1_runtime_party_panel.h"
 
 namespace {
 
@@ -95,6 +97,31 @@ TEST(Tk2WieldAttack, ProjectileImpacts) {
     EXPECT_EQ(tk2_v1_TK2_move_075f_06bd_projectile_get_impact_attack(&in, nullptr), 0);
 }
 
+// The first weapon record of the committed game's pools, drawn from then
+// on with graphics data of the test's own that give it the command string
+// `command` for its attack mode 0 and its words; 0xFFFF when none.
+uint16_t arm_with_sword(gktest::Tk2CommittedGame &game, const std::string &command) {
+    uint8_t c1 = 255, c2 = 255;
+    uint16_t sword = 0xFFFF;
+    for (int i = 0; i < 64 && sword == 0xFFFF; ++i) {
+        const uint16_t link = (uint16_t)(5 << 10 | i);
+        Tk2ItemClassResult r{};
+        if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, link) &&
+            tk2_v1_wmproject_query_cls1_from_record_ex(link, game.dungeon(), &c1) && c1 != 255 &&
+            tk2_v1_wmproject_query_cls2_from_record(link, game.dungeon(), &c2, &r) && c2 != 255)
+            sword = link;
+    }
+    if (sword == 0xFFFF) return sword;
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add_text(c1, c2, 8, command, true);  // attack mode 0
+    g.add_word(c1, c2, 1, 10);              // its weight term
+    g.add_word(c1, c2, 8, 4);
+    // Only the item's records are read from these graphics; whether a scene
+    // comes up from them does not matter here.
+    game.draw_from(g.bytes());
+    return game.swapped ? sword : 0xFFFF;
+}
+
 // A committed new game whose first champion holds a sword of the dungeon
 // in hand 0, with graphics data of the test's own that give the sword's
 // attack command string (`command`) and its words, standing south of
@@ -105,21 +132,8 @@ struct Armed : gktest::Tk2CommittedGame {
     explicit Armed(const std::string &command) {
         if (!ok) return;
         ok = false;
-        uint8_t c1 = 255, c2 = 255;
-        for (int i = 0; i < 64 && sword == 0xFFFF; ++i) {
-            const uint16_t link = (uint16_t)(5 << 10 | i);
-            Tk2ItemClassResult r{};
-            if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, link) &&
-                tk2_v1_wmproject_query_cls1_from_record_ex(link, dungeon(), &c1) && c1 != 255 &&
-                tk2_v1_wmproject_query_cls2_from_record(link, dungeon(), &c2, &r) && c2 != 255)
-                sword = link;
-        }
+        sword = arm_with_sword(*this, command);
         if (sword == 0xFFFF) return;
-        gktest::Tk2GraphicsWriter g(5, false);
-        g.add_text(c1, c2, 8, command, true);  // attack mode 0
-        g.add_word(c1, c2, 1, 10);              // its weight term
-        g.add_word(c1, c2, 8, 4);
-        draw_from(g.bytes());
         creature = tk2_v1_get_creature_at(dungeon(), 2, 5, 6);
         if (creature < 0) return;
         // The edition's creature rows, as a launch loads them, and a
@@ -239,6 +253,104 @@ TEST(Tk2WieldAttack, AStepOntoACreatureStrikesItFirst) {
     EXPECT_EQ(g_tk2_last_wield_attack.started, 1) << "the acting champion struck first";
     EXPECT_EQ(g_tk2_last_wield_attack.creature, walker.creature);
     EXPECT_EQ(g_tk2_last_wield_attack.attack_factor, 200);
+}
+
+// The entrance map's creature group walks up to the party of a committed
+// new game; the leader turns to the first creature beside it and uses the
+// first command of the sword in its hand. The command's blow goes through
+// the wield attack, which strikes only for a strike command (CM 8): its
+// blow lands and the command is done; a swing command (CM 4) reaches the
+// creature but lands no blow and fails, as the original game's wield
+// attack admits no other command. Each command plays alike twice.
+TEST(Tk2WieldAttack, AHandCommandStrikesTheCreatureAhead) {
+    struct Case {
+        const char *name;
+        const char *command;
+        int code;
+        bool blow;
+    } cases[] = {
+        {"a strike command", "CM8:SK0:BZ8:TR4:TA6:EX1:NC0:RP0:DM200:PB3", 8, true},
+        {"a swing command", "CM4:SK0:BZ8:TR4:TA6:EX1:NC0:ST2:RP0:AT10:DM200:PB3", 4, false},
+    };
+    constexpr int kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t checks[2] = {};
+        for (uint64_t &check : checks) {
+            gktest::Tk2CommittedGame g;
+            ASSERT_TRUE(g.ok);
+            const int map = g.position.map;
+            // Tick until an awake creature (one with a thinking slot) stands
+            // next to the party.
+            int facing = -1, creature = -1;
+            for (int i = 0; i < 2000 && facing < 0; ++i) {
+                tk2_v1_runtime_tick(nullptr);
+                for (int f = 0; f < 4 && facing < 0; ++f) {
+                    const int at = tk2_v1_get_creature_at(g.dungeon(), map, g.position.x + kDx[f],
+                                                          g.position.y + kDy[f]);
+                    const uint8_t *r = at >= 0 ? tk2_v1_record_pool_address(&g_tk2_runtime.pools, (uint16_t)at)
+                                               : nullptr;
+                    if (r && r[5] != 255) {
+                        facing = f;
+                        creature = at & 0xFFFF;
+                    }
+                }
+            }
+            ASSERT_GE(facing, 0) << "no creature came up to the party";
+            g.position.facing = facing;
+            g_tk2_runtime.facing = facing;
+            g_tk2_runtime.party.facing = (uint16_t)facing;
+            const uint16_t sword = arm_with_sword(g, c.command);
+            ASSERT_NE(sword, 0xFFFF);
+            ASSERT_GE(tk2_v1_creature_load_ai_table_from_gdat(&g.hall.p.owner->loader), 0);
+            Tk2PartyState &party = g_tk2_runtime.party;
+            party.acting_ordinal = 1;
+            party.acting_hand = 0;
+            Tk2Champion &leader = party.champions[0];
+            leader.items[0] = sword;
+            leader.health = leader.max_health = 200;
+            leader.stamina = leader.max_stamina = 200;
+            // Strong, deft, new to fighting (party power 1) but trained in
+            // the sword's skill: the blow lands.
+            leader.stats[TK2_STAT_STRENGTH][0] = leader.stats[TK2_STAT_STRENGTH][1] = 120;
+            leader.stats[TK2_STAT_DEXTERITY][0] = leader.stats[TK2_STAT_DEXTERITY][1] = 200;
+            for (int k = 0; k < 4; ++k) leader.skill_experience[k] = 0;
+            leader.skill_experience[4] = 256;
+
+            g_tk2_last_wield_attack = Tk2WieldAttackReceipt{};
+            g_tk2_last_creature_damage = {};
+            Tk2HandCommandResult q{};
+            const int done = tk2_v1_runtime_proceed_hand_command(0, &q);
+            const Tk2WieldAttackReceipt w = g_tk2_last_wield_attack;
+            tk2_v1_creature_reset_ai_table();
+            EXPECT_EQ(q.refused, 0);
+            EXPECT_EQ(q.command, c.code);
+            EXPECT_EQ(+leader.hand_command[0], 0);
+            EXPECT_EQ(w.valid, 1);
+            EXPECT_EQ(w.started, 1);
+            EXPECT_EQ(w.creature_found, 1);
+            EXPECT_EQ(w.item, sword);
+            EXPECT_EQ(w.creature, creature);
+            if (c.blow) {
+                EXPECT_EQ(w.attack_factor, 200);
+                EXPECT_EQ(w.strength, leader.stats[TK2_STAT_STRENGTH][0]);
+                EXPECT_EQ(done, 1);
+                EXPECT_EQ(q.engaged, 1);
+                EXPECT_EQ(w.damage_dealt, 1);
+                EXPECT_GT(w.combat[1], 0) << "the blow's damage";
+                EXPECT_EQ(g_tk2_last_creature_damage.creature, creature);
+                EXPECT_EQ(g_tk2_last_creature_damage.amount, w.combat[1]);
+            } else {
+                EXPECT_EQ(w.attack_factor, 0) << "no blow";
+                EXPECT_EQ(w.damage_dealt, 0);
+                EXPECT_EQ(done, 0);
+                EXPECT_EQ(g_tk2_last_creature_damage.valid, 0);
+            }
+            for (int i = 0; i < 50; ++i) tk2_v1_runtime_tick(nullptr);
+            check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+        }
+        EXPECT_EQ(checks[0], checks[1]);
+    }
 }
 
 }  // namespace
