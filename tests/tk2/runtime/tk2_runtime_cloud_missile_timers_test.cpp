@@ -457,20 +457,24 @@ namespace {
 // The cloud game's map with a creature of type 1 on (5, 2), two spare
 // creature records and a second map; in the AI table creature type 7 has
 // base hit points 64 and type 8 none.
-void creature_room(gktest::Tk2DungeonWriter &w, CloudGame &) {
+void full_creature_room(gktest::Tk2DungeonWriter &w, CloudGame &) {
     w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0, 5, 2);
-    for (int i = 0; i < 2; ++i) w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
     w.add_map({.width = 4, .height = 4});
     for (int i = 1; i < 3; ++i) w.set_square(1, i, 1, gktest::kTk2Floor);
+}
+void creature_room(gktest::Tk2DungeonWriter &w, CloudGame &g) {
+    full_creature_room(w, g);
+    for (int i = 0; i < 2; ++i) w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
 }
 
 struct NewCreatureGame {
     StrikeAnswers answers;
     std::vector<uint8_t> graphics;
     Tk2GdatLoader loader{};
-    CloudGame g{40, 100, false, false, -1, 0, creature_room};
+    CloudGame g;
 
-    explicit NewCreatureGame(uint32_t seed) {
+    explicit NewCreatureGame(uint32_t seed, bool spare_records = true)
+        : g(40, 100, false, false, -1, 0, spare_records ? creature_room : full_creature_room) {
         gktest::Tk2GraphicsWriter gw(5, false);
         gw.add_word(15, 7, 5, 50);
         gw.add_word(25, 50, 4, 64);
@@ -495,6 +499,7 @@ TEST(Tk2RuntimeNewCreatureTimer, CreatesOnlyOnAFreeSquareOfThePartysMap) {
         const char *name;
         int map, x, y, type;
         bool created;
+        bool spare_records = true;
     };
     const Case cases[] = {
         {"an empty square of the party's map", 0, 2, 3, 7, true},
@@ -503,10 +508,11 @@ TEST(Tk2RuntimeNewCreatureTimer, CreatesOnlyOnAFreeSquareOfThePartysMap) {
         {"outside the map", 0, 9, 2, 7, false},
         {"a map the party is not on", 1, 1, 1, 7, false},
         {"a creature type without hit points", 0, 2, 3, 8, false},
+        {"no free creature record", 0, 2, 3, 7, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        NewCreatureGame game(77);
+        NewCreatureGame game(77, c.spare_records);
         ASSERT_TRUE(game.g.bound);
         Tk2Dungeon *d = game.g.d();
         const int before = c.x < 8 ? tk2_v1_get_creature_at(d, c.map, c.x, c.y) : -1;
@@ -524,6 +530,7 @@ TEST(Tk2RuntimeNewCreatureTimer, CreatesOnlyOnAFreeSquareOfThePartysMap) {
             EXPECT_EQ(game.g.image(), image);
             if (c.x < 8) EXPECT_EQ(tk2_v1_get_creature_at(d, c.map, c.x, c.y), before);
             EXPECT_EQ(g_tk2_runtime.caii.in_use, 0);
+            EXPECT_EQ(g_tk2_runtime.random_seed, 77u) << "a refusal draws nothing";
             continue;
         }
         const int link = tk2_v1_get_creature_at(d, c.map, c.x, c.y);
