@@ -38,3 +38,13 @@ int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, ui
 // last impact did.
 int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                        Tk2TimerRunRecord *run);
+
+// The live game's new-creature timer (type 94): the creature type in the
+// payload's low byte appears on the timer's square of the party's map,
+// mostly facing the party, with 7/8 to 1 of seven times its base hit
+// points, and starts thinking. Refused (0, nothing changed) off the party's
+// map, outside the map, on the party's square or a creature's, for a type
+// without hit points, or when the creature cannot be written or started;
+// 1 when created. A run report counts a refusal as declined.
+int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                             Tk2TimerRunRecord *run);

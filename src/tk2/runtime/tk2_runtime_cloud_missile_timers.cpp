@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "tk2_door_mechanics.h"
+#include "tk2_runtime_creature_alloc.h"
 #include "tk2_runtime_missile_moves.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_cloud.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_drops.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
@@ -457,5 +459,71 @@ int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uin
         if (!rearm_missile(rt, *timer, index_word, to_map, link, moved)) return fail();
     }
     if (map == rt->current_map) rt->scene.refresh_request = 1;
+    return 1;
+}
+
+namespace {
+
+// The facing of a creature appearing at (x, y): most often towards the
+// party along the longer of the two distances (a tie settled by a draw),
+// else any of the four. The draws are the game's, in its order.
+int new_creature_direction(uint32_t *seed, int x, int y, const Tk2PartyPosition &party) {
+    if (tk2_v1_drops_randdir(seed) == 0) return tk2_v1_drops_randdir(seed) & 3;
+    const int dx = x - party.x, dy = y - party.y;
+    int ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    if (ax == ay) {
+        if (tk2_v1_drops_randbit(seed))
+            ++ax;
+        else
+            ++ay;
+    }
+    if (ay > ax) return dy <= 0 ? 2 : 0;
+    return dx <= 0 ? 1 : 3;
+}
+
+}  // namespace
+
+int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *timer, uint16_t,
+                                             Tk2TimerRunRecord *run) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    Tk2Dungeon *d = world(rt);
+    // Counted here until the creature stands, and once more by the dispatch
+    // for a refusal: the run report keeps the original's two counts.
+    if (run) ++run->declined;
+    if (!timer || !d || !rt->pools.valid || !rt->caii.valid || !rt->profile->position) return 0;
+    const Tk2PartyPosition &party = *rt->profile->position;
+    const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
+    if (map != rt->current_map || map != party.map || map >= d->map_count || map >= TK2_DUNGEON_MAX_MAPS ||
+        x < 0 || y < 0 || x >= d->width[map] || y >= d->height[map] || (x == party.x && y == party.y))
+        return 0;
+    const int type = timer->word_b & 0xFF;
+    int16_t base = 0;
+    if (!tk2_v1_creature_ai_base_hp(type, &base) || base == 0) return 0;
+    SquareScan scan;
+    scan.cloud = TK2_LINK_END;
+    if (!scan_square(d, map, x, y, &scan) || scan.creature >= 0) return 0;
+
+    Saved saved;
+    if (!saved.take(*rt, *d)) return 0;
+    const int direction = new_creature_direction(&rt->random_seed, x, y, party);
+    // Level 6 counts seven times the base: 7b/64 + 1 drawn plus 7b/8.
+    Tk2CreatureAllocContext alloc{rt, map, 0, 0, 0, 1};
+    const int32_t link = tk2_runtime_alloc_new_creature(&alloc, type, 6, direction, x, y);
+    if (link < 0 || !tk2_v1_caii_moverec_activation(d, &rt->caii, &rt->timers, map, rt->tick_count,
+                                                    (uint16_t)link, x, y)) {
+        saved.restore(*rt, *d);
+        return 0;
+    }
+    // The slot was given in the image's copy; the record database's copy
+    // names it too.
+    const uint8_t *given = image_record(d, (uint16_t)link, 16);
+    uint8_t *record = tk2_v1_record_pool_address_mut(&rt->pools, (uint16_t)link);
+    if (!given || !record) {
+        saved.restore(*rt, *d);
+        return 0;
+    }
+    record[5] = given[5];
+    rt->scene.refresh_request = 1;
+    if (run) --run->declined;
     return 1;
 }

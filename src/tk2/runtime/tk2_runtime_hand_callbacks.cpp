@@ -147,7 +147,7 @@ int tk2_runtime_create_minion(Tk2HandCommandContext *c, const Tk2MinionCreation 
         return 0;
     }
     static const int8_t dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
-    MinionWork work{c, {&rt, c->map, 0, 0, 0}};
+    MinionWork work{c, {&rt, c->map, 0, 0, 0, 0}};
     Tk2MinionRequest request{};
     request.tile = minion_tile;
     request.creature_at = minion_creature;

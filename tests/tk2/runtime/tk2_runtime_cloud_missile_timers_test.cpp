@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_square_walk.h"
@@ -447,4 +450,137 @@ TEST(Tk2RuntimeMissileTimer, ATimerOfAnotherMissileIsIgnored) {
     EXPECT_EQ(g.image(), before);
     EXPECT_EQ(g.queued(), 0u);
     EXPECT_EQ(missile_square(g, g.missile), "2,2");
+}
+
+namespace {
+
+// The cloud game's map with a creature of type 1 on (5, 2), two spare
+// creature records and a second map; in the AI table creature type 7 has
+// base hit points 64 and type 8 none.
+void full_creature_room(gktest::Tk2DungeonWriter &w, CloudGame &) {
+    w.place(w.add_record_bytes(4, {0xFE, 0xFF, 1, 255, 50, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0}), 0, 5, 2);
+    w.add_map({.width = 4, .height = 4});
+    for (int i = 1; i < 3; ++i) w.set_square(1, i, 1, gktest::kTk2Floor);
+}
+void creature_room(gktest::Tk2DungeonWriter &w, CloudGame &g) {
+    full_creature_room(w, g);
+    for (int i = 0; i < 2; ++i) w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
+}
+
+struct NewCreatureGame {
+    StrikeAnswers answers;
+    std::vector<uint8_t> graphics;
+    Tk2GdatLoader loader{};
+    CloudGame g;
+
+    explicit NewCreatureGame(uint32_t seed, bool spare_records = true)
+        : g(40, 100, false, false, -1, 0, spare_records ? creature_room : full_creature_room) {
+        gktest::Tk2GraphicsWriter gw(5, false);
+        gw.add_word(15, 7, 5, 50);
+        gw.add_word(25, 50, 4, 64);
+        gw.add_word(15, 8, 5, 51);
+        gw.add_word(25, 51, 4, 0);
+        graphics = gw.bytes();
+        EXPECT_EQ(tk2_v1_asset_loader_init(&loader, graphics.data(), graphics.size()), 0);
+        EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&loader), 256);
+        EXPECT_NE(tk2_v1_caii_array_init(&g_tk2_runtime.caii, 4), nullptr);
+        g_tk2_runtime.random_seed = seed;
+    }
+    ~NewCreatureGame() {
+        tk2_v1_asset_loader_free(&loader);
+        tk2_v1_creature_reset_ai_table();
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeNewCreatureTimer, CreatesOnlyOnAFreeSquareOfThePartysMap) {
+    struct Case {
+        const char *name;
+        int map, x, y, type;
+        bool created;
+        bool spare_records = true;
+    };
+    const Case cases[] = {
+        {"an empty square of the party's map", 0, 2, 3, 7, true},
+        {"the party's own square", 0, kPartyX, kPartyY, 7, false},
+        {"a square a creature holds", 0, 5, 2, 7, false},
+        {"outside the map", 0, 9, 2, 7, false},
+        {"a map the party is not on", 1, 1, 1, 7, false},
+        {"a creature type without hit points", 0, 2, 3, 8, false},
+        {"no free creature record", 0, 2, 3, 7, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NewCreatureGame game(77, c.spare_records);
+        ASSERT_TRUE(game.g.bound);
+        Tk2Dungeon *d = game.g.d();
+        const int before = c.x < 8 ? tk2_v1_get_creature_at(d, c.map, c.x, c.y) : -1;
+        const std::vector<uint8_t> image = game.g.image();
+        Tk2Timer t{};
+        t.due_map = 1u | (uint32_t)c.map << 24;
+        t.type = 94;
+        t.word_a = (uint16_t)(c.x | c.y << 8);
+        t.word_b = (uint16_t)c.type;
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0), 0);
+        tk2_v1_runtime_tick(nullptr);
+        // A new creature's think is queued; a refusal leaves nothing.
+        EXPECT_EQ(game.g.queued(), c.created ? 1u : 0u);
+        if (!c.created) {
+            EXPECT_EQ(game.g.image(), image);
+            if (c.x < 8) EXPECT_EQ(tk2_v1_get_creature_at(d, c.map, c.x, c.y), before);
+            EXPECT_EQ(g_tk2_runtime.caii.in_use, 0);
+            EXPECT_EQ(g_tk2_runtime.random_seed, 77u) << "a refusal draws nothing";
+            continue;
+        }
+        const int link = tk2_v1_get_creature_at(d, c.map, c.x, c.y);
+        ASSERT_GE(link, 0);
+        const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, (uint16_t)link);
+        const uint8_t *copy = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(r && copy);
+        EXPECT_EQ(std::vector<uint8_t>(r + 2, r + 16), std::vector<uint8_t>(copy + 2, copy + 16));
+        EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 2), 0xFFFE);
+        EXPECT_EQ(r[4], 7);
+        EXPECT_NE(r[5], 255) << "the creature was given its slot and thinks";
+        EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 8), 0xFFFF);
+        EXPECT_EQ(std::vector<uint8_t>(r + 10, r + 15), std::vector<uint8_t>(5, 0));
+        EXPECT_EQ(r[15] & 0xF8, 0xF8);
+        EXPECT_EQ(g_tk2_runtime.caii.in_use, 1);
+    }
+}
+
+// Seven times the base over eight, plus a draw of seven times the base over
+// 64: base 64 gives 56 to 63, each of them for some seed; and a creature
+// mostly turns towards the party, here straight north of it.
+TEST(Tk2RuntimeNewCreatureTimer, HitPointsAndFacing) {
+    std::set<int> hit_points;
+    int facing_party = 0;
+    for (uint32_t seed = 1; seed <= 48; ++seed) {
+        NewCreatureGame game(seed);
+        ASSERT_TRUE(game.g.bound);
+        Tk2Timer t{};
+        t.due_map = 1;
+        t.type = 94;
+        t.word_a = (uint16_t)(kPartyX | 1 << 8);
+        t.word_b = 7;
+        Tk2TimerRunRecord run{};
+        ASSERT_EQ(tk2_runtime_alloc_new_creature_timer(&g_tk2_runtime, &t, 0, &run), 1);
+        EXPECT_EQ(run.declined, 0);
+        const int link = tk2_v1_get_creature_at(game.g.d(), 0, kPartyX, 1);
+        ASSERT_GE(link, 0);
+        const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, (uint16_t)link);
+        hit_points.insert(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 6));
+        if ((r[15] & 3) == 2) ++facing_party;
+    }
+    EXPECT_EQ(hit_points, (std::set<int>{56, 57, 58, 59, 60, 61, 62, 63}));
+    // Three draws in four face the party, the rest any way (a quarter of
+    // them south as well).
+    EXPECT_GT(facing_party, 30);
+    EXPECT_LT(facing_party, 48);
+}
+
+TEST(Tk2RuntimeNewCreatureTimer, InstalledInTheTicksTable) {
+    Tk2TimerDispatchTable table{};
+    tk2_runtime_install_mechanism_handlers(&table);
+    EXPECT_EQ(table.handlers[94], &tk2_runtime_alloc_new_creature_timer);
 }

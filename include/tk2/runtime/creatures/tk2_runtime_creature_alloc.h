@@ -14,6 +14,10 @@ struct Tk2CreatureAllocContext {
     int32_t generator;  // a generator's creature: no level bonus, its own facing byte
     int32_t failed;     // set when a started creation was undone
     int32_t hit_points; // of the last creature made
+    // A creature timer's creature: its hit points drawn over the whole
+    // random value, and a record without position word or facing mask
+    // (bytes 8-9 0xFFFF, 10-14 zero, byte 15 the direction with 0xF8).
+    int32_t timer_creature;
 };
 
 // type: the creature type in the low 15 bits, bit 15 for a possession

@@ -6,6 +6,7 @@
 
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_drops.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
@@ -75,8 +76,10 @@ int32_t tk2_runtime_alloc_new_creature(Tk2CreatureAllocContext *c, int type, int
     const int32_t levels = (level > 31 ? 31 : level < 0 ? 0 : level) + (c->generator ? 0 : 1);
     const int32_t strength = levels * (int32_t)(uint16_t)base;
     if (strength < 8 || strength > 0x7FFFF) return undo();
-    const int32_t hit_points =
-        tk2_v1_rand16(&rt.random_seed, (uint16_t)((strength >> 6) + 1)) + (strength >> 3);
+    const uint16_t spread = (uint16_t)((strength >> 6) + 1);
+    const int32_t hit_points = (c->timer_creature ? (int32_t)tk2_v1_drops_rand16(&rt.random_seed, spread)
+                                                  : (int32_t)tk2_v1_rand16(&rt.random_seed, spread)) +
+                               (strength >> 3);
     if (hit_points < 0 || hit_points >= 65536) return undo();
 
     uint8_t *r = tk2_v1_record_pool_address_mut(&rt.pools, link);
@@ -90,10 +93,13 @@ int32_t tk2_runtime_alloc_new_creature(Tk2CreatureAllocContext *c, int type, int
     r[4] = (uint8_t)creature_type;
     r[5] = 255;
     tk2_v1_record_pool_write_word(&rt.pools, r + 6, (uint16_t)hit_points);
-    tk2_v1_record_pool_write_word(&rt.pools, r + 8, TK2_LINK_END);
-    tk2_v1_record_pool_write_word(&rt.pools, r + 12, (uint16_t)(c->map << 10 | (y & 31) << 5 | (x & 31)));
+    tk2_v1_record_pool_write_word(&rt.pools, r + 8, c->timer_creature ? (uint16_t)0xFFFF : TK2_LINK_END);
+    if (!c->timer_creature)
+        tk2_v1_record_pool_write_word(&rt.pools, r + 12, (uint16_t)(c->map << 10 | (y & 31) << 5 | (x & 31)));
     if (c->generator)
         r[15] = (uint8_t)(direction + 0xFC);
+    else if (c->timer_creature)
+        r[15] = (uint8_t)(direction | 0xF8);
     else
         tk2_v1_record_pool_write_word(&rt.pools, r + 14, (uint16_t)(0xF8FF + direction * 256));
     if (carried >= 0) {
