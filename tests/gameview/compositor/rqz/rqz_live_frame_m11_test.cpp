@@ -116,6 +116,17 @@ TEST_F(RqzLive, AProjectileOutOfTheTeleporterIsDrawnOnceOnItsArrivalFrame) {
     EXPECT_EQ(1, view->rqz_overlay.counts.impacts);
     EXPECT_EQ(0, view->rqz_overlay.counts.projectiles);
     EXPECT_NE(before, arrival) << "the dagger is seen";
+    // Where the view stands on this edition, (48, 33), and nowhere else.
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const size_t i = (size_t)y * 320 + (size_t)x;
+            if (before[i] == arrival[i]) continue;
+            const bool in_view = x >= 48 && x < 48 + 224 && y >= 33 && y < 33 + 136;
+            (in_view ? inside : outside) += 1;
+        }
+    EXPECT_EQ(0, outside);
+    EXPECT_GT(inside, 0);
     draw();
     EXPECT_EQ(0, view->rqz_overlay.counts.impacts);
 }
