@@ -154,8 +154,8 @@ Bytes legacy_picture_item(int w, int h, const Bytes &px) {
 
 bool is_startup_item(int item) { return (item >= 1 && item <= 5) || item == 17 || item == 40; }
 
-// The dagger's object picture: the running game draws a thrown dagger with
-// it, and its picture reader knows only the legacy run code.
+// The picture a flying dagger is drawn with: the running game's picture
+// reader knows only the legacy run code.
 constexpr int kDaggerPicture = 455;
 
 // What the running game's view and HUD draw on the hall's map (floor set
