@@ -53,11 +53,20 @@ Bytes nul_names_item(const std::vector<std::string> &names) {
     return out;
 }
 
-// A picture: big-endian size words, then the IMG3 commands.
-Bytes picture_item(int item) {
+// A picture's pixels: a pattern by item, its number drawn in.
+Bytes pattern_pixels(int item, int *width, int *height) {
     const int w = 32 + 16 * (item % 4), h = 8 + 4 * (item % 5);
     Bytes px = media009_pattern(w, h, item);
     draw_item_number(px, w, h, 0, 0, item, 15, 0);
+    *width = w;
+    *height = h;
+    return px;
+}
+
+// A picture: big-endian size words, then the IMG3 commands.
+Bytes picture_item(int item) {
+    int w = 0, h = 0;
+    const Bytes px = pattern_pixels(item, &w, &h);
     Bytes code = img3_encode(w, h, px);
     code[0] = (uint8_t)(w >> 8);
     code[1] = (uint8_t)w;
@@ -144,6 +153,10 @@ Bytes legacy_picture_item(int w, int h, const Bytes &px) {
 }
 
 bool is_startup_item(int item) { return (item >= 1 && item <= 5) || item == 17 || item == 40; }
+
+// The picture a flying dagger is drawn with: the running game's picture
+// reader knows only the legacy run code.
+constexpr int kDaggerPicture = 455;
 
 // What the running game's view and HUD draw on the hall's map (floor set
 // 1, wall set 2): its floor and ceiling, the wall pictures of its set (the
@@ -268,6 +281,10 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
                    hall_mirror_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
+        } else if (i == kDaggerPicture) {
+            int w = 0, h = 0;
+            const Bytes px = pattern_pixels(i, &w, &h);
+            it = {legacy_picture_item(w, h, px), false};
         } else if (is_startup_item(i)) {
             int w = 0, h = 0;
             const Bytes px = startup_item_pixels(i, &w, &h);

@@ -34,6 +34,12 @@ struct M11Tk1ProjectileSprite {
 int m11_draw_projectile_sprite_ex(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t zone_x,
                                   int32_t zone_y, int32_t zone_w, int32_t zone_h, const M11Tk1ProjectileSprite *p,
                                   int32_t zone_row, int32_t depth, int32_t transparent);
+// The same into `view_target`, the view's top-left corner in a frame of row
+// stride `pitch`, with `rows` rows of the frame from that corner down.
+int m11_draw_projectile_sprite_in_view(M11GameView *view, uint8_t *view_target, int32_t pitch, int32_t rows,
+                                       int32_t zone_x, int32_t zone_y, int32_t zone_w, int32_t zone_h,
+                                       const M11Tk1ProjectileSprite *p, int32_t zone_row, int32_t depth,
+                                       int32_t transparent);
 // Any flying thing: magic projectiles as above, thrown objects through the
 // edition's object drawer. `lateral` is the square's lane. 1 if drawn.
 int m11_draw_viewport_projectile_sprite(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

@@ -66,7 +66,16 @@ const M11Picture *m11_blit_scaled_flip(const M11Picture *picture, uint8_t *fb, i
 int m11_draw_projectile_sprite_ex(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t zone_x,
                                   int32_t zone_y, int32_t zone_w, int32_t zone_h, const M11Tk1ProjectileSprite *s,
                                   int32_t zone_row, int32_t depth, int32_t transparent) {
-    if (!view || !fb || !s || !view->asset_loader_bound || width < 1 || height <= kViewTop) return 0;
+    if (!fb || width < 1 || height <= kViewTop) return 0;
+    return m11_draw_projectile_sprite_in_view(view, fb + (size_t)kViewTop * (size_t)width, width, height - kViewTop,
+                                              zone_x, zone_y, zone_w, zone_h, s, zone_row, depth, transparent);
+}
+
+int m11_draw_projectile_sprite_in_view(M11GameView *view, uint8_t *window, int32_t width, int32_t rows_below,
+                                       int32_t zone_x, int32_t zone_y, int32_t zone_w, int32_t zone_h,
+                                       const M11Tk1ProjectileSprite *s, int32_t zone_row, int32_t depth,
+                                       int32_t transparent) {
+    if (!view || !window || !s || !view->asset_loader_bound || width < 1 || rows_below < 1) return 0;
     if (s->graphic < kFirstMagic || s->graphic > kLastMagic) return 0;
     const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, s->graphic));
     if (!p) return 0;
@@ -78,8 +87,7 @@ int m11_draw_projectile_sprite_ex(M11GameView *view, uint8_t *fb, int32_t width,
     const int32_t key = transparent >= 0 ? transparent : plan.transparent;
     // Drawn into the view's rows only: a projectile placed partly above the
     // view must not reach the champion top row.
-    uint8_t *window = fb + (size_t)kViewTop * (size_t)width;
-    const int32_t rows = std::min(height - kViewTop, kViewHeight);
+    const int32_t rows = std::min(rows_below, kViewHeight);
     // Bit 1 turns the picture upside down, bit 0 mirrors it.
     scaled(p, window, width, rows, kViewWidth, plan.x, plan.y, plan.width, plan.height, key, (plan.flip & 1) != 0,
            (plan.flip & 2) != 0);

@@ -139,8 +139,13 @@ int m11_rqz_viewport_projectile_sprite_drawer(void *user, const void *item, uint
     if (!view) return 0;
     const auto &p = *static_cast<const RqzV1ViewportProjectileDraw *>(item);
     const M11Tk1ProjectileSprite sprite{p.graphic, p.aspect, p.energy, p.cell, p.flip, p.direction};
-    return m11_draw_projectile_sprite_ex(view, target, width, height, p.left, p.top, p.width, p.height, &sprite,
-                                         p.zone_row, p.depth, -1);
+    // The target is the view's corner, not the frame's: only the frame's
+    // rows from the view's origin down lie below it.
+    int32_t ox = 0, oy = 0;
+    view_origin(view, &ox, &oy);
+    if (oy < 0 || oy >= height) return 0;
+    return m11_draw_projectile_sprite_in_view(view, target, width, height - oy, p.left, p.top, p.width, p.height,
+                                              &sprite, p.zone_row, p.depth, -1);
 }
 
 int m11_rqz_viewport_projectile_object_sprite_drawer(void *user, const void *item, uint8_t *target,

@@ -17,6 +17,7 @@
 #include "pointer_dispatch_m11.h"
 #include "rqz_atari_edition.h"
 #include "rqz_live_frame_m11.h"
+#include "rqz_running_game.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
 #include "rqz_v1_startup_assets.h"
@@ -96,6 +97,38 @@ TEST_F(RqzLive, TheViewAndHudAreDrawnAndTheBorrowedPartyFieldsGivenBack) {
     EXPECT_EQ(hand, view->leader_hand_present);
     // The same game gives the same frame again.
     EXPECT_EQ(fb, draw());
+}
+
+// Through the game view's own drawers: a dagger that came out of the
+// synthetic dungeon's teleporter one square in front of the party is drawn
+// once on its arrival frame, as an impact, and not again from the
+// projectile table.
+TEST_F(RqzLive, AProjectileOutOfTheTeleporterIsDrawnOnceOnItsArrivalFrame) {
+    draw();
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    rt.party_map = 0;
+    rt.party_x = 4;
+    rt.party_y = 3;
+    rt.party_direction = 3;
+    const Bytes before = draw();
+    ASSERT_LE(0, gktest::rqz_throw_through_synthetic_teleporter(&rt));
+    const Bytes arrival = draw();
+    EXPECT_EQ(1, view->rqz_overlay.counts.impacts);
+    EXPECT_EQ(0, view->rqz_overlay.counts.projectiles);
+    EXPECT_NE(before, arrival) << "the dagger is seen";
+    // Where the view stands on this edition, (48, 33), and nowhere else.
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const size_t i = (size_t)y * 320 + (size_t)x;
+            if (before[i] == arrival[i]) continue;
+            const bool in_view = x >= 48 && x < 48 + 224 && y >= 33 && y < 33 + 136;
+            (in_view ? inside : outside) += 1;
+        }
+    EXPECT_EQ(0, outside);
+    EXPECT_GT(inside, 0);
+    draw();
+    EXPECT_EQ(0, view->rqz_overlay.counts.impacts);
 }
 
 TEST_F(RqzLive, ASessionOfAnotherGenerationGivesABlackFrame) {
