@@ -76,6 +76,18 @@ struct Snapshot {
     }
 };
 
+// A deletion asked without the callbacks it needs is refused before it
+// touches anything.
+int refuse_without_callbacks(Tk2CreatureDeleteResult *result) {
+    if (result) {
+        *result = {};
+        result->refused = 1;
+        result->link = result->type = -1;
+        result->provenance = kDeleteProvenance;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int64_t tk2_v1_drop_walk_budget_total(const Tk2RecordPoolSet *pool) {
@@ -362,13 +374,7 @@ int tk2_v1_delete_creature_record_full_with_context(
     const uint16_t *drop_words, Tk2TypeFlagsCtxFn flags, void *flags_context,
     Tk2TypeClassCtxFn creature_class, void *class_context, Tk2CreatureDeleteResult *result) {
     if (!flags || !creature_class) {
-        if (result) {
-            *result = {};
-            result->refused = 1;
-            result->link = result->type = -1;
-            result->provenance = kDeleteProvenance;
-        }
-        return 0;
+        return refuse_without_callbacks(result);
     }
     return tk2_v1_delete_creature_record_full_impl(pool, dungeon, slots, timers, seed, map, tick, x,
                                                    y, party, drop_words, flags, flags_context,
@@ -383,13 +389,7 @@ int tk2_v1_delete_creature_record_full_with_context_and_invoke(
     Tk2TypeClassCtxFn creature_class, void *class_context, Tk2InvokeCtxFn invoke,
     void *invoke_context, Tk2CreatureDeleteResult *result) {
     if (!flags || !creature_class || !invoke) {
-        if (result) {
-            *result = {};
-            result->refused = 1;
-            result->link = result->type = -1;
-            result->provenance = kDeleteProvenance;
-        }
-        return 0;
+        return refuse_without_callbacks(result);
     }
     return tk2_v1_delete_creature_record_full_impl(pool, dungeon, slots, timers, seed, map, tick, x,
                                                    y, party, drop_words, flags, flags_context,
