@@ -16,6 +16,7 @@
 #include "tk2_v1_weather.h"
 #include "tk2_v1_dungeon_census.h"
 #include "tk2_v1_g1_map_evidence.h"
+#include "tk2_v1_game_load_sound.h"
 #include "tk2_v1_i18n.h"
 #include "tk2_v1_light_visibility.h"
 #include "tk2_v1_map_queries.h"
@@ -159,6 +160,18 @@ struct Tk2CreatureMovementLog {
     Tk2CreatureMovementReceipt ring[TK2_CREATURE_MOVEMENT_RING];
 };
 
+// The record-move timers (types 60 and 61): how many ran and moved, the
+// last failure code (0 none; 1 the world is not ready, 2 no room for the
+// copies, 3 a move between maps, 4 the party's move, 5 the record is not
+// found or already there, 71 and 72 the move itself, 9 the type-61 noise),
+// and the square a walking creature set out from (link 0xFFFF none).
+struct Tk2RuntimeRecordMoves {
+    uint64_t consumptions, successes;
+    int32_t last_failure;
+    int32_t pending_map, pending_x, pending_y;
+    uint16_t pending_link;
+};
+
 // A hand's repeating command: while armed, a repeat may keep its charge.
 struct Tk2HandRepeat {
     uint16_t repeat, last_repeat;
@@ -250,6 +263,11 @@ struct Tk2Runtime {
     Tk2I18nOverlay text;
     int32_t text_valid;
     Tk2RuntimeSoundListener listener;
+    // The committed game's sound entries and samples (owned, a copy of the
+    // candidate's) and the positional sound queue over them; bound 1 once
+    // the commit filled them.
+    Tk2GameLoadSoundOwner sound_owner;
+    Tk2SoundQueue sound;
     int32_t sound_bound;
     Tk2CdAudioCallback cd_play, cd_stop;
     void *cd_context;
@@ -261,6 +279,7 @@ struct Tk2Runtime {
     Tk2RuntimeFormation formation;
     Tk2HandRepeat hand_repeat[4][2];  // by champion and hand
     Tk2CreatureMovementLog movements;
+    Tk2RuntimeRecordMoves record_moves;
     // The committed game's own world (owned): its records and creature
     // slots, the outdoor weather pattern, and what the tick counts.
     Tk2RecordPoolSet pools;
@@ -307,6 +326,11 @@ int tk2_runtime_dungeon_is_g1(const Tk2Dungeon *d);
 // mechanism acted in the other editions; every layout keeps the type in
 // bits 5-7, and it answers for all.
 int tk2_runtime_tile_class_at(const Tk2Runtime *rt, int map, int x, int y);
+
+// The listener a noise on `map` is offered to: the party's map and square
+// and facing, the second map the listener hears, the tick, and the
+// distance in squares to the party.
+Tk2SoundListener tk2_runtime_sound_listener(const Tk2Runtime *rt, int map);
 
 // Resets the record; a null profile leaves it unbound. The text overlay's
 // initialisation result.

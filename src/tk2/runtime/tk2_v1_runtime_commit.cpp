@@ -98,6 +98,15 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
         if (tk2_v1_source_timer_enqueue(queue.get(), &c->timers[i], (uint16_t)i) != 0) return 0;
     }
     if (count == 0) return 0;
+    // The game's own copy of the sound entries, so the candidate keeps
+    // what it offers its own noises from.
+    Tk2GameLoadSoundOwner sound{};
+    if (!tk2_v1_game_load_sound_owner_clone(&sound, &c->sound)) return 0;
+    Tk2SoundQueue sound_queue;
+    if (!tk2_v1_game_load_sound_owner_load_queue(&sound, &sound_queue)) {
+        tk2_v1_game_load_sound_owner_free(&sound);
+        return 0;
+    }
 
     // From here on nothing fails.
     tk2_v1_record_pool_set_free(&rt.pools);
@@ -108,6 +117,10 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     rt.caii = c->caii_slots;
     c->caii_slots = Tk2CaiiSlots{};
     rt.timers = *queue;
+    tk2_v1_game_load_sound_owner_free(&rt.sound_owner);
+    rt.sound_owner = sound;
+    rt.sound = sound_queue;  // its entry table is the owner's, which moved with it
+    rt.sound_bound = 1;
 
     rt.listener = Tk2RuntimeSoundListener{};
     rt.listener.map = c->sound.audible_maps[0];
@@ -209,7 +222,6 @@ void tk2_v1_runtime_tick(void *) {
     tk2_runtime_install_mechanism_handlers(&table);
     table.handlers[33] = tk2_runtime_think_timer_handler;
     table.handlers[34] = tk2_runtime_think_timer_handler;
-    table.handlers[60] = tk2_runtime_creature_move_timer_handler;
     tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
     for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {
         rt.class_dispatch_total[k] += (uint64_t)rt.timer_run.actuate_by_class[k];
@@ -219,6 +231,9 @@ void tk2_v1_runtime_tick(void *) {
         rt.scene.refresh_request = 0;
         tk2_runtime_refresh_gdat_scene_control(&rt);
     }
+    // The tick's noises are played, or dropped when nothing can play them,
+    // so the queue has room again at the next tick.
+    if (rt.sound_bound) tk2_v1_sound_queue_sound8_flush(&rt.sound, 0, nullptr);
     // The CD track the map's music queued is handed to the host once; the
     // host's player reads the track from the disc itself.
     Tk2CddaRequest cd{};

@@ -1,5 +1,6 @@
 #include "tk2_v1_runtime_record.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "gk_bytes.h"
@@ -57,6 +58,7 @@ void reset(Tk2BootProfile *profile) {
     if (rt.text_valid) tk2_v1_i18n_destroy(&rt.text);
     tk2_v1_record_pool_set_free(&rt.pools);
     tk2_v1_caii_array_free(&rt.caii);
+    tk2_v1_game_load_sound_owner_free(&rt.sound_owner);
     tk2_v1_runtime_release_adopted_candidate();
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
@@ -67,6 +69,7 @@ void reset(Tk2BootProfile *profile) {
     g_tk2_last_creature_damage = Tk2CreatureDamage{};
     g_tk2_last_perform_move = Tk2PerformMovePlan{};
     rt.graphics_style = -1;
+    rt.record_moves.pending_link = 0xFFFF;
     if (!profile) {
         tk2_v1_sound_bind_gdat_loader(nullptr, 0);
         tk2_v1_sound_bind_runtime_queue(nullptr, nullptr);
@@ -117,6 +120,36 @@ int tk2_runtime_dungeon_is_g1(const Tk2Dungeon *d) {
 int tk2_runtime_tile_class_at(const Tk2Runtime *rt, int map, int x, int y) {
     if (!rt || !rt->profile || !rt->profile->dungeon || !rt->profile->dungeon->image) return -1;
     return tk2_v1_dungeon_get_square_type(rt->profile->dungeon, map, x, y);
+}
+
+namespace {
+
+int party_distance(void *user, int x, int y) {
+    const Tk2PartyPosition *p = static_cast<const Tk2PartyPosition *>(user);
+    return std::abs(x - p->x) + std::abs(y - p->y);
+}
+
+}  // namespace
+
+Tk2SoundListener tk2_runtime_sound_listener(const Tk2Runtime *rt, int map) {
+    Tk2SoundListener l{};
+    l.sound_map = (uint16_t)map;
+    const Tk2PartyPosition *p = rt && rt->profile ? rt->profile->position : nullptr;
+    if (!p) {
+        // Nobody listens: every noise is on another map.
+        l.party_map = l.second_map = (uint16_t)(map + 1);
+        return l;
+    }
+    // The party hears its own map wherever it went since the commit.
+    l.party_map = (uint16_t)rt->current_map;
+    l.second_map = (uint16_t)rt->listener.audible_b;
+    l.facing = (uint16_t)(p->facing & 3);
+    l.party_x = (uint16_t)p->x;
+    l.party_y = (uint16_t)p->y;
+    l.tick = (int32_t)rt->tick_count;
+    l.distance = party_distance;
+    l.user = const_cast<Tk2PartyPosition *>(p);
+    return l;
 }
 
 int tk2_v1_runtime_init(Tk2BootProfile *profile) {

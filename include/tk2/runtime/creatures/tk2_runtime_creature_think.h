@@ -103,10 +103,3 @@ int tk2_runtime_think_body(Tk2Runtime *runtime, uint16_t link, const Tk2Timer *t
 // type or no runtime.
 int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, uint16_t index_word,
                                         Tk2TimerRunRecord *run);
-
-// A creature's move timer (type 60): the creature walks from the square
-// behind the target (by the timer's direction) onto the target, and its
-// pending think follows it. 1 when it moved; 0 when it is no longer there,
-// the target is taken or cannot be entered.
-int32_t tk2_runtime_creature_move_timer_handler(void *context, const Tk2Timer *timer,
-                                                uint16_t index_word, Tk2TimerRunRecord *run);

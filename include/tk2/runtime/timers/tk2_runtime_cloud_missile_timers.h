@@ -39,6 +39,19 @@ int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, ui
 int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                        Tk2TimerRunRecord *run);
 
+// The live game's record-move timers (60 a plain move, 61 one the party
+// hears): payload word 0 names the record, 0xFFFF the party, the timer's
+// square is where it goes. The party moves only on its own map onto a floor
+// without a creature; a creature (one with an AI slot) found on another map
+// comes over when both squares are floors or pits and the target holds no
+// creature; on the timer's map it moves from the square its walk set out
+// from, or wherever it is found, and its AI slot follows it. A creature's
+// move is logged (tk2_v1_runtime_party_panel.h). 1 moved; 0 failed with
+// the world as before and the failure code in the runtime's record moves.
+// A run report counts a failure as declined.
+int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                          Tk2TimerRunRecord *run);
+
 // The live game's new-creature timer (type 94): the creature type in the
 // payload's low byte appears on the timer's square of the party's map,
 // mostly facing the party, with 7/8 to 1 of seven times its base hit

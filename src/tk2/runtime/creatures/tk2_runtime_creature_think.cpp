@@ -61,6 +61,15 @@ int32_t walk(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, uint32_t tick) {
     t.word_a = (uint16_t)(tx | ty << 8);
     t.word_b = c->link;
     if (tk2_v1_source_timer_enqueue(c->timers, &t, 0) != 0) return 0;
+    // The move timer carries the creature from here, not from wherever a
+    // search of the map would find it first.
+    if (c->runtime) {
+        Tk2RuntimeRecordMoves &moves = c->runtime->record_moves;
+        moves.pending_map = c->map;
+        moves.pending_x = c->x;
+        moves.pending_y = c->y;
+        moves.pending_link = c->link;
+    }
     ++c->walks;
     c->last_walk_map = c->map;
     c->last_walk_x = tx;
@@ -579,39 +588,5 @@ int32_t tk2_runtime_think_timer_handler(void *context, const Tk2Timer *timer, ui
     const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
     const int link = tk2_v1_get_creature_at(d, map, x, y);
     if (link >= 0) tk2_runtime_think_body(rt, (uint16_t)link, timer, map, x, y, nullptr);
-    return 1;
-}
-
-int32_t tk2_runtime_creature_move_timer_handler(void *context, const Tk2Timer *timer, uint16_t,
-                                                Tk2TimerRunRecord *) {
-    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
-    if (!rt || !timer || timer->type != kMoveTimer || !rt->profile || !rt->caii.valid) return 0;
-    Tk2Dungeon *d = rt->profile->dungeon;
-    const uint16_t link = timer->word_b;
-    if (!d || !d->image || link == 0xFFFF || (link >> 10 & 15) != 4) return 0;
-    const int map = tk2_timer_map(*timer), dir = timer->actor & 3;
-    const int tx = timer->word_a & 0xFF, ty = timer->word_a >> 8;
-    const int sx = tx - kDx[dir], sy = ty - kDy[dir];
-    // The creature must still stand where it set out from, and the square it
-    // walks onto must still be free: another creature may have got there
-    // first during the tick between.
-    if (!inside(d, map, sx, sy) || !enterable(d, map, tx, ty)) return 0;
-    const int there = tk2_v1_get_creature_at(d, map, sx, sy);
-    if (there < 0 || ((uint16_t)there & 0x3FFF) != (link & 0x3FFF)) return 0;
-    Tk2MoveResult moved{};
-    tk2_v1_move_record_to(d, there, sx, sy, tx, ty, (map & 0xFF) << 16 | 0x8000, &moved);
-    if (!moved.ok) return 0;
-    tk2_v1_caii_moverec_activation(d, &rt->caii, &rt->timers, map, rt->tick_count, (uint16_t)there, tx, ty);
-    const uint8_t *record = tk2_v1_record_pool_address(&rt->pools, there);
-    Tk2CreatureMovementReceipt step{};
-    step.tick = rt->tick_count;
-    step.creature = there;
-    step.type_id = record ? record[4] : 0xFFFF;
-    step.from_map = step.to_map = (int16_t)map;
-    step.from_x = (int16_t)sx;
-    step.from_y = (int16_t)sy;
-    step.to_x = (int16_t)tx;
-    step.to_y = (int16_t)ty;
-    tk2_runtime_note_creature_movement(rt, &step);
     return 1;
 }

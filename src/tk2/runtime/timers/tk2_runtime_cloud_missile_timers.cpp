@@ -18,6 +18,9 @@
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_party_step.h"
+#include "tk2_v1_runtime_mac_clicks.h"
+#include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_square_walk.h"
 #include "tk2_v1_wield_attack.h"
 #include "tk2_v1_squares.h"
@@ -71,6 +74,7 @@ struct Saved {
     std::vector<Tk2CaiiSlot> slots;
     Tk2CaiiSlots caii{};
     Tk2PartyState party{};
+    Tk2SoundQueue sound{};
     uint32_t seed = 0;
     bool taken = false;
 
@@ -81,6 +85,7 @@ struct Saved {
         caii = rt.caii;
         if (rt.caii.slots && rt.caii.capacity > 0) slots.assign(rt.caii.slots, rt.caii.slots + rt.caii.capacity);
         party = rt.party;
+        sound = rt.sound;
         seed = rt.random_seed;
         taken = true;
         return true;
@@ -97,6 +102,7 @@ struct Saved {
             rt.caii.valid = caii.valid;
         }
         rt.party = party;
+        rt.sound = sound;
         rt.random_seed = seed;
         taken = false;
     }
@@ -524,6 +530,193 @@ int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *time
     }
     record[5] = given[5];
     rt->scene.refresh_request = 1;
+    if (run) --run->declined;
+    return 1;
+}
+
+namespace {
+
+constexpr int kMoveRecordNoise = 61;
+constexpr uint16_t kPartyRecord = 0xFFFF;
+
+// The square's kind as passage rules see it (0 floor, 3 pit, ...), -1
+// outside the map.
+int square_kind(const Tk2Dungeon *d, int map, int x, int y) {
+    if (!inside(d, map, x, y)) return -1;
+    const int raw = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+    if (raw < 0) return -1;
+    int type = tk2_v1_dungeon_get_square_type(d, map, x, y);
+    if (type < 0) type = raw & 31;
+    return tk2_runtime_normalize_square_type_for_dungeon(d, type, raw);
+}
+bool passable_kind(int kind) { return kind == 0 || kind == 3; }
+
+// The first square of the map (rows from y 0) whose chain in the dungeon
+// image holds the record, compared on its low 14 bits.
+bool find_in_image(const Tk2Dungeon *d, int map, uint16_t link, int *out_x, int *out_y) {
+    struct Find {
+        uint16_t link;
+        bool found;
+    } f{link, false};
+    auto visit = [](void *c, uint16_t at, uint8_t *) -> int {
+        Find &find = *static_cast<Find *>(c);
+        find.found = same_record(at, find.link);
+        return find.found ? 1 : 0;
+    };
+    for (int y = 0; y < d->height[map]; ++y)
+        for (int x = 0; x < d->width[map]; ++x) {
+            if (tk2_v1_dungeon_get_first_thing(d, map, x, y) < 0) continue;
+            f.found = false;
+            if (tk2_v1_tile_record_walk(d, map, x, y, visit, &f, nullptr) == 1 && f.found) {
+                *out_x = x;
+                *out_y = y;
+                return true;
+            }
+        }
+    return false;
+}
+
+// A square of a map other than `map` whose chains in both copies hold the
+// creature: its map and square, or false.
+bool find_on_other_maps(const Tk2Runtime *rt, const Tk2Dungeon *d, int map, uint16_t link, int *out_map,
+                        int *out_x, int *out_y) {
+    for (int m = 0; m < d->map_count && m < TK2_DUNGEON_MAX_MAPS; ++m) {
+        if (m == map) continue;
+        for (int x = 0; x < d->width[m]; ++x)
+            for (int y = 0; y < d->height[m]; ++y) {
+                if (tk2_v1_dungeon_get_first_thing(d, m, x, y) < 0) continue;
+                int found = 0;
+                if (tk2_runtime_record_chain_mirrors_complete(rt, d, m, x, y, link, &found, nullptr) == 1 && found) {
+                    *out_map = m;
+                    *out_x = x;
+                    *out_y = y;
+                    return true;
+                }
+            }
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *run) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (run) ++run->declined;
+    if (!rt) return 0;
+    Tk2RuntimeRecordMoves &moves = rt->record_moves;
+    ++moves.consumptions;
+    auto failed = [&](int code) {
+        moves.last_failure = code;
+        return 0;
+    };
+    Tk2Dungeon *d = world(rt);
+    if (!timer || !d || !rt->pools.valid || !rt->caii.valid || !rt->sound_bound) return failed(1);
+    const int map = tk2_timer_map(*timer), tx = tk2_timer_x(*timer), ty = tk2_timer_y(*timer);
+    if (!inside(d, map, tx, ty) || tk2_v1_dungeon_total_records(d) <= 0) return failed(1);
+    const uint16_t link = timer->word_b;
+    const bool party = link == kPartyRecord;
+    Tk2PartyPosition *position = rt->profile->position;
+    if (party) {
+        if (map != rt->current_map || !position || position->map != map || !rt->control.party_ready ||
+            square_kind(d, map, tx, ty) != 0 || tk2_v1_get_creature_at(d, map, tx, ty) >= 0)
+            return failed(1);
+    } else {
+        const uint8_t *record = database_of(link) == kCreatureDb ? image_record(d, link, 16) : nullptr;
+        if (!record || record[5] == 255) return failed(1);
+    }
+
+    Saved saved;
+    if (!saved.take(*rt, *d)) return failed(2);
+    const Tk2PartyPosition position_before = position ? *position : Tk2PartyPosition{};
+    const int map_before = rt->current_map, facing_before = rt->facing;
+    bool party_moved = false;
+    auto fail = [&](int code) {
+        saved.restore(*rt, *d);
+        if (party_moved) {
+            *position = position_before;
+            rt->current_map = map_before;
+            rt->facing = facing_before;
+            tk2_runtime_refresh_map_transition_context(rt);
+            tk2_runtime_refresh_source_weather_zone(rt);
+        }
+        return failed(code);
+    };
+
+    int from_map = -1, sx = -1, sy = -1;
+    if (party) {
+        if (!inside(d, map, position->x, position->y)) return fail(4);
+        Tk2MoveResult m{};
+        tk2_v1_move_record_to(d, -1, position->x, position->y, tx, ty, (map & 0xFF) << 16 | 0x8000, &m);
+        if (!m.ok) return fail(4);
+        position->x = tx;
+        position->y = ty;
+        party_moved = true;
+        tk2_runtime_refresh_map_transition_context(rt);
+        tk2_runtime_refresh_source_weather_zone(rt);
+    } else {
+        bool moved = false;
+        if (find_on_other_maps(rt, d, map, link, &from_map, &sx, &sy)) {
+            int found = 0;
+            if (!passable_kind(square_kind(d, from_map, sx, sy)) || !passable_kind(square_kind(d, map, tx, ty)) ||
+                tk2_v1_get_creature_at(d, map, tx, ty) >= 0 ||
+                tk2_runtime_record_chain_mirrors_complete(rt, d, map, tx, ty, link, &found, nullptr) != 1 || found ||
+                tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, from_map, sx, sy, map, tx, ty,
+                                                            (uint16_t)(link & 0x3FFF)) != 1)
+                return fail(3);
+            moved = true;
+        }
+        if (!moved) {
+            const bool pending = moves.pending_link != kPartyRecord && same_record(moves.pending_link, link) &&
+                                 moves.pending_map == map && inside(d, map, moves.pending_x, moves.pending_y);
+            int px = -1, py = -1;
+            if (pending) {
+                sx = moves.pending_x;
+                sy = moves.pending_y;
+            } else if (find_in_image(d, map, link, &px, &py) ||
+                       tk2_runtime_find_creature_tile(&rt->pools, d, map, link, &px, &py) == 1) {
+                sx = px;
+                sy = py;
+            }
+            if (sx < 0 || (sx == tx && sy == ty)) return fail(5);
+            // Two creatures never share a square: one that got to the
+            // target first keeps it, and this move waits for a new think.
+            if (tk2_v1_get_creature_at(d, map, tx, ty) >= 0) return fail(71);
+            Tk2MoveResult m{};
+            tk2_v1_move_record_to(d, link, sx, sy, tx, ty, (map & 0xFF) << 16 | 0x8000, &m);
+            if (!m.ok) return fail(72);
+            from_map = map;
+        }
+        if (!tk2_v1_caii_moverec_activation(d, &rt->caii, &rt->timers, map, rt->tick_count, link, tx, ty))
+            return fail(72);
+    }
+    if (timer->type == kMoveRecordNoise) {
+        const Tk2SoundListener listener = tk2_runtime_sound_listener(rt, map);
+        Tk2SoundRequestResult heard{};
+        // A noise the party cannot hear from where it is takes nothing
+        // from the move.
+        if (!tk2_v1_sound_queue_noise_gen1(&rt->sound, 3, 0, 0x89, 97, 128, tx, ty, 1, &listener, &heard) &&
+            !heard.wrong_map)
+            return fail(9);
+    }
+
+    ++moves.successes;
+    moves.last_failure = 0;
+    if (!party && from_map >= 0) {
+        const uint8_t *record = image_record(d, link, 16);
+        Tk2CreatureMovementReceipt step{};
+        step.tick = rt->tick_count;
+        step.creature = link;
+        step.type_id = record ? record[4] : 0xFFFF;
+        step.from_map = (int16_t)from_map;
+        step.from_x = (int16_t)sx;
+        step.from_y = (int16_t)sy;
+        step.to_map = (int16_t)map;
+        step.to_x = (int16_t)tx;
+        step.to_y = (int16_t)ty;
+        tk2_runtime_note_creature_movement(rt, &step);
+    }
+    if (same_record(moves.pending_link, link) && moves.pending_link != kPartyRecord) moves.pending_link = kPartyRecord;
+    if (map == rt->current_map) rt->scene.refresh_request = 1;
     if (run) --run->declined;
     return 1;
 }

@@ -528,6 +528,7 @@ void tk2_runtime_install_mechanism_handlers(Tk2TimerDispatchTable *table) {
     table->handlers[2] = tk2_runtime_destroy_door_timer;
     table->handlers[25] = tk2_runtime_process_cloud_timer;
     table->handlers[29] = table->handlers[30] = tk2_runtime_step_missile_timer;
+    table->handlers[60] = table->handlers[61] = tk2_runtime_process_moverec_timer;
     table->handlers[84] = tk2_runtime_update_weather_timer;
     table->handlers[88] = tk2_runtime_release_door_button_timer;
     table->handlers[94] = tk2_runtime_alloc_new_creature_timer;

@@ -7,6 +7,7 @@
 
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
+#include "tk2_runtime_cloud_missile_timers.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
@@ -423,11 +424,14 @@ TEST(Tk2RuntimeCreatureThink, StrikingTheParty) {
 TEST(Tk2RuntimeCreatureThink, MoveTimersCarryTheCreature) {
     // The walk from (2, 1) eastwards queues its move timer; the timer moves
     // the creature unless a creature stands on the target by then, or the
-    // creature is no longer where it set out from.
-    enum Twist { kNone, kTaken, kGone, kOtherType };
-    for (Twist twist : {kNone, kTaken, kGone, kOtherType}) {
+    // creature is no longer where it set out from; a move the party must
+    // hear fails when its noise cannot be had (no such sound here).
+    enum Twist { kNone, kTaken, kGone, kNoiseUnknown };
+    for (Twist twist : {kNone, kTaken, kGone, kNoiseUnknown}) {
         SCOPED_TRACE(twist);
         Thinker t(10, false, true);
+        tk2_v1_sound_queue_state_init(&g_tk2_runtime.sound, 0);
+        g_tk2_runtime.sound_bound = 1;
         Tk2CreatureThinkContext c{};
         c.runtime = &g_tk2_runtime;
         c.dungeon = t.loaded->get();
@@ -451,10 +455,11 @@ TEST(Tk2RuntimeCreatureThink, MoveTimersCarryTheCreature) {
             tk2_v1_move_record_to(d, t.link, 2, 1, 5, 1, 0x8000, &m);
             ASSERT_TRUE(m.ok);
         }
-        if (twist == kOtherType) move.type = 61;
+        if (twist == kNoiseUnknown) move.type = 61;
         const int before = tk2_v1_get_creature_at(d, 0, 3, 1);
-        const int32_t answer = tk2_runtime_creature_move_timer_handler(&g_tk2_runtime, &move, 0, nullptr);
+        const int32_t answer = tk2_runtime_process_moverec_timer(&g_tk2_runtime, &move, 0, nullptr);
         EXPECT_EQ(answer, twist == kNone ? 1 : 0);
+        if (twist == kNoiseUnknown) EXPECT_EQ(g_tk2_runtime.record_moves.last_failure, 9);
         Tk2CreatureMovementReceipt step{};
         EXPECT_EQ(tk2_v1_runtime_last_creature_movement_receipt(&step), twist == kNone ? 1 : 0);
         if (twist == kNone) {

@@ -584,3 +584,124 @@ TEST(Tk2RuntimeNewCreatureTimer, InstalledInTheTicksTable) {
     tk2_runtime_install_mechanism_handlers(&table);
     EXPECT_EQ(table.handlers[94], &tk2_runtime_alloc_new_creature_timer);
 }
+
+namespace {
+
+// The creature room with the creature on (5, 2) given an AI slot, and a
+// bound sound queue that knows the record move's noise.
+struct MoveGame {
+    StrikeAnswers answers;
+    CloudGame g;
+    int creature = -1;
+
+    MoveGame() : g(40, 100, false, false, -1, 0, full_creature_room) {
+        Tk2Runtime &rt = g_tk2_runtime;
+        EXPECT_NE(tk2_v1_caii_array_init(&rt.caii, 4), nullptr);
+        creature = tk2_v1_get_creature_at(g.d(), 0, 5, 2);
+        EXPECT_GE(creature, 0);
+        EXPECT_EQ(tk2_v1_caii_alloc_to_creature(g.d(), &rt.caii, &rt.timers, 0, 0, (uint16_t)creature, 5, 2), 1);
+        tk2_v1_source_timer_queue_init(&rt.timers);
+        tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+        rt.sound.entries[0] = Tk2SoundQueueEntry{0, 3, 0, 0x89, 0, 0};
+        rt.sound.entry_count = 1;
+        rt.sound_bound = 1;
+    }
+    int32_t move(int type, uint16_t record, int map, int x, int y, Tk2TimerRunRecord *run = nullptr) {
+        Tk2Timer t{};
+        t.due_map = (uint32_t)map << 24 | 1;
+        t.type = (uint8_t)type;
+        t.word_a = (uint16_t)(x | y << 8);
+        t.word_b = record;
+        return tk2_runtime_process_moverec_timer(&g_tk2_runtime, &t, 0, run);
+    }
+};
+
+}  // namespace
+
+TEST(Tk2RuntimeRecordMoveTimer, MovesThePartyAndCreaturesOrNothing) {
+    struct Case {
+        const char *name;
+        int type;
+        bool party;
+        int map, x, y;
+        int answer, failure;
+        std::string party_at, creature_at;
+        void (*twist)(MoveGame &) = nullptr;
+    };
+    const Case cases[] = {
+        {"the party onto a free floor", 60, true, 0, 3, 3, 1, 0, "3,3", "5,2"},
+        {"the party onto the creature's square", 60, true, 0, 5, 2, 0, 1, "3,4", "5,2"},
+        {"the party onto a wall", 60, true, 0, 0, 0, 0, 1, "3,4", "5,2"},
+        {"the party to a map it is not on", 60, true, 1, 1, 1, 0, 1, "3,4", "5,2"},
+        {"a creature to a free floor", 60, false, 0, 5, 3, 1, 0, "3,4", "5,3"},
+        {"a creature the party hears", 61, false, 0, 5, 3, 1, 0, "3,4", "5,3"},
+        {"a creature onto its own square", 60, false, 0, 5, 2, 0, 5, "3,4", "5,2"},
+        {"a type-61 move whose noise finds the queue full", 61, false, 0, 5, 3, 0, 9, "3,4", "5,2",
+         [](MoveGame &) { g_tk2_runtime.sound.immediate_count = TK2_SOUND_IMMEDIATE; }},
+        {"without a bound sound queue", 60, false, 0, 5, 3, 0, 1, "3,4", "5,2",
+         [](MoveGame &) { g_tk2_runtime.sound_bound = 0; }},
+        {"a creature without an AI slot", 60, false, 0, 5, 3, 0, 1, "3,4", "5,2",
+         [](MoveGame &m) {
+             uint8_t *r = tk2_v1_dungeon_get_thing_record(m.g.d(), (uint16_t)m.creature, nullptr, nullptr, nullptr);
+             r[5] = 255;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveGame m;
+        ASSERT_TRUE(m.g.bound);
+        if (c.twist) c.twist(m);
+        const std::vector<uint8_t> before = m.g.image();
+        const uint32_t timers_before = g_tk2_runtime.timers.count;
+        const uint16_t immediate_before = g_tk2_runtime.sound.immediate_count;
+        Tk2TimerRunRecord run{};
+        EXPECT_EQ(m.move(c.type, c.party ? 0xFFFF : (uint16_t)m.creature, c.map, c.x, c.y, &run), c.answer);
+        EXPECT_EQ(run.declined, c.answer ? 0 : 1);
+        EXPECT_EQ(g_tk2_runtime.record_moves.last_failure, c.failure);
+        EXPECT_EQ(std::to_string(m.g.position.x) + "," + std::to_string(m.g.position.y), c.party_at);
+        int cx = -1, cy = -1;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (tk2_v1_get_creature_at(m.g.d(), 0, x, y) == m.creature) cx = x, cy = y;
+        EXPECT_EQ(std::to_string(cx) + "," + std::to_string(cy), c.creature_at);
+        if (!c.answer) {
+            EXPECT_EQ(m.g.image(), before);
+            EXPECT_EQ(g_tk2_runtime.timers.count, timers_before);
+            EXPECT_EQ(g_tk2_runtime.sound.immediate_count, immediate_before);
+            EXPECT_EQ(g_tk2_runtime.movements.count, 0u);
+        } else if (!c.party) {
+            // The creature's AI slot follows it, and the move is logged.
+            const Tk2CreatureMovementReceipt &last = g_tk2_runtime.movements.last;
+            EXPECT_EQ(g_tk2_runtime.movements.count, 1u);
+            EXPECT_EQ(std::vector<int>({last.from_x, last.from_y, last.to_x, last.to_y}),
+                      std::vector<int>({5, 2, c.x, c.y}));
+            EXPECT_EQ(last.type_id, 1);
+            EXPECT_EQ(g_tk2_runtime.sound.immediate_count, c.type == 61 ? 1 : 0) << "the noise of a type-61 move";
+        }
+    }
+}
+
+// The log keeps the last 64 moves: the 65th goes into slot 0 again.
+TEST(Tk2RuntimeRecordMoveTimer, TheSixtyFifthMoveOverwritesRingSlotZero) {
+    MoveGame m;
+    ASSERT_TRUE(m.g.bound);
+    for (int i = 0; i < 65; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(m.move(60, (uint16_t)m.creature, 0, 5, i % 2 ? 2 : 3), 1);
+    }
+    const Tk2CreatureMovementLog &log = g_tk2_runtime.movements;
+    EXPECT_EQ(log.count, 65u);
+    EXPECT_EQ(g_tk2_runtime.record_moves.successes, 65u);
+    EXPECT_EQ(log.ring[0].sequence, 65u);
+    EXPECT_EQ(log.ring[0].to_y, 3);
+    EXPECT_EQ(log.ring[1].sequence, 2u);
+    EXPECT_EQ(log.ring[63].sequence, 64u);
+    EXPECT_EQ(log.last.sequence, 65u);
+}
+
+TEST(Tk2RuntimeRecordMoveTimer, InstalledInTheTicksTable) {
+    Tk2TimerDispatchTable table{};
+    tk2_runtime_install_mechanism_handlers(&table);
+    EXPECT_EQ(table.handlers[60], &tk2_runtime_process_moverec_timer);
+    EXPECT_EQ(table.handlers[61], &tk2_runtime_process_moverec_timer);
+}
