@@ -55,7 +55,8 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
 // The live game's new-creature timer (type 94): the creature type in the
 // payload's low byte appears on the timer's square of the party's map,
 // mostly facing the party, with 7/8 to 1 of seven times its base hit
-// points, and starts thinking. Refused (0, nothing changed) off the party's
+// points, gets its AI slot and runs its AI start. Refused (0, nothing
+// changed) without graphics data or a bound sound queue, off the party's
 // map, outside the map, on the party's square or a creature's, for a type
 // without hit points, or when the creature cannot be written or started;
 // 1 when created. A run report counts a refusal as declined.

@@ -13,6 +13,7 @@
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_cloud.h"
 #include "tk2_v1_creature_ai_table.h"
+#include "tk2_v1_creature_anim.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_move_record.h"
@@ -496,7 +497,10 @@ int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *time
     // Counted here until the creature stands, and once more by the dispatch
     // for a refusal: the run report keeps the original's two counts.
     if (run) ++run->declined;
-    if (!timer || !d || !rt->pools.valid || !rt->caii.valid || !rt->profile->position) return 0;
+    const Tk2GdatLoader *loader = rt ? tk2_v1_boot_asset_loader(rt->profile) : nullptr;
+    if (!timer || !d || !rt->pools.valid || !rt->caii.valid || !rt->sound_bound || !loader ||
+        !rt->profile->position)
+        return 0;
     const Tk2PartyPosition &party = *rt->profile->position;
     const int map = tk2_timer_map(*timer), x = tk2_timer_x(*timer), y = tk2_timer_y(*timer);
     if (map != rt->current_map || map != party.map || map >= d->map_count || map >= TK2_DUNGEON_MAX_MAPS ||
@@ -504,7 +508,9 @@ int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *time
         return 0;
     const int type = timer->word_b & 0xFF;
     int16_t base = 0;
-    if (!tk2_v1_creature_ai_base_hp(type, &base) || base == 0) return 0;
+    const Tk2AiDefinition *row = nullptr;
+    if (!tk2_v1_creature_ai_base_hp(type, &base) || base == 0 || !tk2_v1_creature_ai_spec_def(type, &row) || !row)
+        return 0;
     SquareScan scan;
     scan.cloud = TK2_LINK_END;
     if (!scan_square(d, map, x, y, &scan) || scan.creature >= 0) return 0;
@@ -529,6 +535,28 @@ int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *time
         return 0;
     }
     record[5] = given[5];
+    // Its first think: the AI start picks the opening frame of its command
+    // (with its draws on the game's generator) into the slot's animation
+    // words.
+    Tk2CaiiSlot *slot = tk2_v1_caii_slot(&rt->caii, given[5]);
+    uint16_t sequence = slot ? slot->anim_sequence : 0, frame = slot ? slot->anim_frame : 0;
+    const uint8_t *cursor = nullptr;
+    Tk2ThinkTiming timing{};
+    timing.map_a = map;
+    timing.map_b = party.map;
+    timing.sleeping = rt->control.sleeping;
+    timing.tick = rt->tick_count;
+    Tk2AnimResult start{};
+    if (!slot) {
+        saved.restore(*rt, *d);
+        return 0;
+    }
+    tk2_v1_creature_something_1c9a_0a48_with_ai_spec(d, &rt->caii, loader, row, &rt->random_seed, (uint16_t)link,
+                                                     &sequence, &frame, &cursor, &timing, &start);
+    if (!start.valid) {
+        saved.restore(*rt, *d);
+        return 0;
+    }
     rt->scene.refresh_request = 1;
     if (run) --run->declined;
     return 1;

@@ -485,6 +485,9 @@ struct NewCreatureGame {
         EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&loader), 256);
         EXPECT_NE(tk2_v1_caii_array_init(&g_tk2_runtime.caii, 4), nullptr);
         g_tk2_runtime.random_seed = seed;
+        g.profile.graphics = &loader;
+        tk2_v1_sound_queue_state_init(&g_tk2_runtime.sound, 0);
+        g_tk2_runtime.sound_bound = 1;
     }
     ~NewCreatureGame() {
         tk2_v1_asset_loader_free(&loader);
@@ -500,6 +503,7 @@ TEST(Tk2RuntimeNewCreatureTimer, CreatesOnlyOnAFreeSquareOfThePartysMap) {
         int map, x, y, type;
         bool created;
         bool spare_records = true;
+        void (*twist)(NewCreatureGame &) = nullptr;
     };
     const Case cases[] = {
         {"an empty square of the party's map", 0, 2, 3, 7, true},
@@ -509,11 +513,14 @@ TEST(Tk2RuntimeNewCreatureTimer, CreatesOnlyOnAFreeSquareOfThePartysMap) {
         {"a map the party is not on", 1, 1, 1, 7, false},
         {"a creature type without hit points", 0, 2, 3, 8, false},
         {"no free creature record", 0, 2, 3, 7, false, false},
+        {"no graphics data for its AI start", 0, 2, 3, 7, false, true, [](NewCreatureGame &n) { n.g.profile.graphics = nullptr; }},
+        {"no bound sound queue", 0, 2, 3, 7, false, true, [](NewCreatureGame &) { g_tk2_runtime.sound_bound = 0; }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NewCreatureGame game(77, c.spare_records);
         ASSERT_TRUE(game.g.bound);
+        if (c.twist) c.twist(game);
         Tk2Dungeon *d = game.g.d();
         const int before = c.x < 8 ? tk2_v1_get_creature_at(d, c.map, c.x, c.y) : -1;
         const std::vector<uint8_t> image = game.g.image();
