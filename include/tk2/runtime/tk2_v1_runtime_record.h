@@ -181,7 +181,7 @@ struct Tk2HandRepeat {
 // What the square timers did (tk2_v1_runtime_mechanisms.h).
 struct Tk2RuntimeMechanismCounters {
     int32_t wall_successes, floor_successes, actuation_failures, pit_successes;
-    int32_t door_actuations, door_flag_changes, door_failures, door_bounces;
+    int32_t door_actuations, door_flag_changes, door_failures, door_bounces, door_wounds;
     int32_t teleporter_successes, teleporter_failures;
     int32_t trickwall_actuations, trickwall_tile_changes, trickwall_requeues, trickwall_failures;
     int32_t weather_retries;
@@ -331,6 +331,15 @@ int tk2_runtime_tile_class_at(const Tk2Runtime *rt, int map, int x, int y);
 // and facing, the second map the listener hears, the tick, and the
 // distance in squares to the party.
 Tk2SoundListener tk2_runtime_sound_listener(const Tk2Runtime *rt, int map);
+
+// Offers a noise on (map, x, y) to the bound sound queue (the fallback id
+// stands in for an id the entries lack): priority 1, the volume, and the
+// mode (1 this tick; above 1 that many ticks less one later, through a
+// type-21 timer queued here). 1 when it went in; 0 with the queues as they
+// were when it could not (no bound queue, no such sound, the queue full,
+// the party on another map).
+int tk2_runtime_queue_door_collision_noise(Tk2Runtime *rt, int map, int x, int y, int category, int id, int kind,
+                                           int fallback, int volume, int mode);
 
 // Resets the record; a null profile leaves it unbound. The text overlay's
 // initialisation result.

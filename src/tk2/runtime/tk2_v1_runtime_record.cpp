@@ -152,6 +152,30 @@ Tk2SoundListener tk2_runtime_sound_listener(const Tk2Runtime *rt, int map) {
     return l;
 }
 
+int tk2_runtime_queue_door_collision_noise(Tk2Runtime *rt, int map, int x, int y, int category, int id, int kind,
+                                           int fallback, int volume, int mode) {
+    if (!rt || !rt->sound_bound) return 0;
+    const Tk2SoundQueue before = rt->sound;
+    const Tk2SoundListener listener = tk2_runtime_sound_listener(rt, map);
+    Tk2SoundRequestResult r{};
+    if (!tk2_v1_sound_queue_noise_gen2(&rt->sound, category, id, kind, fallback, x, y, 1,
+                                       (int32_t)((uint32_t)(mode & 0xFFFF) << 16 | (uint32_t)(volume & 0xFFFF)),
+                                       &listener, &r))
+        return 0;
+    if (r.timer_type) {
+        // A noise for later waits in its slot for its own timer.
+        Tk2Timer t{};
+        t.due_map = (uint32_t)(map & 0xFF) << 24 | (r.due_tick & 0xFFFFFFu);
+        t.type = (uint8_t)r.timer_type;
+        t.word_a = (uint16_t)r.index;
+        if (tk2_v1_source_timer_enqueue(&rt->timers, &t, 0) != 0) {
+            rt->sound = before;
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int tk2_v1_runtime_init(Tk2BootProfile *profile) {
     reset(profile);
     if (!profile) return 0;

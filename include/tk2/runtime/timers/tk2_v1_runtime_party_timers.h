@@ -1,7 +1,7 @@
 // The live game's smaller timers: record flags a timer sets or clears
 // (types 89, 91, 92), the champion timers (12, 13 revival, 71, 72, 75
-// poison), the fading light (70), the ornament animation (85) and the tick
-// generator (86). Each is a
+// poison), the fading light (70), the ornament animation (85), the tick
+// generator (86) and a noise that waited (21). Each is a
 // handler of the tick's dispatch table with the runtime as context and
 // answers 1 handled or 0 declined; a handler that queues a follow-up timer
 // the full queue refuses changes nothing and declines.
@@ -32,6 +32,12 @@ int32_t tk2_runtime_ornate_animator_timer(void *context, const Tk2Timer *timer, 
 // actuation and comes back one period later; a full queue changes nothing.
 int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                          Tk2TimerRunRecord *run);
+
+// Type 21: the noise waiting in slot word A (0-7) of the sound queue's
+// later noises is offered now when it is on a map the party hears; the
+// slot is freed in any case. Always 1.
+int32_t tk2_runtime_process_sound_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                        Tk2TimerRunRecord *run);
 
 // Puts the handlers above into their slots of the tick's table.
 void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table);

@@ -5,6 +5,9 @@
 #include <new>
 
 #include "tk2_door_mechanics.h"
+#include "tk2_runtime_creature_think.h"
+#include "tk2_v1_champion_routines.h"
+#include "tk2_v1_gdat_query.h"
 #include "tk2_runtime_cloud_missile_timers.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_boot_profile.h"
@@ -238,6 +241,62 @@ int32_t bounce(Tk2Runtime *rt, Tk2Dungeon *d, const Tk2Timer &t, uint16_t index_
     return 1;
 }
 
+// The damage a closing door deals (graphics data 14, the map's door type
+// by flag bit 0, entry 15); false when the map has no such door type or
+// the graphics data no entry.
+bool door_damage(const Tk2Runtime *rt, const Tk2Dungeon *d, int map, uint16_t flags, int *out) {
+    const bool b = flags & TK2_DOOR_FLAG_TYPE;
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(rt->profile);
+    int16_t value = 0;
+    if (!loader || !(b ? d->door_b_present[map] : d->door_a_present[map]) ||
+        !tk2_v1_asset_load_word_value(loader, 14, b ? d->door_b[map] : d->door_a[map], 15, &value))
+        return false;
+    *out = value;
+    return true;
+}
+
+// The party's wounds through the creature routines' wound and draw, on the
+// runtime they hold.
+int party_count(void *holder) { return (*static_cast<Tk2Runtime **>(holder))->party.champion_count; }
+int party_wound(void *holder, int champion, int damage, int, int) {
+    return tk2_runtime_ccm_wound_player(holder, champion, damage);
+}
+int party_draw(void *holder, int bound) { return tk2_runtime_ccm_rand16(holder, bound); }
+
+// A door closing onto the party springs open, wounds the champions it hits
+// (each with its cry) and steps again two ticks later. A cry the sound
+// queue cannot take is only not heard. -1 (all put back) when the queue
+// refuses the step.
+int32_t close_onto_party(Tk2Runtime *rt, Tk2Dungeon *d, const Tk2Timer &t, uint16_t index_word, int map, int x,
+                         int y, int tile, int damage) {
+    const Tk2PartyState party = rt->party;
+    const uint32_t seed = rt->random_seed;
+    const Tk2SoundQueue sound = rt->sound;
+    const uint32_t queued = rt->timers.count;
+    std::unique_ptr<Tk2TimerQueue> timers(new (std::nothrow) Tk2TimerQueue(rt->timers));
+    if (!timers) return -1;
+    auto put_back = [&]() {
+        rt->party = party;
+        rt->random_seed = seed;
+        rt->sound = sound;
+        if (rt->timers.count != queued) rt->timers = *timers;
+        tk2_v1_dungeon_set_tile_raw(d, map, x, y, tile);
+        return -1;
+    };
+    if (tk2_v1_dungeon_set_tile_raw(d, map, x, y, tk2_door_set_state(tile, TK2_DOOR_OPEN)) != 0) return put_back();
+    Tk2Runtime *holder = rt;
+    const Tk2PartyHitOps ops{party_count, party_wound, party_draw};
+    const int hurt = tk2_v1_hero_attack_party(damage, 4, 2, &ops, &holder);
+    for (int i = 0; i < rt->party.champion_count && i < 4; ++i)
+        if (hurt & 1 << i)
+            tk2_runtime_queue_door_collision_noise(rt, map, x, y, 22, 138, 254, rt->party.champions[i].cell, 100, 200);
+    if (!requeue(rt, t, 2, index_word)) return put_back();
+    ++rt->door_steps;
+    ++rt->door_requeues;
+    ++rt->mechanisms.door_wounds;
+    return 1;
+}
+
 }  // namespace
 
 int32_t tk2_runtime_actuate_wall_mecha_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
@@ -416,9 +475,14 @@ int32_t tk2_runtime_door_step_timer(void *context, const Tk2Timer *timer, uint16
         return 1;
     }
     if (!to_open && state != TK2_DOOR_OPEN && on_party_square(rt, map, x, y)) {
-        // Closing onto the party: the door springs back open. The game
-        // waited here for the door's damage and the sound queue and, without
-        // them, stalled every later timer; the door goes back without wound.
+        // Closing onto the party: the door springs back open and wounds.
+        // The game waited here for the door's damage and the sound queue
+        // and, without them, stalled every later timer; the door then goes
+        // back without wound.
+        int damage = 0;
+        if (rt->control.party_ready && rt->party.champion_count >= 1 && rt->party.champion_count <= 4 &&
+            rt->sound_bound && door_damage(rt, d, map, flags, &damage))
+            return close_onto_party(rt, d, *timer, index_word, map, x, y, tile, damage);
         return bounce(rt, d, *timer, index_word, map, x, y, tile, link, door, flags, TK2_DOOR_OPEN);
     }
     if (!to_open) {

@@ -290,8 +290,23 @@ int32_t tk2_runtime_tick_generator_timer(void *context, const Tk2Timer *timer, u
     return acted || record[4] != byte4 ? 1 : 0;
 }
 
+int32_t tk2_runtime_process_sound_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *) {
+    Tk2Runtime *rt = runtime_of(context);
+    if (!rt || !timer || !rt->sound_bound || timer->word_a >= TK2_SOUND_DEFERRED) return 1;
+    Tk2SoundDeferred &slot = rt->sound.deferred[timer->word_a];
+    if (!slot.used) return 1;
+    const Tk2SoundDeferred waiting = slot;
+    slot = Tk2SoundDeferred{};
+    Tk2SoundListener listener = tk2_runtime_sound_listener(rt, waiting.map);
+    if (waiting.map == listener.party_map || waiting.map == listener.second_map)
+        tk2_v1_sound_queue_noise_gen1(&rt->sound, waiting.category, waiting.id, waiting.kind, waiting.priority,
+                                      waiting.volume, waiting.x, waiting.y, 1, &listener, nullptr);
+    return 1;
+}
+
 void tk2_runtime_install_party_timer_handlers(Tk2TimerDispatchTable *table) {
     if (!table) return;
+    table->handlers[21] = tk2_runtime_process_sound_timer;
     table->handlers[12] = tk2_runtime_process_0c_timer;
     table->handlers[13] = tk2_runtime_resurrection_timer;
     table->handlers[70] = tk2_runtime_light_timer;

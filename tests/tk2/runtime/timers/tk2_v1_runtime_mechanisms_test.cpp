@@ -230,6 +230,73 @@ TEST(Tk2RuntimeMechanisms, DoorSpringsBackFromWhatStandsInIt) {
     }
 }
 
+// The door of type 3 deals 12 (graphics data 14, 3, 15); two champions
+// stand in it while it closes from state 2.
+TEST(Tk2RuntimeMechanisms, DoorClosingOntoThePartyWoundsTheChampionsHit) {
+    gktest::Tk2GraphicsWriter gw;
+    gw.add_word(14, 3, 15, 12);
+    const std::vector<uint8_t> bytes = gw.bytes();
+    for (bool cry_known : {true, false}) {
+        SCOPED_TRACE(cry_known ? "each champion hit cries out later" : "a cry the sound entries lack is not heard");
+        Tk2GdatLoader loader{};
+        ASSERT_EQ(tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()), 0);
+        {
+            Game g(2, TK2_DOOR_FLAG_MOVING);
+            ASSERT_TRUE(g.bound);
+            g.profile.graphics = &loader;
+            g.d()->door_a_present[0] = 1;
+            g.d()->door_a[0] = 3;
+            g.position.x = kDoorX;
+            g.position.y = kDoorY;
+            Tk2Runtime &rt = g_tk2_runtime;
+            rt.party.champion_count = 2;
+            for (int i = 0; i < 2; ++i) {
+                rt.party.champions[i].health = 50;
+                rt.party.champions[i].cell = (uint8_t)i;
+            }
+            tk2_v1_sound_queue_state_init(&rt.sound, TK2_SOUND_ENTRIES);
+            if (cry_known) {
+                rt.sound.entries[0] = Tk2SoundQueueEntry{0, 22, 138, 0xFE, 0, 0};
+                rt.sound.entry_count = 1;
+            }
+            rt.sound_bound = 1;
+            rt.random_seed = 5;
+            g.queue(Game::timer(1, 1, kDoorX, kDoorY, g.door));
+            EXPECT_EQ(g.door_states(1), (std::vector<int>{0}));
+            int hurt = 0;
+            for (int i = 0; i < 2; ++i) {
+                const Tk2Champion &c = rt.party.champions[i];
+                if (c.pending_damage) {
+                    ++hurt;
+                    EXPECT_TRUE(c.flags & 0x0800);
+                }
+            }
+            EXPECT_GE(hurt, 1);
+            EXPECT_EQ(rt.mechanisms.door_wounds, 1);
+            EXPECT_EQ(rt.mechanisms.door_bounces, 0);
+            // The step two ticks later, and a timer for each cry that waits.
+            int steps = 0, cries = 0;
+            for (const Tk2Timer &t : g.queued()) {
+                if (t.type == 1) {
+                    ++steps;
+                    EXPECT_EQ(t.due_map, 3u);
+                }
+                if (t.type == 21) ++cries;
+            }
+            EXPECT_EQ(steps, 1);
+            EXPECT_EQ(cries, cry_known ? hurt : 0);
+            // The party steps out; each cry is offered when its timer comes,
+            // and its slot freed.
+            g.position.y = kPartyY;
+            for (int i = 0; i < 200; ++i) tk2_v1_runtime_tick(nullptr);
+            EXPECT_EQ(g.door_state(), 4);
+            EXPECT_EQ(rt.mechanisms.door_wounds, 1);
+            for (const Tk2SoundDeferred &slot : rt.sound.deferred) EXPECT_EQ((int)slot.used, 0);
+        }
+        tk2_v1_asset_loader_free(&loader);
+    }
+}
+
 TEST(Tk2RuntimeMechanisms, RefusedStepIsTriedAgainNextTick) {
     Game g(4, TK2_DOOR_FLAG_MOVING | TK2_DOOR_FLAG_TO_OPEN);
     ASSERT_TRUE(g.bound);
