@@ -266,9 +266,9 @@ int32_t tk2_runtime_process_cloud_timer(void *context, const Tk2Timer *timer, ui
             return fail();
         }
     } else if (type == kFlash) {
-        // The stage's noise goes with the sound queue once the runtime has
-        // one; the stage itself must not wait for it, or the flash would
-        // stay on its square for good.
+        // The stage's noise; the stage itself must not wait for it, or a
+        // flash the party cannot hear would stay on its square for good.
+        tk2_runtime_queue_door_collision_noise(rt, map, x, y, 13, 100, 0x81, 254, 108, 200);
         store_cloud(rt, d, cloud, kFlashOver, strength);
         if (!rearm(rt, *timer, index_word)) return fail();
     } else if (!remove_cloud(rt, d, cloud, map, x, y)) {

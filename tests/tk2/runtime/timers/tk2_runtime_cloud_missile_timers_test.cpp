@@ -173,6 +173,30 @@ TEST(Tk2RuntimeCloudTimer, CloudsWeakenChangeStageAndGoTickByTick) {
     }
 }
 
+// The flash's second stage comes with its noise, which the party hears
+// later through its own timer; a noise it cannot have does not hold the
+// flash on its square.
+TEST(Tk2RuntimeCloudTimer, FlashStageQueuesItsNoise) {
+    for (bool known : {true, false}) {
+        SCOPED_TRACE(known ? "a known noise" : "an unknown noise");
+        CloudGame g(100, 9);
+        ASSERT_TRUE(g.bound);
+        tk2_v1_sound_queue_state_init(&g_tk2_runtime.sound, TK2_SOUND_ENTRIES);
+        if (known) {
+            g_tk2_runtime.sound.entries[0] = Tk2SoundQueueEntry{0, 13, 100, 0x81, 0, 0};
+            g_tk2_runtime.sound.entry_count = 1;
+        }
+        g_tk2_runtime.sound_bound = 1;
+        g.queue();
+        tk2_v1_runtime_tick(nullptr);
+        EXPECT_EQ(g.state(), "101/9");
+        EXPECT_EQ((int)g_tk2_runtime.sound.deferred[0].used, known ? 1 : 0);
+        EXPECT_EQ(g.queued(), known ? 2u : 1u);
+        tk2_v1_runtime_tick(nullptr);
+        EXPECT_EQ(g.state(), "gone");
+    }
+}
+
 TEST(Tk2RuntimeCloudTimer, PoisonOnThePartysSquareWoundsTheLiving) {
     CloudGame g(7, 200, true);
     ASSERT_TRUE(g.bound);
