@@ -47,7 +47,7 @@ struct Tk2ActuationResult {
         killers, generators, ornament_animators, texts;
     int32_t unknown;        // types no actuator kind has
     int32_t missing_input;  // an actuator whose callback, slots or seed was not given
-    int32_t not_carried_out;  // shooters, item teleports and creature animation: counted, not done
+    int32_t not_carried_out;  // shooters without a shooter callback, item teleports and creature animation: counted, not done
     int32_t failures;
 };
 
@@ -69,6 +69,11 @@ struct Tk2CreatureGeneratorCallbacks {
 };
 
 typedef int (*Tk2AnimationLengthFn)(void *context, uint16_t link, const uint8_t *record);
+// A shooter on the wall (wall types 7-10, 14, 15) fires from (map, x, y)
+// towards its side: 1 when it fired or had nothing to shoot, 0 when it
+// failed (the walk then fails).
+typedef int (*Tk2ShooterFn)(void *context, const Tk2ActuatorWords *shooter, int map, int x, int y, int side,
+                            uint32_t tick);
 typedef void (*Tk2ActivationSoundFn)(void *context, uint16_t link, const uint8_t *record, int map, int x,
                                      int y, uint32_t tick, int wall);
 
@@ -91,7 +96,7 @@ struct Tk2ActuationContext {
     void *animation_context;
     Tk2ActivationSoundFn activation_sound;
     void *activation_context;
-    void *shooter_noise;
+    Tk2ShooterFn shooter;
     void *shooter_context;
     uint32_t *seed;
     const Tk2CreatureGeneratorCallbacks *generator;

@@ -233,8 +233,14 @@ void wall_actuator(Walk &w, uint16_t link, uint8_t *record, Tk2ActuatorWords &a)
     case 10:
     case 14:
     case 15:
-        if (!c.seed) ++w.r.missing_input;
-        else ++w.r.not_carried_out;
+        if (!c.seed) {
+            ++w.r.missing_input;
+        } else if (!c.shooter) {
+            ++w.r.not_carried_out;
+        } else {
+            ++w.r.shooters;
+            if (!c.shooter(c.shooter_context, &a, c.map, c.x, c.y, c.side & 3, c.tick)) w.failed = true;
+        }
         return;
     case 18:
     case 60: return;

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_actuators.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_timer_dispatch.h"
 
@@ -62,3 +63,22 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
 // 1 when created. A run report counts a refusal as declined.
 int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                              Tk2TimerRunRecord *run);
+
+// A wall shooter firing in the live game (the actuators' shooter callback):
+// types 7, 8, 10 and 14 shoot one missile, 9 and 15 two, onto the square
+// in front of the wall side, each with its type-30 timer a tick later
+// (energy bits 4-11 and step bits 12-15 of the actuator's fourth word). 8,
+// 9 and 10 shoot the spell data - 128, 14 and 15 the first one or two
+// objects lying on the shooter's square in the side's cell or the next,
+// the others a new item of the data's item kind. A missile that finds no
+// free record is dropped in front as the object itself. The runtime's
+// record database is saved into the host before the first change, for the
+// caller to put back when the square's actuation fails.
+struct Tk2ShooterHost {
+    Tk2Runtime *runtime;
+    Tk2RecordPoolSet saved_pools;
+    int32_t pools_saved;
+    int32_t missiles;  // fired
+};
+int tk2_runtime_activate_shooter_live(void *host, const Tk2ActuatorWords *shooter, int map, int x, int y, int side,
+                                      uint32_t tick);

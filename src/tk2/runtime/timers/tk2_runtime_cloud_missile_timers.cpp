@@ -748,3 +748,99 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
     if (run) --run->declined;
     return 1;
 }
+
+namespace {
+
+// The first `count` objects (database 4 and above) of the square's chain in
+// one of the two cells, without their cell bits.
+int objects_in_cells(const Tk2Dungeon *d, int map, int x, int y, int cell_a, int cell_b, int count, uint16_t *out) {
+    struct Pick {
+        int a, b, count, found;
+        uint16_t *out;
+    } pick{cell_a, cell_b, count, 0, out};
+    auto visit = [](void *c, uint16_t link, uint8_t *) -> int {
+        Pick &p = *static_cast<Pick *>(c);
+        const int cell = link >> 14;
+        if (database_of(link) >= kCreatureDb && (cell == p.a || cell == p.b)) p.out[p.found++] = link & 0x3FFF;
+        return p.found >= p.count ? 1 : 0;
+    };
+    if (tk2_v1_tile_record_walk(d, map, x, y, visit, &pick, nullptr) != 1) return -1;
+    return pick.found;
+}
+
+// The record database's new record copied into the dungeon image, which
+// the square chains and the missile timer read too.
+bool mirror_record(Tk2Runtime *rt, Tk2Dungeon *d, uint16_t link) {
+    const uint8_t *fresh = tk2_v1_record_pool_address(&rt->pools, link);
+    const int size = tk2_v1_record_pool_record_size(database_of(link));
+    uint8_t *copy = image_record(d, link, size);
+    if (!fresh || !copy || size < 2) return false;
+    std::memcpy(copy, fresh, (size_t)size);
+    return true;
+}
+
+}  // namespace
+
+int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, int map, int x, int y, int side,
+                                      uint32_t tick) {
+    Tk2ShooterHost *host = static_cast<Tk2ShooterHost *>(context);
+    Tk2Runtime *rt = host ? host->runtime : nullptr;
+    Tk2Dungeon *d = world(rt);
+    if (!a || !d || !rt->pools.valid || tk2_v1_record_pool_record_size(kMissileDb) < 8) return 0;
+    const int type = a->second & 0x7F, data = a->second >> 7, dir = side & 3;
+    const int energy = (a->target >> 4) & 0xFF, step = a->target >> 12;
+    const int fx = x + kDx[dir], fy = y + kDy[dir];
+    if (!inside(d, map, x, y) || !inside(d, map, fx, fy)) return 1;
+    if (!host->pools_saved) {
+        if (tk2_v1_record_pool_set_clone(&host->saved_pools, &rt->pools) != 1) return 0;
+        host->pools_saved = 1;
+    }
+    int count = type == 9 || type == 15 ? 2 : 1;
+    uint16_t items[2] = {};
+    if (type == 14 || type == 15) {
+        count = objects_in_cells(d, map, x, y, dir, (dir + 1) & 3, count, items);
+        if (count < 0) return 0;
+        for (int i = 0; i < count; ++i)
+            if (tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, map, x, y, map, x, y, items[i]) != 1)
+                return 0;
+    } else if (type >= 8 && type <= 10) {
+        items[0] = items[1] = (uint16_t)(data - 128);
+    } else {
+        const int32_t item = tk2_v1_alloc_new_dbitem(&rt->pools, data);
+        // No record for the item: the shooter stays silent.
+        if (item < 0) return 1;
+        if (!mirror_record(rt, d, (uint16_t)item)) return 0;
+        items[0] = (uint16_t)item;
+    }
+    int cells[2] = {dir ^ 2, ((dir ^ 2) + 1) & 3};
+    if (count == 1) cells[0] = ((dir ^ 2) + tk2_v1_drops_randbit(&rt->random_seed)) & 3;
+    for (int i = 0; i < count; ++i) {
+        const uint16_t cell = (uint16_t)(cells[i] << 14);
+        const int32_t missile = tk2_v1_record_pool_alloc_new_record(&rt->pools, kMissileDb);
+        if (missile < 0) {
+            // No missile record: the object itself lands in front.
+            if (items[i] < 0xFF00 && database_of(items[i]) != kMissileDb &&
+                !land(rt, d, (uint16_t)(items[i] | cell), map, fx, fy))
+                return 0;
+            continue;
+        }
+        uint8_t *r = tk2_v1_record_pool_address_mut(&rt->pools, missile);
+        if (!r) return 0;
+        tk2_v1_record_pool_write_word(&rt->pools, r, TK2_LINK_END);
+        tk2_v1_record_pool_write_word(&rt->pools, r + 2, items[i]);
+        r[4] = (uint8_t)energy;
+        r[5] = 100;
+        r[6] = r[7] = 0;
+        if (!mirror_record(rt, d, (uint16_t)missile) || !land(rt, d, (uint16_t)(missile | cell), map, fx, fy))
+            return 0;
+        Tk2Timer t{};
+        t.due_map = ((tick + 1) & 0xFFFFFFu) | (uint32_t)(map & 0xFF) << 24;
+        t.type = 30;
+        t.word_a = (uint16_t)(missile | cell);
+        t.word_b = (uint16_t)(fx | fy << 5 | dir << 10 | (step & 15) << 12);
+        if (tk2_v1_source_timer_enqueue(&rt->timers, &t, 0) != 0) return 0;
+        ++host->missiles;
+    }
+    if (map == rt->current_map) rt->scene.refresh_request = 1;
+    return 1;
+}

@@ -157,11 +157,21 @@ int run_actuators(Tk2Runtime *rt, const Tk2Timer &t, bool floor) {
     c.tick = rt->tick_count;
     c.seed = &rt->random_seed;
     c.result = &r;
+    // A shooter's missiles are new records: the record database is saved
+    // only when one fires.
+    Tk2ShooterHost shooter{rt, {}, 0, 0};
+    c.shooter = tk2_runtime_activate_shooter_live;
+    c.shooter_context = &shooter;
     const int ok = floor ? tk2_v1_actuate_floor_mecha_with_revive(&c) : tk2_v1_actuate_wall_mecha_with_rng_and_revive(&c);
     if (ok != 1 || !r.ok || r.failures) {
         s.restore(*rt, *d);
+        if (shooter.pools_saved) {
+            tk2_v1_record_pool_set_free(&rt->pools);
+            rt->pools = shooter.saved_pools;
+        }
         return 0;
     }
+    if (shooter.pools_saved) tk2_v1_record_pool_set_free(&shooter.saved_pools);
     if (r.actuators || r.texts) refresh_if_seen(rt, map);
     return 1;
 }

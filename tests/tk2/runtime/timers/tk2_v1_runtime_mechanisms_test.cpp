@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "tk2_committed_game.h"
@@ -15,6 +17,7 @@
 #include "tk2_runtime_world_check.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_party_timers.h"
+#include "tk2_v1_square_walk.h"
 #include "tk2_v1_weather.h"
 
 namespace {
@@ -453,6 +456,98 @@ TEST(Tk2RuntimeMechanisms, SyntheticEntranceDoorOpensTheSameWayTwice) {
         check = gktest::tk2_runtime_world_check(g_tk2_runtime);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+// A shooter in the west wall at (0, 2) facing east fires onto (1, 2): what
+// lies there afterwards, and the timers of its missiles.
+TEST(Tk2RuntimeMechanisms, ShootersFireOntoTheSquareInFront) {
+    struct Case {
+        const char *name;
+        int type, data;
+        bool item_on_square, full_queue;
+        int missiles;
+        std::vector<uint16_t> carried;  // what the missiles carry, in timer order
+    };
+    const Case cases[] = {
+        {"a spell", 8, 3, false, false, 1, {0xFF83}},
+        {"two spells", 9, 5, false, false, 2, {0xFF85, 0xFF85}},
+        {"the object lying at the shooter's foot", 14, 0, true, false, 1, {0}},
+        {"no object to shoot", 14, 0, false, false, 0, {}},
+        {"a queue with no room for the missile's timer", 8, 3, false, true, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        static const Case *s_case;
+        static uint16_t s_item;
+        s_case = &c;
+        Game g(4, 0, [](gktest::Tk2DungeonWriter &w, Game &) {
+            const uint16_t second = (uint16_t)(s_case->type | s_case->data << 7);
+            const uint16_t to = (uint16_t)(60 << 4 | 2 << 12);  // energy 60, a step costs 2
+            w.place(w.add_record(3, {second, 0x0000, to}), 0, 0, 2, 1);
+            s_item = w.add_record(5, {7});
+            if (s_case->item_on_square) w.place(s_item, 0, 0, 2, 1);
+            for (int i = 0; i < 2; ++i) w.add_record(14, {0, 0, 0});
+        });
+        ASSERT_TRUE(g.bound);
+        const std::vector<uint8_t> before(g.d()->image, g.d()->image + g.d()->size);
+        auto missile_records = [] {
+            const Tk2RecordPool &p = g_tk2_runtime.pools.pools[14];
+            return std::vector<uint8_t>(p.records, p.records + p.count * p.record_size);
+        };
+        const std::vector<uint8_t> missiles_before = missile_records();
+        const Tk2Timer fire = Game::actuate(1, 0, 2, TK2_ACTION_SET, 1);
+        if (c.full_queue) {
+            for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i) g.queue(Game::timer(5000, 21, 1, 1));
+            g_tk2_runtime.tick_count = 1;
+            EXPECT_EQ(tk2_runtime_actuate_wall_mecha_timer(&g_tk2_runtime, &fire, 0, nullptr), 0);
+        } else {
+            g.queue(fire);
+            tk2_v1_runtime_tick(nullptr);
+        }
+        std::vector<Tk2Timer> flights;
+        for (const Tk2Timer &t : g.queued())
+            if (t.type == 30) flights.push_back(t);
+        ASSERT_EQ((int)flights.size(), c.missiles);
+        if (c.full_queue) {
+            EXPECT_EQ(std::vector<uint8_t>(g.d()->image, g.d()->image + g.d()->size), before);
+            EXPECT_EQ(g_tk2_runtime.mechanisms.actuation_failures, 1);
+            EXPECT_EQ(missile_records(), missiles_before) << "the missile record is free again";
+        }
+        std::set<int> cells;
+        for (size_t i = 0; i < flights.size(); ++i) {
+            const Tk2Timer &t = flights[i];
+            EXPECT_EQ(t.due_map, 2u);
+            EXPECT_EQ(t.word_b, (uint16_t)(1 | 2 << 5 | 1 << 10 | 2 << 12)) << "(1, 2) eastwards, step 2";
+            cells.insert(t.word_a >> 14);
+            // The missile lies on (1, 2) in both copies, with what it carries
+            // and its energy.
+            const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, t.word_a);
+            const uint8_t *i_copy = tk2_v1_dungeon_get_thing_record(g.d(), t.word_a, nullptr, nullptr, nullptr);
+            ASSERT_TRUE(r && i_copy);
+            const uint16_t carried = tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 2);
+            EXPECT_EQ(carried & 0x3FFF, (c.carried[i] ? c.carried[i] : s_item) & 0x3FFF);
+            EXPECT_EQ(r[4], 60);
+            EXPECT_EQ(std::vector<uint8_t>(r + 2, r + 8), std::vector<uint8_t>(i_copy + 2, i_copy + 8));
+            std::pair<uint16_t, bool> find{t.word_a, false};
+            tk2_v1_tile_record_walk(
+                g.d(), 0, 1, 2,
+                [](void *ctx, uint16_t link, uint8_t *) {
+                    auto &f = *static_cast<std::pair<uint16_t, bool> *>(ctx);
+                    if ((link & 0x3FFF) == (f.first & 0x3FFF)) f.second = true;
+                    return 0;
+                },
+                &find, nullptr);
+            EXPECT_TRUE(find.second) << "on (1, 2)";
+        }
+        // Out of the wall backwards: one missile in either cell of the
+        // wall's side, two in both.
+        if (c.missiles == 2) EXPECT_EQ(cells, (std::set<int>{3, 0}));
+        if (c.missiles == 1) EXPECT_TRUE(cells == std::set<int>{3} || cells == std::set<int>{0});
+        if (c.item_on_square) {
+            const int first = tk2_v1_dungeon_get_first_thing(g.d(), 0, 0, 2);
+            EXPECT_EQ((first >> 10) & 15, 3) << "only the shooter is left at its foot";
+        }
+    }
 }
 
 // A tick generator on the wall (3, 1) (type 51, data 2: every 16 ticks)
