@@ -255,6 +255,14 @@ struct Build {
         const int spots[7][2] = {{4, 4}, {8, 4}, {12, 4}, {4, 8}, {8, 8}, {12, 8}, {4, 12}};
         for (int i = 0; i < 7; ++i)
             w.place(text(lines[i], 0, true), 5, spots[i][0], spots[i][1], i & 3);
+
+        // Map 2: a wall shooter in the east wall facing west along the row
+        // of the last creature, which a spell of energy 100 losing 1 a
+        // square reaches, and free missile records for what flies.
+        w.place(actuator(kTk2ActSpellShooter, 3, 0x0000, (uint16_t)(100 << 4 | 1 << 12)), 2, p.shooter_x,
+                p.shooter_y, 3);
+        for (int i = 0; i < 4; ++i) w.add_record(14, {0, 0, 0});
+        w.set_spare_things(32);  // room to list the squares a missile flies over
     }
 
     bool fill(std::string *why) {

@@ -44,6 +44,9 @@ namespace gktest {
 inline constexpr int kTk2ActButton = 1, kTk2ActFloorPlate = 3, kTk2ActCounter = 5, kTk2ActRelay = 6,
                      kTk2ActCrossMap = 12, kTk2ActAfterTeleport = 39, kTk2ActTickGenerator = 53,
                      kTk2ActDecoration = 0, kTk2ActMirror = 126;
+// The game's own number of the wall shooter that shoots a spell, which the
+// running game fires.
+inline constexpr int kTk2ActSpellShooter = 8;
 
 // Squares the tests look at.
 struct Tk2EditionPlaces {
@@ -54,6 +57,7 @@ struct Tk2EditionPlaces {
     int teleporter_a_x = 18, teleporter_a_y = 3;     // map 1, to b
     int teleporter_b_x = 18, teleporter_b_y = 18;    // map 1, to a
     int group_x = 3, group_y = 10;  // map 0: moving creatures on x, x + 2 and x + 4
+    int shooter_x = 23, shooter_y = 6;  // map 2: a spell shooter facing west, 6 squares from a creature
 };
 
 struct Tk2EditionFiles {

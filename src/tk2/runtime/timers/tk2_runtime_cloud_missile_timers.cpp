@@ -429,11 +429,23 @@ int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uin
         if (!end_missile(rt, d, missile, carried, map, x, y)) return fail();
     } else {
         const int energy = r[4] - cost, second = r[5] > cost ? r[5] - cost : 0;
-        for (uint8_t *copy : {r, image_record(d, missile, 8)}) {
-            if (!copy) continue;
-            copy[4] = (uint8_t)energy;
-            copy[5] = (uint8_t)second;
-        }
+        auto pay = [&]() {
+            for (uint8_t *copy : {tk2_v1_record_pool_address_mut(&rt->pools, missile), image_record(d, missile, 8)}) {
+                if (!copy) continue;
+                copy[4] = (uint8_t)energy;
+                copy[5] = (uint8_t)second;
+            }
+        };
+        pay();
+        // A square the missile cannot be written into (no room left in the
+        // dungeon's square list) takes nothing, as a wall does: the game lost
+        // the missile's timer here and left it hanging in the air for good.
+        auto stay = [&]() {
+            saved.restore(*rt, *d);
+            if (!saved.take(*rt, *d)) return false;
+            pay();
+            return true;
+        };
         int to_map = map;
         uint16_t link = missile;
         const int nx = x + kDx[dir], ny = y + kDy[dir];
@@ -447,19 +459,23 @@ int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uin
             const int square = tk2_runtime_tile_class_at(rt, map, nx, ny);
             if (through == 1) {
                 if (tk2_runtime_missile_move_between_tiles(&rt->pools, d, map, x, y, far_map, far_x, far_y,
-                                                           (uint32_t)turned << 16 | missile) != 1)
-                    return fail();
-                dir = (dir + ((turned >> 14) - (missile >> 14))) & 3;
-                to_map = far_map;
-                x = far_x;
-                y = far_y;
-                link = turned;
+                                                           (uint32_t)turned << 16 | missile) == 1) {
+                    dir = (dir + ((turned >> 14) - (missile >> 14))) & 3;
+                    to_map = far_map;
+                    x = far_x;
+                    y = far_y;
+                    link = turned;
+                } else if (!stay()) {
+                    return decline();
+                }
             } else if (through == 0 && tk2_v1_dungeon_c_map_is_tile_passage(d, map, nx, ny) && square >= 1 &&
                        square <= 3 && (blocker < 0 || (passed_by(rt->pools, blocker, &may_enter) && may_enter))) {
-                if (tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, map, x, y, map, nx, ny, missile & 0x3FFF) != 1)
-                    return fail();
-                x = nx;
-                y = ny;
+                if (tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, map, x, y, map, nx, ny, missile & 0x3FFF) == 1) {
+                    x = nx;
+                    y = ny;
+                } else if (!stay()) {
+                    return decline();
+                }
             }
         }
         const uint16_t moved = (uint16_t)(x | y << 5 | dir << 10 | cost << 12);

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tk2_committed_game.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_runtime_world_check.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_actuators.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_runtime_commit.h"
@@ -333,12 +337,14 @@ struct MissileSpec {
     int x = 2, y = 2, dir = 1, cost = 4, energy = 10;
     bool carries_item = true;
     bool creature_here = false, creature_ahead = false;
+    bool no_square_to_spare = false;  // the dungeon's square list has no free entry
 };
 MissileSpec s_missile;
 constexpr uint16_t kIndexWord = 7;
 
 void add_missile(gktest::Tk2DungeonWriter &w, CloudGame &g) {
     const MissileSpec &m = s_missile;
+    if (m.no_square_to_spare) w.set_spare_things(0);
     uint16_t carried = 0xFF80;
     if (m.carries_item) carried = g.item = w.add_record(5, {0});
     g.missile = w.place(w.add_record_bytes(14, {(uint8_t)carried, (uint8_t)(carried >> 8), (uint8_t)m.energy,
@@ -394,6 +400,8 @@ TEST(Tk2RuntimeMissileTimer, MissilesFlyPayTheirStepAndDropTheirLoad) {
         {"a wall ahead: it stays, losing energy", {.x = 6, .energy = 9}, {"6,2/5", "6,2/1", "gone"}, "6,2"},
         {"north, a spell's code: nothing lands", {.dir = 0, .cost = 3, .energy = 5, .carries_item = false},
          {"2,1/2", "gone"}, "gone"},
+        {"no room to list the square ahead: it stays as before a wall", {.no_square_to_spare = true},
+         {"2,2/6", "2,2/2", "gone"}, "2,2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,6 +482,48 @@ TEST(Tk2RuntimeMissileTimer, ATimerOfAnotherMissileIsIgnored) {
     EXPECT_EQ(g.image(), before);
     EXPECT_EQ(g.queued(), 0u);
     EXPECT_EQ(missile_square(g, g.missile), "2,2");
+}
+
+// The synthetic edition's spell shooter in the east wall of map 2 fires
+// when its wall is actuated; the spell flies west a square a tick and
+// strikes the creature of the row (17, 6), and the impact names it. Two
+// runs give the same world.
+TEST(Tk2RuntimeMissileTimer, SyntheticShooterStrikesTheCreatureInItsRow) {
+    const gktest::Tk2EditionPlaces places;
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        const int target = tk2_v1_get_creature_at(g.dungeon(), 2, 17, places.shooter_y);
+        ASSERT_GE(target, 0);
+        for (int x = 18; x < places.shooter_x; ++x) ASSERT_LT(tk2_v1_get_creature_at(g.dungeon(), 2, x, places.shooter_y), 0);
+        const uint32_t impacts = g_tk2_missile_impact_sequence;
+        Tk2Timer fire{};
+        fire.due_map = (g_tk2_runtime.tick_count + 1) | 2u << 24;
+        fire.type = 4;
+        fire.word_a = (uint16_t)(places.shooter_x | places.shooter_y << 8);
+        fire.word_b = (uint16_t)(TK2_ACTION_SET << 8 | 3);
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &fire, 0), 0);
+        std::vector<int> flight;  // the missile's x after each tick, -1 once gone
+        for (int i = 0; i < 12 && g_tk2_missile_impact_sequence == impacts; ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            int x = -1;
+            const Tk2TimerQueue &q = g_tk2_runtime.timers;
+            for (uint32_t k = 0; k < q.count && k < (uint32_t)TK2_TIMER_QUEUE_SLOTS; ++k)
+                if (q.timers[k].type == 30 && tk2_timer_map(q.timers[k]) == 2) x = q.timers[k].word_b & 31;
+            flight.push_back(x);
+        }
+        ASSERT_EQ(g_tk2_missile_impact_sequence, impacts + 1) << "the spell struck";
+        EXPECT_EQ(flight, (std::vector<int>{22, 21, 20, 19, 18, -1}));
+        const Tk2MissileImpact &hit = g_tk2_last_missile_impact;
+        EXPECT_EQ(hit.valid, 1);
+        EXPECT_EQ(hit.map, 2);
+        EXPECT_EQ(hit.target & 0x3FFF, target & 0x3FFF) << "the impact names the creature struck";
+        EXPECT_EQ(std::vector<int>({hit.x, hit.y}), std::vector<int>({17, places.shooter_y}));
+        for (int i = 0; i < 50; ++i) tk2_v1_runtime_tick(nullptr);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
 }
 
 namespace {
