@@ -23,9 +23,11 @@
 #include "bench_support.h"
 #include "tk2_new_game_profile.h"
 #include "tk2_saved_game.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_wmsave_parse.h"
 
@@ -151,8 +153,11 @@ BENCHMARK(BM_Tick)->Arg(0)->Arg(120)->Unit(benchmark::kMicrosecond)->MinTime(0.5
 // The mechanisms scene: the entrance door's wall button made a relay (data
 // 2) into the door, actuated every 16 ticks, so the wall actuators run and
 // the door cycles open and shut through its steps; a light spell's fading
-// chain (strength 15, a step every 8 ticks) started every 120 ticks.
-// Missiles and clouds wait for their handlers.
+// chain (strength 15, a step every 8 ticks) started every 120 ticks; the
+// spell shooter of map 2 actuated every 24 ticks, its spell flying six
+// squares a tick at a time to strike the creature of its row; a poison
+// cloud of strength 7 on the party's square every 40 ticks, lingering one
+// step.
 void BM_MechanismsTick(benchmark::State &state) {
     CommittedGame game;
     if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
@@ -174,14 +179,27 @@ void BM_MechanismsTick(benchmark::State &state) {
         t.word_b = b;
         tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
     };
+    const gktest::Tk2EditionPlaces places;
+    auto fire_shooter = [&] {
+        Tk2Timer t{};
+        t.due_map = ((g_tk2_runtime.tick_count + 1) & 0xFFFFFFu) | 2u << 24;
+        t.type = 4;
+        t.word_a = (uint16_t)(places.shooter_x | places.shooter_y << 8);
+        t.word_b = (uint16_t)(0 << 8 | 3);
+        tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
+    };
     std::vector<double> micros;
     micros.reserve(1 << 20);
     const int steps_before = g_tk2_runtime.door_steps;
+    const uint32_t impacts_before = g_tk2_missile_impact_sequence;
+    int clouds = 0;
     uint64_t n = 0;
     const uint64_t before = benchsupport::allocations();
     for (auto _ : state) {
         if (n % 16 == 0) queue(4, (uint16_t)(8 | 4 << 8), (uint16_t)(2 << 8 | 2));
         if (n % 120 == 0) queue(70, 15, 0);
+        if (n % 24 == 0) fire_shooter();
+        if (n % 40 == 0) clouds += tk2_runtime_spell_create_cloud(14, 7, nullptr);
         ++n;
         const auto start = std::chrono::steady_clock::now();
         tk2_v1_runtime_tick(nullptr);
@@ -190,6 +208,8 @@ void BM_MechanismsTick(benchmark::State &state) {
     const uint64_t allocations = benchsupport::allocations() - before;
     state.counters["door_steps"] = (double)(g_tk2_runtime.door_steps - steps_before);
     state.counters["wall_actuations"] = (double)g_tk2_runtime.mechanisms.wall_successes;
+    state.counters["missile_impacts"] = (double)(g_tk2_missile_impact_sequence - impacts_before);
+    state.counters["clouds"] = (double)clouds;
     state.counters["allocs/tick"] =
         (double)allocations / (double)(state.iterations() ? state.iterations() : 1);
     const double median = benchsupport::report_percentiles(state, micros);

@@ -258,10 +258,12 @@ struct Build {
 
         // Map 2: a wall shooter in the east wall facing west along the row
         // of the last creature, which a spell of energy 100 losing 1 a
-        // square reaches, and free missile records for what flies.
+        // square reaches, and free missile and cloud records for what flies
+        // and lingers.
         w.place(actuator(kTk2ActSpellShooter, 3, 0x0000, (uint16_t)(100 << 4 | 1 << 12)), 2, p.shooter_x,
                 p.shooter_y, 3);
         for (int i = 0; i < 4; ++i) w.add_record(14, {0, 0, 0});
+        for (int i = 0; i < 4; ++i) w.add_record(15, {0});
         w.set_spare_things(32);  // room to list the squares a missile flies over
     }
 
