@@ -194,6 +194,11 @@ struct Tk2RuntimeActionPanel {
     int16_t moneybox_changed;  // 1 after a coin went into or out of the money box
 };
 
+struct Tk2RuntimeLightWalk {
+    uint32_t last_value;
+    int32_t node_counters[2];
+};
+
 struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
@@ -271,6 +276,9 @@ struct Tk2Runtime {
     uint64_t class_no_handler_total[TK2_TIMER_SQUARE_CLASSES];
     // The music of the party's place as last queued (tk2_v1_party_step.h).
     int32_t last_music_map_receipt[8];
+    // The dark map's light walk (tk2_runtime_dynamic_light.h): the last
+    // walk's value, which the next light level is keyed by.
+    Tk2RuntimeLightWalk light_walk;
 };
 
 struct Tk2MissileImpact {

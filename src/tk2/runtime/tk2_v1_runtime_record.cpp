@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk2_runtime_dynamic_light.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_creature_pool.h"
 #include "tk2_v1_dungeon_ornaments.h"
@@ -279,9 +280,13 @@ int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt) {
     }
     rt->scene.ready = 1;
     rt->scene.graphics_set = rt->scene_plan.graphics_set;
-    // The dynamic light, the weather and dialogue graphics receipts and the
-    // interface palette with its lit action table join with the light walk
-    // and the interface palette of the view.
+    // A dark map's level comes from what the party holds; until it can be
+    // worked out the map keeps the level its light term gives.
+    if (desc.ok && desc.lit)
+        tk2_runtime_recalc_dynamic_light(rt, rt->scene_words.word101, rt->scene_words.word102,
+                                         rt->scene_words.word104);
+    // The weather and dialogue graphics receipts and the interface palette
+    // with its lit action table join with the interface palette of the view.
     return 1;
 }
 
