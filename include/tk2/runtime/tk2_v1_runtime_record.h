@@ -339,7 +339,10 @@ int tk2_runtime_refresh_g1_map0_teleporter_transition(Tk2Runtime *rt, int map, i
 // 1 with the door's state and whether it blocks a moving creature; 0 when
 // no door applies.
 int tk2_runtime_creature_read_door(Tk2Runtime *rt, int map, int x, int y, int *out_state, int *out_blocks);
-// 64-byte answer; 0 (cleared) while the light walk is not available.
+// The light-source identity of the bound game's current map
+// (Tk2LightSourceIdentity of tk2_runtime_dynamic_light.h) as a 64-byte
+// answer: 1 when valid; 0 (cleared) without a bound dungeon, position,
+// record database, ready party or ready scene.
 int tk2_v1_runtime_light_source_identity(uint8_t out[64]);
 // 1 when the queue holds a see-through-walls timer (type 73); 0 for an empty
 // queue; 1 for a missing or overfull queue, as the original answered.

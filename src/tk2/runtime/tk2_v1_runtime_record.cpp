@@ -354,11 +354,6 @@ int tk2_runtime_creature_read_door(Tk2Runtime *rt, int map, int x, int y, int *o
     return 1;
 }
 
-int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
-    if (out) std::memset(out, 0, 64);
-    return 0;
-}
-
 int tk2_v1_runtime_see_thru_walls_active_for_queue(const Tk2TimerQueue *queue) {
     if (!queue || queue->count > (uint64_t)TK2_TIMER_QUEUE_SLOTS) return 1;
     for (uint64_t i = 0; i < queue->count; ++i)

@@ -47,6 +47,39 @@ int tk2_runtime_light_charge(void *caller, int item, int flag);
 int tk2_runtime_light_gdat(void *caller, int category, int index, int type, int entry);
 void tk2_runtime_light_set_level(void *caller, int level);
 
+// What the light around the party was worked out from, as six 64-bit
+// hashes: the party's place; the dungeon (its maps and file image); the
+// record database; the graphics index; the light tables and the party's
+// light state (magical light, the leader's and the champions' hand items);
+// and the five together. All zero and valid 0 when refused.
+struct Tk2LightSourceIdentity {
+    uint64_t hash[6];
+    uint32_t valid;
+    uint8_t reserved[12];
+};
+static_assert(sizeof(Tk2LightSourceIdentity) == 64);
+
+struct Tk2LightSourceInputs {
+    int32_t map, x, y, facing;
+    int32_t party_map;  // the position record's
+    const Tk2Dungeon *dungeon;
+    const Tk2RecordPoolSet *pools;
+    const Tk2GdatLoader *graphics;
+    const Tk2PartyState *party;
+    uint16_t magical_light;
+    int32_t leader_hand_link;
+    int32_t outdoor;
+};
+
+// A 64-bit FNV-1a step over the value's 8 bytes, low byte first.
+uint64_t tk2_runtime_light_proof_mix(uint64_t hash, uint64_t value);
+// The 32-bit FNV-1a of the identity's 8 bytes, low byte first.
+uint32_t tk2_v1_light_source_identity_fold(uint64_t identity);
+// 1 and the identity; 0 (cleared) for a missing input, a map outside the
+// dungeon or other than the party's, or record pools that do not hold
+// what their counts say.
+int tk2_v1_light_source_identity(const Tk2LightSourceInputs *inputs, Tk2LightSourceIdentity *out);
+
 // Recomputes the current map's light level when its light is dynamic, with
 // the graphics set's scene flags word (bit 4 lets the level be computed)
 // and its two light words; on success the map's light receipt is rebuilt

@@ -1,5 +1,6 @@
 #include "tk2_runtime_dynamic_light.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "tk2_v1_light.h"
@@ -41,6 +42,116 @@ bool dynamic_map(const Tk2Runtime *rt) {
 bool no_item(int item) { return item < 0 || item == kNoItem; }
 
 }  // namespace
+
+namespace {
+
+constexpr uint64_t kFnv64Basis = 0xCBF29CE484222325ull, kFnv64Prime = 0x100000001B3ull;
+
+uint64_t mix_bytes(uint64_t h, const uint8_t *p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnv64Prime;
+    return h;
+}
+
+// Each of the six hashes starts from the basis with its own tag, so that
+// equal inputs in two of them do not give equal hashes.
+uint64_t start(uint64_t tag) { return tk2_runtime_light_proof_mix(kFnv64Basis, tag); }
+
+bool pools_whole(const Tk2RecordPoolSet &set) {
+    if (!set.valid) return false;
+    for (const Tk2RecordPool &p : set.pools)
+        if (p.count && (!p.records || !p.record_size)) return false;
+    return true;
+}
+
+}  // namespace
+
+uint64_t tk2_runtime_light_proof_mix(uint64_t hash, uint64_t value) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = (uint8_t)(value >> (8 * i));
+    return mix_bytes(hash, b, 8);
+}
+
+uint32_t tk2_v1_light_source_identity_fold(uint64_t identity) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = (uint8_t)(identity >> (8 * i));
+    return tk2_v1_plan_fnv(b, 8);
+}
+
+int tk2_v1_light_source_identity(const Tk2LightSourceInputs *in, Tk2LightSourceIdentity *out) {
+    if (!out) return 0;
+    *out = Tk2LightSourceIdentity{};
+    if (!in || !in->dungeon || !in->dungeon->image || !in->pools || !in->graphics || !in->party) return 0;
+    const Tk2Dungeon &d = *in->dungeon;
+    if (in->map < 0 || in->map >= d.map_count || in->map != in->party_map || !pools_whole(*in->pools)) return 0;
+    uint64_t h[6];
+
+    h[0] = start(1);
+    for (const int32_t v : {in->map, in->x, in->y, in->facing}) h[0] = tk2_runtime_light_proof_mix(h[0], (uint32_t)v);
+
+    h[1] = tk2_runtime_light_proof_mix(start(2), (uint32_t)d.map_count);
+    for (int m = 0; m < d.map_count && m < 64; ++m)
+        for (const int32_t v : {d.width[m], d.height[m], d.origin_x[m], d.origin_y[m]})
+            h[1] = tk2_runtime_light_proof_mix(h[1], (uint32_t)v);
+    h[1] = mix_bytes(h[1], d.image, d.size);
+
+    h[2] = start(3);
+    for (const Tk2RecordPool &p : in->pools->pools) {
+        h[2] = tk2_runtime_light_proof_mix(h[2], p.count);
+        h[2] = tk2_runtime_light_proof_mix(h[2], p.record_size);
+        if (p.records) h[2] = mix_bytes(h[2], p.records, (size_t)p.count * p.record_size);
+    }
+
+    const Tk2GdatLoader &g = *in->graphics;
+    h[3] = tk2_runtime_light_proof_mix(start(4), g.entry_count);
+    h[3] = tk2_runtime_light_proof_mix(h[3], g.record_count);
+    if (g.records)
+        h[3] = mix_bytes(h[3], reinterpret_cast<const uint8_t *>(g.records), sizeof *g.records * g.record_count);
+
+    h[4] = start(5);
+    for (const int16_t v : tk2_v1_table_1d6702) h[4] = tk2_runtime_light_proof_mix(h[4], (uint16_t)v);
+    for (const int16_t v : tk2_v1_table_1d6712) h[4] = tk2_runtime_light_proof_mix(h[4], (uint16_t)v);
+    h[4] = tk2_runtime_light_proof_mix(h[4], in->magical_light);
+    h[4] = tk2_runtime_light_proof_mix(h[4], (uint32_t)in->leader_hand_link);
+    h[4] = tk2_runtime_light_proof_mix(h[4], (uint32_t)in->outdoor);
+    const int champions = in->party->champion_count < 4 ? in->party->champion_count : 4;
+    h[4] = tk2_runtime_light_proof_mix(h[4], (uint32_t)champions);
+    for (int c = 0; c < champions; ++c)
+        for (int hand = 0; hand < 2; ++hand)
+            h[4] = tk2_runtime_light_proof_mix(h[4], in->party->champions[c].items[hand]);
+
+    h[5] = start(6);
+    for (int i = 0; i < 5; ++i) h[5] = tk2_runtime_light_proof_mix(h[5], h[i]);
+    for (int i = 0; i < 6; ++i) out->hash[i] = h[i] ? h[i] : 1;
+    out->valid = 1;
+    return 1;
+}
+
+int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
+    if (!out) return 0;
+    std::memset(out, 0, 64);
+    const Tk2Runtime &rt = g_tk2_runtime;
+    const Tk2BootProfile *p = rt.profile;
+    if (!p || !p->dungeon || !p->position || !rt.pools.valid || !rt.control.party_ready || !rt.scene.ready ||
+        !rt.light_descriptor.ok)
+        return 0;
+    Tk2LightSourceInputs in{};
+    in.map = rt.current_map;
+    in.x = p->position->x;
+    in.y = p->position->y;
+    in.facing = p->position->facing;
+    in.party_map = p->position->map;
+    in.dungeon = p->dungeon;
+    in.pools = &rt.pools;
+    in.graphics = tk2_v1_boot_asset_loader(p);
+    in.party = &rt.party;
+    in.magical_light = rt.control.light_total;
+    in.leader_hand_link = rt.hands.leader_hand_link;
+    in.outdoor = rt.outdoor;
+    Tk2LightSourceIdentity identity{};
+    if (!tk2_v1_light_source_identity(&in, &identity)) return 0;
+    std::memcpy(out, &identity, sizeof identity);
+    return 1;
+}
 
 int tk2_runtime_light_map_byte(void *caller, int map, int selector) {
     Tk2DynamicLightContext &c = ctx(caller);

@@ -211,3 +211,67 @@ TEST(Tk2RuntimeDynamicLight, Callbacks) {
         EXPECT_EQ(c.ok, k.ok) << k.name;
     }
 }
+
+// The identity of what the light was worked out from: each of its hashes
+// changes with its own inputs only, and the sixth with any of them.
+TEST(Tk2RuntimeDynamicLight, LightSourceIdentity) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    auto identity = [] {
+        Tk2LightSourceIdentity id{};
+        uint8_t bytes[64];
+        std::memset(&id, 0xAA, sizeof id);
+        const int valid = tk2_v1_runtime_light_source_identity(bytes);
+        std::memcpy(&id, bytes, sizeof id);
+        EXPECT_EQ((uint32_t)valid, id.valid);
+        return id;
+    };
+    const Tk2LightSourceIdentity first = identity();
+    ASSERT_EQ(first.valid, 1u);
+    for (int i = 0; i < 6; ++i) EXPECT_NE(first.hash[i], 0u) << i;
+    const Tk2LightSourceIdentity again = identity();
+    EXPECT_EQ(memcmp(&again, &first, sizeof first), 0) << "the same inputs, the same identity";
+
+    struct Case {
+        const char *name;
+        std::function<void()> change, undo;
+        int hash;  // the one that changes besides the sixth
+    };
+    uint8_t *record = tk2_v1_record_pool_address_mut(&rt.pools, game.torch);
+    const Case cases[] = {
+        {"the torch leaves the hand", [&] { rt.party.champions[0].items[0] = 0xFFFF; },
+         [&] { rt.party.champions[0].items[0] = game.torch; }, 4},
+        {"a light spell", [&] { rt.control.light_total = 20; }, [&] { rt.control.light_total = 0; }, 4},
+        {"a record changes", [&] { record[3] ^= 1; }, [&] { record[3] ^= 1; }, 2},
+        {"the party turns", [&] { game.g.position.facing ^= 1; }, [&] { game.g.position.facing ^= 1; }, 0},
+        {"a square changes", [&] { game.g.dungeon()->image[game.g.dungeon()->size - 1] ^= 1; },
+         [&] { game.g.dungeon()->image[game.g.dungeon()->size - 1] ^= 1; }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const Tk2LightSourceIdentity changed = identity();
+        c.undo();
+        ASSERT_EQ(changed.valid, 1u);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(changed.hash[i] != first.hash[i], i == c.hash) << i;
+        EXPECT_NE(changed.hash[5], first.hash[5]);
+    }
+
+    // Refused: the party on another map than the runtime's, or no scene.
+    game.g.position.map = 0;
+    EXPECT_EQ(identity().valid, 0u);
+    const Tk2LightSourceIdentity none = identity();
+    for (const uint64_t h : none.hash) EXPECT_EQ(h, 0u);
+    game.g.position.map = kMap;
+    rt.scene.ready = 0;
+    EXPECT_EQ(identity().valid, 0u);
+    rt.scene.ready = 1;
+    EXPECT_EQ(identity().valid, 1u);
+
+    // The fold is the 32-bit hash of the identity's bytes, low byte first.
+    const uint8_t bytes[8] = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
+    uint32_t h = 0x811C9DC5u;
+    for (const uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    EXPECT_EQ(tk2_v1_light_source_identity_fold(0x0FEDCBA987654321ull), h);
+}
