@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_committed_game.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
@@ -12,6 +13,7 @@
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_synthetic_edition.h"
 
 namespace {
 
@@ -216,4 +218,41 @@ TEST(Tk2RuntimeOrnamentSound, SilenceAndAFullQueue) {
         EXPECT_EQ(g.loaded->image(), image);
         EXPECT_EQ(g.sounds.immediate_count, 0);
     }
+}
+
+// The synthetic edition's animated ornament: map 1's pillar whose audible
+// actuator starts the map's second ornament (5), facing south. Its graphics
+// give the ornament no length of its own, so it runs one tick: the noise
+// timer comes the next tick, and the actuator is marked started.
+TEST(Tk2RuntimeOrnamentSound, TheSyntheticEditionsAnimatedOrnament) {
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    const gktest::Tk2EditionPlaces at;
+    Tk2Runtime &rt = g_tk2_runtime;
+    g.position = {at.ornament_x, at.ornament_y + 1, 0, 1, 0, 0, nullptr};
+    rt.current_map = 1;
+    rt.outdoor = 0;
+    tk2_runtime_refresh_map_transition_context(&rt);
+    Tk2Dungeon *d = g.dungeon();
+    const int link = tk2_v1_dungeon_get_first_thing(d, 1, at.ornament_x, at.ornament_y);
+    ASSERT_EQ(link >> 10 & 15, 3);
+    const uint8_t *record = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(tk2_runtime_get_ornate_anim_len(&rt, record, 1), 1);
+    const uint64_t before = rt.timers.count;
+    EXPECT_EQ(tk2_runtime_queue_ornate_activation_sound(&rt, (uint16_t)link, record, 1, at.ornament_x, at.ornament_y,
+                                                        500, 1, nullptr),
+              0);
+    ASSERT_EQ(rt.timers.count, before + 1);
+    bool found = false;
+    for (uint64_t i = 0; i < rt.timers.count; ++i) {
+        const Tk2Timer &t = rt.timers.timers[i];
+        if (t.type != 90) continue;
+        found = true;
+        EXPECT_EQ(tk2_timer_tick(t), 501u);
+        EXPECT_EQ(tk2_timer_map(t), 1);
+        EXPECT_EQ(t.word_b, (uint16_t)link);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(tk2_v1_actuator_words(d, record).second & 0x8000);
 }

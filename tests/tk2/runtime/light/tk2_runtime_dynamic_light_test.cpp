@@ -14,6 +14,7 @@
 #include "tk2_committed_game.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_scene_graphics.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_wield_attack.h"
 
@@ -274,4 +275,32 @@ TEST(Tk2RuntimeDynamicLight, LightSourceIdentity) {
     uint32_t h = 0x811C9DC5u;
     for (const uint8_t b : bytes) h = (h ^ b) * 16777619u;
     EXPECT_EQ(tk2_v1_light_source_identity_fold(0x0FEDCBA987654321ull), h);
+}
+
+// The synthetic edition's own dark map (map 6) and the torch lying on it,
+// with the edition's own graphics: in the dark without the torch, at the
+// brightest with it in hand.
+TEST(Tk2RuntimeDynamicLight, TheSyntheticEditionsDarkMapAndTorch) {
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    const gktest::Tk2EditionPlaces at;
+    constexpr int kDark = 6;
+    Tk2Runtime &rt = g_tk2_runtime;
+    const int torch = tk2_v1_dungeon_get_first_thing(g.dungeon(), kDark, at.torch_x, at.torch_y);
+    ASSERT_EQ(torch >> 10 & 15, 5) << "the torch on its square";
+    g.position = {at.torch_x - 1, at.torch_y, 1, kDark, 0, 0, nullptr};
+    rt.current_map = kDark;
+    rt.outdoor = 0;
+    tk2_runtime_refresh_map_transition_context(&rt);
+    ASSERT_EQ(rt.scene.ready, 1);
+    ASSERT_TRUE(rt.light_descriptor.lit);
+    EXPECT_EQ(rt.light_descriptor.light_term, at.dark_term);
+    ASSERT_TRUE(rt.light_receipt.valid);
+    EXPECT_EQ(rt.light_receipt.level, 5);
+    const uint32_t dark = rt.light_receipt.check_value;
+
+    rt.party.champions[0].items[0] = (uint16_t)torch;
+    ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
+    EXPECT_EQ(rt.light_receipt.level, 0);
+    EXPECT_NE(rt.light_receipt.check_value, dark);
 }
