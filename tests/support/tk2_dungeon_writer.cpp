@@ -268,7 +268,7 @@ std::vector<uint8_t> Tk2DungeonWriter::write(Tk2DungeonLayout layout, uint16_t m
         f[at + 7] = (uint8_t)s.origin_y;
         w16(at + 8, (uint32_t)((s.level & 63) | (s.width - 1) << 6 | (s.height - 1) << 11));
         w16(at + 10, (uint32_t)(s.wall_ornaments.size() | s.floor_ornaments.size() << 8));
-        w16(at + 12, (uint32_t)s.door_ornaments.size());
+        w16(at + 12, (uint32_t)(s.door_ornaments.size() | (s.light & 15) << 12));
         w16(at + 14,
             (uint32_t)((s.style & 15) << 4 | (s.door_a & 15) << 8 | (s.door_b & 15) << 12));
     }

@@ -55,6 +55,7 @@ struct Tk2MapSpec {
     bool door_a_present = false;  // word 2 bit 7
     bool door_b_present = false;  // word 2 bit 8
     std::vector<uint8_t> wall_ornaments{}, floor_ornaments{}, door_ornaments{};  // at most 15 each
+    int light = 0;  // descriptor word 12 bits 12-15: a dark map's light term (0 lit)
 };
 
 class Tk2DungeonWriter {

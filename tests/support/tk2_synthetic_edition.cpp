@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kMaps = 7;
 constexpr uint16_t kEnd = 0xFFFE;
+// The game's own numbers of the floor generator and the animated ornament
+// actuators, and the torch's weapon type.
+constexpr int kTk2ActGeneratorFloor = 6, kTk2ActAnimatedOrnament = 44;
+constexpr uint8_t kTk2TorchType = 11;
 
 struct Build {
     Tk2DungeonWriter w;
@@ -159,6 +163,7 @@ struct Build {
             s.door_b = 4;
             s.door_a_present = true;
             s.door_b_present = m >= 1;
+            if (m == kMaps - 1) s.light = p.dark_term;
             // The last map lies at the end of the map data, where no list
             // may follow.
             if (m < kMaps - 1) {
@@ -239,6 +244,14 @@ struct Build {
                 2);
         w.place(actuator(kTk2ActCrossMap, 2, 0x0004, (uint16_t)(20 << 6 | 20 << 11)), 1, 20, 20, 0);
         w.place(text("BEWARE THE PIT.", 1, false), 1, 8, 16, 3);
+
+        // Map 1: what the running game's generators, ornaments and minions
+        // act on; map 6 dark with a torch to light it.
+        w.place(actuator(kTk2ActGeneratorFloor, 2, 0x0044), 1, p.generator_x, p.generator_y);
+        w.place(actuator(kTk2ActAnimatedOrnament, 0, (uint16_t)(0x0040 | 2 << 12)), 1, p.ornament_x,
+                p.ornament_y, 2);
+        w.place(item(9, 2), 1, p.minion_item_x, p.minion_item_y);
+        w.place(item(5, kTk2TorchType | 15 << 10), kMaps - 1, p.torch_x, p.torch_y);
 
         // Map 2: static and moving creatures with possessions.
         for (int i = 0; i < 4; ++i) {
@@ -491,7 +504,9 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
         picture8(8, (uint8_t)s, 2, 224, 36, s + 1, (s + 1) % 4);
         picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
         g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));   // pit depth of the style
-        g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : 0);  // bit 5: an outdoor style
+        // Bit 5: an outdoor style; bit 4: a dark map's level is worked out
+        // (the dark map has style 2).
+        g.add_word(8, (uint8_t)s, 101, s == 0 ? 0x20 : s == 2 ? 0x10 : 0);
         g.add_word(8, (uint8_t)s, 102, s == 0 ? 1 : 0);     // weather zone: outdoors 1
     }
     // Doors 1-4: the panel, an open overlay on it, strength and animation.
@@ -543,6 +558,7 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     }
     // Weapons fit no body slot: only the hands and the backpack take them.
     for (int t = 0; t <= 10; ++t) g.add_word(16, (uint8_t)t, 4, 0);
+    g.add_word(16, kTk2TorchType, 0, 0x10);  // the torch gives light
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
     // Champions 0-3: name, the revival block (26 words: hit points,
     // stamina, mana, seven statistics, sixteen skill levels) and the name

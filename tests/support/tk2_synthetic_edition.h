@@ -22,7 +22,9 @@
 // ornaments, a teleporter pair each followed by a type-39 actuator, wall and
 // decoration texts, counters, relays, a tick generator, a push-button floor,
 // a cross-map wall, static and moving creatures with possessions, items of
-// every database, containers with contents and champion mirrors. Its
+// every database, containers with contents and champion mirrors, a floor
+// creature generator, an animated wall ornament, a minion map item, and a
+// dark map with a torch. Its
 // totals are those the program knows the G1 dungeon by: 883 marked squares
 // (676 roots in the file's tables, 174 extension actuator and 28 extension
 // creature roots, 5 unresolved roots of databases 8 and 10), 299 actuators
@@ -48,12 +50,20 @@ inline constexpr int kTk2ActButton = 1, kTk2ActFloorPlate = 3, kTk2ActCounter = 
 // running game fires.
 inline constexpr int kTk2ActSpellShooter = 8;
 
-// Squares the tests look at.
+// Squares the tests look at (and what lies there).
 struct Tk2EditionPlaces {
     int start_x = 5, start_y = 5, start_facing = 1;  // map 0
     int saved_x = 9, saved_y = 5, saved_facing = 2;  // the save's party, map 0
     int stairs_x = 12, stairs_y = 5;                 // map 0 down, map 1 up
     int pit_x = 14, pit_y = 10;                      // map 1, over map 2
+    // Map 1: a floor generator of moving creatures (type 2), a pillar whose
+    // animated ornament (the map's second, ornament 5) sounds as it starts,
+    // facing south, and a minion map item. Map 6 is dark (light term 3),
+    // with a torch (a weapon of type 11, a light source, 15 charges).
+    int generator_x = 21, generator_y = 6;
+    int ornament_x = 20, ornament_y = 16;
+    int minion_item_x = 21, minion_item_y = 4;
+    int torch_x = 6, torch_y = 6, dark_term = 3;
     int teleporter_a_x = 18, teleporter_a_y = 3;     // map 1, to b
     int teleporter_b_x = 18, teleporter_b_y = 18;    // map 1, to a
     int group_x = 3, group_y = 10;  // map 0: moving creatures on x, x + 2 and x + 4

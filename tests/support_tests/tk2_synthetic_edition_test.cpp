@@ -337,6 +337,16 @@ TEST(Tk2EditionDungeon, EveryMapHoldsRecordsAndMapZeroIsOutdoors) {
         EXPECT_EQ(next >> 10 & 15, 3);
         EXPECT_EQ(copy.record_words(next)[1] & 0x7F, gktest::kTk2ActAfterTeleport);
     }
+    // Map 1's floor generator (the game's type 6) makes moving creatures of
+    // type 2 on its own cell, audibly; beside it lies a minion map item.
+    gktest::Tk2DungeonWriter copy = d;
+    EXPECT_EQ(d.square(1, p.generator_x, p.generator_y) >> 5, gktest::kTk2Floor);
+    const uint16_t generator = d.root(1, p.generator_x, p.generator_y);
+    ASSERT_EQ(generator >> 10 & 15, 3);
+    EXPECT_EQ(copy.record_words(generator)[1], 6 | 2 << 7);
+    EXPECT_EQ(copy.record_words(generator)[2], 0x0044);
+    EXPECT_EQ(d.root(1, p.minion_item_x, p.minion_item_y) >> 10 & 15, 9);
+    EXPECT_EQ(d.map(6).light, p.dark_term) << "map 6 is dark";
 }
 
 TEST(Tk2EditionSave, TheSlotHeaderIsValidAndThePrefixIsTheDungeonsTables) {

@@ -207,6 +207,11 @@ struct Tk2RuntimeActionPanel {
     int16_t moneybox_changed;  // 1 after a coin went into or out of the money box
 };
 
+struct Tk2RuntimeLightWalk {
+    uint32_t last_value;
+    int32_t node_counters[2];
+};
+
 struct Tk2Runtime {
     Tk2BootProfile *profile;  // not owned
     int32_t outdoor;
@@ -290,6 +295,9 @@ struct Tk2Runtime {
     uint64_t class_no_handler_total[TK2_TIMER_SQUARE_CLASSES];
     // The music of the party's place as last queued (tk2_v1_party_step.h).
     int32_t last_music_map_receipt[8];
+    // The dark map's light walk (tk2_runtime_dynamic_light.h): the last
+    // walk's value, which the next light level is keyed by.
+    Tk2RuntimeLightWalk light_walk;
 };
 
 struct Tk2MissileImpact {
@@ -364,7 +372,10 @@ int tk2_runtime_refresh_g1_map0_teleporter_transition(Tk2Runtime *rt, int map, i
 // 1 with the door's state and whether it blocks a moving creature; 0 when
 // no door applies.
 int tk2_runtime_creature_read_door(Tk2Runtime *rt, int map, int x, int y, int *out_state, int *out_blocks);
-// 64-byte answer; 0 (cleared) while the light walk is not available.
+// The light-source identity of the bound game's current map
+// (Tk2LightSourceIdentity of tk2_runtime_dynamic_light.h) as a 64-byte
+// answer: 1 when valid; 0 (cleared) without a bound dungeon, position,
+// record database, ready party or ready scene.
 int tk2_v1_runtime_light_source_identity(uint8_t out[64]);
 // 1 when the queue holds a see-through-walls timer (type 73); 0 for an empty
 // queue; 1 for a missing or overfull queue, as the original answered.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk2_runtime_dynamic_light.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_creature_pool.h"
 #include "tk2_v1_dungeon_ornaments.h"
@@ -336,9 +337,13 @@ int tk2_runtime_refresh_gdat_scene_control(Tk2Runtime *rt) {
     }
     rt->scene.ready = 1;
     rt->scene.graphics_set = rt->scene_plan.graphics_set;
-    // The dynamic light, the weather and dialogue graphics receipts and the
-    // interface palette with its lit action table join with the light walk
-    // and the interface palette of the view.
+    // A dark map's level comes from what the party holds; until it can be
+    // worked out the map keeps the level its light term gives.
+    if (desc.ok && desc.lit)
+        tk2_runtime_recalc_dynamic_light(rt, rt->scene_words.word101, rt->scene_words.word102,
+                                         rt->scene_words.word104);
+    // The weather and dialogue graphics receipts and the interface palette
+    // with its lit action table join with the interface palette of the view.
     return 1;
 }
 
@@ -404,11 +409,6 @@ int tk2_runtime_creature_read_door(Tk2Runtime *rt, int map, int x, int y, int *o
     if (out_state) *out_state = tile & 7;
     if (out_blocks) *out_blocks = word != 0 ? 1 : 0;
     return 1;
-}
-
-int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
-    if (out) std::memset(out, 0, 64);
-    return 0;
 }
 
 int tk2_v1_runtime_see_thru_walls_active_for_queue(const Tk2TimerQueue *queue) {

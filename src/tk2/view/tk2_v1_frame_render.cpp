@@ -428,8 +428,10 @@ void tk2_v1_viewport_render(Tk2Viewport *v) {
         tk2_v1_render_weather_overlay(v);
         tk2_v1_render_ui_chrome(v);
         if (!v->outdoor) {
-            // Full-screen frames record the money box but leave it to the
-            // screen-owned passes to draw.
+            // A full-screen frame has no screen-owned passes after it: the
+            // open money box is drawn here, where those passes would draw
+            // it, or it would never be seen (and the frame never whole).
+            if (v->moneybox_present) draw_moneybox(v);
             complete_evidence(v, v->moneybox_present, v->moneybox_hash, v->moneybox_value);
         }
     }

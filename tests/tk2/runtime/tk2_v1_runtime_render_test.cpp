@@ -658,7 +658,8 @@ TEST(Tk2RuntimeRender, MoneyBoxCoins) {
 // at rect 92 and its one coin (of type 0x104, first in the slot order) at
 // rect 221, moved by the first scatter entry and with its colour-keyed
 // corners left alone. Without the pictures nothing is drawn there, and
-// outdoors the box is not drawn.
+// outdoors the box is not drawn. An edition that draws the whole screen at
+// once (the Mega CD's) draws the box as well.
 TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
     using G = gktest::Tk2SceneGraphics;
     auto changed = [](const std::vector<uint8_t> &fb, int x0, int y0, int w, int h) {
@@ -672,12 +673,17 @@ TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
     struct Case {
         const char *name;
         bool pictures, indoors;
-    } cases[] = {{"indoors", true, true}, {"without the pictures", false, true}, {"outdoors", true, false}};
+        int edition;
+    } cases[] = {{"indoors", true, true, 3},
+                 {"without the pictures", false, true, 3},
+                 {"outdoors", true, false, 3},
+                 {"indoors, the whole screen at once", true, true, 7}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const bool pictures = c.pictures && c.indoors;
         Tk2MoneyboxGame m({{4, 10}, {7, 5}, {9, 10}}, scene(), c.pictures);
         ASSERT_TRUE(m.ok);
+        m.game.profile()->edition = c.edition;
         if (c.indoors) ASSERT_TRUE(place_party(m.game, 1, 6, 12, 1));
         ASSERT_EQ(g_tk2_runtime.outdoor, c.indoors ? 0 : 1);
         std::vector<uint8_t> fb;
@@ -688,9 +694,12 @@ TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
                   pictures ? box : 0);
         EXPECT_EQ(changed(fb, coin_x, coin_y, G::k_coin_w, G::k_coin_h), pictures ? coin : 0);
         EXPECT_EQ(fb[(size_t)coin_y * 320 + coin_x], kUntouched) << "the colour key";
-        EXPECT_EQ(changed(fb, G::k_moneybox_x, G::k_moneybox_y, G::k_moneybox_w, G::k_moneybox_h),
-                  pictures ? box + coin : 0)
-            << "nothing else in the box's area";
+        // A back-buffer edition's screen holds nothing else there; the
+        // whole-screen one draws its interface around the box.
+        if (c.edition == 3)
+            EXPECT_EQ(changed(fb, G::k_moneybox_x, G::k_moneybox_y, G::k_moneybox_w, G::k_moneybox_h),
+                      pictures ? box + coin : 0)
+                << "nothing else in the box's area";
     }
 }
 

@@ -1,0 +1,37 @@
+// Animated ornaments of title C's live game: how long an ornament's
+// animation runs, and the sound and the noise timer (type 90) an actuator
+// starts when it sets its ornament going. The actuator routines reach
+// these through their animation-length and activation-sound callbacks.
+//
+// The ornament is named by bits 12-15 of the actuator's flags word (its
+// ordinal in the map's wall or floor ornament list, 1 the first); the
+// actuator's words are read in the dungeon's byte order, as every other
+// reader of actuators takes them.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_sound_queue.h"
+
+// The animation length of the actuator's ornament on the current map (wall
+// list with `wall` set, else the floor list): the graphics data's length,
+// 1 when the graphics data has none or the ornament is not animated (or the
+// actuator names none); 0 without a runtime, dungeon or graphics data.
+int tk2_runtime_get_ornate_anim_len(const Tk2Runtime *rt, const uint8_t *record, int wall);
+
+// Where the activation sound goes: null queue means sound is off.
+struct Tk2OrnamentSoundOutput {
+    Tk2SoundQueue *queue;
+    const Tk2SoundListener *listener;
+};
+
+// The actuator `link` (its record in the dungeon image) on (map, x, y) set
+// its ornament going at `tick`. Type 50, audible: the ornament's sound now.
+// Type 44, audible and not yet started: a type-90 noise timer at the next
+// end of the animation (the phase from the graphics data's entry 136 and
+// the actuator's counter), the started bit (bit 15 of the type word) set in
+// both copies of the record, and, when the animation is at its start, the
+// sound now as well. 0 when done or nothing applied; -1 when the timer
+// could not be queued (nothing changed).
+int tk2_runtime_queue_ornate_activation_sound(Tk2Runtime *rt, uint16_t link, const uint8_t *record, int map, int x,
+                                              int y, uint32_t tick, int wall, const Tk2OrnamentSoundOutput *sound);

@@ -1,0 +1,88 @@
+// The light level of a dark map in title C's live game. A map whose light
+// descriptor carries a light term is lit by what the party holds: the light
+// sources in the leader's hand and in the champions' hands, the magical
+// light of spells and the light the walk around the party gathered. The
+// level routine reads them through the callbacks below, each of which folds
+// what it answered into a running hash, so that the map's light receipt
+// changes exactly when one of its inputs changed.
+#pragma once
+#include <cstdint>
+
+#include "tk2_v1_runtime_record.h"
+
+// Light strength by a light source's charge, and the total light each level
+// needs, brightest first (the game's tables as they are).
+extern const int16_t tk2_v1_table_1d6702[16];
+extern const int16_t tk2_v1_table_1d6712[21];
+
+// One level computation: the map's two light inputs (the walk's light and
+// darkness), ok until a callback fails, the level set, and the hash.
+struct Tk2DynamicLightContext {
+    Tk2Runtime *rt;
+    int16_t light_input1, light_input2;
+    int32_t ok;
+    int32_t level;  // -1 until set
+    uint32_t hash;
+};
+
+// The level routine's callbacks; `caller` is a Tk2DynamicLightContext.
+// Selector 13 of the current map: its light term shifted left by 4 (low 8
+// bits); anything else 0 and a failure.
+int tk2_runtime_light_map_byte(void *caller, int map, int selector);
+int tk2_runtime_light_leader_item(void *caller);  // the leader's hand item, -1 none
+int tk2_runtime_light_hero_count(void *caller);
+// The item in that hand, -1 and a failure for a champion or hand that does
+// not exist.
+int tk2_runtime_light_hero_item(void *caller, int champion, int hand);
+// The item's graphics-data word `entry` (type 11) for its two classes: 0
+// for no item or a word the graphics data lacks; 0 and a failure when the
+// item's classes cannot be read.
+int tk2_runtime_light_dbspec(void *caller, int item, int entry);
+// The item's charges (flag 0): read from the record's charge field, the
+// second word, where the charge routines and the saved games keep it; 0
+// and a failure for another flag or an item that cannot be read.
+int tk2_runtime_light_charge(void *caller, int item, int flag);
+// Category 8, type 11 of the map's graphics style: entry 103 answers the
+// first light input, 104 the second; anything else 0 and a failure.
+int tk2_runtime_light_gdat(void *caller, int category, int index, int type, int entry);
+void tk2_runtime_light_set_level(void *caller, int level);
+
+// What the light around the party was worked out from, as six 64-bit
+// hashes: the party's place; the dungeon (its maps and file image); the
+// record database; the graphics index; the light tables and the party's
+// light state (magical light, the leader's and the champions' hand items);
+// and the five together. All zero and valid 0 when refused.
+struct Tk2LightSourceIdentity {
+    uint64_t hash[6];
+    uint32_t valid;
+    uint8_t reserved[12];
+};
+static_assert(sizeof(Tk2LightSourceIdentity) == 64);
+
+struct Tk2LightSourceInputs {
+    int32_t map, x, y, facing;
+    int32_t party_map;  // the position record's
+    const Tk2Dungeon *dungeon;
+    const Tk2RecordPoolSet *pools;
+    const Tk2GdatLoader *graphics;
+    const Tk2PartyState *party;
+    uint16_t magical_light;
+    int32_t leader_hand_link;
+    int32_t outdoor;
+};
+
+// A 64-bit FNV-1a step over the value's 8 bytes, low byte first.
+uint64_t tk2_runtime_light_proof_mix(uint64_t hash, uint64_t value);
+// The 32-bit FNV-1a of the identity's 8 bytes, low byte first.
+uint32_t tk2_v1_light_source_identity_fold(uint64_t identity);
+// 1 and the identity; 0 (cleared) for a missing input, a map outside the
+// dungeon or other than the party's, or record pools that do not hold
+// what their counts say.
+int tk2_v1_light_source_identity(const Tk2LightSourceInputs *inputs, Tk2LightSourceIdentity *out);
+
+// Recomputes the current map's light level when its light is dynamic, with
+// the graphics set's scene flags word (bit 4 lets the level be computed)
+// and its two light words; on success the map's light receipt is rebuilt
+// for the level. Anything missing or failing leaves the receipt as it was.
+// 1 when the receipt was rebuilt.
+int tk2_runtime_recalc_dynamic_light(Tk2Runtime *rt, uint32_t scene_flags, uint32_t value1, uint32_t value2);

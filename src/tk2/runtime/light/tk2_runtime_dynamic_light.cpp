@@ -1,0 +1,276 @@
+#include "tk2_runtime_dynamic_light.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "tk2_v1_light.h"
+#include "tk2_v1_light_visibility.h"
+#include "tk2_v1_plan_hash.h"
+#include "tk2_v1_plans.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_scene_plan.h"
+#include "tk2_v1_wield_attack.h"
+
+const int16_t tk2_v1_table_1d6702[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
+const int16_t tk2_v1_table_1d6712[21] = {99, 75, 50, 25, 1, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+namespace {
+
+constexpr uint16_t kNoItem = 0xFFFF;
+constexpr uint32_t kComputeLevel = 0x10;  // scene flags bit 4
+// The runtime's light state word: the reset sets it to 1 and nothing
+// changes it; the level is keyed by it all the same.
+constexpr uint32_t kWalkStateWord = 1;
+
+Tk2DynamicLightContext &ctx(void *caller) { return *static_cast<Tk2DynamicLightContext *>(caller); }
+
+void fold(Tk2DynamicLightContext &c, uint32_t value, size_t bytes) {
+    const uint8_t b[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
+    c.hash = tk2_v1_plan_fnv(b, bytes, c.hash);
+}
+
+int answer(Tk2DynamicLightContext &c, int value, bool ok = true) {
+    if (!ok) c.ok = 0;
+    fold(c, (uint32_t)value, 4);
+    return value;
+}
+
+bool dynamic_map(const Tk2Runtime *rt) {
+    return rt->light_descriptor.ok && rt->light_descriptor.lit && (int)rt->light_descriptor.map == rt->current_map;
+}
+
+bool no_item(int item) { return item < 0 || item == kNoItem; }
+
+}  // namespace
+
+namespace {
+
+constexpr uint64_t kFnv64Basis = 0xCBF29CE484222325ull, kFnv64Prime = 0x100000001B3ull;
+
+uint64_t mix_bytes(uint64_t h, const uint8_t *p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnv64Prime;
+    return h;
+}
+
+// Each of the six hashes starts from the basis with its own tag, so that
+// equal inputs in two of them do not give equal hashes.
+uint64_t start(uint64_t tag) { return tk2_runtime_light_proof_mix(kFnv64Basis, tag); }
+
+bool pools_whole(const Tk2RecordPoolSet &set) {
+    if (!set.valid) return false;
+    for (const Tk2RecordPool &p : set.pools)
+        if (p.count && (!p.records || !p.record_size)) return false;
+    return true;
+}
+
+}  // namespace
+
+uint64_t tk2_runtime_light_proof_mix(uint64_t hash, uint64_t value) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = (uint8_t)(value >> (8 * i));
+    return mix_bytes(hash, b, 8);
+}
+
+uint32_t tk2_v1_light_source_identity_fold(uint64_t identity) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = (uint8_t)(identity >> (8 * i));
+    return tk2_v1_plan_fnv(b, 8);
+}
+
+int tk2_v1_light_source_identity(const Tk2LightSourceInputs *in, Tk2LightSourceIdentity *out) {
+    if (!out) return 0;
+    *out = Tk2LightSourceIdentity{};
+    if (!in || !in->dungeon || !in->dungeon->image || !in->pools || !in->graphics || !in->party) return 0;
+    const Tk2Dungeon &d = *in->dungeon;
+    if (in->map < 0 || in->map >= d.map_count || in->map != in->party_map || !pools_whole(*in->pools)) return 0;
+    uint64_t h[6];
+
+    h[0] = start(1);
+    for (const int32_t v : {in->map, in->x, in->y, in->facing}) h[0] = tk2_runtime_light_proof_mix(h[0], (uint32_t)v);
+
+    h[1] = tk2_runtime_light_proof_mix(start(2), (uint32_t)d.map_count);
+    for (int m = 0; m < d.map_count && m < 64; ++m)
+        for (const int32_t v : {d.width[m], d.height[m], d.origin_x[m], d.origin_y[m]})
+            h[1] = tk2_runtime_light_proof_mix(h[1], (uint32_t)v);
+    h[1] = mix_bytes(h[1], d.image, d.size);
+
+    h[2] = start(3);
+    for (const Tk2RecordPool &p : in->pools->pools) {
+        h[2] = tk2_runtime_light_proof_mix(h[2], p.count);
+        h[2] = tk2_runtime_light_proof_mix(h[2], p.record_size);
+        if (p.records) h[2] = mix_bytes(h[2], p.records, (size_t)p.count * p.record_size);
+    }
+
+    const Tk2GdatLoader &g = *in->graphics;
+    h[3] = tk2_runtime_light_proof_mix(start(4), g.entry_count);
+    h[3] = tk2_runtime_light_proof_mix(h[3], g.record_count);
+    if (g.records)
+        h[3] = mix_bytes(h[3], reinterpret_cast<const uint8_t *>(g.records), sizeof *g.records * g.record_count);
+
+    h[4] = start(5);
+    for (const int16_t v : tk2_v1_table_1d6702) h[4] = tk2_runtime_light_proof_mix(h[4], (uint16_t)v);
+    for (const int16_t v : tk2_v1_table_1d6712) h[4] = tk2_runtime_light_proof_mix(h[4], (uint16_t)v);
+    h[4] = tk2_runtime_light_proof_mix(h[4], in->magical_light);
+    h[4] = tk2_runtime_light_proof_mix(h[4], (uint32_t)in->leader_hand_link);
+    h[4] = tk2_runtime_light_proof_mix(h[4], (uint32_t)in->outdoor);
+    const int champions = in->party->champion_count < 4 ? in->party->champion_count : 4;
+    h[4] = tk2_runtime_light_proof_mix(h[4], (uint32_t)champions);
+    for (int c = 0; c < champions; ++c)
+        for (int hand = 0; hand < 2; ++hand)
+            h[4] = tk2_runtime_light_proof_mix(h[4], in->party->champions[c].items[hand]);
+
+    h[5] = start(6);
+    for (int i = 0; i < 5; ++i) h[5] = tk2_runtime_light_proof_mix(h[5], h[i]);
+    for (int i = 0; i < 6; ++i) out->hash[i] = h[i] ? h[i] : 1;
+    out->valid = 1;
+    return 1;
+}
+
+int tk2_v1_runtime_light_source_identity(uint8_t out[64]) {
+    if (!out) return 0;
+    std::memset(out, 0, 64);
+    const Tk2Runtime &rt = g_tk2_runtime;
+    const Tk2BootProfile *p = rt.profile;
+    if (!p || !p->dungeon || !p->position || !rt.pools.valid || !rt.control.party_ready || !rt.scene.ready ||
+        !rt.light_descriptor.ok)
+        return 0;
+    Tk2LightSourceInputs in{};
+    in.map = rt.current_map;
+    in.x = p->position->x;
+    in.y = p->position->y;
+    in.facing = p->position->facing;
+    in.party_map = p->position->map;
+    in.dungeon = p->dungeon;
+    in.pools = &rt.pools;
+    in.graphics = tk2_v1_boot_asset_loader(p);
+    in.party = &rt.party;
+    in.magical_light = rt.control.light_total;
+    in.leader_hand_link = rt.hands.leader_hand_link;
+    in.outdoor = rt.outdoor;
+    Tk2LightSourceIdentity identity{};
+    if (!tk2_v1_light_source_identity(&in, &identity)) return 0;
+    std::memcpy(out, &identity, sizeof identity);
+    return 1;
+}
+
+int tk2_runtime_light_map_byte(void *caller, int map, int selector) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    if (selector != 13 || !c.rt || map != c.rt->current_map || !dynamic_map(c.rt)) return answer(c, 0, false);
+    return answer(c, (c.rt->light_descriptor.light_term << 4) & 0xFF);
+}
+
+int tk2_runtime_light_leader_item(void *caller) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    return answer(c, c.rt ? c.rt->hands.leader_hand_link : -1);
+}
+
+int tk2_runtime_light_hero_count(void *caller) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    return answer(c, c.rt ? c.rt->party.champion_count : 0);
+}
+
+int tk2_runtime_light_hero_item(void *caller, int champion, int hand) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    if (!c.rt || champion < 0 || champion > 3 || champion >= c.rt->party.champion_count || hand < 0 || hand > 1)
+        return answer(c, -1, false);
+    return answer(c, c.rt->party.champions[champion].items[hand]);
+}
+
+int tk2_runtime_light_dbspec(void *caller, int item, int entry) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    if (no_item(item)) return answer(c, 0);
+    if (!c.rt || entry < 0 || entry > 255) return answer(c, 0, false);
+    const int cls1 = tk2_runtime_attack_cls1(c.rt, (uint16_t)item);
+    const int cls2 = tk2_runtime_attack_cls2(c.rt, (uint16_t)item);
+    if (cls1 == 255 || cls2 == 255) return answer(c, 0, false);
+    const int word = tk2_runtime_attack_dbspec_index(c.rt, cls1, cls2, 11, entry);
+    return answer(c, word < 0 ? 0 : word);
+}
+
+int tk2_runtime_light_charge(void *caller, int item, int flag) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    const uint8_t *record =
+        c.rt && c.rt->pools.valid && !no_item(item) ? tk2_v1_record_pool_address(&c.rt->pools, item) : nullptr;
+    if (flag != 0 || !record) return answer(c, 0, false);
+    // The charges live in the record's second word, as the charge routines
+    // and the saved games keep them; a record has no further word to read.
+    uint16_t word = tk2_v1_record_pool_read_word(&c.rt->pools, record + 2);
+    Tk2ChargeWordResult result{};
+    return answer(c, tk2_v1_wmproject_add_item_charge((uint16_t)item, &word, 0, &result));
+}
+
+int tk2_runtime_light_gdat(void *caller, int category, int index, int type, int entry) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    if (!c.rt || category != 8 || type != 11 || index != c.rt->graphics_style || (entry != 103 && entry != 104))
+        return answer(c, 0, false);
+    return answer(c, entry == 103 ? c.light_input1 : c.light_input2);
+}
+
+void tk2_runtime_light_set_level(void *caller, int level) {
+    Tk2DynamicLightContext &c = ctx(caller);
+    c.level = level;
+    fold(c, (uint32_t)level, 4);
+}
+
+int tk2_runtime_recalc_dynamic_light(Tk2Runtime *rt, uint32_t scene_flags, uint32_t value1, uint32_t value2) {
+    if (!rt || !rt->profile || !rt->profile->dungeon || !rt->profile->position || !dynamic_map(rt) ||
+        !rt->pools.valid || !rt->control.party_ready || rt->party.champion_count > 4 ||
+        !(scene_flags & kComputeLevel) || value1 > 0xFFFF || value2 > 0xFFFF)
+        return 0;
+    Tk2DynamicLightContext c{};
+    c.rt = rt;
+    c.ok = 1;
+    c.level = -1;
+    // Until a walk around the party has been committed for this map, it
+    // gathered neither light nor darkness.
+    int16_t light = 0, darkness = 0;
+    uint32_t commit = 0;
+    if (tk2_v1_1c9a_light_visibility_level_inputs(&rt->visibility, rt->current_map, &light, &darkness, &commit) != 1)
+        light = darkness = 0;
+    c.light_input1 = light;
+    c.light_input2 = darkness;
+    c.hash = k_tk2_fnv_basis;
+    fold(c, rt->light_descriptor.check, 4);
+    fold(c, rt->light_walk.last_value, 4);
+
+    Tk2LightLevelContext level{};
+    level.map_word = tk2_runtime_light_map_byte;
+    level.leader_item = tk2_runtime_light_leader_item;
+    level.hero_count = tk2_runtime_light_hero_count;
+    level.hero_item = tk2_runtime_light_hero_item;
+    level.item_flags = tk2_runtime_light_dbspec;
+    level.item_charge = tk2_runtime_light_charge;
+    level.graphics_word = tk2_runtime_light_gdat;
+    level.magical_light = (int16_t)rt->control.light_total;
+    level.map_graphics = (uint16_t)rt->graphics_style;
+    level.outdoor = (uint16_t)(rt->outdoor ? 1 : 0);
+    level.map_number = (uint16_t)rt->current_map;
+    level.light_table = tk2_v1_table_1d6702;
+    level.light_length = 16;
+    level.darkness_table = tk2_v1_table_1d6712;
+    level.darkness_length = 21;
+    level.set_level = tk2_runtime_light_set_level;
+    tk2_v1_recalc_light_level_pc34(&level, &c);
+    if (!c.ok || c.level < 0 || c.level > 5) return 0;
+
+    for (const uint32_t v : {kWalkStateWord, (uint32_t)(uint16_t)light, (uint32_t)(uint16_t)darkness,
+                             (uint32_t)level.outdoor, (uint32_t)level.weather_index, (uint32_t)level.hour_index,
+                             (uint32_t)(uint16_t)level.time_term, value1, value2})
+        fold(c, v, 2);
+
+    Tk2SceneLightReceipt scene{};
+    if (tk2_v1_gdat_scene_light_m11_receipt(&rt->scene_plan, &scene) != 1) return 0;
+    Tk2MapLightDescriptor descriptor{};
+    descriptor.valid = 1;
+    descriptor.mode = 1;
+    descriptor.map_value = rt->light_descriptor.check;
+    Tk2MapLightInput input{};
+    input.present = 1;
+    input.mode = 1;
+    input.level = (uint8_t)c.level;
+    input.value = c.hash ? c.hash : 1;
+    Tk2MapLightReceipt built{};
+    if (tk2_v1_c_light_m11_receipt_build_for_map(&scene, &descriptor, &input, &built) != 1) return 0;
+    rt->light_receipt = built;
+    return 1;
+}

@@ -1,0 +1,306 @@
+// A dark map's light level over a committed new game of the synthetic FM
+// Towns edition, drawing from graphics of our own whose sets let the level
+// be computed and whose weapon class is a light source: the party stands
+// on map 1, made dark by its light term, with a burning weapon (a torch) in
+// the champion's hand.
+#include "tk2_runtime_dynamic_light.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "tk2_committed_game.h"
+#include "tk2_graphics_writer.h"
+#include "tk2_scene_graphics.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_wield_attack.h"
+
+namespace {
+
+constexpr int kMap = 1, kX = 4, kY = 5, kDarkTerm = 3;
+
+struct Game {
+    gktest::Tk2CommittedGame g;
+    uint16_t torch = 0;
+    bool ok = false;
+
+    // `compute` sets the scene flags' bit that lets the level be computed.
+    explicit Game(bool compute = true, int charges = 15) {
+        if (!g.ok) return;
+        Tk2Runtime &rt = g_tk2_runtime;
+        for (int i = 0; i < 1024 && !torch; ++i)
+            if (tk2_v1_record_pool_address(&rt.pools, 5 << 10 | i)) torch = (uint16_t)(5 << 10 | i);
+        if (!torch) return;
+        uint8_t *record = tk2_v1_record_pool_address_mut(&rt.pools, torch);
+        const uint16_t word = tk2_v1_record_pool_read_word(&rt.pools, record + 2);
+        tk2_v1_record_pool_write_word(&rt.pools, record + 2, (uint16_t)((word & ~0x3C00u) | charges << 10));
+        const int cls1 = tk2_runtime_attack_cls1(&rt, torch), cls2 = tk2_runtime_attack_cls2(&rt, torch);
+        if (cls1 == 255 || cls2 == 255) return;
+
+        // Map 1's light term makes it dark.
+        Tk2Dungeon *d = g.dungeon();
+        uint8_t *descriptor = d->image + 44 + 16 * kMap + 12;
+        tk2_v1_dungeon_write_record_u16(
+            d, descriptor, (uint16_t)((tk2_v1_dungeon_read_record_u16(d, descriptor) & 0x0FFF) | kDarkTerm << 12));
+
+        gktest::Tk2SceneGraphics s;
+        if (compute) s.word101_value |= 0x10;
+        s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
+        gktest::Tk2GraphicsWriter w(5, false);
+        w.add({1, 0, 4, 0}, gktest::tk2_rect_table(s.rect_rows(), false));
+        s.write_parts(w, {0, 1, 2, 3});
+        w.add_word((uint8_t)cls1, (uint8_t)cls2, 0, 0x10);  // a light source
+        if (g.draw_from(w.bytes()) != 1) return;
+        rt.party.champions[0].items[0] = torch;
+        rt.hands.leader_hand_link = -1;
+        ok = place();
+    }
+    bool place() {
+        g.position.map = kMap;
+        g.position.x = kX;
+        g.position.y = kY;
+        g_tk2_runtime.current_map = kMap;
+        g_tk2_runtime.outdoor = 0;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        return g_tk2_runtime.scene.ready == 1;
+    }
+};
+
+}  // namespace
+
+// The torch outshines every level's need: the brightest level. Without it
+// the map is as dark as it gets, and its light receipt says so.
+TEST(Tk2RuntimeDynamicLight, TheTorchLightsTheDarkMap) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    ASSERT_TRUE(rt.light_descriptor.lit);
+    const Tk2MapLightReceipt lit = rt.light_receipt;
+    ASSERT_TRUE(lit.valid);
+    EXPECT_EQ(lit.level, 0);
+    EXPECT_EQ(lit.mode, 1);
+
+    rt.party.champions[0].items[0] = 0xFFFF;
+    ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
+    ASSERT_TRUE(rt.light_receipt.valid);
+    EXPECT_EQ(rt.light_receipt.level, 5);
+    EXPECT_NE(rt.light_receipt.check_value, lit.check_value);
+
+    // Back in the hand: the same receipt as before.
+    rt.party.champions[0].items[0] = game.torch;
+    ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
+    EXPECT_EQ(rt.light_receipt.level, 0);
+    EXPECT_EQ(rt.light_receipt.check_value, lit.check_value);
+}
+
+// A torch burnt down to a few charges gives less light; the magical light
+// of spells adds to it.
+TEST(Tk2RuntimeDynamicLight, ChargesAndMagicalLight) {
+    struct Case {
+        const char *name;
+        int charges;
+        uint16_t magical_light;
+        int level;
+    };
+    const Case cases[] = {
+        {"a fresh torch", 15, 0, 0},    // 100 over 99
+        {"six charges", 6, 0, 3},       // 46: over 25, not over 50
+        {"one charge", 1, 0, 4},        // 5: over 1 only
+        {"burnt out", 0, 0, 5},         // nothing
+        {"burnt out, under a light spell", 0, 60, 2},  // 60 over 50, not over 75
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game(true, c.charges);
+        ASSERT_TRUE(game.ok);
+        g_tk2_runtime.control.light_total = c.magical_light;
+        ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&g_tk2_runtime), 1);
+        EXPECT_EQ(g_tk2_runtime.light_receipt.level, c.level);
+    }
+}
+
+// What keeps the level from being computed leaves the receipt as it was.
+TEST(Tk2RuntimeDynamicLight, WithoutALevelTheReceiptStays) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    const Tk2MapLightReceipt before = rt.light_receipt;
+    ASSERT_TRUE(before.valid);
+    rt.party.champions[0].items[0] = 0xFFFF;  // the level would change
+    const uint32_t flags = rt.scene_words.word101;
+
+    rt.party.champion_count = 5;  // a party of five
+    EXPECT_EQ(tk2_runtime_recalc_dynamic_light(&rt, flags, 0, 0), 0);
+    rt.party.champion_count = 1;
+    EXPECT_EQ(tk2_runtime_recalc_dynamic_light(&rt, flags & ~0x10u, 0, 0), 0);  // scene flags without bit 4
+    EXPECT_EQ(tk2_runtime_recalc_dynamic_light(&rt, flags, 0x10000, 0), 0);    // a scene value past 16 bits
+    rt.control.party_ready = 0;
+    EXPECT_EQ(tk2_runtime_recalc_dynamic_light(&rt, flags, 0, 0), 0);
+    rt.control.party_ready = 1;
+    // A champion whose hand item cannot be classed fails the computation.
+    rt.party.champions[0].items[1] = 5 << 10 | 1023;  // no such record
+    EXPECT_EQ(tk2_runtime_recalc_dynamic_light(&rt, flags, 0, 0), 0);
+    EXPECT_EQ(memcmp(&rt.light_receipt, &before, sizeof before), 0);
+    rt.party.champions[0].items[1] = 0xFFFF;
+    EXPECT_EQ(tk2_runtime_recalc_dynamic_light(&rt, flags, 0, 0), 1);
+    EXPECT_EQ(rt.light_receipt.level, 5);
+    // The scene values key the receipt.
+    const uint32_t check = rt.light_receipt.check_value;
+    EXPECT_EQ(tk2_runtime_recalc_dynamic_light(&rt, flags, 7, 0), 1);
+    EXPECT_NE(rt.light_receipt.check_value, check);
+}
+
+// Graphics whose scene flags do not let the level be computed leave the
+// dark map at the level its term gives; the level routine's map question.
+TEST(Tk2RuntimeDynamicLight, TheFixedLevelAndTheMapByte) {
+    Game game(false);
+    ASSERT_TRUE(game.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    EXPECT_EQ(rt.light_receipt.level, kDarkTerm);
+    Tk2DynamicLightContext c{};
+    c.rt = &rt;
+    c.ok = 1;
+    EXPECT_EQ(tk2_runtime_light_map_byte(&c, kMap, 13), kDarkTerm << 4);
+    EXPECT_EQ(c.ok, 1);
+    EXPECT_EQ(tk2_runtime_light_map_byte(&c, kMap, 12), 0);
+    EXPECT_EQ(c.ok, 0);
+    c.ok = 1;
+    EXPECT_EQ(tk2_runtime_light_map_byte(&c, 0, 13), 0);  // not the current map
+    EXPECT_EQ(c.ok, 0);
+}
+
+// The level routine's questions one by one: what they answer and which of
+// them fail the computation.
+TEST(Tk2RuntimeDynamicLight, Callbacks) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    Tk2DynamicLightContext c{};
+    c.rt = &rt;
+    c.ok = 1;
+    c.light_input1 = 11;
+    c.light_input2 = 2;
+    struct Case {
+        const char *name;
+        std::function<int()> ask;
+        int expected;
+        int ok;
+    };
+    const int style = rt.graphics_style;
+    const uint16_t torch = game.torch;
+    const Case cases[] = {
+        {"hero count", [&] { return tk2_runtime_light_hero_count(&c); }, 1, 1},
+        {"the torch hand", [&] { return tk2_runtime_light_hero_item(&c, 0, 0); }, torch, 1},
+        {"a third hand", [&] { return tk2_runtime_light_hero_item(&c, 0, 2); }, -1, 0},
+        {"a champion not there", [&] { return tk2_runtime_light_hero_item(&c, 1, 0); }, -1, 0},
+        {"the torch's light flag", [&] { return tk2_runtime_light_dbspec(&c, torch, 0); }, 0x10, 1},
+        {"an entry it lacks", [&] { return tk2_runtime_light_dbspec(&c, torch, 1); }, 0, 1},
+        {"no item", [&] { return tk2_runtime_light_dbspec(&c, 0xFFFF, 0); }, 0, 1},
+        {"the torch's charges", [&] { return tk2_runtime_light_charge(&c, torch, 0); }, 15, 1},
+        {"charges with a flag", [&] { return tk2_runtime_light_charge(&c, torch, 1); }, 0, 0},
+        {"light gathered", [&] { return tk2_runtime_light_gdat(&c, 8, style, 11, 103); }, 11, 1},
+        {"darkness gathered", [&] { return tk2_runtime_light_gdat(&c, 8, style, 11, 104); }, 2, 1},
+        {"another entry", [&] { return tk2_runtime_light_gdat(&c, 8, style, 11, 105); }, 0, 0},
+        {"another set", [&] { return tk2_runtime_light_gdat(&c, 8, style + 1, 11, 103); }, 0, 0},
+    };
+    for (const Case &k : cases) {
+        c.ok = 1;
+        EXPECT_EQ(k.ask(), k.expected) << k.name;
+        EXPECT_EQ(c.ok, k.ok) << k.name;
+    }
+}
+
+// The identity of what the light was worked out from: each of its hashes
+// changes with its own inputs only, and the sixth with any of them.
+TEST(Tk2RuntimeDynamicLight, LightSourceIdentity) {
+    Game game;
+    ASSERT_TRUE(game.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    auto identity = [] {
+        Tk2LightSourceIdentity id{};
+        uint8_t bytes[64];
+        std::memset(&id, 0xAA, sizeof id);
+        const int valid = tk2_v1_runtime_light_source_identity(bytes);
+        std::memcpy(&id, bytes, sizeof id);
+        EXPECT_EQ((uint32_t)valid, id.valid);
+        return id;
+    };
+    const Tk2LightSourceIdentity first = identity();
+    ASSERT_EQ(first.valid, 1u);
+    for (int i = 0; i < 6; ++i) EXPECT_NE(first.hash[i], 0u) << i;
+    const Tk2LightSourceIdentity again = identity();
+    EXPECT_EQ(memcmp(&again, &first, sizeof first), 0) << "the same inputs, the same identity";
+
+    struct Case {
+        const char *name;
+        std::function<void()> change, undo;
+        int hash;  // the one that changes besides the sixth
+    };
+    uint8_t *record = tk2_v1_record_pool_address_mut(&rt.pools, game.torch);
+    const Case cases[] = {
+        {"the torch leaves the hand", [&] { rt.party.champions[0].items[0] = 0xFFFF; },
+         [&] { rt.party.champions[0].items[0] = game.torch; }, 4},
+        {"a light spell", [&] { rt.control.light_total = 20; }, [&] { rt.control.light_total = 0; }, 4},
+        {"a record changes", [&] { record[3] ^= 1; }, [&] { record[3] ^= 1; }, 2},
+        {"the party turns", [&] { game.g.position.facing ^= 1; }, [&] { game.g.position.facing ^= 1; }, 0},
+        {"a square changes", [&] { game.g.dungeon()->image[game.g.dungeon()->size - 1] ^= 1; },
+         [&] { game.g.dungeon()->image[game.g.dungeon()->size - 1] ^= 1; }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const Tk2LightSourceIdentity changed = identity();
+        c.undo();
+        ASSERT_EQ(changed.valid, 1u);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(changed.hash[i] != first.hash[i], i == c.hash) << i;
+        EXPECT_NE(changed.hash[5], first.hash[5]);
+    }
+
+    // Refused: the party on another map than the runtime's, or no scene.
+    game.g.position.map = 0;
+    EXPECT_EQ(identity().valid, 0u);
+    const Tk2LightSourceIdentity none = identity();
+    for (const uint64_t h : none.hash) EXPECT_EQ(h, 0u);
+    game.g.position.map = kMap;
+    rt.scene.ready = 0;
+    EXPECT_EQ(identity().valid, 0u);
+    rt.scene.ready = 1;
+    EXPECT_EQ(identity().valid, 1u);
+
+    // The fold is the 32-bit hash of the identity's bytes, low byte first.
+    const uint8_t bytes[8] = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
+    uint32_t h = 0x811C9DC5u;
+    for (const uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    EXPECT_EQ(tk2_v1_light_source_identity_fold(0x0FEDCBA987654321ull), h);
+}
+
+// The synthetic edition's own dark map (map 6) and the torch lying on it,
+// with the edition's own graphics: in the dark without the torch, at the
+// brightest with it in hand.
+TEST(Tk2RuntimeDynamicLight, TheSyntheticEditionsDarkMapAndTorch) {
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    const gktest::Tk2EditionPlaces at;
+    constexpr int kDark = 6;
+    Tk2Runtime &rt = g_tk2_runtime;
+    const int torch = tk2_v1_dungeon_get_first_thing(g.dungeon(), kDark, at.torch_x, at.torch_y);
+    ASSERT_EQ(torch >> 10 & 15, 5) << "the torch on its square";
+    g.position = {at.torch_x - 1, at.torch_y, 1, kDark, 0, 0, nullptr};
+    rt.current_map = kDark;
+    rt.outdoor = 0;
+    tk2_runtime_refresh_map_transition_context(&rt);
+    ASSERT_EQ(rt.scene.ready, 1);
+    ASSERT_TRUE(rt.light_descriptor.lit);
+    EXPECT_EQ(rt.light_descriptor.light_term, at.dark_term);
+    ASSERT_TRUE(rt.light_receipt.valid);
+    EXPECT_EQ(rt.light_receipt.level, 5);
+    const uint32_t dark = rt.light_receipt.check_value;
+
+    rt.party.champions[0].items[0] = (uint16_t)torch;
+    ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
+    EXPECT_EQ(rt.light_receipt.level, 0);
+    EXPECT_NE(rt.light_receipt.check_value, dark);
+}
