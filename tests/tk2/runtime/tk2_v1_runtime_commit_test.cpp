@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_music.h"
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -359,4 +361,54 @@ TEST(Tk2RuntimeCommit, AQueuedCdTrackIsPlayedOnceByTheNextTick) {
     tk2_v1_runtime_tick(nullptr);
     EXPECT_EQ(g_cd_call.count, 1) << "a request with no player to take it is not kept";
     tk2_v1_sound_release_cdda();
+}
+
+namespace {
+
+struct CdStop {
+    int track = -1, count = 0;
+};
+
+void note_cd_stop(void *context, int track, int, int) {
+    auto *s = static_cast<CdStop *>(context);
+    s->track = track;
+    ++s->count;
+}
+
+}  // namespace
+
+// The start square's music is looked up as the game is committed, so a new
+// game starts with its song: here the FM Towns hall's disc table names a
+// track for the start square, and the commit asks the CD player to change
+// to it. A start square the table does not name asks for nothing.
+TEST(Tk2RuntimeCommit, TheCommitLooksUpTheStartSquaresMusic) {
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "the table names the start square" : "no entry for it");
+        NewGame g;
+        ASSERT_TRUE(g.ok);
+        Tk2BootProfile *p = g.profile();
+        ASSERT_NE(p->dungeon, nullptr);
+        const Tk2GameLoadCandidate &c = *g.candidate;
+        const int map = c.start_map;
+        std::memset(p->cd_table, 0xFF, sizeof p->cd_table);
+        if (named) {
+            p->cd_table[0] = (uint8_t)(c.start_x + p->dungeon->origin_x[map]);
+            p->cd_table[1] = (uint8_t)(c.start_y + p->dungeon->origin_y[map]);
+            p->cd_table[2] = p->dungeon->level[map];
+            p->cd_table[3] = 5;
+        }
+        p->cd_table_loaded = 1;
+        CdStop stop;
+        tk2_v1_runtime_set_cdda_callback(nullptr, note_cd_stop, &stop);
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(p), 1);
+        int32_t receipt[8] = {};
+        // The receipt is marked done only when a song was looked up.
+        EXPECT_EQ(tk2_v1_runtime_last_music_map_receipt(receipt), named ? 1 : 0);
+        EXPECT_EQ(receipt[1], map);
+        EXPECT_EQ(receipt[4], 0) << "looked up for a committed game";
+        EXPECT_EQ(receipt[2], named ? 5 : -1);
+        EXPECT_EQ(stop.count, named ? 1 : 0);
+        if (named) EXPECT_EQ(stop.track, 5);
+        tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
+    }
 }
