@@ -105,6 +105,9 @@ void m11_write_automation_outputs(int launched_ever, const M11GameView *view,
 // m11_write_automation_outputs.
 void m11_autotest_note_play(const M11GameView *view);
 void m11_autotest_close_play_log(void);
+// A script's mark in the play log: what the game did up to now is noted,
+// then a line "mark NAME".
+void m11_autotest_note_mark(const M11GameView *view, const char *name);
 
 // The JSON string literal of the text (quotes included; a null text is
 // ""), into out. Returns its length, or -1 (out emptied) when it does not

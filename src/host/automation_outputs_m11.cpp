@@ -604,6 +604,13 @@ void m11_autotest_note_play(const M11GameView *view) {
     std::fflush(log.file);
 }
 
+void m11_autotest_note_mark(const M11GameView *view, const char *name) {
+    m11_autotest_note_play(view);
+    if (!s_play_log.file || !name) return;
+    std::fprintf(s_play_log.file, "mark %s\n", name);
+    std::fflush(s_play_log.file);
+}
+
 void m11_autotest_close_play_log(void) {
     if (s_play_log.file) std::fclose(s_play_log.file);
     s_play_log = PlayLog{};

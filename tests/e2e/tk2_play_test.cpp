@@ -45,6 +45,7 @@ struct ProgramRun {
     std::vector<std::pair<std::string, std::string>> fields;
     bool has_frame = false;
     gktest::Image frame;
+    std::vector<gktest::ProbeMark> marks;  // the script's marks, in order
 
     std::string field(const std::string &name) const {
         for (const auto &f : fields)
@@ -133,6 +134,7 @@ protected:
             const std::string shot = "AUTOTEST SCREENSHOT: ";
             if (line.rfind(shot, 0) == 0) r.has_frame = gktest::read_bmp(line.substr(shot.size()), &r.frame);
         }
+        r.marks = gktest::probe_marks(err);
         return r;
     }
 
@@ -147,7 +149,8 @@ bool Tk2Play::ok_ = false;
 
 // The ticks a script gives the running game: the probe runs one game tick a
 // frame, each tick the original's 55 ms, so a wait of n frames is n ticks
-// and every key or click is the probe's frames for an input.
+// and every key or click is the probe's frames for an input; a mark takes
+// none.
 int script_ticks(const std::string &script) {
     int ticks = 0;
     size_t at = 0;
@@ -158,7 +161,7 @@ int script_ticks(const std::string &script) {
         at = end + 1;
         if (word.rfind("wait:", 0) == 0) {
             ticks += std::stoi(word.substr(5));
-        } else if (!word.empty()) {
+        } else if (!word.empty() && word.rfind("mark:", 0) != 0) {
             ticks += kFramesPerInput;
         }
     }
@@ -176,7 +179,10 @@ struct PlayStep {
 // step to the left and two forward. Every step, blocked or not, ends facing
 // the way it went, as the original's closing update of a step leaves it
 // (so a step back turns the party round). After every step the runtime has
-// run exactly the ticks the script gave it since the new game.
+// run exactly the ticks the script gave it since the new game. The whole
+// road is one run with a mark after each step; a second run of the same
+// script gives the same session identity and the same picture at every
+// mark.
 TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
     const std::vector<PlayStep> steps = {
         {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
@@ -187,26 +193,46 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
         {"two-forward", "up,up", "5,8,2"},
     };
     std::string script;
+    std::vector<std::string> cuts;  // the script up to each step, for its tick count
+    for (const PlayStep &s : steps) {
+        script += (script.empty() ? "" : ",") + std::string(s.script);
+        cuts.push_back(script);
+        script += ",mark:" + std::string(s.name);
+    }
+    const ProgramRun runs[2] = {play(script), play(script)};
+    for (const ProgramRun &r : runs) {
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), steps.size()) << r.all();
+    }
     for (size_t i = 0; i < steps.size(); ++i) {
         const PlayStep &s = steps[i];
-        script += (script.empty() ? "" : ",") + std::string(s.script);
-        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + script);
-        const ProgramRun r = play(script);
-        ASSERT_EQ(r.run.exit_code, 0) << r.all();
-        EXPECT_EQ(r.field("startupActive"), "0") << r.all();
-        EXPECT_EQ(r.field("map"), "0");
-        EXPECT_EQ(r.field("party"), s.party);
+        const gktest::ProbeMark &m = runs[0].marks[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + cuts[i]);
+        ASSERT_EQ(m.name, s.name);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), s.party);
         // The first champion alone, and a frame of the edition's own
         // pictures accepted.
-        EXPECT_EQ(r.field("champions"), "1");
-        EXPECT_EQ(r.field("tk2FrameAccepted"), "1");
-        EXPECT_EQ(r.field("tk2RealAssets"), "1");
-        EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
-        ASSERT_TRUE(r.has_frame) << r.all();
+        EXPECT_EQ(m.field("champions"), "1");
+        EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(m.field("tk2RealAssets"), "1");
+        EXPECT_EQ(m.field("runtimeTick"), std::to_string(script_ticks(cuts[i])));
+        ASSERT_TRUE(m.has_frame) << runs[0].all();
         char name[96];
         std::snprintf(name, sizeof name, "e2e/tk2/walk-%02zu-%s", i, s.name);
-        EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+        EXPECT_TRUE(gktest::matches_golden(name, m.frame)) << "step \"" << s.name << "\"";
+        // The second run: the same game and picture at the same mark.
+        const gktest::ProbeMark &again = runs[1].marks[i];
+        EXPECT_NE(m.field("tk2Session"), "0") << m.receipt;
+        EXPECT_EQ(again.field("tk2Session"), m.field("tk2Session"));
+        EXPECT_EQ(again.field("tk2FrameCheck"), m.field("tk2FrameCheck"));
+        ASSERT_TRUE(again.has_frame);
+        EXPECT_EQ(again.frame.pixels, m.frame.pixels);
     }
+    // The last mark stands where the run ends.
+    EXPECT_EQ(runs[0].field("party"), steps.back().party);
+    EXPECT_EQ(runs[0].field("tk2Session"), runs[0].marks.back().field("tk2Session"));
 }
 
 // The same script in the program's own loop at the original pacing: with
