@@ -16,7 +16,6 @@
 #include "platform_events.h"
 #include "render_m11.h"
 #include "rqz_v1_keyboard_command.h"
-#include "screenshot_m11.h"
 #include "script_input_m11.h"
 #include "tk1_hoc_boot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
@@ -199,17 +198,8 @@ void report_mark(M11GameView *view, const char *name, size_t length, int32_t inp
         std::strncmp(line, k_ready, sizeof k_ready - 1) == 0) {
         std::fprintf(stderr, "GLIMMERAK BOOT PROBE MARK %s: %s", mark, line + sizeof k_ready - 1);
     }
-    const char *folder = PLAT_getenv("GLIMMERAK_AUTOTEST_SCREENSHOT_DIR");
-    char path[M11_SCREENSHOT_PATH_MAX];
-    if (folder && *folder) {
-        if (M11_Screenshot_CaptureCurrent(folder, path, sizeof path)) {
-            std::fprintf(stderr, "AUTOTEST SCREENSHOT %s: %s\n", mark, path);
-        } else {
-            std::fprintf(stderr, "glimmerak: autotest screenshot capture failed: %s\n", folder);
-        }
-    }
     std::fflush(stderr);
-    m11_autotest_note_mark(view, mark);
+    m11_autotest_report_mark(view, mark);
 }
 
 // ------------------------------------------------------------ key tokens
