@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "play_probe.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
@@ -343,9 +345,10 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
 // of the picture so that the script's points are the picture's. The DOS
 // edition's zone table turns the new game's party left for a press on its
 // turn-left row (229, 129, 29, 23; command 1), also at the row's corner
-// where no other screen route lies; the FM Towns disc's panel pair (1, 40)
-// does it at the doubled point, (16, 188) in the synthetic disc's rect 40
-// at (2, 176). A click into the DOS dungeon view is no turn.
+// where no other screen route lies; a click into the DOS dungeon view is no
+// turn. The FM Towns disc's panel pair (1, 40) does it at the doubled
+// point, (16, 188) in the synthetic disc's rect 40 at (2, 176). Each
+// edition is one run, marked after each click.
 TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
     gktest::TempDir dir;
     std::string error;
@@ -354,28 +357,45 @@ TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
     const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
     const std::string square = std::to_string(at.start_x) + "," + std::to_string(at.start_y) + ",";
     const std::string dos = "click:tk2-new-game,wait:10,", towns = "click:tk2-new-game,wait:5,space,wait:20,";
+    struct Click {
+        const char *name;
+        const char *script;
+        const char *facing;  // the new game starts facing north (0); each left turn takes a quarter
+    };
     const struct {
         const char *name;
         std::string folder;
-        std::string script;
-        const char *facing;  // the new game starts facing north (0); left is 3
+        std::string start;
+        std::vector<Click> clicks;
     } cases[] = {
-        {"DOS turn-left button", dir.file("ed/dos"), dos + "click:240:140,wait:5", "3"},
-        {"DOS turn-left row's corner", dir.file("ed/dos"), dos + "click:229:129,wait:5", "3"},
-        {"DOS dungeon view", dir.file("ed/dos"), dos + "click:100:100,wait:5", "0"},
-        {"FM Towns disc's turn-left pair", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
-         towns + "click:8:94,wait:5", "3"},
+        {"DOS",
+         dir.file("ed/dos"),
+         dos,
+         {{"turn-left-button", "click:240:140,wait:5", "3"},
+          {"turn-left-rows-corner", "click:229:129,wait:5", "2"},
+          {"dungeon-view", "click:100:100,wait:5", "2"}}},
+        {"FM Towns disc", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns,
+         {{"turn-left-pair", "click:8:94,wait:5", "3"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        std::string script = c.start;
+        for (const Click &k : c.clicks) script += std::string(k.script) + ",mark:" + k.name + ",";
+        script.pop_back();
+        const std::string last = square + c.clicks.back().facing;
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "tk2", "--data-dir", c.folder, "--width", "320", "--height", "200",
-             "--script", c.script, "--boot-probe", "--boot-probe-expect-runtime",
-             "--boot-probe-expect-party", square + c.facing},
+            {"--game", "tk2", "--data-dir", c.folder, "--width", "320", "--height", "200", "--script", script,
+             "--boot-probe", "--boot-probe-expect-runtime", "--boot-probe-expect-party", last},
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
         const std::string all = r.out + r.err;
         EXPECT_EQ(r.exit_code, 0) << all;
-        EXPECT_EQ(gktest::boot_probe_field(all, "party"), square + c.facing) << all;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), c.clicks.size()) << all;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i].name, c.clicks[i].name);
+            EXPECT_EQ(marks[i].field("party"), square + c.clicks[i].facing) << c.clicks[i].name;
+        }
+        EXPECT_EQ(gktest::boot_probe_field(all, "party"), last) << all;
     }
 }
 
