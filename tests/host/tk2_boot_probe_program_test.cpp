@@ -164,7 +164,11 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
 // a recruit starts it at the dungeon's start square and draws its frame. The start faces north:
 // no entrance teleporter lies beside the synthetic start, and the new
 // game's party takes the facing its arrival gives (0 without one), as the
-// original does.
+// original does. The FM Towns disc's game, as a disc image in its package
+// or loose, starts the CD track its music table names for the start square
+// (track 2, whose synthetic audio is 5,880 frames of four bytes) and the
+// host takes it, as the play log's "cd-track" line shows; the disc's files
+// alone hold no audio track.
 TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
     gktest::TempDir dir;
     std::string error;
@@ -181,12 +185,13 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         const char *name;
         std::string folder;
         const char *script;
+        bool cd_track = false;
     } cases[] = {
         {"DOS folder", dir.file("ed/dos"), dos},
         {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
         {"FM Towns disc's files", dir.file("ed/fmtowns"), towns},
-        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
-        {"FM Towns CD image, loose", dir.file("ed/fmtowns-image"), towns},
+        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns, true},
+        {"FM Towns CD image, loose", dir.file("ed/fmtowns-image"), towns, true},
         // The Macintosh game waits at the mirrors as the FM Towns one; the
         // Amiga one recruits its first champion itself as the DOS one.
         {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), towns},
@@ -194,11 +199,17 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string log = dir.file("play.log");
         const gktest::RunResult r = gktest::run_testbuild(
             {"--game", "tk2", "--data-dir", c.folder, "--boot-probe", "--script", c.script,
              "--boot-probe-expect-runtime", "--boot-probe-expect-party", start,
              "--boot-probe-expect-champions", "1"},
-            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+             "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        std::string played;
+        EXPECT_TRUE(gktest::read_file(log, &played));
+        EXPECT_EQ(gktest::count_of(played, " cd-track bytes=23520 loop=1\n"), c.cd_track ? 1 : 0) << played;
+        EXPECT_EQ(gktest::count_of(played, " cd-track "), c.cd_track ? 1 : 0) << played;
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
