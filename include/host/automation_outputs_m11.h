@@ -105,6 +105,13 @@ void m11_write_automation_outputs(int launched_ever, const M11GameView *view,
 // m11_write_automation_outputs.
 void m11_autotest_note_play(const M11GameView *view);
 void m11_autotest_close_play_log(void);
+// A script's mark in the play log: what the game did up to now is noted,
+// then a line "mark NAME".
+void m11_autotest_note_mark(const M11GameView *view, const char *name);
+// A script's mark reached (main loop or boot probe): the framebuffer captured into
+// GLIMMERAK_AUTOTEST_SCREENSHOT_DIR ("AUTOTEST SCREENSHOT NAME: path" on
+// the error output) and the mark noted in the play log.
+void m11_autotest_report_mark(const M11GameView *view, const char *name);
 
 // The JSON string literal of the text (quotes included; a null text is
 // ""), into out. Returns its length, or -1 (out emptied) when it does not

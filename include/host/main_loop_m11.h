@@ -98,6 +98,11 @@ struct M11MainLoopState {
     int32_t wait_tk2_title;
     int32_t wait_tk2_menu;
     int32_t wait_tk2_preselection;
+    // A mark of the script ("mark:NAME") being reached: the script holds
+    // for this many more frames, then the picture is captured under the
+    // name, as a script's end would be.
+    int32_t mark_frames;
+    char mark_name[64];
     // Automation runtime-probe counters.
     int32_t last_action_result;
     uint64_t actions_handled;

@@ -79,3 +79,12 @@ struct M11ScriptStep {
 // end) when no step is left. A step longer than 127 characters is of kind
 // OTHER.
 int m11_script_next_step(const char **cursor, M11ScriptStep *out);
+
+// A mark step, "mark:NAME": a name of 1-63 letters, digits, '-', '_' or '.'
+// at which a boot probe reports the game as it stands (its receipt line, a
+// screenshot, a line in the play log) and goes on with the script, so one
+// run can be checked step by step. In a boot probe it takes no frame and is
+// no input; the main loop holds the script for the frames a script's end
+// is given and then captures the picture. 1 with *name (not terminated) and *name_length
+// set; 0 for every other step.
+int m11_script_mark_name(const char *text, size_t length, const char **name, size_t *name_length);

@@ -604,6 +604,28 @@ void m11_autotest_note_play(const M11GameView *view) {
     std::fflush(log.file);
 }
 
+void m11_autotest_note_mark(const M11GameView *view, const char *name) {
+    m11_autotest_note_play(view);
+    if (!s_play_log.file || !name) return;
+    std::fprintf(s_play_log.file, "mark %s\n", name);
+    std::fflush(s_play_log.file);
+}
+
+void m11_autotest_report_mark(const M11GameView *view, const char *name) {
+    if (!name) return;
+    const char *folder = PLAT_getenv("GLIMMERAK_AUTOTEST_SCREENSHOT_DIR");
+    char path[M11_SCREENSHOT_PATH_MAX];
+    if (folder && *folder) {
+        if (M11_Screenshot_CaptureCurrent(folder, path, sizeof path)) {
+            std::fprintf(stderr, "AUTOTEST SCREENSHOT %s: %s\n", name, path);
+        } else {
+            std::fprintf(stderr, "glimmerak: autotest screenshot capture failed: %s\n", folder);
+        }
+        std::fflush(stderr);
+    }
+    if (view) m11_autotest_note_mark(view, name);
+}
+
 void m11_autotest_close_play_log(void) {
     if (s_play_log.file) std::fclose(s_play_log.file);
     s_play_log = PlayLog{};

@@ -158,6 +158,50 @@ void draw_frame(M11GameView *view) {
     if (fb) M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
 }
 
+// The probe's picture as the window shows it: the game, the leader's hand
+// and the rate box. Only the probe's last picture counts as a presented
+// frame: a mark's, taken at whatever wall time the run reached it, would
+// otherwise move the rate box and make the pictures depend on the
+// machine's speed.
+void present_probe_frame(M11GameView *view, M12StartupMenu *menu, bool last) {
+    uint8_t *fb = M11_Render_GetFramebuffer();
+    if (fb) {
+        M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+        M11_GameView_DrawLeaderHandCursor(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    }
+    if (last) M11_GameView_RecordPresentedFrame(view, PLAT_GetTicks());
+    if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
+    m11_present_game_frame_and_publish_startup_capture(view, menu);
+}
+
+// What a mark reports with: set by the probe while it applies its script.
+struct MarkContext {
+    bool set = false;
+    M12StartupMenu *menu = nullptr;
+    const char *game_id = nullptr;
+    int32_t frames = 0;
+};
+MarkContext s_mark;
+
+// A mark of the script: the game as it stands, presented as the probe's
+// last picture is, its receipt line under the mark's name, a screenshot
+// and a play-log line; the script then goes on.
+void report_mark(M11GameView *view, const char *name, size_t length, int32_t inputs, int32_t script_frames) {
+    if (!s_mark.set) return;
+    char mark[64];
+    std::snprintf(mark, sizeof mark, "%.*s", (int)length, name);
+    present_probe_frame(view, s_mark.menu, false);
+    static char line[M11_BOOT_PROBE_RECEIPT_SIZE];
+    static const char k_ready[] = "GLIMMERAK BOOT PROBE READY: ";
+    if (m11_format_boot_probe_receipt(line, sizeof line, view, s_mark.menu, s_mark.game_id, s_mark.frames, inputs,
+                                      script_frames) > 0 &&
+        std::strncmp(line, k_ready, sizeof k_ready - 1) == 0) {
+        std::fprintf(stderr, "GLIMMERAK BOOT PROBE MARK %s: %s", mark, line + sizeof k_ready - 1);
+    }
+    std::fflush(stderr);
+    m11_autotest_report_mark(view, mark);
+}
+
 // ------------------------------------------------------------ key tokens
 
 // Title B's keyboard commands of its key map.
@@ -552,6 +596,8 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
     int32_t total = 0;
     const char *cursor = script;
     M11ScriptStep step;
+    const char *mark = nullptr;
+    size_t mark_length = 0;
     while (m11_script_next_step(&cursor, &step)) {
         int result = 0;
         if (step.kind == M11_SCRIPT_STEP_WAIT) {
@@ -575,6 +621,9 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
             }
         } else if (is_pointer_step(step.kind)) {
             result = apply_pointer_step(view, step);
+        } else if (m11_script_mark_name(step.text, step.length, &mark, &mark_length)) {
+            report_mark(view, mark, mark_length, applied, total);
+            continue;
         } else if (step.length == sizeof k_tk2_new_game - 1 &&
                    std::memcmp(step.text, k_tk2_new_game, step.length) == 0) {
             result = tk2_new_game_step(view);
@@ -622,18 +671,16 @@ int m11_phase_a_run_boot_probe(const M11PhaseAOptions *options, M11GameView *vie
     M11_GameView_SetBootProbeMode(view, 1);
     m11_phase_a_advance_boot_probe_frames(view, frames);
     int32_t script_frames = 0;
+    s_mark.set = true;
+    s_mark.menu = menu;
+    s_mark.game_id = options->game_id;
+    s_mark.frames = frames;
     const int32_t inputs =
         m11_phase_a_apply_boot_probe_script(view, options->script, frames, &script_frames);
+    s_mark = MarkContext{};
     if (running(view)) {
+        present_probe_frame(view, menu, true);
         uint8_t *fb = M11_Render_GetFramebuffer();
-        if (fb) {
-            M11_GameView_Draw(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
-            M11_GameView_DrawLeaderHandCursor(view, fb, M11_FRAMEBUFFER_WIDTH,
-                                              M11_FRAMEBUFFER_HEIGHT);
-        }
-        M11_GameView_RecordPresentedFrame(view, PLAT_GetTicks());
-        if (fb) M11_GameView_DrawFpsOverlay(view, fb, M11_FRAMEBUFFER_WIDTH, M11_FRAMEBUFFER_HEIGHT);
-        m11_present_game_frame_and_publish_startup_capture(view, menu);
         publish_hoc_host_facts(view, fb);
         hand_hoc_capture_to_launcher(view, menu);
     }

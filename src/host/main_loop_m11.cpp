@@ -283,8 +283,24 @@ bool script_holds(M11MainLoopState *s) {
            s->wait_tk2_preselection;
 }
 
+// Frames a mark holds the script after the frame that read it: with the
+// frame before, they are the three frames a test run gives its script's
+// end, so the picture at a mark is the one the same script ending there
+// would leave.
+constexpr int32_t k_mark_frames = 2;
+
 uint32_t next_script_token(M11MainLoopState *s) {
-    if (!s->script || script_holds(s)) return 0;
+    if (!s->script || s->mark_frames > 0 || script_holds(s)) return 0;
+    const char *cursor = s->script;
+    M11ScriptStep step;
+    const char *name = nullptr;
+    size_t length = 0;
+    if (m11_script_next_step(&cursor, &step) && m11_script_mark_name(step.text, step.length, &name, &length)) {
+        s->script = cursor;
+        std::snprintf(s->mark_name, sizeof s->mark_name, "%.*s", (int)length, name);
+        s->mark_frames = k_mark_frames;
+        return 0;
+    }
     return m11_next_script_input(&s->script, &s->script_wait_frames, &s->wait_game_runtime,
                                  &s->wait_scan_complete, &s->wait_tk2_title, &s->wait_tk2_menu,
                                  &s->wait_tk2_preselection, s->game_view, s->debug);
@@ -453,7 +469,7 @@ void perf_frame_end(M11MainLoopState *s) {
 
 // True once every step of the input script has been taken and none waits.
 bool script_spent(const M11MainLoopState *s) {
-    return (!s->script || !*s->script) && s->script_wait_frames <= 0 && !s->wait_game_runtime &&
+    return (!s->script || !*s->script) && s->script_wait_frames <= 0 && s->mark_frames <= 0 && !s->wait_game_runtime &&
            !s->wait_scan_complete && !s->wait_tk2_title && !s->wait_tk2_menu && !s->wait_tk2_preselection;
 }
 
@@ -759,6 +775,9 @@ int m11_run_main_loop(M11MainLoopState *s) {
         if (spent_ns < budget_ns) PLAT_DelayPrecise(budget_ns - spent_ns);
         noted_ms = (uint32_t)PLAT_GetTicks();
         if (s->debug) perf_frame_end(s);
+        if (s->mark_frames > 0 && --s->mark_frames == 0) {
+            m11_autotest_report_mark(s->game_view, s->mark_name);
+        }
         if (*s->quit_requested || (s->menu && s->menu->quit_requested)) break;
         if (frames_after_script > 0 && script_spent(s) && --frames_after_script == 0) break;
     }

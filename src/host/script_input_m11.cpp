@@ -295,6 +295,8 @@ int M11_BootProbeScript_Validate(const char *script, char *first_invalid, size_t
                 equals(step, length, "wait-tk2-preselection") ||
                 equals(step, length, "touch-swipe-up") || equals(step, length, "touch-swipe-left")) {
                 valid = true;
+            } else if (m11_script_mark_name(step, length, nullptr, nullptr)) {
+                valid = true;
             } else if (starts_with(step, length, "key:")) {
                 char name[M11_SCRIPT_STEP_MAX + 1];
                 bool command;
@@ -462,3 +464,21 @@ int m11_script_next_step(const char **cursor, M11ScriptStep *out) {
     return 1;
 }
 
+
+int m11_script_mark_name(const char *text, size_t length, const char **name, size_t *name_length) {
+    if (name) *name = nullptr;
+    if (name_length) *name_length = 0;
+    constexpr size_t prefix = sizeof "mark:" - 1;
+    if (!text || !starts_with(text, length, "mark:") || length > M11_SCRIPT_STEP_MAX) return 0;
+    const size_t n = length - prefix;
+    if (n < 1 || n > 63) return 0;
+    for (size_t i = prefix; i < length; ++i) {
+        const char c = text[i];
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_' || c == '.';
+        if (!ok) return 0;
+    }
+    if (name) *name = text + prefix;
+    if (name_length) *name_length = n;
+    return 1;
+}

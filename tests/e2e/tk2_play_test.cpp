@@ -2,11 +2,13 @@
 // it, in a real window (a virtual X display of the test's own, SDL's X11
 // driver, the dummy audio driver), on the synthetic DOS edition with its
 // start-up files: the intro plays out, the start menu's new game starts the
-// dungeon, and a script of keys walks, turns and bumps a wall there. Each
-// named step is the script up to that step, run afresh; its receipt gives
-// the party's square and the runtime's tick count, its last picture is
+// dungeon, and a script of keys and clicks walks, turns, bumps a wall, uses
+// the movement zones and opens and closes a door there. Each scenario is one
+// run whose script is marked after every named step; the mark's receipt
+// gives the party's square and the runtime's tick count, its picture is
 // compared with its golden (a failure names the step, and the golden check
-// writes the actual and difference pictures). The same road in the
+// writes the actual and difference pictures), and a second run gives the
+// same session and picture at every mark. The same road in the
 // program's own loop at the original 55 ms pacing ticks the runtime once a
 // frame. F5 is refused and writes nothing, and a save the tests write
 // resumes with --save at the square it describes.
@@ -45,6 +47,7 @@ struct ProgramRun {
     std::vector<std::pair<std::string, std::string>> fields;
     bool has_frame = false;
     gktest::Image frame;
+    std::vector<gktest::ProbeMark> marks;  // the script's marks, in order
 
     std::string field(const std::string &name) const {
         for (const auto &f : fields)
@@ -82,6 +85,33 @@ std::vector<std::string> files_below(const std::string &root) {
     list_files(root, "", &out);
     return out;
 }
+
+// The ticks a script gives the running game: the probe runs one game tick a
+// frame, each tick the original's 55 ms, so a wait of n frames is n ticks
+// and every key or click is the probe's frames for an input; a mark takes
+// none.
+int script_ticks(const std::string &script) {
+    int ticks = 0;
+    size_t at = 0;
+    while (at <= script.size()) {
+        size_t end = script.find(',', at);
+        if (end == std::string::npos) end = script.size();
+        const std::string word = script.substr(at, end - at);
+        at = end + 1;
+        if (word.rfind("wait:", 0) == 0) {
+            ticks += std::stoi(word.substr(5));
+        } else if (!word.empty() && word.rfind("mark:", 0) != 0) {
+            ticks += kFramesPerInput;
+        }
+    }
+    return ticks;
+}
+
+struct PlayStep {
+    const char *name;    // the mark's and the golden's name, and what a failure names
+    const char *script;  // this step's words, added to the ones before
+    const char *party;   // the receipt's party after it: x,y,facing (0 north, 1 east, ...)
+};
 
 class Tk2Play : public ::testing::Test {
 protected:
@@ -133,8 +163,12 @@ protected:
             const std::string shot = "AUTOTEST SCREENSHOT: ";
             if (line.rfind(shot, 0) == 0) r.has_frame = gktest::read_bmp(line.substr(shot.size()), &r.frame);
         }
+        r.marks = gktest::probe_marks(err);
         return r;
     }
+
+    void play_marked(const char *prefix, const std::vector<PlayStep> &steps,
+                     const std::vector<std::string> &extra = {});
 
     static gktest::TempDir *dir_;
     static bool ok_;
@@ -145,68 +179,91 @@ protected:
 gktest::TempDir *Tk2Play::dir_ = nullptr;
 bool Tk2Play::ok_ = false;
 
-// The ticks a script gives the running game: the probe runs one game tick a
-// frame, each tick the original's 55 ms, so a wait of n frames is n ticks
-// and every key or click is the probe's frames for an input.
-int script_ticks(const std::string &script) {
-    int ticks = 0;
-    size_t at = 0;
-    while (at <= script.size()) {
-        size_t end = script.find(',', at);
-        if (end == std::string::npos) end = script.size();
-        const std::string word = script.substr(at, end - at);
-        at = end + 1;
-        if (word.rfind("wait:", 0) == 0) {
-            ticks += std::stoi(word.substr(5));
-        } else if (!word.empty()) {
-            ticks += kFramesPerInput;
-        }
-    }
-    return ticks;
-}
 
-struct PlayStep {
-    const char *name;    // the golden's name and what a failure names
-    const char *script;  // this step's words, added to the ones before
-    const char *party;   // the receipt's party after it: x,y,facing (0 north, 1 east, ...)
-};
+
+// Plays `steps` as one script with a mark after each and checks every mark:
+// the running game with its first champion alone, on map 0, the party
+// where the step leaves it, the runtime having run exactly the ticks the
+// script gave it since the new game, a frame of the edition's own pictures
+// accepted and the picture its golden "e2e/tk2/<prefix>-NN-<name>". A
+// second run of the same script gives the same session identity, frame
+// check and picture at every mark.
+void Tk2Play::play_marked(const char *prefix, const std::vector<PlayStep> &steps,
+                          const std::vector<std::string> &extra) {
+    std::string script;
+    std::vector<std::string> cuts;  // the script up to each step, for its tick count
+    for (const PlayStep &s : steps) {
+        script += (script.empty() ? "" : ",") + std::string(s.script);
+        cuts.push_back(script);
+        script += ",mark:" + std::string(s.name);
+    }
+    const ProgramRun runs[2] = {play(script, extra), play(script, extra)};
+    for (const ProgramRun &r : runs) {
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), steps.size()) << r.all();
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const PlayStep &s = steps[i];
+        const gktest::ProbeMark &m = runs[0].marks[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + cuts[i]);
+        ASSERT_EQ(m.name, s.name);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), s.party);
+        EXPECT_EQ(m.field("champions"), "1");
+        EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(m.field("tk2RealAssets"), "1");
+        EXPECT_EQ(m.field("runtimeTick"), std::to_string(script_ticks(cuts[i])));
+        ASSERT_TRUE(m.has_frame) << runs[0].all();
+        char name[96];
+        std::snprintf(name, sizeof name, "e2e/tk2/%s-%02zu-%s", prefix, i, s.name);
+        EXPECT_TRUE(gktest::matches_golden(name, m.frame)) << "step \"" << s.name << "\"";
+        const gktest::ProbeMark &again = runs[1].marks[i];
+        EXPECT_NE(m.field("tk2Session"), "0") << m.receipt;
+        EXPECT_EQ(again.field("tk2Session"), m.field("tk2Session"));
+        EXPECT_EQ(again.field("tk2FrameCheck"), m.field("tk2FrameCheck"));
+        ASSERT_TRUE(again.has_frame);
+        EXPECT_EQ(again.frame.pixels, m.frame.pixels);
+    }
+    // The last mark stands where the run ends.
+    EXPECT_EQ(runs[0].field("party"), steps.back().party);
+    EXPECT_EQ(runs[0].field("tk2Session"), runs[0].marks.back().field("tk2Session"));
+}
 
 // From the start menu's new game through the first squares: forward and
 // back, a turn each way, a bump into the wall east of the start square, a
 // step to the left and two forward. Every step, blocked or not, ends facing
 // the way it went, as the original's closing update of a step leaves it
-// (so a step back turns the party round). After every step the runtime has
-// run exactly the ticks the script gave it since the new game.
+// (so a step back turns the party round).
 TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
-    const std::vector<PlayStep> steps = {
-        {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
-        {"forward", "up", "5,4,0"},
-        {"back-faces-the-way-it-went", "down", "5,5,2"},
-        {"turn-left-into-the-east-wall", "tl,up", "5,5,1"},
-        {"about-and-step-left", "tr,tr,sl", "5,6,2"},
-        {"two-forward", "up,up", "5,8,2"},
-    };
-    std::string script;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const PlayStep &s = steps[i];
-        script += (script.empty() ? "" : ",") + std::string(s.script);
-        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + script);
-        const ProgramRun r = play(script);
-        ASSERT_EQ(r.run.exit_code, 0) << r.all();
-        EXPECT_EQ(r.field("startupActive"), "0") << r.all();
-        EXPECT_EQ(r.field("map"), "0");
-        EXPECT_EQ(r.field("party"), s.party);
-        // The first champion alone, and a frame of the edition's own
-        // pictures accepted.
-        EXPECT_EQ(r.field("champions"), "1");
-        EXPECT_EQ(r.field("tk2FrameAccepted"), "1");
-        EXPECT_EQ(r.field("tk2RealAssets"), "1");
-        EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
-        ASSERT_TRUE(r.has_frame) << r.all();
-        char name[96];
-        std::snprintf(name, sizeof name, "e2e/tk2/walk-%02zu-%s", i, s.name);
-        EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
-    }
+    play_marked("walk", {
+                            {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
+                            {"forward", "up", "5,4,0"},
+                            {"back-faces-the-way-it-went", "down", "5,5,2"},
+                            {"turn-left-into-the-east-wall", "tl,up", "5,5,1"},
+                            {"about-and-step-left", "tr,tr,sl", "5,6,2"},
+                            {"two-forward", "up,up", "5,8,2"},
+                        });
+}
+
+// The movement zones of the DOS screen, clicked in a window the size of
+// the picture: the turn-left row (229, 129, 29, 23) and the forward row
+// (260, 129, 29, 23). Then the entrance door east of (7, 5): the
+// front-square action opens it, a second closes it, the closed door stops
+// a step, and opened again it lets the party through.
+TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
+    play_marked("door",
+                {
+                    {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
+                    {"turn-left-zone", "click:240:140", "5,5,3"},
+                    {"forward-zone", "click:270:140", "4,5,3"},
+                    {"before-the-door", "tl,up,tl,up,up,up,tl,up,tr", "7,5,1"},
+                    {"door-opened", "act,wait:8", "7,5,1"},
+                    {"door-closed", "act,wait:8", "7,5,1"},
+                    {"the-closed-door-stops-a-step", "up", "7,5,1"},
+                    {"through-the-opened-door", "act,wait:8,up,up", "9,5,1"},
+                },
+                {"--width", "320", "--height", "200"});
 }
 
 // The same script in the program's own loop at the original pacing: with

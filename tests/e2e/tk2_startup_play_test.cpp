@@ -7,9 +7,11 @@
 // reason); once the DOS intro has played in a
 // scripted run, its start menu stands, whose credits box shows the credits
 // until a press in the skip box; the FM Towns and Amiga title animations
-// end on their menu screen. Each presented frame is kept as a golden.
+// end on their menu screen. Each presented frame is kept as a golden; each
+// form's screens come from one run whose script marks where they are kept.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,44 +55,55 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
 
-    struct Case {
+    // One run per edition form, its script marked where each screen is
+    // kept; a boot probe (its frames counted from 0) where the frame must
+    // not depend on a wall clock, the program's own loop otherwise.
+    struct Shot {
+        const char *mark, *golden;
+    };
+    struct Run {
         const char *name;
         std::string folder;
-        int probe_frames;  // a boot probe of that many frames; below 0 the program's frame after
-                           // the script
-        const char *golden;
-        std::string script = "wait0";
-    } cases[] = {
-        {"DOS intro, first frame", dir.file("ed/dos"), 0, "tk2_startup/program-dos-intro-0"},
-        {"DOS intro, next frame", dir.file("ed/dos"), 1, "tk2_startup/program-dos-intro-1"},
-        {"FM Towns swoosh", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
-         "tk2_startup/program-fmtowns-swoosh"},
-        {"Amiga swoosh", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
-         "tk2_startup/program-amiga-swoosh"},
-        {"Macintosh intro movie, a boot probe's frame",
-         dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), 0,
-         "tk2_startup/program-mac-movie-0"},
-        {"DOS start menu after the intro", dir.file("ed/dos"), -1, "tk2_startup/program-dos-menu",
-         "wait-tk2-menu,wait0"},
-        // The menu's credits box (rect 411), then a press in the skip box
-        // (rect 2) back to the menu.
-        {"DOS credits from the menu", dir.file("ed/dos"), -1, "tk2_startup/program-dos-credits",
-         "wait-tk2-menu," + click(160, 168) + ",wait:2"},
-        {"DOS menu again after the credits", dir.file("ed/dos"), -1, "tk2_startup/program-dos-menu",
-         "wait-tk2-menu," + click(160, 168) + ",wait:2," + click(160, 100) + ",wait:2"},
-        // Once their title animation has played, the FM Towns disc and the
-        // Amiga installer put up their menu screen.
-        {"FM Towns menu screen", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
-         "tk2_startup/program-fmtowns-menu", "wait-tk2-menu,wait0"},
-        {"Amiga menu screen", dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), -1,
-         "tk2_startup/program-amiga-menu", "wait-tk2-menu,wait0"},
-        // Between the two, once the swoosh has played: the FM Towns title
-        // animation's frames.
-        {"FM Towns title animation", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), -1,
-         "tk2_startup/program-fmtowns-title", "wait:40"},
+        bool probe;
+        std::string script;
+        std::vector<Shot> shots;
+    } runs[] = {
+        // The intro's first picture is a run of its own: drawing the intro
+        // before its first tick changes which frame that tick shows.
+        {"DOS intro", dir.file("ed/dos"), true, "mark:intro-0", {{"intro-0", "tk2_startup/program-dos-intro-0"}}},
+        {"DOS intro's next frame", dir.file("ed/dos"), true, "wait:1,mark:intro-1",
+         {{"intro-1", "tk2_startup/program-dos-intro-1"}}},
+        {"Macintosh intro movie, a boot probe's frame", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), true,
+         "mark:movie-0",
+         {{"movie-0", "tk2_startup/program-mac-movie-0"}}},
+        // Once the DOS intro has played: the start menu; its credits box
+        // (rect 411), then a press in the skip box (rect 2) back to the
+        // menu.
+        {"DOS start menu",
+         dir.file("ed/dos"),
+         false,
+         "wait-tk2-menu,wait0,mark:menu," + click(160, 168) + ",wait:2,mark:credits," + click(160, 100) +
+             ",wait:2,mark:menu-again",
+         {{"menu", "tk2_startup/program-dos-menu"},
+          {"credits", "tk2_startup/program-dos-credits"},
+          {"menu-again", "tk2_startup/program-dos-menu"}}},
+        // The FM Towns disc opens on its swoosh, plays its title animation
+        // (a frame of it 43 frames in) and puts up its menu screen.
+        {"FM Towns disc",
+         dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+         false,
+         "wait0,mark:swoosh,wait:37,mark:title,wait-tk2-menu,wait0,mark:menu",
+         {{"swoosh", "tk2_startup/program-fmtowns-swoosh"},
+          {"title", "tk2_startup/program-fmtowns-title"},
+          {"menu", "tk2_startup/program-fmtowns-menu"}}},
+        {"Amiga installer",
+         dir.file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
+         false,
+         "wait0,mark:swoosh,wait-tk2-menu,wait0,mark:menu",
+         {{"swoosh", "tk2_startup/program-amiga-swoosh"}, {"menu", "tk2_startup/program-amiga-menu"}}},
     };
-    std::vector<gktest::Image> frames;
-    for (const Case &c : cases) {
+    std::map<std::string, gktest::Image> frames;  // "<run>/<mark>"
+    for (const Run &c : runs) {
         SCOPED_TRACE(c.name);
         gktest::TempDir shots;
         // As the other window tests: no session bus to wait for, and the X
@@ -104,40 +117,55 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
             "SDL_AUDIODRIVER=dummy",
             "DBUS_SESSION_BUS_ADDRESS=disabled:",
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-        std::vector<std::string> args = {"--game", "tk2", "--data-dir", c.folder};
-        const bool probe = c.probe_frames >= 0;
-        if (probe) {
-            args.insert(args.end(),
-                        {"--boot-probe", "--boot-probe-frames", std::to_string(c.probe_frames)});
+        std::vector<std::string> args = {"--game", "tk2", "--data-dir", c.folder, "--script", c.script};
+        if (c.probe) {
+            args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "0"});
         } else {
-            args.insert(args.end(), {"--script-ticks", "--duration", "-1", "--script", c.script});
+            args.insert(args.end(), {"--script-ticks", "--duration", "-1"});
         }
         const gktest::RunResult r = gktest::run_testbuild(args, env);
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
-        if (probe) EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "1") << all;
-        const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
-        gktest::Image frame;
-        ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
-        EXPECT_FALSE(all_one_colour(frame));
-        EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
-        frames.push_back(frame);
+        std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        if (!c.probe) {
+            // The loop's marks are pictures alone.
+            marks.clear();
+            for (const Shot &shot : c.shots) {
+                gktest::ProbeMark m;
+                m.name = shot.mark;
+                const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT " + m.name + ": ");
+                m.has_frame = !path.empty() && gktest::read_bmp(path, &m.frame);
+                marks.push_back(m);
+            }
+        }
+        ASSERT_EQ(marks.size(), c.shots.size()) << all;
+        for (size_t i = 0; i < c.shots.size(); ++i) {
+            const gktest::ProbeMark &m = marks[i];
+            SCOPED_TRACE(c.shots[i].mark);
+            ASSERT_EQ(m.name, c.shots[i].mark);
+            if (c.probe) EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
+            ASSERT_TRUE(m.has_frame) << all;
+            EXPECT_FALSE(all_one_colour(m.frame));
+            EXPECT_TRUE(gktest::matches_golden(c.shots[i].golden, m.frame));
+            frames[std::string(c.name) + "/" + m.name] = m.frame;
+        }
     }
-    // The intro moved on between the two DOS frames.
     ASSERT_EQ(frames.size(), 11u);
-    EXPECT_NE(frames[0].pixels, frames[1].pixels);
+    const auto frame = [&frames](const std::string &key) { return frames[key].pixels; };
+    // The intro moved on between the two DOS frames.
+    EXPECT_NE(frame("DOS intro/intro-0"), frame("DOS intro's next frame/intro-1"));
     // The menu is a picture of its own, not the intro's last frame.
-    EXPECT_NE(frames[5].pixels, frames[1].pixels);
+    EXPECT_NE(frame("DOS start menu/menu"), frame("DOS intro's next frame/intro-1"));
     // The credits are a picture of their own, and leaving them brings the
     // same menu back.
-    EXPECT_NE(frames[6].pixels, frames[5].pixels);
-    EXPECT_EQ(frames[7].pixels, frames[5].pixels);
+    EXPECT_NE(frame("DOS start menu/credits"), frame("DOS start menu/menu"));
+    EXPECT_EQ(frame("DOS start menu/menu-again"), frame("DOS start menu/menu"));
     // The menu screens are not the swoosh they followed.
-    EXPECT_NE(frames[8].pixels, frames[2].pixels);
-    EXPECT_NE(frames[9].pixels, frames[3].pixels);
+    EXPECT_NE(frame("FM Towns disc/menu"), frame("FM Towns disc/swoosh"));
+    EXPECT_NE(frame("Amiga installer/menu"), frame("Amiga installer/swoosh"));
     // The FM Towns title is neither the swoosh before it nor the menu after.
-    EXPECT_NE(frames[10].pixels, frames[2].pixels);
-    EXPECT_NE(frames[10].pixels, frames[8].pixels);
+    EXPECT_NE(frame("FM Towns disc/title"), frame("FM Towns disc/swoosh"));
+    EXPECT_NE(frame("FM Towns disc/title"), frame("FM Towns disc/menu"));
 }
 
 }  // namespace

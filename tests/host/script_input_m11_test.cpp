@@ -72,6 +72,8 @@ TEST(BootProbeScript, CountsInvalidStepsAndNamesTheFirst) {
         {"unknown key", "key:f6,key:,key:command+", 3, "key:f6"},
         {"pointer junk", "click:1:2x,click:1,move:a:b,click:99999999999:1", 4, "click:1:2x"},
         {"overlong step", "up," + long_step, 1, "uuuu"},
+        {"marks", "mark:new-game,mark:A_1.b," + std::string("mark:") + std::string(63, 'm'), 0, ""},
+        {"bad marks", "mark:,mark:a b,mark:a/b,mark:" + std::string(64, 'm'), 4, "mark"},
     };
     for (const auto &c : cases) {
         char first[5] = "junk";

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "play_probe.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_boot_media.h"
@@ -162,7 +164,11 @@ TEST(Tk2BootProbeProgram, TheDosNewGameCommitsAndTicks) {
 // a recruit starts it at the dungeon's start square and draws its frame. The start faces north:
 // no entrance teleporter lies beside the synthetic start, and the new
 // game's party takes the facing its arrival gives (0 without one), as the
-// original does.
+// original does. The FM Towns disc's game, as a disc image in its package
+// or loose, starts the CD track its music table names for the start square
+// (track 2, whose synthetic audio is 5,880 frames of four bytes) and the
+// host takes it, as the play log's "cd-track" line shows; the disc's files
+// alone hold no audio track.
 TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
     gktest::TempDir dir;
     std::string error;
@@ -179,12 +185,13 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
         const char *name;
         std::string folder;
         const char *script;
+        bool cd_track = false;
     } cases[] = {
         {"DOS folder", dir.file("ed/dos"), dos},
         {"DOS zip", dir.file("ed/Tarkaneth-II-Wendmoore_PC_EN.zip"), dos},
         {"FM Towns disc's files", dir.file("ed/fmtowns"), towns},
-        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns},
-        {"FM Towns CD image, loose", dir.file("ed/fmtowns-image"), towns},
+        {"FM Towns disc zip", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns, true},
+        {"FM Towns CD image, loose", dir.file("ed/fmtowns-image"), towns, true},
         // The Macintosh game waits at the mirrors as the FM Towns one; the
         // Amiga one recruits its first champion itself as the DOS one.
         {"Macintosh CD's files", dir.file("ed/mac/Tarkaneth-II-Wendmoore_Mac_EN.zip"), towns},
@@ -192,11 +199,17 @@ TEST(Tk2BootProbeProgram, EachFormsNewGameStandsAtTheSyntheticStart) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string log = dir.file("play.log");
         const gktest::RunResult r = gktest::run_testbuild(
             {"--game", "tk2", "--data-dir", c.folder, "--boot-probe", "--script", c.script,
              "--boot-probe-expect-runtime", "--boot-probe-expect-party", start,
              "--boot-probe-expect-champions", "1"},
-            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+            {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt"),
+             "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+        std::string played;
+        EXPECT_TRUE(gktest::read_file(log, &played));
+        EXPECT_EQ(gktest::count_of(played, " cd-track bytes=23520 loop=1\n"), c.cd_track ? 1 : 0) << played;
+        EXPECT_EQ(gktest::count_of(played, " cd-track "), c.cd_track ? 1 : 0) << played;
         EXPECT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;
         const size_t at = all.find("GLIMMERAK BOOT PROBE READY: ");
@@ -343,9 +356,10 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
 // of the picture so that the script's points are the picture's. The DOS
 // edition's zone table turns the new game's party left for a press on its
 // turn-left row (229, 129, 29, 23; command 1), also at the row's corner
-// where no other screen route lies; the FM Towns disc's panel pair (1, 40)
-// does it at the doubled point, (16, 188) in the synthetic disc's rect 40
-// at (2, 176). A click into the DOS dungeon view is no turn.
+// where no other screen route lies; a click into the DOS dungeon view is no
+// turn. The FM Towns disc's panel pair (1, 40) does it at the doubled
+// point, (16, 188) in the synthetic disc's rect 40 at (2, 176). Each
+// edition is one run, marked after each click.
 TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
     gktest::TempDir dir;
     std::string error;
@@ -354,28 +368,45 @@ TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
     const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
     const std::string square = std::to_string(at.start_x) + "," + std::to_string(at.start_y) + ",";
     const std::string dos = "click:tk2-new-game,wait:10,", towns = "click:tk2-new-game,wait:5,space,wait:20,";
+    struct Click {
+        const char *name;
+        const char *script;
+        const char *facing;  // the new game starts facing north (0); each left turn takes a quarter
+    };
     const struct {
         const char *name;
         std::string folder;
-        std::string script;
-        const char *facing;  // the new game starts facing north (0); left is 3
+        std::string start;
+        std::vector<Click> clicks;
     } cases[] = {
-        {"DOS turn-left button", dir.file("ed/dos"), dos + "click:240:140,wait:5", "3"},
-        {"DOS turn-left row's corner", dir.file("ed/dos"), dos + "click:229:129,wait:5", "3"},
-        {"DOS dungeon view", dir.file("ed/dos"), dos + "click:100:100,wait:5", "0"},
-        {"FM Towns disc's turn-left pair", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
-         towns + "click:8:94,wait:5", "3"},
+        {"DOS",
+         dir.file("ed/dos"),
+         dos,
+         {{"turn-left-button", "click:240:140,wait:5", "3"},
+          {"turn-left-rows-corner", "click:229:129,wait:5", "2"},
+          {"dungeon-view", "click:100:100,wait:5", "2"}}},
+        {"FM Towns disc", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns,
+         {{"turn-left-pair", "click:8:94,wait:5", "3"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        std::string script = c.start;
+        for (const Click &k : c.clicks) script += std::string(k.script) + ",mark:" + k.name + ",";
+        script.pop_back();
+        const std::string last = square + c.clicks.back().facing;
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "tk2", "--data-dir", c.folder, "--width", "320", "--height", "200",
-             "--script", c.script, "--boot-probe", "--boot-probe-expect-runtime",
-             "--boot-probe-expect-party", square + c.facing},
+            {"--game", "tk2", "--data-dir", c.folder, "--width", "320", "--height", "200", "--script", script,
+             "--boot-probe", "--boot-probe-expect-runtime", "--boot-probe-expect-party", last},
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
         const std::string all = r.out + r.err;
         EXPECT_EQ(r.exit_code, 0) << all;
-        EXPECT_EQ(gktest::boot_probe_field(all, "party"), square + c.facing) << all;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), c.clicks.size()) << all;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            EXPECT_EQ(marks[i].name, c.clicks[i].name);
+            EXPECT_EQ(marks[i].field("party"), square + c.clicks[i].facing) << c.clicks[i].name;
+        }
+        EXPECT_EQ(gktest::boot_probe_field(all, "party"), last) << all;
     }
 }
 

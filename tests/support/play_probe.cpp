@@ -117,4 +117,34 @@ PlayResult play_probe(const XvfbDisplay &display, const PlayFolder &folder, cons
     return r;
 }
 
+std::string ProbeMark::field(const std::string &key) const {
+    for (const auto &f : fields)
+        if (f.first == key) return f.second;
+    return "";
+}
+
+std::vector<ProbeMark> probe_marks(const std::string &err) {
+    static const std::string k_mark = "GLIMMERAK BOOT PROBE MARK ", k_shot = "AUTOTEST SCREENSHOT ";
+    std::vector<ProbeMark> marks;
+    std::string since;
+    for (const std::string &line : lines_of(err)) {
+        const size_t colon = line.find(": ");
+        if (line.rfind(k_mark, 0) == 0 && colon != std::string::npos) {
+            ProbeMark m;
+            m.name = line.substr(k_mark.size(), colon - k_mark.size());
+            m.receipt = line.substr(colon + 2);
+            m.fields = receipt_fields(m.receipt);
+            m.output = since;
+            since.clear();
+            marks.push_back(std::move(m));
+        } else if (line.rfind(k_shot, 0) == 0 && colon != std::string::npos && !marks.empty() &&
+                   line.substr(k_shot.size(), colon - k_shot.size()) == marks.back().name) {
+            marks.back().has_frame = read_bmp(line.substr(colon + 2), &marks.back().frame);
+        } else {
+            since += line + "\n";
+        }
+    }
+    return marks;
+}
+
 }  // namespace gktest

@@ -63,6 +63,21 @@ struct PlayResult {
     std::string describe() const;
 };
 
+// The marks a boot probe's script reached ("mark:NAME" steps): one run
+// checked step by step. Each holds the receipt line printed at the mark,
+// its fields, the screenshot written there (with
+// GLIMMERAK_AUTOTEST_SCREENSHOT_DIR set) and the error output since the
+// mark before (the --debug lines of that step).
+struct ProbeMark {
+    std::string name, receipt, output;
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool has_frame = false;
+    Image frame;
+    std::string field(const std::string &key) const;  // "" when absent
+};
+// The marks of a run's error output, in the order they were reached.
+std::vector<ProbeMark> probe_marks(const std::string &err);
+
 // Runs `glimmerak-testbuild --boot-probe --game tk1 --data-dir <edition>
 // --boot-probe-frames <frames> --script <script>` on the display, with
 // the play log, the exit screenshot and `env` on top.

@@ -1,6 +1,7 @@
 #include "tk2_synthetic_edition.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -874,6 +875,14 @@ Tk2EditionFiles *build_all() {
     f->towns_graphics = graphics(4, false);
     f->cd_dat.resize(40);
     for (size_t i = 0; i < 40; ++i) f->cd_dat[i] = (uint8_t)(i % 4 == 0 ? 2 + i / 4 % 3 : 0);
+    // The first two entries (x, y, level, track in the dungeon's own square
+    // numbers: the map's origin added) name the start square with track 2
+    // and the square north of it with track 3, so a new game starts its
+    // music and a step changes it.
+    const Tk2EditionPlaces start;
+    const uint8_t music[8] = {(uint8_t)(start.start_x + 2), (uint8_t)(start.start_y + 3), 0, 2,
+                              (uint8_t)(start.start_x + 2), (uint8_t)(start.start_y + 2), 0, 3};
+    std::memcpy(f->cd_dat.data(), music, sizeof music);
     f->autoexec =
         "\\RUN386 TWANIM SWOOSH +AF +AH +AR\r\n\\RUN386 TWANIM TITLE +AB +AE +AR\r\n\\RUN386 "
         "WENDM\r\n"

@@ -14,6 +14,7 @@
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_music.h"
 #include "tk2_v1_new_game_world.h"
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_runtime_record.h"
@@ -190,6 +191,10 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     tk2_runtime_refresh_map_transition_context(&rt);
     tk2_runtime_refresh_source_weather_zone(&rt);
     profile->committed = 1;
+    // The map refresh above queues the map's song only for a committed game,
+    // so run before the flag it queued nothing: without this a new game or
+    // a resumed save would stay silent until the party changed maps.
+    tk2_runtime_refresh_music_map_trigger(&rt);
     return 1;
 }
 

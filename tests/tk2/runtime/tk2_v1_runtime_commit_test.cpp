@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_music.h"
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -359,4 +361,75 @@ TEST(Tk2RuntimeCommit, AQueuedCdTrackIsPlayedOnceByTheNextTick) {
     tk2_v1_runtime_tick(nullptr);
     EXPECT_EQ(g_cd_call.count, 1) << "a request with no player to take it is not kept";
     tk2_v1_sound_release_cdda();
+}
+
+namespace {
+
+struct CdStop {
+    int track = -1, count = 0;
+};
+
+void note_cd_stop(void *context, int track, int, int) {
+    auto *s = static_cast<CdStop *>(context);
+    s->track = track;
+    ++s->count;
+}
+
+}  // namespace
+
+// The start square's music is looked up as the game is committed, so a new
+// game starts with its song. On the FM Towns disc the table names a track
+// per square: here the start square's track 5, and the commit asks the CD
+// player to change to it; a start square the table does not name asks for
+// nothing. The DOS editions' song list names one per map: the start map's
+// song 7 is queued (refused here, with no graphics archive bound to hold
+// it, but looked up).
+TEST(Tk2RuntimeCommit, TheCommitLooksUpTheStartSquaresMusic) {
+    const struct {
+        const char *name;
+        int edition;
+        bool named;
+        int track;
+    } cases[] = {
+        {"FM Towns, the table names the start square", 3, true, 5},
+        {"FM Towns, no entry for it", 3, false, -1},
+        {"DOS, the song list names the start map", 0, true, 7},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        NewGame g;
+        ASSERT_TRUE(g.ok);
+        Tk2BootProfile *p = g.profile();
+        ASSERT_NE(p->dungeon, nullptr);
+        const Tk2GameLoadCandidate &c = *g.candidate;
+        const int map = c.start_map;
+        p->edition = k.edition;
+        if (k.edition == 3) {
+            std::memset(p->cd_table, 0xFF, sizeof p->cd_table);
+            if (k.named) {
+                p->cd_table[0] = (uint8_t)(c.start_x + p->dungeon->origin_x[map]);
+                p->cd_table[1] = (uint8_t)(c.start_y + p->dungeon->origin_y[map]);
+                p->cd_table[2] = p->dungeon->level[map];
+                p->cd_table[3] = (uint8_t)k.track;
+            }
+            p->cd_table_loaded = 1;
+        } else {
+            std::memset(p->songlist, 0xFF, sizeof p->songlist);
+            p->songlist[map] = (uint8_t)k.track;
+            p->songlist_loaded = 1;
+        }
+        CdStop stop;
+        tk2_v1_runtime_set_cdda_callback(nullptr, note_cd_stop, &stop);
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(p), 1);
+        int32_t receipt[8] = {};
+        // The receipt is marked done only when a song was looked up.
+        EXPECT_EQ(tk2_v1_runtime_last_music_map_receipt(receipt), k.named ? 1 : 0);
+        EXPECT_EQ(receipt[1], map);
+        EXPECT_EQ(receipt[4], 0) << "looked up for a committed game";
+        EXPECT_EQ(receipt[2], k.track);
+        const bool cd = k.edition == 3 && k.named;
+        EXPECT_EQ(stop.count, cd ? 1 : 0);
+        if (cd) EXPECT_EQ(stop.track, k.track);
+        tk2_v1_runtime_set_cdda_callback(nullptr, nullptr, nullptr);
+    }
 }
