@@ -44,6 +44,23 @@ void img2_run(std::vector<uint8_t> *out, uint32_t n, uint8_t colour) {
 std::string graphics_file() {
     std::map<int, rqztest::FmtownsItem> items;
     for (int i = 0; i < 200; ++i) {
+        // The running game's floor, ceiling, walls and HUD panels at the
+        // sizes its frame takes, as the other synthetic editions carry them.
+        Bytes px;
+        int pw = 0, ph = 0;
+        if (rqz_live_frame_item_pixels(i, &px, &pw, &ph)) {
+            std::vector<uint8_t> commands;
+            for (int y = 0; y < ph; ++y) {
+                for (int x = 0; x < pw;) {
+                    int n = 1;
+                    while (x + n < pw && px[(size_t)y * pw + x + n] == px[(size_t)y * pw + x]) ++n;
+                    img2_run(&commands, (uint32_t)n, px[(size_t)y * pw + x]);
+                    x += n;
+                }
+            }
+            items[i] = rqztest::fmtowns_picture((uint16_t)pw, (uint16_t)ph, commands);
+            continue;
+        }
         const uint16_t w = (uint16_t)(16 + i % 32), h = (uint16_t)(8 + i % 16);
         std::vector<uint8_t> commands;
         // Rows striped by the item number: no two items decode alike.
