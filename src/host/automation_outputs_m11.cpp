@@ -524,6 +524,7 @@ struct PlayLog {
     int32_t emits_noted = 0;
     int32_t swooshes_noted = 0;
     int32_t cd_tracks_noted = 0;
+    char party_noted[64] = "";  // title B's last party line
     const M11GameView *view = nullptr;
 };
 
@@ -549,6 +550,7 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.emits_noted = 0;
         log.swooshes_noted = 0;
         log.cd_tracks_noted = 0;
+        log.party_noted[0] = '\0';
     }
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
@@ -568,6 +570,18 @@ void m11_autotest_note_play(const M11GameView *view) {
                          view->world_hash, computed);
         }
         log.hashes_noted = view->world_hash_count;
+    }
+    // Title B's party whenever its map, square or facing changes, so one
+    // run of a script can be checked step by step.
+    M11BootProbeReceipt r{};
+    if (view->kind == M11_GAME_KIND_RQZ && M11_GameView_GetBootProbeReceipt(view, &r) && r.level_loaded) {
+        char party[sizeof log.party_noted];
+        std::snprintf(party, sizeof party, "map=%d party=%d,%d,%d", r.map_index, r.party_x, r.party_y,
+                      r.party_direction);
+        if (std::strcmp(party, log.party_noted) != 0) {
+            std::fprintf(log.file, "party tick=%d %s\n", r.runtime_tick, party);
+            std::memcpy(log.party_noted, party, sizeof party);
+        }
     }
     const M11AudioState *audio = &view->audio;
     if (audio->emit_count != log.emits_noted) {
@@ -598,9 +612,15 @@ void m11_autotest_note_play(const M11GameView *view) {
     // CD tracks: only the last of several started between two notes is
     // described; the count is exact.
     if (audio->cd_plays < log.cd_tracks_noted) log.cd_tracks_noted = 0;
-    for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted)
-        std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d\n", view->world.tick,
+    // Title B's FM Towns tracks are alike but for their tone: its line
+    // names the track the game asked for.
+    const bool rqz_track = view->kind == M11_GAME_KIND_RQZ && view->rqz.fmtowns_cdda_playing;
+    for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted) {
+        std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d", view->world.tick,
                      (long long)audio->cd_last_length, (int)audio->cd_last_loop);
+        if (rqz_track) std::fprintf(log.file, " track=%d", (int)view->rqz.fmtowns_cdda_track);
+        std::fputc('\n', log.file);
+    }
     std::fflush(log.file);
 }
 

@@ -40,9 +40,8 @@ struct Form {
     bool walks;  // the game takes the movement keys
 };
 
-// The FM Towns running game has neither a frame nor the movement keys in
-// this build: it starts, saves, loads and resumes, and its frame stays
-// black.
+// The FM Towns form walks its road in a test of its own, as one run; here
+// it starts, saves, loads and resumes.
 const Form kForms[] = {
     {"atari", "atari", {}, true, true},
     {"fmtowns", "fmtowns", {"--platform", "fm-towns"}, false, false},
@@ -415,3 +414,113 @@ TEST_F(RqzPlay, TheOriginalPacingTicksOnceAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The play log's party lines ("party tick=N map=M party=x,y,d"), each as
+// "M x,y,d" in the order the party reached them.
+std::vector<std::string> party_trail(const std::string &log) {
+    std::vector<std::string> out;
+    const std::string head = "party tick=";
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::string map = gktest::text_after(line, " map="), party = gktest::text_after(line, " party=");
+        out.push_back(map.substr(0, map.find(' ')) + " " + party);
+    }
+    return out;
+}
+
+// The play log's CD track lines in order, as the tracks they name.
+std::vector<int> cd_tracks(const std::string &log) {
+    std::vector<int> out;
+    for (size_t at = log.find(" cd-track "); at != std::string::npos; at = log.find(" cd-track ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::string track = gktest::text_after(line, " track=");
+        out.push_back(track.empty() ? -1 : std::atoi(track.c_str()));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The FM Towns form played as one run of one script: its title and switch
+// screens into the dungeon, then walking, turning and strafing, bumping
+// the hall's north wall and a closed door, down the open pit and up the
+// cellar's stairs, where each area's CD track takes over after its delay;
+// the disk menu (Ctrl+S) saves and play goes on. Each step is checked in
+// order from the play log's party lines (a bump adds none), the frame
+// after the last against its golden. A second run resumes the disk menu's
+// save on its square and leaves by the menu's save and quit.
+TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
+    const Form &form = kForms[1];
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const struct {
+        const char *name;
+        std::string script;
+        std::vector<std::string> trail;  // the party lines the step adds
+    } steps[] = {
+        {"start-up into the dungeon", "wait110," + towns + ",wait:5", {"0 2,2,1"}},
+        {"forward", "up,wait:3", {"0 3,2,1"}},
+        {"back", "down,wait:3", {"0 2,2,1"}},
+        {"turn left", "tl,wait:3", {"0 2,2,0"}},
+        {"turn right", "tr,wait:3", {"0 2,2,1"}},
+        {"strafe left into the north wall", "sl,wait:3,sl,wait:3", {"0 2,1,1"}},
+        {"strafe right", "sr,wait:3", {"0 2,2,1"}},
+        {"up to the closed door", "up,wait:3,up,wait:3,up,wait:3,up,wait:3", {"0 3,2,1", "0 4,2,1", "0 5,2,1"}},
+        {"to the open door",
+         "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3",
+         {"0 5,3,1", "0 5,4,1", "0 5,5,1", "0 5,6,1", "0 6,6,1"}},
+        // The pit's square and the fall below are one tick.
+        {"down the open pit", "up,wait:3,up,wait:3", {"0 7,6,1", "1 1,1,1"}},
+        {"the cellar's music", "wait:110", {}},
+        {"to the stairs", "sr,wait:3,sr,wait:3,up,wait:3", {"1 1,2,1", "1 1,3,1", "1 2,3,1"}},
+        {"up the stairs", "up,wait:3", {"0 10,8,3"}},
+        {"the hall's far music", "wait:110", {}},
+        {"the disk menu saves", "key:ctrl+s,wait:1,down,wait:1,return,wait:2", {}},
+        {"a step after the save", "up,wait:3", {"0 9,8,3"}},
+    };
+    std::string script;
+    std::vector<std::string> trail;
+    for (const auto &s : steps) {
+        script += (script.empty() ? "" : ",") + s.script;
+        trail.insert(trail.end(), s.trail.begin(), s.trail.end());
+    }
+    const ProgramRun r = play(form, script, {}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    EXPECT_EQ(r.field("phase"), "runtime") << r.all();
+    EXPECT_EQ(r.field("champions"), "2");
+    const std::vector<std::string> seen = party_trail(r.log);
+    size_t at = 0;
+    for (const auto &s : steps) {
+        for (const std::string &want : s.trail) {
+            ASSERT_LT(at, seen.size()) << "step \"" << s.name << "\": the party never reached " << want << "\n"
+                                       << r.log;
+            EXPECT_EQ(seen[at], want) << "step \"" << s.name << "\"";
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, seen.size()) << "moves after the last step";
+    // The title's track, the entrance's, then the cellar's and the far
+    // hall's, each once and each after its area's delay.
+    const std::vector<int> areas = {gktest::rqz_fmtowns_music_track(0, 2, 2), gktest::rqz_fmtowns_music_track(1, 1, 1),
+                                    gktest::rqz_fmtowns_music_track(0, 10, 8)};
+    ASSERT_NE(areas[0], areas[1]);
+    ASSERT_NE(areas[1], areas[2]);
+    EXPECT_EQ(cd_tracks(r.log), (std::vector<int>{7, areas[0], areas[1], areas[2]})) << r.log;
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << "the disk menu's save\n" << r.all();
+    ASSERT_TRUE(r.has_frame) << r.all();
+    EXPECT_FALSE(all_black(r.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-road-after-the-save", r.frame));
+
+    // The save resumes where the disk menu wrote it; the menu's third
+    // choice saves again and ends the game.
+    const ProgramRun resumed = play(form, "wait:2,key:ctrl+s,wait:1,down,wait:1,down,wait:1,return,wait:2",
+                                    {"--save", quick_save(), "--debug"});
+    EXPECT_EQ(resumed.run.exit_code, 0) << resumed.all();
+    ASSERT_FALSE(party_trail(resumed.log).empty()) << resumed.log;
+    EXPECT_EQ(party_trail(resumed.log).front(), "0 10,8,3") << resumed.log;
+    EXPECT_NE(resumed.run.err.find("input=accept result=2 last-ui-action=\"SAVE\" last-ui-outcome=\"RQZ SAVE AND QUIT\""),
+              std::string::npos)
+        << resumed.run.err;
+}
