@@ -27,7 +27,11 @@
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_boot_startup.h"
 #include "rqz_v1_fmtowns_switch.h"
+#include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_squares.h"
 #include "test_support.h"
 
 namespace {
@@ -523,4 +527,49 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     EXPECT_NE(resumed.run.err.find("input=accept result=2 last-ui-action=\"SAVE\" last-ui-outcome=\"RQZ SAVE AND QUIT\""),
               std::string::npos)
         << resumed.run.err;
+}
+
+// The light the view is drawn at, through the program on the Amiga form
+// (which plays the Atari ST edition's saves): a saved game of our own on the dark hall (ALDA and BERT, ALDA
+// leading) resumed with the hall's torch in ALDA's ready hand at full
+// charge, at charge 8, and with no torch at all. Each level is the one the
+// light rules give and each picture is its own golden.
+TEST_F(RqzPlay, TheTorchInHandSetsTheLightOfTheView) {
+    const struct {
+        const char *name;
+        int charge;  // -1: no torch in hand
+        const char *level;
+    } cases[] = {
+        {"torch-15", 15, "0"},
+        {"torch-8", 8, "2"},
+        {"dark", -1, "5"},
+    };
+    std::vector<std::vector<uint8_t>> frames;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string save = home_.file(std::string(c.name) + ".sav");
+        {
+            gktest::RqzRunningGame game;
+            ASSERT_TRUE(game.ok()) << game.error;
+            RqzV1Runtime *rt = game.runtime();
+            const uint16_t torch = (uint16_t)(gktest::rqz_synthetic_dungeon().torch & 0x3FFF);
+            uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, torch, nullptr, nullptr, nullptr);
+            ASSERT_NE(record, nullptr);
+            if (c.charge >= 0) {
+                record[3] = (uint8_t)((record[3] & ~0x3C) | (c.charge << 2));
+                rt->party.champions[0].slots[0] = torch;
+            }
+            ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+        }
+        const ProgramRun r = play(kForms[2], "wait:2", {"--save", save});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("champions"), "2") << r.all();
+        EXPECT_EQ(r.field("rqzLight"), c.level) << r.all();
+        ASSERT_TRUE(r.has_frame) << r.all();
+        EXPECT_FALSE(all_black(r.frame));
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/amiga-light-") + c.name, r.frame));
+        frames.push_back(r.frame.pixels);
+    }
+    EXPECT_NE(frames[0], frames[1]);
+    EXPECT_NE(frames[1], frames[2]);
 }
