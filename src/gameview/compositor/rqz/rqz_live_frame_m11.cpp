@@ -294,13 +294,14 @@ int m11_rqz_live_begin(M11GameView *view) {
                                                                                       p->graphics_path);
         const bool am = !st && amiga(p->variant) &&
                         M11_AssetLoader_InitRqzAmigaFromFile(&view->asset_loader, p->graphics_path);
-        // The FM Towns graphics lie on the disc image: the profile holds
-        // the bytes it identified, and a plain file is read by its path.
+        // The FM Towns graphics as the launch read them off the disc (or
+        // its copy); a file by its path when it did not.
+        const RqzV1BootMedia &held = p->fmtowns_media[RQZ_BOOT_FMTOWNS_GRAPHICS];
         const bool towns =
             !st && !am && fmtowns(p->variant) &&
-            (p->graphics_bytes && p->graphics_size
-                 ? M11_AssetLoader_InitRqzFmtownsFromBuffer(&view->asset_loader, p->graphics_bytes,
-                                                            (size_t)p->graphics_size, p->graphics_path)
+            (held.bytes && held.size
+                 ? M11_AssetLoader_InitRqzFmtownsFromBuffer(&view->asset_loader, held.bytes, (size_t)held.size,
+                                                            p->graphics_path)
                  : M11_AssetLoader_InitRqzFmtownsFromFile(&view->asset_loader, p->graphics_path));
         if (st || am || towns || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz"))
             view->asset_loader_bound = 1;
