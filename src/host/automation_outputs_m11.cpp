@@ -333,11 +333,14 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     const char *message = rqz_running ? M11_GameView_GetMessageLogEntry(view, 0) : nullptr;
     // The world's hash (the running game as its own save holds it), for a
     // quick load to be compared with its save and two runs with each other.
-    // The light level the running game's view is drawn at (0 bright, 5 dark).
-    t.add(" rqzWorldHash=%u rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzLight=%d rqzMessage=",
+    // The light level the running game's view is drawn at (0 bright, 5 dark)
+    // and the thing in the leader's hand (65535 none).
+    t.add(" rqzWorldHash=%u rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzLight=%d rqzLeaderHand=%u "
+          "rqzMessage=",
           rqz_running ? rqz_v1_runtime_world_hash(&rqz->runtime) : 0u,
           rqz_running ? rqz->runtime.projectiles.count : 0, rqz_running ? view->last_host_sound_index : -1,
-          rqz_running ? view->host_sound_plays : 0u, rqz_running ? m11_compute_dungeon_palette_index(view) : -1);
+          rqz_running ? view->host_sound_plays : 0u, rqz_running ? m11_compute_dungeon_palette_index(view) : -1,
+          rqz_running ? (unsigned)rqz->runtime.party.leader_hand : 65535u);
     add_json_string(t, message ? message : "");
     static char summary[k_hoc_summary_size];
     summary[0] = '\0';

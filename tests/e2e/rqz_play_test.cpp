@@ -449,16 +449,23 @@ std::vector<int> cd_tracks(const std::string &log) {
 
 // The FM Towns form played as one run of one script: its title and switch
 // screens into the dungeon, then walking, turning and strafing, bumping
-// the hall's north wall and a closed door, down the open pit and up the
-// cellar's stairs, where each area's CD track takes over after its delay;
-// the disk menu (Ctrl+S) saves and play goes on. Each step is checked in
-// order from the play log's party lines (a bump adds none), the frame
-// after the last against its golden. A second run resumes the disk menu's
-// save on its square and leaves by the menu's save and quit.
+// the hall's north wall and a closed door, a door opened by a click on its
+// button, the torch on the floor taken into the hand by a click, down the
+// open pit and up the cellar's stairs, where each area's CD track takes
+// over after its delay; the disk menu (Ctrl+S) saves and play goes on.
+// Each step is checked in order from the play log's party lines (a bump
+// adds none), the torch by the leader's hand, the frame after the last
+// against its golden. A second run resumes the disk menu's save on its
+// square and leaves by the menu's save and quit.
 TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     const Form &form = kForms[1];
     const std::string towns = fmtowns_game_click();
     ASSERT_FALSE(towns.empty());
+    // A point of the view, which the FM Towns editions show from (0, 33),
+    // as the 960 x 540 window shows it (the picture 2.7 times over from x 48).
+    const auto view_click = [](int x, int y) {
+        return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    };
     const struct {
         const char *name;
         std::string script;
@@ -472,9 +479,17 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         {"strafe left into the north wall", "sl,wait:3,sl,wait:3", {"0 2,1,1"}},
         {"strafe right", "sr,wait:3", {"0 2,2,1"}},
         {"up to the closed door", "up,wait:3,up,wait:3,up,wait:3,up,wait:3", {"0 3,2,1", "0 4,2,1", "0 5,2,1"}},
+        {"before the door with a button", "sr,wait:3,sr,wait:3", {"0 5,3,1", "0 5,4,1"}},
+        // The runtime opens the door step by step: the party passes four
+        // ticks after the press.
+        {"through the door its button opened", view_click(167, 48) + ",wait:4,up,wait:3", {"0 6,4,1"}},
+        {"back to the torch",
+         "down,wait:3,tl,wait:3,up,wait:3,up,wait:3,tl,wait:3,up,wait:3,up,wait:3,tl,wait:3",
+         {"0 5,4,1", "0 5,4,0", "0 5,3,0", "0 5,2,0", "0 5,2,3", "0 4,2,3", "0 3,2,3", "0 3,2,2"}},
+        {"the torch taken from the floor", view_click(148, 100) + ",wait:3", {}},
         {"to the open door",
-         "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3",
-         {"0 5,3,1", "0 5,4,1", "0 5,5,1", "0 5,6,1", "0 6,6,1"}},
+         "tl,wait:3,up,wait:3,up,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3",
+         {"0 3,2,1", "0 4,2,1", "0 5,2,1", "0 5,3,1", "0 5,4,1", "0 5,5,1", "0 5,6,1", "0 6,6,1"}},
         // The pit's square and the fall below are one tick.
         {"down the open pit", "up,wait:3,up,wait:3", {"0 7,6,1", "1 1,1,1"}},
         {"the cellar's music", "wait:110", {}},
@@ -494,6 +509,8 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     EXPECT_EQ(r.field("phase"), "runtime") << r.all();
     EXPECT_EQ(r.field("champions"), "2");
+    EXPECT_EQ(r.field("rqzLeaderHand"), std::to_string(gktest::rqz_synthetic_dungeon(false).torch & 0x3FFF))
+        << "the torch in the leader's hand";
     const std::vector<std::string> seen = party_trail(r.log);
     size_t at = 0;
     for (const auto &s : steps) {
@@ -505,13 +522,15 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         }
     }
     EXPECT_EQ(at, seen.size()) << "moves after the last step";
-    // The title's track, the entrance's, then the cellar's and the far
-    // hall's, each once and each after its area's delay.
+    // The title's track, the entrance's as the game opens, then each area's
+    // after its delay: the hall's (the game's music starts with no track of
+    // its own, so the hall's plays although the entrance's was the same),
+    // the cellar's and the far hall's.
     const std::vector<int> areas = {gktest::rqz_fmtowns_music_track(0, 2, 2), gktest::rqz_fmtowns_music_track(1, 1, 1),
                                     gktest::rqz_fmtowns_music_track(0, 10, 8)};
     ASSERT_NE(areas[0], areas[1]);
     ASSERT_NE(areas[1], areas[2]);
-    EXPECT_EQ(cd_tracks(r.log), (std::vector<int>{7, areas[0], areas[1], areas[2]})) << r.log;
+    EXPECT_EQ(cd_tracks(r.log), (std::vector<int>{7, 2, areas[0], areas[1], areas[2]})) << r.log;
     ASSERT_TRUE(gktest::file_exists(quick_save())) << "the disk menu's save\n" << r.all();
     ASSERT_TRUE(r.has_frame) << r.all();
     EXPECT_FALSE(all_black(r.frame));
