@@ -455,8 +455,9 @@ std::vector<int> cd_tracks(const std::string &log) {
 // over after its delay; the disk menu (Ctrl+S) saves and play goes on.
 // Each step is checked in order from the play log's party lines (a bump
 // adds none), the torch by the leader's hand, the frame after the last
-// against its golden. A second run resumes the disk menu's save on its
-// square and leaves by the menu's save and quit.
+// against its golden; a second run of the script plays the same. A last
+// run resumes the disk menu's save on its square and leaves by the menu's
+// save and quit.
 TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     const Form &form = kForms[1];
     const std::string towns = fmtowns_game_click();
@@ -535,6 +536,11 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     ASSERT_TRUE(r.has_frame) << r.all();
     EXPECT_FALSE(all_black(r.frame));
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-road-after-the-save", r.frame));
+    // The same script again: the same world after every tick, the same
+    // sounds and the same picture.
+    const ProgramRun again = play(form, script, {}, 1);
+    EXPECT_EQ(again.log, r.log);
+    EXPECT_TRUE(again.has_frame && again.frame.pixels == r.frame.pixels);
 
     // The save resumes where the disk menu wrote it; the menu's third
     // choice saves again and ends the game.
