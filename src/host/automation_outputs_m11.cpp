@@ -7,6 +7,7 @@
 
 #include "audio_sfx_m11.h"
 #include "boot_probe_m11.h"
+#include "dungeon_light_m11.h"
 #include "fsp_paths.h"
 #include "game_view_status_m11.h"
 #include "platform_core.h"
@@ -332,10 +333,14 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     const char *message = rqz_running ? M11_GameView_GetMessageLogEntry(view, 0) : nullptr;
     // The world's hash (the running game as its own save holds it), for a
     // quick load to be compared with its save and two runs with each other.
-    t.add(" rqzWorldHash=%u rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzMessage=",
+    // The light level the running game's view is drawn at (0 bright, 5 dark)
+    // and the thing in the leader's hand (65535 none).
+    t.add(" rqzWorldHash=%u rqzProjectiles=%d rqzHostSound=%d rqzHostSoundPlays=%u rqzLight=%d rqzLeaderHand=%u "
+          "rqzMessage=",
           rqz_running ? rqz_v1_runtime_world_hash(&rqz->runtime) : 0u,
           rqz_running ? rqz->runtime.projectiles.count : 0, rqz_running ? view->last_host_sound_index : -1,
-          rqz_running ? view->host_sound_plays : 0u);
+          rqz_running ? view->host_sound_plays : 0u, rqz_running ? m11_compute_dungeon_palette_index(view) : -1,
+          rqz_running ? (unsigned)rqz->runtime.party.leader_hand : 65535u);
     add_json_string(t, message ? message : "");
     static char summary[k_hoc_summary_size];
     summary[0] = '\0';
@@ -524,6 +529,7 @@ struct PlayLog {
     int32_t emits_noted = 0;
     int32_t swooshes_noted = 0;
     int32_t cd_tracks_noted = 0;
+    char party_noted[64] = "";  // title B's last party line
     const M11GameView *view = nullptr;
 };
 
@@ -549,6 +555,7 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.emits_noted = 0;
         log.swooshes_noted = 0;
         log.cd_tracks_noted = 0;
+        log.party_noted[0] = '\0';
     }
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
@@ -568,6 +575,18 @@ void m11_autotest_note_play(const M11GameView *view) {
                          view->world_hash, computed);
         }
         log.hashes_noted = view->world_hash_count;
+    }
+    // Title B's party whenever its map, square or facing changes, so one
+    // run of a script can be checked step by step.
+    M11BootProbeReceipt r{};
+    if (view->kind == M11_GAME_KIND_RQZ && M11_GameView_GetBootProbeReceipt(view, &r) && r.level_loaded) {
+        char party[sizeof log.party_noted];
+        std::snprintf(party, sizeof party, "map=%d party=%d,%d,%d", r.map_index, r.party_x, r.party_y,
+                      r.party_direction);
+        if (std::strcmp(party, log.party_noted) != 0) {
+            std::fprintf(log.file, "party tick=%d %s\n", r.runtime_tick, party);
+            std::memcpy(log.party_noted, party, sizeof party);
+        }
     }
     const M11AudioState *audio = &view->audio;
     if (audio->emit_count != log.emits_noted) {
@@ -598,9 +617,15 @@ void m11_autotest_note_play(const M11GameView *view) {
     // CD tracks: only the last of several started between two notes is
     // described; the count is exact.
     if (audio->cd_plays < log.cd_tracks_noted) log.cd_tracks_noted = 0;
-    for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted)
-        std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d\n", view->world.tick,
+    // Title B's FM Towns tracks are alike but for their tone: its line
+    // names the track the game asked for.
+    const bool rqz_track = view->kind == M11_GAME_KIND_RQZ && view->rqz.fmtowns_cdda_playing;
+    for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted) {
+        std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d", view->world.tick,
                      (long long)audio->cd_last_length, (int)audio->cd_last_loop);
+        if (rqz_track) std::fprintf(log.file, " track=%d", (int)view->rqz.fmtowns_cdda_track);
+        std::fputc('\n', log.file);
+    }
     std::fflush(log.file);
 }
 

@@ -19,6 +19,7 @@
 #include "rqz_v1_squares.h"
 #include "test_support.h"
 #include "tk1_mouse_routes.h"
+#include "tk1_weapon_info.h"
 
 namespace {
 
@@ -143,6 +144,100 @@ TEST_F(RqzActionsThroughTheProgram, TheActionMenusFirstRowActsWithTheHandsObject
         EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
         EXPECT_EQ(message(run.all), c.message) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzProjectiles"), c.projectiles) << run.all;
+    }
+}
+
+// The first weapon type of a weapon class in the range, or -1.
+int weapon_type_of_class(int low, int high) {
+    for (int type = 0; type < 46; ++type) {
+        Tk1WeaponInfo info{};
+        if (tk1_weapon_info_pc34(type, &info) == 1 && info.weapon_class >= low && info.weapon_class <= high)
+            return type;
+    }
+    return -1;
+}
+
+// A thing's object type, written into its record (the low seven bits of
+// its second word, as every object record keeps it).
+void set_object_type(RqzV1Runtime *rt, uint16_t thing, int type) {
+    uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, nullptr);
+    ASSERT_NE(record, nullptr);
+    gk_put_le16(record + 2, (uint16_t)((gk_le16(record + 2) & ~0x7F) | type));
+}
+
+// The other non-melee actions from the action menu, each from a save of
+// its own: a shot with a launcher in the action hand and ammunition in the
+// ready hand (its sound 13 the view's last), a fireball (the debug line
+// of the projectile it launches) and climbing down into the open pit
+// ahead, down onto the cellar. (An empty action hand offers no throw: its
+// menu is the bare hand's.)
+TEST_F(RqzActionsThroughTheProgram, AShotAFireballAndClimbingDown) {
+    const int bow = weapon_type_of_class(16, 31), arrow = weapon_type_of_class(10, 10);
+    ASSERT_GE(bow, 0);
+    ASSERT_GE(arrow, 0);
+    const std::string icon = icon_click();
+    ASSERT_FALSE(icon.empty());
+    const struct {
+        const char *name;
+        void (*prepare)(RqzV1Runtime *rt, int bow, int arrow);
+        std::string clicks;
+        const char *message;
+        const char *projectiles;
+        const char *party;
+        const char *debug;  // a line the debug log holds, or null
+    } cases[] = {
+        {"a shot",
+         [](RqzV1Runtime *rt, int bow, int arrow) {
+             const uint16_t launcher = weapon_of_type(rt, 2), ammunition = weapon_of_type(rt, 10);
+             set_object_type(rt, launcher, bow);
+             set_object_type(rt, ammunition, arrow);
+             rt->party.champions[0].slots[kActionHand] = launcher;
+             rt->party.champions[0].slots[0] = ammunition;
+         },
+         icon + ",wait3," + row_click(1, 0), "ALDA SHOOTS", "1", "2,2,1", " rqzHostSound=13 "},
+        {"a fireball",
+         [](RqzV1Runtime *rt, int, int) {
+             // Weapon type 3 offers a swing and a fireball.
+             const uint16_t staff = weapon_of_type(rt, 2);
+             set_object_type(rt, staff, 3);
+             rt->party.champions[0].slots[kActionHand] = staff;
+             rt->party.champions[0].mana = 40;
+         },
+         icon + ",wait3," + row_click(2, 1), "ALDA CASTS FIREBALL", "1", "2,2,1",
+         " type=projectile-launch champion=0 action=20 "},
+        {"climbing down",
+         [](RqzV1Runtime *rt, int, int) {
+             // A rope (junk type 45) before the hall's open pit at (8, 6).
+             uint16_t rope = 0xFFFF;
+             for (uint16_t i = 0; i < 64 && rope == 0xFFFF; ++i) {
+                 const uint16_t thing = (uint16_t)((10 << 10) | i);
+                 if (rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, nullptr))
+                     rope = thing;
+             }
+             ASSERT_NE(rope, 0xFFFF);
+             set_object_type(rt, rope, 45);
+             rt->party.champions[0].slots[kActionHand] = rope;
+             rt->party_x = 7;
+             rt->party_y = 6;
+             rt->party_direction = 1;
+         },
+         icon + ",wait3," + row_click(1, 0), "ALDA CLIMBS DOWN", "0", "1,1,1", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string save = dir_->file(std::string(c.name) + ".gkav");
+        {
+            gktest::RqzRunningGame game;
+            ASSERT_TRUE(game.ok()) << game.error;
+            c.prepare(game.runtime(), bow, arrow);
+            ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+        }
+        const Run run = play(save, c.clicks);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(message(run.all), c.message) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzProjectiles"), c.projectiles) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
+        if (c.debug) EXPECT_NE(run.all.find(c.debug), std::string::npos) << run.all;
     }
 }
 

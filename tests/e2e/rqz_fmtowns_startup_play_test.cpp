@@ -143,7 +143,7 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
 // sounds and the title still reaches the switch screens.
 TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
     const std::string line =
-        "cd-track bytes=" + std::to_string(gktest::rqz_fmtowns_tone(7).size()) + " loop=0\n";
+        "cd-track bytes=" + std::to_string(gktest::rqz_fmtowns_tone(7).size()) + " loop=0 track=7\n";
     const Run one = probe("wait110");
     ASSERT_EQ(one.r.exit_code, 0) << one.all;
     EXPECT_EQ(gktest::count_of(one.log, "cd-track"), 1) << one.log;

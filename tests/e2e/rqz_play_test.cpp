@@ -27,7 +27,11 @@
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_boot_startup.h"
 #include "rqz_v1_fmtowns_switch.h"
+#include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_squares.h"
 #include "test_support.h"
 
 namespace {
@@ -40,9 +44,8 @@ struct Form {
     bool walks;  // the game takes the movement keys
 };
 
-// The FM Towns running game has neither a frame nor the movement keys in
-// this build: it starts, saves, loads and resumes, and its frame stays
-// black.
+// The FM Towns form walks its road in a test of its own, as one run; here
+// it starts, saves, loads and resumes.
 const Form kForms[] = {
     {"atari", "atari", {}, true, true},
     {"fmtowns", "fmtowns", {"--platform", "fm-towns"}, false, false},
@@ -415,3 +418,183 @@ TEST_F(RqzPlay, TheOriginalPacingTicksOnceAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The play log's party lines ("party tick=N map=M party=x,y,d"), each as
+// "M x,y,d" in the order the party reached them.
+std::vector<std::string> party_trail(const std::string &log) {
+    std::vector<std::string> out;
+    const std::string head = "party tick=";
+    for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::string map = gktest::text_after(line, " map="), party = gktest::text_after(line, " party=");
+        out.push_back(map.substr(0, map.find(' ')) + " " + party);
+    }
+    return out;
+}
+
+// The play log's CD track lines in order, as the tracks they name.
+std::vector<int> cd_tracks(const std::string &log) {
+    std::vector<int> out;
+    for (size_t at = log.find(" cd-track "); at != std::string::npos; at = log.find(" cd-track ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::string track = gktest::text_after(line, " track=");
+        out.push_back(track.empty() ? -1 : std::atoi(track.c_str()));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The FM Towns form played as one run of one script: its title and switch
+// screens into the dungeon, then walking, turning and strafing, bumping
+// the hall's north wall and a closed door, a door opened by a click on its
+// button, the torch on the floor taken into the hand by a click, down the
+// open pit and up the cellar's stairs, where each area's CD track takes
+// over after its delay; the disk menu (Ctrl+S) saves and play goes on.
+// Each step is checked in order from the play log's party lines (a bump
+// adds none), the torch by the leader's hand, the frame after the last
+// against its golden; a second run of the script plays the same. A last
+// run resumes the disk menu's save on its square and leaves by the menu's
+// save and quit.
+TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
+    const Form &form = kForms[1];
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    // A point of the view, which the FM Towns editions show from (0, 33),
+    // as the 960 x 540 window shows it (the picture 2.7 times over from x 48).
+    const auto view_click = [](int x, int y) {
+        return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    };
+    const struct {
+        const char *name;
+        std::string script;
+        std::vector<std::string> trail;  // the party lines the step adds
+    } steps[] = {
+        {"start-up into the dungeon", "wait110," + towns + ",wait:5", {"0 2,2,1"}},
+        {"forward", "up,wait:3", {"0 3,2,1"}},
+        {"back", "down,wait:3", {"0 2,2,1"}},
+        {"turn left", "tl,wait:3", {"0 2,2,0"}},
+        {"turn right", "tr,wait:3", {"0 2,2,1"}},
+        {"strafe left into the north wall", "sl,wait:3,sl,wait:3", {"0 2,1,1"}},
+        {"strafe right", "sr,wait:3", {"0 2,2,1"}},
+        {"up to the closed door", "up,wait:3,up,wait:3,up,wait:3,up,wait:3", {"0 3,2,1", "0 4,2,1", "0 5,2,1"}},
+        {"before the door with a button", "sr,wait:3,sr,wait:3", {"0 5,3,1", "0 5,4,1"}},
+        // The runtime opens the door step by step: the party passes four
+        // ticks after the press.
+        {"through the door its button opened", view_click(167, 48) + ",wait:4,up,wait:3", {"0 6,4,1"}},
+        {"back to the torch",
+         "down,wait:3,tl,wait:3,up,wait:3,up,wait:3,tl,wait:3,up,wait:3,up,wait:3,tl,wait:3",
+         {"0 5,4,1", "0 5,4,0", "0 5,3,0", "0 5,2,0", "0 5,2,3", "0 4,2,3", "0 3,2,3", "0 3,2,2"}},
+        {"the torch taken from the floor", view_click(148, 100) + ",wait:3", {}},
+        {"to the open door",
+         "tl,wait:3,up,wait:3,up,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3",
+         {"0 3,2,1", "0 4,2,1", "0 5,2,1", "0 5,3,1", "0 5,4,1", "0 5,5,1", "0 5,6,1", "0 6,6,1"}},
+        // The pit's square and the fall below are one tick.
+        {"down the open pit", "up,wait:3,up,wait:3", {"0 7,6,1", "1 1,1,1"}},
+        {"the cellar's music", "wait:110", {}},
+        {"to the stairs", "sr,wait:3,sr,wait:3,up,wait:3", {"1 1,2,1", "1 1,3,1", "1 2,3,1"}},
+        {"up the stairs", "up,wait:3", {"0 10,8,3"}},
+        {"the hall's far music", "wait:110", {}},
+        {"the disk menu saves", "key:ctrl+s,wait:1,down,wait:1,return,wait:2", {}},
+        {"a step after the save", "up,wait:3", {"0 9,8,3"}},
+    };
+    std::string script;
+    std::vector<std::string> trail;
+    for (const auto &s : steps) {
+        script += (script.empty() ? "" : ",") + s.script;
+        trail.insert(trail.end(), s.trail.begin(), s.trail.end());
+    }
+    const ProgramRun r = play(form, script, {}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    EXPECT_EQ(r.field("phase"), "runtime") << r.all();
+    EXPECT_EQ(r.field("champions"), "2");
+    EXPECT_EQ(r.field("rqzLeaderHand"), std::to_string(gktest::rqz_synthetic_dungeon(false).torch & 0x3FFF))
+        << "the torch in the leader's hand";
+    const std::vector<std::string> seen = party_trail(r.log);
+    size_t at = 0;
+    for (const auto &s : steps) {
+        for (const std::string &want : s.trail) {
+            ASSERT_LT(at, seen.size()) << "step \"" << s.name << "\": the party never reached " << want << "\n"
+                                       << r.log;
+            EXPECT_EQ(seen[at], want) << "step \"" << s.name << "\"";
+            ++at;
+        }
+    }
+    EXPECT_EQ(at, seen.size()) << "moves after the last step";
+    // The title's track, the entrance's as the game opens, then each area's
+    // after its delay: the hall's (the game's music starts with no track of
+    // its own, so the hall's plays although the entrance's was the same),
+    // the cellar's and the far hall's.
+    const std::vector<int> areas = {gktest::rqz_fmtowns_music_track(0, 2, 2), gktest::rqz_fmtowns_music_track(1, 1, 1),
+                                    gktest::rqz_fmtowns_music_track(0, 10, 8)};
+    ASSERT_NE(areas[0], areas[1]);
+    ASSERT_NE(areas[1], areas[2]);
+    EXPECT_EQ(cd_tracks(r.log), (std::vector<int>{7, 2, areas[0], areas[1], areas[2]})) << r.log;
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << "the disk menu's save\n" << r.all();
+    ASSERT_TRUE(r.has_frame) << r.all();
+    EXPECT_FALSE(all_black(r.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-road-after-the-save", r.frame));
+    // The same script again: the same world after every tick, the same
+    // sounds and the same picture.
+    const ProgramRun again = play(form, script, {}, 1);
+    EXPECT_EQ(again.log, r.log);
+    EXPECT_TRUE(again.has_frame && again.frame.pixels == r.frame.pixels);
+
+    // The save resumes where the disk menu wrote it; the menu's third
+    // choice saves again and ends the game.
+    const ProgramRun resumed = play(form, "wait:2,key:ctrl+s,wait:1,down,wait:1,down,wait:1,return,wait:2",
+                                    {"--save", quick_save(), "--debug"});
+    EXPECT_EQ(resumed.run.exit_code, 0) << resumed.all();
+    ASSERT_FALSE(party_trail(resumed.log).empty()) << resumed.log;
+    EXPECT_EQ(party_trail(resumed.log).front(), "0 10,8,3") << resumed.log;
+    EXPECT_NE(resumed.run.err.find("input=accept result=2 last-ui-action=\"SAVE\" last-ui-outcome=\"RQZ SAVE AND QUIT\""),
+              std::string::npos)
+        << resumed.run.err;
+}
+
+// The light the view is drawn at, through the program on the Amiga form
+// (which plays the Atari ST edition's saves): a saved game of our own on the dark hall (ALDA and BERT, ALDA
+// leading) resumed with the hall's torch in ALDA's ready hand at full
+// charge, at charge 8, and with no torch at all. Each level is the one the
+// light rules give and each picture is its own golden.
+TEST_F(RqzPlay, TheTorchInHandSetsTheLightOfTheView) {
+    const struct {
+        const char *name;
+        int charge;  // -1: no torch in hand
+        const char *level;
+    } cases[] = {
+        {"torch-15", 15, "0"},
+        {"torch-8", 8, "2"},
+        {"dark", -1, "5"},
+    };
+    std::vector<std::vector<uint8_t>> frames;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string save = home_.file(std::string(c.name) + ".sav");
+        {
+            gktest::RqzRunningGame game;
+            ASSERT_TRUE(game.ok()) << game.error;
+            RqzV1Runtime *rt = game.runtime();
+            const uint16_t torch = (uint16_t)(gktest::rqz_synthetic_dungeon().torch & 0x3FFF);
+            uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, torch, nullptr, nullptr, nullptr);
+            ASSERT_NE(record, nullptr);
+            if (c.charge >= 0) {
+                record[3] = (uint8_t)((record[3] & ~0x3C) | (c.charge << 2));
+                rt->party.champions[0].slots[0] = torch;
+            }
+            ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+        }
+        const ProgramRun r = play(kForms[2], "wait:2", {"--save", save});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.field("champions"), "2") << r.all();
+        EXPECT_EQ(r.field("rqzLight"), c.level) << r.all();
+        ASSERT_TRUE(r.has_frame) << r.all();
+        EXPECT_FALSE(all_black(r.frame));
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/amiga-light-") + c.name, r.frame));
+        frames.push_back(r.frame.pixels);
+    }
+    EXPECT_NE(frames[0], frames[1]);
+    EXPECT_NE(frames[1], frames[2]);
+}

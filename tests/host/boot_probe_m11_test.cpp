@@ -104,6 +104,11 @@ TEST(BootProbePredicates, KeyTokensFollowTheRunningTitle) {
         EXPECT_EQ(m11_boot_probe_key_token(c.view, c.keycode), c.token)
             << c.view->game_id << " key " << c.keycode;
     }
+    // Ctrl+S is title B's disk menu; S alone steps back as in title A, and
+    // title A's S stays a step back with Ctrl held.
+    EXPECT_EQ(m11_boot_probe_key_token(&rqz, 's', 1), 32u);
+    EXPECT_EQ(m11_boot_probe_key_token(&rqz, 's', 0), 2u);
+    EXPECT_EQ(m11_boot_probe_key_token(&tk1, 's', 1), 2u);
 }
 
 TEST(BootProbePredicates, AppleIIgsReadinessNeedsTheWholeEdition) {

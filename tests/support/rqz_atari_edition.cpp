@@ -316,6 +316,10 @@ Bytes rqz_atari_graphics_file(const std::vector<RqzAtariItem> &items) {
 
 Bytes rqz_atari_graphics_dat() { return rqz_atari_graphics_file(rqz_atari_graphics_items()); }
 
+bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height) {
+    return live_frame_item_pixels(item, pixels, width, height);
+}
+
 Bytes rqz_live_frame_legacy_item(int item) {
     Bytes px;
     int w = 0, h = 0;

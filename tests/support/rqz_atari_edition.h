@@ -82,6 +82,10 @@ Bytes rqz_synthetic_dungeon_dat();
 // 40, the hall's portraits 26 and mirror frame 346) in the big-endian
 // legacy picture code; empty for other items.
 Bytes rqz_live_frame_legacy_item(int item);
+// The same running-game pictures of floor set 1, wall set 2 and the HUD
+// panels (not the portraits, inventory or candidate panel) as pixels, one
+// colour index a byte, row by row; false for other items.
+bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height);
 
 // The two images: "RQZ-A.MSA" with GRAPHICS.DAT and "RQZ-B.ST" with
 // DUNGEON.DAT, written into the folder (made when missing). False with a

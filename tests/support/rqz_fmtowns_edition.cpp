@@ -44,6 +44,23 @@ void img2_run(std::vector<uint8_t> *out, uint32_t n, uint8_t colour) {
 std::string graphics_file() {
     std::map<int, rqztest::FmtownsItem> items;
     for (int i = 0; i < 200; ++i) {
+        // The running game's floor, ceiling, walls and HUD panels at the
+        // sizes its frame takes, as the other synthetic editions carry them.
+        Bytes px;
+        int pw = 0, ph = 0;
+        if (rqz_live_frame_item_pixels(i, &px, &pw, &ph)) {
+            std::vector<uint8_t> commands;
+            for (int y = 0; y < ph; ++y) {
+                for (int x = 0; x < pw;) {
+                    int n = 1;
+                    while (x + n < pw && px[(size_t)y * pw + x + n] == px[(size_t)y * pw + x]) ++n;
+                    img2_run(&commands, (uint32_t)n, px[(size_t)y * pw + x]);
+                    x += n;
+                }
+            }
+            items[i] = rqztest::fmtowns_picture((uint16_t)pw, (uint16_t)ph, commands);
+            continue;
+        }
         const uint16_t w = (uint16_t)(16 + i % 32), h = (uint16_t)(8 + i % 16);
         std::vector<uint8_t> commands;
         // Rows striped by the item number: no two items decode alike.
@@ -227,24 +244,9 @@ RqzFmtownsEdition build() {
                {"TITLE.ANM", rqz_fmtowns_title_anm()},
                {"SWITCHTW.EXP", rqz_fmtowns_switch_program()},
                {"VRTWE.EXP", program_file()}};
-    if (!cdfix::have("genisoimage")) {
-        e.error = "genisoimage is not installed";
-        return e;
-    }
-    TempDir work;
-    for (const auto &[path, bytes] : e.files) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(work.file("tree/" + path)).parent_path(), ec);
-        if (!write_file(work.file("tree/" + path), bytes)) {
-            e.error = "cannot write " + path;
-            return e;
-        }
-    }
-    if (!cdfix::sh(work.path(), "genisoimage -quiet -D -V VORRAG_TWE -o d.iso tree") ||
-        !read_file(work.file("d.iso"), &e.iso)) {
-        e.error = "genisoimage failed";
-        return e;
-    }
+    for (int i = 0; i < 24; ++i) e.files.emplace_back(rqz_fmtowns_portrait_paths()[(size_t)i], rqz_fmtowns_portrait(i));
+    e.iso = rqz_fmtowns_iso(e.files, "VORRAG_TWE", &e.error);
+    if (e.iso.empty()) return e;
     e.bin = cdfix::to_raw(e.iso);
     e.cue = "FILE \"REKZAAL.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
     for (int t = 2; t <= 1 + kRqzFmtownsAudioTracks; ++t) {
@@ -259,6 +261,63 @@ RqzFmtownsEdition build() {
 }
 
 }  // namespace
+
+const std::vector<std::string> &rqz_fmtowns_portrait_paths() {
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> p;
+        for (const char *name : {"LEYLA", "TIGGY", "WUTSE", "LEIF", "ELIJA", "STAMM", "HALK", "ZED",
+                                 "DAROOU", "CHANI", "SYRA", "IAIDO", "GANDO", "HISSSSA", "WUUF", "NABI",
+                                 "AZIZI", "SONJA", "GOTHMOG", "BORIS", "MOPHUS", "ALEX", "HAWK", "LINFLAS"})
+            p.push_back(std::string("PORTRAIT/") + name + ".CMP");
+        return p;
+    }();
+    return paths;
+}
+
+std::string rqz_fmtowns_portrait(int index) {
+    // The portrait file's layout: its mark word, the word 0x0100 at 6, the
+    // name at 16 and the 464 planar bytes of one colour at 44.
+    std::string f(508, '\0');
+    f[0] = (char)0x91;
+    f[1] = (char)0xA7;
+    f[7] = 0x01;
+    char name[9];
+    std::snprintf(name, sizeof name, "CHAMP%02d", index % 100);
+    f.replace(16, std::strlen(name), name);
+    const uint8_t colour = (uint8_t)(1 + index % 15);
+    for (int row = 0; row < 29; ++row)
+        for (int group = 0; group < 2; ++group)
+            for (int plane = 0; plane < 4; ++plane) {
+                const size_t at = 44 + (size_t)row * 16 + (size_t)group * 8 + (size_t)plane * 2;
+                const char word = (colour >> plane) & 1 ? (char)0xFF : '\0';
+                f[at] = f[at + 1] = word;
+            }
+    return f;
+}
+
+std::string rqz_fmtowns_iso(const std::vector<std::pair<std::string, std::string>> &files, const char *volume,
+                            std::string *error) {
+    if (!cdfix::have("genisoimage")) {
+        if (error) *error = "genisoimage is not installed";
+        return "";
+    }
+    TempDir work;
+    for (const auto &[path, bytes] : files) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(work.file("tree/" + path)).parent_path(), ec);
+        if (!write_file(work.file("tree/" + path), bytes)) {
+            if (error) *error = "cannot write " + path;
+            return "";
+        }
+    }
+    std::string iso;
+    if (!cdfix::sh(work.path(), std::string("genisoimage -quiet -D -V ") + volume + " -o d.iso tree") ||
+        !read_file(work.file("d.iso"), &iso) || iso.empty()) {
+        if (error) *error = "genisoimage failed";
+        return "";
+    }
+    return iso;
+}
 
 std::string rqz_fmtowns_anm_chunk(const char *tag, uint16_t parameter, const std::string &payload) {
     std::string c = {tag[0], tag[1], (char)(payload.size() >> 8), (char)payload.size(), (char)(parameter >> 8),

@@ -116,6 +116,17 @@ const RqzFmtownsEdition &rqz_fmtowns_edition();
 // A file of the data track by its disc path ("CDATA/GRAPHICS.DAT"); empty
 // when there is none.
 const std::string &rqz_fmtowns_file(const std::string &path);
+// The 24 champion portraits every FM Towns edition carries in its PORTRAIT
+// folder: their disc paths ("PORTRAIT/LEYLA.CMP", ...) in the edition's
+// order, and the 508-byte portrait file of any index (a name and a colour
+// of its own; index 24 and on are portraits no edition holds).
+const std::vector<std::string> &rqz_fmtowns_portrait_paths();
+std::string rqz_fmtowns_portrait(int index);
+// An FM Towns data track made by genisoimage from the files (disc paths
+// and bytes) under the volume name, as 2,048-byte sectors; empty with a
+// reason on failure.
+std::string rqz_fmtowns_iso(const std::vector<std::pair<std::string, std::string>> &files, const char *volume,
+                            std::string *error);
 // The tone of audio track `track` (2-31).
 std::string rqz_fmtowns_tone(int track, uint32_t sectors = kRqzFmtownsAudioSectors);
 // The music map's track byte for square x, y of map `map` (all in range).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "cd_image_fixture.h"
 #include "rqz_fmtowns_edition.h"
 #include "test_support.h"
 
@@ -26,17 +27,10 @@ std::string ja_program() {
     return program;
 }
 
-}  // namespace
-
-bool write_rqz_fmtowns_ja_copy(const std::string &folder, std::string *error) {
-    const RqzFmtownsEdition &e = rqz_fmtowns_edition();
-    if (!e.error.empty()) {
-        if (error) *error = e.error;
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(folder + "/CJDATA", ec);
-    const std::pair<std::string, std::string> files[] = {
+// The edition's files by disc path, with the first `portraits` portraits
+// (all 24 and one more for 25).
+std::vector<std::pair<std::string, std::string>> ja_files(int portraits) {
+    std::vector<std::pair<std::string, std::string>> files = {
         {"CJDATA/GRAPHICS.DAT", rqz_fmtowns_file("CDATA/GRAPHICS.DAT")},
         {"CJDATA/DUNGEON.DAT", rqz_fmtowns_file("CDATA/DUNGEON.DAT")},
         {"CJDATA/MINI.DAT", ja_mini()},
@@ -44,7 +38,40 @@ bool write_rqz_fmtowns_ja_copy(const std::string &folder, std::string *error) {
         {"TITLE.ANM", rqz_fmtowns_file("TITLE.ANM")},
         {"SWITCHTW.EXP", rqz_fmtowns_file("SWITCHTW.EXP")},
     };
-    for (const auto &[name, bytes] : files) {
+    for (int i = 0; i < portraits && i < 24; ++i)
+        files.emplace_back(rqz_fmtowns_portrait_paths()[(size_t)i], rqz_fmtowns_portrait(i));
+    if (portraits > 24) files.emplace_back("PORTRAIT/EXTRA.CMP", rqz_fmtowns_portrait(24));
+    return files;
+}
+
+}  // namespace
+
+bool write_rqz_fmtowns_ja_disc(const std::string &folder, int portraits, std::string *error) {
+    const RqzFmtownsEdition &e = rqz_fmtowns_edition();
+    if (!e.error.empty()) {
+        if (error) *error = e.error;
+        return false;
+    }
+    const std::string iso = rqz_fmtowns_iso(ja_files(portraits), "VORRAG_TWJ", error);
+    if (iso.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const bool ok = write_file(folder + "/REKZAAL.BIN", cdfix::to_raw(iso)) &&
+                    write_file(folder + "/REKZAAL.CUE",
+                               "FILE \"REKZAAL.BIN\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    if (!ok && error) *error = "cannot write the image into " + folder;
+    return ok;
+}
+
+bool write_rqz_fmtowns_ja_copy(const std::string &folder, std::string *error) {
+    const RqzFmtownsEdition &e = rqz_fmtowns_edition();
+    if (!e.error.empty()) {
+        if (error) *error = e.error;
+        return false;
+    }
+    for (const auto &[name, bytes] : ja_files(24)) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path(), ec);
         if (!write_file(folder + "/" + name, bytes)) {
             if (error) *error = "cannot write " + name;
             return false;

@@ -39,6 +39,9 @@ enum : int32_t {
     RQZ_BOOT_FMTOWNS_SWITCH = 7,   // SWITCHTW.EXP
     RQZ_BOOT_FMTOWNS_UTILITY = 8,  // UTILE.EXP or UTILJ.EXP
     RQZ_BOOT_FMTOWNS_MEDIA = 9,
+    RQZ_BOOT_FMTOWNS_PORTRAITS = 24,       // the champion portraits of its PORTRAIT folder
+    RQZ_BOOT_FMTOWNS_PORTRAIT_BYTES = 508,
+    RQZ_BOOT_FMTOWNS_PORTRAIT_NAME = 16,   // bytes of a portrait's file name, with its end
 };
 
 struct RqzV1BootMedia {
@@ -99,6 +102,12 @@ struct RqzV1BootProfile {
     // The FM Towns edition's files when it came out of a container; freed
     // by the cleanup.
     RqzV1BootMedia fmtowns_media[RQZ_BOOT_FMTOWNS_MEDIA];
+    // Its 24 champion portraits and their file names: from a folder in the
+    // edition's order, from a disc image in the disc's. Freed by the
+    // cleanup.
+    RqzV1BootMedia fmtowns_portraits[RQZ_BOOT_FMTOWNS_PORTRAITS];
+    char fmtowns_portrait_names[RQZ_BOOT_FMTOWNS_PORTRAITS][RQZ_BOOT_FMTOWNS_PORTRAIT_NAME];
+    int32_t fmtowns_portrait_count;
     RqzV1Runtime runtime;  // last: the game the profile runs
 };
 

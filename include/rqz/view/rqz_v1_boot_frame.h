@@ -89,6 +89,12 @@ struct RqzV1FirstLiveFrameReceipt {
     const char *source;
 };
 
+// The FNV-1a hash of the 224 x 136 view at the edition's viewport origin
+// in a frame of the given width (0 and 1 stored as 1); 0 for a frame below
+// 320 x 200 or no pixels.
+uint32_t rqz_v1_boot_view_hash_pc34(const RqzV1BootProfile *profile, const uint8_t *frame, int32_t width,
+                                    int32_t height);
+
 // 1 with the receipt filled; 0 (zeroed) when an input is missing, the frame
 // is below 320 x 200, the profile has not found and readied its graphics
 // and dungeon, the game holds no dungeon, or the session does not vouch for

@@ -1,16 +1,19 @@
 // Title B's FM Towns media for a launch: the edition's data folder found
 // by its graphics digest wherever it lies below the given path (a plain
 // folder, its "fmtowns_iso" copy, or the disc image itself), then the
-// start's files read into the profile from beside it.
+// start's files and the 24 champion portraits read into the profile from
+// beside it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "asset_catalogue_m12.h"
 #include "asset_find_md5.h"
 #include "asset_md5.h"
+#include "asset_iso.h"
 #include "asset_vpath.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_variants.h"
@@ -24,6 +27,12 @@ void free_media(RqzV1BootProfile *profile) {
         std::free(m.bytes);
         m = RqzV1BootMedia{};
     }
+    for (RqzV1BootMedia &m : profile->fmtowns_portraits) {
+        std::free(m.bytes);
+        m = RqzV1BootMedia{};
+    }
+    std::memset(profile->fmtowns_portrait_names, 0, sizeof profile->fmtowns_portrait_names);
+    profile->fmtowns_portrait_count = 0;
 }
 
 bool read_media(const std::string &path, RqzV1BootMedia *out) {
@@ -40,6 +49,65 @@ bool read_media(const std::string &path, RqzV1BootMedia *out) {
 
 bool ends_with_nocase(const std::string &text, const std::string &tail) {
     return text.size() >= tail.size() && strcasecmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
+}
+
+// The portraits in the order the edition's start reads them.
+constexpr const char *kPortraits[RQZ_BOOT_FMTOWNS_PORTRAITS] = {
+    "LEYLA.CMP", "TIGGY.CMP",   "WUTSE.CMP", "LEIF.CMP",   "ELIJA.CMP",  "STAMM.CMP", "HALK.CMP",   "ZED.CMP",
+    "DAROOU.CMP", "CHANI.CMP",  "SYRA.CMP",  "IAIDO.CMP",  "GANDO.CMP",  "HISSSSA.CMP", "WUUF.CMP", "NABI.CMP",
+    "AZIZI.CMP", "SONJA.CMP",   "GOTHMOG.CMP", "BORIS.CMP", "MOPHUS.CMP", "ALEX.CMP",  "HAWK.CMP",   "LINFLAS.CMP"};
+
+// One portrait into the profile's next place: a file of exactly 508 bytes.
+bool take_portrait(RqzV1BootProfile *profile, const std::string &path, const char *name) {
+    const int32_t at = profile->fmtowns_portrait_count;
+    if (at >= RQZ_BOOT_FMTOWNS_PORTRAITS || std::strlen(name) >= RQZ_BOOT_FMTOWNS_PORTRAIT_NAME) return false;
+    RqzV1BootMedia &m = profile->fmtowns_portraits[at];
+    if (!read_media(path, &m)) return false;
+    if (m.size != RQZ_BOOT_FMTOWNS_PORTRAIT_BYTES) {
+        std::free(m.bytes);
+        m = RqzV1BootMedia{};
+        return false;
+    }
+    std::snprintf(profile->fmtowns_portrait_names[at], RQZ_BOOT_FMTOWNS_PORTRAIT_NAME, "%s", name);
+    profile->fmtowns_portrait_count = at + 1;
+    return true;
+}
+
+struct DiscPortraits {
+    std::vector<std::string> names;
+    bool refused = false;  // a portrait that is no 508-byte file, or a 25th
+};
+
+void note_disc_portrait(const char *name, int is_directory, uint32_t size, void *user) {
+    auto *d = static_cast<DiscPortraits *>(user);
+    if (is_directory) return;
+    if (size != RQZ_BOOT_FMTOWNS_PORTRAIT_BYTES || d->names.size() >= RQZ_BOOT_FMTOWNS_PORTRAITS) {
+        d->refused = true;
+        return;
+    }
+    d->names.push_back(name);
+}
+
+// The 24 portraits beside the data folder. On a disc image every file of
+// its PORTRAIT folder is one, and there must be exactly 24; a folder (or
+// an archive of the disc's files) is read by the portraits' names.
+bool read_portraits(RqzV1BootProfile *profile, const std::string &root) {
+    // "image::": the data folder lies on a disc image that is a plain file.
+    if (root.size() > 2 && root.find("::") == root.size() - 2) {
+        const std::string image = root.substr(0, root.size() - 2);
+        DiscPortraits found;
+        if (iso_list_folder(image.c_str(), "PORTRAIT", note_disc_portrait, &found) == 1) {
+            if (found.refused || found.names.size() != RQZ_BOOT_FMTOWNS_PORTRAITS) return false;
+            for (const std::string &name : found.names)
+                if (!take_portrait(profile, root + "PORTRAIT/" + name, name.c_str())) return false;
+            return true;
+        }
+        // Not an image the ISO reader walks (an archive of the disc's
+        // files): the portraits by name, as from a folder.
+    }
+    for (const char *name : kPortraits)
+        if (!take_portrait(profile, root + "PORTRAIT/" + name, name)) return false;
+    return true;
 }
 
 }  // namespace
@@ -87,6 +155,10 @@ int rqz_v1_boot_reselect_fmtowns_variant_pc34(RqzV1BootProfile *profile, const c
             free_media(profile);
             return 0;
         }
+    }
+    if (!read_portraits(profile, root)) {
+        free_media(profile);
+        return 0;
     }
     // The start-up save image must be this edition's own.
     const M12CatalogueDigests *digests = M12_Catalogue_Digests();

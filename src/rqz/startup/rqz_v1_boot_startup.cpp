@@ -133,6 +133,7 @@ void rqz_v1_boot_cleanup(RqzV1BootProfile *profile) {
     // A zeroed record never had a runtime to release.
     if (profile->state != RQZ_BOOT_STATE_ZEROED) rqz_v1_runtime_release(&profile->runtime);
     for (RqzV1BootMedia &m : profile->fmtowns_media) std::free(m.bytes);
+    for (RqzV1BootMedia &m : profile->fmtowns_portraits) std::free(m.bytes);
     free_pair(profile);
     std::memset(profile, 0, sizeof *profile);
 }

@@ -181,6 +181,19 @@ int rqz_v1_boot_render_viewport_frame_pc34(RqzV1BootProfile *profile, RqzV1BootL
     return 1;
 }
 
+uint32_t rqz_v1_boot_view_hash_pc34(const RqzV1BootProfile *profile, const uint8_t *frame, int32_t width,
+                                    int32_t height) {
+    if (!frame || width < 320 || height < 200) return 0;
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(profile, &ox, &oy);
+    uint32_t h = 0x811C9DC5u;
+    for (int32_t r = 0; r < RQZ_BOOT_VIEW_HEIGHT; ++r) {
+        const uint8_t *row = frame + (size_t)(oy + r) * (size_t)width + (size_t)ox;
+        for (int32_t c = 0; c < RQZ_BOOT_VIEW_WIDTH; ++c) h = fnv(h, row[c]);
+    }
+    return stored(h);
+}
+
 int rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(const RqzV1BootProfile *profile,
                                                                    const RqzV1StartupAssetSession *session,
                                                                    const RqzV1ViewportDrawCounts *counts,
@@ -211,13 +224,7 @@ int rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(const RqzV1Bo
     }
     if (generation == 0) return 0;
 
-    int32_t ox = 0, oy = 0;
-    rqz_v1_boot_viewport_origin_pc34(profile, &ox, &oy);
-    uint32_t h = 0x811C9DC5u;
-    for (int32_t r = 0; r < RQZ_BOOT_VIEW_HEIGHT; ++r) {
-        const uint8_t *row = frame + (size_t)(oy + r) * (size_t)width + (size_t)ox;
-        for (int32_t c = 0; c < RQZ_BOOT_VIEW_WIDTH; ++c) h = fnv(h, row[c]);
-    }
+    const uint32_t h = rqz_v1_boot_view_hash_pc34(profile, frame, width, height);
     const int32_t words[6] = {counts->object_sprites, counts->object_icons, counts->group_sprites,
                               counts->projectiles, counts->explosions, 0};
     uint32_t ch = 0x811C9DC5u;
@@ -228,7 +235,7 @@ int rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(const RqzV1Bo
     out->ready = 1;
     out->generation = generation;
     out->frame = frame_number;
-    out->view_hash = stored(h);
+    out->view_hash = h;
     out->count_hash = stored(ch);
     out->source = "entrance hand-off > dungeon view > HUD panel > game load";
     return 1;

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_edition.h"
+#include "rqz_fmtowns_ja_copy.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_runtime.h"
 #include "test_catalogue_file.h"
@@ -26,13 +28,21 @@ struct LaunchFree {
 };
 using Launch = std::unique_ptr<RqzV1BootStartupLaunch, LaunchFree>;
 
+// The disc's files by their paths on it, its portraits last.
+std::vector<std::string> disc_paths() {
+    std::vector<std::string> paths = {"CDATA/GRAPHICS.DAT", "CDATA/DUNGEON.DAT", "CDATA/MINI.DAT", "TITLE.ANM",
+                                      "SWITCHTW.EXP",       "VRTWE.EXP"};
+    for (const std::string &p : gktest::rqz_fmtowns_portrait_paths()) paths.push_back(p);
+    return paths;
+}
+
 // The disc's files as plain files under `root`.
 bool write_plain_copy(const std::string &root, const char *leave_out = nullptr) {
     std::error_code ec;
     std::filesystem::create_directories(root + "/CDATA", ec);
-    for (const char *name : {"CDATA/GRAPHICS.DAT", "CDATA/DUNGEON.DAT", "CDATA/MINI.DAT", "TITLE.ANM",
-                             "SWITCHTW.EXP", "VRTWE.EXP"}) {
-        if (leave_out && std::string(name) == leave_out) continue;
+    std::filesystem::create_directories(root + "/PORTRAIT", ec);
+    for (const std::string &name : disc_paths()) {
+        if (leave_out && name == leave_out) continue;
         if (!gktest::write_file(root + "/" + name, gktest::rqz_fmtowns_file(name))) return false;
     }
     return true;
@@ -76,12 +86,13 @@ protected:
 };
 
 TEST_F(RqzFmtownsLaunch, TheEditionStartsWhereverItsFilesLieAndHoldsTheStartsMedia) {
-    gktest::TempDir plain, iso_copy, zipped, mixed, no_title, foreign_mini;
+    gktest::TempDir plain, iso_copy, zipped, mixed, no_title, foreign_mini, no_portrait, short_portrait;
+    ASSERT_TRUE(write_plain_copy(no_portrait.path(), "PORTRAIT/HAWK.CMP"));
+    ASSERT_TRUE(write_plain_copy(short_portrait.path()));
+    ASSERT_TRUE(gktest::write_file(short_portrait.file("PORTRAIT/ZED.CMP"), gktest::rqz_fmtowns_portrait(7).substr(0, 507)));
     ASSERT_TRUE(write_plain_copy(plain.path()));
     std::vector<gktest::ZipMember> members;
-    for (const char *name : {"CDATA/GRAPHICS.DAT", "CDATA/DUNGEON.DAT", "CDATA/MINI.DAT", "TITLE.ANM", "SWITCHTW.EXP",
-                             "VRTWE.EXP"})
-        members.emplace_back(name, gktest::rqz_fmtowns_file(name));
+    for (const std::string &name : disc_paths()) members.emplace_back(name, gktest::rqz_fmtowns_file(name));
     ASSERT_TRUE(gktest::write_file(zipped.file("towns.zip"), gktest::stored_zip(members)));
     ASSERT_TRUE(write_plain_copy(iso_copy.file("fmtowns_iso")));
     ASSERT_TRUE(write_plain_copy(no_title.path(), "TITLE.ANM"));
@@ -116,6 +127,9 @@ TEST_F(RqzFmtownsLaunch, TheEditionStartsWhereverItsFilesLieAndHoldsTheStartsMed
         {"the CD image, FM Towns Japanese asked", cd_.path(), 10, "RQZ SELECTED FM TOWNS VARIANT MISSING", ""},
         {"a copy without TITLE.ANM", no_title.path(), 9, "RQZ SELECTED FM TOWNS VARIANT MISSING", ""},
         {"a copy with another start-up image", foreign_mini.path(), 9, "RQZ SELECTED FM TOWNS VARIANT MISSING", ""},
+        {"a copy without a portrait", no_portrait.path(), 9, "RQZ SELECTED FM TOWNS VARIANT MISSING", ""},
+        {"a copy with a portrait of another size", short_portrait.path(), 9, "RQZ SELECTED FM TOWNS VARIANT MISSING",
+         ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,6 +163,23 @@ TEST_F(RqzFmtownsLaunch, TheEditionStartsWhereverItsFilesLieAndHoldsTheStartsMed
             ASSERT_NE(m.bytes, nullptr);
             EXPECT_EQ(std::string(reinterpret_cast<const char *>(m.bytes), m.size), gktest::rqz_fmtowns_file(h.file));
         }
+        // The 24 portraits, in the edition's order from a folder or an
+        // archive, in the disc's own from the image.
+        ASSERT_EQ(p->fmtowns_portrait_count, 24);
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < 24; ++i) {
+            const std::string name = p->fmtowns_portrait_names[i];
+            names.push_back(name);
+            const RqzV1BootMedia &m = p->fmtowns_portraits[i];
+            ASSERT_EQ(m.size, 508u) << name;
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(m.bytes), m.size),
+                      gktest::rqz_fmtowns_file("PORTRAIT/" + name))
+                << name;
+        }
+        if (c.graphics.find(".BIN::") == std::string::npos) {
+            EXPECT_EQ(names.front(), "LEYLA.CMP");
+            EXPECT_EQ(names.back(), "LINFLAS.CMP");
+        }
         // What the disc does not carry stays unread.
         EXPECT_EQ(p->fmtowns_media[RQZ_BOOT_FMTOWNS_STORY_ANM].bytes, nullptr);
         EXPECT_EQ(p->fmtowns_media[RQZ_BOOT_FMTOWNS_UTILITY].bytes, nullptr);
@@ -176,6 +207,40 @@ TEST_F(RqzFmtownsLaunch, ADungeonThatDoesNotLoadFailsToEnter) {
         EXPECT_EQ(l, nullptr);
         EXPECT_EQ(reason, "RQZ ENTER GAME FAILED");
         EXPECT_EQ(rqz_v1_dungeon_get_current(), nullptr);
+    }
+}
+
+// The Japanese edition as a disc image: its PORTRAIT folder must hold
+// exactly 24 portraits of 508 bytes. One missing, a 25th or one of another
+// size and the Japanese edition asked for is not started.
+TEST_F(RqzFmtownsLaunch, TheJapaneseDiscNeedsItsTwentyFourPortraits) {
+    std::string error;
+    ASSERT_TRUE(catalogue_.install(gktest::rqz_fmtowns_ja_catalogue_text(), &error)) << error;
+    const struct {
+        const char *name;
+        int portraits;
+        const char *message;  // null: started
+    } cases[] = {
+        {"24 portraits", 24, nullptr},
+        {"one missing", 23, "RQZ SELECTED FM TOWNS VARIANT MISSING"},
+        {"a 25th", 25, "RQZ SELECTED FM TOWNS VARIANT MISSING"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::TempDir disc;
+        ASSERT_TRUE(gktest::write_rqz_fmtowns_ja_disc(disc.path(), c.portraits, &error)) << error;
+        std::string reason;
+        Launch l = launch(disc.path(), 10, &reason);
+        if (c.message) {
+            EXPECT_EQ(l, nullptr);
+            EXPECT_EQ(reason, c.message);
+            EXPECT_EQ(rqz_v1_dungeon_get_current(), nullptr);
+            continue;
+        }
+        ASSERT_NE(l, nullptr) << reason;
+        EXPECT_EQ(l->profile->variant, 10);
+        EXPECT_EQ(std::string(l->profile->graphics_path), disc.file("REKZAAL.BIN::CJDATA/GRAPHICS.DAT"));
+        EXPECT_EQ(l->profile->fmtowns_portrait_count, 24);
     }
 }
 

@@ -363,6 +363,17 @@ TEST(RqzBootFrame, FirstLiveFrameReceiptRefusesWhatDoesNotVouchForTheHandOver) {
     EXPECT_EQ(3, r.frame);
     EXPECT_EQ(1u, r.ready);
     EXPECT_NE(0u, r.view_hash);
+    // The receipt's view hash is the view's own, which a game without a
+    // session shows too: it covers the view's pixels only, from the
+    // edition's origin.
+    EXPECT_EQ(r.view_hash, rqz_v1_boot_view_hash_pc34(g.profile, frame.data(), 320, 200));
+    Bytes outside = frame;
+    outside[(size_t)32 * 320 + 48] = 9;  // the row above the view
+    EXPECT_EQ(r.view_hash, rqz_v1_boot_view_hash_pc34(g.profile, outside.data(), 320, 200));
+    Bytes inside = frame;
+    inside[(size_t)33 * 320 + 48] = 9;
+    EXPECT_NE(r.view_hash, rqz_v1_boot_view_hash_pc34(g.profile, inside.data(), 320, 200));
+    EXPECT_EQ(0u, rqz_v1_boot_view_hash_pc34(g.profile, frame.data(), 319, 200));
     const struct {
         const char *what;
         void (*change)(Game &, RqzV1StartupAssetSession *);

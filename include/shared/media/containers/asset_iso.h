@@ -55,6 +55,14 @@ int iso_file_md5(FILE *fp, int raw, uint32_t extent, uint32_t size, char out_hex
 // layouts (0 to 2) under which the image has a directory.
 typedef void (*AssetIsoMemberDigestFn)(const char *path, int depth, const char *md5, void *user);
 int iso_member_digests(FILE *fp, AssetIsoMemberDigestFn fn, void *user);
+// The records of one folder of the image (its path below the root, any
+// ASCII case, "A/B" for a folder in a folder; "" for the root), in stored
+// order: fn(name, is_directory, size) for each, the name without its
+// ";1". Under the first sector layout whose root is found. 1 when the
+// folder was found, 0 otherwise (the image unreadable, no volume or no such
+// folder); the walk's limits hold.
+typedef void (*AssetIsoFolderFn)(const char *name, int is_directory, uint32_t size, void *user);
+int iso_list_folder(const char *image_path, const char *folder, AssetIsoFolderFn fn, void *user);
 // Reads the 2,048 user-data bytes of sector n. 1 or 0.
 int iso_read_sector(FILE *fp, int raw, uint32_t sector, uint8_t out[2048]);
 // The root directory's extent and length when sector 16 is a primary volume

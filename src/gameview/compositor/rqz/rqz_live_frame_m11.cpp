@@ -294,16 +294,29 @@ int m11_rqz_live_begin(M11GameView *view) {
                                                                                       p->graphics_path);
         const bool am = !st && amiga(p->variant) &&
                         M11_AssetLoader_InitRqzAmigaFromFile(&view->asset_loader, p->graphics_path);
-        if (st || am || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz")) view->asset_loader_bound = 1;
+        // The FM Towns graphics as the launch read them off the disc (or
+        // its copy); a file by its path when it did not.
+        const RqzV1BootMedia &held = p->fmtowns_media[RQZ_BOOT_FMTOWNS_GRAPHICS];
+        const bool towns =
+            !st && !am && fmtowns(p->variant) &&
+            (held.bytes && held.size
+                 ? M11_AssetLoader_InitRqzFmtownsFromBuffer(&view->asset_loader, held.bytes, (size_t)held.size,
+                                                            p->graphics_path)
+                 : M11_AssetLoader_InitRqzFmtownsFromFile(&view->asset_loader, p->graphics_path));
+        if (st || am || towns || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz"))
+            view->asset_loader_bound = 1;
     }
     auto *s = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
     if (!s) return 0;
     if (rqz_v1_boot_startup_runtime_asset_session_open_pc34(p, s) != 1 || !play_to_hud(s)) {
         rqz_v1_boot_startup_runtime_asset_session_release_pc34(s);
         std::free(s);
-        // The Amiga editions have no PC start-up pictures to play to the
-        // HUD: their surface draws from their own graphics file alone.
-        if (!amiga(p->variant) || !view->asset_loader.rqz_amiga) return 0;
+        // The Amiga and FM Towns editions have no PC start-up pictures to
+        // play to the HUD: their frame draws from their own graphics file
+        // alone.
+        const bool own_file = (amiga(p->variant) && view->asset_loader.rqz_amiga) ||
+                              (fmtowns(p->variant) && view->asset_loader.rqz_fmtowns);
+        if (!own_file) return 0;
         s = nullptr;
     }
     // A generation is never 0 and never repeats within the process, so a
@@ -332,6 +345,10 @@ void m11_rqz_live_release(M11GameView *view) {
 
 int m11_rqz_live_hud_session_ready(const M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz_live.hud_generation == 0) return 0;
+    // An FM Towns game runs without a start-up session: its frame draws
+    // from the edition's own graphics file, which the loader then holds.
+    if (!view->rqz_live.session)
+        return session_current_or_optional(view) && view->asset_loader.rqz_fmtowns ? 1 : 0;
     const RqzV1StartupAssetSession *s = current_session(view);
     if (!s) return 0;
     RqzV1StartupTerminalReceipt terminal;
@@ -367,7 +384,10 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
     std::memset(live.summary, 0, sizeof live.summary);
     const auto render = m11_rqz_runtime_queries()->boot_render_viewport_frame;
     const RqzV1StartupAssetSession *session = current_session(view);
-    if (!target_ok(target, width, height) || !render || !session) return 0;
+    // Without a session only an edition that runs without one draws, and
+    // no start-up vouches for its first frame.
+    const bool sessionless = !session && !view->rqz_live.session && m11_rqz_live_hud_session_ready(view);
+    if (!target_ok(target, width, height) || !render || (!session && !sessionless)) return 0;
 
     const size_t size = (size_t)width * (size_t)height;
     std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
@@ -402,7 +422,7 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
     // proof in use with its hash, first-frame materialisation on.
     d.first_frame_proof = 0;
     d.first_frame_material = 1;
-    d.first_frame_material_b = (int32_t)session->palette_identity_hash;
+    d.first_frame_material_b = session ? (int32_t)session->palette_identity_hash : 0;
     d.first_frame_material_c = 1;
 
     RqzV1ViewportDrawCounts counts;
@@ -411,11 +431,17 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
     if (!render(view, copy.get(), width, height, &d, &counts)) return 0;
     m11_draw_rqz_front_inscription(view, copy.get(), width, height);
 
-    RqzV1FirstLiveFrameReceipt receipt;
-    if (!rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(p, session, &counts, copy.get(), width,
-                                                                         height, &receipt) ||
-        !receipt.ready)
-        return 0;
+    RqzV1FirstLiveFrameReceipt receipt{};
+    if (session) {
+        if (!rqz_v1_boot_first_live_dungeon_frame_receipt_from_session_pc34(p, session, &counts, copy.get(), width,
+                                                                             height, &receipt) ||
+            !receipt.ready)
+            return 0;
+    } else {
+        receipt.ready = 1;
+        receipt.generation = (int32_t)live.hud_generation;
+        receipt.view_hash = rqz_v1_boot_view_hash_pc34(p, copy.get(), width, height);
+    }
     std::memcpy(target, copy.get(), size);
     live.presented = 1;
     live.summary[0] = receipt.ready;

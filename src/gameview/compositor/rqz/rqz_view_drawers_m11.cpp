@@ -1,5 +1,6 @@
 #include "rqz_view_drawers_m11.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -165,8 +166,23 @@ int m11_rqz_viewport_explosion_sprite_drawer(void *user, const void *item, uint8
     if (!view) return 0;
     const auto &e = *static_cast<const RqzV1ViewportExplosionDraw *>(item);
     const M11Tk1ExplosionEntry entry{e.type, e.attack, e.centred, e.cell, e.depth};
-    return m11_draw_explosion_sprite_bound_ex(view, target, width, height, e.left, e.top, e.width, e.height, &entry,
-                                              -1);
+    // The target is the view's corner, not the frame's, and the blit clips
+    // only at its stride: the explosion is drawn into a copy of the view's
+    // own rows and columns, so that it is cut at the view's edges and
+    // nothing past the frame's last row is written.
+    int32_t ox = 0, oy = 0;
+    view_origin(view, &ox, &oy);
+    if (oy < 0 || oy >= height || ox < 0 || ox >= width) return 0;
+    const int32_t cols = std::min<int32_t>(kViewW, width - ox), rows = std::min<int32_t>(kViewH, height - oy);
+    static uint8_t s_view[kViewW * kViewH];
+    for (int32_t r = 0; r < rows; ++r)
+        std::memcpy(s_view + (size_t)r * cols, target + (size_t)r * (size_t)width, (size_t)cols);
+    const int drawn = m11_draw_explosion_sprite_bound_ex(view, s_view, cols, rows, e.left, e.top, e.width, e.height,
+                                                         &entry, -1);
+    if (drawn)
+        for (int32_t r = 0; r < rows; ++r)
+            std::memcpy(target + (size_t)r * (size_t)width, s_view + (size_t)r * cols, (size_t)cols);
+    return drawn;
 }
 
 const M11RqzFloorTarget *m11_rqz_rendered_floor_targets(int32_t *count) {

@@ -609,6 +609,57 @@ int iso_member_digests(FILE *fp, AssetIsoMemberDigestFn fn, void *user) {
     return layouts;
 }
 
+// ------------------------------------------------------------ one folder
+
+namespace {
+
+int list_folder(IsoWalk *w, uint32_t extent, uint32_t length, int depth, const char *parent, const char *folder,
+                AssetIsoFolderFn fn, void *user) {
+    if (gk_ascii_casecmp(parent, folder) == 0) {
+        const size_t skip = parent[0] ? std::strlen(parent) + 1 : 0;
+        for_each_record(w, extent, length, depth, parent,
+                        [&](const char *path, bool is_dir, uint32_t, uint32_t size) -> int {
+                            fn(path + skip, is_dir ? 1 : 0, size, user);
+                            return REC_CONTINUE;
+                        });
+        return REC_STOP_ALL;
+    }
+    return for_each_record(w, extent, length, depth, parent,
+                           [&](const char *path, bool is_dir, uint32_t ext, uint32_t size) -> int {
+                               // Only the folders on the way down are entered.
+                               const size_t n = std::strlen(path), want = std::strlen(folder);
+                               if (!is_dir || want < n || (want > n && folder[n] != '/')) return REC_CONTINUE;
+                               char head[ISO_MAX_PATH + 1];
+                               std::memcpy(head, folder, n);
+                               head[n] = '\0';
+                               if (gk_ascii_casecmp(head, path) != 0) return REC_CONTINUE;
+                               return list_folder(w, ext, size, depth + 1, path, folder, fn, user) == REC_STOP_ALL
+                                          ? REC_STOP_ALL
+                                          : REC_END_DIR;
+                           });
+}
+
+}  // namespace
+
+int iso_list_folder(const char *image_path, const char *folder, AssetIsoFolderFn fn, void *user) {
+    if (!image_path || !folder || !fn || std::strlen(folder) > ISO_MAX_PATH) return 0;
+    FILE *fp = asset_open_regular_file(image_path);
+    if (!fp) return 0;
+    int found = 0;
+    for (int raw = 0; raw <= 1; ++raw) {
+        uint32_t extent = 0;
+        uint32_t length = 0;
+        if (!iso_root_directory(fp, raw, &extent, &length)) continue;
+        IsoWalk w;
+        walk_start(&w, fp, raw);
+        found = list_folder(&w, extent, length, 0, "", folder, fn, user) == REC_STOP_ALL;
+        walk_end(&w);
+        break;
+    }
+    std::fclose(fp);
+    return found;
+}
+
 // ------------------------------------------------------------ by path
 
 int iso_read_entry_alloc(const char *image_path, const char *member_path, uint8_t **out_data, size_t *out_size) {

@@ -19,6 +19,7 @@
 #include "rqz_graphics_builders.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_runtime_view_m11.h"
+#include "tk1_projectile_aspects.h"
 
 namespace {
 
@@ -356,6 +357,35 @@ TEST(RqzViewDrawers, RefuseWhatTheyCannotDraw) {
     int32_t count = -1;
     m11_rqz_rendered_floor_targets(&count);
     EXPECT_EQ(count, 0);
+}
+
+// The renderer hands the drawers the view's corner: an explosion that
+// reaches past the view's right and bottom edges is cut there, and nothing
+// outside the view (nor past the frame's last row) is written.
+TEST(RqzViewDrawers, AnExplosionIsCutAtTheViewsEdges) {
+    Scene s;
+    s.origin_x = 48;
+    s.origin_y = 33;
+    const int32_t type = 0;
+    const int32_t graphic = tk1_v1_explosion_aspect_to_graphic(tk1_v1_explosion_type_to_aspect(type));
+    ASSERT_GE(graphic, 0);
+    const std::vector<uint8_t> fire((size_t)200 * 200, 3);
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&s.v->asset_loader, graphic, fire.data(), 200, 200), 1);
+    M11RqzDrawerUser user{s.v.get(), kH};
+    std::vector<uint8_t> frame((size_t)kW * kH, 0);
+    // At full size in the view's lower right corner.
+    const RqzV1ViewportExplosionDraw e{0, 3000, 0, 150, 100, 150, 100, 224, 136, 0, 0, graphic, 0, type, 200, 1, 0, 10, 1};
+    ASSERT_EQ(m11_rqz_viewport_explosion_sprite_drawer(&user, &e, frame.data() + 33 * kW + 48, kW), 1);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (!frame[(size_t)y * kW + x]) continue;
+            const bool in_view = x >= 48 && x < 48 + 224 && y >= 33 && y < 33 + 136;
+            (in_view ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(frame[(size_t)(33 + 135) * kW + 48 + 223], 3) << "drawn up to the view's last pixel";
 }
 
 TEST(RqzViewDrawers, StatisticsResetReadsZero) {

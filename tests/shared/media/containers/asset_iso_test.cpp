@@ -69,6 +69,39 @@ TEST(AssetIso, ReadsByPathIgnoringCaseAndVersion) {
     EXPECT_FALSE(gktest::file_exists(d.dir.file("none")));
 }
 
+// One folder's records, named without the folder, in the disc's order;
+// a path that names no folder is not found.
+TEST(AssetIso, ListsOneFoldersRecords) {
+    REQUIRE_ISO_TOOL();
+    Disc d;
+    ASSERT_TRUE(d.ok);
+    const auto list = [&](const char *folder, std::vector<std::string> *seen) {
+        seen->clear();
+        return iso_list_folder(
+            d.iso.c_str(), folder,
+            [](const char *name, int is_directory, uint32_t size, void *user) {
+                static_cast<std::vector<std::string> *>(user)->push_back(std::string(name) + (is_directory ? "/" : "") +
+                                                                         " " + std::to_string(size));
+            },
+            seen);
+    };
+    std::vector<std::string> seen;
+    EXPECT_EQ(list("twins", &seen), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"ALPHA.DAT 24", "ZED.DAT 24"}));
+    EXPECT_EQ(list("D1/d2/D3", &seen), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].substr(0, 3), "D4/");
+    EXPECT_EQ(list("", &seen), 1);
+    EXPECT_EQ(seen.size(), 4u) << "data, d1, small and twins";
+    for (const char *missing : {"twin", "twins/zed.dat", "nothing", "twins/"}) {
+        EXPECT_EQ(list(missing, &seen), 0) << missing;
+        EXPECT_TRUE(seen.empty()) << missing;
+    }
+    EXPECT_EQ(iso_list_folder(d.dir.file("none.iso").c_str(), "twins", [](const char *, int, uint32_t, void *) {},
+                              nullptr),
+              0);
+}
+
 TEST(AssetIso, RawCopyAgreesWithBchunkAndIsReadThroughTheRawLayout) {
     REQUIRE_ISO_TOOL();
     Disc d;
