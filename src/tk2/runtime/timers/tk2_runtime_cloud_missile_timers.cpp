@@ -890,3 +890,41 @@ int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, 
     if (map == rt->current_map) rt->scene.refresh_request = 1;
     return 1;
 }
+
+int32_t tk2_runtime_move_record_rotate_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *run) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (run) ++run->declined;
+    Tk2Dungeon *d = world(rt);
+    Tk2PartyPosition *position = d ? rt->profile->position : nullptr;
+    if (!timer || !position || !rt->pools.valid || !rt->control.party_ready) return 0;
+    const int map = tk2_timer_map(*timer);
+    const int tx = timer->word_a & 31, ty = (timer->word_a >> 5) & 31, facing = (timer->word_a >> 10) & 3;
+    if (map != rt->current_map || map != position->map || !inside(d, map, tx, ty) ||
+        !passable_kind(square_kind(d, map, tx, ty)) || tk2_v1_get_creature_at(d, map, tx, ty) >= 0 ||
+        !inside(d, map, position->x, position->y) || rt->party.champion_count > 4)
+        return 0;
+    Saved saved;
+    if (!saved.take(*rt, *d)) return 0;
+    Tk2MoveResult m{};
+    tk2_v1_move_record_to(d, -1, position->x, position->y, tx, ty, (map & 0xFF) << 16 | facing, &m);
+    if (!m.ok) {
+        saved.restore(*rt, *d);
+        return 0;
+    }
+    const int turn = (facing - (position->facing & 3)) & 3;
+    for (int i = 0; i < rt->party.champion_count; ++i) {
+        Tk2Champion &c = rt->party.champions[i];
+        c.direction = (uint8_t)((c.direction + turn) & 3);
+        c.recruit_direction = (uint8_t)((c.recruit_direction + turn) & 3);
+    }
+    rt->party.facing = (uint16_t)facing;
+    position->x = tx;
+    position->y = ty;
+    position->facing = facing;
+    rt->facing = facing;
+    tk2_runtime_refresh_map_transition_context(rt);
+    tk2_runtime_refresh_source_weather_zone(rt);
+    rt->scene.refresh_request = 1;
+    if (run) --run->declined;
+    return 1;
+}
