@@ -53,6 +53,15 @@ int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uin
 int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
                                           Tk2TimerRunRecord *run);
 
+// The live game's party displacement (type 93): the party steps to the
+// square of the square word (x bits 0-4, y bits 5-9) of its own map and
+// faces bits 10-11, each champion's two direction bytes turning with it.
+// Refused (0, nothing changed) off the party's map, outside it, onto a
+// square that is neither floor nor pit or that a creature holds; 1 moved.
+// A run report counts a refusal as declined.
+int32_t tk2_runtime_move_record_rotate_timer(void *context, const Tk2Timer *timer, uint16_t index_word,
+                                             Tk2TimerRunRecord *run);
+
 // The live game's new-creature timer (type 94): the creature type in the
 // payload's low byte appears on the timer's square of the party's map,
 // mostly facing the party, with 7/8 to 1 of seven times its base hit

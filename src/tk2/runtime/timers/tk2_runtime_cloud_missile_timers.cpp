@@ -595,29 +595,54 @@ int square_kind(const Tk2Dungeon *d, int map, int x, int y) {
 }
 bool passable_kind(int kind) { return kind == 0 || kind == 3; }
 
-// The first square of the map (rows from y 0) whose chain in the dungeon
-// image holds the record, compared on its low 14 bits.
-bool find_in_image(const Tk2Dungeon *d, int map, uint16_t link, int *out_x, int *out_y) {
-    struct Find {
-        uint16_t link;
-        bool found;
-    } f{link, false};
-    auto visit = [](void *c, uint16_t at, uint8_t *) -> int {
-        Find &find = *static_cast<Find *>(c);
-        find.found = same_record(at, find.link);
-        return find.found ? 1 : 0;
-    };
-    for (int y = 0; y < d->height[map]; ++y)
-        for (int x = 0; x < d->width[map]; ++x) {
-            if (tk2_v1_dungeon_get_first_thing(d, map, x, y) < 0) continue;
-            f.found = false;
-            if (tk2_v1_tile_record_walk(d, map, x, y, visit, &f, nullptr) == 1 && f.found) {
+// Whether the chain from `first` in the dungeon image holds the record,
+// compared on its low 14 bits; a chain that cannot be followed holds
+// nothing.
+bool chain_holds(const Tk2Dungeon *d, int first, uint16_t link, int64_t bound) {
+    int at = first;
+    for (int64_t n = 0; n <= bound && at >= 0 && at < TK2_LINK_END; ++n) {
+        if (same_record((uint16_t)at, link)) return true;
+        at = tk2_v1_dungeon_get_next_thing(d, (uint16_t)at);
+    }
+    return false;
+}
+
+bool holds(const Tk2Dungeon *d, int map, int x, int y, uint16_t link) {
+    return chain_holds(d, tk2_v1_dungeon_get_first_thing(d, map, x, y), link, tk2_v1_dungeon_total_records(d));
+}
+
+// The squares of a map whose image chain holds the record, column by
+// column (one pass down the square list a column, rows from 0), until
+// `found` answers true for one: its square, or false.
+template <typename Found>
+bool search_map(const Tk2Dungeon *d, int map, uint16_t link, Found found, int *out_x, int *out_y) {
+    int firsts[256];
+    const int64_t bound = tk2_v1_dungeon_total_records(d);
+    if (d->height[map] > 256) return false;
+    for (int x = 0; x < d->width[map]; ++x) {
+        if (tk2_v1_dungeon_column_first_things(d, map, x, firsts) != 0) continue;
+        for (int y = 0; y < d->height[map]; ++y)
+            if (firsts[y] >= 0 && chain_holds(d, firsts[y], link, bound) && found(x, y)) {
                 *out_x = x;
                 *out_y = y;
                 return true;
             }
-        }
+    }
     return false;
+}
+
+// The first square of the map (the original's order: rows from y 0, each
+// from x 0) whose image chain holds the record.
+bool find_in_image(const Tk2Dungeon *d, int map, uint16_t link, int *out_x, int *out_y) {
+    int best_x = -1, best_y = -1;
+    search_map(d, map, link, [&](int x, int y) {
+        if (best_y < 0 || y < best_y || (y == best_y && x < best_x)) best_x = x, best_y = y;
+        return false;
+    }, out_x, out_y);
+    if (best_y < 0) return false;
+    *out_x = best_x;
+    *out_y = best_y;
+    return true;
 }
 
 // A square of a map other than `map` whose chains in both copies hold the
@@ -626,17 +651,14 @@ bool find_on_other_maps(const Tk2Runtime *rt, const Tk2Dungeon *d, int map, uint
                         int *out_x, int *out_y) {
     for (int m = 0; m < d->map_count && m < TK2_DUNGEON_MAX_MAPS; ++m) {
         if (m == map) continue;
-        for (int x = 0; x < d->width[m]; ++x)
-            for (int y = 0; y < d->height[m]; ++y) {
-                if (tk2_v1_dungeon_get_first_thing(d, m, x, y) < 0) continue;
-                int found = 0;
-                if (tk2_runtime_record_chain_mirrors_complete(rt, d, m, x, y, link, &found, nullptr) == 1 && found) {
-                    *out_map = m;
-                    *out_x = x;
-                    *out_y = y;
-                    return true;
-                }
-            }
+        const auto mirrored = [&](int x, int y) {
+            int found = 0;
+            return tk2_runtime_record_chain_mirrors_complete(rt, d, m, x, y, link, &found, nullptr) == 1 && found;
+        };
+        if (search_map(d, m, link, mirrored, out_x, out_y)) {
+            *out_map = m;
+            return true;
+        }
     }
     return false;
 }
@@ -699,7 +721,15 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
         tk2_runtime_refresh_source_weather_zone(rt);
     } else {
         bool moved = false;
-        if (find_on_other_maps(rt, d, map, link, &from_map, &sx, &sy)) {
+        const bool pending = moves.pending_link != kPartyRecord && same_record(moves.pending_link, link) &&
+                             moves.pending_map == map && inside(d, map, moves.pending_x, moves.pending_y);
+        // A creature standing on the timer's map is on no other: the search
+        // of every other map, the costly part of a walk's move, has nothing
+        // to find then.
+        int hx = -1, hy = -1;
+        const bool on_this_map = (pending && holds(d, map, moves.pending_x, moves.pending_y, link)) ||
+                                 find_in_image(d, map, link, &hx, &hy);
+        if (!on_this_map && find_on_other_maps(rt, d, map, link, &from_map, &sx, &sy)) {
             int found = 0;
             if (!passable_kind(square_kind(d, from_map, sx, sy)) || !passable_kind(square_kind(d, map, tx, ty)) ||
                 tk2_v1_get_creature_at(d, map, tx, ty) >= 0 ||
@@ -710,14 +740,14 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
             moved = true;
         }
         if (!moved) {
-            const bool pending = moves.pending_link != kPartyRecord && same_record(moves.pending_link, link) &&
-                                 moves.pending_map == map && inside(d, map, moves.pending_x, moves.pending_y);
             int px = -1, py = -1;
             if (pending) {
                 sx = moves.pending_x;
                 sy = moves.pending_y;
-            } else if (find_in_image(d, map, link, &px, &py) ||
-                       tk2_runtime_find_creature_tile(&rt->pools, d, map, link, &px, &py) == 1) {
+            } else if (hx >= 0) {
+                sx = hx;
+                sy = hy;
+            } else if (tk2_runtime_find_creature_tile(&rt->pools, d, map, link, &px, &py) == 1) {
                 sx = px;
                 sy = py;
             }
@@ -858,5 +888,43 @@ int tk2_runtime_activate_shooter_live(void *context, const Tk2ActuatorWords *a, 
         ++host->missiles;
     }
     if (map == rt->current_map) rt->scene.refresh_request = 1;
+    return 1;
+}
+
+int32_t tk2_runtime_move_record_rotate_timer(void *context, const Tk2Timer *timer, uint16_t, Tk2TimerRunRecord *run) {
+    Tk2Runtime *rt = static_cast<Tk2Runtime *>(context);
+    if (run) ++run->declined;
+    Tk2Dungeon *d = world(rt);
+    Tk2PartyPosition *position = d ? rt->profile->position : nullptr;
+    if (!timer || !position || !rt->pools.valid || !rt->control.party_ready) return 0;
+    const int map = tk2_timer_map(*timer);
+    const int tx = timer->word_a & 31, ty = (timer->word_a >> 5) & 31, facing = (timer->word_a >> 10) & 3;
+    if (map != rt->current_map || map != position->map || !inside(d, map, tx, ty) ||
+        !passable_kind(square_kind(d, map, tx, ty)) || tk2_v1_get_creature_at(d, map, tx, ty) >= 0 ||
+        !inside(d, map, position->x, position->y) || rt->party.champion_count > 4)
+        return 0;
+    Saved saved;
+    if (!saved.take(*rt, *d)) return 0;
+    Tk2MoveResult m{};
+    tk2_v1_move_record_to(d, -1, position->x, position->y, tx, ty, (map & 0xFF) << 16 | facing, &m);
+    if (!m.ok) {
+        saved.restore(*rt, *d);
+        return 0;
+    }
+    const int turn = (facing - (position->facing & 3)) & 3;
+    for (int i = 0; i < rt->party.champion_count; ++i) {
+        Tk2Champion &c = rt->party.champions[i];
+        c.direction = (uint8_t)((c.direction + turn) & 3);
+        c.recruit_direction = (uint8_t)((c.recruit_direction + turn) & 3);
+    }
+    rt->party.facing = (uint16_t)facing;
+    position->x = tx;
+    position->y = ty;
+    position->facing = facing;
+    rt->facing = facing;
+    tk2_runtime_refresh_map_transition_context(rt);
+    tk2_runtime_refresh_source_weather_zone(rt);
+    rt->scene.refresh_request = 1;
+    if (run) --run->declined;
     return 1;
 }

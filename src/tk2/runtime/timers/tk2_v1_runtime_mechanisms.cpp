@@ -604,6 +604,7 @@ void tk2_runtime_install_mechanism_handlers(Tk2TimerDispatchTable *table) {
     table->handlers[29] = table->handlers[30] = tk2_runtime_step_missile_timer;
     table->handlers[60] = table->handlers[61] = tk2_runtime_process_moverec_timer;
     table->handlers[84] = tk2_runtime_update_weather_timer;
+    table->handlers[93] = tk2_runtime_move_record_rotate_timer;
     table->handlers[88] = tk2_runtime_release_door_button_timer;
     table->handlers[94] = tk2_runtime_alloc_new_creature_timer;
     table->actuate_by_class[0] = tk2_runtime_actuate_wall_mecha_timer;

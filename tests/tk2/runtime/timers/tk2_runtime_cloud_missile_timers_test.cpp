@@ -780,9 +780,53 @@ TEST(Tk2RuntimeRecordMoveTimer, TheSixtyFifthMoveOverwritesRingSlotZero) {
     EXPECT_EQ(log.last.sequence, 65u);
 }
 
+// The party at (3, 4) facing north is set down elsewhere on its map with a
+// new facing; its champions' direction bytes turn with it.
+TEST(Tk2RuntimeRecordMoveTimer, PartyDisplacementWithATurn) {
+    struct Case {
+        const char *name;
+        int map, x, y, facing;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"a free floor, facing west", 0, 2, 3, 3, true},
+        {"its own square, turned about", 0, 3, 4, 2, true},
+        {"the creature's square", 0, 5, 2, 1, false},
+        {"a wall", 0, 0, 3, 1, false},
+        {"outside the map", 0, 9, 3, 1, false},
+        {"another map", 1, 1, 1, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveGame m;
+        ASSERT_TRUE(m.g.bound);
+        Tk2Champion &champion = g_tk2_runtime.party.champions[0];
+        champion.direction = 0;
+        champion.recruit_direction = 1;
+        const std::vector<uint8_t> before = m.g.image();
+        Tk2Timer t{};
+        t.due_map = (uint32_t)c.map << 24 | 1;
+        t.type = 93;
+        t.word_a = (uint16_t)(c.x | c.y << 5 | c.facing << 10);
+        EXPECT_EQ(tk2_runtime_move_record_rotate_timer(&g_tk2_runtime, &t, 0, nullptr), c.moved ? 1 : 0);
+        const Tk2PartyPosition &p = m.g.position;
+        if (!c.moved) {
+            EXPECT_EQ(std::vector<int>({p.x, p.y, p.facing, champion.direction, champion.recruit_direction}),
+                      std::vector<int>({3, 4, 0, 0, 1}));
+            EXPECT_EQ(m.g.image(), before);
+            continue;
+        }
+        EXPECT_EQ(std::vector<int>({p.x, p.y, p.facing, g_tk2_runtime.facing, g_tk2_runtime.party.facing}),
+                  std::vector<int>({c.x, c.y, c.facing, c.facing, c.facing}));
+        EXPECT_EQ(champion.direction, c.facing);
+        EXPECT_EQ(champion.recruit_direction, (1 + c.facing) & 3);
+    }
+}
+
 TEST(Tk2RuntimeRecordMoveTimer, InstalledInTheTicksTable) {
     Tk2TimerDispatchTable table{};
     tk2_runtime_install_mechanism_handlers(&table);
     EXPECT_EQ(table.handlers[60], &tk2_runtime_process_moverec_timer);
     EXPECT_EQ(table.handlers[61], &tk2_runtime_process_moverec_timer);
+    EXPECT_EQ(table.handlers[93], &tk2_runtime_move_record_rotate_timer);
 }

@@ -517,7 +517,7 @@ TEST(Tk2RuntimeMechanisms, ShootersFireOntoTheSquareInFront) {
         for (size_t i = 0; i < flights.size(); ++i) {
             const Tk2Timer &t = flights[i];
             EXPECT_EQ(t.due_map, 2u);
-            EXPECT_EQ(t.word_b, (uint16_t)(1 | 2 << 5 | 1 << 10 | 2 << 12)) << "(1, 2) eastwards, step 2";
+            EXPECT_EQ(t.word_b, (uint16_t)(1 | 2 << 5 | 1 << 10 | 2 << 12)) << "(1, 2) eastwards, each square costing 2";
             cells.insert(t.word_a >> 14);
             // The missile lies on (1, 2) in both copies, with what it carries
             // and its energy.
