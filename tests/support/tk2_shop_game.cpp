@@ -9,7 +9,8 @@
 
 namespace gktest {
 
-Tk2ShopGame::Tk2ShopGame(const std::vector<std::pair<int, int>> &coins) {
+Tk2ShopGame::Tk2ShopGame(const std::vector<std::pair<int, int>> &coins,
+                         const std::function<void(Tk2GraphicsWriter &)> &more) {
     Tk2SceneGraphics s;
     s.view_x = 0;
     s.view_y = 0;
@@ -27,6 +28,7 @@ Tk2ShopGame::Tk2ShopGame(const std::vector<std::pair<int, int>> &coins) {
     w.add_offset(9, k_glass, 253, 4, 4);
     w.add_text(16, k_sword, 24, "SWORD", true);
     w.add_word(16, k_sword, 2, 25);
+    if (more) more(w);
     // Frame 12 of the rect of each place the glass is seen from: one ahead
     // (position 3), two ahead (6), three ahead (11), and the label's rect 3.
     const std::vector<Tk2RectRow> rects = {{3100 + 25 * 3 + 12, 1, 698, 100, 50},
@@ -70,6 +72,8 @@ bool Tk2ShopGame::stock(bool with_stock) {
         }
     }
     tk2_v1_dungeon_set_first_thing(d, k_map, k_pillar_x, k_pillar_y, links[0]);
+    glass_link = links[1];
+    stock_link = links[2];
     // Slot 1 of the map's wall ornaments is the glass.
     g_tk2_runtime.ornaments.wall[0] = k_glass;
     if (g_tk2_runtime.ornaments.wall_count < 1) g_tk2_runtime.ornaments.wall_count = 1;

@@ -11,6 +11,7 @@
 //   shop.stock();                        // the actuators on the pillar
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,12 +19,17 @@
 
 namespace gktest {
 
+class Tk2GraphicsWriter;
+
 struct Tk2ShopGame {
     static constexpr int k_map = 1, k_pillar_x = 4, k_pillar_y = 4, k_glass = 3, k_sword = 8;
     Tk2CommittedGame g;
     bool ok = false;
-    // Coin kinds: (graphics entry of category 21, value).
-    explicit Tk2ShopGame(const std::vector<std::pair<int, int>> &coins = {{0, 1}, {1, 5}, {2, 10}, {3, 25}});
+    // Coin kinds: (graphics entry of category 21, value); `more` adds
+    // entries to the graphics (a file's first record of a key is the one
+    // read, so they cannot replace the shop's own).
+    explicit Tk2ShopGame(const std::vector<std::pair<int, int>> &coins = {{0, 1}, {1, 5}, {2, 10}, {3, 25}},
+                         const std::function<void(Tk2GraphicsWriter &)> &more = {});
     // The party at (x, y) of map 1 facing north, indoors; true with the
     // scene control up.
     bool place(int x, int y);
@@ -32,6 +38,8 @@ struct Tk2ShopGame {
     // the glass (shop 1, set up) and the stock showing the sword. The glass
     // ends the chain without `with_stock`.
     bool stock(bool with_stock = true);
+    // The glass and stock actuators' links once stocked.
+    uint16_t glass_link = 0, stock_link = 0;
     // The frame at the party's place into a 320 x 200 target; 0 when drawn.
     int frame(std::vector<uint8_t> &target);
 };

@@ -212,7 +212,9 @@ int tk2_runtime_shop_party_has_item(const Tk2ShopContext *c, int type) {
         for (int i = 0; i < count; ++i) {
             const Tk2Champion &hero = c->party->champions[i];
             if (hero.health == 0) continue;
-            for (uint16_t link : hero.items) {
+            // The champion record is packed: each slot is read by value.
+            for (int slot = 0; slot < 30; ++slot) {
+                const uint16_t link = hero.items[slot];
                 if (link > 0xFFFD) continue;
                 const int found = holds(c, link, type, 0);
                 if (found) return found;
