@@ -202,13 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int index = c.u8(), rect = c.u8() | c.u8() << 8, anchor = (int8_t)c.u8();
         for (int kind = 0; kind < 3; ++kind) {
             Tk2ShopImage picture;
-            tk2_runtime_bind_shop_image_render(&loader, index, rect, anchor, c.i16() & 0x1FF, kind, c.u8(), c.u8(),
-                                               &picture);
+            tk2_runtime_bind_shop_image_render(&loader, index, rect, anchor, c.i16() & 0x1FF, kind,
+                                               c.u8(), c.u8(), &picture);
             tk2_v1_draw_shop_image(v.get(), &picture);
         }
         Tk2ShopCoinRow row;
-        tk2_runtime_bind_shop_coin_row(&loader, index, rect, anchor, 240 + (c.u8() & 1), (uint32_t)c.i16(), table, n,
-                                       &row);
+        tk2_runtime_bind_shop_coin_row(&loader, index, rect, anchor, 240 + (c.u8() & 1),
+                                       (uint32_t)c.i16(), table, n, &row);
         tk2_v1_draw_shop_coin_row(v.get(), &row);
         for (const Tk2WallOrnamentEntry &e : plan->entries) {
             for (const Tk2ShopImage &s : e.shop_images) tk2_v1_draw_shop_image(v.get(), &s);

@@ -16,7 +16,11 @@ Tk2ShopGame::Tk2ShopGame(const std::vector<std::pair<int, int>> &coins,
     s.view_y = 0;
     s.wall_subs = Tk2SceneGraphics::standing_walls();
     for (int sub : Tk2SceneGraphics::flipped_walls()) s.wall_subs.push_back(sub);
-    s.ornaments = {{k_glass, 0}, {k_glass, 1}, {k_glass, 15, 20, 3}, {k_glass, 16, 48, 7}, {k_glass, 17, 8, 6}};
+    s.ornaments = {{k_glass, 0},
+                   {k_glass, 1},
+                   {k_glass, 15, 20, 3},
+                   {k_glass, 16, 48, 7},
+                   {k_glass, 17, 8, 6}};
     s.items = {{16, k_sword, 0}};
     s.coins = coins;
     Tk2GraphicsWriter w(5, false);
@@ -54,7 +58,8 @@ bool Tk2ShopGame::stock(bool with_stock) {
     uint16_t links[3] = {};
     int found = 0;
     for (int i = 0; i < 1024 && found < 3; ++i)
-        if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, 3 << 10 | i)) links[found++] = (uint16_t)(3 << 10 | i);
+        if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, 3 << 10 | i))
+            links[found++] = (uint16_t)(3 << 10 | i);
     if (found < 3) return false;
     links[0] = (uint16_t)(links[0] | 2 << 14);  // the south face
     const uint16_t words[3][3] = {{links[1], 0, 1 << 12},

@@ -28,8 +28,9 @@ struct Tk2ShopGame {
     // Coin kinds: (graphics entry of category 21, value); `more` adds
     // entries to the graphics (a file's first record of a key is the one
     // read, so they cannot replace the shop's own).
-    explicit Tk2ShopGame(const std::vector<std::pair<int, int>> &coins = {{0, 1}, {1, 5}, {2, 10}, {3, 25}},
-                         const std::function<void(Tk2GraphicsWriter &)> &more = {});
+    explicit Tk2ShopGame(
+        const std::vector<std::pair<int, int>> &coins = {{0, 1}, {1, 5}, {2, 10}, {3, 25}},
+        const std::function<void(Tk2GraphicsWriter &)> &more = {});
     // The party at (x, y) of map 1 facing north, indoors; true with the
     // scene control up.
     bool place(int x, int y);

@@ -22,10 +22,12 @@ int tk2_runtime_bind_wall_button_material(Tk2Viewport *viewport, const Tk2Runtim
 // one's greyed while the hand cools down or the party sleeps. Indoors with
 // a ready session, a HUD party state, the viewport's providers, loader and
 // interface palette only. The number of sources added.
-int tk2_runtime_bind_source_squad_hands(Tk2Viewport *viewport, const Tk2Runtime *runtime, int facing);
+int tk2_runtime_bind_source_squad_hands(Tk2Viewport *viewport, const Tk2Runtime *runtime,
+                                        int facing);
 // The acting champion's selected hand, active, with the picture of the
 // item it holds when the graphics give one. 1 when added.
-int tk2_runtime_bind_source_hand_action(Tk2Viewport *viewport, const Tk2Runtime *runtime, int facing);
+int tk2_runtime_bind_source_hand_action(Tk2Viewport *viewport, const Tk2Runtime *runtime,
+                                        int facing);
 
 // The saved-game hand-off: a resumed game arms it with the dungeon it
 // restored and the party's pose; the first frame drawn at that pose over
@@ -40,10 +42,12 @@ struct Tk2RawWmsaveHandoff {
     Tk2RawMapSceneReceipt scene;  // the map's raw scene as restored
 };
 // 1 armed; 0 (disarmed) without a dungeon or for a map it does not hold.
-int tk2_runtime_arm_raw_wmsave_handoff(const Tk2Dungeon *dungeon, int map, int x, int y, int facing);
+int tk2_runtime_arm_raw_wmsave_handoff(const Tk2Dungeon *dungeon, int map, int x, int y,
+                                       int facing);
 void tk2_runtime_disarm_raw_wmsave_handoff();
 // The frame's check: confirms an armed hand-off whose dungeon and pose
 // match. 1 when confirmed (now or before).
-int tk2_runtime_check_raw_wmsave_handoff(const Tk2Dungeon *dungeon, int map, int x, int y, int facing);
+int tk2_runtime_check_raw_wmsave_handoff(const Tk2Dungeon *dungeon, int map, int x, int y,
+                                         int facing);
 // The record itself: 1 when armed.
 int tk2_runtime_raw_wmsave_handoff(Tk2RawWmsaveHandoff *out);

@@ -88,4 +88,5 @@ int tk2_runtime_shop_stock_is_eligible(int spec, const Tk2ShopContext *context);
 // stock words back (records and dungeon image alike) and into the pair,
 // with its check value advanced. 1 when written back; 0 for a pair whose
 // actuators are gone or changed type, or records that cannot be read.
-int tk2_runtime_shop_glass_transition(const Tk2ShopContext *context, int graphics_index, Tk2ShopPair *pair);
+int tk2_runtime_shop_glass_transition(const Tk2ShopContext *context, int graphics_index,
+                                      Tk2ShopPair *pair);

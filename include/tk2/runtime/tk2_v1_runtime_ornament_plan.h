@@ -48,12 +48,13 @@ struct Tk2GdatLoader;
 // graphics, 8 x 7 a coin) placed at the ornament's rect moved by the image
 // offset `offset_entry`: 1 with the row, or without one for a price of 0
 // or one no coin fits; 0 when the sheet or the place does not fit.
-int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *loader, int graphics_index, int rect, int anchor,
-                                   int offset_entry, uint32_t amount, const uint16_t *currency, int count,
-                                   Tk2ShopCoinRow *out);
+int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *loader, int graphics_index, int rect,
+                                   int anchor, int offset_entry, uint32_t amount,
+                                   const uint16_t *currency, int count, Tk2ShopCoinRow *out);
 // One picture of a shop display scaled for its square: kind 0 the stocked
 // item, 1 the glass front (entry 15 of the shop's graphics), 2 the second
 // layer (entry 17); the item and the second layer moved by the shop's
 // image offset 253. 1 with the picture's visible part placed.
-int tk2_runtime_bind_shop_image_render(const Tk2GdatLoader *loader, int graphics_index, int rect, int anchor,
-                                       int item_spec, int kind, int hstretch, int vstretch, Tk2ShopImage *out);
+int tk2_runtime_bind_shop_image_render(const Tk2GdatLoader *loader, int graphics_index, int rect,
+                                       int anchor, int item_spec, int kind, int hstretch,
+                                       int vstretch, Tk2ShopImage *out);

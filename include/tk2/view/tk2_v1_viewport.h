@@ -625,7 +625,8 @@ int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
 // The map's wall-graphics and wall-text button materials; each list is
 // kept when its first word is nonzero (else that one is detached). Marks
 // the record changed.
-void tk2_v1_viewport_set_g1_wall_gfx_materials(Tk2Viewport *viewport, const Tk2WallGfxMaterialList *wall_graphics,
+void tk2_v1_viewport_set_g1_wall_gfx_materials(Tk2Viewport *viewport,
+                                               const Tk2WallGfxMaterialList *wall_graphics,
                                                const Tk2WallGfxMaterialList *wall_texts);
 // A version-5 creature material as the runtime lists them (at most 8 are
 // looked at).

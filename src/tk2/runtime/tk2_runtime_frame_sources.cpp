@@ -24,8 +24,8 @@ bool boot_providers(const Tk2Runtime &r) {
 }
 
 void clear_wall_button_material(Tk2Viewport *v) {
-    tk2_v1_viewport_set_g1_scene_wall_button_material_direct(v, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr, 0, 0,
-                                                             nullptr, 0, 0, nullptr, 0, 0);
+    tk2_v1_viewport_set_g1_scene_wall_button_material_direct(v, 0, 0, 0, 0, 0, 0, 0xFFFF, nullptr,
+                                                             0, 0, nullptr, 0, 0, nullptr, 0, 0);
 }
 
 // The runtime's tables of button pictures per map that would vouch for a
@@ -42,23 +42,25 @@ struct Identity {
 bool identity_of(const Tk2Viewport *v, const Tk2Runtime &r, Identity *out) {
     uint64_t size = 0;
     const uint8_t *table = tk2_v1_boot_interface_rect_table(r.profile, &size);
-    if (!table || !v->map_load_token || !v->scene_check || !v->interface_palette_valid || !v->interface_palette_id)
+    if (!table || !v->map_load_token || !v->scene_check || !v->interface_palette_valid ||
+        !v->interface_palette_id)
         return false;
     const uint32_t h = tk2_v1_plan_mix_bytes(k_tk2_fnv_basis, table, (size_t)size);
-    *out = {(uint32_t)v->map_load_token, v->scene_check, (uint32_t)v->interface_palette_id, h ? h : 1u};
+    *out = {(uint32_t)v->map_load_token, v->scene_check, (uint32_t)v->interface_palette_id,
+            h ? h : 1u};
     return true;
 }
 
 bool hands_may_bind(const Tk2Viewport *v, const Tk2Runtime &r) {
-    return v && r.profile && !r.outdoor && r.control.session_ready && v->asset_provider && v->loader &&
-           v->hud_party_valid && v->interface_palette_valid;
+    return v && r.profile && !r.outdoor && r.control.session_ready && v->asset_provider &&
+           v->loader && v->hud_party_valid && v->interface_palette_valid;
 }
 
 // One hand's source: its picture (active or not) placed at the hand's rect
 // for the champion's cell as the party faces. False when the picture or
 // its place is missing.
-bool hand_source(Tk2Viewport *v, const Tk2Runtime &r, const Identity &id, int champion, int hand, int active,
-                 int facing, Tk2HandActionSource *out) {
+bool hand_source(Tk2Viewport *v, const Tk2Runtime &r, const Identity &id, int champion, int hand,
+                 int active, int facing, Tk2HandActionSource *out) {
     const Tk2Champion &c = r.party.champions[champion];
     if (c.cell > 3) return false;
     const int relative = (c.cell - facing) & 3;
@@ -66,11 +68,12 @@ bool hand_source(Tk2Viewport *v, const Tk2Runtime &r, const Identity &id, int ch
     const Tk2GraphicIndex graphic = tk2_v1_viewport_hud_hand_action_graphic_index(hand, active);
     const uint8_t *pixels = nullptr;
     int32_t w = 0, h = 0, stride = 0;
-    if (tk2_v1_fetch_viewport_asset(v, graphic, &pixels, &w, &h, &stride) != 0 || !pixels || w <= 0 || h <= 0 ||
-        stride < w)
+    if (tk2_v1_fetch_viewport_asset(v, graphic, &pixels, &w, &h, &stride) != 0 || !pixels ||
+        w <= 0 || h <= 0 || stride < w)
         return false;
     Tk2BlitPlacement place{};
-    if (tk2_v1_gdat_door_overlay_query_raw4_blit_placement(r.profile, rect, w, h, &place) != 1) return false;
+    if (tk2_v1_gdat_door_overlay_query_raw4_blit_placement(r.profile, rect, w, h, &place) != 1)
+        return false;
     const Tk2HudChampion &entry = v->hud_party.champions[champion];
     // The dead show empty hands; the living grey theirs while a hand cools
     // down or the party sleeps.
@@ -113,12 +116,14 @@ void hand_item(Tk2Viewport *v, const Tk2Runtime &r, uint16_t link, Tk2HandAction
     if (db < 5 || db > 10) return;
     uint8_t type = 255;
     Tk2ItemClassResult result{};
-    if (tk2_v1_wmproject_query_cls2_from_record(link, r.profile->dungeon, &type, &result) != 1 || type == 255)
+    if (tk2_v1_wmproject_query_cls2_from_record(link, r.profile->dungeon, &type, &result) != 1 ||
+        type == 255)
         return;
     const Tk2GraphicIndex item = tk2_v1_viewport_item_graphic_index(16 + db - 5, type, 24);
     const uint8_t *pixels = nullptr;
     int32_t w = 0, h = 0, stride = 0;
-    if (!item || tk2_v1_fetch_viewport_asset(v, item, &pixels, &w, &h, &stride) != 0 || !pixels || w <= 0 || h <= 0)
+    if (!item || tk2_v1_fetch_viewport_asset(v, item, &pixels, &w, &h, &stride) != 0 || !pixels ||
+        w <= 0 || h <= 0)
         return;
     s->item_image_key = (uint32_t)item;
     s->item_image_present = 1;
@@ -131,9 +136,10 @@ uint32_t image_hash(const Tk2Dungeon *d) {
 }
 
 bool same_scene(const Tk2RawMapSceneReceipt &a, const Tk2RawMapSceneReceipt &b) {
-    return a.complete == b.complete && a.map == b.map && a.width == b.width && a.height == b.height &&
-           a.squares_hash == b.squares_hash && a.tile_hash == b.tile_hash && a.record_hash == b.record_hash &&
-           a.marked == b.marked && a.marked_again == b.marked_again &&
+    return a.complete == b.complete && a.map == b.map && a.width == b.width &&
+           a.height == b.height && a.squares_hash == b.squares_hash && a.tile_hash == b.tile_hash &&
+           a.record_hash == b.record_hash && a.marked == b.marked &&
+           a.marked_again == b.marked_again &&
            std::memcmp(a.per_database, b.per_database, sizeof a.per_database) == 0;
 }
 
@@ -153,7 +159,8 @@ int tk2_runtime_bind_wall_button_material(Tk2Viewport *v, const Tk2Runtime *runt
     // The button's picture is named by its category with image 1.
     if (!button || button->button_state != 1 || button->wall_button_category < 0 ||
         button->wall_button_category > 255 ||
-        button->button != tk2_v1_viewport_wall_button_graphic_index(button->wall_button_category, 1)) {
+        button->button !=
+            tk2_v1_viewport_wall_button_graphic_index(button->wall_button_category, 1)) {
         clear_wall_button_material(v);
         return 0;
     }
@@ -161,11 +168,13 @@ int tk2_runtime_bind_wall_button_material(Tk2Viewport *v, const Tk2Runtime *runt
     int32_t w = 0, h = 0, stride = 0;
     uint8_t map[16];
     uint32_t check = 0;
-    const bool fetched =
-        runtime->host.asset_fetch(runtime->host.asset_context, button->button, &pixels, &w, &h, &stride) == 0 &&
-        pixels && w > 0 && h > 0 && stride >= w &&
-        runtime->host.palette_fetch(runtime->host.palette_context, button->button, map, &check) == 0;
-    if (!fetched || !button_tables_vouch(*runtime, *button, w, h, check)) clear_wall_button_material(v);
+    const bool fetched = runtime->host.asset_fetch(runtime->host.asset_context, button->button,
+                                                   &pixels, &w, &h, &stride) == 0 &&
+                         pixels && w > 0 && h > 0 && stride >= w &&
+                         runtime->host.palette_fetch(runtime->host.palette_context, button->button,
+                                                     map, &check) == 0;
+    if (!fetched || !button_tables_vouch(*runtime, *button, w, h, check))
+        clear_wall_button_material(v);
     return 0;
 }
 
@@ -206,7 +215,8 @@ int tk2_runtime_bind_source_hand_action(Tk2Viewport *v, const Tk2Runtime *runtim
 
 int tk2_runtime_arm_raw_wmsave_handoff(const Tk2Dungeon *d, int map, int x, int y, int facing) {
     g_handoff = Tk2RawWmsaveHandoff{};
-    if (!d || !d->image || !d->size || map < 0 || map >= d->map_count || d->size > 0xFFFFFFFFu) return 0;
+    if (!d || !d->image || !d->size || map < 0 || map >= d->map_count || d->size > 0xFFFFFFFFu)
+        return 0;
     Tk2RawMapSceneReceipt scene{};
     if (tk2_v1_dungeon_collect_raw_wmsave_map_scene(d, map, &scene) != 1) return 0;
     g_handoff.armed = 1;
@@ -231,7 +241,9 @@ int tk2_runtime_check_raw_wmsave_handoff(const Tk2Dungeon *d, int map, int x, in
         (facing & 3) != h.facing || !h.required || image_hash(d) != h.dungeon_hash)
         return 0;
     Tk2RawMapSceneReceipt scene{};
-    if (tk2_v1_dungeon_collect_raw_wmsave_map_scene(d, map, &scene) != 1 || !same_scene(scene, h.scene)) return 0;
+    if (tk2_v1_dungeon_collect_raw_wmsave_map_scene(d, map, &scene) != 1 ||
+        !same_scene(scene, h.scene))
+        return 0;
     h.confirmed = 1;
     return 1;
 }
@@ -243,12 +255,19 @@ int tk2_runtime_raw_wmsave_handoff(Tk2RawWmsaveHandoff *out) {
 
 uint32_t tk2_v1_runtime_last_raw_wmsave_handoff_receipt(uint32_t *out, int count) {
     const Tk2RawWmsaveHandoff &h = g_handoff;
-    const uint32_t words[] = {h.armed,        h.confirmed, h.dungeon_size, h.dungeon_hash,
-                              h.map,          (uint32_t)(int32_t)h.x,      (uint32_t)(int32_t)h.y,
-                              h.facing,       h.required};
+    const uint32_t words[] = {h.armed,
+                              h.confirmed,
+                              h.dungeon_size,
+                              h.dungeon_hash,
+                              h.map,
+                              (uint32_t)(int32_t)h.x,
+                              (uint32_t)(int32_t)h.y,
+                              h.facing,
+                              h.required};
     if (out && count > 0) {
         std::memset(out, 0, sizeof(uint32_t) * (size_t)count);
-        for (int i = 0; i < count && i < (int)(sizeof words / sizeof words[0]); ++i) out[i] = words[i];
+        for (int i = 0; i < count && i < (int)(sizeof words / sizeof words[0]); ++i)
+            out[i] = words[i];
     }
     return h.armed;
 }

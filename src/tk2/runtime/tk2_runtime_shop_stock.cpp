@@ -144,7 +144,9 @@ namespace {
 
 constexpr int k_container_depth = 16, k_walk = 256;
 
-int type_of(const Tk2ShopContext *c, uint16_t link) { return distinctive_type(c->dungeon, link, nullptr); }
+int type_of(const Tk2ShopContext *c, uint16_t link) {
+    return distinctive_type(c->dungeon, link, nullptr);
+}
 
 bool is_item(uint16_t link) {
     const int db = (link >> 10) & 15;
@@ -157,15 +159,17 @@ int holds(const Tk2ShopContext *c, uint16_t link, int type, int depth) {
     const int t = type_of(c, link);
     if (t < 0) return -1;
     if (t == type) return 1;
-    if (((link >> 10) & 15) == 9) return tk2_runtime_shop_container_has_item(c, link, type, depth + 1);
+    if (((link >> 10) & 15) == 9)
+        return tk2_runtime_shop_container_has_item(c, link, type, depth + 1);
     return 0;
 }
 
-bool glass_and_stock(const Tk2ShopContext *c, const Tk2ShopPair *pair, uint8_t **glass, uint8_t **stock) {
+bool glass_and_stock(const Tk2ShopContext *c, const Tk2ShopPair *pair, uint8_t **glass,
+                     uint8_t **stock) {
     *glass = tk2_v1_record_pool_address_mut(c->records, pair->glass_link);
     *stock = tk2_v1_record_pool_address_mut(c->records, pair->stock_link);
-    return *glass && *stock && ((pair->glass_link >> 10) & 15) == 3 && ((pair->stock_link >> 10) & 15) == 3 &&
-           tk2_v1_record_pool_record_size(3) >= 8;
+    return *glass && *stock && ((pair->glass_link >> 10) & 15) == 3 &&
+           ((pair->stock_link >> 10) & 15) == 3 && tk2_v1_record_pool_record_size(3) >= 8;
 }
 
 // The record written back into the dungeon image too, so the square's
@@ -185,12 +189,14 @@ int accept_stock(int spec, uint16_t, void *user) {
 
 }  // namespace
 
-int tk2_runtime_shop_container_has_item(const Tk2ShopContext *c, uint16_t container, int type, int depth) {
+int tk2_runtime_shop_container_has_item(const Tk2ShopContext *c, uint16_t container, int type,
+                                        int depth) {
     if (!c || !c->records || !c->dungeon || depth > k_container_depth) return -1;
     if (((container >> 10) & 15) != 9 || container >= 0xFFFE) return 0;
     uint8_t cls2 = 255;
     Tk2ItemClassResult r{};
-    if (!tk2_v1_wmproject_query_cls2_from_record(container, c->dungeon, &cls2, &r) || cls2 == 255) return -1;
+    if (!tk2_v1_wmproject_query_cls2_from_record(container, c->dungeon, &cls2, &r) || cls2 == 255)
+        return -1;
     if (cls2 > 7) return 0;
     const uint8_t *record = tk2_v1_record_pool_address(c->records, container);
     if (!record) return -1;
@@ -221,7 +227,8 @@ int tk2_runtime_shop_party_has_item(const Tk2ShopContext *c, int type) {
             }
         }
     }
-    if (c->leader_hand >= 0 && c->leader_hand < 0xFFFE) return holds(c, (uint16_t)c->leader_hand, type, 0);
+    if (c->leader_hand >= 0 && c->leader_hand < 0xFFFE)
+        return holds(c, (uint16_t)c->leader_hand, type, 0);
     return 0;
 }
 
@@ -229,21 +236,28 @@ int tk2_runtime_shop_stock_is_eligible(int spec, const Tk2ShopContext *c) {
     if (!c || !c->loader) return -1;
     Tk2ItemSpecResult r{};
     const int db = tk2_v1_wmproject_get_itemdb_of_itemspec_actuator((uint16_t)(spec & 0x1FF), &r);
-    const int type = tk2_v1_wmproject_get_itemtype_of_itemspec_actuator((uint16_t)(spec & 0x1FF), &r);
+    const int type =
+        tk2_v1_wmproject_get_itemtype_of_itemspec_actuator((uint16_t)(spec & 0x1FF), &r);
     uint8_t category = 255;
     if (db < 0 || db > 15 || type < 0 || type > 255 ||
-        !tk2_v1_wmproject_query_cls1_from_record((uint16_t)(db << 10), &category) || category == 255)
+        !tk2_v1_wmproject_query_cls1_from_record((uint16_t)(db << 10), &category) ||
+        category == 255)
         return -1;
     int16_t word = 0;
-    if (!tk2_v1_asset_load_word_value(c->loader, category, type, 0, &word) || !((uint16_t)word & 0x1000)) return 1;
-    const int on_square = tk2_runtime_shop_tile_has_item(c->dungeon, c->map, c->x, c->y, spec & 0x1FF);
+    if (!tk2_v1_asset_load_word_value(c->loader, category, type, 0, &word) ||
+        !((uint16_t)word & 0x1000))
+        return 1;
+    const int on_square =
+        tk2_runtime_shop_tile_has_item(c->dungeon, c->map, c->x, c->y, spec & 0x1FF);
     if (on_square != 0) return on_square;
     return tk2_runtime_shop_party_has_item(c, spec & 0x1FF);
 }
 
-int tk2_runtime_shop_glass_transition(const Tk2ShopContext *c, int graphics_index, Tk2ShopPair *pair) {
-    if (!c || !c->records || !c->records->valid || !c->dungeon || !c->dungeon->image || !c->loader || !pair ||
-        graphics_index < 0 || graphics_index > 255 || (c->records->byte_order != 0) != (c->dungeon->big_endian != 0))
+int tk2_runtime_shop_glass_transition(const Tk2ShopContext *c, int graphics_index,
+                                      Tk2ShopPair *pair) {
+    if (!c || !c->records || !c->records->valid || !c->dungeon || !c->dungeon->image ||
+        !c->loader || !pair || graphics_index < 0 || graphics_index > 255 ||
+        (c->records->byte_order != 0) != (c->dungeon->big_endian != 0))
         return 0;
     uint8_t *glass = nullptr, *stock = nullptr;
     if (!glass_and_stock(c, pair, &glass, &stock)) return 0;
@@ -254,27 +268,29 @@ int tk2_runtime_shop_glass_transition(const Tk2ShopContext *c, int graphics_inde
     if ((glass2 & 0x7F) != 63 || (stock2 & 0x7F) != 48) return 0;
     int item = stock2 >> 7;
     uint64_t list_size = 0;
-    const uint8_t *list = tk2_v1_query_gdat_entry_data_ptr(c->loader, 9, graphics_index, 8, 19, &list_size);
+    const uint8_t *list =
+        tk2_v1_query_gdat_entry_data_ptr(c->loader, 9, graphics_index, 8, 19, &list_size);
     const bool has_list = list && list_size >= 2 && !(list_size & 1);
     const bool settled = (glass4 & 1) && !(glass4 & 4);
     if (!settled) {
         Tk2ItemMaskReceipt mask{};
-        if (tk2_v1_query_creatures_item_mask_receipt(c->loader, (glass2 >> 7) & 0xFF, ((glass4 >> 7) & 0xF) * 3, 0,
-                                                     &mask) &&
+        if (tk2_v1_query_creatures_item_mask_receipt(c->loader, (glass2 >> 7) & 0xFF,
+                                                     ((glass4 >> 7) & 0xF) * 3, 0, &mask) &&
             mask.found && has_list) {
             Tk2StockChoice choice{};
-            if (tk2_v1_shop_select_masked_stock(list, (int)(list_size / 2), c->loader->big_endian, item, mask.mask,
-                                                (glass4 & 4) ? 1 : -1, accept_stock, const_cast<Tk2ShopContext *>(c),
-                                                &choice))
+            if (tk2_v1_shop_select_masked_stock(
+                    list, (int)(list_size / 2), c->loader->big_endian, item, mask.mask,
+                    (glass4 & 4) ? 1 : -1, accept_stock, const_cast<Tk2ShopContext *>(c), &choice))
                 item = choice.spec;
         }
         glass4 = (uint16_t)(glass4 & ~4);
     }
     if (has_list)
-        tk2_runtime_shop_materialize_flagged_stock(c->records, c->dungeon, c->loader, c->map, c->x, c->y,
-                                                   graphics_index, item);
+        tk2_runtime_shop_materialize_flagged_stock(c->records, c->dungeon, c->loader, c->map, c->x,
+                                                   c->y, graphics_index, item);
     else
-        pair->item_missing = tk2_runtime_shop_tile_has_item(c->dungeon, c->map, c->x, c->y, item) == 1 ? 0 : 1;
+        pair->item_missing =
+            tk2_runtime_shop_tile_has_item(c->dungeon, c->map, c->x, c->y, item) == 1 ? 0 : 1;
     // The materialisation may have put the records back from a copy.
     if (!glass_and_stock(c, pair, &glass, &stock)) return 0;
     glass4 = (uint16_t)(glass4 | 1);

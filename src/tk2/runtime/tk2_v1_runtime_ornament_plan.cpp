@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tk2_v1_boot_profile.h"
-#include "tk2_v1_shop.h"
-#include "tk2_v1_runtime_record.h"
-#include "tk2_v1_item_types.h"
-#include "tk2_v1_gdat_query.h"
 #include "tk2_runtime_shop_currency.h"
+#include "tk2_v1_boot_profile.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
+#include "tk2_v1_gdat_query.h"
 #include "tk2_v1_image_metadata.h"
 #include "tk2_v1_interface_rects.h"
+#include "tk2_v1_item_types.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_shop.h"
 #include "tk2_v1_view_cells.h"
 #include "tk2_v1_viewport.h"
 
@@ -41,8 +41,9 @@ struct Placed {
 // keeps the part left visible: 0 placed, else the code of what failed
 // (`small` below a pixel or no blit rect, `outside` nothing of the image
 // visible).
-int place_picture(const uint8_t *table, uint64_t table_size, int big_endian, int rect, int anchor, int hs, int vs,
-                  int W, int H, int x_offset, int y_offset, bool mirrored, int small, int outside, Placed *out) {
+int place_picture(const uint8_t *table, uint64_t table_size, int big_endian, int rect, int anchor,
+                  int hs, int vs, int W, int H, int x_offset, int y_offset, bool mirrored,
+                  int small, int outside, Placed *out) {
     const int SW = tk2_runtime_ornament_scaled_size(W, hs), SH = tk2_runtime_ornament_scaled_size(H, vs);
     if (W <= 0 || H <= 0 || !SW || !SH) return small;
     const int xo = tk2_v1_viewport_calc_stretched_size(x_offset, hs);
@@ -61,7 +62,6 @@ int place_picture(const uint8_t *table, uint64_t table_size, int big_endian, int
     return 0;
 }
 
-
 // A signed byte pair of an image offset word: high byte across, low down.
 int offset_x(int16_t word) { return (int8_t)((uint16_t)word >> 8); }
 int offset_y(int16_t word) { return (int8_t)((uint16_t)word & 0xFF); }
@@ -76,8 +76,8 @@ bool stock_picture(int spec, int *category, int *type) {
     const int db = tk2_v1_wmproject_get_itemdb_of_itemspec_actuator((uint16_t)(spec & 0x1FF), &r);
     const int t = tk2_v1_wmproject_get_itemtype_of_itemspec_actuator((uint16_t)(spec & 0x1FF), &r);
     uint8_t c = 255;
-    if (db < 0 || db > 255 || t < 0 || t > 255 || !tk2_v1_wmproject_query_cls1_from_record((uint16_t)(db << 10), &c) ||
-        c == 255)
+    if (db < 0 || db > 255 || t < 0 || t > 255 ||
+        !tk2_v1_wmproject_query_cls1_from_record((uint16_t)(db << 10), &c) || c == 255)
         return false;
     *category = c;
     *type = t;
@@ -85,7 +85,6 @@ bool stock_picture(int spec, int *category, int *type) {
 }
 
 uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * kFnvPrime; }
-
 
 struct ShopCell {
     const Tk2GdatLoader *l;
@@ -98,11 +97,13 @@ struct ShopCell {
 // it stays a plain ornament (12 no glass and stock pair, 13 its display
 // could not be brought up to date, 14 a picture could not be placed, 15 the
 // prices ahead cannot be shown in coins).
-int bind_shop_display(const Tk2BootProfile *p, const ShopCell &c, Tk2WallOrnamentEntry *e, uint32_t *h) {
+int bind_shop_display(const Tk2BootProfile *p, const ShopCell &c, Tk2WallOrnamentEntry *e,
+                      uint32_t *h) {
     Tk2Runtime &r = g_tk2_runtime;
     Tk2ShopPair pair{};
     if (tk2_runtime_shop_glass_actuator_pair_at(p->dungeon, c.map, c.x, c.y, &pair) != 1) return 12;
-    const Tk2ShopContext context{&r.pools, p->dungeon, c.l, &r.party, r.hands.leader_hand_link, c.map, c.x, c.y};
+    const Tk2ShopContext context{&r.pools, p->dungeon, c.l, &r.party, r.hands.leader_hand_link,
+                                 c.map,    c.x,        c.y};
     if (tk2_runtime_shop_glass_transition(&context, c.image, &pair) != 1) return 13;
     const int spec = pair.stock_item & 0x1FF;
     const bool ahead = c.square == 6;
@@ -115,10 +116,12 @@ int bind_shop_display(const Tk2BootProfile *p, const ShopCell &c, Tk2WallOrnamen
         uint64_t size = 0;
         const uint8_t *rects = rect_table(c.l, &size);
         Tk2WallRectRow row{};
-        if (stock_picture(spec, &category, &type) && tk2_v1_query_gdat_item_name_receipt(c.l, category, type, &name) &&
+        if (stock_picture(spec, &category, &type) &&
+            tk2_v1_query_gdat_item_name_receipt(c.l, category, type, &name) &&
             name.name_length > 0 && tk2_v1_asset_load_image_offset(c.l, 9, c.image, 242, &offset) &&
             rects && tk2_v1_wall_ornament_rect_table_query(rects, size, 3, &row)) {
-            const int x = row.x + ((uint16_t)offset >> 8), y = row.y + (int8_t)((uint16_t)offset & 0xFF);
+            const int x = row.x + ((uint16_t)offset >> 8),
+                      y = row.y + (int8_t)((uint16_t)offset & 0xFF);
             if (x >= INT16_MIN && x <= INT16_MAX && y >= INT16_MIN && y <= INT16_MAX) {
                 shop.text_present = 1;
                 shop.text_x = (int16_t)x;
@@ -129,16 +132,18 @@ int bind_shop_display(const Tk2BootProfile *p, const ShopCell &c, Tk2WallOrnamen
             }
         }
         // Buying first, then selling, each at the markup's two variants.
-        const int shop_index = (pair.glass_word2 >> 7) & 0xFF, row_number = (pair.glass_word4 >> 7) & 0xF;
+        const int shop_index = (pair.glass_word2 >> 7) & 0xFF,
+                  row_number = (pair.glass_word4 >> 7) & 0xF;
         uint16_t prices[2][2] = {};
         bool shown[2] = {};
         for (int sell = 0; sell < 2; ++sell) {
             shown[sell] = true;
             for (int variant = 0; variant < 2; ++variant)
-                shown[sell] = shown[sell] && tk2_v1_shop_price_spx_variant(c.l, spec, shop_index, row_number,
-                                                                             sell ? 5 : 4, 1 - variant, !sell,
-                                                                             &prices[sell][variant]) == 1;
-            if (shown[sell]) fold_h = fold(fold_h, (uint32_t)prices[sell][0] << 16 | prices[sell][1]);
+                shown[sell] = shown[sell] && tk2_v1_shop_price_spx_variant(
+                                                 c.l, spec, shop_index, row_number, sell ? 5 : 4,
+                                                 1 - variant, !sell, &prices[sell][variant]) == 1;
+            if (shown[sell])
+                fold_h = fold(fold_h, (uint32_t)prices[sell][0] << 16 | prices[sell][1]);
         }
         if (shown[0] || shown[1]) {
             uint16_t table[TK2_SHOP_CURRENCIES] = {};
@@ -148,12 +153,15 @@ int bind_shop_display(const Tk2BootProfile *p, const ShopCell &c, Tk2WallOrnamen
                 for (int variant = 0; variant < 2; ++variant) {
                     if (!shown[sell]) continue;
                     Tk2ShopCoinRow &coins = shop.coin_rows[2 * sell + variant];
-                    if (!tk2_runtime_bind_shop_coin_row(c.l, c.image, c.rect, c.anchor, 240 + variant,
-                                                        prices[sell][variant], table, count, &coins))
+                    if (!tk2_runtime_bind_shop_coin_row(c.l, c.image, c.rect, c.anchor,
+                                                        240 + variant, prices[sell][variant], table,
+                                                        count, &coins))
                         return 15;
                     if (!coins.present) continue;
-                    fold_h = fold(fold(fold_h, coins.glyph_count), (uint32_t)coins.dst[0] << 16 | (uint16_t)coins.dst[1]);
-                    for (int k = 0; k < coins.glyph_count; ++k) fold_h = fold(fold_h, coins.glyphs[k]);
+                    fold_h = fold(fold(fold_h, coins.glyph_count),
+                                  (uint32_t)coins.dst[0] << 16 | (uint16_t)coins.dst[1]);
+                    for (int k = 0; k < coins.glyph_count; ++k)
+                        fold_h = fold(fold_h, coins.glyphs[k]);
                 }
         }
     }
@@ -163,7 +171,8 @@ int bind_shop_display(const Tk2BootProfile *p, const ShopCell &c, Tk2WallOrnamen
     for (int k = 0; k < 3; ++k) {
         if (k == 1 && !shop.second_shop_image) continue;
         Tk2ShopImage &picture = shop.shop_images[k];
-        if (!tk2_runtime_bind_shop_image_render(c.l, c.image, c.rect, c.anchor, spec, kinds[k], c.hs, c.vs, &picture))
+        if (!tk2_runtime_bind_shop_image_render(c.l, c.image, c.rect, c.anchor, spec, kinds[k],
+                                                c.hs, c.vs, &picture))
             return 14;
         fold_h = fold(fold(fold_h, (uint32_t)picture.dst[0] << 16 | (uint16_t)picture.dst[1]),
                       (uint32_t)picture.src[0] << 16 | (uint16_t)picture.src[1]);
@@ -251,8 +260,9 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
         // of an inset.
         const bool shop = rc.alcove_type == 2;
         Placed at{};
-        if (const int code = place_picture(table, table_size, l->big_endian, rect, anchor, hs, vs, rc.width, rc.height,
-                                           rc.metadata.x_offset, rc.metadata.y_offset, mirrored, 4, 5, &at))
+        if (const int code = place_picture(table, table_size, l->big_endian, rect, anchor, hs, vs,
+                                           rc.width, rc.height, rc.metadata.x_offset,
+                                           rc.metadata.y_offset, mirrored, 4, 5, &at))
             return stop(code, i, image, field, 0);
         // An inset (image field 15) goes over the ornament, placed the same way.
         Tk2WallOrnamentReceipt inset{};
@@ -263,9 +273,10 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
             if (tk2_v1_wall_ornament_material_receipt(l, image, 15, &inset) != 1 ||
                 tk2_v1_query_gdat_summary_image_receipt(l, 9, image, 15, &inset_summary) != 1 || !inset_summary.found)
                 return stop(6, i, image, 15, inset.failure);
-            if (const int code = place_picture(table, table_size, l->big_endian, rect, anchor, hs, vs, inset.width,
-                                               inset.height, inset.metadata.x_offset, inset.metadata.y_offset,
-                                               mirrored, 7, 8, &inset_at))
+            if (const int code =
+                    place_picture(table, table_size, l->big_endian, rect, anchor, hs, vs,
+                                  inset.width, inset.height, inset.metadata.x_offset,
+                                  inset.metadata.y_offset, mirrored, 7, 8, &inset_at))
                 return stop(code, i, image, 15, 0);
             has_inset = true;
         }
@@ -290,7 +301,8 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
         }
         if (shop) {
             const ShopCell cell{l, image, i, rect, anchor, hs, vs, v->level, q.map_x, q.map_y};
-            if (const int code = bind_shop_display(p, cell, &e, &h)) st = {code, (uint8_t)i, (uint8_t)image, (uint8_t)field, 0};
+            if (const int code = bind_shop_display(p, cell, &e, &h))
+                st = {code, (uint8_t)i, (uint8_t)image, (uint8_t)field, 0};
         }
     }
     if (built.count == 0) {
@@ -307,8 +319,9 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
     return 1;
 }
 
-int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *l, int index, int rect, int anchor, int offset_entry,
-                                   uint32_t amount, const uint16_t *table, int count, Tk2ShopCoinRow *out) {
+int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *l, int index, int rect, int anchor,
+                                   int offset_entry, uint32_t amount, const uint16_t *table,
+                                   int count, Tk2ShopCoinRow *out) {
     if (!out) return 0;
     *out = Tk2ShopCoinRow{};
     if (!l || index < 0 || index > 255 || rect <= 0 || rect > 0x7FFF) return 0;
@@ -320,8 +333,9 @@ int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *l, int index, int rect, 
     Tk2ImageMetadata sheet{};
     uint8_t map[16];
     uint32_t check = 0;
-    if (tk2_v1_asset_load_image_metadata(l, 9, index, k_sheet, &sheet) != 1 || sheet.width < 8 * n ||
-        sheet.height <= 6 || !tk2_v1_asset_load_image_local_palette(l, 9, index, k_sheet, map, &check) || !check)
+    if (tk2_v1_asset_load_image_metadata(l, 9, index, k_sheet, &sheet) != 1 ||
+        sheet.width < 8 * n || sheet.height <= 6 ||
+        !tk2_v1_asset_load_image_local_palette(l, 9, index, k_sheet, map, &check) || !check)
         return 0;
     for (int j = 0; j < n; ++j)
         if (8 * coins[j] + 8 > sheet.width) return 0;
@@ -331,8 +345,9 @@ int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *l, int index, int rect, 
     const uint8_t *rects = rect_table(l, &size);
     Tk2OrnamentBlitRect b{};
     if (!rects ||
-        tk2_v1_wall_ornament_query_blit_rect_with_offset(rects, size, rect | 0x8000, l->big_endian, anchor, 8 * n, 7,
-                                                         offset_x(offset), offset_y(offset), &b) != 1 ||
+        tk2_v1_wall_ornament_query_blit_rect_with_offset(rects, size, rect | 0x8000, l->big_endian,
+                                                         anchor, 8 * n, 7, offset_x(offset),
+                                                         offset_y(offset), &b) != 1 ||
         b.width <= 0 || b.height <= 0)
         return 0;
     out->present = 1;
@@ -344,17 +359,20 @@ int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *l, int index, int rect, 
     out->sheet_width = sheet.width;
     out->sheet_height = sheet.height;
     out->palette_check = check;
-    const int32_t dst[4] = {b.x, b.y, b.width, b.height}, src[4] = {b.src_x, b.src_y, b.width, b.height};
+    const int32_t dst[4] = {b.x, b.y, b.width, b.height},
+                  src[4] = {b.src_x, b.src_y, b.width, b.height};
     std::memcpy(out->dst, dst, sizeof dst);
     std::memcpy(out->src, src, sizeof src);
     return 1;
 }
 
-int tk2_runtime_bind_shop_image_render(const Tk2GdatLoader *l, int index, int rect, int anchor, int item_spec,
-                                       int kind, int hstretch, int vstretch, Tk2ShopImage *out) {
+int tk2_runtime_bind_shop_image_render(const Tk2GdatLoader *l, int index, int rect, int anchor,
+                                       int item_spec, int kind, int hstretch, int vstretch,
+                                       Tk2ShopImage *out) {
     if (!out) return 0;
     *out = Tk2ShopImage{};
-    if (!l || index < 0 || index > 255 || rect <= 0 || rect > 0x7FFF || kind < 0 || kind > 2) return 0;
+    if (!l || index < 0 || index > 255 || rect <= 0 || rect > 0x7FFF || kind < 0 || kind > 2)
+        return 0;
     int category = 9, picture = index, entry = kind == 1 ? 15 : 17;
     if (kind == 0) {
         if (!stock_picture(item_spec, &category, &picture)) return 0;
@@ -373,8 +391,8 @@ int tk2_runtime_bind_shop_image_render(const Tk2GdatLoader *l, int index, int re
     uint64_t size = 0;
     const uint8_t *rects = rect_table(l, &size);
     Placed at{};
-    if (place_picture(rects, size, l->big_endian, rect | 0x8000, anchor, hstretch, vstretch, m.width, m.height,
-                      offset_x(offset), offset_y(offset), false, 1, 1, &at) != 0)
+    if (place_picture(rects, size, l->big_endian, rect | 0x8000, anchor, hstretch, vstretch,
+                      m.width, m.height, offset_x(offset), offset_y(offset), false, 1, 1, &at) != 0)
         return 0;
     out->present = 1;
     out->category = (uint8_t)category;

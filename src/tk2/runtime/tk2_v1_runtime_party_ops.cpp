@@ -402,4 +402,3 @@ int tk2_v1_runtime_set_leader_hand_object(int32_t link) {
     rt().hands.leader_hand_link = is_none(link) ? -1 : link;
     return 0;
 }
-

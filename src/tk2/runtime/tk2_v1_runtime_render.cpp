@@ -608,7 +608,8 @@ void tk2_runtime_keep_view_targets(const Tk2Viewport *v, int origin_x, int origi
     t = Tk2RuntimeViewTargets{};
     if (!v) return;
     // The count is the viewport's word; only the records it holds are kept.
-    const int n = v->click_target_count < TK2_CLICK_TARGETS ? v->click_target_count : TK2_CLICK_TARGETS;
+    const int n =
+        v->click_target_count < TK2_CLICK_TARGETS ? v->click_target_count : TK2_CLICK_TARGETS;
     for (int i = 0; i < n; ++i) t.targets[i] = v->click_targets[i];
     t.count = n;
     std::memcpy(t.owner_map, v->click_map, sizeof t.owner_map);

@@ -466,8 +466,8 @@ int tk2_v1_boot_commit_wmsave_resume_session(Tk2BootProfile *p) {
     // The first frame drawn at the saved pose over the restored dungeon
     // confirms the hand-off.
     if (committed == 1 && p->position)
-        tk2_runtime_arm_raw_wmsave_handoff(p->dungeon, p->position->map, p->position->x, p->position->y,
-                                           p->position->facing);
+        tk2_runtime_arm_raw_wmsave_handoff(p->dungeon, p->position->map, p->position->x,
+                                           p->position->y, p->position->facing);
     return committed;
 }
 

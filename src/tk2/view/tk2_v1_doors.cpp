@@ -346,7 +346,8 @@ uint16_t word64_of(const Tk2DoorOverlayPlan *p, const Tk2DoorPlanEntry &e) {
 bool wall_button_layer(Tk2Viewport *v, const Tk2DoorPlanEntry &e, Tk2GraphicIndex g, Layer *r) {
     const Tk2SceneWallButtonMaterial &m = v->scene_wall_button_material;
     if (m.present && m.pixels && m.hash && m.second && m.width > 0 && m.rows > 0 &&
-        m.category == e.wall_button_category && g == tk2_v1_viewport_wall_button_graphic_index(m.category, 1)) {
+        m.category == e.wall_button_category &&
+        g == tk2_v1_viewport_wall_button_graphic_index(m.category, 1)) {
         r->pixels = m.pixels;
         r->width = m.width;
         r->height = m.rows;
@@ -359,8 +360,9 @@ bool wall_button_layer(Tk2Viewport *v, const Tk2DoorPlanEntry &e, Tk2GraphicInde
     }
     const uint8_t *pixels = nullptr;
     int32_t w = 0, h = 0, stride = 0;
-    if (tk2_v1_fetch_viewport_local_material(v, g, &pixels, &w, &h, &stride) != 0 || !pixels || w < 1 ||
-        h < 1 || stride_of(w, stride) < w || !v->local_palette_active || !v->local_palette_check)
+    if (tk2_v1_fetch_viewport_local_material(v, g, &pixels, &w, &h, &stride) != 0 || !pixels ||
+        w < 1 || h < 1 || stride_of(w, stride) < w || !v->local_palette_active ||
+        !v->local_palette_check)
         return false;
     r->pixels = pixels;
     r->width = w;
@@ -369,7 +371,8 @@ bool wall_button_layer(Tk2Viewport *v, const Tk2DoorPlanEntry &e, Tk2GraphicInde
     std::memcpy(r->map, v->local_palette, 16);
     r->check = v->local_palette_check;
     r->pixel_hash = tk2_v1_weather_pixels_hash(pixels, w, h, r->stride);
-    return r->pixel_hash != 0 && tk2_v1_wall_button_receipt_matches(v, &e, r->width, r->height) == 1;
+    return r->pixel_hash != 0 &&
+           tk2_v1_wall_button_receipt_matches(v, &e, r->width, r->height) == 1;
 }
 
 // Source-material mode: every piece of every door is collected and checked
@@ -514,8 +517,8 @@ void render_source(Tk2Viewport *v, const Tk2DoorPlan &plan) {
             const int32_t stride = r.stride > 0 ? r.stride : r.width;
             install(v, r.map, r.check);
             tk2_v1_blit_scaled_material_bitmap_region_ex(
-                v, v->target, v->stride, dst.x, dst.y, dst.width, dst.height, r.pixels, 0, 0, r.width,
-                r.height, stride, r.height, 10, 0,
+                v, v->target, v->stride, dst.x, dst.y, dst.width, dst.height, r.pixels, 0, 0,
+                r.width, r.height, stride, r.height, 10, 0,
                 l == TK2_DOOR_FRAME ? &v->door_frame_pixels : &v->door_pixels);
             const int32_t src[4] = {0, 0, r.width, r.height};
             fill_receipt(v, l, layer_graphic(e, l), r.width, r.height, stride, src, dst);
@@ -612,11 +615,13 @@ int tk2_v1_wall_button_receipt_matches(const Tk2Viewport *v, const Tk2DoorPlanEn
         for (int i = 0; i < n; ++i) {
             const Tk2WallGfxButtonMaterial &m = list->e[i];
             if (m.map_x != e->wall_button_words[0] || m.map_y != e->wall_button_words[1] ||
-                m.word != (uint16_t)e->wall_button_words[2] || m.category != e->wall_button_category)
+                m.word != (uint16_t)e->wall_button_words[2] ||
+                m.category != e->wall_button_category)
                 continue;
             if (!source) return 1;
             if (m.present && m.width == width && m.height == height && m.check &&
-                m.check == v->local_palette_check && m.pixels && m.second && m.size && m.second_size)
+                m.check == v->local_palette_check && m.pixels && m.second && m.size &&
+                m.second_size)
                 return 1;
         }
     }

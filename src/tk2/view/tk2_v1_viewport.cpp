@@ -590,7 +590,8 @@ int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *v, int enable
     return 1;
 }
 
-void tk2_v1_viewport_set_g1_wall_gfx_materials(Tk2Viewport *v, const Tk2WallGfxMaterialList *wall_graphics,
+void tk2_v1_viewport_set_g1_wall_gfx_materials(Tk2Viewport *v,
+                                               const Tk2WallGfxMaterialList *wall_graphics,
                                                const Tk2WallGfxMaterialList *wall_texts) {
     if (!v) return;
     v->wall_gfx_materials = wall_graphics && wall_graphics->valid ? wall_graphics : nullptr;

@@ -30,7 +30,8 @@ struct HandView {
         tk2_v1_viewport_init(view, fb.data(), 320);
         const Tk2Runtime &r = g_tk2_runtime;
         tk2_v1_viewport_set_asset_provider(view, r.host.asset_fetch, r.host.asset_context);
-        tk2_v1_viewport_set_asset_palette_provider(view, r.host.palette_fetch, r.host.palette_context);
+        tk2_v1_viewport_set_asset_palette_provider(view, r.host.palette_fetch,
+                                                   r.host.palette_context);
         tk2_v1_viewport_set_asset_loader(view, tk2_v1_boot_asset_loader(g.profile()));
         const uint16_t words[10] = {};
         tk2_v1_viewport_set_gdat_scene_control(view, 1, 0, 0x1234, words);
@@ -75,12 +76,30 @@ TEST(Tk2RuntimeFrameSources, SquadHands) {
         int action_ordinal, action_hand;
         Hand hands[4];  // champion 0 hands 0 and 1, champion 1 hands 0 and 1
     } cases[] = {
-        {"the dead show empty hands, the living their own", false, -1, 0, 0,
+        {"the dead show empty hands, the living their own",
+         false,
+         -1,
+         0,
+         0,
          {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
-        {"a sleeping party greys only the living's hands", true, -1, 0, 0,
+        {"a sleeping party greys only the living's hands",
+         true,
+         -1,
+         0,
+         0,
          {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}}},
-        {"a hand cooling down is greyed alone", false, 1, 0, 0, {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}}},
-        {"the acting hand is the active picture", false, -1, 2, 1, {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
+        {"a hand cooling down is greyed alone",
+         false,
+         1,
+         0,
+         0,
+         {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}}},
+        {"the acting hand is the active picture",
+         false,
+         -1,
+         2,
+         1,
+         {{1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1}}},
     };
     for (const Case &c : cases) {
         two_champions();
@@ -147,7 +166,8 @@ TEST(Tk2RuntimeFrameSources, TheActingHand) {
         g_tk2_runtime.action.champion_ordinal = (uint16_t)c.ordinal;
         g_tk2_runtime.action.hand = (uint16_t)c.hand;
         HandView h(g, c.first_alive);
-        ASSERT_EQ(tk2_runtime_bind_source_hand_action(h.v.get(), &g_tk2_runtime, 0), c.added) << c.name;
+        ASSERT_EQ(tk2_runtime_bind_source_hand_action(h.v.get(), &g_tk2_runtime, 0), c.added)
+            << c.name;
         ASSERT_EQ(h.v->hand_action_count, c.added) << c.name;
         if (!c.added) continue;
         const Tk2HandActionSource &s = h.v->hand_action;
@@ -189,7 +209,8 @@ int frame_at(int x, int y, int facing) {
 TEST(Tk2RuntimeFrameSources, TheSavedGameHandOffConfirmsOnlyAtItsPose) {
     gktest::Tk2CommittedGame g;
     ASSERT_TRUE(g.ok);
-    const int map = g_tk2_runtime.current_map, x = g.position.x, y = g.position.y, facing = g.position.facing & 3;
+    const int map = g_tk2_runtime.current_map, x = g.position.x, y = g.position.y,
+              facing = g.position.facing & 3;
     tk2_runtime_disarm_raw_wmsave_handoff();
     // Nothing armed: a frame confirms nothing.
     ASSERT_EQ(frame_at(x, y, facing), 0);
@@ -225,7 +246,8 @@ TEST(Tk2RuntimeFrameSources, TheSavedGameHandOffConfirmsOnlyAtItsPose) {
     EXPECT_EQ(h.confirmed, 0u);
     d->image[d->size - 1] ^= 0x5A;
 
-    EXPECT_EQ(tk2_runtime_arm_raw_wmsave_handoff(g.dungeon(), 64, x, y, facing), 0) << "a map it does not hold";
+    EXPECT_EQ(tk2_runtime_arm_raw_wmsave_handoff(g.dungeon(), 64, x, y, facing), 0)
+        << "a map it does not hold";
     EXPECT_EQ(tk2_runtime_arm_raw_wmsave_handoff(nullptr, map, x, y, facing), 0);
     tk2_runtime_disarm_raw_wmsave_handoff();
 }

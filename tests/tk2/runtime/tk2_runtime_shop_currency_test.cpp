@@ -9,11 +9,11 @@
 #include "tk2_runtime_shop_currency.h"
 #include "tk2_shop_game.h"
 #include "tk2_v1_dungeon.h"
-#include "tk2_v1_runtime_record.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_record.h"
 
 namespace {
 
@@ -276,20 +276,24 @@ TEST(Tk2ShopStock, TheGlassTransition) {
         uint8_t *glass = tk2_v1_dungeon_get_thing_record(d, shop.glass_link, &db, &index, &size);
         ASSERT_NE(glass, nullptr);
         tk2_v1_dungeon_write_record_u16(d, glass + 4, c.glass_flags);
-        tk2_v1_record_pool_write_word(&r.pools, tk2_v1_record_pool_address_mut(&r.pools, shop.glass_link) + 4,
-                                      c.glass_flags);
+        tk2_v1_record_pool_write_word(
+            &r.pools, tk2_v1_record_pool_address_mut(&r.pools, shop.glass_link) + 4, c.glass_flags);
         Tk2ShopPair pair{};
         ASSERT_EQ(tk2_runtime_shop_glass_actuator_pair_at(d, 1, 4, 4, &pair), 1) << c.name;
         const uint32_t before = pair.check;
         const uint16_t glass_type = (uint16_t)(c.glass_type | 1 << 7);
-        tk2_v1_record_pool_write_word(&r.pools, tk2_v1_record_pool_address_mut(&r.pools, shop.glass_link) + 2,
-                                      glass_type);
-        const Tk2ShopContext context{&r.pools, d, tk2_v1_boot_asset_loader(shop.g.profile()), &r.party, -1, 1, 4, 4};
-        EXPECT_EQ(tk2_runtime_shop_glass_transition(&context, gktest::Tk2ShopGame::k_glass, &pair), c.result) << c.name;
+        tk2_v1_record_pool_write_word(
+            &r.pools, tk2_v1_record_pool_address_mut(&r.pools, shop.glass_link) + 2, glass_type);
+        const Tk2ShopContext context{
+            &r.pools, d, tk2_v1_boot_asset_loader(shop.g.profile()), &r.party, -1, 1, 4, 4};
+        EXPECT_EQ(tk2_runtime_shop_glass_transition(&context, gktest::Tk2ShopGame::k_glass, &pair),
+                  c.result)
+            << c.name;
         uint8_t *stock = tk2_v1_dungeon_get_thing_record(d, shop.stock_link, &db, &index, &size);
         const uint16_t stock_word = tk2_v1_dungeon_read_record_u16(d, stock + 2);
         EXPECT_EQ(stock_word >> 7, c.item) << c.name << ": the dungeon image";
-        EXPECT_EQ(tk2_v1_record_pool_read_word(&r.pools, tk2_v1_record_pool_address(&r.pools, shop.stock_link) + 2),
+        EXPECT_EQ(tk2_v1_record_pool_read_word(
+                      &r.pools, tk2_v1_record_pool_address(&r.pools, shop.stock_link) + 2),
                   stock_word)
             << c.name << ": the records say the same";
         if (!c.result) continue;

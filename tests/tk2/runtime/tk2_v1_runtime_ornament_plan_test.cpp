@@ -316,8 +316,10 @@ TEST(Tk2RuntimeOrnamentPlan, AShopsGlass) {
         bool display, label;
         int coin_rows;  // present rows
     } cases[] = {
-        {"straight ahead: pictures, name and prices in coins", usual, 5, true, 0, 255, true, true, 4},
-        {"two squares away: pictures without name or coins", usual, 6, true, 0, 255, true, false, 0},
+        {"straight ahead: pictures, name and prices in coins", usual, 5, true, 0, 255, true, true,
+         4},
+        {"two squares away: pictures without name or coins", usual, 6, true, 0, 255, true, false,
+         0},
         {"ahead with eleven coin kinds", eleven, 5, true, 15, 6, false, false, 0},
         {"ahead without any coin", {}, 5, true, 15, 6, false, false, 0},
         {"two away, the coins do not matter", eleven, 6, true, 0, 255, true, false, 0},
@@ -334,7 +336,8 @@ TEST(Tk2RuntimeOrnamentPlan, AShopsGlass) {
         EXPECT_EQ(s.code, c.code) << c.name;
         if (c.code) EXPECT_EQ(s.square, c.square) << c.name;
         Tk2WallOrnamentPlan plan{};
-        ASSERT_EQ(tk2_v1_runtime_last_wall_ornament_plan(&plan), 1) << c.name << ": the glass stays an ornament";
+        ASSERT_EQ(tk2_v1_runtime_last_wall_ornament_plan(&plan), 1)
+            << c.name << ": the glass stays an ornament";
         ASSERT_EQ(plan.count, 1u) << c.name;
         const Tk2WallOrnamentEntry *e = shop_entry(plan);
         ASSERT_EQ(e != nullptr, c.display) << c.name;
@@ -356,9 +359,11 @@ TEST(Tk2RuntimeOrnamentPlan, AShopsGlass) {
             // 25 with the tenth added when buying (27), taken off when
             // selling (23): 25 1 1, 25, 10 10 1 1 1, 25.
             const int counts[4] = {3, 1, 5, 1};
-            for (int k = 0; k < 4; ++k) EXPECT_EQ(e->coin_rows[k].glyph_count, counts[k]) << c.name << " row " << k;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(e->coin_rows[k].glyph_count, counts[k]) << c.name << " row " << k;
             EXPECT_EQ(e->coin_rows[2].glyphs[0], 2) << c.name << ": the ten first";
-            EXPECT_EQ(e->coin_rows[0].dst[1] + 8, e->coin_rows[1].dst[1]) << c.name << ": offsets 240 and 241";
+            EXPECT_EQ(e->coin_rows[0].dst[1] + 8, e->coin_rows[1].dst[1])
+                << c.name << ": offsets 240 and 241";
         }
     }
 }
@@ -370,7 +375,9 @@ TEST(Tk2RuntimeOrnamentPlanGolden, AShopsGlassWithItsPrices) {
     ASSERT_TRUE(game.stock());
     std::vector<uint8_t> fb(320 * 200, 0xEE);
     Tk2RuntimeFrameReceipt r{};
-    ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr, nullptr, &r), 1);
+    ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr,
+                                               nullptr, &r),
+              1);
     EXPECT_EQ(status().code, 0);
     EXPECT_EQ(r.frame_complete, 1);
     EXPECT_EQ(r.accepted, 1);
@@ -379,8 +386,9 @@ TEST(Tk2RuntimeOrnamentPlanGolden, AShopsGlassWithItsPrices) {
     tk2_v1_runtime_last_drawn_counts(&drawn);
     EXPECT_EQ(drawn.pass_miss_mask, 0u);
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
-    EXPECT_TRUE(gktest::matches_golden("tk2/shop-glass-prices-320x200",
-                                       gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
+    EXPECT_TRUE(
+        gktest::matches_golden("tk2/shop-glass-prices-320x200",
+                               gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
 }
 
 }  // namespace

@@ -207,7 +207,8 @@ TEST(Tk2RuntimeRender, TwentyViewTargetsKeepThirteen) {
     auto view = std::make_unique<Tk2Viewport>();
     tk2_v1_viewport_init(view.get(), fb.data(), 320);
     for (int i = 0; i < TK2_CLICK_TARGETS; ++i)
-        view->click_targets[i] = Tk2ViewportClickTarget{(int16_t)i, 2, 8, 8, (uint16_t)i, 6, 1, 0, 0};
+        view->click_targets[i] =
+            Tk2ViewportClickTarget{(int16_t)i, 2, 8, 8, (uint16_t)i, 6, 1, 0, 0};
     view->click_target_count = 20;
     view->click_map[5] = 3;
     tk2_runtime_keep_view_targets(view.get(), 48, 16);

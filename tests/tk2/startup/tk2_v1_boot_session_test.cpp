@@ -364,8 +364,8 @@ TEST(Tk2BootSession, ASavedGameResumesAndCommitsOnItsSquare) {
     EXPECT_EQ(handoff.y, save.y);
     EXPECT_EQ(handoff.facing, save.facing & 3);
     std::vector<uint8_t> frame(320 * 200);
-    ASSERT_EQ(tk2_v1_runtime_render_frame(s.position.facing & 3, s.position.x, s.position.y, frame.data(), 320, 320,
-                                          200),
+    ASSERT_EQ(tk2_v1_runtime_render_frame(s.position.facing & 3, s.position.x, s.position.y,
+                                          frame.data(), 320, 320, 200),
               0);
     ASSERT_EQ(tk2_runtime_raw_wmsave_handoff(&handoff), 1);
     EXPECT_EQ(handoff.confirmed, 1u) << "the first frame at the saved pose";

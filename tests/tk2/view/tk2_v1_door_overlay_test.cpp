@@ -540,7 +540,8 @@ struct WallButtonView {
     explicit WallButtonView(int square = 6) {
         // The button's picture comes through the boot's providers.
         tk2_v1_viewport_set_asset_provider(s.v.get(), tk2_v1_boot_viewport_asset_fetch, &o.profile);
-        tk2_v1_viewport_set_asset_palette_provider(s.v.get(), tk2_v1_boot_viewport_asset_palette_fetch, &o.profile);
+        tk2_v1_viewport_set_asset_palette_provider(
+            s.v.get(), tk2_v1_boot_viewport_asset_palette_fetch, &o.profile);
         Tk2ViewSquare &q = s.v->squares[square];
         q = Tk2ViewSquare{};
         q.flags = 2;
@@ -552,11 +553,13 @@ struct WallButtonView {
         q.wall_button_word = 0x21;
         uint8_t map[16];
         uint32_t check = 0;
-        EXPECT_EQ(tk2_v1_asset_load_image_local_palette(o.loader(), 9, kWallButton, 1, map, &check), 1);
+        EXPECT_EQ(tk2_v1_asset_load_image_local_palette(o.loader(), 9, kWallButton, 1, map, &check),
+                  1);
         list.valid = 1;
         list.map_level = 0;
         list.count = 1;
-        list.e[0] = Tk2WallGfxButtonMaterial{3, 4, 0x21, kWallButton, 1, 6, 6, check, bytes, bytes + 2, 2, 2};
+        list.e[0] = Tk2WallGfxButtonMaterial{3, 4,     0x21,  kWallButton, 1, 6,
+                                             6, check, bytes, bytes + 2,   2, 2};
     }
     void render(const Tk2WallGfxMaterialList *graphics, const Tk2WallGfxMaterialList *texts) {
         Overlay ov(o.loader(), s.plan(), s.v->movement_active);
@@ -577,11 +580,13 @@ TEST(Tk2DoorOverlay, AWallButtonInSourceMode) {
     } cases[] = {
         {"listed among the wall graphics", [](Tk2WallGfxMaterialList &) {}, false, true},
         {"listed among the wall texts", [](Tk2WallGfxMaterialList &) {}, true, true},
-        {"another material word", [](Tk2WallGfxMaterialList &l) { l.e[0].word = 0x22; }, false, false},
+        {"another material word", [](Tk2WallGfxMaterialList &l) { l.e[0].word = 0x22; }, false,
+         false},
         {"another square", [](Tk2WallGfxMaterialList &l) { l.e[0].map_x = 2; }, false, false},
         {"another colour map", [](Tk2WallGfxMaterialList &l) { l.e[0].check ^= 1; }, false, false},
         {"another size", [](Tk2WallGfxMaterialList &l) { l.e[0].width = 5; }, false, false},
-        {"without its second picture", [](Tk2WallGfxMaterialList &l) { l.e[0].second = nullptr; }, false, false},
+        {"without its second picture", [](Tk2WallGfxMaterialList &l) { l.e[0].second = nullptr; },
+         false, false},
         {"a list of another map", [](Tk2WallGfxMaterialList &l) { l.map_level = 1; }, false, false},
         {"an empty list", [](Tk2WallGfxMaterialList &l) { l.count = 0; }, false, false},
         {"no list at all", [](Tk2WallGfxMaterialList &l) { l.valid = 0; }, false, false},
@@ -604,10 +609,11 @@ TEST(Tk2DoorOverlay, AWallButtonInSourceMode) {
     for (uint8_t b : pixels) hash = (hash ^ b) * 16777619u;
     uint32_t second_hash = 0x811C9DC5u;
     for (uint8_t b : second) second_hash = (second_hash ^ b) * 16777619u;
-    ASSERT_EQ(tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
-                  pressed.s.v.get(), 1, 5, kWallButton, 1, 1, 2, 0x0C01, pixels, (uint64_t)3 << 32 | 4, 4, map,
-                  (uint64_t)hash << 32 | 1, 0, second, 2, (uint64_t)second_hash << 32 | 1),
-              1);
+    ASSERT_EQ(
+        tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+            pressed.s.v.get(), 1, 5, kWallButton, 1, 1, 2, 0x0C01, pixels, (uint64_t)3 << 32 | 4, 4,
+            map, (uint64_t)hash << 32 | 1, 0, second, 2, (uint64_t)second_hash << 32 | 1),
+        1);
     pressed.render(nullptr, nullptr);
     EXPECT_EQ(pressed.s.v->pass_miss_count, 0u);
     EXPECT_EQ(pressed.s.v->door_draws[3], 1);
@@ -630,7 +636,8 @@ TEST(Tk2DoorOverlay, GoldenWallButtonStillAndMoving) {
         sheet.insert(sheet.end(), w.s.target.begin(), w.s.target.end());
     }
     uint8_t rgb[768];
-    for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
+    for (int i = 0; i < 256; ++i)
+        rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
     const gktest::Image image = gktest::Image::indexed(224, 2 * 136, sheet.data(), rgb, 256);
     EXPECT_TRUE(gktest::matches_golden("tk2/doors-overlay-source-wall-button-224x136", image));
 }
