@@ -1,6 +1,7 @@
 // Title C's frame as the running game draws it: a committed new game of the
 // synthetic FM Towns edition, drawn from scene graphics with walls and the
-// view's rect, at the entrance (outdoors) and indoors between two doors.
+// view's rect, at the entrance (outdoors), indoors between two doors, and
+// before a shop's glass (its item, name and prices in coins).
 // The indoor frame is also drawn through the runtime bridge, as the game
 // view asks for it (with the bridge's receipt and frame check value).
 // Prints the median and 99th-percentile time of one frame, the frames a
@@ -16,6 +17,7 @@
 #include "allocation_count.h"
 #include "tk2_committed_game.h"
 #include "tk2_scene_graphics.h"
+#include "tk2_shop_game.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_render.h"
 
@@ -56,7 +58,8 @@ struct Scene {
 };
 
 // Once per scene, however often the benchmark library calls back.
-void report(const char *name, Scene &scene, bool &done) {
+template <typename Frame>
+void report(const char *name, Frame &scene, bool &done) {
     if (done) return;
     done = true;
     std::vector<double> ms;
@@ -120,6 +123,27 @@ void BM_Tk2BridgeFrameIndoors(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
 }
 BENCHMARK(BM_Tk2BridgeFrameIndoors)->Unit(benchmark::kMillisecond);
+
+// The frame before a shop's glass: the display brought up to date, its
+// pictures placed, the name and both prices laid out in coins.
+struct ShopScene {
+    gktest::Tk2ShopGame shop;
+    bool ok = shop.ok && shop.place(gktest::Tk2ShopGame::k_pillar_x, 5) && shop.stock();
+    std::vector<uint8_t> target;
+    int frame() { return shop.frame(target); }
+};
+
+void BM_Tk2FrameBindingShopGlass(benchmark::State &state) {
+    ShopScene scene;
+    if (!scene.ok) {
+        state.SkipWithError("no shop in view");
+        return;
+    }
+    static bool reported = false;
+    report("before a shop's glass", scene, reported);
+    for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
+}
+BENCHMARK(BM_Tk2FrameBindingShopGlass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,10 @@
 // the coin values, the shop pictures and coin rows, and a coin row is
 // picked from the input's own table; the same rest is also read as a
 // dungeon for its shop squares; over that graphics file the doors in view
-// get their door overlay plan, which the door pass then draws.
+// get their door overlay plan, which the door pass then draws, and a shop's
+// pictures and a coin row are placed and drawn. The map's wall-button
+// materials the door pass checks wall buttons against come from the input
+// too.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_interface_rects.h"
+#include "tk2_v1_runtime_ornament_plan.h"
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_ornaments.h"
 #include "tk2_v1_walls.h"
@@ -95,6 +99,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (uint8_t &b : font) b = c.u8();
     tk2_v1_viewport_set_gdat_interface_font(v.get(), font.data(), (int32_t)font.size());
 
+    // Two lists of the map's wall-button materials, counts past their room
+    // included.
+    std::unique_ptr<Tk2WallGfxMaterialList[]> lists(new Tk2WallGfxMaterialList[2]());
+    for (int k = 0; k < 2; ++k) {
+        Tk2WallGfxMaterialList &l = lists[k];
+        l.valid = c.u8() & 1;
+        l.map_level = c.u8() & 1;
+        l.count = (int)(c.u8() % 20) - 2;
+        for (Tk2WallGfxButtonMaterial &m : l.e) {
+            m.map_x = (int16_t)c.i16();
+            m.map_y = (int16_t)c.i16();
+            m.word = (uint16_t)c.i16();
+            m.category = c.u8();
+            m.present = c.u8() & 1;
+            m.width = c.u8() % 40;
+            m.height = c.u8() % 40;
+            m.check = c.u8();
+            m.pixels = image.pixels.empty() || !(c.u8() & 1) ? nullptr : image.pixels.data();
+            m.second = m.pixels;
+            m.size = m.second_size = c.u8();
+        }
+    }
+    tk2_v1_viewport_set_g1_wall_gfx_materials(v.get(), &lists[0], &lists[1]);
+
     Tk2WallPanelPlan walls;
     tk2_v1_viewport_build_wall_panel_render_plan(v.get(), &walls);
     Tk2DoorPlan doors;
@@ -170,6 +198,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             tk2_v1_viewport_set_gdat_door_overlay_material_plan(v.get(), nullptr);
         }
         tk2_v1_gdat_door_overlay_m11_command_plan_free(overlay.get());
+        // A shop's three pictures and a coin row placed over this file.
+        const int index = c.u8(), rect = c.u8() | c.u8() << 8, anchor = (int8_t)c.u8();
+        for (int kind = 0; kind < 3; ++kind) {
+            Tk2ShopImage picture;
+            tk2_runtime_bind_shop_image_render(&loader, index, rect, anchor, c.i16() & 0x1FF, kind,
+                                               c.u8(), c.u8(), &picture);
+            tk2_v1_draw_shop_image(v.get(), &picture);
+        }
+        Tk2ShopCoinRow row;
+        tk2_runtime_bind_shop_coin_row(&loader, index, rect, anchor, 240 + (c.u8() & 1),
+                                       (uint32_t)c.i16(), table, n, &row);
+        tk2_v1_draw_shop_coin_row(v.get(), &row);
         for (const Tk2WallOrnamentEntry &e : plan->entries) {
             for (const Tk2ShopImage &s : e.shop_images) tk2_v1_draw_shop_image(v.get(), &s);
             for (const Tk2ShopCoinRow &r : e.coin_rows) tk2_v1_draw_shop_coin_row(v.get(), &r);

@@ -41,6 +41,7 @@ std::vector<uint8_t> Tk2DoorGraphics::bytes() const {
     image(12, 0, 0, 6, 6);
     image(12, 0, 5, 6, 6);
     for (int field : {6, 7, 8, 9, 10, 11, 12, 211, 212}) image(8, set, (uint8_t)field, 4, 20);
+    if (wall_button_category >= 0) image(9, (uint8_t)wall_button_category, 1, 6, 6);
     return w.bytes();
 }
 

@@ -55,3 +55,38 @@ int tk2_runtime_shop_tile_has_item(const Tk2Dungeon *dungeon, int map, int x, in
 int tk2_runtime_shop_materialize_flagged_stock(Tk2RecordPoolSet *set, Tk2Dungeon *dungeon,
                                                const Tk2GdatLoader *loader, int map, int x, int y,
                                                int graphics_index, int item_spec);
+
+struct Tk2PartyState;
+
+// Where a shop display stands and what it may look at: the game's records
+// and dungeon, the graphics, and the party (champions and the leader's
+// hand) for stock that must be carried to be shown.
+struct Tk2ShopContext {
+    Tk2RecordPoolSet *records;
+    Tk2Dungeon *dungeon;
+    const Tk2GdatLoader *loader;
+    const Tk2PartyState *party;  // may be null: nobody carries anything
+    int32_t leader_hand;         // a record link; negative or 0xFFFF none
+    int32_t map, x, y;
+};
+// 1 when an item of the distinctive type is in a container (database 9,
+// class byte 2 at most 7; others answer 0), nested containers to a depth
+// of 16; -1 deeper or on a broken record.
+int tk2_runtime_shop_container_has_item(const Tk2ShopContext *context, uint16_t container, int type,
+                                        int depth);
+// 1 when a living champion holds the type in a slot (or in a container
+// there), or the leader's hand does; 0 not; -1 on error.
+int tk2_runtime_shop_party_has_item(const Tk2ShopContext *context, int type);
+// Whether stock item `spec` may be shown: always, unless its graphics
+// word 0 has bit 12, when it must lie on the shop square or be carried by
+// the party. 1, 0, or -1 on error.
+int tk2_runtime_shop_stock_is_eligible(int spec, const Tk2ShopContext *context);
+// Advances the display of a shop square's pair when it is due (not set up
+// yet, or bit 2 of the glass flags asks for it): the next eligible stock
+// item of the glass's mask row, stepping forward with bit 2 set, else back;
+// flagged stock is put on the square as a real item. Writes the glass and
+// stock words back (records and dungeon image alike) and into the pair,
+// with its check value advanced. 1 when written back; 0 for a pair whose
+// actuators are gone or changed type, or records that cannot be read.
+int tk2_runtime_shop_glass_transition(const Tk2ShopContext *context, int graphics_index,
+                                      Tk2ShopPair *pair);

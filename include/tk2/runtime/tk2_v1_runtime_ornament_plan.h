@@ -18,7 +18,11 @@ struct Tk2BootProfile;
 // outside the image; 6-8 the same three for the inset (image field 15)
 // drawn over an ornament; 9 no ornament; 10 the image summary failed; 11 the
 // image is not in the graphics data (the square's missing flag is set and
-// the next square is tried).
+// the next square is tried). A shop's glass (alcove type 2) that cannot
+// show its display stays a plain ornament and the next square is tried:
+// 12 the square lacks its glass and stock actuators, 13 the display could
+// not be brought up to date, 14 a picture of it could not be placed, 15
+// (straight ahead only) its prices cannot be laid out in coins.
 struct Tk2OrnamentPlanStatus {
     int32_t code;
     uint8_t square;  // 255 none
@@ -38,3 +42,19 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *viewport, const Tk2BootPro
 // size: 0 when below one pixel.
 int tk2_runtime_ornament_stretch(int square, int horizontal);
 int tk2_runtime_ornament_scaled_size(int size, int stretch);
+
+struct Tk2GdatLoader;
+// A price as a row of coin pictures (the shop's coin sheet, entry 16 of its
+// graphics, 8 x 7 a coin) placed at the ornament's rect moved by the image
+// offset `offset_entry`: 1 with the row, or without one for a price of 0
+// or one no coin fits; 0 when the sheet or the place does not fit.
+int tk2_runtime_bind_shop_coin_row(const Tk2GdatLoader *loader, int graphics_index, int rect,
+                                   int anchor, int offset_entry, uint32_t amount,
+                                   const uint16_t *currency, int count, Tk2ShopCoinRow *out);
+// One picture of a shop display scaled for its square: kind 0 the stocked
+// item, 1 the glass front (entry 15 of the shop's graphics), 2 the second
+// layer (entry 17); the item and the second layer moved by the shop's
+// image offset 253. 1 with the picture's visible part placed.
+int tk2_runtime_bind_shop_image_render(const Tk2GdatLoader *loader, int graphics_index, int rect,
+                                       int anchor, int item_spec, int kind, int hstretch,
+                                       int vstretch, Tk2ShopImage *out);

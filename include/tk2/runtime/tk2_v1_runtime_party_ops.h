@@ -79,7 +79,8 @@ int tk2_v1_runtime_object_link_acceptable(int32_t link);
 // party is not set up or the link names no record.
 int tk2_v1_runtime_set_leader_hand_object(int32_t link);
 
-// The save hand-off record of the last frame as 32-bit words (word 0
-// valid); `out` receives `count` words, zero-filled past the record. Its
-// word 0; 0 while no hand-off was recorded.
+// The saved-game hand-off record (tk2_runtime_frame_sources.h) as 32-bit
+// words: armed, confirmed, dungeon size and hash, map, x, y, facing,
+// required; `out` receives `count` words, zero-filled past the record. Its
+// armed word.
 uint32_t tk2_v1_runtime_last_raw_wmsave_handoff_receipt(uint32_t *out, int count);

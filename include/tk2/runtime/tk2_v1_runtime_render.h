@@ -119,6 +119,11 @@ struct Tk2RuntimeViewTargets {
     int32_t origin_x, origin_y;
     uint8_t owner_map[TK2_VIEWPORT_WIDTH * TK2_VIEWPORT_HEIGHT];
 };
+// Keeps a drawn view's click targets (at most 13, whatever count the
+// viewport reports) and its owner map in the runtime, appends the wall
+// targets of the Macintosh clicks and moves every target by the view's
+// corner on the screen.
+void tk2_runtime_keep_view_targets(const Tk2Viewport *viewport, int origin_x, int origin_y);
 // 1 with the copy when a frame was drawn since the game was bound; else 0
 // with it cleared.
 int tk2_v1_runtime_last_view_targets(Tk2RuntimeViewTargets *out);

@@ -220,6 +220,30 @@ struct Tk2SceneWallButtonMaterial {
     uint32_t second_length, second_hash;
 };
 
+// A button picture of the map's wall graphics or wall texts as the
+// runtime lists them for the view: the square (map x, y) and material word
+// it belongs to, its category, and the picture with its colour-map check
+// and a second picture (both borrowed, each with its size in bytes).
+struct Tk2WallGfxButtonMaterial {
+    int16_t map_x, map_y;
+    uint16_t word;
+    uint8_t category;
+    uint8_t present;
+    int32_t width, height;
+    uint32_t check;
+    const uint8_t *pixels, *second;
+    uint32_t size, second_size;
+};
+inline constexpr int TK2_WALL_GFX_MATERIALS = 16;
+// One list; its first word (valid) nonzero when usable, made for one map
+// level.
+struct Tk2WallGfxMaterialList {
+    int32_t valid;
+    int32_t map_level;
+    int32_t count;
+    Tk2WallGfxButtonMaterial e[TK2_WALL_GFX_MATERIALS];
+};
+
 struct Tk2SceneItemMaterial {
     int32_t enabled, present;
     uint8_t category, item_index;
@@ -417,6 +441,8 @@ struct Tk2Viewport {
     Tk2SceneItemMaterial scene_item_material;
     Tk2SceneCreatureMaterial scene_creature_material;
     Tk2SceneWallButtonMaterial scene_wall_button_material;
+    // The map's wall-graphics and wall-text button materials (borrowed).
+    const Tk2WallGfxMaterialList *wall_gfx_materials, *wall_text_materials;
     // Click targets and the click map (target number 1-13 per pixel, 0 none).
     Tk2ViewportClickTarget click_targets[TK2_CLICK_TARGETS];
     uint8_t click_target_count;
@@ -596,6 +622,12 @@ int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
     uint32_t key_b, uint16_t link, const uint8_t *pixels, uint64_t width_rows, int32_t stride,
     const uint8_t *colour_map, uint64_t valid_hash, uint16_t word, const uint8_t *second,
     uint32_t second_length, uint64_t second_valid_hash);
+// The map's wall-graphics and wall-text button materials; each list is
+// kept when its first word is nonzero (else that one is detached). Marks
+// the record changed.
+void tk2_v1_viewport_set_g1_wall_gfx_materials(Tk2Viewport *viewport,
+                                               const Tk2WallGfxMaterialList *wall_graphics,
+                                               const Tk2WallGfxMaterialList *wall_texts);
 // A version-5 creature material as the runtime lists them (at most 8 are
 // looked at).
 struct Tk2CreatureV5Material {

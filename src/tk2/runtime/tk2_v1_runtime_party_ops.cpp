@@ -402,8 +402,3 @@ int tk2_v1_runtime_set_leader_hand_object(int32_t link) {
     rt().hands.leader_hand_link = is_none(link) ? -1 : link;
     return 0;
 }
-
-uint32_t tk2_v1_runtime_last_raw_wmsave_handoff_receipt(uint32_t *out, int count) {
-    if (out && count > 0) std::memset(out, 0, sizeof(uint32_t) * (size_t)count);
-    return 0;
-}

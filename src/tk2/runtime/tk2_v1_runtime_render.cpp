@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tk2_runtime_frame_sources.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_hud_values.h"
@@ -518,25 +519,6 @@ const Tk2HudPlan *build_hud_plan(Tk2Viewport *v, Tk2Runtime &r, Tk2BootProfile *
     return plan;
 }
 
-void keep_click_targets(const Tk2Viewport *v, Tk2Runtime &r, int origin_x, int origin_y) {
-    Tk2RuntimeViewTargets &t = r.view_targets;
-    t = Tk2RuntimeViewTargets{};
-    const int n = v->click_target_count < TK2_CLICK_TARGETS ? v->click_target_count : TK2_CLICK_TARGETS;
-    for (int i = 0; i < n; ++i) t.targets[i] = v->click_targets[i];
-    t.count = n;
-    std::memcpy(t.owner_map, v->click_map, sizeof t.owner_map);
-    t.origin_x = origin_x;
-    t.origin_y = origin_y;
-    tk2_v1_runtime_append_mac_wall_targets();
-    // The view was drawn at the rect's corner: the targets are kept where
-    // they are on the screen, the owner map where they are in the view.
-    for (int i = 0; i < t.count; ++i) {
-        t.targets[i].x = (int16_t)(t.targets[i].x + origin_x);
-        t.targets[i].y = (int16_t)(t.targets[i].y + origin_y);
-    }
-    r.view_targets_valid = 1;
-}
-
 void record_frame(const Tk2Viewport *v) {
     Tk2RuntimeDrawnCounts n{};
     n.asset_floor_ceiling = v->floor_ceiling_source_draws;
@@ -618,6 +600,29 @@ int tk2_runtime_present_rect7_backbuffer(Tk2Viewport *v, const Tk2BootProfile *p
     if (out_x) *out_x = rect.x;
     if (out_y) *out_y = rect.y;
     return 0;
+}
+
+void tk2_runtime_keep_view_targets(const Tk2Viewport *v, int origin_x, int origin_y) {
+    Tk2Runtime &r = rt();
+    Tk2RuntimeViewTargets &t = r.view_targets;
+    t = Tk2RuntimeViewTargets{};
+    if (!v) return;
+    // The count is the viewport's word; only the records it holds are kept.
+    const int n =
+        v->click_target_count < TK2_CLICK_TARGETS ? v->click_target_count : TK2_CLICK_TARGETS;
+    for (int i = 0; i < n; ++i) t.targets[i] = v->click_targets[i];
+    t.count = n;
+    std::memcpy(t.owner_map, v->click_map, sizeof t.owner_map);
+    t.origin_x = origin_x;
+    t.origin_y = origin_y;
+    tk2_v1_runtime_append_mac_wall_targets();
+    // The view was drawn at the rect's corner: the targets are kept where
+    // they are on the screen, the owner map where they are in the view.
+    for (int i = 0; i < t.count; ++i) {
+        t.targets[i].x = (int16_t)(t.targets[i].x + origin_x);
+        t.targets[i].y = (int16_t)(t.targets[i].y + origin_y);
+    }
+    r.view_targets_valid = 1;
 }
 
 int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int pitch, int width,
@@ -729,8 +734,13 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     refresh_wall_plan(r, facing, x, y, map);
     tk2_v1_viewport_set_gdat_wall_material_plan(v, &r.wall_plan);
     refresh_door_overlay(v, r);
+    tk2_runtime_bind_wall_button_material(v, &r);
 
+    // The champions' hands in the status area, over the interface palette.
     bind_interface(v, p);
+    tk2_v1_viewport_set_hud_hand_action_source(v, nullptr);
+    tk2_runtime_bind_source_squad_hands(v, &r, facing);
+    tk2_runtime_bind_source_hand_action(v, &r, facing);
 
     Tk2HudPlan static_hud{};
     struct HudRelease {
@@ -755,13 +765,14 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
     if (backbuffer &&
         tk2_runtime_present_rect7_backbuffer(v, p, back, target, pitch, width, height, &origin_x, &origin_y) != 0)
         return fail(6);
-    keep_click_targets(v, r, origin_x, origin_y);
+    tk2_runtime_keep_view_targets(v, origin_x, origin_y);
     record_frame(v);
     keep_traces(v, hud);
     Tk2RuntimeAssetEvidence evidence;
     tk2_runtime_collect_frame_asset_evidence(v, v->wall_plan ? v->wall_plan : &r.wall_plan, p,
                                              bound_to_profile(r) ? 1 : 0, &evidence);
     tk2_runtime_keep_asset_evidence(&evidence);
+    tk2_runtime_check_raw_wmsave_handoff(d, map, x, y, facing);
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
     return 0;

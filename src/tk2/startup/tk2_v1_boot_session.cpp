@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "gk_bytes.h"
+#include "tk2_runtime_frame_sources.h"
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_game_load_candidate.h"
@@ -460,7 +461,14 @@ int tk2_v1_boot_commit_new_game_session(Tk2BootProfile *p) {
 
 int tk2_v1_boot_commit_wmsave_resume_session(Tk2BootProfile *p) {
     if (!p || !p->save_load_record || p->new_game_world) return 0;
-    return tk2_v1_runtime_commit_source_game_load(p);
+    tk2_runtime_disarm_raw_wmsave_handoff();
+    const int committed = tk2_v1_runtime_commit_source_game_load(p);
+    // The first frame drawn at the saved pose over the restored dungeon
+    // confirms the hand-off.
+    if (committed == 1 && p->position)
+        tk2_runtime_arm_raw_wmsave_handoff(p->dungeon, p->position->map, p->position->x,
+                                           p->position->y, p->position->facing);
+    return committed;
 }
 
 const Tk2NewGameWorld *tk2_v1_boot_new_game_world_readonly(const Tk2BootProfile *p) {

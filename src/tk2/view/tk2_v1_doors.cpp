@@ -7,6 +7,7 @@
 #include "tk2_v1_door_overlay.h"
 #include "tk2_v1_floor_ceiling.h"
 #include "tk2_v1_gdat_image.h"
+#include "tk2_v1_graphic_index.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_viewport.h"
 
@@ -251,7 +252,8 @@ namespace {
 
 struct Layer {
     const uint8_t *pixels;
-    int32_t width, height;
+    int32_t width, height, stride;  // stride 0: the width
+    bool scene_material;            // the scene's wall-button material
     uint8_t map[16];
     uint32_t check, pixel_hash;
     const Tk2DoorOverlayCommand *panels[2];
@@ -337,6 +339,42 @@ uint16_t word64_of(const Tk2DoorOverlayPlan *p, const Tk2DoorPlanEntry &e) {
     return 0;
 }
 
+// A wall button's picture without a plan command: the scene's pressed
+// wall-button material when it is this button's, else the picture fetched
+// by its graphic index with its own colour map, which the map's wall
+// materials must vouch for.
+bool wall_button_layer(Tk2Viewport *v, const Tk2DoorPlanEntry &e, Tk2GraphicIndex g, Layer *r) {
+    const Tk2SceneWallButtonMaterial &m = v->scene_wall_button_material;
+    if (m.present && m.pixels && m.hash && m.second && m.width > 0 && m.rows > 0 &&
+        m.category == e.wall_button_category &&
+        g == tk2_v1_viewport_wall_button_graphic_index(m.category, 1)) {
+        r->pixels = m.pixels;
+        r->width = m.width;
+        r->height = m.rows;
+        r->stride = m.stride;
+        std::memcpy(r->map, m.colour_map, 16);
+        r->check = tk2_v1_plan_palette_map_hash(m.colour_map);
+        r->pixel_hash = m.hash;
+        r->scene_material = true;
+        return true;
+    }
+    const uint8_t *pixels = nullptr;
+    int32_t w = 0, h = 0, stride = 0;
+    if (tk2_v1_fetch_viewport_local_material(v, g, &pixels, &w, &h, &stride) != 0 || !pixels ||
+        w < 1 || h < 1 || stride_of(w, stride) < w || !v->local_palette_active ||
+        !v->local_palette_check)
+        return false;
+    r->pixels = pixels;
+    r->width = w;
+    r->height = h;
+    r->stride = stride_of(w, stride);
+    std::memcpy(r->map, v->local_palette, 16);
+    r->check = v->local_palette_check;
+    r->pixel_hash = tk2_v1_weather_pixels_hash(pixels, w, h, r->stride);
+    return r->pixel_hash != 0 &&
+           tk2_v1_wall_button_receipt_matches(v, &e, r->width, r->height) == 1;
+}
+
 // Source-material mode: every piece of every door is collected and checked
 // first, and nothing is drawn unless all of them are there.
 void render_source(Tk2Viewport *v, const Tk2DoorPlan &plan) {
@@ -388,11 +426,14 @@ void render_source(Tk2Viewport *v, const Tk2DoorPlan &plan) {
                 return;
             }
             if (!r.command) {
-                // Only a wall button may come from a fetch, and only one
-                // the map's wall materials back, which this view does not
-                // hold: nothing is drawn from an unchecked image.
-                miss(v);
-                return;
+                // Only a wall button may come from a fetch, and only one the
+                // map's wall materials back: nothing is drawn from an
+                // unchecked image.
+                if (l != TK2_DOOR_BUTTON || e.button_kind != 2 || !wall_button_layer(v, e, g, &r)) {
+                    miss(v);
+                    return;
+                }
+                continue;
             }
             const Tk2DoorOverlayCommand &c = *r.command;
             r.pixels = c.pixels;
@@ -473,15 +514,17 @@ void render_source(Tk2Viewport *v, const Tk2DoorPlan &plan) {
             Layer &r = rec[l];
             if (!r.needed) continue;
             const Tk2ViewRect dst = layer_rect(e, l);
+            const int32_t stride = r.stride > 0 ? r.stride : r.width;
             install(v, r.map, r.check);
             tk2_v1_blit_scaled_material_bitmap_region_ex(
-                v, v->target, v->stride, dst.x, dst.y, dst.width, dst.height, r.pixels, 0, 0, r.width,
-                r.height, r.width, r.height, 10, 0,
+                v, v->target, v->stride, dst.x, dst.y, dst.width, dst.height, r.pixels, 0, 0,
+                r.width, r.height, stride, r.height, 10, 0,
                 l == TK2_DOOR_FRAME ? &v->door_frame_pixels : &v->door_pixels);
             const int32_t src[4] = {0, 0, r.width, r.height};
-            fill_receipt(v, l, layer_graphic(e, l), r.width, r.height, r.width, src, dst);
+            fill_receipt(v, l, layer_graphic(e, l), r.width, r.height, stride, src, dst);
             r.drawn = true;
             ++drawn[l == TK2_DOOR_FRAME ? 2 : l == TK2_DOOR_BUTTON ? 3 : 1];
+            if (r.scene_material) ++v->wall_button_draws;
             if (l == TK2_DOOR_FRAME && !word64) {
                 // The side pieces follow their frame, placed by their own rects.
                 for (int side = 0; side < 2; ++side) {
@@ -565,6 +608,22 @@ int tk2_v1_wall_button_receipt_matches(const Tk2Viewport *v, const Tk2DoorPlanEn
                                        int32_t width, int32_t height) {
     if (!v || !e || e->button_kind != 2 || width < 1 || height < 1 || e->wall_button_image != 1)
         return 0;
-    // No wall-graphics or wall-text material list is attached to this view.
+    const bool source = v->source_materials_required != 0;
+    for (const Tk2WallGfxMaterialList *list : {v->wall_gfx_materials, v->wall_text_materials}) {
+        if (!list || !list->valid || list->map_level != v->level || list->count <= 0) continue;
+        const int n = std::min(list->count, TK2_WALL_GFX_MATERIALS);
+        for (int i = 0; i < n; ++i) {
+            const Tk2WallGfxButtonMaterial &m = list->e[i];
+            if (m.map_x != e->wall_button_words[0] || m.map_y != e->wall_button_words[1] ||
+                m.word != (uint16_t)e->wall_button_words[2] ||
+                m.category != e->wall_button_category)
+                continue;
+            if (!source) return 1;
+            if (m.present && m.width == width && m.height == height && m.check &&
+                m.check == v->local_palette_check && m.pixels && m.second && m.size &&
+                m.second_size)
+                return 1;
+        }
+    }
     return 0;
 }

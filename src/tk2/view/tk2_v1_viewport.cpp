@@ -590,6 +590,15 @@ int tk2_v1_viewport_set_g1_scene_item_material_direct(Tk2Viewport *v, int enable
     return 1;
 }
 
+void tk2_v1_viewport_set_g1_wall_gfx_materials(Tk2Viewport *v,
+                                               const Tk2WallGfxMaterialList *wall_graphics,
+                                               const Tk2WallGfxMaterialList *wall_texts) {
+    if (!v) return;
+    v->wall_gfx_materials = wall_graphics && wall_graphics->valid ? wall_graphics : nullptr;
+    v->wall_text_materials = wall_texts && wall_texts->valid ? wall_texts : nullptr;
+    mark(v);
+}
+
 int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
     Tk2Viewport *v, int enable, uint32_t key, int category, int kind, uint32_t key_a,
     uint32_t key_b, uint16_t link, const uint8_t *pixels, uint64_t width_rows, int32_t stride,

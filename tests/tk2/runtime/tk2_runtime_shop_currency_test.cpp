@@ -7,10 +7,13 @@
 
 #include "tk2_graphics_writer.h"
 #include "tk2_runtime_shop_currency.h"
+#include "tk2_shop_game.h"
+#include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_record.h"
 
 namespace {
 
@@ -235,6 +238,71 @@ TEST(Tk2ShopStock, FailedMaterialisationChangesNothing) {
     StockShop room(true);
     EXPECT_EQ(tk2_runtime_shop_materialize_flagged_stock(&room.set, &room.d, &room.loader, 0, 2, 1, 3, room.spec), 1);
     EXPECT_EQ(tk2_runtime_shop_tile_has_item(&room.d, 0, 2, 1, room.spec), 1);
+}
+
+// The display of a shop's glass brought up to date: the stock list of the
+// shop's graphics (swords 8, 9 and 10), the mask row of shop 1 (row 0) and
+// the glass's flags decide the item shown; records and dungeon image are
+// written alike.
+TEST(Tk2ShopStock, TheGlassTransition) {
+    struct Case {
+        const char *name;
+        uint16_t glass_flags;
+        const char *mask;
+        bool nine_carried_only;
+        int glass_type;
+        int result, item;
+    } cases[] = {
+        {"set up with nothing due: the item stays", 1, "W5-10", false, 63, 1, 8},
+        {"due with bit 2: one forward", 5, "W5-10", false, 63, 1, 9},
+        {"not set up: one back, round to the list's end", 0, "W5-10", false, 63, 1, 10},
+        {"the mask leaves the next out", 5, "W10", false, 63, 1, 10},
+        {"an item shown only while carried is passed over", 5, "W5-10", true, 63, 1, 10},
+        {"no mask row: the item stays", 5, nullptr, false, 63, 1, 8},
+        {"a glass no longer of its type", 5, "W5-10", false, 62, 0, 8},
+    };
+    for (const Case &c : cases) {
+        gktest::Tk2ShopGame shop({{0, 1}}, [&](gktest::Tk2GraphicsWriter &w) {
+            w.add(gktest::Tk2GdatKey{9, gktest::Tk2ShopGame::k_glass, 8, 19}, {8, 0, 9, 0, 10, 0});
+            if (c.mask) w.add_text(15, 1, 16, c.mask);
+            if (c.nine_carried_only) w.add_word(16, 9, 0, 0x1000);
+        });
+        ASSERT_TRUE(shop.ok) << c.name;
+        ASSERT_TRUE(shop.place(4, 5)) << c.name;
+        ASSERT_TRUE(shop.stock()) << c.name;
+        Tk2Runtime &r = g_tk2_runtime;
+        Tk2Dungeon *d = shop.g.dungeon();
+        int db = 0, index = 0, size = 0;
+        uint8_t *glass = tk2_v1_dungeon_get_thing_record(d, shop.glass_link, &db, &index, &size);
+        ASSERT_NE(glass, nullptr);
+        tk2_v1_dungeon_write_record_u16(d, glass + 4, c.glass_flags);
+        tk2_v1_record_pool_write_word(
+            &r.pools, tk2_v1_record_pool_address_mut(&r.pools, shop.glass_link) + 4, c.glass_flags);
+        Tk2ShopPair pair{};
+        ASSERT_EQ(tk2_runtime_shop_glass_actuator_pair_at(d, 1, 4, 4, &pair), 1) << c.name;
+        const uint32_t before = pair.check;
+        const uint16_t glass_type = (uint16_t)(c.glass_type | 1 << 7);
+        tk2_v1_record_pool_write_word(
+            &r.pools, tk2_v1_record_pool_address_mut(&r.pools, shop.glass_link) + 2, glass_type);
+        const Tk2ShopContext context{
+            &r.pools, d, tk2_v1_boot_asset_loader(shop.g.profile()), &r.party, -1, 1, 4, 4};
+        EXPECT_EQ(tk2_runtime_shop_glass_transition(&context, gktest::Tk2ShopGame::k_glass, &pair),
+                  c.result)
+            << c.name;
+        uint8_t *stock = tk2_v1_dungeon_get_thing_record(d, shop.stock_link, &db, &index, &size);
+        const uint16_t stock_word = tk2_v1_dungeon_read_record_u16(d, stock + 2);
+        EXPECT_EQ(stock_word >> 7, c.item) << c.name << ": the dungeon image";
+        EXPECT_EQ(tk2_v1_record_pool_read_word(
+                      &r.pools, tk2_v1_record_pool_address(&r.pools, shop.stock_link) + 2),
+                  stock_word)
+            << c.name << ": the records say the same";
+        if (!c.result) continue;
+        EXPECT_EQ(pair.stock_item, c.item) << c.name;
+        EXPECT_EQ(pair.glass_word4 & 5, 1) << c.name << ": set up, nothing due";
+        EXPECT_EQ(tk2_v1_dungeon_read_record_u16(d, glass + 4) & 5, 1) << c.name;
+        EXPECT_EQ(pair.stock_word4 & 1, 1) << c.name;
+        EXPECT_NE(pair.check, before) << c.name;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tk2_frame_graphics.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_scene_graphics.h"
+#include "tk2_shop_game.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_host.h"
@@ -293,6 +294,101 @@ TEST(Tk2RuntimeOrnamentPlanGolden, AnOrnamentAheadAndOneAtTheSide) {
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
     EXPECT_TRUE(gktest::matches_golden("tk2/wall-ornaments-320x400",
                                        gktest::Image::indexed(320, 400, sheet.data(), rgb.data(), 256)));
+}
+
+const Tk2WallOrnamentEntry *shop_entry(const Tk2WallOrnamentPlan &plan) {
+    for (uint32_t i = 0; i < plan.count; ++i)
+        if (plan.entries[i].shop_flags[0] && plan.entries[i].shop_flags[1]) return &plan.entries[i];
+    return nullptr;
+}
+
+TEST(Tk2RuntimeOrnamentPlan, AShopsGlass) {
+    using Coins = std::vector<std::pair<int, int>>;
+    const Coins usual = {{0, 1}, {1, 5}, {2, 10}, {3, 25}};
+    Coins eleven;
+    for (int k = 0; k < 11; ++k) eleven.push_back({k, k + 1});
+    struct Case {
+        const char *name;
+        Coins coins;
+        int y;  // the party at (4, y) facing north
+        bool stocked;
+        int code, square;
+        bool display, label;
+        int coin_rows;  // present rows
+    } cases[] = {
+        {"straight ahead: pictures, name and prices in coins", usual, 5, true, 0, 255, true, true,
+         4},
+        {"two squares away: pictures without name or coins", usual, 6, true, 0, 255, true, false,
+         0},
+        {"ahead with eleven coin kinds", eleven, 5, true, 15, 6, false, false, 0},
+        {"ahead without any coin", {}, 5, true, 15, 6, false, false, 0},
+        {"two away, the coins do not matter", eleven, 6, true, 0, 255, true, false, 0},
+        {"a glass without its stock actuator", usual, 5, false, 12, 6, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        gktest::Tk2ShopGame game(c.coins);
+        ASSERT_TRUE(game.ok) << c.name;
+        ASSERT_TRUE(game.place(kPillarX, c.y)) << c.name;
+        ASSERT_TRUE(game.stock(c.stocked)) << c.name;
+        std::vector<uint8_t> fb;
+        ASSERT_EQ(game.frame(fb), 0) << c.name;
+        const Tk2OrnamentPlanStatus s = status();
+        EXPECT_EQ(s.code, c.code) << c.name;
+        if (c.code) EXPECT_EQ(s.square, c.square) << c.name;
+        Tk2WallOrnamentPlan plan{};
+        ASSERT_EQ(tk2_v1_runtime_last_wall_ornament_plan(&plan), 1)
+            << c.name << ": the glass stays an ornament";
+        ASSERT_EQ(plan.count, 1u) << c.name;
+        const Tk2WallOrnamentEntry *e = shop_entry(plan);
+        ASSERT_EQ(e != nullptr, c.display) << c.name;
+        if (!e) continue;
+        EXPECT_EQ(e->square, c.y == 5 ? 6u : 3u) << c.name;
+        EXPECT_EQ(e->second_present, 0) << c.name << ": no inset";
+        EXPECT_EQ(e->shop_images[0].present, 1) << c.name;
+        EXPECT_EQ(e->shop_images[0].category, 16) << c.name << ": the sword's picture";
+        EXPECT_EQ(e->shop_images[0].index, gktest::Tk2ShopGame::k_sword) << c.name;
+        EXPECT_EQ(e->second_shop_image, 1) << c.name;
+        EXPECT_EQ(e->shop_images[1].entry, 17) << c.name;
+        EXPECT_EQ(e->shop_images[2].entry, 15) << c.name << ": the glass front";
+        EXPECT_EQ(e->text_present, c.label ? 1 : 0) << c.name;
+        if (c.label) EXPECT_STREQ(e->text, "SWORD") << c.name;
+        int rows = 0;
+        for (const Tk2ShopCoinRow &row : e->coin_rows) rows += row.present;
+        EXPECT_EQ(rows, c.coin_rows) << c.name;
+        if (c.coin_rows == 4) {
+            // 25 with the tenth added when buying (27), taken off when
+            // selling (23): 25 1 1, 25, 10 10 1 1 1, 25.
+            const int counts[4] = {3, 1, 5, 1};
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(e->coin_rows[k].glyph_count, counts[k]) << c.name << " row " << k;
+            EXPECT_EQ(e->coin_rows[2].glyphs[0], 2) << c.name << ": the ten first";
+            EXPECT_EQ(e->coin_rows[0].dst[1] + 8, e->coin_rows[1].dst[1])
+                << c.name << ": offsets 240 and 241";
+        }
+    }
+}
+
+TEST(Tk2RuntimeOrnamentPlanGolden, AShopsGlassWithItsPrices) {
+    gktest::Tk2ShopGame game;
+    ASSERT_TRUE(game.ok);
+    ASSERT_TRUE(game.place(kPillarX, 5));
+    ASSERT_TRUE(game.stock());
+    std::vector<uint8_t> fb(320 * 200, 0xEE);
+    Tk2RuntimeFrameReceipt r{};
+    ASSERT_EQ(tk2_v1_boot_runtime_render_frame(game.g.profile(), fb.data(), 320, 320, 200, nullptr,
+                                               nullptr, &r),
+              1);
+    EXPECT_EQ(status().code, 0);
+    EXPECT_EQ(r.frame_complete, 1);
+    EXPECT_EQ(r.accepted, 1);
+    EXPECT_EQ(r.no_core_fallbacks, 1);
+    Tk2RuntimeDrawnCounts drawn{};
+    tk2_v1_runtime_last_drawn_counts(&drawn);
+    EXPECT_EQ(drawn.pass_miss_mask, 0u);
+    const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
+    EXPECT_TRUE(
+        gktest::matches_golden("tk2/shop-glass-prices-320x200",
+                               gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
 }
 
 }  // namespace

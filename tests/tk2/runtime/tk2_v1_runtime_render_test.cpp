@@ -200,6 +200,28 @@ TEST(Tk2RuntimeRender, ClickTargetsMoveWithTheView) {
         << "the target owns pixels of the view";
 }
 
+// A viewport that reports more targets than it holds: the first 13 are
+// kept, nothing is read past them.
+TEST(Tk2RuntimeRender, TwentyViewTargetsKeepThirteen) {
+    std::vector<uint8_t> fb(320 * 200, 0);
+    auto view = std::make_unique<Tk2Viewport>();
+    tk2_v1_viewport_init(view.get(), fb.data(), 320);
+    for (int i = 0; i < TK2_CLICK_TARGETS; ++i)
+        view->click_targets[i] =
+            Tk2ViewportClickTarget{(int16_t)i, 2, 8, 8, (uint16_t)i, 6, 1, 0, 0};
+    view->click_target_count = 20;
+    view->click_map[5] = 3;
+    tk2_runtime_keep_view_targets(view.get(), 48, 16);
+    auto kept = std::make_unique<Tk2RuntimeViewTargets>();
+    ASSERT_EQ(tk2_v1_runtime_last_view_targets(kept.get()), 1);
+    ASSERT_EQ(kept->count, 13);
+    EXPECT_EQ(kept->targets[12].x, 12 + 48);
+    EXPECT_EQ(kept->targets[12].y, 2 + 16);
+    EXPECT_EQ(kept->targets[12].object_link, 12);
+    EXPECT_EQ(kept->owner_map[5], 3) << "the owner map stays in view coordinates";
+    tk2_v1_runtime_init(nullptr);
+}
+
 TEST(Tk2RuntimeRender, AWallWithARotatingActuatorBecomesAWallTargetAtTheViewsCorner) {
     Game game(scene(48, 16));
     ASSERT_TRUE(game.ok);

@@ -14,6 +14,7 @@
 #include "test_support.h"
 #include "tk2_new_game_profile.h"
 #include "tk2_resumable_save.h"
+#include "tk2_runtime_frame_sources.h"
 #include "tk2_saved_game.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_item_weight.h"
@@ -21,6 +22,7 @@
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_render.h"
 
 using gktest::tk2_edition_files;
 
@@ -353,6 +355,21 @@ TEST(Tk2BootSession, ASavedGameResumesAndCommitsOnItsSquare) {
     EXPECT_EQ(s.position.facing, save.facing);
     EXPECT_EQ(s.position.map, save.map);
     EXPECT_EQ(g_tk2_runtime.party.champion_count, 2);
+    // The saved-game hand-off waits for a frame at the saved pose.
+    Tk2RawWmsaveHandoff handoff{};
+    ASSERT_EQ(tk2_runtime_raw_wmsave_handoff(&handoff), 1);
+    EXPECT_EQ(handoff.confirmed, 0u);
+    EXPECT_EQ(handoff.map, save.map);
+    EXPECT_EQ(handoff.x, save.x);
+    EXPECT_EQ(handoff.y, save.y);
+    EXPECT_EQ(handoff.facing, save.facing & 3);
+    std::vector<uint8_t> frame(320 * 200);
+    ASSERT_EQ(tk2_v1_runtime_render_frame(s.position.facing & 3, s.position.x, s.position.y,
+                                          frame.data(), 320, 320, 200),
+              0);
+    ASSERT_EQ(tk2_runtime_raw_wmsave_handoff(&handoff), 1);
+    EXPECT_EQ(handoff.confirmed, 1u) << "the first frame at the saved pose";
+    tk2_runtime_disarm_raw_wmsave_handoff();
 }
 
 TEST(Tk2BootSession, RefusedSavesLeaveTheProfileAsItWas) {

@@ -16,6 +16,7 @@
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_door_overlay.h"
 #include "tk2_v1_doors.h"
+#include "tk2_v1_image_metadata.h"
 #include "tk2_v1_viewport.h"
 
 namespace {
@@ -521,4 +522,123 @@ TEST(Tk2DoorOverlay, GoldenOtherStatesStillAndMoving) {
     EXPECT_TRUE(gktest::matches_golden("tk2/doors-overlay-source-states-224x136", image));
 }
 
+// A wall button in source-material mode: a square showing only the button
+// (category 7, picture 1) drawn from its fetched picture when the map's
+// wall-graphics or wall-text materials list it for this square, material
+// word and colour map; or from the scene's pressed wall-button material.
+constexpr int kWallButton = 7;
+
+struct WallButtonView {
+    Owner o{[] {
+        Tk2DoorGraphics g;
+        g.wall_button_category = kWallButton;
+        return g;
+    }()};
+    View s{o};
+    Tk2WallGfxMaterialList list{};
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    explicit WallButtonView(int square = 6) {
+        // The button's picture comes through the boot's providers.
+        tk2_v1_viewport_set_asset_provider(s.v.get(), tk2_v1_boot_viewport_asset_fetch, &o.profile);
+        tk2_v1_viewport_set_asset_palette_provider(
+            s.v.get(), tk2_v1_boot_viewport_asset_palette_fetch, &o.profile);
+        Tk2ViewSquare &q = s.v->squares[square];
+        q = Tk2ViewSquare{};
+        q.flags = 2;
+        q.wall_button_present = 1;
+        q.wall_button_category = kWallButton;
+        q.wall_button_image = 1;
+        q.wall_button_map_x = 3;
+        q.wall_button_map_y = 4;
+        q.wall_button_word = 0x21;
+        uint8_t map[16];
+        uint32_t check = 0;
+        EXPECT_EQ(tk2_v1_asset_load_image_local_palette(o.loader(), 9, kWallButton, 1, map, &check),
+                  1);
+        list.valid = 1;
+        list.map_level = 0;
+        list.count = 1;
+        list.e[0] = Tk2WallGfxButtonMaterial{3, 4,     0x21,  kWallButton, 1, 6,
+                                             6, check, bytes, bytes + 2,   2, 2};
+    }
+    void render(const Tk2WallGfxMaterialList *graphics, const Tk2WallGfxMaterialList *texts) {
+        Overlay ov(o.loader(), s.plan(), s.v->movement_active);
+        ASSERT_EQ(ov.ok, 1);
+        tk2_v1_viewport_set_gdat_door_overlay_material_plan(s.v.get(), &ov.p);
+        tk2_v1_viewport_set_g1_wall_gfx_materials(s.v.get(), graphics, texts);
+        tk2_v1_render_doors(s.v.get());
+        tk2_v1_viewport_set_gdat_door_overlay_material_plan(s.v.get(), nullptr);
+    }
+};
+
+TEST(Tk2DoorOverlay, AWallButtonInSourceMode) {
+    struct Case {
+        const char *name;
+        void (*change)(Tk2WallGfxMaterialList &);
+        bool as_text;  // listed among the wall texts
+        bool drawn;
+    } cases[] = {
+        {"listed among the wall graphics", [](Tk2WallGfxMaterialList &) {}, false, true},
+        {"listed among the wall texts", [](Tk2WallGfxMaterialList &) {}, true, true},
+        {"another material word", [](Tk2WallGfxMaterialList &l) { l.e[0].word = 0x22; }, false,
+         false},
+        {"another square", [](Tk2WallGfxMaterialList &l) { l.e[0].map_x = 2; }, false, false},
+        {"another colour map", [](Tk2WallGfxMaterialList &l) { l.e[0].check ^= 1; }, false, false},
+        {"another size", [](Tk2WallGfxMaterialList &l) { l.e[0].width = 5; }, false, false},
+        {"without its second picture", [](Tk2WallGfxMaterialList &l) { l.e[0].second = nullptr; },
+         false, false},
+        {"a list of another map", [](Tk2WallGfxMaterialList &l) { l.map_level = 1; }, false, false},
+        {"an empty list", [](Tk2WallGfxMaterialList &l) { l.count = 0; }, false, false},
+        {"no list at all", [](Tk2WallGfxMaterialList &l) { l.valid = 0; }, false, false},
+    };
+    for (const Case &c : cases) {
+        WallButtonView w;
+        c.change(w.list);
+        w.render(c.as_text ? nullptr : &w.list, c.as_text ? &w.list : nullptr);
+        EXPECT_EQ(w.s.v->door_draws[3], c.drawn ? 1 : 0) << c.name;
+        EXPECT_EQ(w.s.v->pass_miss_count, c.drawn ? 0u : 1u) << c.name;
+        EXPECT_EQ(w.s.touched() > 0, c.drawn) << c.name;
+        if (c.drawn) EXPECT_EQ(w.s.v->door_drawn_layers, w.s.v->door_expected_layers) << c.name;
+    }
+    // The scene's pressed wall-button material needs no list.
+    WallButtonView pressed;
+    static const uint8_t pixels[4 * 3] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    static const uint8_t second[2] = {9, 9};
+    const uint8_t map[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    uint32_t hash = 0x811C9DC5u;
+    for (uint8_t b : pixels) hash = (hash ^ b) * 16777619u;
+    uint32_t second_hash = 0x811C9DC5u;
+    for (uint8_t b : second) second_hash = (second_hash ^ b) * 16777619u;
+    ASSERT_EQ(
+        tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
+            pressed.s.v.get(), 1, 5, kWallButton, 1, 1, 2, 0x0C01, pixels, (uint64_t)3 << 32 | 4, 4,
+            map, (uint64_t)hash << 32 | 1, 0, second, 2, (uint64_t)second_hash << 32 | 1),
+        1);
+    pressed.render(nullptr, nullptr);
+    EXPECT_EQ(pressed.s.v->pass_miss_count, 0u);
+    EXPECT_EQ(pressed.s.v->door_draws[3], 1);
+    EXPECT_EQ(pressed.s.v->wall_button_draws, 1);
+}
+
+TEST(Tk2DoorOverlay, GoldenWallButtonStillAndMoving) {
+    // A wall button alone ahead and a closed door with its button up beside
+    // it, in source-material mode, still and while the party moves.
+    std::vector<uint8_t> sheet;
+    for (int moving = 0; moving < 2; ++moving) {
+        WallButtonView w;
+        std::fill(w.s.target.begin(), w.s.target.end(), 0);
+        w.s.v->movement_active = moving;
+        w.s.door(3, 1, 4, 0).door_button_present = 1;
+        w.render(&w.list, nullptr);
+        EXPECT_EQ(w.s.v->pass_miss_count, 0u) << moving;
+        EXPECT_EQ(w.s.v->door_drawn_layers, w.s.v->door_expected_layers) << moving;
+        EXPECT_EQ(w.s.v->door_draws[3], 2) << "the wall button and the door's";
+        sheet.insert(sheet.end(), w.s.target.begin(), w.s.target.end());
+    }
+    uint8_t rgb[768];
+    for (int i = 0; i < 256; ++i)
+        rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (uint8_t)((i * 37) % 256);
+    const gktest::Image image = gktest::Image::indexed(224, 2 * 136, sheet.data(), rgb, 256);
+    EXPECT_TRUE(gktest::matches_golden("tk2/doors-overlay-source-wall-button-224x136", image));
+}
 }  // namespace
