@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_committed_game.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_runtime_world_check.h"
 
 namespace {
 
@@ -375,4 +377,37 @@ TEST(Tk2RuntimeSpells, MissileRefusedAtAnyStagePutsEverythingBack) {
         ASSERT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 1) << m.failure_stage;
         EXPECT_EQ(g_tk2_runtime.timers.count, queue.count + 1);
     }
+}
+
+// In a committed new game of the synthetic edition a light spell raises
+// the light total, pays its mana and queues its fading; the cast and the
+// ticks after it play alike twice.
+TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        ASSERT_EQ(rt.control.haste_enable, 1) << "the commit lets the spells read the haste counter";
+        Tk2Champion &c = rt.party.champions[0];
+        c.mana = c.max_mana = 200;
+        const int mana = c.mana;
+        const std::vector<uint8_t> runes = runes_of(0, 3);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt light{};
+        const uint64_t timers = rt.timers.count;
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &light), 1);
+        ASSERT_EQ(light.result.success, 1);
+        EXPECT_GT(light.light_after, light.light_before);
+        EXPECT_GT(light.result.mana_cost, 0);
+        EXPECT_EQ(c.mana, mana - light.result.mana_cost);
+        EXPECT_EQ(rt.timers.count, timers + 1);
+        int fading = 0;
+        for (const Tk2Timer &t : rt.timers.timers) fading += t.type == 70;
+        EXPECT_EQ(fading, 1);
+
+        for (int i = 0; i < 50; ++i) tk2_v1_runtime_tick(nullptr);
+        check = gktest::tk2_runtime_world_check(rt);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
 }
