@@ -57,6 +57,10 @@ struct Tk2Dungeon {
     int32_t extension_offset = -1, extension_size = 0;
     int32_t ext_offset[TK2_DUNGEON_DATABASES] = {}, ext_count[TK2_DUNGEON_DATABASES] = {};
     int32_t table_offset[TK2_DUNGEON_DATABASES] = {}, record_count[TK2_DUNGEON_DATABASES] = {};
+    // Records a running game's record database holds beyond the file's and
+    // its extension's, appended to the image so that every record the game
+    // makes has its copy here (tk2_v1_record_pool_extend_dungeon).
+    int32_t grown_offset[TK2_DUNGEON_DATABASES] = {}, grown_count[TK2_DUNGEON_DATABASES] = {};
     int32_t graph_valid = 0;
     // The next-thing query ends every chain at its first record.
     int32_t direct_roots = 0;
@@ -129,7 +133,7 @@ int tk2_v1_dungeon_is_outdoor(const Tk2Dungeon *d, int map);
 void tk2_v1_configure_pc_g1_extension_records(Tk2Dungeon *d);
 
 // Shared by the census and the chain edits.
-// The file and extension records of all databases.
+// The file, extension and appended records of all databases.
 int64_t tk2_v1_dungeon_total_records(const Tk2Dungeon *d);
 // Byte position of square (x, y) of the map, or -1 when it does not exist or
 // lies outside the image.
