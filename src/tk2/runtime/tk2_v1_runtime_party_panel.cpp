@@ -10,6 +10,7 @@
 #include "tk2_v1_wield_attack.h"
 #include "tk2_v1_formation.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_item_bonus_apply.h"
 #include "tk2_v1_item_missile.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_plans.h"
@@ -422,7 +423,29 @@ int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t ite
         tk2_v1_record_pool_write_word(&r.pools, record + 2, old_word);
         return 0;
     }
-    if (emptied && now.new_charge == 0) *emptied = 1;
+    if (now.new_charge != 0) return 1;
+    if (emptied) *emptied = 1;
+    // An item whose graphics word says so is used up with its last charge:
+    // it leaves the hand, its bonus leaves the champion and its record is
+    // freed. A bonus that cannot be taken off keeps the item, charge and all.
+    uint16_t kind = 0;
+    const int cls1 = hand_class(item, false), cls2 = hand_class(item, true);
+    if (cls1 == 255 || cls2 == 255 || !tk2_v1_query_gdat_entry_data_index(loader(), cls1, cls2, 11, 0, &kind) ||
+        !(kind & 0x0800))
+        return 1;
+    Tk2Champion &c = r.party.champions[champion];
+    const Tk2Champion kept = c;
+    c.items[hand] = 0xFFFF;
+    uint8_t *mirror = tk2_v1_dungeon_get_thing_record(dungeon(), item, nullptr, nullptr, nullptr);
+    if (!mirror || !tk2_v1_process_source_item_bonus_for_timer(&c, champion, item, -1, -2, dungeon(), loader(),
+                                                                nullptr) ||
+        !tk2_v1_record_pool_dealloc_record(&r.pools, item)) {
+        c = kept;
+        tk2_v1_record_pool_write_word(&r.pools, record + 2, old_word);
+        if (emptied) *emptied = 0;
+        return 0;
+    }
+    tk2_v1_dungeon_write_record_u16(dungeon(), mirror, 0xFFFF);
     return 1;
 }
 

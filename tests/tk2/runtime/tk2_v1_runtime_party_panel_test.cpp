@@ -352,6 +352,23 @@ TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
         EXPECT_EQ(world.charges(), q.charge_kept ? 3 : 2);
     }
     {
+        SCOPED_TRACE("an item used up with its last charge leaves the hand");
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1, 0x0800);
+        ASSERT_TRUE(world.ok);
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 1);
+        EXPECT_EQ(q.charges_emptied, 1);
+        const uint16_t hand = world.champion().items[0];
+        EXPECT_EQ(hand, 0xFFFF);
+        const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, world.wand);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r), 0xFFFF) << "the record is free";
+        const uint8_t *mirror =
+            tk2_v1_dungeon_get_thing_record(world.loaded->get(), world.wand, nullptr, nullptr, nullptr);
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_EQ(tk2_v1_dungeon_read_record_u16(world.loaded->get(), mirror), 0xFFFF);
+    }
+    {
         SCOPED_TRACE("the last charge used clears the repeat record");
         Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1);
         ASSERT_TRUE(world.ok);
