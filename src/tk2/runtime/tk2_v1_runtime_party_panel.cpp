@@ -62,6 +62,19 @@ int command_field(int category, int index, int entry, int field) {
     return tk2_runtime_query_cmd_field(loader(), category, index, entry, field, &v) ? v : 0;
 }
 
+// A champion's level in a skill (0-19), as the hand check and the minion
+// commands ask it; 1 for anything else.
+int skill_level_of(int champion, int skill) {
+    if (champion < 0 || champion >= rt().party.champion_count || skill < 0 || skill > 19) return 1;
+    const Tk2Champion &c = rt().party.champions[champion];
+    Tk2SkillRecord s{};
+    for (int i = 0; i < 20; ++i) {
+        s.experience[i] = c.skill_experience[i] & 0xFFFF;
+        s.bonus[i] = c.skill_bonus[i];
+    }
+    return (int)tk2_v1_query_player_skill_lv(&s, skill, 1, rt().control.sleeping);
+}
+
 Tk2HandCommandCallbacks hand_callbacks() {
     Tk2HandCommandCallbacks cb{};
     cb.is_moneybox = [](void *, uint16_t item) { return tk2_runtime_hand_is_moneybox(item); };
@@ -100,16 +113,7 @@ Tk2HandCommandCallbacks hand_callbacks() {
             if (rt().party.champions[champion].items[slot] != 0xFFFF) return 1;
         return 0;
     };
-    cb.skill_level = [](void *, int champion, int skill) {
-        if (champion < 0 || champion >= rt().party.champion_count || skill < 0 || skill > 19) return 1;
-        const Tk2Champion &c = rt().party.champions[champion];
-        Tk2SkillRecord s{};
-        for (int i = 0; i < 20; ++i) {
-            s.experience[i] = c.skill_experience[i] & 0xFFFF;
-            s.bonus[i] = c.skill_bonus[i];
-        }
-        return (int)tk2_v1_query_player_skill_lv(&s, skill, 1, rt().control.sleeping);
-    };
+    cb.skill_level = [](void *, int champion, int skill) { return skill_level_of(champion, skill); };
     return cb;
 }
 
@@ -363,6 +367,7 @@ struct HandRun {
     int map, x, y, facing;
     int command;
     int64_t tick;
+    int minion_level;  // the acting champion's level in the command's skill
 };
 
 int host_queue_timer(void *c, int type, int, int value, int) {
@@ -376,6 +381,25 @@ int melee_creature_at(void *c, int, int x, int y) {
         return 0xFFFF;
     const int32_t link = tk2_v1_get_creature_at(run.dungeon, run.map, x, y);
     return link < 0 ? 0xFFFF : link & 0xFFFF;
+}
+
+// A minion of the command's kind, made on the square ahead of the party,
+// facing it. The creation's further tries circle its start square and the
+// party is no creature it would see, so a single try on the square ahead
+// keeps a minion from appearing on the party's own square.
+int hand_create_minion(void *c, int kind, int facing, int x, int y) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    Tk2MinionCreation m{};
+    m.creature_type = kind;
+    m.level = run.minion_level;
+    m.direction = facing;
+    m.x = x + kDx[run.facing & 3];
+    m.y = y + kDy[run.facing & 3];
+    m.map = run.map;
+    m.direction_index = -1;
+    m.minion_map = 0xFFFF;
+    int32_t link = -1;
+    return tk2_runtime_create_minion(&run.ctx, &m, &link);
 }
 
 int melee_creature_test(void *, int) { return 0; }
@@ -506,10 +530,11 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         !field(kKeyExperience, &ex) || !field(kKeyCharges, &nc) || (k != 8 && !field(kKeyStamina, &st)) ||
         (v == 0 && !field(kKeyRepeat, &rp)) || (k != 8 && !field(kKeyAttack, &at)))
         return refuse();
-    // The minion commands (44 and up) need the minion callbacks, which the
-    // runtime does not offer yet; the port would report them missing after
-    // the charge and cooldown were taken, so they are refused untouched.
-    if (k >= 44) return refuse();
+    // Commanding or releasing a minion already made (44-46, 48) needs
+    // callbacks the runtime does not offer yet; the port would report them
+    // missing after the charge and cooldown were taken, so those commands
+    // are refused untouched. Making a minion (47, 49-51) is offered.
+    if (k == 44 || k == 45 || k == 46 || k == 48) return refuse();
     c.hand_command[hand] = (uint8_t)s;
 
     HandRun run{};
@@ -524,6 +549,7 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     run.facing = r.party.facing & 3;
     run.command = k;
     run.tick = r.tick_count;
+    run.minion_level = skill_level_of(i, skill);
     if (run.map < 0 || run.map >= d->map_count) return refuse();
 
     Tk2EngageInput in{};
@@ -546,6 +572,7 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     Tk2EngageHostOps host{};
     host.context = &run;
     host.queue_timer = host_queue_timer;
+    if (tk2_v1_engage_minion_kind(k) >= 0) host.create_minion = hand_create_minion;
     in.host = &host;
     Tk2EngageMeleeOps melee{};
     melee.context = &run;
