@@ -58,9 +58,12 @@ struct Tk2Dungeon {
     int32_t ext_offset[TK2_DUNGEON_DATABASES] = {}, ext_count[TK2_DUNGEON_DATABASES] = {};
     int32_t table_offset[TK2_DUNGEON_DATABASES] = {}, record_count[TK2_DUNGEON_DATABASES] = {};
     // Records a running game's record database holds beyond the file's and
-    // its extension's, appended to the image so that every record the game
-    // makes has its copy here (tk2_v1_record_pool_extend_dungeon).
+    // its extension's, so that every record the game makes has its copy
+    // here (tk2_v1_record_pool_extend_dungeon): kept in a block of their own
+    // (owned, freed with the image), which leaves the image the file's.
     int32_t grown_offset[TK2_DUNGEON_DATABASES] = {}, grown_count[TK2_DUNGEON_DATABASES] = {};
+    uint8_t *grown = nullptr;
+    size_t grown_size = 0;
     int32_t graph_valid = 0;
     // The next-thing query ends every chain at its first record.
     int32_t direct_roots = 0;
@@ -76,7 +79,8 @@ struct Tk2Dungeon {
 // layout fits (the record then owns no image). Also 0 when the record-graph
 // check fails; graph_valid tells.
 int tk2_v1_dungeon_load(Tk2Dungeon *d, const uint8_t *image, size_t size);
-// Frees the owned copy; returns the pointer freed (null when none).
+// Frees the owned copy and the grown records; returns the image pointer
+// freed (null when none).
 void *tk2_v1_dungeon_free(Tk2Dungeon *d);
 
 // The word at p in the image's order (little-endian for a null dungeon); 0

@@ -208,7 +208,12 @@ int tk2_v1_dungeon_load(Tk2Dungeon *d, const uint8_t *image, size_t size) {
 }
 
 void *tk2_v1_dungeon_free(Tk2Dungeon *d) {
-    if (!d || !d->image) return nullptr;
+    if (!d) return nullptr;
+    std::free(d->grown);
+    d->grown = nullptr;
+    d->grown_size = 0;
+    for (int db = 0; db < 16; ++db) d->grown_offset[db] = d->grown_count[db] = 0;
+    if (!d->image) return nullptr;
     void *p = d->image;
     std::free(d->image);
     d->image = nullptr;
@@ -407,9 +412,13 @@ uint8_t *tk2_v1_dungeon_get_thing_record(const Tk2Dungeon *d, uint16_t link, int
             return nullptr;
     } else {
         const int64_t g = (int64_t)index - d->record_count[db] - (d->ext_count[db] > 0 ? d->ext_count[db] : 0);
-        if (g >= d->grown_count[db] || d->grown_offset[db] <= 0) return nullptr;
+        if (!d->grown || g >= d->grown_count[db]) return nullptr;
         at = d->grown_offset[db] + g * rsize;
-        if (!inside(d, at, rsize)) return nullptr;
+        if (at < 0 || at + rsize > (int64_t)d->grown_size) return nullptr;
+        if (out_database) *out_database = db;
+        if (out_index) *out_index = index;
+        if (out_size) *out_size = rsize;
+        return d->grown + at;
     }
     if (out_database) *out_database = db;
     if (out_index) *out_index = index;

@@ -233,13 +233,13 @@ int tk2_v1_record_pool_extend_dungeon(const Tk2RecordPoolSet *set, Tk2Dungeon *d
         added += missing[db] * p.record_size;
     }
     if (added == 0) return 1;
-    if ((int64_t)d->size + added > 0x7FFFFFFF) return 0;
-    auto *image = static_cast<uint8_t *>(std::realloc(d->image, d->size + (size_t)added));
-    if (!image) return 0;
-    d->image = image;
-    size_t at = d->size;
-    // A database grown again gets a new block: the copies are the set's, so
-    // the old block is simply no longer named.
+    if ((int64_t)d->grown_size + added > 0x7FFFFFFF) return 0;
+    auto *block = static_cast<uint8_t *>(std::realloc(d->grown, d->grown_size + (size_t)added));
+    if (!block) return 0;
+    d->grown = block;
+    size_t at = d->grown_size;
+    // A database grown again gets a new run: the copies are the set's, so
+    // the old run is simply no longer named.
     for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
         if (!missing[db]) continue;
         const uint32_t size = set->pools[db].record_size;
@@ -248,12 +248,12 @@ int tk2_v1_record_pool_extend_dungeon(const Tk2RecordPoolSet *set, Tk2Dungeon *d
         for (int64_t i = 0; i < missing[db]; ++i, at += size) {
             const uint8_t *from = locate(set, (int32_t)(db << 10 | (int)(first[db] + i)));
             if (from)
-                std::memcpy(image + at, from, size);
+                std::memcpy(block + at, from, size);
             else
-                std::memset(image + at, 0xFF, size);
+                std::memset(block + at, 0xFF, size);
         }
     }
-    d->size = at;
+    d->grown_size = at;
     return 1;
 }
 

@@ -443,9 +443,10 @@ TEST(Tk2RecordPool, BigEndianSets) {
 
 // A database grown for the running game (as the game's start grows the
 // missile and cloud databases) has records the dungeon file lacks: the
-// dungeon gains copies of them, so a record made there can be written into
-// the dungeon as well. Growing again appends the new ones; a set in the
-// other byte order changes nothing.
+// dungeon gains copies of them beside its image, which stays the file's,
+// so a record made there can be written into the dungeon as well. Growing
+// again copies the new ones too; a set in the other byte order changes
+// nothing.
 TEST(Tk2RecordPool, TheDungeonGainsTheRecordsOfAGrownDatabase) {
     Small small;
     for (int i = 0; i < 2; ++i) small.w.add_record(15, {});
@@ -485,15 +486,15 @@ TEST(Tk2RecordPool, TheDungeonGainsTheRecordsOfAGrownDatabase) {
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(mirrored(i)) << i;
     EXPECT_EQ(tk2_v1_dungeon_get_thing_record(dungeon, 15 << 10 | 5, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(tk2_v1_dungeon_total_records(dungeon), records + 3);
-    EXPECT_EQ(std::vector<uint8_t>(dungeon->image, dungeon->image + file.size()), file)
-        << "the file's bytes stay where they were";
+    EXPECT_EQ(std::vector<uint8_t>(dungeon->image, dungeon->image + dungeon->size), file)
+        << "the image stays the file's";
     EXPECT_EQ(tk2_v1_dungeon_get_first_thing(dungeon, 0, 6, 1), 0);
 
     grow(7);
     s->big_endian = 1;
-    const size_t size = dungeon->size;
+    const size_t grown = dungeon->grown_size;
     EXPECT_EQ(tk2_v1_record_pool_extend_dungeon(s.get(), dungeon), 0) << "another byte order";
-    EXPECT_EQ(dungeon->size, size);
+    EXPECT_EQ(dungeon->grown_size, grown);
     EXPECT_FALSE(mirrored(6));
     s->big_endian = 0;
     ASSERT_EQ(tk2_v1_record_pool_extend_dungeon(s.get(), dungeon), 1);
