@@ -137,7 +137,7 @@ int tk2_v1_dungeon_is_outdoor(const Tk2Dungeon *d, int map);
 void tk2_v1_configure_pc_g1_extension_records(Tk2Dungeon *d);
 
 // Shared by the census and the chain edits.
-// The file, extension and appended records of all databases.
+// The file, extension and grown records of all databases.
 int64_t tk2_v1_dungeon_total_records(const Tk2Dungeon *d);
 // Byte position of square (x, y) of the map, or -1 when it does not exist or
 // lies outside the image.
