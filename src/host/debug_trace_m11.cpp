@@ -23,6 +23,10 @@
 #include "tk1_creature_ai_state.h"
 #include "tk1_runtime_receipts.h"
 #include "tk1_timeline.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_wield_attack.h"
 #include "veskar_track02_spawn.h"
 #include "veskar_v1_world_record.h"
 #include "zorva_bridge_m11.h"
@@ -949,9 +953,132 @@ void tk1_state(const M11GameView *view, int after_action) {
     }
 }
 
+// What title C's trace printed last in this launch: the champions' health,
+// the creature-movement cursor and the last combat receipts.
+struct Tk2TraceSnapshot {
+    uint32_t serial = 0;
+    bool seen = false;
+    int32_t champions = -1;
+    uint16_t health[4] = {};
+    uint64_t cursor = 0;
+    bool attack_printed = false, damage_printed = false;
+    Tk2WieldAttackReceipt attack{};
+    Tk2CreatureDamage damage{};
+    uint32_t impact_sequence = 0;
+};
+Tk2TraceSnapshot s_tk2_trace;
+
+// The creature type of a record still in the game's creature database, -1
+// once it is gone.
+int tk2_creature_type(int32_t link) {
+    const uint8_t *r = link >= 0 && ((link >> 10) & 15) == 4
+                           ? tk2_v1_record_pool_address(&g_tk2_runtime.pools, link)
+                           : nullptr;
+    return r ? r[4] : -1;
+}
+
+void tk2_state(const M11GameView *view, int after_action) {
+    M11Tk2RuntimeFacts facts{};
+    if (view->kind != M11_GAME_KIND_TK2 || !m11_tk2_runtime_facts(view, &facts)) return;
+    Tk2TraceSnapshot &s = s_tk2_trace;
+    if (!s.seen || s.serial != g_m11_sync_launch_serial) {
+        s = Tk2TraceSnapshot{};
+        s.serial = g_m11_sync_launch_serial;
+        s.seen = true;
+    }
+    const int tick = facts.tick;
+    if (after_action) {
+        std::fprintf(stderr,
+                     "glimmerak: game-state game=tk2 source=tk2-world tick=%d level=%d party=%d,%d "
+                     "dir=%d outdoor=%d champions=unavailable\n",
+                     tick, facts.map, facts.party_x, facts.party_y, facts.facing,
+                     g_tk2_runtime.outdoor ? 1 : 0);
+        std::fputs("glimmerak: game-debug-capabilities game=tk2 source=tk2-runtime "
+                   "actions=partial-observed player-attack=wield-source-receipt "
+                   "monster-damage=think-and-missile-source-receipts "
+                   "monster-movement=committed-ring-64 champion-health=source-party-state\n",
+                   stderr);
+    }
+    // Champion health, against the last pass while the party's size holds.
+    const int champions = facts.champions < 0 ? 0 : facts.champions > 4 ? 4 : facts.champions;
+    uint16_t health[4] = {};
+    for (int i = 0; i < champions; ++i)
+        tk2_v1_runtime_get_source_hero_timer_state(i, nullptr, nullptr, &health[i]);
+    if (s.champions == champions) {
+        for (int i = 0; i < champions; ++i) {
+            if (health[i] == s.health[i]) continue;
+            std::fprintf(stderr,
+                         "glimmerak: game-health game=tk2 tick=%d target=champion index=%d "
+                         "hp=%d->%d delta=%+d\n",
+                         tick, i, s.health[i], health[i], (int)health[i] - (int)s.health[i]);
+        }
+    }
+    s.champions = champions;
+    std::memcpy(s.health, health, sizeof s.health);
+    // The creatures' steps since the last pass.
+    Tk2CreatureMovementReceipt steps[TK2_CREATURE_MOVEMENT_RING];
+    uint64_t missed = 0;
+    const int n = tk2_v1_runtime_creature_movement_receipts_since(&s.cursor, steps,
+                                                                 TK2_CREATURE_MOVEMENT_RING, &missed);
+    if (missed) {
+        std::fprintf(stderr,
+                     "glimmerak: game-event game=tk2 tick=%d type=monster-movement-gap "
+                     "dropped=%llu\n",
+                     tick, (unsigned long long)missed);
+    }
+    for (int i = 0; i < n; ++i) {
+        const Tk2CreatureMovementReceipt &m = steps[i];
+        std::fprintf(stderr,
+                     "glimmerak: game-event game=tk2 tick=%u type=monster-moved creature=%d "
+                     "type-id=%u from=%d,%d,%d to=%d,%d,%d sequence=%llu\n",
+                     m.tick, m.creature, m.type_id, m.from_map, m.from_x, m.from_y, m.to_map,
+                     m.to_x, m.to_y, (unsigned long long)m.sequence);
+    }
+    // The combat receipts that changed. The wield attack's receipt names
+    // what the blow did; a blow that reached the creature is its damage.
+    const Tk2WieldAttackReceipt &w = g_tk2_last_wield_attack;
+    if (w.valid && (!s.attack_printed || std::memcmp(&w, &s.attack, sizeof w) != 0)) {
+        const int landed = w.damage_dealt ? 1 : 0;
+        std::fprintf(stderr,
+                     "glimmerak: game-combat game=tk2 tick=%d type=player-attack admitted=%d "
+                     "creature-resolved=%d creature=%d hit=%d miss=%d raw-damage=%d "
+                     "final-damage=%d hp-applied=%d fail-closed=%d\n",
+                     tick, w.started, w.creature_found, w.creature, landed,
+                     w.creature_found && !landed ? 1 : 0, w.combat[1], landed ? w.combat[1] : 0,
+                     landed, w.strike_refused ? 1 : 0);
+        s.attack = w;
+        s.attack_printed = true;
+    }
+    const Tk2CreatureDamage &d = g_tk2_last_creature_damage;
+    if (d.valid && (!s.damage_printed || std::memcmp(&d, &s.damage, sizeof d) != 0)) {
+        // The receipt keeps the damage only: the hit points around it, the
+        // wound and what the creature dropped print as unknown (-1).
+        const int type = tk2_creature_type(d.creature);
+        std::fprintf(stderr,
+                     "glimmerak: game-combat game=tk2 tick=%d type=monster-damaged creature=%d "
+                     "creature-type=%d damage=%d hp=%d->%d wound=%d lethal=%d deallocated=%d "
+                     "drops=%d\n",
+                     tick, d.creature, type, d.amount, -1, -1, -1, -1, type < 0 ? 1 : 0, -1);
+        s.damage = d;
+        s.damage_printed = true;
+    }
+    const Tk2MissileImpact &m = g_tk2_last_missile_impact;
+    if (m.valid && g_tk2_missile_impact_sequence > s.impact_sequence) {
+        const int type = m.target >= 0 && m.target != 0xFFFF ? tk2_creature_type(m.target) : -1;
+        std::fprintf(stderr,
+                     "glimmerak: game-combat game=tk2 tick=%d type=missile-impact missile=%d "
+                     "creature=%d creature-type=%d destination-hit=%d attack-completed=%d "
+                     "hp-applied=%d damage=%d hp-after=%d consumed=%d rescheduled=%d\n",
+                     tick, m.link, m.target, type, m.target >= 0 && m.target != 0xFFFF ? 1 : 0, -1,
+                     -1, -1, -1, -1, -1);
+    }
+    s.impact_sequence = g_tk2_missile_impact_sequence;
+}
+
 }  // namespace
 
 void m11_debug_native_game_state(const M11GameView *view, int after_action) {
     if (!game_traced(view)) return;
     if (std::strcmp(view->game_id, "tk1") == 0) tk1_state(view, after_action);
+    if (view->kind == M11_GAME_KIND_TK2) tk2_state(view, after_action);
 }

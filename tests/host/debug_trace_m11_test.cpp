@@ -15,6 +15,9 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_creature_ai_state.h"
 #include "tk1_runtime_receipts.h"
+#include "tk2_committed_game.h"
+#include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_wield_attack.h"
 #include "veskar_track02_spawn.h"
 
 #include "test_support.h"
@@ -644,3 +647,83 @@ TEST(DebugTrace, TitleDSpawnTablesOncePerLaunch) {
 }
 
 }  // namespace
+
+// Title C's running game: its state after an action; a champion's health
+// change, the creatures' steps and a new combat receipt once each; nothing
+// while no game is committed.
+TEST(DebugTrace, TitleCStateStepsAndCombat) {
+    new_launch();
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    auto view = traced_view("tk2", M11_GAME_KIND_TK2);
+    view->tk2.boot_profile = g.profile();
+    view->tk2.in_game = 1;
+    for (int i = 0; i < 3; ++i) tk2_v1_runtime_tick(nullptr);
+    const int tick = (int)g_tk2_runtime.tick_count;
+    const std::string at = "tick=" + std::to_string(tick) + " ";
+    testing::internal::CaptureStderr();
+    m11_debug_native_game_state(view.get(), 1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines_starting(err, {"glimmerak: game-state ", "glimmerak: game-debug-capabilities "}),
+              "glimmerak: game-state game=tk2 source=tk2-world " + at + "level=" +
+                  std::to_string(g.position.map) + " party=" + std::to_string(g.position.x) + "," +
+                  std::to_string(g.position.y) + " dir=" + std::to_string(g.position.facing) +
+                  " outdoor=" + std::to_string(g_tk2_runtime.outdoor) +
+                  " champions=unavailable\n"
+                  "glimmerak: game-debug-capabilities game=tk2 source=tk2-runtime "
+                  "actions=partial-observed player-attack=wield-source-receipt "
+                  "monster-damage=think-and-missile-source-receipts "
+                  "monster-movement=committed-ring-64 champion-health=source-party-state\n");
+
+    g_tk2_runtime.party.champions[0].health = (uint16_t)(g_tk2_runtime.party.champions[0].health - 5);
+    Tk2CreatureMovementReceipt step{};
+    step.tick = 9;
+    step.creature = 4 << 10 | 2;
+    step.type_id = 17;
+    step.from_x = 3;
+    step.from_y = 4;
+    step.to_x = 3;
+    step.to_y = 5;
+    tk2_runtime_note_creature_movement(&g_tk2_runtime, &step);  // after the steps the ticks made
+    Tk2WieldAttackReceipt &w = g_tk2_last_wield_attack;
+    w = Tk2WieldAttackReceipt{};
+    w.valid = w.started = w.creature_found = 1;
+    w.creature = 4 << 10 | 2;
+    w.combat[0] = 1;
+    w.combat[1] = 12;
+    w.damage_dealt = 1;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    m11_debug_game_events(view.get());  // nothing new
+    err = testing::internal::GetCapturedStderr();
+    const int hp = g_tk2_runtime.party.champions[0].health;
+    EXPECT_EQ(lines_starting(err, {"glimmerak: game-health ", "glimmerak: game-event ",
+                                   "glimmerak: game-combat "}),
+              "glimmerak: game-health game=tk2 " + at + "target=champion index=0 hp=" +
+                  std::to_string(hp + 5) + "->" + std::to_string(hp) +
+                  " delta=-5\n"
+                  "glimmerak: game-event game=tk2 tick=9 type=monster-moved creature=4098 "
+                  "type-id=17 from=0,3,4 to=0,3,5 sequence=" +
+                  std::to_string(g_tk2_runtime.movements.count) + "\n"
+                  "glimmerak: game-combat game=tk2 " +
+                  at +
+                  "type=player-attack admitted=1 creature-resolved=1 creature=4098 hit=1 "
+                  "miss=0 raw-damage=12 final-damage=12 hp-applied=1 fail-closed=0\n");
+    EXPECT_EQ(lines_starting(err, {"glimmerak: game-state "}), "") << "only after an action";
+
+    // A refused blow prints again; a game no longer committed prints nothing.
+    w.damage_dealt = 0;
+    w.combat[1] = 0;
+    testing::internal::CaptureStderr();
+    m11_debug_game_events(view.get());
+    EXPECT_EQ(lines_starting(testing::internal::GetCapturedStderr(), {"glimmerak: game-combat "}),
+              "glimmerak: game-combat game=tk2 " + at +
+                  "type=player-attack admitted=1 creature-resolved=1 creature=4098 hit=0 "
+                  "miss=1 raw-damage=0 final-damage=0 hp-applied=0 fail-closed=0\n");
+    view->tk2.in_game = 0;
+    testing::internal::CaptureStderr();
+    m11_debug_native_game_state(view.get(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    w = Tk2WieldAttackReceipt{};
+    view->tk2.boot_profile = nullptr;
+}

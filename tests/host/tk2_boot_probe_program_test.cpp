@@ -534,6 +534,31 @@ TEST(Tk2BootProbeProgram, DebugTellsTheRunningGamesFrames) {
         EXPECT_LT(err.find(order[i - 1]), err.find(order[i])) << order[i - 1] << " before " << order[i];
 }
 
+// With --debug an action in the running DOS game tells the game's state
+// after it: the turn to the left leaves the party on its start square of
+// the outdoor hall map, facing west.
+TEST(Tk2BootProbeProgram, DebugTellsTheGameStateAfterAnAction) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    const gktest::Tk2EditionPlaces &at = gktest::tk2_edition_files().places;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/dos"), "--boot-probe", "--script",
+         "click:tk2-new-game,wait:20,l,wait:2", "--boot-probe-expect-runtime", "--debug"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string state = gktest::text_after(r.err, "glimmerak: game-state game=tk2 source=tk2-world ");
+    ASSERT_FALSE(state.empty()) << r.err;
+    EXPECT_NE(state.find(" level=0 party=" + std::to_string(at.start_x) + "," + std::to_string(at.start_y) +
+                         " dir=3 outdoor=1 champions=unavailable"),
+              std::string::npos)
+        << state;
+    EXPECT_EQ(gktest::count_of(r.err, "glimmerak: game-debug-capabilities game=tk2 source=tk2-runtime "),
+              gktest::count_of(r.err, "glimmerak: game-state game=tk2 "))
+        << "each state line comes with what the trace can tell";
+}
+
 // Through the program, the DOS new game opens the entrance door with the
 // front-square action and walks through it: a step back, two east along the
 // row below the door, one north to stand before it, a turn to face it, the

@@ -1,8 +1,12 @@
 // Title C's runtime with one living champion facing north on (1, 2) of a
 // 4x4 floor map, acting with its first hand, which holds a wand (graphics
 // classes 16/1) with `charges` charges in bits 10-13 of its second word and
-// the command string `command` in its first command slot. The runtime is
-// reset when it goes.
+// the command string `command` in its first command slot and, when given,
+// `item_word` as its graphics word (type 11, entry 0). Two spare creature
+// and possession records are free for a minion, and the graphics data
+// gives creature type 48 an AI row with base hit points 12 (load it with
+// tk2_v1_creature_load_ai_table_from_gdat). The runtime is reset when it
+// goes.
 //
 //   gktest::Tk2HandCommandWorld w("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 3);
 //   tk2_v1_runtime_proceed_hand_command(0, &result);  // w.charges() == 2
@@ -22,7 +26,7 @@
 namespace gktest {
 
 struct Tk2HandCommandWorld {
-    Tk2HandCommandWorld(const char *command, int charges) {
+    Tk2HandCommandWorld(const char *command, int charges, uint16_t item_word = 0) {
         tk2_v1_runtime_init(nullptr);
         Tk2DungeonWriter w;
         w.add_map({.width = 4, .height = 4});
@@ -30,9 +34,16 @@ struct Tk2HandCommandWorld {
             for (int x = 0; x < 4; ++x) w.set_square(0, x, y, kTk2Floor);
         w.set_party(1, 2, 0);
         wand = w.place(w.add_record(5, {(uint16_t)(1 | charges << 10)}), 0, 1, 2);
+        for (int i = 0; i < 2; ++i) {
+            w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
+            w.add_record(14, {0, 0, 0});
+        }
         loaded = std::make_unique<Tk2Loaded>(w.bytes(Tk2DungeonLayout::Plain));
         Tk2GraphicsWriter g;
         g.add_text(16, 1, 8, command, true);
+        if (item_word) g.add_word(16, 1, 0, item_word);
+        g.add_word(15, 48, 5, 40);
+        g.add_word(25, 40, 4, 12);
         bytes = g.bytes();
         ok = loaded->ok && tk2_v1_asset_loader_init(&loader, bytes.data(), bytes.size()) == 0;
         position.x = 1;

@@ -57,6 +57,13 @@ struct Tk2Dungeon {
     int32_t extension_offset = -1, extension_size = 0;
     int32_t ext_offset[TK2_DUNGEON_DATABASES] = {}, ext_count[TK2_DUNGEON_DATABASES] = {};
     int32_t table_offset[TK2_DUNGEON_DATABASES] = {}, record_count[TK2_DUNGEON_DATABASES] = {};
+    // Records a running game's record database holds beyond the file's and
+    // its extension's, so that every record the game makes has its copy
+    // here (tk2_v1_record_pool_extend_dungeon): kept in a block of their own
+    // (owned, freed with the image), which leaves the image the file's.
+    int32_t grown_offset[TK2_DUNGEON_DATABASES] = {}, grown_count[TK2_DUNGEON_DATABASES] = {};
+    uint8_t *grown = nullptr;
+    size_t grown_size = 0;
     int32_t graph_valid = 0;
     // The next-thing query ends every chain at its first record.
     int32_t direct_roots = 0;
@@ -72,7 +79,8 @@ struct Tk2Dungeon {
 // layout fits (the record then owns no image). Also 0 when the record-graph
 // check fails; graph_valid tells.
 int tk2_v1_dungeon_load(Tk2Dungeon *d, const uint8_t *image, size_t size);
-// Frees the owned copy; returns the pointer freed (null when none).
+// Frees the owned copy and the grown records; returns the image pointer
+// freed (null when none).
 void *tk2_v1_dungeon_free(Tk2Dungeon *d);
 
 // The word at p in the image's order (little-endian for a null dungeon); 0
@@ -129,7 +137,7 @@ int tk2_v1_dungeon_is_outdoor(const Tk2Dungeon *d, int map);
 void tk2_v1_configure_pc_g1_extension_records(Tk2Dungeon *d);
 
 // Shared by the census and the chain edits.
-// The file and extension records of all databases.
+// The file, extension and grown records of all databases.
 int64_t tk2_v1_dungeon_total_records(const Tk2Dungeon *d);
 // Byte position of square (x, y) of the map, or -1 when it does not exist or
 // lies outside the image.

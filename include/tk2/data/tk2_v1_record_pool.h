@@ -62,6 +62,12 @@ struct Tk2FirstCreatureReceipt {
 
 // 1, or 0 with the set zeroed and owning nothing.
 int tk2_v1_record_pool_set_init_from_dungeon(Tk2RecordPoolSet *set, const Tk2Dungeon *dungeon);
+// Gives the dungeon a copy of every record the set holds beyond the
+// dungeon's own (a database grown for the running game), in the dungeon's
+// block of grown records, so a record made there can be mirrored into the
+// dungeon; the image stays the file's. 1 when the dungeon holds them all;
+// 0 changes nothing (no image, another byte order or record size, no room).
+int tk2_v1_record_pool_extend_dungeon(const Tk2RecordPoolSet *set, Tk2Dungeon *dungeon);
 // Frees both blocks of every database; record sizes stay. Null is accepted.
 void tk2_v1_record_pool_set_free(Tk2RecordPoolSet *set);
 // A deep copy into a freed or fresh destination. 0 leaves the destination

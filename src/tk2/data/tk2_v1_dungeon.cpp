@@ -208,7 +208,12 @@ int tk2_v1_dungeon_load(Tk2Dungeon *d, const uint8_t *image, size_t size) {
 }
 
 void *tk2_v1_dungeon_free(Tk2Dungeon *d) {
-    if (!d || !d->image) return nullptr;
+    if (!d) return nullptr;
+    std::free(d->grown);
+    d->grown = nullptr;
+    d->grown_size = 0;
+    for (int db = 0; db < 16; ++db) d->grown_offset[db] = d->grown_count[db] = 0;
+    if (!d->image) return nullptr;
     void *p = d->image;
     std::free(d->image);
     d->image = nullptr;
@@ -231,7 +236,7 @@ void tk2_v1_dungeon_write_record_u16(const Tk2Dungeon *d, uint8_t *p, uint16_t v
 int64_t tk2_v1_dungeon_total_records(const Tk2Dungeon *d) {
     if (!d) return 0;
     int64_t n = 0;
-    for (int db = 0; db < 16; ++db) n += (int64_t)d->record_count[db] + d->ext_count[db];
+    for (int db = 0; db < 16; ++db) n += (int64_t)d->record_count[db] + d->ext_count[db] + d->grown_count[db];
     return n;
 }
 
@@ -398,13 +403,22 @@ uint8_t *tk2_v1_dungeon_get_thing_record(const Tk2Dungeon *d, uint16_t link, int
         if (d->table_offset[db] < 0) return nullptr;
         at = d->table_offset[db] + (int64_t)index * rsize;
         if (!inside(d, at, rsize)) return nullptr;
-    } else {
+    } else if ((int64_t)index - d->record_count[db] < d->ext_count[db]) {
         const int64_t e = (int64_t)index - d->record_count[db];
-        if (d->ext_offset[db] < 0 || e >= d->ext_count[db] || d->extension_offset < 0) return nullptr;
+        if (d->ext_offset[db] < 0 || d->extension_offset < 0) return nullptr;
         at = d->ext_offset[db] + e * rsize;
         if (at < d->extension_offset || at + rsize > (int64_t)d->extension_offset + d->extension_size ||
             !inside(d, at, rsize))
             return nullptr;
+    } else {
+        const int64_t g = (int64_t)index - d->record_count[db] - (d->ext_count[db] > 0 ? d->ext_count[db] : 0);
+        if (!d->grown || g >= d->grown_count[db]) return nullptr;
+        at = d->grown_offset[db] + g * rsize;
+        if (at < 0 || at + rsize > (int64_t)d->grown_size) return nullptr;
+        if (out_database) *out_database = db;
+        if (out_index) *out_index = index;
+        if (out_size) *out_size = rsize;
+        return d->grown + at;
     }
     if (out_database) *out_database = db;
     if (out_index) *out_index = index;

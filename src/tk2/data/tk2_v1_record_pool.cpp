@@ -217,6 +217,46 @@ int64_t tk2_v1_record_pool_total_records(const Tk2RecordPoolSet *set) {
     return n;
 }
 
+int tk2_v1_record_pool_extend_dungeon(const Tk2RecordPoolSet *set, Tk2Dungeon *d) {
+    if (!usable(set) || !d || !d->image || (set->big_endian != 0) != (d->big_endian != 0)) return 0;
+    // Per database, the first record the dungeon lacks and how many follow.
+    int64_t first[TK2_DUNGEON_DATABASES] = {}, missing[TK2_DUNGEON_DATABASES] = {};
+    int64_t added = 0;
+    for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
+        const Tk2RecordPool &p = set->pools[db];
+        const int64_t held = (int64_t)p.count + p.extension_count;
+        const int64_t base = (int64_t)d->record_count[db] + (d->ext_count[db] > 0 ? d->ext_count[db] : 0);
+        if (held <= base + d->grown_count[db]) continue;
+        if ((int)p.record_size != s_tk2_db_record_size[db] || p.record_size < 1) return 0;
+        first[db] = base;
+        missing[db] = held - base;
+        added += missing[db] * p.record_size;
+    }
+    if (added == 0) return 1;
+    if ((int64_t)d->grown_size + added > 0x7FFFFFFF) return 0;
+    auto *block = static_cast<uint8_t *>(std::realloc(d->grown, d->grown_size + (size_t)added));
+    if (!block) return 0;
+    d->grown = block;
+    size_t at = d->grown_size;
+    // A database grown again gets a new run: the copies are the set's, so
+    // the old run is simply no longer named.
+    for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
+        if (!missing[db]) continue;
+        const uint32_t size = set->pools[db].record_size;
+        d->grown_offset[db] = (int32_t)at;
+        d->grown_count[db] = (int32_t)missing[db];
+        for (int64_t i = 0; i < missing[db]; ++i, at += size) {
+            const uint8_t *from = locate(set, (int32_t)(db << 10 | (int)(first[db] + i)));
+            if (from)
+                std::memcpy(block + at, from, size);
+            else
+                std::memset(block + at, 0xFF, size);
+        }
+    }
+    d->grown_size = at;
+    return 1;
+}
+
 int tk2_v1_record_pool_set_init_from_dungeon(Tk2RecordPoolSet *set, const Tk2Dungeon *d) {
     if (!set) return 0;
     std::memset(set, 0, sizeof *set);

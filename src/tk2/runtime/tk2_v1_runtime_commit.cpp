@@ -108,6 +108,15 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
         tk2_v1_game_load_sound_owner_free(&sound);
         return 0;
     }
+    // The dungeon the game runs on mirrors every record of the pools: the
+    // pools grew for the running game, and a record made in the grown part
+    // (a cloud, a missile) is written into the dungeon too. This is the
+    // last step that can refuse.
+    Tk2Dungeon *game_dungeon = c->dungeon.image ? &c->dungeon : profile->dungeon;
+    if (!game_dungeon || !tk2_v1_record_pool_extend_dungeon(&c->pool, game_dungeon)) {
+        tk2_v1_game_load_sound_owner_free(&sound);
+        return 0;
+    }
 
     // From here on nothing fails.
     tk2_v1_record_pool_set_free(&rt.pools);

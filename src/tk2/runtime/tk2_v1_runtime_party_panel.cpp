@@ -10,6 +10,7 @@
 #include "tk2_v1_wield_attack.h"
 #include "tk2_v1_formation.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_item_bonus_apply.h"
 #include "tk2_v1_item_missile.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_plans.h"
@@ -61,6 +62,19 @@ int command_field(int category, int index, int entry, int field) {
     return tk2_runtime_query_cmd_field(loader(), category, index, entry, field, &v) ? v : 0;
 }
 
+// A champion's level in a skill (0-19), as the hand check and the minion
+// commands ask it; 1 for anything else.
+int skill_level_of(int champion, int skill) {
+    if (champion < 0 || champion >= rt().party.champion_count || skill < 0 || skill > 19) return 1;
+    const Tk2Champion &c = rt().party.champions[champion];
+    Tk2SkillRecord s{};
+    for (int i = 0; i < 20; ++i) {
+        s.experience[i] = c.skill_experience[i] & 0xFFFF;
+        s.bonus[i] = c.skill_bonus[i];
+    }
+    return (int)tk2_v1_query_player_skill_lv(&s, skill, 1, rt().control.sleeping);
+}
+
 Tk2HandCommandCallbacks hand_callbacks() {
     Tk2HandCommandCallbacks cb{};
     cb.is_moneybox = [](void *, uint16_t item) { return tk2_runtime_hand_is_moneybox(item); };
@@ -99,16 +113,7 @@ Tk2HandCommandCallbacks hand_callbacks() {
             if (rt().party.champions[champion].items[slot] != 0xFFFF) return 1;
         return 0;
     };
-    cb.skill_level = [](void *, int champion, int skill) {
-        if (champion < 0 || champion >= rt().party.champion_count || skill < 0 || skill > 19) return 1;
-        const Tk2Champion &c = rt().party.champions[champion];
-        Tk2SkillRecord s{};
-        for (int i = 0; i < 20; ++i) {
-            s.experience[i] = c.skill_experience[i] & 0xFFFF;
-            s.bonus[i] = c.skill_bonus[i];
-        }
-        return (int)tk2_v1_query_player_skill_lv(&s, skill, 1, rt().control.sleeping);
-    };
+    cb.skill_level = [](void *, int champion, int skill) { return skill_level_of(champion, skill); };
     return cb;
 }
 
@@ -362,6 +367,7 @@ struct HandRun {
     int map, x, y, facing;
     int command;
     int64_t tick;
+    int minion_level;  // the acting champion's level in the command's skill
 };
 
 int host_queue_timer(void *c, int type, int, int value, int) {
@@ -375,6 +381,25 @@ int melee_creature_at(void *c, int, int x, int y) {
         return 0xFFFF;
     const int32_t link = tk2_v1_get_creature_at(run.dungeon, run.map, x, y);
     return link < 0 ? 0xFFFF : link & 0xFFFF;
+}
+
+// A minion of the command's kind, made on the square ahead of the party,
+// facing it. The creation's further tries circle its start square and the
+// party is no creature it would see, so a single try on the square ahead
+// keeps a minion from appearing on the party's own square.
+int hand_create_minion(void *c, int kind, int facing, int x, int y) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    Tk2MinionCreation m{};
+    m.creature_type = kind;
+    m.level = run.minion_level;
+    m.direction = facing;
+    m.x = x + kDx[run.facing & 3];
+    m.y = y + kDy[run.facing & 3];
+    m.map = run.map;
+    m.direction_index = -1;
+    m.minion_map = 0xFFFF;
+    int32_t link = -1;
+    return tk2_runtime_create_minion(&run.ctx, &m, &link);
 }
 
 int melee_creature_test(void *, int) { return 0; }
@@ -422,7 +447,29 @@ int tk2_runtime_consume_hand_command_charge(int champion, int hand, uint16_t ite
         tk2_v1_record_pool_write_word(&r.pools, record + 2, old_word);
         return 0;
     }
-    if (emptied && now.new_charge == 0) *emptied = 1;
+    if (now.new_charge != 0) return 1;
+    if (emptied) *emptied = 1;
+    // An item whose graphics word says so is used up with its last charge:
+    // it leaves the hand, its bonus leaves the champion and its record is
+    // freed. A bonus that cannot be taken off keeps the item, charge and all.
+    uint16_t kind = 0;
+    const int cls1 = hand_class(item, false), cls2 = hand_class(item, true);
+    if (cls1 == 255 || cls2 == 255 || !tk2_v1_query_gdat_entry_data_index(loader(), cls1, cls2, 11, 0, &kind) ||
+        !(kind & 0x0800))
+        return 1;
+    Tk2Champion &c = r.party.champions[champion];
+    const Tk2Champion kept = c;
+    c.items[hand] = 0xFFFF;
+    uint8_t *mirror = tk2_v1_dungeon_get_thing_record(dungeon(), item, nullptr, nullptr, nullptr);
+    if (!mirror || !tk2_v1_process_source_item_bonus_for_timer(&c, champion, item, -1, -2, dungeon(), loader(),
+                                                                nullptr) ||
+        !tk2_v1_record_pool_dealloc_record(&r.pools, item)) {
+        c = kept;
+        tk2_v1_record_pool_write_word(&r.pools, record + 2, old_word);
+        if (emptied) *emptied = 0;
+        return 0;
+    }
+    tk2_v1_dungeon_write_record_u16(dungeon(), mirror, 0xFFFF);
     return 1;
 }
 
@@ -483,10 +530,11 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         !field(kKeyExperience, &ex) || !field(kKeyCharges, &nc) || (k != 8 && !field(kKeyStamina, &st)) ||
         (v == 0 && !field(kKeyRepeat, &rp)) || (k != 8 && !field(kKeyAttack, &at)))
         return refuse();
-    // The minion commands (44 and up) need the minion callbacks, which the
-    // runtime does not offer yet; the port would report them missing after
-    // the charge and cooldown were taken, so they are refused untouched.
-    if (k >= 44) return refuse();
+    // Commanding or releasing a minion already made (44-46, 48) needs
+    // callbacks the runtime does not offer yet; the port would report them
+    // missing after the charge and cooldown were taken, so those commands
+    // are refused untouched. Making a minion (47, 49-51) is offered.
+    if (k == 44 || k == 45 || k == 46 || k == 48) return refuse();
     c.hand_command[hand] = (uint8_t)s;
 
     HandRun run{};
@@ -501,6 +549,7 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     run.facing = r.party.facing & 3;
     run.command = k;
     run.tick = r.tick_count;
+    run.minion_level = skill_level_of(i, skill);
     if (run.map < 0 || run.map >= d->map_count) return refuse();
 
     Tk2EngageInput in{};
@@ -523,6 +572,7 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     Tk2EngageHostOps host{};
     host.context = &run;
     host.queue_timer = host_queue_timer;
+    if (tk2_v1_engage_minion_kind(k) >= 0) host.create_minion = hand_create_minion;
     in.host = &host;
     Tk2EngageMeleeOps melee{};
     melee.context = &run;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -438,4 +439,66 @@ TEST(Tk2RecordPool, BigEndianSets) {
         ASSERT_EQ(tk2_v1_record_pool_set_itemtype(s.get(), link, 0x12), 1);
         EXPECT_EQ(r[3], 0x12);
     }
+}
+
+// A database grown for the running game (as the game's start grows the
+// missile and cloud databases) has records the dungeon file lacks: the
+// dungeon gains copies of them beside its image, which stays the file's,
+// so a record made there can be written into the dungeon as well. Growing
+// again copies the new ones too; a set in the other byte order changes
+// nothing.
+TEST(Tk2RecordPool, TheDungeonGainsTheRecordsOfAGrownDatabase) {
+    Small small;
+    for (int i = 0; i < 2; ++i) small.w.add_record(15, {});
+    Tk2Loaded d(small.w.bytes(Tk2DungeonLayout::Plain));
+    ASSERT_TRUE(d.ok);
+    Tk2Dungeon *dungeon = d.get();
+    Set s;
+    ASSERT_EQ(tk2_v1_record_pool_set_init_from_dungeon(s.get(), dungeon), 1);
+    ASSERT_EQ(s->pools[15].count, 2u);
+    const std::vector<uint8_t> file(dungeon->image, dungeon->image + dungeon->size);
+    const int64_t records = tk2_v1_dungeon_total_records(dungeon);
+    auto grow = [&](uint32_t count) {
+        Tk2RecordPool &p = s->pools[15];
+        auto *block = static_cast<uint8_t *>(std::malloc((size_t)count * p.record_size));
+        std::memcpy(block, p.records, (size_t)p.count * p.record_size);
+        for (uint32_t r = p.count; r < count; ++r) {
+            std::memset(block + r * p.record_size, 0, p.record_size);
+            gk_put_le16(block + r * p.record_size, 0xFFFF);
+            block[r * p.record_size + 2] = (uint8_t)r;  // told apart by their third byte
+        }
+        std::free(p.records);
+        p.records = block;
+        p.count = count;
+    };
+    auto mirrored = [&](int index) {
+        const uint16_t link = (uint16_t)(15 << 10 | index);
+        const uint8_t *in_set = tk2_v1_record_pool_address(s.get(), link);
+        const uint8_t *in_dungeon = tk2_v1_dungeon_get_thing_record(dungeon, link, nullptr, nullptr, nullptr);
+        return in_set && in_dungeon && std::memcmp(in_set, in_dungeon, 4) == 0;
+    };
+
+    EXPECT_EQ(tk2_v1_record_pool_extend_dungeon(s.get(), dungeon), 1) << "nothing is missing";
+    EXPECT_EQ(dungeon->size, file.size());
+    grow(5);
+    EXPECT_FALSE(mirrored(3));
+    ASSERT_EQ(tk2_v1_record_pool_extend_dungeon(s.get(), dungeon), 1);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(mirrored(i)) << i;
+    EXPECT_EQ(tk2_v1_dungeon_get_thing_record(dungeon, 15 << 10 | 5, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(tk2_v1_dungeon_total_records(dungeon), records + 3);
+    EXPECT_EQ(std::vector<uint8_t>(dungeon->image, dungeon->image + dungeon->size), file)
+        << "the image stays the file's";
+    EXPECT_EQ(tk2_v1_dungeon_get_first_thing(dungeon, 0, 6, 1), 0);
+
+    grow(7);
+    s->big_endian = 1;
+    const size_t grown = dungeon->grown_size;
+    EXPECT_EQ(tk2_v1_record_pool_extend_dungeon(s.get(), dungeon), 0) << "another byte order";
+    EXPECT_EQ(dungeon->grown_size, grown);
+    EXPECT_FALSE(mirrored(6));
+    s->big_endian = 0;
+    ASSERT_EQ(tk2_v1_record_pool_extend_dungeon(s.get(), dungeon), 1);
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(mirrored(i)) << i;
+    EXPECT_EQ(tk2_v1_dungeon_total_records(dungeon), records + 5);
+    EXPECT_EQ(tk2_v1_record_pool_extend_dungeon(nullptr, dungeon), 0);
 }

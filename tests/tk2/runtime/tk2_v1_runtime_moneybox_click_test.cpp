@@ -9,6 +9,9 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_moneybox_game.h"
+#include "tk2_runtime_world_check.h"
+#include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -151,4 +154,59 @@ TEST(Tk2RuntimeMoneyboxClick, Refusals) {
     EXPECT_EQ(tk2_v1_runtime_click_moneybox_slot(0), 0);
     g_tk2_runtime.party.acting_hand = 0;
     EXPECT_EQ(tk2_v1_runtime_click_moneybox_slot(0), 1);
+}
+
+// The committed new game of the synthetic edition with the money box of
+// its entrance hall in the leader's hand (coins of kinds 4 and 7, one coin
+// of kind 4 in the box): the coin comes out into the leader's hand and goes
+// back in, and the clicks and the ticks after them play alike twice.
+TEST(Tk2RuntimeMoneyboxClick, ACoinOutAndBackInACommittedNewGame) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2MoneyboxGame m({{4, 10}, {7, 5}}, gktest::Tk2SceneGraphics{}, false);
+        ASSERT_TRUE(m.ok);
+        // A wallet holds coins only: the hall's box keeps its coin, in the
+        // record pools and in the dungeon alike.
+        Tk2RecordPoolSet &pools = g_tk2_runtime.pools;
+        Tk2Dungeon *d = m.game.dungeon();
+        uint16_t coin_link = 0xFFFF;
+        uint16_t link = tk2_v1_record_pool_read_word(&pools, tk2_v1_record_pool_address(&pools, m.box) + 2);
+        for (int n = 0; n < 16 && link < 0xFFFE; ++n) {
+            if ((link >> 10 & 15) == 10) coin_link = link;
+            uint16_t next = 0xFFFE;
+            ASSERT_EQ(tk2_v1_record_pool_next_link(&pools, link, &next), 1);
+            link = next;
+        }
+        ASSERT_NE(coin_link, 0xFFFF) << "the box holds a coin";
+        for (uint16_t at : {m.box, coin_link}) {
+            const uint16_t word = at == m.box ? coin_link : (uint16_t)0xFFFE;
+            uint8_t *in_game = tk2_v1_record_pool_address_mut(&pools, at);
+            uint8_t *in_dungeon = tk2_v1_dungeon_get_thing_record(d, at, nullptr, nullptr, nullptr);
+            ASSERT_TRUE(in_game && in_dungeon);
+            uint8_t *word_at = at == m.box ? 2 + in_game : in_game;
+            tk2_v1_record_pool_write_word(&pools, word_at, word);
+            tk2_v1_dungeon_write_record_u16(d, at == m.box ? in_dungeon + 2 : in_dungeon, word);
+        }
+        Tk2MoneyboxCoins coins{};
+        ASSERT_EQ(tk2_v1_runtime_get_active_moneybox_coins(m.box, 0, &coins), 1);
+        ASSERT_EQ(coins.kinds, 2);
+        int slot = -1;
+        for (int s = 0; s < 6 && slot < 0; ++s)
+            if (coins.slot_kind[s] >= 0 && coins.counts[coins.slot_kind[s]] > 0) slot = s;
+        ASSERT_GE(slot, 0) << "a slot shows the box's coin";
+        ASSERT_EQ(g_tk2_runtime.hands.leader_hand_link, -1);
+        EXPECT_EQ(tk2_v1_runtime_click_moneybox_slot(slot), 1);
+        const int32_t coin = g_tk2_runtime.hands.leader_hand_link;
+        ASSERT_GE(coin, 0) << "the coin reached the leader's hand";
+        EXPECT_EQ(coin, coin_link);
+        ASSERT_EQ(tk2_v1_runtime_get_active_moneybox_coins(m.box, 0, &coins), 1);
+        EXPECT_EQ(coins.counts[0] + coins.counts[1], 0) << "the box is empty";
+        EXPECT_EQ(tk2_v1_runtime_click_moneybox_slot(slot), 1);
+        EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, -1);
+        ASSERT_EQ(tk2_v1_runtime_get_active_moneybox_coins(m.box, 0, &coins), 1);
+        EXPECT_EQ(coins.counts[0] + coins.counts[1], 1) << "the coin is back in the box";
+        for (int i = 0; i < 50; ++i) tk2_v1_runtime_tick(nullptr);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
 }

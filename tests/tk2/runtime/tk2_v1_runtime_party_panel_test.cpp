@@ -8,6 +8,8 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_hand_command_world.h"
+#include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_runtime.h"
@@ -283,7 +285,7 @@ TEST(Tk2RuntimePartyPanel, HandCommands) {
          0, 2, 1},
         {"a command code outside the list", "CM9 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0, 0, 1, 50, 0, 1, 0, 3,
          0},
-        {"a minion command the runtime cannot carry out yet", "CM47 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
+        {"releasing a minion, which the runtime cannot do yet", "CM48 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
          0, 1, 50, 0, 1, 0, 3, 0},
         {"a command slot above 2", kTimer, 3, 0, 1, 50, 0, 1, 0, 3, 0},
         {"an empty command slot", kTimer, 1, 0, 1, 50, 0, 1, 0, 3, 0},
@@ -352,6 +354,23 @@ TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
         EXPECT_EQ(world.charges(), q.charge_kept ? 3 : 2);
     }
     {
+        SCOPED_TRACE("an item used up with its last charge leaves the hand");
+        Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1, 0x0800);
+        ASSERT_TRUE(world.ok);
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(0, &q), 1);
+        EXPECT_EQ(q.charges_emptied, 1);
+        const uint16_t hand = world.champion().items[0];
+        EXPECT_EQ(hand, 0xFFFF);
+        const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, world.wand);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r), 0xFFFF) << "the record is free";
+        const uint8_t *mirror =
+            tk2_v1_dungeon_get_thing_record(world.loaded->get(), world.wand, nullptr, nullptr, nullptr);
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_EQ(tk2_v1_dungeon_read_record_u16(world.loaded->get(), mirror), 0xFFFF);
+    }
+    {
         SCOPED_TRACE("the last charge used clears the repeat record");
         Tk2HandCommandWorld world("CM2 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 1);
         ASSERT_TRUE(world.ok);
@@ -361,6 +380,53 @@ TEST(Tk2RuntimePartyPanel, FailedAndRepeatingHandCommands) {
         EXPECT_EQ(q.charges_emptied, 1);
         EXPECT_EQ(world.charges(), 0);
         EXPECT_EQ(g_tk2_runtime.hand_repeat[0][0].armed, 0);
+    }
+}
+
+// A minion command makes a minion of its kind on the square ahead of the
+// party and uses a charge; with a wall ahead the command fails, never
+// putting the minion on the party's own square, and the world keeps no
+// trace of it.
+TEST(Tk2RuntimePartyPanel, MinionCommandsMakeAMinionAhead) {
+    constexpr const char *kSummon = "CM47 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0";
+    struct AiTable {
+        ~AiTable() { tk2_v1_creature_reset_ai_table(); }
+    } table;
+    for (bool walled : {false, true}) {
+        SCOPED_TRACE(walled ? "a wall ahead" : "the square ahead is free");
+        Tk2HandCommandWorld world(kSummon, 3);
+        ASSERT_TRUE(world.ok);
+        ASSERT_GT(tk2_v1_creature_load_ai_table_from_gdat(&world.loader), 0);
+        Tk2Dungeon *d = world.loaded->get();
+        // A wall square with a low bit set (plain values below 8 set a door's state).
+        if (walled) ASSERT_EQ(tk2_v1_dungeon_set_tile_raw(d, 0, 1, 1, gktest::kTk2Wall << 5 | 8), 0);
+        if (walled) ASSERT_EQ(tk2_v1_dungeon_get_square_type(d, 0, 1, 1), gktest::kTk2Wall);
+        const std::vector<uint8_t> image(d->image, d->image + d->size);
+        const std::vector<uint8_t> creatures(g_tk2_runtime.pools.pools[4].records,
+                                             g_tk2_runtime.pools.pools[4].records +
+                                                 g_tk2_runtime.pools.pools[4].count * 16);
+        Tk2HandCommandResult q{};
+        const int done = tk2_v1_runtime_proceed_hand_command(0, &q);
+        EXPECT_EQ(q.command, 47);
+        EXPECT_EQ(world.charges(), 2) << "the charge is used either way";
+        const int32_t minion = tk2_v1_get_creature_at(d, 0, 1, 1);
+        if (walled) {
+            EXPECT_EQ(done, 0);
+            EXPECT_EQ(minion, -1);
+            EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 1, 2), -1);
+            EXPECT_EQ(std::vector<uint8_t>(d->image, d->image + d->size), image);
+            EXPECT_EQ(std::vector<uint8_t>(g_tk2_runtime.pools.pools[4].records,
+                                           g_tk2_runtime.pools.pools[4].records + creatures.size()),
+                      creatures);
+            continue;
+        }
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(q.engage.minion_kind, 48);
+        ASSERT_GE(minion, 0) << "the minion stands ahead of the party";
+        const uint8_t *r = tk2_v1_record_pool_address(&g_tk2_runtime.pools, minion);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r[4], 48);
+        EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 1, 2), -1) << "not on the party's square";
     }
 }
 

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_committed_game.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_runtime_world_check.h"
 
 namespace {
 
@@ -375,4 +377,65 @@ TEST(Tk2RuntimeSpells, MissileRefusedAtAnyStagePutsEverythingBack) {
         ASSERT_EQ(tk2_runtime_spell_create_missile(&plan, &p.champion(0), &m), 1) << m.failure_stage;
         EXPECT_EQ(g_tk2_runtime.timers.count, queue.count + 1);
     }
+}
+
+// In a committed new game of the synthetic edition: spell 12 lays its
+// poison cloud, with the cloud's timer, on the party's square and pays its
+// mana (the dungeon file holds a single cloud record, so the cloud is made
+// in the part of the database the game grew); a light spell raises the
+// light total and queues its fading. The casts and the ticks after them
+// play alike twice.
+TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        ASSERT_EQ(rt.control.haste_enable, 1) << "the commit lets the spells read the haste counter";
+        Tk2Champion &c = rt.party.champions[0];
+        c.mana = c.max_mana = 200;
+        const int x = g.position.x, y = g.position.y;
+        ASSERT_EQ(g.dungeon()->record_count[15], 1);
+
+        std::vector<uint8_t> runes = runes_of(12, 3);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt cloud{};
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &cloud), 1);
+        ASSERT_EQ(cloud.result.success, 1);
+        EXPECT_EQ(cloud.result.effect_class, 4);
+        EXPECT_EQ(cloud.cast, 1);
+        EXPECT_EQ(cloud.timer_queued, 1);
+        EXPECT_GT(cloud.result.mana_cost, 0);
+        EXPECT_EQ(c.mana, 200 - cloud.result.mana_cost);
+        const Tk2Timer *cloud_timer = nullptr;
+        for (const Tk2Timer &t : rt.timers.timers)
+            if (t.type == 25 && t.word_a == (uint16_t)(y << 8 | x)) cloud_timer = &t;
+        ASSERT_NE(cloud_timer, nullptr) << "the cloud's timer names the party's square";
+        int link = tk2_v1_dungeon_get_first_thing(g.dungeon(), g.position.map, x, y), last = -1;
+        for (int n = 0; link >= 0 && link != 0xFFFE && n < 1000; ++n) {
+            last = link;
+            link = tk2_v1_dungeon_get_next_thing(g.dungeon(), (uint16_t)link);
+        }
+        EXPECT_EQ(last, cloud_timer->word_b) << "the cloud ends the party's square";
+        EXPECT_EQ((last >> 10) & 15, 15);
+
+        const int mana = c.mana;
+        runes = runes_of(0, 3);
+        ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
+        Tk2SpellCastReceipt light{};
+        const uint64_t timers = rt.timers.count;
+        EXPECT_EQ(tk2_v1_runtime_cast_spell_player(0, 0, &light), 1);
+        ASSERT_EQ(light.result.success, 1);
+        EXPECT_GT(light.light_after, light.light_before);
+        EXPECT_GT(light.result.mana_cost, 0);
+        EXPECT_EQ(c.mana, mana - light.result.mana_cost);
+        EXPECT_EQ(rt.timers.count, timers + 1);
+        int fading = 0;
+        for (const Tk2Timer &t : rt.timers.timers) fading += t.type == 70;
+        EXPECT_EQ(fading, 1);
+
+        for (int i = 0; i < 50; ++i) tk2_v1_runtime_tick(nullptr);
+        check = gktest::tk2_runtime_world_check(rt);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
 }
