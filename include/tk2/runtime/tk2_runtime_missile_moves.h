@@ -36,10 +36,11 @@ int tk2_runtime_find_creature_tile(const Tk2RecordPoolSet *pool, const Tk2Dungeo
 bool tk2_runtime_missile_is_plain_passage(const Tk2Dungeon *dungeon, int map, int x, int y);
 // The flying item's graphics-data word `entry` (type 11) for its two
 // classes, as the projectile routines read item properties (-1 when the
-// graphics data has none); 0 for an entry of 256 or more or no runtime.
-// The weight is entry 1.
-int tk2_runtime_projectile_query_word(uint32_t item, int entry, Tk2Runtime *runtime);
-int tk2_runtime_projectile_query_weight(uint32_t item, Tk2Runtime *runtime);
+// graphics data has none); 0 for a link past 0xFFFF, an entry outside
+// 0-255 or no runtime. The weight is entry 1. `runtime` is a Tk2Runtime,
+// as the impact routine's callbacks take it.
+int32_t tk2_runtime_projectile_query_word(int32_t item, int32_t entry, void *runtime);
+int32_t tk2_runtime_projectile_query_weight(int32_t item, void *runtime);
 // A draw of the runtime's generator modulo n + 1 (modulo 0x8000 from n
 // 0x7FFF on); 0 without a draw for a negative n.
 int32_t tk2_runtime_projectile_rand_mask(int32_t n, Tk2Runtime *runtime);

@@ -227,12 +227,12 @@ bool tk2_runtime_missile_is_plain_passage(const Tk2Dungeon *d, int map, int x, i
     return type >= 1 && type <= 3;
 }
 
-int tk2_runtime_projectile_query_word(uint32_t item, int entry, Tk2Runtime *runtime) {
-    if (!runtime || item > 0xFFFF || entry < 0 || entry > 255) return 0;
+int32_t tk2_runtime_projectile_query_word(int32_t item, int32_t entry, void *runtime) {
+    if (!runtime || item < 0 || item > 0xFFFF || entry < 0 || entry > 255) return 0;
     const Tk2DbspecCallbacks cb{tk2_runtime_attack_cls1, tk2_runtime_attack_cls2, tk2_runtime_attack_dbspec_index};
     return tk2_v1_query_gdat_dbspec_word_value((uint16_t)item, entry, &cb, runtime);
 }
 
-int tk2_runtime_projectile_query_weight(uint32_t item, Tk2Runtime *runtime) {
+int32_t tk2_runtime_projectile_query_weight(int32_t item, void *runtime) {
     return tk2_runtime_projectile_query_word(item, 1, runtime);
 }

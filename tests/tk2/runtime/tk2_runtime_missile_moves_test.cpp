@@ -234,8 +234,8 @@ TEST(Tk2RuntimeMissileMoves, PlainPassagesAndProjectileQueries) {
     rt.profile = &profile;
     struct Query {
         const char *name;
-        uint32_t item;
-        int entry;
+        int32_t item;
+        int32_t entry;
         Tk2Runtime *runtime;
         int word;
     };
@@ -244,7 +244,8 @@ TEST(Tk2RuntimeMissileMoves, PlainPassagesAndProjectileQueries) {
         {"a word of its own", world.coin, 9, &rt, 300},
         {"a word it lacks", world.coin, 5, &rt, -1},
         {"entry 256", world.coin, 256, &rt, 0},
-        {"a link past 16 bits", 0x10000u | world.coin, 1, &rt, 0},
+        {"a link past 16 bits", 0x10000 | world.coin, 1, &rt, 0},
+        {"a negative link", -1, 1, &rt, 0},
         {"no item", 0xFFFF, 1, &rt, 0},
         {"no runtime", world.coin, 1, nullptr, 0},
     };
