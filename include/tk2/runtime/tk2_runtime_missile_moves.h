@@ -32,6 +32,15 @@ int tk2_runtime_missile_resolve_teleporter(const Tk2RecordPoolSet *pool, const T
 // the creature; 0 leaves the outs untouched.
 int tk2_runtime_find_creature_tile(const Tk2RecordPoolSet *pool, const Tk2Dungeon *dungeon, int map,
                                    uint16_t creature, int32_t *out_x, int32_t *out_y);
+// A square a missile flies on: a passage whose square type is 1, 2 or 3.
+bool tk2_runtime_missile_is_plain_passage(const Tk2Dungeon *dungeon, int map, int x, int y);
+// The flying item's graphics-data word `entry` (type 11) for its two
+// classes, as the projectile routines read item properties (-1 when the
+// graphics data has none); 0 for a link past 0xFFFF, an entry outside
+// 0-255 or no runtime. The weight is entry 1. `runtime` is a Tk2Runtime,
+// as the impact routine's callbacks take it.
+int32_t tk2_runtime_projectile_query_word(int32_t item, int32_t entry, void *runtime);
+int32_t tk2_runtime_projectile_query_weight(int32_t item, void *runtime);
 // A draw of the runtime's generator modulo n + 1 (modulo 0x8000 from n
 // 0x7FFF on); 0 without a draw for a negative n.
 int32_t tk2_runtime_projectile_rand_mask(int32_t n, Tk2Runtime *runtime);

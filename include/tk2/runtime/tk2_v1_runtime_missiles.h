@@ -35,6 +35,12 @@ inline constexpr int TK2_MISSILE_SNAPSHOT_CAPACITY = 60;
 int tk2_v1_runtime_live_missile_selector_context(const Tk2Dungeon **dungeon, Tk2RecordPools *pools,
                                                  const Tk2GdatLoader **loader);
 
+// The running game's flying item `missile` as the viewport draws it: 1 with
+// its selection (graphics class and type) and its placement receipt; 0 with
+// both cleared when no game runs or the item's classes are not known.
+int tk2_v1_runtime_live_missile_selector_receipt(uint16_t missile, Tk2FlyingItemSelection *selector,
+                                                 Tk2FlyingItemReceipt *placement);
+
 // 1 with the one move timer of the missile `link` (database 14); 0 with
 // `out` cleared for no record, no timer, two or more timers, or a queue
 // whose count is past its 128 entries.

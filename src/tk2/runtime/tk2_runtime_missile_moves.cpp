@@ -1,9 +1,11 @@
 #include "tk2_runtime_missile_moves.h"
 
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_squares.h"
+#include "tk2_v1_wield_attack.h"
 
 namespace {
 
@@ -214,4 +216,23 @@ int32_t tk2_runtime_projectile_rand_mask(int32_t n, Tk2Runtime *runtime) {
     if (n < 0 || !runtime) return 0;
     const uint32_t modulus = n >= 0x7FFF ? 0x8000u : (uint32_t)n + 1;
     return (int32_t)(tk2_v1_rand(&runtime->random_seed) % modulus);
+}
+
+bool tk2_runtime_missile_is_plain_passage(const Tk2Dungeon *d, int map, int x, int y) {
+    if (!tk2_v1_dungeon_c_map_is_tile_passage(d, map, x, y)) return false;
+    // The original took the square type from bits 5-7 only in the layouts
+    // it parsed itself and from the low five bits otherwise, so no square of
+    // another layout let a missile fly; every layout keeps it in bits 5-7.
+    const int type = tk2_v1_dungeon_get_square_type(d, map, x, y);
+    return type >= 1 && type <= 3;
+}
+
+int32_t tk2_runtime_projectile_query_word(int32_t item, int32_t entry, void *runtime) {
+    if (!runtime || item < 0 || item > 0xFFFF || entry < 0 || entry > 255) return 0;
+    const Tk2DbspecCallbacks cb{tk2_runtime_attack_cls1, tk2_runtime_attack_cls2, tk2_runtime_attack_dbspec_index};
+    return tk2_v1_query_gdat_dbspec_word_value((uint16_t)item, entry, &cb, runtime);
+}
+
+int32_t tk2_runtime_projectile_query_weight(int32_t item, void *runtime) {
+    return tk2_runtime_projectile_query_word(item, 1, runtime);
 }

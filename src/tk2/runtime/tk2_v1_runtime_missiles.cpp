@@ -54,6 +54,17 @@ int tk2_v1_runtime_live_missile_selector_context(const Tk2Dungeon **dungeon, Tk2
     return 1;
 }
 
+int tk2_v1_runtime_live_missile_selector_receipt(uint16_t missile, Tk2FlyingItemSelection *selector,
+                                                 Tk2FlyingItemReceipt *placement) {
+    if (selector) *selector = Tk2FlyingItemSelection{};
+    if (placement) *placement = Tk2FlyingItemReceipt{};
+    const Tk2Dungeon *d = nullptr;
+    Tk2RecordPools pools{};
+    const Tk2GdatLoader *l = nullptr;
+    if (!selector || !placement || tk2_v1_runtime_live_missile_selector_context(&d, &pools, &l) != 1) return 0;
+    return tk2_v1_g1_live_flying_item_selector_receipt(d, &pools, l, missile, placement, selector);
+}
+
 int tk2_v1_runtime_live_missile_timer_receipt(uint16_t link, Tk2LiveMissileTimerReceipt *out) {
     if (out) *out = Tk2LiveMissileTimerReceipt{};
     const Tk2Runtime &r = g_tk2_runtime;

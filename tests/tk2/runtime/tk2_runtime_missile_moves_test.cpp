@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_v1_boot_profile.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -198,3 +200,58 @@ TEST(Tk2RuntimeMissileMoves, RandomMask) {
 }
 
 }  // namespace
+
+// Squares a missile flies on, and the item words the projectile routines
+// read: the coin's (miscellaneous type 0) weight and a word of its own, -1
+// for a word its graphics lack.
+TEST(Tk2RuntimeMissileMoves, PlainPassagesAndProjectileQueries) {
+    World world(false);
+    Tk2Dungeon *d = world.d();
+    struct Square {
+        const char *name;
+        int map, x, y;
+        bool plain;
+    };
+    const Square squares[] = {
+        {"a floor", 0, 2, 1, true},   {"a wall", 0, 0, 0, false}, {"a teleporter", 0, 1, 2, false},
+        {"off the map", 0, 6, 1, false}, {"no such map", 2, 1, 1, false},
+    };
+    // The world is in the plain layout, whose square types the original
+    // read from the wrong bits.
+    for (const Square &s : squares) EXPECT_EQ(tk2_runtime_missile_is_plain_passage(d, s.map, s.x, s.y), s.plain) << s.name;
+
+    gktest::Tk2GraphicsWriter g(5, false);
+    g.add_word(21, 0, 1, 7);
+    g.add_word(21, 0, 9, 300);
+    const std::vector<uint8_t> file = g.bytes();
+    Tk2GdatLoader loader{};
+    ASSERT_EQ(tk2_v1_asset_loader_init(&loader, file.data(), file.size()), 0);
+    Tk2BootProfile profile{};
+    profile.dungeon = d;
+    profile.graphics = &loader;
+    tk2_v1_runtime_init(nullptr);
+    Tk2Runtime &rt = g_tk2_runtime;
+    rt.profile = &profile;
+    struct Query {
+        const char *name;
+        int32_t item;
+        int32_t entry;
+        Tk2Runtime *runtime;
+        int word;
+    };
+    const Query queries[] = {
+        {"the coin's weight", world.coin, 1, &rt, 7},
+        {"a word of its own", world.coin, 9, &rt, 300},
+        {"a word it lacks", world.coin, 5, &rt, -1},
+        {"entry 256", world.coin, 256, &rt, 0},
+        {"a link past 16 bits", 0x10000 | world.coin, 1, &rt, 0},
+        {"a negative link", -1, 1, &rt, 0},
+        {"no item", 0xFFFF, 1, &rt, 0},
+        {"no runtime", world.coin, 1, nullptr, 0},
+    };
+    for (const Query &q : queries)
+        EXPECT_EQ(tk2_runtime_projectile_query_word(q.item, q.entry, q.runtime), q.word) << q.name;
+    EXPECT_EQ(tk2_runtime_projectile_query_weight(world.coin, &rt), 7);
+    tk2_v1_runtime_init(nullptr);
+    tk2_v1_asset_loader_free(&loader);
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tk2_committed_game.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
@@ -52,11 +54,35 @@ TEST(Tk2RuntimeMissiles, TheViewReadsTheGamesOwnRecords) {
     EXPECT_NE(l, nullptr);
     EXPECT_EQ(pools.valid, 1);
     EXPECT_EQ(pools.pool[14].main, g_tk2_runtime.pools.pools[14].records) << "the live records, not the file's";
+    // The flying item's selection is the one the view's own selector gives
+    // on those records: the missile made to carry the first sword.
+    uint16_t sword = 0;
+    for (int i = 0; i < 1024 && !sword; ++i)
+        if (tk2_v1_record_pool_address(&g_tk2_runtime.pools, 5 << 10 | i)) sword = (uint16_t)(5 << 10 | i);
+    ASSERT_NE(sword, 0);
+    uint8_t *record = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, game.missile);
+    tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, record + 2, sword);
+    Tk2FlyingItemSelection selection{}, expected_selection{};
+    Tk2FlyingItemReceipt placement{}, expected_placement{};
+    const int expected =
+        tk2_v1_g1_live_flying_item_selector_receipt(d, &pools, l, game.missile, &expected_placement, &expected_selection);
+    EXPECT_EQ(expected, 1);
+    EXPECT_EQ(tk2_v1_runtime_live_missile_selector_receipt(game.missile, &selection, &placement), expected);
+    EXPECT_EQ(memcmp(&selection, &expected_selection, sizeof selection), 0);
+    EXPECT_EQ(memcmp(&placement, &expected_placement, sizeof placement), 0);
+    EXPECT_EQ(selection.missile, game.missile);
+    EXPECT_EQ(selection.carried, sword);
     g_tk2_runtime.pools.records_ready = 0;
     EXPECT_EQ(tk2_v1_runtime_live_missile_selector_context(&d, &pools, &l), 0);
     EXPECT_EQ(d, nullptr);
     EXPECT_EQ(l, nullptr);
     EXPECT_EQ(pools.valid, 0);
+    std::memset(&selection, 0xAA, sizeof selection);
+    std::memset(&placement, 0xAA, sizeof placement);
+    EXPECT_EQ(tk2_v1_runtime_live_missile_selector_receipt(game.missile, &selection, &placement), 0);
+    EXPECT_EQ(selection.valid, 0);
+    EXPECT_EQ(placement.present, 0);
+    EXPECT_EQ(selection.missile, 0);
 }
 
 TEST(Tk2RuntimeMissiles, TheMoveTimerOfAMissile) {

@@ -1,6 +1,7 @@
 // Commanding a minion from its minion map item (title C): command 44 sets
 // the minion's mode to 0x33, command 45 to 0x32; an item whose minion does
-// not exist yet makes one of creature type 50 next to the given square.
+// not exist yet makes one of creature type 50 next to the given square. The
+// item's word at bytes 6-7 holds where its minion is sent.
 #pragma once
 #include <cstdint>
 
@@ -18,3 +19,9 @@ int32_t tk2_runtime_minion_record_of(Tk2Runtime *runtime, uint16_t minion_map);
 // is left untouched), 0 otherwise with nothing changed.
 int tk2_runtime_minion_missile(Tk2HandCommandContext *context, int32_t *out_created, int command,
                                uint16_t minion_map, const Tk2MinionCreation *creation);
+
+// Sends the minion of the database 9 item to (x, y) of `map`: the item's
+// destination word (bytes 6-7, both copies) becomes x | y << 5 | map << 10.
+// 1 when it was written; 0 with both copies unchanged for another item, a
+// map that does not exist or a square off it.
+int tk2_runtime_set_minion_destination(Tk2Runtime *runtime, uint16_t minion_map, int x, int y, int map);

@@ -41,10 +41,6 @@ bool dynamic_map(const Tk2Runtime *rt) {
 
 bool no_item(int item) { return item < 0 || item == kNoItem; }
 
-}  // namespace
-
-namespace {
-
 constexpr uint64_t kFnv64Basis = 0xCBF29CE484222325ull, kFnv64Prime = 0x100000001B3ull;
 
 uint64_t mix_bytes(uint64_t h, const uint8_t *p, size_t n) {

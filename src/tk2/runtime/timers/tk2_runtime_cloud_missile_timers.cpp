@@ -301,12 +301,6 @@ bool passed_by(const Tk2RecordPoolSet &pools, int creature, bool *may_enter) {
 
 // The object's words are its graphics-data entries, read through the
 // runtime's record classes.
-int32_t object_word(int32_t link, int32_t index, void *context) {
-    if (link < 0 || link > 0xFFFF || index < 0 || index > 255) return 0;
-    const Tk2DbspecCallbacks words{tk2_runtime_attack_cls1, tk2_runtime_attack_cls2, tk2_runtime_attack_dbspec_index};
-    return tk2_v1_query_gdat_dbspec_word_value((uint16_t)link, index, &words, context);
-}
-int32_t object_weight(int32_t link, void *context) { return object_word(link, 1, context); }
 int32_t object_random(int32_t mask, void *context) {
     return tk2_runtime_projectile_rand_mask(mask, static_cast<Tk2Runtime *>(context));
 }
@@ -401,8 +395,8 @@ int32_t tk2_runtime_step_missile_timer(void *context, const Tk2Timer *timer, uin
         in.energy = r[4];
         in.second_energy = r[5];
         in.strength_word = cost;
-        in.word = object_word;
-        in.weight = object_weight;
+        in.word = tk2_runtime_projectile_query_word;
+        in.weight = tk2_runtime_projectile_query_weight;
         in.random = object_random;
         in.context = rt;
         Tk2ProjectileImpact impact{};

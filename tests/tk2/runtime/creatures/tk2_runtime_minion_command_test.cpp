@@ -161,3 +161,42 @@ TEST(Tk2RuntimeMinionCommand, AnItemWithoutMinionMakesOne) {
     const uint8_t *p = tk2_v1_record_pool_address(&g_tk2_runtime.pools, carried);
     EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, p + 2), g.item);
 }
+
+// Where the item sends its minion: packed into its word at bytes 6-7 in
+// both copies, in either byte order; a square off the map, a map that does
+// not exist or another item change nothing.
+TEST(Tk2RuntimeMinionCommand, Destination) {
+    struct Case {
+        const char *name;
+        int x, y, map;
+        bool other_item;
+        int answer;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {"a square of the map", 4, 2, 0, false, 1, 4 | 2 << 5},
+        {"the far corner", 5, 3, 0, false, 1, 5 | 3 << 5},
+        {"off the map's east side", 6, 1, 0, false, 0, 0},
+        {"a map that does not exist", 1, 1, 1, false, 0, 0},
+        {"a negative map", 1, 1, -1, false, 0, 0},
+        {"a creature instead of the item", 1, 1, 0, true, 0, 0},
+    };
+    for (const auto layout : {gktest::Tk2DungeonLayout::Plain, gktest::Tk2DungeonLayout::BigEndian}) {
+        SCOPED_TRACE(layout == gktest::Tk2DungeonLayout::Plain ? "little-endian" : "big-endian");
+        for (const Case &c : cases) {
+            Game g(0x33, layout);
+            const auto image = g.loaded->image();
+            const uint16_t target = c.other_item ? g.creature : g.item;
+            EXPECT_EQ(tk2_runtime_set_minion_destination(&g_tk2_runtime, target, c.x, c.y, c.map), c.answer)
+                << c.name;
+            const uint8_t *record = tk2_v1_record_pool_address(&g_tk2_runtime.pools, g.item);
+            const uint8_t *in_image =
+                tk2_v1_dungeon_get_thing_record(g.loaded->get(), g.item, nullptr, nullptr, nullptr);
+            ASSERT_NE(record, nullptr);
+            ASSERT_NE(in_image, nullptr);
+            EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, record + 6), c.word) << c.name;
+            EXPECT_EQ(tk2_v1_dungeon_read_record_u16(g.loaded->get(), in_image + 6), c.word) << c.name;
+            if (!c.answer) EXPECT_EQ(g.loaded->image(), image) << c.name;
+        }
+    }
+}
