@@ -49,9 +49,7 @@ the FM Towns CD image, found by its REKZAAL.CUE and started with
 past the form's own start-up, then random keys and clicks over the dungeon
 and its panels. Its saveload mode quick-saves (F5) after such a script,
 makes moves that cannot save, quick-loads (F9) and compares the world's
-hash (rqzWorldHash) with the one at the save; F5 must leave a file. The
-FM Towns game draws no frame of its own in this build, so a black frame
-there is what the build promises.
+hash (rqzWorldHash) with the one at the save; F5 must leave a file.
 
 play: the boot probe (one tick a frame, so a script is repeatable) runs
 each script twice; a sanitizer build (its path holds "asan") once.
@@ -364,9 +362,8 @@ def run(args, script, launcher=False, extra=()):
         code, err = p.returncode, p.stderr.decode("latin1")
     except subprocess.TimeoutExpired as e:
         code, err = "hang", (e.stderr or b"").decode("latin1")
-    # Title E's dungeon and title B's FM Towns game are drawn cleared in
-    # this build.
-    cleared = args.game == "zorva" or (args.game == "rqz" and rqz_fmtowns(args))
+    # Title E's dungeon is drawn cleared in this build.
+    cleared = args.game == "zorva"
     res = {"code": code, "seconds": round(time.time() - started, 1), "dir": d, "err": err, "zorva": cleared}
     # Nothing of title C writes a save: F5 is refused on the screen.
     res["written"] = sorted(os.listdir(os.path.join(d, "saves"))) + \

@@ -115,6 +115,9 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
          "rqz-fmtowns-switch", "-1", nullptr},
         {"the game button enters the game", "wait110," + click(2) + ",wait5", "runtime", "-1",
          nullptr},
+        // The language button turns the page over once its delay has run.
+        {"the other language's page", "wait110," + click(3) + ",wait61", "rqz-fmtowns-switch", "-1",
+         "rqz_fmtowns/program-switch-ja"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

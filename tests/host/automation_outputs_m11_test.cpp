@@ -263,7 +263,7 @@ TEST(BootProbeReceipt, FullFormHasItsKeysInOrderAndEndsWithTheHallSummary) {
         "tk1FmtownsCddaPlaying", "tk1FmtownsCddaTrack", "startedFromLauncher", "introBypassed",
         "tk1StartupHandoffExecuted", "platformHandoff", "fmtownsProgram", "fmtownsProgramMd5",
         "fmtownsMenuSelectsProgram", "tk1FmtownsMenuFontLoaded", "rqzWorldHash", "rqzProjectiles", "rqzHostSound",
-        "rqzHostSoundPlays", "rqzMessage", "tk1HoCBootSummary"};
+        "rqzHostSoundPlays", "rqzLight", "rqzLeaderHand", "rqzMessage", "tk1HoCBootSummary"};
     EXPECT_EQ(keys_of(text), expected);
 }
 
