@@ -97,8 +97,14 @@ bool resolves(const Tk2Dungeon *d, int link) {
 }
 
 // The first record of database 4 or above in the square's chain; a repeat,
-// a link that does not resolve or the 257th link ends the walk.
+// a link that does not resolve or the 257th link ends the walk. The walk
+// goes past a door, text or actuator record only in a dungeon whose loader
+// vouched for whole chains (the chain-check flag, which only the
+// big-endian layout sets) and whose chains are not cut at their roots:
+// kept as the original had it, so in the little-endian layouts an item
+// behind an actuator is not the square's first object.
 int first_object(const Tk2Dungeon *d, int map, int x, int y) {
+    const bool walks = d->chain_check && !d->direct_roots;
     int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
     uint16_t seen[kChainLimit];
     int count = 0;
@@ -108,6 +114,7 @@ int first_object(const Tk2Dungeon *d, int map, int x, int y) {
         if (!resolves(d, link)) return -1;
         seen[count++] = (uint16_t)link;
         if (database_of(link) >= 4) return link;
+        if (!walks) return -1;
         link = next_link(d, link);
     }
     return -1;

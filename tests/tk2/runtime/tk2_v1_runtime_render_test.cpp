@@ -468,11 +468,14 @@ TEST(Tk2RuntimeRender, DoorStatesAsTheViewDrawsThem) {
 }
 
 // Map 0 from (8, 6) facing north: the button's wall (8, 4) is two squares
-// ahead, its first record an actuator.
+// ahead, its first record an actuator. The synthetic dungeon is of the
+// little-endian layout; the two chain flags are set here as the big-endian
+// loader and a cut-at-the-root dungeon would leave them.
 TEST(Tk2RuntimeRender, FirstObjectOfAWallSquare) {
     Game game;
     ASSERT_TRUE(game.ok);
     Tk2Dungeon *d = game.g.dungeon();
+    ASSERT_EQ(d->chain_check, 0);
     Tk2RecordPoolSet &pools = g_tk2_runtime.pools;
     const int actuator = tk2_v1_dungeon_get_first_thing(d, 0, 8, 4);
     const int item = tk2_v1_dungeon_get_first_thing(d, 0, 6, 7);
@@ -482,11 +485,17 @@ TEST(Tk2RuntimeRender, FirstObjectOfAWallSquare) {
     ASSERT_NE(record, nullptr);
     struct Case {
         const char *name;
+        int chain_check, direct_roots;
         int next;   // the actuator's next link
         int first;  // -2: none
-    } cases[] = {{"an actuator alone", 0xFFFE, -2}, {"an item behind the actuator", item, item},
-                 {"a chain looping on itself", actuator, -2}};
+    } cases[] = {{"an actuator alone", 1, 0, 0xFFFE, -2},
+                 {"an item behind the actuator, whole chains", 1, 0, item, item},
+                 {"an item behind the actuator, little-endian layout", 0, 0, item, -2},
+                 {"an item behind the actuator, chains cut at the root", 1, 1, item, -2},
+                 {"a chain looping on itself", 1, 0, actuator, -2}};
     for (const Case &c : cases) {
+        d->chain_check = c.chain_check;
+        d->direct_roots = c.direct_roots;
         tk2_v1_record_pool_write_word(&pools, record, (uint16_t)c.next);
         View view;
         tk2_runtime_describe_visible_terrain(view.v.get(), d, 0, 0, 8, 6);
