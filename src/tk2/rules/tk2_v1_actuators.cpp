@@ -62,6 +62,17 @@ struct Walk {
     bool failed;
 };
 
+// The sound callback reads the actuator as the walk has changed it so far
+// and may mark it (the noise timer's started bit): the words are stored
+// before it runs and read back after, so neither change is lost.
+void activation_sound(const Tk2ActuationContext &c, uint16_t link, uint8_t *record, Tk2ActuatorWords &a,
+                      bool floor) {
+    if (!c.activation_sound) return;
+    tk2_v1_actuator_store_words(c.dungeon, record, a);
+    c.activation_sound(c.activation_context, link, record, c.map, c.x, c.y, c.tick, floor ? 0 : 1);
+    a = tk2_v1_actuator_words(c.dungeon, record);
+}
+
 void animated_ornament(Walk &w, uint16_t link, uint8_t *record, Tk2ActuatorWords &a) {
     Tk2ActuationContext &c = *w.c;
     if (!c.animation_length) {
@@ -88,8 +99,7 @@ void animated_ornament(Walk &w, uint16_t link, uint8_t *record, Tk2ActuatorWords
         } else if (!(a.flags & 1)) {
             a.flags |= 1;
             set_data(a, (tk2_actuator_data(a) & 0x100) | (int)((L - c.tick % L) % L));
-            if (c.activation_sound)
-                c.activation_sound(c.activation_context, link, record, c.map, c.x, c.y, c.tick, w.floor ? 0 : 1);
+            activation_sound(c, link, record, a, w.floor);
         }
     }
     if ((a.flags & 0x38) == 0x38) tk2_v1_invoke_actuator(c.queue, &a, c.action, c.tick, c.map, 0);
@@ -102,8 +112,7 @@ void ornament_animator_start(Walk &w, uint16_t link, uint8_t *record, Tk2Actuato
     a.flags |= 1;
     set_data(a, 0);
     queue_record_timer(c.queue, 85, c.map, c.tick + 1, link, 1);
-    if (c.activation_sound)
-        c.activation_sound(c.activation_context, link, record, c.map, c.x, c.y, c.tick, w.floor ? 0 : 1);
+    activation_sound(c, link, record, a, w.floor);
     if (a.flags & 4) tk2_v1_activate_relay2(c.queue, &a, c.action, tk2_actuator_data(a), c.map, c.tick);
 }
 

@@ -152,6 +152,50 @@ TEST(Tk2Actuators, WallActuatorsAsTheGameOrdersThem) {
     }
 }
 
+// An ornament actuator's sound callback sees the actuator as the walk has
+// set it going (running bit) and may mark it, as the running game marks an
+// animation whose noise timer it queued (bit 15 of the type word): the walk
+// keeps both its own changes and the mark.
+TEST(Tk2Actuators, AnOrnamentsSoundSeesAndKeepsTheActuatorsState) {
+    struct Case {
+        const char *name;
+        int type;
+        int data_after;  // bits 0-7
+    };
+    const Case cases[] = {
+        {"an animated ornament set going at tick 100 of 6", 44, (6 - 100 % 6) % 6},
+        {"an ornament animator", 50, 0},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Square s({{0, second_word(k.type, 0), flags_word(0, 0, 0x40), 0}});
+        struct Seen {
+            Tk2Dungeon *d;
+            uint16_t flags;
+            int calls;
+        } seen{s.d(), 0, 0};
+        Tk2ActuationContext c = s.context(TK2_ACTION_SET, 100, nullptr);
+        c.animation_length = [](void *, uint16_t, const uint8_t *) { return 6; };
+        c.activation_sound = [](void *context, uint16_t link, const uint8_t *, int, int, int, uint32_t, int) {
+            Seen &v = *static_cast<Seen *>(context);
+            ++v.calls;
+            uint8_t *record = tk2_v1_dungeon_get_thing_record(v.d, link, nullptr, nullptr, nullptr);
+            Tk2ActuatorWords a = tk2_v1_actuator_words(v.d, record);
+            v.flags = a.flags;
+            a.second = (uint16_t)(a.second | 0x8000);
+            tk2_v1_actuator_store_words(v.d, record, a);
+        };
+        c.activation_context = &seen;
+        EXPECT_EQ(tk2_v1_actuate_wall_mecha_with_rng_and_revive(&c), 1);
+        EXPECT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.flags & 1, 1) << "running when the sound is asked for";
+        const Tk2ActuatorWords after = s.words(0);
+        EXPECT_EQ(after.flags & 1, 1);
+        EXPECT_TRUE(after.second & 0x8000) << "the callback's mark kept";
+        EXPECT_EQ(tk2_actuator_data(after) & 0xFF, k.data_after) << "the walk's phase kept";
+    }
+}
+
 TEST(Tk2Actuators, TickGeneratorStartsOnceAndFollowsItsState) {
     Square s({{0, second_word(51, 2), flags_word(0), target_word()}});
     Tk2ActuationResult r{};

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "tk2_v1_actuators.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_sound_queue.h"
 
@@ -35,3 +36,17 @@ struct Tk2OrnamentSoundOutput {
 // could not be queued (nothing changed).
 int tk2_runtime_queue_ornate_activation_sound(Tk2Runtime *rt, uint16_t link, const uint8_t *record, int map, int x,
                                               int y, uint32_t tick, int wall, const Tk2OrnamentSoundOutput *sound);
+
+// What an actuate timer handler hands the actuator walk for ornaments: the
+// runtime, the side it walks (wall 1, floor 0) and where sounds go. A noise
+// timer that could not be queued sets `failed`, on which the handler puts
+// the world back as for any failed walk.
+struct Tk2OrnamentCallbacks {
+    Tk2Runtime *rt;
+    int32_t wall;
+    Tk2OrnamentSoundOutput sound;
+    int32_t failed;
+};
+// Fills the walk context's animation-length and activation-sound callbacks
+// with the two above over `binding`, which must outlive the walk.
+void tk2_runtime_bind_ornament_callbacks(Tk2ActuationContext *context, Tk2OrnamentCallbacks *binding);

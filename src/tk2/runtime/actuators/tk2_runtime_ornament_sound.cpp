@@ -122,3 +122,19 @@ int tk2_runtime_queue_ornate_activation_sound(Tk2Runtime *rt, uint16_t link, con
     sound_now(sound, wall, id, sx, sy, phase);
     return 0;
 }
+
+void tk2_runtime_bind_ornament_callbacks(Tk2ActuationContext *c, Tk2OrnamentCallbacks *binding) {
+    if (!c || !binding) return;
+    c->animation_length = [](void *context, uint16_t, const uint8_t *record) {
+        const Tk2OrnamentCallbacks &b = *static_cast<const Tk2OrnamentCallbacks *>(context);
+        return tk2_runtime_get_ornate_anim_len(b.rt, record, b.wall);
+    };
+    c->animation_context = binding;
+    c->activation_sound = [](void *context, uint16_t link, const uint8_t *record, int map, int x, int y,
+                             uint32_t tick, int wall) {
+        Tk2OrnamentCallbacks &b = *static_cast<Tk2OrnamentCallbacks *>(context);
+        if (tk2_runtime_queue_ornate_activation_sound(b.rt, link, record, map, x, y, tick, wall, &b.sound) != 0)
+            b.failed = 1;
+    };
+    c->activation_context = binding;
+}

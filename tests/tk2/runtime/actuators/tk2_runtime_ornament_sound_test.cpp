@@ -220,6 +220,48 @@ TEST(Tk2RuntimeOrnamentSound, SilenceAndAFullQueue) {
     }
 }
 
+// The actuator walk with the ornament callbacks bound: setting the wall's
+// animated ornament going at tick 100 starts its six-frame animation two
+// frames in (the walk's phase), so its noise timer falls due at 104,
+// silently; the actuator keeps the walk's state and the started bit. A full
+// timer queue fails the binding.
+TEST(Tk2RuntimeOrnamentSound, TheActuatorWalkWithTheCallbacksBound) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a full timer queue" : "room for the timer");
+        Game g(44, 0, true, 1);
+        Tk2Runtime &rt = g_tk2_runtime;
+        if (full) {
+            Tk2Timer filler{};
+            filler.type = 1;
+            filler.due_map = 500;
+            for (int i = 0; i < TK2_TIMER_QUEUE_SLOTS; ++i)
+                ASSERT_EQ(tk2_v1_source_timer_enqueue(&rt.timers, &filler, 0), 0);
+        }
+        Tk2ActuationContext c{};
+        c.dungeon = g.loaded->get();
+        c.queue = &rt.timers;
+        c.map = 0;
+        c.x = 2;
+        c.y = 0;
+        c.action = TK2_ACTION_SET;
+        c.side = 2;
+        c.tick = 100;
+        Tk2OrnamentCallbacks binding{&rt, 1, {&g.sounds, &g.listener}, 0};
+        tk2_runtime_bind_ornament_callbacks(&c, &binding);
+        tk2_v1_actuate_wall_mecha_with_rng_and_revive(&c);
+        EXPECT_EQ(binding.failed, full ? 1 : 0);
+        if (full) continue;
+        ASSERT_EQ(rt.timers.count, 1u);
+        EXPECT_EQ(rt.timers.timers[0].type, 90);
+        EXPECT_EQ(tk2_timer_tick(rt.timers.timers[0]), 104u);
+        EXPECT_EQ(g.sounds.immediate_count, 0);
+        const Tk2ActuatorWords after = tk2_v1_actuator_words(g.loaded->get(), g.image_record());
+        EXPECT_EQ(after.flags & 5, 5) << "set going and running";
+        EXPECT_TRUE(after.second & 0x8000) << "started";
+        EXPECT_EQ(tk2_actuator_data(after) & 0xFF, 2);
+    }
+}
+
 // The synthetic edition's animated ornament: map 1's pillar whose audible
 // actuator starts the map's second ornament (5), facing south. Its graphics
 // give the ornament no length of its own, so it runs one tick: the noise
