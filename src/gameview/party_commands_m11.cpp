@@ -204,6 +204,10 @@ int M11_GameView_ToggleInventoryPanel(M11GameView *view) {
         return 0;
     }
     if (view->mirror_candidate_pending) return 0;
+    if (!view->inventory_open && view->kind == M11_GAME_KIND_RQZ && !m11_rqz_live_inventory_drawable(view)) {
+        m11_set_status(view, "INVENTORY", "NOT SHOWN HERE YET");
+        return 0;
+    }
     view->inventory_open = view->inventory_open ? 0 : 1;
     if (title_a_kind(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
     if (shows_champion_ordinal(view))

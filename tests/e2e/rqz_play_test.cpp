@@ -466,8 +466,12 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     ASSERT_FALSE(towns.empty());
     // A point of the view, which the FM Towns editions show from (0, 33),
     // as the 960 x 540 window shows it (the picture 2.7 times over from x 48).
-    const auto view_click = [](int x, int y) {
-        return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    const auto view_point = [](int x, int y) {
+        return std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    };
+    const auto view_click = [&](int x, int y) { return "click:" + view_point(x, y); };
+    const auto right_click = [&](int x, int y) {
+        return "rightdown:" + view_point(x, y) + ",rightup:" + view_point(x, y);
     };
     const struct {
         const char *name;
@@ -501,9 +505,12 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         {"the hall's far music", "wait:110", {}},
         {"the disk menu saves", "key:ctrl+s,wait:1,down,wait:1,return,wait:2", {}},
         {"a step after the save", "up,wait:3", {"0 9,8,3"}},
-        // The FM Towns inventory is not drawn yet: its key leaves the view
-        // on screen (the last frame is the view's) and the party walks on.
-        {"the inventory key", "key:f1,wait:2,tl,wait:3", {"0 9,8,2"}},
+        // The FM Towns inventory is not drawn yet: its key and the right
+        // button leave the view on screen (the last frame is the view's)
+        // and the party walks on.
+        {"the inventory key and the right button",
+         "key:f1,wait:2," + right_click(112, 68) + ",wait:2,tl,wait:3",
+         {"0 9,8,2"}},
     };
     std::string script;
     std::vector<std::string> trail;
