@@ -24,7 +24,8 @@ enum : int32_t {
 uint32_t m11_map_script_token(const char *text, size_t length);
 
 // The key code of a script key name; an optional "command+" or "ctrl+"
-// before the name is dropped (a script's key step presses that modifier). 0 for an empty name, M11_SCRIPT_KEY_UNKNOWN for an unknown one.
+// before the name is dropped (a script's key step presses that modifier).
+// 0 for an empty name, M11_SCRIPT_KEY_UNKNOWN for an unknown one.
 int32_t m11_script_keycode_from_name(const char *name);
 
 // The number of invalid steps of a boot-probe script (0 for a missing or

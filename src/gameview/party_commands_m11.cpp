@@ -13,6 +13,7 @@
 #include "pipeline_tick_m11.h"
 #include "rqz_actions_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_live_frame_m11.h"
 #include "spell_panel_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dungeon_things.h"
@@ -141,6 +142,12 @@ int m11_toggle_champion_inventory(M11GameView *view, int32_t index) {
         return 1;
     }
     const bool closing = view->inventory_open && m11_inventory_champion_index(view) == index;
+    // An inventory the game cannot draw is not opened: the screen would
+    // go dark and the view's clicks go to a panel nobody sees.
+    if (!closing && view->kind == M11_GAME_KIND_RQZ && !m11_rqz_live_inventory_drawable(view)) {
+        m11_set_status(view, "INVENTORY", "NOT SHOWN HERE YET");
+        return 0;
+    }
     view->map_overlay_open = 0;
     if (title_a_kind(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
     if (shows_champion_ordinal(view)) {
@@ -197,6 +204,10 @@ int M11_GameView_ToggleInventoryPanel(M11GameView *view) {
         return 0;
     }
     if (view->mirror_candidate_pending) return 0;
+    if (!view->inventory_open && view->kind == M11_GAME_KIND_RQZ && !m11_rqz_live_inventory_drawable(view)) {
+        m11_set_status(view, "INVENTORY", "NOT SHOWN HERE YET");
+        return 0;
+    }
     view->inventory_open = view->inventory_open ? 0 : 1;
     if (title_a_kind(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
     if (shows_champion_ordinal(view))

@@ -104,6 +104,7 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
         const char *phase;
         const char *title_frame;
         const char *golden;  // the presented frame, or null
+        bool black = false;  // the presented frame is black
     } cases[] = {
         {"the title's third frame", "wait12", "rqz-fmtowns-title", "2",
          "rqz_fmtowns/program-title-2"},
@@ -115,7 +116,10 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
          "rqz-fmtowns-switch", "-1", nullptr},
         {"the game button enters the game", "wait110," + click(2) + ",wait5", "runtime", "-1",
          nullptr},
-        // The language button turns the page over once its delay has run.
+        // The language button turns the page over once its delay has run,
+        // the screens black meanwhile.
+        {"the language button's delay", "wait110," + click(3) + ",wait30", "rqz-fmtowns-switch", "-1", nullptr,
+         true},
         {"the other language's page", "wait110," + click(3) + ",wait61", "rqz-fmtowns-switch", "-1",
          "rqz_fmtowns/program-switch-ja"},
     };
@@ -137,6 +141,13 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
         if (c.golden) {
             ASSERT_TRUE(run.has_frame) << run.all;
             EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+        }
+        if (c.black) {
+            ASSERT_TRUE(run.has_frame) << run.all;
+            bool lit = false;
+            for (size_t i = 0; i + 3 < run.frame.pixels.size(); i += 4)
+                lit = lit || run.frame.pixels[i] || run.frame.pixels[i + 1] || run.frame.pixels[i + 2];
+            EXPECT_FALSE(lit) << "a lit pixel during the delay";
         }
     }
 }

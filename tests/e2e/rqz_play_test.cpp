@@ -452,7 +452,9 @@ std::vector<int> cd_tracks(const std::string &log) {
 // the hall's north wall and a closed door, a door opened by a click on its
 // button, the torch on the floor taken into the hand by a click, down the
 // open pit and up the cellar's stairs, where each area's CD track takes
-// over after its delay; the disk menu (Ctrl+S) saves and play goes on.
+// over after its delay; the disk menu (Ctrl+S) saves and play goes on,
+// and the inventory key, whose panel this form does not draw yet, leaves
+// the view on screen.
 // Each step is checked in order from the play log's party lines (a bump
 // adds none), the torch by the leader's hand, the frame after the last
 // against its golden; a second run of the script plays the same. A last
@@ -464,8 +466,12 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     ASSERT_FALSE(towns.empty());
     // A point of the view, which the FM Towns editions show from (0, 33),
     // as the 960 x 540 window shows it (the picture 2.7 times over from x 48).
-    const auto view_click = [](int x, int y) {
-        return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    const auto view_point = [](int x, int y) {
+        return std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string(((33 + y) * 27 + 13) / 10);
+    };
+    const auto view_click = [&](int x, int y) { return "click:" + view_point(x, y); };
+    const auto right_click = [&](int x, int y) {
+        return "rightdown:" + view_point(x, y) + ",rightup:" + view_point(x, y);
     };
     const struct {
         const char *name;
@@ -499,6 +505,12 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         {"the hall's far music", "wait:110", {}},
         {"the disk menu saves", "key:ctrl+s,wait:1,down,wait:1,return,wait:2", {}},
         {"a step after the save", "up,wait:3", {"0 9,8,3"}},
+        // The FM Towns inventory is not drawn yet: its key and the right
+        // button leave the view on screen (the last frame is the view's)
+        // and the party walks on.
+        {"the inventory key and the right button",
+         "key:f1,wait:2," + right_click(112, 68) + ",wait:2,tl,wait:3",
+         {"0 9,8,2"}},
     };
     std::string script;
     std::vector<std::string> trail;
@@ -535,7 +547,7 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
     ASSERT_TRUE(gktest::file_exists(quick_save())) << "the disk menu's save\n" << r.all();
     ASSERT_TRUE(r.has_frame) << r.all();
     EXPECT_FALSE(all_black(r.frame));
-    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-road-after-the-save", r.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-road-end", r.frame));
     // The same script again: the same world after every tick, the same
     // sounds and the same picture.
     const ProgramRun again = play(form, script, {}, 1);

@@ -39,9 +39,9 @@ enum : int32_t {
     RQZ_BOOT_FMTOWNS_SWITCH = 7,   // SWITCHTW.EXP
     RQZ_BOOT_FMTOWNS_UTILITY = 8,  // UTILE.EXP or UTILJ.EXP
     RQZ_BOOT_FMTOWNS_MEDIA = 9,
-    RQZ_BOOT_FMTOWNS_PORTRAITS = 24,       // the champion portraits of its PORTRAIT folder
+    RQZ_BOOT_FMTOWNS_PORTRAITS = 24,  // the champion portraits of its PORTRAIT folder
     RQZ_BOOT_FMTOWNS_PORTRAIT_BYTES = 508,
-    RQZ_BOOT_FMTOWNS_PORTRAIT_NAME = 16,   // bytes of a portrait's file name, with its end
+    RQZ_BOOT_FMTOWNS_PORTRAIT_NAME = 16,  // bytes of a portrait's file name, with its end
 };
 
 struct RqzV1BootMedia {

@@ -53,9 +53,9 @@ bool ends_with_nocase(const std::string &text, const std::string &tail) {
 
 // The portraits in the order the edition's start reads them.
 constexpr const char *kPortraits[RQZ_BOOT_FMTOWNS_PORTRAITS] = {
-    "LEYLA.CMP", "TIGGY.CMP",   "WUTSE.CMP", "LEIF.CMP",   "ELIJA.CMP",  "STAMM.CMP", "HALK.CMP",   "ZED.CMP",
-    "DAROOU.CMP", "CHANI.CMP",  "SYRA.CMP",  "IAIDO.CMP",  "GANDO.CMP",  "HISSSSA.CMP", "WUUF.CMP", "NABI.CMP",
-    "AZIZI.CMP", "SONJA.CMP",   "GOTHMOG.CMP", "BORIS.CMP", "MOPHUS.CMP", "ALEX.CMP",  "HAWK.CMP",   "LINFLAS.CMP"};
+    "LEYLA.CMP",  "TIGGY.CMP", "WUTSE.CMP", "LEIF.CMP",  "ELIJA.CMP", "STAMM.CMP",   "HALK.CMP", "ZED.CMP",
+    "DAROOU.CMP", "CHANI.CMP", "SYRA.CMP",  "IAIDO.CMP", "GANDO.CMP", "HISSSSA.CMP", "WUUF.CMP", "NABI.CMP",
+    "AZIZI.CMP",  "SONJA.CMP", "GOTHMOG.CMP", "BORIS.CMP", "MOPHUS.CMP", "ALEX.CMP", "HAWK.CMP", "LINFLAS.CMP"};
 
 // One portrait into the profile's next place: a file of exactly 508 bytes.
 bool take_portrait(RqzV1BootProfile *profile, const std::string &path, const char *name) {
