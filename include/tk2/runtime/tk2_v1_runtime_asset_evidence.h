@@ -48,7 +48,8 @@ int tk2_runtime_add_wall_asset_evidence(Tk2RuntimeAssetEvidence *evidence, int g
 
 // The frame's whole record from a rendered viewport: floor and ceiling of
 // its graphics set when drawn, the wall plan's panels when walls were
-// drawn, the creatures, items and missiles drawn. Complete when the
+// drawn, the status area's four core images when any status-area image
+// was drawn, the creatures, items and missiles drawn. Complete when the
 // graphics came through the profile's own provider (`own_provider`), the
 // list did not overflow, every key was accounted for and the sums are not
 // zero. Returns the complete flag.

@@ -43,6 +43,7 @@ struct Tk2HudViewState {
     int32_t chrome_images;
     uint32_t running_hash;
     int32_t pixel_total, figure_count, command_count;
+    int32_t portraits;  // champion portraits drawn
     Tk2HudChromeReceipt top_bar, side_panel;
     Tk2HandPresentation hand;
     // The dialogue box command: kept whole, with what its pass did.

@@ -565,6 +565,7 @@ void draw_panel(Tk2Viewport *v, const Tk2HudChromePanel &panel) {
                 blit(v, c->pixels, c->image_width, c->image_height, c->image_width, dest(*c), 10);
                 ++v->hud.command_count;
                 ++v->hud.figure_count;
+                ++v->hud.portraits;
             } else {
                 miss(v, TK2_PASS_PORTRAIT);
             }
@@ -576,6 +577,7 @@ void draw_panel(Tk2Viewport *v, const Tk2HudChromePanel &panel) {
                 blit(v, pixels, w, h, stride, panel.portrait_rect, 10);
                 if (v->interface_palette_valid) ++v->interface_pixels;
                 ++v->hud.figure_count;
+                ++v->hud.portraits;
             }
         }
     }
