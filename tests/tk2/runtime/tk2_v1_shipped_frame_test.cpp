@@ -92,6 +92,10 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         const Tk2GraphicIndex *begin = evidence.keys, *end = begin + evidence.key_count;
         const bool bars = std::find(begin, end, tk2_v1_viewport_hud_core_graphic_index(2)) != end;
         EXPECT_EQ(bars, c.dos) << "the DOS file's status area draws its bars";
+        const bool portrait = std::find_if(begin, end, [](Tk2GraphicIndex k) {
+                                  return k <= -0x80000 && k > -0x81000;
+                              }) != end;
+        EXPECT_EQ(portrait, c.map >= 0) << "the champion's portrait, indoors only";
         if (c.dos) EXPECT_EQ(evidence.complete, 1);
         EXPECT_EQ(f.r.drawn[0], 2) << "floor and ceiling from graphics data";
         EXPECT_EQ(f.r.drawn[1], 0);
