@@ -48,8 +48,10 @@ int tk2_runtime_add_wall_asset_evidence(Tk2RuntimeAssetEvidence *evidence, int g
 
 // The frame's whole record from a rendered viewport: floor and ceiling of
 // its graphics set when drawn, the wall plan's panels when walls were
-// drawn, the creatures, items and missiles drawn. Complete when the
-// graphics came through the profile's own provider (`own_provider`), the
+// drawn, the status area's four core images when any status-area image
+// was drawn, the champions' portraits, the creatures, items and missiles
+// drawn. Complete when the graphics came through the profile's own
+// provider (`own_provider`), no more than four portraits were drawn, the
 // list did not overflow, every key was accounted for and the sums are not
 // zero. Returns the complete flag.
 int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *viewport, const Tk2WallPlan *walls,

@@ -150,12 +150,47 @@ struct Tk2RuntimeDrawnCounts {
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
 // Every fallback count of `drawn` added up (0 for null).
 int tk2_runtime_fallback_draws(const Tk2RuntimeDrawnCounts *drawn);
-// The verdict a drawn frame leaves in the frame-ownership record and the
-// game view's frame record: 1 when the viewport's frame receipt is complete
-// with source materials required and not one image was painted by a
-// fallback; the game view presents only such a frame.
-int tk2_runtime_frame_whole_from_graphics_data(const Tk2RuntimeDrawnCounts *drawn, int receipt_complete,
-                                               int materials_required);
+// What a drawn frame's verdict is made of: the frame's asset evidence and
+// what the viewport counted while it drew.
+struct Tk2FrameVerdictChecks {
+    int32_t evidence_complete;   // every image drawn accounted for by the graphics data
+    int32_t provider_installed;  // the viewport drew through an asset provider
+    int32_t floor_ceiling_blits;
+    uint32_t floor_ceiling_required, floor_ceiling_consumed;  // the viewport's two-bit masks
+    int32_t wall_plan_bound, wall_blits;
+    int32_t wall_state;  // wall squares the wall pass expected or drew
+    int32_t scene_control_active, scene_control_consumed;
+    uint32_t scene_control_word;
+    int32_t interface_palette_set;
+    int32_t scene_counters_present;  // the scene's map load token
+    // Pixels mapped through the scene palette: floor and ceiling, walls
+    // and ornaments, door frames.
+    int32_t palette_blits[3];
+    int32_t door_frame_blits;
+    uint32_t interface_palette_hash;
+    int32_t hud_blits;        // portraits and status-area images
+    int32_t hud_core_images;  // status-area images alone
+    int32_t source_blits, fallback_draws, blocked_materials;
+    int32_t creature_blits, creature_drawn_count;
+    uint32_t creature_identity;  // FNV-1a over the drawn creatures' images; 0 none
+    // The one edition whose status area may show no image of its own
+    // while the walls are drawn.
+    int32_t fmtowns_japanese;
+};
+// The checks of a rendered viewport, with the completeness of the frame's
+// asset evidence.
+void tk2_runtime_frame_verdict_checks(const Tk2Viewport *viewport,
+                                      const Tk2RuntimeDrawnCounts *drawn, int evidence_complete,
+                                      int fmtowns_japanese, Tk2FrameVerdictChecks *out);
+// Whether the frame was drawn wholly from the graphics data: 1 only when
+// the evidence is complete, a provider drew, floor and ceiling were both
+// drawn, the walls and the scene control agree, the scene palette mapped
+// floor, walls and door frames, the interface palette is known, something
+// of the status area and of the graphics data was drawn, and nothing was
+// painted by a fallback or blocked; creatures drawn must all be accounted
+// for. With a wall plan bound the status area must also have drawn an
+// image of its own (any edition but the one named above). 0 for null.
+int tk2_runtime_frame_full_graphics_data(const Tk2FrameVerdictChecks *checks);
 
 // 1 when the bound game could take a step now: its profile verified,
 // committed and drawn from its own providers, no move cooldown left and

@@ -43,6 +43,9 @@ struct Tk2HudViewState {
     int32_t chrome_images;
     uint32_t running_hash;
     int32_t pixel_total, figure_count, command_count;
+    // Champion portraits drawn, and the images of the first four.
+    int32_t portraits;
+    Tk2GraphicIndex portrait_images[4];
     Tk2HudChromeReceipt top_bar, side_panel;
     Tk2HandPresentation hand;
     // The dialogue box command: kept whole, with what its pass did.

@@ -88,6 +88,15 @@ int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *v, const Tk2Wall
     if (v->wall_panel_draws > 0 && walls && walls->valid)
         for (int i = 0; i < walls->command_count && i < TK2_WALL_PLAN_COMMANDS; ++i)
             tk2_runtime_add_wall_asset_evidence(out, walls->graphics_set, &walls->commands[i]);
+    // The status area's bars, box and side panel stand for one another:
+    // any of them drawn puts all four in.
+    static const int kHudCores[4] = {2, 10, 9, 7};
+    if (v->hud.chrome_images > 0)
+        for (int core : kHudCores)
+            tk2_runtime_add_viewport_asset_evidence(out, profile,
+                                                    tk2_v1_viewport_hud_core_graphic_index(core));
+    for (int i = 0; i < v->hud.portraits && i < 4; ++i)
+        tk2_runtime_add_viewport_asset_evidence(out, profile, v->hud.portrait_images[i]);
     const Tk2ViewObjects &o = v->objects;
     for (int i = 0; i < o.drawn_creature_count && i < TK2_CREATURE_SLOTS; ++i)
         tk2_runtime_add_viewport_asset_evidence(out, profile, o.drawn_creatures[i]);
@@ -95,7 +104,8 @@ int tk2_runtime_collect_frame_asset_evidence(const Tk2Viewport *v, const Tk2Wall
         tk2_runtime_add_viewport_asset_evidence(out, profile, o.traces[i].graphic);
     for (int i = 0; i < o.drawn_projectile_count && i < TK2_PROJECTILE_SLOTS; ++i)
         tk2_runtime_add_viewport_asset_evidence(out, profile, o.drawn_projectiles[i]);
-    out->complete = own_provider && !out->overflow && !out->missing &&
+    // A status area of four champions has no room for a fifth portrait.
+    out->complete = own_provider && v->hud.portraits <= 4 && !out->overflow && !out->missing &&
                             out->key_count == out->resolved && out->source_bytes &&
                             out->decoded_pixels
                         ? 1

@@ -526,8 +526,9 @@ const Tk2HudPlan *build_hud_plan(Tk2Viewport *v, Tk2Runtime &r, Tk2BootProfile *
     return plan;
 }
 
-void record_frame(const Tk2Viewport *v) {
+void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
     Tk2RuntimeDrawnCounts n{};
+    n.asset_hud_portraits = v->hud.portraits;
     n.asset_floor_ceiling = v->floor_ceiling_source_draws;
     n.asset_walls = v->wall_panel_draws;
     n.asset_door_panels = v->door_draws[0];
@@ -549,20 +550,34 @@ void record_frame(const Tk2Viewport *v) {
     o.hud_blits = v->hud.chrome_images;
     o.scene_control_consumed = v->scene_control_draws;
     o.fallback_draws = tk2_runtime_fallback_draws(&n);
-    o.full_gdat_valid =
-        tk2_runtime_frame_whole_from_graphics_data(&n, v->frame_receipt.complete, v->source_materials_required);
-    o.valid = o.full_gdat_valid;
+    o.floor_ceiling_required_mask = v->floor_ceiling_expected;
+    o.floor_ceiling_consumed_mask = v->floor_ceiling_drawn;
+    o.floor_ceiling_palette_blits = v->floor_ceiling_pixels;
+    Tk2FrameVerdictChecks checks{};
+    tk2_runtime_frame_verdict_checks(v, &n, evidence_complete, edition == kFmTownsJapanese,
+                                     &checks);
+    o.hud_blits = checks.hud_blits;
+    o.full_gdat_valid = tk2_runtime_frame_full_graphics_data(&checks);
+    o.valid = o.full_gdat_valid && o.runtime_owned;
 
+    // The game view takes a frame only when, beyond being whole, it names
+    // its scene (floor and ceiling drawn with their materials, the map
+    // load and scene control known and, indoors, the wall plan it drew)
+    // and no door in view was left undrawn.
     Tk2V1M11FrameReceipt &f = g_tk2_last_m11_frame;
     f = Tk2V1M11FrameReceipt{};
     f.floor_ceiling_complete = v->floor_ceiling_source_draws >= 2;
-    f.valid = o.valid;
     f.map_load_token = (uint32_t)v->map_load_token;
     f.scene_control_hash = v->scene_check;
     f.scene_light_hash = v->light_check;
     f.floor_material_hash = v->floor_receipt.palette_check;
     f.ceiling_material_hash = v->ceiling_receipt.palette_check;
     f.wall_plan_hash = v->wall_plan ? v->wall_plan->plan_hash : 0;
+    f.valid = o.valid && f.floor_ceiling_complete && f.map_load_token && f.scene_control_hash &&
+                      f.floor_material_hash && f.ceiling_material_hash &&
+                      (v->outdoor || f.wall_plan_hash) && !(v->pass_miss_mask & TK2_PASS_DOORS)
+                  ? 1
+                  : 0;
 }
 
 struct SeedGuard {
@@ -773,12 +788,12 @@ int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int p
         tk2_runtime_present_rect7_backbuffer(v, p, back, target, pitch, width, height, &origin_x, &origin_y) != 0)
         return fail(6);
     tk2_runtime_keep_view_targets(v, origin_x, origin_y);
-    record_frame(v);
-    keep_traces(v, hud);
     Tk2RuntimeAssetEvidence evidence;
     tk2_runtime_collect_frame_asset_evidence(v, v->wall_plan ? v->wall_plan : &r.wall_plan, p,
                                              bound_to_profile(r) ? 1 : 0, &evidence);
     tk2_runtime_keep_asset_evidence(&evidence);
+    record_frame(v, evidence.complete, p->edition);
+    keep_traces(v, hud);
     tk2_runtime_check_raw_wmsave_handoff(d, map, x, y, facing);
     if (!r.outdoor && !v->wall_plan && !r.wall_plan.valid && r.graphics_style >= 0)
         tk2_v1_boot_gdat_wall_m11_command_plan(p, r.graphics_style, &r.wall_plan);
@@ -911,9 +926,81 @@ int tk2_runtime_fallback_draws(const Tk2RuntimeDrawnCounts *n) {
            n->fallback_projectiles;
 }
 
-int tk2_runtime_frame_whole_from_graphics_data(const Tk2RuntimeDrawnCounts *n, int receipt_complete,
-                                               int materials_required) {
-    return n && receipt_complete && materials_required && tk2_runtime_fallback_draws(n) == 0 ? 1 : 0;
+void tk2_runtime_frame_verdict_checks(const Tk2Viewport *v, const Tk2RuntimeDrawnCounts *n,
+                                      int evidence_complete, int fmtowns_japanese,
+                                      Tk2FrameVerdictChecks *out) {
+    if (!out) return;
+    *out = Tk2FrameVerdictChecks{};
+    if (!v || !n) return;
+    Tk2FrameVerdictChecks &c = *out;
+    c.evidence_complete = evidence_complete ? 1 : 0;
+    c.provider_installed = v->asset_provider ? 1 : 0;
+    c.floor_ceiling_blits = v->floor_ceiling_source_draws;
+    c.floor_ceiling_required = v->floor_ceiling_expected;
+    c.floor_ceiling_consumed = v->floor_ceiling_drawn;
+    c.wall_plan_bound = v->wall_plan ? 1 : 0;
+    c.wall_blits = v->wall_panel_draws;
+    c.wall_state = v->wall_expected_squares || v->wall_drawn_squares ? 1 : 0;
+    c.scene_control_active = v->scene_control_valid ? 1 : 0;
+    c.scene_control_consumed = v->scene_control_draws;
+    c.scene_control_word = v->scene_check;
+    c.interface_palette_set = v->interface_palette_valid ? 1 : 0;
+    c.scene_counters_present = v->map_load_token != 0 ? 1 : 0;
+    c.palette_blits[0] = v->floor_ceiling_pixels;
+    c.palette_blits[1] = v->wall_ornament_pixels;
+    c.palette_blits[2] = v->door_frame_pixels;
+    c.door_frame_blits = n->asset_door_frames;
+    c.interface_palette_hash = v->interface_palette_valid ? (uint32_t)v->interface_palette_id : 0u;
+    c.hud_core_images = v->hud.chrome_images;
+    c.hud_blits = n->asset_hud_portraits + v->hud.chrome_images;
+    c.source_blits = n->asset_hud_portraits + n->asset_floor_ceiling + n->asset_walls +
+                     n->asset_door_panels + n->asset_door_overlays + n->asset_door_frames +
+                     n->asset_door_buttons + n->asset_creatures + n->asset_items +
+                     n->asset_possession_items + n->asset_carried_items + n->asset_projectiles +
+                     v->hud.chrome_images;
+    c.fallback_draws = tk2_runtime_fallback_draws(n);
+    // Title C's passes block no material: a picture they cannot take is
+    // left undrawn and shows in the pass evidence instead.
+    c.blocked_materials = 0;
+    c.creature_blits = n->asset_creatures;
+    const Tk2ViewObjects &o = v->objects;
+    c.creature_drawn_count = o.drawn_creature_count;
+    if (o.drawn_creature_count > 0) {
+        uint32_t h = 0x811C9DC5u;
+        for (int i = 0; i < o.drawn_creature_count && i < TK2_CREATURE_SLOTS; ++i)
+            h = (h ^ (uint32_t)o.drawn_creatures[i]) * 16777619u;
+        c.creature_identity = h <= 1 ? 1 : h;
+    }
+    c.fmtowns_japanese = fmtowns_japanese ? 1 : 0;
+}
+
+int tk2_runtime_frame_full_graphics_data(const Tk2FrameVerdictChecks *c) {
+    if (!c || !c->evidence_complete || !c->provider_installed || c->floor_ceiling_blits <= 1)
+        return 0;
+    const bool walls = c->wall_plan_bound || c->wall_blits > 0;
+    if (!c->scene_control_active || (!walls && c->wall_state)) return 0;
+    if (c->scene_control_consumed == 0 &&
+        (c->wall_plan_bound || c->wall_state || !c->scene_control_word))
+        return 0;
+    if (!c->scene_control_word || !c->interface_palette_set || !c->scene_counters_present) return 0;
+    if (c->palette_blits[0] < 1 ||
+        (!c->wall_plan_bound && c->wall_state && c->palette_blits[1] < 1))
+        return 0;
+    if (c->door_frame_blits > 0 && c->palette_blits[2] < 1) return 0;
+    if (!c->interface_palette_hash || c->hud_blits <= 0 || c->source_blits <= 0 ||
+        c->fallback_draws || c->blocked_materials)
+        return 0;
+    if ((c->creature_blits > 0 || c->creature_drawn_count > 0) &&
+        (c->creature_drawn_count != c->creature_blits || !c->creature_identity))
+        return 0;
+    if (!c->wall_plan_bound) return 1;
+    // Kept as the original had it: with walls drawn the status area must
+    // show an image of its own, but the FM Towns edition's may show only
+    // the champions' portraits.
+    return c->floor_ceiling_required > 0 && c->floor_ceiling_consumed > 0 &&
+                   (c->hud_core_images > 0 || c->fmtowns_japanese)
+               ? 1
+               : 0;
 }
 
 int tk2_v1_runtime_last_ornament_status(Tk2OrnamentPlanStatus *out) {

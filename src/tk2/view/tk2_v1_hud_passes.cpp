@@ -554,6 +554,11 @@ Tk2HudRect bar_fill(const Tk2HudRect &outline, int value) {
     return f;
 }
 
+void note_portrait(Tk2Viewport *v, Tk2GraphicIndex g) {
+    if (v->hud.portraits >= 0 && v->hud.portraits < 4) v->hud.portrait_images[v->hud.portraits] = g;
+    ++v->hud.portraits;
+}
+
 void draw_panel(Tk2Viewport *v, const Tk2HudChromePanel &panel) {
     const bool source = v->source_materials_required != 0;
     if (panel.portrait_shown) {
@@ -565,6 +570,7 @@ void draw_panel(Tk2Viewport *v, const Tk2HudChromePanel &panel) {
                 blit(v, c->pixels, c->image_width, c->image_height, c->image_width, dest(*c), 10);
                 ++v->hud.command_count;
                 ++v->hud.figure_count;
+                note_portrait(v, g);
             } else {
                 miss(v, TK2_PASS_PORTRAIT);
             }
@@ -576,6 +582,7 @@ void draw_panel(Tk2Viewport *v, const Tk2HudChromePanel &panel) {
                 blit(v, pixels, w, h, stride, panel.portrait_rect, 10);
                 if (v->interface_palette_valid) ++v->interface_pixels;
                 ++v->hud.figure_count;
+                note_portrait(v, g);
             }
         }
     }

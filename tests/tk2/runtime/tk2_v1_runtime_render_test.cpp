@@ -526,32 +526,95 @@ TEST(Tk2RuntimeRender, SquaresPastTheMapEdgeAreOnlyWalls) {
 namespace {
 
 // Title C's passes paint nothing in place of a missing image, so a drawn
-// frame's fallback counts are 0; the verdict still refuses any.
+// frame's fallback counts are 0; the verdict still refuses any, and every
+// other check it is made of refuses the frame on its own.
 TEST(Tk2RuntimeRender, OneFallbackDrawMakesTheFrameNotWhole) {
+    // An outdoor frame as the DOS graphics draw it: sky and ground, the
+    // status area's bars and box.
+    Tk2FrameVerdictChecks outdoors{};
+    outdoors.evidence_complete = outdoors.provider_installed = 1;
+    outdoors.floor_ceiling_blits = 2;
+    outdoors.floor_ceiling_required = outdoors.floor_ceiling_consumed = 3;
+    outdoors.scene_control_active = 1;
+    outdoors.scene_control_consumed = 2;
+    outdoors.scene_control_word = 0x3B60A37Au;
+    outdoors.interface_palette_set = outdoors.scene_counters_present = 1;
+    outdoors.palette_blits[0] = 5632;
+    outdoors.interface_palette_hash = 0x1234u;
+    outdoors.hud_blits = outdoors.hud_core_images = 3;
+    outdoors.source_blits = 5;
+    // A corridor: the wall plan bound and its walls drawn.
+    Tk2FrameVerdictChecks indoors = outdoors;
+    indoors.wall_plan_bound = 1;
+    indoors.wall_blits = 18;
+    indoors.wall_state = 1;
+    indoors.scene_control_consumed = 20;
+    indoors.palette_blits[1] = 828;
+    indoors.hud_blits = 5;
+    indoors.hud_core_images = 4;
+    indoors.source_blits = 25;
     struct Case {
         const char *name;
-        int32_t Tk2RuntimeDrawnCounts::*fallback;
-        int complete, required, whole;
+        const Tk2FrameVerdictChecks *base;
+        void (*change)(Tk2FrameVerdictChecks &);
+        int whole;
     } cases[] = {
-        {"all from graphics data", nullptr, 1, 1, 1},
-        {"one fallback wall", &Tk2RuntimeDrawnCounts::fallback_walls, 1, 1, 0},
-        {"one fallback door", &Tk2RuntimeDrawnCounts::fallback_doors, 1, 1, 0},
-        {"one fallback floor", &Tk2RuntimeDrawnCounts::fallback_floor_ceiling, 1, 1, 0},
-        {"one fallback portrait", &Tk2RuntimeDrawnCounts::fallback_hud_portraits, 1, 1, 0},
-        {"one fallback creature", &Tk2RuntimeDrawnCounts::fallback_creatures, 1, 1, 0},
-        {"one fallback projectile", &Tk2RuntimeDrawnCounts::fallback_projectiles, 1, 1, 0},
-        {"an incomplete frame receipt", nullptr, 0, 1, 0},
-        {"source materials not required", nullptr, 1, 0, 0},
+        {"outdoors, all from graphics data", &outdoors, [](Tk2FrameVerdictChecks &) {}, 1},
+        {"indoors, all from graphics data", &indoors, [](Tk2FrameVerdictChecks &) {}, 1},
+        {"one fallback wall", &indoors, [](Tk2FrameVerdictChecks &c) { c.fallback_draws = 1; }, 0},
+        {"one blocked material", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.blocked_materials = 1; }, 0},
+        {"an image the graphics data does not account for", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.evidence_complete = 0; }, 0},
+        {"no asset provider", &outdoors, [](Tk2FrameVerdictChecks &c) { c.provider_installed = 0; },
+         0},
+        {"the ceiling missing", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.floor_ceiling_blits = 1; }, 0},
+        {"walls drawn with scene control off", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.scene_control_active = 0; }, 0},
+        {"wall squares expected but no wall plan or wall drawn", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.wall_state = 1, c.palette_blits[1] = 1; }, 0},
+        {"scene control consumed nothing under a wall plan", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.scene_control_consumed = 0; }, 0},
+        {"no scene-control word", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.scene_control_word = 0; }, 0},
+        {"no interface palette", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.interface_palette_set = 0; }, 0},
+        {"no map load token", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.scene_counters_present = 0; }, 0},
+        {"floor and ceiling not mapped through the scene palette", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.palette_blits[0] = 0; }, 0},
+        {"door frames drawn without the scene palette", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.door_frame_blits = 2; }, 0},
+        {"door frames drawn through it", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.door_frame_blits = 2, c.palette_blits[2] = 300; }, 1},
+        {"an interface palette hash of 0", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.interface_palette_hash = 0; }, 0},
+        {"no status-area image or portrait", &outdoors,
+         [](Tk2FrameVerdictChecks &c) { c.hud_blits = c.hud_core_images = 0; }, 0},
+        {"a creature drawn but not accounted for", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.creature_blits = 1; }, 0},
+        {"a creature drawn and accounted for", &indoors,
+         [](Tk2FrameVerdictChecks &c) {
+             c.creature_blits = c.creature_drawn_count = 1, c.creature_identity = 7;
+         },
+         1},
+        {"walls with portraits only", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.hud_core_images = 0; }, 0},
+        {"walls with portraits only, FM Towns", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.hud_core_images = 0, c.fmtowns_japanese = 1; }, 1},
+        {"walls without the floor's material", &indoors,
+         [](Tk2FrameVerdictChecks &c) { c.floor_ceiling_consumed = 0; }, 0},
     };
     for (const Case &c : cases) {
-        Tk2RuntimeDrawnCounts n{};
-        n.asset_floor_ceiling = 2;
-        n.asset_walls = 9;
-        if (c.fallback) n.*c.fallback = 1;
-        EXPECT_EQ(tk2_runtime_fallback_draws(&n), c.fallback ? 1 : 0) << c.name;
-        EXPECT_EQ(tk2_runtime_frame_whole_from_graphics_data(&n, c.complete, c.required), c.whole) << c.name;
+        Tk2FrameVerdictChecks checks = *c.base;
+        c.change(checks);
+        EXPECT_EQ(tk2_runtime_frame_full_graphics_data(&checks), c.whole) << c.name;
     }
-    EXPECT_EQ(tk2_runtime_frame_whole_from_graphics_data(nullptr, 1, 1), 0);
+    EXPECT_EQ(tk2_runtime_frame_full_graphics_data(nullptr), 0);
+    Tk2RuntimeDrawnCounts n{};
+    n.fallback_walls = n.fallback_doors = n.fallback_hud_portraits = 1;
+    EXPECT_EQ(tk2_runtime_fallback_draws(&n), 3);
 
     // A drawn frame's two records carry the same verdict.
     Game game;

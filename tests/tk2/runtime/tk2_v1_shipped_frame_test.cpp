@@ -2,9 +2,11 @@
 // files, as they ship: a committed new game (on the FM Towns dungeon, the
 // one a new game starts on) draws accepted frames from the FM Towns file
 // and from the DOS file, with nothing painted in place of a missing
-// picture, and whole graphics-data frames indoors from the DOS file.
+// picture, and whole graphics-data frames from both, the FM Towns file's
+// only indoors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "tk2_committed_game.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_graphic_index.h"
+#include "tk2_v1_runtime_asset_evidence.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_render.h"
@@ -49,21 +53,23 @@ bool place(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
 // square between map 1's two doors. Every frame is accepted but the one
 // with a door in view: the dungeon is of the original layout, whose doors
 // the view leaves undrawn, so that frame is not complete. The last-frame
-// record is set only for a whole graphics-data frame, never outdoors.
+// record is set for a whole graphics-data frame with nothing left
+// undrawn: not with a door missing, and not for the FM Towns file
+// outdoors, whose status area shows no image of its own there.
 TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     struct Case {
         const char *name;
         bool dos;
         int map, x, y;  // map -1: where the new game starts
-        int whole;      // the last-frame record's valid flag; -1 not asked
+        int whole;      // the last-frame record's valid flag
         int complete;
     };
     const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 0, 1},
-                          {"FM Towns, map 1 corridor", false, 1, 3, 1, -1, 1},
-                          {"FM Towns, map 1 doors", false, 1, 6, 12, -1, 0},
-                          {"DOS, start", true, -1, 0, 0, 0, 1},
+                          {"FM Towns, map 1 corridor", false, 1, 3, 1, 1, 1},
+                          {"FM Towns, map 1 doors", false, 1, 6, 12, 0, 0},
+                          {"DOS, start", true, -1, 0, 0, 1, 1},
                           {"DOS, map 1 corridor", true, 1, 3, 1, 1, 1},
-                          {"DOS, map 1 doors", true, 1, 6, 12, -1, 0}};
+                          {"DOS, map 1 doors", true, 1, 6, 12, 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         gktest::Tk2CommittedGame g;
@@ -79,7 +85,18 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         EXPECT_EQ(f.r.no_core_fallbacks, 1);
         EXPECT_EQ(f.r.accepted, c.complete);
         EXPECT_EQ(f.r.source_frame, 1);
-        if (c.whole >= 0) EXPECT_EQ(f.r.last_frame_valid, c.whole);
+        EXPECT_EQ(f.r.last_frame_valid, c.whole);
+        // The status area's images are part of what the frame accounts for.
+        Tk2RuntimeAssetEvidence evidence;
+        ASSERT_EQ(tk2_v1_runtime_last_asset_evidence(&evidence), 1);
+        const Tk2GraphicIndex *begin = evidence.keys, *end = begin + evidence.key_count;
+        const bool bars = std::find(begin, end, tk2_v1_viewport_hud_core_graphic_index(2)) != end;
+        EXPECT_EQ(bars, c.dos) << "the DOS file's status area draws its bars";
+        const bool portrait = std::find_if(begin, end, [](Tk2GraphicIndex k) {
+                                  return k <= -0x80000 && k > -0x81000;
+                              }) != end;
+        EXPECT_EQ(portrait, c.map >= 0) << "the champion's portrait, indoors only";
+        if (c.dos) EXPECT_EQ(evidence.complete, 1);
         EXPECT_EQ(f.r.drawn[0], 2) << "floor and ceiling from graphics data";
         EXPECT_EQ(f.r.drawn[1], 0);
         if (c.map >= 0) EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
@@ -110,6 +127,9 @@ TEST(Tk2ShippedFrameGolden, TheEntranceFacingEachDirection) {
             ASSERT_EQ(f.result, 1) << facing;
             ASSERT_EQ(f.r.accepted, 1) << facing;
             EXPECT_EQ(f.r.no_core_fallbacks, 1) << facing;
+            // Whole from graphics data where the status area shows its
+            // bars outdoors; the FM Towns file's shows none there.
+            EXPECT_EQ(f.r.last_frame_valid, c.dos ? 1 : 0) << facing;
             sheet.insert(sheet.end(), f.fb.begin(), f.fb.end());
         }
         const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();

@@ -307,7 +307,8 @@ TEST(Tk2RuntimeBridge, RenderFrameReceipts) {
         EXPECT_EQ(r.title_ready, 1) << c.name;
         EXPECT_EQ(r.frame_complete, c.result == 0) << c.name;
         // Without the runtime's drawing there are no floor planes, so no
-        // source frame; the new game stands outdoors, where no frame is a
+        // source frame; the new game stands outdoors, where the FM Towns
+        // status area shows no image of its own, so no frame there is a
         // whole graphics-data frame.
         EXPECT_EQ(r.no_core_fallbacks, runtime_drew) << c.name;
         EXPECT_EQ(r.source_frame, runtime_drew) << c.name;
