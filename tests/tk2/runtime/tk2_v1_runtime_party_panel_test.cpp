@@ -285,7 +285,7 @@ TEST(Tk2RuntimePartyPanel, HandCommands) {
          0, 2, 1},
         {"a command code outside the list", "CM9 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0, 0, 1, 50, 0, 1, 0, 3,
          0},
-        {"releasing a minion, which the runtime cannot do yet", "CM48 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
+        {"releasing a minion, whose square the runtime cannot know", "CM48 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
          0, 1, 50, 0, 1, 0, 3, 0},
         {"a command slot above 2", kTimer, 3, 0, 1, 50, 0, 1, 0, 3, 0},
         {"an empty command slot", kTimer, 1, 0, 1, 50, 0, 1, 0, 3, 0},

@@ -1,6 +1,8 @@
 // Commanding a minion from its minion map item (title C): command 44 sets
-// the minion's mode to 0x33, command 45 to 0x32; an item whose minion does
-// not exist yet makes one of creature type 50 next to the given square.
+// the minion's mode to 0x33, command 45 to 0x32 (the hand commands 45 and
+// 46, counted from 0); an item whose minion does not exist yet makes one of
+// creature type 50 next to the given square. The hand command 44 sends the
+// minion to a square: the item's destination word.
 #pragma once
 #include <cstdint>
 
@@ -18,3 +20,9 @@ int32_t tk2_runtime_minion_record_of(Tk2Runtime *runtime, uint16_t minion_map);
 // is left untouched), 0 otherwise with nothing changed.
 int tk2_runtime_minion_missile(Tk2HandCommandContext *context, int32_t *out_created, int command,
                                uint16_t minion_map, const Tk2MinionCreation *creation);
+
+// The minion map item's destination word (bytes 6-7) becomes the square
+// (x, y) of `map`, in the record and the dungeon image alike. 1 when it
+// was written; 0 with nothing changed for an item that is no database 9
+// record of 8 bytes, a map the dungeon lacks or a square off that map.
+int tk2_runtime_set_minion_destination(Tk2Runtime *runtime, uint16_t minion_map, int x, int y, int map);

@@ -4,6 +4,7 @@
 #include "tk2_v1_creature_positions.h"
 #include "tk2_v1_hand_records.h"
 #include "tk2_v1_item_missile.h"
+#include "tk2_v1_plans.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -81,5 +82,24 @@ int tk2_runtime_minion_missile(Tk2HandCommandContext *c, int32_t *out_created, i
         return 0;
     record[kModeOffset] = mode;
     image[kModeOffset] = mode;
+    return 1;
+}
+
+int tk2_runtime_set_minion_destination(Tk2Runtime *rt, uint16_t minion_map, int x, int y, int map) {
+    Tk2Dungeon *d = rt && rt->profile ? rt->profile->dungeon : nullptr;
+    if (!d || !rt->pools.valid || !rt->profile->position || database_of(minion_map) != 9 ||
+        rt->pools.pools[9].record_size < kMinionRecordBytes || map < 0 || map >= d->map_count)
+        return 0;
+    uint8_t *record = tk2_v1_record_pool_address_mut(&rt->pools, minion_map);
+    int size = 0;
+    uint8_t *image = tk2_v1_dungeon_get_thing_record(d, minion_map, nullptr, nullptr, &size);
+    if (!record || !image || size < (int)kMinionRecordBytes) return 0;
+    const uint16_t old_word = tk2_v1_record_pool_read_word(&rt->pools, record + 6);
+    Tk2MinionDestination result{};
+    if (!tk2_v1_wmproject_set_destination_of_minion_map(old_word, rt->profile->position->map, x, y, map,
+                                                        d->width[map], d->height[map], &result))
+        return 0;
+    tk2_v1_record_pool_write_word(&rt->pools, record + 6, result.new_word);
+    tk2_v1_dungeon_write_record_u16(d, image + 6, result.new_word);
     return 1;
 }
