@@ -586,4 +586,37 @@ TEST(Tk2BootProbeProgram, TheFrontSquareActionOpensTheEntranceDoor) {
     EXPECT_EQ(gktest::boot_probe_field(line, "party"), "9,5,1") << line;
 }
 
+// Through the program, the FM Towns disc's pointer routes carry out an
+// action hand's first command. The new game's champion, chosen at the
+// mirror ahead of the start, takes the sword lying before it into its
+// first hand, and the entrance map's creatures walk up to the party, one
+// onto the square ahead. A press on the command's place (rect 63, event
+// 113) does nothing while no hand is open; a press on the hand's picture
+// (rect 75, event 118: formation position 1, where the champion stands)
+// opens it, and the same press on the command then strikes: the trace
+// tells the wield attack it admitted against the creature ahead, once.
+TEST(Tk2BootProbeProgram, TheActionHandsFirstCommandStrikesTheCreatureAhead) {
+    gktest::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(gktest::write_tk2_edition(dir.file("ed"), &error)) << error;
+    ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::tk2_edition_catalogue_text()));
+    // The disc's screen is addressed at twice the window's points.
+    const std::string hand = "click:26:78", command = "click:305:185";
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "--width",
+         "320", "--height", "200", "--script",
+         "click:tk2-new-game,wait:5,space,wait:20," + command + ",wait:2," + hand + ",wait:2," + command +
+             ",wait:5",
+         "--boot-probe", "--boot-probe-expect-runtime", "--debug"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const size_t opened = r.err.find("input=pointer-left point=26,78 result=1 ");
+    ASSERT_NE(opened, std::string::npos) << "the hand opens\n" << r.err;
+    ASSERT_EQ(gktest::count_of(r.err, "type=player-attack "), 1) << r.err;
+    const size_t attack = r.err.find("type=player-attack ");
+    EXPECT_GT(attack, opened) << "only the open hand's command strikes";
+    const std::string line = gktest::text_after(r.err, "type=player-attack ");
+    EXPECT_EQ(line.rfind("admitted=1 creature-resolved=1 ", 0), 0u) << line;
+}
+
 }  // namespace

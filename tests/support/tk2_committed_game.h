@@ -20,9 +20,11 @@ struct Tk2CommittedGame {
     Tk2PartyPosition position{};
     std::unique_ptr<Tk2GameLoadCandidate> candidate = std::make_unique<Tk2GameLoadCandidate>();
     bool ok = false;
-    explicit Tk2CommittedGame(int edition = 3) : hall(edition) {
+    // `facing`: the party's facing when the champion is chosen, which names
+    // the cell of the mirror's square whose items the champion takes.
+    explicit Tk2CommittedGame(int edition = 3, int facing = 3) : hall(edition) {
         if (!hall.ok) return;
-        const Tk2ChampionSelection first = hall.choice(0);
+        const Tk2ChampionSelection first = hall.choice(0, facing);
         if (!tk2_v1_game_load_world_owner_select_champion(hall.w.get(), &first) ||
             !tk2_v1_game_load_runtime_session_candidate_init(candidate.get(), hall.w.get()))
             return;

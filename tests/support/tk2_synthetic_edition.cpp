@@ -560,6 +560,11 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     // Weapons fit no body slot: only the hands and the backpack take them.
     for (int t = 0; t <= 10; ++t) g.add_word(16, (uint8_t)t, 4, 0);
     g.add_word(16, kTk2TorchType, 0, 0x10);  // the torch gives light
+    // The swords that lie before the mirrors (types 2-4) come into a new
+    // champion's hand; the first command of that action hand strikes the
+    // creature ahead.
+    for (int t = 2; t <= 4; ++t)
+        g.add_text(16, (uint8_t)t, 8, "CM8:SK0:BZ8:TR4:TA6:EX1:NC0:RP0:DM200:PB3", true);
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
     // Champions 0-3: name, the revival block (26 words: hit points,
     // stamina, mana, seven statistics, sixteen skill levels) and the name
@@ -635,6 +640,12 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
                         for (int x : {0, 1, 14, 15}) frame[(size_t)(16 * y + x)] = (uint8_t)((field + s + y) % 8);
                     g.add_image4(8, (uint8_t)s, (uint8_t)field, 16, 20, frame, identity);
                 }
+        }
+        // The FM Towns pointer finds an open action hand's first command at
+        // rect 63 (the screen's doubled points), clear of every other rect.
+        if (towns) {
+            rows.push_back({63, 1, 1063, 600, 360});
+            rows.push_back({1063, 9, 0, 30, 20});
         }
         tk2_add_frame_graphics(g, version, rows);
     } else {

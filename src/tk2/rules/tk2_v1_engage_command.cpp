@@ -236,7 +236,9 @@ int tk2_v1_engage_command(const Tk2EngageInput *input, Tk2EngageResult *result) 
     case 46:
         r.families |= TK2_ENGAGE_MINION;
         if (host_call(k, h && h->minion_missile, [&] {
-                return h->minion_missile(hc, in.command, in.minion_item, in.minion_word, in.x, in.y, (f + 2) & 3);
+                // The host is told the command's index (45 and 46 are 44 and
+                // 45), as the game's minion routine counts its commands.
+                return h->minion_missile(hc, r.index, in.minion_item, in.minion_word, in.x, in.y, (f + 2) & 3);
             }, &answer)) {
             r.minion_answer = answer;
             if (!answer) k.not_done();
@@ -256,7 +258,7 @@ int tk2_v1_engage_command(const Tk2EngageInput *input, Tk2EngageResult *result) 
         break;
     case 48:
         r.families |= TK2_ENGAGE_MINION;
-        if (host_call(k, h && h->release_minion, [&] { return h->release_minion(hc, in.minion_word, in.command); },
+        if (host_call(k, h && h->release_minion, [&] { return h->release_minion(hc, in.minion_word, r.index); },
                       &answer)) {
             r.minion_answer = answer;
             if (!answer) k.missing();

@@ -1,6 +1,7 @@
 #include "tk2_v1_runtime_party_panel.h"
 
 #include "tk2_runtime_hand_callbacks.h"
+#include "tk2_runtime_minion_command.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_routines.h"
@@ -10,6 +11,7 @@
 #include "tk2_v1_wield_attack.h"
 #include "tk2_v1_formation.h"
 #include "tk2_v1_gdat.h"
+#include "tk2_v1_hand_records.h"
 #include "tk2_v1_item_bonus_apply.h"
 #include "tk2_v1_item_missile.h"
 #include "tk2_v1_item_types.h"
@@ -366,6 +368,7 @@ struct HandRun {
     Tk2Dungeon *dungeon;
     int map, x, y, facing;
     int command;
+    uint16_t item;  // the item in the acting hand
     int64_t tick;
     int minion_level;  // the acting champion's level in the command's skill
 };
@@ -400,6 +403,37 @@ int hand_create_minion(void *c, int kind, int facing, int x, int y) {
     m.minion_map = 0xFFFF;
     int32_t link = -1;
     return tk2_runtime_create_minion(&run.ctx, &m, &link);
+}
+
+// Command 44 sends the hand's minion to the party's square.
+int hand_command44(void *c, int, int x, int y, int map) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    return tk2_runtime_set_minion_destination(&rt(), run.item, x, y, map);
+}
+
+// Commands 45 and 46 (indexes 44 and 45) set the hand's minion to its
+// mode; an item whose minion is gone makes a new one on the square ahead,
+// as the making commands do.
+int hand_minion_missile(void *c, int index, uint16_t, uint16_t, int x, int y, int facing) {
+    HandRun &run = *static_cast<HandRun *>(c);
+    Tk2MinionCreation m{};
+    m.level = run.minion_level;
+    m.direction = facing;
+    m.x = x + kDx[run.facing & 3];
+    m.y = y + kDy[run.facing & 3];
+    m.map = run.map;
+    m.direction_index = -1;
+    int32_t created = 0;
+    return tk2_runtime_minion_missile(&run.ctx, &created, index, run.item, &m);
+}
+
+// A minion map item (database 9, container type 2) whose first content is
+// a creature: the minion the commands 45 and 46 speak to.
+bool holds_a_minion(uint16_t item) {
+    uint16_t content = 0, kind = 0, last = 0;
+    return (item >> 10 & 15) == 9 && tk2_runtime_hand_record_word(&rt(), item, 2, &content) &&
+           tk2_runtime_hand_record_word(&rt(), item, 4, &kind) && tk2_runtime_hand_record_word(&rt(), item, 6, &last) &&
+           (kind >> 1 & 3) == 2 && content < 0xFFFE && (content >> 10 & 15) == 4;
 }
 
 int melee_creature_test(void *, int) { return 0; }
@@ -530,11 +564,11 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
         !field(kKeyExperience, &ex) || !field(kKeyCharges, &nc) || (k != 8 && !field(kKeyStamina, &st)) ||
         (v == 0 && !field(kKeyRepeat, &rp)) || (k != 8 && !field(kKeyAttack, &at)))
         return refuse();
-    // Commanding or releasing a minion already made (44-46, 48) needs
-    // callbacks the runtime does not offer yet; the port would report them
-    // missing after the charge and cooldown were taken, so those commands
-    // are refused untouched. Making a minion (47, 49-51) is offered.
-    if (k == 44 || k == 45 || k == 46 || k == 48) return refuse();
+    // Releasing a minion (48) is refused untouched: the square its release
+    // would act on is not kept anywhere the runtime can read (the minion
+    // record's byte 4 holds its mode). Commanding one (45, 46) needs a
+    // minion map item that holds its creature.
+    if (k == 48 || ((k == 45 || k == 46) && !holds_a_minion(item))) return refuse();
     c.hand_command[hand] = (uint8_t)s;
 
     HandRun run{};
@@ -548,6 +582,7 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     run.y = r.profile->position->y;
     run.facing = r.party.facing & 3;
     run.command = k;
+    run.item = item;
     run.tick = r.tick_count;
     run.minion_level = skill_level_of(i, skill);
     if (run.map < 0 || run.map >= d->map_count) return refuse();
@@ -572,7 +607,9 @@ int tk2_v1_runtime_proceed_hand_command_variant(int s, int v, Tk2HandCommandResu
     Tk2EngageHostOps host{};
     host.context = &run;
     host.queue_timer = host_queue_timer;
+    host.command44 = hand_command44;
     if (tk2_v1_engage_minion_kind(k) >= 0) host.create_minion = hand_create_minion;
+    if (k == 45 || k == 46) host.minion_missile = hand_minion_missile;
     in.host = &host;
     Tk2EngageMeleeOps melee{};
     melee.context = &run;

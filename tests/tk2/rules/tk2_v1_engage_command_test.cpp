@@ -39,7 +39,19 @@ Tk2EngageHostOps host_ops(Host *h) {
                      std::to_string(y));
         return host(c).minion_answer;
     };
-    ops.release_minion = [](void *c, uint16_t, int) { return host(c).minion_answer; };
+    ops.minion_missile = [](void *c, int index, uint16_t, uint16_t, int x, int y, int facing) {
+        host(c).note("command minion " + std::to_string(index) + " " + std::to_string(facing) + " " +
+                     std::to_string(x) + "," + std::to_string(y));
+        return host(c).minion_answer;
+    };
+    ops.release_minion = [](void *c, uint16_t, int index) {
+        host(c).note("release " + std::to_string(index));
+        return host(c).minion_answer;
+    };
+    ops.command44 = [](void *c, int, int x, int y, int map_word) {
+        host(c).note("44 " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(map_word));
+        return host(c).minion_answer;
+    };
     ops.explosion = [](void *c, int code, int strength, int, int, int) {
         host(c).note("explosion " + std::to_string(code) + " " + std::to_string(strength));
         return 1;
@@ -98,6 +110,10 @@ TEST(Tk2EngageCommand, CommandsAsATable) {
         {"20 is no command", 20, 10, 0, 50, 0, 0, 9, 0, 0, 100, 7, 0, {}},
         {"47 asks for minion kind 48 facing back", 47, 10, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {"minion 48 2 5,5"}},
         {"51 asks for minion kind 53", 51, 10, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {"minion 53 2 5,5"}},
+        {"45 commands the minion by its index 44", 45, 10, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {"command minion 44 2 5,5"}},
+        {"46 commands the minion by its index 45", 46, 10, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {"command minion 45 2 5,5"}},
+        {"48 releases by its index 47", 48, 10, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {"release 47"}},
+        {"44 is the host's action on the party's square", 44, 10, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {"44 5,5 0"}},
         {"7 makes an explosion of at least 2", 7, 1, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {"explosion -114 2"}},
         {"11 is done at once", 11, 1, 0, 50, 1, 0, 9, 0, 0, 100, 7, 0, {}},
     };
@@ -167,6 +183,16 @@ TEST(Tk2EngageCommand, RefusalsAndMissingCallbacks) {
         EXPECT_EQ(r.error, 1);
         EXPECT_EQ(r.experience, 0);
         EXPECT_EQ(r.stamina_cost, 0);
+    }
+    {
+        SCOPED_TRACE("44 refused by the host is not done and earns nothing");
+        Engage s;
+        s.in.command = 44;
+        s.h.minion_answer = 0;
+        Tk2EngageResult r{};
+        EXPECT_EQ(tk2_v1_engage_command(&s.in, &r), 0);
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(r.experience, 0);
     }
     {
         SCOPED_TRACE("a refused minion release is an error");

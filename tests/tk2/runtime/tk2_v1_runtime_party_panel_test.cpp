@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tk2_committed_game.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_hand_command_world.h"
@@ -285,7 +286,7 @@ TEST(Tk2RuntimePartyPanel, HandCommands) {
          0, 2, 1},
         {"a command code outside the list", "CM9 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0, 0, 1, 50, 0, 1, 0, 3,
          0},
-        {"releasing a minion, which the runtime cannot do yet", "CM48 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
+        {"releasing a minion, whose square the runtime cannot know", "CM48 WH0 SK0 BZ10 TR3 TA6 EX1 NC1 ST2 RP0 AT0", 0,
          0, 1, 50, 0, 1, 0, 3, 0},
         {"a command slot above 2", kTimer, 3, 0, 1, 50, 0, 1, 0, 3, 0},
         {"an empty command slot", kTimer, 1, 0, 1, 50, 0, 1, 0, 3, 0},
@@ -427,6 +428,25 @@ TEST(Tk2RuntimePartyPanel, MinionCommandsMakeAMinionAhead) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r[4], 48);
         EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 1, 2), -1) << "not on the party's square";
+    }
+}
+
+// The champion a new game takes at the corner mirror, chosen facing east
+// as the DOS new game chooses it, carries the sword lying before that
+// mirror into its first hand, and the sword's command opens that hand;
+// chosen facing west it takes nothing and no hand opens.
+TEST(Tk2RuntimePartyPanel, TheNewGamesChampionOpensItsSwordHand) {
+    for (int facing : {1, 3}) {
+        SCOPED_TRACE(facing);
+        gktest::Tk2CommittedGame g(0, facing);
+        ASSERT_TRUE(g.ok);
+        const uint16_t held = g_tk2_runtime.party.champions[0].items[0];
+        if (facing == 1)
+            EXPECT_EQ(held >> 10 & 15, 5) << "a weapon in the first hand";
+        else
+            EXPECT_EQ(held, 0xFFFF);
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), facing == 1 ? 1 : 0);
+        EXPECT_EQ(tk2_v1_runtime_get_active_hand(), facing == 1 ? 0 : -1);
     }
 }
 

@@ -1,7 +1,8 @@
 // Commanding a minion from its minion map item (title C): command 44 sets
-// the minion's mode to 0x33, command 45 to 0x32; an item whose minion does
-// not exist yet makes one of creature type 50 next to the given square. The
-// item's word at bytes 6-7 holds where its minion is sent.
+// the minion's mode to 0x33, command 45 to 0x32 (the hand commands 45 and
+// 46, counted from 0); an item whose minion does not exist yet makes one of
+// creature type 50 next to the given square. The hand command 44 sends the
+// minion to a square: the item's destination word.
 #pragma once
 #include <cstdint>
 

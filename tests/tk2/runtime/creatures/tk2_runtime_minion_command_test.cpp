@@ -12,6 +12,7 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -40,7 +41,8 @@ struct Game {
         w.add_map(spec);
         for (int x = 1; x < 5; ++x) w.set_square(0, x, 1, gktest::kTk2Floor);
         w.set_party(1, 1, 1);
-        item = w.place(w.add_record(9, {0xFFFE, 0, 0}), 0, 4, 1);
+        // Container type 2 (bits 1-2 of its second word): a minion map.
+        item = w.place(w.add_record(9, {0xFFFE, 2 << 1, 0}), 0, 4, 1);
         if (mode >= 0) {
             // The mode and the creature type are byte 4 of their records in
             // either byte order, so their words are laid out for the file's.
@@ -59,6 +61,11 @@ struct Game {
         gktest::Tk2GraphicsWriter g(5, false);
         g.add_word(15, 50, 5, 40);
         g.add_word(25, 40, 4, 12);
+        // The minion map's hand commands (its classes 20 and 16): 45 and 46
+        // command the minion, 44 sends it to the party's square.
+        g.add_text(20, 16, 8, "CM45 WH0 SK0 BZ10 TR3 TA6 EX1 NC0 ST2 RP0 AT0", true);
+        g.add_text(20, 16, 9, "CM46 WH0 SK0 BZ10 TR3 TA6 EX1 NC0 ST2 RP0 AT0", true);
+        g.add_text(20, 16, 10, "CM44 WH0 SK0 BZ10 TR3 TA6 EX1 NC0 ST2 RP0 AT0", true);
         graphics = g.bytes();
         EXPECT_EQ(tk2_v1_asset_loader_init(&l, graphics.data(), graphics.size()), 0);
         EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&l), 256);
@@ -197,6 +204,78 @@ TEST(Tk2RuntimeMinionCommand, Destination) {
             EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, record + 6), c.word) << c.name;
             EXPECT_EQ(tk2_v1_dungeon_read_record_u16(g.loaded->get(), in_image + 6), c.word) << c.name;
             if (!c.answer) EXPECT_EQ(g.loaded->image(), image) << c.name;
+        }
+    }
+}
+
+namespace {
+
+// The champion holds the minion map in its first hand and acts with it.
+void hold_the_minion_map(Game &g) {
+    Tk2Runtime &rt = g_tk2_runtime;
+    g.profile.graphics = &g.l;
+    rt.control.party_ready = rt.control.session_ready = 1;
+    rt.control.haste_enable = 1;
+    rt.current_map = 0;
+    rt.party.champion_count = 1;
+    rt.party.acting_ordinal = 1;
+    rt.party.acting_hand = 0;
+    rt.party.facing = 1;
+    Tk2Champion &c = rt.party.champions[0];
+    c.name[0] = 'A';
+    c.health = c.max_health = 50;
+    c.stamina = c.max_stamina = 50;
+    for (int k = 0; k < 30; ++k) c.items[k] = 0xFFFF;
+    c.items[0] = g.item;
+    c.hand_command[0] = c.hand_command[1] = 0xFF;
+}
+
+uint16_t destination_word(const Game &g, bool image) {
+    const uint8_t *r = image ? tk2_v1_dungeon_get_thing_record(g.loaded->get(), g.item, nullptr, nullptr, nullptr)
+                             : tk2_v1_record_pool_address(&g_tk2_runtime.pools, g.item);
+    return image ? tk2_v1_dungeon_read_record_u16(g.loaded->get(), r + 6)
+                 : tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, r + 6);
+}
+
+}  // namespace
+
+// Through the action hand: the commands 45 and 46 put the minion in the
+// modes 0x33 and 0x32, 44 sends it to the party's square (x | y << 5 |
+// map << 10 in the item's last word, record and image alike). A minion map
+// that holds no creature is refused with nothing changed.
+TEST(Tk2RuntimeMinionCommand, ThroughTheActionHand) {
+    struct Case {
+        const char *name;
+        int mode;  // the minion's mode before; -1 no minion
+        int slot;
+        int answer, refused;
+        int mode_after;
+        uint16_t destination;
+    };
+    const Case cases[] = {
+        {"45 sets 0x33", 0x32, 0, 1, 0, 0x33, 0},
+        {"46 sets 0x32", 0x33, 1, 1, 0, 0x32, 0},
+        {"44 sends the minion to the party", 0x32, 2, 1, 0, 0x32, 1 | 1 << 5},
+        {"45 on a map without its creature", -1, 0, 0, 1, -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Game g(c.mode);
+        hold_the_minion_map(g);
+        const auto image = g.loaded->image();
+        const auto creatures = g.pool_bytes(4);
+        Tk2HandCommandResult q{};
+        EXPECT_EQ(tk2_v1_runtime_proceed_hand_command(c.slot, &q), c.answer);
+        EXPECT_EQ(q.refused, c.refused);
+        EXPECT_EQ(g.pool_bytes(4), creatures) << "no creature made or changed";
+        EXPECT_EQ(destination_word(g, false), c.destination);
+        EXPECT_EQ(destination_word(g, true), c.destination);
+        if (c.mode >= 0) {
+            EXPECT_EQ(*g.record_mode(), c.mode_after);
+            EXPECT_EQ(*g.image_mode(), c.mode_after);
+        } else {
+            EXPECT_EQ(g.loaded->image(), image);
+            EXPECT_EQ(+g_tk2_runtime.party.champions[0].hand_command[0], 0xFF);
         }
     }
 }
