@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_sound_queue.h"
 
 namespace {
 
@@ -68,7 +70,8 @@ int think_timers_on(int map, int x, int y) {
 // cell, audible) with the party two squares south of it. Once a creature
 // of the entrance group has died, the generator's creature takes its
 // record: on the generator's square in both copies, with an instance slot
-// and its think timer, and it thinks on. Two runs play alike.
+// and its think timer, and it thinks on; the generator's noise is heard
+// from its square. Two runs play alike.
 TEST(Tk2RuntimeFloorGenerator, TheSyntheticEditionsGeneratorInPlay) {
     const gktest::Tk2EditionPlaces at;
     uint64_t checks[2] = {};
@@ -80,6 +83,19 @@ TEST(Tk2RuntimeFloorGenerator, TheSyntheticEditionsGeneratorInPlay) {
         ASSERT_EQ(tk2_v1_get_creature_at(d, kMap, at.generator_x, at.generator_y), -1);
         ASSERT_TRUE(free_a_creature_record(g));
         g.stand_on(kMap, at.generator_x, at.generator_y + 2, 0);
+        // The edition's graphics hold no sample for the generator's noise:
+        // the game's sound queue is given one (reference 40, sample 900),
+        // and the tick's sound player tells what it played.
+        static Tk2SoundQueueEntry s_noise[1];
+        s_noise[0] = {40, 3, 0, 2, 0, 900};
+        tk2_v1_sound_queue_state_init(&rt.sound, 0);
+        ASSERT_EQ(tk2_v1_sound_queue_bind_entries(&rt.sound, s_noise, 1, 1), 1);
+        static std::vector<std::array<int, 3>> s_played;
+        s_played.clear();
+        rt.sound.player = [](void *, int sample, int, int dx, int dy) {
+            s_played.push_back({sample, dx, dy});
+            return 1;
+        };
         const int32_t slots_in_use = rt.caii.in_use;
         const int32_t walks = rt.mechanisms.floor_successes;
         ASSERT_TRUE(g.actuate_next_tick(kMap, at.generator_x, at.generator_y, TK2_ACTION_SET));
@@ -96,6 +112,9 @@ TEST(Tk2RuntimeFloorGenerator, TheSyntheticEditionsGeneratorInPlay) {
         EXPECT_EQ(pooled[5], made[5]);
         EXPECT_EQ(rt.caii.in_use, slots_in_use + 1);
         EXPECT_EQ(think_timers_on(kMap, at.generator_x, at.generator_y), 1);
+        // Its noise, heard two squares ahead of the party.
+        EXPECT_EQ(s_played, (std::vector<std::array<int, 3>>{{900, 0, 2}}));
+        rt.sound.player = nullptr;
         // Its hit points: map 1's level times the type's base of 30,
         // without the bonus level: 30 / 8 and a draw below 30 / 64 + 1.
         EXPECT_EQ(tk2_v1_record_pool_read_word(&rt.pools, pooled + 6), 3);
@@ -205,4 +224,46 @@ TEST(Tk2RuntimeFloorGenerator, AKillerSendsTheGeneratorsCreatureAway) {
         check = gktest::tk2_runtime_world_check(rt);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+// A killer whose creature cannot be sent away (one of map 1's creatures
+// that has no instance slot, given the killer's mark) fails the walk: the
+// dungeon and the records stay as they were.
+TEST(Tk2RuntimeFloorGenerator, AKillerThatCannotSendItsCreatureFailsTheWalk) {
+    const gktest::Tk2EditionPlaces at;
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    Tk2Runtime &rt = g_tk2_runtime;
+    Tk2Dungeon *d = g.dungeon();
+    g.stand_on(kMap, at.generator_x, at.generator_y + 2, 0);
+    int link = -1, cx = 0, cy = 0;
+    for (int y = 0; y < d->height[kMap] && link < 0; ++y)
+        for (int x = 0; x < d->width[kMap] && link < 0; ++x) {
+            const int found = tk2_v1_get_creature_at(d, kMap, x, y);
+            const uint8_t *r =
+                found >= 0 ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)found, nullptr, nullptr, nullptr) : nullptr;
+            if (r && r[5] == 255) link = found, cx = x, cy = y;
+        }
+    ASSERT_GE(link, 0) << "a creature without a slot on map 1";
+    for (uint8_t *r : {tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr),
+                       tk2_v1_record_pool_address_mut(&rt.pools, (uint16_t)link)})
+        tk2_v1_record_pool_write_word(&rt.pools, r + 8, 3);
+    const uint16_t actuator = (uint16_t)tk2_v1_dungeon_get_first_thing(d, kMap, at.generator_x, at.generator_y);
+    Tk2ActuatorWords words =
+        tk2_v1_actuator_words(d, tk2_v1_dungeon_get_thing_record(d, actuator, nullptr, nullptr, nullptr));
+    words.second = (uint16_t)(11 | (2 | 3 << 4) << 7);
+    words.target = (uint16_t)(cx << 6 | cy << 11);  // its reach runs as far as the creature's square
+    rewrite_actuator(d, actuator, words);
+
+    const std::vector<uint8_t> records = creature_records(), world = image(d);
+    const int32_t failures = rt.mechanisms.actuation_failures;
+    Tk2Timer actuate{};
+    actuate.due_map = rt.tick_count | (uint32_t)kMap << 24;
+    actuate.type = 4;
+    actuate.word_a = (uint16_t)(at.generator_x | at.generator_y << 8);
+    actuate.word_b = TK2_ACTION_SET << 8;
+    EXPECT_EQ(tk2_runtime_actuate_floor_mecha_timer(&rt, &actuate, 0, nullptr), 0);
+    EXPECT_EQ(rt.mechanisms.actuation_failures, failures + 1);
+    EXPECT_EQ(creature_records(), records);
+    EXPECT_EQ(image(d), world);
 }
