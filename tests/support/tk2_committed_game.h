@@ -12,6 +12,7 @@
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_boot_launch.h"
+#include "tk2_v1_source_timer.h"
 
 namespace gktest {
 
@@ -52,6 +53,24 @@ struct Tk2CommittedGame {
         hall.p.profile.graphics_owner = g;
         hall.p.profile.graphics = &g->loader;
         return tk2_runtime_refresh_gdat_scene_control(&g_tk2_runtime);
+    }
+    // The party stands on (x, y) of `map` (an indoor one), facing `facing`,
+    // as after a step there.
+    void stand_on(int map, int x, int y, int facing) {
+        position = {x, y, facing, map, 0, 0, nullptr};
+        g_tk2_runtime.current_map = map;
+        g_tk2_runtime.outdoor = 0;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+    }
+    // An actuate timer (type 4) for the square's actuators, due next tick:
+    // 1 when queued.
+    int actuate_next_tick(int map, int x, int y, int action, int cell = 0) {
+        Tk2Timer t{};
+        t.due_map = ((g_tk2_runtime.tick_count + 1) & 0xFFFFFFu) | (uint32_t)(map & 0xFF) << 24;
+        t.type = 4;
+        t.word_a = (uint16_t)((x & 0xFF) | (y & 0xFF) << 8);
+        t.word_b = (uint16_t)((action & 0xFF) << 8 | (cell & 3));
+        return tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0) == 0;
     }
     Tk2Graphics *swapped = nullptr;
     Tk2CommittedGame(const Tk2CommittedGame &) = delete;

@@ -6,6 +6,8 @@
 #include "gk_bytes.h"
 #include "tk2_runtime_dynamic_light.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_caii.h"
+#include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_creature_pool.h"
 #include "tk2_v1_dungeon_ornaments.h"
 #include "tk2_v1_gdat_query.h"
@@ -187,6 +189,13 @@ int tk2_v1_runtime_init(Tk2BootProfile *profile) {
 int tk2_v1_runtime_bind_boot_profile(Tk2BootProfile *profile) {
     if (!profile || !profile->position) return 0;
     tk2_v1_runtime_init(profile);
+    // The creature rules ask the AI table about a type (its flags, base hit
+    // points, class) through these: without them no creature could be
+    // given an instance slot or removed in play. One a caller installed
+    // stays.
+    if (!tk2_v1_caii_get_ai_spec_flags_fn()) tk2_v1_caii_set_ai_spec_flags_fn(tk2_v1_creature_ai_spec_flags);
+    if (!tk2_v1_caii_get_ai_base_hp_fn()) tk2_v1_caii_set_ai_base_hp_fn(tk2_v1_creature_ai_base_hp);
+    if (!tk2_v1_caii_get_gdat_word1_fn()) tk2_v1_caii_set_gdat_word1_fn(tk2_v1_creature_gdat_word1);
     if (tk2_v1_boot_asset_loader(profile)) {
         Tk2RuntimeHostCallbacks &host = g_tk2_runtime.host;
         host.asset_fetch = tk2_v1_boot_viewport_asset_fetch;

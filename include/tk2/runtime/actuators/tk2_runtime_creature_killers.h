@@ -4,10 +4,12 @@
 // creature, its square and the killer's values; the creature's instance
 // slot, the timer queue, the random generator and the tick are the
 // runtime's. A callback that fails sets the context's flag, on which the
-// actuate timer handler puts the world back.
+// actuate timer handler puts the world back. With a walk backup, it is
+// taken before a creature is first changed.
 #pragma once
 #include <cstdint>
 
+#include "tk2_runtime_walk_backup.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -15,6 +17,7 @@ struct Tk2CreatureKillerContext {
     Tk2Runtime *rt;
     int32_t map;
     int32_t failed;
+    Tk2WalkBackup *backup;  // may be null
 };
 
 // The creature on (x, y) of the context's map, 0xFFFF when none.

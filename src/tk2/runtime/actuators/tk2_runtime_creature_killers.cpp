@@ -11,6 +11,17 @@ Tk2Dungeon *dungeon_of(const Tk2CreatureKillerContext &c) {
     return c.rt && c.rt->profile ? c.rt->profile->dungeon : nullptr;
 }
 
+// The world about to be changed: its dungeon, once the walk's backup (when
+// there is one) holds what the change may touch; null (and failed) else.
+Tk2Dungeon *changing(Tk2CreatureKillerContext &c) {
+    Tk2Dungeon *d = dungeon_of(c);
+    if (!d || (c.backup && !tk2_runtime_walk_backup_take(c.backup, c.rt))) {
+        c.failed = 1;
+        return nullptr;
+    }
+    return d;
+}
+
 }  // namespace
 
 int tk2_runtime_creature_killer_get_at(void *context, int x, int y) {
@@ -32,8 +43,9 @@ int tk2_runtime_creature_killer_type_matches(void *context, int creature, int va
 
 void tk2_runtime_creature_killer_set_ai_state(void *context, int creature, int x, int y, int state, int value) {
     Tk2CreatureKillerContext &c = ctx(context);
-    Tk2Dungeon *d = dungeon_of(c);
-    if (!d || !tk2_v1_caii_ai_13e4_0360(d, &c.rt->caii, &c.rt->timers, c.map, c.rt->tick_count, creature, x, y,
+    Tk2Dungeon *d = changing(c);
+    if (!d) return;
+    if (!tk2_v1_caii_ai_13e4_0360(d, &c.rt->caii, &c.rt->timers, c.map, c.rt->tick_count, creature, x, y,
                                         state, value))
         c.failed = 1;
 }
@@ -41,12 +53,9 @@ void tk2_runtime_creature_killer_set_ai_state(void *context, int creature, int x
 void tk2_runtime_creature_killer_attack(void *context, int creature, int x, int y, int flags, int chance,
                                         int damage) {
     Tk2CreatureKillerContext &c = ctx(context);
-    Tk2Dungeon *d = dungeon_of(c);
+    Tk2Dungeon *d = changing(c);
+    if (!d) return;
     Tk2AttackCreatureResult result{};
-    if (!d) {
-        c.failed = 1;
-        return;
-    }
     tk2_v1_caii_attack_creature(d, &c.rt->caii, &c.rt->timers, &c.rt->random_seed, c.map, c.rt->tick_count,
                                 creature, x, y, x, y, (uint16_t)flags, chance, damage, &result);
     if (result.refused) c.failed = 1;

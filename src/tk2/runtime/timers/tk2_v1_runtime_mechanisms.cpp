@@ -5,7 +5,10 @@
 #include <new>
 
 #include "tk2_door_mechanics.h"
+#include "tk2_runtime_creature_killers.h"
 #include "tk2_runtime_creature_think.h"
+#include "tk2_runtime_floor_generator.h"
+#include "tk2_runtime_ornament_sound.h"
 #include "tk2_v1_champion_routines.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_runtime_cloud_missile_timers.h"
@@ -162,9 +165,28 @@ int run_actuators(Tk2Runtime *rt, const Tk2Timer &t, bool floor) {
     Tk2ShooterHost shooter{rt, {}, 0, 0};
     c.shooter = tk2_runtime_activate_shooter_live;
     c.shooter_context = &shooter;
+    // Ornaments sound, killers strike and generators make creatures on the
+    // live world; what they change beyond the snapshot is kept by `backup`.
+    const Tk2SoundListener listener = tk2_runtime_sound_listener(rt, map);
+    Tk2OrnamentCallbacks ornaments{rt, floor ? 0 : 1, {rt->sound_bound ? &rt->sound : nullptr, &listener}, 0};
+    tk2_runtime_bind_ornament_callbacks(&c, &ornaments);
+    Tk2WalkBackup backup;
+    Tk2CreatureKillerContext killing{rt, map, 0, &backup};
+    Tk2CreatureKillerCallbacks killers{};
+    tk2_runtime_bind_creature_killers(&killers, &killing);
+    // Without instance slots no creature can be sent or struck: the killers
+    // are left out (the walk counts them as missing input).
+    if (rt->caii.valid) c.killer = &killers;
+    Tk2FloorGeneratorContext generating{rt, map, 0, &backup, 0};
+    Tk2CreatureGeneratorCallbacks generators{};
+    tk2_runtime_bind_floor_generator(&generators, &generating);
+    c.generator = &generators;
+    const Tk2SoundQueue sound = rt->sound;
     const int ok = floor ? tk2_v1_actuate_floor_mecha_with_revive(&c) : tk2_v1_actuate_wall_mecha_with_rng_and_revive(&c);
-    if (ok != 1 || !r.ok || r.failures) {
+    if (ok != 1 || !r.ok || r.failures || ornaments.failed || killing.failed || generating.failed) {
         s.restore(*rt, *d);
+        tk2_runtime_walk_backup_restore(&backup, rt);
+        rt->sound = sound;
         if (shooter.pools_saved) {
             tk2_v1_record_pool_set_free(&rt->pools);
             rt->pools = shooter.saved_pools;
@@ -172,6 +194,7 @@ int run_actuators(Tk2Runtime *rt, const Tk2Timer &t, bool floor) {
         return 0;
     }
     if (shooter.pools_saved) tk2_v1_record_pool_set_free(&shooter.saved_pools);
+    tk2_runtime_walk_backup_drop(&backup);
     if (r.actuators || r.texts) refresh_if_seen(rt, map);
     return 1;
 }

@@ -81,7 +81,7 @@ struct Game {
     // The square's floor actuators with the killers bound; the context's flag.
     int actuate(int action, Tk2ActuationResult *result) {
         Tk2Runtime &rt = g_tk2_runtime;
-        Tk2CreatureKillerContext k{&rt, 0, 0};
+        Tk2CreatureKillerContext k{&rt, 0, 0, nullptr};
         Tk2CreatureKillerCallbacks table{};
         tk2_runtime_bind_creature_killers(&table, &k);
         Tk2ActuationContext c{};
@@ -136,7 +136,7 @@ TEST(Tk2RuntimeCreatureKillers, KillersOnTheirSquare) {
 TEST(Tk2RuntimeCreatureKillers, Callbacks) {
     Game g(11, 2, 3, true);
     Tk2Runtime &rt = g_tk2_runtime;
-    Tk2CreatureKillerContext k{&rt, 0, 0};
+    Tk2CreatureKillerContext k{&rt, 0, 0, nullptr};
     EXPECT_EQ(tk2_runtime_creature_killer_get_at(&k, kX, kY), g.creature);
     EXPECT_EQ(tk2_runtime_creature_killer_get_at(&k, kX + 1, kY), 0xFFFF);
     EXPECT_EQ(tk2_runtime_creature_killer_get_at(&k, 40, kY), 0xFFFF);

@@ -12,7 +12,10 @@
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_runtime_world_check.h"
+#include "tk2_v1_runtime_mechanisms.h"
 #include "tk2_v1_runtime_record.h"
+#include "tk2_v1_source_timer.h"
 #include "tk2_synthetic_edition.h"
 
 namespace {
@@ -297,4 +300,69 @@ TEST(Tk2RuntimeOrnamentSound, TheSyntheticEditionsAnimatedOrnament) {
     }
     EXPECT_TRUE(found);
     EXPECT_TRUE(tk2_v1_actuator_words(d, record).second & 0x8000);
+}
+
+// In play: an actuate timer on the pillar's south side sets the synthetic
+// edition's ornament going through the wall walk, which queues the noise
+// timer for the next tick and marks the actuator started in both copies.
+// With no room left in the timer queue the walk fails and the world stays
+// as it was. Two runs play alike.
+TEST(Tk2RuntimeOrnamentSound, TheSyntheticEditionsOrnamentInPlay) {
+    const gktest::Tk2EditionPlaces at;
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        Tk2Runtime &rt = g_tk2_runtime;
+        Tk2Dungeon *d = g.dungeon();
+        g.stand_on(1, at.ornament_x, at.ornament_y + 1, 0);
+        const int link = tk2_v1_dungeon_get_first_thing(d, 1, at.ornament_x, at.ornament_y);
+        ASSERT_EQ(link >> 10 & 15, 3);
+        const uint8_t *record = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
+        const uint8_t *pooled = tk2_v1_record_pool_address(&rt.pools, (uint16_t)link);
+        ASSERT_TRUE(record && pooled);
+        auto noise_timers = [&] {
+            std::vector<uint32_t> due;
+            for (uint32_t i = 0; i < rt.timers.count && i < (uint32_t)TK2_TIMER_QUEUE_SLOTS; ++i) {
+                const Tk2Timer &t = rt.timers.timers[i];
+                if (t.type == 90 && t.word_b == (uint16_t)link && tk2_timer_map(t) == 1)
+                    due.push_back(tk2_timer_tick(t));
+            }
+            return due;
+        };
+        ASSERT_TRUE(noise_timers().empty());
+
+        // A full queue: the noise timer has no room.
+        {
+            Tk2TimerQueue saved = rt.timers;
+            while (rt.timers.count < (uint32_t)TK2_TIMER_QUEUE_SLOTS) {
+                Tk2Timer filler{};
+                filler.due_map = 0xFFFFF0u;
+                filler.type = 21;
+                ASSERT_EQ(tk2_v1_source_timer_enqueue(&rt.timers, &filler, 0), 0);
+            }
+            const std::vector<uint8_t> world(d->image, d->image + d->size);
+            Tk2Timer actuate{};
+            actuate.due_map = rt.tick_count | 1u << 24;
+            actuate.type = 4;
+            actuate.word_a = (uint16_t)(at.ornament_x | at.ornament_y << 8);
+            actuate.word_b = TK2_ACTION_SET << 8 | 2;
+            const int32_t failures = rt.mechanisms.actuation_failures;
+            EXPECT_EQ(tk2_runtime_actuate_wall_mecha_timer(&rt, &actuate, 0, nullptr), 0);
+            EXPECT_EQ(rt.mechanisms.actuation_failures, failures + 1);
+            EXPECT_EQ(std::vector<uint8_t>(d->image, d->image + d->size), world);
+            rt.timers = saved;
+        }
+
+        const int32_t walks = rt.mechanisms.wall_successes;
+        ASSERT_TRUE(g.actuate_next_tick(1, at.ornament_x, at.ornament_y, TK2_ACTION_SET, 2));
+        const uint32_t acting = rt.tick_count + 1;
+        tk2_v1_runtime_tick(nullptr);
+        EXPECT_GT(rt.mechanisms.wall_successes, walks);
+        EXPECT_EQ(noise_timers(), (std::vector<uint32_t>{acting + 1}));
+        EXPECT_TRUE(tk2_v1_actuator_words(d, record).second & 0x8000) << "started";
+        EXPECT_TRUE(tk2_v1_actuator_words(d, pooled).second & 0x8000) << "started, the record database's copy";
+        check = gktest::tk2_runtime_world_check(rt);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
 }
