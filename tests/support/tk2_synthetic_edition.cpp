@@ -475,12 +475,18 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
             }
         return mode == 0 ? g.add_image8(cat, index, sub, w, h, px) : g.add_img9(cat, index, sub, w, h, px, mode);
     };
-    // Palettes: the interface palette, one per map style.
+    // Palettes: the interface palette, one per map style. The interface's
+    // colour 0, what the screen shows where nothing is drawn, is black.
+    auto interface = [](int colours) {
+        std::vector<uint8_t> rgb = ramp(colours);
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return rgb;
+    };
     if (towns) {
-        g.add_palette16(1, 0, ramp(16), 6);
+        g.add_palette16(1, 0, interface(16), 6);
         for (int s = 0; s < 4; ++s) g.add_palette16(8, (uint8_t)s, ramp(16), 6);
     } else {
-        g.add_palette256(1, 0, 254, ramp(256), identity);
+        g.add_palette256(1, 0, 254, interface(256), identity);
         for (int s = 0; s < 4; ++s) g.add_palette256(8, (uint8_t)s, 0, ramp(256), identity);
     }
     // The substitute image every missing picture falls back to.
