@@ -3,7 +3,9 @@
 // view's rect, at the entrance (outdoors), indoors between two doors, and
 // before a shop's glass (its item, name and prices in coins).
 // The indoor frame is also drawn through the runtime bridge, as the game
-// view asks for it (with the bridge's receipt and frame check value).
+// view asks for it (with the bridge's receipt and frame check value), with
+// small marked walls and with walls the size the view shows them, as the
+// synthetic editions draw them.
 // Prints the median and 99th-percentile time of one frame, the frames a
 // second and the heap allocations a frame makes; goal: a median under 4 ms,
 // and at least 1,000 frames a second through the bridge.
@@ -27,9 +29,10 @@ struct Scene {
     gktest::Tk2CommittedGame game;
     bool ok = false;
     std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200);
-    Scene() {
+    explicit Scene(bool view_walls = false) {
         gktest::Tk2SceneGraphics s;
         s.view_x = 0;
+        s.view_walls = view_walls;
         s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
         ok = game.ok && game.draw_from(s.bytes({0, 1, 2, 3})) == 1;
     }
@@ -144,6 +147,24 @@ void BM_Tk2FrameBindingShopGlass(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
 }
 BENCHMARK(BM_Tk2FrameBindingShopGlass)->Unit(benchmark::kMillisecond);
+
+void BM_Tk2BridgeFrameIndoorsViewWalls(benchmark::State &state) {
+    Scene scene(true);
+    if (!scene.ok) {
+        state.SkipWithError("no committed game");
+        return;
+    }
+    scene.place(1, 6, 12, 0);
+    scene.bridge = true;
+    static bool reported = false;
+    report("indoors through the runtime bridge, walls as the view shows them", scene, reported);
+    if (scene.frame() != 0) {
+        state.SkipWithError("the bridge drew no frame");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
+}
+BENCHMARK(BM_Tk2BridgeFrameIndoorsViewWalls)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -111,6 +111,7 @@ struct PlayStep {
     const char *name;    // the mark's and the golden's name, and what a failure names
     const char *script;  // this step's words, added to the ones before
     const char *party;   // the receipt's party after it: x,y,facing (0 north, 1 east, ...)
+    const char *map = "0";
 };
 
 class Tk2Play : public ::testing::Test {
@@ -167,8 +168,8 @@ protected:
         return r;
     }
 
-    void play_marked(const char *prefix, const std::vector<PlayStep> &steps,
-                     const std::vector<std::string> &extra = {});
+    std::vector<gktest::ProbeMark> play_marked(const char *prefix, const std::vector<PlayStep> &steps,
+                                               const std::vector<std::string> &extra = {});
 
     static gktest::TempDir *dir_;
     static bool ok_;
@@ -182,14 +183,14 @@ bool Tk2Play::ok_ = false;
 
 
 // Plays `steps` as one script with a mark after each and checks every mark:
-// the running game with its first champion alone, on map 0, the party
-// where the step leaves it, the runtime having run exactly the ticks the
+// the running game with its first champion alone, on the step's map, the
+// party where the step leaves it, the runtime having run exactly the ticks the
 // script gave it since the new game, a frame of the edition's own pictures
 // accepted and the picture its golden "e2e/tk2/<prefix>-NN-<name>". A
 // second run of the same script gives the same session identity, frame
-// check and picture at every mark.
-void Tk2Play::play_marked(const char *prefix, const std::vector<PlayStep> &steps,
-                          const std::vector<std::string> &extra) {
+// check and picture at every mark. The first run's marks are returned.
+std::vector<gktest::ProbeMark> Tk2Play::play_marked(const char *prefix, const std::vector<PlayStep> &steps,
+                                                    const std::vector<std::string> &extra) {
     std::string script;
     std::vector<std::string> cuts;  // the script up to each step, for its tick count
     for (const PlayStep &s : steps) {
@@ -199,22 +200,24 @@ void Tk2Play::play_marked(const char *prefix, const std::vector<PlayStep> &steps
     }
     const ProgramRun runs[2] = {play(script, extra), play(script, extra)};
     for (const ProgramRun &r : runs) {
-        ASSERT_EQ(r.run.exit_code, 0) << r.all();
-        ASSERT_EQ(r.marks.size(), steps.size()) << r.all();
+        EXPECT_EQ(r.run.exit_code, 0) << r.all();
+        EXPECT_EQ(r.marks.size(), steps.size()) << r.all();
+        if (r.run.exit_code != 0 || r.marks.size() != steps.size()) return {};
     }
     for (size_t i = 0; i < steps.size(); ++i) {
         const PlayStep &s = steps[i];
         const gktest::ProbeMark &m = runs[0].marks[i];
         SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + cuts[i]);
-        ASSERT_EQ(m.name, s.name);
+        EXPECT_EQ(m.name, s.name);
         EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
-        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("map"), s.map);
         EXPECT_EQ(m.field("party"), s.party);
         EXPECT_EQ(m.field("champions"), "1");
         EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
         EXPECT_EQ(m.field("tk2RealAssets"), "1");
         EXPECT_EQ(m.field("runtimeTick"), std::to_string(script_ticks(cuts[i])));
-        ASSERT_TRUE(m.has_frame) << runs[0].all();
+        EXPECT_TRUE(m.has_frame) << runs[0].all();
+        if (!m.has_frame) continue;
         char name[96];
         std::snprintf(name, sizeof name, "e2e/tk2/%s-%02zu-%s", prefix, i, s.name);
         EXPECT_TRUE(gktest::matches_golden(name, m.frame)) << "step \"" << s.name << "\"";
@@ -222,12 +225,13 @@ void Tk2Play::play_marked(const char *prefix, const std::vector<PlayStep> &steps
         EXPECT_NE(m.field("tk2Session"), "0") << m.receipt;
         EXPECT_EQ(again.field("tk2Session"), m.field("tk2Session"));
         EXPECT_EQ(again.field("tk2FrameCheck"), m.field("tk2FrameCheck"));
-        ASSERT_TRUE(again.has_frame);
+        EXPECT_TRUE(again.has_frame);
         EXPECT_EQ(again.frame.pixels, m.frame.pixels);
     }
     // The last mark stands where the run ends.
     EXPECT_EQ(runs[0].field("party"), steps.back().party);
     EXPECT_EQ(runs[0].field("tk2Session"), runs[0].marks.back().field("tk2Session"));
+    return runs[0].marks;
 }
 
 // From the start menu's new game through the first squares: forward and
@@ -264,6 +268,28 @@ TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
                     {"through-the-opened-door", "act,wait:8,up,up", "9,5,1"},
                 },
                 {"--width", "320", "--height", "200"});
+}
+
+// Map 0 is open country, drawn as sky and ground alone; the stairs east of
+// the entrance door lead down to map 1, a hall of pillars. There the view
+// is walls, floor and ceiling, and every step and every turn shows another
+// picture: the pillar north of the stairs as the wall on the left, then
+// after the turn south one two squares ahead on the right. The status area
+// shows the leader's portrait, name and bars.
+TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
+    const std::vector<gktest::ProbeMark> marks = play_marked(
+        "stairs", {
+                      {"down-the-stairs",
+                       "click:tk2-new-game,wait:20,tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up",
+                       "12,5,1", "1"},
+                      {"off-the-stairs", "up", "13,5,1", "1"},
+                      {"turn-south", "tr", "13,5,2", "1"},
+                      {"a-pillar-ahead-right", "up", "13,6,2", "1"},
+                      {"turn-west", "tr", "13,6,3", "1"},
+                      {"two-west", "up,up", "11,6,3", "1"},
+                  });
+    for (size_t i = 1; i < marks.size(); ++i)
+        EXPECT_NE(marks[i].field("tk2FrameCheck"), marks[i - 1].field("tk2FrameCheck")) << marks[i].name;
 }
 
 // The same script in the program's own loop at the original pacing: with

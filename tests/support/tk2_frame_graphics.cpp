@@ -29,6 +29,7 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
     // Rect 7 puts the back buffer's view at the top left of the screen.
     scene.view_x = 0;
     scene.view_y = 0;
+    scene.view_walls = true;
     scene.wall_subs = Tk2SceneGraphics::standing_walls();
     for (int sub : Tk2SceneGraphics::flipped_walls()) scene.wall_subs.push_back(sub);
     Tk2HudGraphics hud;

@@ -1,7 +1,8 @@
 // What a whole frame of title C's running game needs from a graphics file,
 // added to the synthetic edition's own: one interface rect table holding
 // the dungeon view's rects (6, 7, 698-722) and the status area's, the
-// scene's words, floor, ceiling and walls of every map style with their
+// scene's words, floor, ceiling and walls of every map style (the walls
+// shaped and placed as the view shows them) with their
 // colour-translation tables, the action table and font, and the status-area images
 // (bars, side panel, portraits, arrows, hand actions, coin). Entries the
 // edition already holds stay its own: a file's first record of a key is

@@ -71,6 +71,41 @@ std::vector<uint8_t> Tk2SceneGraphics::translation_table(int sub) {
     return t;
 }
 
+Tk2SceneGraphics::Box Tk2SceneGraphics::view_wall_box(int cell) {
+    // (forward, lateral) of the wall cells, as the view's wall mask has
+    // them, and the half sizes of the corridor's cross-section at the near
+    // face of the square `forward` ahead (0: the view's own edge).
+    static const int squares[21][2] = {{0, 0},  {0, -1}, {0, 1},  {1, 0},  {1, -1}, {1, 1},  {2, 0},
+                                       {2, -1}, {2, 1},  {2, -2}, {2, 2},  {3, 0},  {3, -1}, {3, 1},
+                                       {3, -2}, {3, 2},  {4, 0},  {4, -1}, {4, 1},  {4, -2}, {4, 2}};
+    static const int hw[6] = {112, 80, 48, 28, 16, 8}, hh[6] = {68, 52, 32, 20, 12, 6};
+    if (cell < 1 || cell > 20) return {0, 0, 0, 0};
+    const int f = squares[cell][0], l = squares[cell][1];
+    // Left of the middle worked out, the right side mirrored onto it.
+    const int side = l < 0 ? -l : l;
+    int left, right;
+    if (f == 0) {
+        left = 0;
+        right = 112 - hw[1];
+    } else {
+        left = 112 - hw[f] - 2 * hw[f] * side;
+        right = left + 2 * hw[f];
+        // The far row shows only front faces: one image serves all of it.
+        if (f < 4) right = std::max(right, 112 - hw[f + 1] - 2 * hw[f + 1] * (side - 1));
+        if (side == 0) right = left + 2 * hw[f];
+    }
+    left = std::max(left, 0);
+    right = std::min(right, 224);
+    if (right <= left) return {0, 0, 0, 0};
+    const int top = 68 - hh[f], height = 2 * hh[f];
+    if (l > 0) {
+        const int w = right - left;
+        left = 224 - right;
+        right = left + w;
+    }
+    return {left, top, right - left, height};
+}
+
 std::vector<Tk2RectRow> Tk2SceneGraphics::rect_rows() const {
     // The dungeon view's area (699), the offset inside it (698), the ceiling
     // and floor rects (700, 701) and the wall rects placed on it.
@@ -100,7 +135,13 @@ std::vector<Tk2RectRow> Tk2SceneGraphics::rect_rows() const {
         for (int cell = 1; cell <= 20; ++cell) {
             bool missing = false;
             for (int m : missing_wall_rects) missing = missing || m == cell + 702;
-            if (!missing) rows.push_back({(uint16_t)(cell + 702), 1, 698, (int16_t)(8 * cell), (int16_t)(40 + 2 * cell)});
+            if (missing) continue;
+            if (!view_walls) {
+                rows.push_back({(uint16_t)(cell + 702), 1, 698, (int16_t)(8 * cell), (int16_t)(40 + 2 * cell)});
+                continue;
+            }
+            const Box b = view_wall_box(cell);
+            if (b.w > 0) rows.push_back({(uint16_t)(cell + 702), 1, 698, (int16_t)b.x, (int16_t)b.y});
         }
     return rows;
 }
@@ -128,6 +169,45 @@ std::vector<uint8_t> Tk2SceneGraphics::bytes(const std::vector<int> &sets) const
     w.add({1, 0, 4, 0}, tk2_rect_table(rect_rows(), big_endian));
     write_parts(w, sets);
     return w.bytes();
+}
+
+void Tk2SceneGraphics::write_view_wall(Tk2GraphicsWriter &w, uint8_t set, int sub) const {
+    static const int mirror[16] = {0, 2, 1, 3, 5, 4, 6, 8, 7, 10, 9, 11, 13, 12, 15, 14};
+    // Subs 35-49 are cells 1-15, 50 the far row (cells 16-20, one size);
+    // the flipped variant 176 + m serves the cell mirrored onto m.
+    const bool flipped = sub >= 176 && sub < 192;
+    const int cell = sub == 50 ? 16 : flipped ? mirror[(sub - 176) & 15] : sub - 34;
+    if (cell < 1 || cell > 20) return;
+    const Box b = view_wall_box(cell);
+    if (b.w <= 0) return;
+    const int course = std::max(2, b.h / 8), brick = std::max(4, std::min(3 * course, b.w / 2));
+    std::vector<uint8_t> px((size_t)b.w * (size_t)b.h);
+    for (int y = 0; y < b.h; ++y)
+        for (int x = 0; x < b.w; ++x) {
+            const int row = y / course, shifted = x + (row % 2) * (brick / 2);
+            const bool mortar = x == 0 || y == 0 || x == b.w - 1 || y == b.h - 1 || y % course == 0 ||
+                                shifted % brick == 0;
+            // A mark at the top left shows which way the picture is turned.
+            const bool mark = x < b.w / 4 && y < b.h / 4 && !mortar;
+            px[(size_t)y * (size_t)b.w + (size_t)x] =
+                (uint8_t)(mortar ? 1 : mark ? 8 : (flipped ? 5 : 2) + (row + shifted / brick) % 3);
+        }
+    if (version == 4) {
+        // The FM Towns coding has no colour map: the cell picks the slots.
+        for (uint8_t &p : px)
+            if (p >= 2 && p != 8) p = (uint8_t)(p == 2 || p == 5 ? 2 + cell % 7 : 11 + (p + cell) % 4);
+        w.add_img6(8, set, (uint8_t)sub, b.w, b.h, px);
+        return;
+    }
+    std::vector<uint8_t> map(16, 0);
+    map[1] = 20;
+    for (int k = 0; k < 3; ++k) {
+        map[(size_t)(2 + k)] = (uint8_t)(30 + 9 * cell + 3 * k);
+        map[(size_t)(5 + k)] = (uint8_t)(220 - 5 * cell - 2 * k);
+    }
+    map[8] = 250;
+    map[10] = 10;
+    w.add_image4(8, set, (uint8_t)sub, b.w, b.h, px, map);
 }
 
 void Tk2SceneGraphics::write_parts(Tk2GraphicsWriter &w, const std::vector<int> &sets) const {
@@ -208,6 +288,10 @@ void Tk2SceneGraphics::write_parts(Tk2GraphicsWriter &w, const std::vector<int> 
         else
             w.add_image4(8, s, 1, ceiling_w, ceiling_h, ceiling, ceiling_map());
         for (int sub : wall_subs) {
+            if (view_walls) {
+                write_view_wall(w, s, sub);
+                continue;
+            }
             std::vector<uint8_t> wall(8 * 6);
             for (int y = 0; y < 6; ++y)
                 for (int x = 0; x < 8; ++x) wall[(size_t)y * 8 + x] = (uint8_t)((x + sub) % 16);

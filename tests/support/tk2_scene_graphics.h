@@ -45,6 +45,18 @@ struct Tk2SceneGraphics {
     // the 8 x 6 box at (8 x cell, 40 + 2 x cell) of the view) except those left
     // out.
     std::vector<int> wall_subs;
+    // Walls as a player sees them instead: each cell's wall is the part of
+    // a perspective corridor it covers (front face and inner side face, cut
+    // to the view), its image that size, brick-coursed in colours of its
+    // own cell (a flipped variant in others), so a wall in the wrong cell
+    // or the wrong variant shows as a wrong picture.
+    bool view_walls = false;
+    struct Box {
+        int x, y, w, h;
+    };
+    // Cell 1-20's place in the 224 x 136 view with `view_walls`; width 0
+    // for a cell that falls outside it.
+    static Box view_wall_box(int cell);
     // Rect 7, where a back-buffer edition puts the dungeon view on the
     // screen: 224 x view_h at (view_x, view_y) of an area of its own (rect
     // 6); none while view_x < 0.
@@ -104,6 +116,9 @@ struct Tk2SceneGraphics {
     // must be these).
     std::vector<Tk2RectRow> rect_rows() const;
     void write_parts(Tk2GraphicsWriter &w, const std::vector<int> &sets) const;
+
+private:
+    void write_view_wall(Tk2GraphicsWriter &w, uint8_t set, int sub) const;
 };
 
 }  // namespace gktest

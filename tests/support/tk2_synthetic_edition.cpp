@@ -482,12 +482,34 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
         return mode == 0 ? g.add_image8(cat, index, sub, w, h, px)
                          : g.add_img9(cat, index, sub, w, h, px, mode);
     };
-    // Palettes: the interface palette, one per map style.
+    // A floor (flagstones widening towards the party) or a ceiling (beams
+    // across) filling half the dungeon view, in colours of the style.
+    auto plane = [&](uint8_t cat, uint8_t index, uint8_t sub, int seed, int mode, bool floor) {
+        constexpr int w = 224, h = 68;
+        if (towns) return picture4(cat, index, sub, w, h, seed, mode);
+        std::vector<uint8_t> px((size_t)w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int depth = floor ? 4 + y / 4 : 4 + (h - 1 - y) / 4;
+                const bool joint = floor ? (x * 8 / depth) % 8 == 0 || y % (2 + y / 8) == 0
+                                         : y % 9 == 0 || x % 28 == 0;
+                const int base = floor ? 150 + 16 * (seed % 4) : 20 + 16 * (seed % 4);
+                px[(size_t)y * w + x] = (uint8_t)(joint ? base + 12 : base + (x / 28 + y / 9) % 3);
+            }
+        return mode == 0 ? g.add_image8(cat, index, sub, w, h, px) : g.add_img9(cat, index, sub, w, h, px, mode);
+    };
+    // Palettes: the interface palette, one per map style. The interface's
+    // colour 0, what the screen shows where nothing is drawn, is black.
+    auto interface = [](int colours) {
+        std::vector<uint8_t> rgb = ramp(colours);
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return rgb;
+    };
     if (towns) {
-        g.add_palette16(1, 0, ramp(16), 6);
+        g.add_palette16(1, 0, interface(16), 6);
         for (int s = 0; s < 4; ++s) g.add_palette16(8, (uint8_t)s, ramp(16), 6);
     } else {
-        g.add_palette256(1, 0, 254, ramp(256), identity);
+        g.add_palette256(1, 0, 254, interface(256), identity);
         for (int s = 0; s < 4; ++s) g.add_palette256(8, (uint8_t)s, 0, ramp(256), identity);
     }
     // The substitute image every missing picture falls back to.
@@ -497,11 +519,12 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     const std::vector<Tk2RectRow> scene_rects = {
         {698, 1, 699, 0, 0}, {699, 9, 0, 224, 136}, {700, 11, 698, 0, 0}, {701, 14, 698, 0, 0}};
     // Map styles: walls, floor and ceiling, in each IMG9 mode; pit words;
-    // the scene's floor plane and its first control word.
+    // the scene's floor plane and its first control word. Floor and
+    // ceiling are each half the dungeon view, as a player sees them.
     for (int s = 0; s < 4; ++s) {
-        picture8(8, (uint8_t)s, 0, 64, 40, s + 5, 0);
+        plane(8, (uint8_t)s, 0, s + 5, 0, true);
         g.add_word(8, (uint8_t)s, 100, 10);
-        picture8(8, (uint8_t)s, 1, 64, 48, s, s % 4);
+        plane(8, (uint8_t)s, 1, s, s % 4, false);
         picture8(8, (uint8_t)s, 2, 224, 36, s + 1, (s + 1) % 4);
         picture8(8, (uint8_t)s, 3, 224, 24, s + 2, (s + 2) % 4);
         g.add_word(8, (uint8_t)s, 20, (uint16_t)(2 + s));   // pit depth of the style

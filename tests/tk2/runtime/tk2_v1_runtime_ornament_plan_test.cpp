@@ -48,6 +48,8 @@ struct Game {
         gktest::Tk2SceneGraphics s;
         s.view_x = 0;
         s.view_y = 0;
+        // Walls shaped as the frame graphics' rects place them.
+        s.view_walls = true;
         s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
         for (int sub : gktest::Tk2SceneGraphics::flipped_walls()) s.wall_subs.push_back(sub);
         s.ornaments = o.pictures;

@@ -30,6 +30,8 @@ gktest::Tk2SceneGraphics scene_with_items(bool every_item) {
     gktest::Tk2SceneGraphics s;
     s.view_x = 0;
     s.view_y = 0;
+    // Walls shaped as the frame graphics' rects place them.
+    s.view_walls = true;
     s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
     for (int sub : gktest::Tk2SceneGraphics::flipped_walls()) s.wall_subs.push_back(sub);
     if (every_item) {
