@@ -59,6 +59,8 @@
 struct VeskarV1Track02SpawnSource;
 struct ZorvaEngine;
 struct Tk2BootProfile;
+struct RqzV1AtariStAnimationSession;
+struct M11RqzAtariStTitleFrame;
 
 // Which title the view runs. Kinds 0-2 all mean title A: code that must
 // know whether title A runs tests for a kind of at most 2.
@@ -509,6 +511,11 @@ struct M11GameViewRqzStartup {
     // Atari ST title animation sounds; Amiga title and language screen.
     int32_t atari_sound_count;
     M11RqzAtariStSound atari_sounds[M11_RQZ_ATARI_ST_SOUNDS];
+    // The Atari ST title animation while it plays (both owned, freed at
+    // the hand-off): the open animation its frames are decoded from, and
+    // the frame last decoded.
+    RqzV1AtariStAnimationSession *atari_session;
+    M11RqzAtariStTitleFrame *atari_title_frame;
     M11RqzAmigaTitle amiga;
 };
 

@@ -524,6 +524,7 @@ struct PlayLog {
     int32_t emits_noted = 0;
     int32_t swooshes_noted = 0;
     int32_t cd_tracks_noted = 0;
+    int32_t psg_noted = 0;
     const M11GameView *view = nullptr;
 };
 
@@ -549,6 +550,7 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.emits_noted = 0;
         log.swooshes_noted = 0;
         log.cd_tracks_noted = 0;
+        log.psg_noted = 0;
     }
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
@@ -601,6 +603,12 @@ void m11_autotest_note_play(const M11GameView *view) {
     for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted)
         std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d\n", view->world.tick,
                      (long long)audio->cd_last_length, (int)audio->cd_last_loop);
+    // Sound-chip programs: only the last of several between two notes is
+    // described; the count is exact.
+    if (audio->atari_st_psg_plays < log.psg_noted) log.psg_noted = 0;
+    for (; log.psg_noted < audio->atari_st_psg_plays; ++log.psg_noted)
+        std::fprintf(log.file, "sound tick=%u psg=%08x timer=%d\n", view->world.tick,
+                     (unsigned)audio->atari_st_psg_play.identity, (int)audio->atari_st_psg_play.timer_value);
     std::fflush(log.file);
 }
 

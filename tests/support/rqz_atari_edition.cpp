@@ -657,8 +657,14 @@ Bytes rqz_atari_animate_dat() {
     items[31].bytes = startup_picture(16, 8, rqz_atari_animate_sprite());
     for (int i = 32; i < 85; ++i)
         if (items[(size_t)i].bytes.empty()) items[(size_t)i].bytes = startup_picture(8, 4, Bytes(32, (uint8_t)(i & 15)));
-    items[85].bytes = Bytes(40, 0x11);
-    items[86].bytes = Bytes(24, 0x22);
+    // Two sound-chip programs the audio host plays: a sample count, then
+    // 4-bit levels (0 starts a run). The first holds 76 levels of its own;
+    // the second one level held for all its 0x2200 samples by one run
+    // (1 + 8,701 + 2), the rest of its bytes unread.
+    items[85].bytes = {0x00, 0x4C};
+    for (int i = 0; i < 38; ++i) items[85].bytes.push_back((uint8_t)(0x31 + (i % 7) * 0x11));
+    items[86].bytes = {0x22, 0x00, 0x50, 0xA8, 0xFF, 0x50};
+    items[86].bytes.resize(24, 0);
     return rqz_atari_graphics_file(items);
 }
 
