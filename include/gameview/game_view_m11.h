@@ -26,6 +26,7 @@
 #include "launcher_runtime_options_m11.h"
 #include "music_switches_m11.h"
 #include "rqz_hint_oracle_runtime.h"
+#include "rqz_v1_atari_animation.h"
 #include "rqz_v1_fmtowns_anm_player.h"
 #include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_fmtowns_switch.h"
@@ -481,6 +482,7 @@ struct M11GameViewRqzStartup {
     uint32_t vblank_count;
     uint32_t waited_vblanks;
     uint16_t vblank_remainder;  // in thousandths of a V-blank
+    RqzV1AtariStVblank vblank_clock;  // its callbacks set at the first V-blank
     int32_t vblank_running;
     int32_t handoff_requested;
     int32_t atari_handoff_done;

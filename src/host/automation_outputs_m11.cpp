@@ -325,6 +325,9 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           hall ? view->hall_party_index : -1, title_a && view->inventory_open ? 1 : 0, 0, 0, 0,
           r.started_from_launcher,
           r.intro_bypassed, r.tk1_startup_handoff_executed, platform_handoff(view), "", "", 0, 0);
+    // Title B's Atari ST view drawn after its title's hand-off (0 before).
+    t.add(" rqzAtariViewHash=%u",
+          view->kind == M11_GAME_KIND_RQZ && view->rqz_atari_st_handoff_complete ? view->rqz_atari_view_hash : 0u);
     // Title B's projectiles in flight and the view's own last sound, for
     // the actions a script performs.
     const RqzV1BootProfile *rqz = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;

@@ -207,4 +207,30 @@ TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
     }
 }
 
+// The Amiga new game reaches its inventory the same way: the recruit's box
+// on the top row opens it, and the Amiga runtime surface shows the
+// inventory's picture over the view.
+TEST_F(RqzHallRecruit, TheAmigaRecruitsInventory) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
+                                  window_click(130, 110) + ",wait3";
+    const struct {
+        const char *name;
+        std::string script;
+        const char *golden;
+    } cases[] = {
+        {"recruited", recruited, "rqz_amiga/recruit-view"},
+        {"inventory", recruited + "," + window_click(50, 5), "rqz_amiga/recruit-inventory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play(kAmiga, c.script, false);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+}
+
 }  // namespace

@@ -198,7 +198,7 @@ std::string fmtowns_game_click() {
 }
 
 // Each form's own start-up played through into the dungeon: the Atari ST
-// title and entrance, whose doors Return opens; the FM Towns title and its
+// title animation until it hands over (its 71 V-blanks); the FM Towns title and its
 // switch screens' game button; the Amiga title, its language screen and the
 // entrance. The game then runs on the dungeon's start, facing east, and its
 // first frame is the edition's own picture.
@@ -209,7 +209,7 @@ TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
         const Form &form;
         std::string script;
     } cases[] = {
-        {kForms[0], "wait109,return,wait60"},
+        {kForms[0], "wait75"},
         {kForms[1], "wait110," + towns + ",wait5"},
         {kForms[2], "wait606,click:318:270,wait5,return,wait:120"},
     };

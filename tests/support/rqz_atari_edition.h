@@ -86,8 +86,10 @@ Bytes rqz_live_frame_legacy_item(int item);
 // The two images: "RQZ-A.MSA" with GRAPHICS.DAT and "RQZ-B.ST" with
 // DUNGEON.DAT, written into the folder (made when missing). False with a
 // reason when a tool is missing or fails. The images are cached for the
-// process after the first build.
-bool write_rqz_atari_edition(const std::string &folder, std::string *error = nullptr);
+// process after the first build. Without `utility_disk` the utility disk's
+// archive (below) is left out, and with it the title animation: the
+// program then plays the start-up pictures in front of the game.
+bool write_rqz_atari_edition(const std::string &folder, std::string *error = nullptr, bool utility_disk = true);
 // The images' bytes (built once per process); empty on failure.
 const Bytes &rqz_atari_disk_a_msa();
 const Bytes &rqz_atari_disk_b_st();
