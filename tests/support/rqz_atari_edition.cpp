@@ -205,17 +205,44 @@ RqzwinHudItem rqzwin_hud_item() {
     return m;
 }
 
-// The pictures the Atari ST runtime view draws the dungeon's floor set 1
-// and wall set 2 with: floor 77 (224 x 70), ceiling 78 (224 x 29), the
+// The body slots' boxes 33 and 34, the icon sheets 42-48, and the pictures
+// the Atari ST runtime view draws
+// the dungeon's floor set 1 and wall set 2 with: floor 77 (224 x 70), ceiling 78 (224 x 29), the
 // wall set's door frames and walls 103-115 (the door panels of door sets 0
 // and 1 among them) and the door button 315, all 224 x 136 so that every
 // frame of the layout finds its part in them (each frame takes its own
 // columns and rows).
 bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
     int w = 224, h = 136;
+    if (item >= 42 && item <= 48) {
+        // The icon sheets the Atari ST HUD draws inventory slots from: 32
+        // icons of 16 x 16 a sheet, each a square of its own colour with a
+        // darker rim.
+        w = 256, h = 32;
+        px->assign((size_t)w * (size_t)h, 0);
+        for (int n = 0; n < 32; ++n) {
+            const int x = 16 * (n % 16), y = 16 * (n / 16);
+            fill_rect(*px, w, x, y, 16, 16, (uint8_t)(1 + (item + n) % 14));
+            fill_rect(*px, w, x + 3, y + 3, 10, 10, (uint8_t)(1 + (item * 3 + n) % 14));
+        }
+        *width = w;
+        *height = h;
+        return true;
+    }
+    if (item == 33 || item == 34) {
+        // The body slots' boxes, 18 x 18: a frame in colour 15 (34, a
+        // wounded slot's, in colour 4) round colour 12, the colour the HUD
+        // leaves out.
+        w = h = 18;
+        px->assign((size_t)w * (size_t)h, item == 34 ? 4 : 15);
+        fill_rect(*px, w, 1, 1, 16, 16, 12);
+        *width = w;
+        *height = h;
+        return true;
+    }
     if (item == 77) h = 70;
     else if (item == 78) h = 29;
-    else if ((item < 103 || item > 115) && item != 315) return false;
+    else if ((item < 103 || item > 115) && (item < 259 || item > 292) && item != 315) return false;
     px->assign((size_t)w * (size_t)h, 0);
     if (item == 77) {
         fill_rect(*px, w, 0, 0, w, h, 3);
