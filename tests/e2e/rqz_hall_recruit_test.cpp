@@ -266,4 +266,28 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitsInventoryInItsOwnLayout) {
     }
 }
 
+// After the candidate panel the party moves on. On the Atari ST form the
+// generic frame's check of the first input after the panel's hand-over
+// finds that frame passed and refuses that one key as stale (it used to
+// refuse every key from then on); the Amiga surface makes no such check.
+// Two right turns from facing the mirror (west): north on the Atari ST
+// form, east on the Amiga one.
+TEST_F(RqzHallRecruit, ThePartyMovesOnAfterTheRecruit) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
+                                  window_click(130, 110) + ",wait3";
+    const struct {
+        const Form &form;
+        const char *party;
+    } cases[] = {{kAtari, "1,1,0"}, {kAmiga, "1,1,1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form.name);
+        const Run run = play(c.form, recruited + ",tr,wait3,tr,wait3", false);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.r.err;
+    }
+}
+
 }  // namespace
