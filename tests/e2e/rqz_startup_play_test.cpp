@@ -361,6 +361,8 @@ TEST_F(RqzStartupPlay, TheEditionsOwnTitleHandsOverToTheDungeon) {
         {"one V-blank short", "wait69", "1", "70", nullptr},
         {"the hand-off", "wait70", "0", "-1", nullptr},
         {"Return skips the title", "wait4,return", "0", "-1", nullptr},
+        // The game waits behind the title: its keys move nobody.
+        {"keys on the title", "wait4,up,wait3,right,wait70", "0", "-1", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -346,9 +346,10 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (i == kLayout562) {
             it.bytes = rqzwin_hud_item().bytes();
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
-                   hall_mirror_item_pixels(i, &live, &live_w, &live_h) ||
-                   atari_view_item_pixels(i, &live, &live_w, &live_h)) {
+                   hall_mirror_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
+        } else if (atari_view_item_pixels(i, &live, &live_w, &live_h)) {
+            it = {legacy_picture_item(live_w, live_h, live), (i & 1) != 0};
         } else if (i == kDaggerPicture) {
             int w = 0, h = 0;
             const Bytes px = pattern_pixels(i, &w, &h);
