@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct M11GameView;
+struct RqzV1BootProfile;
+struct RqzV1RqzwinHudLayout;
 
 // 5 without a view. Title A's level is the world core's dungeon-view light
 // (5 when it cannot be computed). Title B's is its running game's: 0 on a
@@ -22,3 +24,14 @@ int32_t m11_light_level_from_torch_charges(const int32_t charges[8], int32_t mag
 // 256-entry palette of 6-bit red, green, blue: entry i takes colour i mod
 // 16. 0 with `out` untouched when a colour has any other bit set.
 int m11_palette_rgb6_from_colour_words(const uint16_t colours[16], uint8_t out[768]);
+
+// Title B's Atari ST palette of light level 0-5 from the rqzwin HUD
+// layout's six light palettes, widened as above. 0 for another level, an
+// invalid layout or an invalid colour.
+int m11_rqz_atari_st_palette_rgb6_from_layout(const RqzV1RqzwinHudLayout *layout, int32_t level, uint8_t out[768]);
+// The palette of the Atari ST editions' running game: the light palette
+// the rqzwin HUD layout selects for the current map's light word, the
+// party's magical light and the torches in the champions' hands. 0 for
+// another edition, a game not running, more than four champions, a hand
+// thing that cannot be read or a layout that does not decode.
+int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]);

@@ -26,6 +26,7 @@
 #include "launcher_runtime_options_m11.h"
 #include "music_switches_m11.h"
 #include "rqz_hint_oracle_runtime.h"
+#include "rqz_v1_atari_animation.h"
 #include "rqz_v1_fmtowns_anm_player.h"
 #include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_fmtowns_switch.h"
@@ -59,6 +60,8 @@
 struct VeskarV1Track02SpawnSource;
 struct ZorvaEngine;
 struct Tk2BootProfile;
+struct RqzV1AtariStAnimationSession;
+struct M11RqzAtariStTitleFrame;
 
 // Which title the view runs. Kinds 0-2 all mean title A: code that must
 // know whether title A runs tests for a kind of at most 2.
@@ -479,6 +482,7 @@ struct M11GameViewRqzStartup {
     uint32_t vblank_count;
     uint32_t waited_vblanks;
     uint16_t vblank_remainder;  // in thousandths of a V-blank
+    RqzV1AtariStVblank vblank_clock;  // its callbacks set at the first V-blank
     int32_t vblank_running;
     int32_t handoff_requested;
     int32_t atari_handoff_done;
@@ -509,6 +513,11 @@ struct M11GameViewRqzStartup {
     // Atari ST title animation sounds; Amiga title and language screen.
     int32_t atari_sound_count;
     M11RqzAtariStSound atari_sounds[M11_RQZ_ATARI_ST_SOUNDS];
+    // The Atari ST title animation while it plays (both owned, freed at
+    // the hand-off): the open animation its frames are decoded from, and
+    // the frame last decoded.
+    RqzV1AtariStAnimationSession *atari_session;
+    M11RqzAtariStTitleFrame *atari_title_frame;
     M11RqzAmigaTitle amiga;
 };
 

@@ -82,6 +82,11 @@ int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
         out->startup_frame = m11_rqz_front_frame(view);
         out->title_frame = m11_rqz_front_title_frame(view);
     }
+    // The Atari ST title animation counts V-blanks: its frame is the count.
+    if (view->rqz.title_stage && view->rqz.atari_session) {
+        out->startup_frame = (int32_t)view->rqz.vblank_count;
+        out->title_frame = (int32_t)view->rqz.vblank_count;
+    }
     const char *phase = view->rqz.startup_active ? "rqz-startup" : "runtime";
     set_text(out->phase, sizeof out->phase, phase);
     set_text(out->startup_animation, sizeof out->startup_animation, view->rqz.startup_active ? "startup" : "none");

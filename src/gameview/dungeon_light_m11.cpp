@@ -1,9 +1,12 @@
 #include "dungeon_light_m11.h"
 
+#include <cstdlib>
+
 #include "game_view_m11.h"
 #include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_dungeon.h"
+#include "rqz_v1_rqzwin_layouts.h"
 #include "rqz_v1_squares.h"
 #include "tk1_view_light.h"
 
@@ -11,20 +14,22 @@ namespace {
 
 const int32_t kTorchPower[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
 
-// Title B's level from its running game: a map whose light word is 0 is
-// lit; otherwise the torches in both hands of every champion and the
-// party's magical light. A missing piece, or a hand thing whose record
-// cannot be read, lights the view fully, as the original's fallback does.
-int32_t rqz_light_level(const RqzV1BootProfile *profile) {
-    if (profile->state != RQZ_BOOT_STATE_IN_GAME) return 0;
+// The running game's current map, when its dungeon is the current one.
+const RqzV1Dungeon *running_map(const RqzV1BootProfile *profile, int32_t *map) {
     const RqzV1Runtime &rt = profile->runtime;
     const RqzV1Dungeon *d = rt.own_dungeon;
-    const int32_t map = (int32_t)rt.party_map;
-    if (!d || rqz_v1_dungeon_get_current() != d || map < 0 || map >= d->map_count) return 0;
-    if (d->level_multiplier[map] == 0) return 0;
-    int32_t charges[8] = {};
+    *map = (int32_t)rt.party_map;
+    return d && rqz_v1_dungeon_get_current() == d && *map >= 0 && *map < d->map_count ? d : nullptr;
+}
+
+// The charges (0-15, 0 no torch) of the torches in both hands of every
+// champion, two a champion; false for more than four champions or a hand
+// thing whose record cannot be read.
+bool hand_torch_charges(const RqzV1BootProfile *profile, const RqzV1Dungeon *d, int32_t charges[8]) {
+    const RqzV1Runtime &rt = profile->runtime;
+    for (int i = 0; i < 8; ++i) charges[i] = 0;
     const int32_t count = rt.party_active ? rt.party.champion_count : 0;
-    if (count < 0 || count > 4) return 0;
+    if (count < 0 || count > 4) return false;
     for (int32_t c = 0; c < count; ++c)
         for (int32_t hand = 0; hand < 2; ++hand) {
             // The runtime's slots 0 and 1 are the ready and action hands.
@@ -34,12 +39,26 @@ int32_t rqz_light_level(const RqzV1BootProfile *profile) {
             if (icon < 4 || icon > 7) continue;
             int type = -1, size = 0;
             const uint8_t *record = rqz_v1_dungeon_get_thing_record(d, thing, &type, nullptr, &size);
-            if (!record || size < 4) return 0;
+            if (!record || size < 4) return false;
             charges[2 * c + hand] = (record[3] >> 2) & 15;
         }
+    return true;
+}
+
+// Title B's level from its running game: a map whose light word is 0 is
+// lit; otherwise the torches in both hands of every champion and the
+// party's magical light. A missing piece, or a hand thing whose record
+// cannot be read, lights the view fully, as the original's fallback does.
+int32_t rqz_light_level(const RqzV1BootProfile *profile) {
+    if (profile->state != RQZ_BOOT_STATE_IN_GAME) return 0;
+    int32_t map = 0;
+    const RqzV1Dungeon *d = running_map(profile, &map);
+    if (!d || d->level_multiplier[map] == 0) return 0;
+    int32_t charges[8];
+    if (!hand_torch_charges(profile, d, charges)) return 0;
     // The light spell's counter (its timer type 70) is the party's signed
     // magical light.
-    return m11_light_level_from_torch_charges(charges, (int16_t)rt.magic.type70);
+    return m11_light_level_from_torch_charges(charges, (int16_t)profile->runtime.magic.type70);
 }
 
 }  // namespace
@@ -83,4 +102,34 @@ int m11_palette_rgb6_from_colour_words(const uint16_t colours[16], uint8_t out[7
         out[3 * i + 2] = (uint8_t)((c & 7) * 9);
     }
     return 1;
+}
+
+int m11_rqz_atari_st_palette_rgb6_from_layout(const RqzV1RqzwinHudLayout *layout, int32_t level, uint8_t out[768]) {
+    if (!layout || !layout->valid || level < 0 || level > 5 || !out) return 0;
+    uint16_t words[16];
+    for (int i = 0; i < 16; ++i) words[i] = (uint16_t)layout->light_palettes[level][i];
+    return m11_palette_rgb6_from_colour_words(words, out);
+}
+
+int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]) {
+    if (!profile || !out || (profile->variant != 3 && profile->variant != 4) || !profile->graphics_found ||
+        !profile->graphics_path[0] || profile->state != RQZ_BOOT_STATE_IN_GAME)
+        return 0;
+    int32_t map = 0;
+    const RqzV1Dungeon *d = running_map(profile, &map);
+    int32_t charges[8];
+    if (!d || !hand_torch_charges(profile, d, charges)) return 0;
+    // The layout is large: on the heap.
+    auto *layout = static_cast<RqzV1RqzwinHudLayout *>(std::calloc(1, sizeof(RqzV1RqzwinHudLayout)));
+    if (!layout) return 0;
+    uint8_t powers[8];
+    for (int i = 0; i < 8; ++i) powers[i] = (uint8_t)charges[i];
+    uint8_t level = 0;
+    const int built = rqz_v1_rqzwin_layout_0232_read_graphics_dat(profile->graphics_path, layout) == 1 &&
+                      rqz_v1_rqzwin_layout_0232_select_light_palette(layout, d->level_multiplier[map],
+                                                                     (int16_t)profile->runtime.magic.type70,
+                                                                     powers, &level) == 1 &&
+                      m11_rqz_atari_st_palette_rgb6_from_layout(layout, level, out) == 1;
+    std::free(layout);
+    return built ? 1 : 0;
 }

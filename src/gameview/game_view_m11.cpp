@@ -11,6 +11,7 @@
 #include "platform_core.h"
 #include "post_filters_m11.h"
 #include "render_m11.h"
+#include "rqz_atari_st_title_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v2_runtime.h"
@@ -125,6 +126,7 @@ void M11_GameView_Shutdown(M11GameView *view) {
     m11_zorva_release(view);
     m11_veskar_release_runtime(view);
     m11_rqz_front_release(view);
+    m11_rqz_release_atari_st_title(view);
     m11_rqz_live_release(view);
     rqz_v1_boot_profile_free(view->rqz.boot_profile);
     view->rqz.boot_profile = nullptr;

@@ -26,6 +26,13 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
     M11GameViewRqzStartup &rqz = view->rqz;
     const int32_t variant = rqz.boot_profile->variant;
     const bool confirm = token == M12_MENU_INPUT_ACCEPT || token == M12_MENU_INPUT_ACTION;
+    // The Atari ST title holds the keys while it plays (the game waits behind
+    // it and must not walk or save meanwhile); only the way back to the
+    // launcher passes.
+    if ((variant == 3 || variant == 4) && rqz.title_stage && !confirm) {
+        *decided = token != M12_MENU_INPUT_BACK ? 1 : 0;
+        return 0;
+    }
     if ((variant == 3 || variant == 4) && rqz.title_stage && confirm) {
         *decided = 1;
         // Only scripted boot-probe runs may skip the title animation.

@@ -326,6 +326,9 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           hall ? view->hall_party_index : -1, title_a && view->inventory_open ? 1 : 0, 0, 0, 0,
           r.started_from_launcher,
           r.intro_bypassed, r.tk1_startup_handoff_executed, platform_handoff(view), "", "", 0, 0);
+    // Title B's Atari ST view drawn after its title's hand-off (0 before).
+    t.add(" rqzAtariViewHash=%u",
+          view->kind == M11_GAME_KIND_RQZ && view->rqz_atari_st_handoff_complete ? view->rqz_atari_view_hash : 0u);
     // Title B's projectiles in flight and the view's own last sound, for
     // the actions a script performs.
     const RqzV1BootProfile *rqz = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
@@ -530,6 +533,7 @@ struct PlayLog {
     int32_t swooshes_noted = 0;
     int32_t cd_tracks_noted = 0;
     char party_noted[64] = "";  // title B's last party line
+    int32_t psg_noted = 0;
     const M11GameView *view = nullptr;
 };
 
@@ -556,6 +560,7 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.swooshes_noted = 0;
         log.cd_tracks_noted = 0;
         log.party_noted[0] = '\0';
+        log.psg_noted = 0;
     }
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
@@ -626,6 +631,12 @@ void m11_autotest_note_play(const M11GameView *view) {
         if (rqz_track) std::fprintf(log.file, " track=%d", (int)view->rqz.fmtowns_cdda_track);
         std::fputc('\n', log.file);
     }
+    // Sound-chip programs: only the last of several between two notes is
+    // described; the count is exact.
+    if (audio->atari_st_psg_plays < log.psg_noted) log.psg_noted = 0;
+    for (; log.psg_noted < audio->atari_st_psg_plays; ++log.psg_noted)
+        std::fprintf(log.file, "sound tick=%u psg=%08x timer=%d\n", view->world.tick,
+                     (unsigned)audio->atari_st_psg_play.identity, (int)audio->atari_st_psg_play.timer_value);
     std::fflush(log.file);
 }
 

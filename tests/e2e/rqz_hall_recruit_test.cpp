@@ -66,7 +66,11 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new gktest::TempDir();
         std::string error;
-        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
+        // Without its utility disk the edition plays the start-up pictures
+        // and the generic frame follows them; with it, its own title hands
+        // over to the Atari ST view and HUD.
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error, false)) << error;
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("titled"), &error)) << error;
         ASSERT_TRUE(
             gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
         ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("amiga")));
@@ -96,6 +100,7 @@ protected:
     // picks language 0 on its language screen, then opens the entrance's
     // doors.
     static constexpr Form kAtari{"Atari ST", "edition", "catalogue.txt", "wait109,return,wait60", 0};
+    static constexpr Form kAtariTitled{"Atari ST", "titled", "catalogue.txt", "wait75", 0};
     static constexpr Form kAmiga{"Amiga 3.1", "amiga", "amiga.txt",
                                  "wait606,click:318:270,wait5,return,wait120", 1};
 
@@ -204,6 +209,84 @@ TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
         EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+}
+
+// The Amiga new game reaches its inventory the same way: the recruit's box
+// on the top row opens it, and the Amiga runtime surface shows the
+// inventory's picture over the view.
+TEST_F(RqzHallRecruit, TheAmigaRecruitsInventory) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
+                                  window_click(130, 110) + ",wait3";
+    const struct {
+        const char *name;
+        std::string script;
+        const char *golden;
+    } cases[] = {
+        {"recruited", recruited, "rqz_amiga/recruit-view"},
+        {"inventory", recruited + "," + window_click(50, 5), "rqz_amiga/recruit-inventory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play(kAmiga, c.script, false);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+}
+
+// On the Atari ST form, after its title's hand-off, the Atari ST view and
+// HUD are the picture, the mirror on the wall ahead included; the
+// recruit's box on the top row opens the inventory in the rqzwin layout:
+// the body slots' boxes and every slot's icon over the inventory picture.
+TEST_F(RqzHallRecruit, TheAtariStRecruitsInventoryInItsOwnLayout) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
+                                  window_click(130, 110) + ",wait3";
+    const struct {
+        const char *name;
+        std::string script;
+        const char *golden;
+    } cases[] = {
+        {"recruited", recruited, "rqz_atari/program-recruit-view"},
+        {"inventory", recruited + "," + window_click(50, 5), "rqz_atari/program-recruit-inventory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play(kAtariTitled, c.script, false);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
+        EXPECT_NE(gktest::boot_probe_field(run.all, "rqzAtariViewHash"), "0") << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+}
+
+// After the candidate panel the party moves on. On the Atari ST form the
+// generic frame's check of the first input after the panel's hand-over
+// finds that frame passed and refuses that one key as stale (it used to
+// refuse every key from then on); the Amiga surface makes no such check.
+// Two right turns from facing the mirror (west): north on the Atari ST
+// form, east on the Amiga one.
+TEST_F(RqzHallRecruit, ThePartyMovesOnAfterTheRecruit) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
+                                  window_click(130, 110) + ",wait3";
+    const struct {
+        const Form &form;
+        const char *party;
+    } cases[] = {{kAtari, "1,1,0"}, {kAmiga, "1,1,1"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form.name);
+        const Run run = play(c.form, recruited + ",tr,wait3,tr,wait3", false);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.r.err;
     }
 }
 

@@ -1,9 +1,12 @@
 // Title B's running game through the test build of the program, on the
-// synthetic Atari ST edition, once its start-up handed over: every frame
-// shows the dungeon view at (48, 33) with the V1 HUD around it, the party
-// walks and turns through it, and the same run gives the same view.
+// synthetic Atari ST edition, once its start-up handed over: after the
+// start-up pictures every frame shows the dungeon view at (48, 33) with the
+// V1 HUD around it, after the edition's own title the Atari ST view with
+// its HUD; the party walks and turns through it, and the same run gives
+// the same view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,7 +41,11 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new gktest::TempDir();
         std::string error;
-        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
+        // Without its utility disk the edition plays the start-up pictures,
+        // and the generic live frame follows them.
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error, false)) << error;
+        // With it, the title animation hands over to the Atari ST view.
+        ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("titled"), &error)) << error;
         ASSERT_TRUE(
             gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
     }
@@ -57,13 +64,18 @@ protected:
     // The start-up played through (the entrance after 109 frames, Return
     // holds the doors 20 frames, then opens them, and the game runs 50
     // frames after Return), then the script.
-    static Run play(const std::string &after) {
+    static Run play(const std::string &after) { return run("edition", "wait109,return,wait60", after); }
+    // The edition's title animation, 71 V-blanks a frame each, handed over
+    // to the dungeon, then the script.
+    static Run play_titled(const std::string &after) { return run("titled", "wait75", after); }
+
+    static Run run(const char *folder, const std::string &startup, const std::string &after) {
         gktest::TempDir shots;
-        const std::string script = "wait109,return,wait60" + (after.empty() ? "" : "," + after);
+        const std::string script = startup + (after.empty() ? "" : "," + after);
         const std::vector<std::string> args = {"--game",
                                                "rqz",
                                                "--data-dir",
-                                               dir_->file("edition"),
+                                               dir_->file(folder),
                                                "--boot-probe",
                                                "--boot-probe-frames",
                                                "1",
@@ -126,6 +138,44 @@ TEST_F(RqzLiveFrame, TheViewHashRepeatsAndFollowsTheParty) {
     EXPECT_NE(hash, gktest::boot_probe_field(moved.all, "rqzViewportHash"));
     ASSERT_TRUE(first.has_frame && again.has_frame);
     EXPECT_TRUE(first.frame.pixels == again.frame.pixels);
+}
+
+// After the title's hand-off the Atari ST view and its HUD are the
+// picture, in the running game's light palette (the new party carries no
+// torch: the darkest): the start square, one step east and a turn. The view
+// hash is the Atari ST view's, the same on two runs, another one a step on.
+TEST_F(RqzLiveFrame, TheAtariStViewAfterTheTitlesHandOff) {
+    if (!std::filesystem::exists(dir_->file(std::string("titled/") + gktest::kRqzUtilityArchive)))
+        GTEST_SKIP() << "the edition was written without 7zz";
+    const struct {
+        const char *name;
+        const char *script;
+        const char *party;
+        const char *golden;
+    } cases[] = {
+        {"start square", "", "2,2,1", "rqz_atari/program-start-square"},
+        {"one step", "up,wait3", "3,2,1", "rqz_atari/program-one-step"},
+        {"turn right", "right,wait3", "2,2,2", "rqz_atari/program-turn-right"},
+    };
+    std::string start_hash;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play_titled(c.script);
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
+        const std::string hash = gktest::boot_probe_field(run.all, "rqzAtariViewHash");
+        EXPECT_NE(hash, "0") << run.all;
+        EXPECT_FALSE(hash.empty()) << run.all;
+        if (start_hash.empty()) start_hash = hash;
+        else EXPECT_NE(hash, start_hash);
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+    const Run again = play_titled("");
+    EXPECT_EQ(gktest::boot_probe_field(again.all, "rqzAtariViewHash"), start_hash) << again.all;
+    // The generic frame's own hash stays 0: the Atari ST view drew it.
+    EXPECT_EQ(gktest::boot_probe_field(again.all, "rqzViewportHash"), "0") << again.all;
 }
 
 }  // namespace

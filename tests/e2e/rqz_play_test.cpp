@@ -33,6 +33,7 @@
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_squares.h"
 #include "test_support.h"
+#include "tk1_mouse_routes.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ std::string fmtowns_game_click() {
 }
 
 // Each form's own start-up played through into the dungeon: the Atari ST
-// title and entrance, whose doors Return opens; the FM Towns title and its
+// title animation until it hands over (its 71 V-blanks); the FM Towns title and its
 // switch screens' game button; the Amiga title, its language screen and the
 // entrance. The game then runs on the dungeon's start, facing east, and its
 // first frame is the edition's own picture.
@@ -212,7 +213,7 @@ TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
         const Form &form;
         std::string script;
     } cases[] = {
-        {kForms[0], "wait109,return,wait60"},
+        {kForms[0], "wait75"},
         {kForms[1], "wait110," + towns + ",wait5"},
         {kForms[2], "wait606,click:318:270,wait5,return,wait:120"},
     };
@@ -415,6 +416,107 @@ TEST_F(RqzPlay, TheOriginalPacingTicksOnceAFrame) {
     EXPECT_EQ(cuts[1].tick - cuts[0].tick, 10);
     EXPECT_EQ(cuts[2].tick - cuts[0].tick, 1);
     EXPECT_EQ(cuts[3].tick - cuts[0].tick, 1);
+}
+
+// Window points (the 960 x 540 window shows the 320 x 200 picture 2.7
+// times over from x 48) of a picture point and of a point of the view at
+// (48, 33).
+std::string window_click(int x, int y) {
+    return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
+}
+std::string view_click(int x, int y) { return window_click(48 + x, 33 + y); }
+
+// The pointer lines of the --debug trace, in order: "x,y result action/outcome".
+std::vector<std::string> pointer_results(const std::string &err) {
+    std::vector<std::string> out;
+    const std::string head = "input=pointer-left point=";
+    for (size_t at = err.find(head); at != std::string::npos; at = err.find(head, at + 1)) {
+        const std::string line = err.substr(at + head.size(), err.find('\n', at) - at - head.size());
+        const size_t result = line.find(" result="), action = line.find(" last-ui-action=\""),
+                     outcome = line.find("\" last-ui-outcome=\"");
+        if (result == std::string::npos || action == std::string::npos || outcome == std::string::npos) continue;
+        const size_t action_end = action + 17, outcome_end = line.find('"', outcome + 19);
+        out.push_back(line.substr(0, result) + " " + line.substr(result + 8, action - result - 8) + " " +
+                      line.substr(action_end, outcome - action_end) + "/" +
+                      line.substr(outcome + 19, outcome_end - outcome - 19));
+    }
+    return out;
+}
+
+// The Atari ST form played by a party of two (ALDA and BERT, hungry and
+// thirsty enough to eat and drink) resumed on the start, in one run of one
+// script checked step by step from the --debug trace's pointer lines: the
+// food taken from the floor by a click and eaten from the hand at the
+// mouth, the water flask taken and drunk, then the walk through the open
+// door to the melee group and three blows with the action menu's first row.
+TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
+    const std::string save = home_.path() + "/party.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+    }
+    const std::string inventory = window_click(50, 5), mouth = window_click(56, 46);
+    const std::string front_right = view_click(148, 100), front_left = view_click(76, 100);
+    ActionAreaRoute icon{};
+    ASSERT_TRUE(action_area_routes_GetRoute(4, &icon));
+    const std::string act = window_click(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    std::string first_row;
+    for (int32_t y = 0; y < 200 && first_row.empty(); ++y)
+        for (int32_t x = 0; x < 320 && first_row.empty(); ++x) {
+            ActionAreaRoute r{};
+            if (action_area_routes_ResolveNameMenuClick(x, y, 3, &r) && r.command == 113 && r.row == 0)
+                first_row = window_click(r.x + r.width / 2, r.y + r.height / 2);
+        }
+    ASSERT_FALSE(first_row.empty());
+    const std::string script =
+        // To (4, 3) facing south, the food ahead on the right: taken, eaten.
+        "wait:2,up,wait:3,up,wait:3,right,wait:3,up,wait:3," + front_right + ",wait:3," + inventory + ",wait:3," +
+        mouth + ",wait:3," + inventory + ",wait:3" +
+        // Turned east, the water flask ahead on the left: taken, drunk.
+        ",left,wait:3," + front_left + ",wait:3," + inventory + ",wait:3," + mouth + ",wait:3," + inventory +
+        ",wait:3" +
+        // South to row 6, east through the open door, north to row 3, east
+        // before the group.
+        ",right,wait:3,up,wait:3,up,wait:3,up,wait:3,left,wait:3,up,wait:3,up,wait:3,up,wait:3"
+        ",left,wait:3,up,wait:3,up,wait:3,up,wait:3,right,wait:3,up,wait:3" +
+        // Blows with the action menu's first row.
+        "," + act + ",wait:3," + first_row + ",wait:12," + act + ",wait:3," + first_row + ",wait:12," + act +
+        ",wait:3," + first_row + ",wait:200";
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    // Step by step: each click's answer, in the script's order.
+    const std::vector<std::string> expected = {
+        "196,133 1 RQZ/READY",                // the food into ALDA's hand
+        "50,5 1 INVENTORY/CHAMPION READY",    // her inventory
+        "56,46 1 EAT/FOOD CONSUMED",          // eaten at the mouth
+        "50,5 1 INVENTORY/CLOSED",
+        "124,133 1 INVENTORY/CLOSED",         // the water flask into the hand
+        "50,5 1 INVENTORY/CHAMPION READY",
+        "56,46 1 DRINK/WATER",                // drunk
+        "50,5 1 INVENTORY/CLOSED",
+        "243,103 1 INVENTORY/CLOSED",         // the action icon, then the first row: three blows
+        "276,91 1 INVENTORY/CLOSED",
+        "243,103 1 INVENTORY/CLOSED",
+        "276,91 1 INVENTORY/CLOSED",
+        "243,103 1 INVENTORY/CLOSED",
+        "276,91 1 INVENTORY/CLOSED",
+    };
+    EXPECT_EQ(pointer_results(r.run.err), expected) << r.run.err;
+    // Before the group, through the open door, after every tick the script gave.
+    EXPECT_EQ(r.field("party"), "8,3,1") << r.all();
+    EXPECT_EQ(r.field("map"), "0");
+    EXPECT_EQ(r.field("champions"), "2");
+    EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
+    EXPECT_NE(r.run.err.find(" rqzMessage=\"ALDA: PUNCH\""), std::string::npos) << r.all();
+    // The same script again without the trace: the same world after every
+    // tick, and the same picture.
+    const ProgramRun again = play(kForms[0], script, {"--save", save});
+    ASSERT_EQ(again.run.exit_code, 0) << again.all();
+    EXPECT_NE(r.log.find("tick=1 hash="), std::string::npos) << r.log;
+    EXPECT_EQ(again.log, r.log);
+    ASSERT_TRUE(again.has_frame) << again.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-party-before-the-group", again.frame));
 }
 
 }  // namespace

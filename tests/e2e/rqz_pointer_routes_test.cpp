@@ -228,7 +228,9 @@ TEST_F(RqzPointerRoutes, TheMovementArrowsWalkAsTheKeysDoAndRunsRepeat) {
     const std::string turn = click_route(2, 2);
     ASSERT_FALSE(forward.empty());
     const Run by_click = play(forward + ",wait3," + turn, false);
-    const Run by_key = play("up,wait3,right", false);
+    // The leader's hand holds the apple, whose icon follows the pointer:
+    // the keys' run leaves the pointer where the clicks left it.
+    const Run by_key = play("up,wait3,right,move:" + turn.substr(std::string("click:").size()), false);
     const Run again = play(forward + ",wait3," + turn, false);
     ASSERT_EQ(by_click.r.exit_code, 0) << by_click.all;
     EXPECT_EQ(gktest::boot_probe_field(by_click.all, "party"), "3,2,2") << by_click.all;

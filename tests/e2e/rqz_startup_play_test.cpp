@@ -1,10 +1,14 @@
 // Title B's start-up through the test build of the program, on the
-// synthetic Atari ST edition: a boot probe that asks for frames sees the
-// title, then the entrance; Return or a click on the entrance's door opens
-// the doors and the game runs after them; the credits come and go; and the
-// frames the program presents are the start-up's own pictures. The swoosh
-// beside the edition sounds once; RESUME resumes a saved game; QUIT opens
-// the launcher.
+// synthetic Atari ST edition. With its utility disk beside it the edition
+// plays its own title animation, timed by the vertical blank with its
+// sounds, and hands over to the dungeon when the animation has waited its
+// V-blanks; only a boot probe's Return skips it. Without the utility disk
+// the start-up pictures play instead: a boot probe that asks for frames
+// sees the title, then the entrance; Return or a click on the entrance's
+// door opens the doors and the game runs after them; the credits come and
+// go; and the frames the program presents are the start-up's own pictures.
+// The swoosh beside the edition sounds once; RESUME resumes a saved game;
+// QUIT opens the launcher.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +39,12 @@ protected:
         std::string swoosh(9078, '\0');
         for (size_t i = 0; i < swoosh.size(); ++i) swoosh[i] = (char)((i * 5 + 3) & 0x3F);
         ASSERT_TRUE(gktest::write_file(dir_->file("edition/SWSHSND.DAT"), swoosh));
+        // The same edition without its utility disk, so without the title
+        // animation: the start-up pictures play in front of the game.
+        std::filesystem::create_directories(dir_->file("pictures"));
+        for (const char *name : {"RQZ-A.MSA", "RQZ-B.ST", "SWSHSND.DAT"})
+            std::filesystem::copy_file(dir_->file(std::string("edition/") + name),
+                                       dir_->file(std::string("pictures/") + name));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -48,14 +58,19 @@ protected:
         gktest::Image frame;
     };
 
+    // The edition a run plays: without the utility disk (the start-up
+    // pictures) unless a test names "edition".
+    static std::string folder(const std::string &name = "pictures") { return dir_->file(name); }
+
     static Run probe(int frames, const std::string &script,
                      const std::vector<std::string> &extra = {},
-                     const std::vector<std::string> &env = {}) {
+                     const std::vector<std::string> &env = {},
+                     const std::string &edition = "pictures") {
         gktest::TempDir shots;
         std::vector<std::string> args = {"--game",
                                          "rqz",
                                          "--data-dir",
-                                         dir_->file("edition"),
+                                         folder(edition),
                                          "--boot-probe",
                                          "--boot-probe-frames",
                                          std::to_string(frames)};
@@ -79,7 +94,8 @@ protected:
     // The program as a player runs it, without the probe: the script's
     // waits are game ticks and the run ends with it, so "wait0" leaves the
     // very first frame the program presented.
-    static Run plain(const std::string &script, const std::vector<std::string> &env = {}) {
+    static Run plain(const std::string &script, const std::vector<std::string> &env = {},
+                     const std::string &edition = "pictures") {
         gktest::TempDir shots;
         std::vector<std::string> all_env = {
             "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
@@ -87,7 +103,7 @@ protected:
             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")};
         all_env.insert(all_env.end(), env.begin(), env.end());
         Run run;
-        run.r = gktest::run_testbuild({"--game", "rqz", "--data-dir", dir_->file("edition"),
+        run.r = gktest::run_testbuild({"--game", "rqz", "--data-dir", folder(edition),
                                        "--script-ticks", "--duration", "-1", "--script", script},
                                       all_env);
         run.all = run.r.out + run.r.err;
@@ -193,6 +209,16 @@ TEST_F(RqzStartupPlay, TheSamePicturesInAWindow) {
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
+    // The edition's own title animation, with its utility disk beside it.
+    if (!std::filesystem::exists(dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive))) return;
+    for (const auto &c : {std::pair<const char *, const char *>{"", "rqz_startup/program-atari-title-1"},
+                          {"wait39", "rqz_startup/program-atari-title-40"}}) {
+        SCOPED_TRACE(c.second);
+        const Run run = probe(1, c.first, {}, x11, "edition");
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.second, run.frame));
+    }
 }
 
 // A probe without frames, and a resumed save, still go straight into the
@@ -261,7 +287,7 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
     gktest::TempDir out;
     const std::string json = out.file("probe.json");
     const gktest::RunResult r = gktest::run_testbuild(
-        {"--game", "rqz", "--data-dir", dir_->file("edition"), "--script-ticks", "--debug",
+        {"--game", "rqz", "--data-dir", folder(), "--script-ticks", "--debug",
          "--duration", "-1", "--script", "wait115,click:750:311,wait3"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
          "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + json});
@@ -288,7 +314,7 @@ namespace {
 TEST_F(RqzStartupPlay, TheUtilityDisksTitleAnimationIsFoundOrSaidUnavailable) {
     const std::string archive = dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive);
     if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the edition was written without 7zz";
-    const Run with = probe(1, "");
+    const Run with = probe(1, "", {}, {}, "edition");
     ASSERT_EQ(with.r.exit_code, 0) << with.all;
     const std::string waited = gktest::text_after(
         with.r.err, "glimmerak: rqz-atari-animation source=" + archive + " waited-vbl=");
@@ -309,6 +335,82 @@ TEST_F(RqzStartupPlay, TheUtilityDisksTitleAnimationIsFoundOrSaidUnavailable) {
         << without.err;
     EXPECT_EQ(without.err.find("rqz-atari-animation source="), std::string::npos);
     EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "1") << all;
+}
+
+}  // namespace
+
+namespace {
+
+// The edition's own title, by the boot probe's frames: one V-blank a
+// frame while the title runs (the synthetic animation waits 71), its
+// pictures at two V-blank counts, then the dungeon's start square with the
+// start-up over. Return skips the title in a boot probe only; a player's
+// Return leaves it running.
+TEST_F(RqzStartupPlay, TheEditionsOwnTitleHandsOverToTheDungeon) {
+    if (!std::filesystem::exists(dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive)))
+        GTEST_SKIP() << "the edition was written without 7zz";
+    const struct {
+        const char *name;
+        const char *script;
+        const char *startup_active;
+        const char *title_frame;
+        const char *golden;
+    } cases[] = {
+        {"the first V-blank", "", "1", "1", "rqz_startup/program-atari-title-1"},
+        {"the sprite's loop", "wait39", "1", "40", "rqz_startup/program-atari-title-40"},
+        {"one V-blank short", "wait69", "1", "70", nullptr},
+        {"the hand-off", "wait70", "0", "-1", nullptr},
+        {"Return skips the title", "wait4,return", "0", "-1", nullptr},
+        // The game waits behind the title: its keys move nobody.
+        {"keys on the title", "wait4,up,wait3,right,wait70", "0", "-1", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(1, c.script, {}, {}, "edition");
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), c.startup_active) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "titleFrame"), c.title_frame) << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"),
+                  std::string(c.startup_active) == "1" ? "rqz-startup" : "runtime")
+            << run.all;
+        // The launch's game waits behind the title on its start square.
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
+        if (c.golden) {
+            ASSERT_TRUE(run.has_frame) << run.all;
+            EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+        }
+    }
+
+    // As a player runs it, Return on the title changes nothing.
+    gktest::TempDir out;
+    const std::string json = out.file("probe.json");
+    const Run held = plain("wait4,return,wait4", {"GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + json}, "edition");
+    ASSERT_EQ(held.r.exit_code, 0) << held.all;
+    std::string probe_json;
+    ASSERT_TRUE(gktest::read_file(json, &probe_json)) << held.all;
+    EXPECT_NE(probe_json.find(", \"active\": 1, \"startupActive\": 1"), std::string::npos) << probe_json;
+}
+
+// The animation's two sounds reach the sound chip when their V-blanks come
+// (2 and 11), each once and in the script's order, before the game's first
+// tick: the audio host's record, through the play log.
+TEST_F(RqzStartupPlay, TheTitlesSoundsPlayInOrderBeforeTheGame) {
+    if (!std::filesystem::exists(dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive)))
+        GTEST_SKIP() << "the edition was written without 7zz";
+    gktest::TempDir logs;
+    const Run run = probe(1, "wait75", {}, {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")}, "edition");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
+    std::string log;
+    ASSERT_TRUE(gktest::read_file(logs.file("play.log"), &log)) << run.all;
+    const size_t first = log.find(" timer=17\n"), second = log.find(" timer=19\n"), tick = log.find("\ntick=");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_LT(first, second) << log;
+    EXPECT_LT(second, tick) << log;
+    EXPECT_EQ(gktest::count_of(log, " psg="), 2) << log;
+    // The start-up pictures' swoosh belongs to their replay, not this title.
+    EXPECT_EQ(gktest::count_of(log, " swoosh=1\n"), 0) << log;
 }
 
 }  // namespace

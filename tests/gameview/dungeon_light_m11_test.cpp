@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 #include "game_view_m11.h"
 #include "hand_game_view.h"
 #include "rqz_atari_edition.h"
+#include "render_m11.h"
 #include "rqz_running_game.h"
+#include "rqz_startup_clocks_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_rqzwin_layouts.h"
 #include "rqz_v1_squares.h"
 
 namespace {
@@ -132,6 +138,70 @@ TEST_F(RqzDungeonLight, ALitMapAndAGameNotRunningAreLevelZero) {
     view->rqz.boot_profile->state = RQZ_BOOT_STATE_ASSETS_READY;
     EXPECT_EQ(m11_compute_dungeon_palette_index(view), 0);
     view->rqz.boot_profile->state = RQZ_BOOT_STATE_IN_GAME;
+}
+
+// The Atari ST editions' running palette is the light palette the rqzwin
+// HUD layout (item 562 of the synthetic graphics) picks for the map's light
+// word, the torches in hand and the magical light; the V-blank's frame
+// callback puts it in the renderer once the title is over.
+TEST_F(RqzDungeonLight, TheAtariStPaletteIsTheLayoutsLightPalette) {
+    RqzV1BootProfile *profile = view->rqz.boot_profile;
+    auto layout = std::make_unique<RqzV1RqzwinHudLayout>();
+    ASSERT_EQ(rqz_v1_rqzwin_layout_0232_read_graphics_dat(profile->graphics_path, layout.get()), 1);
+    const struct {
+        const char *name;
+        int charge;  // in ALDA's ready hand, 0 none
+        int32_t light_word;
+        int16_t magic;
+        int32_t palette;
+    } cases[] = {
+        {"darkness without a torch", 0, 3, 0, 5},
+        {"a torch of 15", 15, 3, 0, 0},
+        {"a torch of 8", 8, 3, 0, 2},
+        {"a torch of 8 in magical darkness", 8, 3, -60, 5},
+        {"a lit map", 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.charge) set_charge(c.charge);
+        runtime()->party.champions[0].slots[0] = c.charge ? torch_ : 0xFFFF;
+        runtime()->own_dungeon->level_multiplier[0] = c.light_word;
+        runtime()->magic.type70 = (uint16_t)c.magic;
+        uint8_t expected[768], built[768];
+        ASSERT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), c.palette, expected), 1);
+        ASSERT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, built), 1);
+        EXPECT_EQ(std::memcmp(built, expected, 768), 0);
+    }
+    runtime()->own_dungeon->level_multiplier[0] = 3;
+    runtime()->magic.type70 = 0;
+
+    // The frame callback: nothing while the title shows, the palette after.
+    M11_Render_ClearIndexedPaletteRgb6();
+    uint8_t installed[768];
+    view->rqz.title_stage = 1;
+    m11_rqz_atari_st_vblank_palette_start(view);
+    EXPECT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 0);
+    view->rqz.title_stage = 0;
+    m11_rqz_atari_st_vblank_palette_start(view);
+    ASSERT_EQ(M11_Render_CopyIndexedPaletteRgb6(installed), 1);
+    uint8_t dark[768];
+    ASSERT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 5, dark), 1);
+    EXPECT_EQ(std::memcmp(installed, dark, 768), 0);
+    M11_Render_ClearIndexedPaletteRgb6();
+
+    // Other editions, a game not running and other levels have none.
+    uint8_t out[768];
+    profile->variant = 9;
+    EXPECT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, out), 0);
+    profile->variant = 3;
+    profile->state = RQZ_BOOT_STATE_ASSETS_READY;
+    EXPECT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, out), 0);
+    profile->state = RQZ_BOOT_STATE_IN_GAME;
+    EXPECT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 6, out), 0);
+    EXPECT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), -1, out), 0);
+    layout->light_palettes[3][7] = 0x0800;  // a bit no colour word has
+    EXPECT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 3, out), 0);
+    EXPECT_EQ(m11_rqz_atari_st_palette_rgb6_from_layout(layout.get(), 2, out), 1);
 }
 
 // Each game tick hands the level to the runtime first.

@@ -195,6 +195,73 @@ bool live_frame_item_pixels(int item, Bytes *px, int *width, int *height) {
     return true;
 }
 
+// Item 562 as this edition's pictures fit it: the standard layout with the
+// HUD's slices of the icon strip (graphic 28, 76 x 14) 14 rows high and
+// its rectangle 5 (from the spell area's graphic 9, 87 x 25) 25 rows high.
+RqzwinHudItem rqzwin_hud_item() {
+    RqzwinHudItem m = RqzwinHudItem::standard();
+    for (auto &slice : m.hud_slices) slice.y2 = 13;
+    m.hud_5.y1 = 175;
+    return m;
+}
+
+// The body slots' boxes 33 and 34, the icon sheets 42-48, and the pictures
+// the Atari ST runtime view draws
+// the dungeon's floor set 1 and wall set 2 with: floor 77 (224 x 70), ceiling 78 (224 x 29), the
+// wall set's door frames and walls 103-115 (the door panels of door sets 0
+// and 1 among them) and the door button 315, all 224 x 136 so that every
+// frame of the layout finds its part in them (each frame takes its own
+// columns and rows).
+bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
+    int w = 224, h = 136;
+    if (item >= 42 && item <= 48) {
+        // The icon sheets the Atari ST HUD draws inventory slots from: 32
+        // icons of 16 x 16 a sheet, each a square of its own colour with a
+        // darker rim.
+        w = 256, h = 32;
+        px->assign((size_t)w * (size_t)h, 0);
+        for (int n = 0; n < 32; ++n) {
+            const int x = 16 * (n % 16), y = 16 * (n / 16);
+            fill_rect(*px, w, x, y, 16, 16, (uint8_t)(1 + (item + n) % 14));
+            fill_rect(*px, w, x + 3, y + 3, 10, 10, (uint8_t)(1 + (item * 3 + n) % 14));
+        }
+        *width = w;
+        *height = h;
+        return true;
+    }
+    if (item == 33 || item == 34) {
+        // The body slots' boxes, 18 x 18: a frame in colour 15 (34, a
+        // wounded slot's, in colour 4) round colour 12, the colour the HUD
+        // leaves out.
+        w = h = 18;
+        px->assign((size_t)w * (size_t)h, item == 34 ? 4 : 15);
+        fill_rect(*px, w, 1, 1, 16, 16, 12);
+        *width = w;
+        *height = h;
+        return true;
+    }
+    if (item == 77) h = 70;
+    else if (item == 78) h = 29;
+    else if ((item < 103 || item > 115) && (item < 259 || item > 292) && item != 315) return false;
+    px->assign((size_t)w * (size_t)h, 0);
+    if (item == 77) {
+        fill_rect(*px, w, 0, 0, w, h, 3);
+        for (int y = 6; y < h; y += 12) fill_rect(*px, w, 0, y, w, 1, 5);
+    } else if (item == 78) {
+        fill_rect(*px, w, 0, 0, w, h, 1);
+        for (int x = 16; x < w; x += 32) fill_rect(*px, w, x, 0, 2, h, 8);
+    } else {
+        // Stone in a shade of its own a picture, mortar every 12 rows.
+        fill_rect(*px, w, 0, 0, w, h, (uint8_t)(item % 2 ? 7 : 12));
+        for (int y = 6; y < h; y += 12) fill_rect(*px, w, 0, y, w, 1, 8);
+        for (int x = 8 + 4 * (item % 13); x < w; x += 40) fill_rect(*px, w, x, 0, 1, h, 9);
+    }
+    draw_item_number(*px, w, h, 2, 2, item, 15, 0);
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // The hall's mirror pictures, as runs: the champion portraits a mirror
 // shows and a recruit keeps (graphics item 26: 32 x 29 cells, eight a row,
 // three rows, each its own colour with its number in it) and the mirror's
@@ -277,10 +344,12 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (i == kLayout559) {
             it.bytes = rqzwin_object_item();
         } else if (i == kLayout562) {
-            it.bytes = RqzwinHudItem::standard().bytes();
+            it.bytes = rqzwin_hud_item().bytes();
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
                    hall_mirror_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
+        } else if (atari_view_item_pixels(i, &live, &live_w, &live_h)) {
+            it = {legacy_picture_item(live_w, live_h, live), (i & 1) != 0};
         } else if (i == kDaggerPicture) {
             int w = 0, h = 0;
             const Bytes px = pattern_pixels(i, &w, &h);
@@ -661,8 +730,14 @@ Bytes rqz_atari_animate_dat() {
     items[31].bytes = startup_picture(16, 8, rqz_atari_animate_sprite());
     for (int i = 32; i < 85; ++i)
         if (items[(size_t)i].bytes.empty()) items[(size_t)i].bytes = startup_picture(8, 4, Bytes(32, (uint8_t)(i & 15)));
-    items[85].bytes = Bytes(40, 0x11);
-    items[86].bytes = Bytes(24, 0x22);
+    // Two sound-chip programs the audio host plays: a sample count, then
+    // 4-bit levels (0 starts a run). The first holds 76 levels of its own;
+    // the second one level held for all its 0x2200 samples by one run
+    // (1 + 8,701 + 2), the rest of its bytes unread.
+    items[85].bytes = {0x00, 0x4C};
+    for (int i = 0; i < 38; ++i) items[85].bytes.push_back((uint8_t)(0x31 + (i % 7) * 0x11));
+    items[86].bytes = {0x22, 0x00, 0x50, 0xA8, 0xFF, 0x50};
+    items[86].bytes.resize(24, 0);
     return rqz_atari_graphics_file(items);
 }
 
@@ -739,7 +814,7 @@ Bytes rqz_synthetic_tk1_party_file() {
 }
 const Bytes &rqz_atari_disk_b_st() { return images().b; }
 
-bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
+bool write_rqz_atari_edition(const std::string &folder, std::string *error, bool utility_disk) {
     const Images &im = images();
     if (im.a.empty()) {
         if (error) *error = im.error;
@@ -748,7 +823,8 @@ bool write_rqz_atari_edition(const std::string &folder, std::string *error) {
     std::error_code ec;
     std::filesystem::create_directories(folder + "/rqz", ec);
     return write_whole(folder + "/RQZ-A.MSA", im.a, error) && write_whole(folder + "/RQZ-B.ST", im.b, error) &&
-           (im.archive.empty() || write_whole(folder + "/" + kRqzUtilityArchive, im.archive, error)) &&
+           (!utility_disk || im.archive.empty() ||
+            write_whole(folder + "/" + kRqzUtilityArchive, im.archive, error)) &&
            write_whole(folder + "/" + kRqzTk1PartyFile, rqz_synthetic_tk1_party_file(), error) &&
            write_whole(folder + "/rqz/rqzgraphics.dat", rqz_synthetic_rqzgraphics(), error) &&
            write_file(folder + "/rqz/rqzgraphics.hashes",

@@ -13,7 +13,11 @@
 // pattern of its own with its item number drawn in, except the start-up's
 // pictures 1-5 (title, door leaves 105 and 128 x 161, entrance, credits),
 // 17 (224 x 136) and 40 (144 x 73), which are plain shapes in the legacy
-// picture code the edition's start-up reads; 533-555 sounds (a
+// picture code the edition's start-up reads, and the pictures the running
+// game draws (the generic frame's and, for the Atari ST view and HUD after
+// the title, floor 77, ceiling 78, walls, door frames and panels 103-115,
+// ornaments 259-292, the door button 315, the body slots' boxes 33 and 34
+// and the icon sheets 42-48), in the same code; 533-555 sounds (a
 // big-endian sample count, then one 4-bit level per sample); 556 object
 // names (each name's last character with bit 7 set), 560 action names
 // (each ended by a NUL);
@@ -90,8 +94,10 @@ bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height
 // The two images: "RQZ-A.MSA" with GRAPHICS.DAT and "RQZ-B.ST" with
 // DUNGEON.DAT, written into the folder (made when missing). False with a
 // reason when a tool is missing or fails. The images are cached for the
-// process after the first build.
-bool write_rqz_atari_edition(const std::string &folder, std::string *error = nullptr);
+// process after the first build. Without `utility_disk` the utility disk's
+// archive (below) is left out, and with it the title animation: the
+// program then plays the start-up pictures in front of the game.
+bool write_rqz_atari_edition(const std::string &folder, std::string *error = nullptr, bool utility_disk = true);
 // The images' bytes (built once per process); empty on failure.
 const Bytes &rqz_atari_disk_a_msa();
 const Bytes &rqz_atari_disk_b_st();
@@ -111,7 +117,8 @@ inline constexpr const char *kRqzTk1PartyFile = "TK1PARTY.DAT";
 const Bytes &rqz_utility_disk_stx();
 // The title animation the utility disk carries: ANIMATE.DAT (palettes 0-29,
 // a 320 x 200 background as item 30, a 16 x 8 sprite as item 31, small
-// pictures as 32-36 and 75-84, sounds 85 and 86) and ANIMATE.SCR, a script
+// pictures as 32-36 and 75-84, sounds 85 and 86, sound-chip programs the
+// audio host plays) and ANIMATE.SCR, a script
 // that loads, copies, shows, blits the sprite in a counted loop while
 // moving it, changes palettes, waits and plays both sounds.
 Bytes rqz_atari_animate_dat();

@@ -6,6 +6,7 @@
 
 struct M11GameView;
 struct RqzV1AtariStAnimationTrace;
+struct RqzV1AtariStAnimationSession;
 
 // Keeps the animation's sounds (at most 4, each 4,096 bytes in `sounds`,
 // with their lengths) with their due V-blanks and parameters from the
@@ -20,3 +21,11 @@ int m11_rqz_play_due_atari_st_animation_sounds(M11GameView *view);
 // the title and entrance stages end and the view mirrors the game. 1 when
 // handed over; 0 without a runtime dungeon or before its time.
 int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view);
+// The title in front of the game: the view takes the open animation
+// (closing it on failure), shows its frames by the V-blank count and holds
+// the runtime until the hand-off. 1 when the title stage began; 0 for an
+// edition other than the Atari ST ones or an animation that waits for no
+// V-blank.
+int m11_rqz_begin_atari_st_title(M11GameView *view, RqzV1AtariStAnimationSession *session);
+// Closes the title's animation and frees its frame (nothing when none).
+void m11_rqz_release_atari_st_title(M11GameView *view);

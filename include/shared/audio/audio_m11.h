@@ -143,6 +143,9 @@ struct M11AudioState {
     int32_t cd_plays;
     int64_t cd_last_length;
     int32_t cd_last_loop;
+    // Every sound program the sound chip took, for the same check: the
+    // chip's record above keeps only the last.
+    int32_t atari_st_psg_plays;
     M11SoundBuffer markers[M11_AUDIO_MARKERS];
     M11SoundBuffer slots[M11_AUDIO_SOUND_SLOTS];
     M11SoundBuffer song_pcm;

@@ -1,12 +1,15 @@
 #include "rqz_atari_st_title_m11.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio_players_m11.h"
 #include "game_view_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_startup_m11.h"
 #include "rqz_v1_atari_animation.h"
+#include "rqz_v1_atari_animation_sources.h"
 
 namespace {
 
@@ -66,8 +69,49 @@ int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view) {
     rqz.title_stage = 0;
     rqz.entrance_stage = 0;
     rqz.runtime_entered = 1;
+    rqz.startup_active = 0;
     rqz.atari_handoff_done = 1;
     view->rqz_atari_st_handoff_complete = 1;
+    // The title is over: its animation and frame are not needed again.
+    m11_rqz_release_atari_st_title(view);
     m11_sync_rqz_state_from_boot_profile(view);
     return 1;
+}
+
+int m11_rqz_begin_atari_st_title(M11GameView *view, RqzV1AtariStAnimationSession *session) {
+    if (!view || !session) {
+        rqz_v1_atari_st_animation_session_close(session);
+        return 0;
+    }
+    M11GameViewRqzStartup &rqz = view->rqz;
+    m11_rqz_release_atari_st_title(view);
+    // The frame is 64,000 pixels: on the heap, with the animation.
+    auto *frame = static_cast<M11RqzAtariStTitleFrame *>(std::calloc(1, sizeof(M11RqzAtariStTitleFrame)));
+    if (!frame || !atari_st(rqz.variant) || rqz.waited_vblanks == 0) {
+        std::free(frame);
+        rqz_v1_atari_st_animation_session_close(session);
+        return 0;
+    }
+    rqz.atari_session = session;
+    rqz.atari_title_frame = frame;
+    // The launch entered the game already; it waits behind the title until
+    // the hand-off.
+    rqz.runtime_entered = 0;
+    rqz.startup_active = 1;
+    rqz.title_stage = 1;
+    rqz.entrance_stage = 0;
+    rqz.vblank_count = 0;
+    rqz.vblank_remainder = 0;
+    rqz.vblank_running = 0;
+    rqz.atari_handoff_done = 0;
+    view->rqz_atari_st_handoff_complete = 0;
+    return 1;
+}
+
+void m11_rqz_release_atari_st_title(M11GameView *view) {
+    if (!view) return;
+    rqz_v1_atari_st_animation_session_close(view->rqz.atari_session);
+    view->rqz.atari_session = nullptr;
+    std::free(view->rqz.atari_title_frame);
+    view->rqz.atari_title_frame = nullptr;
 }

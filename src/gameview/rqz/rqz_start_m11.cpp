@@ -15,6 +15,7 @@
 #include "rqz_bridge_m11.h"
 #include "rqz_fmtowns_title_m11.h"
 #include "rqz_live_frame_m11.h"
+#include "rqz_startup_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_atari_animation_sources.h"
 #include "rqz_v1_startup_assets.h"
@@ -86,8 +87,8 @@ void folder_of(const char *path, char *out, size_t size) {
 
 // The Atari ST editions' title animation on the utility disk: looked for in
 // the data folder, then beside the graphics file (or its disk image). Its
-// source and the V-blanks it waits for are logged and kept; the start-up
-// pictures are played meanwhile. 1 when it opened.
+// source and the V-blanks it waits for are logged and kept, and the title
+// plays in front of the game until its hand-off. 1 when the title began.
 int open_atari_st_animation(M11GameView *view) {
     const RqzV1BootProfile *profile = view->rqz.boot_profile;
     char roots[2][FSP_PATH_MAX] = {"", ""};
@@ -105,7 +106,12 @@ int open_atari_st_animation(M11GameView *view) {
         view->rqz.waited_vblanks = trace.clock;
         m11_rqz_keep_atari_st_animation_sounds(view, &trace, sounds, lengths);
         std::fprintf(stderr, "glimmerak: rqz-atari-animation source=%s waited-vbl=%u\n", where, trace.clock);
-        rqz_v1_atari_st_animation_session_close(session);
+        if (m11_rqz_begin_atari_st_title(view, session) != 1) {
+            std::fputs("glimmerak: rqz-atari-animation cannot be shown\n", stderr);
+            return 0;
+        }
+        m11_rqz_install_atari_st_title_presenter();
+        m11_set_status(view, "RQZ STARTUP", "TITLE");
         return 1;
     }
     std::fprintf(stderr, "glimmerak: rqz-atari-animation unavailable asset=%s utility=%s\n",
@@ -324,12 +330,14 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
     // Unseen (a resumed save, or a probe of the game the launch entered),
     // the Amiga entrance is passed as its title was.
     if (resume || !m11_rqz_startup_shown()) m11_rqz_pass_amiga_entrance(view);
-    // The launch entered the game already; a plain start plays the title and
-    // the entrance in front of it, a resumed save goes straight in.
+    // The launch entered the game already; a plain start plays the edition's
+    // own title in front of it (the Atari ST editions' animation on the
+    // utility disk, until its hand-off), or, without one, the start-up
+    // pictures' title and entrance; a resumed save goes straight in.
     if (!resume && m11_rqz_startup_shown() && !fmtowns && !view->rqz.title_stage &&
         !view->rqz.entrance_stage) {
-        if (view->rqz.variant == 3 || view->rqz.variant == 4) open_atari_st_animation(view);
-        m11_rqz_front_begin(view);
+        const bool atari = view->rqz.variant == 3 || view->rqz.variant == 4;
+        if (!atari || open_atari_st_animation(view) != 1) m11_rqz_front_begin(view);
     }
     if (request->verbose) {
         std::printf("RQZ READY: gameId=rqz dataDir=%s variant=%s route=%s handoff=%s handoffHash=%08x "

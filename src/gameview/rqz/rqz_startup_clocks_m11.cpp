@@ -6,7 +6,10 @@
 #include "rqz_amiga_title_m11.h"
 #include "rqz_atari_st_title_m11.h"
 #include "rqz_fmtowns_title_m11.h"
+#include "render_m11.h"
+#include "rqz_v1_atari_animation.h"
 #include "rqz_v1_boot_bridge.h"
+#include "rqz_v22_shapes.h"
 #include "rqz_v1_save_dispatch.h"
 
 namespace {
@@ -25,15 +28,34 @@ bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 uint32_t m11_rqz_advance_atari_st_vblank(M11GameView *view, uint32_t ms) {
     if (!view) return 0;
     M11GameViewRqzStartup &rqz = view->rqz;
+    RqzV1AtariStVblank &clock = rqz.vblank_clock;
+    if (!clock.handler)
+        rqz_v1_atari_st_vblank_init(&clock, m11_rqz_atari_st_vblank_palette_start,
+                                    m11_rqz_atari_st_vblank_original_handler, view);
+    // The clock calls back the view it belongs to, wherever the view is.
+    clock.user = view;
     uint32_t remainder = rqz.vblank_remainder + ms * kVblankHz;
     const uint32_t due = remainder / 1000;
     rqz.vblank_remainder = (uint16_t)(remainder % 1000);
-    for (uint32_t i = 0; i < due; ++i) m11_rqz_atari_st_vblank_original_handler(view);
-    return due;
+    uint32_t delivered = 0;
+    while (delivered < due && rqz_v1_atari_st_vblank_deliver(&clock)) ++delivered;
+    return delivered;
 }
 
 void m11_rqz_atari_st_vblank_original_handler(void *view) {
     if (view) ++static_cast<M11GameView *>(view)->rqz.vblank_count;
+}
+
+void m11_rqz_atari_st_vblank_palette_start(void *user) {
+    M11GameView *view = static_cast<M11GameView *>(user);
+    // The title's frames bring their own colours.
+    if (!view || view->rqz.title_stage) return;
+    uint8_t palette[768];
+    // The layout's base palette that would stand in when the light palette
+    // cannot be built is not known: the palette in force stays then.
+    if (!m11_rqz_atari_st_runtime_palette_rgb6(view->rqz.boot_profile, palette)) return;
+    M11_Render_SetIndexedPaletteRgb6(palette);
+    rqz_v22_inplace_draw_set_indexed_palette_rgb6(palette, 256);
 }
 
 void m11_rqz_advance_fmtowns_title(M11GameView *view) {

@@ -395,6 +395,7 @@ int M11_Audio_PlayRqzAtariStPsgAtSourceVolume(M11AudioState *state, const uint8_
     rec.timer_value = timer_value;
     rec.loud = loud;
     rec.identity = (int32_t)identity;
+    ++state->atari_st_psg_plays;
     if (can_queue(state)) {
         // The sound chip plays one sound at a time: a new one cuts off
         // whatever was still queued.

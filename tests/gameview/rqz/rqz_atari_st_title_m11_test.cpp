@@ -165,6 +165,11 @@ TEST_F(AtariStTitle, NoHandOffWithoutARuntimeDungeonOrForAnotherEdition) {
 
 TEST_F(AtariStTitle, ReturnSkipsTheTitleOnlyInABootProbe) {
     int decided = 0;
+    // The title holds the other keys, all but the way back to the launcher.
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(view, M12_MENU_INPUT_UP, &decided), 0);
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(view, M12_MENU_INPUT_BACK, &decided), 0);
+    EXPECT_EQ(decided, 0);
     EXPECT_EQ(m11_rqz_handle_startup_keyboard(view, M12_MENU_INPUT_ACCEPT, &decided), 0);
     EXPECT_EQ(decided, 1);
     EXPECT_EQ(view->rqz.title_stage, 1);

@@ -99,3 +99,12 @@ using M11RqzAtariStDecodeFn = int (*)(void *session, uint32_t vblank, uint8_t *p
 int m11_rqz_present_atari_st_title_frame(M11RqzAtariStTitleFrame *frame, uint32_t vblank,
                                          M11RqzAtariStDecodeFn decode, void *session,
                                          uint8_t *target, int32_t width, int32_t height);
+
+struct M11GameView;
+
+// The Atari ST title of a view in its title stage: the frame of its open
+// animation due at the view's V-blank count. 1 when drawn; 0 outside the
+// title stage, without an animation or for a failed decode.
+int m11_rqz_present_atari_st_title(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+// Makes the frame compositor show the Atari ST title while a start-up runs.
+void m11_rqz_install_atari_st_title_presenter(void);

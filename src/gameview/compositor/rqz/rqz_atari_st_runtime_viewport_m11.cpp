@@ -5,8 +5,10 @@
 #include <new>
 
 #include "asset_loader_m11.h"
+#include "dungeon_light_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "render_m11.h"
 #include "rqz_amiga_runtime_surface_m11.h"
 #include "rqz_atari_st_runtime_hud_m11.h"
 #include "rqz_atari_st_runtime_m11.h"
@@ -228,7 +230,14 @@ int m11_rqz_present_atari_st_runtime_viewport(M11GameView *view, uint8_t *target
 void m11_rqz_install_atari_st_runtime_presenters(void) {
     M11FrameServices &s = *m11_frame_services();
     s.rqz_present_atari_st_runtime_viewport = [](M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
-        return m11_rqz_present_atari_st_runtime_viewport(view, fb, width, height, 0);
+        if (!m11_rqz_present_atari_st_runtime_viewport(view, fb, width, height, 0)) return 0;
+        // The running game's light palette belongs to the Atari ST view and
+        // the HUD drawn over it: installed only once the view is drawn, so
+        // that a frame the generic drawers make instead keeps their colours.
+        uint8_t palette[768];
+        if (m11_rqz_atari_st_runtime_palette_rgb6(view->rqz.boot_profile, palette))
+            M11_Render_SetIndexedPaletteRgb6(palette);
+        return 1;
     };
     s.rqz_present_atari_st_runtime_hud = m11_rqz_present_atari_st_runtime_hud;
     s.rqz_present_atari_st_runtime_champion_panel = m11_rqz_present_atari_st_runtime_champion_panel;

@@ -9,6 +9,7 @@
 #include "asset_loader_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
 #include "message_area_m11.h"
 #include "movement_arrows_m11.h"
 #include "hud_text_m11.h"
@@ -604,7 +605,19 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token) {
         view->rqz_live.hud_generation == 0)
         return -1;
     int32_t sequence = 0;
-    if (!m11_rqz_live_preflight_input(view, token, &sequence)) return 0;
+    if (!m11_rqz_live_preflight_input(view, token, &sequence)) {
+        // The first input after the candidate panel's hand-over is checked
+        // against the frame the hand-over was drawn on; every frame the live
+        // HUD draws after it moves the session on, so the check fails for
+        // good once a frame has passed. The stale input is refused and the
+        // check ends with it: else the party could never move again after
+        // a recruit.
+        if (view->rqz_live.gate_armed) {
+            view->rqz_live.gate_armed = 0;
+            m11_set_status(view, "RQZ", "STALE HUD SESSION");
+        }
+        return 0;
+    }
     RqzV1InputBridgeResult result{};
     const int r = RQZ_V1_InputCommandBridge_ProcessMenuInputPc34Compat(&view->rqz.boot_profile->runtime, token, 0, 0,
                                                                        0, 0, 0, &result);

@@ -3,8 +3,20 @@
 #include <cstring>
 
 #include "audio_players_m11.h"
+#include "frame_compositor_m11.h"
+#include "game_view_m11.h"
 #include "picture_fit_m11.h"
 #include "render_m11.h"
+#include "rqz_v1_atari_animation_sources.h"
+
+namespace {
+
+int decode_title_frame(void *session, uint32_t vblank, uint8_t *pixels, uint8_t colours48[48]) {
+    return rqz_v1_atari_st_animation_session_decode_frame_at_vbl_indexed(
+        static_cast<RqzV1AtariStAnimationSession *>(session), vblank, pixels, colours48);
+}
+
+}  // namespace
 
 int m11_rqz_present_startup_raster(const uint8_t *source, uint8_t *target, int32_t width,
                                    int32_t height) {
@@ -111,4 +123,15 @@ int m11_rqz_present_atari_st_title_frame(M11RqzAtariStTitleFrame *frame, uint32_
     }
     if (M11_Render_SetIndexedPaletteRgb6(palette) != M11_RENDER_OK) return 0;
     return m11_rqz_present_startup_raster(frame->pixels, target, width, height);
+}
+
+int m11_rqz_present_atari_st_title(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!view || !view->rqz.title_stage || !view->rqz.atari_session || !view->rqz.atari_title_frame) return 0;
+    return m11_rqz_present_atari_st_title_frame(view->rqz.atari_title_frame, view->rqz.vblank_count,
+                                                decode_title_frame, view->rqz.atari_session, target, width,
+                                                height);
+}
+
+void m11_rqz_install_atari_st_title_presenter(void) {
+    m11_frame_services()->rqz_present_atari_st_startup = m11_rqz_present_atari_st_title;
 }

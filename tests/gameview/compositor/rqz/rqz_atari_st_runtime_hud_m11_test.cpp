@@ -92,9 +92,10 @@ public:
 TEST_F(RqzAtariHud, ComposesTheLayoutsMaterialsAndTheBars) {
     std::vector<uint8_t> frame((size_t)kW * kH, 99);
     ASSERT_NE(m11_rqz_present_atari_st_runtime_hud(view, frame.data(), kW, kH), 0);
-    // Slice 1 (x 109-127, rows 0-28) from x 19 of graphic 28.
+    // Slice 1 (x 109-127, rows 0-13 in the edition's layout) from x 19 of
+    // graphic 28.
     EXPECT_EQ(frame[109], (28 + 19) % 16);
-    EXPECT_EQ(frame[(size_t)28 * kW + 127], (28 + 19 + 18 + 84) % 16);
+    EXPECT_EQ(frame[(size_t)13 * kW + 127], (28 + 19 + 18 + 39) % 16);
     // Rectangle 4 (x 0-47, rows 169-199) from graphic 13.
     EXPECT_EQ(frame[(size_t)199 * kW + 47], (13 + 47 + 90) % 16);
     // Champion 0's health bar full in colour 7, champion 1's mana bar one
@@ -102,7 +103,7 @@ TEST_F(RqzAtariHud, ComposesTheLayoutsMaterialsAndTheBars) {
     EXPECT_EQ(frame[(size_t)2 * kW + 46], 7);
     EXPECT_EQ(frame[(size_t)26 * kW + 129], 11);
     EXPECT_EQ(frame[(size_t)25 * kW + 129], 12);
-    EXPECT_EQ(frame[(size_t)20 * kW + 184], (28 + 38 + 6 + 60) % 16) << "slice 2 under no bar";
+    EXPECT_EQ(frame[(size_t)10 * kW + 184], (28 + 38 + 6 + 30) % 16) << "slice 2 under no bar";
     EXPECT_EQ(frame[(size_t)100 * kW + 160], 99) << "the view is left alone";
 }
 

@@ -191,8 +191,9 @@ TEST_F(RqzLive, TheCandidatesPanelIsShownAndHandsOverWhenItCloses) {
 }
 
 // While the gate is armed, a step is refused when the session moved on to
-// another frame; from the hand-over's own frame it is taken, and the gate
-// is spent.
+// another frame, and the gate is spent with it: the live HUD draws a frame
+// after another, so a gate kept armed would refuse every later step. From
+// the hand-over's own frame the step is taken, and the gate is spent too.
 TEST_F(RqzLive, TheFirstStepAfterTheHandOverIsChecked) {
     draw();
     M11RqzLive &live = view->rqz_live;
@@ -202,12 +203,17 @@ TEST_F(RqzLive, TheFirstStepAfterTheHandOverIsChecked) {
     const uint32_t x = runtime().party_x, facing = runtime().party_direction;
     EXPECT_EQ(0, M11_GameView_HandleInput(view, M12_MENU_INPUT_UP));
     EXPECT_EQ(x, runtime().party_x);
-    EXPECT_EQ(1, live.gate_armed);
+    EXPECT_EQ(0, live.gate_armed);
+    EXPECT_EQ(1, M11_GameView_HandleInput(view, M12_MENU_INPUT_UP));
+    EXPECT_NE(x, runtime().party_x);
+    const uint32_t moved = runtime().party_x;
+    live.gate_armed = 1;
+    live.gate_sequence = live.input_sequence;
     live.gate_serial = live.frame_serial;
     EXPECT_EQ(1, M11_GameView_HandleInput(view, M12_MENU_INPUT_UP));
     EXPECT_EQ(0, live.gate_armed);
     EXPECT_EQ(facing, runtime().party_direction);
-    EXPECT_NE(x, runtime().party_x);
+    EXPECT_NE(moved, runtime().party_x);
 }
 
 TEST_F(RqzLive, HudPicturesAreInstalledAgainForANewGeneration) {
