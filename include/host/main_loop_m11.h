@@ -181,6 +181,11 @@ int m11_launcher_frame_drawn(const M12StartupMenu *menu, int answered);
 // Draws the launcher: the modern 1920x1080 RGBA picture with the modern
 // flag, else the classic 480x270 indexed one. Null menu: nothing.
 void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern);
+
+// Called after each present of the launcher's picture: sets a start-up scan
+// held for it free to run; with debug, the process's first call names the
+// moment (from the process's start) in one line.
+void m11_note_launcher_presented(M12StartupMenu *menu, int debug);
 // Draws the running game into the 320x200 framebuffer and counts it.
 void m11_draw_game_frame_for_loop(M11GameView *view, int debug, double *draw_ms_sum,
                                   uint64_t *draw_count);

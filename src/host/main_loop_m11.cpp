@@ -113,13 +113,8 @@ int present_launcher(M11MainLoopState *s, int answered) {
     m11_draw_launcher(s->menu, s->launcher_indexed, s->launcher_rgba, 1);
     M11_Render_SetPresentationFillWindow(1);
     M11_Render_PresentRGBA(s->launcher_rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
-    if (!s_first_presented) {
-        s_first_presented = true;
-        if (s->debug) {
-            std::fprintf(stderr, "glimmerak: launcher first-frame presented process-ms=%.0f scan-running=%d\n",
-                         ms_since_process_start(), s->menu && s->menu->startup_scan_running ? 1 : 0);
-        }
-    }
+    s_first_presented = true;
+    m11_note_launcher_presented(s->menu, s->debug);
     return 1;
 }
 
@@ -818,6 +813,16 @@ int m11_launcher_frame_drawn(const M12StartupMenu *menu, int answered) {
     if (!menu || answered) return 1;
     const bool scanning = menu->startup_scan_running || menu->data_dir_scan_active;
     return !scanning || menu->animation_counter % 2 == 0 ? 1 : 0;
+}
+
+void m11_note_launcher_presented(M12StartupMenu *menu, int debug) {
+    static bool s_noted = false;
+    if (debug && !s_noted) {
+        std::fprintf(stderr, "glimmerak: launcher first-frame presented process-ms=%.0f scan-running=%d\n",
+                     ms_since_process_start(), menu && menu->startup_scan_running ? 1 : 0);
+    }
+    s_noted = true;
+    M12_StartupMenu_ReleaseDeferredScan(menu);
 }
 
 void m11_draw_launcher(M12StartupMenu *menu, uint8_t *indexed, uint8_t *rgba, int modern) {

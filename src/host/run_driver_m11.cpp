@@ -729,9 +729,11 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     run.indexed = static_cast<uint8_t *>(
         std::calloc((size_t)M11_LAUNCHER_INDEXED_WIDTH * M11_LAUNCHER_INDEXED_HEIGHT, 1));
     // The whole picture is written every frame: its pages are taken at once.
+    // Black until the first drawing; calloc hands fresh pages over without
+    // clearing them a second time.
     const size_t rgba_bytes = (size_t)M11_LAUNCHER_RGBA_WIDTH * M11_LAUNCHER_RGBA_HEIGHT * 4;
-    run.rgba = static_cast<uint8_t *>(gk_malloc_populated(rgba_bytes));
-    if (run.rgba) std::memset(run.rgba, 0, rgba_bytes);
+    run.rgba = static_cast<uint8_t *>(std::calloc(rgba_bytes, 1));
+    if (run.rgba) gk_populate_pages(run.rgba, rgba_bytes);
     if (!run.indexed || !run.rgba) {
         free_framebuffers(run);
         M11_Render_Shutdown();
@@ -853,9 +855,11 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     }
 
     // A start-up scan still pending runs here, on this thread when no
-    // scan thread could take it.
+    // scan thread could take it. Its worker waits for the first picture:
+    // draw first, then scan, so a busy or single processor shows the
+    // launcher as soon as it would without the scan.
     if (menu.startup_scan_pending && !run.quit) {
-        if (!M12_StartupMenu_BeginDeferredScan(&menu)) {
+        if (!M12_StartupMenu_BeginDeferredScanHeld(&menu)) {
             M11ScanProgressContext ctx =
                 make_scan_context(run, menu.language_index, menu.colorblind_mode, menu.ui_scale);
             M12_StartupMenu_RunDeferredScan(&menu, m11_scan_progress_callback, &ctx);
@@ -1032,6 +1036,11 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     } else {
         M11_Render_SetPresentationFillWindow(1);
         M11_Render_PresentRGBA(run.rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+    }
+    if (launcher_mode) {
+        m11_note_launcher_presented(&menu, o.debug);
+    } else {
+        M12_StartupMenu_ReleaseDeferredScan(&menu);
     }
     if (!run.quit && !menu.quit_requested) {
         M11MainLoopState loop{};

@@ -52,10 +52,12 @@ TEST(DebugTrace, HardwareLogOnlyWithDebug) {
     EXPECT_NE(display.find(" video-driver=dummy "), std::string::npos) << display;
     EXPECT_EQ(hardware.find("arch=arm64"), std::string::npos) << "not this machine's architecture";
     EXPECT_NE(hardware.find(" system-load-15m="), std::string::npos);
-    // The first launcher frame is named once, with when it was presented.
+    // The first launcher frame is named once, with when it was presented:
+    // before the start-up scan's result, which only a later frame adopts.
     std::string first;
     EXPECT_EQ(count_lines_starting(all, "glimmerak: launcher first-frame presented process-ms=", &first), 1);
-    EXPECT_NE(first.find(" scan-running="), std::string::npos) << first;
+    EXPECT_NE(first.find(" scan-running=1"), std::string::npos) << first;
+    EXPECT_LT(all.find("glimmerak: launcher first-frame"), all.find("glimmerak: scan complete ")) << all;
 
     const gktest::RunResult quiet = gktest::run_glimmerak({"--duration", "0"});
     ASSERT_EQ(quiet.exit_code, 0) << quiet.err;

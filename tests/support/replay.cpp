@@ -201,9 +201,10 @@ ReplayTrace record_boot_probe_trace(const ReplaySpec &spec, int frames) {
     return t;
 }
 
-ReplayTrace record_log_trace(const ReplaySpec &spec, const std::string &prefix) {
+namespace {
+
+ReplayTrace log_trace_of(const RunResult &r, const std::string &prefix) {
     ReplayTrace t;
-    const RunResult r = run(spec, {});
     long ordinal = 0;
     bool ticks = true;
     for (const std::string &l : lines_of(r.err)) {
@@ -226,11 +227,13 @@ ReplayTrace record_log_trace(const ReplaySpec &spec, const std::string &prefix) 
     return t;
 }
 
-ReplayTrace record_runtime_probe(const ReplaySpec &spec) {
+// The variables that make a run write its runtime probe to `path`.
+std::vector<std::string> runtime_probe_env(const std::string &path) {
+    return {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + path};
+}
+
+ReplayTrace runtime_probe_of(const RunResult &r, const std::string &path) {
     ReplayTrace t;
-    TempDir dir;
-    const std::string path = dir.file("runtime-probe.json");
-    const RunResult r = run(spec, {}, {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + path});
     std::string text;
     ReplayRecord rec;
     rec.index = 1;
@@ -246,6 +249,25 @@ ReplayTrace record_runtime_probe(const ReplaySpec &spec) {
     t.records.push_back(std::move(rec));
     t.ok = true;
     return t;
+}
+
+}  // namespace
+
+ReplayTrace record_log_trace(const ReplaySpec &spec, const std::string &prefix) {
+    return log_trace_of(run(spec, {}), prefix);
+}
+
+ReplayTrace record_runtime_probe(const ReplaySpec &spec) {
+    TempDir dir;
+    const std::string path = dir.file("runtime-probe.json");
+    return runtime_probe_of(run(spec, {}, runtime_probe_env(path)), path);
+}
+
+ReplayLogAndProbe record_log_and_runtime_probe(const ReplaySpec &spec, const std::string &prefix) {
+    TempDir dir;
+    const std::string path = dir.file("runtime-probe.json");
+    const RunResult r = run(spec, {}, runtime_probe_env(path));
+    return {log_trace_of(r, prefix), runtime_probe_of(r, path)};
 }
 
 const std::vector<std::string> &replay_volatile_fields() {

@@ -59,6 +59,13 @@ ReplayTrace record_boot_probe_trace(const ReplaySpec &spec, int frames);
 ReplayTrace record_log_trace(const ReplaySpec &spec, const std::string &prefix);
 ReplayTrace record_runtime_probe(const ReplaySpec &spec);
 
+// The log trace and the runtime probe of one run (the probe's variables set
+// for it): a test that wants both starts the program once, not twice.
+struct ReplayLogAndProbe {
+    ReplayTrace log, probe;
+};
+ReplayLogAndProbe record_log_and_runtime_probe(const ReplaySpec &spec, const std::string &prefix);
+
 // The key=value words of a receipt line ("a=1 b=x,y" -> (a, 1), (b, x,y)).
 std::vector<std::pair<std::string, std::string>> receipt_fields(const std::string &line);
 // The runtime probe's JSON as flattened fields; false when it is not JSON.

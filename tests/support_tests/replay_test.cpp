@@ -27,8 +27,11 @@ TEST(ReplayTest, TestBuildGivesTheSameReceiptsTwice) {
     spec.args = {"--game", "tk1", "--data-dir", dir.file("tk1"), "--verbose"};
     spec.env = {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("catalogue")};
     spec.script = "wait:3,down,enter";
-    const gktest::ReplayTrace log1 = gktest::record_log_trace(spec, "glimmerak: ");
-    const gktest::ReplayTrace log2 = gktest::record_log_trace(spec, "glimmerak: ");
+    // Each run gives its log and its runtime probe: the start programs play
+    // in real time, so a run costs seconds however fast the machine is.
+    const gktest::ReplayLogAndProbe run1 = gktest::record_log_and_runtime_probe(spec, "glimmerak: ");
+    const gktest::ReplayLogAndProbe run2 = gktest::record_log_and_runtime_probe(spec, "glimmerak: ");
+    const gktest::ReplayTrace &log1 = run1.log, &log2 = run2.log;
     ASSERT_TRUE(log1.ok) << log1.error;
     const gktest::ReplayDifference d = gktest::compare_traces(log1, log2);
     EXPECT_TRUE(d.same) << d.message;
@@ -40,8 +43,7 @@ TEST(ReplayTest, TestBuildGivesTheSameReceiptsTwice) {
     }
     EXPECT_TRUE(handoff) << gktest::trace_text(log1);
 
-    const gktest::ReplayTrace probe1 = gktest::record_runtime_probe(spec);
-    const gktest::ReplayTrace probe2 = gktest::record_runtime_probe(spec);
+    const gktest::ReplayTrace &probe1 = run1.probe, &probe2 = run2.probe;
     ASSERT_TRUE(probe1.ok) << probe1.error;
     EXPECT_NE(nullptr, probe1.records.at(0).field("schema"));
     const gktest::ReplayDifference p = gktest::compare_traces(probe1, probe2);

@@ -500,6 +500,12 @@ int M12_StartupMenu_TextInputHostReceipt(const M12StartupMenu *menu, int text_in
 // thread (1 when that ran to its end). Cancel only asks the worker to stop;
 // the update joins it.
 int M12_StartupMenu_BeginDeferredScan(M12StartupMenu *menu);
+// As Begin, but the worker starts scanning only at the first
+// ReleaseDeferredScan, the first update or a cancel: the host draws and
+// presents the launcher's first picture (which shows the scan as running)
+// first. Release does nothing without a held worker.
+int M12_StartupMenu_BeginDeferredScanHeld(M12StartupMenu *menu);
+void M12_StartupMenu_ReleaseDeferredScan(M12StartupMenu *menu);
 void M12_StartupMenu_CancelDeferredScan(M12StartupMenu *menu);
 int M12_StartupMenu_RunDeferredScan(M12StartupMenu *menu, M12ScanProgressCallback callback,
                                     void *context);

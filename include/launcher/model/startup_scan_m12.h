@@ -27,6 +27,12 @@ struct M12DeferredScanJob {
     PLAT_AtomicInt cancel;  // 1 asks the worker to stop
     PLAT_AtomicInt done;    // the worker's last action sets it to 1
     int32_t finished;       // the scan function returned (set before done)
+    // A held worker waits, before it reads anything, until the launcher has
+    // been shown (or the job is cancelled): on a busy or single processor
+    // the scan would otherwise take the time of the first frame. Guarded by
+    // the mutex; the condition wakes the waiting worker.
+    int32_t held;
+    PLAT_Condition *release;
     uint64_t start_ms;
     int32_t explicit_dir;
     int32_t whole_collection;

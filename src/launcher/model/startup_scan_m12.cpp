@@ -82,6 +82,7 @@ void mark_unfinished_unavailable(M12AssetStatus *snapshot, uint32_t finished) {
 
 void free_job(M12DeferredScanJob *job) {
     if (!job) return;
+    PLAT_DestroyCondition(job->release);
     PLAT_DestroyMutex(job->mutex);
     delete job;
 }
@@ -391,9 +392,32 @@ int m12_deferred_startup_scan_progress(const M12ScanProgress *progress, void *da
     return PLAT_GetAtomicInt(&job->cancel) == 0 ? 1 : 0;
 }
 
+namespace {
+
+// Sets the job free to scan and wakes its worker if it waits.
+void release_job(M12DeferredScanJob *job) {
+    if (!job) return;
+    PLAT_LockMutex(job->mutex);
+    job->held = 0;
+    PLAT_BroadcastCondition(job->release);
+    PLAT_UnlockMutex(job->mutex);
+}
+
+}  // namespace
+
 int m12_deferred_startup_scan_thread(void *data) {
     M12DeferredScanJob *job = static_cast<M12DeferredScanJob *>(data);
     if (!job) return 1;
+    // Parked while held: it reads nothing yet, so the environment may change.
+    // A cancel while held still runs the scan, which stops at its first
+    // progress report, as after a cancel just after the start.
+    PLAT_LockMutex(job->mutex);
+    if (job->held) {
+        PLAT_SetThreadParked(1);
+        while (job->held && PLAT_GetAtomicInt(&job->cancel) == 0) PLAT_WaitCondition(job->release, job->mutex);
+        PLAT_SetThreadParked(0);
+    }
+    PLAT_UnlockMutex(job->mutex);
     m12_scan_startup_asset_status(&job->scratch, &job->settings, job->explicit_dir,
                                   job->game_id[0] ? job->game_id : nullptr, job->whole_collection, job->reuse,
                                   m12_deferred_startup_scan_progress, job);
@@ -405,7 +429,9 @@ int m12_deferred_startup_scan_thread(void *data) {
     return 0;
 }
 
-int M12_StartupMenu_BeginDeferredScan(M12StartupMenu *menu) {
+namespace {
+
+int begin_deferred_scan(M12StartupMenu *menu, bool held) {
     if (!menu || !menu->startup_scan_pending || menu->startup_scan_job) return 0;
     M12DeferredScanJob *job = new (std::nothrow) M12DeferredScanJob{};
     if (!job) return 0;
@@ -415,6 +441,9 @@ int M12_StartupMenu_BeginDeferredScan(M12StartupMenu *menu) {
         delete job;
         return 0;
     }
+    // Without a condition to wake it the worker is never held.
+    if (held) job->release = PLAT_CreateCondition();
+    job->held = job->release ? 1 : 0;
     prepare_scan_settings(menu, &job->settings);
     job->explicit_dir = menu->startup_scan_explicit_dir;
     job->whole_collection = menu->startup_scan_all_games;
@@ -441,8 +470,20 @@ int M12_StartupMenu_BeginDeferredScan(M12StartupMenu *menu) {
     return 1;
 }
 
+}  // namespace
+
+int M12_StartupMenu_BeginDeferredScan(M12StartupMenu *menu) { return begin_deferred_scan(menu, false); }
+
+int M12_StartupMenu_BeginDeferredScanHeld(M12StartupMenu *menu) { return begin_deferred_scan(menu, true); }
+
+void M12_StartupMenu_ReleaseDeferredScan(M12StartupMenu *menu) {
+    if (menu) release_job(menu->startup_scan_job);
+}
+
 void M12_StartupMenu_CancelDeferredScan(M12StartupMenu *menu) {
-    if (menu && menu->startup_scan_job) PLAT_SetAtomicInt(&menu->startup_scan_job->cancel, 1);
+    if (!menu || !menu->startup_scan_job) return;
+    PLAT_SetAtomicInt(&menu->startup_scan_job->cancel, 1);
+    release_job(menu->startup_scan_job);
 }
 
 int M12_StartupMenu_GetDeferredScanProgress(const M12StartupMenu *menu, M12ScanProgress *out) {
@@ -459,6 +500,7 @@ void m12_stop_startup_scan_job(M12StartupMenu *menu) {
     M12DeferredScanJob *job = menu->startup_scan_job;
     if (job) {
         PLAT_SetAtomicInt(&job->cancel, 1);
+        release_job(job);
         PLAT_WaitThread(job->thread, nullptr);
         menu->startup_scan_job = nullptr;
         free_job(job);
@@ -604,6 +646,9 @@ int M12_StartupMenu_RescanAllGames(M12StartupMenu *menu, M12ScanProgressCallback
 int m12_update_startup_scan_job(M12StartupMenu *menu) {
     M12DeferredScanJob *job = menu ? menu->startup_scan_job : nullptr;
     if (!job) return 0;
+    // A host that updates the launcher has shown it: a held worker waits no
+    // longer, whichever path brought the host here.
+    release_job(job);
 
     bool snapshot_taken = false;
     PLAT_LockMutex(job->mutex);

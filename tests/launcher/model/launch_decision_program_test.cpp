@@ -55,15 +55,17 @@ protected:
         ASSERT_TRUE(gktest::write_synthetic_catalogue(home_.file("catalogue.txt")));
     }
 
-    ProgramRun run(const std::vector<std::string> &args, const std::string &settings = "") {
+    ProgramRun run(const std::vector<std::string> &args, const std::string &settings = "",
+                   const std::vector<std::string> &more_env = {}) {
         ProgramRun run;
         EXPECT_TRUE(gktest::write_file(home_.file(".config/Glimmerak/startup-menu.toml"), settings));
         std::filesystem::remove_all(home_.file("shots"));
-        const std::vector<std::string> env = {
+        std::vector<std::string> env = {
             "HOME=" + home_.path(), "GLIMMERAK_SKIP_INTRO=1", "SDL_VIDEODRIVER=dummy",
             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
             "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + home_.file("shots"),
             "GLIMMERAK_TEST_CATALOGUE=" + home_.file("catalogue.txt"), "GLIMMERAK_DATA=" + home_.file("tk1")};
+        env.insert(env.end(), more_env.begin(), more_env.end());
         std::vector<std::string> argv = {"sh", "-c", "cd \"$0\" && exec \"$@\"", home_.file("work"),
                                          GK_TESTBUILD_EXE_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -75,8 +77,8 @@ protected:
         gktest::read_file(home_.file(".config/Glimmerak/startup-menu.toml"), &run.settings);
         return run;
     }
-    ProgramRun script(const std::string &steps) {
-        return run({"--duration", "120000", "--debug", "--script", "wait-scan-complete," + steps});
+    ProgramRun script(const std::string &steps, const std::vector<std::string> &more_env = {}) {
+        return run({"--duration", "120000", "--debug", "--script", "wait-scan-complete," + steps}, "", more_env);
     }
 
     gktest::TempDir home_;
@@ -109,7 +111,11 @@ TEST_F(LaunchDecisionProgram, ConfirmingAPresentationLaunchesWithAVerifiedIntent
     };
     const Case cases[] = {{"enter,enter,enter", "4", "1", "0"}, {"enter,enter,down,enter", "5", "0", "1"}};
     for (const Case &c : cases) {
-        const ProgramRun r = script(c.steps);
+        // The decision is made and saved before the launch plays the
+        // edition's start programs in real time: the first frame of its
+        // logo ends the run.
+        const ProgramRun r =
+            script(c.steps, {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME=1"});
         EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
         EXPECT_TRUE(contains(r.settings, std::string("scale_mode_index = ") + c.scale)) << c.steps << r.settings;
         EXPECT_TRUE(contains(r.settings, std::string("integer_scaling = ") + c.integer)) << c.steps;
@@ -127,10 +133,14 @@ TEST_F(LaunchDecisionProgram, TheGateRefusesADirectLaunchOnAnUnavailableBackend)
     EXPECT_NE(blocked.result.exit_code, 0);
     EXPECT_TRUE(contains(blocked.result.err, "glimmerak: direct launch blocked: RENDERER BACKEND UNAVAILABLE: VULKAN\n"))
         << blocked.result.err;
-    // With a backend that exists the gate lets it through to the hand-off.
+    // With a backend that exists the gate lets it through to the hand-off,
+    // where the first frame of the edition's logo ends the run.
     const ProgramRun allowed = run({"--game", "tk1", "--data-dir", home_.file("tk1"), "--duration", "2000"},
-                            "renderer_backend_index = 1\n");
+                                   "renderer_backend_index = 1\n",
+                                   {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME=1"});
     EXPECT_FALSE(contains(allowed.result.err, "direct launch blocked")) << allowed.result.err;
+    EXPECT_TRUE(contains(allowed.result.out, "AUTOTEST: TK1 SWSH quit injected after first rendered frame\n"))
+        << allowed.result.out << allowed.result.err;
 }
 
 }  // namespace

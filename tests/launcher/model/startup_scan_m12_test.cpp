@@ -135,6 +135,54 @@ TEST_F(StartupScan, ACancelledWorkerIsJoinedAndItsResultDropped) {
     EXPECT_EQ(gate_status(0), "DATA MISSING");
 }
 
+// A worker begun held parks before its scan (it no longer counts as a
+// running thread, yet has not finished) until the launcher's first picture
+// sets it free; then its result is adopted as any worker's. A cancel sets a
+// held worker free too, and its result is dropped; the update releases it
+// as well, so no path can leave it waiting.
+TEST_F(StartupScan, AHeldWorkerScansOnlyOnceReleased) {
+    struct Case {
+        const char *name;
+        void (*after_begin)(M12StartupMenu *);
+        bool adopted;
+    };
+    const Case cases[] = {
+        {"released", M12_StartupMenu_ReleaseDeferredScan, true},
+        {"updated", [](M12StartupMenu *) {}, true},
+        {"cancelled", M12_StartupMenu_CancelDeferredScan, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        M12_StartupMenu_Destroy(&menu_);
+        init_deferred(fix_);
+        ASSERT_EQ(M12_StartupMenu_BeginDeferredScanHeld(&menu_), 1);
+        EXPECT_EQ(menu_.startup_scan_running, 1);
+        EXPECT_EQ(M12_StartupMenu_BeginDeferredScanHeld(&menu_), 0);  // one worker at a time
+        M12DeferredScanJob *job = menu_.startup_scan_job;
+        ASSERT_TRUE(gktest::wait_until([] { return PLAT_GetRunningThreadCount() == 0; }));
+        EXPECT_EQ(PLAT_GetAtomicInt(&job->done), 0);
+        c.after_begin(&menu_);
+        update_until_joined();
+        EXPECT_EQ(menu_.startup_scan_running, 0);
+        EXPECT_EQ(menu_.startup_scan_progress.cancelled, c.adopted ? 0 : 1);
+        EXPECT_EQ(menu_.startup_scan_completed, c.adopted ? 31u : 0u);
+        EXPECT_EQ(available("tk1"), c.adopted);
+        EXPECT_EQ(available("rqz"), c.adopted);
+    }
+    // Releasing with no worker, or a worker never held, does nothing.
+    M12_StartupMenu_ReleaseDeferredScan(&menu_);
+    M12_StartupMenu_ReleaseDeferredScan(nullptr);
+}
+
+// Destroying the launcher while its worker still waits joins it at once.
+TEST_F(StartupScan, DestroyingTheLauncherJoinsAHeldWorker) {
+    init_deferred(fix_);
+    ASSERT_EQ(M12_StartupMenu_BeginDeferredScanHeld(&menu_), 1);
+    M12_StartupMenu_Destroy(&menu_);
+    EXPECT_EQ(menu_.startup_scan_job, nullptr);
+    EXPECT_EQ(menu_.startup_scan_running, 0);
+}
+
 TEST_F(StartupScan, ASnapshotShowsOnlyTheTitlesAlreadyFinished) {
     std::unique_ptr<M12DeferredScanJob> job(hand_made_job());
     M12AssetStatus &scratch = job->scratch.asset_status;
