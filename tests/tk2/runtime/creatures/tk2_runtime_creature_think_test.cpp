@@ -204,11 +204,12 @@ struct Thinker {
     Tk2GdatLoader l{};
     Tk2PartyPosition position{6, 1, 0, 0, 0, 0, nullptr};
     Tk2BootProfile profile{};
-    uint16_t link = 0, coin = 0;
+    uint16_t link = 0, coin = 0, carried = 0;
     Tk2Timer timer{};
 
-    // `coin_ahead` lays a coin on (3, 1), the square east of the creature.
-    Thinker(uint16_t hit_points, bool odd_next, bool party, bool coin_ahead = false) {
+    // `coin_ahead` lays a coin on (3, 1), the square east of the creature;
+    // with `carries` the creature holds a coin of its own.
+    Thinker(uint16_t hit_points, bool odd_next, bool party, bool coin_ahead = false, bool carries = false) {
         tk2_v1_runtime_init(nullptr);
         gktest::Tk2MapSpec spec;
         spec.width = 8;
@@ -222,6 +223,11 @@ struct Thinker {
             w.place(w.add_record(10, {0}), 0, 2, 1);
         }
         if (coin_ahead) coin = w.place(w.add_record(10, {0}), 0, 3, 1);
+        if (carries) {
+            carried = w.add_record(10, {0});
+            w.record_words(carried)[0] = 0xFFFE;
+            w.record_words(link)[1] = carried;
+        }
         loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
         gktest::Tk2GraphicsWriter g(5, false);
         g.add_word(15, 3, 5, 50);
@@ -487,15 +493,16 @@ TEST(Tk2RuntimeCreatureThink, MoveTimersCarryTheCreature) {
 TEST(Tk2RuntimeCreatureThink, ACreatureThatWalkedDiesOffTheSquareItWalkedTo) {
     struct Case {
         const char *name;
-        bool coin_behind, coin_ahead;
+        bool coin_behind, coin_ahead, carries;
     } cases[] = {
-        {"onto a coin", false, true},
-        {"leaving a coin behind", true, false},
-        {"from a coin onto a coin", true, true},
+        {"onto a coin", false, true, false},
+        {"leaving a coin behind", true, false, false},
+        {"from a coin onto a coin", true, true, false},
+        {"carrying a coin onto a coin, which it drops there", false, true, true},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        Thinker t(10, k.coin_behind, true, k.coin_ahead);
+        Thinker t(10, k.coin_behind, true, k.coin_ahead, k.carries);
         tk2_v1_sound_queue_state_init(&g_tk2_runtime.sound, 0);
         g_tk2_runtime.sound_bound = 1;
         Tk2Dungeon *d = t.loaded->get();
@@ -533,7 +540,9 @@ TEST(Tk2RuntimeCreatureThink, ACreatureThatWalkedDiesOffTheSquareItWalkedTo) {
         EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1), -1);
         const std::vector<uint16_t> behind = chain(2), ahead = chain(3);
         EXPECT_EQ(behind.size(), k.coin_behind ? 1u : 0u);
-        if (k.coin_ahead)
+        if (k.carries)
+            EXPECT_EQ(ahead, (std::vector<uint16_t>{(uint16_t)(t.coin & 0x3FFF), (uint16_t)(t.carried & 0x3FFF)}));
+        else if (k.coin_ahead)
             EXPECT_EQ(ahead, std::vector<uint16_t>{(uint16_t)(t.coin & 0x3FFF)});
         else
             EXPECT_TRUE(ahead.empty()) << "the coin left behind is on (3, 1) too";
