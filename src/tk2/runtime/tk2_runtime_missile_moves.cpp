@@ -90,20 +90,6 @@ bool last_on_chain(const Tk2RecordPoolSet *pool, const Tk2Dungeon *d, uint16_t h
     return false;
 }
 
-// Sets the record, its own next link already the end, after `last` (the
-// chain's last record, TK2_LINK_FREE for an empty square) in both copies.
-bool append_after(Tk2RecordPoolSet *pool, Tk2Dungeon *d, int map, int x, int y, uint16_t last, uint16_t link) {
-    uint16_t head = head_of(d, map, x, y);
-    if (tk2_v1_record_pool_append_to_list(pool, &head, link) != 1) return false;
-    if (last != TK2_LINK_FREE) {
-        uint8_t *i = image_record(d, last);
-        if (!i) return false;
-        tk2_v1_dungeon_write_record_u16(d, i, link);
-        return true;
-    }
-    return set_head(d, map, x, y, link);
-}
-
 }  // namespace
 
 int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *d,
@@ -128,18 +114,34 @@ int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dunge
     }
     if (!set_next(pool, d, f.at, TK2_LINK_END)) return 0;
     if (same) return 1;
-    return append_after(pool, d, map, x, y, last, f.at) ? 1 : 0;
+    uint16_t head = head_of(d, map, x, y);
+    if (tk2_v1_record_pool_append_to_list(pool, &head, f.at) != 1) return 0;
+    if (last != TK2_LINK_FREE) {
+        uint8_t *i = image_record(d, last);
+        if (!i) return 0;
+        tk2_v1_dungeon_write_record_u16(d, i, f.at);
+        return 1;
+    }
+    return set_head(d, map, x, y, f.at) ? 1 : 0;
 }
 
-int tk2_runtime_append_record_to_tile(Tk2RecordPoolSet *pool, Tk2Dungeon *d, int map, int x, int y,
-                                      uint16_t link) {
+int tk2_runtime_mirror_square_links(Tk2RecordPoolSet *pool, const Tk2Dungeon *d, int map, int x, int y) {
     const int64_t total = walk_total(pool);
-    uint16_t last = TK2_LINK_FREE;
-    if (link > 0xFFFD || total == 0 || !inside(d, map, x, y) || !image_record(d, link) ||
-        !tk2_v1_record_pool_address(pool, link) || !last_on_chain(pool, d, head_of(d, map, x, y), total, &last) ||
-        (last != TK2_LINK_FREE && !image_record(d, last)))
-        return 0;
-    return set_next(pool, d, link, TK2_LINK_END) && append_after(pool, d, map, x, y, last, link) ? 1 : 0;
+    if (total == 0 || !inside(d, map, x, y)) return 0;
+    // Walked once to check and once to write, so that a chain which cannot
+    // be followed changes nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+        uint16_t at = head_of(d, map, x, y);
+        for (int64_t steps = 0; at != TK2_LINK_END; ++steps) {
+            uint8_t *p = tk2_v1_record_pool_address_mut(pool, at);
+            const uint8_t *i = image_record(d, at);
+            if (steps > total || at == TK2_LINK_FREE || !p || !i) return 0;
+            const uint16_t next = tk2_v1_dungeon_read_record_u16(d, i);
+            if (pass == 1) tk2_v1_record_pool_write_word(pool, p, next);
+            at = next;
+        }
+    }
+    return 1;
 }
 
 int tk2_runtime_missile_move_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *d, int source_map,

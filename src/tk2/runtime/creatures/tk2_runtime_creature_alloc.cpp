@@ -8,6 +8,7 @@
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_drops.h"
+#include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
@@ -109,9 +110,12 @@ int32_t tk2_runtime_alloc_new_creature(Tk2CreatureAllocContext *c, int type, int
         if (!mirror(&rt.pools, d, (uint16_t)carried, 8)) return undo();
     }
     if (!mirror(&rt.pools, d, (uint16_t)link, 16)) return undo();
-    // Listed in both copies of the square's chain, so that a removal, which
-    // walks the record database's, finds it as the image shows it.
-    if (tk2_runtime_append_record_to_tile(&rt.pools, d, c->map, x, y, (uint16_t)link) != 1) return undo();
+    Tk2MoveResult moved{};
+    tk2_v1_move_record_to(d, link, -1, -1, x, y, c->map << 16 | 0x8000, &moved);
+    if (!moved.ok || moved.failed) return undo();
+    // Listed in the record database's copy of the chain too, where a removal
+    // looks for it.
+    if (tk2_runtime_mirror_square_links(&rt.pools, d, c->map, x, y) != 1) return undo();
     tk2_v1_record_pool_set_free(&pool_backup);
     c->hit_points = hit_points;
     return link;

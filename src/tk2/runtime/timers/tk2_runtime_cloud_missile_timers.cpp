@@ -755,15 +755,15 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
             // Two creatures never share a square: one that got to the
             // target first keeps it, and this move waits for a new think.
             if (tk2_v1_get_creature_at(d, map, tx, ty) >= 0) return fail(71);
-            // Moved in both copies of the chains: the image the game draws
-            // and walks, and the record database a removal cuts from. A
-            // move in one copy alone left a creature that the removal could
-            // not find, or cut it with the records of the square it left.
-            if (!holds(d, map, sx, sy, link) ||
-                tk2_runtime_record_chain_mirrors_complete(rt, d, map, sx, sy, link, nullptr, nullptr) != 1 ||
-                tk2_runtime_record_chain_mirrors_complete(rt, d, map, tx, ty, link, nullptr, nullptr) != 1 ||
-                tk2_runtime_missile_move_pool_between_tiles(&rt->pools, d, map, sx, sy, map, tx, ty,
-                                                            (uint16_t)(link & 0x3FFF)) != 1)
+            Tk2MoveResult m{};
+            tk2_v1_move_record_to(d, link, sx, sy, tx, ty, (map & 0xFF) << 16 | 0x8000, &m);
+            if (!m.ok) return fail(72);
+            // The record database's copy of both chains follows the image's:
+            // moved in one copy alone, the creature could not be found by a
+            // removal, which walks that copy, or took the records of the
+            // square it left with it.
+            if (tk2_runtime_mirror_square_links(&rt->pools, d, map, sx, sy) != 1 ||
+                tk2_runtime_mirror_square_links(&rt->pools, d, map, tx, ty) != 1)
                 return fail(72);
             from_map = map;
         }

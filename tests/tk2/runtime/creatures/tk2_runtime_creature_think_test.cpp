@@ -538,6 +538,9 @@ TEST(Tk2RuntimeCreatureThink, ACreatureThatWalkedDiesOffTheSquareItWalkedTo) {
             return out;
         };
         EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1), -1);
+        // A square the walk left empty gives its room in the square list
+        // back, so that walks never run out of it.
+        if (!k.coin_behind) EXPECT_LT(tk2_v1_dungeon_get_first_thing(d, 0, 2, 1), 0);
         const std::vector<uint16_t> behind = chain(2), ahead = chain(3);
         EXPECT_EQ(behind.size(), k.coin_behind ? 1u : 0u);
         if (k.carries)
