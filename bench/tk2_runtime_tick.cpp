@@ -24,6 +24,7 @@
 #include "tk2_new_game_profile.h"
 #include "tk2_saved_game.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_actuators.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_runtime_record.h"
@@ -157,7 +158,8 @@ BENCHMARK(BM_Tick)->Arg(0)->Arg(120)->Unit(benchmark::kMicrosecond)->MinTime(0.5
 // spell shooter of map 2 actuated every 24 ticks, its spell flying six
 // squares a tick at a time to strike the creature of its row; a poison
 // cloud of strength 7 on the party's square every 40 ticks, lingering one
-// step.
+// step; the synthetic edition's clock on map 1 switched on once, its tick
+// generator stepping every 16 ticks through its relay into its counter.
 void BM_MechanismsTick(benchmark::State &state) {
     CommittedGame game;
     if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
@@ -188,6 +190,12 @@ void BM_MechanismsTick(benchmark::State &state) {
         t.word_b = (uint16_t)(0 << 8 | 3);
         tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &t, 0);
     };
+    Tk2Timer clock{};
+    clock.due_map = ((g_tk2_runtime.tick_count + 1) & 0xFFFFFFu) | 1u << 24;
+    clock.type = 4;
+    clock.word_a = (uint16_t)(places.clock_x | places.clock_y << 8);
+    clock.word_b = (uint16_t)(0 << 8 | 2);
+    tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &clock, 0);
     std::vector<double> micros;
     micros.reserve(1 << 20);
     const int steps_before = g_tk2_runtime.door_steps;
@@ -210,6 +218,14 @@ void BM_MechanismsTick(benchmark::State &state) {
     state.counters["wall_actuations"] = (double)g_tk2_runtime.mechanisms.wall_successes;
     state.counters["missile_impacts"] = (double)(g_tk2_missile_impact_sequence - impacts_before);
     state.counters["clouds"] = (double)clouds;
+    // What the clock's counter counted down from its 3.
+    for (int at = tk2_v1_dungeon_get_first_thing(d, 1, places.counter_x, places.clock_y); at >= 0 && at < TK2_LINK_END;
+         at = tk2_v1_dungeon_get_next_thing(d, (uint16_t)at)) {
+        const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)at, nullptr, nullptr, nullptr);
+        const Tk2ActuatorWords a = tk2_v1_actuator_words(d, r);
+        if (r && ((at >> 10) & 15) == 3 && tk2_actuator_type(a) == gktest::kTk2ActCounter)
+            state.counters["clock_counted"] = (double)(3 - tk2_actuator_data(a));
+    }
     state.counters["allocs/tick"] =
         (double)allocations / (double)(state.iterations() ? state.iterations() : 1);
     const double median = benchsupport::report_percentiles(state, micros);

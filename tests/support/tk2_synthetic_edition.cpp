@@ -233,16 +233,21 @@ struct Build {
                     1, tx[i], ty[i]);
             w.place(actuator(kTk2ActAfterTeleport, i), 1, tx[i], ty[i]);
         }
-        w.set_square(1, 6, 10, kTk2Door, 0);
-        w.place(w.add_record(0, {(uint16_t)(1 | 2 << 1)}), 1, 6, 10);
+        w.set_square(1, p.counted_door_x, p.counted_door_y, kTk2Door, 0);
+        w.place(w.add_record(0, {(uint16_t)(1 | 2 << 1)}), 1, p.counted_door_x, p.counted_door_y);
         w.set_square(1, 6, 14, kTk2Door, 4);
         w.place(w.add_record(0, {(uint16_t)(1 << 1 | 1 << 5)}), 1, 6, 14);
         w.place(actuator(kTk2ActButton, 2, 0x0004, (uint16_t)(6 << 6 | 14 << 11)), 1, 4, 12, 1);
         w.place(actuator(kTk2ActFloorPlate, 0, 0x0004, (uint16_t)(6 << 6 | 14 << 11)), 1, 10, 13);
-        w.place(actuator(kTk2ActCounter, 3, 0x0004, (uint16_t)(6 << 6 | 10 << 11)), 1, 8, 8, 2);
-        w.place(actuator(kTk2ActRelay, 0, 0x0004, (uint16_t)(6 << 6 | 10 << 11)), 1, 12, 8, 2);
-        w.place(actuator(kTk2ActTickGenerator, 10, 0x0004, (uint16_t)(8 << 6 | 8 << 11)), 1, 16, 8,
-                2);
+        // The clock: a tick generator, off until a set reaches it (a new
+        // game starts those that are on), then every 16 ticks sends a set
+        // to the relay, which passes it on 3 ticks later to the counter of
+        // 3; at 0 the counter sends a clear that closes the open door.
+        const auto to = [](int x, int y, int cell) { return (uint16_t)(cell << 4 | x << 6 | y << 11); };
+        w.place(actuator(kTk2ActCounter, 3, (uint16_t)(0x0004 | 1 << 3), to(p.counted_door_x, p.counted_door_y, 0)), 1,
+                p.counter_x, p.clock_y, 2);
+        w.place(actuator(kTk2ActRelay, 3, 0x0004, to(p.counter_x, p.clock_y, 2)), 1, p.relay_x, p.clock_y, 2);
+        w.place(actuator(kTk2ActTickGenerator, 2, 0x0000, to(p.relay_x, p.clock_y, 2)), 1, p.clock_x, p.clock_y, 2);
         w.place(actuator(kTk2ActCrossMap, 2, 0x0004, (uint16_t)(20 << 6 | 20 << 11)), 1, 20, 20, 0);
         w.place(text("BEWARE THE PIT.", 1, false), 1, 8, 16, 3);
 

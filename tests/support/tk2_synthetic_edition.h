@@ -20,7 +20,7 @@
 // The dungeon: seven maps (map 0 outdoor with the start square), stairs,
 // a pit over the map below, doors of both types with buttons and
 // ornaments, a teleporter pair each followed by a type-39 actuator, wall and
-// decoration texts, counters, relays, a tick generator, a push-button floor,
+// decoration texts, a tick generator driving a relay into a counter, a push-button floor,
 // a cross-map wall, static and moving creatures with possessions, items of
 // every database, containers with contents and champion mirrors, a floor
 // creature generator, an animated wall ornament, a minion map item, and a
@@ -43,12 +43,12 @@ namespace gktest {
 
 // Our own numbers for the actuator kinds the edition uses; the readers of
 // the data layer only carry them.
-inline constexpr int kTk2ActButton = 1, kTk2ActFloorPlate = 3, kTk2ActCounter = 5, kTk2ActRelay = 6,
-                     kTk2ActCrossMap = 12, kTk2ActAfterTeleport = 39, kTk2ActTickGenerator = 53,
+inline constexpr int kTk2ActButton = 1, kTk2ActFloorPlate = 3, kTk2ActCrossMap = 12, kTk2ActAfterTeleport = 39,
                      kTk2ActDecoration = 0, kTk2ActMirror = 126;
-// The game's own number of the wall shooter that shoots a spell, which the
-// running game fires.
-inline constexpr int kTk2ActSpellShooter = 8;
+// The game's own numbers of the wall actuators the running game acts on:
+// the shooter that shoots a spell, the tick generator that steps every
+// 8 x data ticks, the relay that waits data + delay ticks and the counter.
+inline constexpr int kTk2ActSpellShooter = 8, kTk2ActTickGenerator = 51, kTk2ActRelay = 32, kTk2ActCounter = 29;
 
 // Squares the tests look at (and what lies there).
 struct Tk2EditionPlaces {
@@ -64,6 +64,9 @@ struct Tk2EditionPlaces {
     int ornament_x = 20, ornament_y = 16;
     int minion_item_x = 21, minion_item_y = 4;
     int torch_x = 6, torch_y = 6, dark_term = 3;
+    // map 1, side 2 of the walls (x, 8): the tick generator sends to the
+    // relay, the relay to the counter, and the counter at 0 closes the door
+    int clock_x = 16, relay_x = 12, counter_x = 8, clock_y = 8, counted_door_x = 6, counted_door_y = 10;
     int teleporter_a_x = 18, teleporter_a_y = 3;     // map 1, to b
     int teleporter_b_x = 18, teleporter_b_y = 18;    // map 1, to a
     int group_x = 3, group_y = 10;  // map 0: moving creatures on x, x + 2 and x + 4

@@ -17,6 +17,11 @@ struct Tk2Runtime;
 int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *dungeon,
                                                 int source_map, int source_x, int source_y,
                                                 int map, int x, int y, uint16_t link);
+// The next links of the square's chain as the image holds them, copied
+// into the record database's records, for an edit the game's own routine
+// made in the image alone. 1 when copied; 0 changes nothing (a chain that
+// does not end, a record missing in either copy).
+int tk2_runtime_mirror_square_links(Tk2RecordPoolSet *pool, const Tk2Dungeon *dungeon, int map, int x, int y);
 // The same for a link that changes on the way: low 16 bits of `packed` the
 // record's link now, high 16 bits the link it takes on the destination.
 int tk2_runtime_missile_move_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *dungeon,

@@ -127,6 +127,25 @@ int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dunge
     return set_head(d, map, x, y, f.at) ? 1 : 0;
 }
 
+int tk2_runtime_mirror_square_links(Tk2RecordPoolSet *pool, const Tk2Dungeon *d, int map, int x, int y) {
+    const int64_t total = walk_total(pool);
+    if (total == 0 || !inside(d, map, x, y)) return 0;
+    // Walked once to check and once to write, so that a chain which cannot
+    // be followed changes nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+        uint16_t at = head_of(d, map, x, y);
+        for (int64_t steps = 0; at != TK2_LINK_END; ++steps) {
+            uint8_t *p = tk2_v1_record_pool_address_mut(pool, at);
+            const uint8_t *i = image_record(d, at);
+            if (steps > total || at == TK2_LINK_FREE || !p || !i) return 0;
+            const uint16_t next = tk2_v1_dungeon_read_record_u16(d, i);
+            if (pass == 1) tk2_v1_record_pool_write_word(pool, p, next);
+            at = next;
+        }
+    }
+    return 1;
+}
+
 int tk2_runtime_missile_move_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *d, int source_map,
                                            int source_x, int source_y, int map, int x, int y,
                                            uint32_t packed) {

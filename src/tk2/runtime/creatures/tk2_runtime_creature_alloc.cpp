@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_runtime_missile_moves.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_drops.h"
@@ -112,6 +113,9 @@ int32_t tk2_runtime_alloc_new_creature(Tk2CreatureAllocContext *c, int type, int
     Tk2MoveResult moved{};
     tk2_v1_move_record_to(d, link, -1, -1, x, y, c->map << 16 | 0x8000, &moved);
     if (!moved.ok || moved.failed) return undo();
+    // Listed in the record database's copy of the chain too, where a removal
+    // looks for it.
+    if (tk2_runtime_mirror_square_links(&rt.pools, d, c->map, x, y) != 1) return undo();
     tk2_v1_record_pool_set_free(&pool_backup);
     c->hit_points = hit_points;
     return link;

@@ -76,6 +76,55 @@ struct Snapshot {
     }
 };
 
+// The chain from `link` on the record database's links, at most `budget`
+// records; false when it does not end within them.
+bool pool_chain(const Tk2RecordPoolSet *pool, uint16_t link, int64_t budget, std::vector<uint16_t> *out) {
+    out->clear();
+    for (int64_t steps = 0; steps < budget; ++steps) {
+        if (link == TK2_LINK_END) return true;
+        uint16_t next = 0;
+        if (link == TK2_LINK_FREE || !tk2_v1_record_pool_next_link(pool, link, &next)) return false;
+        out->push_back(link);
+        link = next;
+    }
+    return false;
+}
+
+bool listed(const std::vector<uint16_t> &chain, uint16_t link) {
+    for (uint16_t l : chain)
+        if ((l & 0x3FFF) == (link & 0x3FFF)) return true;
+    return false;
+}
+
+// The dungeon image holds its own copy of every record, whose chains the
+// game draws and walks. After a removal made on the record database, the
+// square's chain is copied into it: the next links of the records that
+// stayed, whole the records the removal wrote (those it dropped or
+// generated there), and whole the records it freed (the creature and the
+// missiles it held).
+bool mirror_removal(const Tk2RecordPoolSet *pool, Tk2Dungeon *d, int map, int x, int y, uint16_t creature,
+                    const std::vector<uint16_t> &stayed, const std::vector<uint16_t> &possessions) {
+    auto copy = [&](uint16_t link, bool whole) {
+        const uint8_t *from = tk2_v1_record_pool_address(pool, link);
+        int size = 0;
+        uint8_t *to = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, &size);
+        const int bytes = whole ? tk2_v1_record_pool_record_size(database_of(link)) : 2;
+        if (!from || !to || bytes < 2 || size < bytes) return false;
+        std::memcpy(to, from, (size_t)bytes);
+        return true;
+    };
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    std::vector<uint16_t> now;
+    if (!pool_chain(pool, first < 0 ? TK2_LINK_END : (uint16_t)first, tk2_v1_drop_walk_budget_total(pool), &now))
+        return false;
+    for (uint16_t link : now)
+        if (!copy(link, !listed(stayed, link))) return false;
+    if (!copy(creature, true)) return false;
+    for (uint16_t link : possessions)
+        if (!listed(now, link) && !copy(link, true)) return false;
+    return true;
+}
+
 // A deletion asked without the callbacks it needs is refused before it
 // touches anything.
 int refuse_without_callbacks(Tk2CreatureDeleteResult *result) {
@@ -300,6 +349,12 @@ int tk2_v1_delete_creature_record_full_impl(
     }
     r.link = link;
     r.type = rec[4];
+    // What the square and the creature list before the removal, for the
+    // image's copy afterwards (a chain that does not end fails the removal
+    // further on, with its own reason).
+    std::vector<uint16_t> stayed, possessions;
+    pool_chain(pool, (uint16_t)first, budget, &stayed);
+    pool_chain(pool, tk2_v1_record_pool_read_word(pool, rec + 2), budget, &possessions);
 
     Snapshot snap;
     if (!snap.take(pool, dungeon, slots, timers, seed)) {
@@ -353,6 +408,7 @@ int tk2_v1_delete_creature_record_full_impl(
                                               party, drop_words, nullptr, 0, &r.drop))
         return roll_back();
     if (!tk2_v1_record_pool_dealloc_record(pool, link)) return roll_back();
+    if (!mirror_removal(pool, dungeon, map, x, y, (uint16_t)link, stayed, possessions)) return roll_back();
     r.freed = 1;
     r.success = 1;
     return 1;

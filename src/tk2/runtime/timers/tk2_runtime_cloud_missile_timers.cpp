@@ -752,6 +752,13 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
             Tk2MoveResult m{};
             tk2_v1_move_record_to(d, link, sx, sy, tx, ty, (map & 0xFF) << 16 | 0x8000, &m);
             if (!m.ok) return fail(72);
+            // The record database's copy of both chains follows the image's:
+            // moved in one copy alone, the creature could not be found by a
+            // removal, which walks that copy, or took the records of the
+            // square it left with it.
+            if (tk2_runtime_mirror_square_links(&rt->pools, d, map, sx, sy) != 1 ||
+                tk2_runtime_mirror_square_links(&rt->pools, d, map, tx, ty) != 1)
+                return fail(72);
             from_map = map;
         }
         if (!tk2_v1_caii_moverec_activation(d, &rt->caii, &rt->timers, map, rt->tick_count, link, tx, ty))

@@ -13,6 +13,7 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_random.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -137,6 +138,28 @@ TEST(Tk2RuntimeCreatureAlloc, BigEndianTypeInByteFour) {
         EXPECT_EQ(r[5], 255);
     }
     EXPECT_EQ(tk2_v1_dungeon_read_record_u16(g.loaded->get(), image + 12), 1 << 5 | 2);
+}
+
+// A creature made on the coin's square follows the coin in both copies of
+// the square's chain, as a removal, walking the record database's, needs to
+// find it where the image shows it.
+TEST(Tk2RuntimeCreatureAlloc, ACreatureMadeOnAnItemIsListedInBothCopies) {
+    for (gktest::Tk2DungeonLayout layout : {gktest::Tk2DungeonLayout::Plain, gktest::Tk2DungeonLayout::BigEndian}) {
+        SCOPED_TRACE(layout == gktest::Tk2DungeonLayout::Plain ? "plain" : "big-endian");
+        Generator g(layout);
+        Tk2Dungeon *d = g.loaded->get();
+        const int coin = tk2_v1_dungeon_get_first_thing(d, 0, 4, 1);
+        ASSERT_GE(coin, 0);
+        const int32_t link = tk2_runtime_alloc_new_creature(&g.ctx, 7, 2, 0, 4, 1);
+        ASSERT_GE(link, 0);
+        EXPECT_EQ(tk2_v1_dungeon_get_first_thing(d, 0, 4, 1), coin);
+        // (a layout of direct roots lists one record a square to the game)
+        if (!d->direct_roots) EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 4, 1), link);
+        int found = 0;
+        EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, d, 0, 4, 1, (uint16_t)link, &found, nullptr),
+                  1);
+        EXPECT_EQ(found, 1);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
+#include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -202,10 +204,12 @@ struct Thinker {
     Tk2GdatLoader l{};
     Tk2PartyPosition position{6, 1, 0, 0, 0, 0, nullptr};
     Tk2BootProfile profile{};
-    uint16_t link = 0;
+    uint16_t link = 0, coin = 0, carried = 0;
     Tk2Timer timer{};
 
-    Thinker(uint16_t hit_points, bool odd_next, bool party) {
+    // `coin_ahead` lays a coin on (3, 1), the square east of the creature;
+    // with `carries` the creature holds a coin of its own.
+    Thinker(uint16_t hit_points, bool odd_next, bool party, bool coin_ahead = false, bool carries = false) {
         tk2_v1_runtime_init(nullptr);
         gktest::Tk2MapSpec spec;
         spec.width = 8;
@@ -217,6 +221,12 @@ struct Thinker {
         if (odd_next) {
             w.add_record(10, {0});
             w.place(w.add_record(10, {0}), 0, 2, 1);
+        }
+        if (coin_ahead) coin = w.place(w.add_record(10, {0}), 0, 3, 1);
+        if (carries) {
+            carried = w.add_record(10, {0});
+            w.record_words(carried)[0] = 0xFFFE;
+            w.record_words(link)[1] = carried;
         }
         loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
         gktest::Tk2GraphicsWriter g(5, false);
@@ -474,5 +484,76 @@ TEST(Tk2RuntimeCreatureThink, MoveTimersCarryTheCreature) {
         } else {
             EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1), before);
         }
+    }
+}
+
+// A creature that walked one square east and then dies leaves the chain it
+// stands in, in the image the game draws and walks as much as in the record
+// database: the walk moves it in both copies, the removal cuts it from both.
+TEST(Tk2RuntimeCreatureThink, ACreatureThatWalkedDiesOffTheSquareItWalkedTo) {
+    struct Case {
+        const char *name;
+        bool coin_behind, coin_ahead, carries;
+    } cases[] = {
+        {"onto a coin", false, true, false},
+        {"leaving a coin behind", true, false, false},
+        {"from a coin onto a coin", true, true, false},
+        {"carrying a coin onto a coin, which it drops there", false, true, true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Thinker t(10, k.coin_behind, true, k.coin_ahead, k.carries);
+        tk2_v1_sound_queue_state_init(&g_tk2_runtime.sound, 0);
+        g_tk2_runtime.sound_bound = 1;
+        Tk2Dungeon *d = t.loaded->get();
+        Tk2CreatureThinkContext c{};
+        c.runtime = &g_tk2_runtime;
+        c.dungeon = d;
+        c.timers = &g_tk2_runtime.timers;
+        c.link = t.link;
+        c.map = 0, c.x = 2, c.y = 1;
+        t.slot().facing = 1;
+        ASSERT_EQ(tk2_runtime_ccm_proceed_walking(&c, 1, &t.slot(), 10), -2);
+        Tk2Timer move{};
+        uint16_t source = 0;
+        ASSERT_EQ(tk2_v1_source_timer_pop_due(&g_tk2_runtime.timers, 11, &move, &source), 0);
+        ASSERT_EQ(tk2_runtime_process_moverec_timer(&g_tk2_runtime, &move, 0, nullptr), 1);
+        ASSERT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1) & 0x3FFF, t.link & 0x3FFF);
+
+        // Marked for removal: it dies at its next think, on (3, 1).
+        t.slot().command = 19;
+        Tk2ThinkBodyResult r{};
+        ASSERT_EQ(tk2_runtime_think_body(&g_tk2_runtime, t.link, &t.timer, 0, 3, 1, &r), 1);
+        EXPECT_EQ(r.died, 1);
+        // (the chain of each square as the image has it, both copies agreeing)
+        auto chain = [&](int x) {
+            std::vector<uint16_t> out;
+            int found = 0;
+            EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, d, 0, x, 1, t.link, &found, nullptr), 1)
+                << "the copies of (" << x << ", 1) disagree";
+            EXPECT_EQ(found, 0) << "the dead creature is still listed on (" << x << ", 1)";
+            for (int at = tk2_v1_dungeon_get_first_thing(d, 0, x, 1); at >= 0 && at < TK2_LINK_END && out.size() < 8;
+                 at = tk2_v1_dungeon_get_next_thing(d, (uint16_t)at))
+                out.push_back((uint16_t)(at & 0x3FFF));
+            return out;
+        };
+        EXPECT_EQ(tk2_v1_get_creature_at(d, 0, 3, 1), -1);
+        // A square the walk left empty gives its room in the square list
+        // back, so that walks never run out of it.
+        if (!k.coin_behind) EXPECT_LT(tk2_v1_dungeon_get_first_thing(d, 0, 2, 1), 0);
+        const std::vector<uint16_t> behind = chain(2), ahead = chain(3);
+        EXPECT_EQ(behind.size(), k.coin_behind ? 1u : 0u);
+        if (k.carries)
+            EXPECT_EQ(ahead, (std::vector<uint16_t>{(uint16_t)(t.coin & 0x3FFF), (uint16_t)(t.carried & 0x3FFF)}));
+        else if (k.coin_ahead)
+            EXPECT_EQ(ahead, std::vector<uint16_t>{(uint16_t)(t.coin & 0x3FFF)});
+        else
+            EXPECT_TRUE(ahead.empty()) << "the coin left behind is on (3, 1) too";
+        // The creature's record is free in both copies.
+        const uint8_t *image = tk2_v1_dungeon_get_thing_record(d, t.link, nullptr, nullptr, nullptr);
+        const uint8_t *database = tk2_v1_record_pool_address(&g_tk2_runtime.pools, t.link);
+        ASSERT_TRUE(image && database);
+        EXPECT_EQ(tk2_v1_dungeon_read_record_u16(d, image), TK2_LINK_FREE);
+        EXPECT_EQ(tk2_v1_record_pool_read_word(&g_tk2_runtime.pools, database), TK2_LINK_FREE);
     }
 }

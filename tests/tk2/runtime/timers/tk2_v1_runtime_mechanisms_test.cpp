@@ -15,6 +15,7 @@
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_runtime_world_check.h"
+#include "tk2_synthetic_edition.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_party_timers.h"
 #include "tk2_v1_square_walk.h"
@@ -453,6 +454,70 @@ TEST(Tk2RuntimeMechanisms, SyntheticEntranceDoorOpensTheSameWayTwice) {
         }
         EXPECT_EQ(states, (std::vector<int>{3, 2, 1, 0, 0, 0}));
         for (int i = 0; i < 200; ++i) tk2_v1_runtime_tick(nullptr);
+        check = gktest::tk2_runtime_world_check(g_tk2_runtime);
+    }
+    EXPECT_EQ(checks[0], checks[1]);
+}
+
+// The synthetic edition's clock on map 1, off in the new game and switched
+// on while the party is on map 0: every 16 ticks the tick generator sends a
+// set through the relay, which passes it on 3 ticks later to the counter;
+// the counter counts down 3, 2, 1, 0 and at 0 closes the open door, one
+// state a tick. Two runs of the same ticks leave the same world.
+TEST(Tk2RuntimeMechanisms, SyntheticTickGeneratorsRelayReachesItsCounter) {
+    const gktest::Tk2EditionPlaces p;
+    uint64_t checks[2] = {};
+    for (uint64_t &check : checks) {
+        gktest::Tk2CommittedGame g;
+        ASSERT_TRUE(g.ok);
+        auto data_of = [&](int x, int type) {
+            struct Find {
+                const Tk2Dungeon *d;
+                int type, data;
+            } find{g.dungeon(), type, -1};
+            tk2_v1_tile_record_walk(
+                g.dungeon(), 1, x, p.clock_y,
+                [](void *ctx, uint16_t link, uint8_t *r) {
+                    Find &f = *static_cast<Find *>(ctx);
+                    if (((link >> 10) & 15) != 3 || !r) return 0;
+                    const Tk2ActuatorWords a = tk2_v1_actuator_words(f.d, r);
+                    if (tk2_actuator_type(a) == f.type) f.data = tk2_actuator_data(a);
+                    return 0;
+                },
+                &find, nullptr);
+            return find.data;
+        };
+        ASSERT_EQ(data_of(p.clock_x, gktest::kTk2ActTickGenerator), 2);
+        ASSERT_EQ(data_of(p.relay_x, gktest::kTk2ActRelay), 3);
+        ASSERT_EQ(data_of(p.counter_x, gktest::kTk2ActCounter), 3);
+        ASSERT_EQ(tk2_v1_runtime_get_door_state(1, p.counted_door_x, p.counted_door_y), 0);
+        for (int i = 0; i < 40; ++i) tk2_v1_runtime_tick(nullptr);
+        ASSERT_EQ(data_of(p.counter_x, gktest::kTk2ActCounter), 3) << "the clock waits to be switched on";
+        const uint32_t start = g_tk2_runtime.tick_count + 1;
+        Tk2Timer on{};
+        on.due_map = start | 1u << 24;
+        on.type = 4;
+        on.word_a = (uint16_t)(p.clock_x | p.clock_y << 8);
+        on.word_b = (uint16_t)(TK2_ACTION_SET << 8 | 2);
+        ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &on, 0), 0);
+        // (tick after the start, counter) at each count; the door's state
+        // after each tick from the last count on.
+        std::vector<std::pair<uint32_t, int>> counts;
+        std::vector<int> door;
+        int counted = 3;
+        for (int i = 0; i < 80; ++i) {
+            tk2_v1_runtime_tick(nullptr);
+            const int now = data_of(p.counter_x, gktest::kTk2ActCounter);
+            if (now != counted) counts.emplace_back(g_tk2_runtime.tick_count - start, counted = now);
+            if (counted == 0 && door.size() < 6)
+                door.push_back(tk2_v1_runtime_get_door_state(1, p.counted_door_x, p.counted_door_y));
+        }
+        ASSERT_EQ(counts.size(), 3u);
+        EXPECT_EQ(counts[0].second, 2);
+        EXPECT_EQ(counts[1], std::make_pair(counts[0].first + 16, 1));
+        EXPECT_EQ(counts[2], std::make_pair(counts[0].first + 32, 0));
+        EXPECT_EQ(door, (std::vector<int>{1, 2, 3, 4, 4, 4}));
+        EXPECT_EQ(data_of(p.counter_x, gktest::kTk2ActCounter), 0) << "a counter at 0 stays there";
         check = gktest::tk2_runtime_world_check(g_tk2_runtime);
     }
     EXPECT_EQ(checks[0], checks[1]);
