@@ -961,9 +961,7 @@ struct Tk2TraceSnapshot {
     int32_t champions = -1;
     uint16_t health[4] = {};
     uint64_t cursor = 0;
-    bool attack_printed = false, damage_printed = false;
-    Tk2WieldAttackReceipt attack{};
-    Tk2CreatureDamage damage{};
+    uint32_t attack_sequence = 0;
     uint32_t impact_sequence = 0;
 };
 Tk2TraceSnapshot s_tk2_trace;
@@ -1036,8 +1034,12 @@ void tk2_state(const M11GameView *view, int after_action) {
     }
     // The combat receipts that changed. The wield attack's receipt names
     // what the blow did; a blow that reached the creature is its damage.
+    // Every blow prints, also one whose receipt equals the one before (a
+    // second miss at the same creature).
     const Tk2WieldAttackReceipt &w = g_tk2_last_wield_attack;
-    if (w.valid && (!s.attack_printed || std::memcmp(&w, &s.attack, sizeof w) != 0)) {
+    const bool blow = g_tk2_wield_attack_sequence != s.attack_sequence;
+    s.attack_sequence = g_tk2_wield_attack_sequence;
+    if (blow && w.valid) {
         const int landed = w.damage_dealt ? 1 : 0;
         std::fprintf(stderr,
                      "glimmerak: game-combat game=tk2 tick=%d type=player-attack admitted=%d "
@@ -1046,11 +1048,9 @@ void tk2_state(const M11GameView *view, int after_action) {
                      tick, w.started, w.creature_found, w.creature, landed,
                      w.creature_found && !landed ? 1 : 0, w.combat[1], landed ? w.combat[1] : 0,
                      landed, w.strike_refused ? 1 : 0);
-        s.attack = w;
-        s.attack_printed = true;
     }
     const Tk2CreatureDamage &d = g_tk2_last_creature_damage;
-    if (d.valid && (!s.damage_printed || std::memcmp(&d, &s.damage, sizeof d) != 0)) {
+    if (blow && w.damage_dealt && d.valid) {
         // The receipt keeps the damage only: the hit points around it, the
         // wound and what the creature dropped print as unknown (-1).
         const int type = tk2_creature_type(d.creature);
@@ -1059,8 +1059,6 @@ void tk2_state(const M11GameView *view, int after_action) {
                      "creature-type=%d damage=%d hp=%d->%d wound=%d lethal=%d deallocated=%d "
                      "drops=%d\n",
                      tick, d.creature, type, d.amount, -1, -1, -1, -1, type < 0 ? 1 : 0, -1);
-        s.damage = d;
-        s.damage_printed = true;
     }
     const Tk2MissileImpact &m = g_tk2_last_missile_impact;
     if (m.valid && g_tk2_missile_impact_sequence > s.impact_sequence) {

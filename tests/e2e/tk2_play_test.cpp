@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -134,13 +135,15 @@ protected:
     }
 
     // One boot probe of the DOS edition with `script`, its home and title C
-    // save folders the test's own.
-    ProgramRun play(const std::string &script, const std::vector<std::string> &extra = {}) {
+    // save folders the test's own. Another edition form at `data` runs
+    // without the DOS intro's frames, so that its script's words take no
+    // frames of their own and its waits alone are ticks.
+    ProgramRun play(const std::string &script, const std::vector<std::string> &extra = {},
+                    const std::string &data = "") {
         gktest::TempDir shots;
-        std::vector<std::string> args = {"--game",       "tk2",
-                                         "--data-dir",   dir_->file("ed/dos"),
-                                         "--boot-probe", "--boot-probe-frames",
-                                         std::to_string(kIntroFrames)};
+        std::vector<std::string> args = {"--game", "tk2", "--data-dir",
+                                         data.empty() ? dir_->file("ed/dos") : data, "--boot-probe"};
+        if (data.empty()) args.insert(args.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
         if (!script.empty()) args.insert(args.end(), {"--script", script});
         args.insert(args.end(), extra.begin(), extra.end());
         // As the other window tests: no session bus to wait for, and the X
@@ -400,6 +403,90 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     const ProgramRun damaged = play("wait:2", {"--save", saves.file("damaged.dat")});
     EXPECT_EQ(damaged.run.exit_code, 0) << damaged.all();
     EXPECT_EQ(damaged.field("startupActive"), "1") << damaged.all();
+}
+
+// The FM Towns disc's action hand in a fight, through its graphics' rects
+// in a window the size of the picture (the disc's screen is addressed at
+// twice its points): the champion chosen at the mirror ahead takes the
+// sword before it, and the entrance map's creatures walk up, one onto the
+// square ahead. The command's place does nothing while no hand is open;
+// the hand's picture opens the hand and the command strikes the creature
+// ahead. The blow leaves the hand cooling down, so a press on it at once
+// is refused; once the cooldown is over the hand opens again and strikes a
+// second time, each blow traced on its own. A second run gives the same
+// session, frame check and traced lines at every mark.
+TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
+    const std::string hand = "click:26:78", command = "click:305:185";
+    struct Step {
+        const char *name;
+        std::string script;
+        int tick;                  // the runtime's tick count at the mark
+        const char *hand_press;    // the step's press on the hand: its traced result, "" none
+        int attacks;               // blows traced in the step
+    };
+    const Step steps[] = {
+        {"champion-chosen", "click:tk2-new-game,wait:5,space", 0, "", 0},
+        {"creatures-approach", "wait:20", 20, "", 0},
+        {"no-hand-no-blow", command + std::string(",wait:2"), 22, "", 0},
+        {"hand-opened", hand + ",wait:2", 24, "result=1 ", 0},
+        {"strike", command + std::string(",wait:5"), 29, "", 1},
+        {"cooling-hand-refused", hand, 29, "result=0 ", 0},
+        {"strike-again", "wait:10," + hand + ",wait:2," + command + ",wait:5", 46, "result=1 ", 1},
+    };
+    std::string script;
+    for (const Step &s : steps) script += (script.empty() ? "" : ",") + s.script + ",mark:" + s.name;
+    const std::vector<std::string> extra = {"--width", "320", "--height", "200", "--debug"};
+    const std::string disc = dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip");
+    const ProgramRun runs[2] = {play(script, extra, disc), play(script, extra, disc)};
+    for (const ProgramRun &r : runs) {
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+    }
+    // Only the game's own lines are compared between the runs: the marks'
+    // screenshot paths differ.
+    const auto game_lines = [](const std::string &out) {
+        std::string kept;
+        size_t at = 0;
+        while (at < out.size()) {
+            size_t end = out.find('\n', at);
+            if (end == std::string::npos) end = out.size();
+            const std::string line = out.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind("glimmerak: game-", 0) == 0) kept += line + "\n";
+        }
+        return kept;
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step &s = steps[i];
+        const gktest::ProbeMark &m = runs[0].marks[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\"");
+        ASSERT_EQ(m.name, s.name);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "0");
+        EXPECT_EQ(m.field("party"), "5,5,0");
+        EXPECT_EQ(m.field("champions"), "1");
+        EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(m.field("runtimeTick"), std::to_string(s.tick));
+        if (s.hand_press[0])
+            EXPECT_NE(m.output.find("input=pointer-left point=26,78 " + std::string(s.hand_press)), std::string::npos)
+                << m.output;
+        else
+            EXPECT_EQ(m.output.find("point=26,78 "), std::string::npos) << m.output;
+        EXPECT_EQ(gktest::count_of(m.output, "type=player-attack "), s.attacks) << m.output;
+        if (s.attacks) {
+            const std::string blow = gktest::text_after(m.output, "type=player-attack ");
+            EXPECT_EQ(blow.rfind("admitted=1 creature-resolved=1 creature=4098 ", 0), 0u) << blow;
+        }
+        const gktest::ProbeMark &again = runs[1].marks[i];
+        EXPECT_NE(m.field("tk2Session"), "0");
+        EXPECT_EQ(again.field("tk2Session"), m.field("tk2Session"));
+        EXPECT_EQ(again.field("tk2FrameCheck"), m.field("tk2FrameCheck"));
+        EXPECT_EQ(game_lines(again.output), game_lines(m.output));
+    }
+    // The creature struck is the one that walked onto the square ahead.
+    EXPECT_NE(runs[0].marks[2].output.find("type=monster-moved creature=4098 type-id=2 from=0,6,4 to=0,5,4 "),
+              std::string::npos)
+        << runs[0].marks[2].output;
 }
 
 }  // namespace

@@ -591,8 +591,11 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
     // The swords that lie before the mirrors (types 2-4) come into a new
     // champion's hand; the first command of that action hand strikes the
     // creature ahead.
-    for (int t = 2; t <= 4; ++t)
+    // Its word 1, without which no blow is struck, is the sword's weight.
+    for (int t = 2; t <= 4; ++t) {
         g.add_text(16, (uint8_t)t, 8, "CM8:SK0:BZ8:TR4:TA6:EX1:NC0:RP0:DM200:PB3", true);
+        g.add_word(16, (uint8_t)t, 1, 10);
+    }
     g.add_text(20, 1, 9, "W M P");  // the order of the chest's contents
     // Champions 0-3: name, the revival block (26 words: hit points,
     // stamina, mana, seven statistics, sixteen skill levels) and the name

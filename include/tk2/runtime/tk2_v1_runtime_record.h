@@ -314,6 +314,9 @@ extern Tk2V1M11FrameReceipt g_tk2_last_m11_frame;
 extern Tk2MissileImpact g_tk2_last_missile_impact;
 extern uint32_t g_tk2_missile_impact_sequence;
 extern Tk2CreatureDamage g_tk2_last_creature_damage;
+// Counts the blows that wrote g_tk2_last_wield_attack, so that two blows
+// with equal receipts still read as two.
+extern uint32_t g_tk2_wield_attack_sequence;
 
 // The host's start-up record that a bind tags "BOOT".
 struct Tk2StartupHostReceipt {

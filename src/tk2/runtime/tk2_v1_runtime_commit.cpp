@@ -226,6 +226,13 @@ void tk2_v1_runtime_tick(void *) {
     }
     if (rt.control.haste_enable && rt.control.haste_counter > 0) --rt.control.haste_counter;
     if (rt.move_cooldown > 0) --rt.move_cooldown;
+    // A hand that struck or cast may not open again until its cooldown
+    // byte is back at 0; without this run-down a single blow would leave
+    // the hand refused for the rest of the game.
+    const int champions = rt.party.champion_count < 4 ? rt.party.champion_count : 4;
+    for (int i = 0; i < champions; ++i)
+        for (uint8_t &c : rt.party.champions[i].cooldown)
+            if (c > 0) --c;
     tk2_v1_trigger_set_now_ms(now);
 
     // The handlers join their slots as they are built; a timer without one

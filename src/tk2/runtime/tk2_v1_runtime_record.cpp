@@ -23,6 +23,7 @@ Tk2V1M11FrameReceipt g_tk2_last_m11_frame;
 Tk2MissileImpact g_tk2_last_missile_impact;
 uint32_t g_tk2_missile_impact_sequence;
 Tk2CreatureDamage g_tk2_last_creature_damage;
+uint32_t g_tk2_wield_attack_sequence;
 
 namespace {
 
@@ -70,6 +71,7 @@ void reset(Tk2BootProfile *profile) {
     g_tk2_last_missile_impact = Tk2MissileImpact{};
     g_tk2_missile_impact_sequence = 0;
     g_tk2_last_creature_damage = Tk2CreatureDamage{};
+    g_tk2_wield_attack_sequence = 0;
     g_tk2_last_perform_move = Tk2PerformMovePlan{};
     rt.graphics_style = -1;
     rt.record_moves.pending_link = 0xFFFF;

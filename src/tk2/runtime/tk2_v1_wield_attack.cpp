@@ -142,6 +142,7 @@ int tk2_runtime_attack_creature_at(Tk2Runtime *rt, Tk2Dungeon *dungeon, int map,
                                    int creature, int strike) {
     Tk2WieldAttackReceipt &w = g_tk2_last_wield_attack;
     w = Tk2WieldAttackReceipt{};
+    ++g_tk2_wield_attack_sequence;
     if (!rt || !dungeon || !rt->control.party_ready || !rt->pools.valid || !rt->caii.valid || !rt->caii.slots ||
         !rt->profile || !rt->profile->position || map != rt->current_map || map != rt->profile->position->map)
         return 0;

@@ -450,6 +450,30 @@ TEST(Tk2RuntimePartyPanel, TheNewGamesChampionOpensItsSwordHand) {
     }
 }
 
+// The sword's blow leaves its hand cooling down: the hand refuses to open
+// while the cooldown byte is set, the tick counts it down one a tick, and
+// once it is 0 the hand opens again, so a champion can keep fighting.
+TEST(Tk2RuntimePartyPanel, AHandOpensAgainOnceItsCooldownHasRunDown) {
+    gktest::Tk2CommittedGame g(0, 1);
+    ASSERT_TRUE(g.ok);
+    ASSERT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), 1);
+    Tk2HandCommandResult q{};
+    tk2_v1_runtime_proceed_hand_command(0, &q);
+    const Tk2Champion &hero = g_tk2_runtime.party.champions[0];
+    const int cooldown = hero.cooldown[0];
+    ASSERT_GT(cooldown, 0) << "the blow takes its time";
+    for (int t = 1; t < cooldown; ++t) {
+        tk2_v1_runtime_tick(nullptr);
+        ASSERT_EQ(hero.cooldown[0], cooldown - t);
+        ASSERT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), 0) << "tick " << t;
+    }
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(hero.cooldown[0], 0);
+    EXPECT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), 1);
+    tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(hero.cooldown[0], 0) << "never below 0";
+}
+
 // The creature-movement log keeps the last 64 steps; a reader whose cursor
 // fell behind learns how many it lost and goes on from the oldest kept.
 TEST(Tk2RuntimePartyPanel, CreatureMovementLog) {
