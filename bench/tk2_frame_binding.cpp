@@ -143,8 +143,9 @@ BENCHMARK(BM_Tk2BridgeFrameIndoors)->Unit(benchmark::kMillisecond);
 // set down before map 1's door with an item on the floor, and before map
 // 2's creature group with its possessions. Map 2's creatures out of view
 // are taken away: the map's creature list holds its pictures for at most
-// 32. Prints what the frame drew from graphics data and whether the
-// bridge took it as whole.
+// 32. Prints what the frame drew from graphics data, whether the leader's
+// item was described, the passes that left something undrawn and whether
+// the bridge took the frame as whole.
 struct DosGame {
     gktest::TempDir media;
     gktest::ScopedTestCatalogue catalogue;
@@ -218,6 +219,12 @@ struct BusyScene {
                     r.drawn[1] + r.drawn[3] + r.drawn[8] + r.drawn[10] + r.drawn[12] + r.drawn[14] +
                         r.drawn[16] + r.drawn[18],
                     r.source_frame, r.frame_complete, r.accepted);
+        Tk2ItemSlot carried{};
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        std::printf("  the leader's item %s (hand %d); passes missed 0x%x\n",
+                    tk2_v1_runtime_last_carried_item(&carried) ? "described" : "not described",
+                    (int)g_tk2_runtime.hands.leader_hand_link, (unsigned)n.pass_miss_mask);
     }
 };
 
