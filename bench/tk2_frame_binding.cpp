@@ -140,10 +140,9 @@ BENCHMARK(BM_Tk2BridgeFrameIndoors)->Unit(benchmark::kMillisecond);
 // them: the synthetic DOS edition's new game, started as the program
 // starts it (its PC-layout dungeon gives the view its doors and creatures
 // from the game's own lists), the leader holding an item, and the party
-// set down before map 1's door with an item on the floor, and before map
-// 2's creature group with its possessions. Map 2's creatures out of view
-// are taken away: the map's creature list holds its pictures for at most
-// 32. Prints what the frame drew from graphics data, whether the leader's
+// set down before map 1's door with an item on the floor, and before four
+// of map 2's creatures with their possessions (the others taken away: the
+// map's creature list holds its pictures for at most 32). Prints what the frame drew from graphics data, whether the leader's
 // item was described, the passes that left something undrawn and whether
 // the bridge took the frame as whole.
 struct DosGame {
@@ -178,14 +177,7 @@ struct BusyScene {
         Tk2BootProfile *p = game.p;
         if (!p) return;
         Tk2Dungeon *d = p->dungeon;
-        if (map == 2)
-            for (int sx = 0; sx < d->width[map]; ++sx)
-                for (int sy = 0; sy < d->height[map]; ++sy) {
-                    const int first = tk2_v1_dungeon_get_first_thing(d, map, sx, sy);
-                    const bool in_view = sx >= x && sx <= x + 4 && sy >= y - 3 && sy <= y + 3;
-                    if (first >= 0 && first < 0xFFFE && (first >> 10 & 15) == 4 && !in_view)
-                        tk2_v1_dungeon_set_first_thing(d, map, sx, sy, 0xFFFE);
-                }
+        if (map == 2) crowd(d, map, x, y);
         p->position->map = map;
         p->position->x = x;
         p->position->y = y;
@@ -201,6 +193,24 @@ struct BusyScene {
                 break;
             }
         ok = g_tk2_runtime.scene.ready == 1 && frame() == 0;
+    }
+    // Map 2 seen eastwards from (x, y): its creatures out of view are
+    // taken away, the first three of them brought onto open squares ahead,
+    // so that four stand in view.
+    static void crowd(Tk2Dungeon *d, int map, int x, int y) {
+        const int spots[3][2] = {{x + 2, y - 1}, {x + 2, y + 1}, {x + 3, y}};
+        int moved = 0;
+        for (int sx = 0; sx < d->width[map]; ++sx)
+            for (int sy = 0; sy < d->height[map]; ++sy) {
+                const int first = tk2_v1_dungeon_get_first_thing(d, map, sx, sy);
+                const bool in_view = sx > x && sx <= x + 4 && sy >= y - 3 && sy <= y + 3;
+                if (first < 0 || first >= 0xFFFE || (first >> 10 & 15) != 4 || in_view) continue;
+                tk2_v1_dungeon_set_first_thing(d, map, sx, sy, 0xFFFE);
+                if (moved < 3 && tk2_v1_dungeon_insert_first_thing_empty_tile(
+                                     d, map, spots[moved][0], spots[moved][1], (uint16_t)first) == 0)
+                    ++moved;
+            }
+        if (moved) std::printf("map 2: %d more creatures brought into view\n", moved);
     }
     int frame() {
         return tk2_v1_boot_runtime_render_frame(game.p, target.data(), 320, 320, 200, nullptr, nullptr,
