@@ -5,7 +5,8 @@
 // The indoor frame is also drawn through the runtime bridge, as the game
 // view asks for it (with the bridge's receipt and frame check value), with
 // small marked walls and with walls the size the view shows them, as the
-// synthetic editions draw them.
+// synthetic editions draw them; and the synthetic DOS edition's new game
+// draws its fullest indoor frames with every pass in source-material mode.
 // Prints the median and 99th-percentile time of one frame, the frames a
 // second and the heap allocations a frame makes; goal: a median under 4 ms,
 // and at least 1,000 frames a second through the bridge.
@@ -14,12 +15,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "allocation_count.h"
 #include "tk2_committed_game.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_shop_game.h"
+#include "game_view_input_m11.h"
+#include "game_view_start_m11.h"
+#include "owned_game_view.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_runtime_record.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_render.h"
 
@@ -126,6 +136,131 @@ void BM_Tk2BridgeFrameIndoors(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(scene.frame());
 }
 BENCHMARK(BM_Tk2BridgeFrameIndoors)->Unit(benchmark::kMillisecond);
+
+// The running game's busiest indoor frames with every pass in
+// source-material mode, through the bridge as the game view asks for
+// them: the synthetic DOS edition's new game, started as the program
+// starts it (its PC-layout dungeon gives the view its doors and creatures
+// from the game's own lists), the leader holding an item, and the party
+// set down before map 1's door with an item on the floor, and before four
+// of map 2's creatures with their possessions (the others taken away: the
+// map's creature list holds its pictures for at most 32). Prints what the frame drew from graphics data, whether the leader's
+// item was described, the passes that left something undrawn and whether
+// the bridge took the frame as whole.
+struct DosGame {
+    gktest::TempDir media;
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::OwnedGameView view;
+    Tk2BootProfile *p = nullptr;
+    DosGame() {
+        std::string error;
+        if (!gktest::write_tk2_edition(media.path(), &error) ||
+            !catalogue.install(gktest::tk2_edition_catalogue_text(), &error))
+            return;
+        const std::string folder = media.path() + "/dos";
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        r.data_dir = folder.c_str();
+        if (M11_GameView_Start(view.get(), &r) != 1 ||
+            M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT) != 1 || !view->tk2.in_game)
+            return;
+        p = view->tk2.boot_profile;
+        if (p && !p->position) p = nullptr;
+    }
+};
+
+struct BusyScene {
+    DosGame &game;
+    std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200);
+    Tk2RuntimeFrameReceipt receipt{};
+    bool ok = false;
+    BusyScene(DosGame &g, int map, int x, int y, int facing) : game(g) {
+        Tk2BootProfile *p = game.p;
+        if (!p) return;
+        Tk2Dungeon *d = p->dungeon;
+        if (map == 2) crowd(d, map, x, y);
+        p->position->map = map;
+        p->position->x = x;
+        p->position->y = y;
+        p->position->facing = facing;
+        g_tk2_runtime.current_map = map;
+        g_tk2_runtime.facing = facing;
+        g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(d, map) == 1;
+        p->position->outdoor = g_tk2_runtime.outdoor;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        for (int db = 5; db <= 10; ++db)
+            if (g_tk2_runtime.pools.pools[db].count > 0) {
+                g_tk2_runtime.hands.leader_hand_link = db << 10;
+                break;
+            }
+        ok = g_tk2_runtime.scene.ready == 1 && frame() == 0;
+    }
+    // Map 2 seen eastwards from (x, y): its creatures out of view are
+    // taken away, the first three of them brought onto open squares ahead,
+    // so that four stand in view.
+    static void crowd(Tk2Dungeon *d, int map, int x, int y) {
+        const int spots[3][2] = {{x + 2, y - 1}, {x + 2, y + 1}, {x + 3, y}};
+        int moved = 0;
+        for (int sx = 0; sx < d->width[map]; ++sx)
+            for (int sy = 0; sy < d->height[map]; ++sy) {
+                const int first = tk2_v1_dungeon_get_first_thing(d, map, sx, sy);
+                const bool in_view = sx > x && sx <= x + 4 && sy >= y - 3 && sy <= y + 3;
+                if (first < 0 || first >= 0xFFFE || (first >> 10 & 15) != 4 || in_view) continue;
+                tk2_v1_dungeon_set_first_thing(d, map, sx, sy, 0xFFFE);
+                if (moved < 3 && tk2_v1_dungeon_insert_first_thing_empty_tile(
+                                     d, map, spots[moved][0], spots[moved][1], (uint16_t)first) == 0)
+                    ++moved;
+            }
+        if (moved) std::printf("map 2: %d more creatures brought into view\n", moved);
+    }
+    int frame() {
+        return tk2_v1_boot_runtime_render_frame(game.p, target.data(), 320, 320, 200, nullptr, nullptr,
+                                                &receipt) == 1
+                   ? 0
+                   : -1;
+    }
+    void tell(const char *name) const {
+        const Tk2RuntimeFrameReceipt &r = receipt;
+        std::printf("%s: drawn from graphics data: floor and ceiling %d, walls %d, door panels %d, "
+                    "door overlays %d, door frames %d, door buttons %d, creatures %d, items %d, "
+                    "possessions %d, carried %d, projectiles %d; fallbacks %d; source frame %d, "
+                    "complete %d, accepted %d\n",
+                    name, r.drawn[0], r.drawn[2], r.drawn[4], r.drawn[5], r.drawn[6], r.drawn[7],
+                    r.drawn[9], r.drawn[11], r.drawn[13], r.drawn[15], r.drawn[17],
+                    r.drawn[1] + r.drawn[3] + r.drawn[8] + r.drawn[10] + r.drawn[12] + r.drawn[14] +
+                        r.drawn[16] + r.drawn[18],
+                    r.source_frame, r.frame_complete, r.accepted);
+        Tk2ItemSlot carried{};
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        std::printf("  the leader's item %s (hand %d); passes missed 0x%x\n",
+                    tk2_v1_runtime_last_carried_item(&carried) ? "described" : "not described",
+                    (int)g_tk2_runtime.hands.leader_hand_link, (unsigned)n.pass_miss_mask);
+    }
+};
+
+DosGame &dos_game() {
+    static DosGame g;
+    return g;
+}
+
+template <int Map, int X, int Y, int Facing>
+void BM_Tk2BusySourceFrame(benchmark::State &state) {
+    BusyScene busy(dos_game(), Map, X, Y, Facing);
+    if (!busy.ok) {
+        state.SkipWithError("the bridge drew no frame");
+        return;
+    }
+    static bool reported = false;
+    const char *name = Map == 1 ? "DOS game, source materials, a door ahead"
+                                : "DOS game, source materials, a creature group ahead";
+    if (!reported) busy.tell(name);
+    report(name, busy, reported);
+    for (auto _ : state) benchmark::DoNotOptimize(busy.frame());
+}
+BENCHMARK_TEMPLATE(BM_Tk2BusySourceFrame, 1, 6, 16, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Tk2BusySourceFrame, 2, 3, 6, 1)->Unit(benchmark::kMillisecond);
 
 // The frame before a shop's glass: the display brought up to date, its
 // pictures placed, the name and both prices laid out in coins.

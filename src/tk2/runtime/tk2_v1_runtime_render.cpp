@@ -158,7 +158,33 @@ void describe_decoration(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int 
     s.ornament_number = (uint8_t)set;
 }
 
-void describe_door(const Tk2Runtime &r, bool g1, int x, int y,
+// The door read from its own record: the first door record within the
+// square's first eight, its byte 2 holding the door set (bit 0), the
+// ornament (bits 1-4) and the side (bit 5). The door set names the map's
+// door type when the map marks it present.
+void describe_door_record(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int x, int y,
+                          Tk2ViewSquare &s) {
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    if (first < 0 || first >= 0xFFFE) return;
+    const int link = tk2_v1_dungeon_find_thing_of_type(d, first, 0, 8);
+    if (link < 0) return;
+    int db = -1, index = 0, size = 0;
+    const uint8_t *record = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, &db, &index, &size);
+    if (!record || db != 0 || size < 4) return;
+    const int set = record[2] & 1, ornament = (record[2] >> 1) & 15;
+    s.door_record_found = 1;
+    s.door_type_index = (uint8_t)set;
+    s.door_side = (uint8_t)((record[2] >> 5) & 1);
+    s.door_ornament_index = (uint8_t)ornament;
+    const Tk2RuntimeOrnaments &o = r.ornaments;
+    if (o.door_present[set]) {
+        s.door_type = (uint8_t)o.door_type[set];
+        s.door_type_valid = 1;
+    }
+    if (ornament >= 1 && ornament <= o.door_count) s.door_ornate = o.door[ornament - 1];
+}
+
+void describe_door(const Tk2Runtime &r, const Tk2Dungeon *d, int map, bool g1, int x, int y,
                    int tile, Tk2ViewSquare &s) {
     int state = tile & 7;
     // Tile values 6 and 7 are drawn as the state before fully shut.
@@ -169,9 +195,13 @@ void describe_door(const Tk2Runtime &r, bool g1, int x, int y,
     s.door_state = (uint8_t)state;
     const int pct = tk2_v1_creature_door_open_pct_from_state(state);
     s.door_open_pct = (uint8_t)(pct < 0 ? 0 : pct);
-    if (!g1) return;
     const Tk2MapDoorEntry *door = nullptr;
-    if (tk2_v1_g1_runtime_map_door_at(&r.g1_doors, x, y, &door) != 1 || !door) return;
+    // Outside the PC layout, and for a door the PC layout's list lacks, the
+    // door's own record says what it is.
+    if (!g1 || tk2_v1_g1_runtime_map_door_at(&r.g1_doors, x, y, &door) != 1 || !door) {
+        describe_door_record(r, d, map, x, y, s);
+        return;
+    }
     s.door_record_found = 1;
     s.door_type_index = door->door_set;
     s.door_side = door->bit5;
@@ -240,7 +270,7 @@ void tk2_runtime_describe_visible_terrain(Tk2Viewport *v, const Tk2Dungeon *d, i
                 describe_decoration(r, d, map, sx, sy, facing, row, see_through, s);
             }
         }
-        if (inside && is_door_square(d, map, sx, sy, tile)) describe_door(r, g1, sx, sy, tile, s);
+        if (inside && is_door_square(d, map, sx, sy, tile)) describe_door(r, d, map, g1, sx, sy, tile, s);
     }
 }
 

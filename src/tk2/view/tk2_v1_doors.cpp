@@ -385,6 +385,21 @@ void render_source(Tk2Viewport *v, const Tk2DoorPlan &plan) {
             miss(v);
             return;
         }
+    // A door the passes reach but the plan left out (no panel rect in the
+    // graphics data) is a door missing from the frame, not one out of view.
+    const bool twenty_one_pass = v->scene_control_valid != 0;
+    for (int s = 0; s < TK2_VIEW_SQUARES; ++s) {
+        const Tk2ViewSquare &q = v->squares[s];
+        if (!(q.flags & 2)) continue;
+        bool reached = !twenty_one_pass || (s == 9 && q.door_record_found);
+        for (int pass = 7; pass < 20 && !reached; ++pass) reached = k_pass_square[pass] == s;
+        bool planned = false;
+        for (int i = 0; i < plan.count && !planned; ++i) planned = plan.entries[i].square == s;
+        if (reached && !planned) {
+            miss(v);
+            return;
+        }
+    }
     if (op) {
         if (!tk2_v1_gdat_door_overlay_m11_command_plan_draw_controls_valid(op)) {
             miss(v);

@@ -467,6 +467,43 @@ TEST(Tk2RuntimeRender, DoorStatesAsTheViewDrawsThem) {
     }
 }
 
+// Map 1's doors seen two squares ahead (view square 3) from (6, 12): the
+// north one's record names door set 1 and ornament 2, the south one's set
+// 0, ornament 1 and the side bit. The map's door types (2 and 4) and door
+// ornaments (8, 9) are the runtime's; a set the map does not mark present
+// gives no type, an ornament past the map's list no ornament.
+TEST(Tk2RuntimeRender, DoorsOfTheOriginalLayoutReadTheirOwnRecords) {
+    struct Case {
+        const char *name;
+        int facing;
+        bool set_absent, short_list;
+        int set, side, ornament, type_valid, type, ornate;
+    } cases[] = {{"north door", 0, false, false, 1, 0, 2, 1, 4, 9},
+                 {"south door", 2, false, false, 0, 1, 1, 1, 2, 8},
+                 {"its set not on the map", 0, true, false, 1, 0, 2, 0, 0, 9},
+                 {"its ornament past the list", 0, false, true, 1, 0, 2, 1, 4, 0}};
+    for (const Case &c : cases) {
+        Game game;
+        ASSERT_TRUE(game.ok) << c.name;
+        ASSERT_TRUE(game.place(1, 6, 12, c.facing)) << c.name;
+        Tk2Dungeon *d = game.g.dungeon();
+        ASSERT_EQ(tk2_runtime_dungeon_is_g1(d), 0);
+        if (c.set_absent) g_tk2_runtime.ornaments.door_present[1] = 0;
+        if (c.short_list) g_tk2_runtime.ornaments.door_count = 1;
+        View view;
+        tk2_runtime_describe_visible_terrain(view.v.get(), d, 1, c.facing, 6, 12);
+        const Tk2ViewSquare &s = view.v->squares[3];
+        EXPECT_EQ(s.flags & 3, 3) << c.name;
+        EXPECT_EQ(s.door_record_found, 1) << c.name;
+        EXPECT_EQ(s.door_type_index, c.set) << c.name;
+        EXPECT_EQ(s.door_side, c.side) << c.name;
+        EXPECT_EQ(s.door_ornament_index, c.ornament) << c.name;
+        EXPECT_EQ(s.door_type_valid, c.type_valid) << c.name;
+        EXPECT_EQ(s.door_type, c.type) << c.name;
+        EXPECT_EQ(s.door_ornate, c.ornate) << c.name;
+    }
+}
+
 // Map 0 from (8, 6) facing north: the button's wall (8, 4) is two squares
 // ahead, its first record an actuator. The synthetic dungeon is of the
 // little-endian layout; the two chain flags are set here as the big-endian
@@ -925,8 +962,8 @@ TEST(Tk2RuntimeRender, TheBridgeDrawsTheRunningGame) {
     EXPECT_NE(r.frame_check, 0u);
 }
 
-// The committed game's dungeon is of the original layout, whose door
-// records the view does not read a door type from: a door in view is left
+// The committed game's doors take their type from their records, but
+// these graphics hold no door rects or pictures: a door in view is left
 // undrawn with a miss of the door pass, and the bridge must not call that
 // frame complete. Facing east or west from the same square, no door is in
 // view.

@@ -50,12 +50,13 @@ bool place(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
 }
 
 // The new game's own square (map 0, outdoors), a corridor of map 1 and a
-// square between map 1's two doors. Every frame is accepted but the one
-// with a door in view: the dungeon is of the original layout, whose doors
-// the view leaves undrawn, so that frame is not complete. The last-frame
-// record is set for a whole graphics-data frame with nothing left
-// undrawn: not with a door missing, and not for the FM Towns file
-// outdoors, whose status area shows no image of its own there.
+// square between map 1's two doors. The doors of this original-layout
+// dungeon take their type from their own records: the DOS file holds
+// their pictures and draws them, the FM Towns file holds none, so its
+// frame with a door in view is not complete. The last-frame record is set
+// for a whole graphics-data frame with nothing left undrawn: not with a
+// door missing, and not for the FM Towns file outdoors, whose status area
+// shows no image of its own there.
 TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     struct Case {
         const char *name;
@@ -69,7 +70,7 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
                           {"FM Towns, map 1 doors", false, 1, 6, 12, 0, 0},
                           {"DOS, start", true, -1, 0, 0, 1, 1},
                           {"DOS, map 1 corridor", true, 1, 3, 1, 1, 1},
-                          {"DOS, map 1 doors", true, 1, 6, 12, 0, 0}};
+                          {"DOS, map 1 doors", true, 1, 6, 12, 1, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         gktest::Tk2CommittedGame g;
@@ -102,6 +103,8 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         if (c.map >= 0) EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
         EXPECT_EQ(f.r.drawn[3], 0) << "no fallback wall";
         EXPECT_EQ(f.r.drawn[8], 0) << "no fallback door";
+        const bool door = c.dos && c.map == 1 && c.y == 12;
+        EXPECT_EQ(f.r.drawn[5] > 0 && f.r.drawn[6] > 0, door) << "the door ahead and its frame from the door-overlay plan";
         EXPECT_NE(f.r.frame_check, 0u);
     }
 }
