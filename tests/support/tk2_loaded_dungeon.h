@@ -25,4 +25,17 @@ struct Tk2Loaded {
     bool g1() const { return ok && !d->big_endian && d->extension_offset >= 0; }
 };
 
+// The free entries at the end of the dungeon's square list: the room left
+// for squares that have no records yet.
+inline int tk2_square_list_room(const Tk2Dungeon *d) {
+    int room = 0;
+    for (int i = d->thing_list_count - 1; i >= 0; --i, ++room) {
+        const int64_t at = d->thing_list_offset + 2 * (int64_t)i;
+        if (at < 0 || at + 2 > (int64_t)d->size ||
+            tk2_v1_dungeon_read_record_u16(d, d->image + at) != TK2_LINK_FREE)
+            break;
+    }
+    return room;
+}
+
 }  // namespace gktest

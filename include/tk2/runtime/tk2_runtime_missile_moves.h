@@ -11,12 +11,19 @@
 
 struct Tk2Runtime;
 
-// 1 when the record was moved, or cut when both squares are the same; 0
-// otherwise (a link with bit 15, a looping or broken chain, a record not on
-// the source square).
+// 1 when the record was moved, or cut when both squares are the same (a
+// square it leaves empty gives its square-list entry back); 0 otherwise (a
+// link with bit 15, a looping or broken chain, a record not on the source
+// square).
 int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *dungeon,
                                                 int source_map, int source_x, int source_y,
                                                 int map, int x, int y, uint16_t link);
+// Cuts the record from the square's chain in both copies, its own next
+// link the end in both; a square left empty gives its entry in the
+// dungeon's square list back. 1 when cut; 0 changes nothing (a record on
+// no chain of the square, a chain that cannot be followed).
+int tk2_runtime_cut_record_from_square(Tk2RecordPoolSet *pool, Tk2Dungeon *dungeon, int map, int x,
+                                       int y, uint16_t link);
 // The next links of the square's chain as the image holds them, copied
 // into the record database's records, for an edit the game's own routine
 // made in the image alone. 1 when copied; 0 changes nothing (a chain that

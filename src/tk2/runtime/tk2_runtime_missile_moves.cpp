@@ -1,6 +1,7 @@
 #include "tk2_runtime_missile_moves.h"
 
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_dungeon_edits.h"
 #include "tk2_v1_move_record.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_runtime_record.h"
@@ -109,12 +110,8 @@ int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dunge
     const bool same = source_map == map && source_x == x && source_y == y;
     uint16_t last = TK2_LINK_FREE;
     if (!same && !last_on_chain(pool, d, head_of(d, map, x, y), total, &last)) return 0;
-    if (f.previous != TK2_LINK_FREE) {
-        if (!set_next(pool, d, f.previous, f.next)) return 0;
-    } else if (!set_head(d, source_map, source_x, source_y, f.next)) {
+    if (tk2_runtime_cut_record_from_square(pool, d, source_map, source_x, source_y, f.at) != 1)
         return 0;
-    }
-    if (!set_next(pool, d, f.at, TK2_LINK_END)) return 0;
     if (same) return 1;
     uint16_t head = head_of(d, map, x, y);
     if (tk2_v1_record_pool_append_to_list(pool, &head, f.at) != 1) return 0;
@@ -127,23 +124,53 @@ int tk2_runtime_missile_move_pool_between_tiles(Tk2RecordPoolSet *pool, Tk2Dunge
     return set_head(d, map, x, y, f.at) ? 1 : 0;
 }
 
-int tk2_runtime_mirror_square_links(Tk2RecordPoolSet *pool, const Tk2Dungeon *d, int map, int x, int y) {
+namespace {
+
+// Follows the square's chain as the image holds it, each record present in
+// both copies, to its end; with `write` its next links are copied into the
+// record database's records on the way.
+bool walk_square_links(Tk2RecordPoolSet *pool, const Tk2Dungeon *d, int map, int x, int y,
+                       bool write) {
     const int64_t total = walk_total(pool);
-    if (total == 0 || !inside(d, map, x, y)) return 0;
+    if (total == 0 || !inside(d, map, x, y)) return false;
+    uint16_t at = head_of(d, map, x, y);
+    for (int64_t steps = 0; at != TK2_LINK_END; ++steps) {
+        uint8_t *p = tk2_v1_record_pool_address_mut(pool, at);
+        const uint8_t *i = image_record(d, at);
+        if (steps > total || at == TK2_LINK_FREE || !p || !i) return false;
+        const uint16_t next = tk2_v1_dungeon_read_record_u16(d, i);
+        if (write) tk2_v1_record_pool_write_word(pool, p, next);
+        at = next;
+    }
+    return true;
+}
+
+}  // namespace
+
+int tk2_runtime_cut_record_from_square(Tk2RecordPoolSet *pool, Tk2Dungeon *d, int map, int x, int y,
+                                       uint16_t link) {
+    // Checked whole first, so that a chain which cannot be followed changes
+    // nothing; what stays after the cut is a part of it.
+    if (link > 0xFFFD || !image_record(d, link) || !tk2_v1_record_pool_address(pool, link) ||
+        !walk_square_links(pool, d, map, x, y, false))
+        return 0;
+    // The game's own routine gives the square's entry in the square list
+    // back when the record was its last one; an entry left holding an empty
+    // chain would keep that room for good, and the list, which has only a
+    // few spare entries, would fill up with emptied squares.
+    Tk2CutRecordResult cut;
+    if (!tk2_v1_wmproject_cut_record_from(d, link, nullptr, map, x, y, &cut) || !cut.detached)
+        return 0;
+    if (!set_next(pool, d, link, TK2_LINK_END)) return 0;
+    return walk_square_links(pool, d, map, x, y, true) ? 1 : 0;
+}
+
+int tk2_runtime_mirror_square_links(Tk2RecordPoolSet *pool, const Tk2Dungeon *d, int map, int x,
+                                    int y) {
     // Walked once to check and once to write, so that a chain which cannot
     // be followed changes nothing.
-    for (int pass = 0; pass < 2; ++pass) {
-        uint16_t at = head_of(d, map, x, y);
-        for (int64_t steps = 0; at != TK2_LINK_END; ++steps) {
-            uint8_t *p = tk2_v1_record_pool_address_mut(pool, at);
-            const uint8_t *i = image_record(d, at);
-            if (steps > total || at == TK2_LINK_FREE || !p || !i) return 0;
-            const uint16_t next = tk2_v1_dungeon_read_record_u16(d, i);
-            if (pass == 1) tk2_v1_record_pool_write_word(pool, p, next);
-            at = next;
-        }
-    }
-    return 1;
+    if (!walk_square_links(pool, d, map, x, y, false)) return 0;
+    return walk_square_links(pool, d, map, x, y, true) ? 1 : 0;
 }
 
 int tk2_runtime_missile_move_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *d, int source_map,
@@ -159,12 +186,8 @@ int tk2_runtime_missile_move_between_tiles(Tk2RecordPoolSet *pool, Tk2Dungeon *d
         return 0;
     uint16_t last = TK2_LINK_FREE;
     if (!last_on_chain(pool, d, head_of(d, map, x, y), total, &last)) return 0;
-    if (tk2_v1_record_pool_cut_from_tile(pool, d, source_map, source_x, source_y, f.at) != 1) return 0;
-    if (f.previous != TK2_LINK_FREE) {
-        uint8_t *i = image_record(d, f.previous);
-        if (!i) return 0;
-        tk2_v1_dungeon_write_record_u16(d, i, f.next);
-    }
+    if (tk2_runtime_cut_record_from_square(pool, d, source_map, source_x, source_y, f.at) != 1)
+        return 0;
     uint16_t head = head_of(d, map, x, y);
     if (tk2_v1_record_pool_append_to_list(pool, &head, moved) != 1) return 0;
     if (last != TK2_LINK_FREE) {

@@ -115,6 +115,67 @@ TEST(Tk2RuntimeMissileMoves, MovesEditBothCopies) {
     }
 }
 
+// A square a record leaves empty gives its entry in the square list back,
+// in each form of the move: flights, clouds and creatures going from square
+// to square never use the list's spare room up.
+TEST(Tk2RuntimeMissileMoves, AnEmptiedSquareGivesItsListEntryBack) {
+    struct Case {
+        const char *name;
+        int to_x;            // 3: cut from its own square
+        bool changing_link;  // the form a teleporter moves with
+        int room_change;
+    };
+    const Case cases[] = {
+        {"onto an empty square", 4, false, 0},
+        {"onto a square with records", 2, false, 1},
+        {"cut from its own square", 3, false, 1},
+        {"onto an empty square, the link changing", 4, true, 0},
+        {"onto a square with records, the link changing", 2, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        World world(false);
+        const int room = gktest::tk2_square_list_room(world.d());
+        const uint16_t coin = world.other_coin;
+        const int moved =
+            c.changing_link
+                ? tk2_runtime_missile_move_between_tiles(&world.pool, world.d(), 0, 3, 1, 0, c.to_x,
+                                                         1, (uint32_t)coin << 16 | coin)
+                : tk2_runtime_missile_move_pool_between_tiles(&world.pool, world.d(), 0, 3, 1, 0,
+                                                              c.to_x, 1, coin);
+        ASSERT_EQ(moved, 1);
+        EXPECT_LT(tk2_v1_dungeon_get_first_thing(world.d(), 0, 3, 1), 0)
+            << "no entry left on the emptied square";
+        EXPECT_EQ(gktest::tk2_square_list_room(world.d()), room + c.room_change);
+        if (c.to_x != 3) {
+            EXPECT_EQ(world.image_chain(0, c.to_x, 1).back(), coin);
+            EXPECT_EQ(world.pool_chain(0, c.to_x, 1), world.image_chain(0, c.to_x, 1));
+        }
+        // The records behind the emptied square's column still answer from
+        // their own squares.
+        EXPECT_EQ(world.image_chain(0, 2, 1).front(), world.coin);
+        EXPECT_EQ(world.pool_chain(1, 1, 2), world.image_chain(1, 1, 2));
+        EXPECT_EQ(world.image_chain(1, 1, 2).size(), 2u);
+    }
+    // A hundred rounds over the row's squares of both maps, more squares
+    // than the list has spare entries: every move finds room, and the
+    // list's room is what it was.
+    World world(false);
+    const int room = gktest::tk2_square_list_room(world.d());
+    const int round[][2] = {{0, 3}, {0, 4}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {0, 1}};
+    for (int i = 0; i < 100 * 7; ++i) {
+        SCOPED_TRACE(i);
+        const int *from = round[i % 7], *to = round[(i + 1) % 7];
+        ASSERT_EQ(
+            tk2_runtime_missile_move_pool_between_tiles(&world.pool, world.d(), from[0], from[1], 1,
+                                                        to[0], to[1], 1, world.other_coin),
+            1);
+    }
+    EXPECT_EQ(gktest::tk2_square_list_room(world.d()), room);
+    EXPECT_EQ(world.image_chain(0, 3, 1), (std::vector<uint16_t>{world.other_coin}));
+    EXPECT_EQ(world.pool_chain(0, 3, 1), (std::vector<uint16_t>{world.other_coin}));
+}
+
 TEST(Tk2RuntimeMissileMoves, BrokenChainsFailUntouched) {
     World world(false);
     // The source chain loops: it runs past the record total and fails.
@@ -139,6 +200,20 @@ TEST(Tk2RuntimeMissileMoves, BrokenChainsFailUntouched) {
                                                           fresh.missile),
               0);
     EXPECT_EQ(fresh.pool_chain(0, 2, 1), (std::vector<uint16_t>{fresh.coin, fresh.missile}));
+    // The image's chain loops behind the record to cut: refused before the
+    // image or the record database changes.
+    World looped(false);
+    uint8_t *missile =
+        tk2_v1_dungeon_get_thing_record(looped.d(), looped.missile, nullptr, nullptr, nullptr);
+    tk2_v1_dungeon_write_record_u16(looped.d(), missile, looped.coin);
+    const std::vector<uint8_t> looped_image(looped.d()->image,
+                                            looped.d()->image + looped.d()->size);
+    const std::vector<uint16_t> looped_pool = looped.pool_chain(0, 2, 1);
+    EXPECT_EQ(tk2_runtime_cut_record_from_square(&looped.pool, looped.d(), 0, 2, 1, looped.coin),
+              0);
+    EXPECT_EQ(std::vector<uint8_t>(looped.d()->image, looped.d()->image + looped.d()->size),
+              looped_image);
+    EXPECT_EQ(looped.pool_chain(0, 2, 1), looped_pool);
 }
 
 TEST(Tk2RuntimeMissileMoves, TeleportersAndCreatureSquares) {

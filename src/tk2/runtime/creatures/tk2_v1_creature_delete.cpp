@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "tk2_runtime_missile_moves.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_item_weight.h"
 
@@ -400,7 +401,10 @@ int tk2_v1_delete_creature_record_full_impl(
         }
     }
     const int before = tk2_v1_dungeon_get_first_thing(dungeon, map, x, y);
-    if (tk2_v1_record_pool_cut_from_tile(pool, dungeon, map, x, y, link) != 1) return roll_back();
+    // Cut in both copies; a creature that stood alone gives the square's
+    // entry in the square list back, and what it drops takes a new one.
+    if (tk2_runtime_cut_record_from_square(pool, dungeon, map, x, y, (uint16_t)link) != 1)
+        return roll_back();
     r.cut = 1;
     r.first_changed = tk2_v1_dungeon_get_first_thing(dungeon, map, x, y) != before ? 1 : 0;
     if (!tk2_v1_drop_creature_possession_impl(pool, dungeon, map, seed, plain_flags, flags,

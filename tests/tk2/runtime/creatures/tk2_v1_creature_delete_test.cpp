@@ -29,7 +29,8 @@ struct World {
     uint32_t seed = 12345;
     uint16_t creature = 0, sword = 0, missile = 0, shield = 0, coin = 0;
 
-    explicit World(uint8_t type = kWalker, uint16_t home = 0) {
+    explicit World(uint8_t type = kWalker, uint16_t home = 0, bool with_coin = true,
+                   bool carries = true) {
         gktest::Tk2MapSpec spec;
         spec.width = spec.height = 8;
         w.add_map(spec);
@@ -40,9 +41,11 @@ struct World {
         missile = with_cell(w.add_record(14, {0, 0, 0}), 2);
         shield = with_cell(w.add_record(6, {0, 0}), 3);
         for (int i = 0; i < 3; ++i) w.add_record(5, {0, 0});  // free for drops
-        coin = w.place(w.add_record(10, {0}), 0, 3, 3, 0);
+        if (with_coin) coin = w.place(w.add_record(10, {0}), 0, 3, 3, 0);
         // Bytes 2-3 the first possession, 4 the type, 5 the slot, 12-13 home.
-        creature = w.place(w.add_record(4, {sword, (uint16_t)(255 << 8 | type), 50, 0, 0, home}), 0, 3, 3);
+        creature = w.place(w.add_record(4, {carries ? sword : (uint16_t)0xFFFE,
+                                            (uint16_t)(255 << 8 | type), 50, 0, 0, home}),
+                           0, 3, 3);
         w.chain(sword, {missile, shield});
         loaded = std::make_unique<gktest::Tk2Loaded>(w.bytes(gktest::Tk2DungeonLayout::Plain));
         tk2_v1_source_timer_queue_init(q.get());
@@ -62,6 +65,15 @@ struct World {
             out.push_back(l);
             if (!tk2_v1_record_pool_next_link(&pool, l, &l)) break;
         }
+        return out;
+    }
+    // The square's chain as the dungeon image holds it.
+    std::vector<uint16_t> image_square(int x, int y) {
+        std::vector<uint16_t> out;
+        for (int l = tk2_v1_dungeon_get_first_thing(d(), 0, x, y);
+             l >= 0 && l < 0xFFFE && out.size() < 64;
+             l = tk2_v1_dungeon_get_next_thing(d(), (uint16_t)l))
+            out.push_back((uint16_t)l);
         return out;
     }
     uint16_t word0(uint16_t link) {
@@ -184,6 +196,40 @@ TEST(Tk2CreatureDelete, PossessionsFallAroundTheParty) {
         EXPECT_EQ(world.word0(world.creature), 0xFFFF);
         // The home message of class 0 is on the queue with the first think.
         EXPECT_EQ(world.q->count, 2u);
+    }
+}
+
+// A creature that stood alone on its square and dropped nothing there
+// leaves no entry in the square list behind: removals never use the list's
+// spare room up. What it drops takes the room back.
+TEST(Tk2CreatureDelete, ASquareLeftEmptyGivesItsListEntryBack) {
+    struct Case {
+        const char *name;
+        bool coin, carries;
+        size_t left;  // records on the square afterwards
+        int room_change;
+    };
+    const Case cases[] = {
+        {"alone, carrying nothing", false, false, 0, 1},
+        {"alone, dropping what it carried", false, true, 2, 0},
+        {"beside a coin, carrying nothing", true, false, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        World world(kWalker, 0, c.coin, c.carries);
+        const int room = gktest::tk2_square_list_room(world.d());
+        const Tk2DropParty party{0, 1, 1, 0};
+        Tk2CreatureDeleteResult r{};
+        ASSERT_EQ(tk2_v1_delete_creature_record_full_with_context(
+                      &world.pool, world.d(), &world.slots, world.q.get(), &world.seed, 0, 100, 3,
+                      3, &party, nullptr, flags_of, nullptr, class_of, nullptr, &r),
+                  1);
+        EXPECT_EQ(r.freed, 1);
+        EXPECT_EQ(gktest::tk2_square_list_room(world.d()), room + c.room_change);
+        EXPECT_EQ(world.square(3, 3).size(), c.left);
+        EXPECT_EQ(world.image_square(3, 3), world.square(3, 3));
+        if (c.left == 0) EXPECT_LT(tk2_v1_dungeon_get_first_thing(world.d(), 0, 3, 3), 0);
+        EXPECT_EQ(world.word0(world.creature), 0xFFFF);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -10,7 +11,6 @@
 #include "tk2_committed_game.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
-#include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_synthetic_edition.h"
@@ -18,7 +18,9 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_mechanisms.h"
+#include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_square_walk.h"
 
 namespace {
@@ -526,6 +528,37 @@ TEST(Tk2RuntimeMissileTimer, SyntheticShooterStrikesTheCreatureInItsRow) {
     EXPECT_EQ(checks[0], checks[1]);
 }
 
+// A long game's worth of flights and clouds: the spell shooter of map 2
+// fired every 24 ticks, its spell flying across five squares to strike the
+// creature of its row, and a poison cloud on the party's square every 40.
+// Every square a missile or cloud leaves gives its square-list entry back,
+// so the list's room at the end is what it was at the start.
+TEST(Tk2RuntimeMissileTimer, FlightsAndCloudsLeaveTheSquareListsRoomAsItWas) {
+    const gktest::Tk2EditionPlaces places;
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    const int room = gktest::tk2_square_list_room(g.dungeon());
+    ASSERT_GT(room, 0);
+    const uint32_t impacts = g_tk2_missile_impact_sequence;
+    int clouds = 0;
+    for (int n = 0; n < 24 * 100; ++n) {
+        if (n % 24 == 0) {
+            Tk2Timer fire{};
+            fire.due_map = (g_tk2_runtime.tick_count + 1) | 2u << 24;
+            fire.type = 4;
+            fire.word_a = (uint16_t)(places.shooter_x | places.shooter_y << 8);
+            fire.word_b = (uint16_t)(TK2_ACTION_SET << 8 | 3);
+            ASSERT_EQ(tk2_v1_source_timer_enqueue(&g_tk2_runtime.timers, &fire, 0), 0);
+        }
+        if (n % 40 == 0) clouds += tk2_runtime_spell_create_cloud(14, 7, nullptr) == 1;
+        tk2_v1_runtime_tick(nullptr);
+    }
+    for (int n = 0; n < 50; ++n) tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(g_tk2_missile_impact_sequence - impacts, 100u) << "every spell struck";
+    EXPECT_EQ(clouds, 60);
+    EXPECT_EQ(gktest::tk2_square_list_room(g.dungeon()), room);
+}
+
 namespace {
 
 // The cloud game's map with a creature of type 1 on (5, 2), two spare
@@ -759,6 +792,33 @@ TEST(Tk2RuntimeRecordMoveTimer, MovesThePartyAndCreaturesOrNothing) {
             EXPECT_EQ(last.type_id, 1);
             EXPECT_EQ(g_tk2_runtime.sound.immediate_count, c.type == 61 ? 1 : 0) << "the noise of a type-61 move";
         }
+    }
+}
+
+// A creature moved to another map leaves no entry in the square list on
+// the square it left, so that moves between maps never use the list's
+// spare room up; both copies of the records follow it.
+TEST(Tk2RuntimeRecordMoveTimer, ACreatureMovedBetweenMapsGivesItsSquaresEntryBack) {
+    MoveGame m;
+    ASSERT_TRUE(m.g.bound);
+    const int room = gktest::tk2_square_list_room(m.g.d());
+    const int stops[][3] = {{1, 1, 1}, {0, 5, 3}, {1, 2, 1}, {0, 5, 2}};
+    int from[3] = {0, 5, 2};
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const int *to = stops[i % 4];
+        ASSERT_EQ(m.move(60, (uint16_t)m.creature, to[0], to[1], to[2]), 1);
+        EXPECT_EQ(g_tk2_runtime.movements.last.from_map, from[0]);
+        EXPECT_LT(tk2_v1_dungeon_get_first_thing(m.g.d(), from[0], from[1], from[2]), 0);
+        EXPECT_EQ(tk2_v1_get_creature_at(m.g.d(), to[0], to[1], to[2]), m.creature);
+        int found = 0;
+        EXPECT_EQ(
+            tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.g.d(), to[0], to[1], to[2],
+                                                      (uint16_t)m.creature, &found, nullptr),
+            1);
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(gktest::tk2_square_list_room(m.g.d()), room);
+        std::copy(to, to + 3, from);
     }
 }
 
