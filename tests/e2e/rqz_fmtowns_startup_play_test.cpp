@@ -49,7 +49,7 @@ protected:
     };
 
     static Run probe(const std::string &script, const std::vector<std::string> &env = {},
-                     const std::string &folder = "cd") {
+                     const std::string &folder = "cd", const char *entry = nullptr) {
         gktest::TempDir out;
         std::vector<std::string> args = {"--game",
                                          "rqz",
@@ -57,6 +57,7 @@ protected:
                                          "fm-towns",
                                          "--data-dir",
                                          dir_->file(folder),
+                                         entry ? entry : "--boot-probe",
                                          "--boot-probe",
                                          "--boot-probe-frames",
                                          "1",
@@ -149,6 +150,41 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
                 lit = lit || run.frame.pixels[i] || run.frame.pixels[i + 1] || run.frame.pixels[i + 2];
             EXPECT_FALSE(lit) << "a lit pixel during the delay";
         }
+    }
+}
+
+// The utility disk opens the champion editor on its game-source dialog,
+// drawn from the disc's editor program; its saved-game choice asks for the
+// save medium, whose load without a save on the player's drive keeps the
+// dialog and says so, and leaving goes back to the switch screens.
+TEST_F(RqzFmtownsStartupPlay, TheUtilityDiskOpensTheEditorsDialogs) {
+    // A press at a point of the 320 x 200 picture, as a window point.
+    const auto at = [](int x, int y) {
+        return "click:" + std::to_string(48 + (x * 27 + 5) / 10) + ":" + std::to_string((y * 27 + 5) / 10);
+    };
+    const std::string saved_game = at(158, 112), leave = at(158, 132), load = at(114, 132);
+    const struct {
+        const char *name;
+        std::string script;
+        const char *phase;
+        const char *golden;  // the presented frame, or null
+        const char *status;  // a status line the run shows, or null
+    } cases[] = {
+        {"the game-source dialog", "wait5", nullptr, "rqz_fmtowns/program-utility-game-source", nullptr},
+        {"the save-medium dialog", "wait5," + saved_game + ",wait5", nullptr, "rqz_fmtowns/program-utility-save-medium",
+         nullptr},
+        {"loading without a save disk", "wait5," + saved_game + ",wait5," + load + ",wait5", nullptr,
+         "rqz_fmtowns/program-utility-save-medium", "GAME SAVE DISK REQUIRED"},
+        {"leaving", "wait5," + leave + ",wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(c.script, {}, "cd", "--rqz-utility-disk");
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        if (c.phase) EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
+        if (c.status) EXPECT_NE(run.all.find(c.status), std::string::npos) << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
 }
 
