@@ -26,8 +26,17 @@ protected:
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir_->file("cd"), &error)) << error;
-        ASSERT_TRUE(
-            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_fmtowns_catalogue_text()));
+        const std::string catalogue = gktest::rqz_fmtowns_catalogue_text();
+        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), catalogue));
+        // The same media where the disc's editor program is not the known one.
+        std::string unknown_editor;
+        for (size_t at = 0, end; at < catalogue.size(); at = end + 1) {
+            end = catalogue.find('\n', at);
+            if (end == std::string::npos) end = catalogue.size();
+            const std::string line = catalogue.substr(at, end - at);
+            if (line.rfind("rqz-fmtowns-utility-identity", 0) != 0) unknown_editor += line + "\n";
+        }
+        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue-unknown-editor.txt"), unknown_editor));
         // The same disc with a second sheet beside it.
         std::filesystem::create_directories(dir_->file("two"));
         for (const char *name : {"REKZAAL.BIN", "REKZAAL.CUE"})
@@ -49,7 +58,8 @@ protected:
     };
 
     static Run probe(const std::string &script, const std::vector<std::string> &env = {},
-                     const std::string &folder = "cd", const char *entry = nullptr) {
+                     const std::string &folder = "cd", const char *entry = nullptr,
+                     const char *catalogue = "catalogue.txt") {
         gktest::TempDir out;
         std::vector<std::string> args = {"--game",
                                          "rqz",
@@ -64,7 +74,7 @@ protected:
                                          "--script",
                                          script};
         std::vector<std::string> all_env = {
-            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file(catalogue),
             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
             "GLIMMERAK_AUTOTEST_PLAY_LOG=" + out.file("play.log")};
         all_env.insert(all_env.end(), env.begin(), env.end());
@@ -186,6 +196,13 @@ TEST_F(RqzFmtownsStartupPlay, TheUtilityDiskOpensTheEditorsDialogs) {
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
+
+    // An editor program that is not the known file is not run: the utility
+    // disk is refused with a reason and a failing exit.
+    const Run refused = probe("wait5", {}, "cd", "--rqz-utility-disk", "catalogue-unknown-editor.txt");
+    EXPECT_NE(refused.r.exit_code, 0) << refused.all;
+    EXPECT_NE(refused.r.err.find("RQZ Utility Disk requires verified FM Towns RQZ media"), std::string::npos)
+        << refused.all;
 }
 
 // The title's CD track sounds once, whole and not repeated, although its
