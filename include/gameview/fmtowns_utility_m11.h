@@ -3,11 +3,13 @@
 // title edits, and the portrait editor's pixel, fill, undo and revert.
 //
 // The utility's own menus, dialogs, font and drawing belong to the title's
-// utility program; until that program runs here, entering the utility
-// answers 0 and a redraw request is only counted.
+// utility program (UTILE.EXP / UTILJ.EXP), which is opened on entry and
+// draws every screen.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+
+#include "rqz_v1_fmtowns_utility.h"
 
 struct M11GameView;
 
@@ -24,6 +26,15 @@ enum : int32_t {
 };
 
 struct M11RqzFmtownsUtility {
+    // The utility program and the pieces taken from it on entry.
+    RqzV1FmtownsUtility program;
+    RqzV1FmtownsSaveMapping save_mapping;
+    RqzV1FmtownsMenu menu;
+    RqzV1FmtownsUtilityFont font;
+    RqzV1FmtownsGameSource game_source;
+    uint8_t icon_palette[16][3];
+    // The English utility's 320x200 picture.
+    uint8_t frame[RQZ_V1_FMTOWNS_FRAME_BYTES];
     // The loaded game's party as the editor shows it.
     char names[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_NAME_SIZE];
     char titles[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_TITLE_SIZE];
@@ -54,9 +65,13 @@ struct M11RqzFmtownsUtility {
 
 // Frees the Japanese frame and clears the whole editing state.
 void m11_rqz_release_fmtowns_utility(M11GameView *view);
-// Asks for the utility's current screen to be drawn again. The utility's
-// renderer is not part of the game view yet: the request is counted and the
-// answer is 0.
+// Opens the utility in the language (1 English, 0 Japanese) with its
+// game-source dialog drawn; 1 when open. Clears all editing state first; a
+// failing open leaves the utility closed and answers 0.
+int m11_rqz_enter_fmtowns_utility(M11GameView *view, int32_t language);
+// Draws the utility's current screen again (counted in redraw_requests);
+// the renderer's result. Screens that show the loaded party draw only once
+// a party is loaded (a party count above 0).
 int m11_rqz_redraw_fmtowns_utility(M11GameView *view);
 
 // Portrait editing of the current champion (the first when the current one
@@ -72,7 +87,7 @@ int m11_rqz_fmtowns_utility_revert_portrait(M11GameView *view);
 // dialogs, the file picker, or the editor's fields, champion tabs, palette
 // and portrait (primary draws, secondary fills). Loading and saving need
 // title B's runtime and are refused with the utility's messages; leaving
-// closes the utility (0, the switch screens cannot be bound yet). 1 when
+// closes the utility and binds the switch screens again. 1 when
 // the press was taken; a route that ends with a redraw answers whether it
 // drew.
 int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);

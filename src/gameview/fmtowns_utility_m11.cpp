@@ -6,6 +6,8 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_fmtowns_font_rom_m11.h"
+#include "rqz_fmtowns_title_m11.h"
 #include "rqz_v1_fmtowns_portrait.h"
 
 namespace {
@@ -80,15 +82,73 @@ void m11_rqz_release_fmtowns_utility(M11GameView *view) {
 
 int m11_rqz_redraw_fmtowns_utility(M11GameView *view) {
     if (!view || !view->rqz_fmtowns_utility_mode) return 0;
-    ++view->rqz_utility.redraw_requests;
+    M11RqzFmtownsUtility &u = view->rqz_utility;
+    ++u.redraw_requests;
+    if (u.japanese) {
+        if (!u.game_source_dialog_open || !u.japanese_frame) return 0;
+        return rqz_v1_fmtowns_utility_render_japanese_game_source_dialog(
+                   &u.program, u.japanese_frame, RQZ_V1_FMTOWNS_JAPANESE_FRAME_BYTES, nullptr) == 1
+                   ? 1
+                   : 0;
+    }
+    if (u.game_source_dialog_open)
+        return rqz_v1_fmtowns_utility_render_game_source_dialog(&u.program, &u.game_source, &u.font, u.frame,
+                                                                sizeof u.frame, nullptr) == 1
+                   ? 1
+                   : 0;
+    if (u.save_medium_dialog_open)
+        return rqz_v1_fmtowns_utility_render_game_save_medium_dialog(&u.program, &u.game_source, &u.font, u.frame,
+                                                                     sizeof u.frame, nullptr) == 1
+                   ? 1
+                   : 0;
+    // The file picker, the save and load dialogs and the editor show the
+    // loaded game's party; none is loaded here yet, so nothing is drawn.
     return 0;
 }
 
+int m11_rqz_enter_fmtowns_utility(M11GameView *view, int32_t language) {
+    if (!view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile) return 0;
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    m11_rqz_release_fmtowns_utility(view);
+    M11RqzFmtownsUtility &u = view->rqz_utility;
+    u.game_source_dialog_open = 1;
+    view->rqz_fmtowns_caret_phase = 0;
+    view->rqz_fmtowns_caret_countdown = 0;
+    const int lang = language ? 1 : 0;
+    uint8_t palette[48];
+    bool opened = rqz_v1_fmtowns_utility_handoff_open(profile, lang, &u.program) == 1 &&
+                  rqz_v1_fmtowns_utility_save_mapping_open(profile, lang, &u.save_mapping) == 1 &&
+                  rqz_v1_fmtowns_utility_menu_open(profile, lang, &u.menu) == 1 &&
+                  rqz_v1_fmtowns_utility_font_open(profile, lang, &u.font) == 1 &&
+                  rqz_v1_fmtowns_utility_icon_palette_rgb6(&u.menu, palette) == 1;
+    if (opened) std::memcpy(u.icon_palette, palette, sizeof palette);
+    // The mode is set first: the redraw draws only for an active utility.
+    view->rqz_fmtowns_utility_mode = 1;
+    if (opened && lang == 1) {
+        opened = rqz_v1_fmtowns_utility_game_source_open(profile, lang, &u.game_source) == 1 &&
+                 m11_rqz_redraw_fmtowns_utility(view) == 1;
+    } else if (opened) {
+        u.japanese_frame = static_cast<uint8_t *>(std::calloc(RQZ_V1_FMTOWNS_JAPANESE_FRAME_BYTES, 1));
+        u.japanese = u.japanese_frame ? 1 : 0;
+        opened = u.japanese && m11_rqz_bind_fmtowns_font_rom(view) == 1 && m11_rqz_redraw_fmtowns_utility(view) == 1;
+    }
+    if (!opened) {
+        view->rqz_fmtowns_utility_mode = 0;
+        m11_rqz_release_fmtowns_utility(view);
+        return 0;
+    }
+    view->rqz.fmtowns_switch.active = 0;
+    return 1;
+}
+
 int M11_GameView_EnterRqzFmtownsUtility(M11GameView *view) {
-    // The utility program (its hand-off, menus, font and game source) does
-    // not run here yet: nothing is entered.
-    (void)view;
-    return 0;
+    if (!view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile) return 0;
+    const int32_t variant = view->rqz.variant;
+    if (variant != 9 && variant != 10) return 0;
+    const int32_t language = variant == 9 ? 1 : 0;
+    // The switch screens are what the utility returns to.
+    if (!view->rqz.fmtowns_switch.bound && !m11_rqz_bind_fmtowns_switch(view, language)) return 0;
+    return m11_rqz_enter_fmtowns_utility(view, language);
 }
 
 int M11_GameView_GetRqzFmtownsUtilityJapaneseFrame(const M11GameView *view,
@@ -307,12 +367,12 @@ int redrawn(M11GameView *view) { return m11_rqz_redraw_fmtowns_utility(view) ? 1
 
 void status(M11GameView *view, const char *message) { m11_set_status(view, "RQZ FM TOWNS", message); }
 
-// Leaving the utility goes back to the switch screens, whose program is not
-// part of the game view yet: the utility closes and the answer is 0.
-int leave_utility(M11GameView *view) {
+// Leaving the utility goes back to the switch screens: the answer is
+// whether they could be bound again.
+int leave_utility(M11GameView *view, int32_t language) {
     m11_rqz_release_fmtowns_utility(view);
     view->rqz_fmtowns_utility_mode = 0;
-    return 0;
+    return m11_rqz_bind_fmtowns_switch(view, language) ? 1 : 0;
 }
 
 int editor_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
@@ -366,7 +426,7 @@ int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t
         if (u.japanese) {
             if (in_box(x, y, 160, 474, 176, 194)) status(view, "TARKANETH MEDIA REQUIRED");
             else if (in_box(x, y, 160, 474, 216, 234)) status(view, "RQZ SAVE MEDIA REQUIRED");
-            else if (in_box(x, y, 160, 474, 256, 274)) return leave_utility(view);
+            else if (in_box(x, y, 160, 474, 256, 274)) return leave_utility(view, 0);
             return 1;
         }
         if (in_box(x, y, 80, 237, 88, 96)) {
@@ -378,7 +438,7 @@ int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t
             u.save_medium_dialog_open = 1;
             return redrawn(view);
         }
-        if (in_box(x, y, 80, 237, 128, 136)) return leave_utility(view);
+        if (in_box(x, y, 80, 237, 128, 136)) return leave_utility(view, 1);
         return 1;
     }
     // The game media and the saves are read by title B's runtime, which is

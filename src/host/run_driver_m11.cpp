@@ -984,6 +984,11 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
                 return shutdown_run(run, M11_PHASEA_ERR_LAUNCH);
             }
             run.launched = 1;
+            // A probe run plays its script in the utility and ends, as a
+            // probe of the game does.
+            if (o.boot_probe) {
+                return finish_boot_probe(run, m11_phase_a_run_boot_probe(&o, &run.game_view, &menu));
+            }
         } else if (o.direct_launch) {
             launcher_mode = false;
             if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {

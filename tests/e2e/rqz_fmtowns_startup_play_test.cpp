@@ -26,8 +26,17 @@ protected:
         dir_ = new gktest::TempDir();
         std::string error;
         ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir_->file("cd"), &error)) << error;
-        ASSERT_TRUE(
-            gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_fmtowns_catalogue_text()));
+        const std::string catalogue = gktest::rqz_fmtowns_catalogue_text();
+        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue.txt"), catalogue));
+        // The same media where the disc's editor program is not the known one.
+        std::string unknown_editor;
+        for (size_t at = 0, end; at < catalogue.size(); at = end + 1) {
+            end = catalogue.find('\n', at);
+            if (end == std::string::npos) end = catalogue.size();
+            const std::string line = catalogue.substr(at, end - at);
+            if (line.rfind("rqz-fmtowns-utility-identity", 0) != 0) unknown_editor += line + "\n";
+        }
+        ASSERT_TRUE(gktest::write_file(dir_->file("catalogue-unknown-editor.txt"), unknown_editor));
         // The same disc with a second sheet beside it.
         std::filesystem::create_directories(dir_->file("two"));
         for (const char *name : {"REKZAAL.BIN", "REKZAAL.CUE"})
@@ -49,7 +58,8 @@ protected:
     };
 
     static Run probe(const std::string &script, const std::vector<std::string> &env = {},
-                     const std::string &folder = "cd") {
+                     const std::string &folder = "cd", const char *entry = nullptr,
+                     const char *catalogue = "catalogue.txt") {
         gktest::TempDir out;
         std::vector<std::string> args = {"--game",
                                          "rqz",
@@ -57,13 +67,14 @@ protected:
                                          "fm-towns",
                                          "--data-dir",
                                          dir_->file(folder),
+                                         entry ? entry : "--boot-probe",
                                          "--boot-probe",
                                          "--boot-probe-frames",
                                          "1",
                                          "--script",
                                          script};
         std::vector<std::string> all_env = {
-            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"),
+            "GLIMMERAK_TEST_CATALOGUE=" + dir_->file(catalogue),
             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
             "GLIMMERAK_AUTOTEST_PLAY_LOG=" + out.file("play.log")};
         all_env.insert(all_env.end(), env.begin(), env.end());
@@ -150,6 +161,48 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
             EXPECT_FALSE(lit) << "a lit pixel during the delay";
         }
     }
+}
+
+// The utility disk opens the champion editor on its game-source dialog,
+// drawn from the disc's editor program; its saved-game choice asks for the
+// save medium, whose load without a save on the player's drive keeps the
+// dialog and says so, and leaving goes back to the switch screens.
+TEST_F(RqzFmtownsStartupPlay, TheUtilityDiskOpensTheEditorsDialogs) {
+    // A press at a point of the 320 x 200 picture, as a window point.
+    const auto at = [](int x, int y) {
+        return "click:" + std::to_string(48 + (x * 27 + 5) / 10) + ":" + std::to_string((y * 27 + 5) / 10);
+    };
+    const std::string saved_game = at(158, 112), leave = at(158, 132), load = at(114, 132);
+    const struct {
+        const char *name;
+        std::string script;
+        const char *phase;
+        const char *golden;  // the presented frame, or null
+        const char *status;  // a status line the run shows, or null
+    } cases[] = {
+        {"the game-source dialog", "wait5", nullptr, "rqz_fmtowns/program-utility-game-source", nullptr},
+        {"the save-medium dialog", "wait5," + saved_game + ",wait5", nullptr, "rqz_fmtowns/program-utility-save-medium",
+         nullptr},
+        {"loading without a save disk", "wait5," + saved_game + ",wait5," + load + ",wait5", nullptr,
+         "rqz_fmtowns/program-utility-save-medium", "GAME SAVE DISK REQUIRED"},
+        {"leaving", "wait5," + leave + ",wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = probe(c.script, {}, "cd", "--rqz-utility-disk");
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        if (c.phase) EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
+        if (c.status) EXPECT_NE(run.all.find(c.status), std::string::npos) << run.all;
+        ASSERT_TRUE(run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    }
+
+    // An editor program that is not the known file is not run: the utility
+    // disk is refused with a reason and a failing exit.
+    const Run refused = probe("wait5", {}, "cd", "--rqz-utility-disk", "catalogue-unknown-editor.txt");
+    EXPECT_NE(refused.r.exit_code, 0) << refused.all;
+    EXPECT_NE(refused.r.err.find("RQZ Utility Disk requires verified FM Towns RQZ media"), std::string::npos)
+        << refused.all;
 }
 
 // The title's CD track sounds once, whole and not repeated, although its

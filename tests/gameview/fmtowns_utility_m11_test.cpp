@@ -257,8 +257,9 @@ TEST(RqzFmtownsUtilityPortrait, AFillThatOverflowsItsStackChangesNothing) {
     for (size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], before[i] == 5 ? 5 : 9) << i;
 }
 
-TEST(RqzFmtownsUtility, EnteringIsNotAvailableAndTheJapaneseFrameOnlyShowsWhileActive) {
+TEST(RqzFmtownsUtility, EnteringNeedsAnFmTownsEditionAndTheJapaneseFrameOnlyShowsWhileActive) {
     Editor e;
+    // No boot profile: no edition whose editor could open.
     EXPECT_EQ(M11_GameView_EnterRqzFmtownsUtility(e.view), 0);
     const uint8_t *frame = reinterpret_cast<const uint8_t *>(1);
     int w = -1, h = -1;
@@ -335,7 +336,8 @@ TEST(RqzFmtownsUtilityPointer, DialogsAndLeaving) {
     EXPECT_EQ(e.u.save_medium_dialog_open, 1);
     m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 130, kPrimary);
     EXPECT_EQ(e.u.game_source_dialog_open, 1);
-    // Leaving closes the utility.
+    // Leaving closes the utility; with no switch program to go back to
+    // the answer is 0.
     EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 130, kPrimary), 0);
     EXPECT_EQ(e.view->rqz_fmtowns_utility_mode, 0);
 

@@ -10,6 +10,7 @@
 
 #include "cd_image_fixture.h"
 #include "rqz_atari_edition.h"
+#include "rqz_fmtowns_utility_program.h"
 #include "rqz_graphics_builders.h"
 #include "test_support.h"
 #include "tk1_pc34_save_format.h"
@@ -229,6 +230,12 @@ std::string mini_file() {
     return std::string(m.begin(), m.end());
 }
 
+// The champion editor program, so that the switch screens' utility opens.
+std::string utility_file() {
+    const std::vector<uint8_t> p = rqz_utility_program(1);
+    return std::string(p.begin(), p.end());
+}
+
 std::string cue_time(uint32_t sector) {
     char t[16];
     std::snprintf(t, sizeof t, "%02u:%02u:%02u", sector / 4500, sector / 75 % 60, sector % 75);
@@ -243,7 +250,8 @@ RqzFmtownsEdition build() {
                {"CDATA/MINI.DAT", mini_file()},
                {"TITLE.ANM", rqz_fmtowns_title_anm()},
                {"SWITCHTW.EXP", rqz_fmtowns_switch_program()},
-               {"VRTWE.EXP", program_file()}};
+               {"VRTWE.EXP", program_file()},
+               {"UTILE.EXP", utility_file()}};
     for (int i = 0; i < 24; ++i) e.files.emplace_back(rqz_fmtowns_portrait_paths()[(size_t)i], rqz_fmtowns_portrait(i));
     e.iso = rqz_fmtowns_iso(e.files, "VORRAG_TWE", &e.error);
     if (e.iso.empty()) return e;
@@ -472,7 +480,10 @@ std::string rqz_fmtowns_identity_text() {
 
 std::string rqz_fmtowns_catalogue_text() {
     const std::string dungeon = md5_of(rqz_fmtowns_file("CDATA/DUNGEON.DAT"));
-    return rqz_fmtowns_identity_text() + "edition rqz fmtowns-en " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
+    const std::string &utility = rqz_fmtowns_file("UTILE.EXP");
+    return rqz_fmtowns_identity_text() +
+           rqz_utility_identity_text(1, std::vector<uint8_t>(utility.begin(), utility.end())) +
+           "edition rqz fmtowns-en " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
            "gameview rqz-variant-9.1 " + md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT")) + "\n" +
            "required rqz dungeon " + dungeon + "\n" + "digest rqz-fmtowns-en-dungeon " + dungeon + "\n" +
            "digest rqz-fmtowns-en-mini " + md5_of(rqz_fmtowns_file("CDATA/MINI.DAT")) + "\n";

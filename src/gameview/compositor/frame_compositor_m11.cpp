@@ -72,7 +72,7 @@ M11FrameServices default_services() {
     s.rqz_atari_st_runtime_palette = no_palette;
     s.rqz_atari_st_initial_palette = no_palette;
     s.rqz_viewport_origin = rqz_default_viewport_origin;
-    s.rqz_present_fmtowns_utility = not_drawn;
+    s.rqz_present_fmtowns_utility = m11_rqz_present_fmtowns_utility;
     s.rqz_present_fmtowns_switch = m11_rqz_present_fmtowns_switch;
     s.rqz_present_fmtowns_title = m11_rqz_present_fmtowns_title;
     s.rqz_present_amiga_titl_startup = not_drawn;

@@ -37,8 +37,8 @@ TEST_F(RqzFmtownsCd, TheBinAndThePlainIsoGiveTheSameTableAndTheFilesThatWentIn) 
     EXPECT_EQ(e.iso.size() / 2048, iso->sector_count);
     EXPECT_STREQ("VORRAG_TWE", bin->volume_id);
     ASSERT_EQ(bin->entry_count, iso->entry_count);
-    EXPECT_EQ(32u, bin->entry_count)
-        << "CDATA and its three files, PORTRAIT and its 24 portraits, the animation and the two programs";
+    EXPECT_EQ(33u, bin->entry_count)
+        << "CDATA and its three files, PORTRAIT and its 24 portraits, the animation and the three programs";
     for (uint32_t i = 0; i < bin->entry_count; ++i) {
         EXPECT_STREQ(bin->entries[i].name, iso->entries[i].name);
         EXPECT_STREQ(bin->entries[i].parent, iso->entries[i].parent);

@@ -180,9 +180,17 @@ TEST_F(RqzFmtownsLaunch, TheEditionStartsWhereverItsFilesLieAndHoldsTheStartsMed
             EXPECT_EQ(names.front(), "LEYLA.CMP");
             EXPECT_EQ(names.back(), "LINFLAS.CMP");
         }
-        // What the disc does not carry stays unread.
+        // What the media do not carry stays unread; the disc's champion
+        // editor is held for the utility (the copies have none).
         EXPECT_EQ(p->fmtowns_media[RQZ_BOOT_FMTOWNS_STORY_ANM].bytes, nullptr);
-        EXPECT_EQ(p->fmtowns_media[RQZ_BOOT_FMTOWNS_UTILITY].bytes, nullptr);
+        const RqzV1BootMedia &utility = p->fmtowns_media[RQZ_BOOT_FMTOWNS_UTILITY];
+        if (c.graphics.find(".BIN::") == std::string::npos) {
+            EXPECT_EQ(utility.bytes, nullptr);
+        } else {
+            ASSERT_NE(utility.bytes, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(utility.bytes), utility.size),
+                      gktest::rqz_fmtowns_file("UTILE.EXP"));
+        }
         l.reset();
         EXPECT_EQ(rqz_v1_dungeon_get_current(), nullptr) << "the launch's dungeon goes with it";
     }

@@ -14,3 +14,7 @@ int m11_rqz_present_fmtowns_title(M11GameView *view, uint8_t *target, int32_t wi
 // composed page. 1 when drawn (also the black frame).
 int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t width,
                                    int32_t height);
+// The English champion editor's picture under its icon palette. 1 when
+// drawn; 0 while the English editor is not open.
+int m11_rqz_present_fmtowns_utility(M11GameView *view, uint8_t *target, int32_t width,
+                                    int32_t height);

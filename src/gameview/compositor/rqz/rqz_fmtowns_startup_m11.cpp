@@ -52,3 +52,12 @@ int m11_rqz_present_fmtowns_switch(M11GameView *view, uint8_t *target, int32_t w
     if (!install_palette(screen.record.palette)) return 0;
     return m11_rqz_present_startup_raster(screen.frame, target, width, height);
 }
+
+int m11_rqz_present_fmtowns_utility(M11GameView *view, uint8_t *target, int32_t width,
+                                    int32_t height) {
+    if (!view || !target || width < 1 || height < 1 || !fmtowns(view) || !view->rqz_fmtowns_utility_mode ||
+        view->rqz_utility.japanese)
+        return 0;
+    if (!install_palette(view->rqz_utility.icon_palette)) return 0;
+    return m11_rqz_present_startup_raster(view->rqz_utility.frame, target, width, height);
+}
