@@ -171,13 +171,16 @@ TEST(RqzStartupKeyboard, AtariStTitleSkipsOnlyInBootProbes) {
     EXPECT_EQ(v.view->rqz.vblank_count, 0u);
     M11_GameView_SetBootProbeMode(v.view, 1);
     v.view->rqz.vblank_remainder = 300;
+    // Another key is held by the title (the game waits behind it) but is not
+    // the skip, also in a boot probe.
+    EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, M12_MENU_INPUT_DOWN, &decided), 0);
+    EXPECT_EQ(decided, 1);
+    EXPECT_EQ(v.view->rqz.vblank_count, 0u);
+    EXPECT_EQ(v.view->rqz.vblank_remainder, 300);
     EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 9, &decided), 0) << "no runtime takes over yet";
     EXPECT_EQ(v.view->rqz.vblank_count, 40u);
     EXPECT_EQ(v.view->rqz.vblank_remainder, 0);
     EXPECT_EQ(v.view->rqz.vblank_running, 1);
-    // Other tokens are not the skip.
-    EXPECT_EQ(m11_rqz_handle_startup_keyboard(v.view, 2, &decided), 0);
-    EXPECT_EQ(decided, 0);
 }
 
 TEST(RqzSourceKeyboard, FreezeDiskMenuAndRestTakeTheirKeys) {

@@ -694,6 +694,7 @@ TEST(DebugTrace, TitleCStateStepsAndCombat) {
     w.combat[0] = 1;
     w.combat[1] = 12;
     w.damage_dealt = 1;
+    ++g_tk2_wield_attack_sequence;  // as the wield routine counts each blow it writes
     testing::internal::CaptureStderr();
     m11_debug_game_events(view.get());
     m11_debug_game_events(view.get());  // nothing new
@@ -713,15 +714,22 @@ TEST(DebugTrace, TitleCStateStepsAndCombat) {
                   "miss=0 raw-damage=12 final-damage=12 hp-applied=1 fail-closed=0\n");
     EXPECT_EQ(lines_starting(err, {"glimmerak: game-state "}), "") << "only after an action";
 
-    // A refused blow prints again; a game no longer committed prints nothing.
+    // A missed blow prints, and a second miss with the same receipt prints
+    // again: each blow is its own line. A game no longer committed prints
+    // nothing.
     w.damage_dealt = 0;
     w.combat[1] = 0;
-    testing::internal::CaptureStderr();
-    m11_debug_game_events(view.get());
-    EXPECT_EQ(lines_starting(testing::internal::GetCapturedStderr(), {"glimmerak: game-combat "}),
-              "glimmerak: game-combat game=tk2 " + at +
-                  "type=player-attack admitted=1 creature-resolved=1 creature=4098 hit=0 "
-                  "miss=1 raw-damage=0 final-damage=0 hp-applied=0 fail-closed=0\n");
+    const std::string miss = "glimmerak: game-combat game=tk2 " + at +
+                             "type=player-attack admitted=1 creature-resolved=1 creature=4098 hit=0 "
+                             "miss=1 raw-damage=0 final-damage=0 hp-applied=0 fail-closed=0\n";
+    for (int blow = 0; blow < 2; ++blow) {
+        ++g_tk2_wield_attack_sequence;
+        testing::internal::CaptureStderr();
+        m11_debug_game_events(view.get());
+        m11_debug_game_events(view.get());
+        EXPECT_EQ(lines_starting(testing::internal::GetCapturedStderr(), {"glimmerak: game-combat "}), miss)
+            << "blow " << blow;
+    }
     view->tk2.in_game = 0;
     testing::internal::CaptureStderr();
     m11_debug_native_game_state(view.get(), 1);
