@@ -11,11 +11,13 @@
 // committed), and for a scene of mechanisms at work (below). Also the median time from the files to the first tick of a
 // new game (goal: under 100 ms) and of the resumed save, from its payload
 // through the restore (goal: under 50 ms; the graphics data and the sound
-// owner are the start-up's, loaded before).
+// owner are the start-up's, loaded before). And the party's single step or
+// turn, each followed by the map-transition refresh (below).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
 #include "tk2_v1_runtime_spells.h"
 #include "tk2_v1_dungeon.h"
@@ -265,6 +268,58 @@ void BM_CreatureTick(benchmark::State &state) {
     state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
 }
 BENCHMARK(BM_CreatureTick)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// A step and a turn of the party, each timed alone: on the entrance map
+// (open country), on map 1 (indoors) and on the dark map 6, whose light
+// level is worked out from what the party holds. The party walks east and
+// west between two free squares and turns right and back; the cooldowns
+// the tick would count down are cleared between steps, untimed.
+void BM_StepOrTurn(benchmark::State &state) {
+    const int map = (int)state.range(0);
+    const bool turn = state.range(1) != 0;
+    CommittedGame game;
+    if (!game.ok) return state.SkipWithError("the synthetic new game could not be committed");
+    Tk2Runtime &rt = g_tk2_runtime;
+    auto rested = [&] {
+        rt.move_cooldown = 0;
+        std::memset(rt.control.movement_snapshot, 0, 6);
+        for (int i = 0; i < rt.party.champion_count; ++i)
+            rt.party.champions[i].stamina = rt.party.champions[i].max_stamina;
+    };
+    // The first square of the map whose east neighbour the party can step
+    // onto and back from.
+    const Tk2Dungeon *d = game.hall->p.get()->dungeon;
+    int x0 = -1, y0 = -1;
+    for (int y = 1; y + 1 < d->height[map] && x0 < 0; ++y)
+        for (int x = 1; x + 2 < d->width[map] && x0 < 0; ++x) {
+            if (tk2_v1_runtime_set_position(map, x, y, 1) != 0) continue;
+            rested();
+            if (tk2_v1_runtime_move(1) != 0 || game.position.x != x + 1 || game.position.map != map) continue;
+            rested();
+            if (tk2_v1_runtime_move(3) == 0 && game.position.x == x && game.position.map == map) x0 = x, y0 = y;
+        }
+    if (x0 < 0 || tk2_v1_runtime_set_position(map, x0, y0, 1) != 0)
+        return state.SkipWithError("no two free squares side by side");
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    int n = 0, failed = 0;
+    for (auto _ : state) {
+        rested();
+        const int way = n++ & 1;
+        const auto start = std::chrono::steady_clock::now();
+        const int r = turn ? tk2_v1_runtime_turn(way ? -1 : 1) : tk2_v1_runtime_move(way ? 3 : 1);
+        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        failed += r != 0;
+    }
+    if (failed) state.SkipWithError("a step or turn was refused");
+    state.counters["lit"] = rt.light_descriptor.lit;
+    benchsupport::report_percentiles(state, micros);
+}
+BENCHMARK(BM_StepOrTurn)
+    ->ArgNames({"map", "turn"})
+    ->ArgsProduct({{0, 1, 6}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
 
 void BM_ResumedTick(benchmark::State &state) {
     ResumeInputs in;

@@ -89,7 +89,9 @@ int tk2_runtime_apply_entered_db1_teleporter(Tk2PartyPosition *position, int map
 
 // Queues the music of the party's place and records the receipt
 // {found, map, track (-1), music flag, no game, queue result, queued, 0};
-// the queue's result, 0 when nothing was queued.
+// the queue's result, 0 when nothing was queued. The track queued last is
+// not queued again (its song plays on): the receipt then repeats that
+// queue's result.
 int tk2_runtime_refresh_music_map_trigger(Tk2Runtime *rt);
 // The eight-word receipt; its first word, 0 for a null output or no game.
 int32_t tk2_v1_runtime_last_music_map_receipt(int32_t *out);

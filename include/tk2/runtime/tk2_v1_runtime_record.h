@@ -293,8 +293,11 @@ struct Tk2Runtime {
     uint32_t drop_seed;
     uint64_t class_dispatch_total[TK2_TIMER_SQUARE_CLASSES];
     uint64_t class_no_handler_total[TK2_TIMER_SQUARE_CLASSES];
-    // The music of the party's place as last queued (tk2_v1_party_step.h).
+    // The music of the party's place as last queued (tk2_v1_party_step.h),
+    // and the track queued last with the queue's answer: that song goes on
+    // playing while the party stays where it is heard.
     int32_t last_music_map_receipt[8];
+    int32_t music_queued, music_queued_track, music_queued_result;
     // The dark map's light walk (tk2_runtime_dynamic_light.h): the last
     // walk's value, which the next light level is keyed by.
     Tk2RuntimeLightWalk light_walk;

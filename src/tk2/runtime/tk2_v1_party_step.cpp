@@ -345,6 +345,15 @@ int tk2_runtime_refresh_music_map_trigger(Tk2Runtime *r) {
         found = tk2_v1_boot_music_track_for_level(p, r->current_map, 0, 0, &track);
     }
     if (!found) return 0;
+    // The trigger runs after every step and turn: the song already queued
+    // for this place plays on rather than starting over at each of them.
+    if (r->music_queued && r->music_queued_track == track) {
+        out[0] = 1;
+        out[2] = track;
+        out[5] = r->music_queued_result;
+        out[6] = r->music_queued_result > 0 ? 1 : 0;
+        return r->music_queued_result;
+    }
     int result = 0;
     if (p->edition == 3 || p->edition == 7) {
         if (r->cd_stop) r->cd_stop(r->cd_context, track, 0, 0);
@@ -356,6 +365,9 @@ int tk2_runtime_refresh_music_map_trigger(Tk2Runtime *r) {
     } else {
         result = tk2_v1_sound_queue_music(track, 1, nullptr);
     }
+    r->music_queued = 1;
+    r->music_queued_track = track;
+    r->music_queued_result = result;
     out[0] = 1;
     out[2] = track;
     out[5] = result;

@@ -240,6 +240,9 @@ int tk2_v1_runtime_turn(int turn) {
             const int e = (f + (turn > 0 ? 1 : 3)) & 3;
             if (r.host.turned) r.host.turned(f, e);
             set_facing(r, pos, e);
+            // What the party now faces is the view's: the map's scene, and a
+            // dark map's level from what the party holds, follow at once.
+            tk2_runtime_refresh_map_transition_context(&r);
             return 0;
         }
         r.party.facing = (uint16_t)(pos->facing & 3);
@@ -336,6 +339,9 @@ int tk2_v1_runtime_move(int direction) {
     const bool falls = plan.pit_resolved && !plan.blocked;
     int result = 0;
     bool teleported = false;
+    // The facing the last map-transition refresh of this step saw, -1 while
+    // none ran.
+    int refreshed_facing = -1;
     int32_t stairs_map = -1, stairs_x = -1, stairs_y = -1;
     bool stairs = false;
     if (!plan.blocked && !falls) {
@@ -353,11 +359,14 @@ int tk2_v1_runtime_move(int direction) {
         pos->y = stairs ? stairs_y : falls ? pit_y : ty;
         if (changed) {
             enter_map(r, pos, stairs ? stairs_map : falls ? pit_map : target);
+            refreshed_facing = pos->facing & 3;
             if ((stairs || falls) && r.host.stairs) r.host.stairs(x, y, pos->x, pos->y, (float)(pos->map - map));
         }
         teleported = tk2_runtime_apply_entered_db1_teleporter(pos, pos->map, pos->x, pos->y) == 1;
-        if (teleported) tk2_runtime_refresh_source_weather_zone(&r);
-        if (r.profile->edition == 3 || r.profile->edition == 7) tk2_runtime_refresh_music_map_trigger(&r);
+        if (teleported) {
+            refreshed_facing = pos->facing & 3;
+            tk2_runtime_refresh_source_weather_zone(&r);
+        }
     }
     // The original's closing update turned the party to the step's
     // direction after a teleporter had set its own facing, so a rotating
@@ -366,6 +375,14 @@ int tk2_v1_runtime_move(int direction) {
     const int final_facing = teleported ? pos->facing & 3 : dir;
     if (final_facing != facing && r.host.turned) r.host.turned(facing, final_facing);
     set_facing(r, pos, final_facing);
+    // Every new square or facing refreshes the map-transition context, so a
+    // torch taken or dropped, or a light spell cast, shows from this step
+    // on; its music trigger also follows the CD editions' music from square
+    // to square. One the stairs, a fall or a teleporter already ran for
+    // this square and facing is not repeated.
+    const bool moved = result == 0;
+    if (moved ? refreshed_facing != final_facing : final_facing != facing)
+        tk2_runtime_refresh_map_transition_context(&r);
     if (original_timing) {
         if (result == 0) {
             step_cooldown = (uint16_t)(step_cooldown + max_delay / 2);

@@ -12,6 +12,7 @@
 #include "gk_bytes.h"
 #include "tk2_committed_game.h"
 #include "tk2_v1_caii_alloc.h"
+#include "tk2_v1_runtime_host.h"
 #include "tk2_v1_runtime_party_ops.h"
 
 namespace {
@@ -318,6 +319,61 @@ TEST(Tk2PartyTurn, TurnsStairsAndTeleporters) {
     EXPECT_EQ(g.position.facing, 3);
     EXPECT_EQ(g_calls.stairs.size(), 1u);
     EXPECT_TRUE(g_calls.turned.empty());
+}
+
+// Steps and turns look the place's music up again: the FM Towns edition's
+// CD track starts on the square its table names and plays on through the
+// turns and steps after it, coming back onto that square included, until
+// the party reaches a square of another track.
+TEST(Tk2PartyStep, TheSongPlaysOnThroughStepsAndTurns) {
+    Game g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    Tk2BootProfile *p = g.profile();
+    ASSERT_EQ(p->edition, 3);
+    const Tk2Dungeon *d = g.dungeon();
+    std::memset(p->cd_table, 0xFF, sizeof p->cd_table);
+    const uint8_t table[2][4] = {{10, 10, 4}, {12, 10, 9}};  // x, y, track on map 1
+    for (int e = 0; e < 2; ++e) {
+        uint8_t *entry = p->cd_table + 4 * e;
+        entry[0] = (uint8_t)(table[e][0] + d->origin_x[1]);
+        entry[1] = (uint8_t)(table[e][1] + d->origin_y[1]);
+        entry[2] = d->level[1];
+        entry[3] = table[e][2];
+    }
+    p->cd_table_loaded = 1;
+    for (int x = 10; x <= 12; ++x) ASSERT_TRUE(g.set(1, x, 10, kFloor));
+    struct Stops {
+        std::vector<int> tracks;
+    } stops;
+    tk2_v1_runtime_set_cdda_callback(
+        nullptr, [](void *c, int track, int, int) { static_cast<Stops *>(c)->tracks.push_back(track); }, &stops);
+    auto step = [&](int direction) {
+        g_tk2_runtime.move_cooldown = 0;
+        std::memset(g_tk2_runtime.control.movement_snapshot, 0, 6);
+        return tk2_v1_runtime_move(direction);
+    };
+    auto track = [] {
+        int32_t r[8] = {};
+        tk2_v1_runtime_last_music_map_receipt(r);
+        return r[0] ? r[2] : -1;
+    };
+
+    g.place(1, 11, 10, 3);
+    ASSERT_EQ(step(3), 0);
+    EXPECT_EQ(track(), 4);
+    EXPECT_EQ(stops.tracks, (std::vector<int>{4})) << "the track starts";
+    EXPECT_EQ(tk2_v1_runtime_turn(1), 0);
+    EXPECT_EQ(tk2_v1_runtime_turn(-1), 0);
+    ASSERT_EQ(step(1), 0);
+    EXPECT_EQ(track(), -1) << "a square the table does not name";
+    ASSERT_EQ(step(3), 0);
+    EXPECT_EQ(track(), 4);
+    EXPECT_EQ(stops.tracks, (std::vector<int>{4})) << "the same track plays on";
+    ASSERT_EQ(step(1), 0);
+    ASSERT_EQ(step(1), 0);
+    EXPECT_EQ(g.position.x, 12);
+    EXPECT_EQ(track(), 9);
+    EXPECT_EQ(stops.tracks, (std::vector<int>{4, 9})) << "another track";
 }
 
 // A rotating teleporter turns a walking party: its facing stands after the

@@ -379,12 +379,10 @@ TEST(Tk2RuntimeSpells, MissileRefusedAtAnyStagePutsEverythingBack) {
     }
 }
 
-// In a committed new game of the synthetic edition: spell 12 lays its
+// In a committed new game of the synthetic edition: spell 12 lays one
 // poison cloud, with the cloud's timer, on the party's square and pays its
-// mana (the dungeon file holds a single cloud record, so the cloud is made
-// in the part of the database the game grew); a light spell raises the
-// light total and queues its fading. The casts and the ticks after them
-// play alike twice.
+// mana; a light spell raises the light total and queues its fading. The
+// casts and the ticks after them play alike twice.
 TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
     uint64_t checks[2] = {};
     for (uint64_t &check : checks) {
@@ -395,7 +393,21 @@ TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
         Tk2Champion &c = rt.party.champions[0];
         c.mana = c.max_mana = 200;
         const int x = g.position.x, y = g.position.y;
-        ASSERT_EQ(g.dungeon()->record_count[15], 1);
+        // The cloud records in use anywhere in the dungeon (its file, and
+        // the part the game grew): the edition keeps spare ones, so only
+        // what the cast adds is counted.
+        auto clouds_in_use = [&] {
+            const Tk2Dungeon *d = g.dungeon();
+            int n = 0;
+            for (int i = 0; i < 1024; ++i) {
+                int size = 0;
+                const uint8_t *r =
+                    tk2_v1_dungeon_get_thing_record(d, (uint16_t)(15 << 10 | i), nullptr, nullptr, &size);
+                n += r && size >= 2 && tk2_v1_dungeon_read_record_u16(d, r) != 0xFFFF;
+            }
+            return n;
+        };
+        const int clouds_before = clouds_in_use();
 
         std::vector<uint8_t> runes = runes_of(12, 3);
         ASSERT_EQ(tk2_v1_runtime_set_spell_runes(0, runes.data(), (int)runes.size()), 1);
@@ -418,6 +430,7 @@ TEST(Tk2RuntimeSpells, CastsInACommittedNewGame) {
         }
         EXPECT_EQ(last, cloud_timer->word_b) << "the cloud ends the party's square";
         EXPECT_EQ((last >> 10) & 15, 15);
+        EXPECT_EQ(clouds_in_use(), clouds_before + 1) << "one cloud laid";
 
         const int mana = c.mana;
         runes = runes_of(0, 3);

@@ -7,6 +7,7 @@
 
 #include "tk2_door_mechanics.h"
 #include "tk2_runtime_creature_alloc.h"
+#include "tk2_runtime_floor_generator.h"
 #include "tk2_runtime_missile_moves.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_caii_alloc.h"
@@ -531,39 +532,9 @@ int32_t tk2_runtime_alloc_new_creature_timer(void *context, const Tk2Timer *time
     // Level 6 counts seven times the base: 7b/64 + 1 drawn plus 7b/8.
     Tk2CreatureAllocContext alloc{rt, map, 0, 0, 0, 1};
     const int32_t link = tk2_runtime_alloc_new_creature(&alloc, type, 6, direction, x, y);
-    if (link < 0 || !tk2_v1_caii_moverec_activation(d, &rt->caii, &rt->timers, map, rt->tick_count,
-                                                    (uint16_t)link, x, y)) {
-        saved.restore(*rt, *d);
-        return 0;
-    }
-    // The slot was given in the image's copy; the record database's copy
-    // names it too.
-    const uint8_t *given = image_record(d, (uint16_t)link, 16);
-    uint8_t *record = tk2_v1_record_pool_address_mut(&rt->pools, (uint16_t)link);
-    if (!given || !record) {
-        saved.restore(*rt, *d);
-        return 0;
-    }
-    record[5] = given[5];
-    // Its first think: the AI start picks the opening frame of its command
-    // (with its draws on the game's generator) into the slot's animation
-    // words.
-    Tk2CaiiSlot *slot = tk2_v1_caii_slot(&rt->caii, given[5]);
-    uint16_t sequence = slot ? slot->anim_sequence : 0, frame = slot ? slot->anim_frame : 0;
-    const uint8_t *cursor = nullptr;
-    Tk2ThinkTiming timing{};
-    timing.map_a = map;
-    timing.map_b = party.map;
-    timing.sleeping = rt->control.sleeping;
-    timing.tick = rt->tick_count;
-    Tk2AnimResult start{};
-    if (!slot) {
-        saved.restore(*rt, *d);
-        return 0;
-    }
-    tk2_v1_creature_something_1c9a_0a48_with_ai_spec(d, &rt->caii, loader, row, &rt->random_seed, (uint16_t)link,
-                                                     &sequence, &frame, &cursor, &timing, &start);
-    if (!start.valid) {
+    // It wakes as a generator's creature does: an instance slot and its
+    // first think, drawing on the game's generator.
+    if (link < 0 || !tk2_runtime_wake_new_creature(rt, map, (uint16_t)link, x, y, row)) {
         saved.restore(*rt, *d);
         return 0;
     }

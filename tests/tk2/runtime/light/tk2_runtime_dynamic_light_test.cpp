@@ -16,6 +16,7 @@
 #include "tk2_scene_graphics.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_record_pool.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_wield_attack.h"
 
 namespace {
@@ -303,4 +304,38 @@ TEST(Tk2RuntimeDynamicLight, TheSyntheticEditionsDarkMapAndTorch) {
     ASSERT_EQ(tk2_runtime_refresh_gdat_scene_control(&rt), 1);
     EXPECT_EQ(rt.light_receipt.level, 0);
     EXPECT_NE(rt.light_receipt.check_value, dark);
+}
+
+// In play on the synthetic edition's dark map the level follows every step
+// and turn: a torch taken up, the same torch dropped and a light spell each
+// show at the party's next turn or step, not only on the next map.
+TEST(Tk2RuntimeDynamicLight, StepsAndTurnsShowTheTorchAndTheSpell) {
+    gktest::Tk2CommittedGame g;
+    ASSERT_TRUE(g.ok);
+    const gktest::Tk2EditionPlaces at;
+    constexpr int kDark = 6;
+    Tk2Runtime &rt = g_tk2_runtime;
+    const int torch = tk2_v1_dungeon_get_first_thing(g.dungeon(), kDark, at.torch_x, at.torch_y);
+    ASSERT_EQ(torch >> 10 & 15, 5) << "the torch on its square";
+    ASSERT_EQ(tk2_v1_runtime_set_position(kDark, at.torch_x - 1, at.torch_y, 0), 0);
+    ASSERT_EQ(rt.scene.ready, 1);
+    ASSERT_TRUE(rt.light_receipt.valid);
+    EXPECT_EQ(rt.light_receipt.level, 5) << "in the dark";
+
+    rt.party.champions[0].items[0] = (uint16_t)torch;
+    EXPECT_EQ(rt.light_receipt.level, 5) << "taken up, not yet seen";
+    ASSERT_EQ(tk2_v1_runtime_turn(1), 0);
+    EXPECT_EQ(rt.light_receipt.level, 0) << "the turn after it";
+
+    rt.party.champions[0].items[0] = 0xFFFF;
+    rt.move_cooldown = 0;
+    std::memset(rt.control.movement_snapshot, 0, 6);
+    ASSERT_EQ(tk2_v1_runtime_move(1), 0);
+    ASSERT_EQ(g.position.x, at.torch_x) << "a step east, facing as before";
+    EXPECT_EQ(g.position.facing, 1);
+    EXPECT_EQ(rt.light_receipt.level, 5) << "dropped: the step after it";
+
+    rt.control.light_total = 60;
+    ASSERT_EQ(tk2_v1_runtime_turn(-1), 0);
+    EXPECT_EQ(rt.light_receipt.level, 2) << "a light spell: the turn after it";
 }
