@@ -3,8 +3,9 @@
 // driver, the dummy audio driver), on the synthetic DOS edition with its
 // start-up files: the intro plays out, the start menu's new game starts the
 // dungeon, and a script of keys and clicks walks, turns, bumps a wall, uses
-// the movement zones and opens and closes a door there. Each scenario is one
-// run whose script is marked after every named step; the mark's receipt
+// the movement zones, opens and closes a door there and, below ground, sees
+// a door after the creatures walked. Each scenario is one run whose script
+// is marked after every named step; the mark's receipt
 // gives the party's square and the runtime's tick count, its picture is
 // compared with its golden (a failure names the step, and the golden check
 // writes the actual and difference pictures), and a second run gives the
@@ -293,6 +294,23 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
                   });
     for (size_t i = 1; i < marks.size(); ++i)
         EXPECT_NE(marks[i].field("tk2FrameCheck"), marks[i - 1].field("tk2FrameCheck")) << marks[i].name;
+}
+
+// Below ground a door in view is drawn however the game has changed the
+// maps: by the time the party is down the stairs the entrance map's
+// creatures have walked, which changes the totals the dungeon file is
+// recognised by, yet the dungeon is the one it was. Off the stairs, south
+// and west along the hall to the column of map 1's first door, then south
+// towards it: the door (6, 10) stands two squares ahead.
+TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
+    play_marked("door-below",
+                {
+                    {"down-the-stairs",
+                     "click:tk2-new-game,wait:20,tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up",
+                     "12,5,1", "1"},
+                    {"west-along-the-hall", "up,tr,up,tr,up,up,up,up,up,up,up", "6,6,3", "1"},
+                    {"a-door-two-ahead", "tl,up,up", "6,8,2", "1"},
+                });
 }
 
 // The same script in the program's own loop at the original pacing: with

@@ -70,6 +70,14 @@ struct Tk2Dungeon {
     int32_t big_endian = 0;
     // Lets the record-graph check walk whole chains (set with big_endian).
     int32_t chain_check = 0;
+    // 1 when the G1 dungeon is the known one, decided once from the image
+    // as loaded, with each map's unresolved roots then. Play moves creatures
+    // and makes records, which changes the totals the recognition counts but
+    // not which dungeon the game runs: a copy of a running game's dungeon or
+    // a save's takes it over from the dungeon it came from
+    // (tk2_v1_dungeon_keep_g1_recognition).
+    int32_t g1_known = 0;
+    int32_t g1_unresolved_by_map[TK2_DUNGEON_MAX_MAPS] = {};
     Tk2DungeonLoadSummary summary;
     uint8_t *image = nullptr;
     size_t size = 0;

@@ -1,9 +1,11 @@
 // The G1 layout's own map operations. A G1 dungeon belongs to one known
 // file: each square holds a single direct root record and the extension
 // block holds further actuators and creatures. The partial map boot proves
-// a dungeon is that file by its fixed totals; the map check, the direct
-// root queries, the first-record lists, the first map summary and map 5's
-// texts all stand on it. Nothing here writes into the dungeon.
+// a dungeon is that file by its fixed totals, which the load keeps as the
+// dungeon's recognition; the map check, the direct root queries, the
+// first-record lists, the first map summary and map 5's texts all stand on
+// that recognition. Nothing here but the recognition writes into the
+// dungeon.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -178,6 +180,16 @@ int tk2_v1_dungeon_collect_g1_record_pool_evidence(const Tk2Dungeon *d, Tk2G1Rec
 int tk2_v1_g1_link_has_extension_shape(const Tk2Dungeon *d, int link);
 int tk2_v1_dungeon_validate_record_pools(const Tk2Dungeon *d);
 int tk2_v1_dungeon_materialize_g1_partial_map_boot(const Tk2Dungeon *d, Tk2G1PartialMapBoot *out);
+// Decides from the dungeon as it stands (its file, when called by the load)
+// whether it is the known one, and keeps the answer and each map's
+// unresolved roots in it for the game's life; returns the answer. The map
+// check, the lists, the first map summary and map 5's texts go by it.
+int tk2_v1_dungeon_recognise_g1(Tk2Dungeon *d);
+// A dungeon loaded from a copy of `from`'s image after play (a running
+// game's, or a save verified as of that dungeon) is the known one when
+// `from` was and both have the same maps, tables and blocks; returns
+// `to`'s answer afterwards.
+int tk2_v1_dungeon_keep_g1_recognition(Tk2Dungeon *to, const Tk2Dungeon *from);
 int tk2_v1_dungeon_validate_g1_runtime_map(const Tk2Dungeon *d, int map, Tk2G1MapCheck *out);
 int tk2_v1_dungeon_resolve_g1_direct_root_record(const Tk2Dungeon *d, int map, int x, int y,
                                                  Tk2G1DirectRoot *out);

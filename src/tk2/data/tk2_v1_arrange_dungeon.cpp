@@ -7,6 +7,7 @@
 
 #include "gk_bytes.h"
 #include "tk2_v1_drops.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_squares.h"
 
@@ -362,6 +363,8 @@ bool same_records(const Tk2RecordPoolSet *a, const Tk2RecordPoolSet *b) {
 bool reparse(const Tk2Dungeon *reference, const uint8_t *image, size_t size, Tk2Dungeon *into,
              Tk2RecordPoolSet *pools, const Tk2ArrangedDungeon *owner) {
     if (tk2_v1_dungeon_load(into, image, size) != 0) return false;
+    // Arranging places the game's records, not another dungeon's.
+    tk2_v1_dungeon_keep_g1_recognition(into, reference);
     return same_layout(reference, into) && tk2_v1_dungeon_validate_record_graph(into) &&
            tk2_v1_record_pool_set_init_from_dungeon(pools, into) == 1 &&
            same_pool_layout(pools, &owner->pools);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk2_v1_g1_map_evidence.h"
 
 const int s_tk2_db_record_size[TK2_DUNGEON_DATABASES] = {4, 6, 4, 8, 16, 4, 4, 4,
                                                          4, 8, 4, 0, 0, 0, 8, 4};
@@ -203,7 +204,10 @@ int tk2_v1_dungeon_load(Tk2Dungeon *d, const uint8_t *image, size_t size) {
         return 0;
     if (parse_layout(d, image, size, Layout::Plain)) return 0;
     const bool g1_mark = (image[2] == 0x47 && image[3] == 0x31) || (image[2] == 0x94 && image[3] == 0x30);
-    if (g1_mark && gk_le16(image + 4) == 44 && parse_layout(d, image, size, Layout::G1)) return 0;
+    if (g1_mark && gk_le16(image + 4) == 44 && parse_layout(d, image, size, Layout::G1)) {
+        tk2_v1_dungeon_recognise_g1(d);
+        return 0;
+    }
     return -1;
 }
 

@@ -22,6 +22,16 @@ bool file_link(const Tk2Dungeon *d, int link) {
     return db_holds_records(db) && index < d->record_count[db];
 }
 
+// A record the running game made beyond the file's and the extension's,
+// kept in the grown block: the game's own, resolved as a file record is.
+bool grown_link(const Tk2Dungeon *d, int link) {
+    if (!d->grown || link < 0 || link > 0xFFFD) return false;
+    const int db = (link >> 10) & 15, index = link & 0x3FF;
+    if (!db_holds_records(db) || index < d->record_count[db] + (d->ext_count[db] > 0 ? d->ext_count[db] : 0))
+        return false;
+    return tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr) != nullptr;
+}
+
 // Visits the map's marked squares column by column with their thing-list
 // entries (the index starts at each column's word and advances by one per
 // marked square). False when a column word or an entry lies outside the
@@ -55,7 +65,7 @@ enum class Root { File, ExtActuator, ExtCreature, Unresolved, Bad };
 
 Root classify_root(const Tk2Dungeon *d, int link) {
     if (link == TK2_LINK_END) return Root::Bad;
-    if (file_link(d, link)) return Root::File;
+    if (file_link(d, link) || grown_link(d, link)) return Root::File;
     const int db = (link >> 10) & 15;
     if (tk2_v1_g1_link_has_extension_shape(d, link)) {
         return db == 3 ? Root::ExtActuator : db == 4 ? Root::ExtCreature : Root::Bad;
@@ -63,8 +73,30 @@ Root classify_root(const Tk2Dungeon *d, int link) {
     return link != TK2_LINK_FREE && (db == 8 || db == 10) ? Root::Unresolved : Root::Bad;
 }
 
-bool boot_ok(const Tk2Dungeon *d, Tk2G1PartialMapBoot *boot) {
-    return tk2_v1_dungeon_materialize_g1_partial_map_boot(d, boot) == 1;
+// The known dungeon as recognised when it was loaded (its record tables
+// still where the load found them), not as its totals stand after play.
+bool recognised(const Tk2Dungeon *d) {
+    return has_image(d) && d->g1_known == 1 && tk2_v1_dungeon_validate_record_pools(d) == 1;
+}
+
+bool same_file_shape(const Tk2Dungeon *a, const Tk2Dungeon *b) {
+    if (a->map_count != b->map_count || a->map_data_offset != b->map_data_offset ||
+        a->column_table_offset != b->column_table_offset || a->thing_list_offset != b->thing_list_offset ||
+        a->thing_list_count != b->thing_list_count || a->text_offset != b->text_offset ||
+        a->text_words != b->text_words || a->extension_offset != b->extension_offset ||
+        a->extension_size != b->extension_size || a->size != b->size)
+        return false;
+    for (int m = 0; m < a->map_count && m < TK2_DUNGEON_MAX_MAPS; ++m) {
+        if (a->width[m] != b->width[m] || a->height[m] != b->height[m] ||
+            a->square_offset[m] != b->square_offset[m])
+            return false;
+    }
+    for (int db = 0; db < TK2_DUNGEON_DATABASES; ++db) {
+        if (a->record_count[db] != b->record_count[db] || a->ext_count[db] != b->ext_count[db] ||
+            a->ext_offset[db] != b->ext_offset[db])
+            return false;
+    }
+    return true;
 }
 
 // A record of the file table of the database, ending before the extension
@@ -207,10 +239,31 @@ int tk2_v1_dungeon_materialize_g1_partial_map_boot(const Tk2Dungeon *d, Tk2G1Par
     return 1;
 }
 
+int tk2_v1_dungeon_recognise_g1(Tk2Dungeon *d) {
+    if (!d) return 0;
+    d->g1_known = 0;
+    std::memset(d->g1_unresolved_by_map, 0, sizeof d->g1_unresolved_by_map);
+    Tk2G1PartialMapBoot *boot = new (std::nothrow) Tk2G1PartialMapBoot();
+    if (!boot) return 0;
+    if (tk2_v1_dungeon_materialize_g1_partial_map_boot(d, boot) == 1) {
+        d->g1_known = 1;
+        std::memcpy(d->g1_unresolved_by_map, boot->unresolved_by_map, sizeof d->g1_unresolved_by_map);
+    }
+    delete boot;
+    return d->g1_known;
+}
+
+int tk2_v1_dungeon_keep_g1_recognition(Tk2Dungeon *to, const Tk2Dungeon *from) {
+    if (!to || !from || to == from) return to ? to->g1_known : 0;
+    if (from->g1_known == 1 && has_image(to) && !to->big_endian && same_file_shape(to, from)) {
+        to->g1_known = 1;
+        std::memcpy(to->g1_unresolved_by_map, from->g1_unresolved_by_map, sizeof to->g1_unresolved_by_map);
+    }
+    return to->g1_known;
+}
+
 int tk2_v1_dungeon_validate_g1_runtime_map(const Tk2Dungeon *d, int map, Tk2G1MapCheck *out) {
-    if (!map_exists(d, map)) return 0;
-    Tk2G1PartialMapBoot boot;
-    if (!boot_ok(d, &boot)) return 0;
+    if (!map_exists(d, map) || !recognised(d)) return 0;
     Tk2MapCorpusReceipt *corpus = new (std::nothrow) Tk2MapCorpusReceipt();
     if (!corpus) return 0;
     tk2_v1_dungeon_collect_g1_map_corpus_receipt(d, corpus);
@@ -235,9 +288,11 @@ int tk2_v1_dungeon_validate_g1_runtime_map(const Tk2Dungeon *d, int map, Tk2G1Ma
         }
         return false;
     });
+    // Play may cover a root that names no record, never make one: a map
+    // holds at most the unresolved roots it had when it was loaded.
     if (!ok ||
         c.roots != c.file_roots + c.extension_actuator_roots + c.extension_creature_roots + c.unresolved_roots ||
-        c.unresolved_roots != boot.unresolved_by_map[map])
+        c.unresolved_roots > d->g1_unresolved_by_map[map])
         return 0;
     c.valid = 1;
     c.one = 1;
@@ -483,8 +538,7 @@ int tk2_v1_dungeon_materialize_g1_runtime_map_containers(const Tk2Dungeon *d, in
 }
 
 int tk2_v1_dungeon_materialize_g1_first_map_runtime(const Tk2Dungeon *d, Tk2G1FirstMapRuntime *out) {
-    Tk2G1PartialMapBoot boot;
-    if (!out || !boot_ok(d, &boot) || d->width[0] <= 0 || d->height[0] <= 0) return 0;
+    if (!out || !recognised(d) || d->width[0] <= 0 || d->height[0] <= 0) return 0;
     Tk2G1FirstMapRuntime *f = new (std::nothrow) Tk2G1FirstMapRuntime();
     if (!f) return 0;
     f->one = 1;
@@ -495,7 +549,7 @@ int tk2_v1_dungeon_materialize_g1_first_map_runtime(const Tk2Dungeon *d, Tk2G1Fi
         if (f->roots >= 64 || link == TK2_LINK_END) return false;
         const int db = (link >> 10) & 15;
         f->root[f->roots++] = {x, y, (uint16_t)link, db, link & 0x3FF};
-        if (file_link(d, link)) {
+        if (file_link(d, link) || grown_link(d, link)) {
             ++f->direct_roots;
             if (db == 1) {
                 const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, nullptr, nullptr, nullptr);
@@ -528,8 +582,7 @@ int tk2_v1_dungeon_materialize_g1_first_map_runtime(const Tk2Dungeon *d, Tk2G1Fi
 }
 
 int tk2_v1_dungeon_materialize_g1_map5_text_runtime(const Tk2Dungeon *d, Tk2G1Map5TextList *out) {
-    Tk2G1PartialMapBoot boot;
-    if (!out || !has_image(d) || d->map_count < 6 || !boot_ok(d, &boot)) return 0;
+    if (!out || !has_image(d) || d->map_count < 6 || !recognised(d)) return 0;
     Tk2G1Map5TextList l;
     l.h.one = 1;
     l.h.map = 5;

@@ -16,6 +16,7 @@
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime_commit.h"
 #include "tk2_v1_save_slots.h"
@@ -412,6 +413,9 @@ int tk2_v1_boot_retain_wmsave_resume_candidate(Tk2BootProfile *p, const Tk2SaveL
         free_candidate(c);
         return 0;
     }
+    // The save was taken for the edition's own dungeon: its played image is
+    // recognised as that dungeon was.
+    tk2_v1_dungeon_keep_g1_recognition(&c->dungeon, &sounds->dungeon);
     p->game_load_candidate = c;
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "tk2_v1_game_load_candidate.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_local_dyn.h"
 #include "tk2_v1_new_game_world.h"
 
@@ -97,6 +98,7 @@ int tk2_v1_game_load_runtime_session_candidate_init(Tk2GameLoadCandidate *target
         !tk2_v1_record_pool_set_init_from_dungeon(&c->pool, &c->dungeon) || !c->pool.valid ||
         !tk2_v1_game_load_runtime_candidate_materialize_dynamic_pools(&c->pool, w->pool_capacity))
         return fail();
+    tk2_v1_dungeon_keep_g1_recognition(&c->dungeon, &w->dungeon);
     c->pool.records_ready = 1;
     std::memcpy(c->pool_capacity, w->pool_capacity, sizeof c->pool_capacity);
 

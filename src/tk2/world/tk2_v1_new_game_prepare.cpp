@@ -8,6 +8,7 @@
 
 #include "tk2_v1_arrange_dungeon.h"
 #include "tk2_v1_drops.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_new_game_world.h"
 
 namespace {
@@ -172,6 +173,9 @@ int tk2_v1_game_load_world_owner_prepare_new_game(Tk2NewGameWorld *target,
     if (tk2_v1_dungeon_load(&s->dungeon, profile->dungeon->image, profile->dungeon->size) != 0 ||
         !s->dungeon.image)
         return fail();
+    // The profile's dungeon may be a game's that has run: its image no
+    // longer counts as the file did, the dungeon is still the one it was.
+    tk2_v1_dungeon_keep_g1_recognition(&s->dungeon, profile->dungeon);
     if (!tk2_v1_record_pool_set_init_from_dungeon(&s->pools, &s->dungeon) ||
         !tk2_v1_game_load_owner_prepare_timer_capacity(s) ||
         !tk2_v1_caii_source_owner_init(&s->ai_source, loader, &s->dungeon))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tk2_dungeon_writer.h"
 #include "tk2_loaded_dungeon.h"
 #include "tk2_synthetic_edition.h"
+#include "tk2_v1_dungeon_edits.h"
 #include "tk2_v1_g1_map_evidence.h"
 
 namespace {
@@ -91,6 +93,94 @@ TEST(Tk2G1Evidence, OneMarkedSquareMoreFailsTheBootAndEveryList) {
     EXPECT_EQ(tk2_v1_dungeon_materialize_g1_first_map_runtime(d.get(), first.get()), 0);
     Tk2G1Map5TextList texts;
     EXPECT_EQ(tk2_v1_dungeon_materialize_g1_map5_text_runtime(d.get(), &texts), 0);
+}
+
+// Every map passes the map check and has all its lists.
+int every_map_lists(const Tk2Dungeon *d) {
+    int n = 0;
+    for (int m = 0; m < d->map_count; ++m)
+        n += tk2_v1_dungeon_validate_g1_runtime_map(d, m, nullptr) & all_lists(d, m);
+    return n == d->map_count ? 1 : 0;
+}
+
+// The first unmarked floor square of a map, in column order.
+bool empty_floor(const Tk2Dungeon *d, int map, int *ox, int *oy) {
+    for (int x = 0; x < d->width[map]; ++x) {
+        for (int y = 0; y < d->height[map]; ++y) {
+            if (tk2_v1_dungeon_get_square_type(d, map, x, y) == 1 &&
+                tk2_v1_dungeon_get_first_thing(d, map, x, y) < 0) {
+                *ox = x;
+                *oy = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The known dungeon is recognised by its totals as loaded; play changes
+// them without making it another dungeon. Here a creature of the entrance
+// map's group walks onto its neighbour's square, one marked square fewer,
+// as in a running game: every map check and list still holds, the door
+// below is still found, and so it does once the running game has made a
+// record (a missile, in the grown block) that lies on a square. A fresh
+// parse of the played image is no longer the known dungeon by its totals;
+// it is when it takes over the recognition of the dungeon it was copied
+// from, which the dungeon of another file cannot give it.
+TEST(Tk2G1Evidence, PlayLeavesTheDungeonTheKnownOne) {
+    Tk2Loaded d(edition_g1());
+    ASSERT_TRUE(d.g1());
+    ASSERT_EQ(d->g1_known, 1);
+    const gktest::Tk2EditionPlaces p;
+    const int creature = tk2_v1_dungeon_get_first_thing(d.get(), 0, p.group_x, p.group_y);
+    ASSERT_GE(creature, 0);
+    Tk2CutRecordResult cut;
+    Tk2AppendRecordResult put;
+    ASSERT_EQ(tk2_v1_wmproject_cut_record_from(d.get(), (uint16_t)creature, nullptr, 0, p.group_x,
+                                               p.group_y, &cut), 1);
+    ASSERT_EQ(tk2_v1_wmproject_append_record_to(d.get(), (uint16_t)creature, nullptr, 0, p.group_x + 2,
+                                                p.group_y, &put), 1);
+    auto boot = std::make_unique<Tk2G1PartialMapBoot>();
+    ASSERT_EQ(tk2_v1_dungeon_materialize_g1_partial_map_boot(d.get(), boot.get()), 0)
+        << "the walk changed the totals";
+    EXPECT_EQ(every_map_lists(d.get()), 1);
+    auto doors = std::make_unique<Tk2MapDoorList>();
+    ASSERT_EQ(tk2_v1_dungeon_materialize_g1_runtime_map_doors(d.get(), 1, doors.get()), 1);
+    const Tk2MapDoorEntry *door = nullptr;
+    EXPECT_EQ(tk2_v1_g1_runtime_map_door_at(doors.get(), 6, 10, &door), 1) << "map 1's first door";
+    auto first = std::make_unique<Tk2G1FirstMapRuntime>();
+    EXPECT_EQ(tk2_v1_dungeon_materialize_g1_first_map_runtime(d.get(), first.get()), 1);
+
+    {
+        Tk2Loaded copy(d.image());
+        ASSERT_TRUE(copy.g1());
+        EXPECT_EQ(copy->g1_known, 0);
+        EXPECT_EQ(tk2_v1_dungeon_validate_g1_runtime_map(copy.get(), 1, nullptr), 0);
+        Tk2DungeonWriter w = gktest::tk2_edition_files().dungeon;
+        w.place(w.add_record(5, {1}), 0, p.start_x, p.start_y + 1);
+        Tk2Loaded other(w.bytes(Tk2DungeonLayout::G1));
+        ASSERT_TRUE(other.g1());
+        EXPECT_EQ(tk2_v1_dungeon_keep_g1_recognition(copy.get(), other.get()), 0);
+        EXPECT_EQ(tk2_v1_dungeon_keep_g1_recognition(other.get(), d.get()), 0) << "another file";
+        EXPECT_EQ(tk2_v1_dungeon_keep_g1_recognition(copy.get(), d.get()), 1);
+        EXPECT_EQ(every_map_lists(copy.get()), 1);
+    }
+
+    // The missile record the running game made, its chain ended, lying on
+    // an empty square of map 1.
+    const int size = s_tk2_db_record_size[14];
+    d->grown = static_cast<uint8_t *>(std::calloc(1, (size_t)size));
+    ASSERT_NE(d->grown, nullptr);
+    d->grown[0] = 0xFE;
+    d->grown[1] = 0xFF;
+    d->grown_size = (size_t)size;
+    d->grown_offset[14] = 0;
+    d->grown_count[14] = 1;
+    const int index = d->record_count[14] + std::max(d->ext_count[14], 0);
+    int x = 0, y = 0;
+    ASSERT_TRUE(empty_floor(d.get(), 1, &x, &y));
+    ASSERT_EQ(tk2_v1_dungeon_insert_first_thing_empty_tile(d.get(), 1, x, y, (uint16_t)(14 << 10 | index)), 0);
+    EXPECT_EQ(every_map_lists(d.get()), 1);
 }
 
 TEST(Tk2G1Evidence, DirectRootChainsAndScenes) {
