@@ -562,17 +562,20 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.party_noted[0] = '\0';
         log.psg_noted = 0;
     }
+    // Titles B, D and E count their own ticks (E its engine's frames);
+    // the others their world's.
+    uint64_t tick = view->world.tick;
+    if (view->kind == M11_GAME_KIND_ZORVA) tick = (uint64_t)view->zorva_game.tick;
+    if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
+        tick = view->veskar_runtime.world->tick_count;
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) tick = view->rqz.boot_profile->runtime.game_tick;
+    // Sound lines kept the world's tick for every title but B, whose world
+    // record never ticks: its sounds carry the game's own tick.
+    const uint64_t sound_tick = view->kind == M11_GAME_KIND_RQZ ? tick : (uint64_t)view->world.tick;
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
         // the line says how many there were.
         const uint64_t computed = view->world_hash_count - log.hashes_noted;
-        // Titles B, D and E count their own ticks (E its engine's frames);
-        // the others their world's.
-        uint64_t tick = view->world.tick;
-        if (view->kind == M11_GAME_KIND_ZORVA) tick = (uint64_t)view->zorva_game.tick;
-        if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
-            tick = view->veskar_runtime.world->tick_count;
-        if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) tick = view->rqz.boot_profile->runtime.game_tick;
         if (computed == 1) {
             std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 "\n", tick, view->world_hash);
         } else {
@@ -602,15 +605,15 @@ void m11_autotest_note_play(const M11GameView *view) {
                 ++lost;
                 continue;
             }
-            if (lost) std::fprintf(log.file, "sound tick=%u lost=%d\n", view->world.tick, (int)lost);
+            if (lost) std::fprintf(log.file, "sound tick=%" PRIu64 " lost=%d\n", sound_tick, (int)lost);
             lost = 0;
             if (played >= 0) {
-                std::fprintf(log.file, "sound tick=%u index=%d\n", view->world.tick, (int)played);
+                std::fprintf(log.file, "sound tick=%" PRIu64 " index=%d\n", sound_tick, (int)played);
             } else {
-                std::fprintf(log.file, "sound tick=%u marker=%d\n", view->world.tick, (int)-played);
+                std::fprintf(log.file, "sound tick=%" PRIu64 " marker=%d\n", sound_tick, (int)-played);
             }
         }
-        if (lost) std::fprintf(log.file, "sound tick=%u lost=%d\n", view->world.tick, (int)lost);
+        if (lost) std::fprintf(log.file, "sound tick=%" PRIu64 " lost=%d\n", sound_tick, (int)lost);
         log.emits_noted = audio->emit_count;
     }
     // Title B's start-up swoosh is no effect of the game's: it has a line of
@@ -618,7 +621,7 @@ void m11_autotest_note_play(const M11GameView *view) {
     // from its own start.
     if (audio->rqz_swsh_sample_play.plays < log.swooshes_noted) log.swooshes_noted = 0;
     for (; log.swooshes_noted < audio->rqz_swsh_sample_play.plays; ++log.swooshes_noted)
-        std::fprintf(log.file, "sound tick=%u swoosh=1\n", view->world.tick);
+        std::fprintf(log.file, "sound tick=%" PRIu64 " swoosh=1\n", sound_tick);
     // CD tracks: only the last of several started between two notes is
     // described; the count is exact.
     if (audio->cd_plays < log.cd_tracks_noted) log.cd_tracks_noted = 0;
@@ -626,7 +629,7 @@ void m11_autotest_note_play(const M11GameView *view) {
     // names the track the game asked for.
     const bool rqz_track = view->kind == M11_GAME_KIND_RQZ && view->rqz.fmtowns_cdda_playing;
     for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted) {
-        std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d", view->world.tick,
+        std::fprintf(log.file, "sound tick=%" PRIu64 " cd-track bytes=%lld loop=%d", sound_tick,
                      (long long)audio->cd_last_length, (int)audio->cd_last_loop);
         if (rqz_track) std::fprintf(log.file, " track=%d", (int)view->rqz.fmtowns_cdda_track);
         std::fputc('\n', log.file);
@@ -635,7 +638,7 @@ void m11_autotest_note_play(const M11GameView *view) {
     // described; the count is exact.
     if (audio->atari_st_psg_plays < log.psg_noted) log.psg_noted = 0;
     for (; log.psg_noted < audio->atari_st_psg_plays; ++log.psg_noted)
-        std::fprintf(log.file, "sound tick=%u psg=%08x timer=%d\n", view->world.tick,
+        std::fprintf(log.file, "sound tick=%" PRIu64 " psg=%08x timer=%d\n", sound_tick,
                      (unsigned)audio->atari_st_psg_play.identity, (int)audio->atari_st_psg_play.timer_value);
     std::fflush(log.file);
 }
