@@ -13,6 +13,7 @@
 #include "platform_core.h"
 #include "render_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_character.h"
 #include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
@@ -533,6 +534,7 @@ struct PlayLog {
     int32_t swooshes_noted = 0;
     int32_t cd_tracks_noted = 0;
     char party_noted[64] = "";  // title B's last party line
+    int8_t dead_noted[4] = {};  // title B's champions last noted dead
     int32_t psg_noted = 0;
     const M11GameView *view = nullptr;
 };
@@ -560,6 +562,7 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.swooshes_noted = 0;
         log.cd_tracks_noted = 0;
         log.party_noted[0] = '\0';
+        std::memset(log.dead_noted, 0, sizeof log.dead_noted);
         log.psg_noted = 0;
     }
     // Titles B, D and E count their own ticks (E its engine's frames);
@@ -594,6 +597,17 @@ void m11_autotest_note_play(const M11GameView *view) {
         if (std::strcmp(party, log.party_noted) != 0) {
             std::fprintf(log.file, "party tick=%d %s\n", r.runtime_tick, party);
             std::memcpy(log.party_noted, party, sizeof party);
+        }
+    }
+    // Title B's champions as each dies (or lives again).
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile && r.level_loaded) {
+        const RqzV1PartyState &p = view->rqz.boot_profile->runtime.party;
+        for (int k = 0; k < 4; ++k) {
+            const RqzV1Champion &c = p.champions[k];
+            const int8_t dead = k < p.champion_count && (rqz_v1_champion_is_dead(&c) || c.health <= 0) ? 1 : 0;
+            if (dead == log.dead_noted[k]) continue;
+            std::fprintf(log.file, "champion tick=%" PRIu64 " index=%d %s\n", tick, k, dead ? "dead" : "alive");
+            log.dead_noted[k] = dead;
         }
     }
     const M11AudioState *audio = &view->audio;

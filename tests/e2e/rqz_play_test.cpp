@@ -326,7 +326,8 @@ TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
             // On the Atari ST the button's click sounds on the tick after the
             // press, as the game's pending sound is played once a tick.
             if (std::string(form.name) == "atari") {
-                const std::vector<std::string> click = {"sound tick=16 index=1", "sound tick=16 psg=292e0fc5 timer=112"};
+                const std::vector<std::string> click = {"sound tick=16 index=1",
+                                                        "sound tick=16 psg=292e0fc5 timer=112"};
                 EXPECT_EQ(sound_lines(r.log), i == 0 ? std::vector<std::string>{} : click) << r.log;
             }
         }
@@ -743,4 +744,47 @@ TEST_F(RqzPlay, TheTorchInHandSetsTheLightOfTheView) {
     }
     EXPECT_NE(frames[0], frames[1]);
     EXPECT_NE(frames[1], frames[2]);
+}
+
+// Falls into the hall's open pit on the Atari ST form, one run each, with
+// the play log's champion lines: a party of two at 50 health loses its
+// leader to the fall, the other leads on and the clock runs; a party of
+// two at 30 health dies in it, the clock stops, and the dead party turns
+// no more.
+TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
+    const std::string to_pit = "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,mark:before-the-pit,up,wait:3,mark:fallen,tr,wait:3,mark:turned";
+    const struct {
+        int health;
+        std::vector<std::string> deaths;  // the play log's champion lines
+        const char *fallen_tick, *turned, *turned_tick;
+    } cases[] = {
+        {50, {"champion tick=28 index=0 dead"}, "30", "1,1,2", "33"},
+        {30, {"champion tick=27 index=0 dead", "champion tick=27 index=1 dead"}, "27", "1,1,1", "27"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("health " + std::to_string(c.health));
+        const std::string save = home_.path() + "/fall" + std::to_string(c.health) + ".gkav";
+        {
+            gktest::RqzRunningGame game;
+            ASSERT_TRUE(game.ok()) << game.error;
+            for (int k = 0; k < 2; ++k) game.runtime()->party.champions[k].health = (int16_t)c.health;
+            ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+        }
+        const ProgramRun r = play(kForms[0], to_pit, {"--save", save});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 3u) << r.all();
+        EXPECT_EQ(r.marks[0].field("party"), "7,6,1");
+        EXPECT_EQ(r.marks[0].field("runtimeTick"), "27");
+        EXPECT_EQ(r.marks[1].field("map"), "1");
+        EXPECT_EQ(r.marks[1].field("party"), "1,1,1");
+        EXPECT_EQ(r.marks[1].field("runtimeTick"), c.fallen_tick);
+        EXPECT_EQ(r.marks[2].field("party"), c.turned);
+        EXPECT_EQ(r.marks[2].field("runtimeTick"), c.turned_tick);
+        std::vector<std::string> deaths;
+        const std::string head = "champion tick=";
+        for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
+            deaths.push_back(r.log.substr(at, r.log.find('\n', at) - at));
+        EXPECT_EQ(deaths, c.deaths) << r.log;
+    }
 }
