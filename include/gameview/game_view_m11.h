@@ -510,6 +510,9 @@ struct M11GameViewRqzStartup {
     RqzV1DsaHandoff dsa_handoff;
     int32_t dsa_outcome_valid;
     RqzV1DsaRestoredTimerReceipt dsa_outcome;
+    // The runtime's completed sound plays the view has played (the number
+    // of the last one); the runtime keeps the last 64.
+    int32_t sound_replay_cursor;
     // Atari ST title animation sounds; Amiga title and language screen.
     int32_t atari_sound_count;
     M11RqzAtariStSound atari_sounds[M11_RQZ_ATARI_ST_SOUNDS];

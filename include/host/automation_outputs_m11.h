@@ -98,7 +98,10 @@ void m11_write_automation_outputs(int launched_ever, const M11GameView *view,
 // it was computed n > 1 times), then one "sound tick=<world tick>
 // index=<sound index>" (or "marker=<n>") line per effect the audio host
 // played since then, in order, from its record ("sound tick=<t> lost=<n>"
-// for effects the record no longer holds). So that two runs of one script
+// for effects the record no longer holds). Title B's lines carry its game's
+// own tick, and it adds "party tick=<t> map=<m> party=<x>,<y>,<facing>"
+// whenever the party moves, and "champion tick=<t> index=<k> dead" (or
+// "alive") whenever a champion dies or lives again. So that two runs of one script
 // can be compared tick by tick and the effects checked in order. Nothing
 // without the variable or a game view; the file is started afresh by the
 // first note after the start or a close, and closed by

@@ -374,7 +374,9 @@ void m11_mark_v1_movement_arrow_visual(M11GameView *view, uint32_t token) {
     view->movement_arrow_countdown = 4;
 }
 
-int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
+namespace {
+
+int handle_input(M11GameView *view, uint32_t token) {
     if (!view || (view->pause_reasons & M11_PAUSE_FOCUS_LOST)) return 0;
     if (view->mouth.active && !view->session_forced_pause) return 0;
     if (!view->started) return 0;
@@ -458,4 +460,13 @@ int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
     }
     default: return title_a_route(view, token);
     }
+}
+
+}  // namespace
+
+int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
+    const int result = handle_input(view, token);
+    // What title B's game made heard on the key plays now, not a tick later.
+    if (view && view->kind == M11_GAME_KIND_RQZ) m11_rqz_replay_runtime_sounds(view);
+    return result;
 }

@@ -89,7 +89,9 @@ uint32_t m11_veskar_mouse_grid_input_at(int32_t x, int32_t y) {
     return g_m11_veskar_mouse_inputs[(y - 123) / 19][(x - 182) / 44];
 }
 
-int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
+namespace {
+
+int press(M11GameView *view, int x, int y, int button_mask) {
     if (!view) return 0;
     if (view->tk1_iigs.source) return m11_iigs_handle_pointer_button(view, x, y, button_mask);
     if (view->pause_reasons || view->mouth.active) return 0;
@@ -148,6 +150,15 @@ int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button
     if (!primary) return 0;
     if ((result = m11_handle_tk1_spell_area_pointer(view, x, y)) != 0) return result;
     return m11_tk1_handle_remaining_pointer_zones(view, x, y);
+}
+
+}  // namespace
+
+int M11_GameView_HandlePointerButton(M11GameView *view, int x, int y, int button_mask) {
+    const int result = press(view, x, y, button_mask);
+    // What title B's game made heard on the click plays now, not a tick later.
+    if (view && view->kind == M11_GAME_KIND_RQZ) m11_rqz_replay_runtime_sounds(view);
+    return result;
 }
 
 int M11_GameView_HandlePointerButtonRelease(M11GameView *view, int x, int y, int button_mask) {

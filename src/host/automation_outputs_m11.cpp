@@ -13,6 +13,7 @@
 #include "platform_core.h"
 #include "render_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_character.h"
 #include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
@@ -533,6 +534,7 @@ struct PlayLog {
     int32_t swooshes_noted = 0;
     int32_t cd_tracks_noted = 0;
     char party_noted[64] = "";  // title B's last party line
+    int8_t dead_noted[4] = {};  // title B's champions last noted dead
     int32_t psg_noted = 0;
     const M11GameView *view = nullptr;
 };
@@ -560,19 +562,23 @@ void m11_autotest_note_play(const M11GameView *view) {
         log.swooshes_noted = 0;
         log.cd_tracks_noted = 0;
         log.party_noted[0] = '\0';
+        std::memset(log.dead_noted, 0, sizeof log.dead_noted);
         log.psg_noted = 0;
     }
+    // Titles B, D and E count their own ticks (E its engine's frames);
+    // the others their world's.
+    uint64_t tick = view->world.tick;
+    if (view->kind == M11_GAME_KIND_ZORVA) tick = (uint64_t)view->zorva_game.tick;
+    if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
+        tick = view->veskar_runtime.world->tick_count;
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) tick = view->rqz.boot_profile->runtime.game_tick;
+    // Sound lines kept the world's tick for every title but B, whose world
+    // record never ticks: its sounds carry the game's own tick.
+    const uint64_t sound_tick = view->kind == M11_GAME_KIND_RQZ ? tick : (uint64_t)view->world.tick;
     if (view->world_hash_count != log.hashes_noted) {
         // Only the last hash of several computed between two notes is known;
         // the line says how many there were.
         const uint64_t computed = view->world_hash_count - log.hashes_noted;
-        // Titles B, D and E count their own ticks (E its engine's frames);
-        // the others their world's.
-        uint64_t tick = view->world.tick;
-        if (view->kind == M11_GAME_KIND_ZORVA) tick = (uint64_t)view->zorva_game.tick;
-        if (view->kind == M11_GAME_KIND_VESKAR && view->veskar_runtime.world)
-            tick = view->veskar_runtime.world->tick_count;
-        if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile) tick = view->rqz.boot_profile->runtime.game_tick;
         if (computed == 1) {
             std::fprintf(log.file, "tick=%" PRIu64 " hash=%016" PRIx64 "\n", tick, view->world_hash);
         } else {
@@ -593,6 +599,17 @@ void m11_autotest_note_play(const M11GameView *view) {
             std::memcpy(log.party_noted, party, sizeof party);
         }
     }
+    // Title B's champions as each dies (or lives again).
+    if (view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile && r.level_loaded) {
+        const RqzV1PartyState &p = view->rqz.boot_profile->runtime.party;
+        for (int k = 0; k < 4; ++k) {
+            const RqzV1Champion &c = p.champions[k];
+            const int8_t dead = k < p.champion_count && (rqz_v1_champion_is_dead(&c) || c.health <= 0) ? 1 : 0;
+            if (dead == log.dead_noted[k]) continue;
+            std::fprintf(log.file, "champion tick=%" PRIu64 " index=%d %s\n", tick, k, dead ? "dead" : "alive");
+            log.dead_noted[k] = dead;
+        }
+    }
     const M11AudioState *audio = &view->audio;
     if (audio->emit_count != log.emits_noted) {
         int32_t lost = 0;
@@ -602,15 +619,15 @@ void m11_autotest_note_play(const M11GameView *view) {
                 ++lost;
                 continue;
             }
-            if (lost) std::fprintf(log.file, "sound tick=%u lost=%d\n", view->world.tick, (int)lost);
+            if (lost) std::fprintf(log.file, "sound tick=%" PRIu64 " lost=%d\n", sound_tick, (int)lost);
             lost = 0;
             if (played >= 0) {
-                std::fprintf(log.file, "sound tick=%u index=%d\n", view->world.tick, (int)played);
+                std::fprintf(log.file, "sound tick=%" PRIu64 " index=%d\n", sound_tick, (int)played);
             } else {
-                std::fprintf(log.file, "sound tick=%u marker=%d\n", view->world.tick, (int)-played);
+                std::fprintf(log.file, "sound tick=%" PRIu64 " marker=%d\n", sound_tick, (int)-played);
             }
         }
-        if (lost) std::fprintf(log.file, "sound tick=%u lost=%d\n", view->world.tick, (int)lost);
+        if (lost) std::fprintf(log.file, "sound tick=%" PRIu64 " lost=%d\n", sound_tick, (int)lost);
         log.emits_noted = audio->emit_count;
     }
     // Title B's start-up swoosh is no effect of the game's: it has a line of
@@ -618,7 +635,7 @@ void m11_autotest_note_play(const M11GameView *view) {
     // from its own start.
     if (audio->rqz_swsh_sample_play.plays < log.swooshes_noted) log.swooshes_noted = 0;
     for (; log.swooshes_noted < audio->rqz_swsh_sample_play.plays; ++log.swooshes_noted)
-        std::fprintf(log.file, "sound tick=%u swoosh=1\n", view->world.tick);
+        std::fprintf(log.file, "sound tick=%" PRIu64 " swoosh=1\n", sound_tick);
     // CD tracks: only the last of several started between two notes is
     // described; the count is exact.
     if (audio->cd_plays < log.cd_tracks_noted) log.cd_tracks_noted = 0;
@@ -626,7 +643,7 @@ void m11_autotest_note_play(const M11GameView *view) {
     // names the track the game asked for.
     const bool rqz_track = view->kind == M11_GAME_KIND_RQZ && view->rqz.fmtowns_cdda_playing;
     for (; log.cd_tracks_noted < audio->cd_plays; ++log.cd_tracks_noted) {
-        std::fprintf(log.file, "sound tick=%u cd-track bytes=%lld loop=%d", view->world.tick,
+        std::fprintf(log.file, "sound tick=%" PRIu64 " cd-track bytes=%lld loop=%d", sound_tick,
                      (long long)audio->cd_last_length, (int)audio->cd_last_loop);
         if (rqz_track) std::fprintf(log.file, " track=%d", (int)view->rqz.fmtowns_cdda_track);
         std::fputc('\n', log.file);
@@ -635,7 +652,7 @@ void m11_autotest_note_play(const M11GameView *view) {
     // described; the count is exact.
     if (audio->atari_st_psg_plays < log.psg_noted) log.psg_noted = 0;
     for (; log.psg_noted < audio->atari_st_psg_plays; ++log.psg_noted)
-        std::fprintf(log.file, "sound tick=%u psg=%08x timer=%d\n", view->world.tick,
+        std::fprintf(log.file, "sound tick=%" PRIu64 " psg=%08x timer=%d\n", sound_tick,
                      (unsigned)audio->atari_st_psg_play.identity, (int)audio->atari_st_psg_play.timer_value);
     std::fflush(log.file);
 }

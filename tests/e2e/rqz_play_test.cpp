@@ -7,10 +7,10 @@
 // down a pit, climbs the stairs back, crosses a teleporter and opens a door
 // by its button; F5, a few
 // moves and F9 bring back the world of the save; the quick save and the
-// edition's own start save resume from the command line. Each named step is
-// the script up to that step, run afresh; its receipt gives the party's
-// square, the runtime's tick count and the world's hash, and its last
-// picture is compared with its golden (a failure names the step, and the
+// edition's own start save resume from the command line. A road is one run
+// of one script with a mark after each named step; the mark's receipt gives
+// the party's square, the runtime's tick count and the world's hash, and
+// its picture is compared with its golden (a failure names the step, and the
 // golden check writes the actual and difference pictures). The same road
 // in the program's own loop at the original pacing counts the runtime's
 // ticks each action takes.
@@ -59,6 +59,7 @@ struct ProgramRun {
     bool has_frame = false;
     gktest::Image frame;
     std::string log;  // the play log
+    std::vector<gktest::ProbeMark> marks;  // the script's marks, their pictures read while they exist
 
     std::string field(const std::string &name) const {
         for (const auto &f : fields)
@@ -142,11 +143,12 @@ protected:
         const std::string shot = gktest::text_after(r.run.err, "AUTOTEST SCREENSHOT: ");
         r.has_frame = !shot.empty() && gktest::read_bmp(shot, &r.frame);
         gktest::read_file(out.file("play.log"), &r.log);
+        r.marks = gktest::probe_marks(r.run.err);
         return r;
     }
 
-    // Each step on the walking forms: the script up to it run afresh, the
-    // party and map it leaves, the runtime's ticks and the picture.
+    // The steps as one run of one script on each walking form, a mark after
+    // each: the party and map it leaves, the runtime's ticks and the picture.
     void walk(const std::vector<PlayStep> &steps, const char *road);
 
     static gktest::TempDir *dir_;
@@ -161,26 +163,43 @@ std::string *RqzPlay::error_ = nullptr;
 bool RqzPlay::ok_ = false;
 
 void RqzPlay::walk(const std::vector<PlayStep> &steps, const char *road) {
+    std::string script;
+    std::vector<std::string> cuts;  // the script up to each step, for its tick count
+    for (const PlayStep &s : steps) {
+        script += (script.empty() ? "" : ",") + std::string(s.script);
+        cuts.push_back(script);
+        script += ",mark:" + std::string(s.name);
+    }
     for (const Form &form : kForms) {
         if (!form.walks) continue;
-        std::string script;
+        SCOPED_TRACE(std::string(form.name) + " " + road + ": " + script);
+        const ProgramRun r = play(form, script);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        const std::vector<gktest::ProbeMark> &marks = r.marks;
+        ASSERT_EQ(marks.size(), steps.size()) << r.all();
         for (size_t i = 0; i < steps.size(); ++i) {
             const PlayStep &s = steps[i];
-            script += (script.empty() ? "" : ",") + std::string(s.script);
-            SCOPED_TRACE(std::string(form.name) + " " + road + " step " + std::to_string(i) + " \"" + s.name +
-                         "\": " + script);
-            const ProgramRun r = play(form, script);
-            ASSERT_EQ(r.run.exit_code, 0) << r.all();
-            EXPECT_EQ(r.field("phase"), "runtime");
-            EXPECT_EQ(r.field("map"), s.map);
-            EXPECT_EQ(r.field("party"), s.party);
-            EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
-            ASSERT_TRUE(r.has_frame) << r.all();
+            const gktest::ProbeMark &m = marks[i];
+            SCOPED_TRACE(std::string("step ") + std::to_string(i) + " \"" + s.name + "\": " + cuts[i]);
+            ASSERT_EQ(m.name, s.name);
+            EXPECT_EQ(m.field("phase"), "runtime");
+            EXPECT_EQ(m.field("map"), s.map);
+            EXPECT_EQ(m.field("party"), s.party);
+            EXPECT_EQ(m.field("runtimeTick"), std::to_string(script_ticks(cuts[i])));
+            ASSERT_TRUE(m.has_frame) << r.all();
             char name[128];
             std::snprintf(name, sizeof name, "e2e/rqz/%s-%s-%02zu-%s", form.name, road, i, s.name);
-            EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame)) << "step \"" << s.name << "\"";
         }
     }
+}
+
+// The play log's sound lines, in order.
+std::vector<std::string> sound_lines(const std::string &log) {
+    std::vector<std::string> out;
+    for (size_t at = log.find("sound tick="); at != std::string::npos; at = log.find("sound tick=", at + 1))
+        out.push_back(log.substr(at, log.find('\n', at) - at));
+    return out;
 }
 
 bool all_black(const gktest::Image &frame) {
@@ -304,6 +323,13 @@ TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
             char name[128];
             std::snprintf(name, sizeof name, "e2e/rqz/%s-door-%02zu-%s", form.name, i, steps[i].name);
             EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << steps[i].name << "\"";
+            // On the Atari ST the button's click sounds on the tick after the
+            // press, as the game's pending sound is played once a tick.
+            if (std::string(form.name) == "atari") {
+                const std::vector<std::string> click = {"sound tick=16 index=1",
+                                                        "sound tick=16 psg=292e0fc5 timer=112"};
+                EXPECT_EQ(sound_lines(r.log), i == 0 ? std::vector<std::string>{} : click) << r.log;
+            }
         }
     }
 }
@@ -509,6 +535,13 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
     EXPECT_EQ(r.field("champions"), "2");
     EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
     EXPECT_NE(r.run.err.find(" rqzMessage=\"ALDA: PUNCH\""), std::string::npos) << r.all();
+    // The game's own sounds reach the sound chip as they happen: the
+    // swallow of the food at the click on the mouth, the swallow of the
+    // water at the second; punches at the group make none.
+    const std::vector<std::string> swallows = {"sound tick=20 index=8", "sound tick=20 psg=e57dfff4 timer=112",
+                                               "sound tick=35 index=8", "sound tick=35 psg=e57dfff4 timer=112"};
+    EXPECT_EQ(sound_lines(r.log), swallows) << r.log;
+    EXPECT_EQ(r.field("rqzHostSoundPlays"), "2");
     // The same script again without the trace: the same world after every
     // tick, and the same picture.
     const ProgramRun again = play(kForms[0], script, {"--save", save});
@@ -711,4 +744,47 @@ TEST_F(RqzPlay, TheTorchInHandSetsTheLightOfTheView) {
     }
     EXPECT_NE(frames[0], frames[1]);
     EXPECT_NE(frames[1], frames[2]);
+}
+
+// Falls into the hall's open pit on the Atari ST form, one run each, with
+// the play log's champion lines: a party of two at 50 health loses its
+// leader to the fall, the other leads on and the clock runs; a party of
+// two at 30 health dies in it, the clock stops, and the dead party turns
+// no more.
+TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
+    const std::string to_pit = "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,mark:before-the-pit,up,wait:3,mark:fallen,tr,wait:3,mark:turned";
+    const struct {
+        int health;
+        std::vector<std::string> deaths;  // the play log's champion lines
+        const char *fallen_tick, *turned, *turned_tick;
+    } cases[] = {
+        {50, {"champion tick=28 index=0 dead"}, "30", "1,1,2", "33"},
+        {30, {"champion tick=27 index=0 dead", "champion tick=27 index=1 dead"}, "27", "1,1,1", "27"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("health " + std::to_string(c.health));
+        const std::string save = home_.path() + "/fall" + std::to_string(c.health) + ".gkav";
+        {
+            gktest::RqzRunningGame game;
+            ASSERT_TRUE(game.ok()) << game.error;
+            for (int k = 0; k < 2; ++k) game.runtime()->party.champions[k].health = (int16_t)c.health;
+            ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+        }
+        const ProgramRun r = play(kForms[0], to_pit, {"--save", save});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 3u) << r.all();
+        EXPECT_EQ(r.marks[0].field("party"), "7,6,1");
+        EXPECT_EQ(r.marks[0].field("runtimeTick"), "27");
+        EXPECT_EQ(r.marks[1].field("map"), "1");
+        EXPECT_EQ(r.marks[1].field("party"), "1,1,1");
+        EXPECT_EQ(r.marks[1].field("runtimeTick"), c.fallen_tick);
+        EXPECT_EQ(r.marks[2].field("party"), c.turned);
+        EXPECT_EQ(r.marks[2].field("runtimeTick"), c.turned_tick);
+        std::vector<std::string> deaths;
+        const std::string head = "champion tick=";
+        for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
+            deaths.push_back(r.log.substr(at, r.log.find('\n', at) - at));
+        EXPECT_EQ(deaths, c.deaths) << r.log;
+    }
 }

@@ -12,8 +12,15 @@ struct M11GameView;
 // none. 1 when a party with champions was applied, 0 without one (the
 // champions the view held stay) or without a running game.
 int m11_rqz_apply_boot_profile_mirror_receipt(M11GameView *view);
-// Brings the view up to date from title B's boot profile; 1 when synced.
+// Brings the view up to date from title B's boot profile (its mirror
+// receipt, then the sounds its runtime completed); 1 when synced.
 int m11_sync_rqz_state_from_boot_profile(M11GameView *view);
+// Plays, in order, every sound the running game completed since the last
+// call, with the edition's own player (Atari ST sound chip, Amiga or FM
+// Towns samples) at the volume the game chose, and notes each in the audio
+// record. Plays the runtime no longer holds are skipped with the status
+// "AUDIO" / "SOURCE EVENT HISTORY EXPIRED". The number played.
+int m11_rqz_replay_runtime_sounds(M11GameView *view);
 // Fills the game view's title B query table (party, squares, thing lists)
 // from the running profile's runtime; 1 when a game runs.
 int m11_rqz_install_runtime_queries(M11GameView *view);

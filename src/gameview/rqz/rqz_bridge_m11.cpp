@@ -1,10 +1,13 @@
 #include "rqz_bridge_m11.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "audio_players_m11.h"
+#include "audio_sfx_m11.h"
 #include "game_view_m11.h"
 #include "party_commands_m11.h"
 #include "game_view_status_m11.h"
@@ -16,6 +19,7 @@
 #include "tk1_inventory.h"
 #include "v1_hud_geometry_m11.h"
 #include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_inscription_receipts.h"
 #include "rqz_v1_inscriptions.h"
@@ -305,8 +309,76 @@ int m11_rqz_apply_boot_profile_mirror_receipt(M11GameView *view) {
     return r->party_present ? 1 : 0;
 }
 
+namespace {
+
+// One completed play with the edition's player: 1 when the audio layer took it.
+int play_runtime_sound(M11GameView *view, int32_t variant, int sound, int volume) {
+    const RqzV1BootProfile *p = view->rqz.boot_profile;
+    if (!p->graphics_found || !p->graphics_path[0]) return 0;
+    M11AudioState *audio = &view->audio;
+    RqzV1SoundPayload payload{};
+    int played = 0;
+    if (variant == 3 || variant == 4) {
+        // The Atari ST runtime asks by its own sound numbers; the chip plays
+        // the louder table only above volume 1.
+        if (rqz_v1_audio_runtime_load_atari_st_sound_payload(p->graphics_path, sound, &payload) &&
+            payload.length > 0 && payload.length <= INT32_MAX)
+            played = M11_Audio_PlayRqzAtariStPsgAtSourceVolume(
+                audio, payload.bytes, (int)payload.length, payload.row.frequency,
+                m11_payload_identity(payload.bytes, (size_t)payload.length), volume > 1 ? 1 : 0);
+        rqz_v1_audio_runtime_atari_st_sound_payload_free(&payload);
+    } else if (variant == 9 || variant == 10) {
+        if (rqz_v1_audio_runtime_load_fmtowns_sound_payload(p->graphics_path, sound, &payload) &&
+            payload.length > 0 && payload.length <= INT32_MAX)
+            played = M11_Audio_PlayRqzFmtownsRuntimePcm(audio, reinterpret_cast<const int8_t *>(payload.bytes),
+                                                        (int)payload.length, volume,
+                                                        m11_payload_identity(payload.bytes, (size_t)payload.length));
+        rqz_v1_audio_runtime_fmtowns_sound_payload_free(&payload);
+    } else if (variant == 5 || variant == 6 || variant == 11 || variant == 12) {
+        if (rqz_v1_audio_runtime_load_amiga_sound_payload(p->graphics_path, sound, &payload) &&
+            payload.length > 0 && payload.length <= INT32_MAX)
+            played = M11_Audio_PlayRqzAmigaRuntimePcmAtSourceVolume(
+                audio, reinterpret_cast<const int8_t *>(payload.bytes), (int)payload.length, payload.row.frequency,
+                m11_payload_identity(payload.bytes, (size_t)payload.length), volume);
+        rqz_v1_audio_runtime_amiga_sound_payload_free(&payload);
+    }
+    return played;
+}
+
+}  // namespace
+
+int m11_rqz_replay_runtime_sounds(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt) return 0;
+    const RqzV1AudioRuntime &audio = rt->audio;
+    int32_t &cursor = view->rqz.sound_replay_cursor;
+    // A runtime started afresh counts its plays from the start again.
+    if (audio.completed_plays < cursor) cursor = 0;
+    int played = 0;
+    while (cursor < audio.completed_plays) {
+        uint16_t sound = 0;
+        int16_t volume = 0;
+        if (!rqz_v1_audio_runtime_completed_play_details_at(&audio, cursor + 1, &sound, &volume)) {
+            cursor = audio.completed_plays;
+            m11_set_status(view, "AUDIO", "SOURCE EVENT HISTORY EXPIRED");
+            break;
+        }
+        ++cursor;
+        if (play_runtime_sound(view, view->rqz.boot_profile->variant, (int)(int16_t)sound, volume)) {
+            m11_audio_count_emit(&view->audio, sound);
+            view->last_host_sound_index = sound;
+            view->last_host_sound_volume = volume;
+            ++view->host_sound_plays;
+            ++played;
+        }
+    }
+    return played;
+}
+
 int m11_sync_rqz_state_from_boot_profile(M11GameView *view) {
-    return m11_rqz_apply_boot_profile_mirror_receipt(view);
+    const int synced = m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_rqz_replay_runtime_sounds(view);
+    return synced;
 }
 
 int m11_rqz_runtime_set_leader(M11GameView *view, int32_t champion) {

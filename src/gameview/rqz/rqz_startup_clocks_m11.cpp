@@ -4,6 +4,7 @@
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
 #include "rqz_amiga_title_m11.h"
+#include "rqz_bridge_m11.h"
 #include "rqz_atari_st_title_m11.h"
 #include "rqz_fmtowns_title_m11.h"
 #include "render_m11.h"
@@ -113,6 +114,8 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(rqz.boot_profile,
                                                                 m11_compute_dungeon_palette_index(view));
         rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
+        // What the tick made heard plays before its picture.
+        m11_rqz_replay_runtime_sounds(view);
         // The world after the tick, as its save would hold it: two runs of
         // one script compare tick by tick.
         view->world_hash = rqz_v1_runtime_world_hash(&rqz.boot_profile->runtime);

@@ -592,6 +592,17 @@ int m11_draw_rqz_fmtowns_movement(M11GameView *view, uint8_t *target, int32_t wi
                   : 0;
 }
 
+namespace {
+
+// The running game's party is dead: true, with the status saying so.
+bool party_wiped(M11GameView *view) {
+    if (!view->rqz.boot_profile->runtime.party_dead) return false;
+    m11_set_status(view, "DEATH", "PARTY WIPED");
+    return true;
+}
+
+}  // namespace
+
 int m11_rqz_live_preflight_input(M11GameView *view, int32_t token, int32_t *sequence) {
     if (sequence) *sequence = 0;
     if (!view) return 0;
@@ -604,6 +615,9 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token) {
     if (!view || rqz_v1_menu_input_key_code(token) == 0 || view->rqz.front || !in_game(view) ||
         view->rqz_live.hud_generation == 0)
         return -1;
+    // The runtime's clock stops with the party's death; the dead party
+    // must not walk, turn or fall on through the dungeon either.
+    if (party_wiped(view)) return 0;
     int32_t sequence = 0;
     if (!m11_rqz_live_preflight_input(view, token, &sequence)) {
         // The first input after the candidate panel's hand-over is checked
@@ -646,8 +660,8 @@ int32_t floor_view_cell(int32_t x, int32_t y) {
 int m11_rqz_live_door_button_click(M11GameView *view, int32_t x, int32_t y) {
     // Any running game's view takes it, the Amiga surface's as well as the
     // Atari ST live frame's: the button lies where the view draws it.
-    if (!in_game(view) || view->rqz.front || view->inventory_open || view->rqz.startup_active ||
-        !view->rqz.runtime_entered)
+    if (!in_game(view) || party_wiped(view) || view->rqz.front || view->inventory_open ||
+        view->rqz.startup_active || !view->rqz.runtime_entered)
         return 0;
     int32_t ox = 0, oy = 0;
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
@@ -659,8 +673,8 @@ int m11_rqz_live_door_button_click(M11GameView *view, int32_t x, int32_t y) {
 }
 
 int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
-    if (!in_game(view) || view->rqz.front || view->inventory_open || view->rqz_live.hud_generation == 0 ||
-        !view->rqz_live.presented)
+    if (!in_game(view) || party_wiped(view) || view->rqz.front || view->inventory_open ||
+        view->rqz_live.hud_generation == 0 || !view->rqz_live.presented)
         return 0;
     int32_t ox = 0, oy = 0;
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
