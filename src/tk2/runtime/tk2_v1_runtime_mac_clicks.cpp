@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "tk2_runtime_missile_moves.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_interface_rects.h"
@@ -193,31 +194,13 @@ int tk2_v1_runtime_pickup_mac_floor_target(int index, Tk2MacPickupResult *out) {
         undo.restore(*d);
         return 0;
     };
-    // The database side, then the same cut in the image.
-    uint16_t head = (uint16_t)tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    if (tk2_v1_record_pool_cut_from_list(&r.pools, &head, link) != 1) return fail();
-    uint8_t *item = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
-    if (!item) return fail();
-    const uint16_t after = tk2_v1_dungeon_read_record_u16(d, item);
-    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    if (first == link) {
-        if (tk2_v1_dungeon_set_first_thing(d, map, x, y, after) != 0) return fail();
-    } else {
-        int at = first;
-        for (int64_t n = step_bound(r); n > 0 && at >= 0 && at < kEnd; --n) {
-            const int next = tk2_v1_dungeon_get_next_thing(d, (uint16_t)at);
-            if (next == link) break;
-            at = next;
-        }
-        uint8_t *before = at >= 0 && at < kEnd ? tk2_v1_dungeon_get_thing_record(d, (uint16_t)at, nullptr, nullptr, nullptr)
-                                               : nullptr;
-        if (!before) return fail();
-        tk2_v1_dungeon_write_record_u16(d, before, after);
-    }
-    const int now = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    if ((now < 0 ? kEnd : now) != head || tk2_v1_runtime_set_leader_hand_object(link) != 0) return fail();
-    tk2_v1_dungeon_write_record_u16(d, item, kEnd);
-    if (uint8_t *p = tk2_v1_record_pool_address_mut(&r.pools, link)) tk2_v1_record_pool_write_word(&r.pools, p, kEnd);
+    // Cut from both copies at once, the item's next link the end in both;
+    // taking a square's last item gives its entry in the square list back,
+    // as the game's own cut does, so that picking items up never uses up
+    // the list's spare room.
+    if (tk2_runtime_cut_record_from_square(&r.pools, d, map, x, y, link) != 1 ||
+        tk2_v1_runtime_set_leader_hand_object(link) != 0)
+        return fail();
     clear_targets();
     if (out) *out = {1, 1, index, link, map, x, y};
     return 1;

@@ -292,3 +292,70 @@ TEST(Tk2RuntimeMacClicks, PuttingTheHandsItemDown) {
         tk2_v1_boot_graphics_free(graphics);
     }
 }
+
+// Taking a square's last item gives its entry in the square list back, so
+// that items picked up one after another never use the list's spare room
+// up; the squares listed after it still answer from their own entries.
+TEST(Tk2RuntimeMacClicks, PickingUpTheLastItemGivesTheSquaresListEntryBack) {
+    uint16_t coin = 0;
+    const auto lone_coin = [&coin](gktest::Tk2DungeonWriter &w) {
+        coin = w.place(w.add_record(10, {0}), 0, 1, 4);  // a column before every other record's
+    };
+    struct Case {
+        const char *name;
+        bool last;  // the coin, alone on (1, 4); else the sword, on (2, 4) after the text
+        int room_change;
+    };
+    for (const Case &c : {Case{"the last item on its square", true, 1}, Case{"one of two items", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        Mac m(lone_coin);
+        ASSERT_TRUE(m.ok);
+        const int room = gktest::tk2_square_list_room(m.d());
+        const uint16_t item = c.last ? coin : m.sword;
+        const int x = c.last ? 1 : 2;
+        m.target(10, 10, 40, 40, item, 1, 1, (int16_t)x, 4);
+        Tk2MacPickupResult r{};
+        ASSERT_EQ(tk2_v1_runtime_pickup_mac_floor_target(0, &r), 1);
+        EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, item);
+        EXPECT_EQ(gktest::tk2_square_list_room(m.d()), room + c.room_change);
+        if (c.last) EXPECT_LT(tk2_v1_dungeon_get_first_thing(m.d(), 0, 1, 4), 0) << "no entry left";
+        EXPECT_EQ(m.chain(1, 4), c.last ? std::vector<int>{} : std::vector<int>{coin});
+        EXPECT_EQ(m.chain(2, 4), c.last ? (std::vector<int>{m.text, m.sword}) : std::vector<int>{m.text});
+        EXPECT_EQ(m.chain(5, 3), (std::vector<int>{m.door}));
+        // Both copies follow the same chains, and the item in the hand ends
+        // its own in both.
+        for (const int sx : {1, 2, 5}) {
+            SCOPED_TRACE(sx);
+            const int sy = sx == 5 ? 3 : 4;
+            EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.d(), 0, sx, sy, 0, nullptr, nullptr),
+                      1);
+        }
+        uint16_t next = 0;
+        ASSERT_EQ(tk2_v1_record_pool_next_link(&g_tk2_runtime.pools, item, &next), 1);
+        EXPECT_EQ(next, 0xFFFE);
+        EXPECT_EQ(tk2_v1_dungeon_get_next_thing(m.d(), item), 0xFFFE);
+    }
+    {
+        SCOPED_TRACE("put back down, the coin takes an entry again");
+        const std::vector<uint8_t> bytes = floor_cells();
+        Mac m(lone_coin);
+        ASSERT_TRUE(m.ok);
+        Tk2Graphics *graphics = tk2_v1_boot_graphics_load_from_buffer(bytes.data(), bytes.size());
+        ASSERT_NE(graphics, nullptr);
+        m.profile.graphics_owner = graphics;
+        m.profile.graphics = &graphics->loader;
+        m.position.x = 1;  // standing on the coin's square
+        const int room = gktest::tk2_square_list_room(m.d());
+        m.target(10, 10, 40, 40, coin, 1, 1, 1, 4);
+        Tk2MacPickupResult r{};
+        EXPECT_EQ(tk2_v1_runtime_pickup_mac_floor_target(0, &r), 1);
+        EXPECT_EQ(tk2_v1_runtime_place_mac_hand_on_floor(48 + 120, 80), 1);  // cell 1: the party's square
+        EXPECT_EQ(gktest::tk2_square_list_room(m.d()), room);
+        EXPECT_EQ(m.chain(1, 4), (std::vector<int>{coin | 1 << 14}));
+        EXPECT_EQ(m.chain(2, 4), (std::vector<int>{m.text, m.sword}));
+        EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.d(), 0, 1, 4, 0, nullptr, nullptr), 1);
+        m.profile.graphics = nullptr;
+        m.profile.graphics_owner = nullptr;
+        tk2_v1_boot_graphics_free(graphics);
+    }
+}
