@@ -14,6 +14,7 @@
 #include "party_commands_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_live_frame_m11.h"
+#include "rqz_v1_boot_startup.h"
 #include "spell_panel_m11.h"
 #include "startup_keyboard_m11.h"
 #include "title_bridges_m11.h"
@@ -451,11 +452,14 @@ int handle_input(M11GameView *view, uint32_t token) {
     case M11_GAME_KIND_RQZ: {
         const int moved = m11_rqz_live_movement_input(view, (int32_t)token);
         if (moved >= 0) return moved;
-        if (!view->rqz.has_runtime) return 0;
-        // Title B shares title A's spell keys and the return to the launcher.
-        if ((token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL) ||
-            is_back(token))
+        // Title B shares title A's spell keys once its runtime runs the
+        // game: the spell panel works through that runtime.
+        const bool spell_key = token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL;
+        if (spell_key && view->rqz.boot_profile && view->rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME)
             return title_a_route(view, token);
+        if (!view->rqz.has_runtime) return 0;
+        // And the return to the launcher.
+        if (spell_key || is_back(token)) return title_a_route(view, token);
         return 0;
     }
     default: return title_a_route(view, token);

@@ -335,6 +335,24 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     const RqzV1BootProfile *rqz = view->kind == M11_GAME_KIND_RQZ ? view->rqz.boot_profile : nullptr;
     const bool rqz_running = rqz && rqz->state == RQZ_BOOT_STATE_IN_GAME;
     const char *message = rqz_running ? M11_GameView_GetMessageLogEntry(view, 0) : nullptr;
+    // Title B's spell panel, and what its runtime holds for the caster: the
+    // champion, the runes entered (codes joined by '.', '-' for none) and
+    // the mana left.
+    int caster = -1, mana = -1;
+    char runes[24] = "-";
+    if (rqz_running && rqz->runtime.magic_caster >= 0) {
+        caster = rqz->runtime.magic_caster;
+        uint8_t codes[4] = {};
+        int row = 0;
+        if (rqz_v1_runtime_get_champion_runes(&rqz->runtime, caster, codes, &row)) {
+            mana = rqz->runtime.party.champions[caster].mana;
+            int n = 0;
+            for (int i = 0; i < 4 && codes[i]; ++i)
+                n += std::snprintf(runes + n, sizeof runes - (size_t)n, "%s%u", i ? "." : "", (unsigned)codes[i]);
+        }
+    }
+    t.add(" rqzSpellPanel=%d rqzSpellCaster=%d rqzSpellRunes=%s rqzSpellMana=%d",
+          rqz_running && view->spell_panel_open ? 1 : 0, caster, runes, mana);
     // The world's hash (the running game as its own save holds it), for a
     // quick load to be compared with its save and two runs with each other.
     // The light level the running game's view is drawn at (0 bright, 5 dark)

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "golden.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
@@ -236,6 +238,96 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsInventory) {
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
+}
+
+// The Amiga recruit's spell panel, in one marked run. A click on the spell
+// area opens it on the runtime's caster (the recruit) and the Amiga
+// surface shows the spell lines; a rune key enters LO and a click on the
+// second symbol VI, each paid from the champion's mana in the runtime as
+// well as in the view; the cast key hands the line on and is answered as
+// this edition's media allows (no spell table: the line stays); two more
+// runes spend the last mana, clearing closes the panel and drops the
+// runtime's caster, and a rune the caster cannot pay for is refused with
+// its reason.
+TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
+                                  window_click(130, 110) + ",wait3";
+    gktest::TempDir shots;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file(kAmiga.folder), "--boot-probe", "--boot-probe-frames", "1",
+         "--debug", "--script",
+         std::string(kAmiga.startup) + "," + recruited + ",mark:closed," + window_click(260, 45) +
+             ",wait3,mark:open,rune1,wait3," + window_click(255, 56) + ",wait3,mark:runes,cast,wait3,mark:cast,rune6,wait3,rune6,wait3,"
+             "rune1,wait3,mark:spent,clear,wait3,mark:cleared,rune1,wait3,mark:no-mana"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAmiga.catalogue),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+    const struct {
+        const char *mark, *panel, *caster, *runes, *mana;
+        std::vector<std::string> lines;  // the step's --debug lines, in order
+    } steps[] = {
+        {"closed", "0", "0", "-", "20", {}},
+        {"open", "1", "0", "-", "20", {"input=pointer-left point=260,45 result=1"}},
+        {"runes", "1", "0", "96.103", "16", {"input=spell-rune-1 result=1", "input=pointer-left point=255,56 result=1"}},
+        {"cast",
+         "1",
+         "0",
+         "96.103",
+         "16",
+         {"input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"RQZ CAST OWNER UNAVAILABLE\""}},
+        // GOR (9) and SAR (7) leave nothing; a fifth rune is refused.
+        {"spent",
+         "1",
+         "0",
+         "96.103.113.119",
+         "0",
+         {"input=spell-rune-6 result=1", "input=spell-rune-6 result=1", "input=spell-rune-1 result=0"}},
+        {"cleared", "0", "-1", "-", "-1", {"input=spell-clear result=1"}},
+        {"no-mana",
+         "1",
+         "0",
+         "-",
+         "0",
+         {"input=spell-rune-1 result=0 last-ui-action=\"RUNE\" last-ui-outcome=\"NOT ENOUGH MANA\""}},
+    };
+    ASSERT_EQ(marks.size(), std::size(steps)) << r.err;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const gktest::ProbeMark &m = marks[i];
+        const auto &s = steps[i];
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(m.name, s.mark);
+        EXPECT_EQ(m.field("champions"), "1") << m.receipt;
+        EXPECT_EQ(m.field("rqzSpellPanel"), s.panel) << m.receipt;
+        EXPECT_EQ(m.field("rqzSpellCaster"), s.caster) << m.receipt;
+        EXPECT_EQ(m.field("rqzSpellRunes"), s.runes) << m.receipt;
+        EXPECT_EQ(m.field("rqzSpellMana"), s.mana) << m.receipt;
+        size_t at = 0;
+        for (const std::string &line : s.lines) {
+            at = m.output.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << m.output;
+            if (at == std::string::npos) break;
+        }
+        ASSERT_TRUE(m.has_frame) << r.err;
+    }
+    // The spell lines show over the running view while the panel is open,
+    // and go with it. The frame-rate box --debug adds (48 x 11 at 4, 4)
+    // counts the wall clock, so it is blacked out before comparing.
+    auto steady = [](gktest::Image image) {
+        const size_t bytes = image.kind == gktest::Image::Kind::Rgba ? 4 : 1;
+        for (int y = 4; y < 15 && y < image.height; ++y)
+            for (int x = 4; x < 52 && x < image.width; ++x)
+                for (size_t b = 0; b < bytes; ++b)
+                    image.pixels[((size_t)y * (size_t)image.width + (size_t)x) * bytes + b] = b == 3 ? 255 : 0;
+        return image;
+    };
+    const gktest::Image closed = steady(marks[0].frame), open = steady(marks[1].frame),
+                        cleared = steady(marks[5].frame);
+    EXPECT_TRUE(gktest::matches_golden("rqz_amiga/spell-panel-open", open));
+    EXPECT_FALSE(open.pixels == closed.pixels);
+    EXPECT_TRUE(cleared.pixels == closed.pixels);
 }
 
 // On the Atari ST form, after its title's hand-off, the Atari ST view and

@@ -262,8 +262,9 @@ TEST(BootProbeReceipt, FullFormHasItsKeysInOrderAndEndsWithTheHallSummary) {
         "tk1HocCandidatePartyIndex", "tk1InventoryPanel", "tk1FoodWaterPanel",
         "tk1FmtownsCddaPlaying", "tk1FmtownsCddaTrack", "startedFromLauncher", "introBypassed",
         "tk1StartupHandoffExecuted", "platformHandoff", "fmtownsProgram", "fmtownsProgramMd5",
-        "fmtownsMenuSelectsProgram", "tk1FmtownsMenuFontLoaded", "rqzAtariViewHash", "rqzWorldHash", "rqzProjectiles",
-        "rqzHostSound", "rqzHostSoundPlays", "rqzLight", "rqzLeaderHand", "rqzMessage", "tk1HoCBootSummary"};
+        "fmtownsMenuSelectsProgram", "tk1FmtownsMenuFontLoaded", "rqzAtariViewHash", "rqzSpellPanel",
+        "rqzSpellCaster", "rqzSpellRunes", "rqzSpellMana", "rqzWorldHash", "rqzProjectiles", "rqzHostSound",
+        "rqzHostSoundPlays", "rqzLight", "rqzLeaderHand", "rqzMessage", "tk1HoCBootSummary"};
     EXPECT_EQ(keys_of(text), expected);
 }
 

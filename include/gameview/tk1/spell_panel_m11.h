@@ -38,9 +38,15 @@ int m11_spell_rune_count(const M11GameView *view);
 // Makes a living party champion the caster, keeping the old caster's line
 // and loading the new one's. 1 when selected; 0 for the current caster.
 int m11_tk1_spell_select_caster(M11GameView *view, int32_t champion);
-// The rune line written into the caster's symbol line, and back.
+// The rune line written into the caster's symbol line (for title B also
+// into its runtime's champion, the caster's or else the leader's), and
+// back (title B's from its runtime when it can, else the symbol line).
 void m11_tk1_spell_sync_legacy_to_caster(M11GameView *view);
 void m11_tk1_spell_sync_caster_to_legacy(M11GameView *view);
+// Title B: the rune line loaded from the runtime's champion (the caster,
+// else the leader). 1 when loaded; 0 without a runtime party, for a
+// champion outside it or a rune row above 3.
+int m11_rqz_spell_sync_runtime_to_legacy(M11GameView *view);
 // The failure message of codes 0, 1, 10 and 11 for the caster; 1 when it
 // ran (0 for any other code).
 int m11_apply_tk1_spell_failure_feedback_f0412(M11GameView *view, int32_t caster, int32_t code,

@@ -116,6 +116,16 @@ void parse_tk1_champion_record(const uint8_t *record, RqzV1Champion *champion);
 int rqz_v1_runtime_first_living_champion(const RqzV1PartyState *party);
 // -1 refused, 0 already the caster, 1 changed.
 int rqz_v1_runtime_set_magic_caster(RqzV1Runtime *runtime, int caster);
+// A champion's half-entered spell as the runtime keeps it: the rune row
+// entered next and four rune codes (0 ends the line). They lie in the
+// record's carried bytes where the title's saves keep them: the row in the
+// first byte at 4016, the runes in the four at 4012. 1 for a champion of
+// the installed party, else 0 with nothing read or written.
+int rqz_v1_runtime_get_champion_runes(const RqzV1Runtime *runtime, int champion, uint8_t runes[4], int *row);
+int rqz_v1_runtime_set_champion_runes(RqzV1Runtime *runtime, int champion, const uint8_t runes[4], int row);
+// The champion's current mana, as a rune paid for in the spell panel
+// leaves it. 1 for a champion of the installed party, else 0.
+int rqz_v1_runtime_set_champion_mana(RqzV1Runtime *runtime, int champion, int mana);
 // Skill 0-19 in bits 0-4; bit 14 leaves out object bonuses, bit 15 the
 // temporary experience. -1 for anything else, or when an object in the
 // action hand or on the neck cannot be told apart (the objects' icons are

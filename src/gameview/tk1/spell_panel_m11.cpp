@@ -25,6 +25,8 @@
 #include "tk1_spells.h"
 #include "tk1_tick.h"
 #include "party_death_m11.h"
+#include "rqz_v1_boot_startup.h"
+#include "rqz_v1_character.h"
 #include "zorva_light.h"
 
 namespace {
@@ -35,6 +37,21 @@ bool title_a_kind(const M11GameView *view) { return view->kind <= M11_GAME_KIND_
 
 bool is_rqz(const M11GameView *view) {
     return view->kind == M11_GAME_KIND_RQZ || std::strcmp(view->game_id, "rqz") == 0;
+}
+
+// Title B's runtime, which holds the authoritative caster, runes and mana,
+// once a party is installed in it.
+RqzV1Runtime *rqz_runtime(M11GameView *view) {
+    if (!view || !is_rqz(view) || !view->rqz.boot_profile) return nullptr;
+    RqzV1Runtime *rt = &view->rqz.boot_profile->runtime;
+    return rt->party_active ? rt : nullptr;
+}
+
+// The champion whose runtime line the game view mirrors: the caster, else
+// the leader.
+int32_t rqz_line_champion(const M11GameView *view) {
+    const int32_t caster = view->spell.caster;
+    return caster >= 0 && caster <= 3 ? caster : view->world.party.leader;
 }
 
 bool input_allowed(const M11GameView *view) {
@@ -275,18 +292,41 @@ int cast_with_rules(M11GameView *view) {
 
 int m11_spell_rune_count(const M11GameView *view) { return view ? view->spell_rune_count : 0; }
 
+int m11_rqz_spell_sync_runtime_to_legacy(M11GameView *view) {
+    RqzV1Runtime *rt = rqz_runtime(view);
+    if (!rt) return 0;
+    const int32_t champion = rqz_line_champion(view);
+    uint8_t runes[4] = {};
+    int row = 0;
+    if (champion < 0 || champion > 3 || !rqz_v1_runtime_get_champion_runes(rt, champion, runes, &row) || row > 3)
+        return 0;
+    clear_line(view);
+    for (int i = 0; i < 4 && runes[i]; ++i) {
+        view->spell_runes[i] = runes[i];
+        view->spell_rune_count = i + 1;
+    }
+    view->spell_next_row = row;
+    return 1;
+}
+
 void m11_tk1_spell_sync_legacy_to_caster(M11GameView *view) {
     if (!view) return;
     const int32_t caster = view->spell.caster;
-    if (caster < 0 || caster >= TK1_SPELL_CHAMPIONS) return;
-    Tk1SpellLine &line = view->spell.lines[caster];
-    line = Tk1SpellLine{};
-    for (int i = 0; i < view->spell_rune_count && i < 4; ++i) line.runes[i] = (uint8_t)view->spell_runes[i];
-    line.count = (uint8_t)(view->spell_next_row & 3);
+    uint8_t runes[4] = {};
+    for (int i = 0; i < view->spell_rune_count && i < 4; ++i) runes[i] = (uint8_t)view->spell_runes[i];
+    if (caster >= 0 && caster < TK1_SPELL_CHAMPIONS) {
+        Tk1SpellLine &line = view->spell.lines[caster];
+        line = Tk1SpellLine{};
+        for (int i = 0; i < 4; ++i) line.runes[i] = runes[i];
+        line.count = (uint8_t)(view->spell_next_row & 3);
+    }
+    if (RqzV1Runtime *rt = rqz_runtime(view))
+        rqz_v1_runtime_set_champion_runes(rt, rqz_line_champion(view), runes, view->spell_next_row & 3);
 }
 
 void m11_tk1_spell_sync_caster_to_legacy(M11GameView *view) {
     if (!view) return;
+    if (m11_rqz_spell_sync_runtime_to_legacy(view)) return;
     clear_line(view);
     const int32_t caster = view->spell.caster;
     if (caster < 0 || caster >= TK1_SPELL_CHAMPIONS) return;
@@ -302,8 +342,17 @@ int m11_tk1_spell_select_caster(M11GameView *view, int32_t champion) {
     if (!view) return 0;
     const Tk1Champion *c = party_champion(view, champion);
     if (!c || c->health[0] == 0 || view->spell.caster == champion) return 0;
-    // Title B's caster lives in its runtime, which the view does not hold.
-    if (is_rqz(view)) return 0;
+    if (is_rqz(view)) {
+        // Title B's runtime holds the caster: it must take the new one.
+        RqzV1Runtime *rt = rqz_runtime(view);
+        if (!rt || rqz_v1_runtime_set_magic_caster(rt, champion) < 0) return 0;
+        // With no caster before there is no line of its own to keep.
+        if (view->spell.caster >= 0) m11_tk1_spell_sync_legacy_to_caster(view);
+        view->spell.caster = champion;
+        if (!m11_rqz_spell_sync_runtime_to_legacy(view)) clear_line(view);
+        m11_tk1_spell_sync_legacy_to_caster(view);
+        return 1;
+    }
     m11_tk1_spell_sync_legacy_to_caster(view);
     view->spell.caster = champion;
     m11_tk1_spell_sync_caster_to_legacy(view);
@@ -312,8 +361,25 @@ int m11_tk1_spell_select_caster(M11GameView *view, int32_t champion) {
 
 int M11_GameView_OpenSpellPanel(M11GameView *view) {
     if (!input_allowed(view)) return 0;
-    // Titles B and C open the panel through their runtimes.
-    if (view->kind == M11_GAME_KIND_TK2 || is_rqz(view)) return 0;
+    // Title C opens the panel through its runtime.
+    if (view->kind == M11_GAME_KIND_TK2) return 0;
+    if (is_rqz(view)) {
+        // Title B opens on its runtime's caster (its leader when it has
+        // none) with the line that champion left half-entered.
+        RqzV1Runtime *rt = rqz_runtime(view);
+        if (!rt) return 0;
+        const int32_t champion = rt->magic_caster >= 0 ? rt->magic_caster : rt->party.leader;
+        uint8_t runes[4] = {};
+        int row = 0;
+        if (champion < 0 || champion > 3 || !rqz_v1_runtime_get_champion_runes(rt, champion, runes, &row) ||
+            row > 3 || rqz_v1_runtime_set_magic_caster(rt, champion) < 0)
+            return 0;
+        view->spell.caster = champion;
+        if (!m11_rqz_spell_sync_runtime_to_legacy(view)) return 0;
+        m11_tk1_spell_sync_legacy_to_caster(view);
+        view->spell_panel_open = 1;
+        return 1;
+    }
     if (view->spell.caster < 0 && !m11_tk1_spell_select_caster(view, view->world.party.leader)) return 0;
     if (title_a_kind(view)) {
         m11_tk1_spell_sync_caster_to_legacy(view);
@@ -343,6 +409,11 @@ int m11_tk1_show_spell_panel_for_party(M11GameView *view) {
 int M11_GameView_CloseSpellPanel(M11GameView *view) {
     if (!view) return 1;
     if (view->mirror_candidate_pending) return 0;
+    if (is_rqz(view)) {
+        // The runtime drops its caster first; its lines stay as they are.
+        RqzV1Runtime *rt = rqz_runtime(view);
+        if (rt && rqz_v1_runtime_set_magic_caster(rt, -1) < 0) return 0;
+    }
     view->spell_panel_open = 0;
     clear_line(view);
     if (title_a_kind(view) || is_rqz(view)) {
@@ -385,9 +456,33 @@ int M11_GameView_EnterRune(M11GameView *view, int32_t rune) {
         m11_set_status(view, "RUNE", "SYMBOL ENTERED");
         return 1;
     }
-    // Title B pays its runes in its runtime, which the view does not hold.
-    if (is_rqz(view) || view->spell_rune_count > 3) return 0;
+    if (view->spell_rune_count > 3) return 0;
     const int32_t code = 96 + 6 * row + rune;
+    if (is_rqz(view)) {
+        // Title B pays each rune as it is entered, from the game view's
+        // champion and the runtime's alike.
+        if (!view->rqz.boot_profile) return 0;
+        const int32_t champion = rqz_line_champion(view);
+        Tk1Champion *c = champion >= 0 && champion <= 3 && champion < view->world.party.champion_count
+                             ? &view->world.party.champions[champion]
+                             : nullptr;
+        if (!c) {
+            m11_set_status(view, "RUNE", "RQZ NO MAGIC CASTER");
+            return 0;
+        }
+        const int power_rune = row == 0 ? 255 : view->spell_runes[0];
+        Tk1SymbolManaCostReceipt cost{};
+        if (!tk1_v1_graphic560_symbol_mana_cost_f0399_pc34(row, rune, power_rune, &cost) || !cost.ok) {
+            m11_set_status(view, "RUNE", "RQZ RUNE DATA UNAVAILABLE");
+            return 0;
+        }
+        if (cost.mana_cost > c->mana[0]) {
+            m11_set_status(view, "RUNE", "NOT ENOUGH MANA");
+            return 0;
+        }
+        c->mana[0] = (uint16_t)(c->mana[0] - cost.mana_cost);
+        if (RqzV1Runtime *rt = rqz_runtime(view)) rqz_v1_runtime_set_champion_mana(rt, champion, c->mana[0]);
+    }
     view->spell_runes[view->spell_rune_count++] = code;
     view->spell_next_row = row + 1 > 3 ? 3 : row + 1;
     m11_tk1_spell_sync_legacy_to_caster(view);

@@ -327,6 +327,28 @@ int rqz_v1_runtime_set_magic_caster(RqzV1Runtime *runtime, int caster) {
     return 1;
 }
 
+int rqz_v1_runtime_get_champion_runes(const RqzV1Runtime *runtime, int champion, uint8_t runes[4], int *row) {
+    const RqzV1Champion *c = party_champion(runtime, champion);
+    if (!c || !runes || !row) return 0;
+    std::memcpy(runes, c->carried_4012, 4);
+    *row = c->carried_4016[0];
+    return 1;
+}
+
+int rqz_v1_runtime_set_champion_runes(RqzV1Runtime *runtime, int champion, const uint8_t runes[4], int row) {
+    if (!party_champion(runtime, champion) || !runes) return 0;
+    RqzV1Champion &c = runtime->party.champions[champion];
+    std::memcpy(c.carried_4012, runes, 4);
+    c.carried_4016[0] = (uint8_t)(row & 3);
+    return 1;
+}
+
+int rqz_v1_runtime_set_champion_mana(RqzV1Runtime *runtime, int champion, int mana) {
+    if (!party_champion(runtime, champion)) return 0;
+    runtime->party.champions[champion].mana = (int16_t)(mana < 0 ? 0 : mana > 32767 ? 32767 : mana);
+    return 1;
+}
+
 int rqz_v1_runtime_imported_skill_level(const RqzV1Champion *champion, int skill) {
     if (!champion || skill < 0 || skill >= RQZ_CHAMPION_SKILLS) return 1;
     if (champion->experience_valid) {
