@@ -14,6 +14,11 @@ Tk2ShopGame::Tk2ShopGame(const std::vector<std::pair<int, int>> &coins,
     Tk2SceneGraphics s;
     s.view_x = 0;
     s.view_y = 0;
+    // Its walls are the ones read (a file's first record of a key), so they
+    // are shaped for the rects the frame graphics place them at: a small
+    // picture at the top left of the wall ahead's rect hides under the
+    // interface above the view.
+    s.view_walls = true;
     s.wall_subs = Tk2SceneGraphics::standing_walls();
     for (int sub : Tk2SceneGraphics::flipped_walls()) s.wall_subs.push_back(sub);
     s.ornaments = {{k_glass, 0},
