@@ -14,6 +14,10 @@
 #include "event_pump_m11.h"
 #include "game_view_m11.h"
 
+// Title A's step pace in milliseconds (ten 20 ms vertical blanks), the
+// repeat of a held movement key for titles that set no pace of their own.
+inline constexpr uint32_t M11_HELD_MOTION_REPEAT_MS = 200;
+
 struct M11HostTitleOps {
     // ---- main loop
     // The counter the --debug performance report counts as game ticks.
@@ -30,8 +34,12 @@ struct M11HostTitleOps {
     // rather than after every tick that changed them.
     int (*draws_after_catchup)(const M11GameView *view);
     // Held motion waits for a whole tick interval in the accumulator (else
-    // for title A's source tick gate).
+    // for title A's source tick gate, or for the repeat pace below).
     int held_motion_waits_for_tick;
+    // A title whose ticks never answer title A's source tick gate: a held
+    // movement key repeats this many milliseconds of game time after the
+    // last movement, first press included (0: the gates above).
+    uint32_t held_motion_repeat_ms;
     // The title has no clock to ask for its first frame: the main loop
     // draws it as it starts rather than waiting for an input.
     int draws_first_frame_unasked;

@@ -55,6 +55,22 @@ struct M11DebugPerfWindow {
     int32_t cpu_valid;
 };
 
+// The repeat of a held movement key for a title that paces it on the
+// host's clock: the first step comes with the key-down event, a held key
+// repeats once a whole pace of game time has passed since the last
+// movement, and then at that pace, so a short tap is one step.
+struct M11HeldMotionRepeat {
+    uint32_t since_ms;  // game time since the last movement (saturates)
+};
+// Counts elapsed game time (paused time is not passed in).
+void m11_held_motion_repeat_advance(M11HeldMotionRepeat *repeat, uint32_t elapsed_ms);
+// The token of one frame: the event's token when there is one (a movement
+// token 1-8 starts the count afresh), else the held key's token once a pace
+// has passed (the time beyond it counts towards the next repeat, less than
+// one pace of it), else 0.
+uint32_t m11_held_motion_repeat_take(M11HeldMotionRepeat *repeat, uint32_t pace_ms,
+                                     uint32_t event_token, uint32_t held_token);
+
 // Loop state, owned by the run driver. The driver fills the first block;
 // the rest is the loop's own and starts zeroed.
 struct M11MainLoopState {
@@ -116,6 +132,8 @@ struct M11MainLoopState {
     uint64_t perf_draws_this_frame;
     // What the --debug start-up frame trace printed last.
     M11DebugStartupTrace startup_trace;
+    // Held movement keys of a title with its own repeat pace.
+    M11HeldMotionRepeat held_repeat;
     // Fallbacks for the driver-owned pointers above.
     Tk1V1PendingMotionQueue own_pending_motion;
     int32_t own_text_input_active;

@@ -301,10 +301,25 @@ uint32_t next_script_token(M11MainLoopState *s) {
                                  &s->wait_tk2_preselection, s->game_view, s->debug);
 }
 
+// The movement a held key or gamepad control stands for now.
+uint32_t held_input(M11MainLoopState *s) {
+    const uint32_t t = m11_held_motion_input_from_keyboard(s->game_view);
+    if (t) return t;
+    return m11_held_motion_input_from_gamepad(s->game_view, s->gamepad_status, s->gamepad_map);
+}
+
 uint32_t held_motion_token(M11MainLoopState *s) {
     M11GameView *view = s->game_view;
     if (!m11_game_view_supports_held_motion_input(view)) return 0;
-    const bool ready = m11_host_title_ops(view)->held_motion_waits_for_tick
+    const M11HostTitleOps *ops = m11_host_title_ops(view);
+    // Title A's source tick gate is only reset by title A's own ticks; a
+    // title that never resets it would read it as ready on every frame and
+    // step once a frame while a key is down.
+    if (ops->held_motion_repeat_ms) {
+        return m11_held_motion_repeat_take(&s->held_repeat, ops->held_motion_repeat_ms, 0,
+                                           held_input(s));
+    }
+    const bool ready = ops->held_motion_waits_for_tick
                            ? s->accumulator_ms >= s->tick_interval_ms
                            : M11_GameView_Tk1V1SourceTickReadyForInput(view) != 0;
     if (!ready) return 0;
@@ -312,9 +327,7 @@ uint32_t held_motion_token(M11MainLoopState *s) {
     while (TK1_V1_PendingMotionQueue_PopPc34Compat(pending(s), &queued)) {
         if (queued != 0) return (uint32_t)queued;
     }
-    const uint32_t t = m11_held_motion_input_from_keyboard(view);
-    if (t) return t;
-    return m11_held_motion_input_from_gamepad(view, s->gamepad_status, s->gamepad_map);
+    return held_input(s);
 }
 
 // Draw and present. answered: the launcher took input this frame.
@@ -526,6 +539,11 @@ int m11_main_loop_frame(M11MainLoopState *s) {
         }
     }
 
+    if (token != 0 && game_active(view)) {
+        // The key-down's own step starts the wait for the held key's repeat.
+        m11_held_motion_repeat_take(&s->held_repeat, m11_host_title_ops(view)->held_motion_repeat_ms,
+                                    token, 0);
+    }
     if (token == 0 && game_result == 0 && game_active(view)) token = held_motion_token(s);
     if (token != 0 && !*s->quit_requested) {
         if (!m11_main_loop_dispatch_token(s, token)) return 0;
@@ -572,6 +590,27 @@ int M11_RunDurationHasElapsed(int32_t duration_ms, uint32_t start_ms, uint32_t n
     return duration_ms >= 0 && (uint32_t)(now_ms - start_ms) >= (uint32_t)duration_ms ? 1 : 0;
 }
 
+void m11_held_motion_repeat_advance(M11HeldMotionRepeat *repeat, uint32_t elapsed_ms) {
+    if (!repeat) return;
+    const uint32_t room = UINT32_MAX - repeat->since_ms;
+    repeat->since_ms = elapsed_ms > room ? UINT32_MAX : repeat->since_ms + elapsed_ms;
+}
+
+uint32_t m11_held_motion_repeat_take(M11HeldMotionRepeat *repeat, uint32_t pace_ms,
+                                     uint32_t event_token, uint32_t held_token) {
+    if (!repeat) return event_token;
+    if (event_token != 0) {
+        if (event_token >= 1 && event_token <= 8) repeat->since_ms = 0;
+        return event_token;
+    }
+    if (held_token == 0 || repeat->since_ms < pace_ms) return 0;
+    // The frame that passes the pace is late by part of a frame; that part
+    // counts towards the next repeat, so the pace does not drift with the
+    // frame rate. After a long stall one step is owed, not a burst.
+    repeat->since_ms = pace_ms ? (repeat->since_ms - pace_ms) % pace_ms : 0;
+    return held_token;
+}
+
 void m11_main_loop_begin(M11MainLoopState *s) {
     if (!s) return;
     s->last_clock_ms = (uint32_t)PLAT_GetTicks();
@@ -608,6 +647,7 @@ void m11_main_loop_advance_clocks(M11MainLoopState *s, uint32_t now_ms) {
         s->accumulator_ms = 0;
     }
     TK1_V1_VBlankTiming_Update(&view->tk1_vblank, counted);
+    m11_held_motion_repeat_advance(&s->held_repeat, counted);
     const int32_t forced_before = view->session_forced_pause;
     const int32_t reminder_before = view->session_reminder;
     if (M11_GameView_AdvanceTk1Pc34EndgameClockMs(view, counted) == 1) {

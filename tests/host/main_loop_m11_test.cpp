@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "event_pump_m11.h"
+#include "host_title_ops_m11.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
@@ -320,6 +321,88 @@ TEST_F(GameTicks, AMovementTypedWhileOthersWaitGoesBehindThem) {
     ASSERT_EQ(TK1_V1_PendingMotionQueue_PopPc34Compat(&state_.own_pending_motion, &second), 1);
     EXPECT_EQ(first, 5);
     EXPECT_EQ(second, 1);
+}
+
+// A movement key of titles B and C, pressed and held over frames: its
+// key-down event steps at once, and the key read as held in the frames
+// after steps again only at title A's pace. The frames go through the
+// loop's clocks, so the pace is counted in game time.
+struct HeldKeyCase {
+    const char *what;
+    uint32_t frame_ms;
+    uint32_t held_ms;            // the key is down in frames starting before this
+    uint32_t second_press_ms;    // a second key-down event then (0: none)
+    int want_steps;
+    uint32_t want_first_repeat;  // time of the first held repeat (0: none)
+};
+
+TEST_F(GameTicks, AHeldMovementKeyOfTitlesBAndCStepsOnceAndRepeatsAtTitleAsPace) {
+    const HeldKeyCase cases[] = {
+        {"tap of 12 ms", 16, 12, 0, 1, 0},
+        {"tap of 80 ms", 16, 80, 0, 1, 0},
+        {"tap of 190 ms", 16, 190, 0, 1, 0},
+        {"held 1 s at 60 frames a second", 16, 1000, 0, 5, 208},
+        {"held 1 s at 100 frames a second", 10, 1000, 0, 5, 200},
+        {"two taps 96 ms apart", 16, 150, 96, 2, 0},
+        // A stalled frame owes one step, not one for each pace it spans.
+        {"held 2 s over two stalled frames", 1000, 2000, 0, 2, 1000},
+    };
+    const struct {
+        const char *id;
+        int32_t kind;
+    } titles[] = {{"rqz", M11_GAME_KIND_RQZ}, {"tk2", M11_GAME_KIND_TK2}};
+    for (const auto &title : titles) {
+        for (const HeldKeyCase &c : cases) {
+            view_ = running(title.id, title.kind);
+            state_ = M11MainLoopState{};
+            state_.game_view = &view_;
+            state_.quit_requested = &quit_;
+            m11_main_loop_begin(&state_);
+            state_.last_clock_ms = 0;
+            const uint32_t pace = m11_host_title_ops(&view_)->held_motion_repeat_ms;
+            ASSERT_EQ(pace, 200u) << title.id;
+            int steps = 0;
+            uint32_t first_repeat = 0;
+            for (uint32_t t = 0; t < c.held_ms + 400; t += c.frame_ms) {
+                m11_main_loop_advance_clocks(&state_, t);
+                const bool down = t < c.held_ms;
+                const bool pressed = t == 0 || (c.second_press_ms && t == c.second_press_ms);
+                // A second press follows a release: the key is up in the
+                // frame before it.
+                const bool released = c.second_press_ms && t + c.frame_ms == c.second_press_ms;
+                const uint32_t event = pressed ? 1 : 0;
+                const uint32_t held = down && !released && !pressed ? 1 : 0;
+                const uint32_t token = m11_held_motion_repeat_take(&state_.held_repeat, pace, event, held);
+                if (token == 0) continue;
+                EXPECT_EQ(token, 1u);
+                ++steps;
+                if (!pressed && first_repeat == 0) first_repeat = t;
+            }
+            EXPECT_EQ(steps, c.want_steps) << title.id << ": " << c.what;
+            EXPECT_EQ(first_repeat, c.want_first_repeat) << title.id << ": " << c.what;
+        }
+    }
+    // Title A keeps its own source tick gate.
+    EXPECT_EQ(m11_host_title_ops_for_kind(0)->held_motion_repeat_ms, 0u);
+}
+
+TEST_F(GameTicks, PausedTimeDoesNotCountTowardsAHeldKeysRepeat) {
+    view_ = running("rqz", M11_GAME_KIND_RQZ);
+    state_.last_clock_ms = 0;
+    EXPECT_EQ(m11_held_motion_repeat_take(&state_.held_repeat, 200, 1, 0), 1u);
+    M11_GameView_SetPauseReason(&view_, M11_PAUSE_SESSION_TIMER, 1);
+    m11_main_loop_advance_clocks(&state_, 5000);
+    EXPECT_EQ(m11_held_motion_repeat_take(&state_.held_repeat, 200, 0, 1), 0u);
+    M11_GameView_SetPauseReason(&view_, M11_PAUSE_SESSION_TIMER, 0);
+    m11_main_loop_advance_clocks(&state_, 5199);
+    EXPECT_EQ(m11_held_motion_repeat_take(&state_.held_repeat, 200, 0, 1), 0u);
+    m11_main_loop_advance_clocks(&state_, 5200);
+    EXPECT_EQ(m11_held_motion_repeat_take(&state_.held_repeat, 200, 0, 1), 1u);
+    // A token that is no movement (the inventory of champion 1) leaves the
+    // wait as it is.
+    m11_main_loop_advance_clocks(&state_, 5400);
+    EXPECT_EQ(m11_held_motion_repeat_take(&state_.held_repeat, 200, 35, 0), 35u);
+    EXPECT_EQ(m11_held_motion_repeat_take(&state_.held_repeat, 200, 0, 1), 1u);
 }
 
 TEST_F(GameTicks, FocusNeverPausesUnderTheDummyVideoDriver) {

@@ -68,6 +68,9 @@ const M11HostTitleOps g_m11_host_ops_rqz = [] {
     ops.options_slot = 1;
     ops.early_key = early_key;
     ops.supports_held_motion = m11_host_held_motion_by_game_id;
+    // The title's own rules say nothing of held keys; title A's step pace
+    // (ten 20 ms vertical blanks from one step to the next) stands in.
+    ops.held_motion_repeat_ms = M11_HELD_MOTION_REPEAT_MS;
     return ops;
 }();
 
