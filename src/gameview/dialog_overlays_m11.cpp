@@ -90,7 +90,10 @@ int rqz_disk_menu_input(M11GameView *view, uint32_t token) {
                                                                  token == M12_MENU_INPUT_DOWN);
         return 1;
     }
-    if (is_back(token)) return rqz_cancel(view);
+    // Title B's own key layer turns Escape into its freeze key, never into
+    // back: the menu holds every key while it is open, so that key is the
+    // player's way out of it and cancels it as back does.
+    if (is_back(token) || token == M12_MENU_INPUT_FREEZE) return rqz_cancel(view);
     if (is_confirm(token)) return rqz_disk_choice(view, view->dialog_selected_choice);
     return 0;
 }

@@ -3,14 +3,16 @@
 // start-up pictures every frame shows the dungeon view at (48, 33) with the
 // V1 HUD around it, after the edition's own title the Atari ST view with
 // its HUD; the party walks and turns through it, and the same run gives
-// the same view.
+// the same view. Escape leads out of the disk menu back into the game.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "golden.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "rqz_atari_edition.h"
 #include "test_support.h"
@@ -176,6 +178,26 @@ TEST_F(RqzLiveFrame, TheAtariStViewAfterTheTitlesHandOff) {
     EXPECT_EQ(gktest::boot_probe_field(again.all, "rqzAtariViewHash"), start_hash) << again.all;
     // The generic frame's own hash stays 0: the Atari ST view drew it.
     EXPECT_EQ(gktest::boot_probe_field(again.all, "rqzViewportHash"), "0") << again.all;
+}
+
+// Control with S opens the disk menu, which holds the game and its keys
+// until the player leaves it: Escape, which title B's keys make its freeze
+// key, cancels it, and the game goes on. One run, a mark with the menu open
+// and one after it closed.
+TEST_F(RqzLiveFrame, EscapeLeavesTheDiskMenuAndTheGameGoesOn) {
+    const Run run = play("key:ctrl+s,wait20,key:e,wait10,mark:open,key:escape,wait10,key:e,wait10,mark:closed");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(run.r.err);
+    ASSERT_EQ(marks.size(), 2u) << run.all;
+    const gktest::ProbeMark &open = marks[0];
+    const gktest::ProbeMark &closed = marks[1];
+    EXPECT_NE(open.receipt.find(" rqzMessage=\"RQZ DISK MENU: LOAD, SAVE OR QUIT\""), std::string::npos)
+        << open.receipt;
+    EXPECT_EQ(open.field("party"), "2,2,1") << "the menu holds the turn key\n" << open.receipt;
+    EXPECT_NE(closed.receipt.find(" rqzMessage=\"SAVE DISK - CANCELLED\""), std::string::npos) << closed.receipt;
+    EXPECT_EQ(closed.field("party"), "2,2,2") << "the party turns once the menu closed\n" << closed.receipt;
+    EXPECT_GT(std::atoi(closed.field("runtimeTick").c_str()), std::atoi(open.field("runtimeTick").c_str()))
+        << "the game runs again\n" << open.receipt << "\n" << closed.receipt;
 }
 
 }  // namespace
