@@ -323,7 +323,7 @@ TEST_F(GameTicks, AMovementTypedWhileOthersWaitGoesBehindThem) {
     EXPECT_EQ(second, 1);
 }
 
-// A movement key of titles B and C, pressed and held over frames: its
+// A movement key of titles B, C and E, pressed and held over frames: its
 // key-down event steps at once, and the key read as held in the frames
 // after steps again only at title A's pace. The frames go through the
 // loop's clocks, so the pace is counted in game time.
@@ -336,7 +336,7 @@ struct HeldKeyCase {
     uint32_t want_first_repeat;  // time of the first held repeat (0: none)
 };
 
-TEST_F(GameTicks, AHeldMovementKeyOfTitlesBAndCStepsOnceAndRepeatsAtTitleAsPace) {
+TEST_F(GameTicks, AHeldMovementKeyOfTitlesBCAndEStepsOnceAndRepeatsAtTitleAsPace) {
     const HeldKeyCase cases[] = {
         {"tap of 12 ms", 16, 12, 0, 1, 0},
         {"tap of 80 ms", 16, 80, 0, 1, 0},
@@ -350,7 +350,7 @@ TEST_F(GameTicks, AHeldMovementKeyOfTitlesBAndCStepsOnceAndRepeatsAtTitleAsPace)
     const struct {
         const char *id;
         int32_t kind;
-    } titles[] = {{"rqz", M11_GAME_KIND_RQZ}, {"tk2", M11_GAME_KIND_TK2}};
+    } titles[] = {{"rqz", M11_GAME_KIND_RQZ}, {"tk2", M11_GAME_KIND_TK2}, {"zorva", M11_GAME_KIND_ZORVA}};
     for (const auto &title : titles) {
         for (const HeldKeyCase &c : cases) {
             view_ = running(title.id, title.kind);

@@ -98,6 +98,11 @@ const M11HostTitleOps g_m11_host_ops_zorva = [] {
     ops.repeat_motion = repeat_motion;
     ops.key_token = key_token;
     ops.supports_held_motion = supports_held_motion;
+    // Title A's source tick gate never opens for this title, so without a
+    // pace of its own a held key would never repeat. The title's rules give
+    // no repeat for a held pad; title A's step pace (ten 20 ms vertical
+    // blanks from one step to the next) stands in.
+    ops.held_motion_repeat_ms = M11_HELD_MOTION_REPEAT_MS;
     ops.held_keys_first = held_keys_first;
     ops.held_key = held_key;
     ops.pointer_motion = pointer_motion;
