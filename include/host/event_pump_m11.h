@@ -96,12 +96,14 @@ M11MenuInput m11_poll_menu_input(M11GameView *view, M12StartupMenu *menu,
                                  int *launcher_changed);
 
 // Held motion, asked for by the loop when no event gave a token and the
-// game is ready for input.
-M11MenuInput m11_held_motion_input_from_keyboard(M11GameView *view);
+// game is ready for input. own_pace (may be null) is set to 1 when the
+// title's own held keys answered at a pace of their own (title E's keyboard
+// pointer: every third poll), which a repeat pace must not slow further.
+M11MenuInput m11_held_motion_input_from_keyboard(M11GameView *view, int *own_pace);
 // The same over a given keyboard state (entries indexed by scancode) and
 // modifiers.
 M11MenuInput m11_held_motion_input_from_keyboard_state(M11GameView *view, const uint8_t *state,
-                                                       int length, uint32_t mod);
+                                                       int length, uint32_t mod, int *own_pace);
 M11MenuInput m11_held_motion_input_from_gamepad(M11GameView *view, M12GamepadStatus *status,
                                                 const M12GamepadMap *map);
 // 1 when the running title takes polled motion.

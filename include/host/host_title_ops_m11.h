@@ -68,7 +68,9 @@ struct M11HostTitleOps {
     // 1 when the title takes polled held motion.
     int (*supports_held_motion)(const M11GameView *view);
     // Held keys: the title's own answer before the movement keys are
-    // scanned (*done set when it is final), and one movement key's token
+    // scanned (*done 1 when it is final, 2 when it is final and already
+    // paced by the title, so no repeat pace may hold it back), and one
+    // movement key's token
     // (*only_title set when no shared translation may follow).
     M11MenuInput (*held_keys_first)(M11GameView *view, const uint8_t *state, int length, int *done);
     M11MenuInput (*held_key)(M11GameView *view, int32_t scancode, uint32_t mod, int *only_title);

@@ -889,21 +889,26 @@ int m11_game_view_supports_held_motion_input(const M11GameView *view) {
     return ops->supports_held_motion ? ops->supports_held_motion(view) : 0;
 }
 
-M11MenuInput m11_held_motion_input_from_keyboard(M11GameView *view) {
+M11MenuInput m11_held_motion_input_from_keyboard(M11GameView *view, int *own_pace) {
     int length = 0;
     const uint8_t *state = PLAT_GetKeyboardState(&length);
-    return m11_held_motion_input_from_keyboard_state(view, state, length, PLAT_GetModState());
+    return m11_held_motion_input_from_keyboard_state(view, state, length, PLAT_GetModState(),
+                                                     own_pace);
 }
 
 M11MenuInput m11_held_motion_input_from_keyboard_state(M11GameView *view, const uint8_t *state,
-                                                       int length, uint32_t mod) {
+                                                       int length, uint32_t mod, int *own_pace) {
+    if (own_pace) *own_pace = 0;
     if (!view || !state || length <= 0) return 0;
     auto pressed = [&](int32_t sc) { return sc >= 0 && sc < length && state[sc] != 0; };
     const M11HostTitleOps *ops = m11_host_title_ops(view);
     if (ops->held_keys_first) {
         int done = 0;
         const M11MenuInput t = ops->held_keys_first(view, state, length, &done);
-        if (done) return t;
+        if (done) {
+            if (own_pace) *own_pace = done == 2 ? 1 : 0;
+            return t;
+        }
     }
     for (int i = 0; i < 28; ++i) {
         if (i == 13) continue;  // keypad 8

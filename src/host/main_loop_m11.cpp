@@ -301,10 +301,14 @@ uint32_t next_script_token(M11MainLoopState *s) {
                                  &s->wait_tk2_preselection, s->game_view, s->debug);
 }
 
-// The movement a held key or gamepad control stands for now.
-uint32_t held_input(M11MainLoopState *s) {
-    const uint32_t t = m11_held_motion_input_from_keyboard(s->game_view);
-    if (t) return t;
+// The movement a held key or gamepad control stands for now. own_pace
+// (may be null): as m11_held_motion_input_from_keyboard; when it is set the
+// gamepad is not asked.
+uint32_t held_input(M11MainLoopState *s, int *own_pace) {
+    int own = 0;
+    const uint32_t t = m11_held_motion_input_from_keyboard(s->game_view, &own);
+    if (own_pace) *own_pace = own;
+    if (t || (own_pace && own)) return t;
     return m11_held_motion_input_from_gamepad(s->game_view, s->gamepad_status, s->gamepad_map);
 }
 
@@ -316,8 +320,12 @@ uint32_t held_motion_token(M11MainLoopState *s) {
     // title that never resets it would read it as ready on every frame and
     // step once a frame while a key is down.
     if (ops->held_motion_repeat_ms) {
-        return m11_held_motion_repeat_take(&s->held_repeat, ops->held_motion_repeat_ms, 0,
-                                           held_input(s));
+        int own_pace = 0;
+        const uint32_t held = held_input(s, &own_pace);
+        // Title E's keyboard pointer moves a pixel every third poll; its
+        // tokens leave the step repeat's count alone.
+        if (own_pace) return held;
+        return m11_held_motion_repeat_take(&s->held_repeat, ops->held_motion_repeat_ms, 0, held);
     }
     const bool ready = ops->held_motion_waits_for_tick
                            ? s->accumulator_ms >= s->tick_interval_ms
@@ -327,7 +335,7 @@ uint32_t held_motion_token(M11MainLoopState *s) {
     while (TK1_V1_PendingMotionQueue_PopPc34Compat(pending(s), &queued)) {
         if (queued != 0) return (uint32_t)queued;
     }
-    return held_input(s);
+    return held_input(s, nullptr);
 }
 
 // Draw and present. answered: the launcher took input this frame.

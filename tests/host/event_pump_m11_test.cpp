@@ -588,10 +588,12 @@ TEST(EventPumpGamepad, ButtonsGiveTokensThroughTheMapOnlyWhenEnabled) {
 
 TEST_F(EventPump, HeldMotionFollowsThePressedKeysInPreferenceOrder) {
     std::vector<uint8_t> keys(512, 0);
+    int own_pace = -1;
     auto held = [&](std::initializer_list<int> pressed) {
         std::fill(keys.begin(), keys.end(), 0);
         for (int sc : pressed) keys[(size_t)sc] = 1;
-        return m11_held_motion_input_from_keyboard_state(&view_, keys.data(), (int)keys.size(), 0);
+        return m11_held_motion_input_from_keyboard_state(&view_, keys.data(), (int)keys.size(), 0,
+                                                         &own_pace);
     };
     run_game("tk1", 0);
     EXPECT_EQ(held({}), 0u);
@@ -605,11 +607,17 @@ TEST_F(EventPump, HeldMotionFollowsThePressedKeysInPreferenceOrder) {
     EXPECT_EQ(held({29}), 7u);
     // Title E turns with A; in its pointer mode every third poll moves the
     // pointer.
+    // The pointer's polls are paced already, so the loop must not hold them
+    // back to its step pace; a held turn it must.
     run_game("zorva", M11_GAME_KIND_ZORVA);
     EXPECT_EQ(held({4}), 7u);
+    EXPECT_EQ(own_pace, 0);
     view_.zorva.pointer_mode = 1;
     std::vector<uint32_t> seen;
-    for (int i = 0; i < 7; ++i) seen.push_back(held({26}));
+    for (int i = 0; i < 7; ++i) {
+        seen.push_back(held({26}));
+        EXPECT_EQ(own_pace, 1) << "poll " << i;
+    }
     ASSERT_NE(seen[0], 0u);
     EXPECT_EQ(seen, (std::vector<uint32_t>{seen[0], 0, 0, seen[0], 0, 0, seen[0]}));
     // Released, the count starts again.
@@ -620,7 +628,7 @@ TEST_F(EventPump, HeldMotionFollowsThePressedKeysInPreferenceOrder) {
     run_game("tk1", 0);
     keys.assign(27, 0);
     keys[26] = 1;
-    EXPECT_EQ(m11_held_motion_input_from_keyboard_state(&view_, keys.data(), 26, 0), 0u);
+    EXPECT_EQ(m11_held_motion_input_from_keyboard_state(&view_, keys.data(), 26, 0, nullptr), 0u);
 }
 
 TEST_F(EventPump, HeldMotionIsOnlyForTitlesReadyToTakeIt) {

@@ -48,7 +48,7 @@ M11MenuInput held_keys_first(M11GameView *view, const uint8_t *state, int length
     if (t) {
         // Every third call, so the pointer moves at a steady pace.
         const int32_t before = view->zorva.pointer_repeat++;
-        *done = 1;
+        *done = 2;
         return before % 3 == 0 ? t : 0;
     }
     view->zorva.pointer_repeat = 0;
