@@ -40,6 +40,10 @@ struct M11HostTitleOps {
     // movement key repeats this many milliseconds of game time after the
     // last movement, first press included (0: the gates above).
     uint32_t held_motion_repeat_ms;
+    // With a repeat pace: 1 when the game would carry out a held key's
+    // movement at once (null: always), so a held key never piles commands
+    // up behind a busy game to be played after it is released.
+    int (*held_motion_ready)(const M11GameView *view);
     // The title has no clock to ask for its first frame: the main loop
     // draws it as it starts rather than waiting for an input.
     int draws_first_frame_unasked;

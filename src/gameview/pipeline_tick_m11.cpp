@@ -21,6 +21,7 @@
 #include "tk1_combat_snapshots.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_event_dispatch.h"
+#include "zorva_bridge_m11.h"
 #include "tk1_fmtowns_tables.h"
 #include "tk1_lifecycle.h"
 #include "tk1_movement.h"
@@ -442,8 +443,7 @@ int M11_GameView_InputConsumesTk1V1SourceTick(const M11GameView *view, uint32_t 
 
 int M11_GameView_Tk1V1SourceTickReadyForInput(const M11GameView *view) {
     if (!view || !view->started) return 0;
-    // Title E's engine would answer for itself; it is not built.
-    if (view->kind == M11_GAME_KIND_ZORVA) return 0;
+    if (view->kind == M11_GAME_KIND_ZORVA) return m11_zorva_ready_for_command(view);
     return view->tk1_vblank.ready ? 1 : 0;
 }
 

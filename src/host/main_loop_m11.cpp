@@ -325,6 +325,7 @@ uint32_t held_motion_token(M11MainLoopState *s) {
         // Title E's keyboard pointer moves a pixel every third poll; its
         // tokens leave the step repeat's count alone.
         if (own_pace) return held;
+        if (held && ops->held_motion_ready && !ops->held_motion_ready(view)) return 0;
         return m11_held_motion_repeat_take(&s->held_repeat, ops->held_motion_repeat_ms, 0, held);
     }
     const bool ready = ops->held_motion_waits_for_tick

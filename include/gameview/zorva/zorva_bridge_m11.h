@@ -48,6 +48,10 @@ struct M11ZorvaActionPose {
     uint32_t tick;
 };
 int m11_zorva_action_pose(const M11GameView *view, M11ZorvaActionPose *out);
+// 1 when the running game's mechanics would carry out a movement command at
+// once: no command waits in their ring and the last move's cooldown has run
+// out. 0 without an engine or mechanics.
+int m11_zorva_ready_for_command(const M11GameView *view);
 
 // Shared with the start-up routes: the receipt's status line (its title
 // and message, or "STARTUP" with a message alone), its start-up values,

@@ -388,6 +388,12 @@ int m11_zorva_action_pose(const M11GameView *view, M11ZorvaActionPose *out) {
     return 1;
 }
 
+int m11_zorva_ready_for_command(const M11GameView *view) {
+    const ZorvaEngine *e = engine_of(view);
+    if (!e || !e->mechanics) return 0;
+    return e->mechanics->count == 0 && e->mechanics->move_cooldown <= 0 ? 1 : 0;
+}
+
 int m11_zorva_boot_receipt_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     const ZorvaEngine *e = engine_of(view);
     if (!e || !out) return 0;

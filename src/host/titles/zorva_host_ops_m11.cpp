@@ -3,6 +3,7 @@
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
 #include "touch_gestures_m11.h"
+#include "zorva_bridge_m11.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ const M11HostTitleOps g_m11_host_ops_zorva = [] {
     // no repeat for a held pad; title A's step pace (ten 20 ms vertical
     // blanks from one step to the next) stands in.
     ops.held_motion_repeat_ms = M11_HELD_MOTION_REPEAT_MS;
+    // Each command starts a move cooldown of the party's own (2 to 31
+    // ticks by load); a held key waits it out rather than queueing steps.
+    ops.held_motion_ready = m11_zorva_ready_for_command;
     ops.held_keys_first = held_keys_first;
     ops.held_key = held_key;
     ops.pointer_motion = pointer_motion;

@@ -238,6 +238,42 @@ TEST_F(ZorvaGame, AResumedGameMovesAsTheMechanicsSay) {
     }
 }
 
+// A held movement key repeats only when the mechanics would carry the
+// step out at once, so no steps pile up to be played after its release.
+TEST_F(ZorvaGame, TheMechanicsAreReadyForAHeldKeyOnlyOnceTheLastMoveIsDone) {
+    View v;
+    EXPECT_EQ(m11_zorva_ready_for_command(v.view), 0);  // no engine
+    ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
+    settle(v.view);
+    const ZorvaMechanics &m = *zorva_v1_launcher_get_engine()->mechanics;
+    EXPECT_EQ(m11_zorva_ready_for_command(v.view), 1);
+    EXPECT_EQ(M11_GameView_Tk1V1SourceTickReadyForInput(v.view), 1);
+
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    ASSERT_EQ(party(v.view), (Party{3, 1, 1}));
+    const int32_t cooldown = m.move_cooldown;
+    EXPECT_GE(cooldown, 2);
+    EXPECT_EQ(M11_GameView_Tk1V1SourceTickReadyForInput(v.view), 0);
+    int ticks = 0;
+    while (!m11_zorva_ready_for_command(v.view) && ticks < 64) {
+        M11_GameView_AdvanceIdleTick(v.view);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, cooldown);
+
+    // A command typed during the cooldown waits in the ring: not ready
+    // until it has been played.
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_UP), 1);
+    ASSERT_EQ(party(v.view), (Party{4, 1, 1}));
+    ASSERT_EQ(M11_GameView_HandleInput(v.view, M12_MENU_INPUT_TURN_RIGHT), 1);
+    EXPECT_EQ(m.count, 1);
+    EXPECT_EQ(m11_zorva_ready_for_command(v.view), 0);
+    settle(v.view);
+    EXPECT_EQ(m.count, 0);
+    EXPECT_EQ(party(v.view), (Party{4, 1, 2}));
+    EXPECT_EQ(m11_zorva_ready_for_command(v.view), 1);
+}
+
 TEST_F(ZorvaGame, PauseLeaderAndPointerKeysOfARunningGame) {
     View v;
     ASSERT_EQ(start(v.view, paths_.cue, save(1, 1, 2, 1, 1)), 1);
