@@ -339,7 +339,10 @@ int m11_tk1_edition_holds_pc34(const M11GameView *view) {
     return !(a.tk1_atari_st || a.legacy || a.tk1_amiga36 || a.iigs || a.fmtowns || view->fmtowns_edition);
 }
 
-int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t size) {
+namespace {
+
+// `variant` names title B's file; 0 gives the name the editions shared.
+int quick_save_path(const M11GameView *view, uint32_t variant, char *buffer, size_t size) {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
     const char *env = std::getenv("GLIMMERAK_QUICKSAVE_PATH");
@@ -354,8 +357,14 @@ int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t 
     const char *id = view && view->game_id[0] ? view->game_id : "tk1";
     // Title B's saves are of its own format: a folder and a name of their own.
     const bool rqz = view && (view->kind == M11_GAME_KIND_RQZ || std::strcmp(id, "rqz") == 0);
+    // Each known edition of title B keeps its own quick save, so that one
+    // edition's F5 never replaces another's; the shared name is left to a
+    // game whose edition is not known (and is still read for the edition
+    // that wrote it).
     char name[128], data[1024], folder[1100];
-    const int n = std::snprintf(name, sizeof name, rqz ? "glimmerak-%s-save.sav" : "glimmerak-%s-tk1save.sav", id);
+    const int n = !rqz      ? std::snprintf(name, sizeof name, "glimmerak-%s-tk1save.sav", id)
+                  : variant ? std::snprintf(name, sizeof name, "glimmerak-%s-v%u-save.sav", id, (unsigned)variant)
+                            : std::snprintf(name, sizeof name, "glimmerak-%s-save.sav", id);
     if (n < 0 || (size_t)n >= sizeof name || !FSP_GetUserDataDir(data, sizeof data) ||
         !FSP_JoinPath(folder, sizeof folder, data, rqz ? "saves/rqz" : "saves/tk1") ||
         !FSP_JoinPath(buffer, size, folder, name)) {
@@ -363,6 +372,16 @@ int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t 
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int M11_GameView_GetQuickSavePath(const M11GameView *view, char *buffer, size_t size) {
+    return quick_save_path(view, m11_rqz_quicksave_variant(view), buffer, size);
+}
+
+int m11_rqz_shared_quicksave_path(const M11GameView *view, char *buffer, size_t size) {
+    return quick_save_path(view, 0, buffer, size);
 }
 
 int M11_GameView_GetSaveDiskPath(const M11GameView *view, char *buffer, size_t size) {

@@ -4,6 +4,7 @@
 // reason when it cannot start; the FM Towns discs enter the same way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -40,8 +41,13 @@ protected:
         p->runtime.party_direction = 2;
         save_ = files_.file("rqz_save_0.gkav");
         const bool saved = entered && rqz_v1_runtime_save_game_to_path(&p->runtime, save_.c_str()) == 0;
+        // The same game as an edition with another dungeon would save it.
+        std::snprintf(p->runtime.dungeon_md5, sizeof p->runtime.dungeon_md5, "%s", std::string(32, 'f').c_str());
+        foreign_ = files_.file("rqz_save_1.gkav");
+        const bool foreign_saved = entered && rqz_v1_runtime_save_game_to_path(&p->runtime, foreign_.c_str()) == 0;
         rqz_v1_boot_profile_free(p);
         ASSERT_TRUE(saved);
+        ASSERT_TRUE(foreign_saved);
         junk_ = files_.file("JUNK.DAT");
         ASSERT_TRUE(gktest::write_file(junk_, std::string(600, 'x')));
     }
@@ -54,7 +60,7 @@ protected:
 
     gktest::TempDir edition_, files_;
     gktest::ScopedTestCatalogue catalogue_;
-    std::string catalogue_file_, save_, junk_;
+    std::string catalogue_file_, save_, junk_, foreign_;
 };
 
 TEST_F(RqzBootProbe, TheGameRunsAtTheStartOrTheSavedPosition) {
@@ -81,7 +87,7 @@ TEST_F(RqzBootProbe, TheGameRunsAtTheStartOrTheSavedPosition) {
     }
 }
 
-TEST_F(RqzBootProbe, AWrongPartyOrAnUnloadableSaveFails) {
+TEST_F(RqzBootProbe, AWrongPartyOrAnUnloadableOrForeignSaveFails) {
     const gktest::RunResult wrong = probe({"--boot-probe-expect-party", "1,1,0"});
     EXPECT_NE(wrong.exit_code, 0);
     EXPECT_TRUE(has(wrong.err, "expected party 1,1,0 but got 2,2,1")) << wrong.err;
@@ -89,6 +95,12 @@ TEST_F(RqzBootProbe, AWrongPartyOrAnUnloadableSaveFails) {
     const gktest::RunResult junk = probe({"--save", junk_});
     EXPECT_NE(junk.exit_code, 0);
     EXPECT_TRUE(has(junk.err, "glimmerak: RQZ boot rejected: RQZ ORIGINAL SAVE REQUIRED\n")) << junk.err;
+
+    // Another edition's save is refused with the reason, not only as a
+    // failed resume.
+    const gktest::RunResult foreign = probe({"--save", foreign_});
+    EXPECT_NE(foreign.exit_code, 0);
+    EXPECT_TRUE(has(foreign.err, "glimmerak: RQZ boot rejected: RQZ SAVE OF ANOTHER EDITION\n")) << foreign.err;
 }
 
 }  // namespace

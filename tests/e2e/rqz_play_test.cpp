@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,9 +118,11 @@ protected:
     }
 
     std::vector<std::string> window_env() const {
-        return {"HOME=" + home_.path(), "DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11",
-                "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0", "GLIMMERAK_QUICKSAVE_PATH=" + quick_save()};
+        std::vector<std::string> env = {"HOME=" + home_.path(), "DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11",
+                                        "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+        if (quick_save_named_) env.push_back("GLIMMERAK_QUICKSAVE_PATH=" + quick_save());
+        return env;
     }
     std::string quick_save() const { return home_.path() + "/quick.sav"; }
 
@@ -156,6 +160,7 @@ protected:
     static bool ok_;
     gktest::XvfbDisplay display_;
     gktest::TempDir home_;
+    bool quick_save_named_ = true;  // false: the program's own quick-save files under HOME
 };
 
 gktest::TempDir *RqzPlay::dir_ = nullptr;
@@ -376,6 +381,35 @@ TEST_F(RqzPlay, QuickSaveAndLoadBringBackTheSavedWorld) {
         EXPECT_NE(loaded.log.find("tick=1 hash="), std::string::npos) << loaded.log;
         EXPECT_EQ(again.log, loaded.log);
         EXPECT_TRUE(again.has_frame && again.frame.pixels == loaded.frame.pixels);
+    }
+}
+
+// A player with every form under one HOME: each form's F5 keeps a file of
+// its own, so none replaces another's, and each form's F9 brings back the
+// world it saved.
+TEST_F(RqzPlay, EachFormKeepsItsOwnQuickSave) {
+    quick_save_named_ = false;
+    std::vector<std::string> hashes;
+    for (const Form &form : kForms) {
+        SCOPED_TRACE(form.name);
+        const ProgramRun saved = play(form, std::string(form.walks ? "wait:2,up,wait:3" : "wait:5") + ",key:f5,wait:1");
+        ASSERT_EQ(saved.run.exit_code, 0) << saved.all();
+        hashes.push_back(saved.field("rqzWorldHash"));
+    }
+    size_t files = 0;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(home_.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("glimmerak-rqz-", 0) == 0) {
+            ++files;
+            EXPECT_EQ(name.find(".backup"), std::string::npos) << name << ": a quick save was replaced";
+        }
+    }
+    EXPECT_EQ(files, std::size(kForms));
+    for (size_t i = 0; i < std::size(kForms); ++i) {
+        SCOPED_TRACE(kForms[i].name);
+        const ProgramRun loaded = play(kForms[i], "wait:1,key:f9,wait:1");
+        ASSERT_EQ(loaded.run.exit_code, 0) << loaded.all();
+        EXPECT_EQ(loaded.field("rqzWorldHash"), hashes[i]) << loaded.all();
     }
 }
 

@@ -5,7 +5,16 @@
 // resumed one. Results 1 done, 0 refused with the status line saying why.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 struct M11GameView;
 
 int m11_rqz_quicksave(M11GameView *view);
 int m11_rqz_quickload(M11GameView *view);
+// The edition variant the view's title B game runs, 0 when unknown: the
+// quick-save file is named after it.
+uint32_t m11_rqz_quicksave_variant(const M11GameView *view);
+// The quick-save path every title B edition shared before each had its own
+// (the environment's path when set): 1 when it fits.
+int m11_rqz_shared_quicksave_path(const M11GameView *view, char *buffer, size_t size);

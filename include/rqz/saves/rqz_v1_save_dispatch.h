@@ -56,3 +56,9 @@ struct RqzV1SaveFileSummary {
 int rqz_v1_save_describe_file(const char *path, RqzV1SaveFileSummary *out);
 // 1 when the path holds something a runtime can resume, else 0.
 int rqz_v1_runtime_can_load_resume_path(const char *path);
+// 1 when the path holds an own-format save written for another dungeon
+// than the one the runtime plays (another edition's save, which the loader
+// refuses), 0 when it is of this edition or is no such save.
+int rqz_v1_runtime_own_save_is_of_another_edition(const RqzV1Runtime *runtime, const char *path);
+// 1 with the edition variant an own-format save was written by, else 0.
+int rqz_v1_own_save_variant(const char *path, uint32_t *variant);

@@ -7,6 +7,7 @@
 #include "quicksave_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_variants.h"
 #include "tk1_own_save.h"
 
 namespace {
@@ -47,6 +48,13 @@ RqzV1Runtime *prepare(M11GameView *view, const char *action, char *path) {
 
 }  // namespace
 
+uint32_t m11_rqz_quicksave_variant(const M11GameView *view) {
+    const RqzV1BootProfile *p = view ? view->rqz.boot_profile : nullptr;
+    if (!p) return 0;
+    const uint32_t variant = p->runtime.variant ? p->runtime.variant : (uint32_t)p->variant;
+    return variant < RQZ_VARIANT_COUNT ? variant : 0;
+}
+
 // The original's write-back into the Atari save the game came from keeps
 // only the party and its pose, so a quick load would lose every door, group
 // and object the party moved since: the own format holds the whole runtime
@@ -72,7 +80,17 @@ int m11_rqz_quickload(M11GameView *view) {
     char path[kPathSize];
     RqzV1Runtime *rt = prepare(view, "LOAD", path);
     if (!rt) return 0;
-    if (!FSP_FileExists(path)) return refuse(view, "LOAD", "NO QUICKSAVE FOUND");
+    if (!FSP_FileExists(path)) {
+        // A quick save from before each edition had its own file sits under
+        // the shared name; it is this edition's only when it says so.
+        uint32_t variant = 0;
+        if (!m11_rqz_shared_quicksave_path(view, path, kPathSize) || !FSP_FileExists(path))
+            return refuse(view, "LOAD", "NO QUICKSAVE FOUND");
+        if (rqz_v1_own_save_variant(path, &variant) != 1 || variant != rt->variant)
+            return refuse(view, "LOAD", "NO QUICKSAVE FOUND");
+    }
+    if (rqz_v1_runtime_own_save_is_of_another_edition(rt, path))
+        return refuse(view, "LOAD", "RQZ SAVE OF ANOTHER EDITION");
     // The loader proves the whole file on a copy of the runtime before the
     // running game takes it: a refused file leaves the game as it was.
     if (!rqz_v1_runtime_can_load_resume_path(path) || rqz_v1_runtime_load_game_from_path(rt, path) != 0)

@@ -99,7 +99,11 @@ int run_runtime_command(M11GameView *view, M11RqzStartupFront &f, int32_t comman
     if (!rqz_v1_boot_runtime_execute_startup_entrance_command_from_facts_pc34(&facts, command, &receipt) ||
         receipt.outcome != 2) {
         // The doors stay closed; the status says why.
+        const bool foreign = command == kResume && f.resume_path[0] && view->rqz.boot_profile &&
+                             rqz_v1_runtime_own_save_is_of_another_edition(&view->rqz.boot_profile->runtime,
+                                                                           f.resume_path);
         const char *why = command == kBonus ? "RQZ BONUS UNAVAILABLE"
+                          : foreign         ? "RQZ SAVE OF ANOTHER EDITION"
                           : receipt.subtitle ? receipt.subtitle
                                              : "RQZ RESUME FAILED";
         m11_set_status(view, "BOOT", why);

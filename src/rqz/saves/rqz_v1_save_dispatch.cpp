@@ -101,6 +101,17 @@ bool body_consistent(const RqzOwnSaveHeader *h, const uint8_t *b, size_t size, u
     return true;
 }
 
+// Whether a consistent body was written for the dungeon the runtime plays
+// (bodies before version 12 do not say, and are taken).
+bool same_dungeon(const RqzV1Runtime *runtime, const uint8_t *b, uint32_t version) {
+    if (version < 12) return true;
+    const char *md5 = (const char *)b + kMd5At, *tag = md5 + sizeof runtime->dungeon_md5;
+    const bool body_has = strnlen(md5, sizeof runtime->dungeon_md5) != 0;
+    return runtime->dungeon_md5[0] ? body_has && strncmp(md5, runtime->dungeon_md5, sizeof runtime->dungeon_md5) == 0 &&
+                                         strncmp(tag, runtime->dungeon_tag, sizeof runtime->dungeon_tag) == 0
+                                   : !body_has;
+}
+
 }  // namespace
 
 int rqz_v1_own_save_body_size(uint32_t version) {
@@ -203,15 +214,7 @@ int rqz_v1_runtime_apply_own_save(RqzV1Runtime *runtime, const RqzOwnSaveHeader 
                                   size_t size) {
     uint32_t version = 0;
     if (!runtime || !body_consistent(header, b, size, &version)) return -1;
-    if (version >= 12) {
-        const char *md5 = (const char *)b + kMd5At, *tag = md5 + sizeof runtime->dungeon_md5;
-        const bool body_has = strnlen(md5, sizeof runtime->dungeon_md5) != 0;
-        if (runtime->dungeon_md5[0]
-                ? !body_has || strncmp(md5, runtime->dungeon_md5, sizeof runtime->dungeon_md5) != 0 ||
-                      strncmp(tag, runtime->dungeon_tag, sizeof runtime->dungeon_tag) != 0
-                : body_has)
-            return -1;
-    }
+    if (!same_dungeon(runtime, b, version)) return -1;
     const uint8_t *dungeon = nullptr;
     size_t dungeon_size = 0;
     if (!dungeon_block(b, size, version, &dungeon, &dungeon_size)) return -1;
@@ -442,6 +445,24 @@ int rqz_v1_runtime_can_load_resume_path(const char *path) {
                    c->file_kind <= 5 && c->rqzwin_body_verified && c->body.first_block.verdict == 1
                ? 1
                : 0;
+}
+
+int rqz_v1_runtime_own_save_is_of_another_edition(const RqzV1Runtime *runtime, const char *path) {
+    if (!runtime || !path || !path[0]) return 0;
+    RqzOwnSaveHeader header;
+    std::vector<uint8_t> body;
+    uint32_t version = 0;
+    if (read_own(path, &header, &body) != 0 || !body_consistent(&header, body.data(), body.size(), &version)) return 0;
+    return same_dungeon(runtime, body.data(), version) ? 0 : 1;
+}
+
+int rqz_v1_own_save_variant(const char *path, uint32_t *variant) {
+    if (!path || !path[0] || !variant) return 0;
+    RqzOwnSaveHeader header;
+    std::vector<uint8_t> body;
+    if (read_own(path, &header, &body) != 0 || !body_consistent(&header, body.data(), body.size(), nullptr)) return 0;
+    *variant = gk_le32(body.data() + 12);
+    return 1;
 }
 
 int rqz_v1_save_describe_file(const char *path, RqzV1SaveFileSummary *out) {

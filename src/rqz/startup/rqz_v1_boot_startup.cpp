@@ -543,6 +543,13 @@ int rqz_v1_boot_startup_launch_alloc_internal_pc34(const RqzV1BootStartupRequest
         host_fail(launch, "RQZ ORIGINAL SAVE REQUIRED");
         return 0;
     }
+    // The loader refuses another edition's save; the player is told so
+    // rather than only that the resume failed.
+    if (given(resume) && rqz_v1_runtime_own_save_is_of_another_edition(&profile->runtime, resume)) {
+        release_launch_profile(launch);
+        host_fail(launch, "RQZ SAVE OF ANOTHER EDITION");
+        return 0;
+    }
     if (!rqz_v1_runtime_apply_startup_handoff_pc34(&profile->runtime, resume, request->extra_path, &launch->handoff)) {
         const char *message = static_handoff_text(launch->handoff.reason);
         release_launch_profile(launch);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "rqz_running_game.h"
 #include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "test_support.h"
 
@@ -97,6 +99,95 @@ TEST_F(RqzQuickSave, ARefusedLoadOrSaveChangesNothing) {
     std::string after;
     ASSERT_TRUE(gktest::read_file(path, &after));
     EXPECT_EQ(after, whole);
+}
+
+// Two editions of title B played under one HOME: the synthetic Atari ST
+// game (variant 3) and the same game made to pass for the English FM Towns
+// edition (variant 9, its own dungeon digest), as a player with both would.
+class RqzQuickSaveEditions : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(game.ok()) << game.error; }
+    RqzV1Runtime *rt() { return game.runtime(); }
+    M11GameView *view() { return game.view(); }
+    // Turns the running game into `variant` with dungeon digest `md5`.
+    void become(uint32_t variant, const std::string &md5) {
+        rt()->variant = variant;
+        view()->rqz.boot_profile->variant = (int32_t)variant;
+        std::snprintf(rt()->dungeon_md5, sizeof rt()->dungeon_md5, "%s", md5.c_str());
+        std::snprintf(rt()->dungeon_tag, sizeof rt()->dungeon_tag, "rqz-%s", md5.c_str());
+    }
+    void be_atari() { become(3, atari_md5); }
+    void be_towns() { become(9, std::string(32, 'f')); }
+    std::string quick_path() {
+        char path[600];
+        EXPECT_EQ(M11_GameView_GetQuickSavePath(view(), path, sizeof path), 1);
+        return path;
+    }
+
+    gktest::TempDir dir;
+    gktest::ScopedEnv no_path{"GLIMMERAK_QUICKSAVE_PATH", nullptr};
+    gktest::ScopedEnv data{"XDG_DATA_HOME", dir.path().c_str()};
+    gktest::RqzRunningGame game;
+    std::string atari_md5;
+};
+
+TEST_F(RqzQuickSaveEditions, EachEditionKeepsAndResumesItsOwnQuickSave) {
+    atari_md5 = rt()->dungeon_md5;
+    ASSERT_FALSE(atari_md5.empty());
+    rt()->party_x = 3;
+    ASSERT_EQ(M11_GameView_QuickSave(view()), 1) << view()->status_message;
+    const std::string atari_file = quick_path();
+
+    be_towns();
+    rt()->party_x = 5;
+    ASSERT_EQ(M11_GameView_QuickSave(view()), 1) << view()->status_message;
+    const std::string towns_file = quick_path();
+    ASSERT_NE(towns_file, atari_file);
+    EXPECT_TRUE(gktest::file_exists(atari_file));
+    EXPECT_TRUE(gktest::file_exists(towns_file));
+    EXPECT_FALSE(gktest::file_exists(atari_file + ".backup"));
+
+    rt()->party_x = 1;
+    ASSERT_EQ(M11_GameView_QuickLoad(view()), 1) << view()->status_message;
+    EXPECT_EQ(rt()->party_x, 5u);
+    be_atari();
+    rt()->party_x = 1;
+    ASSERT_EQ(M11_GameView_QuickLoad(view()), 1) << view()->status_message;
+    EXPECT_EQ(rt()->party_x, 3u);
+
+    // Another edition's save under this edition's name is refused, and the
+    // player is told why; the game stays as it was.
+    std::string towns;
+    ASSERT_TRUE(gktest::read_file(towns_file, &towns));
+    ASSERT_TRUE(gktest::write_file(atari_file, towns));
+    rt()->party_x = 1;
+    EXPECT_EQ(M11_GameView_QuickLoad(view()), 0);
+    EXPECT_STREQ(view()->status_message, "RQZ SAVE OF ANOTHER EDITION");
+    EXPECT_EQ(rt()->party_x, 1u);
+}
+
+TEST_F(RqzQuickSaveEditions, TheSharedQuickSaveStillResumesForTheEditionThatWroteIt) {
+    atari_md5 = rt()->dungeon_md5;
+    char shared_path[600];
+    ASSERT_EQ(m11_rqz_shared_quicksave_path(view(), shared_path, sizeof shared_path), 1);
+    const std::string shared = shared_path;
+    ASSERT_NE(shared, quick_path());
+    // A quick save the FM Towns edition wrote under the shared name.
+    be_towns();
+    rt()->party_x = 5;
+    ASSERT_EQ(M11_GameView_QuickSave(view()), 1) << view()->status_message;
+    std::filesystem::rename(quick_path(), shared);
+
+    be_atari();
+    rt()->party_x = 1;
+    EXPECT_EQ(M11_GameView_QuickLoad(view()), 0);
+    EXPECT_STREQ(view()->status_message, "NO QUICKSAVE FOUND");
+    EXPECT_EQ(rt()->party_x, 1u);
+
+    be_towns();
+    ASSERT_EQ(M11_GameView_QuickLoad(view()), 1) << view()->status_message;
+    EXPECT_EQ(rt()->party_x, 5u);
+    EXPECT_TRUE(gktest::file_exists(shared));
 }
 
 }  // namespace

@@ -233,6 +233,22 @@ TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
     ticks(v.get(), 1);
     EXPECT_EQ(v->rqz.front, nullptr);
     EXPECT_STREQ(v->status_message, "RESUMED");
+
+    // The newest save being another edition's, the doors stay shut and the
+    // status says whose it is.
+    const std::string foreign = saves.file("rqz_save_4.gkav");
+    const std::string own_md5 = p->runtime.dungeon_md5;
+    std::snprintf(p->runtime.dungeon_md5, sizeof p->runtime.dungeon_md5, "%s", std::string(32, 'f').c_str());
+    ASSERT_EQ(rqz_v1_runtime_save_game_to_path(&p->runtime, foreign.c_str()), 0);
+    std::snprintf(p->runtime.dungeon_md5, sizeof p->runtime.dungeon_md5, "%s", own_md5.c_str());
+    std::filesystem::last_write_time(foreign, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+    EXPECT_EQ(m11_rqz_front_resume_path(v.get()), foreign);
+    ticks(v.get(), 102);
+    EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), 260, 80, M11_POINTER_PRIMARY), 0);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
+    EXPECT_STREQ(v->status_message, "RQZ SAVE OF ANOTHER EDITION");
+    m11_rqz_front_release(v.get());
 }
 
 // Without its pictures the start-up does not begin: the view holds no

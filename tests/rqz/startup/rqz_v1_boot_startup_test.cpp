@@ -3,6 +3,7 @@
 // and that a profile leaves other games' dungeons alone.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -268,6 +269,15 @@ TEST_F(RqzBoot, LaunchMessages) {
     gktest::TempDir empty, saves;
     const std::string junk = saves.file("JUNK.DAT");
     ASSERT_TRUE(gktest::write_file(junk, std::string(600, 'x')));
+    // A whole save of ours, written by an edition with another dungeon.
+    const std::string foreign = saves.file("rqz_save_1.gkav");
+    {
+        Profile p = new_profile(edition_.path());
+        ASSERT_EQ(rqz_v1_boot_scan_assets(p.get()), 0);
+        ASSERT_EQ(rqz_v1_boot_enter_game(p.get()), 0);
+        std::snprintf(p->runtime.dungeon_md5, sizeof p->runtime.dungeon_md5, "%s", std::string(32, 'f').c_str());
+        ASSERT_EQ(rqz_v1_runtime_save_game_to_path(&p->runtime, foreign.c_str()), 0);
+    }
     const struct {
         const char *name;
         std::string folder;
@@ -277,6 +287,7 @@ TEST_F(RqzBoot, LaunchMessages) {
     } cases[] = {
         {"empty folder", empty.path(), nullptr, 0, "RQZ ASSETS MISSING"},
         {"an unloadable save", edition_.path(), junk.c_str(), 0, "RQZ ORIGINAL SAVE REQUIRED"},
+        {"another edition's save", edition_.path(), foreign.c_str(), 0, "RQZ SAVE OF ANOTHER EDITION"},
         {"FM Towns asked, Atari media", edition_.path(), nullptr, 10, "RQZ SELECTED FM TOWNS VARIANT MISSING"},
         {"FM Towns asked, nothing there", empty.path(), nullptr, 9, "RQZ SELECTED FM TOWNS VARIANT MISSING"},
     };
