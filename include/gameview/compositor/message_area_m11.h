@@ -1,6 +1,6 @@
 // The message area at the bottom of the frame: title A's four text rows,
-// the program's own event log for the other titles, and title B's area
-// filled from its runtime's message block.
+// the program's own event log for the other titles, title B's area filled
+// from its runtime's message block, and title C's status line.
 //
 // Every write is clipped to the framebuffer; a missing view or framebuffer
 // draws nothing. GLIMMERAK_V1_CHROME and GLIMMERAK_V2_VERTICAL_SLICE are
@@ -31,6 +31,18 @@ Tk1V1Rect m11_v1_message_area_zone(const M11GameView *view);
 // goes to m11_clear_rqz_v1_message_area_source_owned. Nothing while the
 // debug HUD is on.
 void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t width,
+                              int32_t height);
+
+// Title C's status line: one row in the band between its viewport and its
+// champion boxes. The frame is drawn afresh each time, so the line is drawn
+// over it without a clear of its own.
+Tk1V1Rect m11_tk2_status_line_zone(void);
+
+// Draws title C's status line ("TITLE - MESSAGE", or the message alone),
+// cut to the zone's width, over the picture in the status colour. A status
+// without a message (a cleared one) draws nothing. It shows in every
+// presentation mode and whether or not the line also went to the log.
+void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int32_t width,
                               int32_t height);
 
 // What title B's message area shows, as its runtime holds it.

@@ -9,6 +9,7 @@
 #include "game_view_m11.h"
 #include "iigs_first_world_m11.h"
 #include "indexed_draw_m11.h"
+#include "message_area_m11.h"
 #include "render_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "screen_reader_m11.h"
@@ -410,6 +411,8 @@ void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, boo
     }
     if (presented) {
         s.draw_v1_leader_hand_object_name(view, fb, width, height);
+        // Without the status line a refused command would answer nothing.
+        m11_draw_tk2_status_line(view, fb, width, height);
         s.draw_tk2_save_dialogue_panel(view, fb, width, height);
     }
 }

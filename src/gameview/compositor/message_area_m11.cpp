@@ -1,10 +1,12 @@
 #include "message_area_m11.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "builtin_font_m11.h"
 #include "font_m11.h"
 #include "game_view_m11.h"
+#include "game_view_status_m11.h"
 #include "gk_po.h"
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
@@ -105,6 +107,8 @@ Tk1V1Rect m11_v1_message_area_zone(const M11GameView *view) {
     return tk1_v1_message_area_rect_pc34();
 }
 
+Tk1V1Rect m11_tk2_status_line_zone() { return {0, 167, 224, M11_MESSAGE_AREA_ROW_HEIGHT}; }
+
 void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
     if (!view || !fb_ok(framebuffer, width, height) || view->debug_hud) return;
     if (view->kind == M11_GAME_KIND_RQZ) {
@@ -133,6 +137,32 @@ void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t w
                                                  zone.y + M11_MESSAGE_AREA_ROW_HEIGHT * row, text,
                                                  (uint8_t)r.colour);
     }
+}
+
+void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!view || !fb_ok(framebuffer, width, height) || view->kind != M11_GAME_KIND_TK2) return;
+    // A status without a message is a cleared one ("NONE"): nothing to say.
+    char message[sizeof view->status_message];
+    std::memcpy(message, view->status_message, sizeof message);
+    message[sizeof message - 1] = '\0';
+    if (!message[0]) return;
+    char title[sizeof view->status_title];
+    std::memcpy(title, view->status_title, sizeof title);
+    title[sizeof title - 1] = '\0';
+    char line[sizeof title + sizeof message + 3];
+    if (title[0]) {
+        std::snprintf(line, sizeof line, "%s - %s", title, message);
+    } else {
+        std::snprintf(line, sizeof line, "%s", message);
+    }
+    const Tk1V1Rect zone = m11_tk2_status_line_zone();
+    const M11TextStyle style{1, 1, (uint8_t)M11_LOG_COLOUR_STATUS, 0, 0, 0};
+    char cut[M11_MESSAGE_LOG_TEXT_SIZE];
+    const int32_t saved_override = g_m11_font_scale_override;
+    g_m11_font_scale_override = 0;
+    if (fitting_prefix(line, style, zone.width, cut, sizeof cut) > 0)
+        m11_draw_text(framebuffer, width, height, zone.x, zone.y, cut, &style);
+    g_m11_font_scale_override = saved_override;
 }
 
 int m11_rqz_v1_message_source(const M11GameView *view, M11RqzV1MessageSource *out) {

@@ -212,6 +212,53 @@ TEST_F(MessageArea, LogLinesAreCutToTheZoneWidthUnderAScaleOverride) {
     EXPECT_LT(last, 320);
 }
 
+// Title C's status line sits in one row between its viewport and its
+// champion boxes; it is cut there and never spills over either. A cleared
+// status and the other titles draw nothing.
+TEST_F(MessageArea, TitleCStatusLineStaysInItsRow) {
+    g_activeOriginalFont = nullptr;
+    const Tk1V1Rect zone = m11_tk2_status_line_zone();
+    auto status = [&](int kind, const char *title, const char *message) {
+        view_->kind = kind;
+        std::snprintf(view_->status_title, sizeof view_->status_title, "%s", title);
+        std::snprintf(view_->status_message, sizeof view_->status_message, "%s", message);
+        reset(320);
+        m11_draw_tk2_status_line(view_.get(), fb_.data(), width_, 200);
+    };
+    auto touched_outside = [&] {
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (at(x, y) != kUntouched && (y < zone.y || y >= zone.y + zone.height || x >= zone.x + zone.width))
+                    return true;
+        return false;
+    };
+    status(M11_GAME_KIND_TK2, "SAVE", "QUICKSAVE NOT AVAILABLE");
+    int last = -1;
+    for (int y = zone.y; y < zone.y + zone.height; ++y) last = std::max(last, last_column(y, 11));
+    // "SAVE - QUICKSAVE NOT AVAILABLE": 30 cells of 6 pixels.
+    EXPECT_GE(last, 6 * 29);
+    EXPECT_LT(last, 6 * 30);
+    EXPECT_FALSE(touched_outside());
+
+    status(M11_GAME_KIND_TK2, "SAVE", std::string(63, 'W').c_str());
+    last = -1;
+    for (int y = zone.y; y < zone.y + zone.height; ++y) last = std::max(last, last_column(y, 11));
+    EXPECT_GE(last, zone.width - 12) << "cut, not dropped";
+    EXPECT_FALSE(touched_outside());
+
+    const struct {
+        const char *name;
+        int kind;
+        const char *title, *message;
+    } quiet[] = {{"cleared status", M11_GAME_KIND_TK2, "NONE", ""},
+                 {"title A", M11_GAME_KIND_TK1, "SAVE", "QUICKSAVE NOT AVAILABLE"},
+                 {"title E", M11_GAME_KIND_ZORVA, "SAVE", "QUICKSAVE NOT AVAILABLE"}};
+    for (const auto &c : quiet) {
+        status(c.kind, c.title, c.message);
+        EXPECT_TRUE(std::all_of(fb_.begin(), fb_.end(), [](uint8_t b) { return b == kUntouched; })) << c.name;
+    }
+}
+
 TEST(RqzMessageArea, BlockLinesOnlyWhileYoungerThanSeventyTicks) {
     std::vector<uint8_t> bits = block_font_bitmap();
     M11Font font;
