@@ -76,9 +76,9 @@ int m11_boot_probe_iigs_source_ready(const M11GameView *view, const M11BootProbe
                                      const char *game_id);
 
 // The token of a "key:" step's key code for the running title: title B's
-// keyboard commands (its Ctrl-gated ones with `ctrl` set), title D's key
-// maps, else the common table; 0 when none.
-uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int ctrl = 0);
+// keyboard commands (its Ctrl-gated ones with `ctrl` set, its way back with
+// `shift` and Escape), title D's key maps, else the common table; 0 when none.
+uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int ctrl = 0, int shift = 0);
 
 // Advances a running game by the count of frames (nothing for a count
 // below 1), one idle tick each, drawing into the renderer's framebuffer

@@ -120,6 +120,9 @@ M11MenuInput M11_TK1V1_NavigationInputFromScancode(int32_t scancode);
 int m11_tk1_sdl_key_to_menu_input(int32_t key, int ctrl_held, int shift_held,
                                   M11MenuInput *token_out);
 int m11_rqz_sdl_key_to_menu_input(int32_t key, int ctrl_held, M11MenuInput *token_out);
+// Whether the key is title B's way back to the launcher: Shift+Escape, as
+// its own key map keeps plain Escape for freezing the game.
+int m11_rqz_way_back_key(int32_t key, int shift_held);
 int m11_tk2_mac_sdl_key_to_menu_input(const M11GameView *view, const PLAT_Event *key_event,
                                       M11MenuInput *token_out);
 // 1 for an auto-repeated key-down of a running title C Macintosh game that

@@ -23,7 +23,7 @@ enum : int32_t {
 // over the whole length; 0 for every other word.
 uint32_t m11_map_script_token(const char *text, size_t length);
 
-// The key code of a script key name; an optional "command+" or "ctrl+"
+// The key code of a script key name; an optional "command+", "ctrl+" or "shift+"
 // before the name is dropped (a script's key step presses that modifier).
 // 0 for an empty name, M11_SCRIPT_KEY_UNKNOWN for an unknown one.
 int32_t m11_script_keycode_from_name(const char *name);
@@ -73,6 +73,7 @@ struct M11ScriptStep {
     int32_t keycode;   // M11_SCRIPT_KEY_UNKNOWN for an unknown name
     int32_t command;   // "command+" came before the key name
     int32_t ctrl;      // "ctrl+" came before the key name
+    int32_t shift;     // "shift+" came before the key name
     int32_t x;
     int32_t y;
 };

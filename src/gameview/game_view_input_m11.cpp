@@ -44,6 +44,12 @@ bool title_a_kind(const M11GameView *view) {
     return view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE;
 }
 
+// Title B's game runs on its boot profile's runtime; the view's own
+// runtime flag is title D's alone and never set for title B.
+bool rqz_has_runtime(const M11GameView *view) {
+    return view->kind == M11_GAME_KIND_RQZ && view->rqz.boot_profile;
+}
+
 int leave_game(M11GameView *view) {
     m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
     return 2;
@@ -175,9 +181,10 @@ void close_panels(M11GameView *view) {
 int return_request(M11GameView *view) {
     close_panels(view);
     view->spell_panel_open = 0;
-    const uint32_t tick = view->kind == M11_GAME_KIND_RQZ && view->rqz.has_runtime
-                              ? view->rqz.frame_counter
-                              : view->world.tick;
+    // Title B's saves stamp the runtime's own tick, so the unsaved test
+    // reads that clock too; the view's world does not run its game.
+    const uint32_t tick = rqz_has_runtime(view) ? view->rqz.boot_profile->runtime.game_tick
+                                                : view->world.tick;
     // Exactly 100 ticks after a save still counts as saved.
     const bool unsaved =
         tick - view->last_save_tick > 100u && tick - view->rqz_fmtowns_user_save_tick > 100u;
@@ -455,11 +462,10 @@ int handle_input(M11GameView *view, uint32_t token) {
         // Title B shares title A's spell keys once its runtime runs the
         // game: the spell panel works through that runtime.
         const bool spell_key = token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL;
-        if (spell_key && view->rqz.boot_profile && view->rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME)
+        if (spell_key && rqz_has_runtime(view) && view->rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME)
             return title_a_route(view, token);
-        if (!view->rqz.has_runtime) return 0;
-        // And the return to the launcher.
-        if (spell_key || is_back(token)) return title_a_route(view, token);
+        // And the return to the launcher, with its unsaved-game question.
+        if (is_back(token) && rqz_has_runtime(view)) return title_a_route(view, token);
         return 0;
     }
     default: return title_a_route(view, token);

@@ -544,8 +544,9 @@ int m11_boot_probe_iigs_source_ready(const M11GameView *view, const M11BootProbe
                : 0;
 }
 
-uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int ctrl) {
+uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int ctrl, int shift) {
     if (view && std::strcmp(view->game_id, "rqz") == 0) {
+        if (m11_rqz_way_back_key(keycode, shift)) return M12_MENU_INPUT_BACK;
         const int32_t command = rqz_command_of(keycode);
         uint32_t token = 0;
         if (command && RQZ_V1_KeyboardCommandToMenuInputPc34Compat(command, ctrl ? 1 : 0, &token) && token) {
@@ -615,7 +616,7 @@ int32_t m11_phase_a_apply_boot_probe_script(M11GameView *view, const char *scrip
                 // probe that saves can also be checked reloading.
                 result = M11_GameView_QuickLoad(view);
             } else {
-                const uint32_t token = m11_boot_probe_key_token(view, step.keycode, step.ctrl);
+                const uint32_t token = m11_boot_probe_key_token(view, step.keycode, step.ctrl, step.shift);
                 result = M11_GameView_HandleInput(view, token);
                 m11_debug_game_action(view, token, result);
             }

@@ -680,6 +680,11 @@ int m11_tk1_sdl_key_to_menu_input(int32_t key, int ctrl_held, int shift_held,
     return 1;
 }
 
+// Title B's key map gives Escape to the freeze, kept as the original had
+// it, and no key to the way back; without this one a player could leave
+// the game only by closing the window.
+int m11_rqz_way_back_key(int32_t key, int shift_held) { return key == KEY_ESCAPE && shift_held ? 1 : 0; }
+
 int m11_rqz_sdl_key_to_menu_input(int32_t key, int ctrl_held, M11MenuInput *token_out) {
     int32_t command = 0;
     if (key >= KEY_F1 && key <= KEY_F4) {

@@ -58,6 +58,7 @@ constexpr int32_t k_kp_scancodes[10] = {0, 89, 90, 91, 92, 93, 94, 0, 96, 0};
 
 constexpr char k_command_prefix[] = "command+";
 constexpr char k_ctrl_prefix[] = "ctrl+";
+constexpr char k_shift_prefix[] = "shift+";
 
 bool equals(const char *text, size_t length, const char *word) {
     return std::strlen(word) == length && std::memcmp(text, word, length) == 0;
@@ -150,14 +151,15 @@ bool parse_pointer(const char *step, size_t length, PointerKind *kind, int32_t *
     return false;
 }
 
-// The name after "key:" (and after "command+" or "ctrl+"), copied into a
-// terminated buffer. False when it does not fit.
+// The name after "key:" (and after "command+", "ctrl+" or "shift+"), copied
+// into a terminated buffer. False when it does not fit.
 bool key_name_of(const char *step, size_t length, char *name, size_t size, bool *command,
-                 bool *ctrl = nullptr) {
+                 bool *ctrl = nullptr, bool *shift = nullptr) {
     const char *p = step + 4;
     size_t n = length - 4;
     *command = false;
     if (ctrl) *ctrl = false;
+    if (shift) *shift = false;
     if (n >= sizeof k_command_prefix - 1 &&
         std::memcmp(p, k_command_prefix, sizeof k_command_prefix - 1) == 0) {
         *command = true;
@@ -167,6 +169,10 @@ bool key_name_of(const char *step, size_t length, char *name, size_t size, bool 
         if (ctrl) *ctrl = true;
         p += sizeof k_ctrl_prefix - 1;
         n -= sizeof k_ctrl_prefix - 1;
+    } else if (n >= sizeof k_shift_prefix - 1 && std::memcmp(p, k_shift_prefix, sizeof k_shift_prefix - 1) == 0) {
+        if (shift) *shift = true;
+        p += sizeof k_shift_prefix - 1;
+        n -= sizeof k_shift_prefix - 1;
     }
     if (n >= size) return false;
     std::memcpy(name, p, n);
@@ -210,8 +216,8 @@ int push_swipe(float x0, float y0, float x1, float y1) {
 
 int push_key(const char *step, size_t length) {
     char name[M11_SCRIPT_STEP_MAX + 1];
-    bool command = false, ctrl = false;
-    if (!key_name_of(step, length, name, sizeof name, &command, &ctrl)) return 0;
+    bool command = false, ctrl = false, shift = false;
+    if (!key_name_of(step, length, name, sizeof name, &command, &ctrl, &shift)) return 0;
     PLAT_Event e{};
     e.type = PLAT_EVENT_KEY_DOWN;
     e.window_id = window_id();
@@ -228,6 +234,7 @@ int push_key(const char *step, size_t length) {
     e.scancode = scancode ? scancode : PLAT_GetScancodeFromKey(e.key);
     if (command) e.mod = PLAT_KMOD_LGUI | PLAT_KMOD_RGUI;
     if (ctrl) e.mod = PLAT_KMOD_LCTRL;
+    if (shift) e.mod = PLAT_KMOD_LSHIFT;
     return PLAT_PushEvent(&e);
 }
 
@@ -270,6 +277,8 @@ int32_t m11_script_keycode_from_name(const char *name) {
         name += sizeof k_command_prefix - 1;
     } else if (std::strncmp(name, k_ctrl_prefix, sizeof k_ctrl_prefix - 1) == 0) {
         name += sizeof k_ctrl_prefix - 1;
+    } else if (std::strncmp(name, k_shift_prefix, sizeof k_shift_prefix - 1) == 0) {
+        name += sizeof k_shift_prefix - 1;
     }
     const size_t length = std::strlen(name);
     if (length == 0) return 0;
@@ -452,12 +461,13 @@ int m11_script_next_step(const char **cursor, M11ScriptStep *out) {
     }
     if (starts_with(step, length, "key:")) {
         char name[M11_SCRIPT_STEP_MAX + 1];
-        bool command = false, ctrl = false;
-        if (key_name_of(step, length, name, sizeof name, &command, &ctrl)) {
+        bool command = false, ctrl = false, shift = false;
+        if (key_name_of(step, length, name, sizeof name, &command, &ctrl, &shift)) {
             out->kind = M11_SCRIPT_STEP_KEY;
             out->keycode = m11_script_keycode_from_name(name);
             out->command = command ? 1 : 0;
             out->ctrl = ctrl ? 1 : 0;
+            out->shift = shift ? 1 : 0;
         }
         return 1;
     }

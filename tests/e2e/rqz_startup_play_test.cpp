@@ -304,6 +304,34 @@ TEST_F(RqzStartupPlay, QuitAtTheEntranceOpensTheLauncher) {
         << probe_json;
 }
 
+// In the running game (the party steps forward first) Escape freezes and unfreezes, as the original key
+// map has it, and Shift+Escape asks the way back: its question's YES opens
+// the launcher of a run started with --game. One run in the program's own
+// loop, the keys pressed as the window gets them.
+TEST_F(RqzStartupPlay, ShiftEscapeInTheRunningGameLeadsBackToTheLauncher) {
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", folder("edition"), "--script-ticks", "--debug", "--duration", "-1",
+         "--script", "wait80,key:up,wait3,key:esc,wait2,key:esc,wait2,key:shift+esc,wait3,key:return,wait3"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const char *const steps[] = {
+        "input=forward result=1",  // the party walks: the game runs
+        "phase=runtime active=0",
+        "party=3,2 dir=1",
+        "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"FROZEN\"",
+        "input=freeze-toggle result=1 last-ui-action=\"RQZ\" last-ui-outcome=\"UNFROZEN\"",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CONFIRM\"",
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: direct game ended; opening the start menu as asked\n",
+    };
+    size_t at = 0;
+    for (const char *step : steps) {
+        const size_t found = r.err.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << step << "\n" << r.err;
+        at = found;
+    }
+}
+
 }  // namespace
 
 namespace {

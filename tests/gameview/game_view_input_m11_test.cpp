@@ -14,6 +14,8 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_runtime.h"
 #include "session_timer_m11.h"
 #include "test_support.h"
 #include "tk1_movement_pipeline.h"
@@ -319,20 +321,43 @@ TEST(GameViewInput, IigsBackLeavesAtOnceWithTheInventoryClosed) {
 }
 
 TEST(GameViewInput, TitleBTakesOnlyItsSpellAndBackTokensThroughTitleA) {
-    HandGameView v;
-    v->kind = M11_GAME_KIND_RQZ;
-    std::strcpy(v->game_id, "rqz");
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);  // no boot profile
-    v->rqz.has_runtime = 1;
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 1), 0);
-    EXPECT_EQ(v->world.party.x, 1);
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 1);
+    HandGameView bare;
+    bare->kind = M11_GAME_KIND_RQZ;
+    std::strcpy(bare->game_id, "rqz");
+    EXPECT_EQ(M11_GameView_HandleInput(bare.get(), 10), 0);  // no boot profile
+
+    gktest::RqzRunningGame game;
+    ASSERT_TRUE(game.ok()) << game.error;
+    M11GameView *v = game.view();
+    EXPECT_EQ(v->rqz.has_runtime, 0);  // the back route must not wait for it
+    EXPECT_EQ(M11_GameView_HandleInput(v, 10), 1);
     EXPECT_STREQ(v->status_title, "RETURN");
     // The return question it opened would take the next back itself.
     EXPECT_EQ(v->dialog_return_confirmation, 1);
-    M11_GameView_DismissDialogOverlay(v.get());
+    M11_GameView_DismissDialogOverlay(v);
     v->rqz_frozen = 1;
-    EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(v, 10), 0);
+}
+
+// The unsaved test reads title B's runtime tick, the clock its saves stamp;
+// the view's world tick does not move in title B's game.
+TEST(GameViewInput, TitleBsReturnQuestionCountsTheRuntimesTicksSinceTheSave) {
+    gktest::RqzRunningGame game;
+    ASSERT_TRUE(game.ok()) << game.error;
+    M11GameView *v = game.view();
+    const struct {
+        uint32_t since_save;
+        const char *outcome;
+    } cases[] = {{100, "CONFIRM"}, {101, "UNSAVED"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.since_save);
+        v->last_save_tick = 500;
+        game.runtime()->game_tick = 500 + c.since_save;
+        ASSERT_EQ(M11_GameView_HandleInput(v, 10), 1);
+        EXPECT_STREQ(v->status_title, "RETURN");
+        EXPECT_STREQ(v->status_message, c.outcome);
+        M11_GameView_DismissDialogOverlay(v);
+    }
 }
 
 }  // namespace

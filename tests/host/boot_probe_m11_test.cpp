@@ -109,6 +109,10 @@ TEST(BootProbePredicates, KeyTokensFollowTheRunningTitle) {
     EXPECT_EQ(m11_boot_probe_key_token(&rqz, 's', 1), 32u);
     EXPECT_EQ(m11_boot_probe_key_token(&rqz, 's', 0), 2u);
     EXPECT_EQ(m11_boot_probe_key_token(&tk1, 's', 1), 2u);
+    // Escape freezes title B; with Shift it is the way back, as the
+    // window's key routing has it.
+    EXPECT_EQ(m11_boot_probe_key_token(&rqz, PLAT_KEY_ESCAPE, 0, 0), 31u);
+    EXPECT_EQ(m11_boot_probe_key_token(&rqz, PLAT_KEY_ESCAPE, 0, 1), 10u);
 }
 
 TEST(BootProbePredicates, AppleIIgsReadinessNeedsTheWholeEdition) {

@@ -125,10 +125,13 @@ TEST_F(EventPump, KeysGiveEachTitleItsOwnTokens) {
         {"A s", "tk1", 0, 's', 22, 0, 2},
         {"B s", "rqz", 5, 's', 22, 0, 2},
         {"launcher s", nullptr, 0, 's', 22, 0, 2},
-        // Title B's own function keys and Escape.
+        // Title B's own function keys and Escape; Shift+Escape is its way
+        // back, as Escape is title A's.
         {"B F2", "rqz", 5, 59 | kMask, 59, 0, 34},
         {"B escape", "rqz", 5, 27, 41, 0, 31},
+        {"B shift+escape", "rqz", 5, 27, 41, kShift, 10},
         {"A escape", "tk1", 0, 27, 41, 0, 10},
+        {"A shift+escape", "tk1", 0, 27, 41, kShift, 10},
         // Ctrl+H and F10 open the graphics popup in a game only.
         {"A ctrl+h", "tk1", 0, 'h', 11, kCtrl, 37},
         {"A F10", "tk1", 0, kKeyF10, 67, 0, 37},

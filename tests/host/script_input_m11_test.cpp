@@ -45,7 +45,7 @@ TEST(ScriptWords, KeyNamesGiveTheirKeyCodes) {
         {"f5", 0x4000003E},      {"f11", 0x40000044},        {"comma", 44},
         {"period", 46},          {"3", '3'},                 {"w", 'w'},
         {"z", 'z'},              {"", 0},                    {"command+", 0},
-        {"ctrl+s", 's'},         {"ctrl+", 0},
+        {"ctrl+s", 's'},         {"ctrl+", 0},               {"shift+esc", 27},
         {"F1", M11_SCRIPT_KEY_UNKNOWN}, {"f6", M11_SCRIPT_KEY_UNKNOWN},
         {"f12", M11_SCRIPT_KEY_UNKNOWN}, {"7", M11_SCRIPT_KEY_UNKNOWN},
         {"b", M11_SCRIPT_KEY_UNKNOWN},  {"kp0", M11_SCRIPT_KEY_UNKNOWN},
@@ -157,11 +157,11 @@ TEST_F(ScriptSteps, NewGameClickWithoutTitleCsMenuIsItsConfirmKey) {
 
 TEST_F(ScriptSteps, EventStepsPushWhatAPlayerWouldDo) {
     const char *script =
-        "click:12:-3,key:command+kp-2,key:w,touch-swipe-left,rightdown:1:2,move:5:6,key:ctrl+s";
+        "click:12:-3,key:command+kp-2,key:w,touch-swipe-left,rightdown:1:2,move:5:6,key:ctrl+s,key:shift+esc";
     const char *cursor = script;
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(next(&cursor), 0u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(next(&cursor), 0u);
     const std::vector<PLAT_Event> got = events();
-    ASSERT_EQ(got.size(), 10u);
+    ASSERT_EQ(got.size(), 11u);
     EXPECT_EQ(got[0].type, (uint32_t)PLAT_EVENT_MOUSE_BUTTON_DOWN);
     EXPECT_EQ(got[0].button, 1);
     EXPECT_EQ(got[0].x, 12.0f);
@@ -194,6 +194,8 @@ TEST_F(ScriptSteps, EventStepsPushWhatAPlayerWouldDo) {
     EXPECT_EQ(got[9].type, (uint32_t)PLAT_EVENT_KEY_DOWN);
     EXPECT_EQ(got[9].key, 's');
     EXPECT_EQ(got[9].mod & PLAT_KMOD_CTRL, (uint32_t)PLAT_KMOD_LCTRL);
+    EXPECT_EQ(got[10].key, 27);
+    EXPECT_EQ(got[10].mod, (uint32_t)PLAT_KMOD_LSHIFT);
 }
 
 TEST_F(ScriptSteps, OnlyEventStepsPushAnything) {

@@ -52,7 +52,12 @@ int pauses_on_focus_loss(const M11GameView *view) {
 }
 
 int early_key(M11GameView *view, const PLAT_Event *e, int ctrl, M11MenuInput *token) {
-    return std::strcmp(view->game_id, "rqz") == 0 && m11_rqz_sdl_key_to_menu_input(e->key, ctrl, token);
+    if (std::strcmp(view->game_id, "rqz") != 0) return 0;
+    if (m11_rqz_way_back_key(e->key, (e->mod & PLAT_KMOD_SHIFT) != 0)) {
+        *token = M12_MENU_INPUT_BACK;
+        return 1;
+    }
+    return m11_rqz_sdl_key_to_menu_input(e->key, ctrl, token);
 }
 
 }  // namespace
