@@ -119,6 +119,9 @@ struct Tk2G1ContainerEntry {
     int32_t x = 0, y = 0;
     uint16_t link = 0, index = 0;
     uint8_t cell = 0, byte4_bit0 = 0, byte4_bits1_2 = 0;
+    // The item type its pictures are chosen by, as the floor items read it:
+    // bits 1-2 of the record's third word times 8, plus its bits 13-15.
+    uint8_t item_type = 0;
 };
 struct Tk2G1ContainerList {
     Tk2G1ListHeader h;

@@ -168,7 +168,7 @@ struct Tk2CreatureChipList {
 struct Tk2ItemChip {
     int32_t x, y;
     uint16_t link;
-    uint8_t type;  // the weapon type, or the container's type
+    uint8_t type;  // the item type its pictures are chosen by
     uint8_t cell;
     Tk2ChipImage image;
     uint32_t decoded_check;  // the byte check of the decoded picture

@@ -531,6 +531,7 @@ int tk2_v1_dungeon_materialize_g1_runtime_map_containers(const Tk2Dungeon *d, in
                                                                     [](const uint8_t *r, Tk2G1ContainerEntry *e) {
                                                                         e->byte4_bit0 = r[4] & 1;
                                                                         e->byte4_bits1_2 = (r[4] >> 1) & 3;
+                                                                        e->item_type = (uint8_t)(e->byte4_bits1_2 * 8 + (r[5] >> 5));
                                                                     });
     if (ok)
         for (int i = 0; i < out->h.count; ++i) out->e[i].cell = (uint8_t)(out->e[i].link >> 14);

@@ -171,8 +171,11 @@ int item_chips(const Tk2Dungeon *d, int map, bool weapons, Tk2GfxRawReader raw,
         auto l = std::make_unique<Tk2G1ContainerList>();
         if (!tk2_v1_dungeon_materialize_g1_runtime_map_containers(d, map, l.get()) || l->h.count > 16)
             return 0;
+        // A container's map-chip picture is that of its item type, the
+        // floor items' reading, not of the bits 1-2 alone: those name the
+        // chest of type 3 for a container of type 24.
         for (n = 0; n < l->h.count; ++n)
-            src[n] = {l->e[n].x, l->e[n].y, l->e[n].link, l->e[n].byte4_bits1_2, l->e[n].cell};
+            src[n] = {l->e[n].x, l->e[n].y, l->e[n].link, l->e[n].item_type, l->e[n].cell};
     }
     out->map = map;
     for (int i = 0; i < n; ++i) {

@@ -104,6 +104,11 @@ TEST_F(Tk2DosFrames, AHalfOpenDoorTwoSquaresAhead) {
         EXPECT_EQ(n.asset_door_panels, 1);
         EXPECT_GE(n.asset_door_frames, 1);
         EXPECT_EQ(n.fallback_walls + n.fallback_floor_ceiling + n.fallback_doors, 0);
+        // The items in view have no floor pictures in the edition, nor has
+        // the chest at (4, 13) (item type 24) a map chip: the chip of the
+        // chest of type 3 must not stand in for it.
+        EXPECT_EQ(n.asset_items, 0);
+        EXPECT_EQ(g_tk2_runtime.g1_container_chips.complete, 0u);
     }
     EXPECT_NE(frames[0], frames[1]) << "half open and shut look alike";
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();

@@ -198,10 +198,11 @@ TEST(Tk2MapQueries, MaterialSelectors) {
     }
 }
 
-// The edition's DOS dungeon and graphics: creature chips of map 2 and the
-// container of map 0 match their decoded pictures; weapons, whose types
-// the edition draws only for 1-3, are read through a reader that draws
-// every weapon with type 1's picture.
+// The edition's DOS dungeon and graphics: creature chips of map 2 match
+// their decoded pictures; map 0's chest (bits 1-2 of its third word 1, so
+// item type 8) and its weapons, whose types the edition draws only for
+// 1-3, are read through a reader that draws every item with type 1's
+// picture and notes the types asked for.
 TEST(Tk2MapQueries, MapChipsMatchTheirDecodedPictures) {
     const auto &f = gktest::tk2_edition_files();
     Tk2Loaded d(f.dos_dungeon);
@@ -238,14 +239,30 @@ TEST(Tk2MapQueries, MapChipsMatchTheirDecodedPictures) {
         tk2_v1_asset_free_pixels(px);
         return hash;
     };
+    static std::vector<int> asked;
+    struct Redraw {
+        static int raw(void *l, int cat, int type, int sub, const uint8_t **b, uint64_t *n) {
+            asked.push_back(cat << 8 | type);
+            return tk2_v1_gdat_raw_reader(l, cat, 1, sub, b, n);
+        }
+        static int facts(void *l, int cat, int, int sub, int *w, int *h, int *f, uint32_t *dc) {
+            return tk2_v1_gdat_image_facts_reader(l, cat, 1, sub, w, h, f, dc);
+        }
+        static int pal(void *l, int cat, int, int sub, uint8_t p[16], uint32_t *ck) {
+            return tk2_v1_gdat_palette_reader(l, cat, 1, sub, p, ck);
+        }
+    };
+    // The chest's chip is that of its item type, as the floor items read
+    // it, not that of the chest of type 1 that bits 1-2 alone would name.
     auto boxes = std::make_unique<Tk2ItemChipList>();
-    ASSERT_EQ(tk2_v1_dungeon_materialize_g1_container_map_chip_runtime(
-                  d.get(), 0, tk2_v1_gdat_raw_reader, tk2_v1_gdat_image_facts_reader,
-                  tk2_v1_gdat_palette_reader, ctx, boxes.get()),
+    ASSERT_EQ(tk2_v1_dungeon_materialize_g1_container_map_chip_runtime(d.get(), 0, Redraw::raw, Redraw::facts,
+                                                                        Redraw::pal, ctx, boxes.get()),
               1);
     ASSERT_EQ(boxes->count, 1);
     const Tk2ItemChip &b = boxes->e[0];
-    EXPECT_EQ(b.decoded_check, decoded_check(20, b.type));
+    EXPECT_EQ(b.type, 8);
+    EXPECT_EQ(asked, std::vector<int>{20 << 8 | 8});
+    EXPECT_EQ(b.decoded_check, decoded_check(20, 1));
     EXPECT_EQ(tk2_v1_g1_container_map_chip_matches_decoded_instance(boxes.get(), b.link, b.x, b.y, b.type,
                                                                     b.image.width, b.image.height,
                                                                     b.image.palette_check, b.decoded_check),
@@ -262,17 +279,6 @@ TEST(Tk2MapQueries, MapChipsMatchTheirDecodedPictures) {
                   tk2_v1_gdat_palette_reader, ctx, weapons.get()),
               0);
     EXPECT_EQ(weapons->complete, 0u);
-    struct Redraw {
-        static int raw(void *l, int cat, int, int sub, const uint8_t **b, uint64_t *n) {
-            return tk2_v1_gdat_raw_reader(l, cat, 1, sub, b, n);
-        }
-        static int facts(void *l, int cat, int, int sub, int *w, int *h, int *f, uint32_t *dc) {
-            return tk2_v1_gdat_image_facts_reader(l, cat, 1, sub, w, h, f, dc);
-        }
-        static int pal(void *l, int cat, int, int sub, uint8_t p[16], uint32_t *ck) {
-            return tk2_v1_gdat_palette_reader(l, cat, 1, sub, p, ck);
-        }
-    };
     ASSERT_EQ(tk2_v1_dungeon_materialize_g1_weapon_map_chip_runtime(d.get(), 0, Redraw::raw, Redraw::facts,
                                                                      Redraw::pal, ctx, weapons.get()),
               1);
