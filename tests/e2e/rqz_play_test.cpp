@@ -257,6 +257,32 @@ TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
     }
 }
 
+// Past the Atari ST title's hand-off the edition's own view draws the
+// hall. Walking up to the open door, the hall's pit comes into sight three
+// squares ahead and then two: each frame is drawn by that view, pit
+// included (a view it cannot draw falls through to the generic frame,
+// which has no HUD, and leaves the view's hash as the last drawn one).
+TEST_F(RqzPlay, TheAtariStViewDrawsThePitInSight) {
+    const ProgramRun r = play(kForms[0],
+                              "wait75,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,mark:"
+                              "pit-three-ahead,up,wait:3,mark:pit-two-ahead",
+                              {}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    const gktest::ProbeMark &far = r.marks[0], &near = r.marks[1];
+    EXPECT_EQ(far.field("party"), "5,6,1");
+    EXPECT_EQ(near.field("party"), "6,6,1");
+    for (const gktest::ProbeMark *m : {&far, &near}) {
+        SCOPED_TRACE(m->name);
+        EXPECT_EQ(m->field("phase"), "runtime");
+        EXPECT_EQ(m->field("map"), "0");
+        EXPECT_NE(m->field("rqzAtariViewHash"), "0");
+        ASSERT_TRUE(m->has_frame) << r.all();
+    }
+    EXPECT_NE(far.field("rqzAtariViewHash"), near.field("rqzAtariViewHash"));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-handed-over-pit-two-ahead", near.frame));
+}
+
 // From the start (2, 2) facing east along the hall: forward and back, a
 // turn each way, a strafe north and another into the hall's north wall,
 // back south, and east up to the closed door in the hall's dividing wall,

@@ -206,8 +206,8 @@ RqzwinHudItem rqzwin_hud_item() {
 }
 
 // The body slots' boxes 33 and 34, the icon sheets 42-48, and the pictures
-// the Atari ST runtime view draws
-// the dungeon's floor set 1 and wall set 2 with: floor 77 (224 x 70), ceiling 78 (224 x 29), the
+// the Atari ST runtime view draws the dungeon's floor set 1 and wall set 2
+// with: the pits 49-62, floor 77 (224 x 70), ceiling 78 (224 x 29), the
 // wall set's door frames and walls 103-115 (the door panels of door sets 0
 // and 1 among them) and the door button 315, all 224 x 136 so that every
 // frame of the layout finds its part in them (each frame takes its own
@@ -242,9 +242,15 @@ bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
     }
     if (item == 77) h = 70;
     else if (item == 78) h = 29;
-    else if ((item < 103 || item > 115) && (item < 259 || item > 292) && item != 315) return false;
+    else if ((item < 49 || item > 62) && (item < 103 || item > 115) && (item < 259 || item > 292) && item != 315)
+        return false;
     px->assign((size_t)w * (size_t)h, 0);
-    if (item == 77) {
+    if (item <= 62) {
+        // The pits, floor and ceiling, closed and open: a dark hole in
+        // stripes, so that a pit in sight draws like any other square.
+        fill_rect(*px, w, 0, 0, w, h, 2);
+        for (int y = 2; y < h; y += 4) fill_rect(*px, w, 0, y, w, 1, 4);
+    } else if (item == 77) {
         fill_rect(*px, w, 0, 0, w, h, 3);
         for (int y = 6; y < h; y += 12) fill_rect(*px, w, 0, y, w, 1, 5);
     } else if (item == 78) {
