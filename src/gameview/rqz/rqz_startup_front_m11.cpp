@@ -139,7 +139,9 @@ int run_command(M11GameView *view, M11RqzStartupFront &f, int32_t command) {
 
 // The newest saved game the runtime can resume among its own slots and the
 // player's saves of the title, in the runtime's save folder and the per-user
-// "saves/rqz" folder; empty when there is none.
+// "saves/rqz" folder; empty when there is none. Another edition's save is
+// passed over, however new: the loader would refuse it, and the player who
+// keeps games of two editions resumes the one of the edition started.
 void find_resume_save(const RqzV1BootProfile *profile, char *out, size_t size) {
     out[0] = '\0';
     char folders[2][FSP_PATH_MAX] = {"", ""};
@@ -164,7 +166,9 @@ void find_resume_save(const RqzV1BootProfile *profile, char *out, size_t size) {
                 continue;
             const bool newer = !out[0] || st.st_mtim.tv_sec > newest.tv_sec ||
                                (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec);
-            if (!newer || std::strlen(path) >= size || rqz_v1_runtime_can_load_resume_path(path) != 1) continue;
+            if (!newer || std::strlen(path) >= size || rqz_v1_runtime_can_load_resume_path(path) != 1 ||
+                (profile && rqz_v1_runtime_own_save_is_of_another_edition(&profile->runtime, path)))
+                continue;
             std::snprintf(out, size, "%s", path);
             newest = st.st_mtim;
         }

@@ -160,8 +160,9 @@ TEST(RqzStartupFront, TheSwooshSoundsOnceAsTheTitleBegins) {
     }
 }
 
-// The entrance's RESUME loads the newest saved game the runtime can resume
-// before the doors open, and the game goes on from it; without one, and for
+// The entrance's RESUME loads the newest saved game of this edition the
+// runtime can resume before the doors open, and the game goes on from it;
+// another edition's save, however new, is passed over. Without one, and for
 // a bonus dungeon the edition does not hold, the doors stay closed and the
 // status says why.
 TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
@@ -234,20 +235,40 @@ TEST(RqzStartupFront, ResumeAndTheBonusDungeonNeedWhatTheyLoad) {
     EXPECT_EQ(v->rqz.front, nullptr);
     EXPECT_STREQ(v->status_message, "RESUMED");
 
-    // The newest save being another edition's, the doors stay shut and the
-    // status says whose it is.
-    const std::string foreign = saves.file("rqz_save_4.gkav");
+    // A newer save of another edition in the player's own save folder is
+    // passed over: RESUME takes this edition's newest, older though it is.
+    gktest::TempDir user_data;
+    gktest::ScopedEnv xdg("XDG_DATA_HOME", user_data.path().c_str());
+    const std::filesystem::path user_saves = std::filesystem::path(user_data.path()) / "Glimmerak" / "saves" / "rqz";
+    std::filesystem::create_directories(user_saves);
+    const std::string foreign = (user_saves / "rqz_save_4.gkav").string();
     const std::string own_md5 = p->runtime.dungeon_md5;
     std::snprintf(p->runtime.dungeon_md5, sizeof p->runtime.dungeon_md5, "%s", std::string(32, 'f').c_str());
+    p->runtime.party_x = 5;
     ASSERT_EQ(rqz_v1_runtime_save_game_to_path(&p->runtime, foreign.c_str()), 0);
     std::snprintf(p->runtime.dungeon_md5, sizeof p->runtime.dungeon_md5, "%s", own_md5.c_str());
+    ASSERT_TRUE(rqz_v1_runtime_own_save_is_of_another_edition(&p->runtime, foreign.c_str()));
     std::filesystem::last_write_time(foreign, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    p->runtime.party_x = 2;
+    p->runtime.party_direction = 1;
     ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
-    EXPECT_EQ(m11_rqz_front_resume_path(v.get()), foreign);
+    EXPECT_EQ(m11_rqz_front_resume_path(v.get()), newer);
+    ticks(v.get(), 102);
+    ASSERT_EQ(M11_GameView_HandlePointerButton(v.get(), 260, 80, M11_POINTER_PRIMARY), 1);
+    EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_DOORS);
+    EXPECT_EQ(p->runtime.party_x, 3u);
+    EXPECT_EQ(p->runtime.party_direction, 2u);
+    m11_rqz_front_release(v.get());
+
+    // Only another edition's save at hand: there is nothing to resume.
+    std::filesystem::remove(older);
+    std::filesystem::remove(newer);
+    ASSERT_EQ(m11_rqz_front_begin(v.get()), 1);
+    EXPECT_STREQ(m11_rqz_front_resume_path(v.get()), "");
     ticks(v.get(), 102);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), 260, 80, M11_POINTER_PRIMARY), 0);
     EXPECT_EQ(m11_rqz_front_screen(v.get()), M11_RQZ_FRONT_ENTRANCE);
-    EXPECT_STREQ(v->status_message, "RQZ SAVE OF ANOTHER EDITION");
+    EXPECT_STREQ(v->status_message, "RQZ RESUME UNAVAILABLE");
     m11_rqz_front_release(v.get());
 }
 
