@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the CD-image readers as everything from sector 16
 // on (the volume descriptor first): the file-based ISO reader by path and by
-// digest, and the in-memory FM Towns disc reader in both sector modes.
+// digest, one folder's listing, and the in-memory FM Towns disc reader in
+// both sector modes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     char paths[2][512] = {};
     int flags[2] = {};
     scan_iso_by_md5_list(s_image.c_str(), list, 2, paths, flags);
+    // A listing hands out names no longer than a path the reader keeps.
+    iso_list_folder(
+        s_image.c_str(), "PORTRAIT",
+        [](const char *name, int, uint32_t, void *) {
+            if (!name || std::strlen(name) > ISO_MAX_PATH) std::abort();
+        },
+        nullptr);
 
     for (int mode : {0, 1}) {
         FmtownsDiscIndex disc;
