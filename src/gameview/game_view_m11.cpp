@@ -234,11 +234,6 @@ int M11_GameView_Tk2PreselectionReady(const M11GameView *view) {
     return m11_tk2_preselection_input_active(view);
 }
 
-int M11_GameView_GetPresentationSpecialPalette(const M11GameView *view) {
-    (void)view;
-    return -1;
-}
-
 int M11_GameView_DrawZorvaPointerOverlay(M11GameView *view, uint8_t *framebuffer, int width,
                                          int height) {
     (void)framebuffer;
@@ -259,19 +254,7 @@ uint32_t TK1_V1_M11Runtime_GetLeaderHandThingPc34Compat(const M11GameView *view)
     return view && view->leader_hand_present ? view->leader_hand_thing : 65535u;
 }
 
-// No title B runtime: no frame belongs to a source capture and nothing is
-// recorded.
-int M11_GameView_RQZPresentedFrameMatchesCurrentSource(const M11GameView *view,
-                                                       const uint8_t *framebuffer, int width,
-                                                       int height, int palette) {
-    (void)view;
-    (void)framebuffer;
-    (void)width;
-    (void)height;
-    (void)palette;
-    return 0;
-}
-
+// No normal-runtime source receipt is kept: no runtime frame carries one.
 int M11_GameView_RQZNormalRuntimeFrameHasCurrentSourceReceipt(const M11GameView *view,
                                                              const uint8_t *framebuffer,
                                                              int width, int height) {
@@ -282,13 +265,3 @@ int M11_GameView_RQZNormalRuntimeFrameHasCurrentSourceReceipt(const M11GameView 
     return 0;
 }
 
-void M11_GameView_RecordRQZPresentedIndexedFrame(M11GameView *view, const uint8_t *framebuffer,
-                                                 int width, int height, int from_app_bundle,
-                                                 int presented_available) {
-    (void)view;
-    (void)framebuffer;
-    (void)width;
-    (void)height;
-    (void)from_app_bundle;
-    (void)presented_available;
-}

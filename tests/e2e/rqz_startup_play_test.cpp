@@ -221,6 +221,35 @@ TEST_F(RqzStartupPlay, TheSamePicturesInAWindow) {
     }
 }
 
+// Each start-up screen the program presents is checked against the
+// start-up's source at that tick, in the screen's own special palette: the
+// title's three stages (4, 5, 6), the entrance (7) and the credits (0). A
+// frame that matches is captured once per palette; the doors (7 again) and
+// the game after them add none.
+TEST_F(RqzStartupPlay, EachPresentedStartUpScreenMatchesItsSource) {
+    gktest::TempDir captures;
+    const Run run = plain("wait109,click:750:513,wait5,space,wait5,return,wait60",
+                          {"GLIMMERAK_RQZ_PRESENTED_CAPTURE_DIR=" + captures.path()});
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(gktest::count_of(run.r.err, "RQZ PRESENTED SOURCE CAPTURE: "), 5) << run.all;
+    for (int palette : {4, 5, 6, 7, 0}) {
+        SCOPED_TRACE(palette);
+        const std::string line = "RQZ PRESENTED SOURCE CAPTURE: palette=" + std::to_string(palette) + " ";
+        const std::string path = gktest::text_after(run.r.err, line);
+        ASSERT_FALSE(path.empty()) << run.all;
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    // In that order: the title's, the entrance's, then the credits'.
+    const size_t title = run.r.err.find("palette=4 "), zoom = run.r.err.find("palette=5 "),
+                 subtitle = run.r.err.find("palette=6 "), entrance = run.r.err.find("palette=7 "),
+                 credits = run.r.err.find("palette=0 ");
+    EXPECT_LT(title, zoom);
+    EXPECT_LT(zoom, subtitle);
+    EXPECT_LT(subtitle, entrance);
+    EXPECT_LT(entrance, credits);
+    EXPECT_EQ(gktest::count_of(run.r.err, "presented capture failed"), 0) << run.all;
+}
+
 // A probe without frames, and a resumed save, still go straight into the
 // game (the probe's own expectations pass on that).
 TEST_F(RqzStartupPlay, AProbeWithoutFramesGoesStraightIn) {

@@ -44,9 +44,10 @@ uint32_t m11_rqz_package_identity(const char *media_md5, const char *edition);
 int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest *request,
                                        RqzV1BootRuntimeReceipt *receipt);
 // The start-up package identity is current (title B with a non-zero
-// identity, of an edition that starts without an entrance record: the
-// Atari ST and FM Towns editions), and the start-up capture is active (a
-// current identity with the title or entrance stage showing). 1 or 0.
+// identity whose start-up session, the entrance record, was opened with
+// that identity; without one, an edition that starts without it: the Atari
+// ST and FM Towns editions), and the start-up capture is active (a current
+// identity with the title or entrance stage showing). 1 or 0.
 int m11_rqz_startup_package_identity_current(const M11GameView *view);
 // 1 when the profile's start-up pictures open as a complete session (the
 // session is released again); 0 for a missing profile or any picture the

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 struct M11GameView;
+struct RqzV1StartupAssetSession;
+struct RqzV1StartupSnapshot;
+struct M11RqzStartupCapture;
 
 enum {
     M11_RQZ_FRONT_TITLE = 1,
@@ -51,4 +54,13 @@ int m11_rqz_front_key(M11GameView *view, uint32_t token, int *decided);
 int m11_rqz_front_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons, int *decided);
 // Draws the showing screen (320 x 200 at the frame's top left): 1 when drawn.
 int m11_rqz_front_draw(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+// The start-up's session (its entrance record), null without a start-up.
+RqzV1StartupAssetSession *m11_rqz_front_session(const M11GameView *view);
+// What the start-up's frames are checked by (rqz_frame_checks_m11.h), null
+// without a start-up.
+M11RqzStartupCapture *m11_rqz_front_capture(const M11GameView *view);
+// The start-up's state as its snapshot: the screen showing, the title frame
+// during the title, and the ticks since the title ended as the tick count
+// after it. 1 with the snapshot; 0 (zeroed) without a start-up.
+int m11_rqz_front_snapshot(const M11GameView *view, RqzV1StartupSnapshot *snapshot);
 void m11_rqz_front_release(M11GameView *view);

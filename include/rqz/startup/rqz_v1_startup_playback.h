@@ -141,3 +141,58 @@ struct RqzV1StartupFullRuntimeReceipt {
 // The session as a whole is ready for the start-up and its first HUD frame.
 int rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(const RqzV1StartupAssetSession *session,
                                                                RqzV1StartupFullRuntimeReceipt *receipt);
+
+// What a presented start-up frame was: the session's readiness for the
+// whole start-up, the presenter's two flags and the frame's own hash.
+struct RqzV1StartupPresentedCaptureFacts {
+    uint32_t ok;
+    uint32_t title_bands, entrance, doors, hud;  // of the session's full runtime receipt
+    uint32_t from_app_bundle, presented_available;
+    uint32_t constant_one;
+    int32_t width, height;  // 320 x 200
+    uint32_t indexed, whole_frame;
+    uint32_t content_hash;  // of the 64,000 presented bytes
+};
+// 1 with the facts of a presented 320 x 200 indexed frame of a session
+// ready for the whole start-up; 0 (facts zeroed) otherwise.
+int rqz_v1_boot_startup_presented_app_capture_facts_from_indexed_frame_pc34(
+    const RqzV1StartupAssetSession *session, const uint8_t *pixels, int width, int height, int from_app_bundle,
+    int presented_available, RqzV1StartupPresentedCaptureFacts *facts);
+
+enum : int32_t { RQZ_RELEASE_CAPTURE_STAGES = 4, RQZ_RELEASE_CAPTURE_COUNTERS = 4 };
+
+// The four title stages of one start-up session rasterized for release:
+// their pixel folds, tied to the session by its identity and counters.
+struct RqzV1StartupReleaseCaptureReceipt {
+    uint32_t bound;
+    uint32_t package_identity;  // the session's, as the game view opened it
+    int32_t stages;             // 4
+    int32_t title_frames[RQZ_RELEASE_CAPTURE_STAGES];
+    int32_t title_stages[RQZ_RELEASE_CAPTURE_STAGES];
+    uint32_t title_hashes[RQZ_RELEASE_CAPTURE_STAGES];
+    // Session generation, runtime generation, stages and stage count.
+    int32_t counters[RQZ_RELEASE_CAPTURE_COUNTERS];
+    int32_t stage_count;  // at least 1
+    uint32_t identity;    // the FNV-1a chain of the four hashes, 0 stored as 1
+    uint32_t identity_xor_count;
+};
+
+// One step of the release lifecycle: the chain it proved, with the
+// receipt's identity and counters, at a tick.
+struct RqzV1StartupReleaseLifecycle {
+    uint32_t ok;
+    uint32_t chain;
+    uint32_t package_identity;
+    int32_t counters[RQZ_RELEASE_CAPTURE_COUNTERS];
+    int32_t tick;
+};
+// The chain of the four title hashes (from 2166136261, each 32-bit hash
+// XORed in whole and multiplied by 16777619; 0 is kept).
+uint32_t rqz_v1_startup_release_chain_pc34(const uint32_t *hashes, int32_t count);
+// 1 with the next step when the receipt holds four non-zero title hashes
+// and, after a previous step (one that is ok), its chain, identity and
+// counters equal that step's at a strictly later tick; 0 (step zeroed)
+// otherwise. `previous` may be the same record as `next`.
+int rqz_v1_startup_release_lifecycle_advance_pc34(const RqzV1StartupReleaseLifecycle *previous,
+                                                  const RqzV1StartupReleaseCaptureReceipt *receipt, int32_t tick,
+                                                  RqzV1StartupReleaseLifecycle *next);

@@ -20,6 +20,9 @@ enum : int32_t {
 
 // "TITLE_PRESENTS" ... "DUNGEON_RUNTIME" for 1-8, else "UNKNOWN".
 const char *rqz_v1_startup_stage_name_pc34(int32_t stage);
+// The title's length in start-up ticks (102): the source tick of a frame
+// after the title counts on from it.
+int32_t rqz_v1_startup_title_total_ticks_pc34(void);
 int32_t rqz_v1_startup_title_stage_for_frame_pc34(int32_t frame);
 int32_t rqz_v1_startup_title_source_step_for_frame_pc34(int32_t frame);
 

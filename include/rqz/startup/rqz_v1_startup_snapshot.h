@@ -100,3 +100,31 @@ int rqz_v1_boot_startup_host_input_dispatch_glimmerak_from_snapshot_pc34(RqzV1St
 int rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(RqzV1StartupSnapshot *snapshot, int32_t x,
                                                                        int32_t y, uint32_t buttons,
                                                                        RqzV1StartupHostInputDispatch *out);
+
+// What the start-up shows for a snapshot, as the game view draws it,
+// checks a presented frame against it and picks its special palette.
+struct RqzV1StartupHostViewReceipt {
+    uint32_t ready;
+    char status[64];  // the phase: "rqz-title-<step>", "rqz-entrance-<stage>", ...; "inactive"
+    char route[64];   // "rqz-title", "rqz-entrance", "rqz-entrance-opening", "rqz-credits"; "none"
+    int32_t route_kind;            // the plan's kind 1-6, 0 none
+    int32_t presentation_palette;  // recorded from the route, -1 none
+    int32_t title_stage, title_source_step, title_frame;  // title routes
+    uint32_t title_admitted;  // the title plan is the schedule's for its frame
+    uint32_t accepts_input;
+    uint32_t plan_built;
+    RqzV1StartupRenderPlan plan;
+    uint32_t real_receipt_complete;  // the profile's media receipt
+    uint32_t proof_clean;            // plan built over a complete media receipt
+};
+
+// The default receipt: not ready, "inactive", "none", palettes -1.
+void rqz_v1_boot_startup_host_view_receipt_init_pc34(RqzV1StartupHostViewReceipt *receipt);
+// The receipt of a snapshot whose start-up shows a screen: its facts must
+// be consistent (a title frame 0-101 with its own source step and nothing
+// else running, credits with time left, a door opening whose wait and step
+// agree), its plan must build and a title plan must be the schedule's for
+// its frame. 1 when ready; 0 with the default receipt otherwise (a start-up
+// that does not run, or the runtime alone, shows no start-up screen).
+int rqz_v1_boot_startup_host_view_receipt_from_snapshot_pc34(const RqzV1StartupSnapshot *snapshot,
+                                                             RqzV1StartupHostViewReceipt *receipt);

@@ -49,6 +49,12 @@ struct RqzV1StartupVisualSequenceReceipt {
     uint32_t sequence_hash;  // FNV-1a-32 of the nine proof hashes; 0 and 1 stored as 1
 };
 
+struct RqzV1StartupRealReceipt;
+// The media receipt of the graphics and dungeon files the profile found,
+// which seals every start-up proof: 1 when complete with a hash.
+int rqz_v1_boot_startup_real_receipt_from_profile_pc34(const RqzV1BootProfile *profile,
+                                                       RqzV1StartupRealReceipt *real);
+
 void rqz_v1_boot_startup_visual_sequence_capture_receipt_init_pc34(RqzV1StartupVisualSequenceReceipt *receipt);
 // Takes the nine samples from the profile: 1 when the receipt is ready.
 // A profile without a usable media pair gives an unready receipt and 0.

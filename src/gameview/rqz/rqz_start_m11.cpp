@@ -351,9 +351,12 @@ int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *req
 
 int m11_rqz_startup_package_identity_current(const M11GameView *view) {
     if (!view || view->kind != M11_GAME_KIND_RQZ || view->rqz.package_identity == 0) return 0;
-    // The start-up entrance record that would carry the identity for the
-    // other editions is title B's start-up layer's, which is not built yet:
-    // only the editions that start without one have a current identity.
+    // The start-up pictures' session is the entrance record: it carries the
+    // identity of the start that opened it. Before one exists only the
+    // editions that start without one (their own title animations) are
+    // current.
+    if (const RqzV1StartupAssetSession *entrance = m11_rqz_front_session(view))
+        return (uint32_t)entrance->view_open_word == view->rqz.package_identity ? 1 : 0;
     const int32_t v = view->rqz.variant;
     return v == 3 || v == 4 || v == 9 || v == 10 ? 1 : 0;
 }

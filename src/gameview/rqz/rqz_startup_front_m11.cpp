@@ -14,6 +14,7 @@
 #include "game_view_status_m11.h"
 #include "music_switches_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_frame_checks_m11.h"
 #include "rqz_startup_m11.h"
 #include "rqz_v1_save.h"
 #include "rqz_v1_save_dispatch.h"
@@ -31,6 +32,8 @@ struct M11RqzStartupFront {
     int32_t pre_open;      // ticks left of the wait before the doors move
     int32_t door_step;     // 1-31 while the doors open; 0 during the wait
     int32_t door_command;  // the entrance command that opened them
+    int32_t stage_ticks;   // ticks since the title ended
+    M11RqzStartupCapture capture;
     char resume_path[M11_RQZ_RESUME_PATH_SIZE];  // empty: RESUME is disabled
 };
 
@@ -232,8 +235,15 @@ int m11_rqz_front_begin(M11GameView *view) {
     }
     find_resume_save(view->rqz.boot_profile, f->resume_path, sizeof f->resume_path);
     f->screen = M11_RQZ_FRONT_TITLE;
+    // The session carries the start-up's package identity: what is checked
+    // against it belongs to this start of this edition.
+    f->session.view_open_word = (int32_t)view->rqz.package_identity;
+    f->session.view_open_flag = 1;
     view->rqz.front = f;
     view->rqz.startup_active = 1;
+    // Without a bound capture the start-up plays the same; only its
+    // presented frames are never taken for its source's.
+    m11_rqz_bind_release_app_capture_receipt(view);
     m11_set_status(view, "RQZ STARTUP", "TITLE");
     return 1;
 }
@@ -262,6 +272,7 @@ int m11_rqz_front_tick(M11GameView *view) {
     M11RqzStartupFront *f = front_of(view);
     if (!f) return -1;
     ++f->frame;
+    if (f->screen != M11_RQZ_FRONT_TITLE) ++f->stage_ticks;
     switch (f->screen) {
     case M11_RQZ_FRONT_TITLE: {
         RqzV1StartupRenderPlan plan;
@@ -361,6 +372,57 @@ int m11_rqz_front_draw(M11GameView *view, uint8_t *framebuffer, int32_t width, i
                       m11_rqz_present_startup_raster(surface.raster.pixels, framebuffer, width, height) == 1;
     rqz_v1_boot_startup_runtime_host_surface_receipt_release_pc34(&surface);
     return drawn ? 1 : 0;
+}
+
+RqzV1StartupAssetSession *m11_rqz_front_session(const M11GameView *view) {
+    M11RqzStartupFront *f = front_of(view);
+    return f ? &f->session : nullptr;
+}
+
+M11RqzStartupCapture *m11_rqz_front_capture(const M11GameView *view) {
+    M11RqzStartupFront *f = front_of(view);
+    return f ? &f->capture : nullptr;
+}
+
+int m11_rqz_front_snapshot(const M11GameView *view, RqzV1StartupSnapshot *snapshot) {
+    if (!snapshot) return 0;
+    std::memset(snapshot, 0, sizeof *snapshot);
+    const M11RqzStartupFront *f = front_of(view);
+    if (!f) return 0;
+    RqzV1StartupState &s = snapshot->state;
+    s.startup_active = 1;
+    snapshot->tick_count = f->stage_ticks;
+    switch (f->screen) {
+    case M11_RQZ_FRONT_TITLE:
+        s.title_active = 1;
+        s.title_frame = f->title_frame;
+        s.title_source_step = rqz_v1_startup_title_source_step_for_frame_pc34(f->title_frame);
+        snapshot->tick_count = f->title_frame;
+        break;
+    case M11_RQZ_FRONT_ENTRANCE: s.entrance_stage = RQZ_STARTUP_ENTRANCE_WAIT_STAGE; break;
+    case M11_RQZ_FRONT_CREDITS:
+        s.entrance_stage = RQZ_STARTUP_ENTRANCE_WAIT_STAGE;
+        s.credits_active = 1;
+        // The credits stay until a key or a press: their time never runs out.
+        s.credits_ticks_left = RQZ_STARTUP_CREDITS_TICKS;
+        break;
+    case M11_RQZ_FRONT_DOORS:
+        s.entrance_stage = 6;
+        s.door_opening_active = 1;
+        s.pre_open_delay_left = f->pre_open;
+        s.door_step = f->door_step;
+        s.door_command = f->door_command;
+        break;
+    default:
+        s.startup_active = 0;
+        s.startup_ended = 1;
+        snapshot->runtime_live = 1;
+        break;
+    }
+    snapshot->resume_available = f->resume_path[0] ? 1 : 0;
+    snapshot->resume_path = f->resume_path;
+    snapshot->profile = view->rqz.boot_profile;
+    return 1;
 }
 
 void m11_rqz_front_release(M11GameView *view) {

@@ -475,3 +475,57 @@ int rqz_v1_boot_startup_authorize_live_hud_pc34(RqzV1StartupAssetSession *sessio
         return 0;
     return rqz_v1_boot_startup_complete_timeline_receipt_from_session_pc34(session, receipt);
 }
+
+int rqz_v1_boot_startup_presented_app_capture_facts_from_indexed_frame_pc34(
+    const RqzV1StartupAssetSession *session, const uint8_t *pixels, int width, int height, int from_app_bundle,
+    int presented_available, RqzV1StartupPresentedCaptureFacts *facts) {
+    if (!facts) return 0;
+    std::memset(facts, 0, sizeof *facts);
+    if (!session || !pixels || width != RQZ_STARTUP_FRAME_WIDTH || height != RQZ_STARTUP_FRAME_HEIGHT) return 0;
+    RqzV1StartupFullRuntimeReceipt full;
+    if (!rqz_v1_boot_startup_full_runtime_receipt_from_session_pc34(session, &full)) return 0;
+    RqzV1StartupPresentedCaptureFacts &f = *facts;
+    f.title_bands = full.title_bands;
+    f.entrance = full.entrance_credits;
+    f.doors = full.door_leaves;
+    f.hud = full.hud;
+    f.from_app_bundle = from_app_bundle ? 1 : 0;
+    f.presented_available = presented_available ? 1 : 0;
+    f.constant_one = 1;
+    f.width = RQZ_STARTUP_FRAME_WIDTH;
+    f.height = RQZ_STARTUP_FRAME_HEIGHT;
+    f.indexed = 1;
+    f.whole_frame = 1;
+    f.content_hash = rqz_v1_startup_content_hash(pixels, RQZ_STARTUP_FRAME_BYTES);
+    f.ok = 1;
+    return 1;
+}
+
+uint32_t rqz_v1_startup_release_chain_pc34(const uint32_t *hashes, int32_t count) {
+    uint32_t chain = 2166136261u;
+    for (int32_t i = 0; hashes && i < count; ++i) chain = (chain ^ hashes[i]) * 16777619u;
+    return chain;
+}
+
+int rqz_v1_startup_release_lifecycle_advance_pc34(const RqzV1StartupReleaseLifecycle *previous,
+                                                  const RqzV1StartupReleaseCaptureReceipt *receipt, int32_t tick,
+                                                  RqzV1StartupReleaseLifecycle *next) {
+    if (!next) return 0;
+    // The previous step is read before `next` (which may be it) is written.
+    const RqzV1StartupReleaseLifecycle before = previous ? *previous : RqzV1StartupReleaseLifecycle{};
+    std::memset(next, 0, sizeof *next);
+    if (!receipt || receipt->stages != RQZ_RELEASE_CAPTURE_STAGES) return 0;
+    for (uint32_t h : receipt->title_hashes)
+        if (h == 0) return 0;
+    const uint32_t chain = rqz_v1_startup_release_chain_pc34(receipt->title_hashes, RQZ_RELEASE_CAPTURE_STAGES);
+    if (before.ok && (before.chain != chain || before.package_identity != receipt->package_identity ||
+                      std::memcmp(before.counters, receipt->counters, sizeof before.counters) != 0 ||
+                      tick <= before.tick))
+        return 0;
+    next->ok = 1;
+    next->chain = chain;
+    next->package_identity = receipt->package_identity;
+    std::memcpy(next->counters, receipt->counters, sizeof next->counters);
+    next->tick = tick;
+    return 1;
+}

@@ -28,6 +28,8 @@ const char *rqz_v1_startup_stage_name_pc34(int32_t stage) {
     return stage >= 1 && stage <= 8 ? names[stage - 1] : "UNKNOWN";
 }
 
+int32_t rqz_v1_startup_title_total_ticks_pc34(void) { return RQZ_STARTUP_TITLE_TICKS; }
+
 int32_t rqz_v1_startup_title_stage_for_frame_pc34(int32_t frame) {
     if (frame < RQZ_STARTUP_PRESENTS_TICKS) return 1;
     return frame < 100 ? 2 : 3;

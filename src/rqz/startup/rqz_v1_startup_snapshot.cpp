@@ -1,9 +1,12 @@
 #include "rqz_v1_startup_snapshot.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "rqz_v1_boot_bridge.h"
 #include "rqz_v1_bonus_dungeon.h"
+#include "rqz_v1_startup_real_receipt.h"
+#include "rqz_v1_startup_visual_capture.h"
 
 namespace {
 
@@ -217,5 +220,98 @@ int rqz_v1_boot_startup_host_input_dispatch_pointer_from_snapshot_pc34(RqzV1Star
         rqz_v1_startup_entrance_command_for_pointer_pc34(snapshot->state.title_active, x, y, buttons, &command);
         run_command(snapshot, command, out);
     }
+    return 1;
+}
+
+namespace {
+
+// Facts that describe one start-up screen and nothing impossible beside it.
+bool consistent(const RqzV1StartupSnapshot &snapshot) {
+    const RqzV1StartupState &s = snapshot.state;
+    if (snapshot.tick_count < 0) return false;
+    if (s.title_active)
+        return s.startup_active && !s.credits_active && !s.door_opening_active && s.title_frame >= 0 &&
+               s.title_frame < RQZ_STARTUP_TITLE_TICKS &&
+               s.title_source_step == rqz_v1_startup_title_source_step_for_frame_pc34(s.title_frame);
+    if (s.credits_active) return s.startup_active && !s.door_opening_active && s.credits_ticks_left > 0;
+    if (s.door_opening_active)
+        return s.startup_active && !s.startup_ended && s.pre_open_delay_left >= 0 &&
+               (s.pre_open_delay_left > 0 ? s.door_step == 0
+                                          : s.door_step >= 1 && s.door_step <= RQZ_STARTUP_DOOR_STEPS);
+    return !(s.startup_ended && s.startup_active);
+}
+
+void phase_texts(const RqzV1StartupState &s, RqzV1StartupHostViewReceipt &r) {
+    if (s.title_active) {
+        std::snprintf(r.status, sizeof r.status, "rqz-title-%d", (int)s.title_source_step);
+        std::snprintf(r.route, sizeof r.route, "rqz-title");
+    } else if (s.door_opening_active) {
+        std::snprintf(r.status, sizeof r.status, "rqz-entrance-opening-%d", (int)s.door_step);
+        std::snprintf(r.route, sizeof r.route, "rqz-entrance-opening");
+    } else if (s.credits_active) {
+        std::snprintf(r.status, sizeof r.status, "rqz-credits");
+        std::snprintf(r.route, sizeof r.route, "rqz-credits");
+    } else {
+        std::snprintf(r.status, sizeof r.status, "rqz-entrance-%d", (int)s.entrance_stage);
+        std::snprintf(r.route, sizeof r.route, "rqz-entrance");
+    }
+}
+
+}  // namespace
+
+void rqz_v1_boot_startup_host_view_receipt_init_pc34(RqzV1StartupHostViewReceipt *receipt) {
+    if (!receipt) return;
+    std::memset(receipt, 0, sizeof *receipt);
+    std::snprintf(receipt->status, sizeof receipt->status, "inactive");
+    std::snprintf(receipt->route, sizeof receipt->route, "none");
+    receipt->presentation_palette = -1;
+    receipt->plan.title_palette = -1;
+    receipt->plan.presentation_palette = -1;
+    receipt->plan.title_transparent = -1;
+}
+
+int rqz_v1_boot_startup_host_view_receipt_from_snapshot_pc34(const RqzV1StartupSnapshot *snapshot,
+                                                             RqzV1StartupHostViewReceipt *receipt) {
+    if (!receipt) return 0;
+    rqz_v1_boot_startup_host_view_receipt_init_pc34(receipt);
+    if (!snapshot || !snapshot->state.startup_active || snapshot->state.startup_ended || !consistent(*snapshot))
+        return 0;
+    const RqzV1StartupState &s = snapshot->state;
+    RqzV1StartupPlanFacts facts{};
+    facts.active = s.startup_active;
+    facts.title_active = s.title_active;
+    facts.title_frame = s.title_frame;
+    facts.entrance_stage = s.entrance_stage;
+    facts.credits_active = s.credits_active;
+    facts.door_opening_active = s.door_opening_active;
+    facts.pre_open_delay = s.pre_open_delay_left;
+    facts.door_step = s.door_step;
+    facts.resume_available = snapshot->resume_available;
+    RqzV1StartupHostViewReceipt &r = *receipt;
+    if (!rqz_v1_startup_build_render_plan_from_state_pc34(&facts, &r.plan) || r.plan.kind < 1 || r.plan.kind > 6) {
+        rqz_v1_boot_startup_host_view_receipt_init_pc34(receipt);
+        return 0;
+    }
+    if (r.plan.kind == 1) {
+        r.title_stage = r.plan.title_stage;
+        r.title_source_step = r.plan.title_source_step;
+        r.title_frame = s.title_frame;
+        // A title plan off the schedule is no title frame at all.
+        if (!rqz_v1_boot_startup_title_capture_plan_admit_pc34(&r.plan, s.title_frame)) {
+            rqz_v1_boot_startup_host_view_receipt_init_pc34(receipt);
+            return 0;
+        }
+        r.title_admitted = 1;
+    }
+    phase_texts(s, r);
+    r.route_kind = r.plan.kind;
+    r.presentation_palette = r.plan.presentation_palette;
+    r.accepts_input = r.plan.accepts_input;
+    r.plan_built = 1;
+    RqzV1StartupRealReceipt real;
+    r.real_receipt_complete =
+        snapshot->profile ? (uint32_t)rqz_v1_boot_startup_real_receipt_from_profile_pc34(snapshot->profile, &real) : 0;
+    r.proof_clean = r.plan_built && r.real_receipt_complete ? 1 : 0;
+    r.ready = 1;
     return 1;
 }

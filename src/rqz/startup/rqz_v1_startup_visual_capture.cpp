@@ -71,20 +71,27 @@ bool take(const RqzV1StartupPlanFacts &facts, uint64_t media_hash, int32_t index
 
 bool menu_shown(const RqzV1StartupRenderPlan &p) { return p.kind == 3 && p.accepts_input && p.button_count > 0; }
 
-bool media_receipt(const RqzV1BootProfile &p, RqzV1StartupRealReceipt *real) {
+}  // namespace
+
+int rqz_v1_boot_startup_real_receipt_from_profile_pc34(const RqzV1BootProfile *profile,
+                                                       RqzV1StartupRealReceipt *real) {
+    if (!real) return 0;
+    rqz_v1_startup_real_receipt_init(real);
+    if (!profile) return 0;
+    const RqzV1BootProfile &p = *profile;
     uint64_t graphics_size = 0, dungeon_size = 0;
     if (!rqz_v1_startup_real_path_size(p.graphics_path, &graphics_size) ||
         !rqz_v1_startup_real_path_size(p.dungeon_path, &dungeon_size))
-        return false;
+        return 0;
     const uint64_t found = ((uint64_t)(p.graphics_found != 0) << 32) | (uint64_t)(p.assets_ready != 0);
     return rqz_v1_startup_real_receipt_from_profile_fields(p.data_dir, p.graphics_path, p.dungeon_path,
                                                            p.graphics_md5, p.dungeon_md5, graphics_size, dungeon_size,
                                                            (uint32_t)p.variant, (uint64_t)(uint32_t)p.graphics_kind,
                                                            found, (uint32_t)(p.dungeon_found != 0), real) == 1 &&
-           real->hash != 0;
+                   real->hash != 0
+               ? 1
+               : 0;
 }
-
-}  // namespace
 
 void rqz_v1_boot_startup_visual_sequence_capture_receipt_init_pc34(RqzV1StartupVisualSequenceReceipt *receipt) {
     if (receipt) std::memset(receipt, 0, sizeof *receipt);
@@ -104,7 +111,7 @@ int rqz_v1_boot_startup_visual_sequence_capture_receipt_from_profile_pc34(const 
     if (!profile) return 0;
     // Every sample is sealed with the media the profile found.
     RqzV1StartupRealReceipt real;
-    r.real_receipt_complete = media_receipt(*profile, &real) ? 1 : 0;
+    r.real_receipt_complete = (uint32_t)rqz_v1_boot_startup_real_receipt_from_profile_pc34(profile, &real);
     const uint64_t media = real.hash;
     if (!r.real_receipt_complete) return 0;
 

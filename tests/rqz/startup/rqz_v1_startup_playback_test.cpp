@@ -352,4 +352,109 @@ TEST_F(RqzStartupPlayback, EntranceViewIsTheDungeonRegion) {
     EXPECT_EQ(receipt.ok, 0u);
 }
 
+// The release lifecycle takes a capture of four non-zero title hashes, and
+// after a first step only the same capture (chain, identity, counters) at
+// a later tick.
+TEST(RqzStartupReleaseLifecycle, AdvancesOnlyOnTheSameCaptureLater) {
+    RqzV1StartupReleaseCaptureReceipt capture{};
+    capture.stages = RQZ_RELEASE_CAPTURE_STAGES;
+    const uint32_t hashes[4] = {11, 22, 33, 44};
+    std::memcpy(capture.title_hashes, hashes, sizeof hashes);
+    capture.package_identity = 0x1234;
+    capture.counters[0] = 1;
+    capture.counters[2] = 4;
+    capture.counters[3] = 1;
+    uint32_t chain = 2166136261u;
+    for (uint32_t h : hashes) chain = (chain ^ h) * 16777619u;
+    EXPECT_EQ(rqz_v1_startup_release_chain_pc34(hashes, 4), chain);
+
+    RqzV1StartupReleaseLifecycle first;
+    ASSERT_EQ(rqz_v1_startup_release_lifecycle_advance_pc34(nullptr, &capture, 5, &first), 1);
+    EXPECT_EQ(first.chain, chain);
+    EXPECT_EQ(first.package_identity, 0x1234u);
+    EXPECT_EQ(first.tick, 5);
+
+    struct Case {
+        const char *name;
+        void (*change)(RqzV1StartupReleaseCaptureReceipt &);
+        int32_t tick;
+        int advanced;
+    };
+    const Case cases[] = {
+        {"the same capture later", [](RqzV1StartupReleaseCaptureReceipt &) {}, 6, 1},
+        {"the same tick", [](RqzV1StartupReleaseCaptureReceipt &) {}, 5, 0},
+        {"an earlier tick", [](RqzV1StartupReleaseCaptureReceipt &) {}, 4, 0},
+        {"another title hash", [](RqzV1StartupReleaseCaptureReceipt &c) { c.title_hashes[3] = 45; }, 6, 0},
+        {"a zero title hash", [](RqzV1StartupReleaseCaptureReceipt &c) { c.title_hashes[1] = 0; }, 6, 0},
+        {"three stages", [](RqzV1StartupReleaseCaptureReceipt &c) { c.stages = 3; }, 6, 0},
+        {"another identity", [](RqzV1StartupReleaseCaptureReceipt &c) { c.package_identity = 0x1235; }, 6, 0},
+        {"another generation", [](RqzV1StartupReleaseCaptureReceipt &c) { c.counters[0] = 2; }, 6, 0},
+        {"another stage count", [](RqzV1StartupReleaseCaptureReceipt &c) { c.counters[3] = 2; }, 6, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RqzV1StartupReleaseCaptureReceipt changed = capture;
+        c.change(changed);
+        RqzV1StartupReleaseLifecycle step = first;
+        EXPECT_EQ(rqz_v1_startup_release_lifecycle_advance_pc34(&step, &changed, c.tick, &step), c.advanced);
+        EXPECT_EQ(step.ok, (uint32_t)c.advanced);
+        EXPECT_EQ(step.tick, c.advanced ? c.tick : 0);
+    }
+    EXPECT_EQ(rqz_v1_startup_release_lifecycle_advance_pc34(&first, nullptr, 9, &first), 0);
+}
+
+// A presented frame's facts: the session's readiness, the presenter's
+// flags and the hash of exactly the 64,000 bytes presented.
+TEST_F(RqzStartupPlayback, PresentedFrameFactsHashTheWholeFrame) {
+    std::vector<uint8_t> frame(64000, 6);
+    frame[63999] = 7;
+    RqzV1StartupPresentedCaptureFacts facts;
+    ASSERT_EQ(rqz_v1_boot_startup_presented_app_capture_facts_from_indexed_frame_pc34(&s_, frame.data(), 320, 200,
+                                                                                      1, 1, &facts),
+              1);
+    EXPECT_EQ(facts.ok, 1u);
+    EXPECT_EQ(facts.title_bands & facts.entrance & facts.doors & facts.hud, 1u);
+    EXPECT_EQ(facts.from_app_bundle, 1u);
+    EXPECT_EQ(facts.presented_available, 1u);
+    EXPECT_EQ(facts.width, 320);
+    EXPECT_EQ(facts.height, 200);
+    uint32_t h = 2166136261u;
+    for (uint8_t b : frame) h = (h ^ b) * 16777619u;
+    EXPECT_EQ(facts.content_hash, h);
+    frame[0] = 7;
+    RqzV1StartupPresentedCaptureFacts other;
+    ASSERT_EQ(rqz_v1_boot_startup_presented_app_capture_facts_from_indexed_frame_pc34(&s_, frame.data(), 320, 200,
+                                                                                      0, 1, &other),
+              1);
+    EXPECT_NE(other.content_hash, facts.content_hash);
+    EXPECT_EQ(other.from_app_bundle, 0u);
+
+    struct Case {
+        const char *name;
+        bool session, pixels;
+        int width, height;
+    };
+    const Case refused[] = {
+        {"no session", false, true, 320, 200},
+        {"no pixels", true, false, 320, 200},
+        {"a wider frame", true, true, 640, 200},
+        {"a shorter frame", true, true, 320, 199},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        RqzV1StartupPresentedCaptureFacts f;
+        std::memset(&f, 0xA5, sizeof f);
+        EXPECT_EQ(rqz_v1_boot_startup_presented_app_capture_facts_from_indexed_frame_pc34(
+                      c.session ? &s_ : nullptr, c.pixels ? frame.data() : nullptr, c.width, c.height, 1, 1, &f),
+                  0);
+        EXPECT_EQ(f.ok, 0u);
+        EXPECT_EQ(f.content_hash, 0u);
+    }
+    // A session that lost a picture is not ready for the whole start-up.
+    s_.door_leaves_ready = 0;
+    EXPECT_EQ(rqz_v1_boot_startup_presented_app_capture_facts_from_indexed_frame_pc34(&s_, frame.data(), 320, 200,
+                                                                                      1, 1, &facts),
+              0);
+}
+
 }  // namespace

@@ -212,3 +212,102 @@ TEST(RqzStartupHostInput, KeysAndClicksAtTheEntrance) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start-up state as the game view hands it over for one screen.
+RqzV1StartupSnapshot screen(int kind, int32_t value) {
+    RqzV1StartupSnapshot snap{};
+    RqzV1StartupState &s = snap.state;
+    s.startup_active = 1;
+    switch (kind) {
+    case 1:
+        s.title_active = 1;
+        s.title_frame = value;
+        s.title_source_step = rqz_v1_startup_title_source_step_for_frame_pc34(value);
+        snap.tick_count = value;
+        break;
+    case 3: s.entrance_stage = 4; break;
+    case 4:
+        s.entrance_stage = 4;
+        s.credits_active = 1;
+        s.credits_ticks_left = value;
+        break;
+    case 5:
+        s.entrance_stage = 6;
+        s.door_opening_active = 1;
+        s.pre_open_delay_left = value;
+        break;
+    case 6:
+        s.entrance_stage = 6;
+        s.door_opening_active = 1;
+        s.door_step = value;
+        break;
+    default: break;
+    }
+    return snap;
+}
+
+// What the host view says each start-up screen shows: its route, its
+// palette and, for the title, the schedule's stage; and that facts no
+// start-up can be in show nothing.
+TEST(RqzStartupHostView, NamesTheScreenItsPlanAndPalette) {
+    struct Case {
+        const char *name;
+        RqzV1StartupSnapshot snap;
+        int ready;
+        int32_t kind, palette, title_stage;
+        const char *status, *route;
+    };
+    RqzV1StartupSnapshot wrong_step = screen(1, 70);
+    wrong_step.state.title_source_step = 3;
+    RqzV1StartupSnapshot title_and_credits = screen(1, 10);
+    title_and_credits.state.credits_active = 1;
+    title_and_credits.state.credits_ticks_left = 100;
+    RqzV1StartupSnapshot step_while_waiting = screen(5, 4);
+    step_while_waiting.state.door_step = 2;
+    RqzV1StartupSnapshot ended = screen(3, 0);
+    ended.state.startup_ended = 1;
+    RqzV1StartupSnapshot negative_ticks = screen(3, 0);
+    negative_ticks.tick_count = -1;
+    const Case cases[] = {
+        {"title presents", screen(1, 0), 1, 1, 4, 1, "rqz-title-1", "rqz-title"},
+        {"logo zoom", screen(1, 60), 1, 1, 5, 2, "rqz-title-2", "rqz-title"},
+        {"logo hold", screen(1, 99), 1, 1, 5, 2, "rqz-title-21", "rqz-title"},
+        {"subtitle", screen(1, 101), 1, 1, 6, 3, "rqz-title-22", "rqz-title"},
+        {"entrance", screen(3, 0), 1, 3, 7, 0, "rqz-entrance-4", "rqz-entrance"},
+        {"credits", screen(4, 1800), 1, 4, 0, 0, "rqz-credits", "rqz-credits"},
+        {"pre-open wait", screen(5, 20), 1, 5, 7, 0, "rqz-entrance-opening-0", "rqz-entrance-opening"},
+        {"doors opening", screen(6, 31), 1, 6, 7, 0, "rqz-entrance-opening-31", "rqz-entrance-opening"},
+        {"title past its last frame", screen(1, 102), 0, 0, -1, 0, "inactive", "none"},
+        {"title frame without its step", wrong_step, 0, 0, -1, 0, "inactive", "none"},
+        {"title with the credits", title_and_credits, 0, 0, -1, 0, "inactive", "none"},
+        {"credits out of time", screen(4, 0), 0, 0, -1, 0, "inactive", "none"},
+        {"a door step during the wait", step_while_waiting, 0, 0, -1, 0, "inactive", "none"},
+        {"a door step past 31", screen(6, 32), 0, 0, -1, 0, "inactive", "none"},
+        {"an ended start-up", ended, 0, 0, -1, 0, "inactive", "none"},
+        {"negative ticks", negative_ticks, 0, 0, -1, 0, "inactive", "none"},
+        {"no start-up", RqzV1StartupSnapshot{}, 0, 0, -1, 0, "inactive", "none"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RqzV1StartupHostViewReceipt r;
+        EXPECT_EQ(rqz_v1_boot_startup_host_view_receipt_from_snapshot_pc34(&c.snap, &r), c.ready);
+        EXPECT_EQ(r.ready, (uint32_t)c.ready);
+        EXPECT_EQ(r.plan_built, (uint32_t)c.ready);
+        EXPECT_EQ(r.route_kind, c.kind);
+        EXPECT_EQ(r.plan.kind, c.kind);
+        EXPECT_EQ(r.presentation_palette, c.palette);
+        EXPECT_EQ(r.plan.presentation_palette, c.palette);
+        EXPECT_EQ(r.title_stage, c.title_stage);
+        EXPECT_EQ(r.title_admitted, c.kind == 1 ? 1u : 0u);
+        EXPECT_STREQ(r.status, c.status);
+        EXPECT_STREQ(r.route, c.route);
+        // No profile: no media receipt seals the plan.
+        EXPECT_EQ(r.real_receipt_complete, 0u);
+        EXPECT_EQ(r.proof_clean, 0u);
+    }
+    EXPECT_EQ(rqz_v1_boot_startup_host_view_receipt_from_snapshot_pc34(nullptr, nullptr), 0);
+}
+
+}  // namespace
