@@ -315,10 +315,16 @@ TEST(RqzFmtownsUtilityPointer, EditorZones) {
     EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 157, 60, kSecondary), 1);
     EXPECT_EQ(e.pixels(0)[0], 2);
     EXPECT_EQ(e.pixels(0)[7 * 32 + 10], 5);
+    // Both buttons at once fill too.
+    e.u.current_colour = 11;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 157 + 3 * 31, 60 + 3 * 28, kPrimary | kSecondary), 1);
+    EXPECT_EQ(e.pixels(0)[28 * 32 + 31], 11);
+    EXPECT_EQ(e.pixels(0)[0], 11);
+    EXPECT_EQ(e.pixels(0)[7 * 32 + 10], 5);
 
     // A press with neither button is taken and changes nothing.
     EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 290, 50, 0), 1);
-    EXPECT_EQ(e.u.current_colour, 2);
+    EXPECT_EQ(e.u.current_colour, 11);
 }
 
 TEST(RqzFmtownsUtilityPointer, DialogsAndLeaving) {
