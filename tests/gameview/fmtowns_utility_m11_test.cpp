@@ -402,4 +402,58 @@ TEST(RqzFmtownsUtilityPointer, MenuActions) {
     }
 }
 
+// The load dialog's champion button opens the file picker on the portrait
+// catalogue; a row gives the current champion that file's name, title and
+// portrait, which becomes the portrait a revert brings back; the picker's
+// cancel closes it. (No program draws here: each route answers 0 for the
+// redraw, the state is what counts.)
+TEST(RqzFmtownsUtilityPointer, TheFilePickerGivesAChampionAPortraitFile) {
+    constexpr int32_t kPrimary = M11_POINTER_PRIMARY;
+    std::vector<uint8_t> file(508, 0);
+    file[0] = 0x91;
+    file[1] = 0xA7;
+    file[7] = 0x01;
+    std::memcpy(file.data() + 16, "NEWCOME", 7);
+    std::memcpy(file.data() + 24, "THE PICKED", 10);
+    for (size_t i = 44; i < 508; i += 8) file[i] = file[i + 1] = 0xFF;  // plane 0 of every group: colour 1
+    Editor e;
+    e.view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    e.set_name("OLD", 0);
+    e.u.portraits.valid = 1;
+    e.u.portrait_count = 4;
+    e.set_pixels(1, std::vector<uint8_t>(928, 6));
+    ASSERT_EQ(1, rqz_v1_fmtowns_game_portrait_catalog_add_held(&e.u.catalog, "NEWCOME.CMP", "disc::PORTRAIT/NEWCOME.CMP",
+                                                                file.data(), file.size()));
+    e.u.catalog.valid = 1;
+    e.u.catalog.language = 1;
+
+    e.u.load_dialog_open = 1;
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 110, kPrimary);
+    EXPECT_EQ(e.u.load_dialog_open, 0);
+    ASSERT_EQ(e.u.file_picker_open, 1);
+    EXPECT_EQ(M11_GameView_RqzFmtownsUtilityTextInputActive(e.view), 0) << "no typing while the picker is open";
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 65, kPrimary);
+    EXPECT_EQ(e.u.file_picker_open, 0);
+    EXPECT_EQ(e.name(), "NEWCOME");
+    EXPECT_EQ(e.title(), "THE PICKED");
+    EXPECT_EQ(e.pixels(1), std::vector<uint8_t>(928, 1));
+    EXPECT_EQ(0, std::memcmp(e.u.unedited[1], e.portrait(1), 464));
+    EXPECT_EQ(e.u.modified[1], 0);
+    EXPECT_EQ(m11_rqz_fmtowns_utility_revert_portrait(e.view), 0) << "nothing to revert";
+
+    e.u.load_dialog_open = 1;
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 110, kPrimary);
+    ASSERT_EQ(e.u.file_picker_open, 1);
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 130, kPrimary);
+    EXPECT_EQ(e.u.file_picker_open, 0);
+    EXPECT_EQ(e.name(), "NEWCOME");
+
+    // Without a catalogue the button says so and answers 0.
+    e.u.catalog.valid = 0;
+    e.u.load_dialog_open = 1;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 110, kPrimary), 0);
+    EXPECT_STREQ(e.view->status_message, "CMP CATALOG UNAVAILABLE");
+    EXPECT_EQ(e.u.file_picker_open, 0);
+}
+
 }  // namespace
