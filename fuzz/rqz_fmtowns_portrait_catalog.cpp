@@ -2,7 +2,8 @@
 // cut into up to four files (names chosen by the input too) in a folder,
 // which is catalogued; every entry is then selected, moved over and loaded
 // into a champion. Entries stay within 24, sorted and decodable, and a load
-// never writes past the champion's name, title or portrait slot.
+// never writes past the champion's name, title or portrait slot. The same
+// pieces are catalogued as files a disc image holds in memory too.
 #include <unistd.h>
 
 #include <cstdint>
@@ -74,5 +75,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     for (const std::string &path : written)
         if (!path.empty()) unlink(path.c_str());
+
+    static RqzV1FmtownsPortraitCatalog held;
+    std::memset(&held, 0, sizeof held);
+    at = 0;
+    for (int i = 0; i < 4 && at + 3 <= size; ++i) {
+        const char *name = kNames[data[at] % 6];
+        size_t length = (size_t(data[at + 1]) << 8 | data[at + 2]) % 600;
+        at += 3;
+        if (length > size - at) length = size - at;
+        const int before = held.entry_count;
+        const int taken = rqz_v1_fmtowns_game_portrait_catalog_add_held(&held, name, "disc::PORTRAIT/X.CMP",
+                                                                        data + at, length);
+        if (held.entry_count > before &&
+            (!held.entries[before].info.valid || held.entries[before].bytes != data + at || length != 508))
+            std::abort();
+        at += length;
+        if (!taken) break;
+    }
     return 0;
 }

@@ -35,21 +35,24 @@ struct M11RqzFmtownsUtility {
     uint8_t icon_palette[16][3];
     // The English utility's 320x200 picture.
     uint8_t frame[RQZ_V1_FMTOWNS_FRAME_BYTES];
-    // The loaded game's party as the editor shows it.
-    char names[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_NAME_SIZE];
-    char titles[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_TITLE_SIZE];
-    int32_t champion_count;
+    // The loaded game's party: names, titles and the rest of each
+    // champion, as the save holds them.
+    RqzV1PartyState party;
     // The Japanese edition's own 640x400 frame (owned).
     uint8_t *japanese_frame;
     int32_t japanese;
-    // Planar portraits, their copies as loaded, and one step of undo.
+    // The save's portraits (four planar portraits of 464 bytes in the
+    // block), their copies as loaded, and one step of undo.
     int32_t portrait_count;
-    uint8_t portraits[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_PORTRAIT_SIZE];
+    RqzV1FmtownsPortraitBlock portraits;
     uint8_t unedited[M11_RQZ_UTILITY_CHAMPIONS][M11_RQZ_UTILITY_PORTRAIT_SIZE];
     uint8_t undo[M11_RQZ_UTILITY_PORTRAIT_SIZE];
     uint8_t modified[M11_RQZ_UTILITY_CHAMPIONS];
     uint8_t undo_saved_modified;
     int32_t undo_available;
+    // The portrait files a champion can take, and the picker over them.
+    RqzV1FmtownsPortraitCatalog catalog;
+    RqzV1FmtownsFilePicker picker;
     int16_t current_champion;
     uint8_t current_colour;
     int32_t file_picker_open;
@@ -85,9 +88,12 @@ int m11_rqz_fmtowns_utility_revert_portrait(M11GameView *view);
 // A press on the utility (English points of its 320x200 frame, Japanese
 // ones of its 640x400 frame): the game-source, save-medium, save and load
 // dialogs, the file picker, or the editor's fields, champion tabs, palette
-// and portrait (primary draws, secondary fills). Loading and saving need
-// title B's runtime and are refused with the utility's messages; leaving
-// closes the utility and binds the switch screens again. 1 when
+// and portrait (primary draws, secondary fills), its menu. The saved game
+// is the edition's own save (m11_rqz_fmtowns_native_save_path), loaded with
+// its portraits; a champion's portrait is saved as a portrait file of the
+// player's own. Writing the game save back is refused ("GAME SAVE
+// REJECTED"). Leaving closes the utility and binds the switch screens
+// again. 1 when
 // the press was taken; a route that ends with a redraw answers whether it
 // drew.
 int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons);

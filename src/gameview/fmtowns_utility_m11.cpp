@@ -2,13 +2,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_fmtowns_font_rom_m11.h"
 #include "rqz_fmtowns_title_m11.h"
+#include "rqz_quicksave_m11.h"
+#include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_fmtowns_portrait.h"
+#include "rqz_v1_fmtowns_startup_state.h"
+#include "rqz_v1_fmtowns_user_save.h"
 
 namespace {
 
@@ -29,12 +34,13 @@ char *current_text(M11GameView *view, size_t *limit) {
     const int32_t champion = u.current_champion >= 0 && u.current_champion < M11_RQZ_UTILITY_CHAMPIONS
                                  ? u.current_champion
                                  : 0;
+    RqzV1Champion &c = u.party.champions[champion];
     if (u.current_field == M11_RQZ_UTILITY_FIELD_NAME) {
         *limit = M11_RQZ_UTILITY_NAME_SIZE - 1;
-        return u.names[champion];
+        return c.name;
     }
     *limit = M11_RQZ_UTILITY_TITLE_SIZE - 1;
-    return u.titles[champion];
+    return c.title;
 }
 
 size_t bounded_length(const char *text, size_t limit) {
@@ -62,11 +68,11 @@ uint8_t *edited_portrait(M11GameView *view, int32_t *index) {
     const int32_t count = u.portrait_count < M11_RQZ_UTILITY_CHAMPIONS ? u.portrait_count
                                                                       : M11_RQZ_UTILITY_CHAMPIONS;
     *index = u.current_champion >= 0 && u.current_champion < count ? u.current_champion : 0;
-    return u.portraits[*index];
+    return u.portraits.block + (size_t)*index * M11_RQZ_UTILITY_PORTRAIT_SIZE;
 }
 
 void save_undo(M11RqzFmtownsUtility &u, int32_t index) {
-    std::memcpy(u.undo, u.portraits[index], sizeof u.undo);
+    std::memcpy(u.undo, u.portraits.block + (size_t)index * M11_RQZ_UTILITY_PORTRAIT_SIZE, sizeof u.undo);
     u.undo_saved_modified = u.modified[index];
     u.undo_available = 1;
 }
@@ -101,9 +107,28 @@ int m11_rqz_redraw_fmtowns_utility(M11GameView *view) {
                                                                      sizeof u.frame, nullptr) == 1
                    ? 1
                    : 0;
-    // The file picker, the save and load dialogs and the editor show the
-    // loaded game's party; none is loaded here yet, so nothing is drawn.
-    return 0;
+    if (u.file_picker_open)
+        return rqz_v1_fmtowns_utility_render_file_picker(&u.program, &u.font, &u.picker, u.frame, sizeof u.frame,
+                                                         nullptr) == 1
+                   ? 1
+                   : 0;
+    const int champion =
+        u.current_champion >= 0 && u.current_champion < u.party.champion_count ? u.current_champion : 0;
+    const int colour = u.current_colour & 15;
+    if (u.save_dialog_open || u.load_dialog_open) {
+        const auto render = u.save_dialog_open ? rqz_v1_fmtowns_utility_render_save_dialog
+                                               : rqz_v1_fmtowns_utility_render_load_dialog;
+        return render(&u.program, &u.menu, &u.font, &u.party, &u.portraits, champion, colour, u.frame,
+                      sizeof u.frame, nullptr) == 1
+                   ? 1
+                   : 0;
+    }
+    const RqzV1FmtownsEditorCursor cursor{u.cursor, view->rqz_fmtowns_caret_phase ? 1u : 0u};
+    return rqz_v1_fmtowns_utility_render_editor(&u.program, &u.menu, &u.font, &u.party, &u.portraits, champion,
+                                                colour, u.current_field, cursor, u.frame, sizeof u.frame,
+                                                nullptr) == 1
+               ? 1
+               : 0;
 }
 
 int m11_rqz_enter_fmtowns_utility(M11GameView *view, int32_t language) {
@@ -375,6 +400,169 @@ int leave_utility(M11GameView *view, int32_t language) {
     return m11_rqz_bind_fmtowns_switch(view, language) ? 1 : 0;
 }
 
+struct StartupStateFree {
+    void operator()(RqzV1FmtownsStartupState *state) const {
+        rqz_v1_fmtowns_game_startup_state_free(state);
+        std::free(state);
+    }
+};
+
+// The edition's own save (or its backup) read in full: its party and its
+// portraits into the editor, whose unedited copies they become. Nothing in
+// the editor changes unless every step succeeds.
+bool load_game_save(M11GameView *view) {
+    M11RqzFmtownsUtility &u = utility(view);
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    RqzV1FmtownsGame game{};
+    RqzV1FmtownsUserSave save{};
+    RqzV1FmtownsPortraitBlock block{};
+    char path[1024];
+    std::unique_ptr<RqzV1FmtownsStartupState, StartupStateFree> state(
+        static_cast<RqzV1FmtownsStartupState *>(std::calloc(1, sizeof(RqzV1FmtownsStartupState))));
+    if (!state || rqz_v1_fmtowns_game_handoff_open(profile, RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH, &game) != 1 ||
+        !m11_rqz_fmtowns_native_save_path(path, sizeof path) ||
+        rqz_v1_fmtowns_game_user_save_open_or_restore_backup(profile, &game, path, &save) != 1 ||
+        rqz_v1_fmtowns_game_load_user_save_state(&save, state.get()) != 1 ||
+        rqz_v1_fmtowns_game_load_user_save_portraits(&save, &block) != 1)
+        return false;
+    u.party = state->party;
+    u.portraits = block;
+    u.portrait_count = M11_RQZ_UTILITY_CHAMPIONS;
+    std::memcpy(u.unedited, block.block, sizeof u.unedited);
+    std::memset(u.modified, 0, sizeof u.modified);
+    u.undo_available = 0;
+    return true;
+}
+
+// The portrait of `champion` as it is now becomes the one a revert brings
+// back.
+void portrait_kept(M11RqzFmtownsUtility &u, int32_t champion) {
+    std::memcpy(u.unedited[champion], u.portraits.block + (size_t)champion * M11_RQZ_UTILITY_PORTRAIT_SIZE,
+                M11_RQZ_UTILITY_PORTRAIT_SIZE);
+    u.modified[champion] = 0;
+    u.undo_available = 0;
+}
+
+int32_t current_champion(const M11RqzFmtownsUtility &u) {
+    return u.current_champion >= 0 && u.current_champion < u.party.champion_count ? u.current_champion : 0;
+}
+
+int save_medium_press(M11GameView *view, int32_t x, int32_t y) {
+    M11RqzFmtownsUtility &u = utility(view);
+    if (in_box(x, y, 80, 148, 128, 136)) {
+        if (!load_game_save(view)) {
+            status(view, "GAME SAVE DISK REQUIRED");
+            return 1;
+        }
+        u.current_champion = 0;
+        u.current_colour = 0;
+        rqz_v1_fmtowns_utility_portrait_catalog_open(view->rqz.boot_profile, RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH,
+                                                     &u.catalog);
+        u.save_medium_dialog_open = 0;
+        status(view, "GAME SAVE LOADED");
+        return redrawn(view);
+    }
+    if (in_box(x, y, 165, 237, 128, 136)) {
+        u.save_medium_dialog_open = 0;
+        u.game_source_dialog_open = 1;
+        return redrawn(view);
+    }
+    return 1;
+}
+
+int save_dialog_press(M11GameView *view, int32_t x, int32_t y) {
+    M11RqzFmtownsUtility &u = utility(view);
+    if (in_box(x, y, 80, 148, 108, 116)) {
+        // Writing the edited party back into the game save is not done by
+        // this editor: the player is told, and the save stays as it was.
+        status(view, "GAME SAVE REJECTED");
+    } else if (in_box(x, y, 165, 237, 108, 116)) {
+        const int32_t champion = current_champion(u);
+        char path[1024];
+        if (rqz_v1_fmtowns_utility_save_selected_portrait(&u.save_mapping, &u.catalog, &u.party, &u.portraits,
+                                                          champion, path, sizeof path) == 1) {
+            portrait_kept(u, champion);
+            status(view, "CHAMPION SAVED");
+        } else {
+            status(view, "CMP SAVE REJECTED");
+        }
+    } else if (!in_box(x, y, 123, 196, 128, 136)) {
+        return 1;
+    }
+    u.save_dialog_open = 0;
+    return redrawn(view);
+}
+
+int load_dialog_press(M11GameView *view, int32_t x, int32_t y) {
+    M11RqzFmtownsUtility &u = utility(view);
+    if (in_box(x, y, 80, 148, 108, 116)) {
+        status(view, load_game_save(view) ? "GAME LOADED" : "GAME LOAD REJECTED");
+    } else if (in_box(x, y, 165, 237, 108, 116)) {
+        u.load_dialog_open = 0;
+        if (!u.catalog.valid || rqz_v1_fmtowns_utility_file_picker_open(&u.catalog, 0, &u.picker) != 1) {
+            status(view, "CMP CATALOG UNAVAILABLE");
+            return 0;
+        }
+        u.file_picker_open = 1;
+        return redrawn(view);
+    } else if (!in_box(x, y, 123, 196, 128, 136)) {
+        return 1;
+    }
+    u.load_dialog_open = 0;
+    return redrawn(view);
+}
+
+int file_picker_press(M11GameView *view, int32_t x, int32_t y) {
+    M11RqzFmtownsUtility &u = utility(view);
+    int action = 0, entry = -1;
+    if (rqz_v1_fmtowns_utility_file_picker_input(&u.picker, x, y, &action, &entry) != 1 || action == 0) return 1;
+    if (action == RQZ_V1_FMTOWNS_PICKER_CANCEL) {
+        u.file_picker_open = 0;
+    } else if (action == RQZ_V1_FMTOWNS_PICKER_NEW_DISK) {
+        std::unique_ptr<RqzV1FmtownsPortraitCatalog> other(new RqzV1FmtownsPortraitCatalog{});
+        RqzV1FmtownsFilePicker picker{};
+        if (rqz_v1_fmtowns_utility_portrait_medium_catalog_open(&u.save_mapping, RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH,
+                                                                other.get()) != 1 ||
+            other->entry_count == 0 || rqz_v1_fmtowns_utility_file_picker_open(other.get(), 0, &picker) != 1) {
+            status(view, "PORTRAIT DISK EMPTY");
+            return 0;
+        }
+        // The picker keeps its catalogue's address: opened again on the
+        // editor's own copy.
+        u.catalog = *other;
+        if (rqz_v1_fmtowns_utility_file_picker_open(&u.catalog, 0, &u.picker) != 1) return 0;
+    } else if (action == RQZ_V1_FMTOWNS_PICKER_PICK) {
+        const int32_t champion = current_champion(u);
+        if (entry < 0 || rqz_v1_fmtowns_utility_load_portrait(&u.catalog, entry, &u.party, champion,
+                                                               &u.portraits) != 1) {
+            status(view, "CMP LOAD REJECTED");
+            return 0;
+        }
+        portrait_kept(u, champion);
+        u.file_picker_open = 0;
+    }
+    return redrawn(view);
+}
+
+int menu_press(M11GameView *view, int32_t x, int32_t y) {
+    M11RqzFmtownsUtility &u = utility(view);
+    RqzV1FmtownsMenuHit hit{};
+    if (rqz_v1_fmtowns_utility_menu_action_at(&u.menu, x, y, &hit) != 1) return 1;
+    int32_t *dialog = nullptr;
+    switch (hit.action) {
+    case 8: return m11_rqz_fmtowns_utility_revert_portrait(view);
+    case 9: return m11_rqz_fmtowns_utility_undo_portrait(view);
+    case 11: dialog = &u.load_dialog_open; break;
+    case 12: dialog = &u.save_dialog_open; break;
+    case 17: return leave_utility(view, RQZ_V1_FMTOWNS_LANGUAGE_ENGLISH);
+    default: return 1;
+    }
+    *dialog = 1;
+    if (redrawn(view)) return 1;
+    *dialog = 0;
+    return 0;
+}
+
 int editor_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
     M11RqzFmtownsUtility &u = utility(view);
     if (in_box(x, y, 157, 252, 60, 146)) {
@@ -399,7 +587,7 @@ int editor_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
     static const int32_t kTabs[4][2] = {{4, 48}, {71, 115}, {138, 182}, {205, 249}};
     for (int32_t tab = 0; tab < 4; ++tab) {
         if (!in_box(x, y, kTabs[tab][0], kTabs[tab][1], 3, 42)) continue;
-        if (tab >= u.champion_count) return 1;
+        if (tab >= u.party.champion_count) return 1;
         u.current_champion = (int16_t)tab;
         return redrawn(view);
     }
@@ -407,9 +595,7 @@ int editor_press(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
         u.current_colour = (uint8_t)((y - 43) / 8);
         return redrawn(view);
     }
-    // The utility's menu is its program's, which is not part of the game
-    // view yet: no action.
-    return 1;
+    return menu_press(view, x, y);
 }
 
 }  // namespace
@@ -441,41 +627,9 @@ int m11_rqz_handle_fmtowns_utility_pointer(M11GameView *view, int32_t x, int32_t
         if (in_box(x, y, 80, 237, 128, 136)) return leave_utility(view, 1);
         return 1;
     }
-    // The game media and the saves are read by title B's runtime, which is
-    // not part of the game view yet: every load and save is refused with
-    // the utility's own message.
-    if (u.save_medium_dialog_open) {
-        if (!primary) return 1;
-        if (in_box(x, y, 80, 148, 128, 136)) {
-            status(view, "GAME SAVE DISK REQUIRED");
-            return 1;
-        }
-        if (in_box(x, y, 165, 237, 128, 136)) {
-            u.save_medium_dialog_open = 0;
-            u.game_source_dialog_open = 1;
-            return redrawn(view);
-        }
-        return 1;
-    }
-    if (u.save_dialog_open || u.load_dialog_open) {
-        if (!primary) return 1;
-        const bool saving = u.save_dialog_open != 0;
-        if (in_box(x, y, 80, 148, 108, 116)) {
-            status(view, saving ? "GAME SAVE REJECTED" : "GAME LOAD REJECTED");
-        } else if (in_box(x, y, 165, 237, 108, 116)) {
-            if (!saving) {
-                u.load_dialog_open = 0;
-                status(view, "CMP CATALOG UNAVAILABLE");
-                return 0;
-            }
-            status(view, "CMP SAVE REJECTED");
-        } else if (!in_box(x, y, 123, 196, 128, 136)) {
-            return 1;
-        }
-        u.save_dialog_open = 0;
-        u.load_dialog_open = 0;
-        return redrawn(view);
-    }
-    if (u.file_picker_open) return 1;
+    if (u.save_medium_dialog_open) return primary ? save_medium_press(view, x, y) : 1;
+    if (u.save_dialog_open) return primary ? save_dialog_press(view, x, y) : 1;
+    if (u.load_dialog_open) return primary ? load_dialog_press(view, x, y) : 1;
+    if (u.file_picker_open) return primary ? file_picker_press(view, x, y) : 1;
     return editor_press(view, x, y, buttons);
 }

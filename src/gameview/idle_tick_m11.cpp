@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "action_cycle_m11.h"
+#include "fmtowns_utility_m11.h"
 #include "game_view_clocks_m11.h"
 #include "game_view_m11.h"
 #include "party_death_m11.h"
@@ -36,6 +37,7 @@ int utility_caret_tick(M11GameView *view) {
     if (view->rqz_fmtowns_caret_countdown != 0) return 0;
     view->rqz_fmtowns_caret_phase = !view->rqz_fmtowns_caret_phase;
     view->rqz_fmtowns_caret_countdown = kCaretTicks;
+    m11_rqz_redraw_fmtowns_utility(view);
     return 1;
 }
 

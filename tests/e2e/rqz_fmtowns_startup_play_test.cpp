@@ -15,6 +15,7 @@
 #include "png_image.h"
 #include "rqz_fmtowns_edition.h"
 #include "rqz_fmtowns_ja_copy.h"
+#include "rqz_v1_fmtowns_portrait.h"
 #include "rqz_v1_fmtowns_switch.h"
 #include "test_support.h"
 
@@ -203,6 +204,62 @@ TEST_F(RqzFmtownsStartupPlay, TheUtilityDiskOpensTheEditorsDialogs) {
     EXPECT_NE(refused.r.exit_code, 0) << refused.all;
     EXPECT_NE(refused.r.err.find("RQZ Utility Disk requires verified FM Towns RQZ media"), std::string::npos)
         << refused.all;
+}
+
+// The editor on the player's saved game: the save-medium dialog's load
+// reads the edition's own save (RQZGAME.DAT where the quick-save path
+// points) with its portraits; a press on the title field at x 15 puts the
+// cursor at its start, a palette colour is chosen, one button paints a
+// pixel of the portrait and both buttons fill the inside of its ring; the
+// save dialog's champion button writes the champion as a portrait file of
+// the player's own. The picture is the editor after the edits.
+TEST_F(RqzFmtownsStartupPlay, TheEditorEditsTheSavedGameAndSavesAChampion) {
+    const auto at = [](int x, int y) {
+        return std::to_string(48 + (x * 27 + 5) / 10) + ":" + std::to_string((y * 27 + 5) / 10);
+    };
+    gktest::TempDir home;
+    const std::string save = home.file("saves/RQZGAME.DAT");
+    std::filesystem::create_directories(home.file("saves"));
+    ASSERT_TRUE(gktest::write_file(save, gktest::rqz_fmtowns_user_save()));
+    // Portrait (2, 2) by one button; (15, 14), inside the ring, by both.
+    const std::string pixel = at(157 + 2 * 3 + 1, 60 + 2 * 3 + 1), inside = at(157 + 15 * 3 + 1, 60 + 14 * 3 + 1);
+    const std::string script = "wait5,click:" + at(158, 112) + ",wait5,click:" + at(114, 132) +
+                               ",wait5,click:" + at(15, 104) + ",wait2,click:" + at(294, 43 + 9 * 8 + 3) +
+                               ",wait2,click:" + pixel + ",wait2,rightdown:" + inside + ",leftdown:" + inside +
+                               ",leftup:" + inside + ",rightup:" + inside + ",wait2,click:" + at(147, 190) +
+                               ",wait2,click:" + at(200, 112) + ",wait5";
+    const Run run = probe(script,
+                          {"GLIMMERAK_QUICKSAVE_PATH=" + save, "GLIMMERAK_ORIGINALS_DIR=" + home.file("originals")},
+                          "cd", "--rqz-utility-disk");
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_NE(run.all.find("CHAMPION SAVED"), std::string::npos) << run.all;
+    ASSERT_TRUE(run.has_frame) << run.all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_fmtowns/program-utility-editor-edited", run.frame));
+
+    // The portrait file of the player's own (named after the capital
+    // letters of the champion's name): the disc's file of the same champion
+    // with the save's title and the edited portrait.
+    std::string file;
+    ASSERT_TRUE(gktest::read_file(home.file("portraits/CHAMP.CMP"), &file)) << run.all;
+    ASSERT_EQ(file.size(), 508u);
+    const std::string disc = gktest::rqz_fmtowns_file("PORTRAIT/LEIF.CMP");
+    EXPECT_EQ(file.substr(0, 16), disc.substr(0, 16));
+    EXPECT_EQ(file.substr(16, 8), std::string("CHAMP03") + '\0');
+    EXPECT_EQ(file.substr(24, 14), std::string("OF PORTRAIT 3") + '\0');
+    std::vector<uint8_t> pixels(928);
+    ASSERT_EQ(1, rqz_v1_fmtowns_portrait_decode_planar(reinterpret_cast<const uint8_t *>(file.data()) + 44, 464,
+                                                       pixels.data(), pixels.size()));
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool ring = y >= 6 && y <= 22 && x >= 8 && x <= 23 && (y == 6 || y == 22 || x == 8 || x == 23);
+            const bool inner = y > 6 && y < 22 && x > 8 && x < 23;
+            const int expected = (x == 2 && y == 2) || inner ? 9 : ring ? 15 : 4;
+            ASSERT_EQ(pixels[(size_t)y * 32 + (size_t)x], expected) << x << "," << y;
+        }
+    // The game save itself is only read.
+    std::string after;
+    ASSERT_TRUE(gktest::read_file(save, &after));
+    EXPECT_EQ(after, gktest::rqz_fmtowns_user_save());
 }
 
 // The title's CD track sounds once, whole and not repeated, although its

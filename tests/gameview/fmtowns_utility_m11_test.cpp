@@ -31,27 +31,28 @@ struct Editor {
         view->started = 1;
         view->kind = M11_GAME_KIND_RQZ;
         view->rqz_fmtowns_utility_mode = 1;
-        u.champion_count = 2;
+        u.party.champion_count = 2;
         u.portrait_count = 2;
         u.current_champion = 1;
         u.current_field = M11_RQZ_UTILITY_FIELD_NAME;
     }
     ~Editor() { M11_GameView_Shutdown(view); }
 
-    std::string name() const { return u.names[1]; }
-    std::string title() const { return u.titles[1]; }
+    std::string name() const { return u.party.champions[1].name; }
+    std::string title() const { return u.party.champions[1].title; }
     void set_name(const char *text, uint8_t cursor) {
-        std::snprintf(u.names[1], sizeof u.names[1], "%s", text);
+        std::snprintf(u.party.champions[1].name, 8, "%s", text);
         u.cursor = cursor;
     }
+    uint8_t *portrait(int champion) const { return u.portraits.block + 464 * champion; }
     std::vector<uint8_t> pixels(int champion) const {
         std::vector<uint8_t> out(928);
-        rqz_v1_fmtowns_portrait_decode_planar(u.portraits[champion], 464, out.data(), out.size());
+        rqz_v1_fmtowns_portrait_decode_planar(portrait(champion), 464, out.data(), out.size());
         return out;
     }
     void set_pixels(int champion, const std::vector<uint8_t> &pixels) {
-        rqz_v1_fmtowns_portrait_encode_planar(pixels.data(), pixels.size(), u.portraits[champion], 464);
-        std::memcpy(u.unedited[champion], u.portraits[champion], 464);
+        rqz_v1_fmtowns_portrait_encode_planar(pixels.data(), pixels.size(), portrait(champion), 464);
+        std::memcpy(u.unedited[champion], portrait(champion), 464);
     }
 };
 
@@ -141,7 +142,7 @@ TEST(RqzFmtownsUtilityText, EditingKeys) {
     for (const Case &c : cases) {
         Editor e;
         e.set_name(c.name, c.cursor);
-        std::snprintf(e.u.titles[1], sizeof e.u.titles[1], "LORD");
+        std::snprintf(e.u.party.champions[1].title, 20, "LORD");
         e.u.current_field = c.field;
         const uint32_t redraws = e.u.redraw_requests;
         EXPECT_EQ(M11_GameView_HandleRqzFmtownsUtilityTextKey(e.view, c.key), c.handled) << "key " << c.key;
@@ -162,9 +163,11 @@ TEST(RqzFmtownsUtilityText, CaretTogglesEveryThirtyTicksWhileTyping) {
     std::vector<int> toggles;
     for (int tick = 1; tick <= 90; ++tick) {
         const int phase = e.view->rqz_fmtowns_caret_phase;
+        const uint32_t redraws = e.u.redraw_requests;
         const int result = M11_GameView_AdvanceIdleTick(e.view);
         if (e.view->rqz_fmtowns_caret_phase != phase) {
             EXPECT_EQ(result, 1);
+            EXPECT_GT(e.u.redraw_requests, redraws) << "the caret is drawn anew at tick " << tick;
             toggles.push_back(tick);
         } else {
             EXPECT_EQ(result, 0) << "tick " << tick;
@@ -280,7 +283,7 @@ TEST(RqzFmtownsUtilityPointer, EditorZones) {
     e.view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
     e.view->rqz.boot_profile->variant = 9;
     e.set_name("ABCDEFG", 0);
-    std::snprintf(e.u.titles[1], sizeof e.u.titles[1], "LORD");
+    std::snprintf(e.u.party.champions[1].title, 20, "LORD");
     e.u.current_field = M11_RQZ_UTILITY_FIELD_NONE;
     constexpr int32_t kPrimary = M11_POINTER_PRIMARY;
     constexpr int32_t kSecondary = M11_POINTER_SECONDARY;
@@ -312,10 +315,16 @@ TEST(RqzFmtownsUtilityPointer, EditorZones) {
     EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 157, 60, kSecondary), 1);
     EXPECT_EQ(e.pixels(0)[0], 2);
     EXPECT_EQ(e.pixels(0)[7 * 32 + 10], 5);
+    // Both buttons at once fill too.
+    e.u.current_colour = 11;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 157 + 3 * 31, 60 + 3 * 28, kPrimary | kSecondary), 1);
+    EXPECT_EQ(e.pixels(0)[28 * 32 + 31], 11);
+    EXPECT_EQ(e.pixels(0)[0], 11);
+    EXPECT_EQ(e.pixels(0)[7 * 32 + 10], 5);
 
     // A press with neither button is taken and changes nothing.
     EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 290, 50, 0), 1);
-    EXPECT_EQ(e.u.current_colour, 2);
+    EXPECT_EQ(e.u.current_colour, 11);
 }
 
 TEST(RqzFmtownsUtilityPointer, DialogsAndLeaving) {
@@ -330,7 +339,8 @@ TEST(RqzFmtownsUtilityPointer, DialogsAndLeaving) {
     m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 110, kPrimary);
     EXPECT_EQ(e.u.game_source_dialog_open, 0);
     EXPECT_EQ(e.u.save_medium_dialog_open, 1);
-    // No save can be read here yet: the player is asked for the save disk.
+    // Without the edition's media no save can be read: the player is asked
+    // for the save disk.
     EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 130, kPrimary), 1);
     EXPECT_STREQ(e.view->status_message, "GAME SAVE DISK REQUIRED");
     EXPECT_EQ(e.u.save_medium_dialog_open, 1);
@@ -351,6 +361,99 @@ TEST(RqzFmtownsUtilityPointer, DialogsAndLeaving) {
     EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(s.view, 200, 110, kPrimary), 0);
     EXPECT_STREQ(s.view->status_message, "CMP CATALOG UNAVAILABLE");
     EXPECT_EQ(s.u.load_dialog_open, 0);
+}
+
+// The editor's menu (the English program's boxes): each action on its own
+// editor. Undo and revert answer 0 with nothing to take back; a dialog
+// whose picture cannot be drawn (no program here) is not left open; the
+// leave closes the utility even when no switch screens can be bound.
+TEST(RqzFmtownsUtilityPointer, MenuActions) {
+    constexpr int32_t kPrimary = M11_POINTER_PRIMARY;
+    const struct {
+        const char *name;
+        int32_t x, y;
+        bool edited;  // a pixel drawn first
+        int result;
+        int mode_after;
+    } cases[] = {
+        {"revert with nothing edited", 170, 163, false, 0, 1},
+        {"revert after an edit", 170, 163, true, 1, 1},
+        {"undo with nothing to undo", 240, 163, false, 0, 1},
+        {"undo after an edit", 240, 163, true, 1, 1},
+        {"the load dialog", 40, 190, false, 0, 1},
+        {"the save dialog", 147, 190, false, 0, 1},
+        {"outside every box", 60, 150, false, 1, 1},
+        {"leaving", 300, 9, false, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e;
+        e.view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+        e.u.menu.valid = 1;
+        e.u.menu.language = 1;
+        const std::vector<uint8_t> start(928, 6);
+        e.set_pixels(1, start);
+        if (c.edited) ASSERT_EQ(m11_rqz_fmtowns_utility_draw_portrait_pixel(e.view, 3, 3), 1);
+        EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, c.x, c.y, kPrimary), c.result);
+        EXPECT_EQ(e.view->rqz_fmtowns_utility_mode, c.mode_after);
+        EXPECT_EQ(e.u.save_dialog_open, 0);
+        EXPECT_EQ(e.u.load_dialog_open, 0);
+        if (c.edited) EXPECT_EQ(e.pixels(1), start) << "the edit is taken back";
+    }
+}
+
+// The load dialog's champion button opens the file picker on the portrait
+// catalogue; a row gives the current champion that file's name, title and
+// portrait, which becomes the portrait a revert brings back; the picker's
+// cancel closes it. (No program draws here: each route answers 0 for the
+// redraw, the state is what counts.)
+TEST(RqzFmtownsUtilityPointer, TheFilePickerGivesAChampionAPortraitFile) {
+    constexpr int32_t kPrimary = M11_POINTER_PRIMARY;
+    std::vector<uint8_t> file(508, 0);
+    file[0] = 0x91;
+    file[1] = 0xA7;
+    file[7] = 0x01;
+    std::memcpy(file.data() + 16, "NEWCOME", 7);
+    std::memcpy(file.data() + 24, "THE PICKED", 10);
+    for (size_t i = 44; i < 508; i += 8) file[i] = file[i + 1] = 0xFF;  // plane 0 of every group: colour 1
+    Editor e;
+    e.view->rqz.boot_profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    e.set_name("OLD", 0);
+    e.u.portraits.valid = 1;
+    e.u.portrait_count = 4;
+    e.set_pixels(1, std::vector<uint8_t>(928, 6));
+    ASSERT_EQ(1, rqz_v1_fmtowns_game_portrait_catalog_add_held(&e.u.catalog, "NEWCOME.CMP", "disc::PORTRAIT/NEWCOME.CMP",
+                                                                file.data(), file.size()));
+    e.u.catalog.valid = 1;
+    e.u.catalog.language = 1;
+
+    e.u.load_dialog_open = 1;
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 110, kPrimary);
+    EXPECT_EQ(e.u.load_dialog_open, 0);
+    ASSERT_EQ(e.u.file_picker_open, 1);
+    EXPECT_EQ(M11_GameView_RqzFmtownsUtilityTextInputActive(e.view), 0) << "no typing while the picker is open";
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 100, 65, kPrimary);
+    EXPECT_EQ(e.u.file_picker_open, 0);
+    EXPECT_EQ(e.name(), "NEWCOME");
+    EXPECT_EQ(e.title(), "THE PICKED");
+    EXPECT_EQ(e.pixels(1), std::vector<uint8_t>(928, 1));
+    EXPECT_EQ(0, std::memcmp(e.u.unedited[1], e.portrait(1), 464));
+    EXPECT_EQ(e.u.modified[1], 0);
+    EXPECT_EQ(m11_rqz_fmtowns_utility_revert_portrait(e.view), 0) << "nothing to revert";
+
+    e.u.load_dialog_open = 1;
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 110, kPrimary);
+    ASSERT_EQ(e.u.file_picker_open, 1);
+    m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 130, kPrimary);
+    EXPECT_EQ(e.u.file_picker_open, 0);
+    EXPECT_EQ(e.name(), "NEWCOME");
+
+    // Without a catalogue the button says so and answers 0.
+    e.u.catalog.valid = 0;
+    e.u.load_dialog_open = 1;
+    EXPECT_EQ(m11_rqz_handle_fmtowns_utility_pointer(e.view, 200, 110, kPrimary), 0);
+    EXPECT_STREQ(e.view->status_message, "CMP CATALOG UNAVAILABLE");
+    EXPECT_EQ(e.u.file_picker_open, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_utility_program.h"
 #include "rqz_graphics_builders.h"
+#include "rqz_v1_fmtowns_portrait.h"
 #include "test_support.h"
 #include "tk1_pc34_save_format.h"
 
@@ -218,9 +219,35 @@ std::vector<uint8_t> rqz_fmtowns_mini_image(const RqzFmtownsMini &m) {
         corvex_f7055_saveutil_get_checksum_and_obfuscate_pc34(parts[k]->data(), parts[k]->size(), keys[k]);
         out.insert(out.end(), parts[k]->begin(), parts[k]->end());
     }
-    for (size_t i = 0; i < 1856; ++i) out.push_back((uint8_t)(i * 5 + 1));
+    if (m.portraits.size() == 1856) {
+        out.insert(out.end(), m.portraits.begin(), m.portraits.end());
+    } else {
+        for (size_t i = 0; i < 1856; ++i) out.push_back((uint8_t)(i * 5 + 1));
+    }
     out.insert(out.end(), m.tail.begin(), m.tail.end());
     return out;
+}
+
+std::string rqz_fmtowns_user_save() {
+    RqzFmtownsMini m = rqz_fmtowns_mini_default();
+    m.portraits.assign(1856, 0);
+    const int from[2] = {3, 7};
+    for (size_t c = 0; c < 2; ++c) {
+        std::array<uint8_t, 319> &r = m.champions[c];
+        std::memset(r.data(), 0, 28);
+        char name[9], title[21];
+        std::snprintf(name, sizeof name, "CHAMP%02d", from[c]);
+        std::snprintf(title, sizeof title, "OF PORTRAIT %d", from[c]);
+        std::memcpy(r.data(), name, std::strlen(name));
+        std::memcpy(r.data() + 8, title, std::strlen(title));
+        std::vector<uint8_t> pixels(928, (uint8_t)(1 + from[c] % 15));
+        for (int y = 6; y <= 22; ++y)
+            for (int x = 8; x <= 23; ++x)
+                if (y == 6 || y == 22 || x == 8 || x == 23) pixels[(size_t)y * 32 + (size_t)x] = 15;
+        rqz_v1_fmtowns_portrait_encode_planar(pixels.data(), pixels.size(), m.portraits.data() + 464 * c, 464);
+    }
+    const std::vector<uint8_t> image = rqz_fmtowns_mini_image(m);
+    return std::string(image.begin(), image.end());
 }
 
 namespace {

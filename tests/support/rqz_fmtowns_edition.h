@@ -71,11 +71,19 @@ struct RqzFmtownsMini {
     uint16_t event_slots = 8;
     uint16_t header_game_id = 7, header_format = 13;
     std::vector<uint8_t> tail;  // the dungeon and its 16-bit sum
+    // The four 464-byte planar portraits (1,856 bytes); empty gives a
+    // pattern of no picture.
+    std::vector<uint8_t> portraits;
     // Runs on each plain part (0 globals ... 4 timeline) before scrambling.
     std::function<void(int, std::vector<uint8_t> &)> edit_part;
 };
 RqzFmtownsMini rqz_fmtowns_mini_default();
 std::vector<uint8_t> rqz_fmtowns_mini_image(const RqzFmtownsMini &mini);
+// A saved game of the English edition, as the player's "RQZGAME.DAT":
+// the start-up image's game with two champions taken from the disc's
+// portraits 3 and 7 ("CHAMP03", "CHAMP07", their own titles), each portrait
+// its file's colour inside a ring of colour 15 from (8, 6) to (23, 22).
+std::string rqz_fmtowns_user_save();
 // FNV-1a 32 of a span.
 uint32_t rqz_fmtowns_fnv1a(const std::string &bytes, size_t offset, size_t length);
 // The catalogue statement of the program's and start-up image's identity.

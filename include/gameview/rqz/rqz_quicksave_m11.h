@@ -18,3 +18,8 @@ uint32_t m11_rqz_quicksave_variant(const M11GameView *view);
 // The quick-save path every title B edition shared before each had its own
 // (the environment's path when set): 1 when it fits.
 int m11_rqz_shared_quicksave_path(const M11GameView *view, char *buffer, size_t size);
+// The FM Towns editions' own save, the file their champion editor loads
+// and writes: the environment's quick-save path when set, else
+// "saves/rqz/fmtowns/RQZGAME.DAT" in the per-user data folder. 1 when it
+// fits the buffer, else 0 with an empty buffer.
+int m11_rqz_fmtowns_native_save_path(char *buffer, size_t size);

@@ -201,8 +201,9 @@ int rqz_v1_fmtowns_utility_font_open(const RqzV1BootProfile *profile, int langua
 // The 48 bytes of the menu's icon palette ({red, green, blue} x 16, 6-bit).
 int rqz_v1_fmtowns_utility_icon_palette_rgb6(const RqzV1FmtownsMenu *menu, uint8_t palette[48]);
 
-// The catalogue of the media's "PORTRAIT" folder under the profile's data
-// folder; the language's program must open first.
+// The catalogue of the media's "PORTRAIT" folder: the portrait files the
+// profile holds (read from a container at launch), else the folder under
+// the profile's data folder; the language's program must open first.
 int rqz_v1_fmtowns_utility_portrait_catalog_open(const RqzV1BootProfile *profile, int language,
                                                  RqzV1FmtownsPortraitCatalog *catalog);
 
@@ -215,6 +216,13 @@ int rqz_v1_fmtowns_utility_portrait_folder_catalog_open(const char *folder, int 
 // Adds one file of the catalogue's folder. 0 only for a missing catalogue or
 // name; a file that is refused is counted as rejected and answers 1.
 int rqz_v1_fmtowns_game_portrait_catalog_add(RqzV1FmtownsPortraitCatalog *catalog, const char *file_name);
+// Adds one portrait file the media hold in memory (`bytes` stay borrowed),
+// known by `path`. 0 for a file that ends the catalogue's walk: no bytes, a
+// size other than 508, a name that is no portrait file's or a path that
+// does not fit; a 25th file or one that does not decode is counted as
+// rejected and answers 1.
+int rqz_v1_fmtowns_game_portrait_catalog_add_held(RqzV1FmtownsPortraitCatalog *catalog, const char *file_name,
+                                                  const char *path, const uint8_t *bytes, uint64_t size);
 // The catalogue of the player's own portraits: the folder "portraits"
 // beside the default originals folder, made when missing.
 int rqz_v1_fmtowns_utility_portrait_medium_catalog_open(const RqzV1FmtownsSaveMapping *mapping, int language,

@@ -13,6 +13,7 @@
 
 struct RqzV1BootProfile;
 struct RqzV1FmtownsGame;
+struct RqzV1FmtownsPortraitBlock;
 struct RqzV1FmtownsStartupState;
 
 struct RqzV1FmtownsUserSave {
@@ -60,6 +61,10 @@ int rqz_v1_fmtowns_game_user_save_open_or_restore_backup(const RqzV1BootProfile 
                                                          RqzV1FmtownsUserSave *save);
 // Loads the save's game state, read and checked again in full.
 int rqz_v1_fmtowns_game_load_user_save_state(const RqzV1FmtownsUserSave *save, RqzV1FmtownsStartupState *state);
+// Reads the save's four champion portraits (1,856 bytes at its portrait
+// offset) once the file still has the size and FNV-1a the open found; the
+// block is zeroed first and stays zeroed on failure.
+int rqz_v1_fmtowns_game_load_user_save_portraits(const RqzV1FmtownsUserSave *save, RqzV1FmtownsPortraitBlock *block);
 // Writes the profile's running game over an existing user save: new part
 // keys and header filler drawn from the runtime's generator (143 steps,
 // kept only when the save was written), the old file kept as the backup

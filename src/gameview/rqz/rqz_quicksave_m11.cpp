@@ -1,5 +1,8 @@
 #include "rqz_quicksave_m11.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "config_m12.h"
 #include "fsp_paths.h"
 #include "game_view_m11.h"
@@ -100,4 +103,21 @@ int m11_rqz_quickload(M11GameView *view) {
     m11_set_status(view, "LOAD", "RQZ QUICKSAVE RESTORED");
     m11_set_inspect_readoutf(view, "RQZ RESTORED", "TICK %u RELOADED FROM %s", rt->game_tick, path);
     return 1;
+}
+
+int m11_rqz_fmtowns_native_save_path(char *buffer, size_t size) {
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    bool fits = false;
+    if (const char *env = std::getenv("GLIMMERAK_QUICKSAVE_PATH"); env && env[0]) {
+        const int n = std::snprintf(buffer, size, "%s", env);
+        fits = n >= 0 && (size_t)n < size;
+    } else {
+        char data[1024], folder[1100];
+        fits = FSP_GetUserDataDir(data, sizeof data) && FSP_JoinPath(folder, sizeof folder, data, "saves/rqz/fmtowns") &&
+               FSP_JoinPath(buffer, size, folder, "RQZGAME.DAT");
+    }
+    // A cut path would name another file.
+    if (!fits) buffer[0] = '\0';
+    return fits ? 1 : 0;
 }

@@ -274,10 +274,34 @@ int rqz_v1_fmtowns_utility_portrait_catalog_open(const RqzV1BootProfile *profile
     memset(catalog, 0, sizeof *catalog);
     RqzV1FmtownsUtility utility;
     if (!rqz_v1_fmtowns_utility_handoff_open(profile, language, &utility)) return 0;
-    // The boot profile carries no portrait files of a container, so the
-    // catalogue is always the folder's.
     char folder[512];
     const int n = snprintf(folder, sizeof folder, "%s/PORTRAIT", profile->data_dir);
     if (n < 0 || static_cast<size_t>(n) >= sizeof folder) return 0;
-    return rqz_v1_fmtowns_utility_portrait_folder_catalog_open(folder, language, catalog);
+    if (profile->fmtowns_portrait_count <= 0)
+        return rqz_v1_fmtowns_utility_portrait_folder_catalog_open(folder, language, catalog);
+    // The portraits of a container are those the launch read into the
+    // profile; the catalogue borrows their bytes. The walk ends at the
+    // first file that breaks the rules and keeps what came before it.
+    memcpy(catalog->folder, folder, static_cast<size_t>(n) + 1);
+    const int32_t count = profile->fmtowns_portrait_count < RQZ_BOOT_FMTOWNS_PORTRAITS
+                              ? profile->fmtowns_portrait_count
+                              : RQZ_BOOT_FMTOWNS_PORTRAITS;
+    for (int32_t i = 0; i < count; ++i) {
+        const char *name = profile->fmtowns_portrait_names[i];
+        const RqzV1BootMedia &m = profile->fmtowns_portraits[i];
+        char path[576];
+        const int w = snprintf(path, sizeof path, "%s::PORTRAIT/%s", profile->data_dir, name);
+        if (w < 0 || static_cast<size_t>(w) >= sizeof path ||
+            !rqz_v1_fmtowns_game_portrait_catalog_add_held(catalog, name, path, m.bytes, m.size))
+            break;
+    }
+    qsort(catalog->entries, catalog->entry_count, sizeof catalog->entries[0], [](const void *a, const void *b) {
+        return rqz_v1_fmtowns_game_portrait_catalog_entry_compare(
+            static_cast<const RqzV1FmtownsPortraitCatalogEntry *>(a),
+            static_cast<const RqzV1FmtownsPortraitCatalogEntry *>(b));
+    });
+    catalog->valid = 1;
+    catalog->language = language;
+    catalog->source_evidence = "portrait files the media hold, sorted by name";
+    return 1;
 }

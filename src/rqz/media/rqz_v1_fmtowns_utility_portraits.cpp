@@ -139,6 +139,32 @@ int rqz_v1_fmtowns_game_portrait_catalog_add(RqzV1FmtownsPortraitCatalog *catalo
     return 1;
 }
 
+int rqz_v1_fmtowns_game_portrait_catalog_add_held(RqzV1FmtownsPortraitCatalog *catalog, const char *file_name,
+                                                  const char *path, const uint8_t *bytes, uint64_t size) {
+    if (!catalog || !file_name || !path || !bytes || size != kFileSize || !portrait_name_ok(file_name) ||
+        strlen(path) >= sizeof catalog->entries[0].path)
+        return 0;
+    if (catalog->entry_count >= RQZ_V1_FMTOWNS_PORTRAIT_CATALOG_ENTRIES) {
+        ++catalog->rejected_count;
+        return 1;
+    }
+    RqzV1FmtownsPortraitCatalogEntry &e = catalog->entries[catalog->entry_count];
+    memset(&e, 0, sizeof e);
+    uint8_t pixels[RQZ_V1_FMTOWNS_PORTRAIT_PIXELS];
+    if (!rqz_v1_fmtowns_portrait_decode(bytes, kFileSize, pixels, sizeof pixels, &e.info)) {
+        memset(&e, 0, sizeof e);
+        ++catalog->rejected_count;
+        return 1;
+    }
+    memcpy(e.file_name, file_name, strlen(file_name) + 1);
+    memcpy(e.path, path, strlen(path) + 1);
+    e.bytes = bytes;
+    e.size = kFileSize;
+    e.file_fnv1a = fnv1a(bytes, kFileSize);
+    ++catalog->entry_count;
+    return 1;
+}
+
 int rqz_v1_fmtowns_game_portrait_catalog_entry_compare(const RqzV1FmtownsPortraitCatalogEntry *a,
                                                         const RqzV1FmtownsPortraitCatalogEntry *b) {
     return strncmp(a->file_name, b->file_name, sizeof a->file_name);

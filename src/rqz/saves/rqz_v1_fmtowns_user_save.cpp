@@ -13,6 +13,7 @@
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_fmtowns_startup_state.h"
+#include "rqz_v1_fmtowns_utility.h"
 #include "tk1_pc34_save_format.h"
 
 namespace {
@@ -348,6 +349,31 @@ int rqz_v1_fmtowns_game_load_user_save_state(const RqzV1FmtownsUserSave *save, R
     g.tail_length = save->tail_length;
     g.tail_sum = save->tail_sum;
     return rqz_v1_fmtowns_game_load_startup_state(&g, state);
+}
+
+int rqz_v1_fmtowns_game_load_user_save_portraits(const RqzV1FmtownsUserSave *save, RqzV1FmtownsPortraitBlock *block) {
+    if (block) std::memset(block, 0, sizeof *block);
+    constexpr uint32_t k_block = RQZ_V1_FMTOWNS_PORTRAIT_BLOCK_SIZE;
+    if (!save || !block || !save->valid || !save->path[0] || !save->file_size || !save->file_fnv1a ||
+        save->portrait_offset > save->file_size || save->file_size - save->portrait_offset < k_block) {
+        return 0;
+    }
+    // The file may have changed since it was checked: only the same bytes
+    // give their portraits.
+    Owned file;
+    if (!file.read(save->path) || file.size != save->file_size || fnv1a(file.bytes, file.size) != save->file_fnv1a)
+        return 0;
+    RqzV1FmtownsPortraitBlock b{};
+    std::memcpy(b.block, file.bytes + save->portrait_offset, k_block);
+    b.valid = 1;
+    b.language = save->language;
+    b.variant = save->variant;
+    b.offset = save->portrait_offset;
+    b.size = k_block;
+    b.fnv1a = fnv1a(b.block, k_block);
+    b.source_evidence = k_evidence;
+    *block = b;
+    return 1;
 }
 
 int rqz_v1_fmtowns_game_write_user_save(RqzV1BootProfile *profile, const RqzV1FmtownsGame *game, const char *path) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game_view_m11.h"
 #include "quicksave_m11.h"
@@ -188,6 +189,38 @@ TEST_F(RqzQuickSaveEditions, TheSharedQuickSaveStillResumesForTheEditionThatWrot
     ASSERT_EQ(M11_GameView_QuickLoad(view()), 1) << view()->status_message;
     EXPECT_EQ(rt()->party_x, 5u);
     EXPECT_TRUE(gktest::file_exists(shared));
+}
+
+}  // namespace
+
+namespace {
+
+// The FM Towns editions' own save: the quick-save path the environment
+// names, else RQZGAME.DAT in its folder of the per-user data; a path that
+// does not fit is refused whole, never cut.
+TEST(RqzFmtownsNativeSavePath, TheEnvironmentsPathElseTheUserDataFolder) {
+    gktest::TempDir dir;
+    char path[1024];
+    {
+        gktest::ScopedEnv no_path{"GLIMMERAK_QUICKSAVE_PATH", nullptr};
+        gktest::ScopedEnv data{"XDG_DATA_HOME", dir.path().c_str()};
+        ASSERT_EQ(1, m11_rqz_fmtowns_native_save_path(path, sizeof path));
+        const std::string got = path;
+        const std::string tail = "/saves/rqz/fmtowns/RQZGAME.DAT";
+        ASSERT_GT(got.size(), tail.size());
+        EXPECT_EQ(got.substr(got.size() - tail.size()), tail);
+        EXPECT_EQ(got.rfind(dir.path(), 0), 0u) << got;
+        char small[8] = "x";
+        EXPECT_EQ(0, m11_rqz_fmtowns_native_save_path(small, sizeof small));
+        EXPECT_STREQ(small, "");
+    }
+    const std::string own = dir.file("elsewhere/RQZGAME.DAT");
+    gktest::ScopedEnv env{"GLIMMERAK_QUICKSAVE_PATH", own.c_str()};
+    ASSERT_EQ(1, m11_rqz_fmtowns_native_save_path(path, sizeof path));
+    EXPECT_EQ(std::string(path), own);
+    std::vector<char> exact(own.size());
+    EXPECT_EQ(0, m11_rqz_fmtowns_native_save_path(exact.data(), exact.size())) << "no room for the terminator";
+    EXPECT_STREQ(exact.data(), "");
 }
 
 }  // namespace

@@ -252,4 +252,42 @@ TEST_F(RqzFmtownsUtilityOpen, TheMediaPortraitFolderIsCataloguedOnceTheProgramOp
     EXPECT_EQ(0, catalog->entry_count);
 }
 
+// A container's portraits are the ones the launch read into the profile:
+// catalogued from memory (the folder beside the disc image is not looked
+// at), sorted by name, a file that does not decode counted as rejected,
+// and the walk ended by a file that is no portrait file's size.
+TEST_F(RqzFmtownsUtilityOpen, TheMediaPortraitsHeldInTheProfileAreCataloguedFromMemory) {
+    const auto portrait = [](const char *name) {
+        std::vector<uint8_t> f(508, 0);
+        f[0] = 0x91;
+        f[1] = 0xA7;
+        f[7] = 0x01;
+        std::memcpy(f.data() + 16, name, std::strlen(name));
+        return f;
+    };
+    std::vector<uint8_t> zed = portrait("ZED"), anna = portrait("ANNA"), bad = portrait("BAD"), late = portrait("LATE");
+    bad[0] = 0;  // no portrait file's mark
+    std::vector<uint8_t> cut(anna.begin(), anna.end() - 1);
+    Profile p = profile_for(1, dir.file("CD.BIN"), &english);
+    const struct {
+        const char *name;
+        std::vector<uint8_t> *bytes;
+    } held[] = {{"ZED.CMP", &zed}, {"ANNA.CMP", &anna}, {"BAD.CMP", &bad}, {"CUT.CMP", &cut}, {"LATE.CMP", &late}};
+    for (const auto &h : held) {
+        const int32_t i = p->fmtowns_portrait_count++;
+        std::snprintf(p->fmtowns_portrait_names[i], sizeof p->fmtowns_portrait_names[i], "%s", h.name);
+        p->fmtowns_portraits[i].bytes = h.bytes->data();
+        p->fmtowns_portraits[i].size = h.bytes->size();
+    }
+    auto catalog = std::make_unique<RqzV1FmtownsPortraitCatalog>();
+    ASSERT_EQ(1, rqz_v1_fmtowns_utility_portrait_catalog_open(p.get(), 1, catalog.get()));
+    ASSERT_EQ(2, catalog->entry_count) << "the walk stops at the cut file";
+    EXPECT_EQ(1, catalog->rejected_count);
+    EXPECT_STREQ("ANNA.CMP", catalog->entries[0].file_name);
+    EXPECT_STREQ("ZED.CMP", catalog->entries[1].file_name);
+    EXPECT_EQ(dir.file("CD.BIN") + "::PORTRAIT/ANNA.CMP", catalog->entries[0].path);
+    EXPECT_EQ(anna.data(), catalog->entries[0].bytes) << "borrowed";
+    EXPECT_STREQ("ZED", catalog->entries[1].info.name);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_fmtowns_startup_state.h"
 #include "rqz_v1_fmtowns_user_save.h"
+#include "rqz_v1_fmtowns_utility.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk1_pc34_save_format.h"
@@ -193,6 +194,37 @@ TEST_F(RqzFmtownsUserSaveTest, ADamagedSaveIsRestoredFromAGoodBackup) {
     ASSERT_TRUE(gktest::write_file(backup, damaged));
     EXPECT_EQ(0, rqz_v1_fmtowns_game_user_save_open_or_restore_backup(profile.get(), &game, save.c_str(), &s));
     EXPECT_EQ(damaged, read(save));
+}
+
+// The editor takes a save's four portraits from the bytes it checked: the
+// block at the portrait offset, refused once the file has changed under the
+// record and for a record whose offset leaves no room for the block.
+TEST_F(RqzFmtownsUserSaveTest, PortraitsComeFromTheCheckedFileOnly) {
+    ASSERT_TRUE(gktest::write_file(save, mini));
+    RqzV1FmtownsUserSave s;
+    ASSERT_EQ(1, rqz_v1_fmtowns_game_user_save_open(profile.get(), &game, save.c_str(), &s));
+    auto block = std::make_unique<RqzV1FmtownsPortraitBlock>();
+    ASSERT_EQ(1, rqz_v1_fmtowns_game_load_user_save_portraits(&s, block.get()));
+    EXPECT_EQ(1u, block->valid);
+    EXPECT_EQ(1856u, block->size);
+    EXPECT_EQ(s.portrait_offset, block->offset);
+    EXPECT_EQ(1, block->language);
+    EXPECT_EQ(mini.substr(s.portrait_offset, 1856), std::string(block->block, block->block + 1856));
+
+    std::string changed = mini;
+    changed[s.portrait_offset] ^= 1;
+    ASSERT_TRUE(gktest::write_file(save, changed));
+    EXPECT_EQ(0, rqz_v1_fmtowns_game_load_user_save_portraits(&s, block.get())) << "another file than the one checked";
+    EXPECT_EQ(0u, block->valid);
+    EXPECT_EQ(std::string(1856, '\0'), std::string(block->block, block->block + 1856)) << "zeroed";
+
+    ASSERT_TRUE(gktest::write_file(save, mini));
+    RqzV1FmtownsUserSave short_room = s;
+    short_room.portrait_offset = s.file_size - 1855;
+    EXPECT_EQ(0, rqz_v1_fmtowns_game_load_user_save_portraits(&short_room, block.get()));
+    short_room.portrait_offset = 0xFFFFFF00u;
+    EXPECT_EQ(0, rqz_v1_fmtowns_game_load_user_save_portraits(&short_room, block.get()));
+    EXPECT_EQ(1, rqz_v1_fmtowns_game_load_user_save_portraits(&s, block.get()));
 }
 
 // The copy the editor makes of a save (and the backup where a file system
