@@ -90,9 +90,10 @@ int rqz_facts(const M11GameView *view, M11BootProbeReceipt *out) {
     const char *phase = view->rqz.startup_active ? "rqz-startup" : "runtime";
     set_text(out->phase, sizeof out->phase, phase);
     set_text(out->startup_animation, sizeof out->startup_animation, view->rqz.startup_active ? "startup" : "none");
-    // The FM Towns title and switch screens, while they show.
+    // The FM Towns title and switch screens, while they show (their entrance
+    // is the start-up's, as above).
     const int32_t v = view->rqz.variant;
-    if ((v == 9 || v == 10) && view->rqz.startup_active) {
+    if ((v == 9 || v == 10) && view->rqz.startup_active && !view->rqz.front) {
         const bool on_switch = view->rqz.fmtowns_switch.active != 0;
         set_text(out->phase, sizeof out->phase,
                  on_switch ? "rqz-fmtowns-switch" : "rqz-fmtowns-title");

@@ -64,10 +64,9 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
         *decided = 1;
         return 0;
     }
-    // The start-up front (title, entrance and its doors) took its keys at
-    // the top and the Amiga entrance above. The FM Towns editions open no
-    // entrance: their game goes from the switch screens straight into the
-    // runtime, so nothing of theirs waits for a key here.
+    // The start-up front (title, entrance and its doors, and the FM Towns
+    // new game's entrance) took its keys at the top and the Amiga entrance
+    // above.
     return 0;
 }
 

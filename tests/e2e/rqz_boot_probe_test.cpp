@@ -167,7 +167,8 @@ namespace {
 
 // The FM Towns discs through the same probe: the English CD and a plain copy
 // of the Japanese files enter the game on the dungeon's start, straight from
-// the probe or after the title and the switch screens' game button.
+// the probe or after the title, the switch screens' game button and the
+// entrance.
 TEST(RqzFmtownsBootProbe, TheGameRunsAtTheStartOfBothDiscs) {
     gktest::TempDir dir;
     std::string error;
@@ -188,7 +189,7 @@ TEST(RqzFmtownsBootProbe, TheGameRunsAtTheStartOfBothDiscs) {
         std::vector<std::string> script;
     } cases[] = {
         {"English", "en", {}},
-        {"English through the title", "en", {"--boot-probe-frames", "1", "--script", "wait110," + click + ",wait5"}},
+        {"English through the title", "en", {"--boot-probe-frames", "1", "--script", "wait110," + click + ",wait5,return,wait60"}},
         {"Japanese", "ja", {}},
     };
     for (const auto &c : cases) {

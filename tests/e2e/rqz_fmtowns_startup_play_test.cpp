@@ -1,9 +1,10 @@
 // Title B's FM Towns start-up through the test build of the program, on the
 // synthetic FM Towns English disc (--platform fm-towns): the animated title
 // plays its frames, ends in the switch screens, and their game button
-// enters the game; the title's CD track sounds once, and a folder with two
-// CUE sheets plays none. The same pictures in a real window under Xvfb,
-// and the Japanese edition's start-up from a plain copy of its files.
+// leads through the entrance and its doors into the game; the title's CD
+// track sounds once, and a folder with two CUE sheets plays none. The same
+// pictures in a real window under Xvfb, and the Japanese edition's start-up
+// from a plain copy of its files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -108,7 +109,10 @@ protected:
 gktest::TempDir *RqzFmtownsStartupPlay::dir_ = nullptr;
 
 // Where each script leaves the start-up: on which title frame, on the
-// switch screens, or in the game at the start-up image's position.
+// switch screens, on the new game's entrance, or in the game at the
+// start-up image's position. The entrance holds its doors closed for 20
+// ticks before their 31 steps; (723,135) is the window point of the
+// entrance's door at (250,50).
 TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
     const struct {
         const char *name;
@@ -126,8 +130,14 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
         {"the switch page", "wait110", "rqz-fmtowns-switch", "-1", "rqz_fmtowns/program-switch"},
         {"a press before the page shows does nothing", "wait50," + click(2) + ",wait60",
          "rqz-fmtowns-switch", "-1", nullptr},
-        {"the game button enters the game", "wait110," + click(2) + ",wait5", "runtime", "-1",
-         nullptr},
+        {"the game button shows the entrance", "wait110," + click(2) + ",wait5", "rqz-startup", "-1",
+         "rqz_fmtowns/program-entrance"},
+        {"return on the entrance opens its doors", "wait110," + click(2) + ",wait5,return,wait29",
+         "rqz-startup", "-1", "rqz_fmtowns/program-doors"},
+        {"the doors hand over to the game", "wait110," + click(2) + ",wait5,return,wait60", "runtime",
+         "-1", nullptr},
+        {"a click on the door enters too", "wait110," + click(2) + ",wait5,click:723:135,wait60",
+         "runtime", "-1", nullptr},
         // The language button turns the page over once its delay has run,
         // the screens black meanwhile.
         {"the language button's delay", "wait110," + click(3) + ",wait30", "rqz-fmtowns-switch", "-1", nullptr,
@@ -141,8 +151,11 @@ TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "titleFrame"), c.title_frame) << run.all;
-        if (std::string(c.phase) == "runtime") {
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "0") << run.all;
+        if (std::string(c.phase) == "runtime" || std::string(c.phase) == "rqz-startup") {
+            // The entrance stands in front of the game the new game loaded.
+            EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"),
+                      std::string(c.phase) == "runtime" ? "0" : "1")
+                << run.all;
             EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
             EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
         } else {
@@ -308,7 +321,8 @@ TEST_F(RqzFmtownsStartupPlay, TheSamePicturesInAWindow) {
 namespace {
 
 // The Japanese edition (a plain copy of its files) plays the same title,
-// shows the switch program's Japanese page, and enters its own game.
+// shows the switch program's Japanese page, and enters its own game
+// through the same entrance.
 TEST(RqzFmtownsJapaneseStartupPlay, TheTitleTheJapanesePageAndTheGame) {
     gktest::TempDir dir;
     std::string error;
@@ -331,7 +345,8 @@ TEST(RqzFmtownsJapaneseStartupPlay, TheTitleTheJapanesePageAndTheGame) {
     } cases[] = {
         {"wait30", "rqz-fmtowns-title", "rqz_fmtowns/program-title-4"},
         {"wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch-ja"},
-        {"wait110," + click + ",wait5", "runtime", nullptr},
+        {"wait110," + click + ",wait5", "rqz-startup", "rqz_fmtowns/program-entrance"},
+        {"wait110," + click + ",wait5,return,wait60", "runtime", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.script);
@@ -344,7 +359,7 @@ TEST(RqzFmtownsJapaneseStartupPlay, TheTitleTheJapanesePageAndTheGame) {
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "phase"), c.phase) << all;
-        if (std::string(c.phase) == "runtime") {
+        if (std::string(c.phase) != "rqz-fmtowns-title" && std::string(c.phase) != "rqz-fmtowns-switch") {
             EXPECT_EQ(gktest::boot_probe_field(all, "party"), "2,2,1") << all;
             EXPECT_EQ(gktest::boot_probe_field(all, "champions"), "2") << all;
         }

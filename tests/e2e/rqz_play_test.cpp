@@ -226,9 +226,9 @@ std::string fmtowns_game_click() {
 }
 
 // Each form's own start-up played through into the dungeon: the Atari ST
-// title animation until it hands over (its 71 V-blanks); the FM Towns title and its
-// switch screens' game button; the Amiga title, its language screen and the
-// entrance. The game then runs on the dungeon's start, facing east, and its
+// title animation until it hands over (its 71 V-blanks); the FM Towns title, its
+// switch screens' game button and the entrance; the Amiga title, its
+// language screen and the entrance. The game then runs on the dungeon's start, facing east, and its
 // first frame is the edition's own picture.
 TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
     const std::string towns = fmtowns_game_click();
@@ -238,7 +238,7 @@ TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
         std::string script;
     } cases[] = {
         {kForms[0], "wait75"},
-        {kForms[1], "wait110," + towns + ",wait5"},
+        {kForms[1], "wait110," + towns + ",wait5,return,wait60"},
         {kForms[2], "wait606,click:318:270,wait5,return,wait:120"},
     };
     for (const auto &c : cases) {
@@ -673,7 +673,9 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         std::string script;
         std::vector<std::string> trail;  // the party lines the step adds
     } steps[] = {
-        {"start-up into the dungeon", "wait110," + towns + ",wait:5", {"0 2,2,1"}},
+        // The entrance's doors hand over 52 ticks after Return; the game
+        // then runs five.
+        {"start-up into the dungeon", "wait110," + towns + ",wait:5,return,wait:57", {"0 2,2,1"}},
         {"forward", "up,wait:3", {"0 3,2,1"}},
         {"back", "down,wait:3", {"0 2,2,1"}},
         {"turn left", "tl,wait:3", {"0 2,2,0"}},

@@ -395,6 +395,12 @@ bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height
     return live_frame_item_pixels(item, pixels, width, height);
 }
 
+bool rqz_startup_item_pixels(int item, Bytes *pixels, int *width, int *height) {
+    if (!is_startup_item(item)) return false;
+    *pixels = startup_item_pixels(item, width, height);
+    return true;
+}
+
 Bytes rqz_live_frame_legacy_item(int item) {
     Bytes px;
     int w = 0, h = 0;

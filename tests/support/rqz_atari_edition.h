@@ -90,6 +90,10 @@ Bytes rqz_live_frame_legacy_item(int item);
 // panels (not the portraits, inventory or candidate panel) as pixels, one
 // colour index a byte, row by row; false for other items.
 bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height);
+// The start-up's pictures (title 1, door leaves 2 and 3, entrance 4,
+// credits 5, the first HUD frame's 17 and 40) as pixels; false for other
+// items. The title is 320 x 200 here, its three bands in rows 0-152.
+bool rqz_startup_item_pixels(int item, Bytes *pixels, int *width, int *height);
 
 // The two images: "RQZ-A.MSA" with GRAPHICS.DAT and "RQZ-B.ST" with
 // DUNGEON.DAT, written into the folder (made when missing). False with a

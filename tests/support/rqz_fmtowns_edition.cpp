@@ -43,6 +43,20 @@ void img2_run(std::vector<uint8_t> *out, uint32_t n, uint8_t colour) {
     }
 }
 
+// A picture of colour indices as an IMG2 item, run by run along each row.
+rqztest::FmtownsItem pixels_item(const Bytes &px, int pw, int ph) {
+    std::vector<uint8_t> commands;
+    for (int y = 0; y < ph; ++y) {
+        for (int x = 0; x < pw;) {
+            int n = 1;
+            while (x + n < pw && px[(size_t)y * pw + x + n] == px[(size_t)y * pw + x]) ++n;
+            img2_run(&commands, (uint32_t)n, px[(size_t)y * pw + x]);
+            x += n;
+        }
+    }
+    return rqztest::fmtowns_picture((uint16_t)pw, (uint16_t)ph, commands);
+}
+
 std::string graphics_file() {
     std::map<int, rqztest::FmtownsItem> items;
     for (int i = 0; i < 200; ++i) {
@@ -51,16 +65,14 @@ std::string graphics_file() {
         Bytes px;
         int pw = 0, ph = 0;
         if (rqz_live_frame_item_pixels(i, &px, &pw, &ph)) {
-            std::vector<uint8_t> commands;
-            for (int y = 0; y < ph; ++y) {
-                for (int x = 0; x < pw;) {
-                    int n = 1;
-                    while (x + n < pw && px[(size_t)y * pw + x + n] == px[(size_t)y * pw + x]) ++n;
-                    img2_run(&commands, (uint32_t)n, px[(size_t)y * pw + x]);
-                    x += n;
-                }
-            }
-            items[i] = rqztest::fmtowns_picture((uint16_t)pw, (uint16_t)ph, commands);
+            items[i] = pixels_item(px, pw, ph);
+            continue;
+        }
+        // The entrance a new game passes: its title (whose bands this form
+        // keeps 153 rows high), door leaves, entrance and credits.
+        if (i >= 1 && i <= 5 && rqz_startup_item_pixels(i, &px, &pw, &ph)) {
+            if (i == 1) ph = 153;
+            items[i] = pixels_item(px, pw, ph);
             continue;
         }
         const uint16_t w = (uint16_t)(16 + i % 32), h = (uint16_t)(8 + i % 16);

@@ -45,8 +45,10 @@ int m11_rqz_handle_fmtowns_switch_pointer(M11GameView *view, int32_t x, int32_t 
 
 // Enters the game of the language from the switch screens: the game media
 // opened, its start-up state put into the runtime, the entrance music
-// started (music on) and the switch screens released. 1 when the runtime
-// runs the start-up state.
+// started (music on) and the switch screens released; the entrance and its
+// doors then show in front of the game, in the game program's entrance
+// colours, until the player enters. 1 when the runtime holds the start-up
+// state.
 int m11_rqz_enter_fmtowns_game(M11GameView *view, int32_t language);
 // A save resumed on an FM Towns edition: the game program's media opened
 // as the switch screens' game button opens them, the runtime left as the

@@ -36,6 +36,10 @@ int m11_rqz_startup_shown(void);
 // view) plays as the title begins. RESUME offers the newest saved game the
 // runtime can resume from its save folder or the per-user "saves/rqz".
 int m11_rqz_front_begin(M11GameView *view);
+// The same start-up opened at its entrance, for an edition whose own title
+// came before (the FM Towns switch screens' new game): 1 when the entrance
+// shows, 0 when the pictures do not open. No swoosh, and no RESUME.
+int m11_rqz_front_begin_entrance(M11GameView *view);
 // The screen showing (M11_RQZ_FRONT_*), 0 when none.
 int32_t m11_rqz_front_screen(const M11GameView *view);
 // The start-up's own frame counter and the title frame last played; -1

@@ -13,6 +13,7 @@
 #include "music_switches_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_live_frame_m11.h"
+#include "rqz_startup_front_m11.h"
 #include "rqz_v1_fmtowns_startup_state.h"
 #include "rqz_v1_rqzwin_save.h"
 
@@ -305,15 +306,21 @@ int open_fmtowns_game(M11GameView *view, int32_t language, bool startup_state) {
     if (startup_state && M11_GameView_GetMusicEnabled(view) &&
         rqz_v1_fmtowns_game_entrance_music_track(&view->rqz.fmtowns_media.game, &track) == 1)
         m11_rqz_dispatch_fmtowns_cdda_track(view, track);
-    // The start-up front (the title, the entrance and its doors) is not
-    // opened for the FM Towns editions: their game goes from the switch
-    // screens straight into the runtime, as a resumed game does.
     view->rqz.title_stage = 0;
     view->rqz.entrance_stage = 0;
     view->rqz.startup_active = 0;
     view->rqz.runtime_entered = 1;
     m11_rqz_live_begin(view);
     m11_set_status(view, "RQZ", "READY");
+    // A new game passes the entrance and its doors first, in the colours
+    // the game program gives it; a resumed one goes straight in. Without
+    // the entrance pictures the game runs at once rather than stalling.
+    if (startup_state && m11_rqz_front_begin_entrance(view)) {
+        view->rqz_fmtowns_special_palette_present = media.entrance_palette_present;
+        view->rqz_fmtowns_special_palette_active = media.entrance_palette_present;
+        std::memcpy(view->rqz_fmtowns_special_palette, media.entrance_palette,
+                    sizeof view->rqz_fmtowns_special_palette);
+    }
     return 1;
 }
 

@@ -21,6 +21,7 @@
 #include "rqz_v1_startup_assets.h"
 #include "rqz_v1_startup_playback.h"
 #include "rqz_v1_startup_raster.h"
+#include "rqz_v1_startup_sequence.h"
 #include "rqz_v1_startup_snapshot.h"
 
 struct M11RqzStartupFront {
@@ -210,6 +211,34 @@ int plan_for(const M11RqzStartupFront &f, RqzV1StartupRenderPlan *plan) {
 void M11_GameView_SetRqzStartupShown(int on) { s_shown = on ? 1 : 0; }
 int m11_rqz_startup_shown(void) { return s_shown; }
 
+int m11_rqz_front_begin_entrance(M11GameView *view) {
+    if (!view || !view->rqz.boot_profile) return 0;
+    m11_rqz_front_release(view);
+    auto *f = static_cast<M11RqzStartupFront *>(std::calloc(1, sizeof(M11RqzStartupFront)));
+    if (!f) return 0;
+    // No swoosh: the edition's own title played before. The session still
+    // passes its title, unseen and unheard, as the original's entrance
+    // starts from a session whose title is done.
+    int32_t stage = 0;
+    RqzV1StartupRenderPlan plan;
+    bool ok = rqz_v1_boot_startup_runtime_asset_session_open_pc34(view->rqz.boot_profile, &f->session) == 1 &&
+              f->session.complete && rqz_v1_boot_startup_playback_begin_pc34(&f->session, &stage) &&
+              rqz_v1_boot_startup_playback_complete_swoosh_pc34(&f->session, &stage);
+    for (int32_t frame = 0; ok && stage != RQZ_PLAYBACK_ENTRANCE; ++frame)
+        ok = frame <= RQZ_STARTUP_TITLE_TICKS &&
+             rqz_v1_boot_startup_playback_title_frame_pc34(&f->session, frame, &plan, &stage);
+    if (!ok) {
+        rqz_v1_boot_startup_runtime_asset_session_release_pc34(&f->session);
+        std::free(f);
+        return 0;
+    }
+    f->screen = M11_RQZ_FRONT_ENTRANCE;
+    view->rqz.front = f;
+    view->rqz.startup_active = 1;
+    m11_set_status(view, "RQZ STARTUP", "ENTRANCE");
+    return 1;
+}
+
 int m11_rqz_front_begin(M11GameView *view) {
     if (!view || !view->rqz.boot_profile) return 0;
     m11_rqz_front_release(view);
@@ -309,6 +338,8 @@ int m11_rqz_front_tick(M11GameView *view) {
         }
         f->screen = M11_RQZ_FRONT_HUD;
         view->rqz.startup_active = 0;
+        // The FM Towns entrance's own colours end with the entrance.
+        view->rqz_fmtowns_special_palette_active = 0;
         m11_set_status(view, "RQZ", ready_text(f->door_command));
         return 1;
     case M11_RQZ_FRONT_HUD: end_front(view); return 1;
@@ -431,4 +462,5 @@ void m11_rqz_front_release(M11GameView *view) {
     rqz_v1_boot_startup_runtime_asset_session_release_pc34(&f->session);
     std::free(f);
     view->rqz.front = nullptr;
+    view->rqz_fmtowns_special_palette_active = 0;
 }

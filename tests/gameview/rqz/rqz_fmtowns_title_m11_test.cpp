@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
@@ -21,6 +22,7 @@
 #include "rqz_fmtowns_edition.h"
 #include "rqz_startup_clocks_m11.h"
 #include "rqz_startup_front_m11.h"
+#include "rqz_v1_startup_sequence.h"
 #include "rqz_v1_fmtowns_switch.h"
 #include "rqz_v1_runtime.h"
 #include "test_catalogue_file.h"
@@ -140,7 +142,9 @@ TEST_F(RqzFmtownsTitle, TheTitlePlaysItsFramesOnTheIdleClock) {
 
 // After the animation the switch page waits 60 steps, then shows the
 // program's English page; a press before that is refused, and the game
-// button enters the game with the start-up image's party.
+// button loads the start-up image's party and shows the entrance in the
+// game program's colours. The game waits behind it until Return has
+// opened the doors, then runs in its own colours.
 TEST_F(RqzFmtownsTitle, TheSwitchScreensFollowAndEnterTheGame) {
     ASSERT_EQ(start(dir_->file("cd")), 1);
     const int steps = ticks_to_switch();
@@ -170,17 +174,37 @@ TEST_F(RqzFmtownsTitle, TheSwitchScreensFollowAndEnterTheGame) {
     press(2);
     ASSERT_EQ(pressed_, 1);
     EXPECT_EQ(view->rqz.title_stage, 0);
-    EXPECT_EQ(view->rqz.startup_active, 0);
-    EXPECT_EQ(view->rqz.runtime_entered, 1);
     EXPECT_EQ(sw.active, 0);
     EXPECT_EQ(view->rqz.fmtowns_media.open, 1);
     EXPECT_EQ(view->rqz.fmtowns_cdda_track, 2) << "the entrance music";
     EXPECT_EQ(view->audio.cd_plays, plays + 1);
     const RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
     EXPECT_EQ(rt.party.champion_count, 2u);
+
+    ASSERT_EQ(m11_rqz_front_screen(view), M11_RQZ_FRONT_ENTRANCE);
+    EXPECT_EQ(view->rqz.startup_active, 1);
+    EXPECT_EQ(view->rqz_fmtowns_special_palette_active, 1);
+    EXPECT_EQ(0, std::memcmp(view->rqz_fmtowns_special_palette, gktest::kRqzFmtownsEntrancePalette, 48));
     const uint32_t tick = rt.game_tick;
-    ticks(3);
-    EXPECT_EQ(rt.game_tick, tick + 3) << "the runtime runs";
+    ticks(30);
+    EXPECT_EQ(m11_rqz_front_screen(view), M11_RQZ_FRONT_ENTRANCE) << "the entrance waits for the player";
+    EXPECT_EQ(rt.game_tick, tick) << "the game waits behind the entrance";
+    EXPECT_EQ(M11_GameView_HandleInput(view, M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(m11_rqz_front_screen(view), M11_RQZ_FRONT_DOORS);
+    int n = 0;
+    while (view->rqz.startup_active && n < 100) {
+        ticks(1);
+        ++n;
+    }
+    EXPECT_EQ(n, RQZ_STARTUP_PRE_OPEN_DELAY_TICKS + 31) << "the closed doors' wait, then their 31 steps";
+    EXPECT_EQ(view->rqz_fmtowns_special_palette_active, 0) << "the game's own colours from its first frame";
+    EXPECT_EQ(rt.game_tick, tick);
+    ticks(4);
+    EXPECT_EQ(view->rqz.front, nullptr);
+    EXPECT_EQ(view->rqz.runtime_entered, 1);
+    EXPECT_EQ(rt.game_tick, tick + 3) << "the runtime runs from the tick after the hand-over frame";
+    EXPECT_EQ((int)rt.party_x, 2);
+    EXPECT_EQ((int)rt.party_y, 2);
 }
 
 // The language button turns the page over after a new delay; the English

@@ -307,9 +307,13 @@ int m11_rqz_live_begin(M11GameView *view) {
         if (st || am || towns || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz"))
             view->asset_loader_bound = 1;
     }
+    // The FM Towns frame draws from the edition's own graphics file alone:
+    // the start-up pictures that file holds for its entrance vouch for
+    // nothing of it, so no session is played for them.
+    const bool towns_file = fmtowns(p->variant) && view->asset_loader.rqz_fmtowns;
     auto *s = static_cast<RqzV1StartupAssetSession *>(std::calloc(1, sizeof(RqzV1StartupAssetSession)));
     if (!s) return 0;
-    if (rqz_v1_boot_startup_runtime_asset_session_open_pc34(p, s) != 1 || !play_to_hud(s)) {
+    if (towns_file || rqz_v1_boot_startup_runtime_asset_session_open_pc34(p, s) != 1 || !play_to_hud(s)) {
         rqz_v1_boot_startup_runtime_asset_session_release_pc34(s);
         std::free(s);
         // The Amiga and FM Towns editions have no PC start-up pictures to
