@@ -285,6 +285,20 @@ bool open_chest_item_pixels(int item, Bytes *px, int *width, int *height) {
     return true;
 }
 
+// The chest as the view draws it on the floor: object picture 361 (the
+// first object picture 360 plus the chest's aspect 1), 16 x 12 as item
+// 558's standard aspects size it, a brown box with a lighter lid.
+bool floor_chest_item_pixels(int item, Bytes *px, int *width, int *height) {
+    if (item != 361) return false;
+    const int w = 16, h = 12;
+    px->assign((size_t)w * (size_t)h, 6);
+    fill_rect(*px, w, 0, 0, w, 4, 14);
+    fill_rect(*px, w, 7, 4, 2, 3, 15);
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // The hall's mirror pictures, as runs: the champion portraits a mirror
 // shows and a recruit keeps (graphics item 26: 32 x 29 cells, eight a row,
 // three rows, each its own colour with its number in it) and the mirror's
@@ -370,7 +384,8 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
             it.bytes = rqzwin_hud_item().bytes();
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
                    hall_mirror_item_pixels(i, &live, &live_w, &live_h) ||
-                   open_chest_item_pixels(i, &live, &live_w, &live_h)) {
+                   open_chest_item_pixels(i, &live, &live_w, &live_h) ||
+                   floor_chest_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (atari_view_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), (i & 1) != 0};

@@ -103,6 +103,16 @@ const uint8_t *thing_record(M11GameView *view, uint16_t thing, int32_t *size) {
     return record;
 }
 
+// An object's info number (F0141/G0209) from the runtime's dungeon.
+int object_info(M11GameView *view, uint16_t thing, int32_t *info) {
+    if (info) *info = -1;
+    const RqzV1Dungeon *d = dungeon_of(view);
+    RqzV1ObjectInfoReceipt r{};
+    if (!d || !info || !rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(d, thing, &r) || !r.valid) return 0;
+    *info = r.info_index;
+    return 1;
+}
+
 // The wall text ahead with the edition's font, and its line offsets when
 // the edition fixes them (the others read them from the graphics' layout).
 int front_inscription(M11GameView *view, M11RqzFrontInscription *out) {
@@ -287,6 +297,7 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.rqzwin_door_panel_graphic_index = rqzwin_door_panel_graphic;
     q.dungeon_wall_ornaments = wall_ornaments;
     q.runtime_container_slots = container_slots;
+    q.runtime_f0141_g0209_object_info = object_info;
     q.runtime_mirror_party = m11_rqz_apply_boot_profile_mirror_receipt;
     return 1;
 }
