@@ -405,7 +405,8 @@ int m11_v1_open_chest_valid(const M11GameView *view) {
     if (!view) return 0;
     const uint16_t chest = view->open_chest_thing;
     if (chest >= 0xFFFE || tk1_thing_type(chest) != TK1_THING_CONTAINER) return 0;
-    // Title B's containers live in its runtime, which the view does not hold.
+    // Title B's open chest is shown from its runtime; its slots are not
+    // worked through the view.
     if (view->kind == M11_GAME_KIND_RQZ) return 0;
     const Tk1DungeonThings *t = view->world.dungeon_things;
     if (!t || !t->containers || tk1_thing_index(chest) >= t->container_count) return 0;

@@ -149,7 +149,9 @@ int m11_toggle_champion_inventory(M11GameView *view, int32_t index) {
         return 0;
     }
     view->map_overlay_open = 0;
-    if (title_a_kind(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+    // Title B's chest closes too: left open, it would show in the next
+    // champion's inventory as if that champion held it.
+    if (title_a_kind(view) || is_rqz(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
     if (shows_champion_ordinal(view)) {
         view->inventory_champion_ordinal = closing ? 0 : index + 1;
         reset_eye_and_mouth(view);
@@ -209,7 +211,7 @@ int M11_GameView_ToggleInventoryPanel(M11GameView *view) {
         return 0;
     }
     view->inventory_open = view->inventory_open ? 0 : 1;
-    if (title_a_kind(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
+    if (title_a_kind(view) || is_rqz(view)) TK1_V1_M11Runtime_CloseOpenChestPc34Compat(view);
     if (shows_champion_ordinal(view))
         view->inventory_champion_ordinal = view->inventory_open ? view->world.party.leader + 1 : 0;
     m11_clear_v1_mouth_visual(view);

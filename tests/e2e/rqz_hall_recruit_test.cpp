@@ -17,7 +17,10 @@
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "test_support.h"
+#include "tk1_champion.h"
 #include "tk1_entrance.h"
+#include "tk1_inventory.h"
+#include "tk1_mouse_routes.h"
 
 namespace {
 
@@ -356,6 +359,63 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitsInventoryInItsOwnLayout) {
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
+}
+
+// The window click on the first point of the inventory's routes that gives
+// the command (slot box b is command b + 20), or "".
+std::string inventory_route_click(int32_t command) {
+    for (int32_t y = 0; y < 200; ++y)
+        for (int32_t x = 0; x < 320; ++x) {
+            int32_t mode = 0, zone = 0;
+            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(3, x, y, 2, &mode, &zone) == command)
+                return window_click(x, y);
+        }
+    return "";
+}
+
+// On the Atari ST form the recruit walks up to the chest on (2, 4), takes
+// it from the floor where the view drew it and opens his inventory; put
+// into his action hand, the chest opens over the inventory with the things
+// it holds, and taken back into the hand it is shut again, the picture as
+// it was before. One marked run, the pointer resting on the action hand at
+// each mark.
+TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    // From (1, 1) facing west to (2, 3) facing south: the chest lies ahead,
+    // on the right, drawn (as the edition's layout places every object) up
+    // to view row 100 round column 100.
+    const std::string walk = "left,wait3,up,wait3,up,wait3,left,wait3,up,wait3,right,wait3";
+    const std::string hand = inventory_route_click(
+        tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND) + 20);
+    ASSERT_FALSE(hand.empty());
+    const std::string rest = "move" + hand.substr(hand.find(':'));
+    gktest::TempDir shots;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--data-dir", dir_->file(kAtariTitled.folder), "--boot-probe", "--boot-probe-frames", "1",
+         "--script",
+         std::string(kAtariTitled.startup) + "," + kToFirstMirror + "," + window_click(mx, my) + ",wait3," +
+             window_click(130, 110) + ",wait3," + walk + "," + window_click(48 + 100, 33 + 95) + ",wait3," +
+             window_click(50, 5) + ",wait3," + rest + ",wait3,mark:held," + hand + ",wait3,mark:open," + hand +
+             ",wait3,mark:shut"},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAtariTitled.catalogue),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+    ASSERT_EQ(marks.size(), 3u) << r.err;
+    for (const gktest::ProbeMark &m : marks) {
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(m.has_frame) << r.err;
+        EXPECT_EQ(m.field("champions"), "1") << m.receipt;
+        EXPECT_EQ(m.field("party"), "2,3,2") << m.receipt;
+    }
+    // The chest is in the hand, then in the action hand, then in the hand.
+    EXPECT_NE(marks[0].field("rqzLeaderHand"), "65535") << marks[0].receipt;
+    EXPECT_EQ(marks[1].field("rqzLeaderHand"), "65535") << marks[1].receipt;
+    EXPECT_EQ(marks[2].field("rqzLeaderHand"), marks[0].field("rqzLeaderHand")) << marks[2].receipt;
+    EXPECT_TRUE(gktest::matches_golden("rqz_atari/program-open-chest", marks[1].frame));
+    EXPECT_FALSE(marks[1].frame.pixels == marks[0].frame.pixels);
+    EXPECT_TRUE(marks[2].frame.pixels == marks[0].frame.pixels);
 }
 
 // After the candidate panel the party moves on. On the Atari ST form the

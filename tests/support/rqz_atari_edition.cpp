@@ -268,6 +268,37 @@ bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
     return true;
 }
 
+// The open chest the inventory shows over its lower part (item 25, 144 x
+// 73): a lid above a box with eight dark places, round them colour 8, the
+// colour the HUD leaves out.
+bool open_chest_item_pixels(int item, Bytes *px, int *width, int *height) {
+    if (item != 25) return false;
+    const int w = 144, h = 73;
+    px->assign((size_t)w * (size_t)h, 8);
+    fill_rect(*px, w, 16, 2, 112, 14, 6);
+    fill_rect(*px, w, 8, 18, 128, 53, 6);
+    fill_rect(*px, w, 10, 20, 124, 49, 14);
+    for (int k = 0; k < 8; ++k) fill_rect(*px, w, 14 + 30 * (k % 4), 24 + 22 * (k / 4), 24, 18, 1);
+    draw_item_number(*px, w, h, 20, 4, item, 15, 0);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+// The chest as the view draws it on the floor: object picture 361 (the
+// first object picture 360 plus the chest's aspect 1), 16 x 12 as item
+// 558's standard aspects size it, a brown box with a lighter lid.
+bool floor_chest_item_pixels(int item, Bytes *px, int *width, int *height) {
+    if (item != 361) return false;
+    const int w = 16, h = 12;
+    px->assign((size_t)w * (size_t)h, 6);
+    fill_rect(*px, w, 0, 0, w, 4, 14);
+    fill_rect(*px, w, 7, 4, 2, 3, 15);
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // The hall's mirror pictures, as runs: the champion portraits a mirror
 // shows and a recruit keeps (graphics item 26: 32 x 29 cells, eight a row,
 // three rows, each its own colour with its number in it) and the mirror's
@@ -352,7 +383,9 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (i == kLayout562) {
             it.bytes = rqzwin_hud_item().bytes();
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
-                   hall_mirror_item_pixels(i, &live, &live_w, &live_h)) {
+                   hall_mirror_item_pixels(i, &live, &live_w, &live_h) ||
+                   open_chest_item_pixels(i, &live, &live_w, &live_h) ||
+                   floor_chest_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (atari_view_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), (i & 1) != 0};

@@ -21,11 +21,19 @@ bool is_tk1(const M11GameView *view) {
                     view->kind == M11_GAME_KIND_TK1_DUNGEON_FILE);
 }
 
+bool is_rqz(const M11GameView *view) { return view && view->kind == M11_GAME_KIND_RQZ; }
+
 bool valid_champion(int32_t c) { return c >= 0 && c <= 3; }
 
 bool nothing(uint16_t thing) { return thing >= 0xFFFE; }
 
 bool is_container(uint16_t thing) { return !nothing(thing) && (thing & 0x3C00) == 0x2400; }
+
+// A title B container's eight things as its running game holds them.
+int rqz_container_slots(const M11GameView *view, uint16_t chest, uint16_t out[8]) {
+    const auto read = m11_rqz_runtime_queries()->runtime_container_slots;
+    return read && read(view, chest, out) ? 1 : 0;
+}
 
 // A champion of the party that is present, or null.
 const Tk1Champion *party_champion(const M11GameView *view, int32_t c) {
@@ -170,8 +178,14 @@ void TK1_V1_M11Runtime_CloseOpenChestPc34Compat(M11GameView *view) {
 
 int TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(M11GameView *view) {
     if (!view || !view->inventory_open) return 0;
-    // Title B's runtime mirror is not part of the game view yet.
-    if (!is_tk1(view)) return 0;
+    // Title B's chests are its runtime's: the hand the view shows is the
+    // runtime's as it stands now.
+    if (is_rqz(view)) {
+        const auto mirror = m11_rqz_runtime_queries()->runtime_mirror_party;
+        if (!mirror || !mirror(view)) return 0;
+    } else if (!is_tk1(view)) {
+        return 0;
+    }
     if (view->champion_candidate_panel) return 0;
     const Tk1Champion *ch = party_champion(view, inventory_champion(view));
     if (!ch) return 0;
@@ -184,6 +198,15 @@ int TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(M11GameView *view) {
     view->open_chest_field = 0;
     view->open_chest_slots_valid = 0;
     view->pending_chest_action = 0;
+    if (is_rqz(view)) {
+        if (!rqz_container_slots(view, chest, view->open_chest_slots)) {
+            view->open_chest_thing = kNoThing;
+            return 0;
+        }
+        view->open_chest_slots_chest = chest;
+        view->open_chest_slots_valid = 1;
+        return 1;
+    }
     Tk1V1ChestContents contents;
     if (!view->world.dungeon_things ||
         !tk1_v1_chest_open_admit_f0333_pc34(view->world.dungeon_things, chest, &contents) ||
@@ -205,6 +228,7 @@ int m11_v1_read_open_chest_slots(const M11GameView *view, uint16_t out[8]) {
         std::memcpy(out, view->open_chest_slots, sizeof view->open_chest_slots);
         return 1;
     }
+    if (is_rqz(view)) return rqz_container_slots(view, view->open_chest_thing, out);
     if (!is_tk1(view) || !view->world.dungeon_things) return 0;
     Tk1V1ChestContents contents;
     if (!tk1_v1_chest_open_admit_f0333_pc34(view->world.dungeon_things, view->open_chest_thing,

@@ -11,6 +11,7 @@
 #include "game_view_m11.h"
 #include "party_commands_m11.h"
 #include "game_view_status_m11.h"
+#include "hud_text_m11.h"
 #include "party_hud_source_m11.h"
 #include "rqz_v1_consume.h"
 #include "rqz_v1_objects.h"
@@ -100,6 +101,16 @@ const uint8_t *thing_record(M11GameView *view, uint16_t thing, int32_t *size) {
     const uint8_t *record = d ? rqz_v1_dungeon_get_thing_record(d, thing, nullptr, nullptr, &n) : nullptr;
     if (size) *size = record ? n : 0;
     return record;
+}
+
+// An object's info number (F0141/G0209) from the runtime's dungeon.
+int object_info(M11GameView *view, uint16_t thing, int32_t *info) {
+    if (info) *info = -1;
+    const RqzV1Dungeon *d = dungeon_of(view);
+    RqzV1ObjectInfoReceipt r{};
+    if (!d || !info || !rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(d, thing, &r) || !r.valid) return 0;
+    *info = r.info_index;
+    return 1;
 }
 
 // The wall text ahead with the edition's font, and its line offsets when
@@ -241,6 +252,17 @@ int hud_layout(M11GameView *view, RqzV1RqzwinHudLayout *out) {
     return 1;
 }
 
+int container_slots(const M11GameView *view, uint16_t chest, uint16_t out[8]) {
+    if (!out) return 0;
+    for (int i = 0; i < 8; ++i) out[i] = 0xFFFF;
+    if (!view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile ||
+        view->rqz.boot_profile->state != RQZ_BOOT_STATE_IN_GAME)
+        return 0;
+    if (rqz_v1_runtime_read_container_slots(&view->rqz.boot_profile->runtime, chest, out) >= 0) return 1;
+    for (int i = 0; i < 8; ++i) out[i] = 0xFFFF;
+    return 0;
+}
+
 int view_tables(M11GameView *view, const uint8_t **item_558, const uint8_t **object_aspects,
                 const uint8_t **weapon_classes, int32_t *weapon_class_count) {
     const RqzwinViewTables *found = tables_of(view);
@@ -274,6 +296,9 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.rqzwin_hud_layout = hud_layout;
     q.rqzwin_door_panel_graphic_index = rqzwin_door_panel_graphic;
     q.dungeon_wall_ornaments = wall_ornaments;
+    q.runtime_container_slots = container_slots;
+    q.runtime_f0141_g0209_object_info = object_info;
+    q.runtime_mirror_party = m11_rqz_apply_boot_profile_mirror_receipt;
     return 1;
 }
 
@@ -476,5 +501,8 @@ int m11_rqz_inventory_slot_click(M11GameView *view, int32_t champion, int32_t bo
     c.slots[slot] = held <= 0xFFFD ? held : 0xFFFF;
     rt->party.leader_hand = old <= 0xFFFD ? old : 0xFFFF;
     m11_rqz_apply_boot_profile_mirror_receipt(view);
+    // A chest opens as it comes into the action hand and closes as it
+    // leaves it.
+    if (shown == TK1_CHAMPION_SLOT_ACTION_HAND) m11_refresh_v1_action_hand_chest_panel(view, old, held);
     return 1;
 }

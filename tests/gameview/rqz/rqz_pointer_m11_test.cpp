@@ -11,15 +11,21 @@
 #include <memory>
 
 #include <string>
+#include <vector>
 
 #include "fixture_game_view.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "golden.h"
+#include "png_image.h"
+#include "rqz_atari_st_runtime_hud_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_v1_objects.h"
 #include "rqz_running_game.h"
 #include "rqz_v1_startup_pieces.h"
+#include "status_queries_m11.h"
 #include "tk1_inventory.h"
 #include "tk1_mouse_routes.h"
 
@@ -327,6 +333,106 @@ TEST_F(RqzRunningParty, ADragBackToItsOwnSlotMovesNothing) {
     int holders = 0;
     for (uint16_t slot : runtime()->party.champions[0].slots) holders += slot == apple ? 1 : 0;
     EXPECT_EQ(holders, 1);
+}
+
+// A chest put into the action hand of the shown champion opens: the view
+// holds it as the open chest with the things the runtime's chest holds.
+// Taken out of the hand, or with the inventory closed, it is shut again;
+// in any other slot it stays shut.
+TEST_F(RqzRunningParty, AChestInTheActionHandOpens) {
+    // The chest on (2, 4) holds three things.
+    const uint16_t chest = game.take_from_floor(2, 4, 144, 145);
+    ASSERT_NE(chest, 0xFFFF);
+    uint16_t inside[8];
+    ASSERT_EQ(rqz_v1_runtime_read_container_slots(runtime(), chest, inside), 3);
+    auto click_slot = [&](int32_t champion_slot) {
+        int32_t x = 0, y = 0;
+        point_of_route(3, tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(champion_slot) + 20, &x, &y);
+        EXPECT_GE(x, 0);
+        const int moved = press(x, y);
+        M11_GameView_HandlePointerButtonRelease(view, x, y, kPrimary);
+        return moved;
+    };
+    ASSERT_EQ(press(50, 5), 1);  // ALDA's inventory
+    // Put down elsewhere, it stays shut.
+    for (const int32_t slot : {(int32_t)TK1_CHAMPION_SLOT_READY_HAND, 11}) {
+        SCOPED_TRACE(slot);
+        ASSERT_EQ(click_slot(slot), 1);
+        EXPECT_EQ(view->open_chest_thing, 0xFFFF);
+        ASSERT_EQ(click_slot(slot), 1);
+        ASSERT_EQ(runtime()->party.leader_hand, chest);
+    }
+    ASSERT_EQ(click_slot(TK1_CHAMPION_SLOT_ACTION_HAND), 1);
+    EXPECT_EQ(runtime()->party.champions[0].slots[1], chest);
+    EXPECT_EQ(view->open_chest_thing, chest);
+    EXPECT_EQ(view->open_chest_field, 0);
+    EXPECT_EQ(view->open_chest_slots_valid, 1);
+    EXPECT_EQ(view->open_chest_slots_chest, chest);
+    EXPECT_EQ(std::memcmp(view->open_chest_slots, inside, sizeof inside), 0);
+    uint16_t read[8];
+    EXPECT_EQ(m11_v1_read_open_chest_slots(view, read), 1);
+    EXPECT_EQ(std::memcmp(read, inside, sizeof inside), 0);
+    // Back into the hand: shut.
+    ASSERT_EQ(click_slot(TK1_CHAMPION_SLOT_ACTION_HAND), 1);
+    EXPECT_EQ(runtime()->party.leader_hand, chest);
+    EXPECT_EQ(view->open_chest_thing, 0xFFFF);
+    EXPECT_EQ(m11_v1_read_open_chest_slots(view, read), 0);
+    // Open again, then BERT's inventory shown: ALDA's chest does not show
+    // in it.
+    ASSERT_EQ(click_slot(TK1_CHAMPION_SLOT_ACTION_HAND), 1);
+    ASSERT_EQ(view->open_chest_thing, chest);
+    ASSERT_EQ(press(120, 5), 1);
+    EXPECT_EQ(m11_inventory_champion_index(view), 1);
+    EXPECT_EQ(view->open_chest_thing, 0xFFFF);
+}
+
+// Opened through the inventory, the chest shows in the Atari ST HUD of the
+// synthetic edition: its picture (graphic 25) over the inventory with the
+// icons of the three things it holds and of its five empty places. Taken
+// back into the hand, the HUD is the inventory as it was before.
+TEST_F(RqzRunningParty, TheOpenedChestShowsInTheAtariStInventory) {
+    const uint16_t chest = game.take_from_floor(2, 4, 144, 145);
+    ASSERT_NE(chest, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);
+    view->rqz_atari_st_handoff_complete = 1;
+    int32_t x = 0, y = 0;
+    point_of_route(3, tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND) + 20,
+                   &x, &y);
+    ASSERT_GE(x, 0);
+    auto hud = [&](std::vector<uint8_t> *frame) {
+        frame->assign((size_t)320 * 200, 0);
+        return m11_rqz_present_atari_st_runtime_hud(view, frame->data(), 320, 200);
+    };
+    std::vector<uint8_t> held, open, shut;
+    ASSERT_NE(hud(&held), 0);
+    ASSERT_EQ(press(x, y), 1);
+    M11_GameView_HandlePointerButtonRelease(view, x, y, kPrimary);
+    ASSERT_EQ(view->open_chest_thing, chest);
+    ASSERT_NE(hud(&open), 0);
+    EXPECT_TRUE(gktest::matches_golden(
+        "rqz_atari/inventory-open-chest",
+        gktest::Image::indexed(320, 200, open.data(), gktest::tk1_brightest_palette().data(), 16)));
+    EXPECT_NE(open, held);
+    ASSERT_EQ(press(x, y), 1);
+    M11_GameView_HandlePointerButtonRelease(view, x, y, kPrimary);
+    ASSERT_EQ(view->open_chest_thing, 0xFFFF);
+    ASSERT_NE(hud(&shut), 0);
+    EXPECT_EQ(shut, held);
+}
+
+// A thing that is no container of the running game opens nothing, even
+// in the action hand.
+TEST_F(RqzRunningParty, OnlyAContainerOpensAsAChest) {
+    const uint16_t torch = game.take_from_floor(3, 3, 4, 7);
+    ASSERT_NE(torch, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);
+    int32_t x = 0, y = 0;
+    point_of_route(3, tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND) + 20,
+                   &x, &y);
+    ASSERT_EQ(press(x, y), 1);
+    EXPECT_EQ(runtime()->party.champions[0].slots[1], torch);
+    EXPECT_EQ(TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(view), 0);
+    EXPECT_EQ(view->open_chest_thing, 0xFFFF);
 }
 
 }  // namespace

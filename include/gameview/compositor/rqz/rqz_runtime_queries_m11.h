@@ -69,6 +69,12 @@ struct M11RqzRuntimeQueries {
     int32_t (*runtime_projectile_slots)(M11GameView *view, M11RqzAtariProjectileSlot *out, int32_t capacity);
     int32_t (*runtime_explosion_slots)(M11GameView *view, M11RqzAtariExplosionSlot *out, int32_t capacity);
     int32_t (*runtime_group_slots)(M11GameView *view, M11RqzAtariGroupSlot *out, int32_t capacity);
+    // The eight things a container holds (0xFFFF where none); 1 when the
+    // thing is a container of the running game.
+    int (*runtime_container_slots)(const M11GameView *view, uint16_t chest, uint16_t out[8]);
+    // Mirrors the running game's party and leader hand into the view; 1
+    // when a party with champions was applied.
+    int (*runtime_mirror_party)(M11GameView *view);
     // The placement tables of the title's graphics (item 558, 4,720
     // bytes) and its object-aspect table (180 entries) with the weapons'
     // projectile classes; 1 when loaded.

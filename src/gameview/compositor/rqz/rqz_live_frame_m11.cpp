@@ -18,6 +18,8 @@
 #include "party_commands_m11.h"
 #include "party_panel_m11.h"
 #include "rqz_atari_st_runtime_viewport_m11.h"
+#include "rqz_atari_st_view_m11.h"
+#include "rqz_atari_view_plan.h"
 #include "rqz_runtime_hud_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_boot_frame.h"
@@ -678,10 +680,24 @@ int m11_rqz_live_door_button_click(M11GameView *view, int32_t x, int32_t y) {
 
 int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
     if (!in_game(view) || party_wiped(view) || view->rqz.front || view->inventory_open ||
-        view->rqz_live.hud_generation == 0 || !view->rqz_live.presented)
+        view->rqz_live.hud_generation == 0)
         return 0;
     int32_t ox = 0, oy = 0;
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    // The Atari ST view after its title's hand-off knows where it drew each
+    // cell's objects: a cell is hit inside those bounds only.
+    if (view->rqz_atari_st_handoff_complete) {
+        const RqzAtariClickBounds *bounds = m11_rqz_atari_floor_click_bounds();
+        for (int32_t cell = 0; cell < 4; ++cell) {
+            uint16_t thing = 0xFFFF;
+            if (rqz_v1_atari_f0115_click_bounds_contains(bounds, cell, x - ox, y - oy) &&
+                rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&view->rqz.boot_profile->runtime, cell, &thing) ==
+                    1)
+                return 1;
+        }
+        return 0;
+    }
+    if (!view->rqz_live.presented) return 0;
     const int32_t cell = floor_view_cell(x - ox, y - oy);
     if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
     uint16_t thing = 0xFFFF;
