@@ -8,6 +8,7 @@
 #include "game_view_status_m11.h"
 #include "frame_compositor_m11.h"
 #include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_objects.h"
 #include "tk1_champion_panel.h"
 #include "tk1_chest.h"
 #include "tk1_dungeon_access.h"
@@ -205,6 +206,12 @@ int m11_v1_read_open_chest_slots(const M11GameView *view, uint16_t out[8]) {
         std::memcpy(out, view->open_chest_slots, sizeof view->open_chest_slots);
         return 1;
     }
+    // Title B's chests live in its runtime.
+    if (view->kind == M11_GAME_KIND_RQZ)
+        return view->rqz.boot_profile && rqz_v1_runtime_read_container_slots(&view->rqz.boot_profile->runtime,
+                                                                             view->open_chest_thing, out) >= 0
+                   ? 1
+                   : 0;
     if (!is_tk1(view) || !view->world.dungeon_things) return 0;
     Tk1V1ChestContents contents;
     if (!tk1_v1_chest_open_admit_f0333_pc34(view->world.dungeon_things, view->open_chest_thing,

@@ -680,10 +680,13 @@ int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
     const int32_t cell = floor_view_cell(x - ox, y - oy);
     if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
     uint16_t thing = 0xFFFF;
-    return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&view->rqz.boot_profile->runtime, cell, &thing) == 1
-               ? 1
-               : 0;
+    // A held object is put down where an empty hand would take one up.
+    const uint16_t hand = rt.party.leader_hand;
+    if (hand != 0 && hand <= 0xFFFD)
+        return rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
+    return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
 }
 
 int m11_rqz_decode_active_source_graphic(M11GameView *view, int32_t graphic, uint8_t **pixels, int32_t *width,
