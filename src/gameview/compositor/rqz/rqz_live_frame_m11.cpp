@@ -430,7 +430,8 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
     rqz_v1_viewport_runtime_draw_counts_reset(&counts);
     m11_rqz_rendered_floor_targets_clear();
     if (!render(view, copy.get(), width, height, &d, &counts)) return 0;
-    m11_draw_rqz_front_inscription(view, copy.get(), width, height);
+    // On the wall of the view just drawn, wherever the edition puts it.
+    m11_draw_rqz_front_inscription_at(view, copy.get(), width, height, ox, oy);
 
     RqzV1FirstLiveFrameReceipt receipt{};
     if (session) {
