@@ -477,6 +477,10 @@ int handle_input(M11GameView *view, uint32_t token) {
 int M11_GameView_HandleInput(M11GameView *view, uint32_t token) {
     const int result = handle_input(view, token);
     // What title B's game made heard on the key plays now, not a tick later.
-    if (view && view->kind == M11_GAME_KIND_RQZ) m11_rqz_replay_runtime_sounds(view);
+    if (view && view->kind == M11_GAME_KIND_RQZ) {
+        m11_rqz_replay_runtime_sounds(view);
+        // A fall can end the party on the key: the game-over shows at once.
+        m11_rqz_note_party_death(view);
+    }
     return result;
 }

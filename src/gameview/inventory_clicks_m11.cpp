@@ -8,9 +8,11 @@
 #include "leader_hand_m11.h"
 #include "ornament_cache_m11.h"
 #include "rqz_bridge_m11.h"
+#include "rqz_pointer_m11.h"
 #include "status_queries_m11.h"
 #include "tick_emissions_m11.h"
 #include "hud_text_m11.h"
+#include "rqz_v1_objects.h"
 #include "tk1_chest.h"
 #include "tk1_champion_panel.h"
 #include "tk1_consumables.h"
@@ -349,10 +351,11 @@ int chest_slot_click(M11GameView *view, int32_t chest_slot) {
 
 int inventory_box_click(M11GameView *view, int32_t box) {
     if (!view || !view->started || !view->inventory_open || box < 8 || box > 45) return 0;
-    // Title B's inventory is its runtime's (its chests are not shown yet);
-    // the Apple IIGS exchange is not held by the view yet.
+    // Title B's inventory and chests are its runtime's; the Apple IIGS
+    // exchange is not held by the view yet.
     if (view->kind == M11_GAME_KIND_RQZ)
-        return box < 38 ? m11_rqz_inventory_slot_click(view, shown_champion(view), box) : 0;
+        return box < 38 ? m11_rqz_inventory_slot_click(view, shown_champion(view), box)
+                        : m11_v1_open_chest_valid(view) && m11_rqz_chest_slot_click(view, shown_champion(view), box - 38);
     if (view->tk1_iigs.source) return 0;
     if (box >= 38) return chest_slot_click(view, box - 38);
     const int32_t c = shown_champion(view);
@@ -397,6 +400,9 @@ int m11_process_v1_inventory_slot_box_click(M11GameView *view, int32_t box) {
 
 int m11_process_v1_inventory_pointer_target(M11GameView *view, int32_t x, int32_t y) {
     if (!view || !view->inventory_open) return 0;
+    // Title B's Atari ST inventory lies where its own layout draws it.
+    const int32_t own = m11_rqz_inventory_slot_box_at(view, x, y);
+    if (own >= 8) return m11_process_v1_inventory_slot_box_click(view, own) ? 1 : 0;
     const int32_t box = inventory_slot_box(view, x, y);
     return box >= 8 && m11_process_v1_inventory_slot_box_click(view, box) ? 1 : 0;
 }
@@ -405,9 +411,14 @@ int m11_v1_open_chest_valid(const M11GameView *view) {
     if (!view) return 0;
     const uint16_t chest = view->open_chest_thing;
     if (chest >= 0xFFFE || tk1_thing_type(chest) != TK1_THING_CONTAINER) return 0;
-    // Title B's open chest is shown from its runtime; its slots are not
-    // worked through the view.
-    if (view->kind == M11_GAME_KIND_RQZ) return 0;
+    // Title B's containers live in its runtime.
+    if (view->kind == M11_GAME_KIND_RQZ) {
+        uint16_t slots[8];
+        return view->rqz.boot_profile &&
+                       rqz_v1_runtime_read_container_slots(&view->rqz.boot_profile->runtime, chest, slots) >= 0
+                   ? 1
+                   : 0;
+    }
     const Tk1DungeonThings *t = view->world.dungeon_things;
     if (!t || !t->containers || tk1_thing_index(chest) >= t->container_count) return 0;
     Tk1V1ChestContents contents{};

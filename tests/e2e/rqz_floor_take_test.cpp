@@ -1,7 +1,8 @@
 // Title B's floor through the test build of the program, on the synthetic
 // Atari ST edition: a saved game of two champions with empty hands is
 // resumed with --save, the party walks to face what lies on the floor
-// ahead, and a click on it takes it into the leader's hand. The action
+// ahead, and a click on it takes it into the leader's hand (a full hand
+// puts its object down there instead). The action
 // lines (--debug) give each click's answer and status; what the hand holds
 // shows when the leader's mouth is clicked in the inventory.
 #include <gtest/gtest.h>
@@ -138,11 +139,12 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
     } cases[] = {
         {"the torch, front right", torch + "," + right, "3,2,2", {"196,133 1 RQZ/READY"}},
         {"the weapon, front left", torch + "," + left, "3,2,2", {"124,133 1 RQZ/READY"}},
-        // The hand holds the torch: the weapon stays on the floor.
+        // The hand holds the torch: it is put down there, and the weapon
+        // stays on the floor.
         {"a full hand",
          torch + "," + right + ",wait3," + left,
          "3,2,2",
-         {"196,133 1 RQZ/READY", "124,133 0 RQZ/READY"}},
+         {"196,133 1 RQZ/READY", "124,133 1 RQZ/READY"}},
         // Nothing lies on the party's own square; above the floor zones.
         {"an empty cell", torch + "," + view_click(60, 125), "3,2,2", {"108,158 0 RQZ/READY"}},
         {"the far view", torch + "," + view_click(112, 40), "3,2,2", {"160,73 0 RQZ/READY"}},

@@ -7,7 +7,9 @@
 // down a pit, climbs the stairs back, crosses a teleporter and opens a door
 // by its button; F5, a few
 // moves and F9 bring back the world of the save; the quick save and the
-// edition's own start save resume from the command line. A road is one run
+// edition's own start save resume from the command line. On the Atari ST
+// form the party also puts the torch down on the floor and into the
+// inventory, reads a wall inscription, and dies. A road is one run
 // of one script with a mark after each named step; the mark's receipt gives
 // the party's square, the runtime's tick count and the world's hash, and
 // its picture is compared with its golden (a failure names the step, and the
@@ -33,8 +35,11 @@
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_fmtowns_switch.h"
 #include "rqz_v1_save_dispatch.h"
+#include "rqz_v1_group_moves.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_squares.h"
 #include "test_support.h"
+#include "tk1_inventory.h"
 #include "tk1_mouse_routes.h"
 
 namespace {
@@ -612,6 +617,78 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-party-before-the-group", again.frame));
 }
 
+// The Atari ST form's hand and floor in one run (the start save's party of
+// two): the torch taken from the square ahead, put down ahead on the other
+// side, taken again and put into a backpack slot of ALDA's inventory, taken
+// out, put down on the party's own
+// square, and left behind by a step back. Each click's answer from the
+// --debug trace, the hand from the receipt, the pictures against goldens.
+TEST_F(RqzPlay, TheAtariStPartyPutsTheTorchDownAndAway) {
+    const std::string save = home_.path() + "/party.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+    }
+    // A backpack box (any object goes there) of the V1 inventory the
+    // resumed game's frame draws: the first point its route answers.
+    std::string slot;
+    for (int32_t box = 8; box < 38 && slot.empty(); ++box) {
+        const int champion_slot = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(box);
+        if (champion_slot < 11 || champion_slot > 18) continue;
+        for (int32_t y = 0; y < 200 && slot.empty(); ++y)
+            for (int32_t x = 0; x < 320 && slot.empty(); ++x) {
+                int32_t mode = 0, zone = 0;
+                if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(3, x, y, 2, &mode, &zone) == box + 20)
+                    slot = window_click(x + 2, y + 2);
+            }
+    }
+    ASSERT_FALSE(slot.empty());
+    const std::string inventory = window_click(50, 5);
+    const std::string ahead_right = view_click(148, 100), ahead_left = view_click(76, 100),
+                      here_right = view_click(150, 125);
+    const std::string script =
+        // To (3, 2) facing south: the torch lies ahead on the right.
+        "wait:2,up,wait:3,right,wait:3," + ahead_right + ",wait:3,mark:taken," + ahead_left +
+        ",wait:3,mark:put-down-ahead," + ahead_left + ",wait:3," + inventory + ",wait:3," + slot +
+        ",wait:3,mark:in-the-backpack," + slot + ",wait:3," + inventory + ",wait:3," + here_right +
+        ",wait:3,mark:put-down-here,down,wait:3,mark:left-behind";
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    std::vector<std::string> answers;
+    for (const std::string &line : pointer_results(r.run.err)) answers.push_back(line.substr(0, line.find('/')));
+    ASSERT_EQ(answers.size(), 8u) << r.run.err;
+    for (size_t i = 0; i < answers.size(); ++i)
+        EXPECT_NE(answers[i].find(" 1 "), std::string::npos) << "click " << i << ": " << answers[i];
+    const uint16_t torch = (uint16_t)(gktest::rqz_synthetic_dungeon().torch & 0x3FFF);
+    const struct {
+        const char *name, *party;
+        bool in_hand;
+        const char *golden;  // nullptr: none
+    } marks[] = {
+        {"taken", "3,2,2", true, nullptr},
+        {"put-down-ahead", "3,2,2", false, "atari-torch-put-down-ahead"},
+        {"in-the-backpack", "3,2,2", false, "atari-torch-in-the-backpack"},
+        {"put-down-here", "3,2,2", false, "atari-torch-put-down-here"},
+        {"left-behind", "3,1,2", false, "atari-torch-left-behind"},
+    };
+    ASSERT_EQ(r.marks.size(), std::size(marks)) << r.all();
+    for (size_t i = 0; i < std::size(marks); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(marks[i].name);
+        ASSERT_EQ(m.name, marks[i].name);
+        EXPECT_EQ(m.field("party"), marks[i].party);
+        const unsigned hand = (unsigned)std::atoi(m.field("rqzLeaderHand").c_str());
+        if (marks[i].in_hand)
+            EXPECT_EQ(hand & 0x3FFF, torch) << m.receipt;
+        else
+            EXPECT_EQ(hand, 65535u) << m.receipt;
+        if (!marks[i].golden) continue;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + marks[i].golden, m.frame));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -763,6 +840,49 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
         << resumed.run.err;
 }
 
+// A wall inscription on the Atari ST form: a saved game of our own whose
+// hall has the room text moved onto the south face of the north wall at
+// (8, 0), the party resumed below it on (8, 1) facing north. The runtime
+// reads the text on the wall ahead and the view draws it in the edition's
+// font, centred on that wall; a step back puts it out of reach, and the
+// wall shows no text.
+TEST_F(RqzPlay, TheAtariStFormShowsTheInscriptionAhead) {
+    const std::string save = home_.path() + "/inscription.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        RqzV1Dungeon *d = rt->own_dungeon;
+        uint16_t text = 0xFFFF;
+        const int head = rqz_v1_dungeon_get_first_thing(d, 0, 2, 3);
+        for (uint16_t t = head < 0 ? 0xFFFE : (uint16_t)head; t <= 0xFFFD; t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t))
+            if (((t >> 10) & 15) == 2) text = t;
+        ASSERT_NE(text, 0xFFFF) << "the hall's room text";
+        ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, text, 0, 2, 3));
+        int size = 0;
+        uint8_t *record = rqz_v1_dungeon_get_thing_record(d, text, nullptr, nullptr, &size);
+        ASSERT_NE(record, nullptr);
+        record[0] = 0xFE;
+        record[1] = 0xFF;
+        ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, (uint16_t)((text & 0x3FFF) | (2 << 14)), 0, 8, 0));
+        rt->party_x = 8;
+        rt->party_y = 1;
+        rt->party_direction = 0;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const ProgramRun r = play(kForms[0], "wait:2,mark:below-the-text,down,wait:3,mark:a-step-back", {"--save", save});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    EXPECT_EQ(r.marks[0].field("party"), "8,1,0");
+    EXPECT_EQ(r.marks[1].field("party"), "8,2,0");
+    for (const gktest::ProbeMark &m : r.marks) {
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-inscription-" + m.name, m.frame));
+    }
+    EXPECT_FALSE(r.marks[0].frame.pixels == r.marks[1].frame.pixels);
+}
+
 // The light the view is drawn at, through the program on the Amiga form
 // (which plays the Atari ST edition's saves): a saved game of our own on the dark hall (ALDA and BERT, ALDA
 // leading) resumed with the hall's torch in ALDA's ready hand at full
@@ -811,8 +931,9 @@ TEST_F(RqzPlay, TheTorchInHandSetsTheLightOfTheView) {
 // Falls into the hall's open pit on the Atari ST form, one run each, with
 // the play log's champion lines: a party of two at 50 health loses its
 // leader to the fall, the other leads on and the clock runs; a party of
-// two at 30 health dies in it, the clock stops, and the dead party turns
-// no more.
+// two at 30 health dies in it, the clock stops, the log says that all have
+// fallen, the dead party turns no more and the way back leaves the game
+// without asking to save it.
 TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
     const std::string to_pit = "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
                                "up,wait:3,mark:before-the-pit,up,wait:3,mark:fallen,tr,wait:3,mark:turned";
@@ -833,7 +954,9 @@ TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
             for (int k = 0; k < 2; ++k) game.runtime()->party.champions[k].health = (int16_t)c.health;
             ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
         }
-        const ProgramRun r = play(kForms[0], to_pit, {"--save", save});
+        // After the fall the way back: the living party is asked about its
+        // game, the dead one leaves at once.
+        const ProgramRun r = play(kForms[0], to_pit + ",key:shift+esc,wait:1", {"--save", save, "--debug"});
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
         ASSERT_EQ(r.marks.size(), 3u) << r.all();
         EXPECT_EQ(r.marks[0].field("party"), "7,6,1");
@@ -848,5 +971,16 @@ TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
         for (size_t at = r.log.find(head); at != std::string::npos; at = r.log.find(head, at + 1))
             deaths.push_back(r.log.substr(at, r.log.find('\n', at) - at));
         EXPECT_EQ(deaths, c.deaths) << r.log;
+        const bool wiped = c.deaths.size() == 2;
+        // The log's newest line is the game-over readout.
+        EXPECT_EQ(r.marks[1].receipt.find("rqzMessage=\"GAME OVER: THE DUNGEON CLAIMS YOUR SOULS.") !=
+                      std::string::npos,
+                  wiped)
+            << r.marks[1].receipt;
+        EXPECT_NE(r.run.err.find(wiped ? "input=back result=2 last-ui-action=\"RETURN\" "
+                                         "last-ui-outcome=\"BACK TO LAUNCHER\""
+                                       : "input=back result=1 last-ui-action=\"RETURN\""),
+                  std::string::npos)
+            << r.run.err;
     }
 }

@@ -14,6 +14,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "hand_game_view.h"
+#include "rqz_bridge_m11.h"
 #include "rqz_running_game.h"
 #include "rqz_v1_runtime.h"
 #include "session_timer_m11.h"
@@ -358,6 +359,39 @@ TEST(GameViewInput, TitleBsReturnQuestionCountsTheRuntimesTicksSinceTheSave) {
         EXPECT_STREQ(v->status_message, c.outcome);
         M11_GameView_DismissDialogOverlay(v);
     }
+}
+
+// The running game's party dies: the view says so once (log, status, the
+// game-over readout), no key moves the dead party and back leaves the game
+// at once, with no question to save a lost game. A load that brings the
+// party back opens the routes again.
+TEST(GameViewInput, TitleBsPartyDeathLeavesOnlyTheWayOut) {
+    gktest::RqzRunningGame game;
+    ASSERT_TRUE(game.ok()) << game.error;
+    M11GameView *v = game.view();
+    RqzV1Runtime *rt = game.runtime();
+    EXPECT_EQ(m11_rqz_note_party_death(v), 0);
+    EXPECT_EQ(v->party_wiped, 0);
+    for (int k = 0; k < rt->party.champion_count; ++k) rt->party.champions[k].health = 0;
+    rt->party_dead = 1;
+    ASSERT_EQ(M11_GameView_HandleInput(v, M12_MENU_INPUT_UP), 0);
+    EXPECT_EQ(v->party_wiped, 1);
+    // The log's newest lines: the game-over readout over the death.
+    EXPECT_STREQ(M11_GameView_GetMessageLogEntry(v, 1), "ALL CHAMPIONS HAVE FALLEN");
+    EXPECT_STREQ(v->status_title, "DEATH");
+    EXPECT_STREQ(v->status_message, "PARTY WIPED");
+    EXPECT_STREQ(v->readout_heading, "GAME OVER");
+    EXPECT_STREQ(v->readout_detail, "THE DUNGEON CLAIMS YOUR SOULS. LOAD A SAVE OR RETURN TO MENU.");
+    // Said once: a second look adds no line.
+    EXPECT_EQ(m11_rqz_note_party_death(v), 1);
+    EXPECT_STRNE(M11_GameView_GetMessageLogEntry(v, 2), "ALL CHAMPIONS HAVE FALLEN");
+    EXPECT_EQ(M11_GameView_HandleInput(v, M12_MENU_INPUT_BACK), 2);
+    EXPECT_STREQ(v->status_message, "BACK TO LAUNCHER");
+    EXPECT_EQ(v->dialog_overlay_open, 0);
+    rt->party_dead = 0;
+    EXPECT_EQ(m11_rqz_note_party_death(v), 0);
+    EXPECT_EQ(v->party_wiped, 0);
+    EXPECT_EQ(v->party_dead_reported, 0);
 }
 
 }  // namespace

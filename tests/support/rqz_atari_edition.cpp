@@ -157,6 +157,25 @@ bool is_startup_item(int item) { return (item >= 1 && item <= 5) || item == 17 |
 // The picture a flying dagger is drawn with: the running game's picture
 // reader knows only the legacy run code.
 constexpr int kDaggerPicture = 455;
+constexpr int kInscriptionFont = 120;
+
+// The wall inscriptions' font (item 120): 36 glyphs of 8 x 8 side by side
+// (A-Z, the space, the full stop, then eight signs), each letter the
+// synthetic font's in colour 15 on the transparent colour 10.
+Bytes inscription_font_pixels(int *width, int *height) {
+    const int w = 36 * 8, h = 8;
+    const Bytes font = synthetic_font_bitmap();
+    Bytes px((size_t)w * (size_t)h, 10);
+    for (int g = 0; g < 36; ++g) {
+        const int code = g < 26 ? 'A' + g : g == 26 ? ' ' : g == 27 ? '.' : '0' + (g - 28);
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (font[(size_t)(128 * r + code)] & (0x10 >> c)) px[(size_t)((r + 1) * w + 8 * g + c + 1)] = 15;
+    }
+    *width = w;
+    *height = h;
+    return px;
+}
 
 // What the running game's view and HUD draw on the hall's map (floor set
 // 1, wall set 2): its floor and ceiling, the wall pictures of its set (the
@@ -389,6 +408,10 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
             it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (atari_view_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), (i & 1) != 0};
+        } else if (i == kInscriptionFont) {
+            int w = 0, h = 0;
+            const Bytes px = inscription_font_pixels(&w, &h);
+            it = {legacy_picture_item(w, h, px), false};
         } else if (i == kDaggerPicture) {
             int w = 0, h = 0;
             const Bytes px = pattern_pixels(i, &w, &h);

@@ -17,8 +17,9 @@
 // game draws (the generic frame's and, for the Atari ST view and HUD after
 // the title, floor 77, ceiling 78, walls, door frames and panels 103-115,
 // ornaments 259-292, the door button 315, the body slots' boxes 33 and 34,
-// the icon sheets 42-48, the open chest 25, 144 x 73, and the chest on the
-// floor 361), in the same code; 533-555 sounds (a
+// the icon sheets 42-48, the open chest 25, 144 x 73, the chest on the
+// floor 361, and the wall inscriptions' font 120: 36 glyphs of 8 x 8 in a
+// row), in the same code; 533-555 sounds (a
 // big-endian sample count, then one 4-bit level per sample); 556 object
 // names (each name's last character with bit 7 set), 560 action names
 // (each ended by a NUL);

@@ -46,3 +46,14 @@ int m11_rqz_mouth_consume(M11GameView *view, int32_t champion);
 // their objects, when the held object may go into it. 1 with the view
 // mirrored, 0 with nothing changed.
 int m11_rqz_inventory_slot_click(M11GameView *view, int32_t champion, int32_t box);
+// A click on slot 0-7 of the open chest, carried by the champion whose
+// inventory shows: the leader's hand and that slot trade their objects
+// (when the held one may go into a chest), written into the runtime's
+// chest. 1 with the view's copy of the chest's slots and the view
+// mirrored; 0 with nothing changed.
+int m11_rqz_chest_slot_click(M11GameView *view, int32_t champion, int32_t chest_slot);
+// The running game's party death as the view presents it, once: the log's
+// "ALL CHAMPIONS HAVE FALLEN", the status and the game-over readout; from
+// then on the party is wiped for the view's routes (only the way out is
+// left). A party alive again (a load) clears it. 1 while the party is dead.
+int m11_rqz_note_party_death(M11GameView *view);

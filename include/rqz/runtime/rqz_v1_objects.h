@@ -29,6 +29,11 @@ int rqz_v1_runtime_object_overlay_info(const RqzV1Runtime *runtime, uint16_t thi
 // for no chest.
 int rqz_v1_runtime_read_container_slots(const RqzV1Runtime *runtime, uint16_t thing,
                                         uint16_t out[8]);
+// The container's contents made the given objects (0xFFFF where none), in
+// slot order, as one chain ending 0xFFFE. 1 when written; 0 with nothing
+// changed for no container, an object that is no object of types 5-10,
+// one given twice, or the container itself.
+int rqz_v1_runtime_write_container_slots(RqzV1Runtime *runtime, uint16_t thing, const uint16_t slots[8]);
 
 struct RqzV1ObjectInfoReceipt {
     int32_t valid;

@@ -8,6 +8,7 @@
 #include "game_view_status_m11.h"
 #include "frame_compositor_m11.h"
 #include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_objects.h"
 #include "tk1_champion_panel.h"
 #include "tk1_chest.h"
 #include "tk1_dungeon_access.h"

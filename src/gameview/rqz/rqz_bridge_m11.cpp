@@ -13,7 +13,9 @@
 #include "game_view_status_m11.h"
 #include "hud_text_m11.h"
 #include "party_hud_source_m11.h"
+#include "status_queries_m11.h"
 #include "rqz_v1_consume.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_party_mirror.h"
 #include "tk1_dungeon_access.h"
@@ -504,5 +506,66 @@ int m11_rqz_inventory_slot_click(M11GameView *view, int32_t champion, int32_t bo
     // A chest opens as it comes into the action hand and closes as it
     // leaves it.
     if (shown == TK1_CHAMPION_SLOT_ACTION_HAND) m11_refresh_v1_action_hand_chest_panel(view, old, held);
+    return 1;
+}
+
+int m11_rqz_chest_slot_click(M11GameView *view, int32_t champion, int32_t chest_slot) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || !rt->party_active || !rt->own_dungeon || champion < 0 || champion > 3 ||
+        champion >= rt->party.champion_count || chest_slot < 0 || chest_slot > 7)
+        return 0;
+    const uint16_t chest = view->open_chest_thing;
+    uint16_t slots[8];
+    if (chest > 0xFFFD || !m11_v1_read_open_chest_slots(view, slots)) return 0;
+    const uint16_t held = rt->party.leader_hand, old = slots[chest_slot];
+    const bool holding = held != 0 && held <= 0xFFFD;
+    if (!holding && old > 0xFFFD) return 0;
+    if (holding) {
+        int type = -1, size = 0;
+        const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, held, &type, nullptr, &size);
+        if (!record || !(tk1_v1_object_info_allowed_slots_pc34(rqz_v1_runtime_object_info_index_from_record(
+                             type, record, size)) &
+                         m11_v1_inventory_source_slot_box_mask(38 + chest_slot)))
+            return 0;
+    }
+    slots[chest_slot] = holding ? held : (uint16_t)0xFFFF;
+    if (!rqz_v1_runtime_write_container_slots(rt, chest, slots)) return 0;
+    // The object taken out leaves the chest's chain before it is held.
+    if (old <= 0xFFFD) rqz_v1_runtime_set_thing_next(rt, old, 0xFFFE);
+    // What the hand holds the leader carries; the chest its champion.
+    const int leader = rt->party.leader;
+    if (leader >= 0 && leader < rt->party.champion_count && leader != champion) {
+        const int in = holding ? rqz_v1_runtime_get_object_weight_pc34_compat(rt, held) : 0;
+        const int out = old <= 0xFFFD ? rqz_v1_runtime_get_object_weight_pc34_compat(rt, old) : 0;
+        RqzV1Champion &c = rt->party.champions[champion], &l = rt->party.champions[leader];
+        c.load = (uint16_t)(c.load + in - out);
+        l.load = (uint16_t)(l.load + out - in);
+    }
+    rt->party.leader_hand = old <= 0xFFFD ? old : 0xFFFF;
+    std::memcpy(view->open_chest_slots, slots, sizeof view->open_chest_slots);
+    view->open_chest_slots_chest = chest;
+    view->open_chest_slots_valid = 1;
+    view->open_chest_field = 0;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    return 1;
+}
+
+int m11_rqz_note_party_death(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt) return 0;
+    if (!rt->party_dead) {
+        // A load brought a living party back: the view's routes open again.
+        view->party_wiped = 0;
+        view->party_dead_reported = 0;
+        return 0;
+    }
+    if (view->party_dead_reported) return 1;
+    view->party_dead_reported = 1;
+    view->party_wiped = 1;
+    view->inventory_open = 0;
+    view->spell_panel_open = 0;
+    m11_log_event(view, 9, "T%u: ALL CHAMPIONS HAVE FALLEN", (unsigned)rt->game_tick);
+    m11_set_status(view, "DEATH", "PARTY WIPED");
+    m11_set_inspect_readout(view, "GAME OVER", "THE DUNGEON CLAIMS YOUR SOULS. LOAD A SAVE OR RETURN TO MENU.");
     return 1;
 }

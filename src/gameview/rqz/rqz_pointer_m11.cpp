@@ -11,7 +11,9 @@
 #include "rqz_bridge_m11.h"
 #include "rqz_hall_m11.h"
 #include "rqz_live_frame_m11.h"
+#include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_input.h"
+#include "rqz_v1_rqzwin_layouts.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_audio_runtime.h"
 
@@ -223,6 +225,16 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
         *decided = 1;
         return value;
     }
+    // The Atari ST inventory's slots where its own layout draws them: the
+    // press trades with the leader's hand and starts the slot drag.
+    int32_t slot = -1;
+    if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot)) {
+        *decided = 1;
+        if (!m11_process_v1_inventory_slot_box_click(view, slot + 8)) return 0;
+        view->slot_drag_active = 1;
+        view->slot_drag_source = slot + 8;
+        return 1;
+    }
     // The movement arrows walk and turn the party as the matching keys do
     // (the Japanese FM Towns edition draws its own and has no such route).
     RqzV1CommandGeometry arrow{};
@@ -240,9 +252,39 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
     return 0;
 }
 
+int m11_rqz_atari_st_inventory_source_slot_at_point(const M11GameView *view, int32_t x, int32_t y,
+                                                     int32_t *slot) {
+    if (slot) *slot = -1;
+    // Only while the Atari ST HUD is the picture (past the title's
+    // hand-off): the generic frame draws the V1 inventory, whose own routes
+    // then answer where its boxes are.
+    if (!view || !slot || !view->inventory_open || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile ||
+        !atari_st(variant_of(view)) || !view->rqz_atari_st_handoff_complete)
+        return 0;
+    const RqzV1BootProfile &profile = *view->rqz.boot_profile;
+    const auto read_layout = m11_rqz_runtime_queries()->rqzwin_hud_layout;
+    RqzV1RqzwinHudLayout layout{};
+    if (!profile.graphics_found || !profile.graphics_path[0] || !read_layout ||
+        !read_layout(const_cast<M11GameView *>(view), &layout) || !layout.valid)
+        return 0;
+    // The open chest's eight 16 x 16 boxes lie over the inventory.
+    if (m11_v1_open_chest_valid(view)) {
+        for (int32_t k = 0; k < 8; ++k) {
+            const int32_t px = layout.slots[38 + k][0], py = layout.slots[38 + k][1];
+            if (in(x, px + 48, px + 63) && in(y, py + 33, py + 48)) {
+                *slot = 30 + k;
+                return 1;
+            }
+        }
+    }
+    uint16_t found = 0xFFFF;
+    if (rqz_v1_rqzwin_layout_0232_inventory_slot_at_point(&layout, 48, 33, x, y, &found) != 1 || found >= 30)
+        return 0;
+    *slot = found;
+    return 1;
+}
+
 int m11_rqz_inventory_slot_box_at(const M11GameView *view, int32_t x, int32_t y) {
-    (void)view;
-    (void)x;
-    (void)y;
-    return -1;
+    int32_t slot = -1;
+    return m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot) ? slot + 8 : -1;
 }

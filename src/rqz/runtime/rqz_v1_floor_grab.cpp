@@ -1,7 +1,9 @@
 #include "rqz_v1_floor_grab.h"
 
 #include "gk_bytes.h"
+#include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_object_squares.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -51,6 +53,64 @@ int rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(RqzV1Runtime *runtime, i
     ++runtime->dungeon_changes;
     runtime->party.leader_hand = last;
     if (thing) *thing = last;
+    return 1;
+}
+
+namespace {
+
+// A square an object may be put down on from the party's place in front.
+bool open_to_objects(const RqzV1Dungeon *d, int map, int x, int y) {
+    const int raw = rqz_v1_dungeon_get_raw_square(d, map, x, y);
+    if (raw < 0) return false;
+    switch ((raw >> 5) & 7) {
+    case 0: return false;                          // wall
+    case 4: return (raw & 7) == 0 || (raw & 7) == 5;  // door: open or destroyed
+    case 6: return (raw & 4) != 0;                 // fake wall: only an open one
+    default: return true;
+    }
+}
+
+}  // namespace
+
+int rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(RqzV1Runtime *runtime, int view_cell,
+                                                       uint16_t *thing) {
+    if (thing) *thing = 0xFFFF;
+    if (!leader_ready(runtime) || runtime->party_dead || view_cell < 0 || view_cell > 3) return 0;
+    const uint16_t hand = runtime->party.leader_hand;
+    const int type = (hand >> 10) & 15;
+    if (hand > 0xFFFD || type < 5 || type > 10) return 0;
+    RqzV1Dungeon *d = runtime->own_dungeon;
+    const int facing = (int)(runtime->party_direction & 3);
+    const int map = (int)runtime->party_map;
+    int x = (int)runtime->party_x, y = (int)runtime->party_y;
+    if (view_cell >= 2) x += kDx[facing], y += kDy[facing];
+    const int cell = (view_cell + facing) & 3;
+    if (view_cell >= 2) {
+        if (!open_to_objects(d, map, x, y)) return 0;
+        RqzV1GroupReceipt group, ordinal;
+        if (rqz_v1_runtime_f0175_group_thing_receipt_pc34(d, map, x, y, &group) &&
+            rqz_v1_runtime_f0176_effective_creature_ordinal_receipt_pc34(
+                runtime, (uint16_t)group.thing, map, x, y, cell, &ordinal) &&
+            ordinal.ordinal != 0)
+            return 0;
+    }
+    int size = 0;
+    uint8_t *record = rqz_v1_dungeon_get_thing_record(d, hand, nullptr, nullptr, &size);
+    if (!record || size < 4) return 0;
+    const uint16_t old_next = gk_le16(record);
+    const uint16_t placed = (uint16_t)((hand & 0x3FFF) | (cell << 14));
+    gk_put_le16(record, RQZ_THING_END);
+    if (rqz_v1_runtime_append_thing_to_square_tail(d, placed, map, x, y) != 1) {
+        gk_put_le16(record, old_next);
+        return 0;
+    }
+    ++runtime->dungeon_changes;
+    runtime->party.leader_hand = 0xFFFF;
+    rqz_v1_runtime_process_object_floor_sensors_at(runtime, d, placed, map, x, y, 1);
+    uint16_t moved = placed;
+    int m = map, mx = x, my = y;
+    rqz_v1_runtime_apply_object_consequences_at_square(runtime, d, &moved, cell, &m, &mx, &my);
+    if (thing) *thing = placed;
     return 1;
 }
 

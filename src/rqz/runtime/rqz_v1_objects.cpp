@@ -299,6 +299,37 @@ int rqz_v1_runtime_read_container_slots(const RqzV1Runtime *runtime, uint16_t th
     return n;
 }
 
+int rqz_v1_runtime_write_container_slots(RqzV1Runtime *runtime, uint16_t thing, const uint16_t slots[8]) {
+    if (!runtime || !slots) return 0;
+    int type = -1, size = 0;
+    const uint8_t *chest = object_record(runtime, thing, &type, &size);
+    if (!chest || type != 9 || size < 8) return 0;
+    // Every record is checked before any link is written: an object of
+    // types 5-10 once only, and never the container itself, so that the
+    // contents stay a chain that ends.
+    const RqzV1Dungeon *d = dungeon_of(runtime);
+    uint8_t *records[8] = {};
+    int n = 0;
+    for (int i = 0; i < 8; ++i) {
+        const uint16_t t = slots[i];
+        if (t > 0xFFFD) continue;
+        int ttype = -1, tsize = 0;
+        if (!object_record(runtime, t, &ttype, &tsize) || (t & 0x3FFF) == (thing & 0x3FFF)) return 0;
+        for (int j = 0; j < i; ++j)
+            if (slots[j] <= 0xFFFD && (slots[j] & 0x3FFF) == (t & 0x3FFF)) return 0;
+        records[n++] = rqz_v1_dungeon_get_thing_record(d, t, nullptr, nullptr, &tsize);
+    }
+    uint8_t *head = rqz_v1_dungeon_get_thing_record(d, thing, nullptr, nullptr, &size);
+    uint16_t first = RQZ_THING_END;
+    for (int i = 7, k = n; i >= 0; --i) {
+        if (slots[i] > 0xFFFD) continue;
+        gk_put_le16(records[--k], first);
+        first = slots[i];
+    }
+    gk_put_le16(head + 2, first);
+    return 1;
+}
+
 int rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(const RqzV1Dungeon *dungeon, uint16_t thing,
                                                         RqzV1ObjectInfoReceipt *out) {
     if (!out) return 0;

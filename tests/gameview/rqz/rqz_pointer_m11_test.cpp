@@ -1,7 +1,9 @@
 // Title B's pointer routes: the Amiga credits and entrance, the top rows
 // of the Atari ST, Amiga and FM Towns editions, and, on a running game of
 // the synthetic Atari ST edition with a party installed in its runtime, the
-// formation icons, the champion boxes, the movement arrows and the mouth.
+// formation icons, the champion boxes, the movement arrows, the mouth, and
+// the inventory's and the open chest's slots where the edition's layout
+// draws them.
 #include "rqz_pointer_m11.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +18,20 @@
 #include "fixture_game_view.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
+#include "inventory_clicks_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "golden.h"
 #include "png_image.h"
 #include "rqz_atari_st_runtime_hud_m11.h"
+#include "rqz_atari_edition.h"
 #include "rqz_bridge_m11.h"
-#include "rqz_v1_objects.h"
 #include "rqz_running_game.h"
+#include "rqz_runtime_queries_m11.h"
+#include "rqz_v1_object_squares.h"
+#include "rqz_v1_objects.h"
+#include "rqz_v1_rqzwin_layouts.h"
+#include "rqz_v1_runtime.h"
 #include "rqz_v1_startup_pieces.h"
 #include "status_queries_m11.h"
 #include "tk1_inventory.h"
@@ -173,6 +181,18 @@ void point_of_route(int32_t list, int32_t command, int32_t *x, int32_t *y) {
             if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(list, *x, *y, 2, &mode, &zone) == command) return;
         }
     *x = *y = -1;
+}
+
+// The middle of the Atari ST inventory's slot box (0-29 the champion's,
+// 30-37 the open chest's) where the edition's rqzwin layout puts it, in
+// screen points; (-1, -1) without the layout.
+void slot_point(M11GameView *view, int32_t slot, int32_t *x, int32_t *y) {
+    *x = *y = -1;
+    RqzV1RqzwinHudLayout layout{};
+    const auto read = m11_rqz_runtime_queries()->rqzwin_hud_layout;
+    if (!read || !read(view, &layout) || !layout.valid || slot < 0 || slot > 37) return;
+    *x = layout.slots[slot + 8][0] + 48 + 8;
+    *y = layout.slots[slot + 8][1] + 33 + 8;
 }
 
 TEST_F(RqzRunningParty, TheChampionBoxesActOnTheRuntime) {
@@ -433,6 +453,124 @@ TEST_F(RqzRunningParty, OnlyAContainerOpensAsAChest) {
     EXPECT_EQ(runtime()->party.champions[0].slots[1], torch);
     EXPECT_EQ(TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(view), 0);
     EXPECT_EQ(view->open_chest_thing, 0xFFFF);
+// Past the title's hand-off, where the Atari ST HUD draws the inventory,
+// a press on a slot where the edition's layout draws it trades with the
+// hand: the torso refuses the apple, a backpack slot takes it into the
+// runtime's slot drawn there, and gives it back.
+TEST_F(RqzRunningParty, AnAtariStSlotTakesTheHandsObjectWhereItIsDrawn) {
+    view->rqz_atari_st_handoff_complete = 1;  // the Atari ST HUD draws the inventory
+    const uint16_t apple = game.take_from_floor(4, 4, 168, 175);
+    ASSERT_NE(apple, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);  // ALDA's inventory
+    int32_t torso = -1, backpack = -1;
+    for (int32_t s = 0; s < 30; ++s) {
+        const int slot = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(s + 8);
+        if (slot == 2) torso = s;
+        if (slot >= 11 && slot <= 18 && backpack < 0) backpack = s;
+    }
+    ASSERT_GE(torso, 0);
+    ASSERT_GE(backpack, 0);
+    int32_t x = 0, y = 0;
+    slot_point(view, torso, &x, &y);
+    EXPECT_EQ(press(x, y), 0);
+    EXPECT_EQ(runtime()->party.leader_hand, apple);
+    slot_point(view, backpack, &x, &y);
+    ASSERT_EQ(press(x, y), 1);
+    EXPECT_EQ(M11_GameView_HandlePointerButtonRelease(view, x, y, kPrimary), 1);
+    EXPECT_EQ(runtime()->party.leader_hand, 0xFFFF);
+    EXPECT_EQ(runtime()->party.champions[0].slots[backpack], apple) << "the runtime's slot the layout draws there";
+    ASSERT_EQ(press(x, y), 1);
+    EXPECT_EQ(runtime()->party.leader_hand, apple);
+    EXPECT_EQ(view->slot_drag_source, backpack + 8);
+}
+
+// The Atari ST slots answer at the layout's boxes only while the inventory
+// is open; the chest's boxes only while an open chest can be used.
+TEST_F(RqzRunningParty, TheAtariStSlotsLieWhereTheLayoutDrawsThem) {
+    view->rqz_atari_st_handoff_complete = 1;  // the Atari ST HUD draws the inventory
+    int32_t x = 0, y = 0, slot = 0;
+    slot_point(view, 12, &x, &y);
+    ASSERT_GE(x, 0);
+    EXPECT_EQ(m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot), 0) << "inventory closed";
+    EXPECT_EQ(slot, -1);
+    ASSERT_EQ(press(50, 5), 1);
+    for (int32_t s : {0, 5, 12, 29}) {
+        slot_point(view, s, &x, &y);
+        EXPECT_EQ(m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot), 1) << s;
+        EXPECT_EQ(slot, s);
+        EXPECT_EQ(m11_rqz_inventory_slot_box_at(view, x, y), s + 8);
+    }
+    EXPECT_EQ(m11_rqz_atari_st_inventory_source_slot_at_point(view, 5, 100, &slot), 0);
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(m11_rqz_inventory_slot_box_at(view, 5, 100), -1);
+    // The chest's first box answers only while the chest is open.
+    slot_point(view, 30, &x, &y);
+    EXPECT_EQ(m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot), 0) << "no chest open";
+    view->open_chest_thing = gktest::rqz_synthetic_dungeon().chest;
+    ASSERT_EQ(m11_v1_open_chest_valid(view), 1);
+    ASSERT_EQ(m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot), 1);
+    EXPECT_EQ(slot, 30);
+    // Another edition's game has no such slots, nor has the generic frame
+    // before the hand-off, which draws the V1 inventory.
+    view->rqz.boot_profile->variant = 5;
+    EXPECT_EQ(m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot), 0);
+    view->rqz.boot_profile->variant = 3;
+    view->rqz_atari_st_handoff_complete = 0;
+    EXPECT_EQ(m11_rqz_atari_st_inventory_source_slot_at_point(view, x, y, &slot), 0);
+}
+
+// The chest in ALDA's action hand, opened: a click on a chest box puts the
+// held apple in and a click on a full box takes its object out, each
+// written into the runtime's chest; a chest cannot go into itself.
+TEST_F(RqzRunningParty, TheOpenChestsBoxesTradeWithTheHand) {
+    view->rqz_atari_st_handoff_complete = 1;  // the Atari ST HUD draws the inventory
+    RqzV1Runtime *rt = runtime();
+    const uint16_t chest = game.take_from_floor(2, 4, 0, 999);
+    ASSERT_NE(chest, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);
+    int32_t x = 0, y = 0;
+    slot_point(view, 1, &x, &y);  // the action hand
+    ASSERT_EQ(press(x, y), 1);
+    ASSERT_EQ(M11_GameView_HandlePointerButtonRelease(view, x, y, kPrimary), 1);
+    ASSERT_EQ(rt->party.leader_hand, 0xFFFF);
+    view->open_chest_thing = chest;
+    uint16_t inside[8];
+    ASSERT_EQ(rqz_v1_runtime_read_container_slots(rt, chest, inside), 3);
+    const uint16_t first = inside[0];
+
+    ASSERT_EQ(press(0, 0, kSecondary), 1);  // close, to take the apple
+    const uint16_t apple = game.take_from_floor(4, 4, 168, 175);
+    ASSERT_NE(apple, 0xFFFF);
+    ASSERT_EQ(press(50, 5), 1);
+    view->open_chest_thing = chest;
+    slot_point(view, 33, &x, &y);  // chest box 3, empty
+    ASSERT_EQ(press(x, y), 1);
+    M11_GameView_HandlePointerButtonRelease(view, x, y, kPrimary);
+    EXPECT_EQ(rt->party.leader_hand, 0xFFFF);
+    ASSERT_EQ(rqz_v1_runtime_read_container_slots(rt, chest, inside), 4);
+    EXPECT_EQ(inside[3], apple);
+    EXPECT_EQ(view->open_chest_slots[3], apple);
+
+    slot_point(view, 30, &x, &y);  // box 0: its object into the hand
+    ASSERT_EQ(press(x, y), 1);
+    EXPECT_EQ(rt->party.leader_hand, first);
+    EXPECT_EQ(rqz_v1_runtime_next_thing(rt->own_dungeon, first), 0xFFFE) << "out of the chest's chain";
+    ASSERT_EQ(rqz_v1_runtime_read_container_slots(rt, chest, inside), 3);
+    EXPECT_EQ(inside[2], apple);
+    EXPECT_EQ(view->open_chest_slots[0], 0xFFFF);
+    EXPECT_EQ(view->open_chest_slots[3], apple);
+
+    // The runtime keeps a chest's contents a chain that ends.
+    uint16_t self[8] = {chest, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t twice[8] = {apple, apple, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint16_t group[8] = {gktest::rqz_synthetic_dungeon().melee_group, 0xFFFF, 0xFFFF, 0xFFFF,
+                         0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    for (const uint16_t *bad : {self, twice, group}) {
+        EXPECT_EQ(rqz_v1_runtime_write_container_slots(rt, chest, bad), 0);
+        ASSERT_EQ(rqz_v1_runtime_read_container_slots(rt, chest, inside), 3);
+        EXPECT_EQ(inside[2], apple);
+    }
+    EXPECT_EQ(rqz_v1_runtime_write_container_slots(rt, apple, self), 0) << "no container";
 }
 
 }  // namespace

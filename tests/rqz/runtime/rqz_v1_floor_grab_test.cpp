@@ -1,5 +1,5 @@
-// Title B's floor grab and door button on the runtime booted from the
-// synthetic Atari ST edition.
+// Title B's floor grab, the hand's object put down and the door button on
+// the runtime booted from the synthetic Atari ST edition.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -120,6 +120,107 @@ TEST_F(RqzFloorGrabTest, RefusedUnderACreatureStandingThere) {
     EXPECT_EQ(0, rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, 2, &taken));
     EXPECT_EQ(0xFFFF, rt->party.leader_hand);
     EXPECT_EQ(before, things_at(0, 4, 3));
+}
+
+// The hand's torch put down in each kind of cell, and taken up again by
+// the grab: it goes to the end of the cell's chain with the cell's bits,
+// also on a square that held nothing.
+TEST_F(RqzFloorGrabTest, PutsTheHandsObjectDownInTheCell) {
+    const uint16_t torch = synth_.torch;
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    const uint16_t armour = things_at(0, 4, 3).at(0);
+    const struct {
+        const char *where;
+        int x, y, facing, view_cell;
+        int on_x, on_y, cell;
+        std::vector<uint16_t> before;  // the square's chain before, the torch after it
+    } cases[] = {
+        {"in front, after the armour", 4, 4, 0, 3, 4, 3, 3, {armour}},
+        {"on the party's own empty square", 2, 2, 1, 1, 2, 2, 2, {}},
+        {"in the open door in front", 5, 6, 1, 2, 6, 6, 3, {things_at(0, 6, 6).at(0)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_EQ(c.before, things_at(0, c.on_x, c.on_y));
+        stand(c.x, c.y, c.facing);
+        rt->party.leader_hand = torch;
+        uint16_t put = 0;
+        ASSERT_EQ(1, rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(rt, c.view_cell, &put));
+        EXPECT_EQ((uint16_t)((torch & 0x3FFF) | (c.cell << 14)), put);
+        EXPECT_EQ(0xFFFF, rt->party.leader_hand);
+        std::vector<uint16_t> after = c.before;
+        after.push_back(put);
+        EXPECT_EQ(after, things_at(0, c.on_x, c.on_y));
+        uint16_t taken = 0;
+        ASSERT_EQ(1, rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, c.view_cell, &taken));
+        EXPECT_EQ(put, taken);
+        EXPECT_EQ(c.before, things_at(0, c.on_x, c.on_y));
+    }
+}
+
+// Nowhere to put it, or nothing to put: refused with the hand and the
+// squares as they were.
+TEST_F(RqzFloorGrabTest, PuttingDownIsRefusedWithNothingChanged) {
+    const uint16_t torch = synth_.torch;
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    const struct {
+        const char *why;
+        int x, y, facing, view_cell;
+        uint16_t hand;
+    } cases[] = {
+        {"a wall in front", 1, 1, 0, 2, torch},
+        {"a closed door in front", 5, 2, 1, 3, torch},
+        {"the false wall in front", 7, 6, 2, 2, torch},
+        {"no such view cell", 4, 4, 0, 4, torch},
+        {"an empty hand", 4, 4, 0, 0, 0xFFFF},
+        {"a hand of no object", 4, 4, 0, 0, synth_.melee_group},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        stand(c.x, c.y, c.facing);
+        rt->party.leader_hand = c.hand;
+        const uint32_t changes = rt->dungeon_changes;
+        const std::vector<uint16_t> here = things_at(0, c.x, c.y);
+        uint16_t put = 0;
+        EXPECT_EQ(0, rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(rt, c.view_cell, &put));
+        EXPECT_EQ(0xFFFF, put);
+        EXPECT_EQ(c.hand, rt->party.leader_hand);
+        EXPECT_EQ(here, things_at(0, c.x, c.y));
+        EXPECT_EQ(changes, rt->dungeon_changes);
+    }
+    // A dead party puts nothing down.
+    stand(4, 4, 0);
+    rt->party.leader_hand = torch;
+    rt->party_dead = 1;
+    uint16_t put = 0;
+    EXPECT_EQ(0, rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(rt, 0, &put));
+    EXPECT_EQ(torch, rt->party.leader_hand);
+}
+
+// Under a creature standing in the cell in front nothing is put down; into
+// the open pit in front the torch falls on to the cellar below.
+TEST_F(RqzFloorGrabTest, PuttingDownUnderACreatureOrIntoAPit) {
+    const uint16_t torch = synth_.torch;
+    ASSERT_EQ(1, rqz_v1_runtime_unlink_thing_from_square(d, torch, 0, 3, 3));
+    rqz_v1_runtime_f0194_remove_all_active_groups_pc34(rt);
+    ASSERT_EQ(0, rqz_dungeon_move_thing_between_levels_default(synth_.melee_group, 0, 9, 3, 0, 4, 3));
+    ASSERT_EQ(1, rqz_v1_runtime_f0195_group_add_all_active_groups(rt));
+    stand(4, 4, 0);
+    rt->party.leader_hand = torch;
+    const std::vector<uint16_t> before = things_at(0, 4, 3);
+    uint16_t put = 0;
+    EXPECT_EQ(0, rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(rt, 2, &put));
+    EXPECT_EQ(torch, rt->party.leader_hand);
+    EXPECT_EQ(before, things_at(0, 4, 3));
+
+    // (8, 6) is the hall's open pit; map 1's (1, 1) lies under it.
+    stand(7, 6, 1);
+    ASSERT_EQ(1, rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(rt, 2, &put));
+    EXPECT_EQ(0xFFFF, rt->party.leader_hand);
+    for (uint16_t t : things_at(0, 8, 6)) EXPECT_NE(torch & 0x3FF, t & 0x3FF) << "still on the pit";
+    bool below = false;
+    for (uint16_t t : things_at(1, 1, 1)) below = below || (t & 0x3FFF) == (torch & 0x3FFF);
+    EXPECT_TRUE(below) << "fallen into the cellar";
 }
 
 TEST_F(RqzFloorGrabTest, DoorButton) {

@@ -67,7 +67,8 @@ int m11_rqz_live_movement_input(M11GameView *view, int32_t token);
 // A primary press at (x, y) of the 320 x 200 frame on the floor of the
 // live view, with the leader's hand empty: the last object of the view cell
 // under it (two on the party's square, two on the square in front) goes
-// into the hand. 1 when one was taken, else 0.
+// into the hand; with an object in the hand, it is put down in that cell.
+// 1 when one was taken or put down, else 0.
 int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y);
 // A press on the button of the closed door in front (picture point x, y,
 // inside the view's zone title A's button takes, moved with the view) with

@@ -55,6 +55,10 @@ int m11_rqz_media720_inscription_lines(M11GameView *view, int32_t out_offsets[4]
 // The inscription on the wall the party faces, in the edition's font, at
 // the view's origin (0, 33; FM Towns: its own). Non-zero when drawn.
 int m11_draw_rqz_front_inscription(M11GameView *view, uint8_t *frame, int32_t width, int32_t height);
+// The same over a view drawn at (x_origin, y_origin): the boot view draws
+// the Atari ST's at (48, 33), and the text must lie on its wall.
+int m11_draw_rqz_front_inscription_at(M11GameView *view, uint8_t *frame, int32_t width, int32_t height,
+                                      int32_t x_origin, int32_t y_origin);
 
 // Redraws the Amiga view through title B's renderer into a copy of the
 // frame, with the front inscription; when that changed anything, the copy

@@ -436,7 +436,8 @@ int m11_render_rqz_boot_viewport(M11GameView *view, uint8_t *target, int32_t wid
     rqz_v1_viewport_runtime_draw_counts_reset(&counts);
     m11_rqz_rendered_floor_targets_clear();
     if (!render(view, copy.get(), width, height, &d, &counts)) return 0;
-    m11_draw_rqz_front_inscription(view, copy.get(), width, height);
+    // On the wall of the view just drawn, wherever the edition puts it.
+    m11_draw_rqz_front_inscription_at(view, copy.get(), width, height, ox, oy);
 
     RqzV1FirstLiveFrameReceipt receipt{};
     if (session) {
@@ -700,10 +701,13 @@ int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
     if (!view->rqz_live.presented) return 0;
     const int32_t cell = floor_view_cell(x - ox, y - oy);
     if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
     uint16_t thing = 0xFFFF;
-    return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&view->rqz.boot_profile->runtime, cell, &thing) == 1
-               ? 1
-               : 0;
+    // A held object is put down where an empty hand would take one up.
+    const uint16_t hand = rt.party.leader_hand;
+    if (hand != 0 && hand <= 0xFFFD)
+        return rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
+    return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
 }
 
 int m11_rqz_decode_active_source_graphic(M11GameView *view, int32_t graphic, uint8_t **pixels, int32_t *width,

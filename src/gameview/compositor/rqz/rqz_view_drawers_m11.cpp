@@ -239,9 +239,15 @@ int m11_rqz_media720_inscription_lines(M11GameView *view, int32_t out_offsets[4]
 }
 
 int m11_draw_rqz_front_inscription(M11GameView *view, uint8_t *frame, int32_t width, int32_t height) {
-    if (!view || !frame || width < 1 || height < 1) return 0;
+    if (!view) return 0;
     int32_t ox = 0, oy = kViewTop;
     if (fmtowns(variant(view))) view_origin(view, &ox, &oy);
+    return m11_draw_rqz_front_inscription_at(view, frame, width, height, ox, oy);
+}
+
+int m11_draw_rqz_front_inscription_at(M11GameView *view, uint8_t *frame, int32_t width, int32_t height,
+                                      int32_t ox, int32_t oy) {
+    if (!view || !frame || width < 1 || height < 1) return 0;
     const auto visible = q().visible_front_inscription;
     M11RqzFrontInscription ins{};
     if (!visible || !visible(view, &ins)) return 0;
