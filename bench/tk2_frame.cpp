@@ -10,6 +10,14 @@
 // from the money-box game's graphics and boot profile. Prints frames per
 // second and where the indoor frame's time goes; goal: at least 1,000
 // frames a second.
+//
+// The same kind of frame is then drawn by the running game's own frame
+// routine through the runtime bridge, as the game view asks for it: a
+// committed new game with its money box open, the party before map 2's
+// creature that carries two items, the leader holding an item, all drawn
+// from graphics with every item's floor and hand picture. It prints what
+// that frame drew from graphics data, which passes left something
+// undrawn, and its frames a second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,14 +28,19 @@
 #include <vector>
 
 #include "tk2_busy_objects.h"
+#include "tk2_committed_game.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_moneybox_game.h"
+#include "tk2_scene_graphics.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_doors.h"
 #include "tk2_v1_floor_ceiling.h"
 #include "tk2_v1_frame_render.h"
 #include "tk2_v1_hud_passes.h"
+#include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_moneybox_panel.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_render.h"
 #include "tk2_v1_viewport.h"
 #include "tk2_v1_wall_ornaments.h"
 #include "tk2_v1_walls.h"
@@ -275,6 +288,63 @@ void outdoor_frame() {
     tk2_v1_viewport_render(v);
 }
 
+// The running game's frame (see the top). Its money box holds three coin
+// kinds; the frame is drawn into the back buffer and put on the screen at
+// rect 7, as the FM Towns edition does.
+struct Running {
+    static gktest::Tk2SceneGraphics graphics() {
+        gktest::Tk2SceneGraphics s;
+        s.view_x = 0;
+        s.wall_subs = gktest::Tk2SceneGraphics::standing_walls();
+        for (int category = 16; category <= 21; ++category)
+            for (int type = 0; type < 16; ++type)
+                for (int sub : {0, 24}) s.items.push_back({category, type, sub});
+        return s;
+    }
+    gktest::Tk2MoneyboxGame game{{{4, 10}, {7, 5}, {9, 10}}, graphics()};
+    std::vector<uint8_t> target = std::vector<uint8_t>(320 * 200);
+    Tk2RuntimeFrameReceipt receipt{};
+    Tk2RuntimeDrawnCounts drawn{};
+    bool ok = false;
+    Running() {
+        if (!game.ok) return;
+        gktest::Tk2CommittedGame &g = game.game;
+        g.position.map = 2;
+        g.position.x = 5;
+        g.position.y = 8;
+        g.position.facing = 0;
+        g_tk2_runtime.current_map = 2;
+        g_tk2_runtime.facing = 0;
+        g_tk2_runtime.outdoor = tk2_v1_dungeon_is_outdoor(g.dungeon(), 2) == 1;
+        tk2_runtime_refresh_map_transition_context(&g_tk2_runtime);
+        for (int db = 5; db <= 10; ++db)
+            if (g_tk2_runtime.pools.pools[db].count > 0) {
+                g_tk2_runtime.hands.leader_hand_link = db << 10;
+                break;
+            }
+        ok = !g_tk2_runtime.outdoor && g_tk2_runtime.scene.ready == 1 && frame() == 1;
+    }
+    int frame() {
+        const int drew = tk2_v1_boot_runtime_render_frame(game.game.profile(), target.data(), 320, 320, 200,
+                                                          nullptr, nullptr, &receipt);
+        tk2_v1_runtime_last_drawn_counts(&drawn);
+        return drew;
+    }
+    // The leader's item and the creature's two items drawn, and neither
+    // pass missing anything. (The money box's pass still misses here: the
+    // frame line says so.)
+    bool whole() const {
+        const uint32_t passes = TK2_PASS_POSSESSIONS | TK2_PASS_CARRIED_ITEM;
+        return drawn.asset_carried_items == 1 && drawn.asset_possession_items == 2 &&
+               !(drawn.pass_miss_mask & passes);
+    }
+};
+
+Running &running() {
+    static Running r;
+    return r;
+}
+
 void BM_IndoorFrame(benchmark::State &state) {
     for (auto _ : state) {
         indoor().frame();
@@ -287,8 +357,12 @@ void BM_OutdoorFrame(benchmark::State &state) {
         benchmark::DoNotOptimize(outdoor().target.data());
     }
 }
+void BM_RunningGameFrame(benchmark::State &state) {
+    for (auto _ : state) benchmark::DoNotOptimize(running().frame());
+}
 BENCHMARK(BM_IndoorFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 BENCHMARK(BM_OutdoorFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+BENCHMARK(BM_RunningGameFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
 
 template <typename F>
 double median_us(F &&frame) {
@@ -338,6 +412,25 @@ int main(int argc, char **argv) {
                 "money box and coins %d images\n",
                 in.view->wall_panel_draws, doors[0], doors[1], doors[2], doors[3],
                 orn.ornament_draws, orn.wall_ornament_pixels, in.moneybox.view->moneybox_value);
+    Running &run = running();
+    if (!run.ok || !run.whole()) {
+        std::fprintf(stderr,
+                     "running game: frame %d, carried item %d, possessions %d, passes missed 0x%x\n",
+                     run.ok ? 1 : 0, run.drawn.asset_carried_items, run.drawn.asset_possession_items,
+                     (unsigned)run.drawn.pass_miss_mask);
+        return 1;
+    }
+    {
+        const Tk2RuntimeDrawnCounts &n = run.drawn;
+        std::printf("running game through the bridge: drawn from graphics data: floor and ceiling %d, "
+                    "walls %d, creatures %d, floor items %d, possessions %d, carried item %d, "
+                    "projectiles %d, portraits %d; passes missed 0x%x; frame complete %d, "
+                    "frame check %08x\n",
+                    n.asset_floor_ceiling, n.asset_walls, n.asset_creatures, n.asset_items,
+                    n.asset_possession_items, n.asset_carried_items, n.asset_projectiles,
+                    n.asset_hud_portraits, (unsigned)n.pass_miss_mask, run.receipt.frame_complete,
+                    (unsigned)run.receipt.frame_check);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const double indoor_us = median_us([&] { in.frame(); });
@@ -346,6 +439,10 @@ int main(int argc, char **argv) {
                 indoor_us, 1e6 / indoor_us);
     std::printf("outdoor frame, three weather layers: median %.1f us, %.0f frames/s\n",
                 outdoor_us, 1e6 / outdoor_us);
+    const double running_us = median_us([&] { run.frame(); });
+    std::printf("running game's frame through the bridge: median %.1f us, %.0f frames/s "
+                "(goal: at least 1000)\n",
+                running_us, 1e6 / running_us);
     Tk2Viewport *v = in.view.get();
     struct Pass {
         const char *name;

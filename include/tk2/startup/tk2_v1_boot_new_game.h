@@ -164,6 +164,12 @@ int tk2_v1_boot_new_game_possession_receipt(const Tk2BootProfile *profile,
 int tk2_v1_boot_new_game_transaction_receipt(const Tk2BootProfile *profile,
                                              const Tk2ChampionSelection *choices, int count,
                                              Tk2NewGameTransaction *out);
+// The picture of an item held in the leader's hand: 1 with the image field
+// (sub) of the (category 16-21, index) picture for this tick and facing,
+// chosen by the item's animation word (entry 6), when that picture is a
+// 4-bit one with its own palette; 0 with the field 0 otherwise.
+int tk2_v1_boot_leader_hand_image_field(const Tk2BootProfile *profile, int category, int index,
+                                        uint32_t item_seed, uint32_t tick, int facing, int *field);
 // The party, possession list, census entries and seed of a transaction
 // from a party and its possessions (the check values are the caller's).
 int tk2_v1_boot_new_game_transaction_fill(const Tk2NewGameParty *party,

@@ -4,6 +4,7 @@
 
 #include "tk2_runtime_frame_sources.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_champion_hud_values.h"
 #include "tk2_v1_creature_ai_table.h"
@@ -434,11 +435,18 @@ void describe_carried_item(Tk2Viewport *v, const Tk2Runtime &r) {
             return;
         index = type;
     }
-    if (category < 16 || category > 21 || index < 0) return;
+    // The picture for this tick and facing; an item without a usable one
+    // is not drawn at all.
+    int field = 0;
+    if (category < 16 || category > 21 || index < 0 ||
+        tk2_v1_boot_leader_hand_image_field(r.profile, category, index, (uint32_t)index, r.tick_count, r.facing & 3,
+                                            &field) != 1)
+        return;
     Tk2ItemSlot &s = v->objects.carried;
     s = Tk2ItemSlot{};
     s.category = (uint8_t)category;
     s.item_index = (uint8_t)index;
+    s.image_field = (uint8_t)field;
     s.x = 300;
     s.y = 184;
     s.words[0] = (int16_t)hand;

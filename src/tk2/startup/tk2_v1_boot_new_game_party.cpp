@@ -9,6 +9,8 @@
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_champion_selection.h"
 #include "tk2_v1_dungeon.h"
+#include "tk2_v1_graphic_index.h"
+#include "tk2_v1_image_metadata.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_random.h"
 #include "tk2_v1_record_pool.h"
@@ -343,5 +345,27 @@ int tk2_v1_boot_new_game_transaction_fill(const Tk2NewGameParty *party,
         e.check_byte = t->party.champions[k].hero_type;
     }
     t->seed = party->end_seed;
+    return 1;
+}
+
+int tk2_v1_boot_leader_hand_image_field(const Tk2BootProfile *profile, int category, int index,
+                                        uint32_t item_seed, uint32_t tick, int facing, int *field) {
+    if (field) *field = 0;
+    const Tk2GdatLoader *loader = tk2_v1_boot_asset_loader(profile);
+    if (!field || !loader || !profile->graphics_owner || category < 16 || category > 21 || index < 0 ||
+        index > 255)
+        return 0;
+    int16_t animation = 0;
+    tk2_v1_asset_load_word_value(loader, category, index, 6, &animation);
+    int chosen = 0;
+    if (tk2_v1_viewport_select_carried_item_image_field((uint16_t)animation, item_seed, tick, facing, &chosen) != 1)
+        return 0;
+    Tk2ImageMetadata header{};
+    uint8_t palette[16];
+    uint32_t check = 0;
+    if (tk2_v1_asset_load_image_metadata(loader, category, index, chosen, &header) != 1 || header.format != 4 ||
+        tk2_v1_asset_load_image_local_palette(loader, category, index, chosen, palette, &check) != 1)
+        return 0;
+    *field = chosen;
     return 1;
 }

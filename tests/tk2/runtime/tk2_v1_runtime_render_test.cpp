@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -17,11 +18,13 @@
 
 #include "golden.h"
 #include "tk2_committed_game.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_moneybox_game.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_suppress.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_asset_fetch.h"
+#include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_frame_render.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_item_types.h"
@@ -30,6 +33,7 @@
 #include "tk2_v1_runtime_moneybox_panel.h"
 #include "tk2_v1_runtime_ornament_plan.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_view_objects.h"
 
 namespace {
 
@@ -67,6 +71,7 @@ struct Game {
     // The edition's own pictures, status area and all.
     struct OwnPictures {};
     explicit Game(OwnPictures) { ok = g.ok; }
+    explicit Game(const std::vector<uint8_t> &file) { ok = g.ok && g.draw_from(file) == 1; }
     bool place(int map, int x, int y, int facing) { return place_party(g, map, x, y, facing); }
     int frame(std::vector<uint8_t> &fb, int width = 320, int height = 200, int pitch_delta = 0) {
         fb.assign((size_t)(width + pitch_delta) * (size_t)height, kUntouched);
@@ -74,6 +79,29 @@ struct Game {
                                            width + pitch_delta, width, height);
     }
 };
+
+// The scene graphics with every item's picture on the floor (sub 0) and in
+// a hand (sub 24) for categories 16-21 and types 0-15: 4-bit ones with the
+// floor's colour map. `more` writes its entries first (a file's first
+// record of a key is the one read).
+std::vector<uint8_t> with_item_pictures(const std::function<void(gktest::Tk2GraphicsWriter &)> &more = {}) {
+    gktest::Tk2SceneGraphics s = scene();
+    gktest::Tk2GraphicsWriter w(s.version, s.big_endian);
+    w.add({1, 0, 4, 0}, gktest::tk2_rect_table(s.rect_rows(), s.big_endian));
+    if (more) more(w);
+    for (int category = 16; category <= 21; ++category)
+        for (int type = 0; type < 16; ++type)
+            for (int sub : {0, 24}) s.items.push_back({category, type, sub});
+    s.write_parts(w, {0, 1, 2, 3});
+    return w.bytes();
+}
+
+// The link of the game's first item record.
+int32_t first_item_link() {
+    for (int db = 5; db <= 10; ++db)
+        if (g_tk2_runtime.pools.pools[db].count > 0) return db << 10;
+    return 0;
+}
 
 int fake_fetch(void *, Tk2GraphicIndex, const uint8_t **, int32_t *, int32_t *, int32_t *) { return -1; }
 
@@ -709,11 +737,9 @@ TEST(Tk2RuntimeRender, AFailedFrameKeepsTheRecordsOfTheLastDrawnOne) {
 namespace {
 
 TEST(Tk2RuntimeRender, TheItemInTheLeadersHand) {
-    Game game;
+    Game game(with_item_pictures());
     ASSERT_TRUE(game.ok);
-    int32_t item = 0;
-    for (int db = 5; db <= 10 && !item; ++db)
-        if (g_tk2_runtime.pools.pools[db].count > 0) item = db << 10;
+    const int32_t item = first_item_link();
     ASSERT_NE(item, 0);
     uint8_t type = 255;
     Tk2ItemClassResult cls{};
@@ -738,7 +764,116 @@ TEST(Tk2RuntimeRender, TheItemInTheLeadersHand) {
         EXPECT_EQ(s.item_index, c.index) << c.name;
         EXPECT_EQ(s.x, c.present ? 300 : 0) << c.name;
         EXPECT_EQ(s.y, c.present ? 184 : 0) << c.name;
+        EXPECT_EQ(s.image_field, c.present ? 24 : 0) << c.name << ": the hand picture";
     }
+    // Without a picture for a hand the item is not described, so nothing
+    // is left for the frame to miss.
+    Game bare;
+    ASSERT_TRUE(bare.ok);
+    g_tk2_runtime.hands.leader_hand_link = item;
+    std::vector<uint8_t> fb;
+    ASSERT_EQ(bare.frame(fb), 0);
+    Tk2ItemSlot s{};
+    EXPECT_EQ(tk2_v1_runtime_last_carried_item(&s), 0);
+    Tk2RuntimeDrawnCounts n{};
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.pass_miss_mask & TK2_PASS_CARRIED_ITEM, 0u);
+}
+
+// The picture of an item in the leader's hand follows the item's animation
+// word (entry 6): none gives sub 24; mode 2 the party's facing, mode 5 the
+// item and the tick; a reversed word, another mode, an 8-bit picture or
+// none at all give no picture.
+TEST(Tk2RuntimeRender, TheLeadersItemPictureFollowsItsAnimationWord) {
+    std::vector<uint8_t> px(12 * 10, 5);
+    std::vector<uint8_t> map(16);
+    for (int i = 0; i < 16; ++i) map[(size_t)i] = (uint8_t)(100 + i % 4);
+    Game game(with_item_pictures([&](gktest::Tk2GraphicsWriter &w) {
+        w.add_word(17, 2, 6, 0x0203);
+        w.add_word(17, 3, 6, 0x8203);
+        w.add_image8(17, 4, 24, 12, 10, px);
+        w.add_word(17, 5, 6, 0x0503);
+        w.add_word(17, 6, 6, 0x0903);
+        for (int index : {2, 5})
+            for (int sub = 25; sub <= 27; ++sub) w.add_image4(17, (uint8_t)index, (uint8_t)sub, 12, 10, px, map);
+    }));
+    ASSERT_TRUE(game.ok);
+    struct Case {
+        const char *name;
+        int category, index, facing, result, field;
+    } cases[] = {
+        {"no animation word", 17, 1, 0, 1, 24},
+        {"by the facing", 17, 2, 1, 1, 25},
+        {"by the facing, west", 17, 2, 3, 1, 27},
+        {"a reversed word", 17, 3, 0, 0, 0},
+        {"an 8-bit picture", 17, 4, 0, 0, 0},
+        {"by the item and the tick", 17, 5, 0, 1, 24 + (5 + 8) % 3},
+        {"an unknown mode", 17, 6, 0, 0, 0},
+        {"a type without pictures", 17, 200, 0, 0, 0},
+        {"category 15", 15, 1, 0, 0, 0},
+        {"facing 4", 17, 1, 4, 0, 0},
+    };
+    for (const Case &c : cases) {
+        int field = -1;
+        EXPECT_EQ(tk2_v1_boot_leader_hand_image_field(game.g.profile(), c.category, c.index, (uint32_t)c.index, 8,
+                                                      c.facing, &field),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(field, c.field) << c.name;
+    }
+    int field = -1;
+    EXPECT_EQ(tk2_v1_boot_leader_hand_image_field(nullptr, 17, 1, 1, 8, 0, &field), 0);
+    EXPECT_EQ(field, 0);
+}
+
+// Before map 2's first creature (two squares ahead, with its two items)
+// the leader's item and the creature's are drawn from their pictures:
+// neither pass misses, and each changes the picture only where it draws.
+TEST(Tk2RuntimeRender, TheLeadersItemAndTheCreaturesPossessionsAreDrawn) {
+    Game game(with_item_pictures());
+    ASSERT_TRUE(game.ok);
+    ASSERT_TRUE(game.place(2, 5, 8, 0));
+    const int32_t item = first_item_link();
+    ASSERT_NE(item, 0);
+    Tk2RecordPoolSet &pools = g_tk2_runtime.pools;
+    uint8_t *creature = tk2_v1_record_pool_address_mut(&pools, tk2_v1_dungeon_get_first_thing(game.g.dungeon(), 2, 5, 6));
+    ASSERT_NE(creature, nullptr);
+    const uint16_t own = tk2_v1_record_pool_read_word(&pools, creature + 2);
+    ASSERT_LT(own, 0xFFFE);
+    struct Case {
+        const char *name;
+        bool hand, possessions;
+    } cases[] = {{"neither", false, false}, {"the leader's item", true, false},
+                 {"the creature's items", false, true}, {"both", true, true}};
+    std::vector<uint8_t> frames[4];
+    for (int k = 0; k < 4; ++k) {
+        const Case &c = cases[k];
+        g_tk2_runtime.hands.leader_hand_link = c.hand ? item : -1;
+        tk2_v1_record_pool_write_word(&pools, creature + 2, c.possessions ? own : 0xFFFE);
+        ASSERT_EQ(game.frame(frames[k]), 0) << c.name;
+        Tk2RuntimeDrawnCounts n{};
+        tk2_v1_runtime_last_drawn_counts(&n);
+        EXPECT_EQ(n.pass_miss_mask & (TK2_PASS_POSSESSIONS | TK2_PASS_CARRIED_ITEM), 0u) << c.name;
+        EXPECT_EQ(n.asset_carried_items, c.hand ? 1 : 0) << c.name;
+        EXPECT_EQ(n.asset_possession_items, c.possessions ? 2 : 0) << c.name;
+    }
+    // Where a frame differs from the one without either: the leader's item
+    // round its place (300, 184) on the screen, at most 40 pixels a side;
+    // the creature's items inside the dungeon view (rect 7 at the corner).
+    auto changed = [&](int k, int x0, int y0, int x1, int y1) {
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (frames[k][(size_t)y * 320 + x] != frames[0][(size_t)y * 320 + x])
+                    ++(x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside);
+        EXPECT_GT(inside, 0) << cases[k].name;
+        EXPECT_EQ(outside, 0) << cases[k].name;
+    };
+    changed(1, 280, 164, 320, 200);
+    changed(2, 0, 0, 224, 136);
+    EXPECT_NE(frames[3], frames[1]);
+    EXPECT_NE(frames[3], frames[2]);
+    tk2_v1_record_pool_write_word(&pools, creature + 2, own);
 }
 
 }  // namespace
