@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "amiga_lzx_builder.h"
@@ -466,7 +467,8 @@ std::vector<Tk2RectRow> add_startup_screens(Tk2GraphicsWriter &g, bool version4,
 // substitute image, doors, map styles, pits, ornaments and animations,
 // creatures and items with their masks, container orders, names, champion
 // data, sounds; pictures in every encoding of the version.
-std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
+std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
+                              const std::function<void(Tk2GraphicsWriter &)> &more = nullptr) {
     Tk2GraphicsWriter g(version, big);
     g.set_global_flags(0x0008);
     const bool towns = version == 4;
@@ -690,6 +692,7 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false) {
             g.add({1, 0, 6, 0}, table);
         }
     }
+    if (more) more(g);
     return g.bytes();
 }
 
@@ -1071,6 +1074,10 @@ std::string mac_amiga_catalogue_text(const Tk2EditionFiles &f) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> tk2_dos_graphics_with(const std::function<void(Tk2GraphicsWriter &)> &more) {
+    return graphics(5, false, true, more);
+}
 
 std::string tk2_edition_catalogue_text() {
     const Tk2EditionFiles &f = tk2_edition_files();

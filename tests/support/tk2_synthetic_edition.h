@@ -32,11 +32,13 @@
 // block, exactly seven texts on map 5.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tk2_cd_image_writer.h"
 #include "tk2_dungeon_writer.h"
+#include "tk2_graphics_writer.h"
 #include "tk2_save_builder.h"
 
 namespace gktest {
@@ -115,6 +117,10 @@ const Tk2EditionFiles &tk2_edition_files();
 //   <folder>/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip the Amiga installer
 // False with a reason when a file cannot be written.
 bool write_tk2_edition(const std::string &folder, std::string *error);
+
+// The DOS edition's graphics data with records of a test's own added
+// (its digest differs from the catalogue's).
+std::vector<uint8_t> tk2_dos_graphics_with(const std::function<void(Tk2GraphicsWriter &)> &more);
 
 // The test build's catalogue text: both editions, the required dungeon, the
 // known pairs and the fixed digests of the song list and the FM Towns

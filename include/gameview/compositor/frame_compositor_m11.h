@@ -147,6 +147,8 @@ struct M11FrameServices {
     int (*tk2_frame_should_present)(M11GameView *view, int32_t *palette_argument);
     void (*tk2_apply_physical_palette)(M11GameView *view, int32_t palette_argument);
     void (*tk2_trace_frame)(M11GameView *view, int32_t status);
+    // 1 drawn, 0 failed (the frame is cleared), negative when the edition's
+    // frame has no panel picture (the frame stays as rendered).
     M11FrameDrawFn draw_tk2_inventory_panel;
     M11FrameDrawFn draw_v1_leader_hand_object_name;
     M11FrameDrawFn draw_tk2_save_dialogue_panel;

@@ -40,8 +40,10 @@ int m11_tk2_runtime_game_running(const M11GameView *view);
 // One game tick of the running game; 1 when ticked.
 int m11_tk2_runtime_idle_tick(M11GameView *view);
 
-// The view's movement and action tokens on the running game: 1 when the
-// token was one of them and the runtime took it, 0 otherwise.
+// The view's tokens on the running game: the inventory panel's keys first
+// (tk2_inventory_keys_m11.h), then movement, the front-square action and
+// the next acting champion. 1 when the token was one of them and the
+// runtime took it, 0 otherwise.
 int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token);
 
 // What the boot probe reads of the running game.

@@ -406,7 +406,9 @@ void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, boo
         s.tk2_trace_frame(view, -1);
         clear_picture(fb, width, height);
     }
-    if (view->inventory_open && !s.draw_tk2_inventory_panel(view, fb, width, height)) {
+    // A panel that failed leaves black rather than half a panel; an edition
+    // without a panel picture (a negative answer) keeps the runtime's frame.
+    if (view->inventory_open && s.draw_tk2_inventory_panel(view, fb, width, height) == 0) {
         clear_picture(fb, width, height);
     }
     if (presented) {

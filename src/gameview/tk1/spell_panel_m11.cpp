@@ -27,6 +27,9 @@
 #include "party_death_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_character.h"
+#include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_runtime_record.h"
+#include "tk2_v1_runtime_spells.h"
 #include "zorva_light.h"
 
 namespace {
@@ -118,6 +121,82 @@ int title_e_light_kind(const M11GameView *view) {
     if (n == 4 && r[1] == 104 && r[2] == 111 && r[3] == 118) return ZORVA_LIGHT_KIND_LIGHT;
     if (n == 4 && r[1] == 106 && r[2] == 111 && r[3] == 119) return ZORVA_LIGHT_KIND_DARKNESS;
     return -1;
+}
+
+// Title C's runtime keeps the runes and pays their mana; the view's line
+// mirrors the runes of the caster (the runtime's leader when there is none).
+bool is_tk2(const M11GameView *view) { return view->kind == M11_GAME_KIND_TK2; }
+
+int32_t tk2_line_champion(const M11GameView *view) {
+    const int32_t caster = view->spell.caster;
+    return caster >= 0 && caster <= 3 ? caster : g_tk2_runtime.party.leader;
+}
+
+int open_title_c(M11GameView *view) {
+    const int32_t champion = tk2_line_champion(view);
+    uint8_t runes[4] = {};
+    int count = 0;
+    if (champion < 0 || champion > 3 ||
+        !tk2_v1_runtime_enter_spell_mode(champion, tk2_v1_runtime_get_active_hand()) ||
+        !tk2_v1_runtime_get_spell_runes(champion, runes, 4, &count))
+        return 0;
+    clear_line(view);
+    for (int i = 0; i < count; ++i) view->spell_runes[i] = runes[i];
+    view->spell_rune_count = view->spell_next_row = count;
+    view->spell.caster = champion;
+    view->spell_panel_open = 1;
+    return 1;
+}
+
+int enter_title_c_rune(M11GameView *view, int32_t symbol) {
+    const int32_t count = view->spell_rune_count;
+    const int32_t champion = tk2_line_champion(view);
+    if (count < 0 || count > 3 || champion < 0 || champion > 3 || !tk2_v1_runtime_select_spell_champion(champion) ||
+        !tk2_v1_runtime_add_spell_rune(champion, symbol))
+        return 0;
+    view->spell_runes[count] = 96 + 6 * count + symbol;
+    view->spell_rune_count = view->spell_next_row = count + 1;
+    return 1;
+}
+
+int cast_title_c(M11GameView *view) {
+    const int32_t caster = tk2_line_champion(view);
+    const int hand = tk2_v1_runtime_get_active_hand();
+    int champion = tk2_v1_runtime_get_active_champion_index();
+    if (caster >= 0 && caster < g_tk2_runtime.party.champion_count && caster <= 3 &&
+        g_tk2_runtime.party.champions[caster].health >= 1 && hand >= 0 &&
+        tk2_v1_runtime_select_spell_champion(caster))
+        champion = tk2_v1_runtime_get_active_champion_index();
+    if (champion < 0) champion = caster;
+    const int32_t count = view->spell_rune_count;
+    uint8_t runes[4] = {};
+    for (int i = 0; i < 4 && i < count; ++i) runes[i] = (uint8_t)view->spell_runes[i];
+    Tk2SpellCastReceipt result{};
+    if (count < 1 || count > 4 || champion < 0 || champion > 3 || hand < 0 ||
+        !tk2_v1_runtime_set_spell_runes(champion, runes, count) ||
+        !tk2_v1_runtime_cast_spell_player(champion, hand, &result)) {
+        m11_set_status(view, "CAST", "TK2 CAST OWNER UNAVAILABLE");
+        return 0;
+    }
+    if (result.cast) {
+        clear_line(view);
+        close_panel(view);
+        m11_set_status(view, "CAST", "SPELL CAST");
+        return 1;
+    }
+    // A failure that spent the runes emptied the runtime's line; one that
+    // kept them leaves the panel as it was.
+    uint8_t left[4] = {};
+    int left_count = 0;
+    if (tk2_v1_runtime_get_spell_runes(champion, left, 4, &left_count) && left_count == 0) {
+        clear_line(view);
+        close_panel(view);
+        m11_set_status(view, "CAST", "TK2 SPELL REJECTED");
+        char detail[64];
+        std::snprintf(detail, sizeof detail, "SOURCE FAILURE CLASS 0X%02X", (unsigned)result.result.failure_code);
+        write_readout(view, "TK2 SPELL REJECTED", detail);
+    }
+    return 1;
 }
 
 int cast_title_e(M11GameView *view) {
@@ -362,7 +441,7 @@ int m11_tk1_spell_select_caster(M11GameView *view, int32_t champion) {
 int M11_GameView_OpenSpellPanel(M11GameView *view) {
     if (!input_allowed(view)) return 0;
     // Title C opens the panel through its runtime.
-    if (view->kind == M11_GAME_KIND_TK2) return 0;
+    if (is_tk2(view)) return open_title_c(view);
     if (is_rqz(view)) {
         // Title B opens on its runtime's caster (its leader when it has
         // none) with the line that champion left half-entered.
@@ -427,6 +506,10 @@ int M11_GameView_CloseSpellPanel(M11GameView *view) {
 
 int M11_GameView_ClearSpell(M11GameView *view) {
     if (!view || !view->started || view->mirror_candidate_pending) return 0;
+    if (is_tk2(view)) {
+        const int32_t champion = tk2_line_champion(view);
+        if (champion >= 0 && champion <= 3) tk2_v1_runtime_clear_spell_runes(champion);
+    }
     clear_runes(view);
     if (view->spell_panel_open) m11_log_event(view, 11, "T%u: SPELL CLEARED", view->world.tick);
     return 1;
@@ -434,7 +517,7 @@ int M11_GameView_ClearSpell(M11GameView *view) {
 
 int M11_GameView_EnterRune(M11GameView *view, int32_t rune) {
     if (!input_allowed(view) || !view->spell_panel_open || rune < 0 || rune > 5) return 0;
-    if (view->kind == M11_GAME_KIND_TK2) return 0;
+    if (is_tk2(view)) return enter_title_c_rune(view, rune);
     const int32_t row = view->spell_next_row;
     if (row < 0 || row > 3) return 0;
     if (title_a_kind(view)) {
@@ -496,10 +579,7 @@ int M11_GameView_EnterRune(M11GameView *view, int32_t rune) {
 
 int M11_GameView_CastSpell(M11GameView *view) {
     if (!input_allowed(view)) return 0;
-    if (view->kind == M11_GAME_KIND_TK2) {
-        m11_set_status(view, "CAST", "TK2 CAST OWNER UNAVAILABLE");
-        return 0;
-    }
+    if (is_tk2(view)) return cast_title_c(view);
     const int needed = title_a_kind(view) || is_rqz(view) ? 1 : 2;
     if (view->spell_rune_count < needed) {
         m11_log_event(view, 9, "T%u: NEED AT LEAST 2 RUNES", view->world.tick);

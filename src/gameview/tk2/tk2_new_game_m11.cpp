@@ -7,6 +7,7 @@
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
 #include "title_bridges_m11.h"
+#include "tk2_inventory_keys_m11.h"
 #include "tk2_runtime_view_m11.h"
 #include "tk2_start_m11.h"
 #include "tk2_v1_boot_launch.h"
@@ -18,6 +19,7 @@
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -241,6 +243,9 @@ int m11_tk2_runtime_idle_tick(M11GameView *view) {
 
 int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
     if (!m11_tk2_runtime_game_running(view)) return 0;
+    int taken = 0;
+    const int panel = m11_tk2_inventory_handle_input(view, token, &taken);
+    if (taken) return panel;
     Tk2BootProfile *p = view->tk2.boot_profile;
     Tk2RuntimeCapture capture{};
     if (!tk2_v1_boot_runtime_capture(p, &capture)) return 0;
@@ -255,6 +260,10 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
     case M12_MENU_INPUT_TURN_LEFT: ok = tk2_v1_boot_runtime_turn(p, -1, &capture); break;
     case M12_MENU_INPUT_RIGHT:
     case M12_MENU_INPUT_TURN_RIGHT: ok = tk2_v1_boot_runtime_turn(p, 1, &capture); break;
+    case M12_MENU_INPUT_CYCLE_CHAMPION:
+        ok = tk2_v1_runtime_cycle_action_champion();
+        if (ok) m11_set_status(view, nullptr, nullptr);
+        break;
     case M12_MENU_INPUT_ACTION: {
         Tk2FrontCellAction action{};
         ok = tk2_v1_boot_runtime_action_front_cell(p, facing, &action);

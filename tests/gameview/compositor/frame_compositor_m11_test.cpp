@@ -19,6 +19,7 @@
 #include "session_timer_m11.h"
 #include "tk1_viewport_3d.h"
 #include "tk2_runtime_frame_m11.h"
+#include "tk2_runtime_view_m11.h"
 
 namespace {
 
@@ -479,6 +480,26 @@ TEST_F(FrameCompositorTest, TitleCInventoryThatFailsToCopyLeavesABlackFrame) {
     EXPECT_EQ(fb[(size_t)10 * W + 10], 103);
     EXPECT_EQ(fb[(size_t)30 * W + 15], 115);
     EXPECT_EQ(fb[0], 6);
+}
+
+// An edition whose frame has no panel picture keeps the runtime's frame
+// while the panel is open.
+TEST_F(FrameCompositorTest, TitleCInventoryOfAnEditionWithoutPanelKeepsTheFrame) {
+    services().tk2_runtime_running = [](const M11GameView *) { return 1; };
+    services().tk2_render_frame = [](M11GameView *, uint8_t *fb2, int32_t w, int32_t h) {
+        std::memset(fb2, 6, (size_t)w * h);
+        return 0;
+    };
+    services().tk2_frame_should_present = [](M11GameView *, int32_t *) { return 1; };
+    services().draw_tk2_inventory_panel = [](M11GameView *, uint8_t *, int32_t, int32_t) {
+        return M11_TK2_PANEL_NOT_IN_EDITION;
+    };
+    view().started = 1;
+    view().kind = M11_GAME_KIND_TK2;
+    view().inventory_open = 1;
+    std::vector<uint8_t> fb((size_t)W * H, 4);
+    M11_GameView_Draw(&view(), fb.data(), W, H);
+    EXPECT_EQ(fb, std::vector<uint8_t>((size_t)W * H, 6));
 }
 
 TEST_F(FrameCompositorTest, TitleCPreselectionHoldKeepsThePreviousPicture) {

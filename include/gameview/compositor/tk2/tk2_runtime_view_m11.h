@@ -36,6 +36,11 @@ int m11_tk2_render_runtime_frame(M11GameView *view, uint8_t *framebuffer, int32_
                                  int32_t height);
 int m11_tk2_runtime_frame_should_present(M11GameView *view, int32_t *palette_argument);
 void m11_tk2_apply_physical_runtime_palette(M11GameView *view, int32_t ignored);
+// The inventory panel's picture: 1 drawn; 0 when it could not be drawn
+// (the frame is then cleared); M11_TK2_PANEL_NOT_IN_EDITION for an edition
+// whose frame has no panel picture, where the frame keeps what the runtime
+// drew.
+constexpr int M11_TK2_PANEL_NOT_IN_EDITION = -1;
 int m11_draw_tk2_source_inventory_panel(M11GameView *view, uint8_t *framebuffer, int32_t width,
                                         int32_t height);
 int m11_draw_tk2_save_dialogue_panel(M11GameView *view, uint8_t *framebuffer, int32_t width,

@@ -255,7 +255,11 @@ void m11_tk2_apply_physical_runtime_palette(M11GameView *view, int32_t) {
 int m11_draw_tk2_source_inventory_panel(M11GameView *view, uint8_t *fb, int32_t width,
                                         int32_t height) {
     const Tk2BootProfile *p = profile_of(view);
-    if (!p || !p->graphics || (p->edition != 3 && p->edition != 4 && p->edition != 6)) return 0;
+    if (!p || !p->graphics) return 0;
+    // The DOS edition's sheet key opens the panel too when its graphics hold
+    // the picture, but only these editions draw it: elsewhere a cleared frame
+    // would leave the player looking at black while the panel is open.
+    if (p->edition != 3 && p->edition != 4 && p->edition != 6) return M11_TK2_PANEL_NOT_IN_EDITION;
     Tk2GdatImageSummary summary{};
     Tk2GdatRawMaterial raw{};
     if (!tk2_v1_query_gdat_summary_image_receipt(p->graphics, 7, 0, 1, &summary) ||

@@ -1,0 +1,174 @@
+// Title C's inventory panel by key in the running game on the synthetic
+// DOS edition: the character sheet key needs the sheet's picture, the open
+// panel keeps the party standing while the movement keys walk its cursor,
+// and only the Macintosh edition's confirm key swaps the slot under the
+// cursor with the object in the leader's hand.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "game_view_input_m11.h"
+#include "game_view_start_m11.h"
+#include "owned_game_view.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "tk2_inventory_keys_m11.h"
+#include "tk2_new_game_m11.h"
+#include "tk2_synthetic_edition.h"
+#include "tk2_v1_boot_profile.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_runtime_party_ops.h"
+#include "tk2_v1_runtime_record.h"
+
+namespace {
+
+class Tk2InventoryKeys : public ::testing::Test {
+protected:
+    static gktest::TempDir *media;
+    static void SetUpTestSuite() {
+        media = new gktest::TempDir();
+        std::string error;
+        ASSERT_TRUE(gktest::write_tk2_edition(media->path(), &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete media;
+        media = nullptr;
+    }
+    // The DOS edition's new game, committed with its first champion.
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(catalogue.install(gktest::tk2_edition_catalogue_text(), &error)) << error;
+        folder = media->path() + "/dos";
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        r.data_dir = folder.c_str();
+        testing::internal::CaptureStderr();
+        const int started = M11_GameView_Start(view.get(), &r);
+        const int committed = M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(started, 1);
+        ASSERT_EQ(committed, 1);
+        ASSERT_EQ(m11_tk2_runtime_game_running(view.get()), 1);
+    }
+    M11Tk2RuntimeFacts facts() {
+        M11Tk2RuntimeFacts f{};
+        EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &f), 1);
+        return f;
+    }
+    int key(uint32_t token) { return M11_GameView_HandleInput(view.get(), token); }
+    std::string status() { return std::string(view->status_title) + "/" + view->status_message; }
+
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::OwnedGameView view;
+    std::string folder;
+};
+gktest::TempDir *Tk2InventoryKeys::media = nullptr;
+
+int32_t object_or_zero(int32_t link) { return link == 0xFFFF || link < 0 ? 0 : link; }
+
+// The synthetic graphics carry no character sheet: the inventory key
+// answers, the panel stays shut and the party walks on. A panel left open
+// without its picture is shut by the same key.
+TEST_F(Tk2InventoryKeys, WithoutTheSheetsPictureTheInventoryKeyKeepsThePanelShut) {
+    EXPECT_EQ(m11_tk2_character_sheet_available(view->tk2.boot_profile), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_INVENTORY), 1);
+    EXPECT_EQ(view->inventory_open, 0);
+    const M11Tk2RuntimeFacts before = facts();
+    EXPECT_EQ(key(M12_MENU_INPUT_UP), 1);
+    EXPECT_NE(facts().party_y, before.party_y);
+
+    view->inventory_open = 1;
+    EXPECT_EQ(key(M12_MENU_INPUT_INVENTORY), 1);
+    EXPECT_EQ(view->inventory_open, 0);
+}
+
+// The sheet key opens the panel at slot 0 over a closed map; the movement
+// keys then walk the cursor between slots 0 and 29 and the party stands,
+// turns included; a key without a meaning there is taken, no key at all is
+// not; back shuts the panel and the party walks again.
+TEST_F(Tk2InventoryKeys, TheOpenPanelTakesTheMovementKeysForItsCursor) {
+    view->map_overlay_open = 1;
+    view->inventory_cursor = -1;
+    EXPECT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
+    EXPECT_EQ(view->inventory_open, 1);
+    EXPECT_EQ(view->map_overlay_open, 0);
+    EXPECT_EQ(view->inventory_cursor, 0);
+    const M11Tk2RuntimeFacts standing = facts();
+    struct Step {
+        uint32_t token;
+        int repeat;
+        int cursor;
+    } steps[] = {
+        {M12_MENU_INPUT_UP, 1, 0},    {M12_MENU_INPUT_DOWN, 1, 1},  {M12_MENU_INPUT_RIGHT, 1, 2},
+        {M12_MENU_INPUT_LEFT, 1, 1},  {M12_MENU_INPUT_DOWN, 40, 29}, {M12_MENU_INPUT_RIGHT, 1, 29},
+        {M12_MENU_INPUT_TURN_LEFT, 1, 29}, {M12_MENU_INPUT_STRAFE_LEFT, 1, 29}, {M12_MENU_INPUT_ACTION, 1, 29},
+        {M12_MENU_INPUT_UP, 3, 26},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.token);
+        for (int i = 0; i < s.repeat; ++i) EXPECT_EQ(key(s.token), 1);
+        EXPECT_EQ(view->inventory_cursor, s.cursor);
+        const M11Tk2RuntimeFacts now = facts();
+        EXPECT_EQ(now.party_x, standing.party_x);
+        EXPECT_EQ(now.party_y, standing.party_y);
+        EXPECT_EQ(now.facing, standing.facing);
+    }
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_NONE), 0);
+
+    EXPECT_EQ(key(M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->inventory_open, 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_UP), 1);
+    EXPECT_NE(facts().party_y, standing.party_y);
+}
+
+// Confirm on the open panel swaps the leader's slot under the cursor with
+// the object in hand in the Macintosh edition alone, and a second confirm
+// puts it back; in the DOS and FM Towns editions confirm moves nothing. The
+// new champion's hands and pack are empty: the hand takes the dungeon's
+// first weapon.
+TEST_F(Tk2InventoryKeys, OnlyTheMacintoshConfirmKeySwapsTheSlotWithTheHandAndBack) {
+    const int leader = g_tk2_runtime.party.leader;
+    ASSERT_EQ(leader, 0);
+    constexpr int32_t kWeapon = 5 << 10;
+    constexpr int kSlot = 5;
+    ASSERT_EQ(object_or_zero(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot)), 0);
+    ASSERT_EQ(tk2_v1_runtime_set_leader_hand_object(kWeapon), 0);
+
+    ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
+    for (int s = 0; s < kSlot; ++s) key(M12_MENU_INPUT_DOWN);
+    ASSERT_EQ(view->inventory_cursor, kSlot);
+    for (int edition : {0, 3}) {
+        view->tk2.boot_profile->edition = edition;
+        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1) << edition;
+        EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon) << edition;
+    }
+
+    view->tk2.boot_profile->edition = 4;
+    EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(status(), "TK2 MAC/SOURCE ITEM MOVED");
+    EXPECT_EQ(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot), kWeapon);
+    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot)), 0);
+    EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon);
+    view->tk2.boot_profile->edition = 0;
+}
+
+// The next-champion key makes the first champion the acting one after a
+// new game, with the hand it acted with last (the first), and clears the
+// status; with one champion a second press finds nobody else.
+TEST_F(Tk2InventoryKeys, TheNextChampionKeyChoosesTheActingChampion) {
+    ASSERT_EQ(tk2_v1_runtime_get_active_champion_index(), -1);
+    std::snprintf(view->status_message, sizeof view->status_message, "%s", "OLD");
+    EXPECT_EQ(key(M12_MENU_INPUT_CYCLE_CHAMPION), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), 0);
+    EXPECT_EQ(tk2_v1_runtime_get_active_hand(), 0);
+    EXPECT_STREQ(view->status_message, "");
+    EXPECT_EQ(key(M12_MENU_INPUT_CYCLE_CHAMPION), 0);
+    EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), 0);
+}
+
+}  // namespace
