@@ -257,7 +257,8 @@ TEST_F(RqzLive, AClickOnAFloorObjectTakesItIntoTheHand) {
     } cases[] = {
         {"empty floor under the party", 48 + 60, 33 + 125, 0, 0xFFFF},
         {"the torch in front", 48 + 150, 33 + 100, 1, torch},
-        {"the other cell in front, hand full", 48 + 70, 33 + 100, 0, torch},
+        // A full hand puts its object down in the cell clicked.
+        {"the other cell in front, hand full", 48 + 70, 33 + 100, 1, 0xFFFF},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
