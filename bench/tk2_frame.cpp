@@ -331,8 +331,10 @@ struct Running {
         return drew;
     }
     // The leader's item and the creature's two items drawn, and neither
-    // pass missing anything. (The money box's pass still misses here: the
-    // frame line says so.)
+    // pass missing anything. Bit 0x100 stays set, but not for the money
+    // box, which is drawn: the interface chrome records its misses with the
+    // same bit, and these graphics hold no bars, box or side panel pictures
+    // and no status layout or font.
     bool whole() const {
         const uint32_t passes = TK2_PASS_POSSESSIONS | TK2_PASS_CARRIED_ITEM;
         return drawn.asset_carried_items == 1 && drawn.asset_possession_items == 2 &&

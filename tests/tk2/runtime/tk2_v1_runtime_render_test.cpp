@@ -925,7 +925,8 @@ TEST(Tk2RuntimeRender, MoneyBoxCoins) {
 // rect 221, moved by the first scatter entry and with its colour-keyed
 // corners left alone. Without the pictures nothing is drawn there, and
 // outdoors the box is not drawn. An edition that draws the whole screen at
-// once (the Mega CD's) draws the box as well.
+// once (the Mega CD's) draws the box as well, and so does map 2 with a
+// creature and its items ahead.
 TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
     using G = gktest::Tk2SceneGraphics;
     auto changed = [](const std::vector<uint8_t> &fb, int x0, int y0, int w, int h) {
@@ -940,17 +941,19 @@ TEST(Tk2RuntimeRender, MoneyBoxDrawnWithItsCoin) {
         const char *name;
         bool pictures, indoors;
         int edition;
+        int map = 1, x = 6, y = 12, facing = 1;
     } cases[] = {{"indoors", true, true, 3},
                  {"without the pictures", false, true, 3},
                  {"outdoors", true, false, 3},
-                 {"indoors, the whole screen at once", true, true, 7}};
+                 {"indoors, the whole screen at once", true, true, 7},
+                 {"indoors on map 2, a creature ahead", true, true, 3, 2, 5, 8, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const bool pictures = c.pictures && c.indoors;
         Tk2MoneyboxGame m({{4, 10}, {7, 5}, {9, 10}}, scene(), c.pictures);
         ASSERT_TRUE(m.ok);
         m.game.profile()->edition = c.edition;
-        if (c.indoors) ASSERT_TRUE(place_party(m.game, 1, 6, 12, 1));
+        if (c.indoors) ASSERT_TRUE(place_party(m.game, c.map, c.x, c.y, c.facing));
         ASSERT_EQ(g_tk2_runtime.outdoor, c.indoors ? 0 : 1);
         std::vector<uint8_t> fb;
         ASSERT_EQ(frame_of(m.game, fb), 0);
