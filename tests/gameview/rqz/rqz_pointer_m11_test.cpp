@@ -453,6 +453,8 @@ TEST_F(RqzRunningParty, OnlyAContainerOpensAsAChest) {
     EXPECT_EQ(runtime()->party.champions[0].slots[1], torch);
     EXPECT_EQ(TK1_V1_M11Runtime_OpenActionHandChestPc34Compat(view), 0);
     EXPECT_EQ(view->open_chest_thing, 0xFFFF);
+}
+
 // Past the title's hand-off, where the Atari ST HUD draws the inventory,
 // a press on a slot where the edition's layout draws it trades with the
 // hand: the torso refuses the apple, a backpack slot takes it into the
