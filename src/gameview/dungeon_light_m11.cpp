@@ -1,6 +1,7 @@
 #include "dungeon_light_m11.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "game_view_m11.h"
 #include "rqz_v1_boot_bridge.h"
@@ -111,6 +112,43 @@ int m11_rqz_atari_st_palette_rgb6_from_layout(const RqzV1RqzwinHudLayout *layout
     return m11_palette_rgb6_from_colour_words(words, out);
 }
 
+namespace {
+
+// The palette is asked for at every V-blank, three times a tick. Reading
+// item 562 means opening the graphics file, which for a disk image decodes
+// the whole image: the layout is kept for the file the launch verified
+// (same path, same digest), and read again only for another one.
+struct LaunchHudLayout {
+    char path[sizeof(RqzV1BootProfile::graphics_path)];
+    char md5[sizeof(RqzV1BootProfile::graphics_md5)];
+    RqzV1RqzwinHudLayout layout;
+    int ok;
+};
+
+const RqzV1RqzwinHudLayout *launch_hud_layout(const RqzV1BootProfile *profile) {
+    static LaunchHudLayout *kept = nullptr;
+    if (!kept) {
+        // The layout is large: on the heap, once.
+        kept = static_cast<LaunchHudLayout *>(std::calloc(1, sizeof(LaunchHudLayout)));
+        if (!kept) return nullptr;
+    }
+    const bool known = profile->graphics_md5[0] != '\0';
+    if (known && kept->ok && std::strcmp(kept->path, profile->graphics_path) == 0 &&
+        std::strcmp(kept->md5, profile->graphics_md5) == 0)
+        return &kept->layout;
+    kept->ok = 0;
+    if (rqz_v1_rqzwin_layout_0232_read_graphics_dat(profile->graphics_path, &kept->layout) != 1) return nullptr;
+    // Without a digest the file is not known to be the same next time.
+    if (known) {
+        std::memcpy(kept->path, profile->graphics_path, sizeof kept->path);
+        std::memcpy(kept->md5, profile->graphics_md5, sizeof kept->md5);
+        kept->ok = 1;
+    }
+    return &kept->layout;
+}
+
+}  // namespace
+
 int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8_t out[768]) {
     if (!profile || !out || (profile->variant != 3 && profile->variant != 4) || !profile->graphics_found ||
         !profile->graphics_path[0] || profile->state != RQZ_BOOT_STATE_IN_GAME)
@@ -119,17 +157,14 @@ int m11_rqz_atari_st_runtime_palette_rgb6(const RqzV1BootProfile *profile, uint8
     const RqzV1Dungeon *d = running_map(profile, &map);
     int32_t charges[8];
     if (!d || !hand_torch_charges(profile, d, charges)) return 0;
-    // The layout is large: on the heap.
-    auto *layout = static_cast<RqzV1RqzwinHudLayout *>(std::calloc(1, sizeof(RqzV1RqzwinHudLayout)));
+    const RqzV1RqzwinHudLayout *layout = launch_hud_layout(profile);
     if (!layout) return 0;
     uint8_t powers[8];
     for (int i = 0; i < 8; ++i) powers[i] = (uint8_t)charges[i];
     uint8_t level = 0;
-    const int built = rqz_v1_rqzwin_layout_0232_read_graphics_dat(profile->graphics_path, layout) == 1 &&
-                      rqz_v1_rqzwin_layout_0232_select_light_palette(layout, d->level_multiplier[map],
+    const int built = rqz_v1_rqzwin_layout_0232_select_light_palette(layout, d->level_multiplier[map],
                                                                      (int16_t)profile->runtime.magic.type70,
                                                                      powers, &level) == 1 &&
                       m11_rqz_atari_st_palette_rgb6_from_layout(layout, level, out) == 1;
-    std::free(layout);
     return built ? 1 : 0;
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "game_view_m11.h"
 #include "hand_game_view.h"
@@ -214,3 +216,27 @@ TEST_F(RqzDungeonLight, TheRuntimeTicksWithTheViewsLevel) {
 }
 
 }  // namespace
+
+// The palette is asked for at every V-blank: the layout is read from the
+// graphics file the launch verified once, not at each call, and read again
+// when the launch names another file.
+TEST_F(RqzDungeonLight, TheAtariStLayoutIsReadOncePerVerifiedFile) {
+    RqzV1BootProfile *profile = view->rqz.boot_profile;
+    const std::string path = profile->graphics_path;
+    ASSERT_EQ(path.find("::"), std::string::npos) << "a plain file in this fixture";
+    const std::string saved_md5 = profile->graphics_md5;
+    ASSERT_FALSE(saved_md5.empty());
+    uint8_t first[768], again[768];
+    ASSERT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, first), 1);
+    const std::string away = path + ".away";
+    ASSERT_EQ(std::rename(path.c_str(), away.c_str()), 0);
+    EXPECT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, again), 1) << "kept for the same file";
+    EXPECT_EQ(std::memcmp(first, again, 768), 0);
+    // Another digest is another file: read again, and it is gone.
+    std::snprintf(profile->graphics_md5, sizeof profile->graphics_md5, "%032d", 0);
+    EXPECT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, again), 0);
+    ASSERT_EQ(std::rename(away.c_str(), path.c_str()), 0);
+    std::snprintf(profile->graphics_md5, sizeof profile->graphics_md5, "%s", saved_md5.c_str());
+    EXPECT_EQ(m11_rqz_atari_st_runtime_palette_rgb6(profile, again), 1);
+    EXPECT_EQ(std::memcmp(first, again, 768), 0);
+}
