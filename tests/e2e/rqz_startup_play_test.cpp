@@ -454,8 +454,10 @@ namespace {
 // A desktop's or a shutdown's SIGTERM, and Ctrl+C's SIGINT, end the game
 // once it runs: on a machine slower than the game (as under the sanitizers)
 // the owed ticks grew from frame to frame and the quit waited behind them.
-// The run waits for its second pacing report, so the backlog has grown; the
-// bound on the exit is generous, as the fault is a run that never ends.
+// The run waits for its second pacing report, so a backlog, where the
+// machine is that slow, has grown; the bound on the exit is generous, as the
+// fault is a run that never ends. (The catch-up's own test shows the quit
+// taken on any machine.)
 TEST_F(RqzStartupPlay, TermAndIntEndTheRunningGameWithResultZero) {
     for (const int sig : {SIGTERM, SIGINT}) {
         gktest::TempDir home;
