@@ -101,6 +101,11 @@ void PLAT_PumpEvents(void);
 // out is null.
 int PLAT_PollEvent(PLAT_Event *out);
 
+// Gathers pending input and tells whether a quit request (the user's, or
+// SIGTERM/SIGINT, which the library turns into one) waits in the queue; it
+// stays there for PLAT_PollEvent. 1 when one waits, 0 otherwise.
+int PLAT_QuitPending(void);
+
 // Puts a close request for the window with this id into the queue, as if
 // the user had closed it.
 int PLAT_PushWindowCloseRequested(uint32_t window_id);

@@ -675,6 +675,17 @@ void m11_main_loop_advance_clocks(M11MainLoopState *s, uint32_t now_ms) {
     s->last_clock_ms = now_ms;
 }
 
+namespace {
+
+bool quit_pending(M11MainLoopState *s) {
+    if (s->quit_requested && *s->quit_requested) return true;
+    if (!PLAT_QuitPending()) return false;
+    if (s->quit_requested) *s->quit_requested = 1;
+    return true;
+}
+
+}  // namespace
+
 uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
     if (!s) return 0;
     M11GameView *view = s->game_view;
@@ -683,6 +694,13 @@ uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
     uint32_t ticks = 0;
     bool draw_after = false;
     while (game_active(view) && s->accumulator_ms >= interval) {
+        // Events are read once a frame; on a machine slower than the game
+        // the catch-up grows from frame to frame, and a quit (SIGTERM from a
+        // session manager or a shutdown) would wait behind all of it.
+        if (quit_pending(s)) {
+            s->accumulator_ms = 0;
+            break;
+        }
         const int changed = M11_GameView_AdvanceIdleTick(view);
         m11_autotest_note_play(view);
         m11_debug_game_events(view);

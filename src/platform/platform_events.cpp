@@ -188,6 +188,12 @@ int PLAT_PollEvent(PLAT_Event *out) {
     return 0;
 }
 
+int PLAT_QuitPending(void) {
+    if (!plat_sdl_was_init(SDL_INIT_EVENTS)) return 0;
+    plat_sdl->SDL_PumpEvents();
+    return plat_sdl->SDL_HasEvent(SDL_QUIT) ? 1 : 0;
+}
+
 int PLAT_PushWindowCloseRequested(uint32_t window_id) {
     PLAT_Event e{};
     e.type = PLAT_EVENT_WINDOW_CLOSE_REQUESTED;

@@ -11,8 +11,14 @@
 // QUIT opens the launcher.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fsp_paths.h"
@@ -468,6 +474,50 @@ TEST_F(RqzStartupPlay, TheTitlesSoundsPlayInOrderBeforeTheGame) {
     EXPECT_EQ(gktest::count_of(log, " psg="), 2) << log;
     // The start-up pictures' swoosh belongs to their replay, not this title.
     EXPECT_EQ(gktest::count_of(log, " swoosh=1\n"), 0) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// A desktop's or a shutdown's SIGTERM, and Ctrl+C's SIGINT, end the game
+// once it runs: on a machine slower than the game (as under the sanitizers)
+// the owed ticks grew from frame to frame and the quit waited behind them.
+// The run waits for its second pacing report, so a backlog, where the
+// machine is that slow, has grown; the bound on the exit is generous, as the
+// fault is a run that never ends. (The catch-up's own test shows the quit
+// taken on any machine.)
+TEST_F(RqzStartupPlay, TermAndIntEndTheRunningGameWithResultZero) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        gktest::TempDir home;
+        gktest::RunningProgram p({GK_TESTBUILD_EXE_PATH, "--debug", "--game", "rqz", "--data-dir",
+                                  dir_->file("edition"), "--duration", "-1"},
+                                 {"HOME=" + home.path(), "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("catalogue.txt")});
+        const std::string report = "glimmerak: perf game=rqz active=1 ";
+        ASSERT_TRUE(p.wait_for_err(report)) << p.err();
+        ASSERT_TRUE(p.wait_for_err(report, p.err().find(report) + 1)) << p.err();
+        ASSERT_EQ(::kill(p.pid(), sig), 0);
+
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false, killed = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+                killed = true;
+                ::kill(p.pid(), SIGKILL);
+            }
+        });
+        const gktest::RunResult r = p.finish();
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_one();
+        watchdog.join();
+        EXPECT_FALSE(killed) << "signal " << sig << ": still running a minute after it";
+        EXPECT_EQ(r.exit_code, 0) << sig << "\n" << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    }
 }
 
 }  // namespace

@@ -247,6 +247,24 @@ TEST_F(GameTicks, NoCapOnTicksInOneFrame) {
     EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 300u);
 }
 
+// The owed ticks are not capped, so a game slower than its clock owes more
+// every frame; a quit (SIGTERM/SIGINT arrive as one) must not wait behind
+// them until the next frame reads its events.
+TEST_F(GameTicks, AWaitingQuitEndsTheCatchUp) {
+    PLAT_Event e{};
+    e.type = PLAT_EVENT_QUIT;
+    ASSERT_EQ(PLAT_PushEvent(&e), 1);
+    m11_main_loop_advance_clocks(&state_, 60000);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 0u);
+    EXPECT_EQ(quit_, 1);
+    EXPECT_EQ(state_.accumulator_ms, 0u);
+    // The quit stays for the event pump, which ends the loop with it.
+    ASSERT_EQ(PLAT_PollEvent(&e), 1);
+    EXPECT_EQ(e.type, PLAT_EVENT_QUIT);
+    while (PLAT_PollEvent(&e)) {
+    }
+}
+
 TEST_F(GameTicks, PausedTimeIsDroppedSoResumingBringsNoBurst) {
     M11_GameView_SetPauseReason(&view_, M11_PAUSE_SESSION_TIMER, 1);
     m11_main_loop_advance_clocks(&state_, 5000);

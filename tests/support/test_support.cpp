@@ -196,9 +196,9 @@ RunningProgram::~RunningProgram() {
     }
 }
 
-bool RunningProgram::wait_for_err(const std::string &text) {
+bool RunningProgram::wait_for_err(const std::string &text, size_t from) {
     if (pid_ <= 0) return false;
-    while (result_.err.find(text) == std::string::npos) {
+    while (result_.err.size() < from || result_.err.find(text, from) == std::string::npos) {
         if (!read_some(out_fd_, err_fd_, &result_.out, &result_.err, &out_open_, &err_open_)) return false;
     }
     return true;

@@ -107,9 +107,9 @@ public:
     RunningProgram(const RunningProgram &) = delete;
     RunningProgram &operator=(const RunningProgram &) = delete;
     int pid() const { return pid_; }
-    // Reads standard error until it holds the text: false when the program
-    // closed it first (or never started).
-    bool wait_for_err(const std::string &text);
+    // Reads standard error until it holds the text (at or after byte from):
+    // false when the program closed it first (or never started).
+    bool wait_for_err(const std::string &text, size_t from = 0);
     // What was read so far.
     const std::string &err() const { return result_.err; }
     // Reads to the end and waits for the exit; the whole result.
