@@ -14,6 +14,7 @@
 #include "golden.h"
 #include "play_probe.h"
 #include "png_image.h"
+#include "rqzwin_layout_items.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "test_support.h"
@@ -361,18 +362,6 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitsInventoryInItsOwnLayout) {
     }
 }
 
-// The window click on the first point of the inventory's routes that gives
-// the command (slot box b is command b + 20), or "".
-std::string inventory_route_click(int32_t command) {
-    for (int32_t y = 0; y < 200; ++y)
-        for (int32_t x = 0; x < 320; ++x) {
-            int32_t mode = 0, zone = 0;
-            if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(3, x, y, 2, &mode, &zone) == command)
-                return window_click(x, y);
-        }
-    return "";
-}
-
 // On the Atari ST form the recruit walks up to the chest on (2, 4), takes
 // it from the floor where the view drew it and opens his inventory; put
 // into his action hand, the chest opens over the inventory with the things
@@ -386,9 +375,11 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
     // on the right, drawn (as the edition's layout places every object) up
     // to view row 100 round column 100.
     const std::string walk = "left,wait3,up,wait3,up,wait3,left,wait3,up,wait3,right,wait3";
-    const std::string hand = inventory_route_click(
-        tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND) + 20);
-    ASSERT_FALSE(hand.empty());
+    // Past the title's hand-off the Atari ST inventory's slots lie where the
+    // edition's layout (the standard one's slot places) draws them.
+    const int32_t box = tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND);
+    const gktest::RqzwinHudItem layout = gktest::RqzwinHudItem::standard();
+    const std::string hand = window_click(layout.slots[box][0] + 48 + 8, layout.slots[box][1] + 33 + 8);
     const std::string rest = "move" + hand.substr(hand.find(':'));
     gktest::TempDir shots;
     const gktest::RunResult r = gktest::run_testbuild(

@@ -222,8 +222,9 @@ TEST_F(RqzDungeonLight, TheRuntimeTicksWithTheViewsLevel) {
 // when the launch names another file.
 TEST_F(RqzDungeonLight, TheAtariStLayoutIsReadOncePerVerifiedFile) {
     RqzV1BootProfile *profile = view->rqz.boot_profile;
-    const std::string path = profile->graphics_path;
-    ASSERT_EQ(path.find("::"), std::string::npos) << "a plain file in this fixture";
+    // The file on disk: a disk image's when the graphics lie inside one.
+    const std::string graphics = profile->graphics_path;
+    const std::string path = graphics.substr(0, graphics.find("::"));
     const std::string saved_md5 = profile->graphics_md5;
     ASSERT_FALSE(saved_md5.empty());
     uint8_t first[768], again[768];

@@ -415,9 +415,10 @@ TEST_F(RqzRunningParty, TheOpenedChestShowsInTheAtariStInventory) {
     ASSERT_NE(chest, 0xFFFF);
     ASSERT_EQ(press(50, 5), 1);
     view->rqz_atari_st_handoff_complete = 1;
+    // Past the hand-off the slots lie where the edition's layout draws them.
     int32_t x = 0, y = 0;
-    point_of_route(3, tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND) + 20,
-                   &x, &y);
+    slot_point(view, tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(TK1_CHAMPION_SLOT_ACTION_HAND) - 8, &x,
+               &y);
     ASSERT_GE(x, 0);
     auto hud = [&](std::vector<uint8_t> *frame) {
         frame->assign((size_t)320 * 200, 0);
