@@ -14,14 +14,14 @@ struct ZorvaV1StartupHostFacts;
 struct ZorvaV1StartupChampionStateReceipt;
 
 enum : int32_t {
-    ZORVA_CMD_NONE = 0,
-    ZORVA_CMD_TITLE_BACKGROUND = 1,
-    ZORVA_CMD_FILL = 2,
-    ZORVA_CMD_OUTLINE = 3,
-    ZORVA_CMD_TEXT = 4,
-    ZORVA_CMD_PORTRAIT = 5,
-    ZORVA_CMD_BOOT_TITLE = 6,
-    ZORVA_CMD_WARNING = 7,
+    ZORVA_DRAW_NONE = 0,
+    ZORVA_DRAW_TITLE_BACKGROUND = 1,
+    ZORVA_DRAW_FILL = 2,
+    ZORVA_DRAW_OUTLINE = 3,
+    ZORVA_DRAW_TEXT = 4,
+    ZORVA_DRAW_PORTRAIT = 5,
+    ZORVA_DRAW_BOOT_TITLE = 6,
+    ZORVA_DRAW_WARNING = 7,
 };
 
 struct ZorvaV1StartupPresentationCommand {

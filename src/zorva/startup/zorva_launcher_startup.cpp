@@ -92,7 +92,7 @@ int drop_text(ZorvaV1StartupPresentationCommand *commands, int n) {
     if (!commands || n < 1) return n;
     int kept = 0;
     for (int i = 0; i < n; ++i) {
-        if (commands[i].kind == ZORVA_CMD_TEXT) continue;
+        if (commands[i].kind == ZORVA_DRAW_TEXT) continue;
         if (kept != i) commands[kept] = commands[i];
         ++kept;
     }

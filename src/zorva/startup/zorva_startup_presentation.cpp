@@ -46,7 +46,7 @@ bool clear_commands(ZorvaV1StartupPresentationCommand *commands, int32_t capacit
 // Background and two placeholders, shared by both list screens; the
 // number of commands written, which is the capacity when it runs out.
 int32_t list_head(ZorvaV1StartupPresentationCommand *commands, int32_t capacity) {
-    commands[0].kind = ZORVA_CMD_TITLE_BACKGROUND;
+    commands[0].kind = ZORVA_DRAW_TITLE_BACKGROUND;
     if (capacity == 1) return 1;
     if (capacity == 2) return 2;
     return 3;
@@ -228,7 +228,7 @@ int zorva_v1_startup_presentation_build_save(const ZorvaV1StartupMenuStateReceip
         if (r.selected) {
             if (n >= capacity) return n;
             ZorvaV1StartupPresentationCommand &c = commands[n++];
-            c.kind = ZORVA_CMD_FILL;
+            c.kind = ZORVA_DRAW_FILL;
             c.x = r.highlight_x;
             c.y = r.highlight_y;
             c.width = r.highlight_width;
@@ -238,14 +238,14 @@ int zorva_v1_startup_presentation_build_save(const ZorvaV1StartupMenuStateReceip
         if (n >= capacity) return n;
         ZorvaV1StartupPresentationCommand &c = commands[n++];
         if (r.label[0]) {
-            c.kind = ZORVA_CMD_TEXT;
+            c.kind = ZORVA_DRAW_TEXT;
             c.text_x = r.text_x;
             c.text_y = r.text_y;
             c.colour = 15;
             c.selected = r.selected;
             copy_text(c.text, sizeof c.text, r.label);
         } else {
-            c.kind = ZORVA_CMD_NONE;
+            c.kind = ZORVA_DRAW_NONE;
             c.row = r.row;
             c.slot = r.slot;
             c.row_x = r.row_x;
@@ -260,7 +260,7 @@ int zorva_v1_startup_presentation_build_save(const ZorvaV1StartupMenuStateReceip
     zorva_v1_startup_menu_build_save_chrome_render(&chrome);
     if (chrome.text[2][0] && n < capacity) {
         ZorvaV1StartupPresentationCommand &c = commands[n++];
-        c.kind = ZORVA_CMD_TEXT;
+        c.kind = ZORVA_DRAW_TEXT;
         c.text_x = 18;
         c.text_y = 184;
         c.colour = 15;
@@ -294,9 +294,9 @@ int zorva_v1_startup_presentation_build_title(int32_t boot_frame,
     ZorvaBootTiming t;
     if (!zorva_v1_boot_frame(boot_frame, ZORVA_TITLE_PLANE_HEIGHT, &t)) return 0;
     if (t.warning) {
-        commands[0].kind = ZORVA_CMD_WARNING;
+        commands[0].kind = ZORVA_DRAW_WARNING;
     } else {
-        commands[0].kind = ZORVA_CMD_BOOT_TITLE;
+        commands[0].kind = ZORVA_DRAW_BOOT_TITLE;
         commands[0].frame = t.title_frame < 0 ? 0 : t.title_frame;
     }
     return 1;
@@ -317,7 +317,7 @@ int zorva_v1_startup_presentation_build_champion(const ZorvaChampionPool *roster
         if (r.highlight) {
             if (n >= capacity) return n;
             ZorvaV1StartupPresentationCommand &c = commands[n++];
-            c.kind = ZORVA_CMD_OUTLINE;
+            c.kind = ZORVA_DRAW_OUTLINE;
             c.x = r.highlight_x;
             c.y = r.highlight_y;
             c.width = r.highlight_width;
@@ -327,7 +327,7 @@ int zorva_v1_startup_presentation_build_champion(const ZorvaChampionPool *roster
         if (r.face_slot >= 0) {
             if (n >= capacity) return n;
             ZorvaV1StartupPresentationCommand &c = commands[n++];
-            c.kind = ZORVA_CMD_PORTRAIT;
+            c.kind = ZORVA_DRAW_PORTRAIT;
             c.x = r.text_x;
             c.y = r.text_y;
             c.image = r.face_slot;
@@ -335,7 +335,7 @@ int zorva_v1_startup_presentation_build_champion(const ZorvaChampionPool *roster
         if (r.box_colour > 0 && r.box_width > 0 && r.box_height > 0) {
             if (n >= capacity) return n;
             ZorvaV1StartupPresentationCommand &c = commands[n++];
-            c.kind = ZORVA_CMD_OUTLINE;
+            c.kind = ZORVA_DRAW_OUTLINE;
             c.x = r.marker_x - 1;
             c.y = r.marker_y - 1;
             c.width = r.box_width + 2;
