@@ -438,7 +438,10 @@ def check(args, seed):
         saved, loaded = rqz_saveload_scripts(seed, args.length)
         a, b = run(args, saved), run(args, loaded)
         faults = faults_of(a) + faults_of(b)
-        playing = a["fields"].get("phase") == "runtime"
+        # A script that confirmed the way back to the launcher (escape, then
+        # return) has left the game, though the probe's last phase still
+        # names the runtime.
+        playing = a["fields"].get("phase") == "runtime" and "BACK TO LAUNCHER" not in a["err"]
         if not faults and playing and "quick.sav" not in a["written"] and "PARTY IS DEAD" not in a["err"]:
             faults.append("F5 wrote no save")
         if not faults and playing and world_of(a) != world_of(b):
