@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "audio_sfx_m11.h"
 #include "boot_probe_m11.h"
@@ -13,7 +14,9 @@
 #include "platform_core.h"
 #include "render_m11.h"
 #include "rqz_v1_boot_startup.h"
+#include "party_commands_m11.h"
 #include "rqz_v1_character.h"
+#include "rqz_v1_objects.h"
 #include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
 #include "tk1_hoc_boot_receipts.h"
@@ -364,6 +367,25 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
           rqz_running ? view->host_sound_plays : 0u, rqz_running ? m11_compute_dungeon_palette_index(view) : -1,
           rqz_running ? (unsigned)rqz->runtime.party.leader_hand : 65535u);
     add_json_string(t, message ? message : "");
+    // What the runtime holds for the champion whose inventory is shown (the
+    // leader while it is closed): its filled slots as "slot:thing" ("-" for
+    // none); and the open chest's eight things ("-" while no chest is open).
+    std::string slots = "-", chest = "-";
+    const int32_t shown = rqz_running ? m11_inventory_champion_index(view) : -1;
+    if (shown >= 0 && shown < rqz->runtime.party.champion_count) {
+        for (int32_t s = 0; s < RQZ_CHAMPION_SLOTS; ++s) {
+            const uint16_t thing = rqz->runtime.party.champions[shown].slots[s];
+            if (thing > 0xFFFD) continue;
+            slots = (slots == "-" ? "" : slots + ",") + std::to_string(s) + ":" + std::to_string(thing);
+        }
+    }
+    uint16_t inside[8];
+    if (rqz_running && view->inventory_open && view->open_chest_thing <= 0xFFFD &&
+        rqz_v1_runtime_read_container_slots(&rqz->runtime, view->open_chest_thing, inside) >= 0) {
+        chest.clear();
+        for (int k = 0; k < 8; ++k) chest += (k ? "," : "") + std::to_string(inside[k]);
+    }
+    t.add(" rqzShownSlots=%s rqzOpenChest=%s", slots.c_str(), chest.c_str());
     static char summary[k_hoc_summary_size];
     summary[0] = '\0';
     m11_boot_probe_startup_ops()->hoc_log_receipt(r.tk1_hoc_boot_summary, summary, sizeof summary);

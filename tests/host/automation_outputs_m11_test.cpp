@@ -264,7 +264,8 @@ TEST(BootProbeReceipt, FullFormHasItsKeysInOrderAndEndsWithTheHallSummary) {
         "tk1StartupHandoffExecuted", "platformHandoff", "fmtownsProgram", "fmtownsProgramMd5",
         "fmtownsMenuSelectsProgram", "tk1FmtownsMenuFontLoaded", "rqzAtariViewHash", "rqzSpellPanel",
         "rqzSpellCaster", "rqzSpellRunes", "rqzSpellMana", "rqzWorldHash", "rqzProjectiles", "rqzHostSound",
-        "rqzHostSoundPlays", "rqzLight", "rqzLeaderHand", "rqzMessage", "tk1HoCBootSummary"};
+        "rqzHostSoundPlays", "rqzLight", "rqzLeaderHand", "rqzMessage", "rqzShownSlots", "rqzOpenChest",
+        "tk1HoCBootSummary"};
     EXPECT_EQ(keys_of(text), expected);
 }
 
