@@ -288,6 +288,35 @@ TEST_F(RqzPlay, TheAtariStViewDrawsThePitInSight) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-handed-over-pit-two-ahead", near.frame));
 }
 
+// Down the hall's open pit past the Atari ST title's hand-off: the cellar
+// is drawn by the edition's own view as the hall is, HUD and all, along its
+// corridor after the fall and against its north wall after a turn (a map
+// the view cannot draw would leave the view's hash as the hall's).
+TEST_F(RqzPlay, TheAtariStViewDrawsTheCellarAfterTheFall) {
+    const ProgramRun r = play(kForms[0],
+                              "wait75,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:"
+                              "3,mark:before-the-pit,up,wait:3,up,wait:3,mark:along-the-corridor,tl,wait:3,mark:"
+                              "facing-the-wall",
+                              {}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    EXPECT_EQ(r.run.err.find("rqz-atari-viewport rejected"), std::string::npos) << r.all();
+    const gktest::ProbeMark &hall = r.marks[0], &corridor = r.marks[1], &wall = r.marks[2];
+    EXPECT_EQ(hall.field("map"), "0");
+    EXPECT_EQ(corridor.field("party"), "1,1,1");
+    EXPECT_EQ(wall.field("party"), "1,1,0");
+    for (const gktest::ProbeMark *m : {&corridor, &wall}) {
+        SCOPED_TRACE(m->name);
+        EXPECT_EQ(m->field("phase"), "runtime");
+        EXPECT_EQ(m->field("map"), "1");
+        ASSERT_TRUE(m->has_frame) << r.all();
+        EXPECT_FALSE(all_black(m->frame));
+        EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-cellar-" + m->name, m->frame));
+    }
+    EXPECT_NE(corridor.field("rqzAtariViewHash"), hall.field("rqzAtariViewHash"));
+    EXPECT_NE(wall.field("rqzAtariViewHash"), corridor.field("rqzAtariViewHash"));
+}
+
 // From the start (2, 2) facing east along the hall: forward and back, a
 // turn each way, a strafe north and another into the hall's north wall,
 // back south, and east up to the closed door in the hall's dividing wall,

@@ -177,8 +177,8 @@ Bytes inscription_font_pixels(int *width, int *height) {
     return px;
 }
 
-// What the running game's view and HUD draw on the hall's map (floor set
-// 1, wall set 2): its floor and ceiling, the wall pictures of its set (the
+// What the running game's view and HUD draw on every map (floor set 1,
+// wall set 2): its floor and ceiling, the wall pictures of its set (the
 // view's 86-107 moved by 40 a wall set) and the five HUD pictures, at the
 // sizes the game view admits them. Plain shapes with the item's number in
 // them, never colour 10 (the walls' transparent colour).
@@ -228,9 +228,9 @@ RqzwinHudItem rqzwin_hud_item() {
 // the Atari ST runtime view draws the dungeon's floor set 1 and wall set 2
 // with: the pits 49-62, floor 77 (224 x 70), ceiling 78 (224 x 29), the
 // wall set's door frames and walls 103-115 (the door panels of door sets 0
-// and 1 among them) and the door button 315, all 224 x 136 so that every
-// frame of the layout finds its part in them (each frame takes its own
-// columns and rows).
+// and 1 among them), its stairs 126-143 and the door button 315, all 224 x
+// 136 so that every frame of the layout finds its part in them (each frame
+// takes its own columns and rows).
 bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
     int w = 224, h = 136;
     if (item >= 42 && item <= 48) {
@@ -261,7 +261,8 @@ bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
     }
     if (item == 77) h = 70;
     else if (item == 78) h = 29;
-    else if ((item < 49 || item > 62) && (item < 103 || item > 115) && (item < 259 || item > 292) && item != 315)
+    else if ((item < 49 || item > 62) && (item < 103 || item > 115) && (item < 126 || item > 143) &&
+             (item < 259 || item > 292) && item != 315)
         return false;
     px->assign((size_t)w * (size_t)h, 0);
     if (item <= 62) {
@@ -275,6 +276,12 @@ bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
     } else if (item == 78) {
         fill_rect(*px, w, 0, 0, w, h, 1);
         for (int x = 16; x < w; x += 32) fill_rect(*px, w, x, 0, 2, h, 8);
+    } else if (item >= 126 && item <= 143) {
+        // Stairs: a light tread over a dark riser every 17 rows.
+        for (int y = 0; y < h; y += 17) {
+            fill_rect(*px, w, 0, y, w, 12, 11);
+            fill_rect(*px, w, 0, y + 12, w, 5, 14);
+        }
     } else {
         // Stone in a shade of its own a picture, mortar every 12 rows.
         fill_rect(*px, w, 0, 0, w, h, (uint8_t)(item % 2 ? 7 : 12));
@@ -487,11 +494,16 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     for (int y = 1; y <= 8; ++y) b.set_square(m0, 6, y, 0);
     b.set_party(RqzSyntheticDungeon::kStartX, RqzSyntheticDungeon::kStartY, RqzSyntheticDungeon::kStartFacing);
     // Creature types each map knows, and the sets and level graphics.
+    // Every map draws with the hall's floor set 1 and wall set 2, the one
+    // set this edition has pictures for at the sizes each view admits: the
+    // Atari ST view's floor and ceiling of set s are 75 + 2s and 76 + 2s,
+    // and those of set 2 (79 and 80) cannot be had, 80 being the floor the
+    // generic frame draws for set 1.
     b.set_trailing_bytes(m0, {9, 14, 2});
     b.set_trailing_bytes(m1, {9});
     b.set_map_words(m0, 0, 0, 0, 0x3000, 0x1021);
-    b.set_map_words(m1, 0, 0, 0, 0x5000, 0x2032);
-    b.set_map_words(m2, 0, 0, 0, 0x7000, 0x0010);
+    b.set_map_words(m1, 0, 0, 0, 0x5000, 0x2021);
+    b.set_map_words(m2, 0, 0, 0, 0x7000, 0x0021);
 
     // Stairs both ways: down from the hall onto (3, 3) of map 1 (origin 7,
     // 5 puts it under the hall's (10, 8)), up from map 1 and on down to

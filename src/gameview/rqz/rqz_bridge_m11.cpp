@@ -15,6 +15,7 @@
 #include "party_hud_source_m11.h"
 #include "status_queries_m11.h"
 #include "rqz_v1_consume.h"
+#include "rqz_v1_groups.h"
 #include "rqz_v1_object_squares.h"
 #include "rqz_v1_objects.h"
 #include "rqz_v1_party_mirror.h"
@@ -113,6 +114,40 @@ int object_info(M11GameView *view, uint16_t thing, int32_t *info) {
     if (!d || !info || !rqz_v1_runtime_f0141_g0209_object_info_receipt_pc34(d, thing, &r) || !r.valid) return 0;
     *info = r.info_index;
     return 1;
+}
+
+// A group's creature type and how many of it show, from the runtime's
+// dungeon.
+int group_info(M11GameView *view, uint16_t thing, int32_t *type, int32_t *count) {
+    const RqzV1Dungeon *d = dungeon_of(view);
+    RqzV1GroupOverlayInfo g{};
+    if (!d || !type || !count || !rqz_v1_runtime_group_overlay_info(d, thing, &g)) return 0;
+    *type = g.creature_type;
+    *count = g.visible_count;
+    return 1;
+}
+
+// The runtime's active groups: where each stands, its cells, facings and
+// aspects as the Atari ST view draws them.
+int32_t group_slots(M11GameView *view, M11RqzAtariGroupSlot *out, int32_t capacity) {
+    const RqzV1Runtime *rt = running(view);
+    if (!rt || !out || capacity <= 0) return 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < RQZ_RUNTIME_MAX_ACTIVE_GROUPS && n < capacity; ++i) {
+        const RqzV1ActiveGroup &g = rt->active_groups[i];
+        if (!g.in_use || g.thing < 0 || g.thing > 0xFFFF) continue;
+        M11RqzAtariGroupSlot &slot = out[n++];
+        slot = M11RqzAtariGroupSlot{};
+        slot.used = 1;
+        slot.thing = (uint16_t)g.thing;
+        slot.map = g.map;
+        slot.x = g.x;
+        slot.y = g.y;
+        slot.cells = g.cells;
+        slot.facings = (uint8_t)g.directions;
+        std::memcpy(slot.aspects, g.aspects, sizeof slot.aspects);
+    }
+    return n;
 }
 
 // The wall text ahead with the edition's font, and its line offsets when
@@ -300,6 +335,8 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.dungeon_wall_ornaments = wall_ornaments;
     q.runtime_container_slots = container_slots;
     q.runtime_f0141_g0209_object_info = object_info;
+    q.runtime_group_overlay_info = group_info;
+    q.runtime_group_slots = group_slots;
     q.runtime_mirror_party = m11_rqz_apply_boot_profile_mirror_receipt;
     return 1;
 }

@@ -107,10 +107,11 @@ struct M11RqzAtariViewState {
 // 320 x 200 (the pointer's click zones of the last view cleared first,
 // whatever the outcome); outside entrance mode (the start-up's small view behind the
 // doors) the rest of the target is cleared first, in entrance mode it is
-// left alone. The first rejection of the runtime gate, the profile, the
-// material plan (a floor or wall set of 16 or more among its causes) or
-// the ceiling and floor pictures is told on stderr when verbose. 1 drawn;
-// 0 leaves the target as it was.
+// left alone. The first rejection is told on stderr: of the runtime gate
+// or the profile when verbose, of the material plan (a floor or wall set
+// of 16 or more, a floor or ceiling picture that does not load among its
+// causes) or of the ceiling and floor pictures' sizes whether verbose or
+// not. 1 drawn; 0 leaves the target as it was.
 int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
                                           M11RqzAtariViewState *state, uint8_t *target,
                                           int32_t width, int32_t height, int32_t entrance_mode);

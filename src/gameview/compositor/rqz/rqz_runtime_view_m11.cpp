@@ -69,8 +69,13 @@ constexpr uint8_t kAmigaLight[6][16][3] = {
      {4, 0, 0}, {0, 0, 0}, {0, 0, 0}, {6, 4, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 4}, {4, 4, 4}},
 };
 
-bool tell(M11RqzAtariViewState *state) {
-    if (!state || !state->verbose || state->rejection_logged) return false;
+// The gate and the profile refuse as a matter of course (before the
+// hand-off, on another edition): told with --debug only. An Atari ST game
+// whose map has no usable floor, ceiling or layout would otherwise get the
+// generic frame for no reason anyone can see, so those stages are told
+// once without --debug too.
+bool tell(M11RqzAtariViewState *state, bool always = false) {
+    if (!state || (!state->verbose && !always) || state->rejection_logged) return false;
     state->rejection_logged = 1;
     return true;
 }
@@ -212,7 +217,7 @@ int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
         floor = load(&s, plan.floor_graphic);
     }
     if (!sets || !layout || !plan.valid || !ceiling.loaded || !floor.loaded) {
-        if (tell(state)) {
+        if (tell(state, true)) {
             std::fprintf(stderr,
                          "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=%d "
                          "wall-set=%d layout-valid=%d plan-valid=%d ceiling-index=%u floor-index=%u\n",
@@ -223,7 +228,7 @@ int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
     }
     if (ceiling.width != M11_RQZ_ATARI_VIEW_W || ceiling.height != 29 ||
         floor.width != M11_RQZ_ATARI_VIEW_W || floor.height != 70) {
-        if (tell(state)) {
+        if (tell(state, true)) {
             std::fprintf(stderr,
                          "glimmerak: rqz-atari-viewport rejected stage=base-bitmap ceiling=%d:%ux%u "
                          "floor=%d:%ux%u\n",

@@ -191,6 +191,45 @@ TEST_F(RqzAtariViewport, AFacingDoorBesideThePartyDrawsNothing) {
     }
 }
 
+// Every map of the synthetic dungeon is drawn from the edition's own
+// pictures: the hall, the cellar under the hall's pit (its stairs in sight
+// too, and its group of creatures) and the level below it. A map whose floor set names pictures the
+// view cannot use (set 2: floor 79 is no picture the game reads, ceiling
+// 80 is the generic frame's floor, 224 x 97) is refused with one line even
+// without --debug.
+TEST_F(RqzAtariViewport, EveryMapDrawsFromTheEditionsOwnPictures) {
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    ASSERT_EQ(dungeon().map_count, 3);
+    const struct {
+        uint32_t map, x, y, facing;
+    } places[] = {{0, 2, 2, 1}, {1, 1, 1, 1}, {1, 3, 1, 2}, {1, 2, 3, 1}, {2, 1, 1, 1}};
+    std::vector<uint32_t> hashes;
+    for (const auto &p : places) {
+        SCOPED_TRACE("map " + std::to_string(p.map) + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        rt.party_map = rt.party_level = p.map;
+        rt.party_x = p.x;
+        rt.party_y = p.y;
+        rt.party_direction = p.facing;
+        std::vector<uint8_t> frame((size_t)kW * kH, 77);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(present(frame), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        hashes.push_back(view->rqz_atari_view_hash);
+    }
+    EXPECT_NE(hashes[1], hashes[2]) << "the stairs in sight";
+
+    rt.party_map = rt.party_level = 1;
+    dungeon().floor_set[1] = 2;
+    std::vector<uint8_t> frame((size_t)kW * kH, 77);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(present(frame), 0);
+    EXPECT_EQ(present(frame), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=2 wall-set=2 layout-valid=1 "
+              "plan-valid=1 ceiling-index=80 floor-index=79\n");
+    EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 77));
+}
+
 TEST_F(RqzAtariViewport, RejectsWithOneLineAtItsStage) {
     struct Case {
         const char *name;

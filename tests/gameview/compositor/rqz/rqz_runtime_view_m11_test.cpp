@@ -243,15 +243,44 @@ TEST(RqzAtariStView, RejectionsLeaveTheTargetAndAreToldOnce) {
     EXPECT_EQ(m11_rqz_atari_c05_zone().used, 0);
     EXPECT_EQ(m11_rqz_atari_floor_click_bounds()[2].used, 0);
 
-    // Quiet without the verbose flag.
-    FakeTitle title;
-    M11RqzAtariViewSource source = title.source();
-    source.edition = 5;
-    M11RqzAtariViewState quiet{};
-    Frame f;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(m11_rqz_compose_atari_st_runtime_view(&source, &quiet, f.fb.data(), 320, 200, 0), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Without the verbose flag the gate and the profile, which refuse as a
+    // matter of course, stay quiet; a map whose floor and ceiling cannot be
+    // drawn is told all the same, once, or the player would get another
+    // frame without a word.
+    const Case quiet_cases[] = {
+        {"no hand-off", nullptr, [](M11RqzAtariViewSource &s, FakeTitle &) { s.handoff_complete = 0; }, 0},
+        {"Amiga edition", nullptr, [](M11RqzAtariViewSource &s, FakeTitle &) { s.edition = 5; }, 0},
+        {"floor set 16", "stage=material-plan floor-set=16 wall-set=0",
+         [](M11RqzAtariViewSource &s, FakeTitle &) { s.floor_set = 16; }, 0},
+        {"a floor that does not load", "stage=material-plan floor-set=0 wall-set=0 layout-valid=1 plan-valid=1",
+         [](M11RqzAtariViewSource &s, FakeTitle &) {
+             s.picture = [](void *u, int32_t g, const uint8_t **px, int32_t *w, int32_t *h) {
+                 return g == 71 ? 0 : FakeTitle::picture(u, g, px, w, h);
+             };
+         },
+         0},
+        {"short ceiling", "stage=base-bitmap ceiling=1:224x28 floor=1:224x70",
+         [](M11RqzAtariViewSource &, FakeTitle &t) { t.ceiling_height = 28; }, 0},
+    };
+    for (const Case &c : quiet_cases) {
+        FakeTitle title;
+        M11RqzAtariViewSource source = title.source();
+        c.change(source, title);
+        M11RqzAtariViewState quiet{};
+        Frame f;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m11_rqz_compose_atari_st_runtime_view(&source, &quiet, f.fb.data(), 320, 200, 0), 0) << c.name;
+        EXPECT_EQ(m11_rqz_compose_atari_st_runtime_view(&source, &quiet, f.fb.data(), 320, 200, 0), 0) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(f.fb, Frame().fb) << c.name;
+        if (c.line) {
+            EXPECT_EQ(err.rfind("glimmerak: rqz-atari-viewport rejected ", 0), 0u) << c.name << ": " << err;
+            EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": told once";
+        } else {
+            EXPECT_EQ(err, "") << c.name;
+        }
+    }
 }
 
 TEST(RqzAtariStView, ViewHashOfZeroStoredAsOne) {
