@@ -434,7 +434,8 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
         for (int y = park_y - 8; y < park_y + 8; ++y)
             for (int x = park_x - 8; x < park_x + 8; ++x)
                 for (size_t b = 0; b < bytes; ++b)
-                    out.push_back(frame.pixels[((size_t)y * (size_t)frame.width + (size_t)x) * bytes + b]);
+                    out.push_back(
+                        frame.pixels[((size_t)y * (size_t)frame.width + (size_t)x) * bytes + b]);
         return out;
     };
     const unsigned torch = gktest::rqz_synthetic_dungeon().torch & 0x3FFFu;
@@ -447,11 +448,12 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
         SCOPED_TRACE(c.where);
         gktest::TempDir shots;
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "rqz", "--data-dir", dir_->file(kAtariTitled.folder), "--boot-probe", "--boot-probe-frames",
-             "1", "--debug", "--script",
-             std::string(kAtariTitled.startup) + "," + kToFirstMirror + "," + window_click(mx, my) + ",wait3," +
-                 window_click(130, 110) + ",wait3," + walk + "," + park + "empty-handed," + take + ",wait3," + park +
-                 "taken," + c.put_down + ",wait3," + park + "put-down"},
+            {"--game", "rqz", "--data-dir", dir_->file(kAtariTitled.folder), "--boot-probe",
+             "--boot-probe-frames", "1", "--debug", "--script",
+             std::string(kAtariTitled.startup) + "," + kToFirstMirror + "," + window_click(mx, my) +
+                 ",wait3," + window_click(130, 110) + ",wait3," + walk + "," + park +
+                 "empty-handed," + take + ",wait3," + park + "taken," + c.put_down + ",wait3," +
+                 park + "put-down"},
             {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAtariTitled.catalogue),
              "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -459,7 +461,8 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
         const std::vector<std::string> results = pointer_results(r.err);
         ASSERT_EQ(results.size(), 4u) << r.err;
         for (size_t i = 2; i < results.size(); ++i)
-            EXPECT_NE(results[i].find(" 1 "), std::string::npos) << "floor click " << i - 2 << ": " << results[i];
+            EXPECT_NE(results[i].find(" 1 "), std::string::npos)
+                << "floor click " << i - 2 << ": " << results[i];
         const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
         ASSERT_EQ(marks.size(), 3u) << r.err;
         for (const gktest::ProbeMark &m : marks) {
@@ -467,7 +470,8 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
             ASSERT_TRUE(m.has_frame) << r.err;
         }
         EXPECT_EQ(marks[0].field("rqzLeaderHand"), "65535") << marks[0].receipt;
-        EXPECT_EQ((unsigned)std::atoi(marks[1].field("rqzLeaderHand").c_str()) & 0x3FFFu, torch) << marks[1].receipt;
+        EXPECT_EQ((unsigned)std::atoi(marks[1].field("rqzLeaderHand").c_str()) & 0x3FFFu, torch)
+            << marks[1].receipt;
         EXPECT_EQ(marks[2].field("rqzLeaderHand"), "65535") << marks[2].receipt;
         const std::vector<uint8_t> bare = pointer_square(marks[0].frame);
         EXPECT_NE(pointer_square(marks[1].frame), bare) << "the torch on the pointer";

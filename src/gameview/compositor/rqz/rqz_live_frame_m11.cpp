@@ -707,7 +707,8 @@ int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
     if (!view->rqz_live.presented && !view->rqz_atari_st_handoff_complete) return 0;
     const int32_t cell = floor_view_cell(x - ox, y - oy);
     if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
-    if (holding) return rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
+    if (holding)
+        return rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
     return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
 }
 
