@@ -28,10 +28,20 @@
 # build there first.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+usage="usage: $0 [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]"
+# Asking for the usage builds nothing: on a fresh clone the build below
+# takes minutes.
+case "${1:-}" in
+-h | --help)
+  echo "$usage"
+  sed -n '2,/^set -euo/{/^#/s/^# \{0,1\}//p}' "${BASH_SOURCE[0]}"
+  exit 0
+  ;;
+esac
 args=$#
 case "${1:-}" in --skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva) args=$((args - 1)) ;; esac
 if [ "$args" -lt 1 ] || [ "$args" -gt 2 ]; then
-  echo "usage: $0 [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]" >&2
+  echo "$usage" >&2
   exit 2
 fi
 build="${GK_BUILD_DIR:-}"

@@ -112,7 +112,9 @@ int return_confirmation_input(M11GameView *view, uint32_t token) {
         view->launcher_return_requested = 1;
         return 2;
     }
-    if (is_back(token)) {
+    // Title B's Escape is its freeze key; with the question open it is the
+    // player's way back into the game, as it is out of the disk menu.
+    if (is_back(token) || token == M12_MENU_INPUT_FREEZE) {
         const bool unsaved = view->dialog_unsaved != 0;
         view->dialog_unsaved = 0;
         M11_GameView_DismissDialogOverlay(view);

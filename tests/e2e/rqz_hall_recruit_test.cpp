@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -407,6 +408,75 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
     EXPECT_TRUE(gktest::matches_golden("rqz_atari/program-open-chest", marks[1].frame));
     EXPECT_FALSE(marks[1].frame.pixels == marks[0].frame.pixels);
     EXPECT_TRUE(marks[2].frame.pixels == marks[0].frame.pixels);
+}
+
+// On the Atari ST form, after its title's hand-off, the recruit takes the
+// torch from the square ahead where the view draws it and puts it down
+// again, ahead on the left or on his own square. The view's object bounds
+// only say where objects lie, so a held object goes down by the floor's
+// zones: it used to stay in the hand for good, every click on the floor
+// answering 0. The pointer shows the hand as it is after each click (it
+// used to lag one press behind): parked over the black beside the view, it
+// draws the torch while held and nothing once put down.
+TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
+    int mx = 0, my = 0;
+    ASSERT_TRUE(mirror_point(&mx, &my));
+    // From (1, 1) facing west to (3, 2) facing south: the torch lies ahead
+    // on the right, drawn round view column 102, row 95.
+    const std::string walk = "right,wait3,right,wait3,up,wait3,up,wait3,right,wait3,up,wait3";
+    const std::string take = window_click(48 + 102, 33 + 95);
+    const int park_x = 296, park_y = 100;
+    const std::string park = "move" + window_click(park_x, park_y).substr(5) + ",wait3,mark:";
+    // The 16 x 16 square round the parked pointer.
+    auto pointer_square = [&](const gktest::Image &frame) {
+        std::vector<uint8_t> out;
+        const size_t bytes = frame.kind == gktest::Image::Kind::Rgba ? 4 : 1;
+        for (int y = park_y - 8; y < park_y + 8; ++y)
+            for (int x = park_x - 8; x < park_x + 8; ++x)
+                for (size_t b = 0; b < bytes; ++b)
+                    out.push_back(
+                        frame.pixels[((size_t)y * (size_t)frame.width + (size_t)x) * bytes + b]);
+        return out;
+    };
+    const unsigned torch = gktest::rqz_synthetic_dungeon().torch & 0x3FFFu;
+    const struct {
+        const char *where;
+        std::string put_down;
+    } cases[] = {{"ahead on the left", window_click(48 + 76, 33 + 100)},
+                 {"on the party's square", window_click(48 + 60, 33 + 125)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        gktest::TempDir shots;
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "rqz", "--data-dir", dir_->file(kAtariTitled.folder), "--boot-probe",
+             "--boot-probe-frames", "1", "--debug", "--script",
+             std::string(kAtariTitled.startup) + "," + kToFirstMirror + "," + window_click(mx, my) +
+                 ",wait3," + window_click(130, 110) + ",wait3," + walk + "," + park +
+                 "empty-handed," + take + ",wait3," + park + "taken," + c.put_down + ",wait3," +
+                 park + "put-down"},
+            {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAtariTitled.catalogue),
+             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        // The mirror, resurrect, then the two floor clicks.
+        const std::vector<std::string> results = pointer_results(r.err);
+        ASSERT_EQ(results.size(), 4u) << r.err;
+        for (size_t i = 2; i < results.size(); ++i)
+            EXPECT_NE(results[i].find(" 1 "), std::string::npos)
+                << "floor click " << i - 2 << ": " << results[i];
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), 3u) << r.err;
+        for (const gktest::ProbeMark &m : marks) {
+            EXPECT_EQ(m.field("party"), "3,2,2") << m.receipt;
+            ASSERT_TRUE(m.has_frame) << r.err;
+        }
+        EXPECT_EQ(marks[0].field("rqzLeaderHand"), "65535") << marks[0].receipt;
+        EXPECT_EQ((unsigned)std::atoi(marks[1].field("rqzLeaderHand").c_str()) & 0x3FFFu, torch)
+            << marks[1].receipt;
+        EXPECT_EQ(marks[2].field("rqzLeaderHand"), "65535") << marks[2].receipt;
+        const std::vector<uint8_t> bare = pointer_square(marks[0].frame);
+        EXPECT_NE(pointer_square(marks[1].frame), bare) << "the torch on the pointer";
+        EXPECT_EQ(pointer_square(marks[2].frame), bare) << "the pointer without the torch";
+    }
 }
 
 // After the candidate panel the party moves on. On the Atari ST form the

@@ -473,6 +473,38 @@ TEST_F(RqzPlay, EachFormKeepsItsOwnQuickSave) {
     }
 }
 
+// The disk menu (Ctrl+S) and the question before the launcher (Shift+Esc)
+// are drawn over each form's game, the choice Enter takes marked: both used
+// to be open unseen, taking every key. Escape, title B's freeze key, leaves
+// either (it used to leave the menu only, the question stayed open), and
+// the party walks on.
+TEST_F(RqzPlay, TheDiskMenuAndTheLaunchersQuestionAreDrawnAndEscapeLeavesThem) {
+    const std::string script =
+        "wait:1,mark:before,key:ctrl+s,wait:1,down,wait:1,mark:disk-menu,key:escape,wait:1,mark:"
+        "menu-left,"
+        "key:shift+esc,wait:1,mark:question,key:escape,wait:1,mark:question-left,up,wait:3,mark:"
+        "walked";
+    for (const Form &form : kForms) {
+        SCOPED_TRACE(form.name);
+        const ProgramRun r = play(form, script);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 6u) << r.all();
+        for (const gktest::ProbeMark &m : r.marks)
+            ASSERT_TRUE(m.has_frame) << m.name << "\n" << r.all();
+        // The dialog covers the game: the same picture on every form.
+        EXPECT_TRUE(
+            gktest::matches_golden("e2e/rqz/dialog-disk-menu-save-and-play", r.marks[1].frame));
+        EXPECT_TRUE(
+            gktest::matches_golden("e2e/rqz/dialog-return-to-the-launcher", r.marks[3].frame));
+        EXPECT_TRUE(r.marks[2].frame.pixels == r.marks[0].frame.pixels)
+            << "the game again after the menu";
+        EXPECT_TRUE(r.marks[4].frame.pixels == r.marks[0].frame.pixels)
+            << "the game again after the question";
+        EXPECT_EQ(r.marks[4].field("party"), "2,2,1") << r.marks[4].receipt;
+        EXPECT_EQ(r.marks[5].field("party"), "3,2,1") << r.marks[5].receipt;
+    }
+}
+
 // The edition's own campaign start, as the Atari ST edition's second disk
 // carries it (the Amiga edition plays the same saves), resumes from the
 // command line with its two champions on the dungeon's start.

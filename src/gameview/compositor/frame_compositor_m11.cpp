@@ -1,6 +1,7 @@
 #include "frame_compositor_m11.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "achievement_toast_m11.h"
@@ -482,6 +483,68 @@ bool draw_zorva(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 }
 
 // ---------------------------------------------------------------------------
+// Title B's dialogs.
+
+// The dialog over title B's running game (the disk menu, the question
+// before the launcher): its own frames draw no dialog, and a menu that is
+// open but unseen takes every key the player presses. The game behind is
+// covered, and the picture takes the generic palette's full-light row:
+// the game's own palettes follow the light, and a dark level would hide
+// the text. The disk menu marks the choice Enter takes; the question's first
+// choice is Enter's.
+void draw_rqz_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+    if (!view->dialog_overlay_open || !view->dialog_message[0] || view->rqz.startup_active) return;
+    char message[M11_DIALOG_MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "%.*s", (int)sizeof view->dialog_message - 1,
+                  view->dialog_message);
+    const int32_t choices = view->dialog_choice_count < 0 ? 0
+                            : view->dialog_choice_count > M11_DIALOG_MAX_CHOICES
+                                ? M11_DIALOG_MAX_CHOICES
+                                : view->dialog_choice_count;
+    const int32_t selected = view->rqz_disk_menu_open ? view->dialog_selected_choice : 1;
+    // The message in at most two lines of 36 characters, broken at a space.
+    char lines[2][40] = {};
+    int32_t line_count = 0;
+    const char *rest = message;
+    while (*rest && line_count < 2) {
+        size_t n = std::strlen(rest);
+        if (n > 36) {
+            n = 36;
+            while (n > 0 && rest[n] != ' ') --n;
+            if (n == 0) n = 36;
+        }
+        std::snprintf(lines[line_count++], sizeof lines[0], "%.*s", (int)n, rest);
+        rest += n;
+        while (*rest == ' ') ++rest;
+    }
+    const int32_t box_w = 240, box_x = (width - box_w) / 2;
+    const int32_t box_h = 8 + 10 * line_count + 6 + 12 * choices + 4;
+    const int32_t box_y = (height - box_h) / 2;
+    std::memset(fb, 0, (size_t)width * (size_t)height);
+    m11_fill_rect(fb, width, height, box_x, box_y, box_w, box_h, 0);
+    m11_draw_rect(fb, width, height, box_x, box_y, box_w, box_h, 11);
+    m11_draw_rect(fb, width, height, box_x + 2, box_y + 2, box_w - 4, box_h - 4, 4);
+    int32_t y = box_y + 8;
+    for (int32_t i = 0; i < line_count; ++i, y += 10)
+        m11_draw_text_centered_in_rect(fb, width, height, box_x, y, box_w, lines[i],
+                                       &kM11TextStylePlain);
+    y += 6;
+    for (int32_t i = 0; i < choices; ++i, y += 12) {
+        char label[M11_DIALOG_CHOICE_SIZE];
+        std::snprintf(label, sizeof label, "%.*s", (int)sizeof view->dialog_choices[i] - 1,
+                      view->dialog_choices[i]);
+        if (i + 1 == selected)
+            m11_draw_rect(fb, width, height, box_x + 40, y - 2, box_w - 80, 11, 11);
+        m11_draw_text_centered_in_rect(fb, width, height, box_x, y, box_w, label,
+                                       &kM11TextStylePlain);
+    }
+    uint8_t row[48], palette[768];
+    for (int32_t i = 0; i < 48; ++i) row[i] = (uint8_t)(G9010_auc_VgaPaletteAll_Compat[i] >> 2);
+    repeat16(row, 1, palette);
+    M11_Render_SetIndexedPaletteRgb6(palette);
+}
+
+// ---------------------------------------------------------------------------
 // Session-timer overlays.
 
 void draw_reminder_banner(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
@@ -563,6 +626,7 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         draw_veskar(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_RQZ) {
         draw_rqz(view, framebuffer, width, height);
+        draw_rqz_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_TK2) {
         draw_tk2(view, framebuffer, width, height, held);
     }

@@ -247,6 +247,10 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
     if ((buttons & M11_POINTER_PRIMARY) &&
         (m11_rqz_live_door_button_click(view, x, y) || m11_rqz_live_floor_click(view, x, y))) {
         *decided = 1;
+        // The hand the pointer shows is the view's copy of the runtime's:
+        // refreshed now, else the object taken or put down would show (or
+        // stay) on the pointer only from the next press.
+        m11_rqz_apply_boot_profile_mirror_receipt(view);
         return 1;
     }
     return 0;

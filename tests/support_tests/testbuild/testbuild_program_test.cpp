@@ -137,6 +137,23 @@ TEST(SyntheticEditionTest, ToolWritesTheEditionAndItsCatalogue) {
     EXPECT_EQ(2, gktest::run_program({GK_MAKE_SYNTHETIC_EDITION_EXE_PATH}).exit_code);
 }
 
+// The script's usage, asked for, comes without building anything: with a
+// build folder that does not exist, --help and -h still answer at once and
+// say how to call it (they used to start the build, which failed here).
+TEST(SyntheticEditionTest, TheScriptsHelpBuildsNothing) {
+    gktest::TempDir dir;
+    const std::string script = std::string(GK_SOURCE_DIR) + "/scripts/make-synthetic-edition.sh";
+    for (const char *flag : {"--help", "-h"}) {
+        SCOPED_TRACE(flag);
+        const gktest::RunResult r =
+            gktest::run_program({"/bin/bash", script, flag}, {"GK_BUILD_DIR=" + dir.file("none")});
+        EXPECT_EQ(0, r.exit_code) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind("usage: ", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find("--rqz-atari"), std::string::npos) << r.out;
+        EXPECT_FALSE(gktest::file_exists(dir.file("none")));
+    }
+}
+
 // The other editions the tool writes: their files and a catalogue that
 // names them; an unknown option is a wrong command line.
 TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {

@@ -685,27 +685,29 @@ int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
         return 0;
     int32_t ox = 0, oy = 0;
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    uint16_t thing = 0xFFFF;
+    // A held object is put down where an empty hand would take one up: the
+    // floor's zones, whichever view is drawn (the Atari ST view's object
+    // bounds only say where objects lie, and an object is put down where
+    // none may lie yet).
+    const uint16_t hand = rt.party.leader_hand;
+    const bool holding = hand != 0 && hand <= 0xFFFD;
     // The Atari ST view after its title's hand-off knows where it drew each
     // cell's objects: a cell is hit inside those bounds only.
-    if (view->rqz_atari_st_handoff_complete) {
+    if (view->rqz_atari_st_handoff_complete && !holding) {
         const RqzAtariClickBounds *bounds = m11_rqz_atari_floor_click_bounds();
         for (int32_t cell = 0; cell < 4; ++cell) {
-            uint16_t thing = 0xFFFF;
             if (rqz_v1_atari_f0115_click_bounds_contains(bounds, cell, x - ox, y - oy) &&
-                rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&view->rqz.boot_profile->runtime, cell, &thing) ==
-                    1)
+                rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, cell, &thing) == 1)
                 return 1;
         }
         return 0;
     }
-    if (!view->rqz_live.presented) return 0;
+    if (!view->rqz_live.presented && !view->rqz_atari_st_handoff_complete) return 0;
     const int32_t cell = floor_view_cell(x - ox, y - oy);
     if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;
-    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
-    uint16_t thing = 0xFFFF;
-    // A held object is put down where an empty hand would take one up.
-    const uint16_t hand = rt.party.leader_hand;
-    if (hand != 0 && hand <= 0xFFFD)
+    if (holding)
         return rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
     return rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(&rt, cell, &thing) == 1 ? 1 : 0;
 }
