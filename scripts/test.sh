@@ -279,7 +279,8 @@ cd "$root/build-asan"
 ctest -j "$jobs" --output-on-failure --timeout 2400
 
 # The tests of the worker threads and what they share with the main thread,
-# once more under ThreadSanitizer.
+# once more under ThreadSanitizer: the CTest entries of these files, each
+# running its folder's program on that file's tests.
 stage "thread sanitizer (clang, the worker-thread tests)"
 tsan_tests=(
   test_platform_platform_thread_test
@@ -291,14 +292,21 @@ tsan_tests=(
   test_launcher_model_data_dir_scan_m12_test
   test_launcher_model_launcher_dialogs_m12_test
 )
-# Every library is compiled once more for these eight programs, which run in
-# well under a minute: unoptimised, that compile costs a third less, and the
-# race detector sees every access all the same.
+# Every library is compiled once more for these programs, whose listed tests
+# run in well under a minute: unoptimised, that compile costs a third less,
+# and the race detector sees every access all the same.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
   "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON >/dev/null
-ninja -C "$root/build-tsan" -j "$jobs" "${tsan_tests[@]}"
+# The configure step lists each test file's program and entry.
+mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
+  'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)
+ninja -C "$root/build-tsan" -j "$jobs" "${tsan_programs[@]}"
 cd "$root/build-tsan"
-for t in "${tsan_tests[@]}"; do
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "./$t" --gtest_brief=1
-done
+tsan_regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+tsan_count="$(ctest -N -R "$tsan_regex" | sed -n 's/^Total Tests: //p')"
+if [ "$tsan_count" != "${#tsan_tests[@]}" ]; then
+  echo "thread sanitizer: ${#tsan_tests[@]} entries listed, $tsan_count found in build-tsan" >&2
+  exit 1
+fi
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest -j "$jobs" --output-on-failure -R "$tsan_regex"

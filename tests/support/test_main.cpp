@@ -3,6 +3,7 @@
 // user's folders or settings.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,8 +48,24 @@ int main(int argc, char **argv) {
     setenv("GLIMMERAK_AUTOTEST_CREATURE_SEED", "0", 1);
     // The same wiring of the layers as the program's own start.
     M11_InstallTitleServices();
+    bool help = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        help = help || arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?" || arg == "--gtest_help";
+    }
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
+    // A test program holds the files of a whole folder, and each file's CTest
+    // entry runs it with a filter of that file's suites: a filter that has
+    // gone stale (a suite renamed, a file emptied) must fail its entry, not
+    // pass on zero tests. A listing, the help or one shard of many runs
+    // nothing on purpose.
+    if (rc == 0 && !help && !GTEST_FLAG_GET(list_tests) && !std::getenv("GTEST_TOTAL_SHARDS") &&
+        ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test matched the filter \"%s\": nothing was tested\n",
+                     GTEST_FLAG_GET(filter).c_str());
+        rc = 1;
+    }
     gktest::remove_tree(home);
     return rc;
 }

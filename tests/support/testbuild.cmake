@@ -25,17 +25,14 @@ add_dependencies(gk_test_support glimmerak_testbuild)
 add_executable(make_synthetic_edition ${GK_TESTBUILD_DIR}/make_synthetic_edition.cpp)
 set_target_properties(make_synthetic_edition PROPERTIES OUTPUT_NAME make-synthetic-edition)
 target_link_libraries(make_synthetic_edition PRIVATE gk_test_support)
-# The tool links the support library, so the one test that runs it waits
-# for it by name.
-if(TARGET test_support_tests_testbuild_testbuild_program_test)
-  add_dependencies(test_support_tests_testbuild_testbuild_program_test make_synthetic_edition)
-endif()
-if(TARGET test_support_tests_tk2_synthetic_edition_test)
-  add_dependencies(test_support_tests_tk2_synthetic_edition_test make_synthetic_edition)
-endif()
-if(TARGET test_support_tests_rqz_fmtowns_edition_test)
-  add_dependencies(test_support_tests_rqz_fmtowns_edition_test make_synthetic_edition)
-endif()
+# The tool links the support library, so the test programs whose tests run
+# it wait for it by name.
+foreach(entry IN ITEMS test_support_tests_testbuild_testbuild_program_test
+    test_support_tests_tk2_synthetic_edition_test test_support_tests_rqz_fmtowns_edition_test)
+  if(DEFINED GK_TEST_PROGRAM_OF_${entry})
+    add_dependencies(${GK_TEST_PROGRAM_OF_${entry}} make_synthetic_edition)
+  endif()
+endforeach()
 
 if(GK_FUZZ)
   add_executable(fuzz_test_catalogue_file ${GK_TESTBUILD_DIR}/fuzz_test_catalogue_file.cpp)

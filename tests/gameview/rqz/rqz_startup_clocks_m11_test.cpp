@@ -62,7 +62,7 @@ TEST(RqzAtariStVblank, TheTitleStageTicksOneVblankPerIdleTick) {
     EXPECT_EQ(v.view->rqz.vblank_remainder, 750);
 }
 
-TEST(RqzAmigaEntrance, OneStepEveryTwoTicksAndDoneAfterThirtyTwo) {
+TEST(RqzStartupClocksAmigaEntrance, OneStepEveryTwoTicksAndDoneAfterThirtyTwo) {
     View v(M11_GAME_KIND_RQZ, 5);
     v.view->rqz.entrance_stage = 1;
     v.view->rqz.entrance_running = 1;
@@ -80,7 +80,7 @@ TEST(RqzAmigaEntrance, OneStepEveryTwoTicksAndDoneAfterThirtyTwo) {
     EXPECT_EQ(held.view->rqz.entrance_step, 0);
 }
 
-TEST(RqzFmtownsTitle, AStepFor16632OfTheSixteenThousandEachCallAdds) {
+TEST(RqzStartupClocksFmtownsTitle, AStepFor16632OfTheSixteenThousandEachCallAdds) {
     View v(M11_GAME_KIND_RQZ, 9);
     M11RqzFmtownsTitle &title = v.view->rqz.fmtowns_title;
     title.active = 1;

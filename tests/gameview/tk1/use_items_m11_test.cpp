@@ -121,7 +121,7 @@ TEST(MouthAnimation, FourFramesOfEightTicksEndAfterThirtyTwoTicks) {
     EXPECT_EQ(m11_tick_v1_mouth_animation(v.get()), 0);
 }
 
-TEST(WoundMasks, BatchesStopWhenABitOfTheMaskIsCleared) {
+TEST(UseItemsWoundMasks, BatchesStopWhenABitOfTheMaskIsCleared) {
     uint16_t out[15];
     uint32_t state = 1;
     EXPECT_EQ(m11_tk1_v1_fill_vi_wound_random_masks_pc34(&state, 0, 0, out), 10);

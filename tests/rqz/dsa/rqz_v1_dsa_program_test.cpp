@@ -119,7 +119,7 @@ TEST(RqzDsaVerifier, SummaryFlagsFollowTheInstructionsSeen) {
     EXPECT_EQ(s.object_properties, 0);
 }
 
-TEST(RqzDsaSubcodes, ClassesPartitionTheNumbers) {
+TEST(RqzDsaProgramSubcodes, ClassesPartitionTheNumbers) {
     int refused = 0, hostless = 0, host = 0;
     for (int code = 0; code <= 140; ++code) {
         int needs = -1;

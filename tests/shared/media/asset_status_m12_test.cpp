@@ -182,7 +182,7 @@ M12ScanOptions options_with(ProgressLog *log) {
 
 // ------------------------------------------------------------ catalogue
 
-TEST(AssetCatalogue, TitlesEditionsAndArchitectureLabels) {
+TEST(AssetStatusCatalogue, TitlesEditionsAndArchitectureLabels) {
     EXPECT_EQ(m12_game_index_from_id("tk2"), 2);
     EXPECT_EQ(m12_game_index_from_id("veskar"), 4);
     EXPECT_EQ(m12_game_index_from_id("TK1"), -1);
@@ -227,7 +227,7 @@ TEST(AssetCatalogue, TitlesEditionsAndArchitectureLabels) {
     EXPECT_EQ(sizeof(M12ScanProgress), 632u);
 }
 
-TEST(AssetCatalogue, WhichPlatformsATitleCanLaunchOn) {
+TEST(AssetStatusCatalogue, WhichPlatformsATitleCanLaunchOn) {
     struct Case {
         const char *game_id;
         int32_t architecture;

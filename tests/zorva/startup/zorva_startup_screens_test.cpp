@@ -614,7 +614,7 @@ TEST(ZorvaStartupPresentation, ExecuteAndRouteTexts) {
     }
 }
 
-TEST(ZorvaLauncherStartup, WithoutAnEngineTheScreensRunBare) {
+TEST(ZorvaStartupScreensLauncher, WithoutAnEngineTheScreensRunBare) {
     gktest::TempDir folder;
     ZorvaV1LauncherStartupSnapshot s;
     zorva_v1_launcher_runtime_startup_snapshot_clear(&s);

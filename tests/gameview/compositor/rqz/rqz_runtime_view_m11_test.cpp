@@ -112,7 +112,7 @@ struct Frame {
     uint8_t at(int32_t x, int32_t y) const { return fb[(size_t)y * 320 + x]; }
 };
 
-TEST(RqzAtariStView, PlacedAt48By33AndTheRestClearedOutsideEntranceMode) {
+TEST(RqzRuntimeViewAtariSt, PlacedAt48By33AndTheRestClearedOutsideEntranceMode) {
     FakeTitle title;
     const M11RqzAtariViewSource source = title.source();
     for (int32_t entrance = 0; entrance < 2; ++entrance) {
@@ -134,7 +134,7 @@ TEST(RqzAtariStView, PlacedAt48By33AndTheRestClearedOutsideEntranceMode) {
     }
 }
 
-TEST(RqzAtariStView, SquaresDrawnByWhatStandsThere) {
+TEST(RqzRuntimeViewAtariSt, SquaresDrawnByWhatStandsThere) {
     FakeTitle title;
     title.squares = {
         {{0, -1}, kDoor | 1},  // position 11: a facing door beside the party
@@ -186,7 +186,7 @@ TEST(RqzAtariStView, SquaresDrawnByWhatStandsThere) {
     EXPECT_TRUE(title.called("blit 50 rect 10 flip 0"));
 }
 
-TEST(RqzAtariStView, RejectionsLeaveTheTargetAndAreToldOnce) {
+TEST(RqzRuntimeViewAtariSt, RejectionsLeaveTheTargetAndAreToldOnce) {
     struct Case {
         const char *name;
         const char *line;
@@ -283,7 +283,7 @@ TEST(RqzAtariStView, RejectionsLeaveTheTargetAndAreToldOnce) {
     }
 }
 
-TEST(RqzAtariStView, ViewHashOfZeroStoredAsOne) {
+TEST(RqzRuntimeViewAtariSt, ViewHashOfZeroStoredAsOne) {
     // All-zero view bytes but for these three hash to 0 under FNV-1a 32.
     FakeTitle title;
     title.final_view.assign(224 * 136, 0);
@@ -363,7 +363,7 @@ struct FakeAmiga {
     }
 };
 
-TEST(RqzAmigaSurface, LightLevelsClampedIntoTheFramePalette) {
+TEST(RqzRuntimeViewAmigaSurface, LightLevelsClampedIntoTheFramePalette) {
     struct Case {
         int32_t light;
         uint8_t white;  // colour 15's red, as 6-bit
@@ -385,7 +385,7 @@ TEST(RqzAmigaSurface, LightLevelsClampedIntoTheFramePalette) {
     M11_Render_ClearIndexedPaletteRgb6();
 }
 
-TEST(RqzAmigaSurface, PicturesByWhatIsOpen) {
+TEST(RqzRuntimeViewAmigaSurface, PicturesByWhatIsOpen) {
     {  // The dungeon: the view, the arrows' box cleared, the arrows.
         FakeAmiga fake;
         const M11RqzAmigaSurfaceSource source = fake.source();

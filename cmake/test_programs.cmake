@@ -1,0 +1,104 @@
+# The test programs: one per folder below tests/ (the folder's own files, not
+# its subfolders), named from the folder's path: tests/tk2/runtime/*.cpp ->
+# test_tk2_runtime. Linking dominated the test build when every file was a
+# program of its own; a file still gets a CTest entry of its own, named from
+# its path as before (tests/tk2/runtime/x_test.cpp ->
+# test_tk2_runtime_x_test), which runs the folder's program on exactly that
+# file's tests, in a process of its own.
+#
+# Included from the tests block of the top CMakeLists.txt.
+
+include(${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake)
+
+file(GLOB_RECURSE GK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+list(FILTER GK_TEST_SOURCES EXCLUDE REGEX "/tests/support/")
+list(SORT GK_TEST_SOURCES)
+
+# Group the files into programs. A file that replaces the global allocation
+# functions (to count a frame's allocations) keeps a program of its own: in a
+# shared program the replacement would take over every other file's tests.
+set(GK_TEST_PROGRAMS)
+foreach(src IN LISTS GK_TEST_SOURCES)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${src})
+  string(REGEX REPLACE "\\.cpp$" "" rel ${rel})
+  string(REPLACE "/" "_" entry test_${rel})
+  get_filename_component(dir ${src} DIRECTORY)
+  file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR}/tests ${dir})
+  if(dir STREQUAL "")
+    set(program test_toplevel)
+  else()
+    string(REPLACE "/" "_" program test_${dir})
+  endif()
+  file(STRINGS ${src} replaces_new REGEX "^void[ \t]*\\*[ \t]*operator[ \t]+new[ \t]*\\(")
+  if(replaces_new)
+    set(program ${entry})
+  endif()
+  if(NOT program IN_LIST GK_TEST_PROGRAMS)
+    list(APPEND GK_TEST_PROGRAMS ${program})
+    set(GK_TEST_FILES_OF_${program})
+  endif()
+  list(APPEND GK_TEST_FILES_OF_${program} ${src})
+  set(GK_TEST_ENTRY_OF_${src} ${entry})
+  set(GK_TEST_PROGRAM_OF_${entry} ${program})
+endforeach()
+
+# test_programs.txt: each test file with its program and its CTest entry, for
+# the check that no two files of one program define a helper of one name, and
+# for scripts that build the program of a given entry.
+set(GK_TEST_MANIFEST "")
+set(test_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+# A time limit is only the net that ends a program that hangs, never a verdict
+# on a slow one: it lies far beyond what any program takes on a loaded machine
+# (a suite run at load average 20 spent about 500 s in the end-to-end
+# program, over half of a former 900 s limit) and still inside CI's own limit.
+set(timeout 2400)
+foreach(program IN LISTS GK_TEST_PROGRAMS)
+  if(TARGET ${program})
+    message(FATAL_ERROR "test program ${program} (from ${GK_TEST_FILES_OF_${program}}) has the name of another target")
+  endif()
+  add_executable(${program} ${GK_TEST_FILES_OF_${program}})
+  target_link_libraries(${program} PRIVATE gk_test_support)
+  target_compile_options(${program} PRIVATE ${GK_TEST_FILE_OPTIONS})
+  target_precompile_headers(${program} REUSE_FROM gk_test_pch)
+  add_dependencies(${program} glimmerak)
+
+  # The end-to-end tests (tests/e2e/) play through the program in a real
+  # window under Xvfb: their own label, and one of each file's own
+  # (e2e_rqz_play for tests/e2e/rqz_play_test.cpp), to run one road alone.
+  set(program_labels)
+  if(program MATCHES "^test_e2e(_|$)")
+    set(program_labels LABELS e2e)
+  endif()
+
+  gk_test_check_suites("${GK_TEST_FILES_OF_${program}}" ${program})
+  foreach(src IN LISTS GK_TEST_FILES_OF_${program})
+    gk_test_file_filter(${src} filter keys)
+    set(entry ${GK_TEST_ENTRY_OF_${src}})
+    string(APPEND GK_TEST_MANIFEST "${program}\t${entry}\t${src}\n")
+    if(NOT GK_CTEST_PER_PROGRAM)
+      continue()
+    endif()
+    # Each file runs once, in a process of its own, as when it was a program
+    # of its own: a sanitized process start (and the listing run that
+    # discovery adds) costs more than most test cases themselves. A filter
+    # that matches nothing fails the entry (see tests/support/test_main.cpp).
+    if(filter STREQUAL "")
+      message(FATAL_ERROR "${src} defines no test (no TEST, TEST_F or instantiation found)")
+    endif()
+    set(labels)
+    if(program_labels)
+      string(REGEX REPLACE "^test_(.*)_test$" "\\1" own_label ${entry})
+      string(REGEX REPLACE "^test_" "" own_label ${own_label})
+      set(labels LABELS "e2e\\;${own_label}")
+    endif()
+    add_test(NAME ${entry} COMMAND ${program} --gtest_brief=1 --gtest_filter=${filter})
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${timeout} ${labels})
+  endforeach()
+
+  if(NOT GK_CTEST_PER_PROGRAM)
+    # One CTest test per test case, listed once per program.
+    gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600
+      PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${timeout} ${program_labels})
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/test_programs.txt "${GK_TEST_MANIFEST}")
