@@ -1,16 +1,8 @@
 # Runs a command that must fail: passes only when it ends with a non-zero
 # result (not a crash) and its output matches EXPECT.
 #   cmake -DEXPECT=<regex> -P expect_failure.cmake -- <command> [args...]
-set(command)
-set(seen_dashes FALSE)
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-  if(seen_dashes)
-    list(APPEND command "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(seen_dashes TRUE)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/script_args.cmake)
+gk_script_args_after_dashes(command)
 if(NOT command OR NOT DEFINED EXPECT)
   message(FATAL_ERROR "usage: cmake -DEXPECT=<regex> -P expect_failure.cmake -- <command> [args...]")
 endif()

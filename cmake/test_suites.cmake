@@ -7,11 +7,10 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25)
 endif()
 
-# The gtest filter that selects exactly the tests of one file, read from the
-# file at configure time (the folders are globbed again at every build, and a
-# changed file configures again). Sets <out_filter> and, in <out_keys>, the
-# names the file registers tests under (suites, and prefix/suite of the
-# instantiations), which no other file of its program may use.
+# The gtest filter that selects exactly the tests of one file. Sets
+# <out_filter> and, in <out_keys>, the names the file registers tests under
+# (suites, and prefix/suite of the instantiations), which no other file of
+# its program may use.
 function(gk_test_file_filter src out_filter out_keys)
   file(READ ${src} text)
   set(text "\n${text}")
@@ -58,10 +57,12 @@ function(gk_test_file_filter src out_filter out_keys)
   set(${out_keys} "${keys}" PARENT_SCOPE)
 endfunction()
 
-# Two files of one program that register tests under one name would each
-# run the other's tests too: their entries' filters could not tell them
-# apart. Stops the configuration naming both files.
-function(gk_test_check_suites files program)
+# The filters of the files of one program, each file read once: sets
+# GK_TEST_FILTER_OF_<file> for each. Two files of one program that register
+# tests under one name would each run the other's tests too, their entries'
+# filters could not tell them apart: that stops the configuration, naming
+# both files.
+function(gk_test_program_filters files program)
   foreach(src IN LISTS files)
     gk_test_file_filter(${src} filter keys)
     foreach(key IN LISTS keys)
@@ -71,24 +72,16 @@ function(gk_test_check_suites files program)
       endif()
       set(owner_of_${key} ${src})
     endforeach()
+    set(GK_TEST_FILTER_OF_${src} "${filter}" PARENT_SCOPE)
   endforeach()
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  set(files)
-  set(seen_dashes FALSE)
-  math(EXPR last "${CMAKE_ARGC} - 1")
-  foreach(i RANGE ${last})
-    if(seen_dashes)
-      list(APPEND files "${CMAKE_ARGV${i}}")
-    elseif(CMAKE_ARGV${i} STREQUAL "--")
-      set(seen_dashes TRUE)
-    endif()
-  endforeach()
-  gk_test_check_suites("${files}" "(the given files)")
+  include(${CMAKE_CURRENT_LIST_DIR}/script_args.cmake)
+  gk_script_args_after_dashes(files)
+  gk_test_program_filters("${files}" "(the given files)")
   foreach(src IN LISTS files)
-    gk_test_file_filter(${src} filter keys)
     get_filename_component(name ${src} NAME)
-    message("${name}: ${filter}")
+    message("${name}: ${GK_TEST_FILTER_OF_${src}}")
   endforeach()
 endif()

@@ -1,0 +1,15 @@
+# The arguments a `cmake -P` script was given after "--" (CMake keeps its
+# own before them), in <out>.
+function(gk_script_args_after_dashes out)
+  set(args)
+  set(seen_dashes FALSE)
+  math(EXPR last "${CMAKE_ARGC} - 1")
+  foreach(i RANGE ${last})
+    if(seen_dashes)
+      list(APPEND args "${CMAKE_ARGV${i}}")
+    elseif(CMAKE_ARGV${i} STREQUAL "--")
+      set(seen_dashes TRUE)
+    endif()
+  endforeach()
+  set(${out} "${args}" PARENT_SCOPE)
+endfunction()
