@@ -203,6 +203,14 @@ void repeat16(const uint8_t *colours48, int32_t factor, uint8_t out[768]) {
     }
 }
 
+// The generic row of a light level: the PC table's level row, each 8-bit
+// component shifted to 6 bits.
+void generic_row_palette(int32_t light, uint8_t out[768]) {
+    uint8_t row[48];
+    for (int32_t i = 0; i < 48; ++i) row[i] = (uint8_t)(G9010_auc_VgaPaletteAll_Compat[light * 48 + i] >> 2);
+    repeat16(row, 1, out);
+}
+
 // Title A's FM Towns row: it applies only while title A's loader holds the
 // FM Towns pictures (not the Amiga legacy ones) and both palette flags are
 // set.
@@ -237,11 +245,8 @@ void install_frame_palette(M11GameView *view) {
             have = svc().rqz_atari_st_runtime_palette(view, palette) ||
                    svc().rqz_atari_st_initial_palette(view, palette);
         } else {
-            // The generic row: the PC table's level row, each 8-bit
-            // component shifted to 6 bits, also handed to the in-place drawer.
-            uint8_t row[48];
-            for (int32_t i = 0; i < 48; ++i) row[i] = (uint8_t)(G9010_auc_VgaPaletteAll_Compat[light * 48 + i] >> 2);
-            repeat16(row, 1, palette);
+            // The generic row, also handed to the in-place drawer.
+            generic_row_palette(light, palette);
             have = true;
             v22_clear = false;
             svc().rqz_v22_set_palette(palette);
@@ -538,9 +543,8 @@ void draw_rqz_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t heig
         m11_draw_text_centered_in_rect(fb, width, height, box_x, y, box_w, label,
                                        &kM11TextStylePlain);
     }
-    uint8_t row[48], palette[768];
-    for (int32_t i = 0; i < 48; ++i) row[i] = (uint8_t)(G9010_auc_VgaPaletteAll_Compat[i] >> 2);
-    repeat16(row, 1, palette);
+    uint8_t palette[768];
+    generic_row_palette(0, palette);
     M11_Render_SetIndexedPaletteRgb6(palette);
 }
 
