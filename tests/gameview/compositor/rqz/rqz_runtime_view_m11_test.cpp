@@ -214,6 +214,17 @@ TEST(RqzRuntimeViewAtariSt, RejectionsLeaveTheTargetAndAreToldOnce) {
          },
          0},
     };
+    // A case with a line is told exactly once, by that line; one without
+    // is not told at all.
+    const auto expect_told = [](const Case &c, const std::string &err) {
+        if (c.line) {
+            EXPECT_EQ(err.rfind("glimmerak: rqz-atari-viewport rejected ", 0), 0u) << c.name << ": " << err;
+            EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": told once";
+        } else {
+            EXPECT_EQ(err, "") << c.name;
+        }
+    };
     for (const Case &c : cases) {
         FakeTitle title;
         M11RqzAtariViewSource source = title.source();
@@ -228,13 +239,7 @@ TEST(RqzRuntimeViewAtariSt, RejectionsLeaveTheTargetAndAreToldOnce) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(f.fb, Frame().fb) << c.name;
         EXPECT_EQ(state.view_hash, 7u) << c.name;
-        if (c.line) {
-            EXPECT_EQ(err.rfind("glimmerak: rqz-atari-viewport rejected ", 0), 0u) << c.name << ": " << err;
-            EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": told once";
-        } else {
-            EXPECT_EQ(err, "") << c.name;
-        }
+        expect_told(c, err);
     }
     // The last view's click zones go whatever the outcome.
     m11_rqz_atari_c05_set_zone(1, 5, 1, 5);
@@ -273,13 +278,7 @@ TEST(RqzRuntimeViewAtariSt, RejectionsLeaveTheTargetAndAreToldOnce) {
         EXPECT_EQ(m11_rqz_compose_atari_st_runtime_view(&source, &quiet, f.fb.data(), 320, 200, 0), 0) << c.name;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(f.fb, Frame().fb) << c.name;
-        if (c.line) {
-            EXPECT_EQ(err.rfind("glimmerak: rqz-atari-viewport rejected ", 0), 0u) << c.name << ": " << err;
-            EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": told once";
-        } else {
-            EXPECT_EQ(err, "") << c.name;
-        }
+        expect_told(c, err);
     }
 }
 
