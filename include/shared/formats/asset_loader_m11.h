@@ -30,6 +30,9 @@ enum : int32_t {
     // The only Apple IIGS graphics file the catalogue knows has this size.
     M11_ASSET_IIGS_GRAPHICS_SIZE = 398713,
     M11_ASSET_IIGS_READ_LIMIT = 1048576,
+    // Graphic numbers whose refusal is remembered: every source numbers its
+    // items with 16 bits.
+    M11_ASSET_REFUSAL_RANGE = 65536,
 };
 
 // One cached picture: width x height colour indexes, row after row without
@@ -84,6 +87,11 @@ struct M11AssetLoader {
     uint32_t rqz_fmtowns;
     M11Picture pictures[M11_ASSET_MAX_PICTURES];
     int32_t picture_count;  // slots used, filled in order, never emptied before shutdown
+    // One bit per graphic number the source could not give as a picture.
+    // The view asks for a missing picture again on every frame, and each
+    // answer would be a fresh decode; the source's bytes never change while
+    // the loader holds them, so the first answer stands.
+    uint8_t refused[M11_ASSET_REFUSAL_RANGE / 8];
     // The game view's mirrored Atari ST/Amiga wall pictures (one malloc'd
     // block, laid out by the game view), kept with the pictures they were
     // made from and freed with them at shutdown.
@@ -135,4 +143,6 @@ int M11_AssetLoader_QuerySize(M11AssetLoader *loader, int32_t graphic, uint16_t 
 int M11_AssetLoader_InstallDecodedPixels(M11AssetLoader *loader, int32_t graphic, const uint8_t *pixels,
                                          int32_t width, int32_t height);
 // The cached picture, decoded first when needed; null when there is none.
+// A number the source refused once, or a new one once all 1,024 slots are
+// used, is not decoded again; an installed picture is served all the same.
 const M11Picture *M11_AssetLoader_Load(M11AssetLoader *loader, int32_t graphic);

@@ -821,10 +821,9 @@ int M11_AssetLoader_InstallDecodedPixels(M11AssetLoader *loader, int32_t graphic
     return store_copy(loader, graphic, pixels, (uint32_t)width, (uint32_t)height) ? 1 : 0;
 }
 
-const M11Picture *M11_AssetLoader_Load(M11AssetLoader *loader, int32_t graphic) {
-    if (!loader || !loader->ready) return nullptr;
-    graphic = m11_resolve_tk1_amiga36_graphic_index(loader, graphic);
-    if (const M11Picture *cached = find_slot(loader, graphic)) return cached;
+namespace {
+
+const M11Picture *decode_from_source(M11AssetLoader *loader, int32_t graphic) {
     if (loader->iigs) return decode_iigs(loader, graphic);
     if (loader->fmtowns) return decode_fmtowns(loader, graphic);
     if (loader->legacy) return decode_legacy(loader, graphic);
@@ -833,4 +832,22 @@ const M11Picture *M11_AssetLoader_Load(M11AssetLoader *loader, int32_t graphic) 
     if (loader->rqz_amiga) return decode_rqz_amiga(loader, graphic);
     if (loader->rqz_fmtowns) return decode_rqz_fmtowns(loader, graphic);
     return decode_pc(loader, graphic, tracing());
+}
+
+// Numbers outside the range are refused by every source before any decode.
+bool in_refusal_range(int32_t graphic) { return graphic >= 0 && graphic < M11_ASSET_REFUSAL_RANGE; }
+
+}  // namespace
+
+const M11Picture *M11_AssetLoader_Load(M11AssetLoader *loader, int32_t graphic) {
+    if (!loader || !loader->ready) return nullptr;
+    graphic = m11_resolve_tk1_amiga36_graphic_index(loader, graphic);
+    if (const M11Picture *cached = find_slot(loader, graphic)) return cached;
+    const uint8_t bit = (uint8_t)(1u << (graphic & 7));
+    if (in_refusal_range(graphic) && (loader->refused[graphic >> 3] & bit)) return nullptr;
+    // A full cache keeps nothing new: a decode would only be thrown away.
+    if (loader->picture_count >= M11_ASSET_MAX_PICTURES) return nullptr;
+    const M11Picture *p = decode_from_source(loader, graphic);
+    if (!p && in_refusal_range(graphic)) loader->refused[graphic >> 3] |= bit;
+    return p;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,87 @@ TEST(AssetLoader, PcSourceRefusesWhatIsNotAPictureAndStaysUsable) {
     const M11Picture *ok = M11_AssetLoader_Load(loader.get(), 1);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(picture_pixels(ok), (Bytes{7, 8}));
+}
+
+// How many decodes of `graphic` the PC source's trace reports.
+size_t decodes_traced(const std::string &trace, int32_t graphic) {
+    const std::string line = "asset-load " + std::to_string(graphic) + " ";
+    size_t n = 0;
+    for (size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1)) {
+        if (at == 0 || trace[at - 1] == '\n') ++n;
+    }
+    return n;
+}
+
+// The view asks for every picture of its frame on every frame: a picture
+// the source cannot give must not cost a decode each time.
+TEST(AssetLoader, ARefusedOrUnstorablePictureIsNotDecodedAgain) {
+    PcItem broken = loadertest::pc_picture(4, 4, Bytes(16, 3));
+    broken.bytes.resize(8);  // commands for one run only
+    const Bytes file = loadertest::pc_file(
+        700, {{1, loadertest::pc_picture(2, 1, {7, 8})}, {2, loadertest::pc_picture(2, 1, {5, 6})}, {3, broken}});
+    {
+        SCOPED_TRACE("a picture that cannot be expanded");
+        Loader loader;
+        ASSERT_EQ(M11_AssetLoader_InitFromBuffer(loader.get(), file.data(), file.size()), 1);
+        std::string err;
+        {
+            TraceOn trace;
+            testing::internal::CaptureStderr();
+            for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 3), nullptr);
+            err = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(decodes_traced(err, 3), 1u) << err;
+        // The refusal does not hide what the game installs under the number.
+        const uint8_t pixels[2] = {4, 2};
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(loader.get(), 3, pixels, 2, 1), 1);
+        const M11Picture *installed = M11_AssetLoader_Load(loader.get(), 3);
+        ASSERT_NE(installed, nullptr);
+        EXPECT_EQ(picture_pixels(installed), (Bytes{4, 2}));
+        ASSERT_NE(M11_AssetLoader_Load(loader.get(), 1), nullptr) << "other pictures still decode";
+    }
+    {
+        SCOPED_TRACE("a full cache");
+        Loader loader;
+        ASSERT_EQ(M11_AssetLoader_InitFromBuffer(loader.get(), file.data(), file.size()), 1);
+        ASSERT_NE(M11_AssetLoader_Load(loader.get(), 1), nullptr);
+        const uint8_t pixel = 1;
+        for (int32_t i = 1; i < M11_ASSET_MAX_PICTURES; ++i)
+            ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(loader.get(), 1000 + i, &pixel, 1, 1), 1);
+        ASSERT_EQ(loader->picture_count, M11_ASSET_MAX_PICTURES);
+        std::string err;
+        {
+            TraceOn trace;
+            testing::internal::CaptureStderr();
+            for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 2), nullptr);
+            EXPECT_NE(M11_AssetLoader_Load(loader.get(), 1), nullptr) << "what is cached stays served";
+            err = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(decodes_traced(err, 2), 0u) << err;
+    }
+    {
+        SCOPED_TRACE("title B's FM Towns file: a raw item and an empty one");
+        std::map<int, rqztest::FmtownsItem> items;
+        items[0] = rqztest::fmtowns_picture(3, 2, {0x54});
+        items[1] = {Bytes{'R', 'A', 'W', '!'}, 0, 0, -1};
+        Loader loader;
+        const Bytes towns = rqztest::fmtowns_file(items);
+        ASSERT_EQ(M11_AssetLoader_InitRqzFmtownsFromBuffer(loader.get(), towns.data(), towns.size(), nullptr), 1);
+        EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 1), nullptr);
+        EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 2), nullptr);
+        // This source has no trace: the bytes it holds are swapped for a
+        // file in which both items are pictures, which only a second decode
+        // would see.
+        items[1] = rqztest::fmtowns_picture(2, 1, {0x19});
+        items[2] = rqztest::fmtowns_picture(2, 1, {0x19});
+        items[3] = rqztest::fmtowns_picture(2, 1, {0x19});
+        const Bytes whole = rqztest::fmtowns_file(items);
+        ASSERT_LE(whole.size(), loader->rqz_fmtowns_size);
+        std::memcpy(loader->rqz_fmtowns_bytes, whole.data(), whole.size());
+        ASSERT_NE(M11_AssetLoader_Load(loader.get(), 3), nullptr) << "the swapped bytes are read";
+        EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 1), nullptr);
+        EXPECT_EQ(M11_AssetLoader_Load(loader.get(), 2), nullptr);
+    }
 }
 
 TEST(AssetLoader, CacheHoldsAtMost1024PicturesAndInstallingReplaces) {
