@@ -420,7 +420,7 @@ struct M11RqzLive {
     int32_t gate_sequence;
     uint32_t gate_serial;
     RqzV1BootLiveFrame frame;
-    int32_t presented;
+    int32_t presented;    // the frame on screen shows the live view (boot view or Amiga surface)
     uint32_t summary[4];  // ready, generation, view hash, draw-count hash of the last frame
 };
 

@@ -1,17 +1,21 @@
 // Title B's floor through the test build of the program, on the synthetic
-// Atari ST edition: a saved game of two champions with empty hands is
-// resumed with --save, the party walks to face what lies on the floor
-// ahead, and a click on it takes it into the leader's hand (a full hand
-// puts its object down there instead). The action
-// lines (--debug) give each click's answer and status; what the hand holds
-// shows when the leader's mouth is clicked in the inventory.
+// Atari ST and Amiga 3.1 editions: a saved game of two champions with empty
+// hands is resumed with --save, the party walks to face what lies on the
+// floor ahead, and a click on it takes it into the leader's hand (a full
+// hand puts its object down there instead). The action lines (--debug)
+// give each click's answer and status; what the hand holds shows when the
+// leader's mouth is clicked in the inventory, or in the boot probe's marks.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "play_probe.h"
+#include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_running_game.h"
+#include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "test_support.h"
 #include "tk1_mouse_routes.h"
@@ -73,10 +77,33 @@ protected:
         ASSERT_TRUE(gktest::write_rqz_atari_edition(dir_->file("edition"), &error)) << error;
         ASSERT_TRUE(
             gktest::write_file(dir_->file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
+        // The Amiga 3.1 edition, and the same folder with a graphics file
+        // not in the Amiga form under the Amiga edition's name: its game
+        // runs and its frame stays black.
+        ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("amiga")));
+        ASSERT_TRUE(gktest::write_file(dir_->file("amiga.txt"), gktest::rqz_amiga31_english_catalogue_text()));
+        ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir_->file("amiga-black")));
+        std::string amiga_graphics;
+        ASSERT_TRUE(gktest::read_file(dir_->file("amiga/GRAPHICS.DAT"), &amiga_graphics));
+        const gktest::Bytes st = gktest::rqz_atari_graphics_dat();
+        const std::string st_text(st.begin(), st.end());
+        ASSERT_TRUE(gktest::write_file(dir_->file("amiga-black/GRAPHICS.DAT"), st_text));
+        std::string black = gktest::rqz_amiga31_english_catalogue_text();
+        const std::string amiga_md5 = gktest::md5_of(amiga_graphics);
+        const size_t at = black.find(amiga_md5);
+        ASSERT_NE(at, std::string::npos);
+        black.replace(at, amiga_md5.size(), gktest::md5_of(st_text));
+        ASSERT_TRUE(gktest::write_file(dir_->file("amiga-black.txt"), black));
         gktest::RqzRunningGame game;
         ASSERT_TRUE(game.ok()) << game.error;
+        torch_ = gktest::rqz_synthetic_dungeon().torch;
         ASSERT_EQ(
             0, rqz_v1_runtime_save_game_to_path(game.runtime(), dir_->file("party.gkav").c_str()));
+        // The same party on (3, 2) facing south, the torch in sight: the
+        // edition whose frame stays black takes no step.
+        game.runtime()->party_x = 3;
+        game.runtime()->party_direction = 2;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), dir_->file("facing-torch.gkav").c_str()));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -113,9 +140,11 @@ protected:
     }
 
     static gktest::TempDir *dir_;
+    static unsigned torch_;
 };
 
 gktest::TempDir *RqzFloorTake::dir_ = nullptr;
+unsigned RqzFloorTake::torch_ = 0;
 
 // Each script's clicks with their answers ("x,y result title/message").
 // (3, 2) facing south looks at the torch (front right) and a weapon (front
@@ -165,6 +194,58 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
         EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
         EXPECT_EQ(run.results, c.results) << run.r.err;
+    }
+}
+
+// The Amiga form, whose view lies where the Atari ST one does, in one
+// marked run from a saved game facing the torch: the torch is taken from
+// the cell ahead on the right, put down ahead on the left and taken back
+// from there, put down on the party's own square and taken back again. The
+// runtime's hand holds the torch with the cell it lay in, so each take
+// names the cell the last put-down used. The same clicks on the edition
+// whose frame stays black take nothing.
+TEST_F(RqzFloorTake, TheAmigaViewTakesAndPutsDownAsItIsDrawn) {
+    const std::string right = view_click(148, 100), left = view_click(76, 100), own = view_click(60, 125);
+    const std::string script = "mark:ahead," + right + ",wait3,mark:taken," + left +
+                               ",wait3,mark:put-down," + left + ",wait3,mark:taken-back," + own +
+                               ",wait3,mark:on-own-square," + own + ",wait3,mark:taken-again";
+    // Facing south, view cells 2 and 3 are the torch's cell 0 and cell 1
+    // of the square ahead, view cell 0 cell 2 of the party's own.
+    const unsigned none = 65535, torch = torch_ & 0x3FFF;
+    const struct {
+        const char *mark;
+        unsigned hand;
+    } steps[] = {
+        {"ahead", none},
+        {"taken", torch},
+        {"put-down", none},
+        {"taken-back", torch | 1u << 14},
+        {"on-own-square", none},
+        {"taken-again", torch | 2u << 14},
+    };
+    for (const char *form : {"amiga", "amiga-black"}) {
+        SCOPED_TRACE(form);
+        const bool black = std::string(form) == "amiga-black";
+        gktest::TempDir shots;
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "rqz", "--data-dir", dir_->file(form), "--save", dir_->file("facing-torch.gkav"),
+             "--boot-probe", "--boot-probe-frames", "1", "--script", "wait5," + script + ",wait3"},
+            {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(std::string(form) + ".txt"),
+             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), std::size(steps)) << r.err;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const gktest::ProbeMark &m = marks[i];
+            SCOPED_TRACE(m.name);
+            ASSERT_EQ(m.name, steps[i].mark);
+            EXPECT_EQ(m.field("phase"), "runtime") << m.receipt;
+            EXPECT_EQ(m.field("party"), "3,2,2") << m.receipt;
+            EXPECT_EQ(m.field("rqzLeaderHand"), std::to_string(black ? none : steps[i].hand))
+                << m.receipt;
+            // The view hash of the frame on screen, 0 while it shows no view.
+            EXPECT_EQ(m.field("rqzViewportHash") == "0", black) << m.receipt;
+        }
     }
 }
 

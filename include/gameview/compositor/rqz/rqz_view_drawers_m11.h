@@ -63,8 +63,9 @@ int m11_draw_rqz_front_inscription_at(M11GameView *view, uint8_t *frame, int32_t
 // Redraws the Amiga view through title B's renderer into a copy of the
 // frame, with the front inscription; when that changed anything, the copy
 // replaces the frame and the view's hash (rows 33-168, columns 0-223) is
-// kept. A failed render leaves frame and hash alone.
-void m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, int32_t width, int32_t height);
+// kept: 1. A failed render, or one that changed nothing, leaves frame and
+// hash alone: 0.
+int m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, int32_t width, int32_t height);
 
 // The draw statistics of title B's view renderer read zero.
 void m11_rqz_runtime_overlay_stats_reset(M11GameView *view);

@@ -22,15 +22,21 @@ int picture(void *user, int32_t graphic, const uint8_t **pixels, int32_t *width,
     return 1;
 }
 
+// The live view is on screen only where the renderer drew it: a click on
+// the floor answers that frame and no other.
 int render_view(void *user, uint8_t *framebuffer, int32_t width, int32_t height) {
-    m11_rqz_render_amiga_runtime_viewport(static_cast<M11GameView *>(user), framebuffer, width, height);
-    return 1;
+    M11GameView *view = static_cast<M11GameView *>(user);
+    view->rqz_live.presented = m11_rqz_render_amiga_runtime_viewport(view, framebuffer, width, height);
+    return view->rqz_live.presented;
 }
 
 }  // namespace
 
 int m11_rqz_present_amiga_runtime_surface(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     if (!view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile) return 0;
+    // A frame with a panel or the inventory in the view's place, or none
+    // at all, shows no live view.
+    view->rqz_live.presented = 0;
     const RqzV1BootProfile &profile = *view->rqz.boot_profile;
     M11RqzAmigaSurfaceSource s{};
     s.edition = profile.variant;

@@ -704,6 +704,8 @@ int m11_rqz_live_floor_click(M11GameView *view, int32_t x, int32_t y) {
         }
         return 0;
     }
+    // Elsewhere the floor is where the view on screen draws it: the boot
+    // view's frame and the Amiga surface's each say whether it is there.
     if (!view->rqz_live.presented && !view->rqz_atari_st_handoff_complete) return 0;
     const int32_t cell = floor_view_cell(x - ox, y - oy);
     if (x - ox < 0 || x - ox >= kViewW || cell < 0) return 0;

@@ -265,13 +265,13 @@ int m11_draw_rqz_front_inscription_at(M11GameView *view, uint8_t *frame, int32_t
     return m11_draw_rqz_inscription_text(&picture, ins.text, offsets, frame, width, height, ox, oy);
 }
 
-void m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, int32_t width, int32_t height) {
-    if (!view || !frame || width < kViewW || height < kViewTop + kViewH) return;
+int m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, int32_t width, int32_t height) {
+    if (!view || !frame || width < kViewW || height < kViewTop + kViewH) return 0;
     const auto render = q().boot_render_viewport_frame;
-    if (!render) return;
+    if (!render) return 0;
     const size_t size = (size_t)width * (size_t)height;
     std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
-    if (!copy) return;
+    if (!copy) return 0;
     std::memcpy(copy.get(), frame, size);
 
     M11RqzDrawerUser user{view, height};
@@ -301,14 +301,15 @@ void m11_rqz_render_amiga_runtime_viewport(M11GameView *view, uint8_t *frame, in
     RqzV1ViewportDrawCounts counts;
     rqz_v1_viewport_runtime_draw_counts_reset(&counts);
     m11_rqz_rendered_floor_targets_clear();
-    if (!render(view, copy.get(), width, height, &d, &counts)) return;
+    if (!render(view, copy.get(), width, height, &d, &counts)) return 0;
     m11_draw_rqz_front_inscription(view, copy.get(), width, height);
-    if (std::memcmp(copy.get(), frame, size) == 0) return;
+    if (std::memcmp(copy.get(), frame, size) == 0) return 0;
     std::memcpy(frame, copy.get(), size);
     std::vector<uint8_t> rows((size_t)kViewW * kViewH);
     for (int32_t r = 0; r < kViewH; ++r)
         std::memcpy(&rows[(size_t)r * kViewW], frame + (size_t)(kViewTop + r) * (size_t)width, kViewW);
     view->rqz_overlay.view_hash = m11_rqz_atari_st_view_hash(rows.data());
+    return 1;
 }
 
 void m11_rqz_runtime_overlay_stats_reset(M11GameView *view) {

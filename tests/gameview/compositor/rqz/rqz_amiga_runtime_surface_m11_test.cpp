@@ -1,7 +1,8 @@
 // Title B's Amiga runtime surface bound to a running game: the synthetic
 // edition's game, presented as an Amiga one, draws its panels from the
 // game view's state: the candidate's portrait at its top-row slot, the
-// spell lines, and nothing while a picture is missing.
+// spell lines, and nothing while a picture is missing; a click on the floor
+// takes from it only while the frame shows the view.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "game_view_start_m11.h"
 #include "rqz_amiga_runtime_surface_m11.h"
 #include "rqz_atari_edition.h"
+#include "rqz_live_frame_m11.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
 #include "rqz_v1_boot_startup.h"
@@ -63,6 +65,14 @@ public:
     void TearDown() override {
         M11_GameView_Shutdown(view);
         m11_rqz_runtime_queries_reset();
+    }
+    // A picture of the synthetic edition's view, as the Amiga graphics
+    // file holds it.
+    void install_view_item(int item) {
+        gktest::Bytes px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(gktest::rqz_live_frame_item_pixels(item, &px, &w, &h)) << item;
+        ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, item, px.data(), w, h), 1) << item;
     }
     // Graphic g: every pixel g mod 16.
     void install(int g, int w, int h) {
@@ -125,6 +135,55 @@ TEST_F(RqzAmigaSurface, NothingWithoutItsPictures) {
         std::vector<uint8_t> frame((size_t)kW * kH, 99);
         EXPECT_EQ(m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH), 0) << c.name;
         EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 99)) << c.name;
+    }
+}
+
+// The party one step east of the start facing south, the hall's torch
+// under the front right view cell (the view at (48, 33) as on the Atari
+// ST). Each case draws a frame with the view first, then the case's own
+// frame, and clicks on the torch: only a frame that shows the view lets the
+// click take it, whatever the frame before showed.
+TEST_F(RqzAmigaSurface, AFloorClickTakesOnlyFromAFrameThatShowsTheView) {
+    struct Case {
+        const char *name;
+        void (*change)(RqzAmigaSurface &);
+        int presented;
+    } cases[] = {
+        {"the view", [](RqzAmigaSurface &) {}, 1},
+        {"the candidate panel in the view's place",
+         [](RqzAmigaSurface &t) { t.view->champion_candidate_panel = 1; }, 0},
+        {"the renderer draws nothing",
+         [](RqzAmigaSurface &) { m11_rqz_runtime_queries()->boot_render_viewport_frame = nullptr; }, 0},
+        {"no surface: a graphics file not in the Amiga form",
+         [](RqzAmigaSurface &t) { t.view->asset_loader.rqz_amiga = 0; }, 0},
+    };
+    const uint16_t torch = gktest::rqz_synthetic_dungeon().torch;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (HasFatalFailure()) return;
+        // The view's floor, ceiling and walls (floor set 1, wall set 2).
+        for (int item : {80, 81}) install_view_item(item);
+        for (int item = 166; item <= 187; ++item) install_view_item(item);
+        RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+        rt.party_x = 3;
+        rt.party_direction = 2;
+        rt.party_active = 1;
+        rt.party.champion_count = rt.champion_count = 1;
+        rt.party.leader = 0;
+        rt.party.champions[0].health = 50;
+        rt.party.leader_hand = 0xFFFF;
+
+        std::vector<uint8_t> frame((size_t)kW * kH, 99);
+        ASSERT_EQ(m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH), 1);
+        ASSERT_EQ(view->rqz_live.presented, 1);
+        c.change(*this);
+        frame.assign(frame.size(), 99);
+        m11_rqz_present_amiga_runtime_surface(view, frame.data(), kW, kH);
+        EXPECT_EQ(view->rqz_live.presented, c.presented);
+        EXPECT_EQ(m11_rqz_live_floor_click(view, 48 + 150, 33 + 100), c.presented);
+        EXPECT_EQ(rt.party.leader_hand, c.presented ? torch : 0xFFFF);
     }
 }
 

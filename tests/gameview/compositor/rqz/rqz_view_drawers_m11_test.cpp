@@ -284,7 +284,7 @@ TEST(RqzAmigaRuntimeView, RendersIntoACopyAndKeepsItOnlyWhenItChanged) {
         s.v->rqz_overlay.view_hash = 77;
         std::vector<uint8_t> frame((size_t)kW * kH, 2);
         const std::vector<uint8_t> before = frame;
-        m11_rqz_render_amiga_runtime_viewport(s.v.get(), frame.data(), kW, kH);
+        EXPECT_EQ(m11_rqz_render_amiga_runtime_viewport(s.v.get(), frame.data(), kW, kH), c.changed ? 1 : 0);
         if (!c.changed) {
             EXPECT_EQ(frame, before);
             EXPECT_EQ(s.v->rqz_overlay.view_hash, 77u);
@@ -317,7 +317,7 @@ TEST(RqzAmigaRuntimeView, RendersIntoACopyAndKeepsItOnlyWhenItChanged) {
     // Too small a frame is not drawn into.
     std::vector<uint8_t> small(224 * 168, 0);
     s.drawers = RqzV1ViewportDrawers{};
-    m11_rqz_render_amiga_runtime_viewport(s.v.get(), small.data(), 224, 168);
+    EXPECT_EQ(m11_rqz_render_amiga_runtime_viewport(s.v.get(), small.data(), 224, 168), 0);
     EXPECT_EQ(s.drawers.object_sprite, nullptr);
 }
 
