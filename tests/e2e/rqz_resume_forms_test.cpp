@@ -2,13 +2,17 @@
 // program, on the synthetic Atari ST and Amiga 3.1 editions (multilanguage
 // and English): a save of the edition's own running game, its party moved
 // off the start, brings the game straight to the saved square on each
-// form.
+// form. On the Atari ST form the resumed game is drawn as a new one is
+// after its title's hand-off: the Atari ST view and HUD.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "golden.h"
+#include "png_image.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_boot_startup.h"
@@ -82,6 +86,62 @@ TEST_F(RqzResumeForms, ASavedGameResumesAtItsSquareOnEachForm) {
         EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "0") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "party"), "3,2,2") << all;
+    }
+}
+
+// A resumed Atari ST game, of a save the program made or of the edition's
+// own start save on its second disk, shows the Atari ST view of the saved
+// square, the view a new game shows there once its title handed over (the
+// same view hash), never the frame the other forms share (whose hash stays
+// 0). The resumed start save's picture is a golden.
+TEST_F(RqzResumeForms, AnAtariStSaveResumesInTheAtariStView) {
+    const Form atari{"Atari ST", "atari", "atari.txt"};
+    const bool titled = std::filesystem::exists(dir_->file(std::string("atari/") + gktest::kRqzUtilityArchive));
+    const std::vector<std::string> env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(atari.catalogue)};
+    const auto probe = [&env](std::vector<std::string> args, gktest::Image *frame) {
+        gktest::TempDir shots;
+        std::vector<std::string> e = env;
+        e.push_back("GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"));
+        args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "1"});
+        gktest::RunResult r = gktest::run_testbuild(args, e);
+        const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
+        if (frame && (shot.empty() || !gktest::read_bmp(shot, frame))) *frame = gktest::Image{};
+        return r;
+    };
+    const struct {
+        const char *name;
+        std::string save;
+        const char *party;
+        const char *new_game;  // the new game's script to the same square, after the title
+        const char *golden;    // nullptr: none
+    } cases[] = {
+        {"the program's save", save_of(atari), "3,2,2", "wait75,up,wait3,right,wait3", nullptr},
+        {"the edition's start save", dir_->file("atari/RQZ-B.ST") + "::MINI.DAT", "2,2,1", "wait75",
+         "rqz_atari/resumed-start-save"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.save.empty());
+        gktest::Image frame;
+        const gktest::RunResult r =
+            probe({"--game", "rqz", "--data-dir", dir_->file(atari.folder), "--save", c.save}, &frame);
+        const std::string all = r.out + r.err;
+        ASSERT_EQ(r.exit_code, 0) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "party"), c.party) << all;
+        const std::string hash = gktest::boot_probe_field(all, "rqzAtariViewHash");
+        EXPECT_FALSE(hash.empty() || hash == "0") << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "rqzViewportHash"), "0") << all;
+        if (c.golden) {
+            ASSERT_EQ(frame.width, 320) << all;
+            EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
+        }
+        if (!titled) continue;  // no title to hand a new game over without the utility disk
+        const gktest::RunResult fresh =
+            probe({"--game", "rqz", "--data-dir", dir_->file(atari.folder), "--script", c.new_game}, nullptr);
+        const std::string fresh_all = fresh.out + fresh.err;
+        ASSERT_EQ(fresh.exit_code, 0) << fresh_all;
+        EXPECT_EQ(gktest::boot_probe_field(fresh_all, "party"), c.party) << fresh_all;
+        EXPECT_EQ(gktest::boot_probe_field(fresh_all, "rqzAtariViewHash"), hash) << fresh_all;
     }
 }
 
