@@ -1,6 +1,7 @@
 // Title B's Atari ST title animation on the game view: the sounds it plays
 // when their V-blank comes, and its hand-off to the runtime once the
-// animation has waited its V-blanks.
+// animation has waited its V-blanks (or at once, for a resumed save that
+// plays no title).
 #pragma once
 #include <cstdint>
 
