@@ -944,10 +944,10 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
 
 // A wall inscription on the Atari ST form: a saved game of our own whose
 // hall has the room text moved onto the south face of the north wall at
-// (8, 0), the party resumed below it on (8, 1) facing north. The runtime
-// reads the text on the wall ahead and the view draws it in the edition's
-// font, centred on that wall; a step back puts it out of reach, and the
-// wall shows no text.
+// (8, 0), the party resumed below it on (8, 1) facing north. The resumed
+// game is drawn in the Atari ST view, which marks a wall that carries a
+// text with the map's inscription ornament (it writes no text on it), near
+// and a step back.
 TEST_F(RqzPlay, TheAtariStFormShowsTheInscriptionAhead) {
     const std::string save = home_.path() + "/inscription.gkav";
     {
