@@ -62,6 +62,38 @@ protected:
         return saved ? save : "";
     }
 
+    // A boot probe of one frame on a form, with its picture in *frame when
+    // asked (an empty picture when none was written).
+    static gktest::RunResult probe(const Form &form, std::vector<std::string> args, gktest::Image *frame = nullptr) {
+        gktest::TempDir shots;
+        args.insert(args.begin(), {"--game", "rqz", "--data-dir", dir_->file(form.folder)});
+        args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "1"});
+        const gktest::RunResult r =
+            gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(form.catalogue),
+                                         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
+        if (frame && (shot.empty() || !gktest::read_bmp(shot, frame))) *frame = gktest::Image{};
+        return r;
+    }
+
+    // A resumed Atari ST game shows the Atari ST view of the saved square,
+    // the view a new game shows there once its title handed over (the same
+    // view hash; `new_game` walks there after the title), never the frame
+    // the other forms share (whose hash stays 0).
+    static void expect_atari_st_view(const std::string &resumed, const std::string &new_game, const char *party) {
+        const std::string hash = gktest::boot_probe_field(resumed, "rqzAtariViewHash");
+        EXPECT_FALSE(hash.empty() || hash == "0") << resumed;
+        EXPECT_EQ(gktest::boot_probe_field(resumed, "rqzViewportHash"), "0") << resumed;
+        // Without the utility disk no title hands a new game over.
+        if (!std::filesystem::exists(dir_->file(std::string("atari/") + gktest::kRqzUtilityArchive))) return;
+        const gktest::RunResult fresh = probe(kAtari, {"--script", new_game});
+        const std::string all = fresh.out + fresh.err;
+        ASSERT_EQ(fresh.exit_code, 0) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "party"), party) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "rqzAtariViewHash"), hash) << all;
+    }
+
+    static constexpr Form kAtari{"Atari ST", "atari", "atari.txt"};
     static gktest::TempDir *dir_;
 };
 
@@ -70,79 +102,34 @@ gktest::TempDir *RqzResumeForms::dir_ = nullptr;
 TEST_F(RqzResumeForms, ASavedGameResumesAtItsSquareOnEachForm) {
     // The Amiga 3.1 editions start with a title, a language screen or an
     // entrance of their own, which a resumed game skips as the others do.
-    const Form forms[] = {{"Atari ST", "atari", "atari.txt"},
+    const Form forms[] = {kAtari,
                           {"Amiga 3.1 multilanguage", "amiga", "amiga.txt"},
                           {"Amiga 3.1 English", "amiga", "amiga-en.txt"}};
     for (const Form &form : forms) {
         SCOPED_TRACE(form.name);
         const std::string save = save_of(form);
         ASSERT_FALSE(save.empty());
-        const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "rqz", "--data-dir", dir_->file(form.folder), "--save", save, "--boot-probe",
-             "--boot-probe-frames", "1"},
-            {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(form.catalogue)});
+        const gktest::RunResult r = probe(form, {"--save", save});
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "0") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "party"), "3,2,2") << all;
+        if (&form == &forms[0]) expect_atari_st_view(all, "wait75,up,wait3,right,wait3", "3,2,2");
     }
 }
 
-// A resumed Atari ST game, of a save the program made or of the edition's
-// own start save on its second disk, shows the Atari ST view of the saved
-// square, the view a new game shows there once its title handed over (the
-// same view hash), never the frame the other forms share (whose hash stays
-// 0). The resumed start save's picture is a golden.
-TEST_F(RqzResumeForms, AnAtariStSaveResumesInTheAtariStView) {
-    const Form atari{"Atari ST", "atari", "atari.txt"};
-    const bool titled = std::filesystem::exists(dir_->file(std::string("atari/") + gktest::kRqzUtilityArchive));
-    const std::vector<std::string> env = {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(atari.catalogue)};
-    const auto probe = [&env](std::vector<std::string> args, gktest::Image *frame) {
-        gktest::TempDir shots;
-        std::vector<std::string> e = env;
-        e.push_back("GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"));
-        args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "1"});
-        gktest::RunResult r = gktest::run_testbuild(args, e);
-        const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
-        if (frame && (shot.empty() || !gktest::read_bmp(shot, frame))) *frame = gktest::Image{};
-        return r;
-    };
-    const struct {
-        const char *name;
-        std::string save;
-        const char *party;
-        const char *new_game;  // the new game's script to the same square, after the title
-        const char *golden;    // nullptr: none
-    } cases[] = {
-        {"the program's save", save_of(atari), "3,2,2", "wait75,up,wait3,right,wait3", nullptr},
-        {"the edition's start save", dir_->file("atari/RQZ-B.ST") + "::MINI.DAT", "2,2,1", "wait75",
-         "rqz_atari/resumed-start-save"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_FALSE(c.save.empty());
-        gktest::Image frame;
-        const gktest::RunResult r =
-            probe({"--game", "rqz", "--data-dir", dir_->file(atari.folder), "--save", c.save}, &frame);
-        const std::string all = r.out + r.err;
-        ASSERT_EQ(r.exit_code, 0) << all;
-        EXPECT_EQ(gktest::boot_probe_field(all, "party"), c.party) << all;
-        const std::string hash = gktest::boot_probe_field(all, "rqzAtariViewHash");
-        EXPECT_FALSE(hash.empty() || hash == "0") << all;
-        EXPECT_EQ(gktest::boot_probe_field(all, "rqzViewportHash"), "0") << all;
-        if (c.golden) {
-            ASSERT_EQ(frame.width, 320) << all;
-            EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
-        }
-        if (!titled) continue;  // no title to hand a new game over without the utility disk
-        const gktest::RunResult fresh =
-            probe({"--game", "rqz", "--data-dir", dir_->file(atari.folder), "--script", c.new_game}, nullptr);
-        const std::string fresh_all = fresh.out + fresh.err;
-        ASSERT_EQ(fresh.exit_code, 0) << fresh_all;
-        EXPECT_EQ(gktest::boot_probe_field(fresh_all, "party"), c.party) << fresh_all;
-        EXPECT_EQ(gktest::boot_probe_field(fresh_all, "rqzAtariViewHash"), hash) << fresh_all;
-    }
+// The Atari ST edition's own start save, on its second disk, resumes in the
+// Atari ST view and HUD too; its picture is a golden.
+TEST_F(RqzResumeForms, TheAtariStEditionsStartSaveResumesInTheAtariStView) {
+    gktest::Image frame;
+    const gktest::RunResult r = probe(kAtari, {"--save", dir_->file("atari/RQZ-B.ST") + "::MINI.DAT"}, &frame);
+    const std::string all = r.out + r.err;
+    ASSERT_EQ(r.exit_code, 0) << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "party"), "2,2,1") << all;
+    expect_atari_st_view(all, "wait75", "2,2,1");
+    ASSERT_EQ(frame.width, 320) << all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_atari/resumed-start-save", frame));
 }
 
 }  // namespace
