@@ -2,9 +2,12 @@
 // Atari ST and Amiga 3.1 editions: a saved game of two champions with empty
 // hands is resumed with --save, the party walks to face what lies on the
 // floor ahead, and a click on it takes it into the leader's hand (a full
-// hand puts its object down there instead). The action lines (--debug)
-// give each click's answer and status; what the hand holds shows when the
-// leader's mouth is clicked in the inventory, or in the boot probe's marks.
+// hand puts its object down there instead). The resumed Atari ST game is
+// drawn in the Atari ST view, which takes an object only inside the bounds
+// it drew it in: of the synthetic edition's floor objects it draws the
+// chest alone. The action lines (--debug) give each click's answer and
+// status, the probe what the leader's hand holds; the leader's mouth,
+// clicked in the inventory, tells whether there was food to eat.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -148,44 +151,50 @@ unsigned RqzFloorTake::torch_ = 0;
 
 // Each script's clicks with their answers ("x,y result title/message").
 // (3, 2) facing south looks at the torch (front right) and a weapon (front
-// left) on (3, 3); (4, 3) facing south at the food (front right) on (4, 4).
-// The synthetic view draws no objects, so the hand is shown by the mouth:
-// the food taken from the floor is eaten, where an empty hand only shows
-// the food and water.
+// left) on (3, 3); (4, 3) facing south at the food (front right) on (4, 4);
+// (2, 3) facing south at the chest on (2, 4), drawn round view point
+// (100, 95). Only the chest has a picture in the edition.
 TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
     std::string mouth_at;
     const std::string mouth = mouth_click(&mouth_at);
     ASSERT_FALSE(mouth.empty());
     const std::string torch = "up,wait3,right,wait3",
-                      food = "up,wait3,up,wait3,right,wait3,up,wait3";
+                      food = "up,wait3,up,wait3,right,wait3,up,wait3", chest = "right,wait3,up,wait3";
     const std::string inventory = window_click(50, 5) + "," + mouth;
-    const std::string right = view_click(148, 100), left = view_click(76, 100);
+    const std::string right = view_click(148, 100), left = view_click(76, 100),
+                      drawn_chest = view_click(100, 95);
+    const std::string in_hand = std::to_string(gktest::rqz_synthetic_dungeon().chest), empty = "65535";
     const struct {
         const char *name;
         std::string script;
         const char *party;
         std::vector<std::string> results;
+        std::string hand;  // the leader's hand after the script
     } cases[] = {
-        {"the torch, front right", torch + "," + right, "3,2,2", {"196,133 1 RQZ/READY"}},
-        {"the weapon, front left", torch + "," + left, "3,2,2", {"124,133 1 RQZ/READY"}},
-        // The hand holds the torch: it is put down there, and the weapon
-        // stays on the floor.
+        {"the chest where it is drawn", chest + "," + drawn_chest, "2,3,2", {"148,128 1 RQZ/READY"}, in_hand},
+        // The hand holds the chest: it is put down on the cell clicked, drawn
+        // or not.
         {"a full hand",
-         torch + "," + right + ",wait3," + left,
-         "3,2,2",
-         {"196,133 1 RQZ/READY", "124,133 1 RQZ/READY"}},
+         chest + "," + drawn_chest + ",wait3," + left,
+         "2,3,2",
+         {"148,128 1 RQZ/READY", "124,133 1 RQZ/READY"},
+         empty},
+        // Lying where the view draws nothing, the torch and the weapon stay.
+        {"the torch, not drawn", torch + "," + right, "3,2,2", {"196,133 0 RQZ/READY"}, empty},
+        {"the weapon, not drawn", torch + "," + left, "3,2,2", {"124,133 0 RQZ/READY"}, empty},
         // Nothing lies on the party's own square; above the floor zones.
-        {"an empty cell", torch + "," + view_click(60, 125), "3,2,2", {"108,158 0 RQZ/READY"}},
-        {"the far view", torch + "," + view_click(112, 40), "3,2,2", {"160,73 0 RQZ/READY"}},
-        {"the food eaten",
+        {"an empty cell", torch + "," + view_click(60, 125), "3,2,2", {"108,158 0 RQZ/READY"}, empty},
+        {"the far view", torch + "," + view_click(112, 40), "3,2,2", {"160,73 0 RQZ/READY"}, empty},
+        {"the food, not drawn, not eaten",
          food + "," + right + ",wait3," + inventory,
          "4,3,2",
-         {"196,133 1 RQZ/READY", "50,5 1 INVENTORY/CHAMPION READY",
-          mouth_at + " 1 EAT/FOOD CONSUMED"}},
+         {"196,133 0 RQZ/READY", "50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 MOUTH/FOOD/WATER"},
+         empty},
         {"nothing taken, nothing eaten",
          food + "," + inventory,
          "4,3,2",
-         {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 MOUTH/FOOD/WATER"}},
+         {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 MOUTH/FOOD/WATER"},
+         empty},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +202,8 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzLeaderHand"), c.hand) << run.all;
+        EXPECT_NE(gktest::boot_probe_field(run.all, "rqzAtariViewHash"), "0") << run.all;
         EXPECT_EQ(run.results, c.results) << run.r.err;
     }
 }

@@ -8,8 +8,8 @@
 // by its button; F5, a few
 // moves and F9 bring back the world of the save; the quick save and the
 // edition's own start save resume from the command line. On the Atari ST
-// form the party also puts the torch down on the floor and into the
-// inventory, reads a wall inscription, and dies. A road is one run
+// form the party also puts the chest down on the floor and into a
+// hand, reads a wall inscription, and dies. A road is one run
 // of one script with a mark after each named step; the mark's receipt gives
 // the party's square, the runtime's tick count and the world's hash, and
 // its picture is compared with its golden (a failure names the step, and the
@@ -33,12 +33,17 @@
 #include "rqz_fmtowns_edition.h"
 #include "rqz_running_game.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_floor_grab.h"
 #include "rqz_v1_fmtowns_switch.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
+#include "rqz_v1_party_mirror.h"
+#include "rqz_v1_runtime.h"
 #include "rqz_v1_squares.h"
+#include "rqzwin_layout_items.h"
 #include "test_support.h"
+#include "tk1_champion.h"
 #include "tk1_inventory.h"
 #include "tk1_mouse_routes.h"
 
@@ -595,21 +600,70 @@ std::vector<std::string> pointer_results(const std::string &err) {
     return out;
 }
 
+// The window click in the middle of the box the Atari ST inventory's layout
+// draws for a champion slot, in the view at (48, 33).
+std::string atari_slot_click(int champion_slot) {
+    const gktest::RqzwinHudItem layout = gktest::RqzwinHudItem::standard();
+    const int triple = tk1_v1_inventory_source_slot_box_for_champion_slot_pc34(champion_slot);
+    return window_click(layout.slots[triple][0] + 48 + 8, layout.slots[triple][1] + 33 + 8);
+}
+
+// The first object of thing type `type` lying on (x, y) of map 0, taken off
+// the floor into the leader's hand by the runtime's grab; the others taken
+// on the way are put back, and the party back where it stood. 0xFFFF when
+// none was found.
+uint16_t take_of_type(RqzV1Runtime *rt, uint32_t x, uint32_t y, unsigned type) {
+    const uint32_t px = rt->party_x, py = rt->party_y, facing = rt->party_direction;
+    rt->party_x = x;
+    rt->party_y = y;
+    uint16_t found = 0xFFFF;
+    for (int turn = 0; turn < 8 && found == 0xFFFF; ++turn) {
+        rt->party_direction = (uint32_t)(turn / 2);
+        uint16_t thing = 0xFFFF;
+        if (rqz_v1_runtime_grab_floor_object_for_view_cell_pc34(rt, turn % 2, &thing) != 1) continue;
+        if (((thing >> 10) & 15u) == type) {
+            found = thing;
+        } else {
+            uint16_t put = 0xFFFF;
+            rqz_v1_runtime_drop_leader_hand_for_view_cell_pc34(rt, turn % 2, &put);
+        }
+    }
+    rt->party_x = px;
+    rt->party_y = py;
+    rt->party_direction = facing;
+    return found;
+}
+
 // The Atari ST form played by a party of two (ALDA and BERT, hungry and
 // thirsty enough to eat and drink) resumed on the start, in one run of one
 // script checked step by step from the --debug trace's pointer lines: the
-// food taken from the floor by a click and eaten from the hand at the
-// mouth, the water flask taken and drunk, then the walk through the open
-// door to the melee group and three blows with the action menu's first row.
+// food in ALDA's hand eaten at the mouth, the water flask taken from her
+// backpack and drunk, then the walk through the open door to the melee
+// group and three blows with the action menu's first row. The resumed game
+// is drawn in the Atari ST view, which draws neither the food nor the flask
+// where they lie (the edition has no pictures of them), so a click could
+// not take them: the save carries them, taken off the floor before it was
+// made.
 TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
     const std::string save = home_.path() + "/party.gkav";
+    const int backpack = 11;  // the champion slot of the first backpack box
     {
         gktest::RqzRunningGame game;
         ASSERT_TRUE(game.ok()) << game.error;
-        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+        RqzV1Runtime *rt = game.runtime();
+        int runtime_slot = -1;
+        for (int s = 0; s < 30 && runtime_slot < 0; ++s)
+            if (rqz_v1_runtime_m11_inventory_slot_for_rqz_slot_pc34(s) == backpack) runtime_slot = s;
+        ASSERT_GE(runtime_slot, 0);
+        const uint16_t flask = take_of_type(rt, 5, 3, 8);  // the water flask, a potion
+        ASSERT_NE(flask, 0xFFFF);
+        rt->party.leader_hand = 0xFFFF;
+        rt->party.champions[0].slots[runtime_slot] = flask;
+        ASSERT_NE(take_of_type(rt, 4, 4, 10), 0xFFFF);  // the food, a junk object, in the hand
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
     }
-    const std::string inventory = window_click(50, 5), mouth = window_click(56, 46);
-    const std::string front_right = view_click(148, 100), front_left = view_click(76, 100);
+    const std::string inventory = window_click(50, 5), mouth = window_click(56, 46),
+                      flask = atari_slot_click(backpack);
     ActionAreaRoute icon{};
     ASSERT_TRUE(action_area_routes_GetRoute(4, &icon));
     const std::string act = window_click(icon.x + icon.width / 2, icon.y + icon.height / 2);
@@ -622,12 +676,11 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
         }
     ASSERT_FALSE(first_row.empty());
     const std::string script =
-        // To (4, 3) facing south, the food ahead on the right: taken, eaten.
-        "wait:2,up,wait:3,up,wait:3,right,wait:3,up,wait:3," + front_right + ",wait:3," + inventory + ",wait:3," +
-        mouth + ",wait:3," + inventory + ",wait:3" +
-        // Turned east, the water flask ahead on the left: taken, drunk.
-        ",left,wait:3," + front_left + ",wait:3," + inventory + ",wait:3," + mouth + ",wait:3," + inventory +
-        ",wait:3" +
+        // To (4, 3) facing south, where the food lay: eaten.
+        "wait:2,up,wait:3,up,wait:3,right,wait:3,up,wait:3,wait:3," + inventory + ",wait:3," + mouth + ",wait:3," +
+        inventory + ",wait:3" +
+        // Turned east, where the flask lay: taken from the backpack, drunk.
+        ",left,wait:3,wait:3," + inventory + ",wait:3," + flask + "," + mouth + ",wait:3," + inventory + ",wait:3" +
         // South to row 6, east through the open door, north to row 3, east
         // before the group.
         ",right,wait:3,up,wait:3,up,wait:3,up,wait:3,left,wait:3,up,wait:3,up,wait:3,up,wait:3"
@@ -639,12 +692,11 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
     // Step by step: each click's answer, in the script's order.
     const std::vector<std::string> expected = {
-        "196,133 1 RQZ/READY",                // the food into ALDA's hand
         "50,5 1 INVENTORY/CHAMPION READY",    // her inventory
-        "56,46 1 EAT/FOOD CONSUMED",          // eaten at the mouth
+        "56,46 1 EAT/FOOD CONSUMED",          // the food in her hand eaten at the mouth
         "50,5 1 INVENTORY/CLOSED",
-        "124,133 1 INVENTORY/CLOSED",         // the water flask into the hand
         "50,5 1 INVENTORY/CHAMPION READY",
+        "118,99 1 INVENTORY/CHAMPION READY",  // the water flask out of the backpack into the hand
         "56,46 1 DRINK/WATER",                // drunk
         "50,5 1 INVENTORY/CLOSED",
         "243,103 1 INVENTORY/CLOSED",         // the action icon, then the first row: three blows
@@ -679,40 +731,29 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
 }
 
 // The Atari ST form's hand and floor in one run (the start save's party of
-// two): the torch taken from the square ahead, put down ahead on the other
-// side, taken again and put into a backpack slot of ALDA's inventory, taken
-// out, put down on the party's own
-// square, and left behind by a step back. Each click's answer from the
-// --debug trace, the hand from the receipt, the pictures against goldens.
-TEST_F(RqzPlay, TheAtariStPartyPutsTheTorchDownAndAway) {
+// two), on the objects the Atari ST view draws: the chest taken from the
+// square ahead where it is drawn, put down ahead on the other side, taken
+// again where it is drawn there and put into ALDA's ready hand in her
+// inventory, taken out, put down on the party's own square, and left
+// behind by a step back. Each click's answer from the --debug trace, the
+// hand from the receipt, the pictures against goldens.
+TEST_F(RqzPlay, TheAtariStPartyPutsTheChestDownAndAway) {
     const std::string save = home_.path() + "/party.gkav";
     {
         gktest::RqzRunningGame game;
         ASSERT_TRUE(game.ok()) << game.error;
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
     }
-    // A backpack box (any object goes there) of the V1 inventory the
-    // resumed game's frame draws: the first point its route answers.
-    std::string slot;
-    for (int32_t box = 8; box < 38 && slot.empty(); ++box) {
-        const int champion_slot = tk1_v1_inventory_champion_slot_for_source_slot_box_pc34(box);
-        if (champion_slot < 11 || champion_slot > 18) continue;
-        for (int32_t y = 0; y < 200 && slot.empty(); ++y)
-            for (int32_t x = 0; x < 320 && slot.empty(); ++x) {
-                int32_t mode = 0, zone = 0;
-                if (TK1_V1_MouseRoutes_CommandForScreenPointPc34Compat(3, x, y, 2, &mode, &zone) == box + 20)
-                    slot = window_click(x + 2, y + 2);
-            }
-    }
-    ASSERT_FALSE(slot.empty());
-    const std::string inventory = window_click(50, 5);
-    const std::string ahead_right = view_click(148, 100), ahead_left = view_click(76, 100),
-                      here_right = view_click(150, 125);
+    const std::string inventory = window_click(50, 5), ready = atari_slot_click(TK1_CHAMPION_SLOT_READY_HAND);
+    // The chest on (2, 4) is drawn round view point (100, 95) in its own
+    // cell, round (98, 92) in the one ahead on the left.
+    const std::string drawn_right = view_click(100, 95), ahead_left = view_click(76, 100),
+                      drawn_left = view_click(98, 92), here_right = view_click(150, 125);
     const std::string script =
-        // To (3, 2) facing south: the torch lies ahead on the right.
-        "wait:2,up,wait:3,right,wait:3," + ahead_right + ",wait:3,mark:taken," + ahead_left +
-        ",wait:3,mark:put-down-ahead," + ahead_left + ",wait:3," + inventory + ",wait:3," + slot +
-        ",wait:3,mark:in-the-backpack," + slot + ",wait:3," + inventory + ",wait:3," + here_right +
+        // To (2, 3) facing south: the chest lies ahead.
+        "wait:2,right,wait:3,up,wait:3," + drawn_right + ",wait:3,mark:taken," + ahead_left +
+        ",wait:3,mark:put-down-ahead," + drawn_left + ",wait:3," + inventory + ",wait:3," + ready +
+        ",wait:3,mark:in-the-ready-hand," + ready + ",wait:3," + inventory + ",wait:3," + here_right +
         ",wait:3,mark:put-down-here,down,wait:3,mark:left-behind";
     const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
@@ -721,17 +762,17 @@ TEST_F(RqzPlay, TheAtariStPartyPutsTheTorchDownAndAway) {
     ASSERT_EQ(answers.size(), 8u) << r.run.err;
     for (size_t i = 0; i < answers.size(); ++i)
         EXPECT_NE(answers[i].find(" 1 "), std::string::npos) << "click " << i << ": " << answers[i];
-    const uint16_t torch = (uint16_t)(gktest::rqz_synthetic_dungeon().torch & 0x3FFF);
+    const uint16_t chest = (uint16_t)(gktest::rqz_synthetic_dungeon().chest & 0x3FFF);
     const struct {
         const char *name, *party;
         bool in_hand;
         const char *golden;  // nullptr: none
     } marks[] = {
-        {"taken", "3,2,2", true, nullptr},
-        {"put-down-ahead", "3,2,2", false, "atari-torch-put-down-ahead"},
-        {"in-the-backpack", "3,2,2", false, "atari-torch-in-the-backpack"},
-        {"put-down-here", "3,2,2", false, "atari-torch-put-down-here"},
-        {"left-behind", "3,1,2", false, "atari-torch-left-behind"},
+        {"taken", "2,3,2", true, nullptr},
+        {"put-down-ahead", "2,3,2", false, "atari-chest-put-down-ahead"},
+        {"in-the-ready-hand", "2,3,2", false, "atari-chest-in-the-ready-hand"},
+        {"put-down-here", "2,3,2", false, "atari-chest-put-down-here"},
+        {"left-behind", "2,2,2", false, "atari-chest-left-behind"},
     };
     ASSERT_EQ(r.marks.size(), std::size(marks)) << r.all();
     for (size_t i = 0; i < std::size(marks); ++i) {
@@ -741,7 +782,7 @@ TEST_F(RqzPlay, TheAtariStPartyPutsTheTorchDownAndAway) {
         EXPECT_EQ(m.field("party"), marks[i].party);
         const unsigned hand = (unsigned)std::atoi(m.field("rqzLeaderHand").c_str());
         if (marks[i].in_hand)
-            EXPECT_EQ(hand & 0x3FFF, torch) << m.receipt;
+            EXPECT_EQ(hand & 0x3FFF, chest) << m.receipt;
         else
             EXPECT_EQ(hand, 65535u) << m.receipt;
         if (!marks[i].golden) continue;
@@ -903,10 +944,10 @@ TEST_F(RqzPlay, TheFmTownsFormPlaysItsRoadInOneRun) {
 
 // A wall inscription on the Atari ST form: a saved game of our own whose
 // hall has the room text moved onto the south face of the north wall at
-// (8, 0), the party resumed below it on (8, 1) facing north. The runtime
-// reads the text on the wall ahead and the view draws it in the edition's
-// font, centred on that wall; a step back puts it out of reach, and the
-// wall shows no text.
+// (8, 0), the party resumed below it on (8, 1) facing north. The resumed
+// game is drawn in the Atari ST view, which marks a wall that carries a
+// text with the map's inscription ornament (it writes no text on it), near
+// and a step back.
 TEST_F(RqzPlay, TheAtariStFormShowsTheInscriptionAhead) {
     const std::string save = home_.path() + "/inscription.gkav";
     {

@@ -237,8 +237,10 @@ TEST_F(RqzPointerRoutes, TheMovementArrowsWalkAsTheKeysDoAndRunsRepeat) {
     EXPECT_EQ(gktest::boot_probe_field(by_click.all, "party"),
               gktest::boot_probe_field(by_key.all, "party"))
         << by_key.all;
-    EXPECT_EQ(gktest::boot_probe_field(by_click.all, "rqzViewportHash"),
-              gktest::boot_probe_field(again.all, "rqzViewportHash"));
+    // The resumed game is drawn in the Atari ST view, whose hash this is.
+    const std::string view_hash = gktest::boot_probe_field(by_click.all, "rqzAtariViewHash");
+    EXPECT_FALSE(view_hash.empty() || view_hash == "0") << by_click.all;
+    EXPECT_EQ(view_hash, gktest::boot_probe_field(again.all, "rqzAtariViewHash"));
     ASSERT_TRUE(by_click.has_frame && by_key.has_frame && again.has_frame);
     EXPECT_TRUE(by_click.frame.pixels == again.frame.pixels);
     EXPECT_TRUE(by_click.frame.pixels == by_key.frame.pixels);

@@ -2,13 +2,17 @@
 // program, on the synthetic Atari ST and Amiga 3.1 editions (multilanguage
 // and English): a save of the edition's own running game, its party moved
 // off the start, brings the game straight to the saved square on each
-// form.
+// form. On the Atari ST form the resumed game is drawn as a new one is
+// after its title's hand-off: the Atari ST view and HUD.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "golden.h"
+#include "png_image.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_boot_startup.h"
@@ -58,6 +62,38 @@ protected:
         return saved ? save : "";
     }
 
+    // A boot probe of one frame on a form, with its picture in *frame when
+    // asked (an empty picture when none was written).
+    static gktest::RunResult probe(const Form &form, std::vector<std::string> args, gktest::Image *frame = nullptr) {
+        gktest::TempDir shots;
+        args.insert(args.begin(), {"--game", "rqz", "--data-dir", dir_->file(form.folder)});
+        args.insert(args.end(), {"--boot-probe", "--boot-probe-frames", "1"});
+        const gktest::RunResult r =
+            gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(form.catalogue),
+                                         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
+        const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
+        if (frame && (shot.empty() || !gktest::read_bmp(shot, frame))) *frame = gktest::Image{};
+        return r;
+    }
+
+    // A resumed Atari ST game shows the Atari ST view of the saved square,
+    // the view a new game shows there once its title handed over (the same
+    // view hash; `new_game` walks there after the title), never the frame
+    // the other forms share (whose hash stays 0).
+    static void expect_atari_st_view(const std::string &resumed, const std::string &new_game, const char *party) {
+        const std::string hash = gktest::boot_probe_field(resumed, "rqzAtariViewHash");
+        EXPECT_FALSE(hash.empty() || hash == "0") << resumed;
+        EXPECT_EQ(gktest::boot_probe_field(resumed, "rqzViewportHash"), "0") << resumed;
+        // Without the utility disk no title hands a new game over.
+        if (!std::filesystem::exists(dir_->file(std::string("atari/") + gktest::kRqzUtilityArchive))) return;
+        const gktest::RunResult fresh = probe(kAtari, {"--script", new_game});
+        const std::string all = fresh.out + fresh.err;
+        ASSERT_EQ(fresh.exit_code, 0) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "party"), party) << all;
+        EXPECT_EQ(gktest::boot_probe_field(all, "rqzAtariViewHash"), hash) << all;
+    }
+
+    static constexpr Form kAtari{"Atari ST", "atari", "atari.txt"};
     static gktest::TempDir *dir_;
 };
 
@@ -66,23 +102,34 @@ gktest::TempDir *RqzResumeForms::dir_ = nullptr;
 TEST_F(RqzResumeForms, ASavedGameResumesAtItsSquareOnEachForm) {
     // The Amiga 3.1 editions start with a title, a language screen or an
     // entrance of their own, which a resumed game skips as the others do.
-    const Form forms[] = {{"Atari ST", "atari", "atari.txt"},
+    const Form forms[] = {kAtari,
                           {"Amiga 3.1 multilanguage", "amiga", "amiga.txt"},
                           {"Amiga 3.1 English", "amiga", "amiga-en.txt"}};
     for (const Form &form : forms) {
         SCOPED_TRACE(form.name);
         const std::string save = save_of(form);
         ASSERT_FALSE(save.empty());
-        const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "rqz", "--data-dir", dir_->file(form.folder), "--save", save, "--boot-probe",
-             "--boot-probe-frames", "1"},
-            {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(form.catalogue)});
+        const gktest::RunResult r = probe(form, {"--save", save});
         const std::string all = r.out + r.err;
         ASSERT_EQ(r.exit_code, 0) << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "0") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "party"), "3,2,2") << all;
+        if (&form == &forms[0]) expect_atari_st_view(all, "wait75,up,wait3,right,wait3", "3,2,2");
     }
+}
+
+// The Atari ST edition's own start save, on its second disk, resumes in the
+// Atari ST view and HUD too; its picture is a golden.
+TEST_F(RqzResumeForms, TheAtariStEditionsStartSaveResumesInTheAtariStView) {
+    gktest::Image frame;
+    const gktest::RunResult r = probe(kAtari, {"--save", dir_->file("atari/RQZ-B.ST") + "::MINI.DAT"}, &frame);
+    const std::string all = r.out + r.err;
+    ASSERT_EQ(r.exit_code, 0) << all;
+    EXPECT_EQ(gktest::boot_probe_field(all, "party"), "2,2,1") << all;
+    expect_atari_st_view(all, "wait75", "2,2,1");
+    ASSERT_EQ(frame.width, 320) << all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_atari/resumed-start-save", frame));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Title B's Atari ST title animation on the game view: the sounds it plays
 // when their V-blank comes, and its hand-off to the runtime once the
-// animation has waited its V-blanks.
+// animation has waited its V-blanks (or at once, for a resumed save that
+// plays no title).
 #pragma once
 #include <cstdint>
 
@@ -21,6 +22,11 @@ int m11_rqz_play_due_atari_st_animation_sounds(M11GameView *view);
 // the title and entrance stages end and the view mirrors the game. 1 when
 // handed over; 0 without a runtime dungeon or before its time.
 int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view);
+// A resumed save of an Atari ST edition: the game the launch entered runs
+// at once, handed over as the title would have (the Atari ST view and HUD
+// draw it). 1 when handed over; 0 for another edition, a launch that did
+// not enter the game, no runtime dungeon or a hand-off already made.
+int m11_rqz_resume_atari_st_runtime(M11GameView *view);
 // The title in front of the game: the view takes the open animation
 // (closing it on failure), shows its frames by the V-blank count and holds
 // the runtime until the hand-off. 1 when the title stage began; 0 for an

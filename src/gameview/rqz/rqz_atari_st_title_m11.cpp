@@ -15,6 +15,21 @@ namespace {
 
 bool atari_st(int32_t variant) { return variant == 3 || variant == 4; }
 
+// The runtime runs from here on, past the title and the entrance: the
+// game the title hands over and the game a resumed save enters are the one
+// game, drawn in the Atari ST view and HUD.
+void enter_runtime(M11GameView *view) {
+    M11GameViewRqzStartup &rqz = view->rqz;
+    rqz.boot_profile->state = RQZ_BOOT_STATE_IN_GAME;
+    rqz.title_stage = 0;
+    rqz.entrance_stage = 0;
+    rqz.runtime_entered = 1;
+    rqz.startup_active = 0;
+    rqz.atari_handoff_done = 1;
+    view->rqz_atari_st_handoff_complete = 1;
+    m11_sync_rqz_state_from_boot_profile(view);
+}
+
 }  // namespace
 
 int m11_rqz_keep_atari_st_animation_sounds(M11GameView *view, const RqzV1AtariStAnimationTrace *trace,
@@ -65,16 +80,22 @@ int m11_rqz_complete_atari_st_runtime_handoff(M11GameView *view) {
     if (rqz.atari_handoff_done || rqz.waited_vblanks == 0 || rqz.vblank_count < rqz.waited_vblanks ||
         !atari_st(rqz.variant) || !profile->runtime.own_dungeon)
         return 0;
-    profile->state = RQZ_BOOT_STATE_IN_GAME;
-    rqz.title_stage = 0;
-    rqz.entrance_stage = 0;
-    rqz.runtime_entered = 1;
-    rqz.startup_active = 0;
-    rqz.atari_handoff_done = 1;
-    view->rqz_atari_st_handoff_complete = 1;
     // The title is over: its animation and frame are not needed again.
     m11_rqz_release_atari_st_title(view);
-    m11_sync_rqz_state_from_boot_profile(view);
+    enter_runtime(view);
+    return 1;
+}
+
+int m11_rqz_resume_atari_st_runtime(M11GameView *view) {
+    if (!view || !view->rqz.boot_profile) return 0;
+    const RqzV1BootProfile *profile = view->rqz.boot_profile;
+    // Only a launch that loaded the save entered the game; no title plays
+    // in front of it, so its hand-off is made here, once.
+    if (view->rqz.atari_handoff_done || !atari_st(view->rqz.variant) || profile->state != RQZ_BOOT_STATE_IN_GAME ||
+        !profile->runtime.own_dungeon)
+        return 0;
+    m11_rqz_release_atari_st_title(view);
+    enter_runtime(view);
     return 1;
 }
 

@@ -255,7 +255,11 @@ int m11_rqz_apply_boot_runtime_receipt(M11GameView *view, const M11LaunchRequest
     s_resuming = has_text(request->resume_save_path);
     const int started = s_layer.start_edition(view);
     s_resuming = false;
-    return started == 1 ? 1 : 0;
+    if (started != 1) return 0;
+    // A resumed Atari ST save skips the title, not what its hand-off sets
+    // up: the game is drawn in the Atari ST view as a new one is.
+    if (has_text(request->resume_save_path)) m11_rqz_resume_atari_st_runtime(view);
+    return 1;
 }
 
 int m11_game_view_start_rqz_route(M11GameView *view, const M11LaunchRequest *request) {

@@ -163,6 +163,51 @@ TEST_F(AtariStTitle, NoHandOffWithoutARuntimeDungeonOrForAnotherEdition) {
     EXPECT_EQ(m11_rqz_complete_atari_st_runtime_handoff(view), 1);
 }
 
+// A resumed save enters the game the launch loaded with no title in front:
+// it is handed over at once, to the same state the title's hand-off leaves,
+// whatever V-blanks it never waited; only an Atari ST game the launch
+// entered, on its dungeon, and only once.
+TEST_F(AtariStTitle, AResumedGameIsHandedOverAsTheTitleWouldHandIt) {
+    RqzV1Dungeon *const dungeon = view->rqz.boot_profile->runtime.own_dungeon;
+    const struct {
+        const char *name;
+        int32_t variant;
+        int32_t state;
+        bool dungeon;
+        int32_t done_before;
+        int result;
+    } cases[] = {
+        {"Atari ST, entered", 3, RQZ_BOOT_STATE_IN_GAME, true, 0, 1},
+        {"the other Atari ST edition", 4, RQZ_BOOT_STATE_IN_GAME, true, 0, 1},
+        {"an Amiga edition", 12, RQZ_BOOT_STATE_IN_GAME, true, 0, 0},
+        {"a launch that did not enter the game", 3, RQZ_BOOT_STATE_ASSETS_READY, true, 0, 0},
+        {"no runtime dungeon", 3, RQZ_BOOT_STATE_IN_GAME, false, 0, 0},
+        {"handed over already", 3, RQZ_BOOT_STATE_IN_GAME, true, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the start leaves a resumed game: running, no title waited for.
+        view->rqz.variant = c.variant;
+        view->rqz.boot_profile->state = c.state;
+        view->rqz.boot_profile->runtime.own_dungeon = c.dungeon ? dungeon : nullptr;
+        view->rqz.title_stage = 0;
+        view->rqz.entrance_stage = 1;
+        view->rqz.startup_active = 1;
+        view->rqz.runtime_entered = 0;
+        view->rqz.waited_vblanks = 0;
+        view->rqz.atari_handoff_done = c.done_before;
+        view->rqz_atari_st_handoff_complete = 0;
+        EXPECT_EQ(m11_rqz_resume_atari_st_runtime(view), c.result);
+        EXPECT_EQ(view->rqz_atari_st_handoff_complete, c.result);
+        EXPECT_EQ(view->rqz.atari_handoff_done, c.result || c.done_before ? 1 : 0);
+        EXPECT_EQ(view->rqz.runtime_entered, c.result);
+        EXPECT_EQ(view->rqz.entrance_stage, c.result ? 0 : 1);
+        EXPECT_EQ(view->rqz.startup_active, c.result ? 0 : 1);
+    }
+    view->rqz.boot_profile->runtime.own_dungeon = dungeon;
+    EXPECT_EQ(m11_rqz_resume_atari_st_runtime(nullptr), 0);
+}
+
 TEST_F(AtariStTitle, ReturnSkipsTheTitleOnlyInABootProbe) {
     int decided = 0;
     // The title holds the other keys, all but the way back to the launcher.
