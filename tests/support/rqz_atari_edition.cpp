@@ -504,6 +504,12 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     b.set_map_words(m0, 0, 0, 0, 0x3000, 0x1021);
     b.set_map_words(m1, 0, 0, 0, 0x5000, 0x2021);
     b.set_map_words(m2, 0, 0, 0, 0x7000, 0x0021);
+    // The hall's wall ornaments, one for each ordinal its north wall's
+    // sensors name (1 to 4, below): the ordinal one past the list is the
+    // inscription and any larger one names nothing, so a view that meets it
+    // fails. None is an alcove (1 to 3); the Atari ST graphics above hold
+    // their pictures (259 + 2n and 260 + 2n).
+    b.set_ornament_lists(m0, {4, 5, 6, 7}, {}, {});
 
     // Stairs both ways: down from the hall onto (3, 3) of map 1 (origin 7,
     // 5 puts it under the hall's (10, 8)), up from map 1 and on down to
