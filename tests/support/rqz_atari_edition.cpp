@@ -623,6 +623,16 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
 
 Bytes rqz_synthetic_dungeon_dat() { return rqz_synthetic_dungeon().builder.compressed(ByteOrder::Big); }
 
+void rqz_atari_view_mirror_point(int *x, int *y) {
+    // A mirror's text is a visible one: the wall shows the inscription
+    // ornament (0, one past the hall's list) with its coordinate set's box
+    // of view position 12, the front wall of the square ahead.
+    const Media009Item558 m = Media009Item558::standard();
+    const uint8_t *box = m.wall_boxes[m.wall_sets[0]][12];
+    *x = 48 + (box[0] + box[1]) / 2;
+    *y = 33 + box[2] + box[5] / 2;
+}
+
 namespace {
 
 struct Images {
