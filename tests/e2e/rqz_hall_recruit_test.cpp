@@ -188,6 +188,28 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
     }
 }
 
+// Past the title's hand-off the Atari ST view draws the mirror as the
+// front wall's ornament where the edition's layout puts it (left of the
+// wall's middle here), and the press is taken there: the middle of the
+// wall, where title A's frame shows the portrait, offers nobody.
+TEST_F(RqzHallRecruit, TheAtariStViewTakesTheMirrorWhereItDrawsIt) {
+    int ax = 0, ay = 0, vx = 0, vy = 0;
+    ASSERT_TRUE(mirror_point(&ax, &ay));
+    gktest::rqz_atari_view_mirror_point(&vx, &vy);
+    ASSERT_GT(std::abs(ax - vx), 16) << "the two points lie apart";
+    const Run run = play(kAtariTitled, std::string(kToFirstMirror) + "," + window_click(ax, ay) + ",wait3," +
+                                           window_click(vx, vy));
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "1,1,3") << run.all;
+    EXPECT_NE(gktest::boot_probe_field(run.all, "rqzAtariViewHash"), "0") << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
+    ASSERT_EQ(run.results.size(), 2u) << run.r.err;
+    EXPECT_EQ(run.results[0].rfind(std::to_string(ax) + "," + std::to_string(ay) + " 0 ", 0), 0u)
+        << run.results[0];
+    EXPECT_EQ(run.results[1],
+              std::to_string(vx) + "," + std::to_string(vy) + " 1 MIRROR/RESURRECT OR REINCARNATE");
+}
+
 // The mirror's offer shows the candidate's panel in the view's area; once
 // resurrected, the live view is back, and the recruit's inventory opens
 // from his box on the top row.
@@ -341,7 +363,7 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
 // the body slots' boxes and every slot's icon over the inventory picture.
 TEST_F(RqzHallRecruit, TheAtariStRecruitsInventoryInItsOwnLayout) {
     int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
+    gktest::rqz_atari_view_mirror_point(&mx, &my);
     const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
                                   window_click(130, 110) + ",wait3";
     const struct {
@@ -371,7 +393,7 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitsInventoryInItsOwnLayout) {
 // each mark.
 TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
     int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
+    gktest::rqz_atari_view_mirror_point(&mx, &my);
     // From (1, 1) facing west to (2, 3) facing south: the chest lies ahead,
     // on the right, drawn (as the edition's layout places every object) up
     // to view row 100 round column 100.
@@ -420,7 +442,7 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
 // draws the torch while held and nothing once put down.
 TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
     int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
+    gktest::rqz_atari_view_mirror_point(&mx, &my);
     // From (1, 1) facing west to (3, 2) facing south: the torch lies ahead
     // on the right, drawn round view column 102, row 95.
     const std::string walk = "right,wait3,right,wait3,up,wait3,up,wait3,right,wait3,up,wait3";

@@ -24,7 +24,6 @@
 #include "rqzwin_layout_items.h"
 #include "test_support.h"
 #include "tk1_champion.h"
-#include "tk1_entrance.h"
 #include "tk1_inventory.h"
 
 namespace {
@@ -33,19 +32,6 @@ namespace {
 // screen point.
 std::string window_click(int x, int y) {
     return "click:" + std::to_string(48 + (x * 27 + 13) / 10) + ":" + std::to_string((y * 27 + 13) / 10);
-}
-
-// The screen point in the middle of the portrait the first mirror shows
-// on the wall ahead (the view starts at (48, 33)).
-bool mirror_point(int *x, int *y) {
-    Tk1V1FrontWallSensor sensor{};
-    Tk1V1MirrorRenderReceipt render{};
-    if (!TK1_V1_ChampionMirror_F0172FrontWallSensorReceiptPc34(127, 0, 0, 1, 1, &sensor) ||
-        !TK1_V1_ChampionMirror_BuildViewportRenderReceiptPc34(1, &sensor, &render) || render.width <= 0)
-        return false;
-    *x = 48 + render.dest_x + render.width / 2;
-    *y = 33 + render.dest_y + render.height / 2;
-    return true;
 }
 
 // The window click in the middle of the box the edition's layout places as
@@ -86,7 +72,7 @@ TEST(RqzInventoryMoves, AFloorObjectThroughTheBodySlotsAndTheChest) {
     ASSERT_TRUE(gktest::write_file(dir.file("catalogue.txt"), gktest::rqz_atari_catalogue_text()));
     const gktest::RqzSyntheticDungeon dungeon = gktest::rqz_synthetic_dungeon();
     int mx = 0, my = 0;
-    ASSERT_TRUE(mirror_point(&mx, &my));
+    gktest::rqz_atari_view_mirror_point(&mx, &my);
     // The title's hand-off, then from the start (2, 2) facing east to the
     // first mirror and HALDOR resurrected; on to (2, 3) facing south, where
     // the view draws the chest on (2, 4) ahead round view point (100, 95).

@@ -144,8 +144,11 @@ TEST_F(RqzLiveFrame, TheViewHashRepeatsAndFollowsTheParty) {
 
 // After the title's hand-off the Atari ST view and its HUD are the
 // picture, in the running game's light palette (the new party carries no
-// torch: the darkest): the start square, one step east and a turn. The view
-// hash is the Atari ST view's, the same on two runs, another one a step on.
+// torch: the darkest): the start square, one step east, a turn, and the
+// hall's north wall two squares ahead with the ornaments of three of its
+// wall sensors. The view hash is the Atari ST view's, the same on two runs,
+// another one a step on; the generic frame never draws instead (its hash
+// stays 0).
 TEST_F(RqzLiveFrame, TheAtariStViewAfterTheTitlesHandOff) {
     if (!std::filesystem::exists(dir_->file(std::string("titled/") + gktest::kRqzUtilityArchive)))
         GTEST_SKIP() << "the edition was written without 7zz";
@@ -158,6 +161,7 @@ TEST_F(RqzLiveFrame, TheAtariStViewAfterTheTitlesHandOff) {
         {"start square", "", "2,2,1", "rqz_atari/program-start-square"},
         {"one step", "up,wait3", "3,2,1", "rqz_atari/program-one-step"},
         {"turn right", "right,wait3", "2,2,2", "rqz_atari/program-turn-right"},
+        {"north wall", "up,wait3,up,wait3,left,wait3", "4,2,0", "rqz_atari/program-north-wall"},
     };
     std::string start_hash;
     for (const auto &c : cases) {
@@ -171,12 +175,12 @@ TEST_F(RqzLiveFrame, TheAtariStViewAfterTheTitlesHandOff) {
         EXPECT_FALSE(hash.empty()) << run.all;
         if (start_hash.empty()) start_hash = hash;
         else EXPECT_NE(hash, start_hash);
+        EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzViewportHash"), "0") << run.all;
         ASSERT_TRUE(run.has_frame) << run.all;
         EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
     }
     const Run again = play_titled("");
     EXPECT_EQ(gktest::boot_probe_field(again.all, "rqzAtariViewHash"), start_hash) << again.all;
-    // The generic frame's own hash stays 0: the Atari ST view drew it.
     EXPECT_EQ(gktest::boot_probe_field(again.all, "rqzViewportHash"), "0") << again.all;
 }
 

@@ -504,6 +504,12 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     b.set_map_words(m0, 0, 0, 0, 0x3000, 0x1021);
     b.set_map_words(m1, 0, 0, 0, 0x5000, 0x2021);
     b.set_map_words(m2, 0, 0, 0, 0x7000, 0x0021);
+    // The hall's wall ornaments, one for each ordinal its north wall's
+    // sensors name (1 to 4, below): the ordinal one past the list is the
+    // inscription and any larger one names nothing, so a view that meets it
+    // fails. None is an alcove (1 to 3); the Atari ST graphics above hold
+    // their pictures (259 + 2n and 260 + 2n).
+    b.set_ornament_lists(m0, {4, 5, 6, 7}, {}, {});
 
     // Stairs both ways: down from the hall onto (3, 3) of map 1 (origin 7,
     // 5 puts it under the hall's (10, 8)), up from map 1 and on down to
@@ -616,6 +622,16 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
 }
 
 Bytes rqz_synthetic_dungeon_dat() { return rqz_synthetic_dungeon().builder.compressed(ByteOrder::Big); }
+
+void rqz_atari_view_mirror_point(int *x, int *y) {
+    // A mirror's text is a visible one: the wall shows the inscription
+    // ornament (0, one past the hall's list) with its coordinate set's box
+    // of view position 12, the front wall of the square ahead.
+    const Media009Item558 m = Media009Item558::standard();
+    const uint8_t *box = m.wall_boxes[m.wall_sets[0]][12];
+    *x = 48 + (box[0] + box[1]) / 2;
+    *y = 33 + box[2] + box[5] / 2;
+}
 
 namespace {
 

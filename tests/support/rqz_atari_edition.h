@@ -83,6 +83,10 @@ struct RqzSyntheticDungeon {
 RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool = true);
 // The file as the edition holds it (big-endian, compressed).
 Bytes rqz_synthetic_dungeon_dat();
+// The screen point in the middle of a hall mirror ahead as the Atari ST view
+// draws it once the edition's title has handed over: the front wall's
+// ornament in the box item 558 gives it, in the view at (48, 33).
+void rqz_atari_view_mirror_point(int *x, int *y);
 // The picture the graphics file holds for a running game's item (floor
 // set 1, wall set 2, the HUD panels, the inventory 17, the candidate panel
 // 40, the hall's portraits 26 and mirror frame 346) in the big-endian

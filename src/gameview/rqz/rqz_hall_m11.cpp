@@ -9,6 +9,8 @@
 #include "gk_bytes.h"
 #include "hall_mirror_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_atari_st_view_m11.h"
+#include "rqz_atari_view_plan.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_boot_startup.h"
@@ -119,10 +121,23 @@ int m11_rqz_view_mirror_click(M11GameView *view, int32_t x, int32_t y) {
     // press taken relative to x 0 would miss the mirror on screen.
     int32_t ox = 0, oy = 0;
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
-    int32_t ordinal = -1;
-    if (m11_front_cell_mirror_ordinal(view) < 0 ||
-        !m11_front_mirror_hit_test(view, x - ox, y - oy, &ordinal))
+    int32_t ordinal = m11_front_cell_mirror_ordinal(view);
+    if (ordinal < 0) return 0;
+    // The Atari ST view, once its title has handed over, draws the mirror
+    // as the front wall's ornament where the edition's layout puts it, and
+    // takes the press on the front wall where it drew that ornament (the
+    // zone is set only by a view that was drawn). Any other frame is
+    // pressed where title A's frame shows the mirror's portrait.
+    const int32_t v = view->rqz.boot_profile->variant;
+    const RqzAtariClickBounds wall = m11_rqz_atari_c05_zone();
+    if ((v == 3 || v == 4) && view->rqz_atari_st_handoff_complete && wall.used) {
+        const RqzAtariClickBounds zones[4] = {wall, {}, {}, {}};
+        if (!m11_front_mirror_host_material_ready(view) ||
+            !rqz_v1_atari_f0115_click_bounds_contains(zones, 0, x - ox, y - oy))
+            return 0;
+    } else if (!m11_front_mirror_hit_test(view, x - ox, y - oy, &ordinal)) {
         return 0;
+    }
     return m11_select_mirror_candidate_by_ordinal(view, ordinal) == 1 ? 1 : 0;
 }
 

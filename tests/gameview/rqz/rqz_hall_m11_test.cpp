@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "hall_mirror_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "rqz_atari_edition.h"
+#include "rqz_atari_st_view_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_running_game.h"
 #include "rqz_v1_boot_frame.h"
@@ -167,6 +169,38 @@ TEST_F(RqzHall, TheKeysAnswerTheCandidateAndTheyDoNotWalk) {
     EXPECT_STREQ(view()->status_message, "RESURRECTED");
     EXPECT_EQ(rt()->party.champion_count, 1);
     EXPECT_EQ(runtime_sensor_type(1), 0);
+}
+
+// Once the title has handed over to the Atari ST view, the mirror is
+// pressed where that view drew the front wall's ornament (the zone it sets
+// for the front wall), not where title A's frame shows the portrait; while
+// the view set no zone (the generic frame drew instead), title A's place
+// takes it.
+TEST_F(RqzHall, TheAtariStViewTakesTheMirrorInItsFrontWallZone) {
+    face_west_wall(1);
+    int32_t ax = 0, ay = 0;
+    ASSERT_TRUE(mirror_point(&ax, &ay));
+    view()->rqz_atari_st_handoff_complete = 1;
+    // The zone of an ornament box of view x 50-65, y 40-55, at (48, 33).
+    m11_rqz_atari_c05_set_zone(50, 65, 40, 55);
+    ASSERT_FALSE(ax >= 48 + 50 && ax <= 48 + 65 && ay >= 33 + 40 && ay <= 33 + 55);
+    M11_GameView_HandlePointerButton(view(), ax, ay, M11_POINTER_PRIMARY);
+    EXPECT_EQ(view()->mirror_candidate_pending, 0) << "title A's place";
+    for (const auto &corner : {std::pair<int32_t, int32_t>{48 + 49, 33 + 40}, {48 + 66, 33 + 55},
+                               {48 + 50, 33 + 56}}) {
+        M11_GameView_HandlePointerButton(view(), corner.first, corner.second, M11_POINTER_PRIMARY);
+        EXPECT_EQ(view()->mirror_candidate_pending, 0) << corner.first << "," << corner.second;
+    }
+    EXPECT_EQ(rt()->party.champion_count, 0);
+    ASSERT_EQ(M11_GameView_HandlePointerButton(view(), 48 + 65, 33 + 55, M11_POINTER_PRIMARY), 1)
+        << view()->status_message;
+    EXPECT_EQ(view()->mirror_candidate_pending, 1);
+    EXPECT_EQ(runtime_name(rt(), 0), "HALDOR");
+    ASSERT_EQ(M11_GameView_CancelMirrorCandidate(view()), 1) << view()->status_message;
+
+    m11_rqz_atari_c05_clear_zone();
+    ASSERT_EQ(press_mirror(), 1) << view()->status_message;
+    EXPECT_EQ(view()->mirror_candidate_pending, 1);
 }
 
 // A party of four takes nobody, and the runtime keeps its party.

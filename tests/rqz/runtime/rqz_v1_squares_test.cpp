@@ -223,9 +223,17 @@ TEST(RqzSquaresTest, ThingRecordsOfTheSyntheticDungeon) {
     EXPECT_EQ(-1, rqz_door_get_defense_points(4));
     EXPECT_EQ(230, rqz_door_minimum_attack_power(2));
     EXPECT_EQ(-1, rqz_door_minimum_attack_power(3));
-    int ornament = -1;
-    EXPECT_EQ(0, rqz_v1_dungeon_get_wall_ornament_index(&c.d, 0, 0, &ornament));
-    EXPECT_EQ(0, ornament);
+    // The hall's wall ornaments follow its three creature types; past the
+    // list, and on the cellar, which lists none, nothing is read.
+    const struct {
+        int map, index, read, ornament;
+    } ornaments[] = {{0, 0, 1, 4}, {0, 3, 1, 7}, {0, 4, 0, 0}, {1, 0, 0, 0}};
+    for (const auto &o : ornaments) {
+        int ornament = -1;
+        EXPECT_EQ(o.read, rqz_v1_dungeon_get_wall_ornament_index(&c.d, o.map, o.index, &ornament))
+            << o.map << ":" << o.index;
+        EXPECT_EQ(o.ornament, ornament) << o.map << ":" << o.index;
+    }
 }
 
 }  // namespace

@@ -176,13 +176,15 @@ uint32_t m11_rqz_atari_st_view_hash(const uint8_t *view) {
     return h <= 1 ? 1 : h;
 }
 
-int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
-                                          M11RqzAtariViewState *state, uint8_t *target,
-                                          int32_t width, int32_t height, int32_t entrance_mode) {
-    // The pointer's click zones describe the view being drawn: none are
-    // left from the last one, drawn or not.
+namespace {
+
+void clear_click_zones() {
     m11_rqz_atari_c05_clear_zone();
     rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
+}
+
+int compose_atari_st_view(const M11RqzAtariViewSource *source, M11RqzAtariViewState *state, uint8_t *target,
+                          int32_t width, int32_t height, int32_t entrance_mode) {
     if (!source) return 0;
     const M11RqzAtariViewSource &s = *source;
     if (!target || width < 320 || height < 200 || (!entrance_mode && !s.handoff_complete) ||
@@ -262,6 +264,20 @@ int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
     }
     if (state) state->view_hash = m11_rqz_atari_st_view_hash(view.get());
     return 1;
+}
+
+}  // namespace
+
+int m11_rqz_compose_atari_st_runtime_view(const M11RqzAtariViewSource *source,
+                                          M11RqzAtariViewState *state, uint8_t *target,
+                                          int32_t width, int32_t height, int32_t entrance_mode) {
+    // The pointer's click zones describe the view on screen: none are left
+    // from the last one, and a view that fails part way (the generic frame
+    // is drawn instead) keeps none of the zones its squares set.
+    clear_click_zones();
+    const int drawn = compose_atari_st_view(source, state, target, width, height, entrance_mode);
+    if (!drawn) clear_click_zones();
+    return drawn;
 }
 
 void m11_rqz_amiga_light_palette(int32_t light, uint8_t out768[768]) {
