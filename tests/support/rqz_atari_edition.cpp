@@ -224,7 +224,7 @@ RqzwinHudItem rqzwin_hud_item() {
     return m;
 }
 
-// The body slots' boxes 33 and 34, the icon sheets 42-48, and the pictures
+// The icon sheets 42-48, and the pictures
 // the Atari ST runtime view draws the dungeon's floor set 1 and wall set 2
 // with: the pits 49-62, floor 77 (224 x 70), ceiling 78 (224 x 29), the
 // wall set's door frames and walls 103-115 (the door panels of door sets 0
@@ -244,17 +244,6 @@ bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
             fill_rect(*px, w, x, y, 16, 16, (uint8_t)(1 + (item + n) % 14));
             fill_rect(*px, w, x + 3, y + 3, 10, 10, (uint8_t)(1 + (item * 3 + n) % 14));
         }
-        *width = w;
-        *height = h;
-        return true;
-    }
-    if (item == 33 || item == 34) {
-        // The body slots' boxes, 18 x 18: a frame in colour 15 (34, a
-        // wounded slot's, in colour 4) round colour 12, the colour the HUD
-        // leaves out.
-        w = h = 18;
-        px->assign((size_t)w * (size_t)h, item == 34 ? 4 : 15);
-        fill_rect(*px, w, 1, 1, 16, 16, 12);
         *width = w;
         *height = h;
         return true;
@@ -289,6 +278,48 @@ bool atari_view_item_pixels(int item, Bytes *px, int *width, int *height) {
         for (int x = 8 + 4 * (item % 13); x < w; x += 40) fill_rect(*px, w, x, 0, 1, h, 9);
     }
     draw_item_number(*px, w, h, 2, 2, item, 15, 0);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+// The pictures the champions' top row and the inventory's body slots are
+// drawn from, at the sizes an Atari ST edition stores them, in the legacy
+// picture code as every picture the running game reads: the dead
+// champion's box 8 (67 x 29), the damage splashes 15 (45 x 7) and 16 (32 x
+// 29) round the transparent colour 10, the poisoned label 32 (96 x 15), the
+// slot boxes 33, 34 and 35 (normal, wounded, acting hand) and the shield
+// borders 37-39 (67 x 29, their inside colour 10). The slot boxes are
+// stored 32 x 18 as on that edition: the left 18 x 18 is the box (a frame
+// in colour 15, 4 or 11 round colour 12, the colour the HUD leaves out),
+// the 14 columns beside it colour 9, which no box drawn shows.
+bool champion_row_item_pixels(int item, Bytes *px, int *width, int *height) {
+    int w = 0, h = 0;
+    if (item == 8 || (item >= 37 && item <= 39)) w = 67, h = 29;
+    else if (item == 15) w = 45, h = 7;
+    else if (item == 16) w = 32, h = 29;
+    else if (item == 32) w = 96, h = 15;
+    else if (item >= 33 && item <= 35) w = 32, h = 18;
+    else return false;
+    px->assign((size_t)w * (size_t)h, 0);
+    if (item == 8) {
+        fill_rect(*px, w, 0, 0, w, h, 8);
+        fill_rect(*px, w, 2, 2, w - 4, h - 4, 1);
+    } else if (item == 15 || item == 16) {
+        fill_rect(*px, w, 0, 0, w, h, 10);
+        fill_rect(*px, w, 2, 1, w - 4, h - 2, 4);
+    } else if (item == 32) {
+        fill_rect(*px, w, 0, 0, w, h, 2);
+        fill_rect(*px, w, 1, 1, w - 2, h - 2, 13);
+    } else if (item <= 35) {
+        fill_rect(*px, w, 0, 0, 18, 18, item == 33 ? 15 : item == 34 ? 4 : 11);
+        fill_rect(*px, w, 1, 1, 16, 16, 12);
+        fill_rect(*px, w, 18, 0, 14, 18, 9);
+    } else {
+        fill_rect(*px, w, 0, 0, w, h, item == 37 ? 14 : item == 38 ? 6 : 11);
+        fill_rect(*px, w, 2, 2, w - 4, h - 4, 10);
+    }
+    if (item == 8 || item == 16 || item == 32) draw_item_number(*px, w, h, 3, 3, item, 15, 0);
     *width = w;
     *height = h;
     return true;
@@ -411,6 +442,7 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
         } else if (live_frame_item_pixels(i, &live, &live_w, &live_h) ||
                    hall_mirror_item_pixels(i, &live, &live_w, &live_h) ||
                    open_chest_item_pixels(i, &live, &live_w, &live_h) ||
+                   champion_row_item_pixels(i, &live, &live_w, &live_h) ||
                    floor_chest_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
         } else if (atari_view_item_pixels(i, &live, &live_w, &live_h)) {

@@ -16,10 +16,11 @@
 // picture code the edition's start-up reads, and the pictures the running
 // game draws (the generic frame's and, for the Atari ST view and HUD after
 // the title, floor 77, ceiling 78, walls, door frames and panels 103-115,
-// ornaments 259-292, the door button 315, the body slots' boxes 33 and 34,
-// the icon sheets 42-48, the open chest 25, 144 x 73, the chest on the
-// floor 361, and the wall inscriptions' font 120: 36 glyphs of 8 x 8 in a
-// row), in the same code; 533-555 sounds (a
+// ornaments 259-292, the door button 315, the champions' top row's boxes,
+// splashes, labels and borders 8, 15, 16 and 32-39 (36 aside; the slot
+// boxes 33-35 stored 32 x 18), the icon sheets 42-48, the open chest 25,
+// 144 x 73, the chest on the floor 361, and the wall inscriptions' font
+// 120: 36 glyphs of 8 x 8 in a row), in the same code; 533-555 sounds (a
 // big-endian sample count, then one 4-bit level per sample); 556 object
 // names (each name's last character with bit 7 set), 560 action names
 // (each ended by a NUL);
