@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "font_m11.h"
 #include "golden.h"
 #include "png_image.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_save_dispatch.h"
+#include "synthetic_graphics.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "tk1_status_box_layout.h"
 
 namespace {
 
@@ -93,6 +96,43 @@ protected:
         EXPECT_EQ(gktest::boot_probe_field(all, "rqzAtariViewHash"), hash) << all;
     }
 
+    // Whether the top row writes `name` in slot `slot`'s name area with the
+    // edition's own font: every ink pixel of its glyphs in one colour and
+    // every other pixel of their 6 x 6 cells in another.
+    static ::testing::AssertionResult writes_name(const gktest::Image &frame, int slot, const std::string &name) {
+        M11Font font;
+        M11_Font_Init(&font);
+        const std::vector<uint8_t> bitmap = gktest::synthetic_font_bitmap();
+        Tk1V1Rect text{};
+        if (frame.width != 320 || frame.height != 200 ||
+            !M11_Font_LoadFromRawBitmap(&font, M11_FONT_ITEM, bitmap.data(), bitmap.size()) ||
+            !tk1_v1_champion_status_name_text_rect_pc34(slot, &text))
+            return ::testing::AssertionFailure() << "no frame, font or name area";
+        // The name centred on seven cells of 6 pixels: 2 ink, 1 blank.
+        std::vector<uint8_t> mask(320 * 200, 0);
+        const int n = (int)name.size();
+        for (int k = 0; k < n; ++k)
+            M11_Font_DrawChar(&font, mask.data(), 320, 200, text.x + 3 * (7 - n) - 1 + 6 * k, text.y + 1,
+                              (uint8_t)name[(size_t)k], 2, 1, 1);
+        const int bpp = frame.bytes_per_pixel();
+        std::vector<uint8_t> colour[3];
+        int inked = 0;
+        for (int i = 0; i < 320 * 200; ++i) {
+            if (!mask[(size_t)i]) continue;
+            const std::vector<uint8_t> here(frame.pixels.begin() + (ptrdiff_t)i * bpp,
+                                            frame.pixels.begin() + (ptrdiff_t)(i + 1) * bpp);
+            std::vector<uint8_t> &want = colour[mask[(size_t)i]];
+            if (want.empty()) want = here;
+            if (here != want)
+                return ::testing::AssertionFailure() << name << ": pixel (" << i % 320 << ", " << i / 320
+                                                     << ") is not the colour of its kind";
+            inked += mask[(size_t)i] == 2;
+        }
+        if (inked == 0 || colour[1] == colour[2])
+            return ::testing::AssertionFailure() << name << ": no ink apart from its cells";
+        return ::testing::AssertionSuccess();
+    }
+
     static constexpr Form kAtari{"Atari ST", "atari", "atari.txt"};
     static gktest::TempDir *dir_;
 };
@@ -130,6 +170,26 @@ TEST_F(RqzResumeForms, TheAtariStEditionsStartSaveResumesInTheAtariStView) {
     expect_atari_st_view(all, "wait75", "2,2,1");
     ASSERT_EQ(frame.width, 320) << all;
     EXPECT_TRUE(gktest::matches_golden("rqz_atari/resumed-start-save", frame));
+}
+
+// The resumed party on the Atari ST top row: the champion panel takes its
+// pictures from the edition's graphics file and writes each champion's
+// name in the edition's own font.
+TEST_F(RqzResumeForms, TheAtariStTopRowNamesTheResumedChampions) {
+    gktest::Image frame;
+    const gktest::RunResult r =
+        probe(kAtari, {"--debug", "--save", dir_->file("atari/RQZ-B.ST") + "::MINI.DAT"}, &frame);
+    const std::string all = r.out + r.err;
+    ASSERT_EQ(r.exit_code, 0) << all;
+    EXPECT_NE(all.find("glimmerak: rqz-atari-f0292 admitted champions=2 font=1 slot33=1 pixels=1 size=32x18\n"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("rqz-atari-f0292 rejected"), std::string::npos) << all;
+    EXPECT_EQ(all.find("rqz-atari-f0291 rejected"), std::string::npos) << all;
+    // The leader's name colour (11) shows black in this palette, as does
+    // the colour round it (1): the second champion's name (colour 9) is
+    // the one a picture can tell apart.
+    EXPECT_TRUE(writes_name(frame, 1, "BRENNA"));
 }
 
 }  // namespace

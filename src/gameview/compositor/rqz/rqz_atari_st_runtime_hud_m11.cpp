@@ -235,16 +235,15 @@ int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *
                          (int)view->rqz_atari_st_handoff_complete, (int)view->kind, (int)width, (int)height);
         return 0;
     }
-    // The scratch holds a whole game view: on the heap.
-    auto scratch = std::make_unique<M11RqzV1PartyHudSource>();
-    if (!m11_rqz_v1_party_hud_source_state(view, scratch.get())) {
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) {
         if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=party-receipt\n");
         return 0;
     }
-    M11GameView &party_view = scratch->view;
-    party_view.tk1_original_assets_loaded = 1;
     // The champion pictures come from the running game's graphics, whether
-    // or not the view itself counts its original pictures as loaded.
+    // or not the view itself counts its original pictures as loaded. They
+    // go into the view's own loader before the scratch copies it: a picture
+    // the scratch loaded itself would be lost with it.
     const int32_t assets_loaded = view->tk1_original_assets_loaded;
     view->tk1_original_assets_loaded = 1;
     const int installed = m11_rqz_v1_install_runtime_champion_materials(view);
@@ -253,6 +252,11 @@ int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *
         if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=material-install\n");
         return 0;
     }
+    // The scratch holds a whole game view: on the heap.
+    auto scratch = std::make_unique<M11RqzV1PartyHudSource>();
+    if (!m11_rqz_v1_party_hud_source_from_receipt(view, &receipt, scratch.get())) return 0;
+    M11GameView &party_view = scratch->view;
+    party_view.tk1_original_assets_loaded = 1;
     if (debug) {
         const M11Picture *box = M11_AssetLoader_Load(&view->asset_loader, 33);
         std::fprintf(stderr, "glimmerak: rqz-atari-f0292 admitted champions=%d font=%d slot33=%d pixels=%d size=%ux%u\n",

@@ -7,6 +7,7 @@
 
 #include "action_spell_areas_m11.h"
 #include "asset_loader_m11.h"
+#include "font_m11.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
@@ -17,6 +18,7 @@
 #include "party_hud_source_m11.h"
 #include "party_commands_m11.h"
 #include "party_panel_m11.h"
+#include "rqz_atari_st_graphics_loader.h"
 #include "rqz_atari_st_runtime_viewport_m11.h"
 #include "rqz_atari_st_view_m11.h"
 #include "rqz_atari_view_plan.h"
@@ -283,6 +285,19 @@ void clear_and_message(M11GameView *view, uint8_t *target, int32_t width, int32_
     m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
 }
 
+// The Atari ST editions write the champions' names and the HUD's labels in
+// their own 6-pixel font, item 557 of their graphics file (a raw 768-byte
+// bitmap), taken once unless a font is loaded already.
+void bind_atari_st_font(M11GameView *view) {
+    M11AssetLoader &loader = view->asset_loader;
+    if (view->font_loaded || !loader.rqz_atari_st) return;
+    uint8_t raw[M11_FONT_BITMAP_SIZE];
+    if (rqz_atari_st_graphics_loader_read_item(&loader.rqz_atari_st_loader, M11_FONT_ITEM, raw, sizeof raw) ==
+            (int)sizeof raw &&
+        M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, sizeof raw))
+        view->font_loaded = 1;
+}
+
 }  // namespace
 
 int m11_rqz_live_begin(M11GameView *view) {
@@ -309,6 +324,7 @@ int m11_rqz_live_begin(M11GameView *view) {
         if (st || am || towns || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz"))
             view->asset_loader_bound = 1;
     }
+    bind_atari_st_font(view);
     // The FM Towns frame draws from the edition's own graphics file alone:
     // the start-up pictures that file holds for its entrance vouch for
     // nothing of it, so no session is played for them.
