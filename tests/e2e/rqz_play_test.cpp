@@ -496,11 +496,13 @@ TEST_F(RqzPlay, TheDiskMenuAndTheLaunchersQuestionAreDrawnAndEscapeLeavesThem) {
         ASSERT_EQ(r.marks.size(), 6u) << r.all();
         for (const gktest::ProbeMark &m : r.marks)
             ASSERT_TRUE(m.has_frame) << m.name << "\n" << r.all();
-        // The dialog covers the game: the same picture on every form.
+        // The dialog covers the game: the same picture on every form, but
+        // for the Atari ST form's text, written in its edition's own font.
+        const std::string own = std::string(form.name) == "atari" ? "-atari" : "";
         EXPECT_TRUE(
-            gktest::matches_golden("e2e/rqz/dialog-disk-menu-save-and-play", r.marks[1].frame));
+            gktest::matches_golden("e2e/rqz/dialog-disk-menu-save-and-play" + own, r.marks[1].frame));
         EXPECT_TRUE(
-            gktest::matches_golden("e2e/rqz/dialog-return-to-the-launcher", r.marks[3].frame));
+            gktest::matches_golden("e2e/rqz/dialog-return-to-the-launcher" + own, r.marks[3].frame));
         EXPECT_TRUE(r.marks[2].frame.pixels == r.marks[0].frame.pixels)
             << "the game again after the menu";
         EXPECT_TRUE(r.marks[4].frame.pixels == r.marks[0].frame.pixels)
