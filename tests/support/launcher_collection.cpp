@@ -44,20 +44,12 @@ bool write_launcher_collection_catalogue(const std::string &path, std::string *e
     return false;
 }
 
-bool install_launcher_collection_catalogue(std::string *error) {
-    static bool s_installed = false;
-    static std::string s_error;
-    if (!s_installed) {
-        TempDir dir;
-        const std::string path = dir.file("catalogue");
-        s_installed = write_launcher_collection_catalogue(path, &s_error) &&
-                      test_catalogue_install_file(path, &s_error);
-        if (!s_installed) {
-            if (error) *error = s_error;
-            return false;
-        }
+bool install_launcher_collection_catalogue(ScopedTestCatalogue *scope, std::string *error) {
+    if (!scope) {
+        if (error) *error = "no scope to install the catalogue in";
+        return false;
     }
-    return true;
+    return scope->install(launcher_collection_catalogue_text(), error);
 }
 
 }  // namespace gktest

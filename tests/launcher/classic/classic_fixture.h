@@ -56,7 +56,7 @@ class Launcher : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(gktest::install_launcher_collection_catalogue(&error)) << error;
+        ASSERT_TRUE(gktest::install_launcher_collection_catalogue(&catalogue_, &error)) << error;
         ASSERT_TRUE(gktest::write_launcher_collection(dir_.file("data"), &error)) << error;
         M12StartupMenuInitOptions options{};
         options.skip_screenshot_scan = 1;
@@ -64,6 +64,9 @@ protected:
         M12_StartupMenu_InitWithOptions(&menu_, dir_.file("data").c_str(), nullptr, &options);
     }
     void TearDown() override { M12_StartupMenu_Destroy(&menu_); }
+    // First, so that it is put back last, after TearDown has stopped the
+    // menu's workers that read it.
+    gktest::ScopedTestCatalogue catalogue_;
     gktest::TempDir dir_;
     gktest::ScopedEnv config_{"GLIMMERAK_CONFIG_PATH", dir_.file("settings.toml").c_str()};
     std::unique_ptr<M12StartupMenu> owned_ = std::make_unique<M12StartupMenu>();

@@ -24,12 +24,9 @@ namespace {
 
 class Dialogs : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(gktest::install_launcher_collection_catalogue(&error)) << error;
-    }
     void SetUp() override {
         std::string error;
+        ASSERT_TRUE(gktest::install_launcher_collection_catalogue(&catalogue_, &error)) << error;
         ASSERT_TRUE(gktest::write_launcher_collection(fix_, &error)) << error;
         ASSERT_EQ(FSP_CreateDirectory(empty_.c_str()), 1);
         ASSERT_EQ(FSP_CreateDirectory(bin_.c_str()), 1);
@@ -59,6 +56,9 @@ protected:
     }
     std::string line(int i) const { return menu_.message_lines[i] ? menu_.message_lines[i] : ""; }
 
+    // First, so that it is put back last, after TearDown has stopped the
+    // menu's workers that read it.
+    gktest::ScopedTestCatalogue catalogue_;
     gktest::TempDir dir_;
     std::string fix_ = dir_.file("fix");
     std::string empty_ = dir_.file("empty");

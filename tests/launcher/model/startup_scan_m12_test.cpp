@@ -31,12 +31,9 @@ bool contains(const std::string &text, const std::string &part) { return text.fi
 
 class StartupScan : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        ASSERT_TRUE(gktest::install_launcher_collection_catalogue(&error)) << error;
-    }
     void SetUp() override {
         std::string error;
+        ASSERT_TRUE(gktest::install_launcher_collection_catalogue(&catalogue_, &error)) << error;
         ASSERT_TRUE(gktest::write_launcher_collection(fix_, &error)) << error;
     }
     void TearDown() override { M12_StartupMenu_Destroy(&menu_); }
@@ -67,6 +64,9 @@ protected:
         return job;
     }
 
+    // First, so that it is put back last, after TearDown has stopped the
+    // menu's workers that read it.
+    gktest::ScopedTestCatalogue catalogue_;
     gktest::TempDir dir_;
     std::string fix_ = dir_.file("fix");
     gktest::ScopedEnv config_{"GLIMMERAK_CONFIG_PATH", dir_.file("settings.toml").c_str()};
