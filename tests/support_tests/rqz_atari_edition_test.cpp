@@ -90,8 +90,9 @@ TEST(RqzAtariGraphicsTest, EveryItemReadsBackAsWritten) {
         got.pop_back();
         EXPECT_TRUE(got == want) << "item " << i;
     }
-    // Odd pictures and both name items.
-    EXPECT_GT(packed, 250);
+    // Odd pictures and both name items; the champion row's pictures are
+    // stored plain.
+    EXPECT_GT(packed, 240);
     EXPECT_EQ(768, loader->expanded_sizes[557]);
     EXPECT_EQ(4720, loader->expanded_sizes[558]);
     EXPECT_EQ(3086, loader->expanded_sizes[559]);
