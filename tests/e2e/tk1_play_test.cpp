@@ -25,6 +25,23 @@ struct PlayStep {
     const char *map;
 };
 
+// One display and one edition of each variant for the file's tests: each
+// run opens a window of its own on the display and reads the edition
+// without changing it; what a test writes goes to folders of its own.
+const gktest::XvfbDisplay &shared_display() {
+    static const gktest::XvfbDisplay display;
+    return display;
+}
+
+const gktest::PlayFolder &shared_folder(gktest::SyntheticVariant variant) {
+    if (variant == gktest::SyntheticVariant::Skirmish) {
+        static const gktest::PlayFolder skirmish{gktest::SyntheticVariant::Skirmish};
+        return skirmish;
+    }
+    static const gktest::PlayFolder standard;
+    return standard;
+}
+
 class Tk1Play : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,8 +86,9 @@ protected:
         return r;
     }
 
-    gktest::XvfbDisplay display_;
-    gktest::PlayFolder folder_;
+    const gktest::XvfbDisplay &display_ = shared_display();
+    const gktest::PlayFolder &folder_ = shared_folder(gktest::SyntheticVariant::Standard);
+    gktest::TempDir saves_;  // the quick-save file's folder
 };
 
 // Twice the same script: the world hash after every tick, the picture at
@@ -462,7 +480,7 @@ void expect_load_gives_saved_hash(const std::vector<std::string> &log, size_t *l
 // A quick save, a few moves, and the quick load: the world comes back with
 // the hash it had when it was saved, and so does the picture.
 TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
-    const std::string save = folder_.dir.file("quick.sav");
+    const std::string save = saves_.file("quick.sav");
     const std::vector<std::string> env = {"GLIMMERAK_QUICKSAVE_PATH=" + save};
     const std::vector<PlayStep> steps = {
         {"walk-in", "up,tr", "2,1,2", "0"},
@@ -496,7 +514,7 @@ TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
 // save, a step back and the quick load, which brings back the party and the
 // world as they were at the save.
 TEST_F(Tk1Play, ThePartyThrowsFromTheChestThenQuickLoadsTheSave) {
-    const std::string save = folder_.dir.file("quick.sav");
+    const std::string save = saves_.file("quick.sav");
     const std::vector<std::string> env = {"GLIMMERAK_QUICKSAVE_PATH=" + save};
     // Points of the picture in window coordinates: the inventory's action
     // hand (70, 94), the chest's first slot (125, 100) and the throw (80, 60),
@@ -562,7 +580,7 @@ TEST_F(Tk1Play, PackDrinkSaveAndQuitThenResumeFromTheCommandLine) {
     gktest::TempDir first_data, second_data;
     const std::string first = first_data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
     const std::string second = second_data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
-    const std::string quick = folder_.dir.file("quick.sav");
+    const std::string quick = saves_.file("quick.sav");
     // Points of the picture in window coordinates: backpack boxes 1-5 at
     // (74, 74), (91, 57), (108, 57), (125, 57) and (142, 57), the mouth
     // (64, 54), the disk (184, 40) and the menu's QUIT GAME (59, 145). The
@@ -682,7 +700,7 @@ TEST_F(Tk1Play, KeysFasterThanThePartyWalksFollowTheStepTicks) {
 // squares ahead on each side two squares out: both groups show in the start
 // frame in their far pictures (scaled from the near ones) and far colours.
 TEST(Tk1FarSidePlay, TheStartFrameShowsTheGroupsOnTheFarSideSquares) {
-    gktest::XvfbDisplay display;
+    const gktest::XvfbDisplay &display = shared_display();
     ASSERT_TRUE(display.ok()) << display.error();
     gktest::PlayFolder folder{gktest::SyntheticVariant::FarSide};
     ASSERT_TRUE(folder.ok);
@@ -701,8 +719,8 @@ protected:
         ASSERT_TRUE(folder_.ok);
     }
 
-    gktest::XvfbDisplay display_;
-    gktest::PlayFolder folder_{gktest::SyntheticVariant::Skirmish};
+    const gktest::XvfbDisplay &display_ = shared_display();
+    const gktest::PlayFolder &folder_ = shared_folder(gktest::SyntheticVariant::Skirmish);
 };
 
 // The lines of `r`'s play-probe trace that start with `prefix` and hold `part`.
