@@ -29,7 +29,7 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreensPlay) {
         "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,sr,click:348:221";
     // One run through the end, marked on the way. The end's messages take
     // their time on the game's clock; by 200 frames they are long done, and
-    // the mirrors stay until a press. A press on the end screen then starts
+    // the mirrors stay until a press, 400 frames on. A press then starts
     // the closing: "the end" stays on screen for its countdown, 300 steps
     // of the end's 70 Hz clock (a little over four seconds, some twenty of
     // the probe's frames, each a game tick), not the dungeon; then the
@@ -44,35 +44,27 @@ TEST(Tk1Victory, TheButtonWinsTheGameAndTheEndScreensPlay) {
         {30, "e2e/tk1/victory-end-closing"},
         {120, "e2e/tk1/victory-end-closing"},
     };
-    std::string script = to_the_button + ",wait:60,mark:won,wait:140,mark:mirrors,click:75:513";
+    std::string script = to_the_button + ",wait:60,mark:won,wait:140,mark:mirrors-200" +
+                         ",wait:200,mark:mirrors-400,click:75:513";
     int waited = 0;
     for (const auto &c : closing_cases) {
-        script += ",wait:" + std::to_string(c.wait - waited) + ",mark:closing-" + std::to_string(c.wait);
+        script += ",wait:" + std::to_string(c.wait - waited);
+        script += ",mark:closing-" + std::to_string(c.wait);
         waited = c.wait;
     }
     const gktest::PlayResult end = gktest::play_probe(display, folder, script);
     ASSERT_EQ(end.run.exit_code, 0) << end.describe();
-    ASSERT_EQ(end.marks.size(), 2 + std::size(closing_cases)) << end.describe();
-    // The mirrors after 200 frames, and after 400 in a run without the press.
-    const gktest::PlayResult later = gktest::play_probe(display, folder, to_the_button + ",wait:400");
-    ASSERT_EQ(later.run.exit_code, 0) << later.describe();
-    // A mark and the end of a run alike.
-    auto expect_mirrors = [](const auto &shot) {
-        EXPECT_EQ(shot.field("party"), "4,5,0") << shot.receipt;
-        EXPECT_EQ(shot.field("champions"), "1") << shot.receipt;
-        ASSERT_TRUE(shot.has_frame);
-        EXPECT_TRUE(gktest::matches_golden("e2e/tk1/victory-end-mirrors", shot.frame));
-    };
-    {
-        SCOPED_TRACE("wait:200");
-        expect_mirrors(end.marks[1]);
-    }
-    {
-        SCOPED_TRACE("wait:400");
-        expect_mirrors(later);
+    ASSERT_EQ(end.marks.size(), 3 + std::size(closing_cases)) << end.describe();
+    for (size_t i = 1; i < 3; ++i) {
+        const gktest::ProbeMark &m = end.marks[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(m.field("party"), "4,5,0") << m.receipt;
+        EXPECT_EQ(m.field("champions"), "1") << m.receipt;
+        ASSERT_TRUE(m.has_frame) << end.describe();
+        EXPECT_TRUE(gktest::matches_golden("e2e/tk1/victory-end-mirrors", m.frame));
     }
     for (size_t i = 0; i < std::size(closing_cases); ++i) {
-        const gktest::ProbeMark &m = end.marks[2 + i];
+        const gktest::ProbeMark &m = end.marks[3 + i];
         SCOPED_TRACE(m.name);
         ASSERT_TRUE(m.has_frame) << end.describe();
         EXPECT_TRUE(gktest::matches_golden(closing_cases[i].golden, m.frame));
