@@ -56,33 +56,35 @@ protected:
     // of its own on the display and reads the edition without changing
     // it; what a test writes goes to folders of its own.
     static void SetUpTestSuite() {
-        display_ = new gktest::XvfbDisplay;
-        folder_ = new gktest::PlayFolder;
+        s_display_ = new gktest::XvfbDisplay;
+        s_folder_ = new gktest::PlayFolder;
     }
     static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-        delete display_;
-        display_ = nullptr;
+        delete s_folder_;
+        s_folder_ = nullptr;
+        delete s_display_;
+        s_display_ = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(display_->ok()) << display_->error();
-        ASSERT_TRUE(folder_->ok);
+        ASSERT_TRUE(display_.ok()) << display_.error();
+        ASSERT_TRUE(folder_.ok);
     }
 
-    static gktest::XvfbDisplay *display_;
-    static gktest::PlayFolder *folder_;
+    static gktest::XvfbDisplay *s_display_;
+    static gktest::PlayFolder *s_folder_;
+    const gktest::XvfbDisplay &display_ = *s_display_;
+    const gktest::PlayFolder &folder_ = *s_folder_;
 };
 
-gktest::XvfbDisplay *Tk1NewPlayer::display_ = nullptr;
-gktest::PlayFolder *Tk1NewPlayer::folder_ = nullptr;
+gktest::XvfbDisplay *Tk1NewPlayer::s_display_ = nullptr;
+gktest::PlayFolder *Tk1NewPlayer::s_folder_ = nullptr;
 
 // G puts the potion in the mouse hand; U then drinks it, though the ready
 // hand holds the scroll, which cannot be used. With nothing at all in any
 // hand U says the hands are empty.
 TEST_F(Tk1NewPlayer, GThenUDrinksThePotionJustPickedUp) {
     const std::string script = kRecruit + kToTheObjects + ",use,g," + kReadyHand + ",g,down,p,up,g,down,p,up,g,use";
-    const gktest::PlayResult a = gktest::play_probe(*display_, *folder_, script, 2, {}, {"--debug"});
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
     ASSERT_EQ(a.run.exit_code, 0) << a.describe();
     const std::vector<std::string> outcomes = action_outcomes(a);
     ASSERT_GE(outcomes.size(), 2u) << a.run.err;
@@ -113,7 +115,7 @@ TEST_F(Tk1NewPlayer, TheSaveDiskAndTheQuickSaveKeepTheirOwnFiles) {
     // SAVE GAME.
     const std::string script = kRecruit + ",key:i,click:545:109,enter,key:i,key:f5";
     const gktest::PlayResult a = gktest::play_probe(
-        *display_, *folder_, script, 2, {"XDG_DATA_HOME=" + data.path(), "GLIMMERAK_QUICKSAVE_PATH=" + quick},
+        display_, folder_, script, 2, {"XDG_DATA_HOME=" + data.path(), "GLIMMERAK_QUICKSAVE_PATH=" + quick},
         {"--debug"});
     ASSERT_EQ(a.run.exit_code, 0) << a.describe();
     const std::vector<std::string> outcomes = action_outcomes(a);
@@ -125,7 +127,7 @@ TEST_F(Tk1NewPlayer, TheSaveDiskAndTheQuickSaveKeepTheirOwnFiles) {
     EXPECT_NE(disk_bytes, quick_bytes);
     // The quick save is the program's own snapshot; the save disk's file
     // resumes from the command line on the square it was written on.
-    const gktest::PlayResult c = gktest::play_probe(*display_, *folder_, "", 0, {}, {"--save", disk});
+    const gktest::PlayResult c = gktest::play_probe(display_, folder_, "", 0, {}, {"--save", disk});
     ASSERT_EQ(c.run.exit_code, 0) << c.describe();
     EXPECT_EQ(c.field("party"), "3,5,2") << c.receipt;
     EXPECT_EQ(c.field("champions"), "2") << c.receipt;
@@ -146,8 +148,9 @@ TEST_F(Tk1NewPlayer, TheRunePanelShowsOnceTheFirstChampionJoins) {
             }
         return lit;
     };
+    const std::string join = ",click:348:221,click:399:297";
     const gktest::PlayResult joined =
-        gktest::play_probe(*display_, *folder_, to_the_mirror + ",mark:before,click:348:221,click:399:297");
+        gktest::play_probe(display_, folder_, to_the_mirror + ",mark:before" + join);
     ASSERT_EQ(joined.run.exit_code, 0) << joined.describe();
     ASSERT_EQ(joined.marks.size(), 1u) << joined.describe();
     const gktest::ProbeMark &before = joined.marks[0];
@@ -175,7 +178,7 @@ TEST_F(Tk1NewPlayer, DialogMessagesAreCentredAndBrokenWhereTheTextBreaks) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const std::string script = c.script ? c.script : kRecruit + ",key:i,click:545:109";
-        const gktest::PlayResult r = gktest::play_probe(*display_, *folder_, script);
+        const gktest::PlayResult r = gktest::play_probe(display_, folder_, script);
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
         ASSERT_TRUE(r.has_frame) << r.describe();
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/tk1/") + c.name, r.frame));
@@ -192,10 +195,10 @@ TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
     auto run = [&](const std::string &name) {
         const std::string log = out.file(name);
         const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "tk1", "--data-dir", folder_->edition, "--duration", "-1", "--script-ticks", "--script", script},
-            {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+            {"--game", "tk1", "--data-dir", folder_.edition, "--duration", "-1", "--script-ticks", "--script", script},
+            {"DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
              "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
-             "GLIMMERAK_TEST_CATALOGUE=" + folder_->catalogue, "GLIMMERAK_SKIP_INTRO=1",
+             "GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
         EXPECT_EQ(r.exit_code, 0) << r.err;
         std::string text;

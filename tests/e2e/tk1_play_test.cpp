@@ -55,7 +55,8 @@ protected:
     // order); `script_out`, when given, receives the marked script for a
     // second run.
     gktest::PlayResult play_steps(const std::string &scene, const std::vector<PlayStep> &steps,
-                                  const std::vector<std::string> &env = {}, std::string *script_out = nullptr) {
+                                  const std::vector<std::string> &env = {},
+                                  std::string *script_out = nullptr) {
         std::string script;
         std::vector<std::string> cuts;  // the script up to each step, for what a failure names
         for (const PlayStep &s : steps) {

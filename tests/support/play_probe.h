@@ -72,7 +72,8 @@ struct PlayResult {
     std::vector<std::pair<std::string, std::string>> fields;
     bool has_frame = false;
     Image frame;  // the framebuffer screenshot written at exit
-    std::vector<std::string> hashes, sounds;  // the play log's lines, in order (a mark's "mark NAME" too)
+    // The play log's lines, in order; a mark's "mark NAME" is among the hashes.
+    std::vector<std::string> hashes, sounds;
     std::vector<ProbeMark> marks;             // the script's marks, their screenshots read
     std::string field(const std::string &name) const;  // "" when absent
     // What went wrong, for a failed assertion: exit code and the last lines.
