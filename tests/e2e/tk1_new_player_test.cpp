@@ -52,14 +52,32 @@ std::vector<std::string> action_outcomes(const gktest::PlayResult &r) {
 
 class Tk1NewPlayer : public ::testing::Test {
 protected:
+    // One display and one edition for the suite: each run opens a window
+    // of its own on the display and reads the edition without changing
+    // it; what a test writes goes to folders of its own.
+    static void SetUpTestSuite() {
+        s_display_ = new gktest::XvfbDisplay;
+        s_folder_ = new gktest::PlayFolder;
+    }
+    static void TearDownTestSuite() {
+        delete s_folder_;
+        s_folder_ = nullptr;
+        delete s_display_;
+        s_display_ = nullptr;
+    }
     void SetUp() override {
         ASSERT_TRUE(display_.ok()) << display_.error();
         ASSERT_TRUE(folder_.ok);
     }
 
-    gktest::XvfbDisplay display_;
-    gktest::PlayFolder folder_;
+    static gktest::XvfbDisplay *s_display_;
+    static gktest::PlayFolder *s_folder_;
+    const gktest::XvfbDisplay &display_ = *s_display_;
+    const gktest::PlayFolder &folder_ = *s_folder_;
 };
+
+gktest::XvfbDisplay *Tk1NewPlayer::s_display_ = nullptr;
+gktest::PlayFolder *Tk1NewPlayer::s_folder_ = nullptr;
 
 // G puts the potion in the mouse hand; U then drinks it, though the ready
 // hand holds the scroll, which cannot be used. With nothing at all in any
@@ -92,7 +110,7 @@ TEST_F(Tk1NewPlayer, GThenUDrinksThePotionJustPickedUp) {
 TEST_F(Tk1NewPlayer, TheSaveDiskAndTheQuickSaveKeepTheirOwnFiles) {
     gktest::TempDir data;
     const std::string disk = data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
-    const std::string quick = folder_.dir.file("quick.sav");
+    const std::string quick = data.file("quick.sav");
     // The inventory's disk (184, 40) in window coordinates; Enter answers
     // SAVE GAME.
     const std::string script = kRecruit + ",key:i,click:545:109,enter,key:i,key:f5";
@@ -130,15 +148,16 @@ TEST_F(Tk1NewPlayer, TheRunePanelShowsOnceTheFirstChampionJoins) {
             }
         return lit;
     };
-    const gktest::PlayResult before = gktest::play_probe(display_, folder_, to_the_mirror);
-    ASSERT_EQ(before.run.exit_code, 0) << before.describe();
-    ASSERT_TRUE(before.has_frame) << before.describe();
+    const std::string join = ",click:348:221,click:399:297";
+    const gktest::PlayResult joined =
+        gktest::play_probe(display_, folder_, to_the_mirror + ",mark:before" + join);
+    ASSERT_EQ(joined.run.exit_code, 0) << joined.describe();
+    ASSERT_EQ(joined.marks.size(), 1u) << joined.describe();
+    const gktest::ProbeMark &before = joined.marks[0];
+    ASSERT_TRUE(before.has_frame) << joined.describe();
     ASSERT_EQ(before.frame.width, 320);
     EXPECT_EQ(lit_pixels(before.frame), 0);
 
-    const gktest::PlayResult joined =
-        gktest::play_probe(display_, folder_, to_the_mirror + ",click:348:221,click:399:297");
-    ASSERT_EQ(joined.run.exit_code, 0) << joined.describe();
     EXPECT_EQ(joined.field("champions"), "1") << joined.receipt;
     ASSERT_TRUE(joined.has_frame) << joined.describe();
     EXPECT_GT(lit_pixels(joined.frame), 200);

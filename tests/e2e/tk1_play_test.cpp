@@ -1,11 +1,10 @@
 // Title A played through the program as a player meets it: the test build
 // opens the synthetic edition in a real window (Xvfb, SDL's X11 driver, the
-// dummy audio driver) and a script of key presses and clicks plays it. Each
-// named step is the script up to that step, run afresh; the picture it ends
-// on is compared with its golden, the receipt with the party's place. The
-// whole script run twice (the last step's run and one more) gives the same
-// world hash after every tick, the same picture and the same effects from
-// the audio host, in order.
+// dummy audio driver) and a script of key presses and clicks plays it. A
+// scenario is one run with a mark after each named step; the mark's picture
+// is compared with its golden, its receipt with the party's place. The
+// whole script run twice gives the same world hash after every tick, the
+// same picture and the same effects from the audio host, in order.
 #include "build_paths.h"
 #include <gtest/gtest.h>
 
@@ -26,6 +25,23 @@ struct PlayStep {
     const char *map;
 };
 
+// One display and one edition of each variant for the file's tests: each
+// run opens a window of its own on the display and reads the edition
+// without changing it; what a test writes goes to folders of its own.
+const gktest::XvfbDisplay &shared_display() {
+    static const gktest::XvfbDisplay display;
+    return display;
+}
+
+const gktest::PlayFolder &shared_folder(gktest::SyntheticVariant variant) {
+    if (variant == gktest::SyntheticVariant::Skirmish) {
+        static const gktest::PlayFolder skirmish{gktest::SyntheticVariant::Skirmish};
+        return skirmish;
+    }
+    static const gktest::PlayFolder standard;
+    return standard;
+}
+
 class Tk1Play : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,33 +49,47 @@ protected:
         ASSERT_TRUE(folder_.ok);
     }
 
-    // Runs every step (the script so far) and checks its receipt and picture;
-    // returns the whole script. `results`, when given, receives each step's
-    // run.
-    std::string play_steps(const std::string &scene, const std::vector<PlayStep> &steps,
-                           const std::vector<std::string> &env = {},
-                           std::vector<gktest::PlayResult> *results = nullptr) {
+    // Plays `steps` as one script with a mark after each and checks every
+    // mark: its receipt gives the party's place and map, its picture the
+    // golden "e2e/tk1/<scene>-NN-<name>". Returns the run (its marks in
+    // order); `script_out`, when given, receives the marked script for a
+    // second run.
+    gktest::PlayResult play_steps(const std::string &scene, const std::vector<PlayStep> &steps,
+                                  const std::vector<std::string> &env = {},
+                                  std::string *script_out = nullptr) {
         std::string script;
-        for (size_t i = 0; i < steps.size(); ++i) {
-            const PlayStep &s = steps[i];
+        std::vector<std::string> cuts;  // the script up to each step, for what a failure names
+        for (const PlayStep &s : steps) {
             if (*s.script) script += (script.empty() ? "" : ",") + std::string(s.script);
-            SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + script);
-            const gktest::PlayResult r = gktest::play_probe(display_, folder_, script, 2, env);
-            if (results) results->push_back(r);
-            EXPECT_EQ(r.run.exit_code, 0) << r.describe();
-            EXPECT_EQ(r.field("party"), s.party) << r.receipt;
-            EXPECT_EQ(r.field("map"), s.map) << r.receipt;
-            EXPECT_TRUE(r.has_frame) << r.describe();
-            if (!r.has_frame) continue;
+            cuts.push_back(script);
+            script += (script.empty() ? "mark:" : ",mark:") + std::string(s.name);
+        }
+        if (script_out) *script_out = script;
+        const gktest::PlayResult r = gktest::play_probe(display_, folder_, script, 2, env);
+        const std::vector<gktest::ProbeMark> &marks = r.marks;
+        EXPECT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_EQ(marks.size(), steps.size()) << r.describe();
+        for (size_t i = 0; i < steps.size() && i < marks.size(); ++i) {
+            const PlayStep &s = steps[i];
+            const gktest::ProbeMark &m = marks[i];
+            SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + cuts[i]);
+            EXPECT_EQ(m.name, s.name);
+            EXPECT_EQ(m.field("party"), s.party) << m.receipt;
+            EXPECT_EQ(m.field("map"), s.map) << m.receipt;
+            EXPECT_TRUE(m.has_frame) << r.describe();
+            if (!m.has_frame) continue;
             char name[96];
             std::snprintf(name, sizeof name, "e2e/tk1/%s-%02zu-%s", scene.c_str(), i, s.name);
-            EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame)) << "step \"" << s.name << "\"";
         }
-        return script;
+        // The last mark stands where the run ends.
+        EXPECT_EQ(r.field("party"), steps.back().party) << r.receipt;
+        return r;
     }
 
-    gktest::XvfbDisplay display_;
-    gktest::PlayFolder folder_;
+    const gktest::XvfbDisplay &display_ = shared_display();
+    const gktest::PlayFolder &folder_ = shared_folder(gktest::SyntheticVariant::Standard);
+    gktest::TempDir saves_;  // the quick-save file's folder
 };
 
 // Twice the same script: the world hash after every tick, the picture at
@@ -91,11 +121,8 @@ TEST_F(Tk1Play, WalkTurnBumpAndThePlateOpensTheDoor) {
         {"face-the-open-door", "tr", "2,1,1", "0"},
         {"backward", "down", "1,1,1", "0"},
     };
-    std::vector<gktest::PlayResult> runs;
-    const std::string script = play_steps("walk", steps, {}, &runs);
-
-    // The last step ran the whole script: that run is the first of the two.
-    const gktest::PlayResult &a = runs.back();
+    std::string script;
+    const gktest::PlayResult a = play_steps("walk", steps, {}, &script);
     const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
     expect_same_runs(a, b);
     // The thud of the bump into the wall, then the plate's switch and the
@@ -127,11 +154,8 @@ TEST_F(Tk1Play, ThePitDownTheStairsUpAndTheDoorButton) {
         {"the-door-open", "wait:6", "9,1,3", "0"},
         {"through-the-door-onto-the-plate", "up,up", "7,1,3", "0"},
     };
-    std::vector<gktest::PlayResult> runs;
-    const std::string script = play_steps("levels", steps, {}, &runs);
-
-    // The last step ran the whole script: that run is the first of the two.
-    const gktest::PlayResult &a = runs.back();
+    std::string script;
+    const gktest::PlayResult a = play_steps("levels", steps, {}, &script);
     const gktest::PlayResult b = gktest::play_probe(display_, folder_, script);
     expect_same_runs(a, b);
     // The button's switch and the door's rattle while it opens, then the
@@ -237,18 +261,17 @@ std::string script_of(const std::vector<PlayStep> &steps) {
 // The hall's two mirrors through the program; the top row shows both names.
 TEST_F(Tk1Play, TwoChampionsJoinFromTheHallMirrors) {
     const std::vector<PlayStep> &steps = hall_recruit_steps();
-    std::vector<gktest::PlayResult> runs;
-    play_steps("hall", steps, {}, &runs);
-    ASSERT_EQ(runs.size(), steps.size());
+    const std::vector<gktest::ProbeMark> marks = play_steps("hall", steps).marks;
+    ASSERT_EQ(marks.size(), steps.size());
     struct Expected {
         const char *champions, *panel, *ordinal, *slot;
     } expected[] = {{"1", "1", "1", "0"}, {"1", "0", "-1", "-1"}, {"2", "0", "-1", "-1"}};
-    for (size_t i = 0; i < runs.size(); ++i) {
+    for (size_t i = 0; i < marks.size(); ++i) {
         SCOPED_TRACE(steps[i].name);
-        EXPECT_EQ(runs[i].field("champions"), expected[i].champions) << runs[i].receipt;
-        EXPECT_EQ(runs[i].field("tk1HocCandidatePanel"), expected[i].panel);
-        EXPECT_EQ(runs[i].field("tk1HocCandidateOrdinal"), expected[i].ordinal);
-        EXPECT_EQ(runs[i].field("tk1HocCandidatePartyIndex"), expected[i].slot);
+        EXPECT_EQ(marks[i].field("champions"), expected[i].champions) << marks[i].receipt;
+        EXPECT_EQ(marks[i].field("tk1HocCandidatePanel"), expected[i].panel);
+        EXPECT_EQ(marks[i].field("tk1HocCandidateOrdinal"), expected[i].ordinal);
+        EXPECT_EQ(marks[i].field("tk1HocCandidatePartyIndex"), expected[i].slot);
     }
 }
 
@@ -428,6 +451,17 @@ TEST_F(Tk1Play, TheGroupKillsTheWholeParty) {
 // The tick a line of the play log names.
 long tick_of(const std::string &line) { return std::stol(line.substr(line.find("tick=") + 5)); }
 
+// The world-hash lines of a marked run's play log up to its mark `name`,
+// as the play log of a run ending there has them.
+std::vector<std::string> hashes_before(const gktest::PlayResult &r, const std::string &name) {
+    std::vector<std::string> lines;
+    for (const std::string &l : r.hashes) {
+        if (l == "mark " + name) break;
+        if (l.rfind("tick=", 0) == 0) lines.push_back(l);
+    }
+    return lines;
+}
+
 // The load in a play log is where the world's tick goes back; the hash it
 // gives must be the one the world had on that tick before the save.
 // `loaded_at` receives the load's line.
@@ -447,7 +481,7 @@ void expect_load_gives_saved_hash(const std::vector<std::string> &log, size_t *l
 // A quick save, a few moves, and the quick load: the world comes back with
 // the hash it had when it was saved, and so does the picture.
 TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
-    const std::string save = folder_.dir.file("quick.sav");
+    const std::string save = saves_.file("quick.sav");
     const std::vector<std::string> env = {"GLIMMERAK_QUICKSAVE_PATH=" + save};
     const std::vector<PlayStep> steps = {
         {"walk-in", "up,tr", "2,1,2", "0"},
@@ -455,23 +489,23 @@ TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
         {"move-on", "up,tl,up", "3,2,1", "0"},
         {"quick-load", "key:f9", "2,1,2", "0"},
     };
-    std::vector<gktest::PlayResult> runs;
-    play_steps("save", steps, env, &runs);
-    ASSERT_EQ(runs.size(), steps.size());
+    const gktest::PlayResult r = play_steps("save", steps, env);
+    const std::vector<gktest::ProbeMark> &marks = r.marks;
+    ASSERT_EQ(marks.size(), steps.size());
     ASSERT_TRUE(gktest::file_exists(save));
 
-    const std::vector<std::string> &log = runs[3].hashes;
+    const std::vector<std::string> log = hashes_before(r, "quick-load");
     size_t loaded = 0;
     ASSERT_NO_FATAL_FAILURE(expect_load_gives_saved_hash(log, &loaded));
     // From there the world goes on as it went on after the save: the ticks
     // after the load are the ticks after the save, and so is the picture.
-    const std::vector<std::string> &after_save = runs[1].hashes;
+    const std::vector<std::string> after_save = hashes_before(r, "quick-save");
     const std::vector<std::string> after_load(log.begin() + (long)loaded + 1, log.end());
     ASSERT_FALSE(after_load.empty());
     ASSERT_GE(after_save.size(), after_load.size());
     EXPECT_EQ(std::vector<std::string>(after_save.end() - (long)after_load.size(), after_save.end()), after_load);
-    ASSERT_TRUE(runs[1].has_frame && runs[3].has_frame);
-    EXPECT_EQ(runs[1].frame.pixels, runs[3].frame.pixels);
+    ASSERT_TRUE(marks[1].has_frame && marks[3].has_frame);
+    EXPECT_EQ(marks[1].frame.pixels, marks[3].frame.pixels);
 }
 
 // The recruited party on the chest's square: the chest picked up and
@@ -481,7 +515,7 @@ TEST_F(Tk1Play, QuickLoadBringsBackTheSavedWorld) {
 // save, a step back and the quick load, which brings back the party and the
 // world as they were at the save.
 TEST_F(Tk1Play, ThePartyThrowsFromTheChestThenQuickLoadsTheSave) {
-    const std::string save = folder_.dir.file("quick.sav");
+    const std::string save = saves_.file("quick.sav");
     const std::vector<std::string> env = {"GLIMMERAK_QUICKSAVE_PATH=" + save};
     // Points of the picture in window coordinates: the inventory's action
     // hand (70, 94), the chest's first slot (125, 100) and the throw (80, 60),
@@ -547,7 +581,7 @@ TEST_F(Tk1Play, PackDrinkSaveAndQuitThenResumeFromTheCommandLine) {
     gktest::TempDir first_data, second_data;
     const std::string first = first_data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
     const std::string second = second_data.path() + "/Glimmerak/saves/tk1/TKSAVE.DAT";
-    const std::string quick = folder_.dir.file("quick.sav");
+    const std::string quick = saves_.file("quick.sav");
     // Points of the picture in window coordinates: backpack boxes 1-5 at
     // (74, 74), (91, 57), (108, 57), (125, 57) and (142, 57), the mouth
     // (64, 54), the disk (184, 40) and the menu's QUIT GAME (59, 145). The
@@ -667,7 +701,7 @@ TEST_F(Tk1Play, KeysFasterThanThePartyWalksFollowTheStepTicks) {
 // squares ahead on each side two squares out: both groups show in the start
 // frame in their far pictures (scaled from the near ones) and far colours.
 TEST(Tk1FarSidePlay, TheStartFrameShowsTheGroupsOnTheFarSideSquares) {
-    gktest::XvfbDisplay display;
+    const gktest::XvfbDisplay &display = shared_display();
     ASSERT_TRUE(display.ok()) << display.error();
     gktest::PlayFolder folder{gktest::SyntheticVariant::FarSide};
     ASSERT_TRUE(folder.ok);
@@ -686,8 +720,8 @@ protected:
         ASSERT_TRUE(folder_.ok);
     }
 
-    gktest::XvfbDisplay display_;
-    gktest::PlayFolder folder_{gktest::SyntheticVariant::Skirmish};
+    const gktest::XvfbDisplay &display_ = shared_display();
+    const gktest::PlayFolder &folder_ = shared_folder(gktest::SyntheticVariant::Skirmish);
 };
 
 // The lines of `r`'s play-probe trace that start with `prefix` and hold `part`.

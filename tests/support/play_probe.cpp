@@ -110,6 +110,8 @@ PlayResult play_probe(const XvfbDisplay &display, const PlayFolder &folder, cons
     r.fields = receipt_fields(r.receipt);
     const std::string shot = line_after(r.run.err, "AUTOTEST SCREENSHOT: ");
     r.has_frame = !shot.empty() && read_bmp(shot, &r.frame);
+    // The marks' screenshots go with the run's folder: read them now.
+    r.marks = probe_marks(r.run.err);
     std::string text;
     if (read_file(log, &text)) {
         for (const std::string &l : lines_of(text)) (l.rfind("sound ", 0) == 0 ? r.sounds : r.hashes).push_back(l);

@@ -51,18 +51,6 @@ struct PlayFolder {
     explicit PlayFolder(SyntheticVariant variant = SyntheticVariant::Standard);
 };
 
-struct PlayResult {
-    RunResult run;
-    std::string receipt;  // the boot probe's receipt line; empty when none was printed
-    std::vector<std::pair<std::string, std::string>> fields;
-    bool has_frame = false;
-    Image frame;  // the framebuffer screenshot written at exit
-    std::vector<std::string> hashes, sounds;  // the play log's lines, in order
-    std::string field(const std::string &name) const;  // "" when absent
-    // What went wrong, for a failed assertion: exit code and the last lines.
-    std::string describe() const;
-};
-
 // The marks a boot probe's script reached ("mark:NAME" steps): one run
 // checked step by step. Each holds the receipt line printed at the mark,
 // its fields, the screenshot written there (with
@@ -77,6 +65,20 @@ struct ProbeMark {
 };
 // The marks of a run's error output, in the order they were reached.
 std::vector<ProbeMark> probe_marks(const std::string &err);
+
+struct PlayResult {
+    RunResult run;
+    std::string receipt;  // the boot probe's receipt line; empty when none was printed
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool has_frame = false;
+    Image frame;  // the framebuffer screenshot written at exit
+    // The play log's lines, in order; a mark's "mark NAME" is among the hashes.
+    std::vector<std::string> hashes, sounds;
+    std::vector<ProbeMark> marks;             // the script's marks, their screenshots read
+    std::string field(const std::string &name) const;  // "" when absent
+    // What went wrong, for a failed assertion: exit code and the last lines.
+    std::string describe() const;
+};
 
 // Runs `glimmerak-testbuild --boot-probe --game tk1 --data-dir <edition>
 // --boot-probe-frames <frames> --script <script>` on the display, with
