@@ -332,7 +332,8 @@ TEST_F(RqzFmtownsTitle, WithoutTheStartUpShownTheGameRuns) {
 // The Japanese edition's HUD pictures are its own sizes: the action menu
 // (graphic 10) 96 x 72 and the arrows (13) 96 x 41, each shown from its
 // column 9. They must not keep the champions' row from being drawn, and
-// the arrows stand at (233, 159), the menu at (233, 85).
+// the arrows stand at (233, 159), the menu at (233, 85), where the
+// champions' action-hand cells stand while no one acts.
 TEST(RqzFmtownsJapaneseHud, TheEditionsOwnPicturesDrawWithTheChampionsRow) {
     gktest::TempDir copy;
     std::string error;
@@ -406,6 +407,13 @@ TEST(RqzFmtownsJapaneseHud, TheEditionsOwnPicturesDrawWithTheChampionsRow) {
     draw();
     EXPECT_EQ(champions_drawn(), 2);
     EXPECT_TRUE(framed(159, 41, 4)) << "the arrows";
+    // No one acts: the cleared action area shows the two champions'
+    // action-hand cells (colour 4, 20 wide, 22 apart) on rows 94 to 155.
+    for (int y = 85; y < 85 + 72; ++y)
+        for (int x = 233; x < 320; ++x) {
+            const bool cell = y >= 94 && y < 94 + 62 && ((x >= 233 && x < 253) || (x >= 255 && x < 275));
+            ASSERT_EQ(at(x, y), cell ? 4 : 0) << x << "," << y;
+        }
 
     // The first champion about to act: all 72 rows of the menu for her
     // three actions, or fewer, the rest of the area cleared.

@@ -235,6 +235,7 @@ void install_services() {
     s.draw_rqz_v1_runtime_hud = hud_service;
     s.draw_v1_spell_area_overlay = m11_draw_v1_spell_area_overlay;
     s.draw_rqz_fmtowns_active_menu = m11_draw_rqz_fmtowns_active_menu;
+    s.draw_rqz_fmtowns_idle_icons = m11_draw_rqz_fmtowns_idle_icons;
     s.draw_rqz_fmtowns_movement = m11_draw_rqz_fmtowns_movement;
     M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
     q.runtime_graphics_session = graphics_session_query;
@@ -633,6 +634,21 @@ int m11_draw_rqz_fmtowns_active_menu(M11GameView *view, uint8_t *target, int32_t
     if (rows == 0 || !menu) return 0;
     return m11_rqz_fmtowns_copy_action_menu(japanese, menu->pixels, menu->width, menu->height, rows, target, width,
                                             height);
+}
+
+int m11_draw_rqz_fmtowns_idle_icons(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!fmtowns_area_ready(view, target, width, height) || view->inventory_open || view->acting_champion >= 0)
+        return 0;
+    // The icon sheets; a sheet that is missing leaves its icons undrawn.
+    for (int32_t sheet = 42; sheet <= 48; ++sheet)
+        if (!m11_rqz_install_runtime_source_graphic(view, sheet)) break;
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt)) return 0;
+    const bool japanese = view->rqz.boot_profile->variant == 10;
+    m11_fill_rect(target, width, height, 233, japanese ? 85 : 77, 87, japanese ? 72 : 45, 0);
+    PartyFields party(view, receipt);
+    m11_draw_tk_action_icon_cells(view, target, width, height);
+    return 1;
 }
 
 int m11_draw_rqz_fmtowns_movement(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
