@@ -57,13 +57,31 @@ rqztest::FmtownsItem pixels_item(const Bytes &px, int pw, int ph) {
     return rqztest::fmtowns_picture((uint16_t)pw, (uint16_t)ph, commands);
 }
 
-std::string graphics_file() {
+// The Japanese edition's action menu (graphic 10, 96 x 72) and movement
+// arrows (13, 96 x 41): a margin of colour 2 over columns 0-8, which its
+// HUD never shows, then a frame of colour 13 around colour 6 (10) or 4 (13).
+rqztest::FmtownsItem japanese_hud_item(int item) {
+    const int pw = 96, ph = item == 10 ? 72 : 41;
+    Bytes px((size_t)pw * ph, 13);
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            if (x < 9) px[(size_t)y * pw + x] = 2;
+            else if (x > 9 && x < pw - 1 && y > 0 && y < ph - 1) px[(size_t)y * pw + x] = item == 10 ? 6 : 4;
+        }
+    return pixels_item(px, pw, ph);
+}
+
+std::string graphics_file(bool japanese) {
     std::map<int, rqztest::FmtownsItem> items;
     for (int i = 0; i < 200; ++i) {
         // The running game's floor, ceiling, walls and HUD panels at the
         // sizes its frame takes, as the other synthetic editions carry them.
         Bytes px;
         int pw = 0, ph = 0;
+        if (japanese && (i == 10 || i == 13)) {
+            items[i] = japanese_hud_item(i);
+            continue;
+        }
         if (rqz_live_frame_item_pixels(i, &px, &pw, &ph)) {
             items[i] = pixels_item(px, pw, ph);
             continue;
@@ -284,7 +302,7 @@ std::string cue_time(uint32_t sector) {
 RqzFmtownsEdition build() {
     RqzFmtownsEdition e;
     const std::vector<uint8_t> dungeon = rqz_synthetic_dungeon(false).builder.compressed(ByteOrder::Little);
-    e.files = {{"CDATA/GRAPHICS.DAT", graphics_file()},
+    e.files = {{"CDATA/GRAPHICS.DAT", graphics_file(false)},
                {"CDATA/DUNGEON.DAT", std::string(dungeon.begin(), dungeon.end())},
                {"CDATA/MINI.DAT", mini_file()},
                {"TITLE.ANM", rqz_fmtowns_title_anm()},
@@ -477,6 +495,11 @@ std::string rqz_fmtowns_tone(int track, uint32_t sectors) {
 const RqzFmtownsEdition &rqz_fmtowns_edition() {
     static const RqzFmtownsEdition edition = build();
     return edition;
+}
+
+const std::string &rqz_fmtowns_ja_graphics() {
+    static const std::string file = graphics_file(true);
+    return file;
 }
 
 const std::string &rqz_fmtowns_file(const std::string &path) {

@@ -124,6 +124,12 @@ const RqzFmtownsEdition &rqz_fmtowns_edition();
 // A file of the data track by its disc path ("CDATA/GRAPHICS.DAT"); empty
 // when there is none.
 const std::string &rqz_fmtowns_file(const std::string &path);
+// The graphics file as the Japanese edition holds it: the English disc's,
+// but for its HUD's action menu (graphic 10, 96 x 72) and movement arrows
+// (13, 96 x 41), each with a margin of colour 2 over columns 0-8 that the
+// HUD does not show, then a frame of colour 13 around colour 6 (10) or 4
+// (13).
+const std::string &rqz_fmtowns_ja_graphics();
 // The 24 champion portraits every FM Towns edition carries in its PORTRAIT
 // folder: their disc paths ("PORTRAIT/LEYLA.CMP", ...) in the edition's
 // order, and the 508-byte portrait file of any index (a name and a colour

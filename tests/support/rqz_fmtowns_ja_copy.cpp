@@ -31,7 +31,7 @@ std::string ja_program() {
 // (all 24 and one more for 25).
 std::vector<std::pair<std::string, std::string>> ja_files(int portraits) {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"CJDATA/GRAPHICS.DAT", rqz_fmtowns_file("CDATA/GRAPHICS.DAT")},
+        {"CJDATA/GRAPHICS.DAT", rqz_fmtowns_ja_graphics()},
         {"CJDATA/DUNGEON.DAT", rqz_fmtowns_file("CDATA/DUNGEON.DAT")},
         {"CJDATA/MINI.DAT", ja_mini()},
         {"VRTWJ.EXP", ja_program()},
@@ -88,7 +88,7 @@ std::string rqz_fmtowns_ja_catalogue_text() {
                   rqz_fmtowns_fnv1a(program, 0, program.size()), mini.size(), rqz_fmtowns_fnv1a(mini, 0, mini.size()),
                   rqz_fmtowns_fnv1a(program, kJaSpellOffset, 232),
                   rqz_fmtowns_fnv1a(program, program.size() - 12792, 10240));
-    const std::string graphics = md5_of(rqz_fmtowns_file("CDATA/GRAPHICS.DAT"));
+    const std::string graphics = md5_of(rqz_fmtowns_ja_graphics());
     const std::string dungeon = md5_of(rqz_fmtowns_file("CDATA/DUNGEON.DAT"));
     return std::string(line) + "edition rqz fmtowns-ja " + graphics + "\n" + "gameview rqz-variant-10.1 " + graphics +
            "\n" + "required rqz dungeon " + dungeon + "\n" + "digest rqz-fmtowns-ja-dungeon " + dungeon + "\n" +

@@ -1,8 +1,12 @@
 // Title B's synthetic FM Towns Japanese edition as a plain copy of its
-// disc's files: the English disc's graphics, dungeon, title animation and
-// switch program laid out as the Japanese release has them
+// disc's files: the English disc's dungeon, title animation and switch
+// program and its graphics with the Japanese HUD pictures, laid out as the
+// Japanese release has them
 //
-//   <folder>/CJDATA/GRAPHICS.DAT, CJDATA/DUNGEON.DAT  as the English disc's
+//   <folder>/CJDATA/GRAPHICS.DAT  rqz_fmtowns_ja_graphics(): the English
+//                              disc's with the action menu and arrows at
+//                              the Japanese sizes
+//   <folder>/CJDATA/DUNGEON.DAT   as the English disc's
 //   <folder>/CJDATA/MINI.DAT   rqz_fmtowns_mini_default() with the Japanese
 //                              header game id (8)
 //   <folder>/VRTWJ.EXP         the English game program with its spell

@@ -223,8 +223,11 @@ M11ActionCellLayout m11_action_icon_cell_layout(const M11GameView *view) {
         if (view->fmtowns_receipt.native_kind == 1) layout = {86, 35, 96};
         if (view->fmtowns_receipt.native_kind == 2) layout = {94, 62, 117};
     }
-    // Title B's runtime (whose edition code picks its FM Towns rows) is not
-    // part of the game view yet, so its editions keep the default rows.
+    // Title B's FM Towns editions by their running game's edition.
+    if (is_rqz(view) && view->rqz.boot_profile) {
+        if (view->rqz.variant == 9) layout = {86, 35, 96};
+        if (view->rqz.variant == 10) layout = {94, 62, 117};
+    }
     return layout;
 }
 

@@ -11,6 +11,7 @@
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "loaded_dungeon.h"
+#include "rqz_v1_boot_startup.h"
 #include "rqz_v1_gameplay_options.h"
 #include "test_support.h"
 #include "viewport_cell_m11.h"
@@ -335,6 +336,28 @@ TEST_F(HudText, ActionCellLayoutRows) {
     EXPECT_EQ(j.top, 94);
     EXPECT_EQ(j.height, 62);
     EXPECT_EQ(j.icon_top, 117);
+
+    // Title B's rows follow its running game's edition.
+    view_->fmtowns_edition = 0;
+    view_->fmtowns_receipt = {};
+    view_->kind = M11_GAME_KIND_RQZ;
+    auto profile = std::make_unique<RqzV1BootProfile>();
+    struct Case {
+        int32_t variant;
+        bool running;
+        M11ActionCellLayout want;
+    };
+    const Case cases[] = {
+        {9, true, {86, 35, 96}}, {10, true, {94, 62, 117}}, {3, true, {86, 35, 95}}, {10, false, {86, 35, 95}}};
+    for (const Case &c : cases) {
+        view_->rqz.variant = c.variant;
+        view_->rqz.boot_profile = c.running ? profile.get() : nullptr;
+        const M11ActionCellLayout l = m11_action_icon_cell_layout(view_.get());
+        EXPECT_EQ(l.top, c.want.top) << c.variant << " running " << c.running;
+        EXPECT_EQ(l.height, c.want.height) << c.variant << " running " << c.running;
+        EXPECT_EQ(l.icon_top, c.want.icon_top) << c.variant << " running " << c.running;
+    }
+    view_->rqz.boot_profile = nullptr;
 }
 
 TEST_F(HudText, PanelBlitsNeedTheExactSize) {

@@ -2,7 +2,8 @@
 // request on the synthetic FM Towns English edition: the title animation's
 // clock and frames with its CD track and sound, the switch screens after
 // it, the game entered from them, the music of the party's square, and the
-// failures that must leave the screens as they were.
+// failures that must leave the screens as they were; and the Japanese
+// edition's running HUD with its own pictures.
 #include "rqz_fmtowns_title_m11.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,20 @@
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
 #include "music_switches_m11.h"
+#include "party_commands_m11.h"
+#include "rqz_bridge_m11.h"
 #include "rqz_fmtowns_edition.h"
+#include "rqz_fmtowns_ja_copy.h"
 #include "rqz_startup_clocks_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "rqz_v1_startup_sequence.h"
+#include "rqz_v1_character.h"
 #include "rqz_v1_fmtowns_switch.h"
+#include "rqz_v1_party_install.h"
 #include "rqz_v1_runtime.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "tk1_status_box_layout.h"
 
 namespace {
 
@@ -320,6 +327,110 @@ TEST_F(RqzFmtownsTitle, WithoutTheStartUpShownTheGameRuns) {
     EXPECT_EQ(view->rqz.fmtowns_title.bound, 0);
     EXPECT_EQ(view->rqz.title_stage, 0);
     EXPECT_EQ(view->rqz.runtime_entered, 1);
+}
+
+// The Japanese edition's HUD pictures are its own sizes: the action menu
+// (graphic 10) 96 x 72 and the arrows (13) 96 x 41, each shown from its
+// column 9. They must not keep the champions' row from being drawn, and
+// the arrows stand at (233, 159), the menu at (233, 85), where the
+// champions' action-hand cells stand while no one acts.
+TEST(RqzFmtownsJapaneseHud, TheEditionsOwnPicturesDrawWithTheChampionsRow) {
+    gktest::TempDir copy;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_fmtowns_ja_copy(copy.path(), &error)) << error;
+    gktest::ScopedTestCatalogue catalogue;
+    ASSERT_TRUE(catalogue.install(gktest::rqz_fmtowns_ja_catalogue_text(), &error)) << error;
+    M11_GameView_SetRqzStartupShown(0);
+    auto holder = std::make_unique<M11GameView>();
+    M11GameView *view = holder.get();
+    std::memset(view, 0, sizeof *view);
+    M11_GameView_Init(view);
+    struct Ended {
+        M11GameView *view;
+        ~Ended() {
+            M11_GameView_Shutdown(view);
+            rqz_v1_dungeon_unload();
+        }
+    } ended{view};
+    M11LaunchRequest r{};
+    r.title = "REKZAAL";
+    r.game_id = "rqz";
+    r.data_dir = copy.path().c_str();
+    ASSERT_EQ(M11_GameView_Start(view, &r), 1);
+    ASSERT_NE(view->rqz.boot_profile, nullptr);
+    ASSERT_EQ(view->rqz.boot_profile->variant, 10);
+    // Two living champions, as the switch screens' game button would load.
+    auto party = std::make_unique<RqzV1PartyState>();
+    rqz_v1_character_init_default(party.get());
+    for (int i = 0; i < 2; ++i) {
+        RqzV1Champion &c = party->champions[i];
+        std::memcpy(c.name, i ? "BERT" : "ALDA", 4);
+        c.health = c.max_health = 50;
+        c.stamina = c.max_stamina = 60;
+        c.cell = (uint8_t)i;
+        c.direction = 1;
+    }
+    party->champion_count = 2;
+    party->leader = 0;
+    party->facing = 1;
+    ASSERT_EQ(rqz_v1_runtime_set_party_state(&view->rqz.boot_profile->runtime, party.get()), 0);
+    m11_sync_rqz_state_from_boot_profile(view);
+
+    std::vector<uint8_t> fb((size_t)320 * 200, 0x33);
+    const auto draw = [&] { M11_GameView_Draw(view, fb.data(), 320, 200); };
+    const auto at = [&](int x, int y) { return fb[(size_t)y * 320 + x]; };
+    // A lit pixel in each champion's status box.
+    const auto champions_drawn = [&] {
+        int drawn = 0;
+        for (int32_t slot = 0; slot < 2; ++slot) {
+            Tk1V1Rect box{};
+            if (!tk1_v1_champion_status_box_rect_pc34(slot, &box)) continue;
+            bool lit = false;
+            for (int y = box.y; y < box.y + box.height; ++y)
+                for (int x = box.x; x < box.x + box.width; ++x) lit = lit || at(x, y) != 0;
+            drawn += lit;
+        }
+        return drawn;
+    };
+    // Rows y0 to y0 + h - 1 of the 87 columns at 233 show a picture's
+    // frame (13) around its inside from its column 9 on: none of its
+    // margin (2).
+    const auto framed = [&](int y0, int h, uint8_t inside) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = 233; x < 320; ++x) {
+                const bool edge = y == y0 || y == y0 + h - 1 || x == 233 || x == 319;
+                if (at(x, y) != (edge ? 13 : inside)) return testing::AssertionFailure() << x << "," << y;
+            }
+        return testing::AssertionSuccess();
+    };
+
+    draw();
+    EXPECT_EQ(champions_drawn(), 2);
+    EXPECT_TRUE(framed(159, 41, 4)) << "the arrows";
+    // No one acts: the cleared action area shows the two champions'
+    // action-hand cells (colour 4, 20 wide, 22 apart) on rows 94 to 155.
+    for (int y = 85; y < 85 + 72; ++y)
+        for (int x = 233; x < 320; ++x) {
+            const bool cell = y >= 94 && y < 94 + 62 && ((x >= 233 && x < 253) || (x >= 255 && x < 275));
+            ASSERT_EQ(at(x, y), cell ? 4 : 0) << x << "," << y;
+        }
+
+    // The first champion about to act: all 72 rows of the menu for her
+    // three actions, or fewer, the rest of the area cleared.
+    ASSERT_EQ(M11_GameView_SetActingChampion(view, 0), 1);
+    uint8_t actions[3] = {255, 255, 255};
+    ASSERT_EQ(M11_GameView_GetActingActionIndices(view, actions), 1);
+    const int rows = actions[1] == 255 ? 30 : actions[2] == 255 ? 51 : 72;
+    draw();
+    EXPECT_EQ(champions_drawn(), 2);
+    for (int y = 85; y < 85 + rows; ++y)
+        for (int x = 233; x < 320; ++x) {
+            const bool edge = y == 85 || y == 85 + 71 || x == 233 || x == 319;
+            ASSERT_EQ(at(x, y), edge ? 13 : 6) << x << "," << y;
+        }
+    for (int y = 85 + rows; y < 85 + 72; ++y)
+        for (int x = 233; x < 320; ++x) ASSERT_EQ(at(x, y), 0) << x << "," << y;
+    EXPECT_TRUE(framed(159, 41, 4)) << "the arrows";
 }
 
 }  // namespace

@@ -45,8 +45,11 @@ int m11_rqz_live_inventory_drawable(const M11GameView *view);
 int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 // The FM Towns editions' own action menu of the acting champion (its rows
 // by the actions offered) and movement arrows, from graphics 10 and 13 of
-// the edition's file. 1 when drawn; nothing on other editions.
+// the edition's file; while no champion acts, the champions' action-hand
+// cells in the cleared action area instead of the menu. 1 when drawn;
+// nothing on other editions.
 int m11_draw_rqz_fmtowns_active_menu(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
+int m11_draw_rqz_fmtowns_idle_icons(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 int m11_draw_rqz_fmtowns_movement(M11GameView *view, uint8_t *target, int32_t width, int32_t height);
 // Clears the four champion icon boxes and status boxes (clipped).
 void m11_clear_rqz_v1_party_hud_source_surfaces(uint8_t *target, int32_t width, int32_t height);

@@ -235,6 +235,7 @@ void install_services() {
     s.draw_rqz_v1_runtime_hud = hud_service;
     s.draw_v1_spell_area_overlay = m11_draw_v1_spell_area_overlay;
     s.draw_rqz_fmtowns_active_menu = m11_draw_rqz_fmtowns_active_menu;
+    s.draw_rqz_fmtowns_idle_icons = m11_draw_rqz_fmtowns_idle_icons;
     s.draw_rqz_fmtowns_movement = m11_draw_rqz_fmtowns_movement;
     M11RqzRuntimeQueries &q = *m11_rqz_runtime_queries();
     q.runtime_graphics_session = graphics_session_query;
@@ -525,6 +526,33 @@ int m11_rqz_v1_install_runtime_champion_materials(M11GameView *view) {
     return 1;
 }
 
+namespace {
+
+// The Japanese FM Towns HUD is the champions' row and the message area
+// alone: its action menu and arrows are pictures of its own sizes (96 x 72
+// and 96 x 41), which the FM Towns area drawers copy after the HUD, and
+// its spell area is drawn by the compositor; the five V1 HUD pictures at
+// the other editions' sizes are neither installed nor checked for it.
+int draw_fmtowns_japanese_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt) || !receipt.party_present) {
+        clear_and_message(view, target, width, height);
+        return 0;
+    }
+    if (!m11_rqz_v1_install_runtime_champion_materials(view)) {
+        m11_clear_tk1_v1_top_row_receipt_zones(view, target, width, height);
+        m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
+        return 0;
+    }
+    PartyFields party(view, receipt);
+    m11_draw_v1_champion_icons(view, target, width, height);
+    m11_draw_party_panel(view, target, width, height);
+    m11_clear_rqz_v1_message_area_source_owned(view, target, width, height);
+    return 1;
+}
+
+}  // namespace
+
 int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
     if (!view || !target_ok(target, width, height)) return 0;
     if (view->kind != M11_GAME_KIND_RQZ || !session_current_or_optional(view) || !profile_of(view)) {
@@ -532,6 +560,7 @@ int m11_draw_rqz_v1_runtime_hud(M11GameView *view, uint8_t *target, int32_t widt
         return 0;
     }
     const RqzV1BootProfile *p = view->rqz.boot_profile;
+    if (p->variant == 10) return draw_fmtowns_japanese_hud(view, target, width, height);
     HudDecode decode{view};
     const M11RqzHudGraphics graphics{&view->asset_loader, p->assets_ready && p->graphics_found && p->graphics_path[0],
                                      &decode, hud_decode};
@@ -605,6 +634,21 @@ int m11_draw_rqz_fmtowns_active_menu(M11GameView *view, uint8_t *target, int32_t
     if (rows == 0 || !menu) return 0;
     return m11_rqz_fmtowns_copy_action_menu(japanese, menu->pixels, menu->width, menu->height, rows, target, width,
                                             height);
+}
+
+int m11_draw_rqz_fmtowns_idle_icons(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
+    if (!fmtowns_area_ready(view, target, width, height) || view->inventory_open || view->acting_champion >= 0)
+        return 0;
+    // The icon sheets; a sheet that is missing leaves its icons undrawn.
+    for (int32_t sheet = 42; sheet <= 48; ++sheet)
+        if (!m11_rqz_install_runtime_source_graphic(view, sheet)) break;
+    M11RqzV1MirrorReceipt receipt;
+    if (!m11_rqz_v1_boot_runtime_mirror_receipt(view, &receipt)) return 0;
+    const bool japanese = view->rqz.boot_profile->variant == 10;
+    m11_fill_rect(target, width, height, 233, japanese ? 85 : 77, 87, japanese ? 72 : 45, 0);
+    PartyFields party(view, receipt);
+    m11_draw_tk_action_icon_cells(view, target, width, height);
+    return 1;
 }
 
 int m11_draw_rqz_fmtowns_movement(M11GameView *view, uint8_t *target, int32_t width, int32_t height) {
