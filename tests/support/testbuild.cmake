@@ -13,9 +13,14 @@ target_include_directories(gk_testbuild_catalogue PUBLIC ${GK_TESTBUILD_DIR})
 target_link_libraries(gk_testbuild_catalogue PUBLIC gk_host)
 
 get_target_property(GK_PROGRAM_SOURCES glimmerak SOURCES)
-add_executable(glimmerak_testbuild ${GK_PROGRAM_SOURCES} ${GK_TESTBUILD_DIR}/testbuild_start.cpp)
+list(FILTER GK_PROGRAM_SOURCES EXCLUDE REGEX "^\\$<TARGET_OBJECTS:")
+# The catalogue library's objects, not the library: it brings the layered
+# libraries with it, which this program takes as objects (gk_link_program).
+add_executable(glimmerak_testbuild ${GK_PROGRAM_SOURCES} ${GK_TESTBUILD_DIR}/testbuild_start.cpp
+  $<TARGET_OBJECTS:gk_testbuild_catalogue>)
 set_target_properties(glimmerak_testbuild PROPERTIES OUTPUT_NAME glimmerak-testbuild)
-target_link_libraries(glimmerak_testbuild PRIVATE gk_testbuild_catalogue gk_host)
+target_include_directories(glimmerak_testbuild PRIVATE ${GK_TESTBUILD_DIR})
+gk_link_program(glimmerak_testbuild)
 
 target_link_libraries(gk_test_support PUBLIC gk_testbuild_catalogue)
 add_dependencies(gk_test_support glimmerak_testbuild)

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 inline uint16_t gk_le16(const uint8_t *p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 inline uint32_t gk_le24(const uint8_t *p) {
@@ -39,6 +40,16 @@ inline void gk_put_be16(uint8_t *p, uint16_t v) {
 }
 inline void gk_put_be32(uint8_t *p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = (uint8_t)(v >> (24 - 8 * i));
+}
+
+// The first place at or after `from` where the `n` bytes of `needle` stand
+// in the `size` bytes of `data`, or SIZE_MAX (also for an empty needle).
+// Disc images of megabytes are searched on every start: the C library's
+// search, not a byte-by-byte loop.
+inline size_t gk_find_bytes(const uint8_t *data, size_t size, size_t from, const void *needle, size_t n) {
+    if (!data || !needle || n == 0 || from > size || size - from < n) return SIZE_MAX;
+    const void *at = memmem(data + from, size - from, needle, n);
+    return at ? (size_t)((const uint8_t *)at - data) : SIZE_MAX;
 }
 
 // A read position in a span of bytes. A read that would pass the end reads

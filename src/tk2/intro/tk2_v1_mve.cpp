@@ -17,12 +17,8 @@ const uint8_t k_signature[TK2_MVE_SIGNATURE_SIZE] = {0x49, 0x6E, 0x74, 0x65, 0x7
 // or less holds no movie.
 long find_signature(const uint8_t *b, size_t size) {
     if (!b || size <= 25 || size < TK2_MVE_SIGNATURE_SIZE) return -1;
-    for (size_t i = 0; i + TK2_MVE_SIGNATURE_SIZE <= size; ++i) {
-        if (b[i] == k_signature[0] && std::memcmp(b + i, k_signature, TK2_MVE_SIGNATURE_SIZE) == 0) {
-            return i > 0x7FFFFFFF ? -1 : (long)i;
-        }
-    }
-    return -1;
+    const size_t i = gk_find_bytes(b, size, 0, k_signature, TK2_MVE_SIGNATURE_SIZE);
+    return i == SIZE_MAX || i > 0x7FFFFFFF ? -1 : (long)i;
 }
 
 struct Op {

@@ -173,11 +173,9 @@ constexpr const char *kTitles[8] = {
 
 // First occurrence of `needle` in [from, to), or UINT64_MAX.
 uint64_t find(const uint8_t *image, uint64_t from, uint64_t to, const char *needle) {
-    const uint64_t n = std::strlen(needle);
-    if (!n || to < n) return UINT64_MAX;
-    for (uint64_t at = from; at + n <= to; ++at)
-        if (image[at] == (uint8_t)needle[0] && std::memcmp(image + at, needle, n) == 0) return at;
-    return UINT64_MAX;
+    if (from > to) return UINT64_MAX;
+    const size_t at = gk_find_bytes(image, to, from, needle, std::strlen(needle));
+    return at == SIZE_MAX ? UINT64_MAX : at;
 }
 
 // The cluster's length from `at` (the end of its farthest name), or 0 when

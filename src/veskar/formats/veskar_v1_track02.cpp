@@ -58,12 +58,12 @@ bool in_user_data(uint64_t raw) {
 
 uint64_t user_offset_of(uint64_t raw) { return raw % kRaw - kHeader + raw / kRaw * kUser; }
 
+// Overlapping places count, each one.
 uint64_t occurrences(const uint8_t *image, uint64_t length, const uint8_t *pattern, uint64_t n) {
-    if (length < n) return 0;
     uint64_t count = 0;
-    for (uint64_t i = 0; i + n <= length; ++i) {
-        if (image[i] == pattern[0] && std::memcmp(image + i, pattern, (size_t)n) == 0) ++count;
-    }
+    for (size_t at = gk_find_bytes(image, length, 0, pattern, n); at != SIZE_MAX;
+         at = gk_find_bytes(image, length, at + 1, pattern, n))
+        ++count;
     return count;
 }
 

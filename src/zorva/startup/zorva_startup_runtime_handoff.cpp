@@ -28,13 +28,16 @@ void zero_commands(ZorvaDgnPlanCommand *commands, int32_t capacity) {
 }
 
 // A viewport rendered fresh for the engine's current pose; null when it
-// cannot be allocated. A viewport holds a whole picture, so it lives on
-// the heap.
-std::unique_ptr<ZorvaViewport> rendered_viewport(ZorvaEngine *engine) {
-    std::unique_ptr<ZorvaViewport> v(new (std::nothrow) ZorvaViewport);
-    if (!v) return v;
-    zorva_viewport_init(v.get());
-    zorva_viewport_render(v.get(), engine);
+// cannot be allocated. A viewport holds a whole picture, so it lives on the
+// heap; the receipts ask for one on every frame, so one per thread is kept
+// and made fresh each time (neither user holds it across the other).
+ZorvaViewport *rendered_viewport(ZorvaEngine *engine) {
+    thread_local std::unique_ptr<ZorvaViewport> kept;
+    if (!kept) kept.reset(new (std::nothrow) ZorvaViewport);
+    ZorvaViewport *v = kept.get();
+    if (!v) return nullptr;
+    zorva_viewport_init(v);
+    zorva_viewport_render(v, engine);
     return v;
 }
 
@@ -445,10 +448,10 @@ void zorva_v1_launcher_dgn_viewport_host_route_receipt(ZorvaEngine *engine,
     if (!out) return;
     std::memset(out, 0, sizeof *out);
     if (!engine || !engine->level_loaded) return;
-    std::unique_ptr<ZorvaViewport> v = rendered_viewport(engine);
+    ZorvaViewport *v = rendered_viewport(engine);
     if (!v) return;
     ZorvaViewportHostRouteReceipt built{};
-    if (zorva_viewport_dgn_host_route_receipt(v.get(), engine, &built) >= 0 && built.status >= 1 &&
+    if (zorva_viewport_dgn_host_route_receipt(v, engine, &built) >= 0 && built.status >= 1 &&
         built.status <= 8)
         *out = built;
 }
@@ -464,10 +467,10 @@ int zorva_v1_launcher_has_real_dgn_admission(const ZorvaEngine *engine) {
 int zorva_v1_launcher_validate_dgn_viewport_render(ZorvaEngine *engine, ZorvaViewportRenderReceipt *out) {
     if (out) std::memset(out, 0, sizeof *out);
     if (!engine || !engine->level_loaded) return 0;
-    std::unique_ptr<ZorvaViewport> v = rendered_viewport(engine);
+    ZorvaViewport *v = rendered_viewport(engine);
     if (!v) return 0;
     ZorvaViewportRenderReceipt r{};
-    zorva_viewport_last_dgn_render_receipt(v.get(), &r);
+    zorva_viewport_last_dgn_render_receipt(v, &r);
     if (out) *out = r;
     return b(r.entered && r.drew && r.started && !r.stopped && !r.reserved && r.plan_commands >= 1 &&
              r.plan_commands == r.matched_total && r.plan_commands == r.draws_issued &&

@@ -104,9 +104,8 @@ void measure(ZorvaViewport *v) {
 
 void zorva_viewport_init(ZorvaViewport *viewport) {
     if (!viewport) return;
+    // The picture and its palette are part of the record: zero with it.
     std::memset(viewport, 0, sizeof *viewport);
-    zorva_fb_init(&viewport->picture);
-    std::memcpy(viewport->base_palette, viewport->picture.palette, sizeof viewport->base_palette);
 }
 
 void zorva_viewport_render(ZorvaViewport *v, ZorvaEngine *e) {

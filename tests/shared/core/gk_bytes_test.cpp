@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -62,6 +63,37 @@ TEST(GkBytes, CursorRefusesEveryReadPastTheEnd) {
     GkByteCursor none = gk_cursor(nullptr, 100);
     EXPECT_EQ(gk_cursor_take(&none, 1), nullptr);
     EXPECT_TRUE(none.failed);
+}
+
+}  // namespace
+
+namespace {
+
+// The search's edges: the needle at the start, at the very end, overlapping
+// itself, past `from`, longer than what is left, and empty.
+TEST(GkBytes, FindBytesAtEveryEdge) {
+    const uint8_t data[] = {'a', 'b', 'a', 'b', 'a', 'x', 0, 'a', 'b'};
+    const size_t size = sizeof data;
+    struct Case {
+        const char *needle;
+        size_t n, from, at;
+    } cases[] = {
+        {"ab", 2, 0, 0},
+        {"ab", 2, 1, 2},
+        {"aba", 3, 1, 2},         // overlaps the one at 0
+        {"ab", 2, 5, 7},          // the last two bytes
+        {"x\0a", 3, 0, 5},        // a zero byte inside the needle
+        {"ab", 2, 8, SIZE_MAX},   // one byte left
+        {"ab", 2, 9, SIZE_MAX},   // nothing left
+        {"ab", 2, 10, SIZE_MAX},  // past the end
+        {"abx", 3, 0, SIZE_MAX},
+        {"ab", 0, 0, SIZE_MAX},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.needle, c.n) + " from " + std::to_string(c.from));
+        EXPECT_EQ(gk_find_bytes(data, size, c.from, c.needle, c.n), c.at);
+    }
+    EXPECT_EQ(gk_find_bytes(nullptr, 0, 0, "a", 1), SIZE_MAX);
 }
 
 }  // namespace

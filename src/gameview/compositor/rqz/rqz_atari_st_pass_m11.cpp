@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "media009_metadata_m11.h"
@@ -490,10 +489,14 @@ void rows_out(uint8_t *view_rows, const uint8_t *frame) {
         std::memcpy(view_rows + (size_t)r * kViewW, frame + (size_t)(kViewY + r) * kFrameW + kViewX, kViewW);
 }
 
-std::unique_ptr<uint8_t[]> scratch_frame() {
-    std::unique_ptr<uint8_t[]> f(new (std::nothrow) uint8_t[(size_t)kFrameW * kFrameH]);
-    if (f) std::memset(f.get(), 0, (size_t)kFrameW * kFrameH);
-    return f;
+// The whole frame the pass drawers expect, cleared for each use and kept
+// from one use to the next: a fresh 64 KB block for every scheduled cell of
+// every frame was a large share of the view's time. Neither user nests in
+// the other, so one per thread is enough.
+uint8_t *scratch_frame() {
+    thread_local uint8_t frame[(size_t)kFrameW * kFrameH];
+    std::memset(frame, 0, sizeof frame);
+    return frame;
 }
 
 }  // namespace
@@ -625,13 +628,11 @@ int32_t m11_rqz_atari_st_draw_scheduled_cell(const M11RqzAtariPassSource *source
         word = entry->word;
     }
     if (word == 0) return 0;
-    std::unique_ptr<uint8_t[]> frame = scratch_frame();
-    if (!frame) return -1;
-    rows_in(frame.get(), view_rows);
-    if (m11_rqz_atari_st_draw_f0115_pass(&s, frame.get(), entry->forward, entry->lateral, entry->view_square, word) <
-        0)
+    uint8_t *frame = scratch_frame();
+    rows_in(frame, view_rows);
+    if (m11_rqz_atari_st_draw_f0115_pass(&s, frame, entry->forward, entry->lateral, entry->view_square, word) < 0)
         return -1;
-    rows_out(view_rows, frame.get());
+    rows_out(view_rows, frame);
     return 0;
 }
 
@@ -657,9 +658,8 @@ int32_t m11_rqz_atari_st_draw_alcove_objects(const M11RqzAtariPassSource *source
     if (forward < 0 || forward > 3 || lateral < -1 || lateral > 1) return -1;
     int32_t map = 0, x = 0, y = 0;
     if (!locate(s, forward, lateral, &map, &x, &y)) return 0;
-    std::unique_ptr<uint8_t[]> frame = scratch_frame();
-    if (!frame) return -1;
-    rows_in(frame.get(), view_rows);
+    uint8_t *frame = scratch_frame();
+    rows_in(frame, view_rows);
     const int32_t side = (s.facing + 2) & 3;
     int32_t pile = (s.facing & 1) ? 10 : 2, steps = 0;
     for (uint16_t t = s.first_thing(s.user, map, x, y); t < kEnd; t = s.next_thing(s.user, t)) {
@@ -669,10 +669,10 @@ int32_t m11_rqz_atari_st_draw_alcove_objects(const M11RqzAtariPassSource *source
         in.in_alcove = 1;
         in.pile = pile;
         in.aspect = object_aspect(s, t, nullptr);
-        if (in.aspect >= 0) m11_media009_draw_object(&in, frame.get(), kFrameW, kFrameH, nullptr);
+        if (in.aspect >= 0) m11_media009_draw_object(&in, frame, kFrameW, kFrameH, nullptr);
         pile = pile == 13 ? 2 : pile + 1;
     }
-    rows_out(view_rows, frame.get());
+    rows_out(view_rows, frame);
     return 0;
 }
 

@@ -252,9 +252,16 @@ int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *
         if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=material-install\n");
         return 0;
     }
-    // The scratch holds a whole game view: on the heap.
-    auto scratch = std::make_unique<M11RqzV1PartyHudSource>();
-    if (!m11_rqz_v1_party_hud_source_from_receipt(view, &receipt, scratch.get())) return 0;
+    // The scratch holds a whole game view (about 700 KB): on the heap, and
+    // kept from one frame to the next (one per thread) rather than made and
+    // cleared for each. The copy below writes the whole view; the name is
+    // cleared here as a fresh record's was.
+    thread_local std::unique_ptr<M11RqzV1PartyHudSource> kept;
+    if (!kept) kept.reset(new (std::nothrow) M11RqzV1PartyHudSource());
+    M11RqzV1PartyHudSource *scratch = kept.get();
+    if (!scratch) return 0;
+    std::memset(scratch->leader_hand_name, 0, sizeof scratch->leader_hand_name);
+    if (!m11_rqz_v1_party_hud_source_from_receipt(view, &receipt, scratch)) return 0;
     M11GameView &party_view = scratch->view;
     party_view.tk1_original_assets_loaded = 1;
     if (debug) {

@@ -77,15 +77,17 @@ int m11_zorva_startup_exec_boot_title_frame(void *context, const M11ZorvaStartup
     if (title->frame_counter < title->warning_frames) return 0;
     // 64-bit: the command's frame number comes from the engine.
     if ((int64_t)title->frame_counter != (int64_t)title->warning_frames + command->frame) return 0;
-    // About 360 KB with its depth plane: too large for the stack.
-    std::unique_ptr<ZorvaFramebuffer> picture(new (std::nothrow) ZorvaFramebuffer);
+    // About 360 KB with its depth plane: too large for the stack, and kept
+    // from one frame to the next (one per thread) instead of allocated for
+    // each; it is zero-filled again below, as a fresh one was.
+    thread_local std::unique_ptr<ZorvaFramebuffer> kept;
+    if (!kept) kept.reset(new (std::nothrow) ZorvaFramebuffer);
+    ZorvaFramebuffer *picture = kept.get();
     if (!picture) return 0;
-    zorva_fb_init(picture.get());
-    if (!title->already_rendered && title->render_title) title->render_title(title->user, picture.get());
-    if (title->menu_active && title->render_menu) {
-        title->render_menu(title->user, picture.get(), command->frame);
-    }
-    return m11_zorva_present_picture(picture.get(), 1, ctx->framebuffer, ctx->width, ctx->height);
+    zorva_fb_init(picture);
+    if (!title->already_rendered && title->render_title) title->render_title(title->user, picture);
+    if (title->menu_active && title->render_menu) title->render_menu(title->user, picture, command->frame);
+    return m11_zorva_present_picture(picture, 1, ctx->framebuffer, ctx->width, ctx->height);
 }
 
 int m11_zorva_startup_exec_title_background(void *, const M11ZorvaStartupCommand *) { return 1; }
