@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "media009_metadata_m11.h"
@@ -492,11 +493,15 @@ void rows_out(uint8_t *view_rows, const uint8_t *frame) {
 // The whole frame the pass drawers expect, cleared for each use and kept
 // from one use to the next: a fresh 64 KB block for every scheduled cell of
 // every frame was a large share of the view's time. Neither user nests in
-// the other, so one per thread is enough.
+// the other, so one per thread is enough. Only its pointer is per thread:
+// a 64 KB block in every thread's own storage would stop threads with a
+// small stack from starting. Null when it cannot be allocated.
 uint8_t *scratch_frame() {
-    thread_local uint8_t frame[(size_t)kFrameW * kFrameH];
-    std::memset(frame, 0, sizeof frame);
-    return frame;
+    constexpr size_t kBytes = (size_t)kFrameW * kFrameH;
+    thread_local std::unique_ptr<uint8_t[]> frame;
+    if (!frame) frame.reset(new (std::nothrow) uint8_t[kBytes]);
+    if (frame) std::memset(frame.get(), 0, kBytes);
+    return frame.get();
 }
 
 }  // namespace
@@ -629,6 +634,7 @@ int32_t m11_rqz_atari_st_draw_scheduled_cell(const M11RqzAtariPassSource *source
     }
     if (word == 0) return 0;
     uint8_t *frame = scratch_frame();
+    if (!frame) return -1;
     rows_in(frame, view_rows);
     if (m11_rqz_atari_st_draw_f0115_pass(&s, frame, entry->forward, entry->lateral, entry->view_square, word) < 0)
         return -1;
@@ -659,6 +665,7 @@ int32_t m11_rqz_atari_st_draw_alcove_objects(const M11RqzAtariPassSource *source
     int32_t map = 0, x = 0, y = 0;
     if (!locate(s, forward, lateral, &map, &x, &y)) return 0;
     uint8_t *frame = scratch_frame();
+    if (!frame) return -1;
     rows_in(frame, view_rows);
     const int32_t side = (s.facing + 2) & 3;
     int32_t pile = (s.facing & 1) ? 10 : 2, steps = 0;
