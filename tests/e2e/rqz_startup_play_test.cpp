@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iomanip>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -484,10 +485,16 @@ namespace {
 // once it runs: on a machine slower than the game (as under the sanitizers)
 // the owed ticks grew from frame to frame and the quit waited behind them.
 // The run waits for its second pacing report, so a backlog, where the
-// machine is that slow, has grown; the bound on the exit is generous, as the
-// fault is a run that never ends. (The catch-up's own test shows the quit
-// taken on any machine.)
+// machine is that slow, has grown. (The catch-up's own test shows the quit
+// taken on any machine.) How long the program takes from the signal to its
+// exit is no verdict: load stretches it (0.5 s on a quiet machine, 3.7 s at
+// a load of 31 on 8 cores, once over a minute) while the program leaves its
+// loop within a few frames and spends the same 0.1 to 0.5 s of processor
+// time on its way out, most of it the leak check. A program that goes on
+// working after the signal is caught by that processor time; the far
+// deadline is only the net for one that stops working without ending.
 TEST_F(RqzStartupPlay, TermAndIntEndTheRunningGameWithResultZero) {
+    constexpr double kMostCpuSecondsAfterTheSignal = 5.0;
     for (const int sig : {SIGTERM, SIGINT}) {
         gktest::TempDir home;
         gktest::RunningProgram p({GK_TESTBUILD_EXE_PATH, "--debug", "--game", "rqz", "--data-dir",
@@ -496,26 +503,40 @@ TEST_F(RqzStartupPlay, TermAndIntEndTheRunningGameWithResultZero) {
         const std::string report = "glimmerak: perf game=rqz active=1 ";
         ASSERT_TRUE(p.wait_for_err(report)) << p.err();
         ASSERT_TRUE(p.wait_for_err(report, p.err().find(report) + 1)) << p.err();
-        ASSERT_EQ(::kill(p.pid(), sig), 0);
+        const int pid = p.pid();
+        const double cpu_at_signal = gktest::process_cpu_seconds(pid);
+        ASSERT_GE(cpu_at_signal, 0.0);
+        const auto signalled = std::chrono::steady_clock::now();
+        ASSERT_EQ(::kill(pid, sig), 0);
 
         std::mutex m;
         std::condition_variable cv;
         bool done = false, killed = false;
+        double worked = 0.0;  // processor seconds since the signal, last seen
         std::thread watchdog([&] {
+            const auto net = signalled + std::chrono::seconds(gktest::k_far_deadline_seconds);
             std::unique_lock<std::mutex> lock(m);
-            if (!cv.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
-                killed = true;
-                ::kill(p.pid(), SIGKILL);
+            while (!cv.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; })) {
+                const double cpu = gktest::process_cpu_seconds(pid);
+                if (cpu >= 0.0) worked = cpu - cpu_at_signal;
+                if (worked > kMostCpuSecondsAfterTheSignal || std::chrono::steady_clock::now() >= net) {
+                    killed = true;
+                    ::kill(pid, SIGKILL);
+                    return;
+                }
             }
         });
         const gktest::RunResult r = p.finish();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
         {
             std::lock_guard<std::mutex> lock(m);
             done = true;
         }
         cv.notify_one();
         watchdog.join();
-        EXPECT_FALSE(killed) << "signal " << sig << ": still running a minute after it";
+        EXPECT_FALSE(killed) << "signal " << sig << ": still running " << std::setprecision(3) << seconds
+                             << " s after it, having spent " << worked << " s of processor time since";
         EXPECT_EQ(r.exit_code, 0) << sig << "\n" << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     }
 }

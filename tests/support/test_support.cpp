@@ -288,6 +288,23 @@ double process_cpu_seconds() {
     return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
+double process_cpu_seconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (pid <= 0 || !std::getline(stat, text)) return -1.0;
+    // The name in parentheses may hold blanks; the fields after it count
+    // from the state (field 3), so utime and stime are its 12th and 13th.
+    const size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos) return -1.0;
+    std::istringstream fields(text.substr(name_end + 1));
+    std::string skipped;
+    for (int i = 3; i <= 13; ++i) fields >> skipped;
+    unsigned long long utime = 0, stime = 0;
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (!(fields >> utime >> stime) || ticks <= 0) return -1.0;
+    return (double)(utime + stime) / (double)ticks;
+}
+
 bool wait_until(const std::function<bool()> &done) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(k_far_deadline_seconds);
     for (;;) {

@@ -43,6 +43,11 @@ long long bytes_read_so_far();
 // grow while other programs keep the machine busy, so a bound on it holds
 // on a loaded machine as on a quiet one.
 double process_cpu_seconds();
+// The same for another process, all its threads together, read from
+// /proc/<pid>/stat while it runs (or has ended but is not yet waited for);
+// -1 when it cannot be read. A bound on what a started program does after a
+// point holds on a loaded machine, where a bound on the wall clock does not.
+double process_cpu_seconds(int pid);
 // How long a test waits for something another thread or process does
 // before it gives up: a safety net far beyond any load, so that a fault is
 // reported instead of hanging the run; a wait ends as soon as its condition

@@ -135,7 +135,10 @@ TEST_F(LaunchDecisionProgram, TheGateRefusesADirectLaunchOnAnUnavailableBackend)
         << blocked.result.err;
     // With a backend that exists the gate lets it through to the hand-off,
     // where the first frame of the edition's logo ends the run.
-    const ProgramRun allowed = run({"--game", "tk1", "--data-dir", home_.file("tk1"), "--duration", "2000"},
+    // The injected quit ends the run; the duration only bounds one that
+    // goes wrong, so a loaded machine cannot end it before the frame.
+    const ProgramRun allowed = run({"--game", "tk1", "--data-dir", home_.file("tk1"), "--duration",
+                                    std::to_string(gktest::k_far_deadline_seconds * 1000)},
                                    "renderer_backend_index = 1\n",
                                    {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_TK1_SWSH_QUIT_AFTER_FRAME=1"});
     EXPECT_FALSE(contains(allowed.result.err, "direct launch blocked")) << allowed.result.err;

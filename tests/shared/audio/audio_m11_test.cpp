@@ -363,16 +363,16 @@ TEST(M11Audio, FindsTheGraphicsFileByTheCatalogueDigest) {
     }
     gktest::TempDir dir;
     ASSERT_TRUE(gktest::write_synthetic_catalogue(dir.file("catalogue")));
-    std::string error;
-    ASSERT_TRUE(gktest::test_catalogue_install_file(dir.file("catalogue"), &error)) << error;
     {
+        gktest::RestoreCatalogueProvider restore;
+        std::string error;
+        ASSERT_TRUE(gktest::test_catalogue_install_file(dir.file("catalogue"), &error)) << error;
         M11AudioState s;
         ASSERT_EQ(M11_Audio_Init(&s), 1);
         EXPECT_GT(s.original_sounds_loaded, 0);
         EXPECT_EQ(M11_Audio_OriginalSnd3Available(&s), 1);
         M11_Audio_Shutdown(&s);
     }
-    M12_Catalogue_SetProvider(nullptr);
     gktest::remove_tree(gktest::home_dir() + "/.glimmerak");
 }
 

@@ -191,6 +191,23 @@ private:
     const M12CatalogueProvider *previous_ = nullptr;
 };
 
+// Puts back, at the end of its scope, the provider that was in force when it
+// was made: for a test that installs a provider itself (its own tables, a
+// file) and must leave the catalogue as it found it however the test ends,
+// an ASSERT's early return included, since all the tests of a program share
+// the catalogue. Declare it after the provider it guards, so that the
+// provider is put back before that one is destroyed.
+class RestoreCatalogueProvider {
+public:
+    RestoreCatalogueProvider() : previous_(M12_Catalogue_Get()) {}
+    ~RestoreCatalogueProvider() { M12_Catalogue_SetProvider(previous_); }
+    RestoreCatalogueProvider(const RestoreCatalogueProvider &) = delete;
+    RestoreCatalogueProvider &operator=(const RestoreCatalogueProvider &) = delete;
+
+private:
+    const M12CatalogueProvider *previous_;
+};
+
 // Reads, parses and installs the file for the rest of the process. False
 // with a reason (the file cannot be read, a parse fault, a provider the
 // catalogue refuses).

@@ -92,24 +92,25 @@ TEST(TestCatalogueFileTest, ProviderChangesOnlyWhatTheFileNames) {
                                              &c, &error));
     gktest::TestCatalogueProvider p;
     ASSERT_TRUE(p.build(c, &error)) << error;
-    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(p.provider());
-    ASSERT_NE(nullptr, previous);
-    const int32_t row = M12_Catalogue_FindVersionIndex("tk1", "pc34-en");
-    EXPECT_STREQ(kDigest.c_str(), M12_Catalogue_GetVersion("tk1", row)->md5);
-    EXPECT_STREQ("f934d97e43e1ba6e5159839acbcd0611", M12_Catalogue_GetVersion("tk1", row + 1)->md5);
-    EXPECT_EQ(M12_Catalogue_BuiltIn()->games[1].version_count, M12_Catalogue_Get()->games[1].version_count);
-    int required = 0;
-    for (const M12RequiredFileSpec *r = M12_Catalogue_RequiredFiles(); r->game_id; ++r, ++required) {
-        if (std::strcmp(r->game_id, "tk1") == 0 && std::strcmp(r->key, "dungeon") == 0) {
-            EXPECT_STREQ(kDigest.c_str(), r->md5_alternatives);
+    {
+        gktest::RestoreCatalogueProvider restore;
+        ASSERT_NE(nullptr, M12_Catalogue_SetProvider(p.provider()));
+        const int32_t row = M12_Catalogue_FindVersionIndex("tk1", "pc34-en");
+        EXPECT_STREQ(kDigest.c_str(), M12_Catalogue_GetVersion("tk1", row)->md5);
+        EXPECT_STREQ("f934d97e43e1ba6e5159839acbcd0611", M12_Catalogue_GetVersion("tk1", row + 1)->md5);
+        EXPECT_EQ(M12_Catalogue_BuiltIn()->games[1].version_count, M12_Catalogue_Get()->games[1].version_count);
+        int required = 0;
+        for (const M12RequiredFileSpec *r = M12_Catalogue_RequiredFiles(); r->game_id; ++r, ++required) {
+            if (std::strcmp(r->game_id, "tk1") == 0 && std::strcmp(r->key, "dungeon") == 0) {
+                EXPECT_STREQ(kDigest.c_str(), r->md5_alternatives);
+            }
         }
+        EXPECT_EQ(8, required);
+        const GlimmerakGameDataMatch m = glimmerak_game_data_classify_hex(kDigest.c_str());
+        ASSERT_EQ(1, m.found);
+        EXPECT_STREQ("synthetic graphics", m.file->description);
+        EXPECT_EQ(1, glimmerak_game_data_classify_hex("fa6b1aa29e191418713bf2cda93d962e").found);
     }
-    EXPECT_EQ(8, required);
-    const GlimmerakGameDataMatch m = glimmerak_game_data_classify_hex(kDigest.c_str());
-    ASSERT_EQ(1, m.found);
-    EXPECT_STREQ("synthetic graphics", m.file->description);
-    EXPECT_EQ(1, glimmerak_game_data_classify_hex("fa6b1aa29e191418713bf2cda93d962e").found);
-    M12_Catalogue_SetProvider(previous);
     EXPECT_EQ(0, glimmerak_game_data_classify_hex(kDigest.c_str()).found);
 
     // The title's two digests land in the digest block.
@@ -187,10 +188,10 @@ TEST(TestCatalogueFileTest, InstallingAFile) {
     EXPECT_EQ(M12_Catalogue_BuiltIn(), M12_Catalogue_Get());
 
     ASSERT_TRUE(gktest::write_synthetic_catalogue(dir.file("good")));
+    gktest::RestoreCatalogueProvider restore;
     ASSERT_TRUE(gktest::test_catalogue_install_file(dir.file("good"), &error)) << error;
     const int32_t row = M12_Catalogue_FindVersionIndex("tk1", gktest::kSyntheticEditionId);
     EXPECT_EQ(gktest::md5_hex(gktest::synthetic_edition_files().graphics), M12_Catalogue_GetVersion("tk1", row)->md5);
-    M12_Catalogue_SetProvider(nullptr);
 }
 
 TEST(TestCatalogueFileTest, TitleCsFurtherFilesAndDosDigestsByName) {

@@ -199,12 +199,9 @@ namespace {
 // folders its editions run from.
 TEST(RqzAtari, AnImageIsTakenByItsExactExtensionAndRunsFromWhereItLies) {
     const std::string graphics = "rqz atari graphics " + std::string(3000, 'a');
-    gktest::TestCatalogue c;
+    gktest::ScopedTestCatalogue catalogue;
     std::string error;
-    ASSERT_TRUE(gktest::test_catalogue_parse("edition rqz st20-21-en " + md5_of(graphics) + "\n", &c, &error)) << error;
-    gktest::TestCatalogueProvider provider;
-    ASSERT_TRUE(provider.build(c, &error)) << error;
-    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
+    ASSERT_TRUE(catalogue.install("edition rqz st20-21-en " + md5_of(graphics) + "\n", &error)) << error;
     gktest::TempDir dir;
     ASSERT_TRUE(gktest::write_file(dir.file("graphics.dat"), graphics));
     const gktest::RunResult made = gktest::run_program(
@@ -251,7 +248,6 @@ TEST(RqzAtari, AnImageIsTakenByItsExactExtensionAndRunsFromWhereItLies) {
         EXPECT_EQ(M12_AssetStatus_PrepareRQZRuntimeVersion(status.get(), k.version, out, sizeof out), 1);
         EXPECT_EQ(std::string(out), k.runtime);
     }
-    M12_Catalogue_SetProvider(previous);
 }
 
 }  // namespace
@@ -262,20 +258,17 @@ namespace {
 TEST(RqzAmiga, ANamedEnglishGraphicsWithItsCompanionsAdmitsItsEditionAlone) {
     const std::string g35 = "amiga 3.5 english graphics", dungeon = "rqz amiga dungeon", appb = "appb", bje = "bjeload";
     const std::string appa = "appa", anim = "anim", appb31 = "appb 3.1", vrag1 = "vrag one", vrag2 = "vrag two";
-    gktest::TestCatalogue c;
+    gktest::ScopedTestCatalogue catalogue;
     std::string error;
-    ASSERT_TRUE(gktest::test_catalogue_parse(
+    ASSERT_TRUE(catalogue.install(
                     "edition rqz amiga35-en " + md5_of(g35) + "\ndigest rqz-amiga-dungeon " + md5_of(dungeon) +
                         "\ndigest rqz-amiga35-en-appb " + md5_of(appb) + "\ndigest rqz-amiga35-en-bjeload " +
                         md5_of(bje) + "\ndigest rqz-amiga31-multi-appa " + md5_of(appa) +
                         "\ndigest rqz-amiga31-multi-anim " + md5_of(anim) + "\ndigest rqz-amiga31-multi-appb " +
                         md5_of(appb31) + "\ndigest rqz-amiga31-multi-vrag-1 " + md5_of(vrag1) +
                         "\ndigest rqz-amiga31-multi-vrag-2 " + md5_of(vrag2) + "\n",
-                    &c, &error))
+                    &error))
         << error;
-    gktest::TestCatalogueProvider provider;
-    ASSERT_TRUE(provider.build(c, &error)) << error;
-    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
     gktest::TempDir dir;
     for (const auto &f : Files{{"GRAPHICS.DAT", g35}, {"DUNGEON.DAT", dungeon}, {"APPB.HMX", appb}, {"BJELoad_R", bje}}) {
         ASSERT_TRUE(gktest::write_file(dir.file(f.first), f.second));
@@ -308,7 +301,6 @@ TEST(RqzAmiga, ANamedEnglishGraphicsWithItsCompanionsAdmitsItsEditionAlone) {
         EXPECT_EQ(m12_rqz_amiga31_startup_media_ready(named.c_str(), "amiga31-multi"), v.second) << v.first;
     }
     EXPECT_EQ(m12_rqz_amiga31_startup_media_ready(named.c_str(), "amiga35-en"), 0);
-    M12_Catalogue_SetProvider(previous);
 }
 
 }  // namespace

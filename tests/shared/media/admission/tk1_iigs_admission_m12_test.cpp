@@ -142,15 +142,12 @@ TEST_F(IigsAdmission, AMatchedPcEditionKeepsItsOwnFiles) {
             "digest tk1-iigs-program-21 " + cat.digests.tk1_iigs_program_21_md5 + "\n" + "digest tk1-iigs-start " +
             cat.digests.tk1_iigs_start_md5 + "\n" + "digest tk1-iigs-dungeon " + cat.digests.tk1_iigs_dungeon_md5 +
             "\n";
-    gktest::TestCatalogue c;
-    gktest::TestCatalogueProvider provider;
-    std::string error;
-    ASSERT_TRUE(gktest::test_catalogue_parse(text, &c, &error)) << error;
-    ASSERT_TRUE(provider.build(c, &error)) << error;
-    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
-    ASSERT_NE(previous, nullptr);
-    M12_AssetStatus_ScanGame(status.get(), dir.path().c_str(), "tk1");
-    M12_Catalogue_SetProvider(previous);
+    {
+        gktest::ScopedTestCatalogue catalogue;
+        std::string error;
+        ASSERT_TRUE(catalogue.install(text, &error)) << error;
+        M12_AssetStatus_ScanGame(status.get(), dir.path().c_str(), "tk1");
+    }
 
     EXPECT_TRUE(M12_AssetStatus_GameAvailable(status.get(), "tk1"));
     EXPECT_EQ(version("iigs20-en").matched, 1) << "the installation is still admitted";

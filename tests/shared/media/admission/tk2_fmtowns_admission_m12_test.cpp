@@ -19,15 +19,12 @@ using gktest::md5_of;
 TEST(Tk2Fmtowns, APackageThroughTheDiscProbeAdmitsTheJapaneseEdition) {
     if (!cdfix::have_iso_tool()) GTEST_SKIP() << "no ISO 9660 tool";
     const std::string graphics = "tk2 towns graphics", dungeon = "tk2 towns dungeon";
-    gktest::TestCatalogue c;
+    gktest::ScopedTestCatalogue catalogue;
     std::string error;
-    ASSERT_TRUE(gktest::test_catalogue_parse("edition tk2 fmtowns-ja " + md5_of(graphics) +
-                                                 "\ndigest tk2-fmtowns-dungeon " + md5_of(dungeon) + "\n",
-                                             &c, &error))
+    ASSERT_TRUE(catalogue.install("edition tk2 fmtowns-ja " + md5_of(graphics) + "\ndigest tk2-fmtowns-dungeon " +
+                                      md5_of(dungeon) + "\n",
+                                  &error))
         << error;
-    gktest::TestCatalogueProvider provider;
-    ASSERT_TRUE(provider.build(c, &error)) << error;
-    const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
 
     gktest::TempDir dir, work;
     std::string iso;
@@ -67,7 +64,6 @@ TEST(Tk2Fmtowns, APackageThroughTheDiscProbeAdmitsTheJapaneseEdition) {
             EXPECT_EQ(std::string(status->runtime_data_dir[M12_GAME_TK2]), zip);
         }
     }
-    M12_Catalogue_SetProvider(previous);
 }
 
 }  // namespace

@@ -238,14 +238,6 @@ TEST(VeskarLoaderReceipt, OnlyARawPairedTrackLongEnoughForItsEditionGetsAReceipt
         SCOPED_TRACE(c.name);
         std::string track(c.track_bytes, '\0');
         for (size_t i = 0; i < track.size(); ++i) track[i] = (char)(i * 7 + i / 2352);
-        gktest::TestCatalogue catalogue;
-        gktest::TestCatalogueProvider provider;
-        std::string error;
-        ASSERT_TRUE(gktest::test_catalogue_parse(std::string("edition veskar ") + c.edition + " " + md5_of(track) + "\n",
-                                                 &catalogue, &error))
-            << error;
-        ASSERT_TRUE(provider.build(catalogue, &error)) << error;
-        const M12CatalogueProvider *previous = M12_Catalogue_SetProvider(provider.provider());
         gktest::TempDir dir;
         ASSERT_EQ(::mkdir(dir.file("veskar").c_str(), 0755), 0);
         ASSERT_TRUE(gktest::write_file(dir.file("veskar/track02.bin"), track));
@@ -253,13 +245,18 @@ TEST(VeskarLoaderReceipt, OnlyARawPairedTrackLongEnoughForItsEditionGetsAReceipt
             ASSERT_TRUE(gktest::write_file(dir.file("veskar/vk.cue"), sheet));
             ASSERT_TRUE(gktest::write_file(dir.file("veskar/track01.ogg"), "ogg"));
         }
-        const M12VeskarLoaderOps ops{search_any};
-        M12_AssetStatus_SetVeskarLoaderOps(c.with_search ? &ops : nullptr);
-        g_search = LoaderSearchSeen{};
         auto status = std::make_unique<M12AssetStatus>();
-        EXPECT_EQ(M12_AssetStatus_Scan(status.get(), dir.path().c_str()), 1);
-        M12_AssetStatus_SetVeskarLoaderOps(nullptr);
-        M12_Catalogue_SetProvider(previous);
+        {
+            gktest::ScopedTestCatalogue catalogue;
+            std::string error;
+            ASSERT_TRUE(catalogue.install(std::string("edition veskar ") + c.edition + " " + md5_of(track) + "\n", &error))
+                << error;
+            const M12VeskarLoaderOps ops{search_any};
+            M12_AssetStatus_SetVeskarLoaderOps(c.with_search ? &ops : nullptr);
+            g_search = LoaderSearchSeen{};
+            EXPECT_EQ(M12_AssetStatus_Scan(status.get(), dir.path().c_str()), 1);
+            M12_AssetStatus_SetVeskarLoaderOps(nullptr);
+        }
         EXPECT_EQ(M12_AssetStatus_GameAvailable(status.get(), "veskar"), 1);
         const VeskarV1Track02LoaderReceipt *receipt = M12_AssetStatus_GetVeskarTrack02LoaderReceipt(status.get());
         ASSERT_NE(receipt, nullptr);
