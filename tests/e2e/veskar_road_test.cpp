@@ -224,9 +224,10 @@ Road play_steps(const std::string &disc, const std::vector<std::string> &before,
         EXPECT_EQ(mine, step.outcomes);
         const bool has_frame = last ? r.has_frame : r.marks[i].has_frame;
         EXPECT_TRUE(has_frame) << tail_of(r.run.err);
-        if (has_frame)
+        if (has_frame) {
             EXPECT_TRUE(gktest::matches_golden(std::string("veskar_road/") + step.golden,
                                                last ? r.frame : r.marks[i].frame));
+        }
     }
     return r;
 }
