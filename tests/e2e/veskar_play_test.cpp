@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "replay.h"
 #include "test_support.h"
@@ -42,17 +43,15 @@ struct Play {
     bool has_frame = false;
     gktest::Image frame;
     std::vector<std::string> hashes;  // the play log's "tick=... hash=..." lines
+    std::vector<gktest::ProbeMark> marks;   // the script's marks, with their pictures
+    std::vector<size_t> hashes_before_mark;  // how many hash lines the log had at each mark
 
     std::string field(const std::string &name) const {
         for (const auto &f : fields)
             if (f.first == name) return f.second;
         return "";
     }
-    std::vector<std::string> outcomes() const {
-        std::vector<std::string> out;
-        for (const Action &a : actions) out.push_back(a.action + " / " + a.outcome);
-        return out;
-    }
+    std::vector<std::string> outcomes() const;
 };
 
 std::string quoted(const std::string &line, const std::string &key) {
@@ -68,6 +67,29 @@ std::string word(const std::string &line, const std::string &key) {
     const size_t start = at + key.size() + 2;
     return line.substr(start, line.find(' ', start) - start);
 }
+
+// The traced inputs of a run's error output (or of a mark's part of it).
+std::vector<Action> actions_of(const std::string &err) {
+    std::vector<Action> out;
+    size_t at = 0;
+    while (at < err.size()) {
+        size_t end = err.find('\n', at);
+        if (end == std::string::npos) end = err.size();
+        const std::string line = err.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("glimmerak: game-action game=veskar ", 0) == 0)
+            out.push_back({word(line, "input"), quoted(line, "action"), quoted(line, "outcome")});
+    }
+    return out;
+}
+
+std::vector<std::string> outcomes_of(const std::vector<Action> &actions) {
+    std::vector<std::string> out;
+    for (const Action &a : actions) out.push_back(a.action + " / " + a.outcome);
+    return out;
+}
+
+std::vector<std::string> Play::outcomes() const { return outcomes_of(actions); }
 
 class VeskarPlay : public ::testing::Test {
 protected:
@@ -94,14 +116,14 @@ protected:
                                              "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log,
                                              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
         const std::string &err = p.run.err;
+        p.actions = actions_of(err);
+        p.marks = gktest::probe_marks(err);  // while the screenshots are there
         size_t at = 0;
         while (at < err.size()) {
             size_t end = err.find('\n', at);
             if (end == std::string::npos) end = err.size();
             const std::string line = err.substr(at, end - at);
             at = end + 1;
-            if (line.rfind("glimmerak: game-action game=veskar ", 0) == 0)
-                p.actions.push_back({word(line, "input"), quoted(line, "action"), quoted(line, "outcome")});
             const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
             if (line.rfind(tag, 0) == 0) p.fields = gktest::receipt_fields(line.substr(tag.size()));
             const std::string shot = "AUTOTEST SCREENSHOT: ";
@@ -116,6 +138,7 @@ protected:
             const std::string line = text.substr(at, end - at);
             at = end + 1;
             if (line.rfind("tick=", 0) == 0) p.hashes.push_back(line);
+            if (line.rfind("mark ", 0) == 0) p.hashes_before_mark.push_back(p.hashes.size());
         }
         return p;
     }
@@ -143,11 +166,14 @@ TEST_F(VeskarPlay, TheTitleScreenWithItsMusicReady) {
 
 // The stage select of a fresh game refuses F5; a stage row opens the Soul
 // Room, where a mirror row raises its hero and a second click releases it.
+// One run, a mark at the stage select.
 TEST_F(VeskarPlay, StageSelectAndSoulRoom) {
-    const Play select = play("enter,key:f5");
-    ASSERT_EQ(select.run.exit_code, 0) << select.run.err;
-    EXPECT_EQ(select.outcomes(), (std::vector<std::string>{"STARTUP / STAGE SELECT",
-                                                           "SAVE / VESKAR SAVES AFTER STAGE CLEAR"}));
+    const Play p = play(std::string("enter,key:f5,mark:stage-select,") + kStageRow + "," + kMirror1 + "," + kMirror1);
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    ASSERT_EQ(p.marks.size(), 1u) << p.run.err;
+    const gktest::ProbeMark &select = p.marks[0];
+    EXPECT_EQ(outcomes_of(actions_of(select.output)),
+              (std::vector<std::string>{"STARTUP / STAGE SELECT", "SAVE / VESKAR SAVES AFTER STAGE CLEAR"}));
     // The stage select stops the title music: nothing of it stays queued.
     EXPECT_EQ(select.field("veskarTrack01CddaReady"), "1");
     EXPECT_EQ(select.field("veskarTrack01CddaPlaying"), "0");
@@ -155,13 +181,11 @@ TEST_F(VeskarPlay, StageSelectAndSoulRoom) {
     ASSERT_TRUE(select.has_frame);
     EXPECT_TRUE(gktest::matches_golden("veskar_play/stage-select", select.frame));
 
-    const Play soul = play(std::string("enter,") + kStageRow + "," + kMirror1 + "," + kMirror1);
-    ASSERT_EQ(soul.run.exit_code, 0) << soul.run.err;
-    EXPECT_EQ(soul.outcomes(), (std::vector<std::string>{"STARTUP / STAGE SELECT", "STARTUP / SOUL ROOM",
-                                                         "STARTUP / HERO RESURRECTED",
-                                                         "STARTUP / HERO RELEASED"}));
-    ASSERT_TRUE(soul.has_frame);
-    EXPECT_TRUE(gktest::matches_golden("veskar_play/soul-room", soul.frame));
+    EXPECT_EQ(p.outcomes(), (std::vector<std::string>{"STARTUP / STAGE SELECT", "SAVE / VESKAR SAVES AFTER STAGE CLEAR",
+                                                      "STARTUP / SOUL ROOM", "STARTUP / HERO RESURRECTED",
+                                                      "STARTUP / HERO RELEASED"}));
+    ASSERT_TRUE(p.has_frame);
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/soul-room", p.frame));
 }
 
 // Two heroes raised beside the hero and the forcefield clicked: the party
@@ -227,9 +251,10 @@ TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
 // The trace's hash lines carry title D's world: one per step the world may
 // take in the dungeon, counted in its own ticks, and the same on a second
 // run of the same script. Moves and waits change the hash; the start-up
-// screens before the forcefield write none.
+// screens before the forcefield write none (a mark just before it).
 TEST_F(VeskarPlay, TheDungeonWorldHashIsTracedAndRepeats) {
-    const std::string script = to_dungeon() + ",tr,pickup,tab,space,tl,up,up,tr,up";
+    const std::string script = std::string("enter,") + kStageRow + "," + kMirror1 + "," + kMirror2 +
+                               ",mark:before-the-forcefield," + kForcefield + ",tr,pickup,tab,space,tl,up,up,tr,up";
     const Play first = play(script);
     const Play second = play(script);
     ASSERT_EQ(first.run.exit_code, 0) << first.run.err;
@@ -249,7 +274,8 @@ TEST_F(VeskarPlay, TheDungeonWorldHashIsTracedAndRepeats) {
         if (distinct.empty() || distinct.back() != hash) distinct.push_back(hash);
     }
     EXPECT_GE(distinct.size(), 3u) << "moves and turns must change the world hash";
-    EXPECT_TRUE(play("enter," + std::string(kStageRow)).hashes.empty());
+    ASSERT_EQ(first.hashes_before_mark.size(), 1u) << first.run.err;
+    EXPECT_EQ(first.hashes_before_mark[0], 0u);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // forcefield into dungeon 1, then along the dungeon's road (walks, turns and
 // sidesteps, the plate and its door, the wall actuator's passage, the
 // teleporter, items of each class, the creature in the way) and back to the
-// launcher. Each step replays the road so far and checks what its own inputs
-// did, and its last picture against its golden; the ISO/WAVE disc reaches
-// the same dungeon picture.
+// launcher. A road is one run with a mark after each step, each step checked
+// for what its own inputs did and its picture against its golden; the
+// ISO/WAVE disc reaches the same dungeon picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,7 @@ struct Road {
     std::vector<std::string> hashes;    // the play log's tick lines
     bool has_frame = false;
     gktest::Image frame;
+    std::vector<gktest::ProbeMark> marks;  // the script's marks, with their pictures
 
     std::string field(const std::string &name) const {
         for (const auto &f : fields)
@@ -69,6 +70,17 @@ std::string join(const std::vector<std::string> &parts) {
     return out;
 }
 
+// The traced inputs of a run's error output, as "ACTION / OUTCOME / x,y,dir".
+std::vector<std::string> outcomes_of(const std::string &err) {
+    std::vector<std::string> out;
+    for (const std::string &line : lines_of(err)) {
+        if (line.rfind("glimmerak: game-action game=veskar ", 0) != 0) continue;
+        const std::string party = between(line, " party=", ' ') + "," + between(line, " dir=", ' ');
+        out.push_back(between(line, "action=\"", '"') + " / " + between(line, "outcome=\"", '"') + " / " + party);
+    }
+    return out;
+}
+
 gktest::XvfbDisplay *g_display = nullptr;
 gktest::TempDir *g_dir = nullptr;
 
@@ -90,12 +102,9 @@ Road drive(const std::string &disc, const std::string &script, const std::vector
                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
                "GLIMMERAK_TEST_CATALOGUE=" + g_dir->file("veskar.catalogue"),
                "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"), "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+    r.outcomes = outcomes_of(r.run.err);
+    r.marks = gktest::probe_marks(r.run.err);  // while the screenshots are there
     for (const std::string &line : lines_of(r.run.err)) {
-        if (line.rfind("glimmerak: game-action game=veskar ", 0) == 0) {
-            const std::string party = between(line, " party=", ' ') + "," + between(line, " dir=", ' ');
-            r.outcomes.push_back(between(line, "action=\"", '"') + " / " + between(line, "outcome=\"", '"') +
-                                 " / " + party);
-        }
         const std::string tag = "GLIMMERAK BOOT PROBE READY: ";
         if (line.rfind(tag, 0) == 0) r.fields = gktest::receipt_fields(line.substr(tag.size()));
         const std::string shot = "AUTOTEST SCREENSHOT: ";
@@ -179,29 +188,48 @@ const std::vector<Step> &passage_steps() {
     return steps;
 }
 
-// Plays the steps one after another, each run replaying the road so far,
-// and checks only what the step's own inputs did. Returns the whole road;
-// `runs`, when given, receives each step's run.
-std::vector<std::string> play_steps(const std::string &disc, std::vector<std::string> road,
-                                    const std::vector<Step> &steps, const std::string &group,
-                                    std::vector<Road> *runs = nullptr) {
-    for (const Step &step : steps) {
-        SCOPED_TRACE("step " + group + "/" + step.name);
-        road.insert(road.end(), step.inputs.begin(), step.inputs.end());
-        const Road r = drive(disc, join(road));
-        if (runs) runs->push_back(r);
-        EXPECT_EQ(r.run.exit_code, 0) << tail_of(r.run.err);
-        const size_t mine = step.inputs.size();
-        if (r.outcomes.size() < mine) {
-            ADD_FAILURE() << "only " << r.outcomes.size() << " inputs traced\n" << tail_of(r.run.err);
-            return road;
-        }
-        EXPECT_EQ(std::vector<std::string>(r.outcomes.end() - static_cast<long>(mine), r.outcomes.end()),
-                  step.outcomes);
-        EXPECT_TRUE(r.has_frame) << tail_of(r.run.err);
-        if (r.has_frame) EXPECT_TRUE(gktest::matches_golden(std::string("veskar_road/") + step.golden, r.frame));
+// Plays the road so far and then the steps as one run, a mark after each
+// step but the last, which the run's end shows (a step may end the game).
+// Each step's own inputs must have done what it says, in that order and,
+// after the first step (whose mark also follows the road before it),
+// nothing else; its picture must match its golden. Returns the run.
+Road play_steps(const std::string &disc, const std::vector<std::string> &before, const std::vector<Step> &steps,
+                const std::string &group, const std::vector<std::string> &extra = {}) {
+    std::vector<std::string> script = before;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        script.insert(script.end(), steps[i].inputs.begin(), steps[i].inputs.end());
+        if (i + 1 < steps.size()) script.push_back("mark:" + group + "-" + steps[i].name);
     }
-    return road;
+    const Road r = drive(disc, join(script), extra);
+    EXPECT_EQ(r.run.exit_code, 0) << tail_of(r.run.err);
+    if (r.marks.size() != steps.size() - 1) {
+        ADD_FAILURE() << "reached " << r.marks.size() << " of " << steps.size() - 1 << " marks\n" << tail_of(r.run.err);
+        return r;
+    }
+    size_t traced = 0;  // the run's traced inputs before the step
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step &step = steps[i];
+        SCOPED_TRACE("step " + group + "/" + step.name);
+        const bool last = i + 1 == steps.size();
+        std::vector<std::string> mine;
+        if (!last) {
+            mine = outcomes_of(r.marks[i].output);
+        } else if (traced <= r.outcomes.size()) {
+            mine.assign(r.outcomes.begin() + static_cast<long>(traced), r.outcomes.end());
+        }
+        traced += mine.size();
+        // The first step's own inputs are the last it traced.
+        if (i == 0 && mine.size() >= step.outcomes.size())
+            mine.erase(mine.begin(), mine.end() - static_cast<long>(step.outcomes.size()));
+        EXPECT_EQ(mine, step.outcomes);
+        const bool has_frame = last ? r.has_frame : r.marks[i].has_frame;
+        EXPECT_TRUE(has_frame) << tail_of(r.run.err);
+        if (has_frame) {
+            EXPECT_TRUE(gktest::matches_golden(std::string("veskar_road/") + step.golden,
+                                               last ? r.frame : r.marks[i].frame));
+        }
+    }
+    return r;
 }
 
 class VeskarRoad : public ::testing::Test {
@@ -229,18 +257,17 @@ std::vector<std::string> startup_road() {
 }
 
 TEST_F(VeskarRoad, FromTheTitleIntoDungeonOne) {
-    std::vector<Road> runs;
-    const std::vector<std::string> road = play_steps("bin", {}, startup_steps(), "start", &runs);
-    // The title step has no inputs: its run is the disc started and left.
-    ASSERT_FALSE(runs.empty());
-    const Road &title = runs.front();
-    EXPECT_EQ(title.field("veskarTrack01CddaReady"), "1") << tail_of(title.run.err);
+    // The probe's own expectations hold at dungeon 1's entrance, where the
+    // road ends.
+    const Road r = play_steps("bin", {}, startup_steps(), "start",
+                              {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
+                               "--boot-probe-expect-champions", "3"});
+    // The title step has no inputs: its mark is the disc started and left.
+    ASSERT_FALSE(r.marks.empty());
+    const gktest::ProbeMark &title = r.marks.front();
+    EXPECT_EQ(title.field("veskarTrack01CddaReady"), "1") << tail_of(r.run.err);
     EXPECT_EQ(title.field("startupActive"), "1");
-    // The probe's own expectations hold at dungeon 1's entrance.
-    const Road probe = drive("bin", join(road), {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
-                                                 "--boot-probe-expect-champions", "3"});
-    EXPECT_EQ(probe.run.exit_code, 0) << tail_of(probe.run.err);
-    EXPECT_EQ(probe.field("startupActive"), "0");
+    EXPECT_EQ(r.field("startupActive"), "0");
 }
 
 TEST_F(VeskarRoad, AlongDungeonOneAndBackToTheLauncher) {
@@ -264,16 +291,17 @@ TEST_F(VeskarRoad, TheRoadRepeats) {
 }
 
 // The ISO/WAVE disc (no loader receipt) shows the same start-up screens and
-// the same dungeon entrance, and its title music is the WAVE track.
+// the same dungeon entrance, and its title music is the WAVE track: the
+// title is a mark before the road's first input.
 TEST_F(VeskarRoad, TheIsoAndWaveDiscReachesTheSameDungeon) {
-    const Road title = drive("iso", "");
-    ASSERT_EQ(title.run.exit_code, 0) << tail_of(title.run.err);
+    const Road entrance = drive("iso", "mark:title," + join(startup_road()),
+                                {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0"});
+    ASSERT_EQ(entrance.run.exit_code, 0) << tail_of(entrance.run.err);
+    ASSERT_EQ(entrance.marks.size(), 1u) << tail_of(entrance.run.err);
+    const gktest::ProbeMark &title = entrance.marks.front();
     EXPECT_EQ(title.field("veskarTrack01CddaReady"), "1");
     ASSERT_TRUE(title.has_frame);
     EXPECT_TRUE(gktest::matches_golden("veskar_road/title", title.frame));
-    const Road entrance = drive("iso", join(startup_road()), {"--boot-probe-expect-runtime",
-                                                              "--boot-probe-expect-party", "1,1,0"});
-    ASSERT_EQ(entrance.run.exit_code, 0) << tail_of(entrance.run.err);
     ASSERT_TRUE(entrance.has_frame);
     EXPECT_TRUE(gktest::matches_golden("veskar_road/dungeon-grid", entrance.frame));
 }

@@ -40,25 +40,35 @@ protected:
         written_ = gktest::write_zorva_edition(dir_->path(), &paths_, &error) &&
                    gktest::write_file(dir_->file("zorva.catalogue"), gktest::synthetic_zorva_catalogue_text());
         if (!written_) write_error_ = error;
+        // One display for the suite: each run opens its own window on it.
+        display_ = new gktest::XvfbDisplay;
     }
     static void TearDownTestSuite() {
         delete dir_;
+        delete display_;
         dir_ = nullptr;
+        display_ = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(written_) << write_error_;
-        ASSERT_TRUE(display_.ok()) << display_.error();
+        ASSERT_TRUE(display_->ok()) << display_->error();
     }
+
+    // A run and the marks its script reached, each with its screenshot.
+    struct MarkedRun : gktest::PlayResult {
+        std::vector<gktest::ProbeMark> marks;
+    };
 
     // The boot probe of title E on `data` in the window: `frames` ticks,
     // then the script (each of its words followed by one tick), the frame
-    // drawn once and written as the exit screenshot.
-    gktest::PlayResult play(const std::string &data, int frames, const std::string &script,
-                            const std::vector<std::string> &extra_args = {},
-                            const std::vector<std::string> &env = {}) {
+    // drawn once and written as the exit screenshot. The marks' play-log
+    // lines are kept out of the hashes, so a marked run traces what an
+    // unmarked one does.
+    MarkedRun play(const std::string &data, int frames, const std::string &script,
+                   const std::vector<std::string> &extra_args = {}, const std::vector<std::string> &env = {}) {
         gktest::TempDir out;
         const std::string log = out.file("play.log");
-        std::vector<std::string> e = {"DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        std::vector<std::string> e = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                       "DBUS_SESSION_BUS_ADDRESS=disabled:",
                                       // X client libraries keep allocations the leak checker cannot name.
                                       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
@@ -70,8 +80,9 @@ protected:
                                          "--boot-probe-frames", std::to_string(frames)};
         if (!script.empty()) args.insert(args.end(), {"--script", script});
         args.insert(args.end(), extra_args.begin(), extra_args.end());
-        gktest::PlayResult r;
+        MarkedRun r;
         r.run = gktest::run_testbuild(args, e);
+        r.marks = gktest::probe_marks(r.run.err);  // while the screenshots are there
         r.receipt = line_after(r.run.err, "GLIMMERAK BOOT PROBE READY: ");
         r.fields = gktest::receipt_fields(r.receipt);
         const std::string shot = line_after(r.run.err, "AUTOTEST SCREENSHOT: ");
@@ -83,7 +94,8 @@ protected:
                 size_t end = text.find('\n', at);
                 if (end == std::string::npos) end = text.size();
                 const std::string l = text.substr(at, end - at);
-                if (!l.empty()) (l.rfind("sound ", 0) == 0 ? r.sounds : r.hashes).push_back(l);
+                if (!l.empty() && l.rfind("mark ", 0) != 0)
+                    (l.rfind("sound ", 0) == 0 ? r.sounds : r.hashes).push_back(l);
                 at = end + 1;
             }
         }
@@ -94,13 +106,14 @@ protected:
     static gktest::ZorvaEditionPaths paths_;
     static bool written_;
     static std::string write_error_;
-    gktest::XvfbDisplay display_;
+    static gktest::XvfbDisplay *display_;
 };
 
 gktest::TempDir *ZorvaWindow::dir_ = nullptr;
 gktest::ZorvaEditionPaths ZorvaWindow::paths_;
 bool ZorvaWindow::written_ = false;
 std::string ZorvaWindow::write_error_;
+gktest::XvfbDisplay *ZorvaWindow::display_ = nullptr;
 
 // The window's screenshot is RGB; the game view's goldens are indexed with
 // the colours it installed. The golden is shown through its own palette and
@@ -139,27 +152,44 @@ std::string ZorvaWindow::write_error_;
 // (cleared, as its level view is not drawn). The menu is opened at title
 // frame 120, as the view's pictures were: the configuration page's markers
 // animate with it. Without boot frames the script's words take no tick.
+// The pages one after another are one run, a mark after each; the new game
+// is a run of its own.
 TEST_F(ZorvaWindow, TheStartUpFramesInAWindow) {
-    const struct {
-        const char *golden;
-        int frames;
-        const char *script;
+    struct Frame {
+        const char *name;   // the golden's, under "zorva/"
+        const char *words;  // added to the run's words before
         const char *level;
-    } cases[] = {
-        {"zorva/title-60", 12, "", "0"},
-        {"zorva/title-120", 72, "", "0"},
-        {"zorva/menu-new-game", 0, "wait:72,return", "0"},
-        {"zorva/menu-continue", 0, "wait:72,return,d", "0"},
-        {"zorva/configuration", 0, "wait:72,return,d,d,return", "0"},
-        {"zorva/dungeon-new-game", 0, "wait:72,return,return", "1"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.golden);
-        const gktest::PlayResult r = play(paths_.cue, c.frames, c.script);
+    const std::vector<std::vector<Frame>> runs = {
+        {
+            {"title-60", "wait:12", "0"},
+            {"title-120", "wait:60", "0"},
+            {"menu-new-game", "return", "0"},
+            {"menu-continue", "d", "0"},
+            {"configuration", "d,return", "0"},
+        },
+        {{"dungeon-new-game", "wait:72,return,return", "1"}},
+    };
+    for (const std::vector<Frame> &frames : runs) {
+        std::string script;
+        for (const Frame &f : frames)
+            script += (script.empty() ? "" : ",") + std::string(f.words) + ",mark:" + f.name;
+        SCOPED_TRACE(script);
+        const MarkedRun r = play(paths_.cue, 0, script);
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-        EXPECT_EQ(r.field("levelLoaded"), c.level) << r.receipt;
+        const std::vector<gktest::ProbeMark> &marks = r.marks;
+        ASSERT_EQ(marks.size(), frames.size()) << r.describe();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const std::string golden = std::string("zorva/") + frames[i].name;
+            SCOPED_TRACE(golden);
+            EXPECT_EQ(marks[i].name, frames[i].name);
+            EXPECT_EQ(marks[i].field("levelLoaded"), frames[i].level) << marks[i].receipt;
+            ASSERT_TRUE(marks[i].has_frame) << r.describe();
+            EXPECT_TRUE(shows_golden(golden, marks[i].frame));
+        }
+        // The run ends on its last mark's picture.
         ASSERT_TRUE(r.has_frame) << r.describe();
-        EXPECT_TRUE(shows_golden(c.golden, r.frame));
+        EXPECT_EQ(r.frame.pixels, marks.back().frame.pixels);
     }
 }
 
@@ -191,10 +221,10 @@ gktest::ReplayTrace hash_trace(const gktest::PlayResult &r) {
 // closes, a new game stands on the start square facing east, and the party
 // walks, turns, strafes and bumps the walls and the closed door in the
 // dark (the level view is never drawn in this build). Space pauses and
-// resumes; the leader keys and F5 answer nothing with an empty party. Each
-// step is the script so far, run afresh, its picture compared with its
-// golden; the whole script run twice gives the same digest every tick, the
-// same picture, and the stored trace.
+// resumes; the leader keys and F5 answer nothing with an empty party. One
+// run of the whole script, a mark after each step, its picture compared
+// with the step's golden; a second run gives the same digest every tick,
+// the same picture at every mark and at the end, and the stored trace.
 TEST_F(ZorvaWindow, ANewGameFromTheTitleWalksTheDarkDungeon) {
     const std::vector<WalkStep> steps = {
         {"title-revealing", "wait:50", "0", "0", nullptr},
@@ -218,31 +248,44 @@ TEST_F(ZorvaWindow, ANewGameFromTheTitleWalksTheDarkDungeon) {
         {"leader-keys-and-quicksave", "tab,key:f5,wait:2", "1", "1", "5,1,1"},
     };
     std::string script;
+    std::vector<std::string> cuts;  // the script up to each step, for a failure's message
+    for (const WalkStep &s : steps) {
+        script += (script.empty() ? "" : ",") + std::string(s.script);
+        cuts.push_back(script);
+        script += ",mark:" + std::string(s.name);
+    }
+    const MarkedRun a = play(paths_.cue, 0, script);
+    const MarkedRun b = play(paths_.cue, 0, script);
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    ASSERT_EQ(b.run.exit_code, 0) << b.describe();
+    const std::vector<gktest::ProbeMark> &marks = a.marks, &again = b.marks;
+    ASSERT_EQ(marks.size(), steps.size()) << a.describe();
+    ASSERT_EQ(again.size(), steps.size()) << b.describe();
     for (size_t i = 0; i < steps.size(); ++i) {
         const WalkStep &s = steps[i];
-        script += (script.empty() ? "" : ",") + std::string(s.script);
-        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + script);
-        const gktest::PlayResult r = play(paths_.cue, 0, script);
-        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-        EXPECT_EQ(r.field("levelLoaded"), s.level) << r.receipt;
-        EXPECT_EQ(r.field("titleReady"), s.title_ready) << r.receipt;
+        const gktest::ProbeMark &m = marks[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\": " + cuts[i]);
+        EXPECT_EQ(m.name, s.name);
+        EXPECT_EQ(m.field("levelLoaded"), s.level) << m.receipt;
+        EXPECT_EQ(m.field("titleReady"), s.title_ready) << m.receipt;
         if (s.party) {
-            EXPECT_EQ(r.field("map"), "1") << r.receipt;
-            EXPECT_EQ(r.field("party"), s.party) << r.receipt;
+            EXPECT_EQ(m.field("map"), "1") << m.receipt;
+            EXPECT_EQ(m.field("party"), s.party) << m.receipt;
         }
-        ASSERT_TRUE(r.has_frame) << r.describe();
+        ASSERT_TRUE(m.has_frame) << a.describe();
         char name[96];
         std::snprintf(name, sizeof name, "e2e/zorva/walk-%02zu-%s", i, s.name);
-        EXPECT_TRUE(gktest::matches_golden(name, r.frame)) << "step \"" << s.name << "\"";
+        EXPECT_TRUE(gktest::matches_golden(name, m.frame)) << "step \"" << s.name << "\"";
+        ASSERT_TRUE(again[i].has_frame) << b.describe();
+        EXPECT_EQ(again[i].frame.pixels, m.frame.pixels);
     }
 
-    const gktest::PlayResult a = play(paths_.cue, 0, script);
-    const gktest::PlayResult b = play(paths_.cue, 0, script);
     const gktest::ReplayTrace ta = hash_trace(a), tb = hash_trace(b);
     const gktest::ReplayDifference d = gktest::compare_traces(ta, tb);
     EXPECT_TRUE(d.same) << d.message;
     ASSERT_TRUE(a.has_frame && b.has_frame);
     EXPECT_EQ(a.frame.pixels, b.frame.pixels);
+    EXPECT_EQ(a.frame.pixels, marks.back().frame.pixels);
     EXPECT_TRUE(gktest::matches_stored_trace("zorva/new-game-walk", ta));
 }
 
@@ -252,32 +295,47 @@ namespace {
 
 // The save resumes where it says, walking goes on north, and the leader
 // keys cycle its three champions: Tab three times brings the first back,
-// as the champion pool's part of the tick digest shows.
+// as the champion pool's part of the tick digest shows. Walks that go on
+// from one another are one run, a mark at each stop.
 TEST_F(ZorvaWindow, AThreeChampionSaveResumesWhereItSays) {
     gktest::TempDir home;
     const std::string save = gktest::write_zorva_three_champion_save(home.path());
     ASSERT_FALSE(save.empty());
     const std::vector<std::string> env = {"HOME=" + home.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-    const struct {
-        const char *script;
+    struct Stop {
+        const char *words;  // added to the run's words before
         const char *party;
-    } cases[] = {
-        {"wait:2", "6,4,0"},
-        {"u,wait:10", "6,3,0"},
-        {"u,wait:10,u,wait:10,u,wait:10", "6,1,0"},
-        {"tl,wait:10,u,wait:10", "5,4,3"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.script);
-        const gktest::PlayResult r = play(paths_.cue, 0, c.script, {"--save", save}, env);
+    const std::vector<std::vector<Stop>> walks = {
+        {{"wait:2", "6,4,0"}},
+        {{"u,wait:10", "6,3,0"}, {"u,wait:10,u,wait:10", "6,1,0"}},
+        {{"tl,wait:10,u,wait:10", "5,4,3"}},
+    };
+    std::string last[4];  // the last digest line after 0 to 3 Tabs and two ticks
+    for (const std::vector<Stop> &walk : walks) {
+        std::string script;
+        for (size_t i = 0; i < walk.size(); ++i)
+            script += (script.empty() ? "" : ",") + std::string(walk[i].words) + ",mark:stop" + std::to_string(i);
+        SCOPED_TRACE(script);
+        const MarkedRun r = play(paths_.cue, 0, script, {"--save", save}, env);
         ASSERT_EQ(r.run.exit_code, 0) << r.describe();
-        EXPECT_EQ(r.field("levelLoaded"), "1") << r.receipt;
-        EXPECT_EQ(r.field("map"), "1") << r.receipt;
-        EXPECT_EQ(r.field("party"), c.party) << r.receipt;
-        EXPECT_EQ(r.field("champions"), "3") << r.receipt;
+        const std::vector<gktest::ProbeMark> &marks = r.marks;
+        ASSERT_EQ(marks.size(), walk.size()) << r.describe();
+        for (size_t i = 0; i < walk.size(); ++i) {
+            SCOPED_TRACE(marks[i].name);
+            EXPECT_EQ(marks[i].field("levelLoaded"), "1") << marks[i].receipt;
+            EXPECT_EQ(marks[i].field("map"), "1") << marks[i].receipt;
+            EXPECT_EQ(marks[i].field("party"), walk[i].party) << marks[i].receipt;
+            EXPECT_EQ(marks[i].field("champions"), "3") << marks[i].receipt;
+        }
+        EXPECT_EQ(r.field("party"), walk.back().party) << r.receipt;
+        // The first walk is the two ticks without a Tab.
+        if (&walk == &walks.front()) {
+            ASSERT_FALSE(r.hashes.empty()) << r.describe();
+            last[0] = r.hashes.back();
+        }
     }
-    std::string last[4];
-    for (int tabs = 0; tabs < 4; ++tabs) {
+    for (int tabs = 1; tabs < 4; ++tabs) {
         std::string script;
         for (int i = 0; i < tabs; ++i) script += "tab,";
         const gktest::PlayResult r = play(paths_.cue, 0, script + "wait:2", {"--save", save}, env);

@@ -248,16 +248,21 @@ bool RegionMap::build(size_t length, std::string *stream, std::string *error) co
     for (size_t j : order) {
         const Fnv &span = fnv_[j];
         if (span.offset > length || span.length > length - span.offset) return fail(span.name + " ends past the stream");
-        std::vector<size_t> unclaimed;
-        for (size_t i = 0; i < span.length; ++i) {
-            if (!owner[span.offset + i]) unclaimed.push_back(i);
-        }
+        // Every unclaimed byte takes the filler; the last `need` of them are
+        // forced. A payload span runs to megabytes: only those few
+        // positions are kept, not a list of every unclaimed one.
         const size_t need = fnv_free_bytes_needed(span.alphabet.size());
-        if (unclaimed.size() < need) return fail(span.name + " has too few free bytes to be forced");
         std::string bytes = out.substr(span.offset, span.length);
         const char filler = span.alphabet.empty() ? '\0' : span.alphabet[0];
-        for (size_t i : unclaimed) bytes[i] = filler;
-        const std::vector<size_t> free(unclaimed.end() - (ptrdiff_t)need, unclaimed.end());
+        std::vector<size_t> free;
+        free.reserve(need);
+        for (size_t i = span.length; i-- > 0;) {
+            if (owner[span.offset + i]) continue;
+            bytes[i] = filler;
+            if (free.size() < need) free.push_back(i);
+        }
+        if (free.size() < need) return fail(span.name + " has too few free bytes to be forced");
+        std::reverse(free.begin(), free.end());
         if (!fnv_force_quick(bytes, free, span.alphabet, span.target)) return fail(span.name + " cannot be forced");
         out.replace(span.offset, span.length, bytes);
         for (size_t i = 0; i < span.length; ++i) {
