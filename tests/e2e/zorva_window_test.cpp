@@ -446,8 +446,9 @@ TEST_F(ZorvaWindow, AChangedFirstLevelRefusesTheNewGame) {
     // The refusal names itself and the start's status.
     const size_t refused = r.run.err.find("input=accept result=1 action=\"ZORVA START\" outcome=\"");
     EXPECT_NE(refused, std::string::npos) << r.describe();
-    if (refused != std::string::npos)
+    if (refused != std::string::npos) {
         EXPECT_NE(r.run.err.find("outcome=\"\"", refused), r.run.err.find("outcome=", refused)) << "no status name";
+    }
     EXPECT_EQ(r.field("levelLoaded"), "0") << r.receipt;
     EXPECT_EQ(r.field("titleReady"), "1") << r.receipt;
     EXPECT_EQ(r.field("phase"), "zorva-title") << r.receipt;
