@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "gk_bytes.h"
@@ -180,9 +181,13 @@ int rqz_v1_runtime_build_save_body(const RqzV1Runtime *rt, uint8_t *b) {
 }
 
 uint32_t rqz_v1_runtime_world_hash(const RqzV1Runtime *rt) {
-    std::vector<uint8_t> body(RQZ_OWN_SAVE_BODY_SIZE);
-    if (rqz_v1_runtime_build_save_body(rt, body.data()) != 0) return 0;
-    const uint32_t hash = rqz_v1_rqzwin_fnv1a32(body.data(), body.size());
+    // Taken after every tick: the body's buffer is kept from one tick to
+    // the next (the body is cleared as it is built), not a hundred fresh
+    // kilobytes each time.
+    thread_local std::unique_ptr<uint8_t[]> body;
+    if (!body) body.reset(new (std::nothrow) uint8_t[RQZ_OWN_SAVE_BODY_SIZE]);
+    if (!body || rqz_v1_runtime_build_save_body(rt, body.get()) != 0) return 0;
+    const uint32_t hash = rqz_v1_rqzwin_fnv1a32(body.get(), RQZ_OWN_SAVE_BODY_SIZE);
     return hash ? hash : 1;
 }
 
