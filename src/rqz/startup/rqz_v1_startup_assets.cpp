@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "asset_vpath.h"
@@ -319,9 +321,15 @@ int rqz_v1_boot_decode_fmtowns_graphics_dat_bytes_pc34(const uint8_t *bytes, siz
     if (!bytes || !pixels || !width || !height || graphic < 0 || graphic >= RQZ_STARTUP_GRAPHIC_LIMIT ||
         size > (size_t)RQZ_STARTUP_PC_FILE_LIMIT || !rqz_v1_fmtowns_graphics_probe(bytes, size))
         return 0;
-    std::vector<uint8_t> work(kWorkBuffer);
+    // The work space is kept from one picture to the next and cleared for
+    // each as a new one would be: fresh pages for every picture of a
+    // start-up cost more than the decoding.
+    thread_local std::unique_ptr<uint8_t[]> work;
+    if (!work) work.reset(new (std::nothrow) uint8_t[kWorkBuffer]);
+    if (!work) return 0;
+    std::memset(work.get(), 0, kWorkBuffer);
     RqzV1Img2Receipt d{};
-    if (!rqz_v1_fmtowns_graphics_decode_item(bytes, size, graphic, work.data(), work.size(), &d) || !d.width ||
+    if (!rqz_v1_fmtowns_graphics_decode_item(bytes, size, graphic, work.get(), kWorkBuffer, &d) || !d.width ||
         !d.height || d.item_offset > size || d.input_bytes > size - d.item_offset)
         return 0;
     RqzV1StartupDecodeReceipt r{};
@@ -329,7 +337,7 @@ int rqz_v1_boot_decode_fmtowns_graphics_dat_bytes_pc34(const uint8_t *bytes, siz
     const size_t count = (size_t)d.width * d.height;
     // The original hands out its shared work buffer; each picture gets its
     // own here so that the surfaces of one session never alias.
-    uint8_t *out = own_copy(work.data(), count);
+    uint8_t *out = own_copy(work.get(), count);
     if (!out) return 0;
     r.decoded = 1;
     r.width = d.width;
@@ -369,14 +377,20 @@ int rqz_v1_boot_decode_atari_st_graphics_dat_asset_pc34(const char *path, int gr
     rqz_atari_st_graphics_loader_close(loader);
     std::free(loader);
     if (!ok) return 0;
-    std::vector<uint8_t> work(kWorkBuffer);
-    uint16_t w = 0, h = 0;
-    if (!tk1_v1_legacy_graphics_decode_item(item.data(), item.size(), 1, work.data(), work.size(), &w, &h) || !w ||
-        !h)
-        return 0;
-    const size_t count = (size_t)w * h;
-    uint8_t *out = own_copy(work.data(), count);
+    // Decoded straight into a buffer of the picture's own size, which its
+    // header gives (the decoder checks it and clears what it fills): a
+    // start-up decodes a few dozen pictures, and a megabyte of work space
+    // cleared for each cost more than the decoding.
+    const size_t count = (size_t)gk_be16(item.data()) * gk_be16(item.data() + 2);
+    auto *out = static_cast<uint8_t *>(std::malloc(count ? count : 1));
     if (!out) return 0;
+    uint16_t w = 0, h = 0;
+    if (count > kWorkBuffer ||
+        !tk1_v1_legacy_graphics_decode_item(item.data(), item.size(), 1, out, count, &w, &h) || !w || !h ||
+        (size_t)w * h != count) {
+        std::free(out);
+        return 0;
+    }
     if (receipt) {
         receipt->decoded = 1;
         receipt->width = w;
