@@ -42,18 +42,29 @@ int rqz_v1_rqzwin_planar_bitmap_pack_indexed(const uint8_t *pixels, uint32_t wid
     const size_t size = (size_t)row * height;
     uint8_t *buffer = static_cast<uint8_t *>(std::calloc(size, 1));
     if (!buffer) return 0;
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t c = pixels[(size_t)y * width + x];
-            if (c > 15) {
-                std::free(buffer);
-                return 0;
+    // A group of sixteen pixels is gathered into its four plane words and
+    // written once: the view packs its pictures again for every frame.
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t *line = pixels + (size_t)y * width;
+        for (uint32_t x0 = 0; x0 < width; x0 += 16) {
+            const uint32_t count = width - x0 < 16 ? width - x0 : 16;
+            uint16_t planes[4] = {0, 0, 0, 0};
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint8_t c = line[x0 + i];
+                if (c > 15) {
+                    std::free(buffer);
+                    return 0;
+                }
+                const uint16_t bit = (uint16_t)(0x8000u >> i);
+                if (c & 1u) planes[0] |= bit;
+                if (c & 2u) planes[1] |= bit;
+                if (c & 4u) planes[2] |= bit;
+                if (c & 8u) planes[3] |= bit;
             }
-            uint8_t *group = buffer + (size_t)y * row + (size_t)(x / 16) * 8;
-            const uint16_t bit = (uint16_t)(0x8000u >> (x % 16));
-            for (int plane = 0; plane < 4; ++plane)
-                if (c & (1u << plane)) gk_put_be16(group + 2 * plane, (uint16_t)(gk_be16(group + 2 * plane) | bit));
+            uint8_t *group = buffer + (size_t)y * row + (size_t)(x0 / 16) * 8;
+            for (int plane = 0; plane < 4; ++plane) gk_put_be16(group + 2 * plane, planes[plane]);
         }
+    }
     *out_buffer = buffer;
     *out_size = size;
     return 1;
