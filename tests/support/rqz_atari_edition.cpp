@@ -484,7 +484,12 @@ Bytes rqz_atari_graphics_file(const std::vector<RqzAtariItem> &items) {
     return out;
 }
 
-Bytes rqz_atari_graphics_dat() { return rqz_atari_graphics_file(rqz_atari_graphics_items()); }
+// Built once a process: each start of a game over the edition and each
+// catalogue text ask for it, and packing its items is not cheap.
+Bytes rqz_atari_graphics_dat() {
+    static const Bytes file = rqz_atari_graphics_file(rqz_atari_graphics_items());
+    return file;
+}
 
 bool rqz_live_frame_item_pixels(int item, Bytes *pixels, int *width, int *height) {
     return live_frame_item_pixels(item, pixels, width, height);
@@ -653,7 +658,10 @@ RqzSyntheticDungeon rqz_synthetic_dungeon(bool extended_pool) {
     return d;
 }
 
-Bytes rqz_synthetic_dungeon_dat() { return rqz_synthetic_dungeon().builder.compressed(ByteOrder::Big); }
+Bytes rqz_synthetic_dungeon_dat() {
+    static const Bytes file = rqz_synthetic_dungeon().builder.compressed(ByteOrder::Big);
+    return file;
+}
 
 void rqz_atari_view_mirror_point(int *x, int *y) {
     // A mirror's text is a visible one: the wall shows the inscription
@@ -961,14 +969,17 @@ bool write_rqz_atari_edition(const std::string &folder, std::string *error, bool
 }
 
 std::string rqz_atari_catalogue_text() {
-    const std::string graphics = md5_hex(rqz_atari_graphics_dat()), dungeon = md5_hex(rqz_synthetic_dungeon_dat());
-    return "# The synthetic Atari ST 2.1 English edition of title B (tests/support/rqz_atari_edition.h).\n"
-           "edition rqz st20-21-en " + graphics + "\n" +
-           "required rqz dungeon " + dungeon + "\n" +
-           "digest rqz-amiga-dungeon " + dungeon + "\n" +
-           "digest rqz-utility-disk " + md5_hex(rqz_utility_disk_stx()) + "\n" +
-           "digest rqz-atari-animate-scr " + md5_hex(rqz_atari_animate_scr()) + "\n" +
-           "digest rqz-atari-animate-dat " + md5_hex(rqz_atari_animate_dat()) + "\n";
+    static const std::string text = [] {
+        const std::string graphics = md5_hex(rqz_atari_graphics_dat()), dungeon = md5_hex(rqz_synthetic_dungeon_dat());
+        return "# The synthetic Atari ST 2.1 English edition of title B (tests/support/rqz_atari_edition.h).\n"
+               "edition rqz st20-21-en " + graphics + "\n" +
+               "required rqz dungeon " + dungeon + "\n" +
+               "digest rqz-amiga-dungeon " + dungeon + "\n" +
+               "digest rqz-utility-disk " + md5_hex(rqz_utility_disk_stx()) + "\n" +
+               "digest rqz-atari-animate-scr " + md5_hex(rqz_atari_animate_scr()) + "\n" +
+               "digest rqz-atari-animate-dat " + md5_hex(rqz_atari_animate_dat()) + "\n";
+    }();
+    return text;
 }
 
 }  // namespace gktest
