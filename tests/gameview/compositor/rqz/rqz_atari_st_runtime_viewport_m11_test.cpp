@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "asset_loader_m11.h"
@@ -29,9 +31,13 @@ namespace {
 constexpr int kW = 320, kH = 200;
 
 // Picture g: w x h squares of 4 pixels in two colours of its own, never
-// colour 10 (the walls' transparent one).
-std::vector<uint8_t> pattern(int g, int w, int h) {
-    std::vector<uint8_t> px((size_t)(w * h));
+// colour 10 (the walls' transparent one). Made once a process: every test
+// installs some three hundred of them.
+const std::vector<uint8_t> &pattern(int g, int w, int h) {
+    static std::map<std::tuple<int, int, int>, std::vector<uint8_t>> made;
+    std::vector<uint8_t> &px = made[{g, w, h}];
+    if (!px.empty()) return px;
+    px.resize((size_t)(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t c = (uint8_t)(((x / 4 + y / 4) % 2 ? g : g / 16 + 5) % 16);
@@ -76,7 +82,7 @@ public:
         const int32_t s = dungeon().floor_set[level()];
         for (int g = 0; g < 330; ++g) {
             const int w = 224, h = g == 76 + 2 * s ? 29 : g == 75 + 2 * s ? 70 : 136;
-            const std::vector<uint8_t> px = pattern(g, w, h);
+            const std::vector<uint8_t> &px = pattern(g, w, h);
             ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&view->asset_loader, g, px.data(), w, h), 1) << g;
         }
     }
