@@ -54,6 +54,10 @@ protected:
     static void TearDownTestSuite() {
         delete dir_;
         dir_ = nullptr;
+        delete walk_;
+        walk_ = nullptr;
+        delete titled_walk_;
+        titled_walk_ = nullptr;
     }
 
     struct Run {
@@ -61,6 +65,7 @@ protected:
         std::string all;
         bool has_frame = false;
         gktest::Image frame;
+        std::vector<gktest::ProbeMark> marks;  // their pictures read while they exist
     };
 
     // The start-up played through (the entrance after 109 frames, Return
@@ -90,56 +95,96 @@ protected:
         run.all = run.r.out + run.r.err;
         const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        run.marks = gktest::probe_marks(run.r.err);
         return run;
     }
 
+    // Two steps east along the hall from the start after the start-up
+    // pictures, one run shared by the tests that read it: a mark on the
+    // first live frame, after one step and after two.
+    static const Run &walk() {
+        if (!walk_) walk_ = new Run(play("mark:first,up,wait3,mark:one-step,up,wait3,mark:two-steps"));
+        return *walk_;
+    }
+    // The same after the title's hand-off, then a turn before the hall's
+    // north wall: a mark on the start square, after one step and there.
+    static const Run &titled_walk() {
+        if (!titled_walk_)
+            titled_walk_ =
+                new Run(play_titled("mark:start-square,up,wait3,mark:one-step,up,wait3,left,wait3,mark:north-wall"));
+        return *titled_walk_;
+    }
+
+    // The mark of a run by its name; null when the run has none.
+    static const gktest::ProbeMark *mark(const Run &run, const char *name) {
+        for (const gktest::ProbeMark &m : run.marks)
+            if (m.name == name) return &m;
+        return nullptr;
+    }
+
     static gktest::TempDir *dir_;
+    static Run *walk_, *titled_walk_;
 };
 
 gktest::TempDir *RqzLiveFrame::dir_ = nullptr;
+RqzLiveFrame::Run *RqzLiveFrame::walk_ = nullptr;
+RqzLiveFrame::Run *RqzLiveFrame::titled_walk_ = nullptr;
 
 // The first live frame, two steps east along the hall and a turn each way
 // from the start (2, 2) facing east: each frame is the view of where the
 // party stands, drawn and vouched for by the start-up session (the probe's
-// view hash is the receipt's, 0 while no live frame was presented).
+// view hash is the receipt's, 0 while no live frame was presented). The
+// steps are marks of one walk; each turn is a run of its own.
 TEST_F(RqzLiveFrame, TheViewFollowsThePartyAfterTheHandOver) {
     const struct {
         const char *name;
+        const char *mark;    // of the walk; null: a run of the script
         const char *script;
         const char *party;
         const char *golden;
     } cases[] = {
-        {"first live frame", "", "2,2,1", "rqz_live/first-frame"},
-        {"one step", "up,wait3", "3,2,1", "rqz_live/one-step"},
-        {"two steps", "up,wait3,up,wait3", "4,2,1", "rqz_live/two-steps"},
-        {"turn left", "left,wait3", "2,2,0", "rqz_live/turn-left"},
-        {"turn right", "right,wait3", "2,2,2", "rqz_live/turn-right"},
+        {"first live frame", "first", "", "2,2,1", "rqz_live/first-frame"},
+        {"one step", "one-step", "up,wait3", "3,2,1", "rqz_live/one-step"},
+        {"two steps", "two-steps", "up,wait3,up,wait3", "4,2,1", "rqz_live/two-steps"},
+        {"turn left", nullptr, "left,wait3", "2,2,0", "rqz_live/turn-left"},
+        {"turn right", nullptr, "right,wait3", "2,2,2", "rqz_live/turn-right"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Run run = play(c.script);
+        const Run own = c.mark ? Run{} : play(c.script);
+        const Run &run = c.mark ? walk() : own;
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
-        EXPECT_NE(gktest::boot_probe_field(run.all, "rqzViewportHash"), "0") << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_GT(lit_view_pixels(run.frame), 224 * 136 / 2);
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+        const gktest::ProbeMark *m = c.mark ? mark(run, c.mark) : nullptr;
+        if (c.mark) ASSERT_NE(m, nullptr) << run.all;
+        const auto field = [&](const char *name) {
+            return m ? m->field(name) : gktest::boot_probe_field(run.all, name);
+        };
+        EXPECT_EQ(field("phase"), "runtime") << run.all;
+        EXPECT_EQ(field("party"), c.party) << run.all;
+        EXPECT_NE(field("rqzViewportHash"), "0") << run.all;
+        ASSERT_TRUE(m ? m->has_frame : run.has_frame) << run.all;
+        const gktest::Image &frame = m ? m->frame : run.frame;
+        EXPECT_GT(lit_view_pixels(frame), 224 * 136 / 2);
+        EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
     }
 }
 
-// A step changes the view, and the same script gives the same view hash.
+// A step changes the view, and the same script gives the same view hash:
+// a run that ends on the first live frame against the walk's first mark.
 TEST_F(RqzLiveFrame, TheViewHashRepeatsAndFollowsTheParty) {
-    const Run first = play("");
+    const Run &w = walk();
+    ASSERT_EQ(w.r.exit_code, 0) << w.all;
+    const gktest::ProbeMark *first = mark(w, "first"), *moved = mark(w, "one-step");
+    ASSERT_NE(first, nullptr) << w.all;
+    ASSERT_NE(moved, nullptr) << w.all;
     const Run again = play("");
-    const Run moved = play("up,wait3");
-    const std::string hash = gktest::boot_probe_field(first.all, "rqzViewportHash");
-    ASSERT_FALSE(hash.empty()) << first.all;
+    const std::string hash = first->field("rqzViewportHash");
+    ASSERT_FALSE(hash.empty()) << w.all;
     EXPECT_NE(hash, "0");
     EXPECT_EQ(hash, gktest::boot_probe_field(again.all, "rqzViewportHash"));
-    EXPECT_NE(hash, gktest::boot_probe_field(moved.all, "rqzViewportHash"));
-    ASSERT_TRUE(first.has_frame && again.has_frame);
-    EXPECT_TRUE(first.frame.pixels == again.frame.pixels);
+    EXPECT_NE(hash, moved->field("rqzViewportHash"));
+    ASSERT_TRUE(first->has_frame && again.has_frame);
+    EXPECT_TRUE(first->frame.pixels == again.frame.pixels);
 }
 
 // After the title's hand-off the Atari ST view and its HUD are the
@@ -148,36 +193,44 @@ TEST_F(RqzLiveFrame, TheViewHashRepeatsAndFollowsTheParty) {
 // hall's north wall two squares ahead with the ornaments of three of its
 // wall sensors. The view hash is the Atari ST view's, the same on two runs,
 // another one a step on; the generic frame never draws instead (its hash
-// stays 0).
+// stays 0). The start square, the step and the wall are marks of one walk;
+// the turn and the second run of the start are runs of their own.
 TEST_F(RqzLiveFrame, TheAtariStViewAfterTheTitlesHandOff) {
     if (!std::filesystem::exists(dir_->file(std::string("titled/") + gktest::kRqzUtilityArchive)))
         GTEST_SKIP() << "the edition was written without 7zz";
     const struct {
         const char *name;
+        const char *mark;    // of the walk; null: a run of the script
         const char *script;
         const char *party;
         const char *golden;
     } cases[] = {
-        {"start square", "", "2,2,1", "rqz_atari/program-start-square"},
-        {"one step", "up,wait3", "3,2,1", "rqz_atari/program-one-step"},
-        {"turn right", "right,wait3", "2,2,2", "rqz_atari/program-turn-right"},
-        {"north wall", "up,wait3,up,wait3,left,wait3", "4,2,0", "rqz_atari/program-north-wall"},
+        {"start square", "start-square", "", "2,2,1", "rqz_atari/program-start-square"},
+        {"one step", "one-step", "up,wait3", "3,2,1", "rqz_atari/program-one-step"},
+        {"turn right", nullptr, "right,wait3", "2,2,2", "rqz_atari/program-turn-right"},
+        {"north wall", "north-wall", "up,wait3,up,wait3,left,wait3", "4,2,0", "rqz_atari/program-north-wall"},
     };
     std::string start_hash;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Run run = play_titled(c.script);
+        const Run own = c.mark ? Run{} : play_titled(c.script);
+        const Run &run = c.mark ? titled_walk() : own;
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
-        const std::string hash = gktest::boot_probe_field(run.all, "rqzAtariViewHash");
+        const gktest::ProbeMark *m = c.mark ? mark(run, c.mark) : nullptr;
+        if (c.mark) ASSERT_NE(m, nullptr) << run.all;
+        const auto field = [&](const char *name) {
+            return m ? m->field(name) : gktest::boot_probe_field(run.all, name);
+        };
+        EXPECT_EQ(field("phase"), "runtime") << run.all;
+        EXPECT_EQ(field("party"), c.party) << run.all;
+        const std::string hash = field("rqzAtariViewHash");
         EXPECT_NE(hash, "0") << run.all;
         EXPECT_FALSE(hash.empty()) << run.all;
         if (start_hash.empty()) start_hash = hash;
         else EXPECT_NE(hash, start_hash);
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzViewportHash"), "0") << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+        EXPECT_EQ(field("rqzViewportHash"), "0") << run.all;
+        ASSERT_TRUE(m ? m->has_frame : run.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(c.golden, m ? m->frame : run.frame));
     }
     const Run again = play_titled("");
     EXPECT_EQ(gktest::boot_probe_field(again.all, "rqzAtariViewHash"), start_hash) << again.all;
@@ -191,7 +244,7 @@ TEST_F(RqzLiveFrame, TheAtariStViewAfterTheTitlesHandOff) {
 TEST_F(RqzLiveFrame, EscapeLeavesTheDiskMenuAndTheGameGoesOn) {
     const Run run = play("key:ctrl+s,wait20,key:e,wait10,mark:open,key:escape,wait10,key:e,wait10,mark:closed");
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
-    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(run.r.err);
+    const std::vector<gktest::ProbeMark> &marks = run.marks;
     ASSERT_EQ(marks.size(), 2u) << run.all;
     const gktest::ProbeMark &open = marks[0];
     const gktest::ProbeMark &closed = marks[1];
