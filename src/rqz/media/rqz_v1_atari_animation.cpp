@@ -269,11 +269,13 @@ struct Walk {
 };
 
 bool parse_all(const uint8_t *script, size_t length, std::vector<RqzV1AnimationScriptItem> *items) {
-    items->resize(RQZ_ANIMATION_MAX_COMMANDS);
-    size_t count = 0;
-    if (rqz_v1_animation_script_parse(script, length, items->data(), items->size(), &count) != 0) return false;
+    // Counted first, then read into room for that many: the title decodes
+    // the script again for every frame it shows, and room for the largest
+    // script cleared each time cost more than the reading.
+    size_t count = 0, read = 0;
+    if (rqz_v1_animation_script_parse(script, length, nullptr, 0, &count) != 0) return false;
     items->resize(count);
-    return true;
+    return rqz_v1_animation_script_parse(script, length, items->data(), items->size(), &read) == 0 && read == count;
 }
 
 bool open_loader(RqzV1AtariStGraphicsLoader *loader) { return loader && loader->loaded && loader->item_count > 0; }
