@@ -61,21 +61,30 @@ void convert_one_to_one(const uint8_t *src, int w, int h, const ColorTable table
 }
 
 // Nearest neighbour with exact integer steps; a destination row that maps to
-// the same source row as the one before is a copy of it.
+// the same source row as the one before is a copy of it. A new row is
+// written source pixel by source pixel, its colour as one word over the
+// run of columns it covers: the picture is converted for every frame
+// presented, and a look-up of the column and the colour for each window
+// pixel cost most of the present.
 void convert_resampled(const uint8_t *src, int sw, int sh, const ColorTable table, uint8_t *dst,
                        int dw, int dh) {
-    static std::vector<int> column_map;
-    column_map.resize((size_t)dw);
+    // The destination columns of each source column (none for one skipped
+    // when shrinking).
+    static std::vector<int> runs;
+    runs.assign((size_t)sw, 0);
     int sx = 0;
     int64_t rem = 0;
     for (int x = 0; x < dw; ++x) {
-        column_map[(size_t)x] = sx;
+        ++runs[(size_t)sx];
         rem += sw;
         while (rem >= dw) {
             rem -= dw;
             ++sx;
         }
     }
+    uint32_t colours[256];
+    std::memcpy(colours, table, sizeof colours);
+    const int *run = runs.data();
     const size_t row_bytes = (size_t)dw * 4;
     int sy = 0, previous_sy = -1;
     rem = 0;
@@ -85,7 +94,11 @@ void convert_resampled(const uint8_t *src, int sw, int sh, const ColorTable tabl
             std::memcpy(out, out - row_bytes, row_bytes);
         } else {
             const uint8_t *row = src + (size_t)sy * (size_t)sw;
-            for (int x = 0; x < dw; ++x) std::memcpy(out + (size_t)x * 4, table[row[column_map[(size_t)x]]], 4);
+            uint8_t *o = out;
+            for (int x = 0; x < sw; ++x) {
+                const uint32_t c = colours[row[x]];
+                for (int k = run[x]; k > 0; --k, o += 4) std::memcpy(o, &c, 4);
+            }
         }
         previous_sy = sy;
         rem += sh;
