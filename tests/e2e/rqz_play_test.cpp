@@ -115,20 +115,27 @@ protected:
               gktest::write_file(dir_->file("fmtowns.txt"), gktest::rqz_fmtowns_catalogue_text()) &&
               gktest::write_file(dir_->file("amiga.txt"), gktest::rqz_amiga31_catalogue_text());
         error_ = new std::string(error);
+        // One display for the suite: each run opens a window of its own on
+        // it and leaves nothing behind that the next one would see.
+        display_ = new gktest::XvfbDisplay;
     }
     static void TearDownTestSuite() {
         delete dir_;
         delete error_;
+        delete display_;
+        delete hall_road_;
         dir_ = nullptr;
         error_ = nullptr;
+        display_ = nullptr;
+        hall_road_ = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(ok_) << *error_;
-        ASSERT_TRUE(display_.ok()) << display_.error();
+        ASSERT_TRUE(display_->ok()) << display_->error();
     }
 
     std::vector<std::string> window_env() const {
-        std::vector<std::string> env = {"HOME=" + home_.path(), "DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11",
+        std::vector<std::string> env = {"HOME=" + home_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
                                         "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
                                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
         if (quick_save_named_) env.push_back("GLIMMERAK_QUICKSAVE_PATH=" + quick_save());
@@ -165,10 +172,27 @@ protected:
     // each: the party and map it leaves, the runtime's ticks and the picture.
     void walk(const std::vector<PlayStep> &steps, const char *road);
 
+    // The Atari ST form past its title's hand-off, up the hall to its open
+    // pit and down into the cellar, in one run shared by the tests that
+    // read it: a mark as the game takes over, with the pit three squares
+    // ahead and two, along the cellar's corridor after the fall and
+    // against its north wall after a turn.
+    const ProgramRun &hall_road() {
+        if (!hall_road_)
+            hall_road_ = new ProgramRun(play(kForms[0],
+                                             "wait75,mark:entered,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,"
+                                             "up,wait:3,up,wait:3,mark:pit-three-ahead,up,wait:3,mark:pit-two-ahead,"
+                                             "up,wait:3,up,wait:3,mark:along-the-corridor,tl,wait:3,mark:"
+                                             "facing-the-wall",
+                                             {}, 1));
+        return *hall_road_;
+    }
+
     static gktest::TempDir *dir_;
     static std::string *error_;
     static bool ok_;
-    gktest::XvfbDisplay display_;
+    static gktest::XvfbDisplay *display_;
+    static ProgramRun *hall_road_;
     gktest::TempDir home_;
     bool quick_save_named_ = true;  // false: the program's own quick-save files under HOME
 };
@@ -176,6 +200,8 @@ protected:
 gktest::TempDir *RqzPlay::dir_ = nullptr;
 std::string *RqzPlay::error_ = nullptr;
 bool RqzPlay::ok_ = false;
+gktest::XvfbDisplay *RqzPlay::display_ = nullptr;
+ProgramRun *RqzPlay::hall_road_ = nullptr;
 
 void RqzPlay::walk(const std::vector<PlayStep> &steps, const char *road) {
     std::string script;
@@ -236,7 +262,8 @@ std::string fmtowns_game_click() {
 }
 
 // Each form's own start-up played through into the dungeon: the Atari ST
-// title animation until it hands over (its 71 V-blanks); the FM Towns title, its
+// title animation until it hands over (its 71 V-blanks; the first mark of
+// the hall's road); the FM Towns title, its
 // switch screens' game button and the entrance; the Amiga title, its
 // language screen and the entrance. The game then runs on the dungeon's start, facing east, and its
 // first frame is the edition's own picture.
@@ -253,17 +280,25 @@ TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.form.name) + ": " + c.script);
-        const ProgramRun r = play(c.form, c.script, {}, 1);
+        const bool atari = &c.form == &kForms[0];
+        const ProgramRun r = atari ? hall_road() : play(c.form, c.script, {}, 1);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
-        EXPECT_EQ(r.field("phase"), "runtime") << r.all();
-        EXPECT_EQ(r.field("startupActive"), "0");
-        EXPECT_EQ(r.field("map"), "0");
-        EXPECT_EQ(r.field("party"), "2,2,1");
-        EXPECT_GT(std::atoi(r.field("runtimeTick").c_str()), 0) << r.all();
-        ASSERT_TRUE(r.has_frame) << r.all();
+        if (atari) {
+            ASSERT_FALSE(r.marks.empty()) << r.all();
+            ASSERT_EQ(r.marks[0].name, "entered");
+        }
+        const auto field = [&](const char *name) { return atari ? r.marks[0].field(name) : r.field(name); };
+        const bool has_frame = atari ? r.marks[0].has_frame : r.has_frame;
+        const gktest::Image &frame = atari ? r.marks[0].frame : r.frame;
+        EXPECT_EQ(field("phase"), "runtime") << r.all();
+        EXPECT_EQ(field("startupActive"), "0");
+        EXPECT_EQ(field("map"), "0");
+        EXPECT_EQ(field("party"), "2,2,1");
+        EXPECT_GT(std::atoi(field("runtimeTick").c_str()), 0) << r.all();
+        ASSERT_TRUE(has_frame) << r.all();
         if (!c.form.draws) continue;
-        EXPECT_FALSE(all_black(r.frame));
-        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + c.form.name + "-entered", r.frame));
+        EXPECT_FALSE(all_black(frame));
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/") + c.form.name + "-entered", frame));
     }
 }
 
@@ -273,13 +308,12 @@ TEST_F(RqzPlay, EachFormsStartUpLeadsIntoTheDungeon) {
 // included (a view it cannot draw falls through to the generic frame,
 // which has no HUD, and leaves the view's hash as the last drawn one).
 TEST_F(RqzPlay, TheAtariStViewDrawsThePitInSight) {
-    const ProgramRun r = play(kForms[0],
-                              "wait75,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,mark:"
-                              "pit-three-ahead,up,wait:3,mark:pit-two-ahead",
-                              {}, 1);
+    const ProgramRun &r = hall_road();
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 2u) << r.all();
-    const gktest::ProbeMark &far = r.marks[0], &near = r.marks[1];
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
+    const gktest::ProbeMark &far = r.marks[1], &near = r.marks[2];
+    ASSERT_EQ(far.name, "pit-three-ahead");
+    ASSERT_EQ(near.name, "pit-two-ahead");
     EXPECT_EQ(far.field("party"), "5,6,1");
     EXPECT_EQ(near.field("party"), "6,6,1");
     for (const gktest::ProbeMark *m : {&far, &near}) {
@@ -298,15 +332,13 @@ TEST_F(RqzPlay, TheAtariStViewDrawsThePitInSight) {
 // corridor after the fall and against its north wall after a turn (a map
 // the view cannot draw would leave the view's hash as the hall's).
 TEST_F(RqzPlay, TheAtariStViewDrawsTheCellarAfterTheFall) {
-    const ProgramRun r = play(kForms[0],
-                              "wait75,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:"
-                              "3,mark:before-the-pit,up,wait:3,up,wait:3,mark:along-the-corridor,tl,wait:3,mark:"
-                              "facing-the-wall",
-                              {}, 1);
+    const ProgramRun &r = hall_road();
     ASSERT_EQ(r.run.exit_code, 0) << r.all();
-    ASSERT_EQ(r.marks.size(), 3u) << r.all();
+    ASSERT_EQ(r.marks.size(), 5u) << r.all();
     EXPECT_EQ(r.run.err.find("rqz-atari-viewport rejected"), std::string::npos) << r.all();
-    const gktest::ProbeMark &hall = r.marks[0], &corridor = r.marks[1], &wall = r.marks[2];
+    const gktest::ProbeMark &hall = r.marks[2], &corridor = r.marks[3], &wall = r.marks[4];
+    ASSERT_EQ(corridor.name, "along-the-corridor");
+    ASSERT_EQ(wall.name, "facing-the-wall");
     EXPECT_EQ(hall.field("map"), "0");
     EXPECT_EQ(corridor.field("party"), "1,1,1");
     EXPECT_EQ(wall.field("party"), "1,1,0");
@@ -404,29 +436,26 @@ TEST_F(RqzPlay, ADoorButtonOpensTheDoorAfterItsSteps) {
     }
 }
 
-// F5, a few moves and F9: the world after the load is the world of the
-// save, hash for hash, on every form; the same quick save given with
-// --save resumes on its square and map. Two runs of one script end on the
-// same world, the same per-tick play log and the same picture.
+// F5, a few moves and F9, in one run with a mark after the save and one
+// after the moves: the world after the load is the world of the save,
+// hash for hash, on every form; the same quick save given with --save
+// resumes on its square and map. Two runs of one script end on the same
+// world, the same per-tick play log and the same picture.
 TEST_F(RqzPlay, QuickSaveAndLoadBringBackTheSavedWorld) {
     for (const Form &form : kForms) {
         SCOPED_TRACE(form.name);
         const std::string before = form.walks ? "wait:2,up,wait:3,tl,wait:3" : "wait:5";
-        const std::string saved_script = before + ",key:f5,wait:1";
-        const ProgramRun saved = play(form, saved_script);
-        ASSERT_EQ(saved.run.exit_code, 0) << saved.all();
-        ASSERT_TRUE(gktest::file_exists(quick_save())) << saved.all();
+        const std::string moves = form.walks ? ",tr,wait:2,up,wait:3,up,wait:3" : ",wait:7";
+        const std::string script = before + ",key:f5,wait:1,mark:saved" + moves + ",mark:moved,key:f9,wait:1";
+        const ProgramRun loaded = play(form, script);
+        ASSERT_EQ(loaded.run.exit_code, 0) << loaded.all();
+        ASSERT_EQ(loaded.marks.size(), 2u) << loaded.all();
+        const gktest::ProbeMark &saved = loaded.marks[0], &moved = loaded.marks[1];
+        ASSERT_TRUE(gktest::file_exists(quick_save())) << loaded.all();
         const std::string hash = saved.field("rqzWorldHash");
         ASSERT_NE(hash, "");
         ASSERT_NE(hash, "0");
-
-        const std::string moves = form.walks ? ",tr,wait:2,up,wait:3,up,wait:3" : ",wait:7";
-        const ProgramRun moved = play(form, saved_script + moves);
-        ASSERT_EQ(moved.run.exit_code, 0) << moved.all();
         EXPECT_NE(moved.field("rqzWorldHash"), hash);
-
-        const ProgramRun loaded = play(form, saved_script + moves + ",key:f9,wait:1");
-        ASSERT_EQ(loaded.run.exit_code, 0) << loaded.all();
         EXPECT_EQ(loaded.field("rqzWorldHash"), hash) << loaded.all();
         EXPECT_EQ(loaded.field("party"), saved.field("party"));
         EXPECT_EQ(loaded.field("runtimeTick"), saved.field("runtimeTick"));
@@ -440,7 +469,7 @@ TEST_F(RqzPlay, QuickSaveAndLoadBringBackTheSavedWorld) {
                                                          "--boot-probe-expect-map", saved.field("map")});
         EXPECT_EQ(resumed.run.exit_code, 0) << resumed.all();
 
-        const ProgramRun again = play(form, saved_script + moves + ",key:f9,wait:1");
+        const ProgramRun again = play(form, script);
         EXPECT_EQ(again.field("rqzWorldHash"), loaded.field("rqzWorldHash"));
         // The play log holds the world's hash after every tick.
         EXPECT_NE(loaded.log.find("tick=1 hash="), std::string::npos) << loaded.log;
