@@ -155,6 +155,7 @@ void tk2_v1_boot_build_deterministic_config(Tk2BootProfile *p, const uint8_t *he
 void tk2_v1_boot_graphics_free(Tk2Graphics *g) {
     if (!g) return;
     tk2_v1_boot_graphics_cache_release(g);
+    std::free(g->start_facts);
     tk2_v1_asset_loader_free(&g->loader);
     std::free(g->bytes);
     *g = Tk2Graphics{};
