@@ -1,5 +1,5 @@
 // Title C played through the test build of the program as a player meets
-// it, in a real window (a virtual X display of the test's own, SDL's X11
+// it, in a real window (a virtual X display the suite starts, SDL's X11
 // driver, the dummy audio driver), on the synthetic DOS edition with its
 // start-up files: the intro plays out, the start menu's new game starts the
 // dungeon, and a script of keys and clicks walks, turns, bumps a wall, uses
@@ -125,14 +125,19 @@ protected:
               gktest::write_tk2_dos_startup(dir_->file("ed/dos")) &&
               gktest::write_file(dir_->file("catalogue.txt"), gktest::tk2_edition_catalogue_text() +
                                                                   gktest::tk2_dos_startup_catalogue_text());
+        // The runs only open windows on the display: one server serves them
+        // all.
+        display_ = new gktest::XvfbDisplay;
     }
     static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
         delete dir_;
         dir_ = nullptr;
     }
     void SetUp() override {
         ASSERT_TRUE(ok_);
-        ASSERT_TRUE(display_.ok()) << display_.error();
+        ASSERT_TRUE(display_->ok()) << display_->error();
     }
 
     // One boot probe of the DOS edition with `script`, its home and title C
@@ -153,7 +158,7 @@ protected:
         r.run = gktest::run_testbuild(
             args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
                    "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home_.path(),
-                   "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_.name(),
+                   "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(),
                    "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
                    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
         const std::string &err = r.run.err;
@@ -177,12 +182,13 @@ protected:
 
     static gktest::TempDir *dir_;
     static bool ok_;
-    gktest::XvfbDisplay display_;
+    static gktest::XvfbDisplay *display_;
     gktest::TempDir home_, save_root_;
 };
 
 gktest::TempDir *Tk2Play::dir_ = nullptr;
 bool Tk2Play::ok_ = false;
+gktest::XvfbDisplay *Tk2Play::display_ = nullptr;
 
 
 
@@ -337,7 +343,7 @@ TEST_F(Tk2Play, TheOriginalPacingTicksOncePer55Milliseconds) {
              c.script},
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
              "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + out.file("probe.json"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
-             "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_.name(),
+             "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(),
              "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;

@@ -31,7 +31,11 @@ std::string movie_program(size_t size, const std::string &movie) {
            movie.substr(movie.size() - 4);
 }
 
-std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+// Copied whole: a copy through the vector's iterators goes byte by byte,
+// which over the editions' megabytes shows under the sanitizers.
+std::string as_string(const std::vector<uint8_t> &v) {
+    return std::string(reinterpret_cast<const char *>(v.data()), v.size());
+}
 
 std::string sha256_hex(const std::string &bytes) {
     uint8_t digest[32];
@@ -84,12 +88,16 @@ bool write_tk2_dos_startup(const std::string &dos_folder) {
 }
 
 std::string tk2_dos_startup_catalogue_text() {
-    const Tk2EditionFiles &f = tk2_edition_files();
-    std::string text;
-    for (const ZipMember &m : tk2_dos_startup_files())
-        text += "sha256 tk2-dos-" + m.first + " " + sha256_hex(m.second) + "\n";
-    text += "sha256 tk2-dos-data/dungeon.dat " + sha256_hex(as_string(f.dos_dungeon)) + "\n";
-    text += "sha256 tk2-dos-data/songlist.dat " + sha256_hex(as_string(f.songlist)) + "\n";
+    // Made once: it hashes the start-up's files, the movies among them.
+    static const std::string text = [] {
+        const Tk2EditionFiles &f = tk2_edition_files();
+        std::string t;
+        for (const ZipMember &m : tk2_dos_startup_files())
+            t += "sha256 tk2-dos-" + m.first + " " + sha256_hex(m.second) + "\n";
+        t += "sha256 tk2-dos-data/dungeon.dat " + sha256_hex(as_string(f.dos_dungeon)) + "\n";
+        t += "sha256 tk2-dos-data/songlist.dat " + sha256_hex(as_string(f.songlist)) + "\n";
+        return t;
+    }();
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "byte_builders.h"
 
@@ -480,17 +481,21 @@ std::vector<uint8_t> Tk2GraphicsWriter::bytes() const {
     uint32_t seed = 0x2468ACE1u;
     while (total < least) {
         const uint64_t want = std::min<uint64_t>(65535, least - total + 2);
+        // Written through the raw bytes: there are megabytes of them, and
+        // an unoptimised build makes each step of a vector's iterator a call.
         std::vector<uint8_t> pad((size_t)want);
-        for (uint8_t &b : pad) {
+        uint8_t *bytes = pad.data();
+        for (size_t k = 0; k < pad.size(); ++k) {
             seed = seed * 1103515245u + 12345u;
-            b = (uint8_t)(seed >> 16);
+            bytes[k] = (uint8_t)(seed >> 16);
         }
-        entries.push_back(pad);
+        entries.push_back(std::move(pad));
         total += 2 + want;
     }
 
     // Header 2N + 6 bytes with N counting entry 0.
     std::vector<uint8_t> f(8 + 2 * entries.size(), 0);
+    f.reserve((size_t)total);
     const uint16_t signature = (uint16_t)(0x8000 | version_);
     put16(f, 0, signature, big_);
     put16(f, 2, (uint32_t)(entries.size() + 1), big_);
@@ -501,7 +506,7 @@ std::vector<uint8_t> Tk2GraphicsWriter::bytes() const {
     for (size_t i = 0; i < entries.size(); ++i)
         put16(f, 8 + 2 * i, (uint32_t)entries[i].size(), big_);
     f.insert(f.end(), index.begin(), index.end());
-    for (const auto &e : entries) f.insert(f.end(), e.begin(), e.end());
+    for (const auto &e : entries) f.insert(f.end(), e.data(), e.data() + e.size());
     return f;
 }
 

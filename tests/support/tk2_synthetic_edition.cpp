@@ -702,7 +702,11 @@ std::vector<uint8_t> songlist() {
     return s;
 }
 
-std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+// Copied whole: a copy through the vector's iterators goes byte by byte,
+// which over the editions' megabytes shows under the sanitizers.
+std::string as_string(const std::vector<uint8_t> &v) {
+    return std::string(reinterpret_cast<const char *>(v.data()), v.size());
+}
 
 // FM Towns animation streams: tagged chunks (two letters, big-endian data
 // length and parameter, data) in the census shapes the start-up knows the
@@ -1079,7 +1083,9 @@ std::vector<uint8_t> tk2_dos_graphics_with(const std::function<void(Tk2GraphicsW
     return graphics(5, false, true, more);
 }
 
-std::string tk2_edition_catalogue_text() {
+namespace {
+
+std::string catalogue_text() {
     const Tk2EditionFiles &f = tk2_edition_files();
     const std::string g = md5_of(as_string(f.dos_graphics)), d = md5_of(as_string(f.dos_dungeon));
     const std::string tg = md5_of(as_string(f.towns_graphics)),
@@ -1096,6 +1102,14 @@ std::string tk2_edition_catalogue_text() {
            md5_of(f.wendm) + "\n" + "digest tk2-fmtowns-swoosh " + md5_of(f.swoosh) + "\n" +
            "digest tk2-fmtowns-title " + md5_of(f.title) + "\n" + "digest tk2-fmtowns-end " +
            md5_of(f.end) + "\n" + mac_amiga_catalogue_text(f);
+}
+
+}  // namespace
+
+std::string tk2_edition_catalogue_text() {
+    // Made once: it hashes every form's files, and most tests ask for it.
+    static const std::string text = catalogue_text();
+    return text;
 }
 
 }  // namespace gktest

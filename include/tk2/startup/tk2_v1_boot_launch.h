@@ -16,6 +16,9 @@ struct Tk2HudProbeResult {
     int32_t computed, edition, result;
     uint32_t out[6];
 };
+// What the start screen reads of the graphics alone (its pictures and spell
+// table), kept with them: tk2_v1_boot_startup_bridge.cpp.
+struct Tk2StartGraphicsFacts;
 struct Tk2Graphics {
     uint8_t *bytes;  // owned
     uint64_t size;
@@ -25,6 +28,7 @@ struct Tk2Graphics {
     int32_t ccm_programs;  // 0: the creature programs are not available yet
     Tk2GraphicsCache *cache;  // owned; made on the first fetch
     Tk2HudProbeResult hud_probes[2];  // raw, decoded
+    Tk2StartGraphicsFacts *start_facts;  // owned, plain memory; made by the first start screen
 };
 
 // 0 OK, 1 BAD_INPUT, 2 OOM, 3 SCAN_FAILED, 4 UNVERIFIED_ASSETS,

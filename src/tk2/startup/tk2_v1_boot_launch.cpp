@@ -155,22 +155,24 @@ void tk2_v1_boot_build_deterministic_config(Tk2BootProfile *p, const uint8_t *he
 void tk2_v1_boot_graphics_free(Tk2Graphics *g) {
     if (!g) return;
     tk2_v1_boot_graphics_cache_release(g);
+    std::free(g->start_facts);
     tk2_v1_asset_loader_free(&g->loader);
     std::free(g->bytes);
     *g = Tk2Graphics{};
     std::free(g);
 }
 
-Tk2Graphics *tk2_v1_boot_graphics_load_from_buffer(const uint8_t *bytes, size_t size) {
-    if (!bytes || size == 0) return nullptr;
+namespace {
+
+// The graphics owner over `bytes` (malloc'd), which it takes whether or not
+// the graphics load.
+Tk2Graphics *graphics_over(uint8_t *bytes, size_t size) {
     auto *g = static_cast<Tk2Graphics *>(std::calloc(1, sizeof(Tk2Graphics)));
-    if (!g) return nullptr;
-    g->bytes = static_cast<uint8_t *>(std::malloc(size));
-    if (!g->bytes) {
-        std::free(g);
+    if (!g) {
+        std::free(bytes);
         return nullptr;
     }
-    std::memcpy(g->bytes, bytes, size);
+    g->bytes = bytes;
     g->size = size;
     if (tk2_v1_asset_loader_init(&g->loader, g->bytes, g->size) != 0 ||
         tk2_v1_asset_loader_verify(&g->loader) != 1 ||
@@ -184,13 +186,22 @@ Tk2Graphics *tk2_v1_boot_graphics_load_from_buffer(const uint8_t *bytes, size_t 
     return g;
 }
 
+}  // namespace
+
+Tk2Graphics *tk2_v1_boot_graphics_load_from_buffer(const uint8_t *bytes, size_t size) {
+    if (!bytes || size == 0) return nullptr;
+    auto *copy = static_cast<uint8_t *>(std::malloc(size));
+    if (!copy) return nullptr;
+    std::memcpy(copy, bytes, size);
+    return graphics_over(copy, size);
+}
+
 Tk2Graphics *tk2_v1_boot_graphics_load(const char *path) {
     uint8_t *bytes = nullptr;
     size_t size = 0;
     if (!tk2_v1_boot_read_asset_bytes(path, k_graphics_owner_limit, &bytes, &size)) return nullptr;
-    Tk2Graphics *g = tk2_v1_boot_graphics_load_from_buffer(bytes, size);
-    std::free(bytes);
-    return g;
+    // The bytes read are the owner's own: no copy of the file's megabytes.
+    return graphics_over(bytes, size);
 }
 
 int tk2_v1_boot_collect_champion_mirrors(Tk2Graphics *g, const Tk2Dungeon *d) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +15,25 @@
 #include "tk2_v1_music.h"
 #include "tk2_v1_plan_hash.h"
 #include "tk2_v1_startup_layouts.h"
+
+// What the start screen reads of the graphics alone. Every receipt of the
+// start menu's chain builds the view model again, several times a drawn
+// frame, and each build would walk the spell table and fetch and hash the
+// same pictures raw and decoded; GRAPHICS.DAT does not change while it is
+// loaded, so the answers are kept with its owner, for the pictures last
+// asked about. Plain memory (calloc), freed with the owner.
+struct Tk2StartGraphicsFacts {
+    // The spell table and the expected (title) and menu pictures' facts.
+    int32_t pictures_kept;
+    int32_t pictures_key[6];  // expected class, id, kind; menu class, id, kind
+    int32_t spells_walked;    // 0: an entry in use lacks a value or its name
+    Tk2StartSpellFacts spells;
+    Tk2StartPictureFacts pictures;
+    // A start picture's size as its fetch answers it.
+    int32_t size_kept;
+    int32_t size_key[3];      // class, id, sub
+    Tk2StartTitleFacts size;  // fetched 0 when the fetch fails
+};
 
 namespace {
 
@@ -88,16 +108,46 @@ const uint8_t *raw_picture(const Tk2GdatLoader *l, int category, int index, int 
     return nullptr;
 }
 
-// Decodes a start picture and answers its size when it is exactly w x h.
-bool picture_at(const Tk2BootProfile *p, int category, int index, int sub, int w, int h,
-                Tk2StartTitleFacts *out) {
+// The facts kept with the profile's graphics owner; none without an owner
+// or memory, and the caller reads the graphics itself.
+Tk2StartGraphicsFacts *kept_facts(const Tk2BootProfile *p) {
+    Tk2Graphics *g = p ? p->graphics_owner : nullptr;
+    if (!g) return nullptr;
+    if (!g->start_facts)
+        g->start_facts =
+            static_cast<Tk2StartGraphicsFacts *>(std::calloc(1, sizeof(Tk2StartGraphicsFacts)));
+    return g->start_facts;
+}
+
+// Decodes a start picture for its size: fetched 0 when it cannot.
+Tk2StartTitleFacts fetched_size(const Tk2BootProfile *p, int category, int index, int sub) {
     uint8_t *pixels = nullptr;
     int32_t width = 0, height = 0, pitch = 0;
     const bool ok = tk2_v1_boot_gdat_image_asset_fetch(p, category, index, sub, &pixels, &width,
                                                        &height, &pitch) == 0 &&
-                    pixels && width == w && height == h && pitch >= width && width >= 1;
+                    pixels;
     tk2_v1_boot_gdat_image_asset_free(pixels);
-    if (ok) *out = Tk2StartTitleFacts{1, width, height, pitch};
+    return ok ? Tk2StartTitleFacts{1, width, height, pitch} : Tk2StartTitleFacts{};
+}
+
+// A start picture's size, and whether it is exactly w x h.
+bool picture_at(const Tk2BootProfile *p, int category, int index, int sub, int w, int h,
+                Tk2StartTitleFacts *out) {
+    Tk2StartTitleFacts size{};
+    if (Tk2StartGraphicsFacts *k = kept_facts(p)) {
+        const int32_t key[3] = {category, index, sub};
+        if (!k->size_kept || std::memcmp(k->size_key, key, sizeof key) != 0) {
+            k->size = fetched_size(p, category, index, sub);
+            std::memcpy(k->size_key, key, sizeof key);
+            k->size_kept = 1;
+        }
+        size = k->size;
+    } else {
+        size = fetched_size(p, category, index, sub);
+    }
+    const bool ok = size.fetched && size.width == w && size.height == h &&
+                    size.pitch >= size.width && size.width >= 1;
+    if (ok) *out = size;
     return ok;
 }
 
@@ -131,6 +181,56 @@ int walk_spells(const Tk2GdatLoader *l, Tk2StartSpellFacts *out) {
     }
     if (count > 0) *out = Tk2StartSpellFacts{1, count, h};
     return 1;
+}
+
+// The spell table, then the two pictures raw and decoded; the pictures
+// are left unread when the table has an entry without its values or name.
+void read_graphics_facts(const Tk2BootProfile *p, const Tk2GdatLoader *l, const int32_t key[6],
+                         Tk2StartGraphicsFacts *k) {
+    k->pictures = Tk2StartPictureFacts{};
+    k->spells_walked = walk_spells(l, &k->spells);
+    if (!k->spells_walked) return;
+    Tk2StartPictureFacts &pic = k->pictures;
+    uint64_t size = 0;
+    const uint8_t *raw = raw_picture(l, key[0], key[1], key[2], &size);
+    if (raw) {
+        pic.raw_check[0] = tk2_v1_plan_mix_bytes(k_tk2_fnv_basis, raw, (size_t)size);
+        pic.raw_bytes[0] = (uint32_t)size;
+        raw = raw_picture(l, key[3], key[4], key[5], &size);
+        if (raw) {
+            pic.raw_check[1] = tk2_v1_plan_mix_bytes(k_tk2_fnv_basis, raw, (size_t)size);
+            pic.raw_bytes[1] = (uint32_t)size;
+        }
+        pic.raw_present = (pic.raw_check[0] && pic.raw_bytes[0]) ? 1 : 0;
+    }
+    uint32_t check[2] = {k_tk2_fnv_basis, k_tk2_fnv_basis}, pixels[2] = {0, 0};
+    if (tk2_v1_boot_runtime_decoded_gdat_hash_add(p, key[0], key[1], key[2], &check[0],
+                                                  &pixels[0]) &&
+        tk2_v1_boot_runtime_decoded_gdat_hash_add(p, key[3], key[4], key[5], &check[1],
+                                                  &pixels[1])) {
+        std::memcpy(pic.decoded_check, check, sizeof check);
+        std::memcpy(pic.decoded_pixels, pixels, sizeof pixels);
+        pic.decoded_ok = (pixels[0] == 64000 && pixels[1] == 64000 && check[0] && check[1]) ? 1 : 0;
+    }
+}
+
+// The graphics facts for the pictures `key` names: those kept with the
+// owner, read again when they were kept for other pictures; read into
+// `fresh` when nothing can be kept.
+const Tk2StartGraphicsFacts *graphics_facts(const Tk2BootProfile *p, const Tk2GdatLoader *l,
+                                            const int32_t key[6], Tk2StartGraphicsFacts *fresh) {
+    Tk2StartGraphicsFacts *k = kept_facts(p);
+    if (!k) {
+        *fresh = Tk2StartGraphicsFacts{};
+        read_graphics_facts(p, l, key, fresh);
+        return fresh;
+    }
+    if (!k->pictures_kept || std::memcmp(k->pictures_key, key, sizeof k->pictures_key) != 0) {
+        read_graphics_facts(p, l, key, k);
+        std::memcpy(k->pictures_key, key, sizeof k->pictures_key);
+        k->pictures_kept = 1;
+    }
+    return k;
 }
 
 void fill_proof_facts(const Tk2StartHostViewReceipt &v, Tk2StartProofFacts *f) {
@@ -511,32 +611,16 @@ int tk2_v1_boot_startup_fill_full_start_receipt(const Tk2StartBootSnapshot *s,
     const Tk2BootProfile *p = s ? s->profile : nullptr;
     const Tk2GdatLoader *l = loader_of(p);
     if (!l) return 1;
+    const int32_t key[6] = {f.expected_class, f.expected_id, f.expected_kind,
+                            f.menu_class,     f.menu_id,     f.menu_kind};
+    Tk2StartGraphicsFacts fresh;
+    const Tk2StartGraphicsFacts *g = graphics_facts(p, l, key, &fresh);
+    f.spells = g->spells;
     // An entry in use without its values or name ends the receipt here,
     // before the HUD facts that a complete start screen needs.
-    if (!walk_spells(l, &f.spells)) return 1;
-
-    Tk2StartPictureFacts &pic = f.pictures;
-    uint64_t size = 0;
-    const uint8_t *raw = raw_picture(l, f.expected_class, f.expected_id, f.expected_kind, &size);
-    if (raw) {
-        pic.raw_check[0] = tk2_v1_plan_mix_bytes(k_tk2_fnv_basis, raw, (size_t)size);
-        pic.raw_bytes[0] = (uint32_t)size;
-        raw = raw_picture(l, f.menu_class, f.menu_id, f.menu_kind, &size);
-        if (raw) {
-            pic.raw_check[1] = tk2_v1_plan_mix_bytes(k_tk2_fnv_basis, raw, (size_t)size);
-            pic.raw_bytes[1] = (uint32_t)size;
-        }
-        pic.raw_present = (pic.raw_check[0] && pic.raw_bytes[0]) ? 1 : 0;
-    }
-    uint32_t check[2] = {k_tk2_fnv_basis, k_tk2_fnv_basis}, pixels[2] = {0, 0};
-    if (tk2_v1_boot_runtime_decoded_gdat_hash_add(p, f.expected_class, f.expected_id,
-                                                  f.expected_kind, &check[0], &pixels[0]) &&
-        tk2_v1_boot_runtime_decoded_gdat_hash_add(p, f.menu_class, f.menu_id, f.menu_kind,
-                                                  &check[1], &pixels[1])) {
-        std::memcpy(pic.decoded_check, check, sizeof check);
-        std::memcpy(pic.decoded_pixels, pixels, sizeof pixels);
-        pic.decoded_ok = (pixels[0] == 64000 && pixels[1] == 64000 && check[0] && check[1]) ? 1 : 0;
-    }
+    if (!g->spells_walked) return 1;
+    f.pictures = g->pictures;
+    const Tk2StartPictureFacts &pic = f.pictures;
     uint32_t found = 0, hud_check = 0, hud_bytes = 0, if_check = 0, if_bytes = 0, if_found = 0;
     if (tk2_v1_boot_runtime_raw_gdat_hud_probe(p, &found, &hud_check, &hud_bytes, &if_check,
                                                &if_bytes, &if_found)) {

@@ -550,7 +550,8 @@ int tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
         int mask = 0;
         if (build_chain(s, (uint32_t)t, c.get(), &mask)) ++r.tick_views;
         r.tick_stage_mask |= mask & 0x7FFFFFFF;
-        const uint32_t title = decoded_check(profile, 5, 0, 4, "TIT2");
+        // The title picture is the same at every tick: its check above.
+        const uint32_t title = r.title_check;
         probe = tk2_v1_plan_mix(probe, title);
         r.tick_distinct = keep_distinct(kept, &distinct, title);
     }

@@ -216,6 +216,37 @@ TEST_F(Tk2BootLaunch, NewDungeonReplacesTheWorldFromTheVerifiedFile) {
     tk2_v1_boot_startup_launch_cleanup(&launch);
 }
 
+// The graphics owner read from a file holds the file's bytes, inside a zip
+// as well; a file that is not graphics data, cut short or missing gives no
+// owner.
+TEST_F(Tk2BootLaunch, GraphicsReadFromAFileHoldItsBytes) {
+    const std::vector<uint8_t> &dos = tk2_edition_files().dos_graphics;
+    gktest::TempDir own;
+    ASSERT_TRUE(gktest::write_file(own.file("short.dat"), std::string(dos.begin(), dos.begin() + 4096)));
+    ASSERT_TRUE(gktest::write_file(own.file("text.dat"), "not graphics"));
+    const struct {
+        const char *name;
+        std::string path;
+        bool loads;
+    } cases[] = {
+        {"the DOS folder's", at("dos/data/graphics.dat"), true},
+        {"the DOS zip's", at("Tarkaneth-II-Wendmoore_PC_EN.zip") + "::data/graphics.dat", true},
+        {"cut short", own.file("short.dat"), false},
+        {"not graphics", own.file("text.dat"), false},
+        {"missing", own.file("missing.dat"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tk2Graphics *g = tk2_v1_boot_graphics_load(c.path.c_str());
+        EXPECT_EQ(g != nullptr, c.loads);
+        if (!g) continue;
+        ASSERT_EQ(g->size, dos.size());
+        EXPECT_EQ(std::memcmp(g->bytes, dos.data(), dos.size()), 0);
+        EXPECT_EQ(g->loader.data, g->bytes);
+        tk2_v1_boot_graphics_free(g);
+    }
+}
+
 TEST(Tk2BootConfig, HeaderSetsSeedAndOutdoorMoveButOnlyAPlausibleLevelCount) {
     struct Case {
         uint8_t byte4;

@@ -267,6 +267,80 @@ TEST(Tk2StartLayouts, RealVisualCapture) {
     EXPECT_EQ(r->title_decoded, 0);
 }
 
+// What the start screen reads of the graphics alone (pictures, spell
+// table, the title's size) is kept with their owner. Built again and again
+// on one profile, at another tick, other rows, another row selected or
+// another edition, each receipt of the chain is the one built on graphics
+// that have kept nothing yet; and graphics of another owner are read for
+// themselves.
+TEST(Tk2StartLayouts, KeptGraphicsFactsGiveTheFreshReceipts) {
+    gktest::Tk2StartScreenFixture kept;
+    ASSERT_TRUE(kept.build());
+    struct State {
+        const char *name;
+        int edition, last, mask, selected;
+        uint32_t tick;
+    };
+    const State states[] = {
+        {"four rows at tick 42", 0, 1, 0x6, 0, 42},
+        {"the next tick", 0, 1, 0x6, 0, 43},
+        {"row 2 selected", 0, 1, 0x6, 2, 43},
+        {"one row at tick 0", 0, 0, 0, 0, 0},
+        {"the FM Towns edition", 3, 1, 0x6, 1, 7},
+        {"the DOS edition again", 0, 1, 0x6, 1, 7},
+    };
+    struct Built {
+        std::unique_ptr<Tk2StartRealVisualReceipt> visual = std::make_unique<Tk2StartRealVisualReceipt>();
+        std::unique_ptr<Tk2StartViewModel> model = std::make_unique<Tk2StartViewModel>();
+        std::unique_ptr<Tk2StartRenderOwnership> ownership = std::make_unique<Tk2StartRenderOwnership>();
+    };
+    const auto build = [](Tk2BootProfile *p, const State &st, Built *b) {
+        ASSERT_EQ(tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(
+                      p, 1, nullptr, st.last, st.mask, st.selected, st.tick, b->visual.get()),
+                  1);
+        const Tk2StartBootSnapshot s{p, 1, nullptr, st.last, st.mask, st.selected};
+        ASSERT_EQ(tk2_v1_boot_startup_view_model_receipt_from_snapshot_tick(&s, st.tick, b->model.get()), 1);
+        ASSERT_EQ(tk2_v1_boot_startup_render_ownership_from_view_model(p, b->model.get(), b->ownership.get()), 1);
+    };
+    for (const State &st : states) {
+        SCOPED_TRACE(st.name);
+        kept.profile->edition = st.edition;
+        gktest::Tk2StartScreenFixture fresh;
+        fresh.edition = st.edition;
+        ASSERT_TRUE(fresh.build());
+        std::memcpy(fresh.profile->save_folder, kept.profile->save_folder, sizeof kept.profile->save_folder);
+        Built a, b;
+        build(kept.profile.get(), st, &a);
+        build(fresh.profile.get(), st, &b);
+        EXPECT_NE(a.visual->check, 0u);
+        EXPECT_EQ(a.visual->tick, st.tick);
+        EXPECT_EQ(a.visual->check, b.visual->check);
+        EXPECT_EQ(std::memcmp(a.visual.get(), b.visual.get(), sizeof *a.visual), 0);
+        const Tk2StartFullStartReceipt &fa = a.model->full_start, &fb = b.model->full_start;
+        EXPECT_EQ(fa.pictures.decoded_ok, 1);
+        EXPECT_EQ(fa.spells.count, 2);
+        EXPECT_EQ(std::memcmp(&fa, &fb, sizeof fa), 0);
+        EXPECT_EQ(a.ownership->title_decoded, 1);
+        EXPECT_EQ(std::memcmp(a.ownership.get(), b.ownership.get(), sizeof *a.ownership), 0);
+    }
+    // Graphics without the title, after the kept profile's: nothing of the
+    // other owner's pictures or spells shows in their receipts.
+    gktest::Tk2StartScreenFixture other;
+    other.title = false;
+    other.spell_name = false;
+    ASSERT_TRUE(other.build());
+    Built c;
+    tk2_v1_boot_startup_real_visual_capture_receipt_from_runtime_state(other.profile.get(), 1, nullptr, 1, 0x6, 0,
+                                                                       42, c.visual.get());
+    EXPECT_EQ(c.visual->title_decoded, 0);
+    const Tk2StartBootSnapshot s{other.profile.get(), 1, nullptr, 1, 0x6, 0};
+    tk2_v1_boot_startup_view_model_receipt_from_snapshot(&s, c.model.get());
+    EXPECT_EQ(c.model->title.fetched, 0);
+    EXPECT_EQ(c.model->full_start.spells.present, 0);
+    EXPECT_EQ(c.model->full_start.pictures.raw_present, 0);
+    EXPECT_EQ(c.model->full_start.pictures.decoded_ok, 0);
+}
+
 // A save chosen before the menu opens makes its folder the profile's save
 // folder, whether or not it loads; a name that is no save changes nothing.
 TEST(Tk2StartLayouts, LaunchFromASavePathMovesTheSaveRoot) {
