@@ -247,9 +247,9 @@ gktest::PresentedMark scene_picture(int scene, const std::string &driver) {
         std::string script;
         for (int i = start; i < k_scene_count && (i == start || k_scenes[i].continues); ++i)
             script += (i == start ? "" : ",") + std::string(k_scenes[i].script) + ",mark:" + mark_of(k_scenes[i]);
-        const LauncherRun run =
+        LauncherRun run =
             run_launcher(script, k_scenes[start].with_edition, driver, true, false, files_of(k_scenes[start]));
-        marks = run.marks;
+        marks = std::move(run.marks);
         if (find() == marks.end()) {
             ADD_FAILURE() << "no picture at mark " << mark << "\n" << run.result.err;
             return {};
