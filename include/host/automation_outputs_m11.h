@@ -113,7 +113,9 @@ void m11_autotest_close_play_log(void);
 void m11_autotest_note_mark(const M11GameView *view, const char *name);
 // A script's mark reached (main loop or boot probe): the framebuffer captured into
 // GLIMMERAK_AUTOTEST_SCREENSHOT_DIR ("AUTOTEST SCREENSHOT NAME: path" on
-// the error output) and the mark noted in the play log.
+// the error output), the presented picture into
+// GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR ("AUTOTEST PRESENTED
+// SCREENSHOT NAME: path"), and the mark noted in the play log.
 void m11_autotest_report_mark(const M11GameView *view, const char *name);
 
 // The JSON string literal of the text (quotes included; a null text is

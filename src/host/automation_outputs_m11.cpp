@@ -716,6 +716,17 @@ void m11_autotest_report_mark(const M11GameView *view, const char *name) {
         }
         std::fflush(stderr);
     }
+    // The launcher shows nothing in the framebuffer: its marks are read
+    // from the presented picture, the one a run ending here leaves.
+    const char *presented = PLAT_getenv("GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR");
+    if (presented && *presented) {
+        if (M11_Screenshot_CapturePresentedRGBA(presented, path, sizeof path)) {
+            std::fprintf(stderr, "AUTOTEST PRESENTED SCREENSHOT %s: %s\n", name, path);
+        } else {
+            std::fprintf(stderr, "glimmerak: autotest presented screenshot capture failed: %s\n", presented);
+        }
+        std::fflush(stderr);
+    }
     if (view) m11_autotest_note_mark(view, name);
 }
 

@@ -46,13 +46,33 @@ struct AmigaProgram {
 
 const std::string kA36DoorFrame = "glimmerak: startup-source-frame game=tk1 platform=amiga-v36 phase=entrance-door frame=";
 
+// The 3.6 edition entered with Return, then in the game one step taken
+// and saved: one run for both tests that need it, the doors' pictures
+// captured on the way.
+struct EnteredA36 {
+    AmigaProgram p{false};
+    gktest::RunResult r;
+};
+
+EnteredA36 &entered_a36() {
+    static EnteredA36 e;
+    static const bool ran = [] {
+        if (e.p.ok) {
+            e.r = e.p.run({"--game", "tk1", "--data-dir", e.p.edition, "--debug", "--duration", "-1", "--script",
+                           "wait:5,up,key:f5"},
+                          {"GLIMMERAK_AUTOTEST_ENTRANCE_INPUT=key:return",
+                           "GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + e.p.dir.file("captures")});
+        }
+        return true;
+    }();
+    (void)ran;
+    return e;
+}
+
 TEST(AmigaStartupProgram, Amiga36ReturnAtTheEntranceOpensTheDoorsIntoTheHall) {
-    AmigaProgram p(false);
-    ASSERT_TRUE(p.ok);
-    const std::string shots = p.dir.file("captures");
-    const gktest::RunResult r =
-        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script", "wait1"},
-              {"GLIMMERAK_AUTOTEST_ENTRANCE_INPUT=key:return", "GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + shots});
+    const EnteredA36 &e = entered_a36();
+    ASSERT_TRUE(e.p.ok);
+    const gktest::RunResult &r = e.r;
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string &err = r.err;
     // The edition's own driver paces both fades.
@@ -84,12 +104,11 @@ TEST(AmigaStartupProgram, Amiga36ReturnAtTheEntranceOpensTheDoorsIntoTheHall) {
 }
 
 TEST(AmigaStartupProgram, Amiga36ResumeAtTheEntranceLoadsTheQuickSaveWithoutOpeningTheDoors) {
-    AmigaProgram p(false);
-    ASSERT_TRUE(p.ok);
     // A game entered, one step taken and saved.
-    const gktest::RunResult first =
-        p.run({"--game", "tk1", "--data-dir", p.edition, "--duration", "-1", "--script", "wait:5,up,key:f5"},
-              {"GLIMMERAK_AUTOTEST_ENTRANCE_INPUT=key:return"});
+    EnteredA36 &e = entered_a36();
+    ASSERT_TRUE(e.p.ok);
+    AmigaProgram &p = e.p;
+    const gktest::RunResult &first = e.r;
     ASSERT_EQ(first.exit_code, 0) << first.err;
     ASSERT_NE((first.out + first.err).find("SAVE: quicksave written"), std::string::npos) << first.out << first.err;
 

@@ -42,20 +42,32 @@ long file_size(const std::string &path) {
     return gktest::read_file(path, &bytes) ? (long)bytes.size() : -1;
 }
 
-// Python's own JSON reader is the judge: the values (as JSON) of the key
-// paths ("title", "startup.phase"), one per line; an empty list when the
-// file does not parse.
-std::vector<std::string> python_read(const std::string &file, const std::vector<std::string> &keys) {
+// Python's own JSON reader is the judge: each file is read whole (its
+// parse is part of the check), then the values (as JSON) of its key paths
+// ("title", "startup.phase") are written one per line; an empty list when
+// a file does not parse or lacks a key. One interpreter reads all the
+// files a test checks: each start costs about a second of processor time.
+struct JsonKeys {
+    std::string file;
+    std::vector<std::string> keys;
+};
+
+std::vector<std::string> python_read(const std::vector<JsonKeys> &files) {
     const std::string code =
         "import json,sys\n"
-        "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
-        "for p in sys.argv[2:]:\n"
+        "for a in sys.argv[1:]:\n"
+        "    if a.startswith('F:'):\n"
+        "        d=json.load(open(a[2:],encoding='utf-8'))\n"
+        "        continue\n"
         "    v=d\n"
-        "    for k in p.split('.'):\n"
+        "    for k in a[2:].split('.'):\n"
         "        v=v[k]\n"
         "    sys.stdout.write(json.dumps(v)+'\\n')\n";
-    std::vector<std::string> argv = {"python3", "-c", code, file};
-    argv.insert(argv.end(), keys.begin(), keys.end());
+    std::vector<std::string> argv = {"python3", "-c", code};
+    for (const JsonKeys &f : files) {
+        argv.push_back("F:" + f.file);
+        for (const std::string &k : f.keys) argv.push_back("K:" + k);
+    }
     const gktest::RunResult r = gktest::run_program(argv);
     std::vector<std::string> out;
     if (r.exit_code != 0) return out;
@@ -70,12 +82,30 @@ struct KeyValue {
     const char *value;
 };
 
+struct JsonValues {
+    std::string file;
+    std::vector<KeyValue> values;
+};
+
+// Every file parses and holds the values at its keys.
+void expect_values(const std::vector<JsonValues> &files) {
+    std::vector<JsonKeys> keys;
+    size_t count = 0;
+    for (const JsonValues &f : files) {
+        keys.push_back({f.file, {}});
+        for (const KeyValue &v : f.values) keys.back().keys.push_back(v.key);
+        count += f.values.size();
+    }
+    const std::vector<std::string> got = python_read(keys);
+    ASSERT_EQ(got.size(), count) << "a file does not parse or lacks a key";
+    size_t i = 0;
+    for (const JsonValues &f : files) {
+        for (const KeyValue &v : f.values) EXPECT_EQ(got[i++], v.value) << f.file << " " << v.key;
+    }
+}
+
 void expect_values(const std::string &file, const std::vector<KeyValue> &values) {
-    std::vector<std::string> keys;
-    for (const KeyValue &v : values) keys.push_back(v.key);
-    const std::vector<std::string> got = python_read(file, keys);
-    ASSERT_EQ(got.size(), values.size()) << "the file does not parse or lacks a key";
-    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(got[i], values[i].value) << values[i].key;
+    expect_values(std::vector<JsonValues>{{file, values}});
 }
 
 // The keys of a receipt line in their order.
@@ -147,7 +177,7 @@ TEST_F(RuntimeProbeTest, FileBeginsWithTheSchemaAndParsesWhateverTheTextsHold) {
     EXPECT_EQ(json.rfind("{\n  \"schema\": \"glimmerak_m11_autotest_runtime_probe.v1\",\n", 0), 0u);
     EXPECT_EQ(names_in(dir.path()).size(), 1u);  // no temporary file left
 
-    EXPECT_EQ(gktest::run_program({"python3", "-m", "json.tool", path}).exit_code, 0);
+    // Python reads the whole file: it parses, and holds these values.
     expect_values(path, {
                             {"title", "\"Dun\\\"geon\\\\Master\\n\\u00ff end\""},
                             {"sourceId", "\"tk1\""},
@@ -189,12 +219,12 @@ TEST_F(RuntimeProbeTest, TitleDInItsDungeonAndTitleEWithoutALevel) {
     veskar.veskar_tick = 9;
     const std::string a = dir.file("veskar.json");
     ASSERT_EQ(m11_write_autotest_runtime_probe(a.c_str(), 1, &veskar, nullptr, 0, nullptr), 1);
-    expect_values(a, {{"lastOutcome", "\"VESKAR RUNTIME (TRACK 02 DUNGEON)\""}, {"gameTick", "9"}});
 
     M11GameView zorva = running_view("zorva", M11_GAME_KIND_ZORVA);
     const std::string b = dir.file("zorva.json");
     ASSERT_EQ(m11_write_autotest_runtime_probe(b.c_str(), 1, &zorva, nullptr, 0, nullptr), 1);
-    expect_values(b, {{"party.mapIndex", "-1"}, {"party.direction", "-1"}, {"party.championCount", "0"}});
+    expect_values({{a, {{"lastOutcome", "\"VESKAR RUNTIME (TRACK 02 DUNGEON)\""}, {"gameTick", "9"}}},
+                   {b, {{"party.mapIndex", "-1"}, {"party.direction", "-1"}, {"party.championCount", "0"}}}});
 }
 
 TEST_F(RuntimeProbeTest, UnwritablePathIsSkippedAndAnExistingFileReplacedWhole) {
@@ -410,7 +440,7 @@ TEST(AutomationProgram, ExitLeavesBothScreenshotsOfExactSizeAndAParsingProbe) {
     std::string text;
     ASSERT_TRUE(gktest::read_file(json, &text));
     EXPECT_EQ(text.rfind("{\n  \"schema\": \"glimmerak_m11_autotest_runtime_probe.v1\",\n", 0), 0u);
-    EXPECT_EQ(gktest::run_program({"python3", "-m", "json.tool", json}).exit_code, 0);
+    // Python reads the whole file: it parses, and holds the value.
     expect_values(json, {{"launchedEver", "0"}});
 }
 

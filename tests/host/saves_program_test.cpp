@@ -31,38 +31,54 @@ std::string probe_field(const std::string &text, const std::string &name) {
     return text.substr(start, text.find_first_of(" \n", start) - start);
 }
 
-// A quick save written by the program after one step forward (to (2,1)).
-// The run has no time limit: it ends once its script is spent, so a slow
-// sanitized process under a busy machine still gets through the script.
-bool write_stepped_quick_save(gktest::FixtureProgram &p, const std::string &q) {
-    const gktest::RunResult r =
-        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script", "wait:5,up,key:f5"},
-              {"GLIMMERAK_QUICKSAVE_PATH=" + q, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
-    return r.exit_code == 0 && (r.out + r.err).find("SAVE: quicksave written") != std::string::npos;
+// One run for the file's tests: a step forward (to (2,1)), F5 writes a
+// quick save, F9 restores it. The run has no time limit: it ends once its
+// script is spent, so a slow sanitized process under a busy machine still
+// gets through the script.
+struct QuickSaveRun {
+    gktest::RunResult run;
+    std::string bytes;  // the quick save it wrote ("" when none)
+};
+
+const QuickSaveRun &quick_save_run() {
+    static const QuickSaveRun r = [] {
+        QuickSaveRun out;
+        gktest::FixtureProgram p;
+        if (!p.ok) return out;
+        const std::string q = p.dir.file("q.sav");
+        out.run = p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script",
+                         "wait:5,up,key:f5,wait:5,key:f9"},
+                        {"GLIMMERAK_QUICKSAVE_PATH=" + q, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+        if (!gktest::read_file(q, &out.bytes)) out.bytes.clear();
+        return out;
+    }();
+    return r;
+}
+
+// The quick save written after the step, at q.
+bool write_stepped_quick_save(const std::string &q) {
+    const QuickSaveRun &r = quick_save_run();
+    return r.run.exit_code == 0 && (r.run.out + r.run.err).find("SAVE: quicksave written") != std::string::npos &&
+           !r.bytes.empty() && gktest::write_file(q, r.bytes);
 }
 
 TEST(SavesProgram, ScriptedQuickSaveAndQuickLoad) {
-    gktest::FixtureProgram p;
-    ASSERT_TRUE(p.ok);
-    const std::string q = p.dir.file("q.sav");
-    const gktest::RunResult r = p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script",
-                                       "wait:5,up,key:f5,wait:5,key:f9"},
-                                      {"GLIMMERAK_QUICKSAVE_PATH=" + q, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    const QuickSaveRun &q = quick_save_run();
+    const gktest::RunResult &r = q.run;
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string all = r.out + r.err;
     const size_t saved = all.find("SAVE: quicksave written");
     ASSERT_NE(saved, std::string::npos) << all;
     EXPECT_NE(all.find("LOAD: quicksave restored", saved), std::string::npos) << all;
-    std::string bytes;
-    ASSERT_TRUE(gktest::read_file(q, &bytes));
-    EXPECT_EQ(bytes.compare(0, 8, "GKM11QS1"), 0);
+    ASSERT_FALSE(q.bytes.empty()) << "no quick save written";
+    EXPECT_EQ(q.bytes.compare(0, 8, "GKM11QS1"), 0);
 }
 
 TEST(SavesProgram, CommandLineSaveStartsTheGameFromIt) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
     const std::string q = p.dir.file("q.sav");
-    ASSERT_TRUE(write_stepped_quick_save(p, q));
+    ASSERT_TRUE(write_stepped_quick_save(q));
     // The saved tick: the first word of the snapshot's first section (a
     // tag and a length after the 16-byte file header).
     std::string bytes;
@@ -92,7 +108,7 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
     gktest::FixtureProgram p;
     ASSERT_TRUE(p.ok);
     const std::string q = p.dir.file("q.sav");
-    ASSERT_TRUE(write_stepped_quick_save(p, q));
+    ASSERT_TRUE(write_stepped_quick_save(q));
     std::string bytes;
     ASSERT_TRUE(gktest::read_file(q, &bytes));
     std::string flipped = bytes;

@@ -149,4 +149,33 @@ std::vector<ProbeMark> probe_marks(const std::string &err) {
     return marks;
 }
 
+std::vector<PresentedMark> presented_marks(const std::string &err) {
+    static const std::string k_shot = "AUTOTEST PRESENTED SCREENSHOT ";
+    std::vector<PresentedMark> marks;
+    std::string since;
+    for (const std::string &line : lines_of(err)) {
+        const size_t colon = line.find(": ");
+        // The exit's picture ("AUTOTEST PRESENTED SCREENSHOT: path") is no mark.
+        if (line.rfind(k_shot, 0) == 0 && colon != std::string::npos && colon > k_shot.size()) {
+            PresentedMark m;
+            m.name = line.substr(k_shot.size(), colon - k_shot.size());
+            m.has_picture = read_bmp(line.substr(colon + 2), &m.picture);
+            m.output = since;
+            since.clear();
+            marks.push_back(std::move(m));
+        } else {
+            since += line + "\n";
+        }
+    }
+    return marks;
+}
+
+std::string presented_exit_path(const std::string &err) {
+    static const std::string k_exit = "AUTOTEST PRESENTED SCREENSHOT: ";
+    std::string path;
+    for (const std::string &line : lines_of(err))
+        if (line.rfind(k_exit, 0) == 0) path = line.substr(k_exit.size());
+    return path;
+}
+
 }  // namespace gktest

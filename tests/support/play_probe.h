@@ -66,6 +66,20 @@ struct ProbeMark {
 // The marks of a run's error output, in the order they were reached.
 std::vector<ProbeMark> probe_marks(const std::string &err);
 
+// The marks of a run with GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR set
+// (the launcher's, whose picture is the presented one): the presented
+// picture written at each mark, the same a run ending there leaves, and the
+// error output since the mark before.
+struct PresentedMark {
+    std::string name, output;
+    bool has_picture = false;
+    Image picture;
+};
+std::vector<PresentedMark> presented_marks(const std::string &err);
+// The presented picture written at the run's exit ("AUTOTEST PRESENTED
+// SCREENSHOT: path"): its path, or "" when none was written.
+std::string presented_exit_path(const std::string &err);
+
 struct PlayResult {
     RunResult run;
     std::string receipt;  // the boot probe's receipt line; empty when none was printed

@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <span>
 
+#include "test_support.h"
 #include "vga_palette_tk1.h"
 
 namespace gktest {
@@ -37,13 +38,10 @@ bool fail(std::string *error, const std::string &reason) {
     return false;
 }
 
-bool read_all(const std::string &path, std::vector<uint8_t> *out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    const std::string s = ss.str();
-    out->assign(s.begin(), s.end());
+// The file's bytes, held in `holder` and seen unsigned through `out`.
+bool read_all(const std::string &path, std::string *holder, std::span<const uint8_t> *out) {
+    if (!read_file(path, holder)) return false;
+    *out = {reinterpret_cast<const uint8_t *>(holder->data()), holder->size()};
     return true;
 }
 
@@ -150,8 +148,9 @@ bool write_png(const std::string &path, const Image &im, std::string *error) {
 }
 
 bool read_png(const std::string &path, Image *image, std::string *error) {
-    std::vector<uint8_t> file;
-    if (!read_all(path, &file)) return fail(error, "cannot read " + path);
+    std::string bytes;
+    std::span<const uint8_t> file;
+    if (!read_all(path, &bytes, &file)) return fail(error, "cannot read " + path);
     if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return fail(error, "not a PNG file");
     uint32_t width = 0, height = 0;
     int colour_type = -1;
@@ -245,8 +244,9 @@ bool read_png(const std::string &path, Image *image, std::string *error) {
 }
 
 bool read_bmp(const std::string &path, Image *image, std::string *error) {
-    std::vector<uint8_t> file;
-    if (!read_all(path, &file)) return fail(error, "cannot read " + path);
+    std::string bytes;
+    std::span<const uint8_t> file;
+    if (!read_all(path, &bytes, &file)) return fail(error, "cannot read " + path);
     auto le32 = [&](size_t at) { return (uint32_t)(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | (uint32_t)file[at + 3] << 24); };
     if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return fail(error, "not a BMP file");
     const uint32_t offset = le32(10);

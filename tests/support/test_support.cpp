@@ -62,6 +62,21 @@ std::string md5_of(const std::string &bytes) {
 bool read_file(const std::string &path, std::string *out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
+    // A regular file is read at its size in one go: a stream copy grows its
+    // buffer and copies the bytes again and again, which for the program's
+    // 1080p screenshots cost the tests seconds under the sanitizers.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string bytes((size_t)st.st_size, '\0');
+        f.read(bytes.data(), (std::streamsize)bytes.size());
+        if (f.gcount() == (std::streamsize)bytes.size() && f.peek() == std::ifstream::traits_type::eof()) {
+            *out = std::move(bytes);
+            return true;
+        }
+        // It changed under us: read what it holds now.
+        f.clear();
+        f.seekg(0);
+    }
     std::ostringstream ss;
     ss << f.rdbuf();
     *out = ss.str();

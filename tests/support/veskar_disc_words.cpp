@@ -491,23 +491,26 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
     };
     const size_t split = free[forward - 1] + 1;
     const uint32_t prefix = fnv1a32(work.substr(0, free[0]));
-    std::vector<std::pair<uint32_t, uint32_t>> table;
-    table.reserve(forward_count);
+    // The tables live on from call to call: a disc forces hundreds of
+    // spans, and fresh ones were mostly the sanitizers' page faults.
+    static std::vector<std::pair<uint32_t, uint32_t>> table, other;
+    static std::vector<uint32_t> start((1u << 16) + 1, 0);
+    table.resize(forward_count);
     set_digits(0, 0, forward);
     for (uint64_t index = 0; index < forward_count; ++index) {
         if (index > 0) next_digits(0, forward);
         uint32_t h = prefix;
         for (size_t i = free[0]; i < split; ++i) h = (h ^ (unsigned char)work[i]) * kFnvPrime;
-        table.emplace_back(h, (uint32_t)index);
+        table[index] = {h, (uint32_t)index};
     }
     // In (hash, index) order, as a comparison sort would leave it: the
     // entries come in index order, so two stable passes over the hash's
     // halves do it, several times faster than comparing pairs under the
     // sanitizers, and the search below still meets the lowest index first.
     {
-        std::vector<std::pair<uint32_t, uint32_t>> other(table.size());
+        other.resize(table.size());
         for (int shift = 0; shift < 32; shift += 16) {
-            std::vector<uint32_t> start((1u << 16) + 1, 0);
+            std::fill(start.begin(), start.end(), 0u);
             for (const auto &entry : table) ++start[((entry.first >> shift) & 0xFFFFu) + 1];
             for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
             for (const auto &entry : table) other[start[(entry.first >> shift) & 0xFFFFu]++] = entry;

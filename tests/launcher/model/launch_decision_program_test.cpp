@@ -5,12 +5,11 @@
 // the program decided from its debug lines and the saved settings.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "play_probe.h"
 #include "png_image.h"
 #include "synthetic_edition.h"
 #include "test_support.h"
@@ -18,17 +17,6 @@
 namespace {
 
 bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
-
-std::string only_file_in(const std::string &folder) {
-    std::string found;
-    if (DIR *d = opendir(folder.c_str())) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] != '.') found = folder + "/" + e->d_name;
-        }
-        closedir(d);
-    }
-    return found;
-}
 
 std::string rgb(const gktest::Image &picture, int x, int y) {
     const uint8_t *p = picture.pixels.data() + ((size_t)y * picture.width + x) * 4;
@@ -70,7 +58,7 @@ protected:
                                          GK_TESTBUILD_EXE_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
         run.result = gktest::run_program(argv, env);
-        const std::string shot = only_file_in(home_.file("shots"));
+        const std::string shot = gktest::presented_exit_path(run.result.err);
         if (!shot.empty()) {
             EXPECT_TRUE(gktest::read_bmp(shot, &run.picture));
         }
@@ -87,17 +75,24 @@ protected:
 TEST_F(LaunchDecisionProgram, PlatformCardsShowWhichPlatformsAreVerified) {
     // The first card highlighted after opening is the edition's platform,
     // found in the media; the next one has nothing verified.
+    // One run, the picture after each step read at its mark.
     struct Case {
-        const char *steps;
+        const char *mark;
         int card;
         const char *colour;
     };
-    const Case cases[] = {{"enter", 1, "36,59,72"}, {"enter,right", 2, "29,28,31"}};
-    for (const Case &c : cases) {
-        const ProgramRun r = script(c.steps);
-        EXPECT_EQ(r.result.exit_code, 0) << r.result.err;
-        ASSERT_EQ(r.picture.width, 1920) << c.steps;
-        EXPECT_EQ(rgb(r.picture, 170 + 524 * (c.card % 3), 290 + 274 * (c.card / 3)), c.colour) << c.steps;
+    const Case cases[] = {{"opened", 1, "36,59,72"}, {"right", 2, "29,28,31"}};
+    const ProgramRun cards = script("enter,mark:opened,right,mark:right");
+    EXPECT_EQ(cards.result.exit_code, 0) << cards.result.err;
+    const std::vector<gktest::PresentedMark> marks = gktest::presented_marks(cards.result.err);
+    ASSERT_EQ(marks.size(), 2u) << cards.result.err;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const Case &c = cases[i];
+        const gktest::PresentedMark &m = marks[i];
+        EXPECT_EQ(m.name, c.mark);
+        ASSERT_TRUE(m.has_picture) << c.mark;
+        ASSERT_EQ(m.picture.width, 1920) << c.mark;
+        EXPECT_EQ(rgb(m.picture, 170 + 524 * (c.card % 3), 290 + 274 * (c.card / 3)), c.colour) << c.mark;
     }
     const ProgramRun presentation = script("enter,enter");
     ASSERT_EQ(presentation.picture.width, 1920);

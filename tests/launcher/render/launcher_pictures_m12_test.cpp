@@ -7,19 +7,22 @@
 // pin the animation clock, so every run draws the same picture. Each golden
 // scene runs under the dummy and the offscreen video drivers; the main view
 // also runs once in a real X server under xvfb-run when that is installed.
+// Scenes reached one from another share a program run: its script marks
+// each scene's picture in turn.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <utime.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fsp_paths.h"
 #include "golden.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "rqz_atari_edition.h"
 #include "rqz_atari_save_writer.h"
@@ -42,21 +45,11 @@ bool contains(const std::string &text, const std::string &part) {
     return text.find(part) != std::string::npos;
 }
 
-std::string only_file_in(const std::string &folder) {
-    std::string found;
-    if (DIR *d = opendir(folder.c_str())) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] != '.') found = folder + "/" + e->d_name;
-        }
-        closedir(d);
-    }
-    return found;
-}
-
 struct LauncherRun {
     gktest::RunResult result;
     gktest::Image picture;
     bool ok = false;
+    std::vector<gktest::PresentedMark> marks;  // in the order the script reached them
 };
 
 // Runs the program (or the test build with the synthetic title A edition)
@@ -124,9 +117,11 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     }
     run.result = gktest::run_program(argv, env);
     EXPECT_EQ(run.result.exit_code, 0) << run.result.err;
-    const std::string shot = only_file_in(home.file("shots"));
+    const std::string shot = gktest::presented_exit_path(run.result.err);
     std::string error;
     run.ok = !shot.empty() && gktest::read_bmp(shot, &run.picture, &error);
+    run.marks = gktest::presented_marks(run.result.err);
+    for (const gktest::PresentedMark &mark : run.marks) EXPECT_TRUE(mark.has_picture) << "mark " << mark.name;
     EXPECT_TRUE(run.ok) << "no presented picture: " << error << "\n" << run.result.err;
     EXPECT_EQ(run.picture.width, 1920);
     EXPECT_EQ(run.picture.height, 1080);
@@ -145,11 +140,14 @@ std::string rgb(const gktest::Image &picture, int x, int y) {
 
 struct Scene {
     const char *golden;
+    // The steps from the scene before, when this one continues its run;
+    // else the whole script.
     const char *script;
+    bool continues;
     bool with_edition;
     // Pixels of the full-size picture: x, y and the colour.
     std::vector<std::pair<std::pair<int, int>, std::string>> pixels;
-    const char *log_line;  // printed by the run (or null)
+    const char *log_line;  // printed on the way to the scene (or null)
 };
 
 const char k_no_saves[] =
@@ -159,6 +157,7 @@ const Scene k_scenes[] = {
     {"launcher/main",
      "wait-scan-complete,esc",
      false,
+     false,
      {{{476, 140}, "232,184,88"},
       {{948, 140}, "92,83,148"},
       {{486, 42}, "70,40,24"},
@@ -167,8 +166,15 @@ const Scene k_scenes[] = {
       {{960, 1020}, "92,83,148"},
       {{100, 1025}, "14,14,28"}},
      nullptr},
+    {"launcher/message-art",
+     "enter,enter",
+     true,
+     false,
+     {{{960, 290}, "232,184,88"}, {{960, 720}, "232,184,88"}},
+     "input=accept(9) view=3->2"},
     {"launcher/settings",
      "wait-scan-complete,esc,up,enter",
+     false,
      false,
      {{{200, 55}, "42,38,74"},
       {{200, 52}, "232,184,88"},
@@ -176,50 +182,46 @@ const Scene k_scenes[] = {
       {{140, 320}, "36,42,84"},
       {{140, 390}, "20,22,48"}},
      nullptr},
-    {"launcher/settings-language", "wait-scan-complete,esc,up,enter,enter", false, {}, nullptr},
+    {"launcher/settings-language", "enter", true, false, {}, nullptr},
     {"launcher/message",
      k_no_saves,
      false,
+     false,
      {{{960, 380}, "232,184,88"}, {{960, 636}, "232,184,88"}, {{600, 400}, "16,14,30"}},
      nullptr},
-    {"launcher/message-art",
-     "wait-scan-complete,esc,enter,enter",
-     false,
-     {{{960, 290}, "232,184,88"}, {{960, 720}, "232,184,88"}},
-     "input=accept(9) view=3->2"},
     // The rail's museum button opens the extras menu on its first row.
     {"launcher/extras",
      "wait-scan-complete,esc,up,up,enter,down,down",
      false,
+     false,
      {},
      "input=down(2) view=0->0"},
+    // The extras menu's third row opens the bestiary, drawn as in-process.
+    {"launcher/bestiary", "enter", true, false, {}, "input=accept(9) view=0->13"},
     {"launcher/options-platform",
      "wait-scan-complete,enter",
+     false,
      true,
      {},
      "input=accept(9) view=0->3"},
-    {"launcher/options-presentation", "wait-scan-complete,enter,enter", true, {}, nullptr},
-    {"launcher/options-detail",
-     "wait-scan-complete,enter,enter,right,right,enter",
-     true,
-     {},
-     "view=3->3 flow=1->2"},
-    // The extras menu's third row opens the bestiary, drawn as in-process.
-    {"launcher/bestiary",
-     "wait-scan-complete,esc,up,up,enter,down,down,enter",
-     false,
-     {},
-     "input=accept(9) view=0->13"},
+    {"launcher/options-presentation", "enter", true, true, {}, nullptr},
+    {"launcher/options-detail", "right,right,enter", true, true, {}, "view=3->3 flow=1->2"},
     // A damaged save in the per-user save folder lists as unreadable; the
     // action key asks before deleting it.
-    {"launcher/program-save-browser", k_no_saves, false, {}, "input=accept(9) view=1->11"},
-    {"launcher/program-save-browser-delete",
-     "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,"
-     "down,enter,space",
-     false,
-     {},
-     "input=action(11) view=11->11"},
+    {"launcher/program-save-browser", k_no_saves, false, false, {}, "input=accept(9) view=1->11"},
+    {"launcher/program-save-browser-delete", "space", true, false, {}, "input=action(11) view=11->11"},
 };
+
+constexpr int k_scene_count = (int)(sizeof k_scenes / sizeof k_scenes[0]);
+
+// The first scene of the run a scene belongs to.
+int run_start(int scene) {
+    while (scene > 0 && k_scenes[scene].continues) --scene;
+    return scene;
+}
+
+// The mark of a scene: its golden's name.
+std::string mark_of(const Scene &scene) { return std::string(scene.golden).substr(sizeof "launcher/" - 1); }
 
 // The files a scene's home holds before the run.
 std::vector<std::pair<std::string, std::string>> files_of(const Scene &scene) {
@@ -228,29 +230,60 @@ std::vector<std::pair<std::string, std::string>> files_of(const Scene &scene) {
     return {};
 }
 
+// The picture of a scene under a driver, taken from its run's mark. A run
+// is made once for all its scenes; each takes its picture away, and a
+// scene that finds its picture taken (a repeated test) runs it again.
+gktest::PresentedMark scene_picture(int scene, const std::string &driver) {
+    static std::map<std::pair<int, std::string>, std::vector<gktest::PresentedMark>> runs;
+    const int start = run_start(scene);
+    const std::string mark = mark_of(k_scenes[scene]);
+    std::vector<gktest::PresentedMark> &marks = runs[{start, driver}];
+    auto find = [&] {
+        for (auto it = marks.begin(); it != marks.end(); ++it)
+            if (it->name == mark) return it;
+        return marks.end();
+    };
+    if (find() == marks.end()) {
+        std::string script;
+        for (int i = start; i < k_scene_count && (i == start || k_scenes[i].continues); ++i)
+            script += (i == start ? "" : ",") + std::string(k_scenes[i].script) + ",mark:" + mark_of(k_scenes[i]);
+        LauncherRun run =
+            run_launcher(script, k_scenes[start].with_edition, driver, true, false, files_of(k_scenes[start]));
+        marks = std::move(run.marks);
+        if (find() == marks.end()) {
+            ADD_FAILURE() << "no picture at mark " << mark << "\n" << run.result.err;
+            return {};
+        }
+    }
+    const auto it = find();
+    gktest::PresentedMark picture = std::move(*it);
+    marks.erase(it);
+    return picture;
+}
+
 class LauncherPictures : public ::testing::TestWithParam<std::tuple<int, const char *>> {};
 
 TEST_P(LauncherPictures, MatchGoldenAndShowTheirParts) {
     const Scene &scene = k_scenes[std::get<0>(GetParam())];
-    const LauncherRun run = run_launcher(scene.script, scene.with_edition, std::get<1>(GetParam()),
-                                         true, false, files_of(scene));
-    ASSERT_TRUE(run.ok);
+    const gktest::PresentedMark shot = scene_picture(std::get<0>(GetParam()), std::get<1>(GetParam()));
+    ASSERT_TRUE(shot.has_picture);
+    EXPECT_EQ(shot.picture.width, 1920);
+    EXPECT_EQ(shot.picture.height, 1080);
     for (const auto &[at, color] : scene.pixels) {
-        EXPECT_EQ(rgb(run.picture, at.first, at.second), color)
+        EXPECT_EQ(rgb(shot.picture, at.first, at.second), color)
             << scene.golden << " at " << at.first << "," << at.second;
     }
     if (scene.log_line) {
-        EXPECT_TRUE(contains(run.result.err, scene.log_line)) << run.result.err;
+        EXPECT_TRUE(contains(shot.output, scene.log_line)) << shot.output;
     }
-    EXPECT_TRUE(gktest::matches_golden(scene.golden, gktest::half_size(run.picture)));
+    EXPECT_TRUE(gktest::matches_golden(scene.golden, gktest::half_size(shot.picture)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, LauncherPictures,
-    ::testing::Combine(::testing::Range(0, (int)(sizeof k_scenes / sizeof k_scenes[0])),
-                       ::testing::Values("dummy", "offscreen")),
+    ::testing::Combine(::testing::Range(0, k_scene_count), ::testing::Values("dummy", "offscreen")),
     [](const auto &info) {
-        std::string name = k_scenes[std::get<0>(info.param)].golden + 9;  // after "launcher/"
+        std::string name = mark_of(k_scenes[std::get<0>(info.param)]);
         for (char &c : name) c = c == '-' ? '_' : c;
         return name + "_" + std::get<1>(info.param);
     });
