@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "asset_vpath.h"
@@ -24,6 +26,15 @@ void clear_outputs(uint8_t **pixels, int *width, int *height) {
     if (pixels) *pixels = nullptr;
     if (width) *width = 0;
     if (height) *height = 0;
+}
+
+// The decoders' work area, kept from picture to picture: each decoder
+// clears and writes the part it hands out, and a fresh megabyte for every
+// picture cost the sanitizer build a page fault a page at each start-up.
+uint8_t *work_area() {
+    thread_local std::unique_ptr<uint8_t[]> work;
+    if (!work) work.reset(new (std::nothrow) uint8_t[kWorkBuffer]);
+    return work.get();
 }
 
 // A buffer of exactly `count` bytes holding the first `count` of `work`.
@@ -319,9 +330,9 @@ int rqz_v1_boot_decode_fmtowns_graphics_dat_bytes_pc34(const uint8_t *bytes, siz
     if (!bytes || !pixels || !width || !height || graphic < 0 || graphic >= RQZ_STARTUP_GRAPHIC_LIMIT ||
         size > (size_t)RQZ_STARTUP_PC_FILE_LIMIT || !rqz_v1_fmtowns_graphics_probe(bytes, size))
         return 0;
-    std::vector<uint8_t> work(kWorkBuffer);
+    uint8_t *work = work_area();
     RqzV1Img2Receipt d{};
-    if (!rqz_v1_fmtowns_graphics_decode_item(bytes, size, graphic, work.data(), work.size(), &d) || !d.width ||
+    if (!work || !rqz_v1_fmtowns_graphics_decode_item(bytes, size, graphic, work, kWorkBuffer, &d) || !d.width ||
         !d.height || d.item_offset > size || d.input_bytes > size - d.item_offset)
         return 0;
     RqzV1StartupDecodeReceipt r{};
@@ -329,7 +340,7 @@ int rqz_v1_boot_decode_fmtowns_graphics_dat_bytes_pc34(const uint8_t *bytes, siz
     const size_t count = (size_t)d.width * d.height;
     // The original hands out its shared work buffer; each picture gets its
     // own here so that the surfaces of one session never alias.
-    uint8_t *out = own_copy(work.data(), count);
+    uint8_t *out = own_copy(work, count);
     if (!out) return 0;
     r.decoded = 1;
     r.width = d.width;
@@ -369,13 +380,13 @@ int rqz_v1_boot_decode_atari_st_graphics_dat_asset_pc34(const char *path, int gr
     rqz_atari_st_graphics_loader_close(loader);
     std::free(loader);
     if (!ok) return 0;
-    std::vector<uint8_t> work(kWorkBuffer);
+    uint8_t *work = work_area();
     uint16_t w = 0, h = 0;
-    if (!tk1_v1_legacy_graphics_decode_item(item.data(), item.size(), 1, work.data(), work.size(), &w, &h) || !w ||
+    if (!work || !tk1_v1_legacy_graphics_decode_item(item.data(), item.size(), 1, work, kWorkBuffer, &w, &h) || !w ||
         !h)
         return 0;
     const size_t count = (size_t)w * h;
-    uint8_t *out = own_copy(work.data(), count);
+    uint8_t *out = own_copy(work, count);
     if (!out) return 0;
     if (receipt) {
         receipt->decoded = 1;
