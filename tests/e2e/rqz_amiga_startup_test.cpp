@@ -7,6 +7,7 @@
 // goes straight in.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ protected:
         ASSERT_TRUE(gktest::write_file(dir_->file("st-graphics.txt"), english));
     }
     static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
         delete dir_;
         dir_ = nullptr;
     }
@@ -63,7 +66,62 @@ protected:
         std::string all;
         bool has_frame = false;
         gktest::Image frame;
+        std::vector<gktest::ProbeMark> marks;
     };
+
+    // A step of a marked run: the script since the step before, then a
+    // mark ("mark:step-0", ...), and what the probe shows there.
+    struct Step {
+        const char *name;
+        const char *script;
+        const char *phase;
+        const char *golden;  // the presented frame, or null
+    };
+    static std::string marked(const std::vector<Step> &steps) {
+        std::string script;
+        for (size_t i = 0; i < steps.size(); ++i)
+            script += std::string(i ? "," : "") + steps[i].script + ",mark:step-" + std::to_string(i);
+        return script;
+    }
+
+    // The marks of a run from step `from` up to `to` as their steps say;
+    // on both sides of the language screen the party stands on the
+    // dungeon's start.
+    static void expect_steps(const Run &run, const std::vector<Step> &steps, size_t from = 0,
+                             size_t to = SIZE_MAX) {
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        ASSERT_EQ(run.marks.size(), steps.size()) << run.all;
+        for (size_t i = from; i < steps.size() && i < to; ++i) {
+            const Step &s = steps[i];
+            const gktest::ProbeMark &m = run.marks[i];
+            SCOPED_TRACE(s.name);
+            EXPECT_EQ(m.name, "step-" + std::to_string(i));
+            EXPECT_EQ(m.field("phase"), s.phase) << m.receipt;
+            EXPECT_EQ(m.field("startupActive"), std::string(s.phase) == "runtime" ? "0" : "1") << m.receipt;
+            EXPECT_EQ(m.field("party"), "2,2,1") << m.receipt;
+            if (s.golden) {
+                ASSERT_TRUE(m.has_frame) << run.all;
+                EXPECT_TRUE(gktest::matches_golden(s.golden, m.frame));
+            }
+        }
+    }
+
+    // The title's frames, its language screen and, after a click on
+    // language 0, the start square, as a real window shows them: the
+    // program on a virtual X display of the test's own. One run for the
+    // suite, marked at each (kInAWindow).
+    static const Run &in_a_window() {
+        if (!window_) {
+            gktest::XvfbDisplay display;
+            EXPECT_TRUE(display.ok()) << display.error();
+            const std::vector<std::string> x11 = {
+                "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+            window_ = new Run(display.ok() ? probe(marked(kInAWindow), "multi.txt", "edition", x11) : Run{});
+        }
+        return *window_;
+    }
+    static const std::vector<Step> kInAWindow;
 
     static Run probe(const std::string &script, const std::string &catalogue = "multi.txt",
                      const std::string &edition = "edition",
@@ -89,67 +147,54 @@ protected:
         run.all = run.r.out + run.r.err;
         const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        run.marks = gktest::probe_marks(run.r.err);
         return run;
     }
 
     static gktest::TempDir *dir_;
+    static Run *window_;
 };
 
 gktest::TempDir *RqzAmigaStartup::dir_ = nullptr;
+RqzAmigaStartup::Run *RqzAmigaStartup::window_ = nullptr;
 
-// The title's frames and its language screen as a real window shows them:
-// the program on a virtual X display of the test's own.
+const std::vector<RqzAmigaStartup::Step> RqzAmigaStartup::kInAWindow = {
+    // One frame delta an idle step once the first step started it.
+    {"frame 1", "wait1", "rqz-startup", "rqz_amiga/title-frame-1"},
+    {"frame 2", "wait1", "rqz-startup", "rqz_amiga/title-frame-2"},
+    {"frame 20", "wait18", "rqz-startup", "rqz_amiga/title-frame-20"},
+    // Step 605 still shows the title's last frame; the next the screen.
+    {"still the title at step 605", "wait585", "rqz-startup", "rqz_amiga/title-frame-30"},
+    {"the language screen", "wait1", "rqz-startup", "rqz_amiga/language-screen"},
+    {"after a click on language 0", "click:318:270,wait5", "runtime", "rqz_amiga/start-square"},
+};
+
+// The title's frames and its language screen as a real window shows them
+// (the suite's window run up to the language screen).
 TEST_F(RqzAmigaStartup, TheTitleStepsIntoTheLanguageScreenInAWindow) {
-    gktest::XvfbDisplay display;
-    ASSERT_TRUE(display.ok()) << display.error();
-    const std::vector<std::string> x11 = {
-        "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-        "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-    const struct {
-        const char *name, *script, *golden;
-    } cases[] = {
-        // One frame delta an idle step once the first step started it.
-        {"frame 1", "wait1", "rqz_amiga/title-frame-1"},
-        {"frame 2", "wait2", "rqz_amiga/title-frame-2"},
-        {"frame 20", "wait20", "rqz_amiga/title-frame-20"},
-        // Step 605 still shows the title's last frame; the next the screen.
-        {"still the title at step 605", "wait605", "rqz_amiga/title-frame-30"},
-        {"the language screen", kToLanguageScreen, "rqz_amiga/language-screen"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = probe(c.script, "multi.txt", "edition", x11);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "rqz-startup") << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "1") << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-    }
+    expect_steps(in_a_window(), kInAWindow, 0, kInAWindow.size() - 1);
 }
 
 // The running game on the Amiga surface: the start square's view from the
 // edition's own floor, ceiling and walls beside the movement arrows' panel,
-// alike whether the language screen or the English edition led in.
+// alike whether the language screen (the suite's window run) or the
+// English edition led in.
 TEST_F(RqzAmigaStartup, TheStartSquareDrawsInAWindow) {
+    {
+        SCOPED_TRACE("after a click on language 0");
+        expect_steps(in_a_window(), kInAWindow, kInAWindow.size() - 1);
+    }
+    SCOPED_TRACE("the English edition");
     gktest::XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
     const std::vector<std::string> x11 = {
         "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-    const struct {
-        const char *name, *script, *catalogue;
-    } cases[] = {
-        {"after a click on language 0", "wait606,click:318:270,wait5", "multi.txt"},
-        {"the English edition", "wait5", "english.txt"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = probe(c.script, c.catalogue, "edition", x11);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden("rqz_amiga/start-square", run.frame));
-    }
+    const Run run = probe("wait5", "english.txt", "edition", x11);
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
+    ASSERT_TRUE(run.has_frame) << run.all;
+    EXPECT_TRUE(gktest::matches_golden("rqz_amiga/start-square", run.frame));
 }
 
 // Without an Amiga graphics file the surface has nothing to draw from: the
@@ -166,23 +211,18 @@ TEST_F(RqzAmigaStartup, AGraphicsFileNotInTheAmigaFormLeavesTheFrameBlack) {
     }
 }
 
+// A click enters the game only on a language's button of the language
+// screen. One run a path, marked at each step: the title's 606 steps pass
+// the same whether or not a click on it came in between.
 TEST_F(RqzAmigaStartup, AClickOnALanguageEntersTheGame) {
-    const struct {
-        const char *name, *script, *phase;
-    } cases[] = {
-        {"a click beside the buttons does nothing", "wait606,click:30:30,wait5", "rqz-startup"},
-        {"a click on the title does nothing", "wait100,click:318:270,wait5", "rqz-startup"},
-        {"language 0", "wait606,click:318:270,wait5", "runtime"},
-        // (100, 50): language 1's button.
-        {"language 1", "wait606,click:318:135,wait5", "runtime"},
+    const std::vector<Step> paths[] = {
+        {{"a click beside the buttons does nothing", "wait606,click:30:30,wait5", "rqz-startup", nullptr},
+         {"language 0", "click:318:270,wait5", "runtime", nullptr}},
+        {{"a click on the title does nothing", "wait100,click:318:270,wait5", "rqz-startup", nullptr},
+         // (100, 50): language 1's button.
+         {"language 1", "wait500,click:318:135,wait5", "runtime", nullptr}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = probe(c.script);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
-    }
+    for (const std::vector<Step> &steps : paths) expect_steps(probe(marked(steps)), steps);
 }
 
 TEST_F(RqzAmigaStartup, AMainProgramOfAnotherDigestKeepsTheLanguageScreen) {

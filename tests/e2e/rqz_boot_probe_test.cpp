@@ -4,8 +4,10 @@
 // reason when it cannot start; the FM Towns discs enter the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,45 +25,87 @@ namespace {
 
 bool has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
+// The synthetic editions this file's probes play ("atari", "fmtowns",
+// "ja", "amiga"), each written once for the program's run and shared by
+// its suites, with the catalogue text that opens it as "<form>.txt" beside
+// it; "" when it could not be written (*error says why).
+std::string shared_edition(const std::string &form, std::string *error) {
+    static gktest::TempDir dir;
+    static std::vector<std::string> written;
+    const std::string folder = dir.file(form);
+    if (std::find(written.begin(), written.end(), form) != written.end()) return folder;
+    bool ok = false;
+    std::string catalogue;
+    if (form == "atari") {
+        ok = gktest::write_rqz_atari_edition(folder, error);
+        catalogue = gktest::rqz_atari_catalogue_text();
+    } else if (form == "fmtowns") {
+        ok = gktest::write_rqz_fmtowns_edition(folder, error);
+        catalogue = gktest::rqz_fmtowns_catalogue_text();
+    } else if (form == "ja") {
+        ok = gktest::write_rqz_fmtowns_ja_copy(folder, error);
+        catalogue = gktest::rqz_fmtowns_ja_catalogue_text();
+    } else if (form == "amiga") {
+        ok = gktest::write_rqz_amiga31_edition(folder);
+        catalogue = gktest::rqz_amiga31_catalogue_text();
+    }
+    if (!ok || !gktest::write_file(folder + ".txt", catalogue)) {
+        if (error && error->empty()) *error = "could not write the " + form + " edition";
+        return "";
+    }
+    written.push_back(form);
+    return folder;
+}
+
 class RqzBootProbe : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(gktest::write_rqz_atari_edition(edition_.path(), &error)) << error;
-        catalogue_file_ = files_.file("catalogue.txt");
-        ASSERT_TRUE(gktest::write_file(catalogue_file_, gktest::rqz_atari_catalogue_text()));
+        const std::string edition = shared_edition("atari", &error);
+        ASSERT_FALSE(edition.empty()) << error;
+        files_ = new gktest::TempDir();
+        edition_ = edition;
+        catalogue_file_ = edition + ".txt";
         // Our own save with the party moved off the start: east one square,
         // facing south.
-        ASSERT_TRUE(catalogue_.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
+        gktest::ScopedTestCatalogue catalogue;
+        ASSERT_TRUE(catalogue.install(gktest::rqz_atari_catalogue_text(), &error)) << error;
         auto *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
         ASSERT_NE(p, nullptr);
-        rqz_v1_boot_profile_init(p, edition_.path().c_str());
+        rqz_v1_boot_profile_init(p, edition.c_str());
         const bool entered = rqz_v1_boot_scan_assets(p) == 0 && rqz_v1_boot_enter_game(p) == 0;
         p->runtime.party_x = 3;
         p->runtime.party_direction = 2;
-        save_ = files_.file("rqz_save_0.gkav");
+        save_ = files_->file("rqz_save_0.gkav");
         const bool saved = entered && rqz_v1_runtime_save_game_to_path(&p->runtime, save_.c_str()) == 0;
         // The same game as an edition with another dungeon would save it.
         std::snprintf(p->runtime.dungeon_md5, sizeof p->runtime.dungeon_md5, "%s", std::string(32, 'f').c_str());
-        foreign_ = files_.file("rqz_save_1.gkav");
+        foreign_ = files_->file("rqz_save_1.gkav");
         const bool foreign_saved = entered && rqz_v1_runtime_save_game_to_path(&p->runtime, foreign_.c_str()) == 0;
         rqz_v1_boot_profile_free(p);
         ASSERT_TRUE(saved);
         ASSERT_TRUE(foreign_saved);
-        junk_ = files_.file("JUNK.DAT");
+        junk_ = files_->file("JUNK.DAT");
         ASSERT_TRUE(gktest::write_file(junk_, std::string(600, 'x')));
     }
+    static void TearDownTestSuite() {
+        delete files_;
+        files_ = nullptr;
+    }
 
-    gktest::RunResult probe(const std::vector<std::string> &extra) {
-        std::vector<std::string> args = {"--game", "rqz", "--data-dir", edition_.path(), "--boot-probe"};
+    static gktest::RunResult probe(const std::vector<std::string> &extra) {
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", edition_, "--boot-probe"};
         args.insert(args.end(), extra.begin(), extra.end());
         return gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + catalogue_file_});
     }
 
-    gktest::TempDir edition_, files_;
-    gktest::ScopedTestCatalogue catalogue_;
-    std::string catalogue_file_, save_, junk_, foreign_;
+    static gktest::TempDir *files_;
+    static std::string edition_, catalogue_file_, save_, junk_, foreign_;
 };
+
+gktest::TempDir *RqzBootProbe::files_ = nullptr;
+std::string RqzBootProbe::edition_, RqzBootProbe::catalogue_file_, RqzBootProbe::save_, RqzBootProbe::junk_,
+    RqzBootProbe::foreign_;
 
 TEST_F(RqzBootProbe, TheGameRunsAtTheStartOrTheSavedPosition) {
     const struct {
@@ -170,12 +214,11 @@ namespace {
 // the probe or after the title, the switch screens' game button and the
 // entrance.
 TEST(RqzFmtownsBootProbe, TheGameRunsAtTheStartOfBothDiscs) {
-    gktest::TempDir dir;
     std::string error;
-    ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir.file("en"), &error)) << error;
-    ASSERT_TRUE(gktest::write_rqz_fmtowns_ja_copy(dir.file("ja"), &error)) << error;
-    ASSERT_TRUE(gktest::write_file(dir.file("en.txt"), gktest::rqz_fmtowns_catalogue_text()));
-    ASSERT_TRUE(gktest::write_file(dir.file("ja.txt"), gktest::rqz_fmtowns_ja_catalogue_text()));
+    const std::string en = shared_edition("fmtowns", &error);
+    ASSERT_FALSE(en.empty()) << error;
+    const std::string ja = shared_edition("ja", &error);
+    ASSERT_FALSE(ja.empty()) << error;
     const std::string program = gktest::rqz_fmtowns_file("SWITCHTW.EXP");
     RqzV1FmtownsSwitch sw{};
     ASSERT_EQ(rqz_v1_fmtowns_switch_parse(reinterpret_cast<const uint8_t *>(program.data()), program.size(), &sw), 1);
@@ -185,21 +228,20 @@ TEST(RqzFmtownsBootProbe, TheGameRunsAtTheStartOfBothDiscs) {
                               std::to_string(((game.y + game.height / 2) * 27 + 5) / 10);
     const struct {
         const char *name;
-        const char *disc;
+        std::string disc;
         std::vector<std::string> script;
     } cases[] = {
-        {"English", "en", {}},
-        {"English through the title", "en", {"--boot-probe-frames", "1", "--script", "wait110," + click + ",wait5,return,wait60"}},
-        {"Japanese", "ja", {}},
+        {"English", en, {}},
+        {"English through the title", en, {"--boot-probe-frames", "1", "--script", "wait110," + click + ",wait5,return,wait60"}},
+        {"Japanese", ja, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir.file(c.disc), "--platform", "fm-towns",
+        std::vector<std::string> args = {"--game", "rqz", "--data-dir", c.disc, "--platform", "fm-towns",
                                          "--boot-probe", "--boot-probe-expect-runtime", "--boot-probe-expect-party",
                                          "2,2,1", "--boot-probe-expect-map", "0"};
         args.insert(args.end(), c.script.begin(), c.script.end());
-        const gktest::RunResult r =
-            gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file(std::string(c.disc) + ".txt")});
+        const gktest::RunResult r = gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + c.disc + ".txt"});
         EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
         const std::string all = r.out + r.err;
         EXPECT_TRUE(has(all, "phase=runtime startupActive=0")) << all;
@@ -207,9 +249,9 @@ TEST(RqzFmtownsBootProbe, TheGameRunsAtTheStartOfBothDiscs) {
     }
     // A wrong position still fails on this form.
     const gktest::RunResult wrong = gktest::run_testbuild(
-        {"--game", "rqz", "--data-dir", dir.file("en"), "--platform", "fm-towns", "--boot-probe",
+        {"--game", "rqz", "--data-dir", en, "--platform", "fm-towns", "--boot-probe",
          "--boot-probe-expect-party", "1,1,0"},
-        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("en.txt")});
+        {"GLIMMERAK_TEST_CATALOGUE=" + en + ".txt"});
     EXPECT_NE(wrong.exit_code, 0);
     EXPECT_TRUE(has(wrong.err, "expected party 1,1,0 but got 2,2,1")) << wrong.err;
 }
@@ -228,23 +270,23 @@ namespace {
 TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
     gktest::TempDir dir;
     std::string error;
-    ASSERT_TRUE(gktest::write_rqz_atari_edition(dir.file("atari"), &error)) << error;
-    ASSERT_TRUE(gktest::write_rqz_fmtowns_edition(dir.file("fmtowns"), &error)) << error;
-    ASSERT_TRUE(gktest::write_rqz_amiga31_edition(dir.file("amiga")));
-    ASSERT_TRUE(gktest::write_file(dir.file("atari.txt"), gktest::rqz_atari_catalogue_text()));
-    ASSERT_TRUE(gktest::write_file(dir.file("fmtowns.txt"), gktest::rqz_fmtowns_catalogue_text()));
-    ASSERT_TRUE(gktest::write_file(dir.file("amiga.txt"), gktest::rqz_amiga31_catalogue_text()));
+    // Each form's folder; its catalogue beside it.
+    std::map<std::string, std::string> folder;
+    for (const char *form : {"atari", "fmtowns", "amiga"}) {
+        folder[form] = shared_edition(form, &error);
+        ASSERT_FALSE(folder[form].empty()) << error;
+    }
     ASSERT_TRUE(gktest::write_file(dir.file("amiga-en.txt"), gktest::rqz_amiga31_english_catalogue_text()));
     // Our own save of each form's game with the party gone down the hall's
     // stairs: map 1's (3, 3), facing west.
     for (const char *form : {"atari", "fmtowns", "amiga"}) {
         gktest::ScopedTestCatalogue catalogue;
         std::string text;
-        ASSERT_TRUE(gktest::read_file(dir.file(std::string(form) + ".txt"), &text));
+        ASSERT_TRUE(gktest::read_file(folder[form] + ".txt", &text));
         ASSERT_TRUE(catalogue.install(text, &error)) << error;
         auto *p = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
         ASSERT_NE(p, nullptr);
-        rqz_v1_boot_profile_init(p, dir.file(form).c_str());
+        rqz_v1_boot_profile_init(p, folder[form].c_str());
         const bool entered = rqz_v1_boot_scan_assets(p) == 0 && rqz_v1_boot_enter_game(p) == 0;
         p->runtime.party_map = 1;
         p->runtime.party_x = 3;
@@ -256,15 +298,16 @@ TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
         ASSERT_TRUE(saved) << form;
     }
     const struct {
-        const char *name, *folder, *catalogue;
+        const char *name, *folder;
+        std::string catalogue;
         std::vector<std::string> platform;
     } forms[] = {
-        {"Atari ST", "atari", "atari", {}},
-        {"FM Towns", "fmtowns", "fmtowns", {"--platform", "fm-towns"}},
-        {"Amiga 3.1", "amiga", "amiga", {}},
+        {"Atari ST", "atari", folder["atari"] + ".txt", {}},
+        {"FM Towns", "fmtowns", folder["fmtowns"] + ".txt", {"--platform", "fm-towns"}},
+        {"Amiga 3.1", "amiga", folder["amiga"] + ".txt", {}},
         // The same folder named as the English edition, which has no
         // language screen.
-        {"Amiga 3.1 English", "amiga", "amiga-en", {}},
+        {"Amiga 3.1 English", "amiga", dir.file("amiga-en.txt"), {}},
     };
     const struct {
         const char *name;
@@ -277,13 +320,13 @@ TEST(RqzBootProbeForms, EachFormRunsAtTheStartOrAtTheSavedPlace) {
     for (const auto &form : forms) {
         for (const auto &start : starts) {
             SCOPED_TRACE(std::string(form.name) + ", " + start.name);
-            std::vector<std::string> args = {"--game", "rqz", "--data-dir", dir.file(form.folder)};
+            std::vector<std::string> args = {"--game", "rqz", "--data-dir", folder[form.folder]};
             args.insert(args.end(), form.platform.begin(), form.platform.end());
             if (start.save) args.insert(args.end(), {"--save", dir.file(std::string(form.folder) + ".gkav")});
             args.insert(args.end(), {"--boot-probe", "--script", "wait:5", "--boot-probe-expect-runtime",
                                      "--boot-probe-expect-party", start.party, "--boot-probe-expect-map", start.map});
             const gktest::RunResult r = gktest::run_testbuild(
-                args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file(std::string(form.catalogue) + ".txt")});
+                args, {"GLIMMERAK_TEST_CATALOGUE=" + form.catalogue});
             const std::string all = r.out + r.err;
             EXPECT_EQ(r.exit_code, 0) << all;
             EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@
 #include "test_support.h"
 
 namespace {
+
+// A step of a marked run: the script since the step before, and where the
+// start-up stands at the mark after it.
+struct TitleStep {
+    const char *name;
+    std::string script;
+    const char *phase;
+    const char *title_frame;
+    const char *golden;  // the presented frame, or null
+    bool black = false;  // the presented frame is black
+};
 
 class RqzFmtownsStartupPlay : public ::testing::Test {
 protected:
@@ -47,6 +59,8 @@ protected:
         std::filesystem::copy_file(dir_->file("cd/REKZAAL.CUE"), dir_->file("two/OTHER.cue"));
     }
     static void TearDownTestSuite() {
+        delete game_button_;
+        game_button_ = nullptr;
         delete dir_;
         dir_ = nullptr;
     }
@@ -57,6 +71,7 @@ protected:
         std::string log;  // the play log
         bool has_frame = false;
         gktest::Image frame;
+        std::vector<gktest::ProbeMark> marks;
     };
 
     static Run probe(const std::string &script, const std::vector<std::string> &env = {},
@@ -86,7 +101,72 @@ protected:
         gktest::read_file(out.file("play.log"), &run.log);
         const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        run.marks = gktest::probe_marks(run.r.err);
         return run;
+    }
+
+    // Steps as one script with a mark after each ("mark:step-0", ...): one
+    // run checked step by step, where a run per step played the title
+    // again for every one.
+    static std::string marked(const std::vector<std::string> &steps) {
+        std::string script;
+        for (size_t i = 0; i < steps.size(); ++i)
+            script += (i ? "," : "") + steps[i] + ",mark:step-" + std::to_string(i);
+        return script;
+    }
+
+    // The title through the switch screens' game button, the entrance and
+    // its doors into the game, with the play log: its steps, and the run
+    // once for the suite.
+    static std::vector<TitleStep> through_the_game_button_steps();
+    static const Run &through_the_game_button();
+
+    static std::vector<std::string> scripts_of(const std::vector<TitleStep> &steps) {
+        std::vector<std::string> out;
+        for (const TitleStep &s : steps) out.push_back(s.script);
+        return out;
+    }
+
+    // Each mark of a run as its step says. On the entrance and in the game
+    // the start-up image's new game is loaded (its party on the start,
+    // two champions); before, no level is.
+    static void expect_steps(const Run &run, const std::vector<TitleStep> &steps) {
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        ASSERT_EQ(run.marks.size(), steps.size()) << run.all;
+        std::string script;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const TitleStep &s = steps[i];
+            const gktest::ProbeMark &m = run.marks[i];
+            script += (i ? "," : "") + s.script;
+            SCOPED_TRACE(std::string(s.name) + " (\"" + script + "\")");
+            EXPECT_EQ(m.name, "step-" + std::to_string(i));
+            EXPECT_EQ(m.field("phase"), s.phase) << m.receipt;
+            EXPECT_EQ(m.field("titleFrame"), s.title_frame) << m.receipt;
+            const std::string phase = s.phase;
+            if (phase == "runtime" || phase == "rqz-startup") {
+                EXPECT_EQ(m.field("startupActive"), phase == "runtime" ? "0" : "1") << m.receipt;
+                EXPECT_EQ(m.field("party"), "2,2,1") << m.receipt;
+                EXPECT_EQ(m.field("champions"), "2") << m.receipt;
+            } else {
+                EXPECT_EQ(m.field("startupActive"), "1") << m.receipt;
+                EXPECT_EQ(m.field("levelLoaded"), "0") << m.receipt;
+                EXPECT_EQ(m.field("party"), "-1,-1,-1") << m.receipt;
+            }
+            if (s.golden || s.black) ASSERT_TRUE(m.has_frame) << run.all;
+            if (s.golden) EXPECT_TRUE(gktest::matches_golden(s.golden, m.frame));
+            if (s.black) {
+                bool lit = false;
+                for (size_t k = 0; k + 3 < m.frame.pixels.size(); k += 4)
+                    lit = lit || m.frame.pixels[k] || m.frame.pixels[k + 1] || m.frame.pixels[k + 2];
+                EXPECT_FALSE(lit) << "a lit pixel during the delay";
+            }
+        }
+    }
+
+    // The play log up to mark `name`: what a run that ended there logged.
+    static std::string log_until(const Run &run, const std::string &name) {
+        const size_t at = run.log.find("mark " + name + "\n");
+        return at == std::string::npos ? std::string() : run.log.substr(0, at);
     }
 
     // A press on switch button i at its middle, as a window point: the
@@ -104,77 +184,51 @@ protected:
     }
 
     static gktest::TempDir *dir_;
+    static Run *game_button_;
 };
 
 gktest::TempDir *RqzFmtownsStartupPlay::dir_ = nullptr;
+RqzFmtownsStartupPlay::Run *RqzFmtownsStartupPlay::game_button_ = nullptr;
+
+// The title through the game button and the entrance into the game; the
+// entrance holds its doors closed for 20 ticks before their 31 steps.
+std::vector<TitleStep> RqzFmtownsStartupPlay::through_the_game_button_steps() {
+    return {
+        {"the title's third frame", "wait12", "rqz-fmtowns-title", "2", "rqz_fmtowns/program-title-2"},
+        {"the title's fifth frame", "wait18", "rqz-fmtowns-title", "4", "rqz_fmtowns/program-title-4"},
+        {"the switch page waits black", "wait20", "rqz-fmtowns-switch", "-1", nullptr},
+        {"the switch page", "wait60", "rqz-fmtowns-switch", "-1", "rqz_fmtowns/program-switch"},
+        {"the game button shows the entrance", click(2) + ",wait5", "rqz-startup", "-1",
+         "rqz_fmtowns/program-entrance"},
+        {"return on the entrance opens its doors", "return,wait29", "rqz-startup", "-1",
+         "rqz_fmtowns/program-doors"},
+        {"the doors hand over to the game", "wait31", "runtime", "-1", nullptr},
+    };
+}
+
+const RqzFmtownsStartupPlay::Run &RqzFmtownsStartupPlay::through_the_game_button() {
+    if (!game_button_) game_button_ = new Run(probe(marked(scripts_of(through_the_game_button_steps()))));
+    return *game_button_;
+}
 
 // Where each script leaves the start-up: on which title frame, on the
 // switch screens, on the new game's entrance, or in the game at the
-// start-up image's position. The entrance holds its doors closed for 20
-// ticks before their 31 steps; (723,135) is the window point of the
-// entrance's door at (250,50).
+// start-up image's position; one run a path, marked at each step.
+// (723,135) is the window point of the entrance's door at (250,50).
 TEST_F(RqzFmtownsStartupPlay, TheTitleEndsInTheSwitchScreensAndTheGameFollows) {
-    const struct {
-        const char *name;
-        std::string script;
-        const char *phase;
-        const char *title_frame;
-        const char *golden;  // the presented frame, or null
-        bool black = false;  // the presented frame is black
-    } cases[] = {
-        {"the title's third frame", "wait12", "rqz-fmtowns-title", "2",
-         "rqz_fmtowns/program-title-2"},
-        {"the title's fifth frame", "wait30", "rqz-fmtowns-title", "4",
-         "rqz_fmtowns/program-title-4"},
-        {"the switch page waits black", "wait50", "rqz-fmtowns-switch", "-1", nullptr},
-        {"the switch page", "wait110", "rqz-fmtowns-switch", "-1", "rqz_fmtowns/program-switch"},
-        {"a press before the page shows does nothing", "wait50," + click(2) + ",wait60",
-         "rqz-fmtowns-switch", "-1", nullptr},
-        {"the game button shows the entrance", "wait110," + click(2) + ",wait5", "rqz-startup", "-1",
-         "rqz_fmtowns/program-entrance"},
-        {"return on the entrance opens its doors", "wait110," + click(2) + ",wait5,return,wait29",
-         "rqz-startup", "-1", "rqz_fmtowns/program-doors"},
-        {"the doors hand over to the game", "wait110," + click(2) + ",wait5,return,wait60", "runtime",
-         "-1", nullptr},
-        {"a click on the door enters too", "wait110," + click(2) + ",wait5,click:723:135,wait60",
-         "runtime", "-1", nullptr},
+    expect_steps(through_the_game_button(), through_the_game_button_steps());
+    const std::vector<TitleStep> paths[] = {
+        {{"a press before the page shows does nothing", "wait50," + click(2) + ",wait60", "rqz-fmtowns-switch",
+          "-1", nullptr}},
+        {{"a click on the door enters too", "wait110," + click(2) + ",wait5,click:723:135,wait60", "runtime", "-1",
+          nullptr}},
         // The language button turns the page over once its delay has run,
         // the screens black meanwhile.
-        {"the language button's delay", "wait110," + click(3) + ",wait30", "rqz-fmtowns-switch", "-1", nullptr,
-         true},
-        {"the other language's page", "wait110," + click(3) + ",wait61", "rqz-fmtowns-switch", "-1",
-         "rqz_fmtowns/program-switch-ja"},
+        {{"the language button's delay", "wait110," + click(3) + ",wait30", "rqz-fmtowns-switch", "-1", nullptr,
+          true},
+         {"the other language's page", "wait31", "rqz-fmtowns-switch", "-1", "rqz_fmtowns/program-switch-ja"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = probe(c.script);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "titleFrame"), c.title_frame) << run.all;
-        if (std::string(c.phase) == "runtime" || std::string(c.phase) == "rqz-startup") {
-            // The entrance stands in front of the game the new game loaded.
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"),
-                      std::string(c.phase) == "runtime" ? "0" : "1")
-                << run.all;
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
-        } else {
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), "1") << run.all;
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "levelLoaded"), "0") << run.all;
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "-1,-1,-1") << run.all;
-        }
-        if (c.golden) {
-            ASSERT_TRUE(run.has_frame) << run.all;
-            EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-        }
-        if (c.black) {
-            ASSERT_TRUE(run.has_frame) << run.all;
-            bool lit = false;
-            for (size_t i = 0; i + 3 < run.frame.pixels.size(); i += 4)
-                lit = lit || run.frame.pixels[i] || run.frame.pixels[i + 1] || run.frame.pixels[i + 2];
-            EXPECT_FALSE(lit) << "a lit pixel during the delay";
-        }
-    }
+    for (const std::vector<TitleStep> &steps : paths) expect_steps(probe(marked(scripts_of(steps))), steps);
 }
 
 // The utility disk opens the champion editor on its game-source dialog,
@@ -187,28 +241,37 @@ TEST_F(RqzFmtownsStartupPlay, TheUtilityDiskOpensTheEditorsDialogs) {
         return "click:" + std::to_string(48 + (x * 27 + 5) / 10) + ":" + std::to_string((y * 27 + 5) / 10);
     };
     const std::string saved_game = at(158, 112), leave = at(158, 132), load = at(114, 132);
-    const struct {
+    // One run a path, marked at each step.
+    struct Step {
         const char *name;
-        std::string script;
+        std::string script;  // since the step before
         const char *phase;
-        const char *golden;  // the presented frame, or null
-        const char *status;  // a status line the run shows, or null
-    } cases[] = {
-        {"the game-source dialog", "wait5", nullptr, "rqz_fmtowns/program-utility-game-source", nullptr},
-        {"the save-medium dialog", "wait5," + saved_game + ",wait5", nullptr, "rqz_fmtowns/program-utility-save-medium",
-         nullptr},
-        {"loading without a save disk", "wait5," + saved_game + ",wait5," + load + ",wait5", nullptr,
-         "rqz_fmtowns/program-utility-save-medium", "GAME SAVE DISK REQUIRED"},
-        {"leaving", "wait5," + leave + ",wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch", nullptr},
+        const char *golden;  // the presented frame
+        const char *status;  // a status line the step shows, or null
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = probe(c.script, {}, "cd", "--rqz-utility-disk");
+    const std::vector<Step> paths[] = {
+        {{"the game-source dialog", "wait5", nullptr, "rqz_fmtowns/program-utility-game-source", nullptr},
+         {"the save-medium dialog", saved_game + ",wait5", nullptr, "rqz_fmtowns/program-utility-save-medium",
+          nullptr},
+         {"loading without a save disk", load + ",wait5", nullptr, "rqz_fmtowns/program-utility-save-medium",
+          "GAME SAVE DISK REQUIRED"}},
+        {{"leaving", "wait5," + leave + ",wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch", nullptr}},
+    };
+    for (const std::vector<Step> &steps : paths) {
+        std::vector<std::string> scripts;
+        for (const Step &s : steps) scripts.push_back(s.script);
+        const Run run = probe(marked(scripts), {}, "cd", "--rqz-utility-disk");
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        if (c.phase) EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), c.phase) << run.all;
-        if (c.status) EXPECT_NE(run.all.find(c.status), std::string::npos) << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+        ASSERT_EQ(run.marks.size(), steps.size()) << run.all;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step &c = steps[i];
+            const gktest::ProbeMark &m = run.marks[i];
+            SCOPED_TRACE(c.name);
+            if (c.phase) EXPECT_EQ(m.field("phase"), c.phase) << m.receipt;
+            if (c.status) EXPECT_NE((m.output + m.receipt).find(c.status), std::string::npos) << run.all;
+            ASSERT_TRUE(m.has_frame) << run.all;
+            EXPECT_TRUE(gktest::matches_golden(c.golden, m.frame));
+        }
     }
 
     // An editor program that is not the known file is not run: the utility
@@ -281,10 +344,15 @@ TEST_F(RqzFmtownsStartupPlay, TheEditorEditsTheSavedGameAndSavesAChampion) {
 TEST_F(RqzFmtownsStartupPlay, TheTitlesTrackSoundsOnceFromTheDiscsOneSheet) {
     const std::string line =
         "cd-track bytes=" + std::to_string(gktest::rqz_fmtowns_tone(7).size()) + " loop=0 track=7\n";
-    const Run one = probe("wait110");
+    // The suite's run through the game button, as far as the switch page
+    // (the title's and the switch screens' 110 ticks).
+    const Run &one = through_the_game_button();
     ASSERT_EQ(one.r.exit_code, 0) << one.all;
-    EXPECT_EQ(gktest::count_of(one.log, "cd-track"), 1) << one.log;
-    EXPECT_EQ(gktest::count_of(one.log, line), 1) << one.log;
+    ASSERT_EQ(through_the_game_button_steps()[3].name, std::string("the switch page"));
+    const std::string title = log_until(one, "step-3");
+    ASSERT_FALSE(title.empty()) << one.log;
+    EXPECT_EQ(gktest::count_of(title, "cd-track"), 1) << title;
+    EXPECT_EQ(gktest::count_of(title, line), 1) << title;
 
     const Run two = probe("wait110", {}, "two");
     ASSERT_EQ(two.r.exit_code, 0) << two.all;
@@ -300,20 +368,12 @@ TEST_F(RqzFmtownsStartupPlay, TheSamePicturesInAWindow) {
     const std::vector<std::string> x11 = {
         "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
         "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
-    const struct {
-        const char *script, *golden;
-    } cases[] = {
-        {"wait12", "rqz_fmtowns/program-title-2"},
-        {"wait30", "rqz_fmtowns/program-title-4"},
-        {"wait110", "rqz_fmtowns/program-switch"},
+    const std::vector<TitleStep> steps = {
+        {"the title's third frame", "wait12", "rqz-fmtowns-title", "2", "rqz_fmtowns/program-title-2"},
+        {"the title's fifth frame", "wait18", "rqz-fmtowns-title", "4", "rqz_fmtowns/program-title-4"},
+        {"the switch page", "wait80", "rqz-fmtowns-switch", "-1", "rqz_fmtowns/program-switch"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.golden);
-        const Run run = probe(c.script, x11);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-    }
+    expect_steps(probe(marked(scripts_of(steps)), x11), steps);
 }
 
 }  // namespace
@@ -338,36 +398,42 @@ TEST(RqzFmtownsJapaneseStartupPlay, TheTitleTheJapanesePageAndTheGame) {
     const std::string click =
         "click:" + std::to_string(48 + ((game.x + game.width / 2) * 27 + 5) / 10) + ":" +
         std::to_string(((game.y + game.height / 2) * 27 + 5) / 10);
+    // One run, marked at each step.
     const struct {
-        std::string script;
+        std::string script;  // since the step before
         const char *phase;
         const char *golden;
-    } cases[] = {
+    } steps[] = {
         {"wait30", "rqz-fmtowns-title", "rqz_fmtowns/program-title-4"},
-        {"wait110", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch-ja"},
-        {"wait110," + click + ",wait5", "rqz-startup", "rqz_fmtowns/program-entrance"},
-        {"wait110," + click + ",wait5,return,wait60", "runtime", nullptr},
+        {"wait80", "rqz-fmtowns-switch", "rqz_fmtowns/program-switch-ja"},
+        {click + ",wait5", "rqz-startup", "rqz_fmtowns/program-entrance"},
+        {"return,wait60", "runtime", nullptr},
     };
-    for (const auto &c : cases) {
+    std::string script;
+    for (size_t i = 0; i < std::size(steps); ++i)
+        script += (i ? "," : "") + steps[i].script + ",mark:step-" + std::to_string(i);
+    gktest::TempDir out;
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "rqz", "--platform", "fm-towns", "--rqz-fmtowns-ja", "--data-dir", dir.file("copy"),
+         "--boot-probe", "--boot-probe-frames", "1", "--script", script},
+        {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots")});
+    const std::string all = r.out + r.err;
+    ASSERT_EQ(r.exit_code, 0) << all;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+    ASSERT_EQ(marks.size(), std::size(steps)) << all;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto &c = steps[i];
+        const gktest::ProbeMark &m = marks[i];
         SCOPED_TRACE(c.script);
-        gktest::TempDir out;
-        const gktest::RunResult r = gktest::run_testbuild(
-            {"--game", "rqz", "--platform", "fm-towns", "--rqz-fmtowns-ja", "--data-dir",
-             dir.file("copy"), "--boot-probe", "--boot-probe-frames", "1", "--script", c.script},
-            {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("catalogue.txt"),
-             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots")});
-        const std::string all = r.out + r.err;
-        ASSERT_EQ(r.exit_code, 0) << all;
-        EXPECT_EQ(gktest::boot_probe_field(all, "phase"), c.phase) << all;
+        EXPECT_EQ(m.field("phase"), c.phase) << m.receipt;
         if (std::string(c.phase) != "rqz-fmtowns-title" && std::string(c.phase) != "rqz-fmtowns-switch") {
-            EXPECT_EQ(gktest::boot_probe_field(all, "party"), "2,2,1") << all;
-            EXPECT_EQ(gktest::boot_probe_field(all, "champions"), "2") << all;
+            EXPECT_EQ(m.field("party"), "2,2,1") << m.receipt;
+            EXPECT_EQ(m.field("champions"), "2") << m.receipt;
         }
         if (c.golden) {
-            gktest::Image frame;
-            const std::string shot = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
-            ASSERT_TRUE(!shot.empty() && gktest::read_bmp(shot, &frame)) << all;
-            EXPECT_TRUE(gktest::matches_golden(c.golden, frame));
+            ASSERT_TRUE(m.has_frame) << all;
+            EXPECT_TRUE(gktest::matches_golden(c.golden, m.frame));
         }
     }
 }

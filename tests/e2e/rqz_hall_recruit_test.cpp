@@ -95,6 +95,8 @@ protected:
         std::vector<std::string> results;
         bool has_frame = false;
         gktest::Image frame;
+        std::vector<gktest::ProbeMark> marks;
+        std::vector<std::vector<std::string>> mark_results;  // the results up to each mark
     };
 
     // An edition of the hall: its folder, its catalogue and the script
@@ -136,7 +138,41 @@ protected:
                               (long)std::min(form.startup_clicks, run.results.size()));
         const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        run.marks = gktest::probe_marks(run.r.err);
+        std::string before;
+        for (const gktest::ProbeMark &m : run.marks) {
+            before += m.output;
+            std::vector<std::string> results = pointer_results(before);
+            results.erase(results.begin(),
+                          results.begin() + (long)std::min(form.startup_clicks, results.size()));
+            run.mark_results.push_back(results);
+        }
         return run;
+    }
+
+    // The start-up played through, then each step with the wait play()
+    // gives a script's end and a mark after it: one run for the steps a
+    // run each would play from the start. Mark i is "step-i".
+    static Run play_marked(const Form &form, const std::vector<std::string> &steps, bool action_lines = true) {
+        std::string script;
+        for (size_t i = 0; i < steps.size(); ++i)
+            script += (i ? ",wait3,mark:step-" + std::to_string(i - 1) + "," : "") + steps[i];
+        return play(form, script + ",wait3,mark:step-" + std::to_string(steps.size() - 1), action_lines);
+    }
+
+    // A run marked after the recruit joined and after his box on the top
+    // row was pressed: one champion at both, the pictures their goldens.
+    static void expect_recruit_and_inventory(const Run &run, const char *recruited, const char *inventory) {
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        ASSERT_EQ(run.marks.size(), 2u) << run.all;
+        const char *goldens[2] = {recruited, inventory};
+        for (size_t i = 0; i < 2; ++i) {
+            const gktest::ProbeMark &m = run.marks[i];
+            SCOPED_TRACE(goldens[i]);
+            EXPECT_EQ(m.field("champions"), "1") << m.receipt;
+            ASSERT_TRUE(m.has_frame) << run.all;
+            EXPECT_TRUE(gktest::matches_golden(goldens[i], m.frame));
+        }
     }
 
     static gktest::TempDir *dir_;
@@ -156,34 +192,44 @@ TEST_F(RqzHallRecruit, AMirrorsChampionJoinsTheNewGamesParty) {
     // The candidate panel's resurrect box and cancel bar.
     const std::string resurrect = window_click(130, 110), cancel = window_click(160, 150);
     const std::string offered = at + " 1 MIRROR/RESURRECT OR REINCARNATE";
-    const struct {
+    // Each path one run, marked after each case's script.
+    struct Case {
         const char *name;
-        std::string script;
+        std::string script;  // after the case before on the path
         const char *champions;
         std::vector<std::string> results;
-    } cases[] = {
-        {"resurrected",
-         mirror + ",wait3," + resurrect,
-         "1",
-         {offered, "130,110 1 MIRROR/RESURRECTED"}},
-        {"cancelled", mirror + ",wait3," + cancel, "0", {offered, "160,150 1 MIRROR/CANCELLED"}},
-        // Kept, the mirror offers nobody again.
-        {"a dark mirror",
-         mirror + ",wait3," + resurrect + ",wait3," + mirror,
-         "1",
-         {offered, "130,110 1 MIRROR/RESURRECTED", at + " 0 MIRROR/RESURRECTED"}},
+    };
+    const std::vector<std::vector<Case>> paths = {
+        {{"resurrected",
+          std::string(kToFirstMirror) + "," + mirror + ",wait3," + resurrect,
+          "1",
+          {offered, "130,110 1 MIRROR/RESURRECTED"}},
+         // Kept, the mirror offers nobody again.
+         {"a dark mirror", mirror, "1", {offered, "130,110 1 MIRROR/RESURRECTED", at + " 0 MIRROR/RESURRECTED"}}},
+        {{"cancelled",
+          std::string(kToFirstMirror) + "," + mirror + ",wait3," + cancel,
+          "0",
+          {offered, "160,150 1 MIRROR/CANCELLED"}}},
     };
     // The Amiga edition's view lies where the Atari ST one does, and the
     // same point chooses its mirror.
     for (const Form &form : {kAtari, kAmiga}) {
-        for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(form.name) + ": " + c.name);
-            const Run run = play(form, std::string(kToFirstMirror) + "," + c.script);
+        for (const std::vector<Case> &path : paths) {
+            SCOPED_TRACE(std::string(form.name) + ", the path from " + path[0].name);
+            std::vector<std::string> steps;
+            for (const Case &c : path) steps.push_back(c.script);
+            const Run run = play_marked(form, steps);
             ASSERT_EQ(run.r.exit_code, 0) << run.all;
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "1,1,3") << run.all;
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
-            EXPECT_EQ(run.results, c.results) << run.r.err;
+            ASSERT_EQ(run.marks.size(), steps.size()) << run.all;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                const Case &c = path[i];
+                const gktest::ProbeMark &m = run.marks[i];
+                SCOPED_TRACE(c.name);
+                EXPECT_EQ(m.field("phase"), "runtime") << m.receipt;
+                EXPECT_EQ(m.field("party"), "1,1,3") << m.receipt;
+                EXPECT_EQ(m.field("champions"), c.champions) << m.receipt;
+                EXPECT_EQ(run.mark_results[i], c.results) << run.r.err;
+            }
         }
     }
 }
@@ -217,27 +263,30 @@ TEST_F(RqzHallRecruit, TheCandidatesPanelAndTheRecruitsInventory) {
     int mx = 0, my = 0;
     ASSERT_TRUE(mirror_point(&mx, &my));
     const std::string offer = std::string(kToFirstMirror) + "," + window_click(mx, my);
+    // One run, marked after each step.
     const struct {
         const char *name;
-        std::string script;
-        const char *champions;
+        std::string script;  // after the step before
         const char *golden;
-    } cases[] = {
+    } steps[] = {
         // The offered champion already stands in the party's slot until
         // the player chooses.
-        {"offered", offer, "1", "rqz_live/candidate-panel"},
+        {"offered", offer, "rqz_live/candidate-panel"},
         // The panel handed over: the live view again, with the recruit.
-        {"chosen", offer + ",wait3," + window_click(130, 110), "1", "rqz_live/candidate-chosen"},
-        {"recruited", offer + ",wait3," + window_click(130, 110) + ",wait3," + window_click(50, 5), "1",
-         "rqz_live/recruit-inventory"},
+        {"chosen", window_click(130, 110), "rqz_live/candidate-chosen"},
+        {"recruited", window_click(50, 5), "rqz_live/recruit-inventory"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = play(kAtari, c.script, false);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), c.champions) << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
+    std::vector<std::string> scripts;
+    for (const auto &s : steps) scripts.push_back(s.script);
+    const Run run = play_marked(kAtari, scripts, false);
+    ASSERT_EQ(run.r.exit_code, 0) << run.all;
+    ASSERT_EQ(run.marks.size(), std::size(steps)) << run.all;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = run.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        EXPECT_EQ(m.field("champions"), "1") << m.receipt;
+        ASSERT_TRUE(m.has_frame) << run.all;
+        EXPECT_TRUE(gktest::matches_golden(steps[i].golden, m.frame));
     }
 }
 
@@ -249,22 +298,8 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsInventory) {
     ASSERT_TRUE(mirror_point(&mx, &my));
     const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
                                   window_click(130, 110) + ",wait3";
-    const struct {
-        const char *name;
-        std::string script;
-        const char *golden;
-    } cases[] = {
-        {"recruited", recruited, "rqz_amiga/recruit-view"},
-        {"inventory", recruited + "," + window_click(50, 5), "rqz_amiga/recruit-inventory"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = play(kAmiga, c.script, false);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-    }
+    expect_recruit_and_inventory(play_marked(kAmiga, {recruited, window_click(50, 5)}, false),
+                                 "rqz_amiga/recruit-view", "rqz_amiga/recruit-inventory");
 }
 
 // The Amiga recruit's spell panel, in one marked run. A click on the spell
@@ -366,23 +401,10 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitsInventoryInItsOwnLayout) {
     gktest::rqz_atari_view_mirror_point(&mx, &my);
     const std::string recruited = std::string(kToFirstMirror) + "," + window_click(mx, my) + ",wait3," +
                                   window_click(130, 110) + ",wait3";
-    const struct {
-        const char *name;
-        std::string script;
-        const char *golden;
-    } cases[] = {
-        {"recruited", recruited, "rqz_atari/program-recruit-view"},
-        {"inventory", recruited + "," + window_click(50, 5), "rqz_atari/program-recruit-inventory"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = play(kAtariTitled, c.script, false);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "1") << run.all;
-        EXPECT_NE(gktest::boot_probe_field(run.all, "rqzAtariViewHash"), "0") << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-    }
+    const Run run = play_marked(kAtariTitled, {recruited, window_click(50, 5)}, false);
+    expect_recruit_and_inventory(run, "rqz_atari/program-recruit-view", "rqz_atari/program-recruit-inventory");
+    for (const gktest::ProbeMark &m : run.marks)
+        EXPECT_NE(m.field("rqzAtariViewHash"), "0") << m.name << ": " << m.receipt;
 }
 
 // On the Atari ST form the recruit walks up to the chest on (2, 4), takes

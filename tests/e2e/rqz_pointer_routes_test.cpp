@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "golden.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_boot_startup.h"
@@ -185,38 +186,52 @@ TEST_F(RqzPointerRoutes, TheScriptedClicksOfTheTopRowAndTheInventory) {
     std::string mouth_at;
     const std::string mouth = click_route(3, 70, &mouth_at);
     ASSERT_FALSE(mouth.empty());
-    const struct {
+    struct Case {
         const char *name;
         std::string script;
         std::vector<std::string> actions;  // "x,y result title/message"
         const char *golden;
-    } cases[] = {
+    };
+    // One run a path, marked after each case. The claimed point's click
+    // changes nothing, so the leader box's can follow it in its run.
+    const std::vector<Case> paths[] = {
         // Icon 0 (BERT's cell, facing east) picks BERT up, icon 1 places
         // him in the empty cell: both clicks handled ("RQZ READY" is the
         // status the game started with).
-        {"formation",
-         click(280, 5) + "," + click(310, 5),
-         {"280,5 1 RQZ/READY", "310,5 1 RQZ/READY"},
-         nullptr},
-        {"leader box", click(80, 5), {"80,5 1 CHAMP/ACTIVE CHAMPION READY"}, nullptr},
+        {{"formation",
+          click(280, 5) + "," + click(310, 5),
+          {"280,5 1 RQZ/READY", "310,5 1 RQZ/READY"},
+          nullptr}},
         // Claimed by the Atari ST row without a box: nothing happens.
-        {"claimed point", click(300, 5), {"300,5 0 RQZ/READY"}, nullptr},
+        {{"claimed point", click(300, 5), {"300,5 0 RQZ/READY"}, nullptr},
+         {"leader box", click(80, 5), {"80,5 1 CHAMP/ACTIVE CHAMPION READY"}, nullptr}},
         // ALDA's inventory, then its mouth eats the apple in her hand.
-        {"mouth",
-         click(50, 5) + "," + mouth,
-         {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 EAT/FOOD CONSUMED"},
-         "rqz_pointer/mouth"},
+        {{"mouth",
+          click(50, 5) + "," + mouth,
+          {"50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 EAT/FOOD CONSUMED"},
+          "rqz_pointer/mouth"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = play(c.script, true);
+    for (const std::vector<Case> &path : paths) {
+        SCOPED_TRACE(std::string("the path from ") + path[0].name);
+        std::string script;
+        for (size_t i = 0; i < path.size(); ++i)
+            script += (i ? "," : "") + path[i].script + ",wait3,mark:step-" + std::to_string(i);
+        const Run run = play(script, true);
         ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "champions"), "2") << run.all;
-        EXPECT_EQ(run.actions, c.actions) << run.r.err;
-        if (c.golden) {
-            const Run shown = play(c.script, false);
-            ASSERT_TRUE(shown.has_frame) << shown.all;
-            EXPECT_TRUE(gktest::matches_golden(c.golden, shown.frame));
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(run.r.err);
+        ASSERT_EQ(marks.size(), path.size()) << run.all;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const Case &c = path[i];
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(marks[i].field("champions"), "2") << marks[i].receipt;
+            EXPECT_EQ(pointer_actions(marks[i].output), c.actions) << run.r.err;
+            if (c.golden) {
+                // Alone on its path: the same script without --debug.
+                ASSERT_EQ(path.size(), 1u);
+                const Run shown = play(c.script, false);
+                ASSERT_TRUE(shown.has_frame) << shown.all;
+                EXPECT_TRUE(gktest::matches_golden(c.golden, shown.frame));
+            }
         }
     }
 }

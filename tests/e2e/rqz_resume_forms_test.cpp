@@ -6,6 +6,7 @@
 // after its title's hand-off: the Atari ST view and HUD.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "font_m11.h"
 #include "golden.h"
+#include "play_probe.h"
 #include "png_image.h"
 #include "rqz_amiga31_edition.h"
 #include "rqz_atari_edition.h"
@@ -41,6 +43,8 @@ protected:
         ASSERT_TRUE(gktest::write_file(dir_->file("amiga-en.txt"), gktest::rqz_amiga31_english_catalogue_text()));
     }
     static void TearDownTestSuite() {
+        delete new_game_;
+        new_game_ = nullptr;
         delete dir_;
         dir_ = nullptr;
     }
@@ -79,21 +83,35 @@ protected:
         return r;
     }
 
+    // A new Atari ST game once its title handed over, marked on its start
+    // square ("start") and one square east, facing south ("east"): one run
+    // for the suite.
+    static const gktest::RunResult &new_game() {
+        if (!new_game_)
+            new_game_ = new gktest::RunResult(
+                probe(kAtari, {"--script", "wait75,mark:start,up,wait3,right,wait3,mark:east"}));
+        return *new_game_;
+    }
+
     // A resumed Atari ST game shows the Atari ST view of the saved square,
     // the view a new game shows there once its title handed over (the same
-    // view hash; `new_game` walks there after the title), never the frame
-    // the other forms share (whose hash stays 0).
-    static void expect_atari_st_view(const std::string &resumed, const std::string &new_game, const char *party) {
+    // view hash; the new game's mark `square` where it stands there), never
+    // the frame the other forms share (whose hash stays 0).
+    static void expect_atari_st_view(const std::string &resumed, const char *square, const char *party) {
         const std::string hash = gktest::boot_probe_field(resumed, "rqzAtariViewHash");
         EXPECT_FALSE(hash.empty() || hash == "0") << resumed;
         EXPECT_EQ(gktest::boot_probe_field(resumed, "rqzViewportHash"), "0") << resumed;
         // Without the utility disk no title hands a new game over.
         if (!std::filesystem::exists(dir_->file(std::string("atari/") + gktest::kRqzUtilityArchive))) return;
-        const gktest::RunResult fresh = probe(kAtari, {"--script", new_game});
+        const gktest::RunResult &fresh = new_game();
         const std::string all = fresh.out + fresh.err;
         ASSERT_EQ(fresh.exit_code, 0) << all;
-        EXPECT_EQ(gktest::boot_probe_field(all, "party"), party) << all;
-        EXPECT_EQ(gktest::boot_probe_field(all, "rqzAtariViewHash"), hash) << all;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(fresh.err);
+        const auto at = std::find_if(marks.begin(), marks.end(),
+                                     [&](const gktest::ProbeMark &m) { return m.name == square; });
+        ASSERT_NE(at, marks.end()) << all;
+        EXPECT_EQ(at->field("party"), party) << at->receipt;
+        EXPECT_EQ(at->field("rqzAtariViewHash"), hash) << at->receipt;
     }
 
     // Whether the top row writes `name` in slot `slot`'s name area with the
@@ -135,9 +153,11 @@ protected:
 
     static constexpr Form kAtari{"Atari ST", "atari", "atari.txt"};
     static gktest::TempDir *dir_;
+    static gktest::RunResult *new_game_;
 };
 
 gktest::TempDir *RqzResumeForms::dir_ = nullptr;
+gktest::RunResult *RqzResumeForms::new_game_ = nullptr;
 
 TEST_F(RqzResumeForms, ASavedGameResumesAtItsSquareOnEachForm) {
     // The Amiga 3.1 editions start with a title, a language screen or an
@@ -155,7 +175,7 @@ TEST_F(RqzResumeForms, ASavedGameResumesAtItsSquareOnEachForm) {
         EXPECT_EQ(gktest::boot_probe_field(all, "phase"), "runtime") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "startupActive"), "0") << all;
         EXPECT_EQ(gktest::boot_probe_field(all, "party"), "3,2,2") << all;
-        if (&form == &forms[0]) expect_atari_st_view(all, "wait75,up,wait3,right,wait3", "3,2,2");
+        if (&form == &forms[0]) expect_atari_st_view(all, "east", "3,2,2");
     }
 }
 
@@ -167,7 +187,7 @@ TEST_F(RqzResumeForms, TheAtariStEditionsStartSaveResumesInTheAtariStView) {
     const std::string all = r.out + r.err;
     ASSERT_EQ(r.exit_code, 0) << all;
     EXPECT_EQ(gktest::boot_probe_field(all, "party"), "2,2,1") << all;
-    expect_atari_st_view(all, "wait75", "2,2,1");
+    expect_atari_st_view(all, "start", "2,2,1");
     ASSERT_EQ(frame.width, 320) << all;
     EXPECT_TRUE(gktest::matches_golden("rqz_atari/resumed-start-save", frame));
 }

@@ -33,6 +33,55 @@
 
 namespace {
 
+// A step of a marked run: the script since the step before, and what the
+// probe shows at the mark after it: whether the start-up is still active,
+// on which title frame, and the presented frame's golden (or null).
+struct StartUpStep {
+    const char *name;
+    const char *script;
+    const char *startup_active;
+    const char *title_frame;
+    const char *golden;
+};
+using StartUpSteps = std::vector<StartUpStep>;
+
+// The steps as one script with a mark after each ("mark:step-0", ...): one
+// run checked step by step, where a run per step played the start-up again
+// for every one.
+std::string marked(const StartUpSteps &steps) {
+    std::string script;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (*steps[i].script) script += std::string(script.empty() ? "" : ",") + steps[i].script;
+        script += std::string(script.empty() ? "" : ",") + "mark:step-" + std::to_string(i);
+    }
+    return script;
+}
+
+// The start-up pictures from the title through the doors into the game;
+// a door command holds the doors closed for 20 ticks before their 31
+// steps.
+const StartUpSteps kThroughTheDoors = {
+    {"title presents", "", "1", "1", "rqz_startup/program-title-1"},
+    {"title zoom", "wait69", "1", "70", "rqz_startup/program-title-70"},
+    {"title hold", "wait30", "1", "100", "rqz_startup/program-title-100"},
+    {"entrance", "wait10", "1", "-1", "rqz_startup/program-entrance"},
+    {"return holds the doors closed first", "return,wait9", "1", "-1", "rqz_startup/program-pre-open"},
+    {"then opens them", "wait20", "1", "-1", "rqz_startup/program-doors"},
+    {"the doors hand over with the first HUD frame", "wait21", "0", "-1", "rqz_startup/program-hud"},
+    {"then the game draws its own frames", "wait10", "0", "-1", nullptr},
+};
+
+// The edition's own title: one V-blank a frame while it runs (the
+// synthetic animation waits 71), its pictures at two V-blank counts, then
+// the dungeon's start square with the start-up over.
+const StartUpSteps kThroughTheTitle = {
+    {"the first V-blank", "", "1", "1", "rqz_startup/program-atari-title-1"},
+    {"the sprite's loop", "wait39", "1", "40", "rqz_startup/program-atari-title-40"},
+    {"one V-blank short", "wait30", "1", "70", nullptr},
+    {"the hand-off", "wait1", "0", "-1", nullptr},
+    {"the game's first ticks", "wait5", "0", "-1", nullptr},
+};
+
 class RqzStartupPlay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -54,7 +103,10 @@ protected:
                                        dir_->file(std::string("pictures/") + name));
     }
     static void TearDownTestSuite() {
+        delete doors_;
+        delete title_;
         delete dir_;
+        doors_ = title_ = nullptr;
         dir_ = nullptr;
     }
 
@@ -63,6 +115,8 @@ protected:
         std::string all;
         bool has_frame = false;
         gktest::Image frame;
+        std::vector<gktest::ProbeMark> marks;  // the script's marks, their screenshots read
+        std::string log;                       // the play log, when one was asked for
     };
 
     // The edition a run plays: without the utility disk (the start-up
@@ -95,7 +149,54 @@ protected:
         run.all = run.r.out + run.r.err;
         const std::string shot = gktest::text_after(run.r.err, "AUTOTEST SCREENSHOT: ");
         run.has_frame = !shot.empty() && gktest::read_bmp(shot, &run.frame);
+        run.marks = gktest::probe_marks(run.r.err);
         return run;
+    }
+
+    // A probe of one frame a step whose play log is kept in the result.
+    static Run logged_probe(const std::string &script, const std::string &edition) {
+        gktest::TempDir logs;
+        Run run = probe(1, script, {}, {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")}, edition);
+        gktest::read_file(logs.file("play.log"), &run.log);
+        return run;
+    }
+
+    // The start-up pictures played through the doors into the game, and
+    // the edition's own title through its hand-off: each one run for the
+    // suite, with a mark at every step the tests look at and the play log.
+    static const Run &through_the_doors() {
+        if (!doors_) doors_ = new Run(logged_probe(marked(kThroughTheDoors), "pictures"));
+        return *doors_;
+    }
+    static const Run &through_the_title() {
+        if (!title_) title_ = new Run(logged_probe(marked(kThroughTheTitle), "edition"));
+        return *title_;
+    }
+
+    // Each mark of a run as its step says: the start-up's phase and title
+    // frame, or the game at the dungeon's start, and the golden. The
+    // edition's own title has the launch's game wait behind it on its start
+    // square, and its title frame is checked at every step.
+    static void expect_steps(const Run &run, const StartUpSteps &steps, bool own_title = false) {
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        ASSERT_EQ(run.marks.size(), steps.size()) << run.all;
+        std::string script;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const StartUpStep &s = steps[i];
+            const gktest::ProbeMark &m = run.marks[i];
+            if (*s.script) script += std::string(script.empty() ? "" : ",") + s.script;
+            SCOPED_TRACE(std::string(s.name) + " (\"" + script + "\")");
+            const bool active = std::string(s.startup_active) == "1";
+            EXPECT_EQ(m.name, "step-" + std::to_string(i));
+            EXPECT_EQ(m.field("startupActive"), s.startup_active) << m.receipt;
+            EXPECT_EQ(m.field("phase"), active ? "rqz-startup" : "runtime") << m.receipt;
+            if (own_title || active) EXPECT_EQ(m.field("titleFrame"), s.title_frame) << m.receipt;
+            if (own_title || !active) EXPECT_EQ(m.field("party"), "2,2,1") << m.receipt;
+            if (s.golden) {
+                ASSERT_TRUE(m.has_frame) << run.all;
+                EXPECT_TRUE(gktest::matches_golden(s.golden, m.frame));
+            }
+        }
     }
 
     // The program as a player runs it, without the probe: the script's
@@ -120,60 +221,29 @@ protected:
     }
 
     static gktest::TempDir *dir_;
+    static Run *doors_, *title_;
 };
 
 gktest::TempDir *RqzStartupPlay::dir_ = nullptr;
+RqzStartupPlay::Run *RqzStartupPlay::doors_ = nullptr;
+RqzStartupPlay::Run *RqzStartupPlay::title_ = nullptr;
 
-// Where each script leaves the launch (a door command holds the doors
-// closed for 20 ticks before their 31 steps): still in the start-up (and on which
+// Where each script leaves the launch: still in the start-up (and on which
 // of its title frames), or in the game at the dungeon's start. One frame a
-// script step, so the waits count the start-up's ticks. Clicks are window
-// points: the 960 x 540 window shows the picture 2.7 times over from x 48,
-// so (723,135) is the entrance's (250,50) and (750,513) its (260,190).
+// script step, so the waits count the start-up's ticks; one run a path,
+// marked at each step. Clicks are window points: the 960 x 540 window
+// shows the picture 2.7 times over from x 48, so (723,135) is the
+// entrance's (250,50) and (750,513) its (260,190).
 TEST_F(RqzStartupPlay, TheStartUpRunsInFrontOfTheGame) {
-    const struct {
-        const char *name;
-        const char *script;
-        const char *startup_active;
-        const char *title_frame;
-        const char *golden;  // the presented frame, or null
-    } cases[] = {
-        {"title presents", "", "1", "1", "rqz_startup/program-title-1"},
-        {"title zoom", "wait69", "1", "70", "rqz_startup/program-title-70"},
-        {"title hold", "wait99", "1", "100", "rqz_startup/program-title-100"},
-        {"entrance", "wait109", "1", "-1", "rqz_startup/program-entrance"},
-        {"keys on the title do nothing", "wait19,return,wait9,space", "1", "31", nullptr},
-        {"return holds the doors closed first", "wait109,return,wait9", "1", "-1",
-         "rqz_startup/program-pre-open"},
-        {"then opens them", "wait109,return,wait29", "1", "-1", "rqz_startup/program-doors"},
-        {"the doors hand over with the first HUD frame", "wait109,return,wait50", "0", "-1",
-         "rqz_startup/program-hud"},
-        {"then the game draws its own frames", "wait109,return,wait60", "0", "-1", nullptr},
-        {"a click on the door enters", "wait109,click:723:135,wait60", "0", "-1", nullptr},
-        {"credits", "wait109,click:750:513,wait5", "1", "-1", "rqz_startup/program-credits"},
-        {"any key dismisses the credits", "wait109,click:750:513,wait5,space,wait5", "1", "-1",
-         "rqz_startup/program-entrance"},
-        {"the entrance after the credits still enters",
-         "wait109,click:750:513,wait5,space,wait5,return,wait60", "0", "-1", nullptr},
+    expect_steps(through_the_doors(), kThroughTheDoors);
+    const StartUpSteps paths[] = {
+        {{"keys on the title do nothing", "wait19,return,wait9,space", "1", "31", nullptr}},
+        {{"a click on the door enters", "wait109,click:723:135,wait60", "0", "-1", nullptr}},
+        {{"credits", "wait109,click:750:513,wait5", "1", "-1", "rqz_startup/program-credits"},
+         {"any key dismisses the credits", "space,wait5", "1", "-1", "rqz_startup/program-entrance"},
+         {"the entrance after the credits still enters", "return,wait60", "0", "-1", nullptr}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = probe(1, c.script);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), c.startup_active) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"),
-                  std::string(c.startup_active) == "1" ? "rqz-startup" : "runtime")
-            << run.all;
-        if (std::string(c.startup_active) == "1") {
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "titleFrame"), c.title_frame) << run.all;
-        } else {
-            EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
-        }
-        if (c.golden) {
-            ASSERT_TRUE(run.has_frame) << run.all;
-            EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-        }
-    }
+    for (const StartUpSteps &steps : paths) expect_steps(probe(1, marked(steps)), steps);
 }
 
 // The title's first frame, as the program presents it before any tick.
@@ -199,33 +269,19 @@ TEST_F(RqzStartupPlay, TheSamePicturesInAWindow) {
     ASSERT_EQ(first.r.exit_code, 0) << first.all;
     ASSERT_TRUE(first.has_frame) << first.all;
     EXPECT_TRUE(gktest::matches_golden("rqz_startup/program-title-0", first.frame));
-    const struct {
-        const char *script, *golden;
-    } cases[] = {
-        {"wait69", "rqz_startup/program-title-70"},
-        {"wait99", "rqz_startup/program-title-100"},
-        {"wait109", "rqz_startup/program-entrance"},
-        {"wait109,click:750:513,wait5", "rqz_startup/program-credits"},
-        {"wait109,return,wait29", "rqz_startup/program-doors"},
-        {"wait109,return,wait50", "rqz_startup/program-hud"},
+    const StartUpSteps pictures[] = {
+        {{"title zoom", "wait69", "1", "70", "rqz_startup/program-title-70"},
+         {"title hold", "wait30", "1", "100", "rqz_startup/program-title-100"},
+         {"entrance", "wait10", "1", "-1", "rqz_startup/program-entrance"},
+         {"doors", "return,wait29", "1", "-1", "rqz_startup/program-doors"},
+         {"first HUD frame", "wait21", "0", "-1", "rqz_startup/program-hud"}},
+        {{"credits", "wait109,click:750:513,wait5", "1", "-1", "rqz_startup/program-credits"}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.golden);
-        const Run run = probe(1, c.script, {}, x11);
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-    }
+    for (const StartUpSteps &steps : pictures) expect_steps(probe(1, marked(steps), {}, x11), steps);
     // The edition's own title animation, with its utility disk beside it.
     if (!std::filesystem::exists(dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive))) return;
-    for (const auto &c : {std::pair<const char *, const char *>{"", "rqz_startup/program-atari-title-1"},
-                          {"wait39", "rqz_startup/program-atari-title-40"}}) {
-        SCOPED_TRACE(c.second);
-        const Run run = probe(1, c.first, {}, x11, "edition");
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        ASSERT_TRUE(run.has_frame) << run.all;
-        EXPECT_TRUE(gktest::matches_golden(c.second, run.frame));
-    }
+    const StartUpSteps title = {kThroughTheTitle[0], kThroughTheTitle[1]};
+    expect_steps(probe(1, marked(title), {}, x11, "edition"), title, true);
 }
 
 // Each start-up screen the program presents is checked against the
@@ -284,14 +340,11 @@ TEST_F(RqzStartupPlay, TheStartUpFrameBoundsAndRepeatRuns) {
 // The swoosh sounds once for the whole start-up, as the title begins: the
 // audio host's record, through the play log.
 TEST_F(RqzStartupPlay, TheSwooshSoundsOnce) {
-    gktest::TempDir logs;
-    const Run run = probe(1, "wait109,return,wait60", {},
-                          {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")});
+    const Run &run = through_the_doors();
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
     EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
-    std::string log;
-    ASSERT_TRUE(gktest::read_file(logs.file("play.log"), &log)) << run.all;
-    EXPECT_EQ(gktest::count_of(log, " swoosh=1\n"), 1) << log;
+    ASSERT_FALSE(run.log.empty()) << run.all;
+    EXPECT_EQ(gktest::count_of(run.log, " swoosh=1\n"), 1) << run.log;
 }
 
 // RESUME at the entrance resumes the player's saved game (two champions;
@@ -378,7 +431,7 @@ namespace {
 TEST_F(RqzStartupPlay, TheUtilityDisksTitleAnimationIsFoundOrSaidUnavailable) {
     const std::string archive = dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive);
     if (!std::filesystem::exists(archive)) GTEST_SKIP() << "the edition was written without 7zz";
-    const Run with = probe(1, "", {}, {}, "edition");
+    const Run &with = through_the_title();
     ASSERT_EQ(with.r.exit_code, 0) << with.all;
     const std::string waited = gktest::text_after(
         with.r.err, "glimmerak: rqz-atari-animation source=" + archive + " waited-vbl=");
@@ -405,45 +458,19 @@ TEST_F(RqzStartupPlay, TheUtilityDisksTitleAnimationIsFoundOrSaidUnavailable) {
 
 namespace {
 
-// The edition's own title, by the boot probe's frames: one V-blank a
-// frame while the title runs (the synthetic animation waits 71), its
-// pictures at two V-blank counts, then the dungeon's start square with the
-// start-up over. Return skips the title in a boot probe only; a player's
-// Return leaves it running.
+// The edition's own title, by the boot probe's frames, through its
+// hand-off to the dungeon (kThroughTheTitle). Return skips the title in a
+// boot probe only; a player's Return leaves it running.
 TEST_F(RqzStartupPlay, TheEditionsOwnTitleHandsOverToTheDungeon) {
     if (!std::filesystem::exists(dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive)))
         GTEST_SKIP() << "the edition was written without 7zz";
-    const struct {
-        const char *name;
-        const char *script;
-        const char *startup_active;
-        const char *title_frame;
-        const char *golden;
-    } cases[] = {
-        {"the first V-blank", "", "1", "1", "rqz_startup/program-atari-title-1"},
-        {"the sprite's loop", "wait39", "1", "40", "rqz_startup/program-atari-title-40"},
-        {"one V-blank short", "wait69", "1", "70", nullptr},
-        {"the hand-off", "wait70", "0", "-1", nullptr},
-        {"Return skips the title", "wait4,return", "0", "-1", nullptr},
+    expect_steps(through_the_title(), kThroughTheTitle, true);
+    const StartUpSteps paths[] = {
+        {{"Return skips the title", "wait4,return", "0", "-1", nullptr}},
         // The game waits behind the title: its keys move nobody.
-        {"keys on the title", "wait4,up,wait3,right,wait70", "0", "-1", nullptr},
+        {{"keys on the title", "wait4,up,wait3,right,wait70", "0", "-1", nullptr}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Run run = probe(1, c.script, {}, {}, "edition");
-        ASSERT_EQ(run.r.exit_code, 0) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "startupActive"), c.startup_active) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "titleFrame"), c.title_frame) << run.all;
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"),
-                  std::string(c.startup_active) == "1" ? "rqz-startup" : "runtime")
-            << run.all;
-        // The launch's game waits behind the title on its start square.
-        EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), "2,2,1") << run.all;
-        if (c.golden) {
-            ASSERT_TRUE(run.has_frame) << run.all;
-            EXPECT_TRUE(gktest::matches_golden(c.golden, run.frame));
-        }
-    }
+    for (const StartUpSteps &steps : paths) expect_steps(probe(1, marked(steps), {}, {}, "edition"), steps, true);
 
     // As a player runs it, Return on the title changes nothing.
     gktest::TempDir out;
@@ -461,12 +488,12 @@ TEST_F(RqzStartupPlay, TheEditionsOwnTitleHandsOverToTheDungeon) {
 TEST_F(RqzStartupPlay, TheTitlesSoundsPlayInOrderBeforeTheGame) {
     if (!std::filesystem::exists(dir_->file(std::string("edition/") + gktest::kRqzUtilityArchive)))
         GTEST_SKIP() << "the edition was written without 7zz";
-    gktest::TempDir logs;
-    const Run run = probe(1, "wait75", {}, {"GLIMMERAK_AUTOTEST_PLAY_LOG=" + logs.file("play.log")}, "edition");
+    // Played to the game's fifth tick (kThroughTheTitle).
+    const Run &run = through_the_title();
     ASSERT_EQ(run.r.exit_code, 0) << run.all;
     EXPECT_EQ(gktest::boot_probe_field(run.all, "phase"), "runtime") << run.all;
-    std::string log;
-    ASSERT_TRUE(gktest::read_file(logs.file("play.log"), &log)) << run.all;
+    const std::string &log = run.log;
+    ASSERT_FALSE(log.empty()) << run.all;
     const size_t first = log.find(" timer=17\n"), second = log.find(" timer=19\n"), tick = log.find("\ntick=");
     ASSERT_NE(first, std::string::npos) << log;
     ASSERT_NE(second, std::string::npos) << log;
