@@ -31,7 +31,7 @@ std::string movie_program(size_t size, const std::string &movie) {
            movie.substr(movie.size() - 4);
 }
 
-std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+std::string as_string(const std::vector<uint8_t> &v) { return std::string((const char *)v.data(), v.size()); }
 
 std::string sha256_hex(const std::string &bytes) {
     uint8_t digest[32];

@@ -702,7 +702,7 @@ std::vector<uint8_t> songlist() {
     return s;
 }
 
-std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+std::string as_string(const std::vector<uint8_t> &v) { return std::string((const char *)v.data(), v.size()); }
 
 // FM Towns animation streams: tagged chunks (two letters, big-endian data
 // length and parameter, data) in the census shapes the start-up knows the

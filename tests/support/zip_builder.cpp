@@ -3,24 +3,15 @@
 #include <cstdint>
 
 #include "byte_builders.h"
+#include "disk_image_builders.h"
 
 namespace gktest {
 
-namespace {
-
-uint32_t crc32_of(const std::string &bytes) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-}  // namespace
-
 std::string stored_zip(const std::vector<ZipMember> &members) {
     std::string zip, central;
+    size_t total = 22;
+    for (const ZipMember &m : members) total += 30 + 46 + 2 * m.first.size() + m.second.size();
+    zip.reserve(total);
     for (const ZipMember &m : members) {
         const uint32_t crc = crc32_of(m.second);
         const uint32_t offset = (uint32_t)zip.size();
