@@ -31,7 +31,9 @@ inline std::string lzx_archive(const std::vector<LzxEntry> &entries) {
         h[11] = (char)e.mode;
         put_le32(h, 22, e.crc ? e.crc : crc32_of(e.bytes));
         h[30] = (char)e.name.size();
-        out += h + e.name + (e.carrier ? e.packed : "");
+        out += h;
+        out += e.name;
+        if (e.carrier) out += e.packed;
     }
     return out;
 }

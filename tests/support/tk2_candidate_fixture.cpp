@@ -1,13 +1,13 @@
 #include "tk2_candidate_fixture.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace gktest {
 
-Tk2TestCandidate::Tk2TestCandidate(const std::vector<uint8_t> &dungeon,
-                                   const std::vector<uint8_t> &graphics_file, int party_map,
-                                   int party_x, int party_y, int facing)
-    : graphics_bytes(graphics_file) {
+Tk2TestCandidate::Tk2TestCandidate(const std::vector<uint8_t> &dungeon, std::vector<uint8_t> graphics_file,
+                                   int party_map, int party_x, int party_y, int facing)
+    : graphics_bytes(std::move(graphics_file)) {
     Tk2GameLoadCandidate *k = c.get();
     k->magic = TK2_GAME_LOAD_CANDIDATE_MAGIC;
     k->id1 = 0x11;

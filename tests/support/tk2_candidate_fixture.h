@@ -17,7 +17,9 @@ struct Tk2TestCandidate {
     std::vector<uint8_t> graphics_bytes;
     Tk2GdatLoader graphics{};
     bool ok = false;
-    Tk2TestCandidate(const std::vector<uint8_t> &dungeon, const std::vector<uint8_t> &graphics,
+    // The graphics are kept (moved in when the caller gives them up: a
+    // graphics file is megabytes).
+    Tk2TestCandidate(const std::vector<uint8_t> &dungeon, std::vector<uint8_t> graphics,
                      int party_map, int party_x, int party_y, int facing = 0);
     ~Tk2TestCandidate();
     Tk2TestCandidate(const Tk2TestCandidate &) = delete;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
+#include <cstring>
+#include <mutex>
 
 #include "byte_builders.h"
 
@@ -94,6 +95,24 @@ void pad_colour_map(std::vector<uint8_t> &e, const std::vector<uint8_t> &colour_
     while (e.size() < 10) e.push_back(0);
     for (int i = 0; i < 16; ++i)
         e.push_back(i < (int)colour_map.size() ? colour_map[(size_t)i] : (uint8_t)i);
+}
+
+// The padding entries' bytes, from one generator seeded the same for
+// every file: the first `n` of its stream, made once per process.
+void put_padding(uint8_t *to, size_t n) {
+    static std::mutex lock;
+    static std::vector<uint8_t> stream;
+    static uint32_t seed = 0x2468ACE1u;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (stream.size() < n) {
+        const size_t made = stream.size();
+        stream.resize(n);
+        for (uint8_t *b = stream.data() + made, *end = stream.data() + n; b != end; ++b) {
+            seed = seed * 1103515245u + 12345u;
+            *b = (uint8_t)(seed >> 16);
+        }
+    }
+    if (n) std::memcpy(to, stream.data(), n);
 }
 
 }  // namespace
@@ -429,19 +448,23 @@ void Tk2GraphicsWriter::add_data(uint8_t category, uint8_t index, uint8_t sub,
 }
 
 std::vector<uint8_t> Tk2GraphicsWriter::bytes() const {
-    std::vector<std::vector<uint8_t>> entries = entries_;
     std::vector<Record> records;
     if (has_flags_) records.push_back({{0, 0, 11, 0}, flags_, 0, 0});
+    // Entries 1..N-1 in file order: the added ones, the overlay table, the
+    // padding.
+    std::vector<const std::vector<uint8_t> *> entries;
+    entries.reserve(entries_.size() + 1);
+    for (const auto &e : entries_) entries.push_back(&e);
+    std::vector<uint8_t> table;
     if (!overlays_.empty()) {
         std::vector<std::pair<uint16_t, uint16_t>> pairs = overlays_;
         std::sort(pairs.begin(), pairs.end());
-        std::vector<uint8_t> table;
         for (const auto &p : pairs) {
             table.resize(table.size() + 4);
             put16(table, table.size() - 4, p.first, big_);
             put16(table, table.size() - 2, p.second, big_);
         }
-        entries.push_back(table);
+        entries.push_back(&table);
         records.push_back({{0, 0, 8, 0}, (uint16_t)entries.size(), 0, 0});
     }
     records.insert(records.end(), records_.begin(), records_.end());
@@ -477,36 +500,39 @@ std::vector<uint8_t> Tk2GraphicsWriter::bytes() const {
     // Padding entries bring the file into its version's band.
     const uint64_t least = minimum_ ? minimum_ : (version_ == 4 ? 2097152 + 4096 : 8388608 + 4096);
     uint64_t total = 8 + 2 * (uint64_t)entries.size() + index.size();
-    for (const auto &e : entries) total += e.size();
-    uint32_t seed = 0x2468ACE1u;
+    for (const auto *e : entries) total += e->size();
+    std::vector<uint16_t> pads;
+    size_t pad_bytes = 0;
     while (total < least) {
         const uint64_t want = std::min<uint64_t>(65535, least - total + 2);
-        // Written through the raw bytes: there are megabytes of them, and
-        // an unoptimised build makes each step of a vector's iterator a call.
-        std::vector<uint8_t> pad((size_t)want);
-        uint8_t *bytes = pad.data();
-        for (size_t k = 0; k < pad.size(); ++k) {
-            seed = seed * 1103515245u + 12345u;
-            bytes[k] = (uint8_t)(seed >> 16);
-        }
-        entries.push_back(std::move(pad));
+        pads.push_back((uint16_t)want);
+        pad_bytes += (size_t)want;
         total += 2 + want;
     }
 
-    // Header 2N + 6 bytes with N counting entry 0.
-    std::vector<uint8_t> f(8 + 2 * entries.size(), 0);
-    f.reserve((size_t)total);
+    // Header 2N + 6 bytes with N counting entry 0. The file is written in
+    // place: these files are megabytes and a test writes many of them.
+    const size_t count = entries.size() + pads.size();
+    std::vector<uint8_t> f((size_t)total, 0);
     const uint16_t signature = (uint16_t)(0x8000 | version_);
     put16(f, 0, signature, big_);
-    put16(f, 2, (uint32_t)(entries.size() + 1), big_);
+    put16(f, 2, (uint32_t)(count + 1), big_);
     if (big_)
         put_be32(f, 4, (uint32_t)index.size());
     else
         put_le32(f, 4, (uint32_t)index.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        put16(f, 8 + 2 * i, (uint32_t)entries[i].size(), big_);
-    f.insert(f.end(), index.begin(), index.end());
-    for (const auto &e : entries) f.insert(f.end(), e.data(), e.data() + e.size());
+    for (size_t i = 0; i < count; ++i)
+        put16(f, 8 + 2 * i, i < entries.size() ? (uint32_t)entries[i]->size() : pads[i - entries.size()], big_);
+    size_t at = 8 + 2 * count;
+    auto copy = [&](const uint8_t *from, size_t n) {
+        if (n) std::memcpy(f.data() + at, from, n);
+        at += n;
+    };
+    copy(index.data(), index.size());
+    for (const auto *e : entries) copy(e->data(), e->size());
+    // The padding entries follow each other and take the generator's
+    // bytes on from one to the next.
+    put_padding(f.data() + at, pad_bytes);
     return f;
 }
 

@@ -906,11 +906,14 @@ Tk2EditionFiles *build_all() {
     f->dos_saved_world = saved;
     f->dos_save_builder = little;
 
-    std::vector<ZipMember> members = {{"tk2.bat", f->batch},
-                                      {"data/dungeon.dat", as_string(f->dos_dungeon)},
-                                      {"data/graphics.dat", as_string(f->dos_graphics)},
-                                      {"data/wmsave0.dat", as_string(f->dos_save)},
-                                      {"data/songlist.dat", as_string(f->songlist)}};
+    // Members are added one by one: an initializer list's would be copied
+    // again, and the files are megabytes.
+    std::vector<ZipMember> members;
+    members.emplace_back("tk2.bat", f->batch);
+    members.emplace_back("data/dungeon.dat", as_string(f->dos_dungeon));
+    members.emplace_back("data/graphics.dat", as_string(f->dos_graphics));
+    members.emplace_back("data/wmsave0.dat", as_string(f->dos_save));
+    members.emplace_back("data/songlist.dat", as_string(f->songlist));
     f->dos_zip = stored_zip(members);
 
     // FM Towns: the plain layout without the extension block.
@@ -960,19 +963,21 @@ Tk2EditionFiles *build_all() {
     for (uint32_t t = 0; t < 3; ++t)
         f->audio.push_back(tk2_cd_audio_samples(588 * (10 + 5 * t), t));
     TempDir work;
-    const std::vector<std::pair<std::string, std::string>> disc = {
-        {"AUTOEXEC.BAT", f->autoexec},
-        {"TWANIM.EXP", f->twanim},
-        {"WENDM.EXP", f->wendm},
-        {"SWOOSH", f->swoosh},
-        {"TITLE", f->title},
-        {"END", f->end},
-        {"DATA/DUNGEON.DAT", as_string(f->towns_dungeon)},
-        {"DATA/GRAPHICS.DAT", as_string(f->towns_graphics)},
-        {"DATA/CD.DAT", as_string(f->cd_dat)},
-    };
+    std::vector<std::pair<std::string, std::string>> disc;
+    disc.emplace_back("AUTOEXEC.BAT", f->autoexec);
+    disc.emplace_back("TWANIM.EXP", f->twanim);
+    disc.emplace_back("WENDM.EXP", f->wendm);
+    disc.emplace_back("SWOOSH", f->swoosh);
+    disc.emplace_back("TITLE", f->title);
+    disc.emplace_back("END", f->end);
+    disc.emplace_back("DATA/DUNGEON.DAT", as_string(f->towns_dungeon));
+    disc.emplace_back("DATA/GRAPHICS.DAT", as_string(f->towns_graphics));
+    disc.emplace_back("DATA/CD.DAT", as_string(f->cd_dat));
     if (tk2_cd_image(work.path(), disc, f->audio, "TK2.BIN", &f->image)) {
-        f->towns_zip = stored_zip({{"TK2.CUE", f->image.cue}, {"TK2.BIN", f->image.raw}});
+        std::vector<ZipMember> image;
+        image.emplace_back("TK2.CUE", f->image.cue);
+        image.emplace_back("TK2.BIN", f->image.raw);
+        f->towns_zip = stored_zip(image);
     }
 
     // Macintosh and Amiga: the FM Towns content in big-endian files (built
@@ -993,12 +998,14 @@ Tk2EditionFiles *build_all() {
         f->music_map[4 * m + 3] = (uint8_t)(m % 10 + 1);
     }
     const QtMacMovie intro = mac_intro_movie();
-    f->mac_zip = stored_zip({{"TKFiles/Graphics.dat", as_string(f->mac_graphics)},
-                             {"TKFiles/Dungeon.dat", as_string(f->mac_dungeon)},
-                             {"TKFiles/md.dat", as_string(f->music_map)},
-                             {"._TKFiles/md.dat", apple_double(mac_resource_fork({}))},
-                             {"TKFiles/Title.MooV", intro.data_fork},
-                             {"TKFiles/._Title.MooV", apple_double(mac_resource_fork({{"moov", 128, intro.moov}}))}});
+    std::vector<ZipMember> mac_files;
+    mac_files.emplace_back("TKFiles/Graphics.dat", as_string(f->mac_graphics));
+    mac_files.emplace_back("TKFiles/Dungeon.dat", as_string(f->mac_dungeon));
+    mac_files.emplace_back("TKFiles/md.dat", as_string(f->music_map));
+    mac_files.emplace_back("._TKFiles/md.dat", apple_double(mac_resource_fork({})));
+    mac_files.emplace_back("TKFiles/Title.MooV", intro.data_fork);
+    mac_files.emplace_back("TKFiles/._Title.MooV", apple_double(mac_resource_fork({{"moov", 128, intro.moov}})));
+    f->mac_zip = stored_zip(mac_files);
     const std::string archive = lzx_archive(
         {lzx_stored("GRAPHICS.DAT", as_string(f->amiga_graphics)),
          lzx_stored("DUNGEON.DAT", as_string(f->mac_dungeon)),

@@ -3,18 +3,17 @@
 #include <cstdint>
 
 #include "byte_builders.h"
-#include "deps_inflate.h"
+#include "disk_image_builders.h"
 
 namespace gktest {
 
 std::string stored_zip(const std::vector<ZipMember> &members) {
     std::string zip, central;
-    // The members run to megabytes: the archive is made room for once.
     size_t total = 22;
     for (const ZipMember &m : members) total += 30 + 46 + 2 * m.first.size() + m.second.size();
     zip.reserve(total);
     for (const ZipMember &m : members) {
-        const uint32_t crc = deps_crc32(0, m.second.data(), m.second.size());
+        const uint32_t crc = crc32_of(m.second);
         const uint32_t offset = (uint32_t)zip.size();
         const uint32_t size = (uint32_t)m.second.size();
         append_le32(zip, 0x04034b50);

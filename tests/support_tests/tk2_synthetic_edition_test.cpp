@@ -25,7 +25,7 @@ namespace {
 
 using gktest::get_le16;
 
-std::string as_string(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+std::string as_string(const std::vector<uint8_t> &v) { return std::string((const char *)v.data(), v.size()); }
 
 // The TK2 part of a scan report: from the title's line to the next title.
 std::string tk2_report(const std::string &out) {

@@ -61,11 +61,19 @@ bool place_party(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing)
     return g_tk2_runtime.scene.ready == 1;
 }
 
+// The file of `scene()`, which most games draw from: written once, as it
+// is megabytes.
+const std::vector<uint8_t> &plain_scene_file() {
+    static const std::vector<uint8_t> file = scene().bytes({0, 1, 2, 3});
+    return file;
+}
+
 // The committed game drawing from `graphics` (every map style of it).
 struct Game {
     gktest::Tk2CommittedGame g;
     bool ok = false;
-    explicit Game(const gktest::Tk2SceneGraphics &graphics = scene()) {
+    Game() { ok = g.ok && g.draw_from(plain_scene_file()) == 1; }
+    explicit Game(const gktest::Tk2SceneGraphics &graphics) {
         ok = g.ok && g.draw_from(graphics.bytes({0, 1, 2, 3})) == 1;
     }
     // The edition's own pictures, status area and all.
@@ -110,36 +118,36 @@ TEST(Tk2RuntimeRender, EachStageStopsTheFrameAndLeavesTheTargetAlone) {
         const char *name;
         int width, height, pitch_delta;
         void (*spoil)(Game &);
-        gktest::Tk2SceneGraphics graphics;
+        const gktest::Tk2SceneGraphics *graphics;  // null: scene()
         int stage;
     };
     gktest::Tk2SceneGraphics tall = scene(), off_screen = scene(100, 0), no_rect7 = scene(-1, 0);
     tall.view_h = 137;
     const Case cases[] = {
-        {"width 319", 319, 200, 0, nullptr, scene(), 1},
-        {"height 199", 320, 199, 0, nullptr, scene(), 1},
-        {"a pitch below the width", 400, 200, -1, nullptr, scene(), 1},
+        {"width 319", 319, 200, 0, nullptr, nullptr, 1},
+        {"height 199", 320, 199, 0, nullptr, nullptr, 1},
+        {"a pitch below the width", 400, 200, -1, nullptr, nullptr, 1},
         {"another asset provider", 320, 200, 0,
-         [](Game &) { tk2_v1_runtime_set_viewport_asset_provider(fake_fetch, g_tk2_runtime.profile); }, scene(),
+         [](Game &) { tk2_v1_runtime_set_viewport_asset_provider(fake_fetch, g_tk2_runtime.profile); }, nullptr,
          2},
         {"the provider bound to another profile", 320, 200, 0,
          [](Game &) {
              static Tk2BootProfile other{};
              tk2_v1_runtime_set_viewport_asset_provider(tk2_v1_boot_viewport_asset_fetch, &other);
          },
-         scene(), 2},
-        {"media not verified", 320, 200, 0, [](Game &x) { x.g.profile()->media_loaded = 0; }, scene(), 2},
-        {"scene control on map 64", 320, 200, 0, [](Game &) { g_tk2_runtime.current_map = 64; }, scene(), 4},
-        {"rect 7 of 224 x 137", 320, 200, 0, nullptr, tall, 6},
-        {"rect 7 past the right edge", 320, 200, 0, nullptr, off_screen, 6},
-        {"no rect 7", 320, 200, 0, nullptr, no_rect7, 6},
+         nullptr, 2},
+        {"media not verified", 320, 200, 0, [](Game &x) { x.g.profile()->media_loaded = 0; }, nullptr, 2},
+        {"scene control on map 64", 320, 200, 0, [](Game &) { g_tk2_runtime.current_map = 64; }, nullptr, 4},
+        {"rect 7 of 224 x 137", 320, 200, 0, nullptr, &tall, 6},
+        {"rect 7 past the right edge", 320, 200, 0, nullptr, &off_screen, 6},
+        {"no rect 7", 320, 200, 0, nullptr, &no_rect7, 6},
     };
     for (const Case &c : cases) {
-        Game game(c.graphics);
-        ASSERT_TRUE(game.ok) << c.name;
-        if (c.spoil) c.spoil(game);
+        const std::unique_ptr<Game> game = c.graphics ? std::make_unique<Game>(*c.graphics) : std::make_unique<Game>();
+        ASSERT_TRUE(game->ok) << c.name;
+        if (c.spoil) c.spoil(*game);
         std::vector<uint8_t> fb;
-        EXPECT_EQ(game.frame(fb, c.width, c.height, c.pitch_delta), -1) << c.name;
+        EXPECT_EQ(game->frame(fb, c.width, c.height, c.pitch_delta), -1) << c.name;
         EXPECT_EQ(tk2_v1_runtime_last_render_failure_stage(), c.stage) << c.name;
         EXPECT_EQ(std::count(fb.begin(), fb.end(), kUntouched), (long)fb.size()) << c.name;
         Tk2RuntimeViewTargets t;

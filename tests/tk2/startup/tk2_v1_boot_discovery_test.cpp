@@ -40,7 +40,7 @@ Profile fresh_profile() {
     return p;
 }
 
-std::string as_text(const std::vector<uint8_t> &v) { return std::string(v.begin(), v.end()); }
+std::string as_text(const std::vector<uint8_t> &v) { return std::string((const char *)v.data(), v.size()); }
 
 std::string real(const std::string &path) { return std::filesystem::canonical(path).string(); }
 

@@ -574,20 +574,28 @@ void creature_room(gktest::Tk2DungeonWriter &w, CloudGame &g) {
     for (int i = 0; i < 2; ++i) w.add_record(4, {0, 0, 0, 0, 0, 0, 0});
 }
 
-struct NewCreatureGame {
-    StrikeAnswers answers;
-    std::vector<uint8_t> graphics;
-    Tk2GdatLoader loader{};
-    CloudGame g;
-
-    explicit NewCreatureGame(uint32_t seed, bool spare_records = true)
-        : g(40, 100, false, false, -1, 0, spare_records ? creature_room : full_creature_room) {
+// Creature type 7 starts with a base of 64 hit points, type 8 with none.
+// Written once: every game reads the same file, and it is megabytes.
+const std::vector<uint8_t> &new_creature_graphics() {
+    static const std::vector<uint8_t> file = [] {
         gktest::Tk2GraphicsWriter gw(5, false);
         gw.add_word(15, 7, 5, 50);
         gw.add_word(25, 50, 4, 64);
         gw.add_word(15, 8, 5, 51);
         gw.add_word(25, 51, 4, 0);
-        graphics = gw.bytes();
+        return gw.bytes();
+    }();
+    return file;
+}
+
+struct NewCreatureGame {
+    StrikeAnswers answers;
+    const std::vector<uint8_t> &graphics = new_creature_graphics();
+    Tk2GdatLoader loader{};
+    CloudGame g;
+
+    explicit NewCreatureGame(uint32_t seed, bool spare_records = true)
+        : g(40, 100, false, false, -1, 0, spare_records ? creature_room : full_creature_room) {
         EXPECT_EQ(tk2_v1_asset_loader_init(&loader, graphics.data(), graphics.size()), 0);
         EXPECT_EQ(tk2_v1_creature_load_ai_table_from_gdat(&loader), 256);
         EXPECT_NE(tk2_v1_caii_array_init(&g_tk2_runtime.caii, 4), nullptr);
