@@ -490,8 +490,14 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
         return count;
     };
     const size_t split = free[forward - 1] + 1;
-    const uint32_t prefix = fnv1a32(work.substr(0, free[0]));
-    std::vector<std::pair<uint32_t, uint32_t>> table;
+    uint32_t prefix = kFnvBasis;
+    for (size_t i = 0; i < free[0]; ++i) prefix = (prefix ^ (unsigned char)work[i]) * kFnvPrime;
+    // The table and the sort's scratch are kept from call to call (as `seen`
+    // below is): a disc forces a hundred spans or more, and under the
+    // sanitizers fresh blocks of this size cost more than the search.
+    static std::vector<std::pair<uint32_t, uint32_t>> table, other;
+    static std::vector<uint32_t> start((1u << 16) + 1);
+    table.clear();
     table.reserve(forward_count);
     set_digits(0, 0, forward);
     for (uint64_t index = 0; index < forward_count; ++index) {
@@ -505,9 +511,9 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
     // halves do it, several times faster than comparing pairs under the
     // sanitizers, and the search below still meets the lowest index first.
     {
-        std::vector<std::pair<uint32_t, uint32_t>> other(table.size());
+        other.resize(table.size());
         for (int shift = 0; shift < 32; shift += 16) {
-            std::vector<uint32_t> start((1u << 16) + 1, 0);
+            std::fill(start.begin(), start.end(), 0u);
             for (const auto &entry : table) ++start[((entry.first >> shift) & 0xFFFFu) + 1];
             for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
             for (const auto &entry : table) other[start[(entry.first >> shift) & 0xFFFFu]++] = entry;
