@@ -99,6 +99,10 @@ protected:
         ASSERT_TRUE(gktest::write_file(dir_->file("veskar.catalogue"), vk::catalogue_text()));
     }
     static void TearDownTestSuite() {
+        delete startup_;
+        startup_ = nullptr;
+        delete dungeon_keys_;
+        dungeon_keys_ = nullptr;
         delete dir_;
         dir_ = nullptr;
     }
@@ -145,33 +149,57 @@ protected:
     static std::string to_dungeon() {
         return std::string("enter,") + kStageRow + "," + kMirror1 + "," + kMirror2 + "," + kForcefield;
     }
+    // The start-up screens as one run, a mark on the title before any input
+    // and one at the stage select: the title test and the stage-select test
+    // both read it.
+    static const Play &startup_screens() {
+        if (!startup_)
+            startup_ = new Play(play(std::string("mark:title,enter,key:f5,mark:stage-select,") + kStageRow + "," +
+                                     kMirror1 + "," + kMirror1));
+        return *startup_;
+    }
+
+    // Keys and clicks in the dungeon as one run, a mark after the item key:
+    // the dungeon test and the forcefield test's item name both read it.
+    static const Play &dungeon_keys() {
+        if (!dungeon_keys_)
+            dungeon_keys_ = new Play(play(to_dungeon() + ",key:f5,up,tr,pickup,key:i,mark:item,drop,tab,space,tl,tr," +
+                                          kGridForward + "," + kHoverTurnRight));
+        return *dungeon_keys_;
+    }
 
     static gktest::TempDir *dir_;
+    static Play *startup_, *dungeon_keys_;
 };
 
 gktest::TempDir *VeskarPlay::dir_ = nullptr;
+Play *VeskarPlay::startup_ = nullptr;
+Play *VeskarPlay::dungeon_keys_ = nullptr;
 
 TEST_F(VeskarPlay, TheTitleScreenWithItsMusicReady) {
-    const Play p = play("");
+    const Play &p = startup_screens();
     ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
-    EXPECT_EQ(p.field("veskarTrack01CddaReady"), "1");
+    ASSERT_EQ(p.marks.size(), 2u) << p.run.err;
+    const gktest::ProbeMark &title = p.marks[0];
+    EXPECT_EQ(title.name, "title");
+    EXPECT_EQ(title.field("veskarTrack01CddaReady"), "1");
     // The whole of the synthetic Track 01 is queued while the title shows.
-    EXPECT_EQ(p.field("veskarTrack01CddaPlaying"), "1");
-    EXPECT_EQ(p.field("veskarTrack01CddaSectorsQueued"), std::to_string(vk::disc().track01.size() / 2352));
-    EXPECT_EQ(p.field("startupActive"), "1");
-    EXPECT_EQ(p.field("levelLoaded"), "0");
-    ASSERT_TRUE(p.has_frame) << p.run.err;
-    EXPECT_TRUE(gktest::matches_golden("veskar_play/title", p.frame));
+    EXPECT_EQ(title.field("veskarTrack01CddaPlaying"), "1");
+    EXPECT_EQ(title.field("veskarTrack01CddaSectorsQueued"), std::to_string(vk::disc().track01.size() / 2352));
+    EXPECT_EQ(title.field("startupActive"), "1");
+    EXPECT_EQ(title.field("levelLoaded"), "0");
+    ASSERT_TRUE(title.has_frame) << p.run.err;
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/title", title.frame));
 }
 
 // The stage select of a fresh game refuses F5; a stage row opens the Soul
 // Room, where a mirror row raises its hero and a second click releases it.
 // One run, a mark at the stage select.
 TEST_F(VeskarPlay, StageSelectAndSoulRoom) {
-    const Play p = play(std::string("enter,key:f5,mark:stage-select,") + kStageRow + "," + kMirror1 + "," + kMirror1);
+    const Play &p = startup_screens();
     ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
-    ASSERT_EQ(p.marks.size(), 1u) << p.run.err;
-    const gktest::ProbeMark &select = p.marks[0];
+    ASSERT_EQ(p.marks.size(), 2u) << p.run.err;
+    const gktest::ProbeMark &select = p.marks[1];
     EXPECT_EQ(outcomes_of(actions_of(select.output)),
               (std::vector<std::string>{"STARTUP / STAGE SELECT", "SAVE / VESKAR SAVES AFTER STAGE CLEAR"}));
     // The stage select stops the title music: nothing of it stays queued.
@@ -201,11 +229,15 @@ TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
     EXPECT_EQ(p.field("veskarActiveChampion"), "0");
     EXPECT_EQ(p.field("veskarTrack02ItemNameBanks"), "7");
 
-    // The selected item's raw name in the receipt: its length and FNV-1a.
-    const Play item = play(to_dungeon() + ",tr,pickup,key:i");
-    ASSERT_EQ(item.run.exit_code, 0) << item.run.err;
-    ASSERT_FALSE(item.actions.empty());
-    const std::string name = item.actions.back().outcome;
+    // The selected item's raw name in the receipt: its length and FNV-1a,
+    // at the mark after the item key of the dungeon run.
+    const Play &keys = dungeon_keys();
+    ASSERT_EQ(keys.run.exit_code, 0) << keys.run.err;
+    ASSERT_EQ(keys.marks.size(), 1u) << keys.run.err;
+    const gktest::ProbeMark &item = keys.marks[0];
+    const std::vector<Action> picked = actions_of(item.output);
+    ASSERT_FALSE(picked.empty());
+    const std::string name = picked.back().outcome;
     uint32_t fnv = 2166136261u;
     for (unsigned char c : name) fnv = (fnv ^ c) * 16777619u;
     EXPECT_EQ(item.field("veskarSelectedItemNameBytes"), std::to_string(name.size())) << name;
@@ -222,9 +254,7 @@ TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
 // champion, a wait, and F5 refused. The picture is the cleared frame with
 // the grid, the pointed button lit.
 TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
-    const std::string script = to_dungeon() + ",key:f5,up,tr,pickup,key:i,drop,tab,space,tl,tr," + kGridForward +
-                               "," + kHoverTurnRight;
-    const Play p = play(script);
+    const Play &p = dungeon_keys();
     ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
     std::vector<std::string> dungeon = p.outcomes();
     ASSERT_GE(dungeon.size(), 5u) << p.run.err;

@@ -188,23 +188,27 @@ const std::vector<Step> &passage_steps() {
     return steps;
 }
 
-// Plays the road so far and then the steps as one run, a mark after each
-// step but the last, which the run's end shows (a step may end the game).
-// Each step's own inputs must have done what it says, in that order and,
-// after the first step (whose mark also follows the road before it),
-// nothing else; its picture must match its golden. Returns the run.
-Road play_steps(const std::string &disc, const std::vector<std::string> &before, const std::vector<Step> &steps,
-                const std::string &group, const std::vector<std::string> &extra = {}) {
+// The road so far and then the steps, a mark after each step but the
+// last, which the run's end shows (a step may end the game).
+std::string marked_script(const std::vector<std::string> &before, const std::vector<Step> &steps,
+                          const std::string &group) {
     std::vector<std::string> script = before;
     for (size_t i = 0; i < steps.size(); ++i) {
         script.insert(script.end(), steps[i].inputs.begin(), steps[i].inputs.end());
         if (i + 1 < steps.size()) script.push_back("mark:" + group + "-" + steps[i].name);
     }
-    const Road r = drive(disc, join(script), extra);
+    return join(script);
+}
+
+// Checks a run of marked_script step by step: each step's own inputs must
+// have done what it says, in that order and, after the first step (whose
+// mark also follows the road before it), nothing else; its picture must
+// match its golden.
+void check_steps(const Road &r, const std::vector<Step> &steps, const std::string &group) {
     EXPECT_EQ(r.run.exit_code, 0) << tail_of(r.run.err);
     if (r.marks.size() != steps.size() - 1) {
         ADD_FAILURE() << "reached " << r.marks.size() << " of " << steps.size() - 1 << " marks\n" << tail_of(r.run.err);
-        return r;
+        return;
     }
     size_t traced = 0;  // the run's traced inputs before the step
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -229,7 +233,25 @@ Road play_steps(const std::string &disc, const std::vector<std::string> &before,
                                                last ? r.frame : r.marks[i].frame));
         }
     }
+}
+
+// Plays the steps after the road so far as one marked run and checks it.
+Road play_steps(const std::string &disc, const std::vector<std::string> &before, const std::vector<Step> &steps,
+                const std::string &group, const std::vector<std::string> &extra = {}) {
+    Road r = drive(disc, marked_script(before, steps, group), extra);
+    check_steps(r, steps, group);
     return r;
+}
+
+std::vector<std::string> startup_road();
+
+// The road along dungeon 1 and back to the launcher, marked after each
+// step: one run, which the step checks and the repeat check both read.
+Road *g_dungeon_road = nullptr;
+std::string dungeon_script() { return marked_script(startup_road(), dungeon_steps(), "dungeon"); }
+const Road &dungeon_road() {
+    if (!g_dungeon_road) g_dungeon_road = new Road(drive("bin", dungeon_script()));
+    return *g_dungeon_road;
 }
 
 class VeskarRoad : public ::testing::Test {
@@ -242,6 +264,8 @@ protected:
         ASSERT_TRUE(gktest::write_file(g_dir->file("veskar.catalogue"), vk::catalogue_text()));
     }
     static void TearDownTestSuite() {
+        delete g_dungeon_road;
+        g_dungeon_road = nullptr;
         delete g_dir;
         delete g_display;
         g_dir = nullptr;
@@ -271,21 +295,26 @@ TEST_F(VeskarRoad, FromTheTitleIntoDungeonOne) {
 }
 
 TEST_F(VeskarRoad, AlongDungeonOneAndBackToTheLauncher) {
-    play_steps("bin", startup_road(), dungeon_steps(), "dungeon");
+    check_steps(dungeon_road(), dungeon_steps(), "dungeon");
     play_steps("bin", startup_road(), passage_steps(), "passage");
 }
 
-// The same whole road twice: the same traced world hashes, the same picture.
+// The same whole road twice: the same traced world hashes, the same
+// pictures at every step.
 TEST_F(VeskarRoad, TheRoadRepeats) {
-    std::vector<std::string> road = startup_road();
-    for (const Step &s : dungeon_steps())
-        if (std::string(s.name) != "launcher") road.insert(road.end(), s.inputs.begin(), s.inputs.end());
-    const Road first = drive("bin", join(road));
-    const Road second = drive("bin", join(road));
+    const Road &first = dungeon_road();
+    const Road second = drive("bin", dungeon_script());
     ASSERT_EQ(first.run.exit_code, 0) << tail_of(first.run.err);
     ASSERT_FALSE(first.hashes.empty());
     EXPECT_EQ(first.hashes, second.hashes);
     EXPECT_EQ(first.outcomes, second.outcomes);
+    ASSERT_FALSE(first.marks.empty());
+    ASSERT_EQ(first.marks.size(), second.marks.size()) << tail_of(second.run.err);
+    for (size_t i = 0; i < first.marks.size(); ++i) {
+        SCOPED_TRACE(first.marks[i].name);
+        ASSERT_TRUE(first.marks[i].has_frame && second.marks[i].has_frame);
+        EXPECT_EQ(first.marks[i].frame.pixels, second.marks[i].frame.pixels);
+    }
     ASSERT_TRUE(first.has_frame && second.has_frame);
     EXPECT_EQ(first.frame.pixels, second.frame.pixels);
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unordered_map>
 
 #include "asset_md5.h"
 #include "veskar_disc_archives.h"
@@ -183,23 +182,27 @@ bool fnv_force(std::string &bytes, std::vector<size_t> free, const std::string &
         }
     };
     const uint32_t prefix = fnv1a32(work.substr(0, free[0]));
-    std::unordered_map<uint32_t, uint64_t> table;
+    // (hash, index) pairs in order: a search meets a hash's lowest index
+    // first. A hash map of up to 2^22 entries looked up millions of times is
+    // several times slower under the sanitizers.
+    std::vector<std::pair<uint32_t, uint32_t>> table;
     const uint64_t forward_count = (uint64_t)power(forward);
     table.reserve((size_t)forward_count);
     for (uint64_t index = 0; index < forward_count; ++index) {
         set_digits(index, 0, forward);
         uint32_t h = prefix;
         for (size_t i = free[0]; i < split; ++i) h = (h ^ (unsigned char)work[i]) * kFnvPrime;
-        table.emplace(h, index);
+        table.emplace_back(h, (uint32_t)index);
     }
+    std::sort(table.begin(), table.end());
     const uint32_t inverse = prime_inverse();
     const uint64_t backward_count = (uint64_t)power(backward);
     for (uint64_t index = 0; index < backward_count; ++index) {
         set_digits(index, forward, backward);
         uint32_t h = target;
         for (size_t i = work.size(); i > split; --i) h = (h * inverse) ^ (unsigned char)work[i - 1];
-        auto hit = table.find(h);
-        if (hit == table.end()) continue;
+        auto hit = std::lower_bound(table.begin(), table.end(), std::make_pair(h, 0u));
+        if (hit == table.end() || hit->first != h) continue;
         set_digits(hit->second, 0, forward);
         if (fnv1a32(work) != target) return false;
         bytes = work;
@@ -225,8 +228,14 @@ bool RegionMap::build(size_t length, std::string *stream, std::string *error) co
         return false;
     };
     std::string out(length, '\0');
-    // Owner of each byte: 0 none, i + 1 byte region i, -(j + 1) FNV span j.
-    std::vector<int32_t> owner(length, 0);
+    // One bit per byte of the stream: set once a byte region or a forced
+    // span holds it. A table naming each byte's owner would be four bytes
+    // for each of the stream's megabytes, made in every test program that
+    // builds the disc; the first region of a clash is looked up only to
+    // name it.
+    std::vector<uint64_t> claimed(length / 64 + 1, 0);
+    auto is_claimed = [&](size_t at) { return ((claimed[at / 64] >> (at % 64)) & 1u) != 0; };
+    auto claim = [&](size_t at) { claimed[at / 64] |= 1ull << (at % 64); };
     for (size_t r = 0; r < bytes_.size(); ++r) {
         const Bytes &region = bytes_[r];
         if (region.offset > length || region.bytes.size() > length - region.offset) {
@@ -234,11 +243,12 @@ bool RegionMap::build(size_t length, std::string *stream, std::string *error) co
         }
         for (size_t i = 0; i < region.bytes.size(); ++i) {
             const size_t at = region.offset + i;
-            if (owner[at] && out[at] != region.bytes[i]) {
-                return fail(region.name + " and " + bytes_[(size_t)owner[at] - 1].name + " disagree at offset " +
-                            std::to_string(at));
+            if (is_claimed(at) && out[at] != region.bytes[i]) {
+                size_t first = 0;  // the region that claimed the byte first
+                while (at < bytes_[first].offset || at - bytes_[first].offset >= bytes_[first].bytes.size()) ++first;
+                return fail(region.name + " and " + bytes_[first].name + " disagree at offset " + std::to_string(at));
             }
-            if (!owner[at]) owner[at] = (int32_t)(r + 1);
+            claim(at);
             out[at] = region.bytes[i];
         }
     }
@@ -257,7 +267,7 @@ bool RegionMap::build(size_t length, std::string *stream, std::string *error) co
         std::vector<size_t> free;
         free.reserve(need);
         for (size_t i = span.length; i-- > 0;) {
-            if (owner[span.offset + i]) continue;
+            if (is_claimed(span.offset + i)) continue;
             bytes[i] = filler;
             if (free.size() < need) free.push_back(i);
         }
@@ -265,9 +275,7 @@ bool RegionMap::build(size_t length, std::string *stream, std::string *error) co
         std::reverse(free.begin(), free.end());
         if (!fnv_force_quick(bytes, free, span.alphabet, span.target)) return fail(span.name + " cannot be forced");
         out.replace(span.offset, span.length, bytes);
-        for (size_t i = 0; i < span.length; ++i) {
-            if (!owner[span.offset + i]) owner[span.offset + i] = -(int32_t)(j + 1);
-        }
+        for (size_t i = 0; i < span.length; ++i) claim(span.offset + i);
     }
     *stream = std::move(out);
     return true;
@@ -468,24 +476,29 @@ bool write_jp(const std::string &folder) {
 // ------------------------------------------------------------ catalogue
 
 std::string catalogue_text() {
-    const Disc &d = disc();
-    const std::string us_bin = md5(d.us_bin), jp_bin = md5(d.jp_bin);
-    return "# The synthetic title D disc (tests/support/veskar_disc_builder.h).\n"
-           "edition veskar pce-en " + us_bin + "\n" +
-           "edition veskar pce-en-clonecd " + md5(d.clonecd) + "\n" +
-           "edition veskar pce-jp " + jp_bin + "\n" +
-           "edition veskar pce-en-iso " + md5(d.us_stream) + "\n" +
-           "edition veskar pce-jp-cue-iso " + md5(d.jp_stream) + "\n" +
-           "edition veskar pce-jp-rev1-iso " + md5(d.jp_end) + "\n" +
-           "required veskar track02 " + jp_bin + "\n" +
-           "gameview builtin-dungeon.11 " + jp_bin + "\n" +
-           "gameview builtin-dungeon.12 " + us_bin + "\n" +
-           "digest veskar-track19-us-iso " + md5(d.us_track19_iso) + "\n" +
-           "digest veskar-track19-jp-iso " + md5(d.jp_track19_iso) + "\n" +
-           "digest veskar-track19-us-raw " + md5(d.us_track19_raw) + "\n" +
-           "digest veskar-track19-jp-raw " + md5(d.jp_track19_raw) + "\n" +
-           "digest veskar-split-us-end " + md5(d.us_end) + "\n" +
-           "digest veskar-split-jp-end " + md5(d.jp_end) + "\n" + archive_catalogue_text();
+    // Tests install it before every case: its digests of some hundred
+    // megabytes of images are taken once, as the disc is built once.
+    static const std::string text = [] {
+        const Disc &d = disc();
+        const std::string us_bin = md5(d.us_bin), jp_bin = md5(d.jp_bin);
+        return "# The synthetic title D disc (tests/support/veskar_disc_builder.h).\n"
+               "edition veskar pce-en " + us_bin + "\n" +
+               "edition veskar pce-en-clonecd " + md5(d.clonecd) + "\n" +
+               "edition veskar pce-jp " + jp_bin + "\n" +
+               "edition veskar pce-en-iso " + md5(d.us_stream) + "\n" +
+               "edition veskar pce-jp-cue-iso " + md5(d.jp_stream) + "\n" +
+               "edition veskar pce-jp-rev1-iso " + md5(d.jp_end) + "\n" +
+               "required veskar track02 " + jp_bin + "\n" +
+               "gameview builtin-dungeon.11 " + jp_bin + "\n" +
+               "gameview builtin-dungeon.12 " + us_bin + "\n" +
+               "digest veskar-track19-us-iso " + md5(d.us_track19_iso) + "\n" +
+               "digest veskar-track19-jp-iso " + md5(d.jp_track19_iso) + "\n" +
+               "digest veskar-track19-us-raw " + md5(d.us_track19_raw) + "\n" +
+               "digest veskar-track19-jp-raw " + md5(d.jp_track19_raw) + "\n" +
+               "digest veskar-split-us-end " + md5(d.us_end) + "\n" +
+               "digest veskar-split-jp-end " + md5(d.jp_end) + "\n" + archive_catalogue_text();
+    }();
+    return text;
 }
 
 }  // namespace gktest::veskar

@@ -490,18 +490,21 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
         return count;
     };
     const size_t split = free[forward - 1] + 1;
-    const uint32_t prefix = fnv1a32(work.substr(0, free[0]));
-    // The tables live on from call to call: a disc forces hundreds of
-    // spans, and fresh ones were mostly the sanitizers' page faults.
+    uint32_t prefix = kFnvBasis;
+    for (size_t i = 0; i < free[0]; ++i) prefix = (prefix ^ (unsigned char)work[i]) * kFnvPrime;
+    // The table and the sort's scratch are kept from call to call (as `seen`
+    // below is): a disc forces a hundred spans or more, and under the
+    // sanitizers fresh blocks of this size cost more than the search.
     static std::vector<std::pair<uint32_t, uint32_t>> table, other;
-    static std::vector<uint32_t> start((1u << 16) + 1, 0);
-    table.resize(forward_count);
+    static std::vector<uint32_t> start((1u << 16) + 1);
+    table.clear();
+    table.reserve(forward_count);
     set_digits(0, 0, forward);
     for (uint64_t index = 0; index < forward_count; ++index) {
         if (index > 0) next_digits(0, forward);
         uint32_t h = prefix;
         for (size_t i = free[0]; i < split; ++i) h = (h ^ (unsigned char)work[i]) * kFnvPrime;
-        table[index] = {h, (uint32_t)index};
+        table.emplace_back(h, (uint32_t)index);
     }
     // In (hash, index) order, as a comparison sort would leave it: the
     // entries come in index order, so two stable passes over the hash's

@@ -81,6 +81,14 @@ struct VeskarV1Track02BitmapAtlas {
 int veskar_v1_track02_catalog_startup_bitmap_samples(const uint8_t *image, uint64_t length,
                                                      const char *md5_text,
                                                      VeskarV1Track02BitmapSamples *out);
+// The same with the image's bank signal already found (`found` the answer
+// veskar_v1_track02_find_bank_signal gave for these bytes and digest), so a
+// caller that needs the signal too searches the image once.
+struct VeskarV1Track02BankSignal;
+int veskar_v1_track02_catalog_startup_bitmap_samples_from_signal(const uint8_t *image, uint64_t length,
+                                                                 const char *md5_text, int found,
+                                                                 const VeskarV1Track02BankSignal *signal,
+                                                                 VeskarV1Track02BitmapSamples *out);
 // The 32 bytes at an image offset as a sample, kept only when a pixel is
 // set; past 128 samples only the overflow grows. 1 stored, 0 not.
 int catalog_add_startup_bitmap_sample_from_offset(VeskarV1Track02BitmapSamples *samples,

@@ -77,6 +77,11 @@ void veskar_v1_party_init(VeskarV1Party *party, int unused);
 // the roster cannot be read.
 int veskar_v1_party_init_veskar_from_track02(VeskarV1Party *party, const uint8_t *track02, uint64_t length,
                                              const char *md5_text);
+// The same for a caller that has just proven the image's digest: a proof
+// that covers these bytes spares the roster reader a second hash of them.
+struct VeskarV1Track02Proof;
+int veskar_v1_party_init_veskar_from_track02_proven(VeskarV1Party *party, const uint8_t *track02, uint64_t length,
+                                                    const char *md5_text, const VeskarV1Track02Proof *proof);
 // Every live champion refreshed from its roster entry (by name, or by slot
 // when unnamed); 0 with nothing changed when a name matches no entry.
 int veskar_v1_party_refresh_us_source_records(VeskarV1Party *party, const uint8_t *track02, uint64_t length,

@@ -406,7 +406,21 @@ int veskar_v1_track02_catalog_startup_bitmap_samples(const uint8_t *image, uint6
     if (variant < 1 || variant > 5 || (variant == 4 && !is_4a(md5_text))) return -2;
     VeskarV1Track02BankSignal signal{};
     const int found = veskar_v1_track02_find_bank_signal(image, length, md5_text, &signal);
+    return veskar_v1_track02_catalog_startup_bitmap_samples_from_signal(image, length, md5_text, found, &signal,
+                                                                        out);
+}
+
+int veskar_v1_track02_catalog_startup_bitmap_samples_from_signal(const uint8_t *image, uint64_t length,
+                                                                 const char *md5_text, int found,
+                                                                 const VeskarV1Track02BankSignal *signal_in,
+                                                                 VeskarV1Track02BitmapSamples *out) {
+    if (out) *out = VeskarV1Track02BitmapSamples{};
+    if (!out || !image || !length || !md5_text || !signal_in) return -1;
+    const int variant = variant_of(md5_text);
+    out->variant = variant;
+    if (variant < 1 || variant > 5 || (variant == 4 && !is_4a(md5_text))) return -2;
     if (found != 1) return found;
+    const VeskarV1Track02BankSignal &signal = *signal_in;
     const uint64_t anchors = signal.anchor_count;
     const bool raw = variant <= 3;
     const auto add = [&](int32_t kind, int anchor, uint64_t delta, bool skip_missing) {

@@ -27,6 +27,7 @@ constexpr uint8_t g_us_iso_post_boundary_span[44] = {
     0x45, 0x80, 0x52, 0x80, 0x5F, 0x80, 0x6C, 0x80, 0x79, 0x80, 0x86, 0x80, 0xA0, 0x80, 0xA5, 0x80,
     0xAA, 0x80, 0xAF, 0x80, 0xB4, 0x80, 0xB9, 0x80, 0x93, 0x80, 0x00, 0x3F};
 constexpr const uint8_t *g_us_iso_bank_boundary_prefix = g_us_iso_post_boundary_span;
+constexpr uint64_t kPrefixLength = 16;
 
 constexpr uint64_t g_jp_bin_descriptor_offsets[3] = {7386326, 7395734, 7405524};
 constexpr uint64_t g_jp_bin_post_boundary_span_offsets[3] = {2968240, 4704016, 7413520};
@@ -69,6 +70,19 @@ uint64_t occurrences(const uint8_t *image, uint64_t length, const uint8_t *patte
 
 bool holds(const uint8_t *image, uint64_t length, uint64_t at, const uint8_t *pattern, uint64_t n) {
     return at <= length && length - at >= n && std::memcmp(image + at, pattern, (size_t)n) == 0;
+}
+
+// The places of the bank-boundary prefix and of the whole span, counted in
+// one search of the image: every place of the span is a place of its
+// prefix, so the span is only compared where the prefix stands.
+void prefix_and_span_occurrences(const uint8_t *image, uint64_t length, uint64_t *prefixes, uint64_t *spans) {
+    *prefixes = *spans = 0;
+    const uint8_t *prefix = g_us_iso_bank_boundary_prefix;
+    for (size_t at = gk_find_bytes(image, length, 0, prefix, kPrefixLength); at != SIZE_MAX;
+         at = gk_find_bytes(image, length, at + 1, prefix, kPrefixLength)) {
+        ++*prefixes;
+        if (holds(image, length, at, g_us_iso_post_boundary_span, sizeof g_us_iso_post_boundary_span)) ++*spans;
+    }
 }
 
 bool cd_sync_before(const uint8_t *image, uint64_t anchor) {
@@ -342,8 +356,8 @@ int veskar_v1_track02_find_bank_signal(const uint8_t *image, uint64_t length, co
         const uint64_t *descriptors = nullptr, *spans = nullptr;
         anchors_of(variant, &descriptors, &spans);
         const uint64_t d_count = occurrences(image, length, desc, 18);
-        const uint64_t p_count = occurrences(image, length, g_us_iso_bank_boundary_prefix, 16);
-        const uint64_t s_count = occurrences(image, length, span, 44);
+        uint64_t p_count = 0, s_count = 0;
+        prefix_and_span_occurrences(image, length, &p_count, &s_count);
         for (int i = 0; i < 3; ++i) {
             if (!holds(image, length, descriptors[i], desc, 18)) return 0;
         }
@@ -402,8 +416,7 @@ int veskar_v1_track02_find_bank_signal(const uint8_t *image, uint64_t length, co
     out->descriptor_end = kShortDescriptorEnd;
     out->zero_fill_length = kShortSpan - kShortDescriptorEnd;
     out->descriptor_occurrences = occurrences(image, length, desc, 18);
-    out->prefix_occurrences = occurrences(image, length, g_us_iso_bank_boundary_prefix, 16);
-    out->span_occurrences = occurrences(image, length, span, 44);
+    prefix_and_span_occurrences(image, length, &out->prefix_occurrences, &out->span_occurrences);
     return out->descriptor_occurrences == 1 && out->prefix_occurrences == 1 && out->span_occurrences == 1 ? 1 : 0;
 }
 

@@ -115,9 +115,14 @@ uint8_t *read_stream(const char *path, const char *md5, uint64_t *stream_length,
         ok = buffer != nullptr;
     }
     if (ok && !id->raw) ok = std::fread(buffer, 1, count * kUser, f) == count * kUser;
+    // The sectors follow one another: one seek, then each whole sector read
+    // in turn and its user data kept (a seek for each one would drop the
+    // file's read buffer thousands of times).
+    if (ok && id->raw) ok = std::fseek(f, (long)(first * kRaw), SEEK_SET) == 0;
+    uint8_t sector[kRaw];
     for (uint64_t i = 0; ok && id->raw && i < count; ++i) {
-        ok = std::fseek(f, (long)((first + i) * kRaw + 16), SEEK_SET) == 0 &&
-             std::fread(buffer + i * kUser, 1, kUser, f) == kUser;
+        ok = std::fread(sector, 1, kRaw, f) == kRaw;
+        if (ok) std::memcpy(buffer + i * kUser, sector + 16, kUser);
     }
     std::fclose(f);
     if (!ok) {
@@ -306,7 +311,12 @@ int veskar_v1_track19_startup_level_envelope_validate(const uint8_t *stream, uin
 
 // ------------------------------------------------------------ files
 
-int veskar_v1_track19_inventory_file(const char *path, VeskarV1Track19Inventory *out) {
+namespace {
+
+// The inventory of a file; with `kept` the user-data stream it was taken
+// from is handed over (malloc'd) when the answer is 1, so that a reader of
+// the same file does not read its megabytes again.
+int inventory_of_file(const char *path, VeskarV1Track19Inventory *out, uint8_t **kept, uint64_t *kept_length) {
     if (out) std::memset(out, 0, sizeof *out);
     if (!path || !out || !path[0]) return 0;
     char md5[33] = "";
@@ -352,7 +362,12 @@ int veskar_v1_track19_inventory_file(const char *path, VeskarV1Track19Inventory 
          veskar_v1_track19_item_property_table_validate(stream, length, jp, &out->property_offset,
                                                         &out->property_length) == 1 &&
          veskar_v1_track19_startup_level_envelope_read(stream, length, &envelope) == 1;
-    std::free(stream);
+    if (!ok || !kept) {
+        std::free(stream);
+    } else {
+        *kept = stream;
+        *kept_length = length;
+    }
     if (!ok) return 0;
     out->envelope_valid = 1;
     out->property_valid = 1;
@@ -369,14 +384,23 @@ int veskar_v1_track19_inventory_file(const char *path, VeskarV1Track19Inventory 
     return 1;
 }
 
+}  // namespace
+
+int veskar_v1_track19_inventory_file(const char *path, VeskarV1Track19Inventory *out) {
+    return inventory_of_file(path, out, nullptr, nullptr);
+}
+
 int veskar_v1_track19_item_name_bank_file(const char *path, VeskarV1Track19ItemNameBank *bank) {
     if (!bank) return 0;
     std::memset(bank, 0, sizeof *bank);
     VeskarV1Track19Inventory inventory{};
-    if (!path || veskar_v1_track19_inventory_file(path, &inventory) != 1 || !inventory.names_valid) return 0;
     uint64_t length = 0;
-    uint8_t *stream = read_stream(path, inventory.md5, &length, nullptr);
-    if (!stream) return 0;
+    uint8_t *stream = nullptr;
+    if (!path || inventory_of_file(path, &inventory, &stream, &length) != 1) return 0;
+    if (!inventory.names_valid) {
+        std::free(stream);
+        return 0;
+    }
     const bool jp = std::strcmp(inventory.region_label, "jp") == 0;
     const bool us = std::strcmp(inventory.region_label, "us") == 0;
     const Regions &r = jp ? kJp : kUs;

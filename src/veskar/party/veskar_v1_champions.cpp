@@ -115,10 +115,15 @@ void apply_jp_record_to_champion(VeskarV1Champion *c, const VeskarV1RosterRecord
 
 int veskar_v1_party_init_veskar_from_track02(VeskarV1Party *party, const uint8_t *track02, uint64_t length,
                                              const char *md5_text) {
+    return veskar_v1_party_init_veskar_from_track02_proven(party, track02, length, md5_text, nullptr);
+}
+
+int veskar_v1_party_init_veskar_from_track02_proven(VeskarV1Party *party, const uint8_t *track02, uint64_t length,
+                                                    const char *md5_text, const VeskarV1Track02Proof *proof) {
     if (!party || party->champion_count != 0 || !md5_text) return 0;
     const int variant = veskar_v1_track02_variant_for_md5(md5_text);
     VeskarV1RosterRecord roster[VESKAR_ROSTER_HEROES];
-    if (!read_roster(variant == 2 || variant == 3 || variant == 5, track02, length, md5_text, roster) ||
+    if (!read_roster(variant == 2 || variant == 3 || variant == 5, track02, length, md5_text, roster, proof) ||
         !roster[0].present) {
         return 0;
     }

@@ -147,23 +147,19 @@ int veskar_v1_boot_startup_launch_build_host_receipt(VeskarV1Launch *launch) {
     return 1;
 }
 
-int veskar_v1_boot_init_source_veskar_party(const VeskarV1BootProfile *profile,
-                                            VeskarV1World *world) {
-    if (!profile || !world || !profile->hash_verified) return 0;
+namespace {
+
+// Seeds the party and the campaign sources from the bytes of the profile's
+// verified Track 02, whose digest the proof says they have.
+int init_source_from_track02(const VeskarV1BootProfile *profile, const uint8_t *track02, size_t size,
+                             const VeskarV1Track02Proof *proof, VeskarV1World *world) {
     const char *md5 = profile->graphics_md5;
     const int variant = veskar_v1_track02_variant_for_md5(md5);
-    if (!variant) return 0;
-    uint8_t *raw = nullptr;
-    size_t size = 0;
-    if (!asset_read_path_alloc(profile->graphics_path, &raw, &size)) return 0;
-    Bytes bytes(raw);
-    if (size < 1 || size > kSeedMax) return 0;
     const int bind_edition = variant == 1 || veskar_v1_track02_md5_is_variant_4a(md5) ? 1 : 2;
     const int decode_edition = variant == 3 ? 3 : bind_edition;
-    if (!veskar_v1_track02_raw_bytes_match_md5(bytes.get(), size, md5)) return 0;
-    if (!veskar_v1_party_init_veskar_from_track02(&world->party, bytes.get(), size, md5)) return 0;
+    if (!veskar_v1_party_init_veskar_from_track02_proven(&world->party, track02, size, md5, proof)) return 0;
     uint64_t length = 0;
-    Bytes image = user_data_image(bytes.get(), size, md5, &length);
+    Bytes image = user_data_image(track02, size, md5, &length);
     if (!image) return 0;
     auto mask = zeroed<VeskarV1Track02CampaignMaskSource>();
     auto texts = zeroed<VeskarV1Track02RetrievalTexts>();
@@ -172,6 +168,39 @@ int veskar_v1_boot_init_source_veskar_party(const VeskarV1BootProfile *profile,
     veskar_v1_track02_decode_retrieval_text_source(image.get(), length, decode_edition, texts.get());
     veskar_v1_world_bind_track02_retrieval_text_source(world, texts.get(), bind_edition);
     return veskar_v1_world_bind_track02_campaign_mask_source(world, mask.get(), bind_edition);
+}
+
+// The launch's asset holds the bytes read from the profile's Track 02 path
+// after the scan hashed it; when its proof covers them they are seeded
+// from as they stand, not read and hashed once more.
+int init_source_of_launch(const VeskarV1Launch *launch) {
+    const VeskarV1BootProfile *profile = launch->profile;
+    const VskAsset *asset = launch->asset;
+    if (!profile->hash_verified || !veskar_v1_track02_variant_for_md5(profile->graphics_md5) ||
+        !asset->track02_loaded ||
+        !veskar_v1_track02_proof_covers(&asset->track02_proof, asset->track02, asset->track02_size,
+                                        profile->graphics_md5))
+        return veskar_v1_boot_init_source_veskar_party(profile, launch->world);
+    if (asset->track02_size < 1 || asset->track02_size > kSeedMax) return 0;
+    return init_source_from_track02(profile, asset->track02, (size_t)asset->track02_size, &asset->track02_proof,
+                                    launch->world);
+}
+
+}  // namespace
+
+int veskar_v1_boot_init_source_veskar_party(const VeskarV1BootProfile *profile,
+                                            VeskarV1World *world) {
+    if (!profile || !world || !profile->hash_verified) return 0;
+    if (!veskar_v1_track02_variant_for_md5(profile->graphics_md5)) return 0;
+    uint8_t *raw = nullptr;
+    size_t size = 0;
+    if (!asset_read_path_alloc(profile->graphics_path, &raw, &size)) return 0;
+    Bytes bytes(raw);
+    if (size < 1 || size > kSeedMax) return 0;
+    // One hash of the image, which the roster reader takes as proven.
+    VeskarV1Track02Proof proof{};
+    if (!veskar_v1_track02_prove(bytes.get(), size, profile->graphics_md5, &proof)) return 0;
+    return init_source_from_track02(profile, bytes.get(), size, &proof, world);
 }
 
 int veskar_v1_boot_startup_launch_alloc(const char *data_dir, const char *verified_path,
@@ -199,8 +228,7 @@ int veskar_v1_boot_startup_launch_alloc(const char *data_dir, const char *verifi
                                                 &launch->save_resume_evaluated, &error))
         return fail(launch, error);
     veskar_v1_world_init_runtime(launch->world);
-    if (launch->profile->hash_verified &&
-        !veskar_v1_boot_init_source_veskar_party(launch->profile, launch->world))
+    if (launch->profile->hash_verified && !init_source_of_launch(launch))
         return fail(launch, VESKAR_BOOT_VERIFY_FAILED);
     if (!veskar_vp_ops()->init_from_data_dir(launch->viewport, data_dir))
         return fail(launch, VESKAR_BOOT_BAD_INPUT);

@@ -31,13 +31,10 @@ void veskar_v1_startup_media_state_receipt_init(VeskarV1StartupMediaReceipt *r) 
     r->marker_status = -1;
 }
 
-int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uint64_t length,
-                                                     const char *md5,
-                                                     VeskarV1RuntimeMediaIdentity *id) {
-    if (id) *id = VeskarV1RuntimeMediaIdentity{};
-    if (!id) return -1;
-    VeskarV1Track02BankSignal s{};
-    const int found = veskar_v1_track02_find_bank_signal(track02, length, md5, &s);
+namespace {
+
+// The identity of anchor 0 from the bank signal the search gave.
+int identity_from_signal(int found, const VeskarV1Track02BankSignal &s, VeskarV1RuntimeMediaIdentity *id) {
     if (found != 1 || !s.anchor_count || !s.stride) return found;
     id->ok = 1;
     id->variant = s.variant;
@@ -55,6 +52,18 @@ int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uin
     return found;
 }
 
+}  // namespace
+
+int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uint64_t length,
+                                                     const char *md5,
+                                                     VeskarV1RuntimeMediaIdentity *id) {
+    if (id) *id = VeskarV1RuntimeMediaIdentity{};
+    if (!id) return -1;
+    VeskarV1Track02BankSignal s{};
+    const int found = veskar_v1_track02_find_bank_signal(track02, length, md5, &s);
+    return identity_from_signal(found, s, id);
+}
+
 int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02, uint64_t length,
                                                           const char *md5,
                                                           VeskarV1StartupMediaReceipt *r) {
@@ -63,7 +72,11 @@ int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02
     r->variant = veskar_v1_track02_variant_for_md5(md5);
     copy_text(r->md5, sizeof r->md5, md5);
     r->length = length;
-    veskar_v1_startup_media_capture_runtime_identity(track02, length, md5, &r->identity);
+    // One search of the image for the bank signal serves the identity and
+    // the tile samples: it is the costliest read of a start.
+    VeskarV1Track02BankSignal signal{};
+    const int found = veskar_v1_track02_find_bank_signal(track02, length, md5, &signal);
+    identity_from_signal(found, signal, &r->identity);
 
     VeskarV1Track02StartupRoster roster;
     r->roster_status =
@@ -93,7 +106,8 @@ int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02
                                                               VeskarV1Track02BitmapSamples);
     if (samples) {
         r->sample_status =
-            veskar_v1_track02_catalog_startup_bitmap_samples(track02, length, md5, samples.get());
+            veskar_v1_track02_catalog_startup_bitmap_samples_from_signal(track02, length, md5, found, &signal,
+                                                                         samples.get());
         if (r->sample_status == 1) {
             r->sample_count = (int32_t)samples->count;
             r->sample_kind_mask = samples->kind_mask;

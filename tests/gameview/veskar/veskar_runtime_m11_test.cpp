@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,9 +46,17 @@ protected:
         delete data;
         data = nullptr;
     }
+    // A save F5 left in the per-user data folder is adopted by the next
+    // start, whose stage select then offers the continue row: every case
+    // starts without one, whichever case ran before it.
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+        char data[1024], saved[1024];
+        ASSERT_TRUE(FSP_GetUserDataDir(data, sizeof data));
+        ASSERT_TRUE(FSP_JoinPath(saved, sizeof saved, data, "saves/veskar/veskar-original.bram"));
+        std::remove(saved);
+        std::remove((std::string(saved) + ".glimmerak-managed").c_str());
         M11_GameView_Init(view.get());
     }
     void TearDown() override { M11_GameView_Shutdown(view.get()); }
