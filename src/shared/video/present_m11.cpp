@@ -61,15 +61,19 @@ void convert_one_to_one(const uint8_t *src, int w, int h, const ColorTable table
 }
 
 // Nearest neighbour with exact integer steps; a destination row that maps to
-// the same source row as the one before is a copy of it.
+// the same source row as the one before is a copy of it. Destination column
+// x shows source column x * sw / dw, so each source column covers a run of
+// neighbouring destination columns (none when the picture shrinks): a row
+// is written run by run, each source pixel's colour looked up once. This
+// runs for every presented frame of an enlarged window.
 void convert_resampled(const uint8_t *src, int sw, int sh, const ColorTable table, uint8_t *dst,
                        int dw, int dh) {
-    static std::vector<int> column_map;
-    column_map.resize((size_t)dw);
+    static std::vector<int> column_runs;
+    column_runs.assign((size_t)sw, 0);
     int sx = 0;
     int64_t rem = 0;
     for (int x = 0; x < dw; ++x) {
-        column_map[(size_t)x] = sx;
+        ++column_runs[(size_t)sx];
         rem += sw;
         while (rem >= dw) {
             rem -= dw;
@@ -85,7 +89,15 @@ void convert_resampled(const uint8_t *src, int sw, int sh, const ColorTable tabl
             std::memcpy(out, out - row_bytes, row_bytes);
         } else {
             const uint8_t *row = src + (size_t)sy * (size_t)sw;
-            for (int x = 0; x < dw; ++x) std::memcpy(out + (size_t)x * 4, table[row[column_map[(size_t)x]]], 4);
+            uint32_t *o = reinterpret_cast<uint32_t *>(out);
+            for (int x = 0; x < sw; ++x) {
+                const int n = column_runs[(size_t)x];
+                if (n == 0) continue;
+                uint32_t colour;
+                std::memcpy(&colour, table[row[x]], 4);
+                for (int i = 0; i < n; ++i) o[i] = colour;
+                o += n;
+            }
         }
         previous_sy = sy;
         rem += sh;
