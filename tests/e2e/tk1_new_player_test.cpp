@@ -194,12 +194,12 @@ TEST_F(Tk1NewPlayer, ATickLockedScriptReplaysTickForTick) {
     const std::string script = "wait:3," + kRecruit + kToTheObjects + ",g,wait:10,tl,wait:5";
     auto run = [&](const std::string &name) {
         const std::string log = out.file(name);
+        std::vector<std::string> env = gktest::window_env(display_);
+        env.insert(env.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
+                               "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
         const gktest::RunResult r = gktest::run_testbuild(
             {"--game", "tk1", "--data-dir", folder_.edition, "--duration", "-1", "--script-ticks", "--script", script},
-            {"DISPLAY=" + display_.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-             "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
-             "GLIMMERAK_TEST_CATALOGUE=" + folder_.catalogue, "GLIMMERAK_SKIP_INTRO=1",
-             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
+            env);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         std::string text;
         EXPECT_TRUE(gktest::read_file(log, &text)) << r.err;

@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "play_probe.h"
 #include "test_support.h"
 #include "zorva_champions.h"
 #include "zorva_disc_files.h"
@@ -132,25 +134,36 @@ TEST_F(ZorvaPlay, ASaveResumesAndAScriptMovesTheParty) {
     ASSERT_EQ(zorva_v1_save_full_to_path(save.c_str(), 1, 2, 1, 1, 10, 0, pool.get(), world.get()),
               ZORVA_SAVE_OK);
     // East along the corridor, a turn south into the wall, then west twice.
-    const struct {
-        const char *script;
+    // A walk that goes on from another is one run, a mark at each stop
+    // before its last; the last is where the run ends.
+    struct Stop {
+        const char *words;  // added to the walk's words before
         const char *party;
-    } cases[] = {
-        {"", "2,1,1"},
-        {"u,wait:20", "3,1,1"},
-        {"u,wait:20,tr,wait:20,u,wait:20", "3,1,2"},
-        {"tl,wait:20,tl,wait:20,u,wait:20,u,wait:20,u,wait:20", "1,1,3"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.script);
+    const std::vector<std::vector<Stop>> walks = {
+        {{"", "2,1,1"}},
+        {{"u,wait:20", "3,1,1"}, {"tr,wait:20,u,wait:20", "3,1,2"}},
+        {{"tl,wait:20,tl,wait:20,u,wait:20,u,wait:20,u,wait:20", "1,1,3"}},
+    };
+    for (const std::vector<Stop> &walk : walks) {
+        std::string script;
+        for (size_t i = 0; i < walk.size(); ++i)
+            script += (i ? ",mark:stop" + std::to_string(i - 1) + "," : std::string()) + walk[i].words;
+        SCOPED_TRACE(script);
         std::vector<std::string> extra = {"--save", save, "--script-ticks"};
-        if (c.script[0]) extra.insert(extra.end(), {"--script", c.script});
+        if (!script.empty()) extra.insert(extra.end(), {"--script", script});
         const gktest::RunResult r = probe(extra);
         ASSERT_EQ(r.exit_code, 0) << r.err;
         const std::string all = r.out + r.err;
-        EXPECT_EQ(field(all, "levelLoaded"), "1") << r.err;
-        EXPECT_EQ(field(all, "map"), "1");
-        EXPECT_EQ(field(all, "party"), c.party);
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(r.err);
+        ASSERT_EQ(marks.size(), walk.size() - 1) << r.err;
+        for (size_t i = 0; i < walk.size(); ++i) {
+            SCOPED_TRACE(walk[i].party);
+            auto at_stop = [&](const char *name) { return i < marks.size() ? marks[i].field(name) : field(all, name); };
+            EXPECT_EQ(at_stop("levelLoaded"), "1") << r.err;
+            EXPECT_EQ(at_stop("map"), "1");
+            EXPECT_EQ(at_stop("party"), walk[i].party);
+        }
     }
 }
 
@@ -189,11 +202,13 @@ TEST_F(ZorvaPlay, AScriptStartsANewGame) {
         EXPECT_EQ(field(all, "map"), c.map);
         EXPECT_EQ(field(all, "titleReady"), c.title_ready);
     }
-    // In the dungeon the party turns.
-    const gktest::RunResult before = probe({"--script-ticks", "--script", "wait:60,return,return,wait:20"});
-    const gktest::RunResult after =
-        probe({"--script-ticks", "--script", "wait:60,return,return,wait:20,tr,wait:20"});
-    const std::string p0 = field(before.out + before.err, "party"), p1 = field(after.out + after.err, "party");
+    // In the dungeon the party turns: one run, marked before the turn.
+    const gktest::RunResult turned =
+        probe({"--script-ticks", "--script", "wait:60,return,return,wait:20,mark:before,tr,wait:20"});
+    ASSERT_EQ(turned.exit_code, 0) << turned.err;
+    const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(turned.err);
+    ASSERT_EQ(marks.size(), 1u) << turned.err;
+    const std::string p0 = marks[0].field("party"), p1 = field(turned.out + turned.err, "party");
     ASSERT_EQ(p0.size(), p1.size());
     ASSERT_FALSE(p0.empty());
     EXPECT_EQ(p0.substr(0, p0.rfind(',')), p1.substr(0, p1.rfind(',')));

@@ -68,13 +68,9 @@ protected:
                    const std::vector<std::string> &extra_args = {}, const std::vector<std::string> &env = {}) {
         gktest::TempDir out;
         const std::string log = out.file("play.log");
-        std::vector<std::string> e = {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                      "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                      // X client libraries keep allocations the leak checker cannot name.
-                                      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
-                                      "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"),
-                                      "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
-                                      "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log};
+        std::vector<std::string> e = gktest::window_env(*display_);
+        e.insert(e.end(), {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"),
+                           "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"), "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
         e.insert(e.end(), env.begin(), env.end());
         std::vector<std::string> args = {"--boot-probe", "--game", "zorva", "--data-dir", data,
                                          "--boot-probe-frames", std::to_string(frames)};

@@ -82,20 +82,23 @@ std::string PlayResult::describe() const {
     return "exit " + std::to_string(run.exit_code) + "\n" + tail;
 }
 
+std::vector<std::string> window_env(const XvfbDisplay &display) {
+    return {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+            "SDL_RENDER_DRIVER=software",
+            // Without it SDL would still present the software renderer's
+            // picture through a GPU context of its own.
+            "SDL_FRAMEBUFFER_ACCELERATION=0",
+            // No session bus: SDL's desktop helpers would wait for one.
+            "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+}
+
 PlayResult play_probe(const XvfbDisplay &display, const PlayFolder &folder, const std::string &script, int frames,
                       const std::vector<std::string> &env, const std::vector<std::string> &extra_args) {
     TempDir out;
     const std::string log = out.file("play.log");
-    std::vector<std::string> e = {
-        "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-        // No session bus: SDL's desktop helpers would wait for one.
-        "DBUS_SESSION_BUS_ADDRESS=disabled:",
-        // The X client libraries SDL loads and unloads again keep
-        // allocations the leak checker cannot name; the program's own leaks
-        // are checked by the program tests on the dummy driver.
-        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
-        "GLIMMERAK_TEST_CATALOGUE=" + folder.catalogue, "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"),
-        "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log};
+    std::vector<std::string> e = window_env(display);
+    e.insert(e.end(), {"GLIMMERAK_TEST_CATALOGUE=" + folder.catalogue,
+                       "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + out.file("shots"), "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
     e.insert(e.end(), env.begin(), env.end());
     std::vector<std::string> args = {"--boot-probe", "--game", "tk1", "--data-dir", folder.edition,
                                      "--boot-probe-frames", std::to_string(frames)};

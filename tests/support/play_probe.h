@@ -94,6 +94,17 @@ struct PlayResult {
     std::string describe() const;
 };
 
+// The environment of a program run in a window of its own on `display`:
+// SDL's X11 video driver and the dummy audio driver. The window is drawn by
+// SDL's software renderer straight into the X server's picture: a GPU
+// driver's context (under Xvfb, Mesa's software rasteriser started afresh
+// in every run) would cost more than the rest of a short run and show
+// nothing the program draws differently, as the screenshots are taken from
+// the program's own frame. The X client libraries SDL loads and unloads
+// again keep allocations the leak checker cannot name; the program's own
+// leaks are checked by the program tests on the dummy driver.
+std::vector<std::string> window_env(const XvfbDisplay &display);
+
 // Runs `glimmerak-testbuild --boot-probe --game tk1 --data-dir <edition>
 // --boot-probe-frames <frames> --script <script>` on the display, with
 // the play log, the exit screenshot and `env` on top.

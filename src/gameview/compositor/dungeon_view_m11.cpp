@@ -46,9 +46,9 @@ constexpr M11Tk1ViewFrame kFrames[4] = {{8, 41, 208, 120}, {34, 54, 156, 88}, {5
 int32_t s_presented_palette = -1;
 
 void clear_view(uint8_t *fb, int32_t width, int32_t height) {
-    if (!fb) return;
-    for (int32_t y = kViewTop; y <= kViewBottom && y < height; ++y)
-        for (int32_t x = 0; x < kViewWidth && x < width; ++x) fb[(size_t)y * (size_t)width + (size_t)x] = 0;
+    if (!fb || width <= 0) return;
+    const size_t row = (size_t)(width < kViewWidth ? width : kViewWidth);
+    for (int32_t y = kViewTop; y <= kViewBottom && y < height; ++y) std::memset(fb + (size_t)y * (size_t)width, 0, row);
 }
 
 int32_t square_kind(int32_t element, uint8_t byte, int32_t depth, int32_t facing) {

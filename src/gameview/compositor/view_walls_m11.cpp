@@ -424,12 +424,21 @@ int m11_draw_tk1_side_wall_host_receipt(M11GameView *view, uint8_t *fb, int32_t 
     const bool fits = (p->width == w && p->height == h) || (d2_side && w == 75 && h == 71 && p->width == 78 && p->height == 74);
     if (!fits) return 0;
     w = p->width, h = p->height;
+    // Clipped to the frame once per picture, not per pixel: the side walls
+    // are drawn on every frame.
+    const int32_t first = x < 0 ? -x : 0;
+    const int32_t end = (int64_t)x + w > width ? (int32_t)((int64_t)width - x) : w;
+    const bool flip = record->flip != 0;
+    const int32_t transparent = record->transparent;
     for (int32_t j = 0; j < h; ++j) {
+        const int64_t fy = (int64_t)y + kViewTop + j;
+        if (fy < 0 || fy >= height) continue;
         const uint8_t *src = p->pixels + (size_t)j * w;
-        for (int32_t k = 0; k < w; ++k) {
-            const uint8_t v = src[record->flip ? w - 1 - k : k];
-            if (record->transparent >= 0 && v == (uint8_t)record->transparent) continue;
-            put(fb, width, height, (int64_t)x + k, (int64_t)y + kViewTop + j, v);
+        uint8_t *row = fb + fy * width;
+        for (int32_t k = first; k < end; ++k) {
+            const uint8_t v = src[flip ? w - 1 - k : k];
+            if (transparent >= 0 && v == (uint8_t)transparent) continue;
+            row[x + k] = v;
         }
     }
     return 1;

@@ -12,6 +12,7 @@
 #include "tk1_dungeon_things.h"
 #include "tk1_hoc_candidate_receipts.h"
 #include "tk1_screen_zones.h"
+#include "tk1_thing_digest.h"
 #include "view_blits_m11.h"
 #include "view_inscription_m11.h"
 #include "view_ornaments_m11.h"
@@ -53,11 +54,7 @@ M11Tk1RuntimeCaptureReceipt s_m11_tk1_runtime_capture_receipt{};
 Tk1V1HocPresentedFrameConsumer s_consumer{};
 uint32_t s_frame_serial = 0;
 
-uint32_t fnv1a32(const uint8_t *bytes, size_t size) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a32(const uint8_t *bytes, size_t size) { return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, size); }
 
 // The picture's hash, 0 when it is not loaded under its own number.
 uint32_t picture_hash(M11GameView *view, int32_t graphic, int32_t *width, int32_t *height) {
