@@ -135,9 +135,11 @@ protected:
     }
 
     std::vector<std::string> window_env() const {
-        std::vector<std::string> env = {"HOME=" + home_.path(), "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
-                                        "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
-                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+        // A real X window drawn by SDL's software renderer: the pictures
+        // checked are the program's own frames, and a GPU context of its own
+        // in every run cost a third of it.
+        std::vector<std::string> env = gktest::window_env(*display_);
+        env.push_back("HOME=" + home_.path());
         if (quick_save_named_) env.push_back("GLIMMERAK_QUICKSAVE_PATH=" + quick_save());
         return env;
     }
