@@ -159,7 +159,8 @@ protected:
             args, {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
                    "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"), "HOME=" + home_.path(),
                    "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(),
-                   "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                   "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                   "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
                    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
         const std::string &err = r.run.err;
         size_t at = 0;
@@ -344,7 +345,8 @@ TEST_F(Tk2Play, TheOriginalPacingTicksOncePer55Milliseconds) {
             {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
              "GLIMMERAK_AUTOTEST_RUNTIME_PROBE_JSON=" + out.file("probe.json"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
              "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(), "DISPLAY=" + display_->name(),
-             "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+             "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+             "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
              "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
         ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
         std::string json;

@@ -114,6 +114,8 @@ TEST(Tk2StartupPlay, StartScreensInAWindow) {
             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
             "DISPLAY=" + display.name(),
             "SDL_VIDEODRIVER=x11",
+            "SDL_RENDER_DRIVER=software",
+            "SDL_FRAMEBUFFER_ACCELERATION=0",
             "SDL_AUDIODRIVER=dummy",
             "DBUS_SESSION_BUS_ADDRESS=disabled:",
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
@@ -190,6 +192,8 @@ TEST(Tk2StartupPlay, TheNewGamesDungeonInAWindow) {
             "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots"),
             "DISPLAY=" + display.name(),
             "SDL_VIDEODRIVER=x11",
+            "SDL_RENDER_DRIVER=software",
+            "SDL_FRAMEBUFFER_ACCELERATION=0",
             "SDL_AUDIODRIVER=dummy",
             "DBUS_SESSION_BUS_ADDRESS=disabled:",
             "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};

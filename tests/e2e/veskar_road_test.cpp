@@ -94,7 +94,8 @@ Road drive(const std::string &disc, const std::string &script, const std::vector
     args.insert(args.end(), extra.begin(), extra.end());
     Road r;
     r.run = gktest::run_testbuild(
-        args, {"DISPLAY=" + g_display->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+        args, {"DISPLAY=" + g_display->name(), "SDL_VIDEODRIVER=x11",
+               "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
                // No session bus: SDL's desktop helpers would wait for one.
                "DBUS_SESSION_BUS_ADDRESS=disabled:",
                // The X client libraries keep allocations the leak checker
@@ -346,7 +347,8 @@ TEST_F(VeskarRoad, TheProgramsOwnLoopRepeatsTickForTick) {
         const gktest::RunResult r = gktest::run_testbuild(
             {"--game", "veskar", "--data-dir", g_dir->file("bin"), "--duration", "-1", "--script-ticks", "--script",
              script},
-            {"DISPLAY=" + g_display->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+            {"DISPLAY=" + g_display->name(), "SDL_VIDEODRIVER=x11",
+             "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy",
              "DBUS_SESSION_BUS_ADDRESS=disabled:", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0",
              "GLIMMERAK_TEST_CATALOGUE=" + g_dir->file("veskar.catalogue"), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
              "GLIMMERAK_AUTOTEST_PLAY_LOG=" + log});
