@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "tk1_thing_digest.h"
 
 namespace {
 
@@ -318,26 +319,9 @@ bool node_fits(const Pool &p, uint32_t node, uint32_t *node_size) {
 }  // namespace
 
 uint32_t rqz_v1_rqzwin_fnv1a32(const uint8_t *bytes, size_t size) {
-    uint32_t h = kFnvBasis;
-    if (!bytes) return h;
-    // The running game hashes a whole save body after every tick: eight
-    // bytes taken at a time cost an eighth of the checked loads and loop
-    // turns of a checked build, and give the same hash.
-    size_t i = 0;
-    for (; size - i >= 8; i += 8) {
-        uint8_t c[8];
-        std::memcpy(c, bytes + i, 8);
-        h = (h ^ c[0]) * 16777619u;
-        h = (h ^ c[1]) * 16777619u;
-        h = (h ^ c[2]) * 16777619u;
-        h = (h ^ c[3]) * 16777619u;
-        h = (h ^ c[4]) * 16777619u;
-        h = (h ^ c[5]) * 16777619u;
-        h = (h ^ c[6]) * 16777619u;
-        h = (h ^ c[7]) * 16777619u;
-    }
-    for (; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
-    return h;
+    // Title A's hash, which reads eight bytes a turn: the running game
+    // hashes a whole save body after every tick.
+    return tk1_fnv1a32_update(kFnvBasis, bytes, size);
 }
 
 uint32_t rqz_v1_rqzwin_extended_hash(const uint8_t *bytes, size_t size, uint32_t start) {

@@ -382,11 +382,13 @@ int rqz_v1_boot_decode_atari_st_graphics_dat_asset_pc34(const char *path, int gr
     // start-up decodes a few dozen pictures, and a megabyte of work space
     // cleared for each cost more than the decoding.
     const size_t count = (size_t)gk_be16(item.data()) * gk_be16(item.data() + 2);
+    // A header larger than any picture is refused before anything is taken
+    // for it.
+    if (count > kWorkBuffer) return 0;
     auto *out = static_cast<uint8_t *>(std::malloc(count ? count : 1));
     if (!out) return 0;
     uint16_t w = 0, h = 0;
-    if (count > kWorkBuffer ||
-        !tk1_v1_legacy_graphics_decode_item(item.data(), item.size(), 1, out, count, &w, &h) || !w || !h ||
+    if (!tk1_v1_legacy_graphics_decode_item(item.data(), item.size(), 1, out, count, &w, &h) || !w || !h ||
         (size_t)w * h != count) {
         std::free(out);
         return 0;
