@@ -148,8 +148,22 @@ pid_t spawn_with_pipes(const std::vector<std::string> &argv, const std::vector<s
     posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
     posix_spawn_file_actions_addclose(&fa, out_pipe[0]);
     posix_spawn_file_actions_addclose(&fa, err_pipe[0]);
+    // The program starts with the signals a user's terminal gives it, however
+    // this test process was started: a shell runs a background job with
+    // SIGINT and SIGQUIT ignored, the child would inherit that, and a test of
+    // Ctrl-C would fail only when the suite itself ran in the background.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, sig);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argp[0], &fa, nullptr, argp.data(), envp.data());
+    int rc = posix_spawnp(&pid, argp[0], &fa, &attr, argp.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     close(out_pipe[1]);
     close(err_pipe[1]);
