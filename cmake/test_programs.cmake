@@ -4,7 +4,10 @@
 # program of its own; a file still gets a CTest entry of its own, named from
 # its path as before (tests/tk2/runtime/x_test.cpp ->
 # test_tk2_runtime_x_test), which runs the folder's program on exactly that
-# file's tests, in a process of its own.
+# file's tests, in a process of its own. CI's sanitizer build runs a few
+# files of a folder per entry instead (test_tk2_runtime_part3_of_5), each
+# file's tests selected all the same; test_programs.txt says which entry runs
+# which file.
 #
 # Included from the tests block of the top CMakeLists.txt.
 
@@ -71,19 +74,51 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
   endif()
 
   gk_test_program_filters("${GK_TEST_FILES_OF_${program}}" ${program})
+  # A sanitized process start costs more than most test cases themselves
+  # (and a listing run for discovery as much again), so in CI each file runs
+  # once, in a process of its own, as when it was a program of its own; or
+  # several files of the folder run in one process (GK_CTEST_FILES_PER_ENTRY),
+  # which saves the start of all but one. An end-to-end file plays through
+  # the program for half a minute or more: it keeps an entry of its own, which
+  # also keeps its label. A pattern of the filter that matches no test fails
+  # the entry (see tests/support/test_main.cpp), so a file's stale filter
+  # still shows in a shared entry.
+  set(per_entry 1)
+  if(NOT program_labels AND GK_CTEST_FILES_PER_ENTRY GREATER 1)
+    set(per_entry ${GK_CTEST_FILES_PER_ENTRY})
+  endif()
+  list(LENGTH GK_TEST_FILES_OF_${program} file_count)
+  math(EXPR part_count "(${file_count} + ${per_entry} - 1) / ${per_entry}")
+  set(part 0)
+  set(group_files)
+  set(group_filter)
   foreach(src IN LISTS GK_TEST_FILES_OF_${program})
     set(filter "${GK_TEST_FILTER_OF_${src}}")
-    set(entry ${GK_TEST_ENTRY_OF_${src}})
-    string(APPEND GK_TEST_MANIFEST "${program}\t${entry}\t${src}\n")
-    if(NOT GK_CTEST_PER_PROGRAM)
-      continue()
-    endif()
-    # Each file runs once, in a process of its own, as when it was a program
-    # of its own: a sanitized process start (and the listing run that
-    # discovery adds) costs more than most test cases themselves. A filter
-    # that matches nothing fails the entry (see tests/support/test_main.cpp).
     if(filter STREQUAL "")
       message(FATAL_ERROR "${src} defines no test (no TEST, TEST_F or instantiation found)")
+    endif()
+    list(APPEND group_files ${src})
+    list(APPEND group_filter "${filter}")
+    list(LENGTH group_files in_group)
+    list(FIND GK_TEST_FILES_OF_${program} ${src} at)
+    math(EXPR left "${file_count} - ${at} - 1")
+    if(in_group LESS per_entry AND left GREATER 0)
+      continue()
+    endif()
+    math(EXPR part "${part} + 1")
+    if(in_group EQUAL 1)
+      set(entry ${GK_TEST_ENTRY_OF_${src}})
+    else()
+      set(entry ${program}_part${part}_of_${part_count})
+    endif()
+    foreach(f IN LISTS group_files)
+      string(APPEND GK_TEST_MANIFEST "${program}\t${entry}\t${f}\n")
+    endforeach()
+    list(JOIN group_filter ":" filter)
+    set(group_files)
+    set(group_filter)
+    if(NOT GK_CTEST_PER_PROGRAM)
+      continue()
     endif()
     set(labels)
     if(program_labels)
