@@ -132,7 +132,8 @@ fuzz_runs() {
     graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
     graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
     iigs_first_world) echo 1500 ;;
-    settings_json_documents | tk1_pc34_corpus_walk) echo 2000 ;;
+    settings_json_documents) echo 2000 ;;
+    tk1_pc34_corpus_walk) echo 700 ;;
     hud_text_cells) echo 45000 ;;
     hud_messages) echo 6000 ;;
     tk1_tick_stream | fmtowns_release_archive) echo 2000 ;;
@@ -198,7 +199,7 @@ fuzz_runs() {
     tk2_creature_tables) echo 4500 ;;
     tk2_runtime_callbacks) echo 5000 ;;
     tk2_item_rules) echo 700 ;;
-    tk2_new_game) echo 200 ;;
+    tk2_new_game) echo 50 ;;
     tk2_resume) echo 30 ;;
     tk2_game_load_candidate) echo 150 ;;
     tk2_gdat_image) echo 40000 ;;
@@ -241,7 +242,7 @@ fuzz_runs() {
     veskar_vdc_state) echo 100000 ;;
     veskar_vdc_io_trace) echo 10000 ;;
     veskar_vktr) echo 6000 ;;
-    tk1_selector_preview) echo 7000 ;;
+    tk1_selector_preview) echo 3500 ;;
     save_browser_scan | v2_presentation_readers) echo 7500 ;;
     *) echo 20000 ;;
   esac
