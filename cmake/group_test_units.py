@@ -35,10 +35,11 @@ name the other one uses:
 A false clash only makes a group smaller; a missed one could change a test
 without a word, so whatever is in doubt counts as a clash.
 
-usage: group_test_units.py BATCH_SIZE FILE...
-Prints one line per group of two or more files, the files separated by `;`
-in the order given (sorted, as CMake lists them); a file that joins no group
-is not printed.
+usage: group_test_units.py BATCH_SIZE FILE... [-- FILE...]...
+Each `--` starts the files of another program (one run for all programs
+spares a Python start for each). Prints one line per group of two or more
+files of one program, the files separated by `;` in the order given
+(sorted, as CMake lists them); a file that joins no group is not printed.
 """
 import os
 import re
@@ -445,15 +446,24 @@ def main():
     if len(sys.argv) < 3 or not sys.argv[1].isdigit() or int(sys.argv[1]) < 1:
         print(__doc__[__doc__.index("usage:"):].strip(), file=sys.stderr)
         return 2
-    size, paths = int(sys.argv[1]), sys.argv[2:]
-    try:
-        units = [read_unit(p) for p in paths]
-    except OSError as e:
-        print(f"group_test_units.py: {e}", file=sys.stderr)
-        return 1
-    for g in group(units, size):
-        if len(g) > 1:
-            print(";".join(paths[k] for k in g))
+    size, programs = int(sys.argv[1]), [[]]
+    for arg in sys.argv[2:]:
+        if arg == "--":
+            programs.append([])
+        else:
+            programs[-1].append(arg)
+    lines = []
+    for paths in programs:
+        if len(paths) < 2:
+            continue
+        try:
+            units = [read_unit(p) for p in paths]
+        except OSError as e:
+            print(f"group_test_units.py: {e}", file=sys.stderr)
+            return 1
+        lines += [";".join(paths[k] for k in g) for g in group(units, size) if len(g) > 1]
+    if lines:
+        print("\n".join(lines))
     return 0
 
 

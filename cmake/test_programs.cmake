@@ -79,24 +79,31 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
   # so an edit of any of them configures again: a helper just added may
   # clash with a file of its group. A file that clashes with every group is
   # compiled alone, as is a program of one file (one that replaces operator
-  # new, say).
-  if(GK_TEST_UNITY AND GK_TEST_FILES_OF_${program} MATCHES ";")
-    execute_process(
-      COMMAND ${Python3_EXECUTABLE} ${GK_TEST_UNITY_SCRIPT} 8 ${GK_TEST_FILES_OF_${program}}
+  # new, say). The script runs once, for every program, when the first one
+  # comes: a Python start for each would cost a minute on a slow machine.
+  if(GK_TEST_UNITY AND NOT DEFINED unity_groups)
+    set(unity_args)
+    foreach(other IN LISTS GK_TEST_PROGRAMS)
+      list(APPEND unity_args -- ${GK_TEST_FILES_OF_${other}})
+    endforeach()
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${GK_TEST_UNITY_SCRIPT} 8 ${unity_args}
       RESULT_VARIABLE unity_result OUTPUT_VARIABLE unity_groups ERROR_VARIABLE unity_error)
     if(NOT unity_result EQUAL 0)
-      message(FATAL_ERROR "grouping the files of ${program} failed (${unity_result}): ${unity_error}")
+      message(FATAL_ERROR "grouping the test files for unity builds failed (${unity_result}): ${unity_error}")
     endif()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GK_TEST_UNITY_SCRIPT} ${GK_TEST_FILES_OF_${program}})
-    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    set(unity_index 0)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GK_TEST_UNITY_SCRIPT} ${GK_TEST_SOURCES})
     # One group a line, its files separated by `;` (a CMake list).
-    while(unity_groups MATCHES "^([^\n]*)\n(.*)$")
+    set(unity_rest "${unity_groups}")
+    set(unity_index 0)
+    while(unity_rest MATCHES "^([^\n]*)\n(.*)$")
       set(unity_files "${CMAKE_MATCH_1}")
-      set(unity_groups "${CMAKE_MATCH_2}")
+      set(unity_rest "${CMAKE_MATCH_2}")
       math(EXPR unity_index "${unity_index} + 1")
       set_source_files_properties(${unity_files} PROPERTIES UNITY_GROUP g${unity_index})
     endwhile()
+  endif()
+  if(GK_TEST_UNITY)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   endif()
 
   add_dependencies(${program} glimmerak)
