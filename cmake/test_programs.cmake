@@ -13,6 +13,20 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake)
 
+# A test file costs far more to start compiling than to compile: the
+# compiler's own start, the framework's precompiled header and the project's
+# headers come again for every file. With GK_TEST_UNITY (CI's sanitizer
+# build) a program's files are compiled a few at a time, each few as one
+# source; cmake/group_test_units.py keeps apart the files one of which
+# declares, at namespace scope, a name the other uses, or leaves a macro or
+# a using-directive behind, so a file's code means in its group what it means
+# alone. Configure without it to build a file alone.
+option(GK_TEST_UNITY "Compile the files of a test program in groups that share no file-scope name" OFF)
+if(GK_TEST_UNITY)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(GK_TEST_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/group_test_units.py)
+endif()
+
 file(GLOB_RECURSE GK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 list(FILTER GK_TEST_SOURCES EXCLUDE REGEX "/tests/support/")
 list(SORT GK_TEST_SOURCES)
@@ -63,6 +77,38 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
   target_link_libraries(${program} PRIVATE gk_test_support)
   target_compile_options(${program} PRIVATE ${GK_TEST_FILE_OPTIONS})
   target_precompile_headers(${program} REUSE_FROM gk_test_pch)
+
+  # Unity groups (GK_TEST_UNITY, above). They are made from the files' text,
+  # so an edit of any of them configures again: a helper just added may
+  # clash with a file of its group. A file that clashes with every group is
+  # compiled alone, as is a program of one file (one that replaces operator
+  # new, say). The script runs once, for every program, when the first one
+  # comes: a Python start for each would cost a minute on a slow machine.
+  if(GK_TEST_UNITY AND NOT DEFINED unity_groups)
+    set(unity_args)
+    foreach(other IN LISTS GK_TEST_PROGRAMS)
+      list(APPEND unity_args -- ${GK_TEST_FILES_OF_${other}})
+    endforeach()
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${GK_TEST_UNITY_SCRIPT} 8 ${unity_args}
+      RESULT_VARIABLE unity_result OUTPUT_VARIABLE unity_groups ERROR_VARIABLE unity_error)
+    if(NOT unity_result EQUAL 0)
+      message(FATAL_ERROR "grouping the test files for unity builds failed (${unity_result}): ${unity_error}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GK_TEST_UNITY_SCRIPT} ${GK_TEST_SOURCES})
+    # One group a line, its files separated by `;` (a CMake list).
+    set(unity_rest "${unity_groups}")
+    set(unity_index 0)
+    while(unity_rest MATCHES "^([^\n]*)\n(.*)$")
+      set(unity_files "${CMAKE_MATCH_1}")
+      set(unity_rest "${CMAKE_MATCH_2}")
+      math(EXPR unity_index "${unity_index} + 1")
+      set_source_files_properties(${unity_files} PROPERTIES UNITY_GROUP g${unity_index})
+    endwhile()
+  endif()
+  if(GK_TEST_UNITY)
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
+
   add_dependencies(${program} glimmerak)
 
   # The end-to-end tests (tests/e2e/) play through the program in a real

@@ -61,13 +61,16 @@ ninja -C "$root/build-gcc" -j "$jobs"
 clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
   -DGK_LINK_ONE_THREAD=ON -DGK_BUILD_SHARED=ON -DGK_CTEST_PER_PROGRAM=ON "${launcher[@]}")
 
-# The sanitizer build's entries each run up to eight files of a folder in
-# one process (an end-to-end file runs alone), saving the start of the rest;
-# the ThreadSanitizer stage below names its entries file by file.
+# The test files are compiled a few at a time, each few as one source
+# (-DGK_TEST_UNITY=ON): a compiler start, the framework's precompiled header
+# and the project's headers cost more than most test files themselves. And
+# the entries each run up to eight files of a folder in one process (an
+# end-to-end file runs alone), saving the start of the rest; the
+# ThreadSanitizer stage below names its entries file by file.
 stage "sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-  "${clang_ci_flags[@]}" -DGK_CTEST_FILES_PER_ENTRY=8 -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON >/dev/null
+  "${clang_ci_flags[@]}" -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_CTEST_FILES_PER_ENTRY=8 >/dev/null
 ninja -C "$root/build-asan" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1"
