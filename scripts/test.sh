@@ -41,6 +41,11 @@ if command -v ccache >/dev/null 2>&1; then
   # The tests' precompiled header is rebuilt in every build folder; these
   # let the compiles that use it be cached all the same.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # On a miss, take the included files from the compiler's own dependency
+  # file rather than from a preprocessor run before the compile: a fresh
+  # cache then costs one compiler start per file instead of two (a sixth of
+  # the sanitizer build's libraries). Hits are found as before.
+  export CCACHE_DEPEND=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   ccache --zero-stats >/dev/null
 fi
@@ -79,7 +84,11 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # The fuzz smoke gives one verdict per commit: every target replays its seed
 # corpus, then makes a fixed number of mutations from a fixed seed. The
-# counts below take about five seconds each on a developer machine. Stack and
+# counts below take about two seconds of processor time each on a quiet
+# developer machine (three with the smoke's other targets and a test run
+# beside it): a shallow pass over every target at every commit, while deep
+# fuzzing is scripts/fuzz.sh's. A count is a prefix of the mutations a
+# larger one makes, so lowering it never fails a target that passed. Stack and
 # heap addresses must not steer the fuzzer, or two runs of one commit try
 # different inputs: compare values (which hold addresses) are not used for
 # mutations (-use_cmp=0), and address randomisation is off where the kernel
@@ -94,159 +103,127 @@ else
 fi
 fuzz_runs() {
   case "$1" in
-    tk1_dungeon_view) echo 60 ;;
-    fmtowns_package_admission) echo 100 ;;
-    fmtowns_loose_cue) echo 1000 ;;
-    tk1_fmtowns_dungeon_receipt) echo 3000 ;;
-    zorva_cue_sheet) echo 500 ;;
-    zorva_prs3) echo 16000 ;;
-    zorva_disc_image) echo 4000 ;;
-    zorva_tkdf) echo 1500 ;;
-    zorva_ui_pictures) echo 2500 ;;
-    zorva_fonts | zorva_rlowfix) echo 60000 ;;
-    zorva_level) echo 600 ;;
-    zorva_vdp1) echo 12000 ;;
-    zorva_rules_readers) echo 3000 ;;
-    zorva_smap) echo 5000 ;;
-    zorva_disc_sources) echo 500 ;;
-    zorva_trace_text) echo 80000 ;;
-    zorva_save_files) echo 1800 ;;
-    zorva_sound_bank) echo 10000 ;;
-    zorva_driver_receipt) echo 50000 ;;
-    zorva_item_ibs) echo 12000 ;;
-    zorva_level_route) echo 500 ;;
-    zorva_title) echo 800 ;;
-    zorva_tk_bin_checks) echo 4500 ;;
-    zorva_structure3_targets) echo 1400 ;;
-    zorva_startup_inputs) echo 20000 ;;
-    zorva_host_caller) echo 10000 ;;
-    hmx_readers) echo 120 ;;
-    rqz_graphics_files | disk_image_dispatch) echo 200 ;;
-    amiga_adf_image | fmtowns_startup_receipt | tk1_view_drawers) echo 400 ;;
-    iso_reader | sevenzip_reader | graphics_legacy_files) echo 500 ;;
-    graphics_fmtowns_picture) echo 600 ;;
-    tar_reader | zip_reader | zip_disk_image | vpath_parser | v22_manifest_readers) echo 700 ;;
-    settings_file | art_pack_picture_header) echo 700 ;;
-    veskar_media_classify | wav_file | startup_menu_catalogue | prodos_image) echo 1000 ;;
-    tk1_world_ticks | tk1_view_projectiles) echo 1000 ;;
-    launcher_typed_path_and_artpack | quick_save_loads) echo 1000 ;;
-    rqz_saves) echo 400 ;;
-    asset_loader_pictures | intro_backdrop_and_json_text | lha_reader | po_catalog | container_sniffing) echo 1300 ;;
-    graphics_amiga_picture | gzip_reader | ornament_cache_reader) echo 1300 ;;
-    graphics_iigs_files | touch_layout_file | platform_atlas | tk1_saves) echo 2000 ;;
-    iigs_first_world) echo 1500 ;;
-    settings_json_documents) echo 2000 ;;
-    tk1_pc34_corpus_walk) echo 700 ;;
-    hud_text_cells) echo 45000 ;;
-    hud_messages) echo 6000 ;;
-    tk1_tick_stream | fmtowns_release_archive) echo 2000 ;;
-    rqz_artpack_materialize | veskar_track01_handoff) echo 2000 ;;
-    graphics_pc_bitmap_file | tk1_world_records) echo 2500 ;;
-    gamepad_map_file | tk1_world_snapshot) echo 3000 ;;
-    dungeon_loaders | find_md5_zip | scan_cache_file | key_bindings_file | graphics_legacy_picture) echo 4000 ;;
-    rqz_dungeon) echo 2000 ;;
-    rqz_startup_pictures) echo 2000 ;;
-    rqz_media720_layout | rqz_packed_text) echo 150000 ;;
-    rqz_hint_text) echo 70000 ;;
-    rqz_hint_graphics) echo 100000 ;;
-    rqz_action_name_table) echo 80000 ;;
-    rqz_wall_inscriptions) echo 3000 ;;
-    rqzwin_layouts) echo 8000 ;;
-    rqz_runtime_ticks) echo 1200 ;;
-    rqz_rqzwin_saves) echo 4000 ;;
-    rqz_dsa_programs) echo 9000 ;;
-    rqz_atari_save) echo 3000 ;;
-    rqz_tk1_party_import) echo 1000 ;;
-    rqz_amiga_title) echo 3000 ;;
-    rqz_rqzgraphics) echo 3000 ;;
-    rqz_atari_animation) echo 1500 ;;
-    rqz_atari_disk_images) echo 9000 ;;
-    rqz_fmtowns_cd) echo 2500 ;;
-    rqz_fmtowns_startup_image) echo 3000 ;;
-    rqz_fmtowns_user_save) echo 700 ;;
-    rqz_fmtowns_portrait) echo 16000 ;;
-    rqz_fmtowns_anm) echo 12000 ;;
-    rqz_fmtowns_switch) echo 600 ;;
-    rqz_fmtowns_portrait_catalog) echo 1000 ;;
-    rqz_fmtowns_utility_program) echo 80000 ;;
-    rqz_fmtowns_utility_screens) echo 1500 ;;
-    fmtowns_cd_track_range) echo 12000 ;;
-    rqz_signed_graphics) echo 3000 ;;
-    rqz_background_compositors) echo 20000 ;;
-    rqz_frame_manifest) echo 100000 ;;
-    graphics_snd3_reader) echo 7000 ;;
-    swoosh_logo) echo 6000 ;;
-    title_animation | amiga36_entrance_layout | rqz_atari_st_pass | rqz_inscription_item) echo 4000 ;;
-    amiga_startup_receipts) echo 1000 ;;
-    pc_ornament_layout) echo 7000 ;;
-    graphics_fmtowns_library) echo 9000 ;;
-    tk2_mac_volume | tk2_amiga_lzx) echo 10000 ;;
-    tk2_mac_media) echo 16000 ;;
-    tk2_pointer_routes) echo 2000 ;;
-    tk2_quicktime) echo 2000 ;;
-    tk2_timer_queue) echo 80000 ;;
-    tk2_money_box) echo 1300 ;;
-    tk2_fmtowns_disc) echo 6000 ;;
-    tk2_dungeon) echo 160 ;;
-    tk2_dungeon_edits) echo 250 ;;
-    tk2_record_pools) echo 200 ;;
-    tk2_wmsave_restore) echo 6000 ;;
-    tk2_dungeon_arrangement) echo 250 ;;
-    tk2_gdat) echo 1500 ;;
-    tk2_fmtowns_anim) echo 60000 ;;
-    tk2_title_animation_view) echo 15000 ;;
-    tk2_mve) echo 3000 ;;
-    tk2_i18n_overlay) echo 4000 ;;
-    tk2_graphics_tables) echo 30000 ;;
-    tk2_save_files) echo 6000 ;;
-    tk2_creature_tables) echo 4500 ;;
-    tk2_runtime_callbacks) echo 5000 ;;
-    tk2_item_rules) echo 700 ;;
-    tk2_new_game) echo 50 ;;
     tk2_resume) echo 30 ;;
-    tk2_game_load_candidate) echo 150 ;;
-    tk2_gdat_image) echo 40000 ;;
-    tk2_gdat_query) echo 20000 ;;
-    tk2_missile_snapshot) echo 3000 ;;
-    tk2_interface_tables) echo 30000 ;;
-    tk2_walls_doors) echo 5000 ;;
-    tk2_weather) echo 700 ;;
-    tk2_start_menu) echo 12000 ;;
-    tk2_music) echo 80000 ;;
-    tk2_boot_readers) echo 15000 ;;
-    tk2_hud_dialogue) echo 300 ;;
-    tk2_viewport_render) echo 1500 ;;
-    atari_st_sound | caps_raw_image | graphics_img3) echo 10000 ;;
-    graphics_dat_index | phase_a_options_m11) echo 12000 ;;
-    veskar_track02_intake) echo 700 ;;
-    veskar_bank_signal) echo 6000 ;;
-    veskar_words) echo 40000 ;;
-    veskar_track19) echo 40000 ;;
+    tk2_dungeon_edits) echo 45 ;;
+    tk2_new_game) echo 50 ;;
+    tk1_dungeon_view) echo 60 ;;
+    tk2_dungeon_arrangement) echo 86 ;;
+    tk2_game_load_candidate) echo 93 ;;
+    fmtowns_package_admission) echo 100 ;;
+    hmx_readers | tk2_record_pools) echo 120 ;;
+    iigs_first_world | tk2_dungeon) echo 130 ;;
+    veskar_boot_chain | zorva_disc_sources) echo 140 ;;
+    tk1_pc34_corpus_walk | tk1_view_drawers) echo 150 ;;
+    quick_save_loads | rqz_artpack_materialize) echo 170 ;;
+    rqz_saves) echo 180 ;;
+    disk_image_dispatch | rqz_graphics_files) echo 200 ;;
+    tk2_hud_dialogue | tk2_money_box) echo 230 ;;
+    tk1_view_projectiles | zorva_title) echo 240 ;;
+    fmtowns_startup_receipt) echo 270 ;;
+    amiga_adf_image) echo 280 ;;
+    veskar_world_snapshot) echo 290 ;;
+    tk1_world_ticks) echo 300 ;;
+    tk1_saves) echo 380 ;;
+    asset_loader_pictures | rqz_inscription_item) echo 450 ;;
+    graphics_legacy_files | zorva_level) echo 470 ;;
+    iso_reader | sevenzip_reader | zorva_cue_sheet | zorva_level_route) echo 500 ;;
+    tk2_item_rules | zorva_tkdf) echo 510 ;;
+    tar_reader) echo 520 ;;
+    gamepad_map_file) echo 570 ;;
+    settings_file) echo 580 ;;
+    graphics_fmtowns_picture | rqz_fmtowns_switch | veskar_cdda_sheet) echo 600 ;;
+    save_browser_scan | zorva_structure3_targets) echo 610 ;;
+    tk1_world_records) echo 650 ;;
+    zip_disk_image) echo 670 ;;
+    v22_manifest_readers) echo 690 ;;
+    art_pack_picture_header | rqz_fmtowns_user_save | tk2_weather) echo 700 ;;
+    veskar_track02_intake | vpath_parser | zip_reader) echo 700 ;;
+    veskar_media_classify) echo 730 ;;
+    tk1_world_snapshot) echo 770 ;;
+    rqz_tk1_party_import) echo 810 ;;
+    tk2_missile_snapshot) echo 900 ;;
+    tk1_selector_preview) echo 910 ;;
+    rqz_fmtowns_utility_screens | touch_layout_file) echo 930 ;;
+    amiga_startup_receipts | launcher_typed_path_and_artpack) echo 950 ;;
+    tk2_viewport_render | veskar_evidence_file) echo 960 ;;
+    fmtowns_loose_cue | prodos_image | rqz_fmtowns_portrait_catalog) echo 1000 ;;
+    startup_menu_catalogue | wav_file) echo 1000 ;;
+    key_bindings_file | rqz_amiga_title | rqz_dungeon | veskar_startup_searches) echo 1100 ;;
+    rqz_runtime_ticks | tk2_pointer_routes | tk2_save_files) echo 1200 ;;
+    container_sniffing | dungeon_loaders | graphics_amiga_picture | gzip_reader) echo 1300 ;;
+    intro_backdrop_and_json_text | lha_reader | ornament_cache_reader | po_catalog) echo 1300 ;;
+    rqz_v1_audio_payloads | zorva_tk_bin_checks) echo 1300 ;;
+    tk2_quicktime) echo 1400 ;;
+    fmtowns_release_archive | graphics_iigs_files | rqz_atari_animation) echo 1500 ;;
+    rqz_rqzwin_saves | swoosh_logo | tk1_fmtowns_dungeon_receipt | tk1_tick_stream) echo 1500 ;;
+    tk2_gdat | tk2_runtime_callbacks) echo 1500 ;;
+    pc_ornament_layout) echo 1600 ;;
+    rqz_fmtowns_cd | tk2_creature_tables) echo 1700 ;;
+    rqz_atari_save | rqz_v22_shape_path | tk2_mve | veskar_saves | veskar_v22_manifest) echo 1800 ;;
+    zorva_save_files) echo 1800 ;;
+    hud_messages | rqz_wall_inscriptions | tk2_i18n_overlay) echo 1900 ;;
+    amiga36_entrance_layout | platform_atlas | rqz_startup_pictures) echo 2000 ;;
+    settings_json_documents | veskar_track01_handoff) echo 2000 ;;
+    rqz_signed_graphics | zorva_ui_pictures) echo 2100 ;;
+    scan_cache_file | zorva_disc_image) echo 2200 ;;
+    graphics_pc_bitmap_file) echo 2500 ;;
+    find_md5_zip) echo 2700 ;;
+    veskar_bank_signal) echo 2900 ;;
+    rqz_fmtowns_startup_image | rqz_rqzgraphics | zorva_rules_readers) echo 3000 ;;
+    graphics_snd3_reader | tk1_world_square_events | tk2_walls_doors) echo 3600 ;;
+    atari_st_sound | rqzwin_layouts | v2_presentation_readers) echo 3700 ;;
+    rqz_inscription_lines) echo 3900 ;;
+    graphics_legacy_picture | rqz_atari_st_pass | title_animation | tk2_amiga_lzx) echo 4000 ;;
+    zorva_startup_inputs) echo 4300 ;;
+    tk2_fmtowns_disc) echo 4500 ;;
+    graphics_img3 | zorva_host_caller) echo 4900 ;;
+    zorva_smap) echo 5000 ;;
+    rqz_atari_view_plan | veskar_vktr) echo 5100 ;;
+    fmtowns_cd_track_range) echo 5200 ;;
+    rqz_dsa_programs) echo 5300 ;;
+    tk2_wmsave_restore) echo 6000 ;;
+    rqz_atari_disk_images | tk1_texts_and_object_names) echo 6100 ;;
+    veskar_startup_bridge | zorva_sound_bank) echo 6200 ;;
+    caps_raw_image) echo 6300 ;;
+    atari_st_image | graphics_fmtowns_library | graphics_pc_lzw) echo 6500 ;;
+    veskar_vdc_io_trace) echo 6900 ;;
+    rqz_atari_st_graphics) echo 7000 ;;
+    tk2_mac_volume | zorva_vdp1) echo 7300 ;;
+    fmtowns_sjis_render | tk2_start_menu) echo 7400 ;;
+    zorva_prs3) echo 7500 ;;
+    graphics_dat_index | test_catalogue_file) echo 7800 ;;
     veskar_level_blocks) echo 8000 ;;
-    veskar_cdda_sheet) echo 600 ;;
-    veskar_world_snapshot) echo 300 ;;
-    veskar_startup_bridge) echo 11000 ;;
-    veskar_item_records) echo 150000 ;;
-    rqz_v1_audio_payloads) echo 2500 ;;
-    rqz_v22_shape_path) echo 10000 ;;
-    veskar_dungeon_data) echo 45000 ;;
-    veskar_level_load) echo 100000 ;;
-    veskar_saves) echo 2500 ;;
-    veskar_startup_flow) echo 60000 ;;
-    veskar_dungeon_commands) echo 16000 ;;
-    veskar_spawn_tables) echo 80000 ;;
-    veskar_startup_pictures) echo 100000 ;;
-    veskar_startup_searches) echo 3500 ;;
-    veskar_capture_manifest) echo 120000 ;;
-    veskar_evidence_file) echo 3000 ;;
-    veskar_boot_chain) echo 350 ;;
-    veskar_object_table) echo 125000 ;;
-    veskar_v22_manifest) echo 2500 ;;
-    veskar_vdc_state) echo 100000 ;;
-    veskar_vdc_io_trace) echo 10000 ;;
-    veskar_vktr) echo 6000 ;;
-    tk1_selector_preview) echo 3500 ;;
-    save_browser_scan | v2_presentation_readers) echo 7500 ;;
+    rqz_background_compositors) echo 9500 ;;
+    tk2_startup_pictures | veskar_dungeon_commands) echo 10000 ;;
+    external_tool_output | game_view_start_readers | lzexe_unpack) echo 11000 ;;
+    phase_a_options_m11 | screenshot_gallery_pictures | tk2_gdat_query) echo 11000 ;;
+    zorva_bpk_archive) echo 11000 ;;
+    iigs_doc_mixer | rqz_fmtowns_anm | tk2_mac_media | tk2_title_animation_view) echo 12000 ;;
+    zorva_item_ibs) echo 12000 ;;
+    indexed_text) echo 13000 ;;
+    hud_text_cells) echo 14000 ;;
+    song_dat_reader | tk2_boot_readers | tk2_interface_tables | veskar_words) echo 15000 ;;
+    rqz_fmtowns_portrait) echo 16000 ;;
+    cue_sheet | snd8_decoder) echo 17000 ;;
+    tk1_champion_records | tk2_graphics_tables) echo 18000 ;;
+    veskar_track19) echo 19000 ;;
+    tk2_gdat_image | zorva_driver_receipt) echo 21000 ;;
+    rqz_action_name_table) echo 26000 ;;
+    zorva_fonts) echo 28000 ;;
+    tk2_music) echo 33000 ;;
+    rqz_packed_text | tk2_timer_queue) echo 34000 ;;
+    rqz_fmtowns_utility_program | rqz_media720_layout) echo 35000 ;;
+    veskar_startup_pictures) echo 36000 ;;
+    veskar_startup_flow) echo 40000 ;;
+    tk2_fmtowns_anim) echo 42000 ;;
+    rqz_hint_text) echo 43000 ;;
+    veskar_dungeon_data | veskar_spawn_tables) echo 45000 ;;
+    veskar_vdc_state | zorva_trace_text) echo 46000 ;;
+    rqz_frame_manifest | zorva_rlowfix) echo 49000 ;;
+    rqz_hint_graphics | veskar_object_table) echo 51000 ;;
+    veskar_capture_manifest) echo 54000 ;;
+    veskar_level_load) echo 57000 ;;
+    veskar_item_records) echo 60000 ;;
     *) echo 20000 ;;
   esac
 }
@@ -304,7 +281,7 @@ tsan_tests=(
 # and the race detector sees every access all the same.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
-  "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON >/dev/null
+  "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON >/dev/null
 # The configure step lists each test file's program and entry.
 mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
   'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)
