@@ -9,7 +9,8 @@
 # file's tests selected all the same; test_programs.txt says which entry runs
 # which file.
 #
-# Included from the tests block of the top CMakeLists.txt.
+# Included from the tests block of the top CMakeLists.txt, which has found
+# Python.
 
 include(${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake)
 
@@ -23,7 +24,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake)
 # alone. Configure without it to build a file alone.
 option(GK_TEST_UNITY "Compile the files of a test program in groups that share no file-scope name" OFF)
 if(GK_TEST_UNITY)
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(GK_TEST_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/group_test_units.py)
 endif()
 
@@ -136,6 +136,7 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
   list(LENGTH GK_TEST_FILES_OF_${program} file_count)
   math(EXPR part_count "(${file_count} + ${per_entry} - 1) / ${per_entry}")
   set(part 0)
+  set(left ${file_count})
   set(group_files)
   set(group_filter)
   foreach(src IN LISTS GK_TEST_FILES_OF_${program})
@@ -146,8 +147,7 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
     list(APPEND group_files ${src})
     list(APPEND group_filter "${filter}")
     list(LENGTH group_files in_group)
-    list(FIND GK_TEST_FILES_OF_${program} ${src} at)
-    math(EXPR left "${file_count} - ${at} - 1")
+    math(EXPR left "${left} - 1")
     if(in_group LESS per_entry AND left GREATER 0)
       continue()
     endif()

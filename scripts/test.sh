@@ -263,8 +263,7 @@ cd "$root/build-asan"
 # An entry spends about a fifth of its time waiting on the programs it
 # starts (their pipes, their exit), so half as many entries again as there
 # are cores keep the cores busy (on two cores, about a sixth less wall
-# time). No
-# verdict waits on a clock, so a busier machine changes none.
+# time). No verdict waits on a clock, so a busier machine changes none.
 ctest -j "$((jobs + (jobs + 1) / 2))" --output-on-failure --timeout 2400
 
 # The tests of the worker threads and what they share with the main thread,
