@@ -18,13 +18,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake)
 # compiler's own start, the framework's precompiled header and the project's
 # headers come again for every file. With GK_TEST_UNITY (CI's sanitizer
 # build) a program's files are compiled a few at a time, each few as one
-# source; cmake/group_test_units.py keeps apart the files one of which
+# source; cmake/group_units.py keeps apart the files one of which
 # declares, at namespace scope, a name the other uses, or leaves a macro or
 # a using-directive behind, so a file's code means in its group what it means
 # alone. Configure without it to build a file alone.
 option(GK_TEST_UNITY "Compile the files of a test program in groups that share no file-scope name" OFF)
 if(GK_TEST_UNITY)
-  set(GK_TEST_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/group_test_units.py)
+  set(GK_TEST_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/group_units.py)
 endif()
 
 file(GLOB_RECURSE GK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)

@@ -68,14 +68,16 @@ clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG
 
 # The test files are compiled a few at a time, each few as one source
 # (-DGK_TEST_UNITY=ON): a compiler start, the framework's precompiled header
-# and the project's headers cost more than most test files themselves. And
+# and the project's headers cost more than most test files themselves. The
+# libraries' files too (-DGK_LIBRARY_UNITY=ON): their compile took two
+# fifths less; the warning check above still compiles each file alone. And
 # the entries each run up to eight files of a folder in one process (an
 # end-to-end file runs alone), saving the start of the rest; the
 # ThreadSanitizer stage below names its entries file by file.
 stage "sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
-  "${clang_ci_flags[@]}" -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_CTEST_FILES_PER_ENTRY=8 >/dev/null
+  "${clang_ci_flags[@]}" -DGK_SANITIZE=ON -DGK_FUZZ=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_LIBRARY_UNITY=ON -DGK_CTEST_FILES_PER_ENTRY=8 >/dev/null
 ninja -C "$root/build-asan" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1"
@@ -285,7 +287,7 @@ tsan_tests=(
 # and the race detector sees every access all the same.
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
-  "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON >/dev/null
+  "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_LIBRARY_UNITY=ON >/dev/null
 # The configure step lists each test file's program and entry.
 mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
   'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)

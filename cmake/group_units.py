@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Splits one test program's files into groups that may be compiled as one
-unit (a unity build) without changing what any file's code means.
+"""Splits the files of one test program or one library into groups that may
+be compiled as one unit (a unity build) without changing what any file's
+code means.
 
 A test file costs far more to start compiling (the compiler's start, the
 framework's precompiled header, the project headers parsed again) than to
-compile, so the files of a program are compiled a few at a time, each group
-as one source that includes its files one after the other. Then whatever one
+compile, and a library file's compile is about a third the compiler's start
+and its headers, so in CI's clang builds the files of a program or library
+are compiled a few at a time, each group as one source that includes its
+files one after the other. Then whatever one
 file declares at namespace scope, even in its anonymous namespace, is seen
 by the files after it: two helpers of one name stop the compile at best, and
 at worst an overload or a macro of one file silently changes what the next
@@ -33,10 +36,10 @@ name the other one uses:
   or has a `#pragma` (a diagnostic setting outlives the file).
 
 A false clash only makes a group smaller; a missed one could change a test
-without a word, so whatever is in doubt counts as a clash.
+or the program without a word, so whatever is in doubt counts as a clash.
 
-usage: group_test_units.py BATCH_SIZE FILE... [-- FILE...]...
-Each `--` starts the files of another program (one run for all programs
+usage: group_units.py BATCH_SIZE FILE... [-- FILE...]...
+Each `--` starts the files of another program or library (one run for all
 spares a Python start for each). Prints one line per group of two or more
 files of one program, the files separated by `;` in the order given
 (sorted, as CMake lists them); a file that joins no group is not printed.
@@ -459,7 +462,7 @@ def main():
         try:
             units = [read_unit(p) for p in paths]
         except OSError as e:
-            print(f"group_test_units.py: {e}", file=sys.stderr)
+            print(f"group_units.py: {e}", file=sys.stderr)
             return 1
         lines += [";".join(paths[k] for k in g) for g in group(units, size) if len(g) > 1]
     if lines:
