@@ -62,9 +62,18 @@ LauncherRun run_launcher(const std::string &script, bool with_edition, const std
     LauncherRun run;
     gktest::TempDir home;
     // Files the player left in the home before the run (path below it, bytes).
-    for (const auto &[path, bytes] : files) {
-        std::filesystem::create_directories(std::filesystem::path(home.file(path)).parent_path());
-        EXPECT_TRUE(gktest::write_file(home.file(path), bytes));
+    // The save browser lists the newest first, to the second, and a busy
+    // machine can write them a second apart: they all take the first one's
+    // time, so their order does not depend on the load.
+    std::filesystem::file_time_type stamp{};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string file = home.file(files[i].first);
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        EXPECT_TRUE(gktest::write_file(file, files[i].second));
+        std::error_code ec;
+        if (i == 0) stamp = std::filesystem::last_write_time(file, ec);
+        if (!ec) std::filesystem::last_write_time(file, stamp, ec);
+        EXPECT_FALSE(ec) << file << ": " << ec.message();
     }
     // The run ends a few frames after its script is spent, so the picture
     // presented last does not depend on how busy the machine is; the
