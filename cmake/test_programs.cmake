@@ -23,9 +23,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake)
 # a using-directive behind, so a file's code means in its group what it means
 # alone. Configure without it to build a file alone.
 option(GK_TEST_UNITY "Compile the files of a test program in groups that share no file-scope name" OFF)
-if(GK_TEST_UNITY)
-  set(GK_TEST_UNITY_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/group_units.py)
-endif()
 
 file(GLOB_RECURSE GK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 list(FILTER GK_TEST_SOURCES EXCLUDE REGEX "/tests/support/")
@@ -78,32 +75,17 @@ foreach(program IN LISTS GK_TEST_PROGRAMS)
   target_compile_options(${program} PRIVATE ${GK_TEST_FILE_OPTIONS})
   target_precompile_headers(${program} REUSE_FROM gk_test_pch)
 
-  # Unity groups (GK_TEST_UNITY, above). They are made from the files' text,
-  # so an edit of any of them configures again: a helper just added may
-  # clash with a file of its group. A file that clashes with every group is
-  # compiled alone, as is a program of one file (one that replaces operator
-  # new, say). The script runs once, for every program, when the first one
-  # comes: a Python start for each would cost a minute on a slow machine.
-  if(GK_TEST_UNITY AND NOT DEFINED unity_groups)
+  # Unity groups (GK_TEST_UNITY, above; gk_unity_groups in the top
+  # CMakeLists.txt), made for every program when the first one comes. A file
+  # that clashes with every group is compiled alone, as is a program of one
+  # file (one that replaces operator new, say).
+  if(GK_TEST_UNITY AND NOT unity_test_groups_made)
+    set(unity_test_groups_made ON)
     set(unity_args)
     foreach(other IN LISTS GK_TEST_PROGRAMS)
       list(APPEND unity_args -- ${GK_TEST_FILES_OF_${other}})
     endforeach()
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${GK_TEST_UNITY_SCRIPT} 8 ${unity_args}
-      RESULT_VARIABLE unity_result OUTPUT_VARIABLE unity_groups ERROR_VARIABLE unity_error)
-    if(NOT unity_result EQUAL 0)
-      message(FATAL_ERROR "grouping the test files for unity builds failed (${unity_result}): ${unity_error}")
-    endif()
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GK_TEST_UNITY_SCRIPT} ${GK_TEST_SOURCES})
-    # One group a line, its files separated by `;` (a CMake list).
-    set(unity_rest "${unity_groups}")
-    set(unity_index 0)
-    while(unity_rest MATCHES "^([^\n]*)\n(.*)$")
-      set(unity_files "${CMAKE_MATCH_1}")
-      set(unity_rest "${CMAKE_MATCH_2}")
-      math(EXPR unity_index "${unity_index} + 1")
-      set_source_files_properties(${unity_files} PROPERTIES UNITY_GROUP g${unity_index})
-    endwhile()
+    gk_unity_groups("test files" g ${unity_args})
   endif()
   if(GK_TEST_UNITY)
     set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
