@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
-# a warning check with g++, then a clang build under AddressSanitizer and
+# a warning check with g++, a clang build under AddressSanitizer and
 # UndefinedBehaviorSanitizer that runs a short smoke of every fuzz target and
-# every test.
+# every test, and the worker-thread tests under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -25,7 +25,23 @@ stage() {
   stage_name="${1:-}" stage_wall="$now" stage_cpu="$cpu"
   if [ -n "$stage_name" ]; then echo "== $stage_name"; else rm -f "$stage_times"; fi
 }
-trap 'stage' EXIT
+# Work started beside the current stage (see below), stopped with the run
+# when the run fails first: each is a process group of its own.
+beside=()
+finish() {
+  stage
+  local pid
+  for pid in "${beside[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+trap finish EXIT
+# Waits for one of them: its exit status in `waited`.
+wait_beside() {
+  local pid="$1" rest=() p
+  waited=0
+  wait "$pid" || waited=$?
+  for p in "${beside[@]}"; do [ "$p" = "$pid" ] || rest+=("$p"); done
+  beside=("${rest[@]}")
+}
 
 stage "setup"
 bash "$root/scripts/setup.sh"
@@ -50,13 +66,6 @@ if command -v ccache >/dev/null 2>&1; then
   ccache --zero-stats >/dev/null
 fi
 
-# The program and the benchmarks must build warning-free with g++; the tests
-# themselves are compiled by the sanitizer build below.
-stage "warning check (g++, -Werror)"
-cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON "${launcher[@]}" >/dev/null
-ninja -C "$root/build-gcc" -j "$jobs"
-
 # The clang builds link several hundred programs, ninja running them side by
 # side: line tables are all a sanitizer report needs, and a linker that
 # spawns its own threads in every one of them only adds to the CPU time.
@@ -66,14 +75,90 @@ ninja -C "$root/build-gcc" -j "$jobs"
 clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
   -DGK_LINK_ONE_THREAD=ON -DGK_BUILD_SHARED=ON -DGK_CTEST_PER_PROGRAM=ON "${launcher[@]}")
 
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# Two lanes run side by side. The warning check and the ThreadSanitizer
+# programs need nothing of the sanitizer build, so they run beside it and
+# beside the tests, with half as many jobs; the fuzz smoke runs beside the
+# tests. A stage alone leaves about a tenth of the cores idle (links,
+# process starts, programs waiting on the ones they start or pacing their
+# frames, the last few jobs). Each lane prints its own stages' times; the
+# side lane's output follows the main lane's, or comes as soon as the main
+# lane finds that it failed.
+side_jobs="$(((jobs + 1) / 2))"
+side_lane() {
+  stage_times="$(mktemp)" stage_name=""
+  # The program and the benchmarks must build warning-free with g++; the
+  # tests themselves are compiled by the sanitizer build.
+  stage "warning check (g++, -Werror), beside the sanitizer build"
+  cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON "${launcher[@]}" >/dev/null
+  ninja -C "$root/build-gcc" -j "$side_jobs"
+
+  stage "thread sanitizer (clang, the worker-thread tests), beside the sanitizer build and the tests"
+  # The tests of the worker threads and what they share with the main thread,
+  # once more under ThreadSanitizer: the CTest entries of these files, each
+  # running its folder's program on that file's tests.
+  tsan_tests=(
+    test_platform_platform_thread_test
+    test_platform_platform_dialog_test
+    test_shared_media_asset_find_md5_test
+    test_shared_media_asset_work_pool_test
+    test_shared_media_asset_status_m12_test
+    test_launcher_model_startup_scan_m12_test
+    test_launcher_model_data_dir_scan_m12_test
+    test_launcher_model_launcher_dialogs_m12_test
+  )
+  # Every library is compiled once more for these programs, whose listed tests
+  # run in well under a minute: unoptimised, that compile costs a third less,
+  # and the race detector sees every access all the same.
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
+    "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_LIBRARY_UNITY=ON >/dev/null
+  # The configure step lists each test file's program and entry.
+  mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
+    'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)
+  ninja -C "$root/build-tsan" -j "$side_jobs" "${tsan_programs[@]}"
+  cd "$root/build-tsan"
+  tsan_regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
+  tsan_count="$(ctest -N -R "$tsan_regex" | sed -n 's/^Total Tests: //p')"
+  if [ "$tsan_count" != "${#tsan_tests[@]}" ]; then
+    echo "thread sanitizer: ${#tsan_tests[@]} entries listed, $tsan_count found in build-tsan" >&2
+    exit 1
+  fi
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest -j "$side_jobs" --output-on-failure -R "$tsan_regex"
+  stage
+}
+side_log="$(mktemp)"
+set -m
+side_lane >"$side_log" 2>&1 &
+side_pid=$!
+set +m
+beside+=("$side_pid")
+# Ends the run when the side lane has failed; side_lane_check only once it
+# has ended, so a failure there is told without waiting for the rest.
+side_status=""
+side_lane_end() {
+  if [ -z "$side_status" ]; then
+    wait_beside "$side_pid"
+    side_status="$waited"
+  fi
+  if [ "$side_status" -ne 0 ]; then
+    cat "$side_log"
+    echo "the warning check or the thread sanitizer failed (exit $side_status)" >&2
+    exit 1
+  fi
+}
+side_lane_check() { kill -0 "$side_pid" 2>/dev/null || side_lane_end; }
+
 # The test files are compiled a few at a time, each few as one source
 # (-DGK_TEST_UNITY=ON): a compiler start, the framework's precompiled header
 # and the project's headers cost more than most test files themselves. The
 # libraries' files too (-DGK_LIBRARY_UNITY=ON): their compile took two
-# fifths less; the warning check above still compiles each file alone. And
+# fifths less; the warning check still compiles each file alone. And
 # the entries each run up to eight files of a folder in one process (an
 # end-to-end file runs alone), saving the start of the rest; the
-# ThreadSanitizer stage below names its entries file by file.
+# ThreadSanitizer lane names its entries file by file.
 stage "sanitizer build (clang, ASan + UBSan)"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 -DCMAKE_C_FLAGS=-O1 \
@@ -82,7 +167,7 @@ ninja -C "$root/build-asan" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+side_lane_check
 
 # The fuzz smoke gives one verdict per commit: every target replays its seed
 # corpus, then makes a fixed number of mutations from a fixed seed. The
@@ -231,8 +316,10 @@ fuzz_runs() {
 }
 shopt -s nullglob
 fuzzers=("$root"/build-asan/fuzz_*)
+stage "tests, the fuzz smoke (seed $fuzz_seed, fixed run counts) beside them"
+fuzz_pid=""
+fuzz_log="$(mktemp)"
 if [ ${#fuzzers[@]} -gt 0 ]; then
-  stage "fuzz smoke (seed $fuzz_seed, fixed run counts)"
   fuzz_work="$(mktemp -d)"
   export root fuzz_seed fuzz_work
   export fuzz_fixed="${fuzz_fixed_addresses[*]}"
@@ -256,47 +343,36 @@ if [ ${#fuzzers[@]} -gt 0 ]; then
     fi
   }
   export -f run_one fuzz_runs
-  printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {}
-  rm -rf "$fuzz_work"
+  fuzz_smoke() { printf '%s\n' "${fuzzers[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1"' _ {}; }
+  set -m
+  fuzz_smoke >"$fuzz_log" 2>&1 &
+  fuzz_pid=$!
+  set +m
+  beside+=("$fuzz_pid")
 fi
 
-stage "tests"
 cd "$root/build-asan"
 # An entry spends about a fifth of its time waiting on the programs it
 # starts (their pipes, their exit), so half as many entries again as there
 # are cores keep the cores busy (on two cores, about a sixth less wall
 # time). No verdict waits on a clock, so a busier machine changes none.
-ctest -j "$((jobs + (jobs + 1) / 2))" --output-on-failure --timeout 2400
-
-# The tests of the worker threads and what they share with the main thread,
-# once more under ThreadSanitizer: the CTest entries of these files, each
-# running its folder's program on that file's tests.
-stage "thread sanitizer (clang, the worker-thread tests)"
-tsan_tests=(
-  test_platform_platform_thread_test
-  test_platform_platform_dialog_test
-  test_shared_media_asset_find_md5_test
-  test_shared_media_asset_work_pool_test
-  test_shared_media_asset_status_m12_test
-  test_launcher_model_startup_scan_m12_test
-  test_launcher_model_data_dir_scan_m12_test
-  test_launcher_model_launcher_dialogs_m12_test
-)
-# Every library is compiled once more for these programs, whose listed tests
-# run in well under a minute: unoptimised, that compile costs a third less,
-# and the race detector sees every access all the same.
-cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O0 -DCMAKE_C_FLAGS=-O0 \
-  "${clang_ci_flags[@]}" -DGK_TSAN=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_LIBRARY_UNITY=ON >/dev/null
-# The configure step lists each test file's program and entry.
-mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
-  'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)
-ninja -C "$root/build-tsan" -j "$jobs" "${tsan_programs[@]}"
-cd "$root/build-tsan"
-tsan_regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
-tsan_count="$(ctest -N -R "$tsan_regex" | sed -n 's/^Total Tests: //p')"
-if [ "$tsan_count" != "${#tsan_tests[@]}" ]; then
-  echo "thread sanitizer: ${#tsan_tests[@]} entries listed, $tsan_count found in build-tsan" >&2
+tests_status=0
+ctest -j "$((jobs + (jobs + 1) / 2))" --output-on-failure --timeout 2400 || tests_status=$?
+fuzz_status=0
+if [ -n "$fuzz_pid" ]; then
+  wait_beside "$fuzz_pid"
+  fuzz_status="$waited"
+  echo "== fuzz smoke"
+  cat "$fuzz_log"
+  rm -rf "$fuzz_work"
+fi
+if [ "$tests_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
+  [ "$tests_status" -ne 0 ] && echo "tests failed (ctest exit $tests_status)" >&2
+  [ "$fuzz_status" -ne 0 ] && echo "the fuzz smoke failed (exit $fuzz_status)" >&2
   exit 1
 fi
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest -j "$jobs" --output-on-failure -R "$tsan_regex"
+
+# The side lane's whole processor time is counted here, where it is waited for.
+stage "the side lane's end"
+side_lane_end
+cat "$side_log"
