@@ -372,7 +372,9 @@ if [ "$tests_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
   exit 1
 fi
 
-# The side lane's whole processor time is counted here, where it is waited for.
+# Waiting here only when the side lane outlasts the tests. The shell takes
+# in a finished lane's processor time as soon as it ends, so the side lane's
+# counts in whichever main-lane stage it ended; its own lines split it.
 stage "the side lane's end"
 side_lane_end
 cat "$side_log"
