@@ -77,23 +77,26 @@ clang_ci_flags=(-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-# Two lanes run side by side. The warning check and the ThreadSanitizer
-# programs need nothing of the sanitizer build, so they run beside it and
-# beside the tests, with half as many jobs; the fuzz smoke runs beside the
-# tests. A stage alone leaves about a tenth of the cores idle (links,
-# process starts, programs waiting on the ones they start or pacing their
-# frames, the last few jobs). Each lane prints its own stages' times; the
-# side lane's output follows the main lane's, or comes as soon as the main
-# lane finds that it failed.
-side_jobs="$(((jobs + 1) / 2))"
+# Two lanes run side by side. A stage alone leaves about a tenth of the
+# cores idle (links, process starts, programs waiting on the ones they start
+# or pacing their frames, the last few jobs). The warning check and the
+# ThreadSanitizer programs need nothing of the sanitizer build, so they run
+# in a side lane at the lowest priority: it takes only the time the main
+# lane leaves idle, and the cores once the main lane is done: at the same
+# priority, the two lanes compiling side by side made a fresh run on six
+# cores three minutes longer. The fuzz smoke runs beside the tests at the
+# same priority, which costs no more processor time. Each lane prints its own
+# stages' times; the side lane's output follows the main lane's, or comes as
+# soon as the main lane finds that it failed.
 side_lane() {
   stage_times="$(mktemp)" stage_name=""
+  renice -n 19 -p "$BASHPID" >/dev/null
   # The program and the benchmarks must build warning-free with g++; the
   # tests themselves are compiled by the sanitizer build.
   stage "warning check (g++, -Werror), beside the sanitizer build"
   cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON "${launcher[@]}" >/dev/null
-  ninja -C "$root/build-gcc" -j "$side_jobs"
+  ninja -C "$root/build-gcc" -j "$jobs"
 
   stage "thread sanitizer (clang, the worker-thread tests), beside the sanitizer build and the tests"
   # The tests of the worker threads and what they share with the main thread,
@@ -118,7 +121,7 @@ side_lane() {
   # The configure step lists each test file's program and entry.
   mapfile -t tsan_programs < <(awk -F '\t' -v want=" ${tsan_tests[*]} " \
     'index(want, " " $2 " ") { print $1 }' "$root/build-tsan/test_programs.txt" | sort -u)
-  ninja -C "$root/build-tsan" -j "$side_jobs" "${tsan_programs[@]}"
+  ninja -C "$root/build-tsan" -j "$jobs" "${tsan_programs[@]}"
   cd "$root/build-tsan"
   tsan_regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
   tsan_count="$(ctest -N -R "$tsan_regex" | sed -n 's/^Total Tests: //p')"
@@ -126,7 +129,7 @@ side_lane() {
     echo "thread sanitizer: ${#tsan_tests[@]} entries listed, $tsan_count found in build-tsan" >&2
     exit 1
   fi
-  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest -j "$side_jobs" --output-on-failure -R "$tsan_regex"
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest -j "$jobs" --output-on-failure -R "$tsan_regex"
   stage
 }
 side_log="$(mktemp)"
