@@ -9,8 +9,11 @@ jobs="$(nproc)"
 
 # Each stage says what it took, wall and processor time (its own and its
 # children's), so scripts/ci-budget.sh can show where a run's time goes.
+# Every file the run writes outside the clone lives in one scratch folder,
+# removed when the run ends, whether it passed, failed or was stopped.
+scratch="$(mktemp -d)"
 stage_name="" stage_wall=0 stage_cpu=0
-stage_times="$(mktemp)"
+stage_times="$scratch/stage-times"
 stage() {
   local now cpu
   # User + system time of this shell and its waited-for children: `times`
@@ -23,7 +26,7 @@ stage() {
       'BEGIN { printf "== stage time: %s: wall %.0f s, cpu %.0f s\n", n, w1 - w0, c1 - c0 }'
   fi
   stage_name="${1:-}" stage_wall="$now" stage_cpu="$cpu"
-  if [ -n "$stage_name" ]; then echo "== $stage_name"; else rm -f "$stage_times"; fi
+  if [ -n "$stage_name" ]; then echo "== $stage_name"; fi
 }
 # Work started beside the current stage (see below), stopped with the run
 # when the run fails first: each is a process group of its own.
@@ -32,6 +35,9 @@ finish() {
   stage
   local pid
   for pid in "${beside[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+  # The lanes stopped before their folder goes.
+  for pid in "${beside[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch" 2>/dev/null || true
 }
 trap finish EXIT
 # Waits for one of them: its exit status in `waited`.
@@ -89,7 +95,7 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # stages' times; the side lane's output follows the main lane's, or comes as
 # soon as the main lane finds that it failed.
 side_lane() {
-  stage_times="$(mktemp)" stage_name=""
+  stage_times="$scratch/side-stage-times" stage_name=""
   renice -n 19 -p "$BASHPID" >/dev/null
   # The program and the benchmarks must build warning-free with g++; the
   # tests themselves are compiled by the sanitizer build.
@@ -132,7 +138,7 @@ side_lane() {
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" ctest -j "$jobs" --output-on-failure -R "$tsan_regex"
   stage
 }
-side_log="$(mktemp)"
+side_log="$scratch/side-lane.log"
 set -m
 side_lane >"$side_log" 2>&1 &
 side_pid=$!
@@ -321,9 +327,9 @@ shopt -s nullglob
 fuzzers=("$root"/build-asan/fuzz_*)
 stage "tests, the fuzz smoke (seed $fuzz_seed, fixed run counts) beside them"
 fuzz_pid=""
-fuzz_log="$(mktemp)"
+fuzz_log="$scratch/fuzz-smoke.log"
 if [ ${#fuzzers[@]} -gt 0 ]; then
-  fuzz_work="$(mktemp -d)"
+  fuzz_work="$scratch/fuzz"
   export root fuzz_seed fuzz_work
   export fuzz_fixed="${fuzz_fixed_addresses[*]}"
   # Each target runs from its seed folder (when there is one) into a scratch
@@ -367,7 +373,6 @@ if [ -n "$fuzz_pid" ]; then
   fuzz_status="$waited"
   echo "== fuzz smoke"
   cat "$fuzz_log"
-  rm -rf "$fuzz_work"
 fi
 if [ "$tests_status" -ne 0 ] || [ "$fuzz_status" -ne 0 ]; then
   [ "$tests_status" -ne 0 ] && echo "tests failed (ctest exit $tests_status)" >&2
