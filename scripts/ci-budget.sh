@@ -63,10 +63,13 @@ elif [ -n "$cache_dir" ]; then
   export CCACHE_DIR="$cache_dir"
 fi
 if [ "$load" -eq 1 ]; then
+  # One loop per core, ranges (0-7) included.
   IFS=, read -r -a list <<<"$cores"
-  for c in "${list[@]}"; do
-    taskset -c "$c" sh -c 'while :; do :; done' &
-    pids+=($!)
+  for item in "${list[@]}"; do
+    for c in $(seq "${item%-*}" "${item#*-}"); do
+      taskset -c "$c" sh -c 'while :; do :; done' &
+      pids+=($!)
+    done
   done
 fi
 echo "ci-budget: commit ${sha:0:12}, cores $cores, $([ "$fresh" -eq 1 ] && echo fresh || echo warm) cache$([ "$load" -eq 1 ] && echo ', under load' || true)"
