@@ -384,5 +384,11 @@ fi
 # in a finished lane's processor time as soon as it ends, so the side lane's
 # counts in whichever main-lane stage it ended; its own lines split it.
 stage "the side lane's end"
+# The main lane is done, so the side lane need no longer yield: at the
+# lowest priority, other work on the machine would starve it (a warm run
+# beside a busy loop per core stalled for twenty minutes in a compile of
+# seconds). Only root may raise a priority again; anyone else's side lane
+# keeps the lowest, which costs time only on a machine busy with other work.
+renice -n 0 -g "$side_pid" >/dev/null 2>&1 || true
 side_lane_end
 cat "$side_log"
