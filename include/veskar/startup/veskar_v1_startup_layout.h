@@ -33,6 +33,10 @@ enum : uint32_t {
     VESKAR_HIT_FORCEFIELD = 6,
 };
 
+// A roster name and title as the disc's fields hold them: a text that fills
+// its field has no terminating zero.
+enum : int { VESKAR_ROSTER_NAME_FIELD = 16, VESKAR_ROSTER_TITLE_FIELD = 32 };
+
 enum : int {
     VESKAR_INPUT_NONE = 0,
     VESKAR_INPUT_UP = 1,
@@ -84,8 +88,8 @@ struct VeskarV1StartupLayoutRequest {
     int32_t vksv_available, vksv_slot;
     int32_t srm_available, srm_slot;
     const char *soul_room_text;
-    const char *const *names;   // eight, by roster index
-    const char *const *titles;  // eight
+    const char *const *names;   // eight, by roster index, each at most a name field
+    const char *const *titles;  // eight, each at most a title field
     int32_t roster_count;
     uint32_t resurrected_mask;
     const int32_t *selection;
@@ -102,7 +106,7 @@ struct VeskarV1StartupLayout {
     int32_t srm_available, srm_slot;
     char chapter_text[48];
     char soul_room_text[80];
-    const char *names[8];
+    const char *names[8];   // borrowed name and title fields (need not end in a zero)
     const char *titles[8];
     int32_t roster_count;
     uint32_t resurrected_mask;

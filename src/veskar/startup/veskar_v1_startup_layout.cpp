@@ -110,8 +110,8 @@ int veskar_v1_startup_layout_state_from_facts(
     const int32_t count = (int32_t)(uint32_t)count_and_mask;
     const char *name_ptrs[8] = {}, *title_ptrs[8] = {};
     for (int k = 0; k < count && k < 8; ++k) {
-        name_ptrs[k] = names ? names + 16 * k : nullptr;
-        title_ptrs[k] = titles ? titles + 32 * k : nullptr;
+        name_ptrs[k] = names ? names + VESKAR_ROSTER_NAME_FIELD * k : nullptr;
+        title_ptrs[k] = titles ? titles + VESKAR_ROSTER_TITLE_FIELD * k : nullptr;
     }
     VeskarV1StartupLayoutRequest q{};
     q.phase = phase;

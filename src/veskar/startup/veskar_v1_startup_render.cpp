@@ -35,16 +35,20 @@ void add_shape(VeskarV1StartupRenderPlan *p, const VeskarV1StartupShape &shape) 
     if (p->shape_count < VESKAR_PLAN_SHAPES) p->shapes[p->shape_count++] = shape;
 }
 
+// A name or title field's text: a disc's field that is full has no zero.
+int field_length(const char *field, size_t bound) { return field ? (int)strnlen(field, bound) : 0; }
+
 // "ROSTER:" or "TRACK 02 ROSTER:" and each present name, while the line has room.
 void roster_line(const VeskarV1StartupLayout *l, const char *lead, char *out, size_t size) {
     std::snprintf(out, size, "%s", lead);
     size_t used = std::strlen(out);
     for (int k = 0; k < 8 && k < l->roster_count; ++k) {
         const char *name = l->names[k];
-        if (!name || !name[0]) continue;
-        const size_t need = 1 + std::strlen(name);
+        const int length = field_length(name, VESKAR_ROSTER_NAME_FIELD);
+        if (!length) continue;
+        const size_t need = 1 + (size_t)length;
         if (used + need >= size) break;
-        std::snprintf(out + used, size - used, " %s", name);
+        std::snprintf(out + used, size - used, " %.*s", length, name);
         used += need;
     }
 }
@@ -287,8 +291,9 @@ int veskar_v1_startup_render_rows_build(const VeskarV1StartupLayout *l,
         }
         if (l->roster_count >= 8 && l->titles[1] && l->titles[1][0] && l->titles[7] &&
             l->titles[7][0]) {
-            std::snprintf(line, sizeof line, "TRACK 02 TITLES: MARA=%s; PENTAI=%s", l->titles[1],
-                          l->titles[7]);
+            std::snprintf(line, sizeof line, "TRACK 02 TITLES: MARA=%.*s; PENTAI=%.*s",
+                          field_length(l->titles[1], VESKAR_ROSTER_TITLE_FIELD), l->titles[1],
+                          field_length(l->titles[7], VESKAR_ROSTER_TITLE_FIELD), l->titles[7]);
             at = vkr_startup_render_add_row(out, capacity, at, line);
         }
         for (int i = 0; i < n; ++i) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +227,45 @@ TEST(VeskarStartupRender, LooseFormsDrawTheSameScreen) {
                                                              nullptr, nullptr, nullptr, 0, nullptr,
                                                              0, nullptr),
               0);
+}
+
+// Names and titles that fill their fields have no zero after them: the
+// screens take each up to its field's end and read nothing beyond (the
+// fields sit in blocks of exactly their size, so a read past one is caught).
+TEST(VeskarStartupRender, FullFieldsWithoutTheirZero) {
+    const std::unique_ptr<char[]> names(new char[8 * 16]), titles(new char[8 * 32]);
+    for (int k = 0; k < 8; ++k) {
+        std::memset(names.get() + 16 * k, 'A' + k, 16);
+        std::memset(titles.get() + 32 * k, 'a' + k, 32);
+    }
+    Screen stages(VESKAR_STARTUP_STAGE_SELECT, 1);
+    VeskarV1StartupTextRow rows[16];
+    const int n = veskar_v1_startup_render_rows_build_from_facts(
+        VESKAR_STARTUP_STAGE_SELECT, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0, nullptr,
+        names.get(), titles.get(), 8, nullptr, 0, rows, 16);
+    ASSERT_GE(n, 5);
+    EXPECT_EQ(std::string(rows[3].text), "TRACK 02 ROSTER: " + std::string(16, 'A') + " " +
+                                             std::string(16, 'B') + " " + std::string(16, 'C'));
+    EXPECT_EQ(std::string(rows[4].text),
+              ("TRACK 02 TITLES: MARA=" + std::string(32, 'b') + "; PENTAI=" + std::string(32, 'h'))
+                  .substr(0, VESKAR_TEXT_ROW_BYTES - 1));
+    auto plan = VeskarV1StartupRenderPlan{};
+    ASSERT_EQ(veskar_v1_startup_render_plan_build_from_facts(
+                  VESKAR_STARTUP_STAGE_SELECT, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0,
+                  nullptr, names.get(), titles.get(), 8, nullptr, 0, &plan),
+              1);
+    std::string roster = "ROSTER:";
+    for (int k = 0; k < 7; ++k) roster += " " + std::string(16, (char)('A' + k));
+    const std::vector<std::string> texts = texts_of(plan);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), roster), texts.end());
+    // The soul room's mirror rows keep what their label holds.
+    const int m = veskar_v1_startup_render_rows_build_from_facts(
+        VESKAR_STARTUP_SOUL_ROOM, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0, nullptr,
+        names.get(), titles.get(), 8, nullptr, 0, rows, 16);
+    ASSERT_GE(m, 5);
+    const std::string mirror = rows[4].text;  // mirror 0 shows roster name 4
+    EXPECT_NE(mirror.find(std::string(15, 'E')), std::string::npos) << mirror;
+    EXPECT_EQ(mirror.find(std::string(16, 'E')), std::string::npos) << mirror;
 }
 
 }  // namespace
