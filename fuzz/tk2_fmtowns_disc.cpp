@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to title C's FM Towns disc reader as a raw image:
 // the probe and its directory walk, the start-up plan, every found file's
 // copy, and the audio tracks of a table made from the image's first words.
-// A copied file has its recorded size.
+// A copied file has its recorded size and lies inside the image.
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,11 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (tk2_v1_fmtowns_disc_startup_plan(data, size, &index, &plan) == 0 && plan.step_count != 4)
         std::abort();
     for (int i = 0; i < TK2_FMTOWNS_DISC_FILES; ++i) {
-        if (!index.found[i] || index.entries[i].size > (1u << 24)) continue;
+        // Sizes straight from the directory: one the image cannot hold is
+        // refused before anything is allocated.
+        if (!index.found[i]) continue;
         uint8_t *bytes = nullptr;
         size_t n = 0;
         if (tk2_v1_fmtowns_disc_extract_alloc(data, size, &index.entries[i], &bytes, &n) == 0) {
-            if (!bytes || n != index.entries[i].size) std::abort();
+            if (!bytes || n != index.entries[i].size || n > size) std::abort();
             std::free(bytes);
         }
     }

@@ -60,14 +60,17 @@ struct Tk2FmtownsCddaTrack {
 // (the index then zeroed).
 int tk2_v1_fmtowns_disc_probe(const uint8_t *image, size_t image_size, Tk2FmtownsDiscIndex *out);
 // Walks one directory (entering DATA or data folders, depth at most 8, at
-// most eight sectors a directory): -1 for a depth above 8 or a first sector
-// beyond the image, else 0. Malformed records are skipped.
+// most eight sectors a directory, each directory once and at most 32 in one
+// walk): -1 for a depth above 8 or a first sector beyond the image, else 0.
+// Malformed records are skipped.
 int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first_sector,
                          uint32_t size, Tk2FmtownsDiscIndex *index, int depth);
-// 0 and the plan when AUTOEXEC.BAT holds the four command lines in order.
+// 0 and the plan when AUTOEXEC.BAT (inside the image, at most 64 KiB)
+// holds the four command lines in order.
 int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size,
                                      const Tk2FmtownsDiscIndex *index, Tk2FmtownsStartupPlan *out);
-// 0 and a new buffer (freed with free) holding the file; -1 otherwise.
+// 0 and a new buffer (freed with free) holding the file; -1 otherwise, and
+// nothing allocated for a file that does not lie wholly inside the image.
 int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size,
                                       const Tk2FmtownsDiscEntry *entry, uint8_t **out,
                                       size_t *out_size);

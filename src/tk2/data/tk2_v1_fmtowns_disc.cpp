@@ -10,6 +10,12 @@ namespace {
 constexpr size_t kUser = 2048;
 constexpr int kMaxDepth = 8;
 constexpr uint32_t kMaxDirectorySectors = 8;
+// Directories one walk enters: the disc has its root and a DATA folder or
+// two. Each is entered once, however many records name it, so that folders
+// naming each other cannot multiply the walk.
+constexpr int kMaxDirectories = 32;
+// AUTOEXEC.BAT is a few command lines; a larger one is not the disc's.
+constexpr uint32_t kMaxBatchFile = 64 * 1024;
 
 const char *const k_names[TK2_FMTOWNS_DISC_FILES] = {"CD.DAT",       "DUNGEON.DAT", "GRAPHICS.DAT",
                                                      "AUTOEXEC.BAT", "SWOOSH",      "TITLE",
@@ -40,6 +46,13 @@ int slot_of(const char *name) {
     return -1;
 }
 
+// Whether every sector of the file lies inside the image: its place and size
+// come from the disc's directory and are checked before room is made for it.
+bool file_inside(size_t image_size, const Tk2FmtownsDiscEntry *entry) {
+    const uint64_t sectors = ((uint64_t)entry->size + kUser - 1) / kUser;
+    return (uint64_t)entry->first_sector + sectors <= image_size / TK2_FMTOWNS_RAW_SECTOR;
+}
+
 bool copy_file(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntry *entry,
                uint8_t *out) {
     size_t done = 0;
@@ -55,11 +68,23 @@ bool copy_file(const uint8_t *image, size_t image_size, const Tk2FmtownsDiscEntr
 
 }  // namespace
 
-int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first_sector,
-                         uint32_t size, Tk2FmtownsDiscIndex *index, int depth) {
+namespace {
+
+struct DirectoryWalk {
+    uint32_t entered[kMaxDirectories];
+    int count;
+};
+
+int scan_directory(const uint8_t *image, size_t image_size, uint32_t first_sector, uint32_t size,
+                   Tk2FmtownsDiscIndex *index, int depth, DirectoryWalk *walk) {
     if (!image || !index || depth < 0 || depth > kMaxDepth ||
         !user_data(image, image_size, first_sector))
         return -1;
+    for (int i = 0; i < walk->count; ++i) {
+        if (walk->entered[i] == first_sector) return 0;
+    }
+    if (walk->count == kMaxDirectories) return 0;
+    walk->entered[walk->count++] = first_sector;
     for (uint32_t s = 0; s < kMaxDirectorySectors && (uint64_t)s * kUser < size; ++s) {
         const uint8_t *user = user_data(image, image_size, (uint64_t)first_sector + s);
         if (!user) break;
@@ -78,7 +103,7 @@ int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first
             if (rec[25] & 2) {
                 if ((std::strcmp(name, "DATA") == 0 || std::strcmp(name, "data") == 0) &&
                     extent != first_sector) {
-                    scan_directory_depth(image, image_size, extent, data_length, index, depth + 1);
+                    scan_directory(image, image_size, extent, data_length, index, depth + 1, walk);
                 }
                 continue;
             }
@@ -93,6 +118,14 @@ int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first
         }
     }
     return 0;
+}
+
+}  // namespace
+
+int scan_directory_depth(const uint8_t *image, size_t image_size, uint32_t first_sector,
+                         uint32_t size, Tk2FmtownsDiscIndex *index, int depth) {
+    DirectoryWalk walk{};
+    return scan_directory(image, image_size, first_sector, size, index, depth, &walk);
 }
 
 int tk2_v1_fmtowns_disc_probe(const uint8_t *image, size_t image_size, Tk2FmtownsDiscIndex *out) {
@@ -126,7 +159,8 @@ int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size,
                                       size_t *out_size) {
     if (out) *out = nullptr;
     if (out_size) *out_size = 0;
-    if (!image || !entry || !out || !out_size || entry->size == 0) return -1;
+    if (!image || !entry || !out || !out_size || entry->size == 0 || !file_inside(image_size, entry))
+        return -1;
     uint8_t *bytes = static_cast<uint8_t *>(std::malloc(entry->size));
     if (!bytes) return -1;
     if (!copy_file(image, image_size, entry, bytes)) {
@@ -143,7 +177,7 @@ int tk2_v1_fmtowns_disc_extract(const uint8_t *image, size_t image_size,
                                 size_t destination_size) {
     if (!image || !entry || !destination) return -1;
     if (entry->size == 0) return 0;
-    if (destination_size < entry->size) return -1;
+    if (destination_size < entry->size || !file_inside(image_size, entry)) return -1;
     return copy_file(image, image_size, entry, destination) ? 0 : -1;
 }
 
@@ -153,7 +187,7 @@ int tk2_v1_fmtowns_disc_startup_plan(const uint8_t *image, size_t image_size,
     std::memset(out, 0, sizeof *out);
     if (!image || !index || !index->startup_complete) return -1;
     const Tk2FmtownsDiscEntry &bat = index->entries[TK2_FMTOWNS_AUTOEXEC_BAT];
-    if (bat.size == 0) return -1;
+    if (bat.size == 0 || bat.size > kMaxBatchFile || !file_inside(image_size, &bat)) return -1;
     char *text = static_cast<char *>(std::malloc((size_t)bat.size + 1));
     if (!text) return -1;
     if (!copy_file(image, image_size, &bat, reinterpret_cast<uint8_t *>(text))) {

@@ -207,6 +207,97 @@ TEST(Tk2FmtownsDisc, SizeLimitsAndTheCopyOfAFileOfThreeSectors) {
     EXPECT_EQ(tk2_v1_fmtowns_disc_probe(u8(fits), fits.size(), nullptr), -1);
 }
 
+// A directory record at `at` of a hand-made image; the offset after it.
+size_t put_record(std::string &img, size_t at, const char *name, uint32_t extent, uint32_t size,
+                  bool folder = false) {
+    const size_t n = std::strlen(name), length = 33 + n + (n % 2 == 0 ? 1 : 0);
+    img[at] = (char)length;
+    gktest::put_le32(img, at + 2, extent);
+    gktest::put_le32(img, at + 10, size);
+    img[at + 25] = folder ? 2 : 0;
+    img[at + 32] = (char)n;
+    std::memcpy(&img[at + 33], name, n);
+    return at + length;
+}
+
+// Sixty sectors: the hand image's root also names the start-up files, with
+// AUTOEXEC.BAT's text in sector 17 and its recorded place and size given.
+std::string startup_image(uint32_t bat_sector, uint32_t bat_size) {
+    std::string img = hand_image(60 * 2352);
+    size_t at = 15 * 2352 + 16;
+    while (img[at]) at += (size_t)(uint8_t)img[at];
+    at = put_record(img, at, "AUTOEXEC.BAT;1", bat_sector, bat_size);
+    for (const char *name : {"SWOOSH", "TITLE", "TWANIM.EXP;1", "WENDM.EXP;1", "END"})
+        at = put_record(img, at, name, 3, 1);
+    std::memcpy(&img[17 * 2352 + 16], kAutoexec, sizeof kAutoexec - 1);
+    return img;
+}
+
+// The start-up text's size and place come from the disc's directory: a file
+// larger than the image, one running past its last sector and one too large
+// for a few command lines give no plan and no copy, and nothing is allocated
+// for them.
+TEST(Tk2FmtownsDisc, DirectoryEntriesLargerThanTheImage) {
+    const uint32_t text = (uint32_t)sizeof kAutoexec - 1;
+    const struct {
+        const char *name;
+        uint32_t sector, size;
+        int rc;
+    } cases[] = {
+        {"as recorded", 17, text, 0},
+        {"the rest of its sector", 17, 2048, 0},
+        {"larger than the image", 17, 0xE0066A25u, -1},
+        {"past the last sector", 59, 2049, -1},
+        {"a last sector beyond the image", 60, text, -1},
+        {"larger than a text file", 17, 64 * 1024 + 1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string img = startup_image(c.sector, c.size);
+        Tk2FmtownsDiscIndex index;
+        ASSERT_EQ(tk2_v1_fmtowns_disc_probe(u8(img), img.size(), &index), 0);
+        ASSERT_EQ(index.startup_complete, 1u);
+        const Tk2FmtownsDiscEntry &bat = index.entries[TK2_FMTOWNS_AUTOEXEC_BAT];
+        EXPECT_EQ(bat.size, c.size);
+        Tk2FmtownsStartupPlan plan;
+        EXPECT_EQ(tk2_v1_fmtowns_disc_startup_plan(u8(img), img.size(), &index, &plan), c.rc);
+        EXPECT_EQ(plan.valid, c.rc == 0 ? 1u : 0u);
+        uint8_t *bytes = nullptr;
+        size_t size = 0;
+        const bool inside = c.sector + (c.size + 2047) / 2048 <= 60;
+        EXPECT_EQ(tk2_v1_fmtowns_disc_extract_alloc(u8(img), img.size(), &bat, &bytes, &size),
+                  inside ? 0 : -1);
+        EXPECT_EQ(size, inside ? c.size : 0u);
+        std::free(bytes);
+        std::vector<uint8_t> into(64);
+        if (!inside)
+            EXPECT_EQ(tk2_v1_fmtowns_disc_extract(u8(img), img.size(), &bat, into.data(), c.size),
+                      -1);
+    }
+}
+
+// Two DATA folders, each naming the other fifty times over: every folder is
+// entered once, so the walk ends at once and finds the files of both.
+TEST(Tk2FmtownsDisc, FoldersNamingEachOtherAreEnteredOnce) {
+    std::string img(40 * 2352, '\0');
+    const size_t pvd = 16 * 2352 + 16;
+    img[pvd] = 1;
+    std::memcpy(&img[pvd + 1], "CD001", 5);
+    gktest::put_le32(img, pvd + 156 + 2, 15);
+    gktest::put_le32(img, pvd + 156 + 10, 2048);
+    put_record(img, 15 * 2352 + 16, "DATA", 17, 2048, true);
+    for (uint32_t folder : {17u, 18u}) {
+        size_t at = folder * 2352 + 16;
+        at = put_record(img, at, folder == 17 ? "DUNGEON.DAT;1" : "GRAPHICS.DAT;1", 3, 1);
+        for (int i = 0; i < 50; ++i) at = put_record(img, at, "DATA", folder == 17 ? 18 : 17, 2048, true);
+    }
+    Tk2FmtownsDiscIndex index;
+    ASSERT_EQ(tk2_v1_fmtowns_disc_probe(u8(img), img.size(), &index), 0);
+    EXPECT_EQ(index.found[TK2_FMTOWNS_DUNGEON_DAT], 1u);
+    EXPECT_EQ(index.found[TK2_FMTOWNS_GRAPHICS_DAT], 1u);
+    EXPECT_EQ(scan_directory_depth(u8(img), img.size(), 18, 2048, &index, 0), 0);
+}
+
 TEST(Tk2FmtownsDisc, AudioTracksTwoToEightEndAtTheNextOrTheGivenEnd) {
     const uint32_t starts[8] = {0, 100, 250, 300, 420, 500, 610, 700};
     Tk2FmtownsCddaTrack t;
