@@ -14,6 +14,8 @@ enum : int {
     RQZ_ANIMATION_STEP_BOUND = 65536,
     RQZ_ANIMATION_SLOTS = 256,
     RQZ_ANIMATION_FRAME = 64000,
+    // Pixels one decoding walk may decode, copy and blit: 256 whole frames.
+    RQZ_ANIMATION_PIXEL_BOUND = 256 * RQZ_ANIMATION_FRAME,
 };
 
 struct RqzV1AnimationScriptItem {
@@ -91,7 +93,8 @@ int rqz_v1_atari_st_animation_read_item(RqzV1AtariStGraphicsLoader *loader, int 
 int rqz_v1_atari_st_animation_trace_loaded(RqzV1AtariStGraphicsLoader *loader, const uint8_t *script, size_t length,
                                            RqzV1AtariStAnimationTrace *trace);
 // 1 with the frame (64,000 colour indices) and 48-byte palette of the
-// target blank. The walk is bounded like the trace, failing at the bound.
+// target blank. The walk is bounded like the trace, failing at the bound,
+// and also by the pixels it works on (RQZ_ANIMATION_PIXEL_BOUND).
 int rqz_v1_atari_st_animation_decode_frame_loaded(RqzV1AtariStGraphicsLoader *loader, const uint8_t *script,
                                                   size_t length, uint32_t target_blank, uint8_t *frame,
                                                   uint8_t *palette, const RqzV1AtariStAnimationTrace *trace_in,

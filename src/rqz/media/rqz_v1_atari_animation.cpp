@@ -1,5 +1,6 @@
 #include "rqz_v1_atari_animation.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,10 @@ struct Walk {
     uint8_t *frame = nullptr;
     uint8_t *frame_palette = nullptr;
     bool emitted = false;
+    // Pixels decoded, copied and blitted so far. Steps alone do not bound a
+    // decoding walk: a counter of 65,535 around a whole-screen blit stays
+    // within them and still asks for four billion pixels.
+    uint64_t pixels = 0;
 
     Walk(RqzV1AtariStGraphicsLoader *l, const std::vector<RqzV1AnimationScriptItem> &i, bool d)
         : loader(l), items(i), decode(d) {}
@@ -48,7 +53,21 @@ struct Walk {
     }
 
     bool picture(uint32_t s) const { return slots[s].loaded && slots[s].type == 0; }
-    bool decoded(uint32_t s) { return rqz_v1_atari_st_animation_slot_decode_img1(loader, &slots[s]) == 1; }
+    bool spend(uint64_t n) {
+        pixels += n;
+        return pixels <= (uint64_t)RQZ_ANIMATION_PIXEL_BOUND;
+    }
+    bool decoded(uint32_t s) {
+        if (slots[s].pixels) return true;
+        return rqz_v1_atari_st_animation_slot_decode_img1(loader, &slots[s]) == 1 &&
+               spend((uint64_t)slots[s].width * slots[s].height);
+    }
+    // The source pixels a blit of `from` through `rect` visits.
+    static uint64_t blit_area(const RqzV1AtariStAnimationSlot &from, const RqzV1AtariStAnimationSlot &rect) {
+        const int64_t c0 = rect.x0 > 0 ? rect.x0 : 0, c1 = rect.x1 < from.width - 1 ? rect.x1 : from.width - 1;
+        const int64_t r0 = rect.y0 > 0 ? rect.y0 : 0, r1 = rect.y1 < from.height - 1 ? rect.y1 : from.height - 1;
+        return c0 > c1 || r0 > r1 ? 0 : (uint64_t)(c1 - c0 + 1) * (uint64_t)(r1 - r0 + 1);
+    }
 
     bool reference(uint32_t ref, uint32_t *item) {
         *item = rqz_v1_atari_st_animation_palette_item_for_reference(slots, ref);
@@ -83,7 +102,7 @@ struct Walk {
         case 29:
             if (!slot_ok(2) || (c.code == 5 && p[2] > 255)) return false;
             if (decode) {
-                if (!decoded(p[0]) ||
+                if (!decoded(p[0]) || !spend((uint64_t)slots[p[0]].width * slots[p[0]].height) ||
                     !rqz_v1_atari_st_animation_slot_copy_image(&slots[p[1]], &slots[p[0]], c.code == 5 ? 1 : 0))
                     return false;
                 if (c.code == 5 && shown < 0 && p[1] == 0) shown = 0;
@@ -100,7 +119,8 @@ struct Walk {
         case 6:
             if (!slot_ok(4)) return false;
             if (decode) {
-                if (!decoded(p[0]) || !slots[p[1]].pixels) return false;
+                if (!decoded(p[0]) || !slots[p[1]].pixels || !spend(blit_area(slots[p[0]], slots[p[2]])))
+                    return false;
                 if (!rqz_v1_atari_st_animation_blit_transparent(&slots[p[0]], &slots[p[1]], &slots[p[2]],
                                                                 slots[p[3]].x0, slots[p[3]].y0))
                     return false;
@@ -280,6 +300,27 @@ bool parse_all(const uint8_t *script, size_t length, std::vector<RqzV1AnimationS
 
 bool open_loader(RqzV1AtariStGraphicsLoader *loader) { return loader && loader->loaded && loader->item_count > 0; }
 
+// Copies n bytes, leaving those whose source byte is the key as they were;
+// eight at a time, as the title composes every frame from the script's
+// start and a byte-by-byte loop made that the walk's whole cost.
+void copy_unless_key(const uint8_t *from, uint8_t *to, size_t n, uint8_t key) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t keys = 0x0101010101010101ull * key;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v, d;
+        std::memcpy(&v, from + i, 8);
+        std::memcpy(&d, to + i, 8);
+        const uint64_t x = v ^ keys;  // a zero byte where the source is the key
+        const uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 in each zero byte
+        const uint64_t keep = (zero >> 7) * 0xFF;
+        d = (d & keep) | (v & ~keep);
+        std::memcpy(to + i, &d, 8);
+    }
+    for (; i < n; ++i)
+        if (from[i] != key) to[i] = from[i];
+}
+
 }  // namespace
 
 int rqz_v1_animation_script_parameter_count(int code) {
@@ -449,16 +490,29 @@ int rqz_v1_atari_st_animation_blit_transparent(const RqzV1AtariStAnimationSlot *
     const int c0 = rect->x0 > 0 ? rect->x0 : 0, c1 = rect->x1 < s->width - 1 ? rect->x1 : s->width - 1;
     const int r0 = rect->y0 > 0 ? rect->y0 : 0, r1 = rect->y1 < s->height - 1 ? rect->y1 : s->height - 1;
     if (c0 > c1 || r0 > r1) return 1;
-    for (int r = r0; r <= r1; ++r) {
-        const int64_t dy = (int64_t)y + (r - r0);
-        if (dy < 0) continue;
-        if (dy >= d->height) break;
-        for (int c = c0; c <= c1; ++c) {
-            const int64_t dx = (int64_t)x + (c - c0);
-            if (dx < 0 || dx >= d->width) continue;
-            const uint8_t v = s->pixels[(size_t)r * s->width + (size_t)c];
-            if (d->key >= 0 && d->key == v) continue;
-            d->pixels[(size_t)dy * d->width + (size_t)dx] = v;
+    // Only the source pixels that land inside the destination are visited,
+    // row by row and left to right (a slot blitted onto itself sees its own
+    // earlier writes, as it did pixel by pixel).
+    const int64_t first_c = std::max<int64_t>(c0, (int64_t)c0 - x),
+                  last_c = std::min<int64_t>(c1, (int64_t)c0 - x + d->width - 1);
+    const int64_t first_r = std::max<int64_t>(r0, (int64_t)r0 - y),
+                  last_r = std::min<int64_t>(r1, (int64_t)r0 - y + d->height - 1);
+    if (first_c > last_c || first_r > last_r) return 1;
+    const size_t n = (size_t)(last_c - first_c + 1);
+    const int key = d->key;
+    const bool same = s->pixels == d->pixels;
+    for (int64_t r = first_r; r <= last_r; ++r) {
+        const uint8_t *from = s->pixels + (size_t)r * s->width + (size_t)first_c;
+        uint8_t *to = d->pixels + (size_t)(y + (r - r0)) * d->width + (size_t)(x + (first_c - c0));
+        if (same) {
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t v = from[i];
+                if (v != key) to[i] = v;
+            }
+        } else if (key < 0 || key > 255) {
+            std::memcpy(to, from, n);
+        } else {
+            copy_unless_key(from, to, n, (uint8_t)key);
         }
     }
     return 1;
@@ -497,7 +551,8 @@ int rqz_v1_atari_st_animation_decode_frame_loaded(RqzV1AtariStGraphicsLoader *lo
     walk->frame = f.data();
     walk->frame_palette = p.data();
     // Bounded like the trace: a slot used as rectangle and counter can loop
-    // here although the trace of the same script ended.
+    // here although the trace of the same script ended. The pixel bound
+    // keeps one frame's walk short however the counters run.
     if (!walk->go()) return 0;
     std::memcpy(frame, f.data(), f.size());
     std::memcpy(palette, p.data(), p.size());

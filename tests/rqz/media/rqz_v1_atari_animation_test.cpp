@@ -139,6 +139,79 @@ TEST(RqzAtariAnimation, TransparentBlit) {
     EXPECT_EQ(rqz_v1_atari_st_animation_blit_transparent(&src, &dst, &rect, 0, 0), 0);
 }
 
+// The blit pixel by pixel, as the original walked it: the wide rows of the
+// library's copy must give the same picture.
+void reference_blit(const RqzV1AtariStAnimationSlot &s, RqzV1AtariStAnimationSlot &d,
+                    const RqzV1AtariStAnimationSlot &rect, int x, int y) {
+    const int c0 = rect.x0 > 0 ? rect.x0 : 0, c1 = rect.x1 < s.width - 1 ? rect.x1 : s.width - 1;
+    const int r0 = rect.y0 > 0 ? rect.y0 : 0, r1 = rect.y1 < s.height - 1 ? rect.y1 : s.height - 1;
+    for (int r = r0; r <= r1; ++r) {
+        const long dy = (long)y + (r - r0);
+        if (dy < 0 || dy >= d.height) continue;
+        for (int c = c0; c <= c1; ++c) {
+            const long dx = (long)x + (c - c0);
+            if (dx < 0 || dx >= d.width) continue;
+            const uint8_t v = s.pixels[(size_t)r * s.width + (size_t)c];
+            if (d.key >= 0 && d.key == v) continue;
+            d.pixels[(size_t)dy * d.width + (size_t)dx] = v;
+        }
+    }
+}
+
+TEST(RqzAtariAnimation, WideBlitsMatchThePixelByPixelOne) {
+    Bytes src(41 * 7);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = (uint8_t)((i * 7 + i / 5) % 16);
+    struct Case {
+        const char *name;
+        int x, y, x0, x1, y0, y1, key;
+    };
+    const Case cases[] = {
+        {"whole, key 3", 2, 1, 0, 40, 0, 6, 3},
+        {"whole, no key", 0, 0, 0, 40, 0, 6, -1},
+        {"key above a byte", 0, 0, 0, 40, 0, 6, 300},
+        {"cut left and top", -9, -2, 0, 40, 0, 6, 0},
+        {"cut right and bottom", 30, 5, 3, 37, 1, 5, 15},
+        {"a part at an odd place", 7, 3, 5, 30, 2, 4, 1},
+        {"wholly outside", 60, 0, 0, 40, 0, 6, 3},
+        {"empty rectangle", 0, 0, 9, 8, 0, 6, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RqzV1AtariStAnimationSlot s{}, rect{};
+        s.pixels = src.data();
+        s.width = 41;
+        s.height = 7;
+        rect.x0 = c.x0;
+        rect.x1 = c.x1;
+        rect.y0 = c.y0;
+        rect.y1 = c.y1;
+        Bytes want(50 * 9), got(50 * 9);
+        for (size_t i = 0; i < want.size(); ++i) want[i] = got[i] = (uint8_t)(i % 13 + 16);
+        RqzV1AtariStAnimationSlot dw{}, dg{};
+        dw.pixels = want.data();
+        dg.pixels = got.data();
+        dw.width = dg.width = 50;
+        dw.height = dg.height = 9;
+        dw.key = dg.key = (int16_t)c.key;
+        reference_blit(s, dw, rect, c.x, c.y);
+        ASSERT_EQ(rqz_v1_atari_st_animation_blit_transparent(&s, &dg, &rect, c.x, c.y), 1);
+        EXPECT_TRUE(got == want);
+    }
+    // A slot blitted onto itself, overlapping: it sees its own earlier writes.
+    Bytes one(src), expect(src);
+    RqzV1AtariStAnimationSlot self{}, rect{}, ref{};
+    self.pixels = one.data();
+    ref.pixels = expect.data();
+    self.width = ref.width = 41;
+    self.height = ref.height = 7;
+    self.key = ref.key = 2;
+    rect.x1 = 40;
+    rect.y1 = 6;
+    reference_blit(ref, ref, rect, 3, 1);
+    ASSERT_EQ(rqz_v1_atari_st_animation_blit_transparent(&self, &self, &rect, 3, 1), 1);
+    EXPECT_TRUE(one == expect);
+}
+
 TEST(RqzAtariAnimation, TraceAndFrames) {
     const Bytes file = animation_graphics();
     Loader loader(file);
@@ -231,6 +304,23 @@ TEST(RqzAtariAnimation, RefusedScriptsAndTheStepBound) {
     EXPECT_EQ(rqz_v1_atari_st_animation_decode_frame_loaded(&loader.l, both.data(), both.size(), 1, frame.data(),
                                                             palette.data(), &t, nullptr),
               0);
+    // A counter around a whole-screen blit: the trace ends within its
+    // steps, and a frame's walk gives up at its pixel bound instead of
+    // blitting the screen again fifteen thousand times; a shorter count
+    // decodes.
+    auto counted = [](uint16_t count) {
+        return script({{3, 3, 1, 1}, {3, 30, 2, 0}, {5, 2, 0, 0}, {14, 0, 1}, {19, 10, count}, {16, 0},
+                       {6, 2, 0, 2, 4}, {17, 10}, {18, 10, 0}, {1}});
+    };
+    for (const auto &[count, decodes] : {std::pair<uint16_t, int>{15360, 0}, {200, 1}}) {
+        SCOPED_TRACE(count);
+        const Bytes runaway = counted(count);
+        ASSERT_EQ(rqz_v1_atari_st_animation_trace_loaded(&loader.l, runaway.data(), runaway.size(), &t), 1);
+        EXPECT_EQ(t.blits, count);
+        EXPECT_EQ(rqz_v1_atari_st_animation_decode_frame_loaded(&loader.l, runaway.data(), runaway.size(), t.clock,
+                                                                frame.data(), palette.data(), &t, nullptr),
+                  decodes);
+    }
     // A show without any palette cannot give a frame.
     const Bytes no_palette = script({{3, 30, 2, 0}, {5, 2, 0, 0}, {14, 0, 0xFFFF}, {1}});
     ASSERT_EQ(rqz_v1_atari_st_animation_trace_loaded(&loader.l, no_palette.data(), no_palette.size(), &t), 1);
