@@ -26,6 +26,24 @@ bool suits(uint32_t item, uint32_t type) {
 
 uint8_t level(uint32_t v) { return (uint8_t)((v * 2387565u) >> 16); }
 
+// Picture items are 30-36 and 75-84 (`suits`).
+constexpr int kPictureItems = 85;
+
+// A picture slot given its decoded pixels: the rectangle the whole picture,
+// no key, the size in the first two extra words.
+void take_pixels(RqzV1AtariStAnimationSlot *s, uint8_t *pixels, int w, int h) {
+    s->pixels = pixels;
+    s->width = (uint16_t)w;
+    s->height = (uint16_t)h;
+    s->x0 = 0;
+    s->y0 = 0;
+    s->x1 = w - 1;
+    s->y1 = h - 1;
+    s->key = -1;
+    s->extra[0] = (uint16_t)w;
+    s->extra[1] = (uint16_t)h;
+}
+
 struct Walk {
     RqzV1AtariStGraphicsLoader *loader;
     const std::vector<RqzV1AnimationScriptItem> &items;
@@ -57,10 +75,36 @@ struct Walk {
         pixels += n;
         return pixels <= (uint64_t)RQZ_ANIMATION_PIXEL_BOUND;
     }
+    // Each picture item is decoded once a walk: a script that loads it into
+    // a slot again (which releases the slot's pixels) gets a copy, so that a
+    // load inside a loop costs a copy, not a decoding, every time round.
+    std::vector<uint8_t> pictures[kPictureItems];
+    uint16_t picture_size[kPictureItems][2] = {};
+
     bool decoded(uint32_t s) {
-        if (slots[s].pixels) return true;
-        return rqz_v1_atari_st_animation_slot_decode_img1(loader, &slots[s]) == 1 &&
-               spend((uint64_t)slots[s].width * slots[s].height);
+        RqzV1AtariStAnimationSlot &slot = slots[s];
+        if (slot.pixels) return true;
+        if (!slot.loaded || slot.type != 0) return false;
+        const uint32_t item = slot.item;
+        if (item < kPictureItems && !pictures[item].empty()) {
+            const int w = picture_size[item][0], h = picture_size[item][1];
+            auto *copy = static_cast<uint8_t *>(std::malloc(pictures[item].size()));
+            if (!copy || !spend(pictures[item].size())) {
+                std::free(copy);
+                return false;
+            }
+            std::memcpy(copy, pictures[item].data(), pictures[item].size());
+            take_pixels(&slot, copy, w, h);
+            return true;
+        }
+        if (rqz_v1_atari_st_animation_slot_decode_img1(loader, &slot) != 1) return false;
+        const size_t n = (size_t)slot.width * slot.height;
+        if (item < kPictureItems) {
+            pictures[item].assign(slot.pixels, slot.pixels + n);
+            picture_size[item][0] = slot.width;
+            picture_size[item][1] = slot.height;
+        }
+        return spend(n);
     }
     // The source pixels a blit of `from` through `rect` visits.
     static uint64_t blit_area(const RqzV1AtariStAnimationSlot &from, const RqzV1AtariStAnimationSlot &rect) {
@@ -447,16 +491,7 @@ int rqz_v1_atari_st_animation_slot_decode_img1(RqzV1AtariStGraphicsLoader *loade
         std::free(pixels);
         return 0;
     }
-    s->pixels = pixels;
-    s->width = (uint16_t)w;
-    s->height = (uint16_t)h;
-    s->x0 = 0;
-    s->y0 = 0;
-    s->x1 = w - 1;
-    s->y1 = h - 1;
-    s->key = -1;
-    s->extra[0] = (uint16_t)w;
-    s->extra[1] = (uint16_t)h;
+    take_pixels(s, pixels, w, h);
     return 1;
 }
 
@@ -542,7 +577,10 @@ int rqz_v1_atari_st_animation_decode_frame_loaded(RqzV1AtariStGraphicsLoader *lo
     } else if (!rqz_v1_atari_st_animation_trace_loaded(loader, script, length, &trace)) {
         return 0;
     }
-    if (!trace.ok) return 0;
+    // No frame lies beyond the script's clock. The decoding walk alone could
+    // run past it where a slot is both rectangle and counter, as the walks
+    // treat x0 differently.
+    if (!trace.ok || target_blank > trace.clock) return 0;
     std::vector<RqzV1AnimationScriptItem> items;
     if (!parse_all(script, length, &items)) return 0;
     std::vector<uint8_t> f(RQZ_ANIMATION_FRAME), p(48);

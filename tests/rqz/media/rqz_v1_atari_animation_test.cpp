@@ -304,22 +304,43 @@ TEST(RqzAtariAnimation, RefusedScriptsAndTheStepBound) {
     EXPECT_EQ(rqz_v1_atari_st_animation_decode_frame_loaded(&loader.l, both.data(), both.size(), 1, frame.data(),
                                                             palette.data(), &t, nullptr),
               0);
-    // A counter around a whole-screen blit: the trace ends within its
-    // steps, and a frame's walk gives up at its pixel bound instead of
-    // blitting the screen again fifteen thousand times; a shorter count
-    // decodes.
-    auto counted = [](uint16_t count) {
-        return script({{3, 3, 1, 1}, {3, 30, 2, 0}, {5, 2, 0, 0}, {14, 0, 1}, {19, 10, count}, {16, 0},
-                       {6, 2, 0, 2, 4}, {17, 10}, {18, 10, 0}, {1}});
+    // The same slot as counter and picture: command 30 raises the count in
+    // the decoding walk only, which would still be blitting at a blank past
+    // the trace's clock; that blank has no frame.
+    const Bytes longer = script({{3, 3, 1, 1}, {3, 30, 2, 0}, {5, 2, 0, 0}, {19, 0, 1}, {30, 0, 3, 0}, {14, 0, 1},
+                                 {16, 0}, {6, 2, 0, 2, 4}, {17, 0}, {18, 0, 0}, {1}});
+    ASSERT_EQ(rqz_v1_atari_st_animation_trace_loaded(&loader.l, longer.data(), longer.size(), &t), 1);
+    ASSERT_EQ(t.clock, 2u);
+    EXPECT_EQ(rqz_v1_atari_st_animation_decode_frame_loaded(&loader.l, longer.data(), longer.size(), 2, frame.data(),
+                                                            palette.data(), &t, nullptr),
+              1);
+    EXPECT_EQ(rqz_v1_atari_st_animation_decode_frame_loaded(&loader.l, longer.data(), longer.size(), 3, frame.data(),
+                                                            palette.data(), &t, nullptr),
+              0);
+    // A counter around a whole-screen blit, the picture loaded again each
+    // time round or not: the trace ends within its steps, and a frame's
+    // walk gives up at its pixel bound instead of blitting the screen again
+    // fifteen thousand times; a shorter count decodes the same picture.
+    auto counted = [](uint16_t count, bool reload) {
+        std::vector<std::vector<uint16_t>> c = {{3, 3, 1, 1},    {3, 30, 2, 0}, {5, 2, 0, 0}, {14, 0, 1},
+                                                {19, 10, count}, {16, 0},       {6, 2, 0, 2, 4}};
+        if (reload) c.insert(c.end() - 1, {3, 30, 2, 0});
+        for (const auto &tail : {std::vector<uint16_t>{17, 10}, {18, 10, 0}, {1}}) c.push_back(tail);
+        return script(c);
     };
-    for (const auto &[count, decodes] : {std::pair<uint16_t, int>{15360, 0}, {200, 1}}) {
-        SCOPED_TRACE(count);
-        const Bytes runaway = counted(count);
-        ASSERT_EQ(rqz_v1_atari_st_animation_trace_loaded(&loader.l, runaway.data(), runaway.size(), &t), 1);
-        EXPECT_EQ(t.blits, count);
-        EXPECT_EQ(rqz_v1_atari_st_animation_decode_frame_loaded(&loader.l, runaway.data(), runaway.size(), t.clock,
-                                                                frame.data(), palette.data(), &t, nullptr),
-                  decodes);
+    for (const bool reload : {false, true}) {
+        for (const auto &[count, decodes] : {std::pair<uint16_t, int>{15360, 0}, {60, 1}}) {
+            SCOPED_TRACE(std::to_string(count) + (reload ? " with loads" : ""));
+            const Bytes runaway = counted(count, reload);
+            ASSERT_EQ(rqz_v1_atari_st_animation_trace_loaded(&loader.l, runaway.data(), runaway.size(), &t), 1);
+            EXPECT_EQ(t.blits, count);
+            std::fill(frame.begin(), frame.end(), 0xEE);
+            EXPECT_EQ(rqz_v1_atari_st_animation_decode_frame_loaded(&loader.l, runaway.data(), runaway.size(),
+                                                                    t.clock, frame.data(), palette.data(), &t,
+                                                                    nullptr),
+                      decodes);
+            if (decodes) EXPECT_TRUE(frame == background());
+        }
     }
     // A show without any palette cannot give a frame.
     const Bytes no_palette = script({{3, 30, 2, 0}, {5, 2, 0, 0}, {14, 0, 0xFFFF}, {1}});
