@@ -106,7 +106,7 @@ struct VeskarV1StartupLayout {
     int32_t srm_available, srm_slot;
     char chapter_text[48];
     char soul_room_text[80];
-    const char *names[8];   // borrowed name and title fields (need not end in a zero)
+    const char *names[8];  // borrowed name and title fields (need not end in a zero)
     const char *titles[8];
     int32_t roster_count;
     uint32_t resurrected_mask;

@@ -159,7 +159,8 @@ int tk2_v1_fmtowns_disc_extract_alloc(const uint8_t *image, size_t image_size,
                                       size_t *out_size) {
     if (out) *out = nullptr;
     if (out_size) *out_size = 0;
-    if (!image || !entry || !out || !out_size || entry->size == 0 || !file_inside(image_size, entry))
+    if (!image || !entry || !out || !out_size || entry->size == 0 ||
+        !file_inside(image_size, entry))
         return -1;
     uint8_t *bytes = static_cast<uint8_t *>(std::malloc(entry->size));
     if (!bytes) return -1;

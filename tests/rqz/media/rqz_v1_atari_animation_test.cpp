@@ -339,7 +339,9 @@ TEST(RqzAtariAnimation, RefusedScriptsAndTheStepBound) {
                                                                     t.clock, frame.data(), palette.data(), &t,
                                                                     nullptr),
                       decodes);
-            if (decodes) EXPECT_TRUE(frame == background());
+            if (decodes) {
+                EXPECT_TRUE(frame == background());
+            }
         }
     }
     // A show without any palette cannot give a frame.

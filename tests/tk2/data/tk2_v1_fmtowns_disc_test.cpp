@@ -270,9 +270,10 @@ TEST(Tk2FmtownsDisc, DirectoryEntriesLargerThanTheImage) {
         EXPECT_EQ(size, inside ? c.size : 0u);
         std::free(bytes);
         std::vector<uint8_t> into(64);
-        if (!inside)
+        if (!inside) {
             EXPECT_EQ(tk2_v1_fmtowns_disc_extract(u8(img), img.size(), &bat, into.data(), c.size),
                       -1);
+        }
     }
 }
 
@@ -289,7 +290,8 @@ TEST(Tk2FmtownsDisc, FoldersNamingEachOtherAreEnteredOnce) {
     for (uint32_t folder : {17u, 18u}) {
         size_t at = folder * 2352 + 16;
         at = put_record(img, at, folder == 17 ? "DUNGEON.DAT;1" : "GRAPHICS.DAT;1", 3, 1);
-        for (int i = 0; i < 50; ++i) at = put_record(img, at, "DATA", folder == 17 ? 18 : 17, 2048, true);
+        for (int i = 0; i < 50; ++i)
+            at = put_record(img, at, "DATA", folder == 17 ? 18 : 17, 2048, true);
     }
     Tk2FmtownsDiscIndex index;
     ASSERT_EQ(tk2_v1_fmtowns_disc_probe(u8(img), img.size(), &index), 0);
