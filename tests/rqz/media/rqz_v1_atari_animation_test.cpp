@@ -2,7 +2,8 @@
 // written here from the formats: the parse codes, palette words and
 // references, the transparent blit, a script's trace (counts, clock, shows,
 // sounds), the frames its decoding walk composes, the step bound of both
-// walks, and the vertical-blank clock's nested deliveries.
+// walks and the decoding walk's pixel bound, and the vertical-blank clock's
+// nested deliveries.
 #include <gtest/gtest.h>
 
 #include <cstring>
