@@ -1119,3 +1119,36 @@ TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
             << r.run.err;
     }
 }
+
+// A party that dies in the hall's pit (two champions at 30 health) ends its
+// game on the Atari ST form: the game-over box over the view, a clock that
+// stands, keys that move nothing, and Escape, the key the box names, leaves
+// the game (here a --game run, which ends with it) instead of freezing it.
+TEST_F(RqzPlay, AWipedPartysGameEndsAndEscapeLeavesIt) {
+    const std::string save = home_.path() + "/wipe.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        for (int k = 0; k < 2; ++k) game.runtime()->party.champions[k].health = 30;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+    }
+    const std::string script = "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,mark:wiped,tl,up,wait:20,mark:stands,key:esc,wait:1";
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    const gktest::ProbeMark &wiped = r.marks[0], &stands = r.marks[1];
+    EXPECT_EQ(wiped.field("map"), "1");
+    EXPECT_EQ(wiped.field("party"), "1,1,1");
+    EXPECT_EQ(wiped.field("runtimeTick"), "27");
+    // Twenty frames, a turn and a step later nothing has moved.
+    EXPECT_EQ(stands.field("party"), "1,1,1");
+    EXPECT_EQ(stands.field("runtimeTick"), "27");
+    EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
+    ASSERT_TRUE(wiped.has_frame) << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-party-wiped", wiped.frame));
+    EXPECT_EQ(r.run.err.find("FROZEN"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << r.run.err;
+}
