@@ -42,3 +42,10 @@ int m11_rqz_action_key(M11GameView *view);
 // After a runtime tick: the view's per-champion action wait and its
 // creature-hit number count down by one tick, as title A's ticks do.
 void m11_rqz_count_down_action_clocks(M11GameView *view);
+// A primary press at (x, y) of the picture in the upper band of a running
+// title B game's view (view rows 14-69) while the leader holds an object:
+// the leader throws it, to the right half of the view's way for a point
+// right of its middle. 1 with the hand emptied and "THROW" / "THROWN
+// RIGHT" or "THROWN LEFT" as the status; 0 elsewhere or when the runtime
+// refused.
+int m11_rqz_throw_click(M11GameView *view, int32_t x, int32_t y);

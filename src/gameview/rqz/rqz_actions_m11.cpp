@@ -15,6 +15,7 @@
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_champion_actions.h"
 #include "rqz_v1_boot_bridge.h"
+#include "rqz_v1_boot_frame.h"
 #include "rqz_v1_character.h"
 #include "rqz_v1_groups.h"
 #include "tick_emissions_m11.h"
@@ -291,4 +292,26 @@ void m11_rqz_count_down_action_clocks(M11GameView *view) {
     for (uint8_t &ticks : view->action_disabled_ticks)
         if (ticks > 0) --ticks;
     if (view->creature_hit_timer > 0) --view->creature_hit_timer;
+}
+
+int m11_rqz_throw_click(M11GameView *view, int32_t x, int32_t y) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || rt->party_dead || view->inventory_open || view->rqz.front) return 0;
+    const uint16_t hand = rt->party.leader_hand;
+    const int32_t leader = rt->party.leader;
+    if (hand > 0xFFFD || !champion_of(rt, leader)) return 0;
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    const int32_t vx = x - ox, vy = y - oy;
+    if (vx < 0 || vx >= 224 || vy < 14 || vy > 69) return 0;
+    const int side = vx > 111 ? 1 : 0;
+    int32_t saved = -1;
+    uint16_t thrown = 0xFFFF;
+    if (rqz_v1_runtime_throw_leader_hand_from_boot_profile_pc34(view->rqz.boot_profile, leader, hand, side, &saved,
+                                                                &thrown) != 1)
+        return 0;
+    rt->party.leader_hand = 0xFFFF;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_set_status(view, "THROW", side ? "THROWN RIGHT" : "THROWN LEFT");
+    return 1;
 }
