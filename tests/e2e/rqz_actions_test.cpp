@@ -238,7 +238,9 @@ TEST_F(RqzActionsThroughTheProgram, AShotAFireballAndClimbingDown) {
         EXPECT_EQ(message(run.all), c.message) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzProjectiles"), c.projectiles) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
-        if (c.debug) EXPECT_NE(run.all.find(c.debug), std::string::npos) << run.all;
+        if (c.debug) {
+            EXPECT_NE(run.all.find(c.debug), std::string::npos) << run.all;
+        }
     }
 }
 
