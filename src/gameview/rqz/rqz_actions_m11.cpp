@@ -257,9 +257,8 @@ int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t ac
     M11_GameView_NotifyCreatureHit(view, blow.damage);
     char name[sizeof c->name + 1] = {};
     std::memcpy(name, c->name, sizeof c->name);
-    // The name ends at its first blank or end.
-    for (char &ch : name)
-        if (ch == ' ') ch = 0;
+    // The record pads the name with blanks.
+    for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' '; --n) name[n - 1] = 0;
     m11_log_event(view, 4, "T%u: %s HITS FOR %d", rt->game_tick, name, blow.damage);
     if (blow.health_after == 0) m11_log_event(view, 7, "T%u: %s SLAYS A CREATURE", rt->game_tick, name);
     return blow.creature + 1;
@@ -299,7 +298,8 @@ int m11_rqz_throw_click(M11GameView *view, int32_t x, int32_t y) {
     if (!rt || rt->party_dead || view->inventory_open || view->rqz.front) return 0;
     const uint16_t hand = rt->party.leader_hand;
     const int32_t leader = rt->party.leader;
-    if (hand > 0xFFFD || !champion_of(rt, leader)) return 0;
+    // An empty hand may read 0 as well as 0xFFFF, as the floor's clicks take it.
+    if (hand == 0 || hand > 0xFFFD || !champion_of(rt, leader)) return 0;
     int32_t ox = 0, oy = 0;
     rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
     const int32_t vx = x - ox, vy = y - oy;
