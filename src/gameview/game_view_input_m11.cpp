@@ -12,6 +12,7 @@
 #include "hall_mirror_m11.h"
 #include "leader_hand_m11.h"
 #include "party_commands_m11.h"
+#include "rqz_actions_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_live_frame_m11.h"
 #include "rqz_v1_boot_startup.h"
@@ -459,6 +460,8 @@ int handle_input(M11GameView *view, uint32_t token) {
     case M11_GAME_KIND_RQZ: {
         const int moved = m11_rqz_live_movement_input(view, (int32_t)token);
         if (moved >= 0) return moved;
+        // Its editions give the action key no meaning: title A's strike.
+        if (token == M12_MENU_INPUT_ACTION && rqz_has_runtime(view)) return m11_rqz_action_key(view);
         // Title B shares title A's spell keys once its runtime runs the
         // game: the spell panel works through that runtime.
         const bool spell_key = token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL;

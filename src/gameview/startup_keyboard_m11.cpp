@@ -15,6 +15,7 @@
 #include "presentation_modes_m11.h"
 #include "render_m11.h"
 #include "rqz_startup_front_m11.h"
+#include "rqz_v1_boot_startup.h"
 #include "tk2_new_game_m11.h"
 #include "tk2_start_menu_m11.h"
 #include "tk2_startup_action_m11.h"
@@ -72,6 +73,12 @@ int m11_rqz_handle_startup_keyboard(M11GameView *view, uint32_t token, int *deci
 
 namespace {
 
+// The running game's party is dead (a load brings it back to life).
+bool party_wiped(const M11GameView *view) {
+    const RqzV1BootProfile *p = view->rqz.boot_profile;
+    return view->kind == M11_GAME_KIND_RQZ && p && p->state == RQZ_BOOT_STATE_IN_GAME && p->runtime.party_dead;
+}
+
 void rqz_close_panels(M11GameView *view) {
     view->map_overlay_open = 0;
     view->inventory_open = 0;
@@ -84,6 +91,16 @@ void rqz_close_panels(M11GameView *view) {
 int m11_rqz_handle_source_keyboard(M11GameView *view, uint32_t token, int *handled) {
     if (handled) *handled = 0;
     if (!view || !handled || (view->kind != M11_GAME_KIND_RQZ && std::strcmp(view->game_id, "rqz") != 0)) return 0;
+    if (party_wiped(view) && token != M12_MENU_INPUT_DISK_MENU) {
+        // The game has ended: nothing is left to freeze, and Escape, the
+        // key the game-over box names, is the way out as the way back is.
+        // The disk menu stays, to load a saved game.
+        if (token != M12_MENU_INPUT_FREEZE && token != M12_MENU_INPUT_BACK) return 0;
+        *handled = 1;
+        view->rqz_frozen = 0;
+        m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+        return 2;
+    }
     if (token == M12_MENU_INPUT_FREEZE) {
         view->rqz_frozen = view->rqz_frozen ? 0 : 1;
         if (view->rqz_disk_menu_open) M11_GameView_DismissDialogOverlay(view);

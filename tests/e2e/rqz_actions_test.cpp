@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "play_probe.h"
 #include "rqz_atari_edition.h"
 #include "rqz_running_game.h"
 #include "rqz_v1_boot_startup.h"
@@ -237,7 +238,48 @@ TEST_F(RqzActionsThroughTheProgram, AShotAFireballAndClimbingDown) {
         EXPECT_EQ(message(run.all), c.message) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "rqzProjectiles"), c.projectiles) << run.all;
         EXPECT_EQ(gktest::boot_probe_field(run.all, "party"), c.party) << run.all;
-        if (c.debug) EXPECT_NE(run.all.find(c.debug), std::string::npos) << run.all;
+        if (c.debug) {
+            EXPECT_NE(run.all.find(c.debug), std::string::npos) << run.all;
+        }
+    }
+}
+
+// An object in the leader's hand and a click in the upper band of the view
+// (at (48, 33)): thrown to the side the click lies on, the hand empties and
+// the object flies, then falls to the floor down the hall and the flight
+// ends. The dagger of the first case above, held in the hand of the save.
+TEST_F(RqzActionsThroughTheProgram, AClickInTheUpperViewThrowsTheHeldObject) {
+    const std::string save = dir_->file("throw.gkav");
+    uint16_t dagger = 0xFFFF;
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        dagger = weapon_of_type(rt, 8);
+        ASSERT_NE(dagger, 0xFFFF);
+        rt->party.leader_hand = dagger;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const struct {
+        const char *name;
+        int view_x;
+        const char *outcome;
+    } cases[] = {{"right", 160, "THROWN RIGHT"}, {"left", 60, "THROWN LEFT"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = play(save, "mark:held," + window_click(48 + c.view_x, 33 + 40) +
+                                       ",wait1,mark:thrown,wait60,mark:fallen");
+        ASSERT_EQ(run.r.exit_code, 0) << run.all;
+        const std::vector<gktest::ProbeMark> marks = gktest::probe_marks(run.r.err);
+        ASSERT_EQ(marks.size(), 3u) << run.all;
+        EXPECT_EQ(marks[0].field("rqzLeaderHand"), std::to_string(dagger)) << marks[0].receipt;
+        EXPECT_EQ(marks[0].field("rqzProjectiles"), "0");
+        EXPECT_EQ(marks[1].field("rqzLeaderHand"), "65535") << marks[1].receipt;
+        EXPECT_EQ(marks[1].field("rqzProjectiles"), "1") << marks[1].receipt;
+        EXPECT_EQ(marks[2].field("rqzProjectiles"), "0") << marks[2].receipt;
+        EXPECT_NE(run.r.err.find("last-ui-action=\"THROW\" last-ui-outcome=\"" + std::string(c.outcome) + "\""),
+                  std::string::npos)
+            << run.r.err;
     }
 }
 

@@ -745,7 +745,8 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
     EXPECT_EQ(r.field("map"), "0");
     EXPECT_EQ(r.field("champions"), "2");
     EXPECT_EQ(r.field("runtimeTick"), std::to_string(script_ticks(script)));
-    EXPECT_NE(r.run.err.find(" rqzMessage=\"ALDA: PUNCH\""), std::string::npos) << r.all();
+    // The third punch lands on the creature.
+    EXPECT_NE(r.run.err.find(" rqzMessage=\"ALDA HITS FOR 2\""), std::string::npos) << r.all();
     // The game's own sounds reach the sound chip as they happen: the
     // swallow of the food at the click on the mouth, the swallow of the
     // water at the second; punches at the group make none.
@@ -1118,4 +1119,126 @@ TEST_F(RqzPlay, AFallKillsAChampionOrTheWholeParty) {
                   std::string::npos)
             << r.run.err;
     }
+}
+
+// A party that dies in the hall's pit (two champions at 30 health) ends its
+// game on the Atari ST form: the game-over box over the view, a clock that
+// stands, keys that move nothing, and Escape, the key the box names, leaves
+// the game (here a --game run, which ends with it) instead of freezing it.
+TEST_F(RqzPlay, AWipedPartysGameEndsAndEscapeLeavesIt) {
+    const std::string save = home_.path() + "/wipe.gkav";
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        for (int k = 0; k < 2; ++k) game.runtime()->party.champions[k].health = 30;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
+    }
+    const std::string script = "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,mark:wiped,tl,up,wait:20,mark:stands,key:esc,wait:1";
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 2u) << r.all();
+    const gktest::ProbeMark &wiped = r.marks[0], &stands = r.marks[1];
+    EXPECT_EQ(wiped.field("map"), "1");
+    EXPECT_EQ(wiped.field("party"), "1,1,1");
+    EXPECT_EQ(wiped.field("runtimeTick"), "27");
+    // Twenty frames, a turn and a step later nothing has moved.
+    EXPECT_EQ(stands.field("party"), "1,1,1");
+    EXPECT_EQ(stands.field("runtimeTick"), "27");
+    EXPECT_EQ(stands.field("rqzWorldHash"), wiped.field("rqzWorldHash"));
+    ASSERT_TRUE(wiped.has_frame) << r.all();
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-party-wiped", wiped.frame));
+    EXPECT_EQ(r.run.err.find("FROZEN"), std::string::npos) << r.run.err;
+    EXPECT_NE(r.run.err.find("result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << r.run.err;
+}
+
+// The newest message-log line a receipt gives.
+std::string receipt_message(const std::string &receipt) {
+    const std::string head = " rqzMessage=\"";
+    const size_t at = receipt.find(head);
+    if (at == std::string::npos) return "";
+    const size_t start = at + head.size();
+    return receipt.substr(start, receipt.find('"', start) - start);
+}
+
+// The Atari ST form's party fights the hall's melee group (its one
+// creature brought down to 20 health in the save) before it on (9, 3):
+// Space strikes with the leader's bare hand, the action icon opens the
+// action menu (drawn over the action area) and its first row strikes too,
+// each landed blow shows its damage over the view and in the message log,
+// and blows go on until the creature dies. A rune entered afterwards shows
+// in the spell area. The quick save after the fight
+// holds the world: the creature's group gone from the square, and the
+// leader hurt by the creature's own blows meanwhile.
+TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
+    const std::string save = home_.path() + "/fight.gkav";
+    const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        uint8_t *group = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, synthetic.melee_group, nullptr, nullptr,
+                                                         nullptr);
+        ASSERT_NE(group, nullptr);
+        group[6] = 20;
+        group[7] = 0;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    ActionAreaRoute icon{};
+    ASSERT_TRUE(action_area_routes_GetRoute(4, &icon));
+    const std::string act = window_click(icon.x + icon.width / 2, icon.y + icon.height / 2);
+    std::string first_row;
+    for (int32_t y = 0; y < 200 && first_row.empty(); ++y)
+        for (int32_t x = 0; x < 320 && first_row.empty(); ++x) {
+            ActionAreaRoute r{};
+            if (action_area_routes_ResolveNameMenuClick(x, y, 3, &r) && r.command == 113 && r.row == 0)
+                first_row = window_click(r.x + r.width / 2, r.y + r.height / 2);
+        }
+    ASSERT_FALSE(first_row.empty());
+    std::string blows;
+    for (int k = 0; k < 8; ++k) blows += ",wait:20,space";
+    const std::string script =
+        // South to row 6, east through the open door, north to row 3, east
+        // before the group.
+        "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+        "sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,mark:before-the-creature," + act + ",mark:menu," + first_row +
+        ",wait:1,mark:row-struck,wait:20,space,wait:1,mark:struck" + blows +
+        ",wait:1,mark:slain,rune1,wait:1,mark:rune-entered,clear,key:f5,wait:1";
+    const ProgramRun r = play(kForms[0], script, {"--save", save, "--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 6u) << r.all();
+    const struct {
+        const char *mark, *message, *golden;
+    } steps[] = {
+        {"before-the-creature", "RQZ - READY", nullptr},
+        {"menu", "RQZ - READY", "e2e/rqz/atari-fight-action-menu"},
+        {"row-struck", "ALDA HITS FOR 4", "e2e/rqz/atari-fight-row-blow"},
+        {"struck", "ALDA HITS FOR 5", nullptr},
+        {"slain", "ALDA SLAYS A CREATURE", nullptr},
+        // After the fight a rune: the spell area shows it.
+        {"rune-entered", "RUNE Lo (96)", "e2e/rqz/atari-fight-rune-entered"},
+    };
+    for (size_t i = 0; i < r.marks.size(); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(m.name);
+        ASSERT_EQ(m.name, steps[i].mark);
+        EXPECT_EQ(m.field("party"), "8,3,1");
+        EXPECT_EQ(receipt_message(m.receipt), steps[i].message) << m.receipt;
+        EXPECT_EQ(m.field("rqzSpellRunes"), i == 5 ? "96" : "-") << m.receipt;
+        if (!steps[i].golden) continue;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden(steps[i].golden, m.frame));
+    }
+    // The menu's row and the key strike the same blow.
+    EXPECT_NE(r.run.err.find("glimmerak: game-action game=rqz tick=native input=action result=1"), std::string::npos)
+        << r.run.err;
+    ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+    gktest::RqzRunningGame after;
+    ASSERT_TRUE(after.ok()) << after.error;
+    RqzV1Runtime *rt = after.runtime();
+    ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+    EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
+    EXPECT_LT(rt->party.champions[0].health, 50);
 }

@@ -46,6 +46,19 @@ M11GameView running(const char *id, int32_t kind) {
     return v;
 }
 
+// Title B past its start-up: its profile's game entered and running.
+M11GameView rqz_running_game() {
+    static RqzV1BootProfile *const profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    profile->state = RQZ_BOOT_STATE_IN_GAME;
+    profile->variant = 3;
+    M11GameView v = running("rqz", M11_GAME_KIND_RQZ);
+    v.rqz.boot_profile = profile;
+    v.rqz.variant = 3;
+    v.rqz.has_runtime = 1;
+    v.rqz.runtime_entered = 1;
+    return v;
+}
+
 TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     struct Case {
         const char *label;
@@ -85,6 +98,10 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     rqz_fmtowns.rqz.variant = 9;
     static M11GameView rqz_fmtowns_title = rqz_fmtowns;
     rqz_fmtowns_title.rqz.fmtowns_title.active = 1;
+    // Past the start-up the runtime's own 55 ms tick, at the player's speed.
+    static M11GameView rqz_game = rqz_running_game();
+    static M11GameView rqz_entrance = rqz_game;
+    rqz_entrance.rqz.entrance_stage = 1;
     static M11GameView tk2_title = running("tk2", M11_GAME_KIND_TK2);
     tk2_title.tk2.startup_screens_active = 1;
     tk2_title.tk2.startup_code = 6;
@@ -116,6 +133,10 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
         {"title B Amiga 3.1 start-up", &rqz_amiga31, 100, 20},
         {"title B FM Towns start-up", &rqz_fmtowns, 100, 14},
         {"title B FM Towns title animation", &rqz_fmtowns_title, 400, 16},
+        {"title B game", &rqz_game, 100, 55},
+        {"title B game 200%", &rqz_game, 200, 28},
+        {"title B game 50%", &rqz_game, 50, 110},
+        {"title B entrance without its start-up clock", &rqz_entrance, 100, 200},
         {"title C title", &tk2_title, 200, 20},
         {"title C start menu", &tk2_menu, 200, 16},
         {"title C game", &tk2_game, 100, 55},
@@ -126,6 +147,29 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
         EXPECT_EQ(M11_GameView_IdleTickIntervalMs(c.view, c.speed), c.want)
             << c.label;
     }
+}
+
+// The periods the host asks title B's running game for, summed: a hundred
+// seconds of play are the runtime's ticks of a hundred seconds, at the
+// player's speed, and the start-up before it keeps its own rates.
+TEST(TickInterval, TitleBsRunningGameTicksAtItsRuntimesPeriod) {
+    static M11GameView game = rqz_running_game();
+    const struct {
+        int32_t speed;
+        int want;
+    } cases[] = {{100, 1818}, {200, 3571}, {50, 909}};
+    for (const auto &c : cases) {
+        int ticks = 0;
+        for (uint32_t t = 0;; ++ticks) {
+            t += M11_GameView_IdleTickIntervalMs(&game, c.speed);
+            if (t > 100000u) break;
+        }
+        EXPECT_EQ(ticks, c.want) << c.speed << "%";
+    }
+    static M11GameView startup = game;
+    startup.rqz.startup_active = 1;
+    startup.rqz.has_runtime = 0;
+    EXPECT_EQ(M11_GameView_IdleTickIntervalMs(&startup, 100), 20u);
 }
 
 TEST(MainLoopRules, SmallRuleFunctions) {

@@ -41,3 +41,9 @@ int m11_dialog_source_split_two_lines(const char *text, char *first, char *secon
 // The captions of the view's choices, centred in their boxes, shadowed in
 // colour 3: colour 15, the highlighted choice 11.
 void m11_draw_dialog_choices_source(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+
+// The end of a game whose party has died, over the view: a black box
+// outlined in colour 9 with "GAME OVER" (colour 11) and the way out (15),
+// or all three in `colour` when it is 0-255.
+void m11_draw_game_over_box(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height,
+                            int32_t colour = -1);

@@ -26,3 +26,26 @@ int m11_perform_rqz_throw_action(M11GameView *view, int32_t champion, const char
 int m11_spawn_rqz_champion_projectile(M11GameView *view, int32_t champion, int32_t action, int32_t subtype,
                                       int32_t category, int32_t energy, int32_t attack, int32_t attack_type,
                                       int32_t step_energy, int32_t poison);
+// A blow of champion 0-3 of a running title B game at the square in
+// front, by its runtime: the creature struck plus one when the blow
+// landed, else 0 (missed, nothing struck, or refused). A landed blow shows
+// its damage (the creature-hit number and the action's live effect) and
+// logs "T<tick>: <name> HITS FOR <damage>", a creature killed "<name>
+// SLAYS A CREATURE".
+int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t action);
+// The action key of a running title B game, whose editions have none of
+// their own: the leader strikes the creature group in front with the first
+// blow its action hand offers, as a click on that row of the action menu
+// would. 1 when the blow was struck (landed or not), 0 with no group in
+// front or a leader who cannot act yet.
+int m11_rqz_action_key(M11GameView *view);
+// After a runtime tick: the view's per-champion action wait and its
+// creature-hit number count down by one tick, as title A's ticks do.
+void m11_rqz_count_down_action_clocks(M11GameView *view);
+// A primary press at (x, y) of the picture in the upper band of a running
+// title B game's view (view rows 14-69) while the leader holds an object:
+// the leader throws it, to the right half of the view's way for a point
+// right of its middle. 1 with the hand emptied and "THROW" / "THROWN
+// RIGHT" or "THROWN LEFT" as the status; 0 elsewhere or when the runtime
+// refused.
+int m11_rqz_throw_click(M11GameView *view, int32_t x, int32_t y);

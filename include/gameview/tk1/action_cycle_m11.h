@@ -87,6 +87,6 @@ int m11_last_attack_tick_performed_closed_door_f0407(M11GameView *view, int32_t 
 int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champion,
                                               int32_t action);
 
-// Title B: its runtime is not built yet, so these do nothing (0).
+// Title B: the view's champion vitals are not written back to its runtime
+// yet (the runtime keeps its own).
 void m11_write_rqz_runtime_champion_vitals(M11GameView *view, int32_t champion);
-int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t action);

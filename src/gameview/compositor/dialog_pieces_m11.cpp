@@ -6,6 +6,7 @@
 #include "asset_loader_m11.h"
 #include "game_view_m11.h"
 #include "indexed_draw_m11.h"
+#include "state_queries_m11.h"
 #include "status_queries_m11.h"
 #include "tk1_dialog_layout.h"
 
@@ -127,4 +128,17 @@ void m11_draw_dialog_choices_source(M11GameView *view, uint8_t *framebuffer, int
         m11_draw_text_centered_in_rect(framebuffer, width, height, box.x, box.y + M11_DIALOG_VIEWPORT_Y, box.width,
                                        caption, &style);
     }
+}
+
+void m11_draw_game_over_box(const M11GameView *view, uint8_t *fb, int32_t width, int32_t height, int32_t colour) {
+    if (!view || !fb_ok(fb, width, height)) return;
+    const bool one = colour >= 0 && colour <= 255;
+    M11TextStyle large = kM11TextStyleLarge, shadowed = kM11TextStyleShadowed;
+    if (one) large.colour = shadowed.colour = (uint8_t)colour;
+    m11_fill_rect(fb, width, height, 60, 70, 200, 60, 0);
+    m11_draw_rect(fb, width, height, 60, 70, 200, 60, one ? (uint8_t)colour : 9);
+    m11_draw_text(fb, width, height, 80, 80, m11_translate_for_state(view, "GAME OVER"), &large);
+    // Centred in the box: from its old place the line ran over the right border.
+    m11_draw_text_centered_in_rect(fb, width, height, 60, 108, 200,
+                                   m11_translate_for_state(view, "LOAD SAVE OR ESC TO MENU"), &shadowed);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "achievement_toast_m11.h"
+#include "dialog_pieces_m11.h"
 #include "dungeon_light_m11.h"
 #include "edition_view_helpers_m11.h"
 #include "game_view_m11.h"
@@ -304,6 +305,23 @@ void copy_view_block(uint8_t *fb, int32_t width, int32_t height, int32_t ox, int
             std::memcpy(row, saved, (size_t)(x1 - x0));
         }
     }
+}
+
+// The brightest of the 16 colours the frame's palette gives title B's
+// picture, -1 without one. Its editions dim all 16 with the light, so in a
+// dark place title A's fixed colours can all be black.
+int32_t brightest_colour() {
+    uint8_t palette[768];
+    if (!M11_Render_CopyIndexedPaletteRgb6(palette)) return -1;
+    int32_t best = -1, best_sum = -1;
+    for (int32_t i = 0; i < 16; ++i) {
+        const int32_t sum = palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
+        if (sum > best_sum) {
+            best = i;
+            best_sum = sum;
+        }
+    }
+    return best_sum > 0 ? best : -1;
 }
 
 void draw_rqz(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
@@ -630,6 +648,9 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         draw_veskar(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_RQZ) {
         draw_rqz(view, framebuffer, width, height);
+        // A dead party's game ends over its last picture, as title A's does.
+        if (view->party_wiped && !view->rqz.startup_active)
+            m11_draw_game_over_box(view, framebuffer, width, height, brightest_colour());
         draw_rqz_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_TK2) {
         draw_tk2(view, framebuffer, width, height, held);

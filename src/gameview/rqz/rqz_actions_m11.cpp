@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "audio_players_m11.h"
 #include "game_view_m11.h"
@@ -13,7 +14,12 @@
 #include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_champion_actions.h"
+#include "rqz_v1_boot_bridge.h"
+#include "rqz_v1_boot_frame.h"
 #include "rqz_v1_character.h"
+#include "rqz_v1_groups.h"
+#include "tick_emissions_m11.h"
+#include "tk1_live_action_effects.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_squares.h"
@@ -232,4 +238,80 @@ int m11_perform_rqz_non_melee_action(M11GameView *view, int32_t champion, int32_
     }
     default: return 0;
     }
+}
+
+int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t action) {
+    RqzV1Runtime *rt = running(view);
+    RqzV1Champion *c = champion_of(rt, champion);
+    if (!c) return 0;
+    turn_champion(rt, *c);
+    RqzV1MeleeResult blow{};
+    if (rqz_v1_runtime_perform_melee_action(rt, champion, action, &blow) != 1) return 0;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    // The HUD shows the damage of a landed blow and a plain message
+    // otherwise, as title A's blows do.
+    const Tk1V1LiveActionInput effect{blow.hit ? 1 : 2, champion, action, blow.damage, blow.hit ? blow.creature : -1,
+                                      0, 0, 1, view->world.tick};
+    tk1_v1_live_action_effect_materialize_pc34(&view->live_action_effects, &effect, nullptr);
+    if (!blow.hit) return 0;
+    M11_GameView_NotifyCreatureHit(view, blow.damage);
+    char name[sizeof c->name + 1] = {};
+    std::memcpy(name, c->name, sizeof c->name);
+    // The record pads the name with blanks.
+    for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' '; --n) name[n - 1] = 0;
+    m11_log_event(view, 4, "T%u: %s HITS FOR %d", rt->game_tick, name, blow.damage);
+    if (blow.health_after == 0) m11_log_event(view, 7, "T%u: %s SLAYS A CREATURE", rt->game_tick, name);
+    return blow.creature + 1;
+}
+
+int m11_rqz_action_key(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || rt->party_dead) return 0;
+    const int32_t leader = rt->party.leader;
+    const RqzV1Champion *c = champion_of(rt, leader);
+    int32_t x = 0, y = 0;
+    if (!c || c->health <= 0 || !rqz_v1_boot_runtime_front_square_pc34(view->rqz.boot_profile, &x, &y) ||
+        rqz_v1_runtime_square_has_group(rt->own_dungeon, (int)rt->party_map, x, y) != 1)
+        return 0;
+    const int32_t set = m11_rqz_action_hand_action_set(view, leader);
+    if (set < 1 || set >= M11_ACTION_SET_COUNT) return 0;
+    for (int32_t row = 0; row < 3; ++row) {
+        const uint8_t action = M11_ACTION_SET_ACTIONS[set][row];
+        if (action == 255 || !tk1_v1_action_is_melee_contact_f0407_pc34(action)) continue;
+        // The row's own route: its costs, its wait and its experience.
+        if (!M11_GameView_SetActingChampion(view, leader)) return 0;
+        M11_GameView_TriggerActionRow(view, row);
+        return 1;
+    }
+    return 0;
+}
+
+void m11_rqz_count_down_action_clocks(M11GameView *view) {
+    if (!view) return;
+    for (uint8_t &ticks : view->action_disabled_ticks)
+        if (ticks > 0) --ticks;
+    if (view->creature_hit_timer > 0) --view->creature_hit_timer;
+}
+
+int m11_rqz_throw_click(M11GameView *view, int32_t x, int32_t y) {
+    RqzV1Runtime *rt = running(view);
+    if (!rt || rt->party_dead || view->inventory_open || view->rqz.front) return 0;
+    const uint16_t hand = rt->party.leader_hand;
+    const int32_t leader = rt->party.leader;
+    // An empty hand may read 0 as well as 0xFFFF, as the floor's clicks take it.
+    if (hand == 0 || hand > 0xFFFD || !champion_of(rt, leader)) return 0;
+    int32_t ox = 0, oy = 0;
+    rqz_v1_boot_viewport_origin_pc34(view->rqz.boot_profile, &ox, &oy);
+    const int32_t vx = x - ox, vy = y - oy;
+    if (vx < 0 || vx >= 224 || vy < 14 || vy > 69) return 0;
+    const int side = vx > 111 ? 1 : 0;
+    int32_t saved = -1;
+    uint16_t thrown = 0xFFFF;
+    if (rqz_v1_runtime_throw_leader_hand_from_boot_profile_pc34(view->rqz.boot_profile, leader, hand, side, &saved,
+                                                                &thrown) != 1)
+        return 0;
+    rt->party.leader_hand = 0xFFFF;
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_set_status(view, "THROW", side ? "THROWN RIGHT" : "THROWN LEFT");
+    return 1;
 }

@@ -8,6 +8,7 @@
 #include "inventory_clicks_m11.h"
 #include "party_commands_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "rqz_actions_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_hall_m11.h"
 #include "rqz_live_frame_m11.h"
@@ -243,6 +244,10 @@ int m11_rqz_handle_gameplay_pointer(M11GameView *view, int32_t x, int32_t y, int
         arrow.menu_input > 0) {
         *decided = 1;
         return M11_GameView_HandleInput(view, (uint32_t)arrow.menu_input);
+    }
+    if ((buttons & M11_POINTER_PRIMARY) && m11_rqz_throw_click(view, x, y)) {
+        *decided = 1;
+        return 1;
     }
     if ((buttons & M11_POINTER_PRIMARY) &&
         (m11_rqz_live_door_button_click(view, x, y) || m11_rqz_live_floor_click(view, x, y))) {

@@ -4,6 +4,7 @@
 #include "dungeon_light_m11.h"
 #include "game_view_m11.h"
 #include "rqz_amiga_title_m11.h"
+#include "rqz_actions_m11.h"
 #include "rqz_bridge_m11.h"
 #include "rqz_atari_st_title_m11.h"
 #include "rqz_fmtowns_title_m11.h"
@@ -114,6 +115,7 @@ int m11_rqz_startup_idle_tick(M11GameView *view, int animation) {
         rqz_v1_boot_runtime_set_dungeon_view_palette_index_pc34(rqz.boot_profile,
                                                                 m11_compute_dungeon_palette_index(view));
         rqz_v1_boot_runtime_tick_pc34(rqz.boot_profile, nullptr);
+        if (!rqz.boot_profile->runtime.party_dead) m11_rqz_count_down_action_clocks(view);
         // What the tick made heard plays before its picture.
         m11_rqz_replay_runtime_sounds(view);
         m11_rqz_note_party_death(view);

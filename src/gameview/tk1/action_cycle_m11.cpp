@@ -12,6 +12,7 @@
 #include "ornament_cache_m11.h"
 #include "party_death_m11.h"
 #include "pipeline_tick_m11.h"
+#include "rqz_actions_m11.h"
 #include "spell_panel_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_action_tables.h"
@@ -508,9 +509,3 @@ void m11_write_rqz_runtime_champion_vitals(M11GameView *view, int32_t champion) 
     (void)champion;
 }
 
-int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t action) {
-    (void)view;
-    (void)champion;
-    (void)action;
-    return 0;
-}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host_title_ops_m11.h"
+#include "rqz_v1_boot_startup.h"
 #include "touch_gestures_m11.h"
 
 namespace {
@@ -14,10 +15,21 @@ bool startup_running(const M11GameView *view) {
 
 uint32_t tick_counter(const M11GameView *view) { return view->rqz.frame_counter; }
 
+// Past its start-up the game view runs one runtime tick an idle tick (the
+// same test as its idle step).
+bool game_running(const M11GameView *view) {
+    const M11GameViewRqzStartup &rqz = view->rqz;
+    return rqz.boot_profile && rqz.boot_profile->state == RQZ_BOOT_STATE_IN_GAME && rqz.runtime_entered &&
+           !rqz.title_stage && !rqz.entrance_stage;
+}
+
 int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
     (void)p;
-    (void)base_ms;
-    if (!startup_running(view)) return 0;
+    if (!startup_running(view)) {
+        // The runtime's own 55 ms tick, at the player's speed.
+        if (game_running(view)) *base_ms = 5500;
+        return 0;
+    }
     // Title B's start-up runs at fixed rates whatever the speed.
     const int32_t phase = view->rqz.runtime_startup_phase;
     const int32_t variant = view->rqz.boot_profile ? view->rqz.variant : 0;

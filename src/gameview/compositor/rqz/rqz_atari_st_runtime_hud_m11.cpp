@@ -5,7 +5,11 @@
 #include <memory>
 #include <new>
 
+#include "action_spell_areas_m11.h"
+#include "asset_loader_blit_m11.h"
 #include "asset_loader_m11.h"
+#include "damage_number_m11.h"
+#include "indexed_draw_m11.h"
 #include "game_view_m11.h"
 #include "party_hud_source_m11.h"
 #include "party_panel_m11.h"
@@ -172,6 +176,30 @@ int m11_rqz_rqzwin_hud_source_resolver(void *user, uint16_t graphic, const uint8
 
 namespace {
 
+constexpr int32_t kActionMenuGraphic = 10, kSpellAreaGraphic = 9;
+
+// A landed blow's damage over the middle of the view at (48, 33), the
+// creature-damage splash behind it when the edition has one, while the
+// creature-hit clock runs and no menu is open.
+void draw_creature_hit(M11GameView *view, uint8_t *composite) {
+    if (view->creature_hit_timer <= 0 || view->acting_champion >= 0) return;
+    constexpr int32_t kCentreX = 48 + 112, kCentreY = 78;
+    if (m11_rqz_install_runtime_source_graphic(view, M11_DAMAGE_SPLASH_PICTURE)) {
+        const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, M11_DAMAGE_SPLASH_PICTURE);
+        if (p && p->pixels && p->width == M11_DAMAGE_SPLASH_WIDTH && p->height == M11_DAMAGE_SPLASH_HEIGHT)
+            M11_AssetLoader_BlitScaled(p, composite, 320, 200, kCentreX - p->width / 2, kCentreY - p->height / 2,
+                                       p->width, p->height, 0);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", view->creature_hit_amount);
+    if (view->font_loaded) {
+        m11_draw_v1_damage_number_text(composite, 320, 200, kCentreX - 6, kCentreY - 3, text);
+    } else {
+        m11_fill_rect(composite, 320, 200, kCentreX - 16, kCentreY - 10, 32, 20, 0);
+        m11_draw_text(composite, 320, 200, kCentreX - 11, kCentreY - 7, text, &kM11TextStyleLarge);
+    }
+}
+
 // The champions' bars of a party block, at most four: stamina as the block
 // holds it.
 void fill_bars(const Tk1Party &party, RqzV1AtariChampionBars bars[4]) {
@@ -247,6 +275,8 @@ int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *
     const int32_t assets_loaded = view->tk1_original_assets_loaded;
     view->tk1_original_assets_loaded = 1;
     const int installed = m11_rqz_v1_install_runtime_champion_materials(view);
+    const bool menu_ready = m11_rqz_install_runtime_source_graphic(view, kActionMenuGraphic) != 0;
+    const bool spell_ready = m11_rqz_install_runtime_source_graphic(view, kSpellAreaGraphic) != 0;
     view->tk1_original_assets_loaded = assets_loaded;
     if (!installed) {
         if (debug) std::fprintf(stderr, "glimmerak: rqz-atari-f0292 rejected stage=material-install\n");
@@ -277,6 +307,21 @@ int m11_rqz_present_atari_st_runtime_champion_panel(M11GameView *view, uint8_t *
         std::memcpy(composite.get() + (size_t)y * 320, target + (size_t)y * (size_t)width, 320);
     m11_draw_v1_champion_icons(&party_view, composite.get(), 320, 200);
     m11_draw_party_panel(&party_view, composite.get(), 320, 200);
+    // The acting champion's action menu over the action area, drawn as
+    // title A's (the layout's area is the same box).
+    {
+        // The names are drawn in the frame's font, which is the view's own:
+        // the scratch's copy of it stands in.
+        const M11Font *frame_font = g_activeOriginalFont;
+        if (frame_font == &view->font) g_activeOriginalFont = &party_view.font;
+        if (menu_ready && party_view.acting_champion >= 0)
+            m11_draw_tk_action_menu(&party_view, composite.get(), 320, 200);
+        // The runes entered so far, over the spell area while it is open.
+        if (spell_ready && party_view.spell_panel_open)
+            m11_draw_v1_spell_area_overlay(&party_view, composite.get(), 320, 200);
+        g_activeOriginalFont = frame_font;
+    }
+    draw_creature_hit(view, composite.get());
     RqzV1AtariChampionBars bars[4] = {};
     fill_bars(party_view.world.party, bars);
     if (!rqz_v1_atari_hud_draw_bar_graphs(composite.get(), kComposite, bars)) return 0;

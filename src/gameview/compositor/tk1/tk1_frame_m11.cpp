@@ -647,12 +647,7 @@ void draw_dialog(M11GameView *view, bool debug, bool chrome, uint8_t *fb, int32_
 
 void draw_game_over_or_resting(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     if (view->party_wiped || view->world.party_dead) {
-        m11_fill_rect(fb, width, height, 60, 70, 200, 60, 0);
-        m11_draw_rect(fb, width, height, 60, 70, 200, 60, 9);
-        m11_draw_text(fb, width, height, 80, 80, tr(view, "GAME OVER"), &kM11TextStyleLarge);
-        // Centred in the box: from its old place the line ran over the right border.
-        m11_draw_text_centered_in_rect(fb, width, height, 60, 108, 200, tr(view, "LOAD SAVE OR ESC TO MENU"),
-                                       &kM11TextStyleShadowed);
+        m11_draw_game_over_box(view, fb, width, height);
     } else if (view->resting) {
         m11_fill_rect(fb, width, height, 100, 70, 120, 30, 0);
         m11_draw_rect(fb, width, height, 100, 70, 120, 30, 14);
