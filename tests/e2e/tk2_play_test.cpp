@@ -247,32 +247,35 @@ std::vector<gktest::ProbeMark> Tk2Play::play_marked(const char *prefix, const st
 
 // From the start menu's new game through the first squares: forward and
 // back, a turn each way, a bump into the wall east of the start square, a
-// step to the left and two forward. Every step, blocked or not, ends facing
-// the way it went, as the original's closing update of a step leaves it
-// (so a step back turns the party round).
+// step to the right and two forward, north, away from the creatures that
+// come up from the south. Every step, blocked or not, ends facing the way
+// it went, as the original's closing update of a step leaves it (so a step
+// back turns the party round).
 TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
     play_marked("walk", {
                             {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                             {"forward", "up", "5,4,0"},
                             {"back-faces-the-way-it-went", "down", "5,5,2"},
                             {"turn-left-into-the-east-wall", "tl,up", "5,5,1"},
-                            {"about-and-step-left", "tr,tr,sl", "5,6,2"},
-                            {"two-forward", "up,up", "5,8,2"},
+                            {"about-and-step-right", "tr,tr,sr", "5,4,0"},
+                            {"two-forward", "up,up", "5,2,0"},
                         });
 }
 
 // The movement zones of the DOS screen, clicked in a window the size of
 // the picture: the turn-left row (229, 129, 29, 23) and the forward row
-// (260, 129, 29, 23). Then the entrance door east of (7, 5): the
-// front-square action opens it, a second closes it, the closed door stops
-// a step, and opened again it lets the party through.
+// (260, 129, 29, 23). Then, round the pillars north of the start and away
+// from the creatures that come up from the south, the entrance door east
+// of (7, 5): the front-square action opens it, a second closes
+// it, the closed door stops a step, and opened again it lets the party
+// through.
 TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
     play_marked("door",
                 {
                     {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                     {"turn-left-zone", "click:240:140", "5,5,3"},
                     {"forward-zone", "click:270:140", "4,5,3"},
-                    {"before-the-door", "tl,up,tl,up,up,up,tl,up,tr", "7,5,1"},
+                    {"before-the-door", "up,tr,up,up,tr,up,up,up,up,tr,up,up,tl", "7,5,1"},
                     {"door-opened", "act,wait:8", "7,5,1"},
                     {"door-closed", "act,wait:8", "7,5,1"},
                     {"the-closed-door-stops-a-step", "up", "7,5,1"},
@@ -291,7 +294,7 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
     const std::vector<gktest::ProbeMark> marks = play_marked(
         "stairs", {
                       {"down-the-stairs",
-                       "click:tk2-new-game,wait:20,tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up",
+                       "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
                        "12,5,1", "1"},
                       {"off-the-stairs", "up", "13,5,1", "1"},
                       {"turn-south", "tr", "13,5,2", "1"},
@@ -313,7 +316,7 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
     play_marked("door-below",
                 {
                     {"down-the-stairs",
-                     "click:tk2-new-game,wait:20,tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up",
+                     "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
                      "12,5,1", "1"},
                     {"west-along-the-hall", "up,tr,up,tr,up,up,up,up,up,up,up", "6,6,3", "1"},
                     {"a-door-two-ahead", "tl,up,up", "6,8,2", "1"},
@@ -405,7 +408,8 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     // graphics load, as the program's will.
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
-    const gktest::Tk2ResumableSave save;
+    gktest::Tk2ResumableSave save;
+    save.health = 60;
     const std::vector<uint8_t> good = save.file();
     std::vector<uint8_t> flipped = good;
     flipped[0] ^= 0x80;
@@ -453,12 +457,12 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
     };
     const Step steps[] = {
         {"champion-chosen", "click:tk2-new-game,wait:5,space", 0, "", 0},
-        {"creatures-approach", "wait:20", 20, "", 0},
-        {"no-hand-no-blow", command + std::string(",wait:2"), 22, "", 0},
-        {"hand-opened", hand + ",wait:2", 24, "result=1 ", 0},
-        {"strike", command + std::string(",wait:5"), 29, "", 1},
-        {"cooling-hand-refused", hand, 29, "result=0 ", 0},
-        {"strike-again", "wait:10," + hand + ",wait:2," + command + ",wait:5", 46, "result=1 ", 1},
+        {"creatures-approach", "wait:110", 110, "", 0},
+        {"no-hand-no-blow", command + std::string(",wait:2"), 112, "", 0},
+        {"hand-opened", hand + ",wait:2", 114, "result=1 ", 0},
+        {"strike", command + std::string(",wait:5"), 119, "", 1},
+        {"cooling-hand-refused", hand, 119, "result=0 ", 0},
+        {"strike-again", "wait:10," + hand + ",wait:2," + command + ",wait:5", 136, "result=1 ", 1},
     };
     std::string script;
     for (const Step &s : steps) script += (script.empty() ? "" : ",") + s.script + ",mark:" + s.name;
