@@ -21,11 +21,14 @@
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_runtime_record.h"
 #include "tk2_v1_session_identity.h"
 
 namespace {
@@ -461,4 +464,33 @@ TEST_F(Tk2NewGame, TheDosWalkTakesTheStairsTheTeleporterPairAndThePit) {
     }
     EXPECT_NE(checks[0], 0u);
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+namespace {
+
+// The creatures found on the squares of a map.
+int creatures_on(int map) {
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    int n = 0;
+    for (int x = 0; x < d->width[map]; ++x)
+        for (int y = 0; y < d->height[map]; ++y) n += tk2_v1_get_creature_at(d, map, x, y) >= 0;
+    return n;
+}
+
+}  // namespace
+
+// The DOS dungeon lists one root a square in its file; the creatures of map
+// 1 that walk up to the party step onto squares that already hold things,
+// and are found there, each to think again, not lost from the map.
+TEST_F(Tk2NewGame, TheDosCreaturesStayOnTheSquaresTheyWalkOnto) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(tk2_v1_runtime_set_position(1, 12, 5, 1), 0);
+    const int before = creatures_on(1);
+    const uint64_t moves = g_tk2_runtime.record_moves.successes;
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
+    EXPECT_GE(g_tk2_runtime.record_moves.successes, moves + 8) << "the creatures walked";
+    EXPECT_EQ(creatures_on(1), before);
 }
