@@ -358,8 +358,9 @@ TEST_F(Tk2Play, CreaturesOfMapTwoWoundTheLeaderUntilTheGameIsOver) {
         EXPECT_EQ(m.field("party"), s.party);
         EXPECT_EQ(m.field("runtimeTick"), std::to_string(s.tick));
         EXPECT_TRUE(m.has_frame);
-        if (m.has_frame)
+        if (m.has_frame) {
             EXPECT_TRUE(gktest::matches_golden("e2e/tk2/fight-" + std::to_string(i) + "-" + s.name, m.frame));
+        }
     }
     // Map 2's creatures stood still until the party came, then walked up
     // to it and struck.

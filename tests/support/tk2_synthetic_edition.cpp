@@ -890,6 +890,13 @@ Tk2EditionFiles *build_all() {
         s.set_party(f->places.saved_x, f->places.saved_y, f->places.saved_facing, 0);
         s.add_champion("ALMER");
         s.add_champion("BRISK");
+        // Both alive: health and its maximum (words at 54 and 56, in the
+        // save's byte order); a bare record's 0 is a dead party.
+        for (auto &c : s.champions)
+            for (size_t at : {size_t{54}, size_t{56}}) {
+                c[at + (big_endian ? 1 : 0)] = 100;
+                c[at + (big_endian ? 0 : 1)] = 0;
+            }
         s.set_leader(1);
         s.add_timer({1520, 1, 5, 0, 0x0C00, 0});   // a door animation on map 1
         s.add_timer({1600, 0, 84, 0, 0, 0});       // the weather

@@ -126,8 +126,12 @@ TEST(Tk2GameOver, TheBoxOnTheViewAndNothingElse) {
             const uint8_t v = fb[(size_t)y * W + x];
             const bool in = x >= 12 && x < 212 && y >= 70 && y < 130;
             const bool edge = in && (x == 12 || x == 211 || y == 70 || y == 129);
-            if (!in) ASSERT_EQ(v, 0xAB) << x << "," << y;
-            if (edge) ASSERT_EQ(v, 9) << x << "," << y;
+            if (!in) {
+                ASSERT_EQ(v, 0xAB) << x << "," << y;
+            }
+            if (edge) {
+                ASSERT_EQ(v, 9) << x << "," << y;
+            }
             if (in && !edge) text += v != 0;
         }
     EXPECT_GT(text, 50) << "both lines drawn";
