@@ -358,6 +358,8 @@ int tk2_route(M11GameView *view, uint32_t token) {
     if (m11_tk2_intro_blocks_input(view)) return 0;
     if (view->tk2.startup_screens_active) return m11_tk2_startup_handle_input(view, token);
     if (!m11_tk2_game_prepared(view)) return 0;
+    // A dead party takes no more steps, turns or actions: only the way out.
+    if (m11_tk2_note_party_death(view)) return is_back(token) ? leave_game(view) : 0;
     if (token == M12_MENU_INPUT_OPEN_GAME) {
         if (view->tk2.edition != M11_TK2_EDITION_MACINTOSH) return 0;
         view->tk2.open_game_page = 0;

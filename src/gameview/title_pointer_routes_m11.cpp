@@ -4,6 +4,7 @@
 #include "game_view_m11.h"
 #include "input_maps_m11.h"
 #include "pointer_dispatch_m11.h"
+#include "tk2_new_game_m11.h"
 #include "tk2_pointer_routes_m11.h"
 #include "tk2_startup_pointer_m11.h"
 #include "veskar_runtime_m11.h"
@@ -44,7 +45,8 @@ int m11_tk2_handle_startup_pointer(M11GameView *view, int32_t x, int32_t y, int3
 }
 
 int m11_tk2_handle_inventory_pointer(M11GameView *view, int32_t x, int32_t y, int32_t buttons) {
-    if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile) return 0;
+    if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile || m11_tk2_note_party_death(view))
+        return 0;
     const M11Tk2PointerRuntime rt = m11_tk2_pointer_runtime_for_view(view);
     return m11_tk2_handle_inventory_route(view->tk2.boot_profile, &rt, x, y, buttons);
 }

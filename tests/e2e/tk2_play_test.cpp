@@ -247,32 +247,35 @@ std::vector<gktest::ProbeMark> Tk2Play::play_marked(const char *prefix, const st
 
 // From the start menu's new game through the first squares: forward and
 // back, a turn each way, a bump into the wall east of the start square, a
-// step to the left and two forward. Every step, blocked or not, ends facing
-// the way it went, as the original's closing update of a step leaves it
-// (so a step back turns the party round).
+// step to the right and two forward, north, away from the creatures that
+// come up from the south. Every step, blocked or not, ends facing the way
+// it went, as the original's closing update of a step leaves it (so a step
+// back turns the party round).
 TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
     play_marked("walk", {
                             {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                             {"forward", "up", "5,4,0"},
                             {"back-faces-the-way-it-went", "down", "5,5,2"},
                             {"turn-left-into-the-east-wall", "tl,up", "5,5,1"},
-                            {"about-and-step-left", "tr,tr,sl", "5,6,2"},
-                            {"two-forward", "up,up", "5,8,2"},
+                            {"about-and-step-right", "tr,tr,sr", "5,4,0"},
+                            {"two-forward", "up,up", "5,2,0"},
                         });
 }
 
 // The movement zones of the DOS screen, clicked in a window the size of
 // the picture: the turn-left row (229, 129, 29, 23) and the forward row
-// (260, 129, 29, 23). Then the entrance door east of (7, 5): the
-// front-square action opens it, a second closes it, the closed door stops
-// a step, and opened again it lets the party through.
+// (260, 129, 29, 23). Then, round the pillars north of the start and away
+// from the creatures that come up from the south, the entrance door east
+// of (7, 5): the front-square action opens it, a second closes
+// it, the closed door stops a step, and opened again it lets the party
+// through.
 TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
     play_marked("door",
                 {
                     {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                     {"turn-left-zone", "click:240:140", "5,5,3"},
                     {"forward-zone", "click:270:140", "4,5,3"},
-                    {"before-the-door", "tl,up,tl,up,up,up,tl,up,tr", "7,5,1"},
+                    {"before-the-door", "up,tr,up,up,tr,up,up,up,up,tr,up,up,tl", "7,5,1"},
                     {"door-opened", "act,wait:8", "7,5,1"},
                     {"door-closed", "act,wait:8", "7,5,1"},
                     {"the-closed-door-stops-a-step", "up", "7,5,1"},
@@ -291,7 +294,7 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
     const std::vector<gktest::ProbeMark> marks = play_marked(
         "stairs", {
                       {"down-the-stairs",
-                       "click:tk2-new-game,wait:20,tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up",
+                       "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
                        "12,5,1", "1"},
                       {"off-the-stairs", "up", "13,5,1", "1"},
                       {"turn-south", "tr", "13,5,2", "1"},
@@ -313,11 +316,85 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
     play_marked("door-below",
                 {
                     {"down-the-stairs",
-                     "click:tk2-new-game,wait:20,tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up",
+                     "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
                      "12,5,1", "1"},
                     {"west-along-the-hall", "up,tr,up,tr,up,up,up,up,up,up,up", "6,6,3", "1"},
                     {"a-door-two-ahead", "tl,up,up", "6,8,2", "1"},
                 });
+}
+
+// Blows land: down the stairs and through the pit to map 2, whose
+// creatures come up as the party walks north along their column. The last
+// step is refused, a creature holding the square, and the party stays
+// beside it. Their blows come off the leader's health (traced under
+// --debug, and the bar beside the portrait shortens) until the leader
+// falls: the game's clock stops there, the view shows the game over and
+// Esc is the way out, leaving the game (which ends the probe).
+TEST_F(Tk2Play, CreaturesOfMapTwoWoundTheLeaderUntilTheGameIsOver) {
+    struct Step {
+        const char *name;
+        const char *script;
+        const char *map, *party;
+        int tick;
+    } steps[] = {
+        {"down-the-stairs", "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
+         "1", "12,5,1", 188},
+        {"into-the-pit", "up,up,tr,up,up,up,up,up", "2", "14,10,2", 268},
+        {"a-creature-holds-the-square-ahead", "tl,tl,up,up,up,up", "2", "14,7,0", 328},
+        {"wounded", "wait:340,tl", "2", "14,7,3", 678},
+        {"game-over", "wait:100,tr", "2", "14,7,3", 741},
+    };
+    std::string script;
+    for (const Step &s : steps) script += (script.empty() ? "" : ",") + std::string(s.script) + ",mark:" + s.name;
+    const ProgramRun r = play(script + ",esc,up,mark:after-esc", {"--debug"});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << "Esc leaves the game: no mark after it\n" << r.all();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step &s = steps[i];
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + s.name + "\"");
+        EXPECT_EQ(m.name, s.name);
+        EXPECT_EQ(m.field("map"), s.map);
+        EXPECT_EQ(m.field("party"), s.party);
+        EXPECT_EQ(m.field("runtimeTick"), std::to_string(s.tick));
+        EXPECT_TRUE(m.has_frame);
+        if (m.has_frame) {
+            EXPECT_TRUE(gktest::matches_golden("e2e/tk2/fight-" + std::to_string(i) + "-" + s.name, m.frame));
+        }
+    }
+    // Map 2's creatures stood still until the party came, then walked up
+    // to it and struck.
+    EXPECT_EQ((r.marks[0].output + r.marks[1].output).find("from=2,"), std::string::npos);
+    EXPECT_NE(r.marks[2].output.find("from=2,"), std::string::npos) << r.marks[2].output;
+    const std::string &wounded = r.marks[3].output;
+    const std::string blows = gktest::text_after(wounded, "game-health game=tk2 tick=668 target=champion index=0 hp=");
+    EXPECT_NE(blows.find(" delta=-"), std::string::npos) << wounded;
+    const std::string &over = r.marks[4].output;
+    EXPECT_NE(over.find("target=champion index=0 hp="), std::string::npos) << over;
+    EXPECT_NE(over.find("->0 delta=-"), std::string::npos) << over;
+    // After the mark only the way out: Esc leaves, the step is not taken.
+    const std::string after = r.all().substr(r.all().find("MARK game-over"));
+    EXPECT_NE(after.find("input=back result=2"), std::string::npos) << after;
+    EXPECT_EQ(after.find("input=forward"), std::string::npos) << after;
+}
+
+// In the program's own loop a party wiped out at the start, where the
+// entrance map's creatures come up, leaves a run started with --game by
+// Esc; a step after it is never taken.
+TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
+    const gktest::RunResult r = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir_->file("ed/dos"), "--script-ticks", "--duration", "-1", "--debug",
+         "--script", "wait-tk2-menu,click:tk2-new-game,wait:20,wait:900,esc,wait:30,up"},
+        {std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+         "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(),
+         "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+         "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("->0 delta=-"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("input=back result=2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("direct game ended; exiting instead of opening the start menu"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("input=forward"), std::string::npos) << r.err;
 }
 
 // The same script in the program's own loop at the original pacing: with
@@ -405,7 +482,8 @@ TEST_F(Tk2Play, ASaveResumesAtItsSquare) {
     // graphics load, as the program's will.
     const std::vector<uint8_t> &graphics = gktest::tk2_edition_files().dos_graphics;
     tk2_v1_boot_graphics_free(tk2_v1_boot_graphics_load_from_buffer(graphics.data(), graphics.size()));
-    const gktest::Tk2ResumableSave save;
+    gktest::Tk2ResumableSave save;
+    save.health = 60;
     const std::vector<uint8_t> good = save.file();
     std::vector<uint8_t> flipped = good;
     flipped[0] ^= 0x80;
@@ -453,12 +531,12 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
     };
     const Step steps[] = {
         {"champion-chosen", "click:tk2-new-game,wait:5,space", 0, "", 0},
-        {"creatures-approach", "wait:20", 20, "", 0},
-        {"no-hand-no-blow", command + std::string(",wait:2"), 22, "", 0},
-        {"hand-opened", hand + ",wait:2", 24, "result=1 ", 0},
-        {"strike", command + std::string(",wait:5"), 29, "", 1},
-        {"cooling-hand-refused", hand, 29, "result=0 ", 0},
-        {"strike-again", "wait:10," + hand + ",wait:2," + command + ",wait:5", 46, "result=1 ", 1},
+        {"creatures-approach", "wait:110", 110, "", 0},
+        {"no-hand-no-blow", command + std::string(",wait:2"), 112, "", 0},
+        {"hand-opened", hand + ",wait:2", 114, "result=1 ", 0},
+        {"strike", command + std::string(",wait:5"), 119, "", 1},
+        {"cooling-hand-refused", hand, 119, "result=0 ", 0},
+        {"strike-again", "wait:10," + hand + ",wait:2," + command + ",wait:5", 136, "result=1 ", 1},
     };
     std::string script;
     for (const Step &s : steps) script += (script.empty() ? "" : ",") + s.script + ",mark:" + s.name;
@@ -510,6 +588,10 @@ TEST_F(Tk2Play, TheFmTownsActionHandFightsTheCreatureAhead) {
         EXPECT_EQ(again.field("tk2FrameCheck"), m.field("tk2FrameCheck"));
         EXPECT_EQ(game_lines(again.output), game_lines(m.output));
     }
+    // The creatures beside the party struck it before the first press.
+    EXPECT_NE(runs[0].marks[2].output.find("game-health game=tk2 tick=110 target=champion index=0 hp=430->"),
+              std::string::npos)
+        << runs[0].marks[2].output;
     // The creature struck is the one that walked onto the square ahead.
     EXPECT_NE(runs[0].marks[2].output.find("type=monster-moved creature=4098 type-id=2 from=0,6,4 to=0,5,4 "),
               std::string::npos)

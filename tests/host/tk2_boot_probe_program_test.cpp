@@ -605,7 +605,7 @@ TEST(Tk2BootProbeProgram, TheActionHandsFirstCommandStrikesTheCreatureAhead) {
     const gktest::RunResult r = gktest::run_testbuild(
         {"--game", "tk2", "--data-dir", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "--width",
          "320", "--height", "200", "--script",
-         "click:tk2-new-game,wait:5,space,wait:20," + command + ",wait:2," + hand + ",wait:2," + command +
+         "click:tk2-new-game,wait:5,space,wait:110," + command + ",wait:2," + hand + ",wait:2," + command +
              ",wait:5",
          "--boot-probe", "--boot-probe-expect-runtime", "--debug"},
         {std::string(gktest::kTestCatalogueVariable) + "=" + dir.file("catalogue.txt")});

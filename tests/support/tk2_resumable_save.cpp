@@ -18,7 +18,14 @@ Tk2SaveBuilder Tk2ResumableSave::builder() const {
     b.prefix = w.save_prefix();
     b.set_tick(tick);
     b.set_party(x, y, facing, map);
-    for (const std::string &name : champions) b.add_champion(name);
+    for (const std::string &name : champions) {
+        b.add_champion(name);
+        // Health and its maximum, words at 54 and 56 of the record.
+        for (size_t at : {size_t{54}, size_t{56}}) {
+            b.champions.back()[at] = (uint8_t)(health & 0xFF);
+            b.champions.back()[at + 1] = (uint8_t)(health >> 8);
+        }
+    }
     b.set_leader(leader);
     for (const Tk2SaveTimer &t : timers) b.add_timer(t);
     Tk2SaveStreamWriter sw;

@@ -23,6 +23,9 @@ struct Tk2ResumableSave {
     int x, y, facing, map = 0;
     uint32_t tick = 1500;
     std::vector<std::string> champions = {"ALMER", "BRISK"};
+    // Each champion's health and maximum health; 0, a bare record's, is a
+    // dead party, which the running game takes for a game over.
+    uint16_t health = 0;
     int leader = 0;
     // A door animation on map 1 and a timer nothing handles yet.
     std::vector<Tk2SaveTimer> timers = {{1520, 1, 5, 0, 0x0C00, 0}, {1510, 0, 12, 1, 0, 0}};

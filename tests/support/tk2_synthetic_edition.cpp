@@ -570,9 +570,11 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         if (c % 2 == 0) {
             g.add_word(15, (uint8_t)c, 5, 23);  // a moving creature's AI row
             // Its commands: every one plays sequence 0, a single command
-            // frame that queues the next think 16 ticks later.
+            // frame whose byte 3 (its high nibble the base delay) queues the
+            // next think 15 ticks later: a step or a blow every 15 ticks,
+            // slower than the party walks.
             g.add({15, (uint8_t)c, 8, 251}, {0xFF, 0xFF, 0, 0});
-            g.add({15, (uint8_t)c, 7, 252}, {0, 0x0F, 0x80, 0x10});
+            g.add({15, (uint8_t)c, 7, 252}, {0, 0x0F, 0x80, 0xF0});
             g.add_word(15, (uint8_t)c, 10, 257 << 7);  // it dies leaving a coin
         }
         g.add_text(15, (uint8_t)c, 8, "W1 W2 M4");         // items the creature takes
@@ -888,6 +890,13 @@ Tk2EditionFiles *build_all() {
         s.set_party(f->places.saved_x, f->places.saved_y, f->places.saved_facing, 0);
         s.add_champion("ALMER");
         s.add_champion("BRISK");
+        // Both alive: health and its maximum (words at 54 and 56, in the
+        // save's byte order); a bare record's 0 is a dead party.
+        for (auto &c : s.champions)
+            for (size_t at : {size_t{54}, size_t{56}}) {
+                c[at + (big_endian ? 1 : 0)] = 100;
+                c[at + (big_endian ? 0 : 1)] = 0;
+            }
         s.set_leader(1);
         s.add_timer({1520, 1, 5, 0, 0x0C00, 0});   // a door animation on map 1
         s.add_timer({1600, 0, 84, 0, 0, 0});       // the weather

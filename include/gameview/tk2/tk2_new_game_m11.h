@@ -37,8 +37,15 @@ void m11_tk2_release_new_game(Tk2BootProfile *profile);
 // 1 while a committed game runs in title C's runtime for this view.
 int m11_tk2_runtime_game_running(const M11GameView *view);
 
-// One game tick of the running game; 1 when ticked.
+// One game tick of the running game; 1 when ticked. The clock stops with
+// the party's death.
 int m11_tk2_runtime_idle_tick(M11GameView *view);
+
+// The running game's party death as the view presents it, once: the status
+// and the game-over readout, the inventory closed; from then on only the
+// way out is left (the view's routes refuse the rest). 1 while the party
+// is dead.
+int m11_tk2_note_party_death(M11GameView *view);
 
 // The view's tokens on the running game: the inventory panel's keys first
 // (tk2_inventory_keys_m11.h), then movement, the front-square action and

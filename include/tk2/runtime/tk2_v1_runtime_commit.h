@@ -5,6 +5,8 @@
 
 #include "tk2_v1_boot_profile.h"
 
+struct Tk2Runtime;
+
 // 1 committed: the candidate's records and creature slots now belong to
 // the runtime (the candidate no longer holds them), its timers are queued,
 // and the party, its place, the seed and the weather are the candidate's.
@@ -18,3 +20,10 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile);
 // argument is the host's and unused.
 void tk2_v1_runtime_tick(void *host);
 int tk2_v1_runtime_is_committed(void);
+// The tick's step after its timers: each living champion's pending damage
+// (blows, clouds, doors, poison, spent stamina) comes off its health, down
+// to 0, which is death, and is cleared. The flag word's damage bit stays
+// for the HUD. Nothing without a ready party.
+void tk2_runtime_apply_pending_damage(Tk2Runtime *rt);
+// 1 while a committed game's party has champions and none of them lives.
+int tk2_v1_runtime_party_is_dead(void);

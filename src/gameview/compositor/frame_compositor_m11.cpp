@@ -16,9 +16,11 @@
 #include "rqz_startup_front_m11.h"
 #include "screen_reader_m11.h"
 #include "session_timer_m11.h"
+#include "state_queries_m11.h"
 #include "title_bridges_m11.h"
 #include "tk1_frame_m11.h"
 #include "tk1_viewport_3d.h"
+#include "tk2_runtime_frame_m11.h"
 #include "tk2_startup_screens_m11.h"
 #include "rqz_fmtowns_startup_m11.h"
 #include "veskar_frame_m11.h"
@@ -440,6 +442,9 @@ void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, boo
         // Without the status line a refused command would answer nothing.
         m11_draw_tk2_status_line(view, fb, width, height);
         s.draw_tk2_save_dialogue_panel(view, fb, width, height);
+        if (view->party_wiped)
+            m11_tk2_draw_game_over(fb, width, height, m11_translate_for_state(view, "GAME OVER"),
+                                   m11_translate_for_state(view, "ESC TO MENU"));
     }
 }
 

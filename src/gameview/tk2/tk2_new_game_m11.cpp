@@ -232,12 +232,25 @@ int m11_tk2_runtime_game_running(const M11GameView *view) {
 }
 
 int m11_tk2_runtime_idle_tick(M11GameView *view) {
-    if (!m11_tk2_runtime_game_running(view)) return 0;
+    if (!m11_tk2_runtime_game_running(view) || m11_tk2_note_party_death(view)) return 0;
     Tk2RuntimeCapture capture{};
     if (!tk2_v1_boot_runtime_tick(view->tk2.boot_profile, &capture)) return 0;
     ++view->tk2.frame_counter;
     m11_tk2_advance_music(view, M11_TK2_MUSIC_GAME_TICK_US);
     m11_sync_tk2_state_from_runtime(view);
+    m11_tk2_note_party_death(view);
+    return 1;
+}
+
+int m11_tk2_note_party_death(M11GameView *view) {
+    if (!m11_tk2_runtime_game_running(view) || !tk2_v1_runtime_party_is_dead()) {
+        if (view && view->kind == M11_GAME_KIND_TK2) view->party_wiped = 0;
+        return 0;
+    }
+    if (view->party_wiped) return 1;
+    view->party_wiped = 1;
+    view->inventory_open = 0;
+    m11_set_status(view, "DEATH", "PARTY WIPED");
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "game_view_m11.h"
 #include "pointer_dispatch_m11.h"
 #include "title_bridges_m11.h"
+#include "tk2_new_game_m11.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_mac_inventory_slots.h"
@@ -280,7 +281,9 @@ int m11_process_tk2_v1_c080_click(M11GameView *view, int x, int y) {
 }
 
 int m11_tk2_handle_dungeon_screen_pointer(M11GameView *view, int x, int y, int buttons) {
-    if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile) return 0;
+    // A dead party's screen takes no clicks: only the way out is left.
+    if (!view || view->kind != M11_GAME_KIND_TK2 || !view->tk2.boot_profile || m11_tk2_note_party_death(view))
+        return 0;
     const M11Tk2PointerRuntime rt = m11_tk2_pointer_runtime_for_view(view);
     return m11_tk2_handle_dungeon_pointer(view->tk2.boot_profile, &rt, x, y, buttons);
 }

@@ -92,11 +92,16 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     tk2_v1_source_timer_queue_init(queue.get());
     int count = 0;
     bool weather_pending = false;
+    // The ticket each table entry gets in the live queue: a creature's slot
+    // names its pending think by the entry's index in the candidate's table.
+    std::vector<uint16_t> ticket_of((size_t)c->timer_capacity, 0xFFFF);
     for (int i = 0; i < c->timer_capacity; ++i) {
         if (!live[(size_t)i] || c->timers[i].type == 0) continue;
         if (++count > TK2_TIMER_QUEUE_SLOTS) return 0;
         if (c->timers[i].type == 84) weather_pending = true;
-        if (tk2_v1_source_timer_enqueue(queue.get(), &c->timers[i], (uint16_t)i) != 0) return 0;
+        const uint32_t ticket = tk2_v1_source_timer_enqueue_ticketed(queue.get(), &c->timers[i], (uint16_t)i, nullptr);
+        if (!ticket) return 0;
+        ticket_of[(size_t)i] = (uint16_t)ticket;
     }
     if (count == 0) return 0;
     // The game's own copy of the sound entries, so the candidate keeps
@@ -126,6 +131,15 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     rt.pools.valid = 1;
     rt.caii = c->caii_slots;
     c->caii_slots = Tk2CaiiSlots{};
+    // Each slot's pending think by its live ticket: a table index kept
+    // there named another creature's timer, which the creature's next think
+    // then cancelled in place of its own.
+    for (int i = 0; i < rt.caii.capacity; ++i) {
+        Tk2CaiiSlot &slot = rt.caii.slots[i];
+        if (slot.record & 0x8000) continue;
+        const int16_t index = (int16_t)slot.ticket;
+        slot.ticket = index >= 0 && index < c->timer_capacity ? ticket_of[(size_t)index] : 0xFFFF;
+    }
     rt.timers = *queue;
     tk2_v1_game_load_sound_owner_free(&rt.sound_owner);
     rt.sound_owner = sound;
@@ -244,6 +258,7 @@ void tk2_v1_runtime_tick(void *) {
     table.handlers[33] = tk2_runtime_think_timer_handler;
     table.handlers[34] = tk2_runtime_think_timer_handler;
     tk2_v1_proceed_timers(&rt.timers, rt.tick_count, &table, &rt.timer_run);
+    tk2_runtime_apply_pending_damage(&rt);
     for (int k = 0; k < TK2_TIMER_SQUARE_CLASSES; ++k) {
         rt.class_dispatch_total[k] += (uint64_t)rt.timer_run.actuate_by_class[k];
         rt.class_no_handler_total[k] += (uint64_t)rt.timer_run.actuate_class_no_handler[k];
@@ -261,6 +276,26 @@ void tk2_v1_runtime_tick(void *) {
     if (tk2_v1_sound_flush_cdda(&cd) && cd.ok && rt.cd_play)
         rt.cd_play(rt.cd_context, (int)cd.track, (int)cd.loop, 0);
     if (rt.outdoor && rt.weather_chain_started) set_time_of_day(rt);
+}
+
+void tk2_runtime_apply_pending_damage(Tk2Runtime *rt) {
+    if (!rt || !rt->control.party_ready) return;
+    const int champions = rt->party.champion_count < 4 ? rt->party.champion_count : 4;
+    for (int i = 0; i < champions; ++i) {
+        Tk2Champion &c = rt->party.champions[i];
+        if (c.health == 0 || c.pending_damage == 0) continue;
+        c.health = (uint16_t)(c.pending_damage >= c.health ? 0 : c.health - c.pending_damage);
+        c.pending_damage = 0;
+    }
+}
+
+int tk2_v1_runtime_party_is_dead(void) {
+    const Tk2Runtime &rt = g_tk2_runtime;
+    if (!tk2_v1_runtime_is_committed() || !rt.control.party_ready || rt.party.champion_count < 1) return 0;
+    const int champions = rt.party.champion_count < 4 ? rt.party.champion_count : 4;
+    for (int i = 0; i < champions; ++i)
+        if (rt.party.champions[i].health != 0) return 0;
+    return 1;
 }
 
 int tk2_v1_runtime_is_committed(void) {

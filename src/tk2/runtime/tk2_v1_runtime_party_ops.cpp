@@ -305,6 +305,7 @@ int tk2_v1_runtime_move(int direction) {
     if ((r.profile->edition == 4 || r.profile->edition == 5) && !r.outdoor)
         crossing_refused = !side_by_side_target(d, map, &target, &tx, &ty, &crossed);
     int32_t pit_map = -1, pit_x = -1, pit_y = -1;
+    bool creature_holds = false;
     {
         const int v = tk2_v1_dungeon_get_tile_raw(d, target, tx, ty);
         if (v >= 0) {
@@ -320,12 +321,17 @@ int tk2_v1_runtime_move(int direction) {
                     q.door_present = 1;
                     q.door_state = v & 7;
                 }
-                // A creature standing there is struck by the acting
-                // champion and is no obstacle: the step goes in.
-                if (!(q.door_present && q.door_state != 0) && r.pools.valid && !crossed) {
-                    const int creature = tk2_v1_get_creature_at(d, map, tx, ty);
-                    if (creature >= 0)
-                        tk2_runtime_attack_creature_at(&r, r.profile->dungeon, map, x, y, tx, ty, creature, 0);
+                // A creature standing there holds its square: the party and
+                // a creature never share one, so the step ends where it
+                // began. On the party's own map the acting champion strikes
+                // it.
+                if (!(q.door_present && q.door_state != 0) && r.pools.valid) {
+                    const int creature = tk2_v1_get_creature_at(d, target, tx, ty);
+                    if (creature >= 0) {
+                        if (!crossed)
+                            tk2_runtime_attack_creature_at(&r, r.profile->dungeon, map, x, y, tx, ty, creature, 0);
+                        creature_holds = true;
+                    }
                 }
             }
         }
@@ -335,7 +341,7 @@ int tk2_v1_runtime_move(int direction) {
         g_tk2_last_perform_move = Tk2PerformMovePlan{};
         return -1;
     }
-    if (crossing_refused) plan.blocked = 1;
+    if (crossing_refused || creature_holds) plan.blocked = 1;
     const bool falls = plan.pit_resolved && !plan.blocked;
     int result = 0;
     bool teleported = false;

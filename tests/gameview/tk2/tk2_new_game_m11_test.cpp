@@ -15,15 +15,20 @@
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "tk2_new_game_m11.h"
+#include "tk2_pointer_routes_m11.h"
 #include "tk2_runtime_view_m11.h"
 #include "tk2_runtime_world_check.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
+#include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_ops.h"
+#include "tk2_v1_runtime_party_panel.h"
+#include "tk2_v1_runtime_record.h"
 #include "tk2_v1_session_identity.h"
 
 namespace {
@@ -252,6 +257,52 @@ TEST_F(Tk2NewGame, TheDosEditionCommitsItsFirstChampionAndTicks) {
     EXPECT_EQ(facts.tick, tick + 5);
 }
 
+// The DOS edition's group of creatures comes up to the party on the start
+// square and strikes until the champion falls. The dead party's clock
+// stops; keys and clicks do nothing, the frame shows the game-over box on
+// the dungeon view, and Esc is the way out.
+TEST_F(Tk2NewGame, ADeadPartyLeavesOnlyTheWayOut) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    std::vector<uint8_t> alive(320 * 200, 0);
+    ASSERT_EQ(M11_GameView_Draw(view.get(), alive.data(), 320, 200), 1);
+    uint16_t health = 0;
+    ASSERT_EQ(tk2_v1_runtime_get_source_hero_timer_state(0, nullptr, nullptr, &health), 1);
+    ASSERT_GT(health, 0);
+    int ticks = 0;
+    while (ticks < 2000 && m11_tk2_runtime_idle_tick(view.get()) == 1) ++ticks;
+    ASSERT_EQ(tk2_v1_runtime_get_source_hero_timer_state(0, nullptr, nullptr, &health), 1);
+    EXPECT_EQ(health, 0) << "after " << ticks << " ticks";
+    EXPECT_EQ(view->party_wiped, 1);
+    EXPECT_STREQ(view->status_message, "PARTY WIPED");
+
+    M11Tk2RuntimeFacts before{}, after{};
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &before), 1);
+    EXPECT_EQ(m11_tk2_runtime_idle_tick(view.get()), 0);
+    for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_ACTION,
+                           M12_MENU_INPUT_CYCLE_CHAMPION})
+        EXPECT_EQ(M11_GameView_HandleInput(view.get(), token), 0) << token;
+    EXPECT_EQ(m11_tk2_handle_dungeon_screen_pointer(view.get(), 270, 140, 1), 0) << "the forward zone";
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &after), 1);
+    EXPECT_EQ(after.tick, before.tick);
+    EXPECT_EQ(std::vector<int>({after.party_x, after.party_y, after.facing}),
+              std::vector<int>({before.party_x, before.party_y, before.facing}));
+
+    // The box, filled, covers the middle of the view.
+    std::vector<uint8_t> dead(320 * 200, 0xAB);
+    ASSERT_EQ(M11_GameView_Draw(view.get(), dead.data(), 320, 200), 1);
+    int changed = 0;
+    for (int y = 70; y < 130; ++y)
+        for (int x = 12; x < 212; ++x) changed += dead[(size_t)y * 320 + (size_t)x] != alive[(size_t)y * 320 + (size_t)x];
+    EXPECT_GT(changed, 200 * 60 / 2);
+    EXPECT_EQ(std::count(dead.begin() + 70 * 320 + 12, dead.begin() + 70 * 320 + 212, (uint8_t)9), 200)
+        << "the box's top edge";
+
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 2);
+}
+
 // The hall's mirror of champion 3 hangs on the wall straight ahead of the
 // start, facing the party; hung on any other face of that wall it is out of
 // reach and the action key recruits nobody.
@@ -413,4 +464,33 @@ TEST_F(Tk2NewGame, TheDosWalkTakesTheStairsTheTeleporterPairAndThePit) {
     }
     EXPECT_NE(checks[0], 0u);
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+namespace {
+
+// The creatures found on the squares of a map.
+int creatures_on(int map) {
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    int n = 0;
+    for (int x = 0; x < d->width[map]; ++x)
+        for (int y = 0; y < d->height[map]; ++y) n += tk2_v1_get_creature_at(d, map, x, y) >= 0;
+    return n;
+}
+
+}  // namespace
+
+// The DOS dungeon lists one root a square in its file; the creatures of map
+// 1 that walk up to the party step onto squares that already hold things,
+// and are found there, each to think again, not lost from the map.
+TEST_F(Tk2NewGame, TheDosCreaturesStayOnTheSquaresTheyWalkOnto) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(tk2_v1_runtime_set_position(1, 12, 5, 1), 0);
+    const int before = creatures_on(1);
+    const uint64_t moves = g_tk2_runtime.record_moves.successes;
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
+    EXPECT_GE(g_tk2_runtime.record_moves.successes, moves + 8) << "the creatures walked";
+    EXPECT_EQ(creatures_on(1), before);
 }

@@ -17,6 +17,7 @@
 #include "tk2_v1_music.h"
 #include "tk2_v1_party_step.h"
 #include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
@@ -256,12 +257,94 @@ TEST(Tk2RuntimeCommit, EntranceCreaturesApproachAndStrike) {
             }
         }
         EXPECT_EQ(closest, 1);
+        // Their blows came off the leader's health at the tick's end: long
+        // before the 2,000th tick nothing was left.
         const Tk2Champion &leader = g_tk2_runtime.party.champions[0];
-        EXPECT_GT(leader.pending_damage, 0);
+        EXPECT_EQ((int)leader.health, 0);
+        EXPECT_EQ((int)leader.pending_damage, 0);
         EXPECT_TRUE(leader.flags & 0x800);
+        EXPECT_EQ(tk2_v1_runtime_party_is_dead(), 1);
         check = gktest::tk2_runtime_world_check(g_tk2_runtime);
     }
     EXPECT_EQ(checks[0], checks[1]);
+}
+
+// What the blows, clouds, doors, poison and stamina of a tick stored as
+// pending damage comes off the health at the tick's end, down to 0, which
+// is death; the HUD's damage flag stays. A dead champion takes nothing.
+TEST(Tk2RuntimeCommit, PendingDamageComesOffTheHealthAtTheTicksEnd) {
+    struct Case {
+        const char *name;
+        uint16_t health, pending;
+        int health_after, pending_after;
+        int dead;
+    } cases[] = {
+        {"a wound smaller than the health", 10, 4, 6, 0, 0},
+        {"a wound of the whole health", 10, 10, 0, 0, 1},
+        {"a wound larger than the health", 5, 9, 0, 0, 1},
+        {"no wound", 30, 0, 30, 0, 0},
+        {"a dead champion", 0, 7, 0, 7, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        NewGame g;
+        ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+        ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+        EXPECT_EQ(tk2_v1_runtime_party_is_dead(), 0);
+        Tk2Champion &leader = g_tk2_runtime.party.champions[0];
+        leader.health = c.health;
+        leader.pending_damage = c.pending;
+        leader.flags = 0x800;
+        // The entrance map's creatures are still five squares away: this
+        // tick adds no wound of its own.
+        tk2_v1_runtime_tick(nullptr);
+        EXPECT_EQ((int)leader.health, c.health_after);
+        EXPECT_EQ((int)leader.pending_damage, c.pending_after);
+        EXPECT_EQ((int)leader.flags, 0x800);
+        EXPECT_EQ(tk2_v1_runtime_party_is_dead(), c.dead);
+    }
+    EXPECT_EQ(tk2_v1_runtime_party_is_dead(), 0) << "no game";
+}
+
+// Every awake creature of the dungeon keeps thinking, not only those of the
+// party's map: one with no way to the party stands still until its next
+// think. Brought to the second creature map, the party meets creatures
+// that come up and strike it.
+TEST(Tk2RuntimeCommit, CreaturesOfEveryMapKeepThinking) {
+    NewGame g;
+    ASSERT_TRUE(g.ok) << "hall step " << g.hall.failed;
+    ASSERT_EQ(tk2_v1_runtime_commit_source_game_load(g.profile()), 1);
+    const int map = 2;
+    ASSERT_NE(g.position.map, map);
+    const auto before = awake_creatures(map);
+    ASSERT_GE(before.size(), 2u);
+    for (int i = 0; i < 200; ++i) tk2_v1_runtime_tick(nullptr);
+    EXPECT_EQ(awake_creatures(map), before) << "off the party's map nothing walks";
+    for (auto [x, y] : before) EXPECT_EQ(think_timers_on(map, x, y), 1) << x << "," << y;
+
+    // The square east of the row of map 2's group, where the party fell in
+    // through the pit and walked north.
+    // The entrance map's creatures killed the leader meanwhile: it comes
+    // back whole.
+    ASSERT_EQ(tk2_v1_runtime_set_position(map, 14, 6, 3), 0);
+    Tk2Champion &leader = g_tk2_runtime.party.champions[0];
+    leader.health = leader.max_health;
+    const uint16_t health = leader.health;
+    int closest = 1000, moves = 0;
+    auto last = awake_creatures(map);
+    for (int i = 0; i < 100; ++i) {
+        tk2_v1_runtime_tick(nullptr);
+        const auto now = awake_creatures(map);
+        moves += now != last;
+        last = now;
+        for (auto [x, y] : now) {
+            EXPECT_FALSE(x == g.position.x && y == g.position.y) << "a creature on the party's square";
+            closest = std::min(closest, std::abs(x - g.position.x) + std::abs(y - g.position.y));
+        }
+    }
+    EXPECT_GT(moves, 0);
+    EXPECT_EQ(closest, 1);
+    EXPECT_LT((int)leader.health, (int)health);
 }
 
 namespace {

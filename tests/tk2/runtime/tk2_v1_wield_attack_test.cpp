@@ -13,6 +13,7 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_v1_item_types.h"
+#include "tk2_v1_party_step.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_party_panel.h"
@@ -242,14 +243,15 @@ TEST(Tk2WieldAttack, BlowsReachTheCreature) {
     EXPECT_GE(w.damage_total, w.combat[1]) << "the creature's damage since it last thought";
 }
 
-// Walking into the creature, the acting champion strikes it and the party
-// moves in.
+// Walking into the creature, the acting champion strikes it; the creature
+// holds its square and the party stays where it stood.
 TEST(Tk2WieldAttack, AStepOntoACreatureStrikesItFirst) {
     Armed walker(kPlainAttack);
     ASSERT_TRUE(walker.ok);
     g_tk2_last_wield_attack = Tk2WieldAttackReceipt{};
-    EXPECT_EQ(tk2_v1_runtime_move(0), 0);
-    EXPECT_EQ(walker.position.y, 6) << "the creature does not block the step";
+    EXPECT_EQ(tk2_v1_runtime_move(0), -1);
+    EXPECT_EQ(walker.position.y, 7) << "the creature holds its square";
+    EXPECT_EQ(g_tk2_last_perform_move.blocked, 1);
     EXPECT_EQ(g_tk2_last_wield_attack.started, 1) << "the acting champion struck first";
     EXPECT_EQ(g_tk2_last_wield_attack.creature, walker.creature);
     EXPECT_EQ(g_tk2_last_wield_attack.attack_factor, 200);

@@ -56,6 +56,12 @@ struct M11Tk2SaveDialogueSource {
 int m11_tk2_draw_save_dialogue(const M11Tk2SaveDialogueSource *source, uint8_t *framebuffer,
                                int32_t width, int32_t height);
 
+// A dead party's frame: the game-over box over the dungeon view, its
+// heading and its line under it (the caller's texts, translated). 0
+// without drawing for a frame smaller than 320 x 200 or a missing text.
+int m11_tk2_draw_game_over(uint8_t *framebuffer, int32_t width, int32_t height, const char *heading,
+                           const char *line);
+
 // What one region of the frame holds: its size, the colours used (256
 // bits), the pixels other than 0, and the FNV-1a 32 of its pixels row by
 // row.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "indexed_draw_m11.h"
 #include "render_m11.h"
 
 int m11_tk2_copy_inventory_panel_region(const uint8_t *image, int32_t image_w, int32_t image_h,
@@ -51,6 +52,18 @@ int m11_tk2_draw_save_dialogue(const M11Tk2SaveDialogueSource *source, uint8_t *
         return 0;
     }
     return source->render(source->user, framebuffer, width, height) ? 1 : 0;
+}
+
+int m11_tk2_draw_game_over(uint8_t *framebuffer, int32_t width, int32_t height, const char *heading,
+                           const char *line) {
+    if (!framebuffer || width < 320 || height < 200 || !heading || !line) return 0;
+    // Title A's game-over box, moved onto title C's view (x 0-223, rows
+    // 33-168 of the DOS screen).
+    m11_fill_rect(framebuffer, width, height, 12, 70, 200, 60, 0);
+    m11_draw_rect(framebuffer, width, height, 12, 70, 200, 60, 9);
+    m11_draw_text_centered_in_rect(framebuffer, width, height, 12, 80, 200, heading, &kM11TextStyleLarge);
+    m11_draw_text_centered_in_rect(framebuffer, width, height, 12, 108, 200, line, &kM11TextStyleShadowed);
+    return 1;
 }
 
 namespace {

@@ -53,7 +53,11 @@ int32_t walk(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, uint32_t tick) {
     if (!d || !d->image || !c->timers || !inside(d, c->map, c->x, c->y)) return 0;
     const int dir = slot->facing & 3;
     const int tx = c->x + kDx[dir], ty = c->y + kDy[dir];
-    if (!enterable(d, c->map, tx, ty)) return 0;
+    // The party's square is no creature's to enter: one beside the party
+    // strikes it instead.
+    if (!enterable(d, c->map, tx, ty) ||
+        (c->party_present && c->party_map == c->map && tx == c->party_x && ty == c->party_y))
+        return 0;
     Tk2Timer t{};
     t.due_map = ((tick + 1) & 0xFFFFFFu) | (uint32_t)(c->map & 0xFF) << 24;
     t.type = kMoveTimer;
@@ -411,6 +415,14 @@ int go_there_for_strategy(void *user, Tk2CaiiSlot *slot, int mode, const int32_t
     return tk2_runtime_ccm_go_there(c, slot, mode, c->x, c->y, &first, &length);
 }
 
+// The runtime keeps no list of goals of its own: every try leaves the slot
+// without a command, and the selector's last try stands the creature still
+// (command 0) until its next think, as the original's search ends. Without
+// a list the selector refused, the think failed and queued no next one, so
+// a creature that found no way to the party (every creature off the
+// party's map) never thought again.
+void goal_list_none(void *, Tk2CaiiSlot *, int, int32_t) {}
+
 int loop_goal(void *context, Tk2CaiiSlot *slot, int creature_type, uint32_t) {
     return tk2_runtime_ccm_ai_goal(static_cast<Tk2CreatureThinkContext *>(context), slot, creature_type);
 }
@@ -442,7 +454,7 @@ int tk2_runtime_ccm_ai_goal(Tk2CreatureThinkContext *c, Tk2CaiiSlot *slot, int c
     GoThere go{c};
     Tk2StrategyResult r;
     if (tk2_v1_creature_strategy_select(c->dungeon, &c->runtime->caii, c->link, creature_type, nullptr,
-                                        go_there_for_strategy, &go, nullptr, nullptr, 0, &r) != 1 ||
+                                        go_there_for_strategy, &go, goal_list_none, nullptr, 0, &r) != 1 ||
         r.command < 0)
         return 0;
     slot->command = (uint8_t)r.command;

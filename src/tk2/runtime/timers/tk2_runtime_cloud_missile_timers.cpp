@@ -654,6 +654,9 @@ int32_t tk2_runtime_process_moverec_timer(void *context, const Tk2Timer *timer, 
     } else {
         const uint8_t *record = database_of(link) == kCreatureDb ? image_record(d, link, 16) : nullptr;
         if (!record || record[5] == 255) return failed(1);
+        // The party got to the square first: a creature never shares it,
+        // and this move waits for a new think.
+        if (position && position->map == map && position->x == tx && position->y == ty) return failed(71);
     }
 
     Saved saved;

@@ -114,6 +114,33 @@ TEST(Tk2LightingPalette, InstalledForItsEditionsAndLevelsOnly) {
     M11_Render_ClearIndexedPaletteRgb6();
 }
 
+// The game-over box lies on the dungeon view, its outline and its texts
+// inside it; nothing else of the frame changes, and a frame too small or a
+// missing text draws nothing.
+TEST(Tk2GameOver, TheBoxOnTheViewAndNothingElse) {
+    std::vector<uint8_t> fb((size_t)W * H, 0xAB);
+    ASSERT_EQ(m11_tk2_draw_game_over(fb.data(), W, H, "GAME OVER", "ESC TO MENU"), 1);
+    int text = 0;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const uint8_t v = fb[(size_t)y * W + x];
+            const bool in = x >= 12 && x < 212 && y >= 70 && y < 130;
+            const bool edge = in && (x == 12 || x == 211 || y == 70 || y == 129);
+            if (!in) {
+                ASSERT_EQ(v, 0xAB) << x << "," << y;
+            }
+            if (edge) {
+                ASSERT_EQ(v, 9) << x << "," << y;
+            }
+            if (in && !edge) text += v != 0;
+        }
+    EXPECT_GT(text, 50) << "both lines drawn";
+    std::vector<uint8_t> small((size_t)W * 100, 0xAB);
+    EXPECT_EQ(m11_tk2_draw_game_over(small.data(), W, 100, "GAME OVER", "ESC TO MENU"), 0);
+    EXPECT_EQ(m11_tk2_draw_game_over(fb.data(), W, H, nullptr, "ESC TO MENU"), 0);
+    EXPECT_EQ(std::count(small.begin(), small.end(), (uint8_t)0xAB), (long)small.size());
+}
+
 TEST(Tk2SaveDialogue, OnlyInAFullPicture) {
     int renders = 0;
     const M11Tk2SaveDialogueSource source{7, 1, 1, &renders, [](void *u, uint8_t *, int32_t, int32_t) {

@@ -758,6 +758,7 @@ TEST(Tk2RuntimeRecordMoveTimer, MovesThePartyAndCreaturesOrNothing) {
         {"a creature to a free floor", 60, false, 0, 5, 3, 1, 0, "3,4", "5,3"},
         {"a creature the party hears", 61, false, 0, 5, 3, 1, 0, "3,4", "5,3"},
         {"a creature onto its own square", 60, false, 0, 5, 2, 0, 5, "3,4", "5,2"},
+        {"a creature onto the party's square", 60, false, 0, 3, 4, 0, 71, "3,4", "5,2"},
         {"a type-61 move whose noise finds the queue full", 61, false, 0, 5, 3, 0, 9, "3,4", "5,2",
          [](MoveGame &) { g_tk2_runtime.sound.immediate_count = TK2_SOUND_IMMEDIATE; }},
         {"without a bound sound queue", 60, false, 0, 5, 3, 0, 1, "3,4", "5,2",

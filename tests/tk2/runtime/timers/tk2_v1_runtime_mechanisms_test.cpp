@@ -267,10 +267,12 @@ TEST(Tk2RuntimeMechanisms, DoorClosingOntoThePartyWoundsTheChampionsHit) {
             rt.random_seed = 5;
             g.queue(Game::timer(1, 1, kDoorX, kDoorY, g.door));
             EXPECT_EQ(g.door_states(1), (std::vector<int>{0}));
+            // The wounds came off the health at the tick's end.
             int hurt = 0;
             for (int i = 0; i < 2; ++i) {
                 const Tk2Champion &c = rt.party.champions[i];
-                if (c.pending_damage) {
+                EXPECT_EQ((int)c.pending_damage, 0);
+                if (c.health < 50) {
                     ++hurt;
                     EXPECT_TRUE(c.flags & 0x0800);
                 }
