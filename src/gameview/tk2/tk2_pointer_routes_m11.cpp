@@ -27,6 +27,8 @@ int call(const M11Tk2PointerRuntime *rt, F member, A... args) {
 
 bool is_mac(int edition) { return edition == 4 || edition == 5; }
 bool mac_or_amiga(int edition) { return is_mac(edition) || edition == M11_TK2_EDITION_AMIGA; }
+// The three DOS releases.
+bool is_dos(int edition) { return edition >= 0 && edition <= 2; }
 
 bool holds(const Tk2ExpandedRectReceipt &r, int x, int y) {
     return r.valid && r.width > 0 && r.height > 0 && x >= r.x && x - r.x < r.width && y >= r.y &&
@@ -134,7 +136,9 @@ int m11_tk2_dispatch_dungeon_route(const M11Tk2PointerRuntime *rt, int edition, 
 
 int m11_tk2_activate_action_hand_at_pointer(const Tk2BootProfile *profile,
                                             const M11Tk2PointerRuntime *rt, int x, int y) {
-    if (!profile || !rt || !mac_or_amiga(profile->edition) || !rt->get_party_dir) return -1;
+    if (!profile || !rt || !(mac_or_amiga(profile->edition) || is_dos(profile->edition)) ||
+        !rt->get_party_dir)
+        return -1;
     const int dir = rt->get_party_dir(rt->data);
     if (dir < 0 || dir > 3) return -1;
     // Hand 0 of positions 0-3, then hand 1.
@@ -252,6 +256,12 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
         if (token) return call(rt, &M11Tk2PointerRuntime::dispatch_token, token);
         return m11_tk2_dungeon_view_click(edition, rt, x, y);
     }
+    // The DOS action hands answer on their pictures as the other editions'
+    // do: the click table knows no place for them.
+    if (is_dos(edition)) {
+        const int hand = m11_tk2_activate_action_hand_at_pointer(profile, rt, x, y);
+        if (hand >= 0) return hand;
+    }
     Tk2DungeonInputOwner owner{};
     if (edition == k_dos && moneybox &&
         tk2_v1_dungeon_input_owner_init(&owner, profile->graphics_md5)) {
@@ -264,11 +274,16 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
     const int ready = edition == M11_TK2_EDITION_FMTOWNS
                           ? tk2_v1_dungeon_input_owner_init_fmtowns(&owner, profile)
                           : tk2_v1_dungeon_input_owner_init(&owner, profile->graphics_md5);
-    if (!ready) return 0;
     Tk2PointerRoute r{};
-    if (!tk2_v1_dungeon_input_owner_route(&owner, x, y, buttons, nullptr, nullptr, &r) || !r.routed)
-        return 0;
-    return m11_tk2_dispatch_dungeon_route(rt, edition, r.command, x, y);
+    if (ready && tk2_v1_dungeon_input_owner_route(&owner, x, y, buttons, nullptr, nullptr, &r) && r.routed)
+        return m11_tk2_dispatch_dungeon_route(rt, edition, r.command, x, y);
+    // The click table places two of the DOS screen's six arrows; every arrow
+    // answers on its picture, as on the Macintosh and Amiga screens.
+    if (is_dos(edition) && (buttons & M11_POINTER_PRIMARY)) {
+        const uint32_t token = m11_tk2_arrow_token_at_pointer(profile, x, y);
+        if (token) return call(rt, &M11Tk2PointerRuntime::dispatch_token, token);
+    }
+    return 0;
 }
 
 int m11_process_tk2_v1_c080_click(M11GameView *view, int x, int y) {

@@ -217,11 +217,16 @@ TEST(Tk2PointerRoutes, ArrowsAndActionHands) {
         const Calls amiga = {"hand(1,0)", "token(8)"};
         EXPECT_EQ(rec.calls, edition == 4 ? mac : amiga) << edition;
     }
-    f.profile.edition = 0;
-    Recorder rec;
-    const M11Tk2PointerRuntime rt = rec.runtime();
-    EXPECT_EQ(m11_tk2_activate_action_hand_at_pointer(&f.profile, &rt, 15, 155), -1)
-        << "not for the DOS edition";
+    // The DOS editions' hands answer on the same rects; the FM Towns one's
+    // go through its own table.
+    for (int edition : {0, 1, 2, 3}) {
+        f.profile.edition = edition;
+        Recorder rec;
+        const M11Tk2PointerRuntime rt = rec.runtime();
+        EXPECT_EQ(m11_tk2_activate_action_hand_at_pointer(&f.profile, &rt, 15, 155), edition == 3 ? -1 : 1)
+            << edition;
+        EXPECT_EQ(rec.calls, edition == 3 ? Calls{} : Calls{"hand(1,0)"}) << edition;
+    }
 }
 
 TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
@@ -239,7 +244,7 @@ TEST(Tk2PointerRoutes, EditionsThroughTheirRouters) {
         {"DOS turn left", 0, true, 0, 240, 140, 2, 1, {"token(7)"}},
         {"DOS view: not the Macintosh edition", 0, true, 0, 10, 100, 2, 0, {}},
         {"DOS money box slot 1 in view 6", 0, true, 0, 240, 60, 2, 1, {"moneybox(0)", "sync"}},
-        {"DOS open money box: view 9 has no known slot rect, view 6 answers", 0, true, 1, 240, 60,
+        {"DOS open money box: view 9 answers with view 6's first slot", 0, true, 1, 240, 60,
          2, 1, {"moneybox(0)", "sync"}},
         {"DOS secondary press", 0, true, 0, 240, 140, 1, 0, {}},
         {"DOS edition with other graphics", 0, false, 0, 240, 140, 2, 0, {}},
