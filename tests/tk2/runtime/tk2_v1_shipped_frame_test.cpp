@@ -51,12 +51,11 @@ bool place(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
 
 // The new game's own square (map 0, outdoors), a corridor of map 1 and a
 // square between map 1's two doors. The doors of this original-layout
-// dungeon take their type from their own records: the DOS file holds
-// their pictures and draws them, the FM Towns file holds none, so its
-// frame with a door in view is not complete. The last-frame record is set
-// for a whole graphics-data frame with nothing left undrawn: not with a
-// door missing, and not for the FM Towns file outdoors, whose status area
-// shows no image of its own there.
+// dungeon take their type from their own records: both files hold their
+// pictures and draw the door ahead with its frame. The last-frame record
+// is set for a whole graphics-data frame with nothing left undrawn: not
+// for the FM Towns file outdoors, whose status area shows no image of its
+// own there.
 TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     struct Case {
         const char *name;
@@ -67,7 +66,7 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     };
     const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 0, 1},
                           {"FM Towns, map 1 corridor", false, 1, 3, 1, 1, 1},
-                          {"FM Towns, map 1 doors", false, 1, 6, 12, 0, 0},
+                          {"FM Towns, map 1 doors", false, 1, 6, 12, 1, 1},
                           {"DOS, start", true, -1, 0, 0, 1, 1},
                           {"DOS, map 1 corridor", true, 1, 3, 1, 1, 1},
                           {"DOS, map 1 doors", true, 1, 6, 12, 1, 1}};
@@ -103,7 +102,7 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         if (c.map >= 0) EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
         EXPECT_EQ(f.r.drawn[3], 0) << "no fallback wall";
         EXPECT_EQ(f.r.drawn[8], 0) << "no fallback door";
-        const bool door = c.dos && c.map == 1 && c.y == 12;
+        const bool door = c.map == 1 && c.y == 12;
         EXPECT_EQ(f.r.drawn[5] > 0 && f.r.drawn[6] > 0, door) << "the door ahead and its frame from the door-overlay plan";
         EXPECT_NE(f.r.frame_check, 0u);
     }
