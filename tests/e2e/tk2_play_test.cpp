@@ -225,6 +225,8 @@ std::vector<gktest::ProbeMark> Tk2Play::play_marked(const char *prefix, const st
         EXPECT_EQ(m.field("party"), s.party);
         EXPECT_EQ(m.field("champions"), "1");
         EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(m.field("tk2FramePresented"), "1");
+        EXPECT_EQ(m.field("tk2PassMisses"), "0");
         EXPECT_EQ(m.field("tk2RealAssets"), "1");
         EXPECT_EQ(m.field("runtimeTick"), std::to_string(script_ticks(cuts[i])));
         EXPECT_TRUE(m.has_frame) << runs[0].all();
@@ -262,10 +264,12 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
 }
 
 // The movement zones of the DOS screen, clicked in a window the size of
-// the picture: the turn-left row (229, 129, 29, 23) and the forward row
-// (260, 129, 29, 23). Then the entrance door east of (7, 5): the
-// front-square action opens it, a second closes it, the closed door stops
-// a step, and opened again it lets the party through.
+// the picture where its arrows are drawn: the turn-left row (229, 129,
+// 29, 23) and the forward row (260, 129, 29, 23). Then the entrance door
+// east of (7, 5): the front-square action opens it, a second closes it,
+// the closed door stops a step, and opened again it lets the party
+// through. The other four arrows, beside and below those two, answer on
+// their pictures too.
 TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
     play_marked("door",
                 {
@@ -277,6 +281,10 @@ TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
                     {"door-closed", "act,wait:8", "7,5,1"},
                     {"the-closed-door-stops-a-step", "up", "7,5,1"},
                     {"through-the-opened-door", "act,wait:8,up,up", "9,5,1"},
+                    {"turn-right-arrow", "click:305:140", "9,5,2"},
+                    {"step-left-arrow", "click:243:163", "10,5,1"},
+                    {"back-arrow", "click:274:163", "9,5,3"},
+                    {"step-right-arrow", "click:305:163", "9,4,0"},
                 },
                 {"--width", "320", "--height", "200"});
 }
@@ -308,7 +316,10 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
 // creatures have walked, which changes the totals the dungeon file is
 // recognised by, yet the dungeon is the one it was. Off the stairs, south
 // and west along the hall to the column of map 1's first door, then south
-// towards it: the door (6, 10) stands two squares ahead.
+// towards it: the door (6, 10) stands two squares ahead. Then a column
+// east and between map 1's two doors, (6, 10) and (6, 14): facing south
+// or north one of them stands to the side two squares ahead, which the
+// title draws no door picture for, and the whole frame shows each way.
 TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
     play_marked("door-below",
                 {
@@ -317,6 +328,10 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
                      "12,5,1", "1"},
                     {"west-along-the-hall", "up,tr,up,tr,up,up,up,up,up,up,up", "6,6,3", "1"},
                     {"a-door-two-ahead", "tl,up,up", "6,8,2", "1"},
+                    {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2", "1"},
+                    {"between-the-doors-north", "tr,tr", "7,12,0", "1"},
+                    {"between-the-doors-east", "tr", "7,12,1", "1"},
+                    {"between-the-doors-west", "tr,tr", "7,12,3", "1"},
                 });
 }
 
