@@ -335,6 +335,60 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
                 });
 }
 
+// The FM Towns disc and the Amiga installer down the same road as the DOS
+// edition: the door (6, 10) two squares ahead, then between map 1's two
+// doors facing each way. Each form's own pictures draw every frame whole,
+// the doors' among them, and the frame is shown with nothing left out.
+TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
+    const std::string road =
+        "tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up,up,tr,up,tr,up,up,up,up,up,up,up,tl,up,up";
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    const struct Step {
+        const char *name, *script, *party;
+    } steps[] = {
+        {"a-door-two-ahead", "", "6,8,2"},
+        {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2"},
+        {"between-the-doors-north", "tr,tr", "7,12,0"},
+        {"between-the-doors-east", "tr", "7,12,1"},
+        {"between-the-doors-west", "tr,tr", "7,12,3"},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string script = f.start + "," + road;
+        for (const Step &st : steps) script += std::string(st.script[0] ? "," : "") + st.script + ",mark:" + st.name;
+        // The probe's frames for every word, as the DOS runs have them: a
+        // step waits for the one before.
+        const ProgramRun r = play(script,
+                                  {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                   std::to_string(kIntroFrames)},
+                                  f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("map"), "1");
+            EXPECT_EQ(m.field("party"), steps[i].party);
+            EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+            EXPECT_EQ(m.field("tk2FramePresented"), "1");
+            // No door left out (the Amiga form leaves its champion's
+            // portrait out, another pass).
+            EXPECT_EQ(std::strtoul(m.field("tk2PassMissMask").c_str(), nullptr, 10) & 0x4, 0u) << m.receipt;
+            ASSERT_TRUE(m.has_frame);
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+    }
+}
+
 // The same script in the program's own loop at the original pacing: with
 // --script-ticks its clock moves one tick interval a frame, 55 ms for title
 // C's running game, and the runtime takes one tick each. The start menu's
