@@ -10,6 +10,9 @@
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_mac_inventory_slots.h"
 #include "tk2_v1_pointer_router.h"
+#include "tk2_v1_runtime_moneybox_click.h"
+#include "tk2_v1_runtime_moneybox_panel.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_party_panel.h"
 
 namespace {
@@ -76,9 +79,10 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
     rt.sync = view_sync;
     rt.close_inventory = view_close_inventory;
     rt.set_inventory_cursor = view_cursor;
-    // Of title C's runtime, the action hands are reachable: opening a
-    // hand's menu and carrying out one of its commands. The other routes
-    // answer 0 until the runtime offers them to the view.
+    // Of title C's runtime, the action hands are reachable (opening a
+    // hand's menu and carrying out one of its commands) and the open money
+    // box's slots. The other routes answer 0 until the runtime offers them
+    // to the view.
     rt.activate_action_hand_at_position = [](void *, int position, int hand) {
         return tk2_v1_runtime_activate_action_hand_at_position(position, hand);
     };
@@ -86,6 +90,14 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
         Tk2HandCommandResult result{};
         return tk2_v1_runtime_proceed_hand_command(slot, &result);
     };
+    // The hands' rects are by screen position, which the party's facing
+    // turns into the champion standing there.
+    rt.get_party_dir = [](void *) { return (int)tk2_v1_runtime_get_party_dir(); };
+    rt.get_active_moneybox = [](void *) {
+        int32_t link = -1, type = 255;
+        return tk2_v1_runtime_get_active_moneybox(&link, &type) == 1 ? 1 : 0;
+    };
+    rt.click_moneybox_slot = [](void *, int slot) { return tk2_v1_runtime_click_moneybox_slot(slot); };
     return rt;
 }
 
