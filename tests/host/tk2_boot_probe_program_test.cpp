@@ -358,7 +358,7 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
 // turn-left row (229, 129, 29, 23; command 1), also at the row's corner
 // where no other screen route lies; a click into the DOS dungeon view is no
 // turn. The FM Towns disc's panel pair (1, 40) does it at the doubled
-// point, (16, 188) in the synthetic disc's rect 40 at (2, 176). Each
+// point, (236, 140) in the synthetic disc's rect 40 at (229, 129). Each
 // edition is one run, marked after each click.
 TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
     gktest::TempDir dir;
@@ -386,7 +386,7 @@ TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
           {"turn-left-rows-corner", "click:229:129,wait:5", "2"},
           {"dungeon-view", "click:100:100,wait:5", "2"}}},
         {"FM Towns disc", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns,
-         {{"turn-left-pair", "click:8:94,wait:5", "3"}}},
+         {{"turn-left-pair", "click:118:70,wait:5", "3"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
