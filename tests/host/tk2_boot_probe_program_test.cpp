@@ -301,7 +301,9 @@ TEST(Tk2BootProbeProgram, ALooseCdImagePlaysAsThePackagedDisc) {
         const std::string folder = dir.file(std::string("broken-") + (b.image.empty() ? "a" : "b"));
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(gktest::write_file(folder + "/TK2.CUE", image.cue));
-        if (!b.image.empty()) ASSERT_TRUE(gktest::write_file(folder + "/TK2.BIN", b.image));
+        if (!b.image.empty()) {
+            ASSERT_TRUE(gktest::write_file(folder + "/TK2.BIN", b.image));
+        }
         const gktest::RunResult r = gktest::run_testbuild(
             {"--game", "tk2", "--data-dir", folder, "--boot-probe"}, {catalogue});
         EXPECT_NE(r.exit_code, 0) << r.err;

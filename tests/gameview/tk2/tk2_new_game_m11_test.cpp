@@ -113,7 +113,9 @@ TEST_F(Tk2NewGame, TheDosAndAmigaEditionsCommitAtOnceTheOthersWaitInTheHall) {
         EXPECT_EQ(view->tk2.preselection, 1 - c.committed);
         M11Tk2RuntimeFacts facts{};
         EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), c.committed);
-        if (c.committed) EXPECT_EQ(facts.champions, 1);
+        if (c.committed) {
+            EXPECT_EQ(facts.champions, 1);
+        }
     }
 }
 
@@ -278,7 +280,9 @@ TEST_F(Tk2NewGame, TheActionKeyRecruitsOnlyFromTheMirrorFacingTheParty) {
         EXPECT_EQ(std::string(view->status_message), recruits ? "" : "CHOOSE A CHAMPION");
         M11Tk2RuntimeFacts facts{};
         EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), recruits);
-        if (recruits) EXPECT_EQ(facts.champions, 1);
+        if (recruits) {
+            EXPECT_EQ(facts.champions, 1);
+        }
     }
 }
 

@@ -74,8 +74,12 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         SCOPED_TRACE(c.name);
         gktest::Tk2CommittedGame g;
         ASSERT_TRUE(g.ok);
-        if (c.dos) ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
-        if (c.map >= 0) ASSERT_TRUE(place(g, c.map, c.x, c.y, 0));
+        if (c.dos) {
+            ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        }
+        if (c.map >= 0) {
+            ASSERT_TRUE(place(g, c.map, c.x, c.y, 0));
+        }
         const Frame f = draw(g);
         ASSERT_EQ(f.result, 1) << "stage " << f.stage;
         EXPECT_EQ(f.r.capture.outdoor, c.map < 0 ? 1 : 0);
@@ -96,10 +100,14 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
                                   return k <= -0x80000 && k > -0x81000;
                               }) != end;
         EXPECT_EQ(portrait, c.map >= 0) << "the champion's portrait, indoors only";
-        if (c.dos) EXPECT_EQ(evidence.complete, 1);
+        if (c.dos) {
+            EXPECT_EQ(evidence.complete, 1);
+        }
         EXPECT_EQ(f.r.drawn[0], 2) << "floor and ceiling from graphics data";
         EXPECT_EQ(f.r.drawn[1], 0);
-        if (c.map >= 0) EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
+        if (c.map >= 0) {
+            EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
+        }
         EXPECT_EQ(f.r.drawn[3], 0) << "no fallback wall";
         EXPECT_EQ(f.r.drawn[8], 0) << "no fallback door";
         const bool door = c.map == 1 && c.y == 12;
@@ -120,7 +128,9 @@ TEST(Tk2ShippedFrameGolden, TheEntranceFacingEachDirection) {
         SCOPED_TRACE(c.golden);
         gktest::Tk2CommittedGame g;
         ASSERT_TRUE(g.ok);
-        if (c.dos) ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        if (c.dos) {
+            ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        }
         const int x = g.position.x, y = g.position.y;
         std::vector<uint8_t> sheet;
         for (int facing = 0; facing < 4; ++facing) {
