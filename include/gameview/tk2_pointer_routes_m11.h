@@ -59,9 +59,10 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view);
 // 142, 143, 151-154 and, in the DOS edition, 228-233); 0 for any other.
 int m11_tk2_dispatch_dungeon_route(const M11Tk2PointerRuntime *rt, int edition, int command,
                                    int x, int y);
-// The Macintosh and Amiga editions' action hands: -1 when no rect holds
-// the point (or another edition, or no party direction 0-3); else 1 when
-// the runtime activated the hand, 0 when it refused.
+// The action hands of the DOS, Macintosh and Amiga editions, by the
+// interface rects 112-119: -1 when no rect holds the point (or another
+// edition, or no party direction 0-3); else 1 when the runtime activated
+// the hand, 0 when it refused.
 int m11_tk2_activate_action_hand_at_pointer(const Tk2BootProfile *profile,
                                             const M11Tk2PointerRuntime *rt, int x, int y);
 // The movement token (7, 8, 1, 6, 2, 5) of the arrow rect 40-45 holding the

@@ -291,9 +291,12 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
                                     ? tk2_v1_runtime_tk2_viewport_session_identity(&session)
                                     : 0u;
     M11Tk2LastFrame tk2_frame{};
-    const uint32_t frame_check =
-        tk2 && m11_tk2_last_runtime_frame(view, &tk2_frame) ? tk2_frame.frame_check : 0u;
-    t.add(" tk2Session=%u tk2FrameCheck=%u", session_id, frame_check);
+    const bool tk2_drawn = tk2 && m11_tk2_last_runtime_frame(view, &tk2_frame);
+    t.add(" tk2Session=%u tk2FrameCheck=%u", session_id, tk2_drawn ? tk2_frame.frame_check : 0u);
+    // A frame is shown with what its passes drew; what they left out is
+    // counted beside it.
+    t.add(" tk2FramePresented=%d tk2PassMisses=%d tk2PassMissMask=%u", tk2_drawn ? tk2_frame.presented : 0,
+          tk2_drawn ? tk2_frame.pass_misses : 0, tk2_drawn ? tk2_frame.pass_miss_mask : 0u);
     const VeskarFacts vf = veskar_facts(view);
     t.add(" veskarSourceObjects=%u veskarDungeonLevelsLoaded=%d veskarDungeonSourceHeaders=%d "
           "veskarDungeonSourceNonzeroTiles=%zu veskarActiveChampion=%d "

@@ -225,6 +225,8 @@ std::vector<gktest::ProbeMark> Tk2Play::play_marked(const char *prefix, const st
         EXPECT_EQ(m.field("party"), s.party);
         EXPECT_EQ(m.field("champions"), "1");
         EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        EXPECT_EQ(m.field("tk2FramePresented"), "1");
+        EXPECT_EQ(m.field("tk2PassMisses"), "0");
         EXPECT_EQ(m.field("tk2RealAssets"), "1");
         EXPECT_EQ(m.field("runtimeTick"), std::to_string(script_ticks(cuts[i])));
         EXPECT_TRUE(m.has_frame) << runs[0].all();
@@ -263,12 +265,13 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
 }
 
 // The movement zones of the DOS screen, clicked in a window the size of
-// the picture: the turn-left row (229, 129, 29, 23) and the forward row
-// (260, 129, 29, 23). Then, round the pillars north of the start and away
-// from the creatures that come up from the south, the entrance door east
-// of (7, 5): the front-square action opens it, a second closes
-// it, the closed door stops a step, and opened again it lets the party
-// through.
+// the picture where its arrows are drawn: the turn-left row (229, 129,
+// 29, 23) and the forward row (260, 129, 29, 23). Then, round the pillars
+// north of the start and away from the creatures that come up from the
+// south, the entrance door east of (7, 5): the front-square action opens
+// it, a second closes it, the closed door stops a step, and opened again
+// it lets the party through. The other four arrows, beside and below
+// those two, answer on their pictures too.
 TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
     play_marked("door",
                 {
@@ -280,6 +283,10 @@ TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
                     {"door-closed", "act,wait:8", "7,5,1"},
                     {"the-closed-door-stops-a-step", "up", "7,5,1"},
                     {"through-the-opened-door", "act,wait:8,up,up", "9,5,1"},
+                    {"turn-right-arrow", "click:305:140", "9,5,2"},
+                    {"step-left-arrow", "click:243:163", "10,5,1"},
+                    {"back-arrow", "click:274:163", "9,5,3"},
+                    {"step-right-arrow", "click:305:163", "9,4,0"},
                 },
                 {"--width", "320", "--height", "200"});
 }
@@ -311,7 +318,10 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
 // creatures have walked, which changes the totals the dungeon file is
 // recognised by, yet the dungeon is the one it was. Off the stairs, south
 // and west along the hall to the column of map 1's first door, then south
-// towards it: the door (6, 10) stands two squares ahead.
+// towards it: the door (6, 10) stands two squares ahead. Then a column
+// east and between map 1's two doors, (6, 10) and (6, 14): facing south
+// or north one of them stands to the side two squares ahead, which the
+// title draws no door picture for, and the whole frame shows each way.
 TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
     play_marked("door-below",
                 {
@@ -320,6 +330,10 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
                      "12,5,1", "1"},
                     {"west-along-the-hall", "up,tr,up,tr,up,up,up,up,up,up,up", "6,6,3", "1"},
                     {"a-door-two-ahead", "tl,up,up", "6,8,2", "1"},
+                    {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2", "1"},
+                    {"between-the-doors-north", "tr,tr", "7,12,0", "1"},
+                    {"between-the-doors-east", "tr", "7,12,1", "1"},
+                    {"between-the-doors-west", "tr,tr", "7,12,3", "1"},
                 });
 }
 
@@ -395,6 +409,60 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
     EXPECT_NE(r.err.find("input=back result=2"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("direct game ended; exiting instead of opening the start menu"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("input=forward"), std::string::npos) << r.err;
+}
+
+// The FM Towns disc and the Amiga installer down the same road as the DOS
+// edition: the door (6, 10) two squares ahead, then between map 1's two
+// doors facing each way. Each form's own pictures draw every frame whole,
+// the doors' among them, and the frame is shown with nothing left out.
+TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
+    const std::string road =
+        "tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up,up,tr,up,tr,up,up,up,up,up,up,up,tl,up,up";
+    const struct Form {
+        const char *name;
+        std::string data, start;
+    } forms[] = {
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
+    };
+    const struct Step {
+        const char *name, *script, *party;
+    } steps[] = {
+        {"a-door-two-ahead", "", "6,8,2"},
+        {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2"},
+        {"between-the-doors-north", "tr,tr", "7,12,0"},
+        {"between-the-doors-east", "tr", "7,12,1"},
+        {"between-the-doors-west", "tr,tr", "7,12,3"},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string script = f.start + "," + road;
+        for (const Step &st : steps) script += std::string(st.script[0] ? "," : "") + st.script + ",mark:" + st.name;
+        // The probe's frames for every word, as the DOS runs have them: a
+        // step waits for the one before.
+        const ProgramRun r = play(script,
+                                  {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                   std::to_string(kIntroFrames)},
+                                  f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("map"), "1");
+            EXPECT_EQ(m.field("party"), steps[i].party);
+            EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+            EXPECT_EQ(m.field("tk2FramePresented"), "1");
+            // No door left out (the Amiga form leaves its champion's
+            // portrait out, another pass).
+            EXPECT_EQ(std::strtoul(m.field("tk2PassMissMask").c_str(), nullptr, 10) & 0x4, 0u) << m.receipt;
+            ASSERT_TRUE(m.has_frame);
+            char name[96];
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, i, steps[i].name);
+            EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+    }
 }
 
 // The same script in the program's own loop at the original pacing: with

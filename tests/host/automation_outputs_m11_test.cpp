@@ -279,7 +279,7 @@ TEST(BootProbeReceipt, FullFormHasItsKeysInOrderAndEndsWithTheHallSummary) {
         "runtimeTick", "tk2FrameAccepted", "tk2RealAssets", "tk2NoCoreFallbacks",
         "tk2FallbackDraws", "tk2SceneReady", "tk2GraphicsSet", "tk2SceneHash",
         "tk2SceneColorKey", "tk2SceneFlags", "tk2ScenePaletteHash", "tk2Session",
-        "tk2FrameCheck", "veskarSourceObjects",
+        "tk2FrameCheck", "tk2FramePresented", "tk2PassMisses", "tk2PassMissMask", "veskarSourceObjects",
         "veskarDungeonLevelsLoaded", "veskarDungeonSourceHeaders",
         "veskarDungeonSourceNonzeroTiles", "veskarActiveChampion", "veskarTrack01CddaReady",
         "veskarSpawnSourceAuthenticated", "veskarSpawnSourceVariant",

@@ -301,7 +301,9 @@ TEST(Tk2BootProbeProgram, ALooseCdImagePlaysAsThePackagedDisc) {
         const std::string folder = dir.file(std::string("broken-") + (b.image.empty() ? "a" : "b"));
         std::filesystem::create_directories(folder);
         ASSERT_TRUE(gktest::write_file(folder + "/TK2.CUE", image.cue));
-        if (!b.image.empty()) ASSERT_TRUE(gktest::write_file(folder + "/TK2.BIN", b.image));
+        if (!b.image.empty()) {
+            ASSERT_TRUE(gktest::write_file(folder + "/TK2.BIN", b.image));
+        }
         const gktest::RunResult r = gktest::run_testbuild(
             {"--game", "tk2", "--data-dir", folder, "--boot-probe"}, {catalogue});
         EXPECT_NE(r.exit_code, 0) << r.err;
@@ -358,7 +360,7 @@ TEST(Tk2BootProbeProgram, TheEditionsSavedGameResumesOnItsSquare) {
 // turn-left row (229, 129, 29, 23; command 1), also at the row's corner
 // where no other screen route lies; a click into the DOS dungeon view is no
 // turn. The FM Towns disc's panel pair (1, 40) does it at the doubled
-// point, (16, 188) in the synthetic disc's rect 40 at (2, 176). Each
+// point, (236, 140) in the synthetic disc's rect 40 at (229, 129). Each
 // edition is one run, marked after each click.
 TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
     gktest::TempDir dir;
@@ -386,7 +388,7 @@ TEST(Tk2BootProbeProgram, AClickOnTheTurnLeftButtonTurnsTheParty) {
           {"turn-left-rows-corner", "click:229:129,wait:5", "2"},
           {"dungeon-view", "click:100:100,wait:5", "2"}}},
         {"FM Towns disc", dir.file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), towns,
-         {{"turn-left-pair", "click:8:94,wait:5", "3"}}},
+         {{"turn-left-pair", "click:118:70,wait:5", "3"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,7 @@ bool tk2_add_frame_graphics(Tk2GraphicsWriter &g, int version,
     for (int sub : Tk2SceneGraphics::flipped_walls()) scene.wall_subs.push_back(sub);
     Tk2HudGraphics hud;
     hud.variant = version == 4 ? Tk2HudGraphics::fmtowns : Tk2HudGraphics::source;
+    hud.click_table_layout = true;
     std::vector<Tk2RectRow> rows = scene.rect_rows();
     for (const Tk2RectRow &r : hud.rect_rows()) rows.push_back(r);
     rows.insert(rows.end(), more_rects.begin(), more_rects.end());

@@ -4,7 +4,8 @@
 // scene's words, floor, ceiling and walls of every map style (the walls
 // shaped and placed as the view shows them) with their
 // colour-translation tables, the action table and font, and the status-area images
-// (bars, side panel, portraits, arrows, hand actions, coin). Entries the
+// (bars, side panel, portraits, arrows, hand actions, coin), laid out as
+// the program's click table has the screen. Entries the
 // edition already holds stay its own: a file's first record of a key is
 // the one read.
 //

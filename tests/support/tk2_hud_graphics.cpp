@@ -59,7 +59,12 @@ std::vector<Tk2RectRow> Tk2HudGraphics::rect_rows() const {
         rows.push_back({(uint16_t)n, 1, (uint16_t)(1000 + n), (int16_t)x, (int16_t)y});
         rows.push_back({(uint16_t)(1000 + n), 9, 0, (int16_t)width, (int16_t)height});
     };
-    for (int i = 0; i < 6; ++i) rect(40 + i, 2 + 30 * i, 176, 29, 23);
+    // Arrow i's column and row of the click table's grid.
+    static constexpr int k_grid[6][2] = {{0, 0}, {2, 0}, {1, 0}, {2, 1}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 6; ++i) {
+        if (click_table_layout) rect(40 + i, 229 + 31 * k_grid[i][0], 129 + 23 * k_grid[i][1], 29, 23);
+        else rect(40 + i, 2 + 30 * i, 176, 29, 23);
+    }
     rect(47, 484, 56, 78, 144);
     for (int u = 0; u < 4; ++u) {
         rect(79 + u, 2 * (240 + 15 * u), 2 * 120, 34, 34);
@@ -71,13 +76,20 @@ std::vector<Tk2RectRow> Tk2HudGraphics::rect_rows() const {
     for (int u = 0; u < 4; ++u) {
         rect(74 + u, 4 + 40 * u, 150, 16, 12);
         rect(70 + u, 24 + 40 * u, 150, 16, 12);
+        if (click_table_layout) {
+            rect(116 + u, 4 + 40 * u, 150, 16, 12);
+            rect(112 + u, 24 + 40 * u, 150, 16, 12);
+        }
     }
+    // The party panel's slots, one below the other; close enough together
+    // for the arrows below the fourth in the click table's layout.
+    const int pitch = click_table_layout ? 24 : 36;
     for (int j = 0; j < 4; ++j) {
         rect(161 + j, 4 + 58 * j, 2, 56, 24);
-        rect(165 + j, 2 * 270, 2 * (32 + 36 * j), 48, 12);
-        rect(173 + j, 2 * 248, 2 * (34 + 36 * j), 36, 36);
+        rect(165 + j, 2 * 270, 2 * (32 + pitch * j), 48, 12);
+        rect(173 + j, 2 * 248, 2 * (34 + pitch * j), 36, 36);
         for (int k = 0; k < 3; ++k)
-            rect(193 + 4 * k + j, 2 * 270, 2 * (41 + 36 * j + 5 * k), bar_layout_width,
+            rect(193 + 4 * k + j, 2 * 270, 2 * (41 + pitch * j + 5 * k), bar_layout_width,
                  bar_layout_height);
     }
     rect(4, 40, 40, 240, 100);

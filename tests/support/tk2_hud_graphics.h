@@ -31,6 +31,14 @@ struct Tk2HudGraphics {
     int bar_layout_width = 68;  // bar rects 193-204 in 640 x 400 units
     int bar_layout_height = 4;
     int missing_arrow = -1;  // an arrow image (1, 3, 2 + 2i) left out
+    // The screen as the program's click table has it, for a whole running
+    // frame: the arrows in two rows right of the view (turn left, forward,
+    // turn right over step left, back, step right; rects 40 and 42 where
+    // the table answers them), the party panel's four slots above them,
+    // and the action hands' click rects 112-119 on the hands' pictures
+    // (74-77 and 70-73). Otherwise the arrows lie in a row at the bottom
+    // and the hands have no click rects.
+    bool click_table_layout = false;
     // The dialogue texts as plain text; stored transformed when the global
     // flags' bit 3 is set.
     std::string first_text = "SAVE GAME.", second_text = "PICK A SLOT";

@@ -641,41 +641,45 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
     // what a running game's whole frame draws from (DOS and FM Towns) takes
     // the start menu's rects in; the other forms get the scene's and the
     // start menu's rows alone.
-    if (!big) {
-        std::vector<Tk2RectRow> rows = startup_rects;
-        // What the DOS form's doors are drawn with: per distance in front
-        // of the party (three, two, one, none) ten panel rects (closed, the
-        // three opening states and the halves of a split door) and the
-        // side frames' rects, anchored in the view; each door's colour key,
-        // the maps' door ornaments and each map style's door frames.
-        if (!towns) {
-            const int16_t at[4][2] = {{100, 48}, {88, 40}, {72, 32}, {56, 20}};
-            const uint16_t bases[4] = {3730, 3760, 3790, 3810};
-            // An opening panel rises a quarter of its height a state; the
-            // halves of a split one part sideways.
-            for (int d = 0; d < 4; ++d)
-                for (int k = 0; k < 10; ++k) {
-                    const int state = k == 0 ? 0 : (k - 1) % 3 + 1;
-                    const int dx = k < 4 ? 0 : k < 7 ? -6 * state : 6 * state, dy = k < 4 ? -8 * state : 0;
-                    rows.push_back({(uint16_t)(bases[d] + k), 1, 698, (int16_t)(at[d][0] + dx),
-                                    (int16_t)(at[d][1] + dy)});
-                }
-            for (int cell : {0, 3, 6, 11}) {
-                rows.push_back({(uint16_t)(5010 + 25 * cell), 1, 698, (int16_t)(80 - 4 * cell), 36});
-                rows.push_back({(uint16_t)(5014 + 25 * cell), 1, 698, (int16_t)(140 + 4 * cell), 36});
+    // What every form's doors are drawn with: per distance in front of the
+    // party (three, two, one, none) ten panel rects (closed, the three
+    // opening states and the halves of a split door) and the side frames'
+    // rects, anchored in the view; each door's colour key, the maps' door
+    // ornaments and each map style's door frames.
+    std::vector<Tk2RectRow> rows = startup_rects;
+    {
+        const int16_t at[4][2] = {{100, 48}, {88, 40}, {72, 32}, {56, 20}};
+        const uint16_t bases[4] = {3730, 3760, 3790, 3810};
+        // An opening panel rises a quarter of its height a state; the
+        // halves of a split one part sideways.
+        for (int d = 0; d < 4; ++d)
+            for (int k = 0; k < 10; ++k) {
+                const int state = k == 0 ? 0 : (k - 1) % 3 + 1;
+                const int dx = k < 4 ? 0 : k < 7 ? -6 * state : 6 * state, dy = k < 4 ? -8 * state : 0;
+                rows.push_back({(uint16_t)(bases[d] + k), 1, 698, (int16_t)(at[d][0] + dx),
+                                (int16_t)(at[d][1] + dy)});
             }
-            for (int d = 1; d <= 4; ++d) g.add_word(14, (uint8_t)d, 4, 10);
-            for (int o : {8, 9})
-                for (int sub = 0; sub <= 2; ++sub) picture4(11, (uint8_t)o, (uint8_t)sub, 16, 8, o + sub, 0);
-            // A frame is its two posts; colour 10, the doors' key, between.
-            for (int s = 0; s < 4; ++s)
-                for (int field : {6, 7, 8, 9, 10, 11, 12, 211, 212}) {
-                    std::vector<uint8_t> frame(16 * 20, 10);
-                    for (int y = 0; y < 20; ++y)
-                        for (int x : {0, 1, 14, 15}) frame[(size_t)(16 * y + x)] = (uint8_t)((field + s + y) % 8);
-                    g.add_image4(8, (uint8_t)s, (uint8_t)field, 16, 20, frame, identity);
-                }
+        for (int cell : {0, 3, 6, 11}) {
+            rows.push_back({(uint16_t)(5010 + 25 * cell), 1, 698, (int16_t)(80 - 4 * cell), 36});
+            rows.push_back({(uint16_t)(5014 + 25 * cell), 1, 698, (int16_t)(140 + 4 * cell), 36});
         }
+        for (int d = 1; d <= 4; ++d) g.add_word(14, (uint8_t)d, 4, 10);
+        for (int o : {8, 9})
+            for (int sub = 0; sub <= 2; ++sub) picture4(11, (uint8_t)o, (uint8_t)sub, 16, 8, o + sub, 0);
+        // A frame is its two posts; colour 10, the doors' key, between.
+        for (int s = 0; s < 4; ++s)
+            for (int field : {6, 7, 8, 9, 10, 11, 12, 211, 212}) {
+                std::vector<uint8_t> frame(16 * 20, 10);
+                for (int y = 0; y < 20; ++y)
+                    for (int x : {0, 1, 14, 15}) frame[(size_t)(16 * y + x)] = (uint8_t)((field + s + y) % 8);
+                if (towns) g.add_img6(8, (uint8_t)s, (uint8_t)field, 16, 20, frame);
+                else g.add_image4(8, (uint8_t)s, (uint8_t)field, 16, 20, frame, identity);
+            }
+    }
+    // One rect table per file (a reader takes the first record of a key):
+    // what a running game's whole frame draws from takes the start menu's
+    // and the doors' rects in.
+    if (!big) {
         // The FM Towns pointer finds an open action hand's first command at
         // rect 63 (the screen's doubled points), clear of every other rect.
         if (towns) {
@@ -684,7 +688,7 @@ std::vector<uint8_t> graphics(int version, bool big, bool raw_title = false,
         }
         tk2_add_frame_graphics(g, version, rows);
     } else {
-        tk2_add_frame_graphics(g, version, startup_rects, true);
+        tk2_add_frame_graphics(g, version, rows, true);
         // The Amiga interface holds the creature animation table among the
         // tables its running game checks for: one still frame, where every
         // creature's animation starts, and the table's 84-byte index.

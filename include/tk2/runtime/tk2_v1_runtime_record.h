@@ -277,7 +277,6 @@ struct Tk2Runtime {
     Tk2CdAudioCallback cd_play, cd_stop;
     void *cd_context;
     uint32_t weather_seed;
-    int32_t last_render_failure_stage;
     // What the last drawn frame left for the next click.
     int32_t view_targets_valid;
     Tk2RuntimeViewTargets view_targets;
@@ -314,6 +313,9 @@ extern Tk2Runtime g_tk2_runtime;
 // Cleared with the record.
 extern Tk2V1FrameOwnership g_tk2_frame_ownership;
 extern Tk2V1M11FrameReceipt g_tk2_last_m11_frame;
+// Where the last frame stopped (tk2_v1_runtime_render.h): 0 when it was
+// drawn, else the stage.
+extern int32_t g_tk2_last_render_failure_stage;
 extern Tk2MissileImpact g_tk2_last_missile_impact;
 extern uint32_t g_tk2_missile_impact_sequence;
 extern Tk2CreatureDamage g_tk2_last_creature_damage;

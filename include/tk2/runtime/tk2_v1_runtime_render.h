@@ -11,7 +11,7 @@
 
 struct Tk2BootProfile;
 
-// 0 when drawn; -1 with `tk2_v1_runtime_last_render_failure_stage` set:
+// 0 when drawn; -1 with `g_tk2_last_render_failure_stage` set:
 // 1 no target, a pitch below the width, a width below 320 or a height
 //   below 200 (the target is not touched);
 // 2 no profile with verified media, graphics owner and dungeon, or
@@ -146,6 +146,7 @@ struct Tk2RuntimeDrawnCounts {
     // The passes that missed (the viewport's miss bits): a door that could
     // not be drawn shows here, not in a fallback count.
     uint32_t pass_miss_mask;
+    int32_t pass_miss_count;
 };
 void tk2_v1_runtime_last_drawn_counts(Tk2RuntimeDrawnCounts *out);
 // Every fallback count of `drawn` added up (0 for null).

@@ -129,6 +129,8 @@ int m11_tk2_commit_prepared_champion(M11GameView *view, int mirror) {
         return 0;
     }
     enter_game(view);
+    // The start area's prompt to choose a champion is answered.
+    m11_set_status(view, nullptr, nullptr);
     return 1;
 }
 

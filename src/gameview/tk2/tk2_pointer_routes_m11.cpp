@@ -11,6 +11,9 @@
 #include "tk2_v1_interface_rects.h"
 #include "tk2_v1_mac_inventory_slots.h"
 #include "tk2_v1_pointer_router.h"
+#include "tk2_v1_runtime_moneybox_click.h"
+#include "tk2_v1_runtime_moneybox_panel.h"
+#include "tk2_v1_runtime_party_ops.h"
 #include "tk2_v1_runtime_party_panel.h"
 
 namespace {
@@ -28,6 +31,8 @@ int call(const M11Tk2PointerRuntime *rt, F member, A... args) {
 
 bool is_mac(int edition) { return edition == 4 || edition == 5; }
 bool mac_or_amiga(int edition) { return is_mac(edition) || edition == M11_TK2_EDITION_AMIGA; }
+// The three DOS releases.
+bool is_dos(int edition) { return edition >= 0 && edition <= 2; }
 
 bool holds(const Tk2ExpandedRectReceipt &r, int x, int y) {
     return r.valid && r.width > 0 && r.height > 0 && x >= r.x && x - r.x < r.width && y >= r.y &&
@@ -75,9 +80,10 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
     rt.sync = view_sync;
     rt.close_inventory = view_close_inventory;
     rt.set_inventory_cursor = view_cursor;
-    // Of title C's runtime, the action hands are reachable: opening a
-    // hand's menu and carrying out one of its commands. The other routes
-    // answer 0 until the runtime offers them to the view.
+    // Of title C's runtime, the action hands are reachable (opening a
+    // hand's menu and carrying out one of its commands) and the open money
+    // box's slots. The other routes answer 0 until the runtime offers them
+    // to the view.
     rt.activate_action_hand_at_position = [](void *, int position, int hand) {
         return tk2_v1_runtime_activate_action_hand_at_position(position, hand);
     };
@@ -85,6 +91,14 @@ M11Tk2PointerRuntime m11_tk2_pointer_runtime_for_view(M11GameView *view) {
         Tk2HandCommandResult result{};
         return tk2_v1_runtime_proceed_hand_command(slot, &result);
     };
+    // The hands' rects are by screen position, which the party's facing
+    // turns into the champion standing there.
+    rt.get_party_dir = [](void *) { return (int)tk2_v1_runtime_get_party_dir(); };
+    rt.get_active_moneybox = [](void *) {
+        int32_t link = -1, type = 255;
+        return tk2_v1_runtime_get_active_moneybox(&link, &type) == 1 ? 1 : 0;
+    };
+    rt.click_moneybox_slot = [](void *, int slot) { return tk2_v1_runtime_click_moneybox_slot(slot); };
     return rt;
 }
 
@@ -135,7 +149,9 @@ int m11_tk2_dispatch_dungeon_route(const M11Tk2PointerRuntime *rt, int edition, 
 
 int m11_tk2_activate_action_hand_at_pointer(const Tk2BootProfile *profile,
                                             const M11Tk2PointerRuntime *rt, int x, int y) {
-    if (!profile || !rt || !mac_or_amiga(profile->edition) || !rt->get_party_dir) return -1;
+    if (!profile || !rt || !(mac_or_amiga(profile->edition) || is_dos(profile->edition)) ||
+        !rt->get_party_dir)
+        return -1;
     const int dir = rt->get_party_dir(rt->data);
     if (dir < 0 || dir > 3) return -1;
     // Hand 0 of positions 0-3, then hand 1.
@@ -253,6 +269,12 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
         if (token) return call(rt, &M11Tk2PointerRuntime::dispatch_token, token);
         return m11_tk2_dungeon_view_click(edition, rt, x, y);
     }
+    // The DOS action hands answer on their pictures as the other editions'
+    // do: the click table knows no place for them.
+    if (is_dos(edition)) {
+        const int hand = m11_tk2_activate_action_hand_at_pointer(profile, rt, x, y);
+        if (hand >= 0) return hand;
+    }
     Tk2DungeonInputOwner owner{};
     if (edition == k_dos && moneybox &&
         tk2_v1_dungeon_input_owner_init(&owner, profile->graphics_md5)) {
@@ -265,11 +287,16 @@ int m11_tk2_handle_dungeon_pointer(const Tk2BootProfile *profile, const M11Tk2Po
     const int ready = edition == M11_TK2_EDITION_FMTOWNS
                           ? tk2_v1_dungeon_input_owner_init_fmtowns(&owner, profile)
                           : tk2_v1_dungeon_input_owner_init(&owner, profile->graphics_md5);
-    if (!ready) return 0;
     Tk2PointerRoute r{};
-    if (!tk2_v1_dungeon_input_owner_route(&owner, x, y, buttons, nullptr, nullptr, &r) || !r.routed)
-        return 0;
-    return m11_tk2_dispatch_dungeon_route(rt, edition, r.command, x, y);
+    if (ready && tk2_v1_dungeon_input_owner_route(&owner, x, y, buttons, nullptr, nullptr, &r) && r.routed)
+        return m11_tk2_dispatch_dungeon_route(rt, edition, r.command, x, y);
+    // The click table places two of the DOS screen's six arrows; every arrow
+    // answers on its picture, as on the Macintosh and Amiga screens.
+    if (is_dos(edition) && (buttons & M11_POINTER_PRIMARY)) {
+        const uint32_t token = m11_tk2_arrow_token_at_pointer(profile, x, y);
+        if (token) return call(rt, &M11Tk2PointerRuntime::dispatch_token, token);
+    }
+    return 0;
 }
 
 int m11_process_tk2_v1_c080_click(M11GameView *view, int x, int y) {

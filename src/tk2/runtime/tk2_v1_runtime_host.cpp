@@ -77,7 +77,7 @@ void tk2_v1_runtime_set_cdda_callback(Tk2CdAudioCallback play, Tk2CdAudioCallbac
 }
 
 int tk2_v1_runtime_has_dungeon_data(void) { return rt().profile && rt().profile->position ? 1 : 0; }
-int tk2_v1_runtime_last_render_failure_stage(void) { return rt().last_render_failure_stage; }
+int tk2_v1_runtime_last_render_failure_stage(void) { return g_tk2_last_render_failure_stage; }
 int tk2_v1_runtime_is_sleeping(void) { return rt().control.sleeping; }
 void tk2_v1_runtime_set_sleeping(int flag) { rt().control.sleeping = flag ? 1 : 0; }
 

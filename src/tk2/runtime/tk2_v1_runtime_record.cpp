@@ -20,6 +20,7 @@
 Tk2Runtime g_tk2_runtime;
 Tk2V1FrameOwnership g_tk2_frame_ownership;
 Tk2V1M11FrameReceipt g_tk2_last_m11_frame;
+int32_t g_tk2_last_render_failure_stage;
 Tk2MissileImpact g_tk2_last_missile_impact;
 uint32_t g_tk2_missile_impact_sequence;
 Tk2CreatureDamage g_tk2_last_creature_damage;
@@ -67,6 +68,7 @@ void reset(Tk2BootProfile *profile) {
     std::memset(static_cast<void *>(&rt), 0, sizeof rt);
     g_tk2_frame_ownership = Tk2V1FrameOwnership{};
     g_tk2_last_m11_frame = Tk2V1M11FrameReceipt{};
+    g_tk2_last_render_failure_stage = 0;
     tk2_runtime_keep_asset_evidence(nullptr);
     g_tk2_last_missile_impact = Tk2MissileImpact{};
     g_tk2_missile_impact_sequence = 0;

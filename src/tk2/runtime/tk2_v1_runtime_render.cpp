@@ -578,6 +578,7 @@ void record_frame(const Tk2Viewport *v, int evidence_complete, int edition) {
     n.asset_possession_items = v->objects.possessions_drawn;
     n.asset_carried_items = v->objects.carried_drawn;
     n.pass_miss_mask = v->pass_miss_mask;
+    n.pass_miss_count = v->pass_miss_count;
     g_drawn = n;
 
     Tk2V1FrameOwnership &o = g_tk2_frame_ownership;
@@ -628,7 +629,7 @@ struct SeedGuard {
 };
 
 int fail(int stage) {
-    rt().last_render_failure_stage = stage;
+    g_tk2_last_render_failure_stage = stage;
     return -1;
 }
 
@@ -688,7 +689,7 @@ void tk2_runtime_keep_view_targets(const Tk2Viewport *v, int origin_x, int origi
 int tk2_v1_runtime_render_frame(int facing, int x, int y, uint8_t *target, int pitch, int width,
                                 int height) {
     Tk2Runtime &r = rt();
-    r.last_render_failure_stage = 0;
+    g_tk2_last_render_failure_stage = 0;
     // A pitch below the width would let the last rows run past the end of
     // the caller's buffer (the original took any pitch of at least 1).
     if (!target || pitch < width || width < TK2_VIEWPORT_WIDTH || height < TK2_VIEWPORT_HEIGHT) return fail(1);

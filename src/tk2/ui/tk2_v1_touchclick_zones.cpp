@@ -378,7 +378,8 @@ const Tk2TouchClickZone kTk2TouchClickZones[TK2_TOUCHCLICK_ZONE_COUNT] = {
     {0, -1, 9, 1, 0, 0, 0, 0, 0, 0, "magic_map.toggle", nullptr},
     {0, -1, 9, 1, 0, 0, 0, 0, 0, 0, "magic_map.toggle", nullptr},
     {0, -1, 9, 1, 0, 0, 0, 0, 0, 0, "magic_map.toggle", nullptr},
-    {0, -1, 9, 1, 0, 0, 0, 0, 0, 0, "moneybox.slot_1", nullptr},
+    // The open money box's first slot where the dungeon screen has it.
+    {228, 181, 9, 1, 2, 231, 57, 27, 32, 0, "moneybox.slot_1", nullptr},
     {0, -1, 9, 1, 0, 0, 0, 0, 0, 0, "moneybox.slot_2", nullptr},
     {0, -1, 9, 1, 0, 0, 0, 0, 0, 0, "moneybox.slot_3", nullptr},
     {0, -1, 9, 1, 0, 0, 0, 0, 0, 0, "moneybox.slot_4", nullptr},

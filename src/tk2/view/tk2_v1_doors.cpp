@@ -387,10 +387,14 @@ void render_source(Tk2Viewport *v, const Tk2DoorPlan &plan) {
         }
     // A door the passes reach but the plan left out (no panel rect in the
     // graphics data) is a door missing from the frame, not one out of view.
+    // Only the centre column has door positions: a door seen from the side
+    // has no panel in the title's own drawing, so leaving it out misses
+    // nothing.
     const bool twenty_one_pass = v->scene_control_valid != 0;
     for (int s = 0; s < TK2_VIEW_SQUARES; ++s) {
         const Tk2ViewSquare &q = v->squares[s];
-        if (!(q.flags & 2)) continue;
+        int panel_rect = 0;
+        if (!(q.flags & 2) || !tk2_v1_gdat_door_overlay_panel_rect_number(s, &panel_rect)) continue;
         bool reached = !twenty_one_pass || (s == 9 && q.door_record_found);
         for (int pass = 7; pass < 20 && !reached; ++pass) reached = k_pass_square[pass] == s;
         bool planned = false;

@@ -5,15 +5,18 @@
 // test looks at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game_view_input_m11.h"
+#include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "golden.h"
 #include "owned_game_view.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "tk2_runtime_view_m11.h"
 #include "tk2_scene_graphics.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_boot_launch.h"
@@ -153,6 +156,55 @@ TEST_F(Tk2DosFrames, ACreatureTwoSquaresAhead) {
     const std::vector<uint8_t> rgb = gktest::Tk2SceneGraphics::interface_rgb();
     EXPECT_TRUE(gktest::matches_golden("tk2/dos-creature-two-ahead-320x200",
                                        gktest::Image::indexed(320, 200, fb.data(), rgb.data(), 256)));
+}
+
+// A pass that cannot draw what is in view leaves the rest of the frame on
+// the screen: with the map's door types taken from the runtime the door two
+// squares ahead cannot be drawn, and the game view still shows the frame,
+// the door's place left as the view is without it, and counts the miss in
+// the frame's record, whose verdict says the frame is not whole.
+TEST_F(Tk2DosFrames, AFrameWhoseDoorPassFailedIsShownWithTheMissCounted) {
+    ASSERT_TRUE(place(1, 6, 16, 0));
+    std::vector<uint8_t> whole(320 * 200, 0xEE), missing(320 * 200, 0xEE);
+    ASSERT_EQ(M11_GameView_Draw(view.get(), whole.data(), 320, 200), 1);
+    M11Tk2LastFrame f{};
+    ASSERT_EQ(m11_tk2_last_runtime_frame(view.get(), &f), 1);
+    EXPECT_EQ(f.accepted, 1);
+    EXPECT_EQ(f.presented, 1);
+    EXPECT_EQ(f.pass_misses, 0);
+    EXPECT_EQ(view->tk2_frame_presented, 1);
+
+    Tk2RuntimeOrnaments &o = g_tk2_runtime.ornaments;
+    const Tk2RuntimeOrnaments kept = o;
+    o.door_present[0] = o.door_present[1] = 0;
+    ASSERT_EQ(M11_GameView_Draw(view.get(), missing.data(), 320, 200), 1);
+    o = kept;
+    ASSERT_EQ(m11_tk2_last_runtime_frame(view.get(), &f), 1);
+    EXPECT_EQ(f.drew, 1);
+    EXPECT_EQ(f.accepted, 0) << "the verdict tells of the missing door";
+    EXPECT_EQ(f.presented, 1);
+    EXPECT_EQ(f.pass_misses, 1);
+    EXPECT_EQ(f.pass_miss_mask, TK2_PASS_DOORS);
+    EXPECT_EQ(view->tk2_frame_presented, 1);
+    EXPECT_EQ(g_tk2_last_render_failure_stage, 0);
+    Tk2RuntimeDrawnCounts n{};
+    tk2_v1_runtime_last_drawn_counts(&n);
+    EXPECT_EQ(n.asset_door_panels + n.asset_door_frames, 0);
+
+    // The view lies at the top left (224 x 136): everything around it, the
+    // party panel and the arrows, is the whole frame's; inside it only the
+    // door is gone.
+    int view_differs = 0, elsewhere_differs = 0, black = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const size_t i = (size_t)y * 320 + x;
+            const bool differs = whole[i] != missing[i];
+            (x < 224 && y < 136 ? view_differs : elsewhere_differs) += differs;
+            black += missing[i] == 0;
+        }
+    EXPECT_GT(view_differs, 0);
+    EXPECT_EQ(elsewhere_differs, 0);
+    EXPECT_LT(black, 320 * 200 / 2) << "the frame went black";
 }
 
 }  // namespace

@@ -118,13 +118,18 @@ TEST_F(Tk2NewGame, TheDosAndAmigaEditionsCommitAtOnceTheOthersWaitInTheHall) {
         EXPECT_EQ(view->tk2.preselection, 1 - c.committed);
         M11Tk2RuntimeFacts facts{};
         EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), c.committed);
-        if (c.committed) EXPECT_EQ(facts.champions, 1);
+        if (c.committed) {
+            EXPECT_EQ(facts.champions, 1);
+        }
     }
 }
 
 TEST_F(Tk2NewGame, AChampionCommitsTheGameWhichThenTicksTurnsAndDraws) {
     ASSERT_TRUE(start_in_hall());
+    EXPECT_EQ(std::string(view->status_message), "CHOOSE A CHAMPION");
     ASSERT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
+    // The start area's prompt goes with the champion's joining.
+    EXPECT_EQ(std::string(view->status_message), "");
     EXPECT_EQ(view->tk2.in_game, 1);
     EXPECT_EQ(view->tk2.startup_screens_active, 0);
     EXPECT_EQ(view->tk2.preselection, 0);
@@ -323,9 +328,12 @@ TEST_F(Tk2NewGame, TheActionKeyRecruitsOnlyFromTheMirrorFacingTheParty) {
         EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACTION), recruits);
         EXPECT_EQ(p->committed, recruits);
         EXPECT_EQ(view->tk2.in_game, recruits);
+        EXPECT_EQ(std::string(view->status_message), recruits ? "" : "CHOOSE A CHAMPION");
         M11Tk2RuntimeFacts facts{};
         EXPECT_EQ(m11_tk2_runtime_facts(view.get(), &facts), recruits);
-        if (recruits) EXPECT_EQ(facts.champions, 1);
+        if (recruits) {
+            EXPECT_EQ(facts.champions, 1);
+        }
     }
 }
 

@@ -51,12 +51,11 @@ bool place(gktest::Tk2CommittedGame &g, int map, int x, int y, int facing) {
 
 // The new game's own square (map 0, outdoors), a corridor of map 1 and a
 // square between map 1's two doors. The doors of this original-layout
-// dungeon take their type from their own records: the DOS file holds
-// their pictures and draws them, the FM Towns file holds none, so its
-// frame with a door in view is not complete. The last-frame record is set
-// for a whole graphics-data frame with nothing left undrawn: not with a
-// door missing, and not for the FM Towns file outdoors, whose status area
-// shows no image of its own there.
+// dungeon take their type from their own records: both files hold their
+// pictures and draw the door ahead with its frame. The last-frame record
+// is set for a whole graphics-data frame with nothing left undrawn: not
+// for the FM Towns file outdoors, whose status area shows no image of its
+// own there.
 TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     struct Case {
         const char *name;
@@ -67,7 +66,7 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
     };
     const Case cases[] = {{"FM Towns, start", false, -1, 0, 0, 0, 1},
                           {"FM Towns, map 1 corridor", false, 1, 3, 1, 1, 1},
-                          {"FM Towns, map 1 doors", false, 1, 6, 12, 0, 0},
+                          {"FM Towns, map 1 doors", false, 1, 6, 12, 1, 1},
                           {"DOS, start", true, -1, 0, 0, 1, 1},
                           {"DOS, map 1 corridor", true, 1, 3, 1, 1, 1},
                           {"DOS, map 1 doors", true, 1, 6, 12, 1, 1}};
@@ -75,8 +74,12 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
         SCOPED_TRACE(c.name);
         gktest::Tk2CommittedGame g;
         ASSERT_TRUE(g.ok);
-        if (c.dos) ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
-        if (c.map >= 0) ASSERT_TRUE(place(g, c.map, c.x, c.y, 0));
+        if (c.dos) {
+            ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        }
+        if (c.map >= 0) {
+            ASSERT_TRUE(place(g, c.map, c.x, c.y, 0));
+        }
         const Frame f = draw(g);
         ASSERT_EQ(f.result, 1) << "stage " << f.stage;
         EXPECT_EQ(f.r.capture.outdoor, c.map < 0 ? 1 : 0);
@@ -97,13 +100,17 @@ TEST(Tk2ShippedFrame, TheBridgeDrawsTheRunningGameFromEachShippedGraphicsFile) {
                                   return k <= -0x80000 && k > -0x81000;
                               }) != end;
         EXPECT_EQ(portrait, c.map >= 0) << "the champion's portrait, indoors only";
-        if (c.dos) EXPECT_EQ(evidence.complete, 1);
+        if (c.dos) {
+            EXPECT_EQ(evidence.complete, 1);
+        }
         EXPECT_EQ(f.r.drawn[0], 2) << "floor and ceiling from graphics data";
         EXPECT_EQ(f.r.drawn[1], 0);
-        if (c.map >= 0) EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
+        if (c.map >= 0) {
+            EXPECT_GT(f.r.drawn[2], 0) << "walls from graphics data";
+        }
         EXPECT_EQ(f.r.drawn[3], 0) << "no fallback wall";
         EXPECT_EQ(f.r.drawn[8], 0) << "no fallback door";
-        const bool door = c.dos && c.map == 1 && c.y == 12;
+        const bool door = c.map == 1 && c.y == 12;
         EXPECT_EQ(f.r.drawn[5] > 0 && f.r.drawn[6] > 0, door) << "the door ahead and its frame from the door-overlay plan";
         EXPECT_NE(f.r.frame_check, 0u);
     }
@@ -121,7 +128,9 @@ TEST(Tk2ShippedFrameGolden, TheEntranceFacingEachDirection) {
         SCOPED_TRACE(c.golden);
         gktest::Tk2CommittedGame g;
         ASSERT_TRUE(g.ok);
-        if (c.dos) ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        if (c.dos) {
+            ASSERT_EQ(g.draw_from(gktest::tk2_edition_files().dos_graphics), 1);
+        }
         const int x = g.position.x, y = g.position.y;
         std::vector<uint8_t> sheet;
         for (int facing = 0; facing < 4; ++facing) {

@@ -70,7 +70,8 @@ TEST(Tk2PointerRouter, PcRoutes) {
         {"money box slot 1", 6, 231, 57, 2, 1, 228},
         {"secondary press on the viewport", 6, 10, 100, 1, 0, 0},
         {"start menu view", 1, 100, 60, 2, 1, 215},
-        {"view 9 has no known rectangle for the slot", 9, 231, 57, 2, 0, 0},
+        {"view 9's first money box slot is the dungeon view's", 9, 231, 57, 2, 1, 228},
+        {"view 9 has no known rectangle for the second slot", 9, 231, 95, 2, 0, 0},
     };
     for (const Case &c : cases) {
         Recorded rec;

@@ -61,6 +61,8 @@ TEST(Tk2TouchClickZones, HitTest) {
         {"dungeon view", 6, 10, 100, 2, 1, 80, 45},
         {"turn left arrow", 6, 240, 140, 2, 1, 1, 39},
         {"forward arrow", 6, 260, 129, 2, 1, 3, 40},
+        {"the open money box's first slot over the inventory", 9, 240, 60, 2, 1, 228, 181},
+        {"its second slot is not known", 9, 240, 100, 2, 0, 0, 0},
         {"view 0 has no rows", 0, 100, 60, 0xFF, 0, 0, 0},
         {"view 11 has no rows", 11, 100, 60, 0xFF, 0, 0, 0},
         {"a row without a rectangle is never hit", 3, 0, 0, 0xFF, 0, 0, 0},

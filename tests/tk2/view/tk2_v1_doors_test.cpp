@@ -271,6 +271,29 @@ TEST(Tk2Doors, SourceMaterialsNeedCheckedPieces) {
     }
 }
 
+// Under scene control the plan keeps only doors it can place; a door of
+// the centre column left out is a door missing from the frame, one seen
+// from the side has no door position at all and is not.
+TEST(Tk2Doors, ASideDoorWithoutAPositionIsNoMiss) {
+    struct Case {
+        int square;
+        uint32_t misses;
+    } cases[] = {{4, 0}, {5, 0}, {7, 0}, {1, 0}, {3, 1}, {6, 1}, {0, 1}};
+    for (const Case &c : cases) {
+        View s;
+        s.v->squares[c.square] = door(0, 0);
+        s.v->scene_control_valid = 1;
+        tk2_v1_viewport_set_source_materials_required(s.v.get(), 1);
+        Tk2DoorPlan plan;
+        ASSERT_EQ(tk2_v1_viewport_build_door_render_plan(s.v.get(), &plan), 1);
+        EXPECT_EQ(plan.count, 0) << c.square << ": no graphics data places it";
+        tk2_v1_render_doors(s.v.get());
+        EXPECT_EQ(s.v->pass_miss_count, c.misses) << c.square;
+        EXPECT_EQ(s.v->pass_miss_mask, c.misses ? TK2_PASS_DOORS : 0u) << c.square;
+        EXPECT_EQ(s.touched(), 0) << c.square;
+    }
+}
+
 // Walls, a teleporter field and doors of every state from provider
 // images, two frames one below the other: doors in states 0-3 on the four
 // centre squares, then states 4 and 5 with door and wall buttons.

@@ -19,6 +19,10 @@ struct M11Tk2LastFrame {
     int32_t fallback_draws;  // elements drawn with a stand-in picture
     int32_t source_frame;
     int32_t presented;   // the view showed it rather than black
+    // The passes of a drawn frame that left something out: the picture is
+    // shown with what was drawn, the misses are counted here.
+    int32_t pass_misses;
+    uint32_t pass_miss_mask;
     uint32_t frame_check;  // of the runtime's picture; 0 when none was drawn
     int32_t light_level;   // -1 while the runtime reports none
 };

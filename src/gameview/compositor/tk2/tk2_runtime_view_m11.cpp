@@ -214,6 +214,12 @@ int m11_tk2_render_runtime_frame(M11GameView *view, uint8_t *fb, int32_t width, 
     f.no_core_fallbacks = r.no_core_fallbacks;
     f.fallback_draws = fallback_draws(r);
     f.source_frame = r.source_frame;
+    if (drew) {
+        Tk2RuntimeDrawnCounts drawn{};
+        tk2_v1_runtime_last_drawn_counts(&drawn);
+        f.pass_misses = drawn.pass_miss_count;
+        f.pass_miss_mask = drawn.pass_miss_mask;
+    }
     // The check value names a picture the runtime drew; a refused frame's
     // target holds whatever was there before, which names nothing.
     f.frame_check = drew ? r.frame_check : 0;
@@ -223,10 +229,10 @@ int m11_tk2_render_runtime_frame(M11GameView *view, uint8_t *fb, int32_t width, 
 int m11_tk2_runtime_frame_should_present(M11GameView *view, int32_t *palette_argument) {
     if (palette_argument) *palette_argument = 0;
     M11Tk2LastFrame f{};
-    // Only a frame drawn whole from the edition's own pictures is shown;
-    // anything less is cleared to black rather than shown half-made.
-    const int present = m11_tk2_last_runtime_frame(view, &f) && f.drew && f.accepted &&
-                        f.real_assets && f.no_core_fallbacks;
+    // Whatever the runtime drew is shown: a pass that left something out
+    // (a door, a material) is counted in the frame's record and its verdict,
+    // never answered with a black screen.
+    const int present = m11_tk2_last_runtime_frame(view, &f) && f.drew;
     g_last.frame.presented = present ? 1 : 0;
     return present;
 }
