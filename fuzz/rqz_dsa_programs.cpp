@@ -26,7 +26,9 @@ RqzV1DsaState g_state;  // large: kept out of the stack
 
 int yes(void *) { return 1; }
 int read_value(void *, int32_t a, int32_t *out) {
-    *out = a * 7;
+    // Wraps as the machine's own 32-bit arithmetic would: a signed overflow
+    // here would stop the run before the machine is exercised.
+    *out = static_cast<int32_t>(static_cast<uint32_t>(a) * 7u);
     return (a & 3) ? 1 : (a & 4) ? 0 : -1;
 }
 
