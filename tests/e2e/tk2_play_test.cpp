@@ -417,7 +417,7 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
 // the doors' among them, and the frame is shown with nothing left out.
 TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
     const std::string road =
-        "tl,up,tl,up,tl,up,up,up,tl,up,tr,act,wait:8,up,up,up,up,up,up,tr,up,tr,up,up,up,up,up,up,up,tl,up,up";
+        "up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up,up,tr,up,tr,up,up,up,up,up,up,up,tl,up,up";
     const struct Form {
         const char *name;
         std::string data, start;
