@@ -853,8 +853,10 @@ int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu) {
     if (menu->view == M12_VIEW_SETTINGS || wanted != M11_WINDOW_MODE_WINDOWED) {
         if (wanted != M11_WINDOW_MODE_WINDOWED) force_fit(menu);
     } else if (actual == M11_WINDOW_MODE_MAXIMIZED || actual == M11_WINDOW_MODE_FULLSCREEN) {
-        // The player maximised the window or made it full screen.
+        // The player maximised the window or made it full screen: so it
+        // stays for this run, and the saved window mode with it.
         menu->window_mode = actual;
+        menu->run_overrides.window_mode = 1;
         force_fit(menu);
     }
 
