@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "script_input_m11.h"
 #include "test_support.h"
 
 namespace {
@@ -62,6 +63,13 @@ TEST(CliExit, HelpAndUnknownArgumentsPrintTheUsage) {
     EXPECT_EQ(help.err.rfind(usage_start, 0), 0u) << help.err;
     EXPECT_NE(help.err.find("--width <px>"), std::string::npos);
     EXPECT_EQ(help.out, "");
+    // Every key name a --script key step takes is listed, as a word.
+    for (int i = 0; i < m11_script_key_name_count(); ++i) {
+        const std::string name = m11_script_key_name(i);
+        EXPECT_TRUE(help.err.find(" " + name + " ") != std::string::npos ||
+                    help.err.find(" " + name + "\n") != std::string::npos)
+            << name;
+    }
 
     // -h stops reading at once: the bad option after it is never seen.
     const gktest::RunResult h = gktest::run_glimmerak({"-h", "--width", "0"});
