@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fsp_paths.h"
 #include "glimmerak_version.h"
 #include "script_input_m11.h"
 
@@ -287,6 +288,15 @@ int32_t check_options(M11PhaseACli *cli, const ParseState &st, M11PhaseAOptions 
             }
             return fail(cli, 2);
         }
+    }
+
+    // The collection is a folder: a file named here would have its own
+    // folder scanned in its place. --veskar-native alone takes a file (the
+    // data track itself, or the archive holding it).
+    if (o->data_dir && o->data_dir[0] && !st.veskar_native_region && FSP_PathExists(o->data_dir) &&
+        !FSP_DirExists(o->data_dir)) {
+        std::fprintf(err, "glimmerak: --data-dir must name a folder; %s is not one\n", o->data_dir);
+        return fail(cli, 2);
     }
 
     const int snapshots_given = (st.veskar_vram_snapshot != nullptr) + (st.veskar_vce_snapshot != nullptr) +

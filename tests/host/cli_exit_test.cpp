@@ -106,6 +106,31 @@ TEST(CliExit, ScanReportGoesToStandardOutput) {
     EXPECT_NE(verbose.out.find("\nVersion: v3.0.426\n\n"), std::string::npos) << verbose.out;
 }
 
+// The collection is a folder: a file named instead is refused before
+// anything is scanned (its own folder would be scanned in its place), for
+// a scan report and a run alike. --veskar-native alone takes a file, and
+// judges it itself.
+TEST(CliExit, DataDirNamingAFileIsRefused) {
+    gktest::TempDir media;
+    const std::string file = media.file("README");
+    ASSERT_TRUE(gktest::write_file(file, "not a collection\n"));
+    const std::string refused = "glimmerak: --data-dir must name a folder; " + file + " is not one\n";
+    const ExitCase cases[] = {
+        {{"--scan-data", "--data-dir", file}, 2, refused},
+        {{"--data-dir", file, "--game", "tk1", "--duration", "0"}, 2, refused},
+        {{"--veskar-native", "us", "--data-dir", file}, 2,
+         "glimmerak: --veskar-native requires us|jp and that region's hash-verified Track 02; external "
+         "archives require --enable-external-archive-tools\n"},
+    };
+    for (const ExitCase &c : cases) {
+        const std::string label = label_of(c.args);
+        const gktest::RunResult r = gktest::run_glimmerak(c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << label << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << label;
+        EXPECT_EQ(r.out, "") << label;
+    }
+}
+
 TEST(CliExit, VeskarNativeWithoutAVerifiedTrackIsRefused) {
     gktest::TempDir media;
     const gktest::RunResult r =
