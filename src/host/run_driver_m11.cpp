@@ -843,7 +843,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // Game view and input. From here on every end goes through the full
     // shutdown.
     M11_GameView_Init(&run.game_view);
-    run.game_view.show_fps = (menu.show_fps || o.show_fps || o.debug) ? 1 : 0;
+    // The FPS box is the player's setting or this run's --fps; --debug
+    // prints its own figures and leaves the picture alone.
+    run.game_view.show_fps = (menu.show_fps || o.show_fps) ? 1 : 0;
     M11_GameView_SetBootProbeMode(&run.game_view, o.boot_probe);
     // A boot probe checks the game title B's launch entered unless it asks
     // for frames, which the start-up then plays.
@@ -1069,6 +1071,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.verbose = o.verbose;
         loop.debug = o.debug;
         loop.debug_full_redraw = o.debug_full_redraw;
+        loop.show_fps = o.show_fps;
         loop.direct_launch = o.direct_launch;
         loop.exit_after_launch = run.exit_after_launch;
         loop.data_dir = o.data_dir;
