@@ -290,12 +290,16 @@ int32_t check_options(M11PhaseACli *cli, const ParseState &st, M11PhaseAOptions 
         }
     }
 
-    // The collection is a folder: a file named here would have its own
-    // folder scanned in its place. --veskar-native alone takes a file (the
-    // data track itself, or the archive holding it).
+    // The collection is a folder, or media the scan reads as one (an
+    // archive, a disk or disc image, a CUE sheet, a file of an edition);
+    // any other file would have its own folder scanned in its place.
+    // --veskar-native judges the file it is given itself.
     if (o->data_dir && o->data_dir[0] && !st.veskar_native_region && FSP_PathExists(o->data_dir) &&
-        !FSP_DirExists(o->data_dir)) {
-        std::fprintf(err, "glimmerak: --data-dir must name a folder; %s is not one\n", o->data_dir);
+        !FSP_DirExists(o->data_dir) && cli->ops.data_file_is_media && !cli->ops.data_file_is_media(o->data_dir)) {
+        std::fprintf(err,
+                     "glimmerak: --data-dir must name a folder (or an archive or disc image of the media); "
+                     "%s is not one\n",
+                     o->data_dir);
         return fail(cli, 2);
     }
 

@@ -7,6 +7,7 @@
 
 #include "script_input_m11.h"
 #include "test_support.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -106,15 +107,17 @@ TEST(CliExit, ScanReportGoesToStandardOutput) {
     EXPECT_NE(verbose.out.find("\nVersion: v3.0.426\n\n"), std::string::npos) << verbose.out;
 }
 
-// The collection is a folder: a file named instead is refused before
-// anything is scanned (its own folder would be scanned in its place), for
-// a scan report and a run alike. --veskar-native alone takes a file, and
-// judges it itself.
+// The collection is a folder (or media the scan reads as one): any other
+// file named instead is refused before anything is scanned (its own folder
+// would be scanned in its place), for a scan report and a run alike.
+// --veskar-native judges the file it is given itself.
 TEST(CliExit, DataDirNamingAFileIsRefused) {
     gktest::TempDir media;
     const std::string file = media.file("README");
     ASSERT_TRUE(gktest::write_file(file, "not a collection\n"));
-    const std::string refused = "glimmerak: --data-dir must name a folder; " + file + " is not one\n";
+    const std::string refused =
+        "glimmerak: --data-dir must name a folder (or an archive or disc image of the media); " + file +
+        " is not one\n";
     const ExitCase cases[] = {
         {{"--scan-data", "--data-dir", file}, 2, refused},
         {{"--data-dir", file, "--game", "tk1", "--duration", "0"}, 2, refused},
@@ -129,6 +132,12 @@ TEST(CliExit, DataDirNamingAFileIsRefused) {
         EXPECT_EQ(r.err, c.err) << label;
         EXPECT_EQ(r.out, "") << label;
     }
+    // An archive is media: its report names it.
+    const std::string zip = media.file("collection.zip");
+    ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"NOTES.TXT", "nothing of a game"}})));
+    const gktest::RunResult r = gktest::run_glimmerak({"--scan-data", "--data-dir", zip});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("must name a folder"), std::string::npos) << r.err;
 }
 
 TEST(CliExit, VeskarNativeWithoutAVerifiedTrackIsRefused) {
