@@ -471,7 +471,9 @@ TEST_F(RunDriverInProcess, OnlyAWindowThePlayerResizedHasItsSizeSaved) {
         ASSERT_EQ(M11_Render_InitWithWindowMode(c.asked_w, c.asked_h, 4, M11_WINDOW_MODE_WINDOWED), 0);
         M11_Render_HandleResize(c.asked_w, c.asked_h);
         if (c.resized_w) M11_Render_HandleResize(c.resized_w, c.resized_h);
-        if (c.mode != M11_WINDOW_MODE_WINDOWED) ASSERT_EQ(M11_Render_SetWindowMode(c.mode), 0);
+        if (c.mode != M11_WINDOW_MODE_WINDOWED) {
+            EXPECT_EQ(M11_Render_SetWindowMode(c.mode), 0) << c.label;
+        }
         M12StartupMenu menu{};
         m11_sync_and_save_window_size(&menu, c.asked_w, c.asked_h);
         M11_Render_Shutdown();
