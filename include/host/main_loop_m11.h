@@ -85,6 +85,7 @@ struct M11MainLoopState {
     uint64_t iterations;        // frames run so far
 
     int32_t debug_full_redraw;
+    int32_t show_fps;           // --fps: the FPS box whatever the settings say
     int32_t direct_launch;      // the run is a direct launch: a game's end ends it
     int32_t exit_after_launch;  // GLIMMERAK_EXIT_AFTER_LAUNCH
     const char *data_dir;       // --data-dir, or null

@@ -113,6 +113,9 @@ struct M11PhaseACliOps {
     // Sets an environment variable, overwriting; 1 on success. NULL: the
     // exports are skipped.
     int (*set_env)(const char *name, const char *value);
+    // 1 when a file named by --data-dir is media the scan reads by itself
+    // (a container, or a file the catalogue knows). NULL: every file is.
+    int (*data_file_is_media)(const char *path);
 };
 
 // One parse of one command line. Owned by main for the whole run because

@@ -98,6 +98,10 @@ int m11_apply_architecture_override(M12StartupMenu *menu, const char *game_id,
 int m11_apply_rqz_fmtowns_japanese_override(M12StartupMenu *menu);
 int m11_apply_tk1_fmtowns_japanese_override(M12StartupMenu *menu);
 
-// When the renderer runs: stores its window size in the launcher's values
-// and saves the settings; that result, else 0.
-int m11_sync_and_save_window_size(M12StartupMenu *menu);
+// At the end of a run, when the renderer runs: a windowed window whose
+// size is neither the one it was opened with (asked_width x asked_height)
+// nor the saved one was resized by the player, and that size alone goes
+// into the settings file (and the launcher's values, menu may be null).
+// The save's result, else 0. Full screen, a maximised window and a size
+// given on the command line leave the file as it is.
+int m11_sync_and_save_window_size(M12StartupMenu *menu, int32_t asked_width, int32_t asked_height);

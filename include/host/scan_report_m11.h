@@ -29,3 +29,9 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
 // holds a CUE package or the track.
 int resolve_veskar_native_track02(const char *data_dir, const char *region, char *out,
                                   size_t out_size);
+
+// 1 when a regular file named as the data folder is media the scan reads by
+// itself: a container by its name or first bytes (archive, disk or disc
+// image, CUE sheet) or a file the catalogue knows by its content. 0 for any
+// other file (and for a missing path), which is not a collection.
+int m11_data_file_is_media(const char *path);

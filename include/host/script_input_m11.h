@@ -27,6 +27,10 @@ uint32_t m11_map_script_token(const char *text, size_t length);
 // before the name is dropped (a script's key step presses that modifier).
 // 0 for an empty name, M11_SCRIPT_KEY_UNKNOWN for an unknown one.
 int32_t m11_script_keycode_from_name(const char *name);
+// The key names m11_script_keycode_from_name knows, for the usage text:
+// index 0 up to the count, then null.
+int m11_script_key_name_count(void);
+const char *m11_script_key_name(int index);
 
 // The number of invalid steps of a boot-probe script (0 for a missing or
 // empty script). The first invalid step is copied into the buffer, cut to

@@ -181,6 +181,39 @@ bool window_to_source_for_touch(const M11GameView *view, int wx, int wy, int *sx
     return true;
 }
 
+// The window mode full screen was entered from, and the window's size then
+// when it was windowed, to go back to.
+int s_mode_before_fullscreen = M11_WINDOW_MODE_WINDOWED;
+int s_windowed_width = 0;
+int s_windowed_height = 0;
+
+// F11 is a choice for this run: the launcher holds the new mode as a value
+// of the run, so that applying its display settings does not undo the key
+// and no save of the settings keeps it. Leaving full screen goes back to
+// the mode the window had before, at its size then (not every video driver
+// gives a window its size back by itself).
+void toggle_fullscreen(M12StartupMenu *menu) {
+    const int before = M11_Render_SyncWindowModeFromWindow();
+    if (before < 0) return;
+    if (before != M11_WINDOW_MODE_FULLSCREEN) {
+        s_mode_before_fullscreen = before;
+        s_windowed_width = before == M11_WINDOW_MODE_WINDOWED ? M11_Render_GetWindowWidth() : 0;
+        s_windowed_height = before == M11_WINDOW_MODE_WINDOWED ? M11_Render_GetWindowHeight() : 0;
+    }
+    if (M11_Render_ToggleFullscreen() != M11_RENDER_OK) return;
+    if (before == M11_WINDOW_MODE_FULLSCREEN) {
+        if (s_mode_before_fullscreen == M11_WINDOW_MODE_MAXIMIZED) {
+            M11_Render_SetWindowMode(M11_WINDOW_MODE_MAXIMIZED);
+        } else if (s_windowed_width > 0 && s_windowed_height > 0) {
+            M11_Render_SetWindowSize(s_windowed_width, s_windowed_height);
+        }
+    }
+    if (menu) {
+        menu->window_mode = M11_Render_GetWindowMode();
+        menu->run_overrides.window_mode = 1;
+    }
+}
+
 // F12 outside a game does nothing: the launcher has its own pictures.
 void capture_user_screenshot(M11GameView *view, M12StartupMenu *menu) {
     if (!game_running(view)) return;
@@ -280,7 +313,7 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
         *token = in_game ? 37 : 0;
         return true;
     case KEY_F11:
-        M11_Render_ToggleFullscreen();
+        toggle_fullscreen(menu);
         return true;
     case KEY_F12:
         capture_user_screenshot(view, menu);
@@ -522,6 +555,9 @@ void m11_event_pump_reset(void) {
     s_overlay_finger_id = 0;
     s_touch_layout_loaded = false;
     s_touch_layout = M12TouchLayout{};
+    s_mode_before_fullscreen = M11_WINDOW_MODE_WINDOWED;
+    s_windowed_width = 0;
+    s_windowed_height = 0;
 }
 
 M11MenuInput m11_poll_menu_input(M11GameView *view, M12StartupMenu *menu,
@@ -558,11 +594,11 @@ M11MenuInput m11_poll_menu_input(M11GameView *view, M12StartupMenu *menu,
             if (e.window_id != window_id) continue;
             M11_Render_HandleWindowSizeEvent(e.data1, e.data2,
                                              e.type == PLAT_EVENT_WINDOW_PIXEL_SIZE_CHANGED ? 1 : 0);
-            if (menu) {
-                menu->window_width = M11_Render_GetWindowWidth();
-                menu->window_height = M11_Render_GetWindowHeight();
-                M11_ApplyStartupMenuRuntime(menu);
-            }
+            // The launcher's window size stays the saved one: what the
+            // window measures now may be full screen, a maximised window or
+            // this run's --width (the run driver saves a size the player
+            // dragged the window to when the run ends).
+            if (menu) M11_ApplyStartupMenuRuntime(menu);
             if (in_game) set_result(game_result, 1);
             continue;
         case PLAT_EVENT_GAMEPAD_ADDED:

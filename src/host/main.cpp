@@ -31,6 +31,7 @@ int main(int argc, char **argv) {
     cli.ops.architecture_label = architecture_label;
     cli.ops.resolve_veskar_native_track02 = resolve_veskar_native_track02;
     cli.ops.set_env = set_env_overwrite;
+    cli.ops.data_file_is_media = m11_data_file_is_media;
 
     M11PhaseAOptions options;
     M11_PhaseA_SetDefaultOptions(&options);

@@ -345,6 +345,11 @@ void draw_and_present(M11MainLoopState *s, uint32_t now_ms, int answered) {
     if (game_active(view)) {
         if (!(s->redraw || s->debug_full_redraw)) return;
         if (s->debug_full_redraw && !s->drawn_this_frame) draw_game(s);
+        // The FPS box follows the setting (the launcher's page and the F10
+        // panel both keep it in the launcher's values) or --fps, for
+        // whichever title runs, also one started after a return to the
+        // launcher, which starts the game view afresh.
+        if (s->menu) view->show_fps = s->menu->show_fps || s->show_fps ? 1 : 0;
         uint8_t *fb = M11_Render_GetFramebuffer();
         const M11QolHooks *qol = m11_qol_hooks();
         if (qol && qol->record_visit) qol->record_visit(view);
@@ -853,8 +858,10 @@ int M11_ApplyStartupMenuRuntime(M12StartupMenu *menu) {
     if (menu->view == M12_VIEW_SETTINGS || wanted != M11_WINDOW_MODE_WINDOWED) {
         if (wanted != M11_WINDOW_MODE_WINDOWED) force_fit(menu);
     } else if (actual == M11_WINDOW_MODE_MAXIMIZED || actual == M11_WINDOW_MODE_FULLSCREEN) {
-        // The player maximised the window or made it full screen.
+        // The player maximised the window or made it full screen: so it
+        // stays for this run, and the saved window mode with it.
         menu->window_mode = actual;
+        menu->run_overrides.window_mode = 1;
         force_fit(menu);
     }
 

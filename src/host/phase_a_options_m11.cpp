@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fsp_paths.h"
 #include "glimmerak_version.h"
+#include "script_input_m11.h"
 
 namespace {
 
@@ -286,6 +288,19 @@ int32_t check_options(M11PhaseACli *cli, const ParseState &st, M11PhaseAOptions 
             }
             return fail(cli, 2);
         }
+    }
+
+    // The collection is a folder, or media the scan reads as one (an
+    // archive, a disk or disc image, a CUE sheet, a file of an edition);
+    // any other file would have its own folder scanned in its place.
+    // --veskar-native judges the file it is given itself.
+    if (o->data_dir && o->data_dir[0] && !st.veskar_native_region && FSP_PathExists(o->data_dir) &&
+        !FSP_DirExists(o->data_dir) && cli->ops.data_file_is_media && !cli->ops.data_file_is_media(o->data_dir)) {
+        std::fprintf(err,
+                     "glimmerak: --data-dir must name a folder (or an archive or disc image of the media); "
+                     "%s is not one\n",
+                     o->data_dir);
+        return fail(cli, 2);
     }
 
     const int snapshots_given = (st.veskar_vram_snapshot != nullptr) + (st.veskar_vce_snapshot != nullptr) +
@@ -574,6 +589,24 @@ void M11_PhaseA_PrintUsage(FILE *out, const char *program) {
     std::snprintf(width_text, sizeof width_text, "Window width (default: %d)", (int)defaults.window_width);
     std::snprintf(height_text, sizeof height_text, "Window height (default: %d)", (int)defaults.window_height);
 
+    // The script's key names, a few lines of them under the --script
+    // lines (the first one in the table, the rest printed after it).
+    enum { kKeyLines = 8, kKeyLineSize = 80 };
+    char key_lines[kKeyLines][kKeyLineSize] = {};
+    int key_line_count = 1;
+    std::snprintf(key_lines[0], kKeyLineSize, "key names:");
+    for (int i = 0; i < m11_script_key_name_count(); ++i) {
+        const char *name = m11_script_key_name(i);
+        char *line = key_lines[key_line_count - 1];
+        size_t used = std::strlen(line);
+        if (used + std::strlen(name) + 2 > 72 && key_line_count < kKeyLines) {
+            line = key_lines[key_line_count++];
+            used = 0;
+        }
+        std::snprintf(line + used, kKeyLineSize - used, "%s%s", used ? " " : "", name);
+    }
+    const char *key_names_head = key_lines[0];
+
     // An option line, then any continuation lines (marked by an empty
     // option text) under the same description column.
     struct Line {
@@ -594,6 +627,8 @@ void M11_PhaseA_PrintUsage(FILE *out, const char *program) {
          "Comma-separated inputs; click:x:y presses and releases, left/right down/up tokens hold buttons, "
          "waitN delays inputs"},
         {"", "wait-scan-complete waits for deferred media discovery"},
+        {"", "key:<name> presses a key (ctrl+, shift+ or command+ before the name adds that modifier);"},
+        {"", key_names_head},
         {"--script-ticks", "One game tick a frame, whatever the clock: a script's waits count ticks"},
         {"--data-dir <path>", "Asset directory (default: GLIMMERAK_DATA env var)"},
         {"--enable-external-archive-tools", "Allow installed host tools to read external archives"},
@@ -672,6 +707,11 @@ void M11_PhaseA_PrintUsage(FILE *out, const char *program) {
     for (const Line &line : lines) {
         if (!line.option[0]) {
             std::fprintf(out, "  %-*s %s\n", kColumn, "", line.text);
+            if (line.text == key_names_head) {
+                for (int i = 1; i < key_line_count; ++i) {
+                    std::fprintf(out, "  %-*s %s\n", kColumn, "", key_lines[i]);
+                }
+            }
         } else if ((int)std::strlen(line.option) > kColumn) {
             std::fprintf(out, "  %s\n  %-*s %s\n", line.option, kColumn, "", line.text);
         } else {

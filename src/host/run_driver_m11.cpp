@@ -181,8 +181,10 @@ int shutdown_run(Run &run, int result) {
     PLAT_CloseFileDialogs();
     m11_write_automation_outputs(run.launched, &run.game_view, run.script_remaining,
                                  run.script_wait_frames, &run.probe_counters);
-    // The window size is the one thing saved at every exit.
-    m11_sync_and_save_window_size(run.menu);
+    // The one setting a run may save by itself: the window size the
+    // player dragged the window to. The launcher's other values are saved
+    // by its pages when the player changes them, never here.
+    m11_sync_and_save_window_size(run.menu, run.opt.window_width, run.opt.window_height);
     M12_GamepadStatus_Close(&run.gamepad_status);
     M11_GameView_Shutdown(&run.game_view);
     m11_ttf_renderer_shutdown();
@@ -435,12 +437,6 @@ void copy_run_options_to_launcher(const M11PhaseAOptions &o, M12StartupMenu *men
     }
     // The device is chosen before the game view starts the audio.
     M11_Audio_SetPreferredPlaybackDeviceName(menu->audio_device_name);
-    const int ww = M11_Render_GetWindowWidth();
-    const int wh = M11_Render_GetWindowHeight();
-    if (ww > 0 && wh > 0) {
-        menu->window_width = ww;
-        menu->window_height = wh;
-    }
     if (o.scale_mode_given) {
         menu->scale_mode = o.scale_mode;
         menu->run_overrides.scale_mode = 1;
@@ -640,15 +636,30 @@ int m11_apply_tk1_fmtowns_japanese_override(M12StartupMenu *menu) {
     return apply_fmtowns_japanese_override(menu, "tk1");
 }
 
-int m11_sync_and_save_window_size(M12StartupMenu *menu) {
-    if (!menu || !M11_Render_IsInitialized()) return 0;
+int m11_sync_and_save_window_size(M12StartupMenu *menu, int32_t asked_width, int32_t asked_height) {
+    if (!M11_Render_IsInitialized()) return 0;
+    // Read here, the file is written when it is missing: the first run
+    // leaves the settings a player may edit.
+    M12Config cfg;
+    M12_Config_Load(&cfg, nullptr);
+    const int mode = M11_Render_SyncWindowModeFromWindow();
     const int w = M11_Render_GetWindowWidth();
     const int h = M11_Render_GetWindowHeight();
-    if (w > 0 && h > 0) {
+    // Only a size the player gave the window by hand is kept: full screen
+    // and a maximised window measure the screen, and the size the window
+    // opened with is the saved one or this run's --width and --height.
+    if (mode != M11_WINDOW_MODE_WINDOWED || w < 1 || h < 1 || w > k_max_window_side ||
+        h > k_max_window_side || (w == asked_width && h == asked_height) ||
+        (w == cfg.window_width && h == cfg.window_height)) {
+        return 0;
+    }
+    cfg.window_width = w;
+    cfg.window_height = h;
+    if (menu) {
         menu->window_width = w;
         menu->window_height = h;
     }
-    return M12_StartupMenu_SaveConfig(menu);
+    return M12_Config_Save(&cfg);
 }
 
 int M11_PhaseA_Run(const M11PhaseAOptions *options) {
@@ -832,7 +843,9 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     // Game view and input. From here on every end goes through the full
     // shutdown.
     M11_GameView_Init(&run.game_view);
-    run.game_view.show_fps = (menu.show_fps || o.show_fps || o.debug) ? 1 : 0;
+    // The FPS box is the player's setting or this run's --fps; --debug
+    // prints its own figures and leaves the picture alone.
+    run.game_view.show_fps = (menu.show_fps || o.show_fps) ? 1 : 0;
     M11_GameView_SetBootProbeMode(&run.game_view, o.boot_probe);
     // A boot probe checks the game title B's launch entered unless it asks
     // for frames, which the start-up then plays.
@@ -1058,6 +1071,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         loop.verbose = o.verbose;
         loop.debug = o.debug;
         loop.debug_full_redraw = o.debug_full_redraw;
+        loop.show_fps = o.show_fps;
         loop.direct_launch = o.direct_launch;
         loop.exit_after_launch = run.exit_after_launch;
         loop.data_dir = o.data_dir;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "asset_catalogue_m12.h"
+#include "asset_container_kind.h"
 #include "asset_external_archive.h"
 #include "asset_find_md5.h"
 #include "asset_md5_m12.h"
@@ -351,4 +352,11 @@ int resolve_veskar_native_track02(const char *data_dir, const char *region, char
     }
     out[0] = '\0';
     return 0;
+}
+
+int m11_data_file_is_media(const char *path) {
+    if (!path || !path[0] || !FSP_FileExists(path)) return 0;
+    if (asset_container_kind_for_path(path) != ASSET_CONTAINER_NONE) return 1;
+    char md5[33];
+    return m12_file_md5_hex(path, md5) && glimmerak_game_data_classify_hex(md5).found ? 1 : 0;
 }

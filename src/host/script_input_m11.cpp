@@ -47,7 +47,8 @@ const KeyName k_key_names[] = {
     {"escape", 27},           {"f1", sc_key(58)},       {"f2", sc_key(59)},
     {"f3", sc_key(60)},       {"f4", sc_key(61)},       {"f5", sc_key(62)},
     {"f9", sc_key(66)},       {"f10", sc_key(67)},      {"f11", sc_key(68)},
-    {"comma", 44},            {"period", 46},
+    {"f12", sc_key(69)},      {"insert", sc_key(73)},   {"comma", 44},
+    {"period", 46},
 };
 
 // Single characters that name themselves.
@@ -292,6 +293,36 @@ int32_t m11_script_keycode_from_name(const char *name) {
     }
     if (length == 1 && std::strchr(k_single_keys, name[0])) return (unsigned char)name[0];
     return M11_SCRIPT_KEY_UNKNOWN;
+}
+
+namespace {
+
+constexpr int k_table_names = (int)(sizeof k_key_names / sizeof k_key_names[0]);
+constexpr int k_keypad_names = 9;
+constexpr int k_single_names = (int)(sizeof k_single_keys - 1);
+
+}  // namespace
+
+int m11_script_key_name_count(void) { return k_table_names + k_keypad_names + k_single_names; }
+
+const char *m11_script_key_name(int index) {
+    static const char *const k_keypad[k_keypad_names] = {"kp-1", "kp-2", "kp-3", "kp-4", "kp-5",
+                                                         "kp-6", "kp-7", "kp-8", "kp-9"};
+    // Each single character as a text of its own.
+    struct Singles {
+        char text[k_single_names][2];
+    };
+    static const Singles singles = [] {
+        Singles out{};
+        for (int i = 0; i < k_single_names; ++i) out.text[i][0] = k_single_keys[i];
+        return out;
+    }();
+    if (index < 0) return nullptr;
+    if (index < k_table_names) return k_key_names[index].name;
+    index -= k_table_names;
+    if (index < k_keypad_names) return k_keypad[index];
+    index -= k_keypad_names;
+    return index < k_single_names ? singles.text[index] : nullptr;
 }
 
 int M11_BootProbeScript_Validate(const char *script, char *first_invalid, size_t size) {

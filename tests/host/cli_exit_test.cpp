@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "script_input_m11.h"
 #include "test_support.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -62,6 +64,13 @@ TEST(CliExit, HelpAndUnknownArgumentsPrintTheUsage) {
     EXPECT_EQ(help.err.rfind(usage_start, 0), 0u) << help.err;
     EXPECT_NE(help.err.find("--width <px>"), std::string::npos);
     EXPECT_EQ(help.out, "");
+    // Every key name a --script key step takes is listed, as a word.
+    for (int i = 0; i < m11_script_key_name_count(); ++i) {
+        const std::string name = m11_script_key_name(i);
+        EXPECT_TRUE(help.err.find(" " + name + " ") != std::string::npos ||
+                    help.err.find(" " + name + "\n") != std::string::npos)
+            << name;
+    }
 
     // -h stops reading at once: the bad option after it is never seen.
     const gktest::RunResult h = gktest::run_glimmerak({"-h", "--width", "0"});
@@ -96,6 +105,39 @@ TEST(CliExit, ScanReportGoesToStandardOutput) {
     EXPECT_EQ(verbose.exit_code, 0);
     EXPECT_EQ(verbose.out.rfind("Glimmerak game-data scan (verbose)\nScanning...\n", 0), 0u) << verbose.out;
     EXPECT_NE(verbose.out.find("\nVersion: v3.0.426\n\n"), std::string::npos) << verbose.out;
+}
+
+// The collection is a folder (or media the scan reads as one): any other
+// file named instead is refused before anything is scanned (its own folder
+// would be scanned in its place), for a scan report and a run alike.
+// --veskar-native judges the file it is given itself.
+TEST(CliExit, DataDirNamingAFileIsRefused) {
+    gktest::TempDir media;
+    const std::string file = media.file("README");
+    ASSERT_TRUE(gktest::write_file(file, "not a collection\n"));
+    const std::string refused =
+        "glimmerak: --data-dir must name a folder (or an archive or disc image of the media); " + file +
+        " is not one\n";
+    const ExitCase cases[] = {
+        {{"--scan-data", "--data-dir", file}, 2, refused},
+        {{"--data-dir", file, "--game", "tk1", "--duration", "0"}, 2, refused},
+        {{"--veskar-native", "us", "--data-dir", file}, 2,
+         "glimmerak: --veskar-native requires us|jp and that region's hash-verified Track 02; external "
+         "archives require --enable-external-archive-tools\n"},
+    };
+    for (const ExitCase &c : cases) {
+        const std::string label = label_of(c.args);
+        const gktest::RunResult r = gktest::run_glimmerak(c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << label << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << label;
+        EXPECT_EQ(r.out, "") << label;
+    }
+    // An archive is media: its report names it.
+    const std::string zip = media.file("collection.zip");
+    ASSERT_TRUE(gktest::write_file(zip, gktest::stored_zip({{"NOTES.TXT", "nothing of a game"}})));
+    const gktest::RunResult r = gktest::run_glimmerak({"--scan-data", "--data-dir", zip});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err.find("must name a folder"), std::string::npos) << r.err;
 }
 
 TEST(CliExit, VeskarNativeWithoutAVerifiedTrackIsRefused) {

@@ -228,8 +228,10 @@ TEST_F(EventPump, UnfocusedGameDropsInputButQuitAndResizeStillWork) {
     push(resize);
     EXPECT_EQ(poll(), 0u);
     EXPECT_EQ(M11_Render_GetWindowWidth(), 800);
-    EXPECT_EQ(menu_.window_width, 800);
-    EXPECT_EQ(menu_.window_height, 500);
+    // The launcher keeps the saved size: only the end of the run decides
+    // whether the player's new size is kept.
+    EXPECT_EQ(menu_.window_width, 0);
+    EXPECT_EQ(menu_.window_height, 0);
     EXPECT_EQ(game_result_, 1);  // the game frame is drawn again
 
     PLAT_Event quit{};
@@ -256,10 +258,40 @@ TEST_F(EventPump, PixelSizeChangesMakeTheWindowLayerReadTheLiveSize) {
             M11_Render_PumpEvents();
         } else {
             EXPECT_EQ(poll(false), 0u);
-            EXPECT_EQ(menu_.window_width, 640);
+            EXPECT_EQ(menu_.window_width, 0);
         }
         EXPECT_EQ(M11_Render_GetWindowWidth(), 640) << through_renderer;
         EXPECT_EQ(M11_Render_GetWindowHeight(), 400) << through_renderer;
+    }
+}
+
+// F11 holds for the run: applying the launcher's display settings (which
+// every resize does) keeps full screen whatever window mode they hold, the
+// mode is never one to save, and a second F11 gives the window its mode
+// and size back.
+TEST_F(EventPump, FullScreenByF11HoldsForTheRunAndComesBack) {
+    constexpr int32_t kKeyF11 = 68 | kMask;
+    for (const int saved_mode : {M11_WINDOW_MODE_WINDOWED, M11_WINDOW_MODE_MAXIMIZED}) {
+        SCOPED_TRACE(saved_mode);
+        m11_event_pump_reset();
+        ASSERT_EQ(M11_Render_SetWindowMode(M11_WINDOW_MODE_WINDOWED), 0);
+        ASSERT_EQ(M11_Render_SetWindowSize(640, 400), 0);
+        menu_ = M12StartupMenu{};
+        menu_.window_mode = saved_mode;
+        menu_.scale_mode = M11_SCALE_MODE_FIT;
+        EXPECT_EQ(key_token(kKeyF11, 68), 0u);
+        EXPECT_EQ(M11_Render_GetWindowMode(), M11_WINDOW_MODE_FULLSCREEN);
+        EXPECT_EQ(menu_.window_mode, M11_WINDOW_MODE_FULLSCREEN);
+        EXPECT_EQ(menu_.run_overrides.window_mode, 1);
+        M11_ApplyStartupMenuRuntime(&menu_);
+        EXPECT_EQ(M11_Render_GetWindowMode(), M11_WINDOW_MODE_FULLSCREEN);
+
+        EXPECT_EQ(key_token(kKeyF11, 68), 0u);
+        M11_ApplyStartupMenuRuntime(&menu_);
+        EXPECT_EQ(M11_Render_GetWindowMode(), M11_WINDOW_MODE_WINDOWED);
+        EXPECT_EQ(menu_.window_mode, M11_WINDOW_MODE_WINDOWED);
+        EXPECT_EQ(M11_Render_GetWindowWidth(), 640);
+        EXPECT_EQ(M11_Render_GetWindowHeight(), 400);
     }
 }
 

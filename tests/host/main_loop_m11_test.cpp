@@ -4,6 +4,7 @@
 // as a player runs it (pacing report, scripted clicks).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "event_pump_m11.h"
+#include "fixture_game_view.h"
 #include "host_title_ops_m11.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
 #include "platform_video.h"
+#include "png_image.h"
 #include "render_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "run_driver_m11.h"
@@ -665,6 +668,62 @@ namespace {
 // Asked for the indexed picture, the launcher draw fills the 480 x 270
 // classic picture (in the modern style for presentation mode 1) and leaves
 // the RGBA picture alone.
+// The FPS box follows the setting, or --fps for the run: --debug, which
+// prints its own figures, does not draw it over a game whose settings say
+// FPS off. The F10 panel's FPS row (its seventh) turns it on in the game
+// and in the settings file.
+TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    const char *const k_panel_fps_on = "wait1,key:f10,wait1,down,down,down,down,down,down,enter,esc,wait3";
+    const struct {
+        const char *label;
+        std::vector<std::string> args;
+        int setting;
+        const char *script;
+        bool box;
+    } cases[] = {
+        {"--debug, setting off", {"--debug"}, 0, "wait3", false},
+        {"--fps, setting off", {"--fps"}, 0, "wait3", true},
+        {"setting on", {}, 1, "wait3", true},
+        {"F10 panel", {}, 0, k_panel_fps_on, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        gktest::TempDir dir;
+        const std::string settings = dir.file("settings.toml"), shots = dir.file("shots");
+        ASSERT_TRUE(gktest::write_file(settings, "show_fps_overlay = " + std::to_string(c.setting) + "\n"));
+        ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        // A tick a frame, so the frames after the first are drawn again.
+        std::vector<std::string> args = {"--game",   "tk1",      "--data-dir", p.fix,   "--duration",
+                                         "-1",       "--script", c.script,     "--script-ticks"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const gktest::RunResult r = p.run(args, {"GLIMMERAK_CONFIG_PATH=" + settings, "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                                 "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT: ");
+        gktest::Image shot;
+        std::string error;
+        ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
+        ASSERT_EQ(shot.width, 320);
+        auto rgb = [&](int x, int y) {
+            const uint8_t *q = shot.pixels.data() + ((size_t)y * 320 + (size_t)x) * 4;
+            return (uint32_t)q[0] << 16 | (uint32_t)q[1] << 8 | q[2];
+        };
+        // The box: a 48x11 frame of one colour at (4, 4), filled with
+        // another.
+        const uint32_t frame = rgb(4, 4);
+        bool box = rgb(5, 5) != frame;
+        for (int x = 4; x < 52; ++x) box = box && rgb(x, 4) == frame && rgb(x, 14) == frame;
+        for (int y = 4; y < 15; ++y) box = box && rgb(4, y) == frame && rgb(51, y) == frame;
+        EXPECT_EQ(box, c.box);
+        std::string text;
+        ASSERT_TRUE(gktest::read_file(settings, &text));
+        EXPECT_NE(text.find(std::string("\nshow_fps_overlay = ") + (c.box && c.args.empty() ? "1" : "0") + "\n"),
+                  std::string::npos);
+    }
+}
+
 TEST(LauncherDraw, TheIndexedPictureIsTheClassicLauncher) {
     auto menu = std::make_unique<M12StartupMenu>();
     menu->presentation_mode = 1;

@@ -17,6 +17,7 @@
 #include "config_m12.h"
 #include "phase_a_options_m11.h"
 #include "platform_core.h"
+#include "render_m11.h"
 #include "run_driver_m11.h"
 #include "presentation_modes_m11.h"
 #include "startup_menu_m12.h"
@@ -176,38 +177,69 @@ TEST(RunDriverProgram, OptionsForOneRunNeverReachTheSavedSettings) {
     }
 }
 
-TEST(RunDriverProgram, CommandLineWindowSizeIsSavedAtExitAndUsedNextTime) {
-    Sandbox box;
-    ASSERT_EQ(box.run({"--duration", "0"}).exit_code, 0);
-    const std::string mode_before = settings_map(box.read_settings())["window_mode_index"];
+// The environment of a scripted launcher run that ends with its script.
+const std::vector<std::string> k_scripted_env = {"GLIMMERAK_SKIP_INTRO=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
 
-    gktest::RunResult r = box.run({"--width", "800", "--height", "600", "--duration", "0"});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    auto saved = settings_map(box.read_settings());
-    EXPECT_EQ(saved["window_width"], "800");
-    EXPECT_EQ(saved["window_height"], "600");
-    // --width makes this run windowed; the saved window mode stays.
-    EXPECT_EQ(saved["window_mode_index"], mode_before);
+// A settings file as the launcher leaves it once its start-up scan is done
+// (the launcher writes its own view of some values then), so that a later
+// run that changes nothing leaves it byte for byte.
+void settle_settings(const Sandbox &box) {
+    ASSERT_EQ(box.run({"--duration", "-1", "--script", "wait-scan-complete,wait2"}, k_scripted_env).exit_code, 0);
+}
+
+// --width and --height size this run's window and nothing else: the
+// settings file reads as before, and the next run opens at the saved size.
+TEST(RunDriverProgram, CommandLineWindowSizeAppliesToItsRunOnly) {
+    Sandbox box;
+    settle_settings(box);
+    const std::string before = with_value(with_value(box.read_settings(), "window_width", "800"), "window_height", "600");
 
     struct Case {
         std::vector<std::string> args;
         std::string window;
     };
     const Case cases[] = {
+        {{"--width", "320", "--height", "200"}, "window=320x200 "},
         {{}, "window=800x600 "},
         // 960x540 is the default, so naming it still takes the saved size.
         {{"--width", "960", "--height", "540"}, "window=800x600 "},
         {{"--width", "961", "--height", "540"}, "window=961x540 "},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(gktest::write_file(box.settings(),
-                                       with_value(with_value(box.read_settings(), "window_width", "800"),
-                                                  "window_height", "600")));
+        const std::string label = label_of(c.args);
+        ASSERT_TRUE(gktest::write_file(box.settings(), before));
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--verbose", "--duration", "0"});
-        r = box.run(args);
-        ASSERT_EQ(r.exit_code, 0) << label_of(c.args) << "\n" << r.err;
-        EXPECT_TRUE(contains(r.err, c.window)) << label_of(c.args) << "\n" << r.err;
+        const gktest::RunResult r = box.run(args);
+        ASSERT_EQ(r.exit_code, 0) << label << "\n" << r.err;
+        EXPECT_TRUE(contains(r.err, c.window)) << label << "\n" << r.err;
+        EXPECT_EQ(box.read_settings(), before) << label;
+    }
+}
+
+// Keys that act on this run alone (full screen, quick save and load, the
+// graphics panel, a screenshot, the combat log) leave the settings file
+// as it was; full screen does not take the screen's size for the window's.
+TEST(RunDriverProgram, RunTimeKeysLeaveTheSettingsFileAsItWas) {
+    Sandbox box;
+    settle_settings(box);
+    const std::string before = box.read_settings();
+    ASSERT_EQ(settings_map(before)["window_width"], "960");
+
+    const char *const scripts[] = {
+        // Quit while full screen.
+        "wait-scan-complete,key:f11,wait3",
+        // Full screen and back, then the other keys of a run.
+        "wait-scan-complete,key:f11,wait3,key:f11,wait3,key:f5,key:f9,key:f10,key:f12,key:l,wait3",
+    };
+    for (const char *script : scripts) {
+        ASSERT_TRUE(gktest::write_file(box.settings(), before));
+        const gktest::RunResult r = box.run({"--duration", "-1", "--script", script}, k_scripted_env);
+        ASSERT_EQ(r.exit_code, 0) << script << "\n" << r.err;
+        const std::string after = box.read_settings();
+        EXPECT_EQ(settings_map(after)["window_width"], "960") << script;
+        EXPECT_EQ(settings_map(after)["window_height"], "540") << script;
+        EXPECT_EQ(after, before) << script;
     }
 }
 
@@ -221,9 +253,9 @@ TEST(RunDriverProgram, ABrokenSettingsFileIsKeptAsideAndSaidSo) {
     std::string kept;
     ASSERT_TRUE(gktest::read_file(box.settings() + ".unreadable", &kept));
     EXPECT_EQ(kept, broken);
-    // The new file is whole settings, with this run's window size.
+    // The new file is whole settings; this run's --width is not among them.
     EXPECT_EQ(box.read_settings().rfind(std::string(k_header) + "\n", 0), 0u);
-    EXPECT_EQ(settings_map(box.read_settings())["window_width"], "800");
+    EXPECT_EQ(settings_map(box.read_settings())["window_width"], "960");
 }
 
 // The gamepad map is read at every start; a file in its place that is not
@@ -283,15 +315,21 @@ TEST(RunDriverProgram, ClosingTheWindowDuringTheStartUpScanEndsNormally) {
     }
 }
 
-TEST(RunDriverProgram, NoLaunchUnderFailIfNoLaunchStillSavesTheWindowSize) {
+// A failed run still ends through the whole shutdown, whose window-size
+// save keeps the saved size when only the command line asked for another.
+TEST(RunDriverProgram, NoLaunchUnderFailIfNoLaunchKeepsTheSavedWindowSize) {
     Sandbox box;
+    ASSERT_EQ(box.run({"--duration", "0"}).exit_code, 0);
+    ASSERT_TRUE(gktest::write_file(box.settings(),
+                                   with_value(with_value(box.read_settings(), "window_width", "640"),
+                                              "window_height", "480")));
     const gktest::RunResult r = box.run({"--width", "700", "--height", "500", "--duration", "0"},
                                         {"GLIMMERAK_FAIL_IF_NO_LAUNCH=1"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_TRUE(contains(r.err, "glimmerak: phase-a run failed (rc=3)\n")) << r.err;
     auto saved = settings_map(box.read_settings());
-    EXPECT_EQ(saved["window_width"], "700");
-    EXPECT_EQ(saved["window_height"], "500");
+    EXPECT_EQ(saved["window_width"], "640");
+    EXPECT_EQ(saved["window_height"], "480");
 }
 
 // In-process: the test process has the dummy drivers and a private HOME.
@@ -405,6 +443,46 @@ TEST_F(RunDriverInProcess, SavedWindowSizeReplacesOnlyTheDefaultSizeAndOnlyWhenU
         EXPECT_EQ(o.window_height, c.want_h) << c.saved_w << "x" << c.saved_h;
     }
     EXPECT_EQ(m11_apply_persisted_window_size(nullptr), 0);
+}
+
+// The end of a run keeps the window's size only when the player resized
+// the window by hand: windowed, neither the size it opened with nor the
+// saved one.
+TEST_F(RunDriverInProcess, OnlyAWindowThePlayerResizedHasItsSizeSaved) {
+    struct Case {
+        const char *label;
+        int asked_w, asked_h;  // the size the window opened with
+        int resized_w, resized_h;  // 0: left at the asked size
+        int mode;
+        int want_w, want_h;
+    };
+    const Case cases[] = {
+        {"dragged to 800x600", 960, 540, 800, 600, M11_WINDOW_MODE_WINDOWED, 800, 600},
+        {"left as opened", 960, 540, 0, 0, M11_WINDOW_MODE_WINDOWED, 640, 480},
+        {"--width 320 --height 200", 320, 200, 0, 0, M11_WINDOW_MODE_WINDOWED, 640, 480},
+        {"full screen", 960, 540, 0, 0, M11_WINDOW_MODE_FULLSCREEN, 640, 480},
+    };
+    for (const Case &c : cases) {
+        M12Config cfg;
+        M12_Config_SetDefaults(&cfg);
+        cfg.window_width = 640;
+        cfg.window_height = 480;
+        ASSERT_EQ(M12_Config_Save(&cfg), 1);
+        ASSERT_EQ(M11_Render_InitWithWindowMode(c.asked_w, c.asked_h, 4, M11_WINDOW_MODE_WINDOWED), 0);
+        M11_Render_HandleResize(c.asked_w, c.asked_h);
+        if (c.resized_w) M11_Render_HandleResize(c.resized_w, c.resized_h);
+        if (c.mode != M11_WINDOW_MODE_WINDOWED) {
+            EXPECT_EQ(M11_Render_SetWindowMode(c.mode), 0) << c.label;
+        }
+        M12StartupMenu menu{};
+        m11_sync_and_save_window_size(&menu, c.asked_w, c.asked_h);
+        M11_Render_Shutdown();
+        M12_Config_Load(&cfg, nullptr);
+        EXPECT_EQ(cfg.window_width, c.want_w) << c.label;
+        EXPECT_EQ(cfg.window_height, c.want_h) << c.label;
+    }
+    // Without a window nothing is saved.
+    EXPECT_EQ(m11_sync_and_save_window_size(nullptr, 960, 540), 0);
 }
 
 // A launcher record with a hand-made scan result: the editions named are

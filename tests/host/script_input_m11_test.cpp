@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "event_pump_m11.h"
+#include "fixture_game_view.h"
 #include "game_view_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
+#include "test_support.h"
 
 namespace {
 
@@ -46,12 +50,32 @@ TEST(ScriptWords, KeyNamesGiveTheirKeyCodes) {
         {"period", 46},          {"3", '3'},                 {"w", 'w'},
         {"z", 'z'},              {"", 0},                    {"command+", 0},
         {"ctrl+s", 's'},         {"ctrl+", 0},               {"shift+esc", 27},
+        {"f12", 0x40000045},     {"insert", 0x40000049},
         {"F1", M11_SCRIPT_KEY_UNKNOWN}, {"f6", M11_SCRIPT_KEY_UNKNOWN},
-        {"f12", M11_SCRIPT_KEY_UNKNOWN}, {"7", M11_SCRIPT_KEY_UNKNOWN},
+        {"Insert", M11_SCRIPT_KEY_UNKNOWN}, {"7", M11_SCRIPT_KEY_UNKNOWN},
         {"b", M11_SCRIPT_KEY_UNKNOWN},  {"kp0", M11_SCRIPT_KEY_UNKNOWN},
         {"kp-10", M11_SCRIPT_KEY_UNKNOWN},
     };
     for (const auto &c : cases) EXPECT_EQ(m11_script_keycode_from_name(c.name), c.key) << c.name;
+}
+
+// The list the usage text prints is the table itself: every name in it
+// is known, and it holds the keys a player's guide names.
+TEST(ScriptWords, TheListedKeyNamesAreTheKnownOnes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < m11_script_key_name_count(); ++i) {
+        const char *name = m11_script_key_name(i);
+        ASSERT_NE(name, nullptr) << i;
+        EXPECT_NE(m11_script_keycode_from_name(name), M11_SCRIPT_KEY_UNKNOWN) << name;
+        names.push_back(name);
+    }
+    EXPECT_EQ(m11_script_key_name(m11_script_key_name_count()), nullptr);
+    EXPECT_EQ(m11_script_key_name(-1), nullptr);
+    for (const char *wanted : {"f12", "insert", "f1", "f4", "f5", "f9", "f10", "f11", "home", "end", "esc",
+                               "tab", "space", "enter", "kp-5", "w", "s", "a", "d", "q", "e", "g", "p", "u", "i",
+                               "r", "x", "c", "v", "1", "6"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+    }
 }
 
 TEST(BootProbeScript, CountsInvalidStepsAndNamesTheFirst) {
@@ -65,6 +89,7 @@ TEST(BootProbeScript, CountsInvalidStepsAndNamesTheFirst) {
         {"empty", "", 0, ""},
         {"words and waits", "up, ,rest,wait:3,frames7,wait0,drop", 0, ""},
         {"events", "click:10:20,move:-5:+6,leftdown:1:2,rightup:3:4,key:command+f5,touch-swipe-up", 0, ""},
+        {"screenshot and title B's turn", "key:f12,key:insert", 0, ""},
         {"title C steps", "wait-tk2-menu,click:tk2-new-game,wait-tk2-preselection", 0, ""},
         {"loop-only waits", "wait-scan-complete,wait-game-runtime,wait-tk2-title", 3,
          "wait-scan-complete"},
@@ -196,6 +221,39 @@ TEST_F(ScriptSteps, EventStepsPushWhatAPlayerWouldDo) {
     EXPECT_EQ(got[9].mod & PLAT_KMOD_CTRL, (uint32_t)PLAT_KMOD_LCTRL);
     EXPECT_EQ(got[10].key, 27);
     EXPECT_EQ(got[10].mod, (uint32_t)PLAT_KMOD_LSHIFT);
+}
+
+// What a script presses reaches the game as the key itself would: Insert
+// turns title B's party left.
+TEST_F(ScriptSteps, ScriptedInsertTurnsTitleBsPartyLeft) {
+    M11GameView rqz{};
+    rqz.started = 1;
+    std::snprintf(rqz.game_id, sizeof rqz.game_id, "rqz");
+    rqz.kind = M11_GAME_KIND_RQZ;
+    const char *cursor = "key:insert";
+    EXPECT_EQ(next(&cursor), 0u);
+    int game_result = 0, changed = 0;
+    int32_t quit = 0;
+    EXPECT_EQ(m11_poll_menu_input(&rqz, nullptr, nullptr, nullptr, 1, &game_result, &quit, &changed),
+              (uint32_t)M12_MENU_INPUT_TURN_LEFT);
+}
+
+// A scripted F12 in a running game writes the screenshot a player's key
+// would, into the screenshot folder of the user's own.
+TEST(ScriptProgram, ScriptedF12WritesAScreenshot) {
+    gktest::FixtureProgram p;
+    ASSERT_TRUE(p.ok);
+    gktest::TempDir home;
+    const gktest::RunResult r =
+        p.run({"--game", "tk1", "--data-dir", p.fix, "--duration", "-1", "--script", "wait1,key:f12,wait2"},
+              {"HOME=" + home.path(), "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string path = gktest::text_after(r.err, "SCREENSHOT: ");
+    ASSERT_FALSE(path.empty()) << r.err;
+    EXPECT_EQ(path.rfind(home.path() + "/.glimmerak/screenshots/", 0), 0u) << path;
+    std::string bytes;
+    ASSERT_TRUE(gktest::read_file(path, &bytes)) << path;
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
 }
 
 TEST_F(ScriptSteps, OnlyEventStepsPushAnything) {
