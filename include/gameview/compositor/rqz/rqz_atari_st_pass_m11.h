@@ -31,12 +31,19 @@ struct M11RqzAtariProjectileSlot {
     int32_t map, x, y, cell, direction;
     uint8_t record[2];    // the record's kinetic energy and attack, which identify it
     uint16_t associated;  // what flies: an object, or an explosion for a spell
+    // 1 for a projectile the runtime holds in its table alone, not as a
+    // thing of its square's list: drawn from the slot as it stands.
+    int32_t unlisted;
 };
 
 struct M11RqzAtariExplosionSlot {
     int32_t used;
     uint16_t index;  // the explosion thing's index
     int32_t type, map, x, y, centred, attack;
+    // 1 for an explosion the runtime holds in its table alone, not as a
+    // thing of its square's list: drawn from the slot, in `cell` (0-3, 255
+    // centred on the square).
+    int32_t unlisted, cell;
 };
 
 struct M11RqzAtariGroupSlot {

@@ -240,7 +240,7 @@ void golden_scene(StandIn &t) {
     t.b.place(projectile, 0, 2, 3, 1);
     t.load();
     t.groups.push_back({1, group, 0, 2, 3, 3, 2, {0, 0, 0, 0}});
-    t.projectiles.push_back({1, (uint16_t)(projectile & 1023), 0, 2, 3, 1, 0, {90, 7}, spell});
+    t.projectiles.push_back({1, (uint16_t)(projectile & 1023), 0, 2, 3, 1, 0, {90, 7}, spell, 0});
     for (int32_t info : {tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w1),
                          tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w2),
                          tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w3)})
@@ -325,7 +325,7 @@ TEST(RqzAtariStPass, ProjectileInABackCellOfThePartysSquareIsNotDrawn) {
         const uint16_t p = t.b.place(t.b.add_projectile({.object = spell, .kinetic_energy = 90, .attack = 7}), 0, 2,
                                      4, cell);
         t.load();
-        t.projectiles.push_back({1, (uint16_t)(p & 1023), 0, 2, 4, cell, 0, {90, 7}, spell});
+        t.projectiles.push_back({1, (uint16_t)(p & 1023), 0, 2, 4, cell, 0, {90, 7}, spell, 0});
         t.picture(321, 8, 6, 3);
         M11RqzAtariPassSource s = t.source();
         s.debug = 1;
@@ -409,7 +409,7 @@ TEST(RqzAtariStPass, ExplosionOnThePartysSquareFillsTheViewFromARandomUnit) {
     StandIn t;
     const uint16_t e = t.b.place(t.b.add_explosion({.type = 0, .attack = 40}), 0, 2, 4, 0);
     t.load();
-    t.explosions.push_back({1, (uint16_t)(e & 1023), 0, 0, 2, 4, 0, 40});
+    t.explosions.push_back({1, (uint16_t)(e & 1023), 0, 0, 2, 4, 0, 40, 0, 0});
     t.picture(352, 16, 96, 5);  // 96 units of 16 x 1
     t.random_values = {2, 17};
     const M11RqzAtariPassSource s = t.source();
@@ -431,7 +431,7 @@ TEST(RqzAtariStPass, FluxcageIsCastFromItsTextureUnlessTheGameHasEnded) {
         StandIn t;
         const uint16_t e = t.b.place(t.b.add_explosion({.type = 50, .attack = 200}), 0, 2, 3, 0);
         t.load();
-        t.explosions.push_back({1, (uint16_t)(e & 1023), 50, 0, 2, 3, 0, 200});
+        t.explosions.push_back({1, (uint16_t)(e & 1023), 50, 0, 2, 3, 0, 200, 0, 0});
         t.picture(74, 32, 32, 4);
         t.random_values = {1, 5};
         M11RqzAtariPassSource s = t.source();
