@@ -28,6 +28,7 @@ constexpr int32_t kProjectileAspects = 1558;
 constexpr uint8_t kTransparent = 10;
 constexpr int32_t kCellEnd = 7;  // objects a cell shows at most
 constexpr int32_t kFirstWeaponInfo = 23;
+constexpr int32_t kViewD1C = 6, kViewD0C = 9;  // the view squares ahead and the party's own
 
 // The creature's own shift, by scale class, for aspect bits 0-2 (x) and
 // 3-5 (y).
@@ -187,7 +188,12 @@ int32_t draw_objects(const Source &s, uint8_t *frame, int32_t forward, int32_t l
         in.aspect = aspect;
         M11Media009DrawnRect rect{};
         const int drawn = aspect >= 0 ? m11_media009_draw_object(&in, frame, kFrameW, kFrameH, &rect) : 0;
-        if (drawn && rect.used) {
+        // A click takes from the near cells of the square ahead and the
+        // front cells of the party's own: only objects drawn there make
+        // their cell clickable, or a click on one farther off would take
+        // the one of the same cell nearby.
+        const bool reachable = (view_square == kViewD1C && cell >= 2) || (view_square == kViewD0C && cell <= 1);
+        if (drawn && rect.used && reachable) {
             rqz_v1_atari_f0115_click_bounds_add(m11_rqz_atari_floor_click_bounds(), cell, rect.x - kViewX,
                                                 rect.y - kViewY, rect.width, rect.height);
         }
