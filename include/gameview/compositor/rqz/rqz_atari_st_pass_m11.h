@@ -104,7 +104,7 @@ struct M11RqzAtariPassSource {
     int (*group_info)(void *user, uint16_t thing, int32_t *type, int32_t *count);
     // Applies the current map's replacement colours to a creature colour
     // map; 1 when done. Null: none to apply.
-    int (*replacement_palette)(void *user, uint8_t map[16]);
+    int (*replacement_palette)(void *user, int32_t depth_class, uint8_t map[16]);
     // The title's random generator: a value modulo n, masked, one bit;
     // negative when the runtime is not running.
     int32_t (*random_mod)(void *user, int32_t n);

@@ -252,7 +252,7 @@ int32_t draw_creatures(const Source &s, uint8_t *frame, int32_t view_square, con
     if (plan.scale_class == 0) {
         for (int i = 0; i < 16; ++i) map16[i] = (uint8_t)i;
     } else if (!m11_creature_palette_for_depth(nullptr, type, plan.scale_class, map16) ||
-               (s.replacement_palette && !s.replacement_palette(s.user, map16))) {
+               (s.replacement_palette && !s.replacement_palette(s.user, plan.scale_class, map16))) {
         return -1;
     }
     Picture p;

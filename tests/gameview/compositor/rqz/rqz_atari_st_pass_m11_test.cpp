@@ -694,7 +694,7 @@ struct RunningGame {
             view[(size_t)box->top * (size_t)vw + box->left] = 15;
             return vh == kViewH ? 1 : 0;
         };
-        m11_frame_services()->rqz_apply_replacement_palette = [](const M11GameView *, int32_t, uint8_t *) {
+        m11_frame_services()->rqz_apply_replacement_palette = [](const M11GameView *, int32_t, int32_t, uint8_t *) {
             return 1;
         };
     }

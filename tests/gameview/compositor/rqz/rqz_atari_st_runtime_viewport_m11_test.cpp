@@ -242,7 +242,7 @@ TEST_F(RqzAtariViewport, EveryMapDrawsFromTheEditionsOwnPictures) {
 
 // What the synthetic hall holds, drawn from the edition's own pictures
 // where the world puts it: the melee group straight ahead (and again
-// attacking), the torch and the weapon on the floor ahead, a dagger flying
+// attacking, and from farther off), the torch and the weapon on the floor ahead, a dagger flying
 // at the party (kept in the runtime's table alone, and again waiting on
 // its square after a teleporter), a fireball in flight and an explosion.
 // Each view is a golden, and differs from the same view without the thing.
@@ -295,8 +295,16 @@ TEST_F(RqzAtariViewport, TheThingsInSightAreDrawn) {
     EXPECT_NE(attacking, before_the_group);
     melee->in_use = 0;
     EXPECT_NE(look(9, 4, 0), before_the_group) << "no group drawn without it";
+    const std::vector<uint8_t> two_ahead_empty = look(9, 5, 0), far_left_empty = look(6, 4, 1);
     melee->in_use = 1;
     melee->aspects[0] &= 0x7F;
+    // Farther off, in the map's colours for the depth: two squares ahead,
+    // and three ahead on the left (side on, from the west).
+    const std::vector<uint8_t> two_ahead = look(9, 5, 0), far_left = look(6, 4, 1);
+    golden("group-two-ahead", two_ahead);
+    golden("group-three-ahead-on-the-left", far_left);
+    EXPECT_NE(two_ahead, two_ahead_empty);
+    EXPECT_NE(far_left, far_left_empty);
 
     // The torch (ahead on the right) and the weapon (ahead on the left) on
     // (3, 3), seen from (3, 2) facing south.
