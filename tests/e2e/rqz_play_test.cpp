@@ -798,6 +798,40 @@ TEST_F(RqzPlay, TheAtariStViewDrawsTheMeleeGroupAhead) {
     EXPECT_FALSE(r.marks[1].frame.pixels == r.marks[2].frame.pixels) << "the group comes into sight";
 }
 
+// The Atari ST form's party down the hall's open pit, a step on in the
+// cellar, faces its missile group, which comes up and casts at it: the
+// spells drawn in flight on the square ahead, then their explosion over the
+// party's own square, drawn over the whole view. One run of the edition's
+// start save, tick-locked, a mark after each step; goldens.
+TEST_F(RqzPlay, TheAtariStViewDrawsSpellsInFlightAndTheirExplosion) {
+    const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
+    const std::vector<PlayStep> steps = {
+        {"in-the-cellar",
+         "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+         "sr,wait:3,up,wait:3",
+         "2,2,1", "1"},
+        {"spells-in-flight", "wait:25", "2,2,1", "1"},
+        {"their-explosion", "wait:1", "2,2,1", "1"},
+    };
+    std::string script;
+    for (const PlayStep &step : steps)
+        script += (script.empty() ? "" : ",") + std::string(step.script) + ",mark:" + step.name;
+    const ProgramRun r = play(kForms[0], script, {"--save", mini});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), steps.size()) << r.all();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        ASSERT_EQ(m.name, steps[i].name);
+        EXPECT_EQ(m.field("party"), steps[i].party) << m.receipt;
+        EXPECT_EQ(m.field("map"), steps[i].map) << m.receipt;
+        EXPECT_NE(m.field("rqzAtariViewHash"), "0") << "the Atari ST view is on screen\n" << m.receipt;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/atari-cellar-") + steps[i].name, m.frame));
+    }
+    EXPECT_FALSE(r.marks[1].frame.pixels == r.marks[2].frame.pixels) << "the explosion follows the spells";
+}
+
 // The Atari ST form's hand and floor in one run (the start save's party of
 // two), on the objects the Atari ST view draws: the chest taken from the
 // square ahead where it is drawn, put down ahead on the other side, taken

@@ -185,6 +185,11 @@ int32_t projectile_slots(M11GameView *view, M11RqzAtariProjectileSlot *out, int3
         slot.record[0] = (uint8_t)p.kinetic_energy;
         slot.record[1] = (uint8_t)p.attack;
         slot.associated = (uint16_t)p.associated_thing;
+        // A spell flies as its explosion's thing (0xFF80 on) in the
+        // original; the runtime keeps the spell in the subtype (128 on)
+        // and no thing.
+        if (p.projectile_class == 1 && p.subtype >= 128 && p.subtype <= 135 && slot.associated >= 0xFFFE)
+            slot.associated = (uint16_t)(0xFF00 | p.subtype);
         const uint16_t thing = (uint16_t)((slot.cell << 14) | (14 << 10) | slot.index);
         slot.unlisted = listed_on(d, p.map, p.x, p.y, thing) ? 0 : 1;
     }

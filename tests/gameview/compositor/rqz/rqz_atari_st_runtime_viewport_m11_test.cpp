@@ -267,8 +267,15 @@ TEST_F(RqzAtariViewport, TheThingsInSightAreDrawn) {
             if (g.in_use && g.map == 0 && g.x == 9 && g.y == 3) return &g;
         return nullptr;
     };
+    // A thrown object flies as its thing; a spell (subtype 128 on, as the
+    // runtime launches one) carries none.
     auto fly = [&](int32_t x, int32_t y, int32_t cell, int32_t thing, int32_t energy) {
         Tk1ProjectileRequest r{};
+        if (thing >= 128 && thing <= 135) {
+            r.projectile_class = 1;
+            r.subtype = thing;
+            thing = 0xFFFF;
+        }
         r.map = 0;
         r.x = x;
         r.y = y;
@@ -322,7 +329,7 @@ TEST_F(RqzAtariViewport, TheThingsInSightAreDrawn) {
     F0813_PROJECTILE_Despawn_Compat(&rt.projectiles, flying);
     EXPECT_EQ(look(9, 8, 0), empty);
     // A fireball there.
-    const int32_t fireball = fly(9, 6, 3, 0xFF80, 120);
+    const int32_t fireball = fly(9, 6, 3, kTk1ProjFireball, 120);
     ASSERT_GE(fireball, 0);
     const std::vector<uint8_t> fireball_view = look(9, 8, 0);
     golden("fireball-flying", fireball_view);
