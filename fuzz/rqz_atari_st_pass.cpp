@@ -174,10 +174,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<M11RqzAtariProjectileSlot> projectiles(head[3] % 4);
     for (M11RqzAtariProjectileSlot &p : projectiles)
         p = {1, (uint16_t)(w.byte() % 16), 0, w.byte() % kW, w.byte() % kH, w.byte() & 3, w.byte() & 3,
-             {w.byte(), w.byte()}, w.ids[w.byte() % kThings]};
+             {w.byte(), w.byte()}, w.ids[w.byte() % kThings], w.byte() & 1};
     std::vector<M11RqzAtariExplosionSlot> explosions(head[4] % 4);
     for (M11RqzAtariExplosionSlot &e : explosions)
-        e = {1, (uint16_t)(w.byte() % 16), w.byte() & 127, 0, w.byte() % kW, w.byte() % kH, w.byte() & 1, w.byte()};
+        e = {1, (uint16_t)(w.byte() % 16), w.byte() & 127, 0, w.byte() % kW, w.byte() % kH, w.byte() & 1,
+             w.byte(), w.byte() & 1, w.byte()};
 
     M11RqzAtariPassSource s{};
     s.metadata = item.data();
@@ -243,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         *count = of(u).records[i][5] % 6;
         return 1;
     };
-    s.replacement_palette = [](void *u, uint8_t map[16]) {
+    s.replacement_palette = [](void *u, int32_t, uint8_t map[16]) {
         map[of(u).byte() & 15] = of(u).byte();
         return 1;
     };

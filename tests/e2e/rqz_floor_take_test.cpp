@@ -4,8 +4,7 @@
 // floor ahead, and a click on it takes it into the leader's hand (a full
 // hand puts its object down there instead). The resumed Atari ST game is
 // drawn in the Atari ST view, which takes an object only inside the bounds
-// it drew it in: of the synthetic edition's floor objects it draws the
-// chest alone. The action lines (--debug) give each click's answer and
+// it drew it in. The action lines (--debug) give each click's answer and
 // status, the probe what the leader's hand holds; the leader's mouth,
 // clicked in the inventory, tells whether there was food to eat.
 #include <gtest/gtest.h>
@@ -152,8 +151,9 @@ unsigned RqzFloorTake::torch_ = 0;
 // Each script's clicks with their answers ("x,y result title/message").
 // (3, 2) facing south looks at the torch (front right) and a weapon (front
 // left) on (3, 3); (4, 3) facing south at the food (front right) on (4, 4);
-// (2, 3) facing south at the chest on (2, 4), drawn round view point
-// (100, 95). Only the chest has a picture in the edition.
+// (2, 3) facing south at the chest on (2, 4). Each is drawn in the near
+// cell it lies in: the right one round view point (150, 110), the left one
+// round (76, 110).
 TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
     std::string mouth_at;
     const std::string mouth = mouth_click(&mouth_at);
@@ -161,9 +161,11 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
     const std::string torch = "up,wait3,right,wait3",
                       food = "up,wait3,up,wait3,right,wait3,up,wait3", chest = "right,wait3,up,wait3";
     const std::string inventory = window_click(50, 5) + "," + mouth;
-    const std::string right = view_click(148, 100), left = view_click(76, 100),
-                      drawn_chest = view_click(100, 95);
+    const std::string right = view_click(150, 110), left = view_click(76, 110);
     const std::string in_hand = std::to_string(gktest::rqz_synthetic_dungeon().chest), empty = "65535";
+    // The weapon is the weapon after the torch, lying in cell 1.
+    const std::string torch_in_hand = std::to_string(torch_ & 0x3FFF),
+                      weapon_in_hand = std::to_string(((torch_ + 1) & 0x3FFF) | 1u << 14);
     const struct {
         const char *name;
         std::string script;
@@ -171,24 +173,23 @@ TEST_F(RqzFloorTake, AClickOnAFloorObjectTakesItIntoTheHand) {
         std::vector<std::string> results;
         std::string hand;  // the leader's hand after the script
     } cases[] = {
-        {"the chest where it is drawn", chest + "," + drawn_chest, "2,3,2", {"148,128 1 RQZ/READY"}, in_hand},
+        {"the chest where it is drawn", chest + "," + right, "2,3,2", {"198,143 1 RQZ/READY"}, in_hand},
         // The hand holds the chest: it is put down on the cell clicked, drawn
         // or not.
         {"a full hand",
-         chest + "," + drawn_chest + ",wait3," + left,
+         chest + "," + right + ",wait3," + left,
          "2,3,2",
-         {"148,128 1 RQZ/READY", "124,133 1 RQZ/READY"},
+         {"198,143 1 RQZ/READY", "124,143 1 RQZ/READY"},
          empty},
-        // Lying where the view draws nothing, the torch and the weapon stay.
-        {"the torch, not drawn", torch + "," + right, "3,2,2", {"196,133 0 RQZ/READY"}, empty},
-        {"the weapon, not drawn", torch + "," + left, "3,2,2", {"124,133 0 RQZ/READY"}, empty},
+        {"the torch where it is drawn", torch + "," + right, "3,2,2", {"198,143 1 RQZ/READY"}, torch_in_hand},
+        {"the weapon where it is drawn", torch + "," + left, "3,2,2", {"124,143 1 RQZ/READY"}, weapon_in_hand},
         // Nothing lies on the party's own square; above the floor zones.
         {"an empty cell", torch + "," + view_click(60, 125), "3,2,2", {"108,158 0 RQZ/READY"}, empty},
         {"the far view", torch + "," + view_click(112, 40), "3,2,2", {"160,73 0 RQZ/READY"}, empty},
-        {"the food, not drawn, not eaten",
+        {"the food, taken and eaten",
          food + "," + right + ",wait3," + inventory,
          "4,3,2",
-         {"196,133 0 RQZ/READY", "50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 MOUTH/FOOD/WATER"},
+         {"198,143 1 RQZ/READY", "50,5 1 INVENTORY/CHAMPION READY", mouth_at + " 1 EAT/FOOD CONSUMED"},
          empty},
         {"nothing taken, nothing eaten",
          food + "," + inventory,

@@ -417,8 +417,8 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
     int mx = 0, my = 0;
     gktest::rqz_atari_view_mirror_point(&mx, &my);
     // From (1, 1) facing west to (2, 3) facing south: the chest lies ahead,
-    // on the right, drawn (as the edition's layout places every object) up
-    // to view row 100 round column 100.
+    // on the right, drawn in the near right cell up to view row 115 round
+    // column 150.
     const std::string walk = "left,wait3,up,wait3,up,wait3,left,wait3,up,wait3,right,wait3";
     // Past the title's hand-off the Atari ST inventory's slots lie where the
     // edition's layout (the standard one's slot places) draws them.
@@ -431,7 +431,7 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitOpensAChestInHisActionHand) {
         {"--game", "rqz", "--data-dir", dir_->file(kAtariTitled.folder), "--boot-probe", "--boot-probe-frames", "1",
          "--script",
          std::string(kAtariTitled.startup) + "," + kToFirstMirror + "," + window_click(mx, my) + ",wait3," +
-             window_click(130, 110) + ",wait3," + walk + "," + window_click(48 + 100, 33 + 95) + ",wait3," +
+             window_click(130, 110) + ",wait3," + walk + "," + window_click(48 + 150, 33 + 110) + ",wait3," +
              window_click(50, 5) + ",wait3," + rest + ",wait3,mark:held," + hand + ",wait3,mark:open," + hand +
              ",wait3,mark:shut"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAtariTitled.catalogue),
@@ -466,9 +466,9 @@ TEST_F(RqzHallRecruit, TheAtariStRecruitPutsTheTorchDownAgain) {
     int mx = 0, my = 0;
     gktest::rqz_atari_view_mirror_point(&mx, &my);
     // From (1, 1) facing west to (3, 2) facing south: the torch lies ahead
-    // on the right, drawn round view column 102, row 95.
+    // on the right, drawn round view column 150, row 110.
     const std::string walk = "right,wait3,right,wait3,up,wait3,up,wait3,right,wait3,up,wait3";
-    const std::string take = window_click(48 + 102, 33 + 95);
+    const std::string take = window_click(48 + 150, 33 + 110);
     const int park_x = 296, park_y = 100;
     const std::string park = "move" + window_click(park_x, park_y).substr(5) + ",wait3,mark:";
     // The 16 x 16 square round the parked pointer.

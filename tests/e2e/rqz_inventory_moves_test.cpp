@@ -75,7 +75,7 @@ TEST(RqzInventoryMoves, AFloorObjectThroughTheBodySlotsAndTheChest) {
     gktest::rqz_atari_view_mirror_point(&mx, &my);
     // The title's hand-off, then from the start (2, 2) facing east to the
     // first mirror and HALDOR resurrected; on to (2, 3) facing south, where
-    // the view draws the chest on (2, 4) ahead round view point (100, 95).
+    // the view draws the chest on (2, 4) ahead round view point (150, 110).
     const std::string walk = "wait75,left,wait3,up,wait3,left,wait3,up,wait3," + window_click(mx, my) + ",wait3," +
                              window_click(130, 110) + ",wait3,left,wait3,up,wait3,up,wait3,left,wait3,up,wait3,"
                              "right,wait3";
@@ -89,7 +89,7 @@ TEST(RqzInventoryMoves, AFloorObjectThroughTheBodySlotsAndTheChest) {
     // right column, so that what the hand holds (drawn at the pointer) never
     // covers a box and two marks of the same state draw the same picture.
     const std::string rest = "move" + window_click(300, 150).substr(5);
-    const std::string script = walk + "," + window_click(48 + 100, 33 + 95) + ",wait3," + inventory + ",wait3," +
+    const std::string script = walk + "," + window_click(48 + 150, 33 + 110) + ",wait3," + inventory + ",wait3," +
                                rest + ",wait3,mark:opened," + head + "," + rest + ",wait3,mark:head-refused," +
                                ready + "," + rest + ",wait3,mark:ready-hand," + ready + "," + rest +
                                ",wait3,mark:taken-back," + action + ",wait3," + box2 + "," + rest +

@@ -764,6 +764,75 @@ TEST_F(RqzPlay, TheAtariStPartyEatsDrinksAndFights) {
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-party-before-the-group", again.frame));
 }
 
+// The Atari ST form walked from the edition's start save to face the
+// hall's melee group, the torch and the weapon on (3, 3) seen on the way:
+// through the open door, north before the pits and east onto (9, 4), then
+// a turn north, where the group on (9, 3) stands drawn ahead (it used to
+// be an empty corridor there). One run, a mark after each step, the
+// pictures against goldens.
+TEST_F(RqzPlay, TheAtariStViewDrawsTheMeleeGroupAhead) {
+    const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
+    const std::vector<PlayStep> steps = {
+        {"torch-and-weapon-ahead", "tr,wait:3,up,wait:3,tl,wait:3", "2,3,1"},
+        {"before-the-group",
+         "tr,wait:3,up,wait:3,up,wait:3,up,wait:3,tl,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+         "tl,wait:3,up,wait:3,up,wait:3,tr,wait:3,up,wait:3,up,wait:3",
+         "9,4,1"},
+        {"facing-the-group", "tl,wait:3", "9,4,0"},
+    };
+    std::string script;
+    for (const PlayStep &step : steps)
+        script += (script.empty() ? "" : ",") + std::string(step.script) + ",mark:" + step.name;
+    const ProgramRun r = play(kForms[0], script, {"--save", mini});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), steps.size()) << r.all();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        ASSERT_EQ(m.name, steps[i].name);
+        EXPECT_EQ(m.field("party"), steps[i].party) << m.receipt;
+        EXPECT_EQ(m.field("champions"), "2") << m.receipt;
+        EXPECT_NE(m.field("rqzAtariViewHash"), "0") << "the Atari ST view is on screen\n" << m.receipt;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/atari-melee-group-") + steps[i].name, m.frame));
+    }
+    EXPECT_FALSE(r.marks[1].frame.pixels == r.marks[2].frame.pixels) << "the group comes into sight";
+}
+
+// The Atari ST form's party down the hall's open pit, a step on in the
+// cellar, faces its missile group, which comes up and casts at it: the
+// spells drawn in flight on the square ahead, then their explosion over the
+// party's own square, drawn over the whole view. One run of the edition's
+// start save, tick-locked, a mark after each step; goldens.
+TEST_F(RqzPlay, TheAtariStViewDrawsSpellsInFlightAndTheirExplosion) {
+    const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
+    const std::vector<PlayStep> steps = {
+        {"in-the-cellar",
+         "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+         "sr,wait:3,up,wait:3",
+         "2,2,1", "1"},
+        {"spells-in-flight", "wait:25", "2,2,1", "1"},
+        {"their-explosion", "wait:1", "2,2,1", "1"},
+    };
+    std::string script;
+    for (const PlayStep &step : steps)
+        script += (script.empty() ? "" : ",") + std::string(step.script) + ",mark:" + step.name;
+    const ProgramRun r = play(kForms[0], script, {"--save", mini});
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), steps.size()) << r.all();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE(steps[i].name);
+        ASSERT_EQ(m.name, steps[i].name);
+        EXPECT_EQ(m.field("party"), steps[i].party) << m.receipt;
+        EXPECT_EQ(m.field("map"), steps[i].map) << m.receipt;
+        EXPECT_NE(m.field("rqzAtariViewHash"), "0") << "the Atari ST view is on screen\n" << m.receipt;
+        ASSERT_TRUE(m.has_frame) << r.all();
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/rqz/atari-cellar-") + steps[i].name, m.frame));
+    }
+    EXPECT_FALSE(r.marks[1].frame.pixels == r.marks[2].frame.pixels) << "the explosion follows the spells";
+}
+
 // The Atari ST form's hand and floor in one run (the start save's party of
 // two), on the objects the Atari ST view draws: the chest taken from the
 // square ahead where it is drawn, put down ahead on the other side, taken
@@ -779,10 +848,10 @@ TEST_F(RqzPlay, TheAtariStPartyPutsTheChestDownAndAway) {
         ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(game.runtime(), save.c_str()));
     }
     const std::string inventory = window_click(50, 5), ready = atari_slot_click(TK1_CHAMPION_SLOT_READY_HAND);
-    // The chest on (2, 4) is drawn round view point (100, 95) in its own
-    // cell, round (98, 92) in the one ahead on the left.
-    const std::string drawn_right = view_click(100, 95), ahead_left = view_click(76, 100),
-                      drawn_left = view_click(98, 92), here_right = view_click(150, 125);
+    // The chest on (2, 4) is drawn round view point (150, 110) in its own
+    // cell, round (76, 110) in the one ahead on the left.
+    const std::string drawn_right = view_click(150, 110), ahead_left = view_click(76, 100),
+                      drawn_left = view_click(76, 110), here_right = view_click(150, 125);
     const std::string script =
         // To (2, 3) facing south: the chest lies ahead.
         "wait:2,right,wait:3,up,wait:3," + drawn_right + ",wait:3,mark:taken," + ahead_left +

@@ -35,7 +35,11 @@ Media009Item558 Media009Item558::standard() {
 std::vector<uint8_t> Media009Item558::bytes() const {
     std::vector<uint8_t> out(kItem558Bytes, 0);
     auto put = [&](int at, const void *p, size_t n) { std::memcpy(out.data() + at, p, n); };
+    put(kItem558CreaturePoints, creature_points, sizeof creature_points);
+    put(kItem558CreatureAspects, creature_aspects, sizeof creature_aspects);
     put(kItem558ObjectPoints, object_points, sizeof object_points);
+    put(kItem558ProjectileScales, projectile_scales, sizeof projectile_scales);
+    put(kItem558ProjectileAspects, projectile_aspects, sizeof projectile_aspects);
     put(kItem558PaletteRows, palette_far, 16);
     put(kItem558PaletteRows + 16, palette_near, 16);
     put(kItem558ObjectAspects, object_aspects, sizeof object_aspects);

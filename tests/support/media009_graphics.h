@@ -17,9 +17,20 @@
 namespace gktest {
 
 struct Media009Item558 {
+    // Coordinate set, view square (9 and 10 beside the party), cell (4 the
+    // centre): x, y of the creature's feet.
+    uint8_t creature_points[3][11][5][2] = {};
+    // By creature type: first picture (big-endian word), two zeros, the
+    // front, side and attack pictures' half width and height, coordinate
+    // set x 16 + transparent colour, replacement colour sets.
+    uint8_t creature_aspects[27][12] = {};
     uint8_t object_points[3][10][5][2] = {};  // coordinate set, view square, cell (4 the alcove): x, y
+    uint8_t projectile_scales[7] = {};
     uint8_t palette_far[16] = {};             // D3, colour x 10
     uint8_t palette_near[16] = {};            // D2, colour x 10
+    // First picture, first derived picture, half width, height, info
+    // (big-endian word).
+    uint8_t projectile_aspects[14][6] = {};
     uint8_t object_aspects[85][6] = {};       // first picture, second, half width, height, info, coordinate set
     uint8_t wall_boxes[8][13][6] = {};        // x1, x2, y1, y2, half width, height
     uint8_t inscription_bottoms[15] = {};
@@ -33,7 +44,8 @@ struct Media009Item558 {
     // half width 8 and height 12 in coordinate set 0; every object point is
     // (100, 100); the near palettes move colour c to c + 1 and the far ones
     // to c + 3 (mod 16), never onto colour 10, which stays; every wall box
-    // is x 50-65, y 40-55, 16x16; the inscription bottoms are 50-64.
+    // is x 50-65, y 40-55, 16x16; the inscription bottoms are 50-64. The
+    // creature and projectile tables stay empty.
     static Media009Item558 standard();
     std::vector<uint8_t> bytes() const;  // 4,720 bytes
 };
@@ -41,6 +53,10 @@ struct Media009Item558 {
 // Offsets of the tables in item 558.
 enum : int {
     kItem558Bytes = 4720,
+    kItem558CreaturePoints = 264,
+    kItem558CreatureAspects = 832,
+    kItem558ProjectileScales = 1494,
+    kItem558ProjectileAspects = 1558,
     kItem558ObjectPoints = 1156,
     kItem558PaletteRows = 1518,
     kItem558ObjectAspects = 1642,

@@ -356,6 +356,108 @@ bool floor_chest_item_pixels(int item, Bytes *px, int *width, int *height) {
     return true;
 }
 
+// What the view draws things with, at the sizes item 558 gives them, each
+// round the transparent colour its drawer skips: the objects 360-439
+// (16 x 12 blobs, each aspect its own colours; the chest keeps its own
+// picture), the creatures from 446 (front, side, back and attack poses of
+// each type round its transparent colour, a nose on the side pose and
+// arms on the attack one so that a mirrored pose shows), the projectiles
+// 316-347 (a dart pointing right, each aspect its colour), the explosions
+// 348-350 (a burst) and the whole-view explosion patterns 351-359 (32 x
+// 48, 96 units of 16 x 1).
+void fill_ellipse(Bytes &px, int w, int x0, int y0, int rw, int rh, uint8_t colour) {
+    const double cx = x0 + (rw - 1) / 2.0, cy = y0 + (rh - 1) / 2.0, ax = rw / 2.0, ay = rh / 2.0;
+    for (int y = y0; y < y0 + rh; ++y)
+        for (int x = x0; x < x0 + rw; ++x) {
+            const double dx = (x - cx) / ax, dy = (y - cy) / ay;
+            if (dx * dx + dy * dy <= 1.0) px[(size_t)y * (size_t)w + (size_t)x] = colour;
+        }
+}
+
+bool thing_item_pixels(int item, Bytes *px, int *width, int *height) {
+    static const Media009Item558 m = rqz_atari_thing_placements();
+    int w = 0, h = 0;
+    if (item >= 360 && item <= 439) {
+        w = 2 * m.object_aspects[0][2], h = m.object_aspects[0][3];
+        const int k = item - 360;
+        // Never colour 10 (transparent) nor one the palette rows move onto it.
+        const uint8_t body = (uint8_t)(1 + k % 9), rim = (uint8_t)(11 + k % 5);
+        px->assign((size_t)w * (size_t)h, 10);
+        fill_ellipse(*px, w, 0, 2, w, h - 2, rim);
+        fill_ellipse(*px, w, 2, 4, w - 4, h - 6, body);
+        fill_rect(*px, w, w / 2, 4, w / 2 - 3, 2, 15);
+    } else if (item >= 446 && item <= 532) {
+        int type = -1, pose = 0;
+        for (int t = 0; t < 27 && type < 0; ++t) {
+            const RqzAtariCreatureArt &a = rqz_atari_creature_art(t);
+            const int poses = 1 + a.side + a.back + a.attack;
+            if (item >= 446 + a.first && item < 446 + a.first + poses) type = t, pose = item - 446 - a.first;
+        }
+        if (type < 0) return false;
+        const RqzAtariCreatureArt &art = rqz_atari_creature_art(type);
+        const uint8_t *a = m.creature_aspects[type];
+        const bool side = art.side && pose == 1, attack = art.attack && pose == art.side + art.back + 1;
+        const bool back = art.back && pose == 1 + art.side;
+        w = 2 * (attack ? a[8] : side ? a[6] : a[4]);
+        h = attack ? a[9] : side ? a[7] : a[5];
+        // Body colours no depth's colour map turns into a transparent one.
+        const uint8_t clear = a[10] & 15, body = (uint8_t)(type % 2 ? 7 : 2), light = clear == 13 ? 3 : 13, dark = 1;
+        px->assign((size_t)w * (size_t)h, clear);
+        const int body_w = w / 2 + (attack ? 0 : 2), head = w / 3;
+        fill_ellipse(*px, w, (w - body_w) / 2, h / 4, body_w, h / 2 + h / 8, body);
+        fill_rect(*px, w, w / 2 - body_w / 3, 3 * h / 4, body_w / 5, h - 3 * h / 4, body);
+        fill_rect(*px, w, w / 2 + body_w / 3 - body_w / 5, 3 * h / 4, body_w / 5, h - 3 * h / 4, body);
+        fill_ellipse(*px, w, (w - head) / 2, 0, head, h / 3, light);
+        if (!back && !side) {
+            fill_rect(*px, w, w / 2 - head / 4 - 1, h / 8, 2, 2, dark);
+            fill_rect(*px, w, w / 2 + head / 4, h / 8, 2, 2, dark);
+        }
+        if (side) fill_rect(*px, w, w / 2 + head / 2 - 2, h / 8, w / 8, 3, light);
+        if (back) fill_rect(*px, w, w / 2 - 1, h / 4, 2, h / 2, dark);
+        if (attack) {
+            fill_rect(*px, w, 0, h / 3, w / 4 + 2, 3, light);
+            fill_rect(*px, w, w - w / 4 - 2, h / 3 + 4, w / 4 + 2, 3, light);
+        }
+    } else if (item >= 316 && item <= 347) {
+        const int offset = item - 316;
+        const uint8_t *a = nullptr;
+        for (int k = 0; k < 14 && !a; ++k) {
+            const uint8_t *c = m.projectile_aspects[k];
+            const int poses = (c[5] & 3) == 3 ? 1 : (c[5] & 3) == 2 ? 2 : 3;
+            if (offset >= c[0] && offset < c[0] + poses) a = c;
+        }
+        if (!a) return false;
+        w = 2 * a[2], h = a[3];
+        const uint8_t colour = (uint8_t)(1 + offset % 9), tip = 15;
+        px->assign((size_t)w * (size_t)h, 10);
+        if (a[4] & 1) {
+            fill_ellipse(*px, w, 0, 0, w, h, colour);
+            fill_ellipse(*px, w, w / 4, h / 4, w / 2, h / 2, tip);
+        } else {
+            fill_rect(*px, w, 0, h / 2 - 1, w - 3, 2, colour);
+            fill_rect(*px, w, w - 3, h / 2 - 2, 3, 4, tip);
+        }
+    } else if (item >= 348 && item <= 350) {
+        static const int kSizes[3][2] = {{160, 111}, {128, 97}, {160, 91}};
+        w = kSizes[item - 348][0], h = kSizes[item - 348][1];
+        px->assign((size_t)w * (size_t)h, 10);
+        fill_ellipse(*px, w, 0, 0, w, h, (uint8_t)(item == 350 ? 13 : 4));
+        fill_ellipse(*px, w, w / 4, h / 4, w / 2, h / 2, 11);
+        fill_ellipse(*px, w, 3 * w / 8, 3 * h / 8, w / 4, h / 4, 15);
+    } else if (item >= 351 && item <= 359) {
+        w = 32, h = 48;
+        px->assign((size_t)w * (size_t)h, 10);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x + y + item) % 3) (*px)[(size_t)y * (size_t)w + (size_t)x] = (uint8_t)((x * y + item) % 3 ? 4 : 11);
+    } else {
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
 // The hall's mirror pictures, as runs: the champion portraits a mirror
 // shows and a recruit keeps (graphics item 26: 32 x 29 cells, eight a row,
 // three rows, each its own colour with its number in it) and the mirror's
@@ -445,6 +547,11 @@ std::vector<RqzAtariItem> rqz_atari_graphics_items() {
                    champion_row_item_pixels(i, &live, &live_w, &live_h) ||
                    floor_chest_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), false};
+        } else if (thing_item_pixels(i, &live, &live_w, &live_h)) {
+            // Odd ones packed, as the file's other pictures, where packing
+            // shrinks them.
+            it = {legacy_picture_item(live_w, live_h, live), false};
+            it.packed = (i & 1) != 0 && atari_st_lzw_encode(it.bytes).size() < it.bytes.size();
         } else if (atari_view_item_pixels(i, &live, &live_w, &live_h)) {
             it = {legacy_picture_item(live_w, live_h, live), (i & 1) != 0};
         } else if (i == kInscriptionFont) {

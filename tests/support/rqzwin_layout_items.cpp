@@ -222,8 +222,125 @@ void RqzwinViewportFrames::write(Bytes &b) const {
     std::memcpy(b.data() + 2248, floor_decorations, sizeof floor_decorations);
 }
 
+namespace {
+
+// Points in the view (x, y), by square: D3 centre, left, right; D2 and D1
+// the same; the party's own square. Cells far left, far right, near right,
+// near left, then the alcove; (0, 0) hides, as do points off the view.
+constexpr int16_t kObjectPoints[10][5][2] = {
+    {{0, 0}, {0, 0}, {127, 70}, {98, 70}, {113, 62}},
+    {{0, 0}, {0, 0}, {62, 70}, {25, 70}, {46, 61}},
+    {{0, 0}, {0, 0}, {200, 70}, {162, 70}, {180, 61}},
+    {{94, 78}, {131, 78}, {136, 88}, {89, 88}, {115, 74}},
+    {{10, 78}, {53, 79}, {41, 88}, {-14, 89}, {8, 73}},
+    {{171, 78}, {218, 78}, {236, 89}, {184, 88}, {220, 74}},
+    {{83, 99}, {141, 99}, {150, 115}, {76, 115}, {115, 92}},
+    {{-40, 101}, {24, 99}, {5, 114}, {-79, 117}, {0, 0}},
+    {{200, 99}, {262, 101}, {301, 117}, {220, 114}, {0, 0}},
+    {{66, 133}, {158, 133}, {0, 0}, {0, 0}, {0, 0}},
+};
+
+// Creature feet by coordinate set and depth (D1, D2, D3) straight ahead;
+// cells as above, then the centre.
+constexpr uint8_t kCreatureCentre[3][3][5][2] = {
+    {{{83, 106}, {141, 106}, {148, 119}, {76, 119}, {112, 111}},
+     {{92, 83}, {131, 83}, {132, 90}, {91, 90}, {112, 85}},
+     {{97, 67}, {125, 67}, {129, 72}, {95, 72}, {112, 72}}},
+    {{{81, 119}, {142, 119}, {112, 105}, {112, 111}, {112, 119}},
+     {{91, 90}, {132, 90}, {112, 83}, {112, 85}, {112, 89}},
+     {{94, 73}, {128, 73}, {112, 70}, {112, 70}, {112, 73}}},
+    {{{83, 79}, {141, 79}, {148, 85}, {76, 85}, {112, 81}},
+     {{92, 65}, {131, 65}, {132, 67}, {91, 67}, {112, 66}},
+     {{95, 59}, {127, 59}, {129, 61}, {93, 61}, {112, 60}}},
+};
+// How far a creature one square to the side stands from one straight
+// ahead, at D1, D2 and D3 (about the width of the square ahead).
+constexpr int kCreatureSideShift[3] = {112, 88, 62};
+
+// By creature type: first picture, side, back, attack; coordinate set x
+// 16 + transparent colour; replacement colour sets.
+struct CreatureKind {
+    RqzAtariCreatureArt art;
+    uint8_t set_colour, replacement;
+};
+constexpr CreatureKind kCreatures[27] = {
+    {{0, 1, 1, 1}, 0x1D, 0x01},  {{4, 0, 0, 1}, 0x0B, 0x20},  {{6, 1, 1, 0}, 0x0B, 0x00},
+    {{10, 0, 0, 1}, 0x24, 0x31}, {{12, 1, 1, 1}, 0x14, 0x34}, {{16, 1, 1, 0}, 0x18, 0x34},
+    {{19, 0, 0, 1}, 0x0D, 0x00}, {{21, 0, 0, 1}, 0x04, 0x00}, {{23, 0, 0, 1}, 0x04, 0x00},
+    {{25, 1, 1, 1}, 0x14, 0x00}, {{29, 1, 1, 1}, 0x04, 0x00}, {{33, 0, 0, 1}, 0x14, 0x00},
+    {{35, 1, 1, 1}, 0x04, 0x00}, {{39, 1, 1, 1}, 0x1D, 0x20}, {{43, 1, 1, 1}, 0x04, 0x30},
+    {{47, 1, 1, 1}, 0x14, 0x78}, {{51, 1, 1, 1}, 0x04, 0x65}, {{55, 1, 1, 1}, 0x24, 0x00},
+    {{59, 1, 1, 1}, 0x04, 0x00}, {{63, 1, 1, 1}, 0x0D, 0xA9}, {{67, 0, 0, 1}, 0x14, 0x65},
+    {{69, 1, 1, 1}, 0x14, 0xA9}, {{73, 1, 1, 1}, 0x04, 0xCB}, {{77, 1, 1, 1}, 0x14, 0x00},
+    {{81, 1, 1, 1}, 0x14, 0xCB}, {{85, 0, 0, 0}, 0x14, 0xCB}, {{86, 0, 0, 0}, 0x14, 0xCB},
+};
+
+// Projectile aspects: first picture (from 316), first derived picture,
+// half width, height, info (bit 8 scaled by the kinetic energy, bit 4
+// mirrored on the left, bits 0-1 how it turns). Aspect 3 is the picture
+// pair a rebirth's first step shares; 10-13 the spells' single pictures
+// (346 between them is the hall's mirror frame).
+constexpr uint8_t kProjectileAspects[14][6] = {
+    {0, 0, 8, 8, 0, 0x00},     {3, 6, 6, 6, 0, 0x01},     {6, 12, 8, 10, 0, 0x10},
+    {9, 54, 32, 15, 1, 0x12},  {12, 18, 7, 7, 0, 0x02},   {15, 24, 8, 8, 0, 0x00},
+    {18, 30, 6, 9, 0, 0x01},   {21, 36, 8, 8, 0, 0x00},   {24, 42, 7, 10, 0, 0x10},
+    {27, 48, 8, 8, 0, 0x02},   {29, 60, 12, 12, 1, 0x03}, {31, 66, 10, 10, 1, 0x03},
+    {29, 72, 12, 12, 1, 0x03}, {31, 78, 10, 10, 1, 0x03},
+};
+
+template <typename T>
+void put_point(uint8_t out[2], T x, T y) {
+    const bool seen = x >= 0 && x < 224 && y > 0 && y <= 136;
+    out[0] = seen ? (uint8_t)x : 0;
+    out[1] = seen ? (uint8_t)y : 0;
+}
+
+}  // namespace
+
+const RqzAtariCreatureArt &rqz_atari_creature_art(int type) {
+    return kCreatures[type >= 0 && type < 27 ? type : 0].art;
+}
+
+Media009Item558 rqz_atari_thing_placements() {
+    Media009Item558 m = Media009Item558::standard();
+    for (int set = 0; set < 3; ++set)
+        for (int square = 0; square < 10; ++square)
+            for (int cell = 0; cell < 5; ++cell)
+                put_point(m.object_points[set][square][cell], kObjectPoints[square][cell][0],
+                          kObjectPoints[square][cell][1]);
+    // View squares 0-8: D3, D2, D1, each centre, left, right.
+    for (int set = 0; set < 3; ++set)
+        for (int square = 0; square < 9; ++square) {
+            const int depth = 2 - square / 3, column = square % 3;
+            const int shift = column == 0 ? 0 : column == 1 ? -kCreatureSideShift[depth] : kCreatureSideShift[depth];
+            for (int cell = 0; cell < 5; ++cell) {
+                const uint8_t *p = kCreatureCentre[set][depth][cell];
+                put_point(m.creature_points[set][square][cell], p[0] + shift, (int)p[1]);
+            }
+        }
+    for (int t = 0; t < 27; ++t) {
+        const CreatureKind &k = kCreatures[t];
+        uint8_t *a = m.creature_aspects[t];
+        const int bw = 20 + 4 * (t % 4), h = 50 + 6 * (t % 5);
+        a[0] = (uint8_t)(k.art.first >> 8);
+        a[1] = (uint8_t)k.art.first;
+        a[4] = (uint8_t)bw;
+        a[5] = (uint8_t)h;
+        a[6] = k.art.side ? (uint8_t)(bw - 2) : 0;
+        a[7] = k.art.side ? (uint8_t)h : 0;
+        a[8] = k.art.attack ? (uint8_t)(bw + 4) : 0;
+        a[9] = k.art.attack ? (uint8_t)(h + 2) : 0;
+        a[10] = k.set_colour;
+        a[11] = k.replacement;
+    }
+    const uint8_t scales[7] = {13, 16, 19, 22, 25, 28, 32};
+    std::memcpy(m.projectile_scales, scales, sizeof scales);
+    std::memcpy(m.projectile_aspects, kProjectileAspects, sizeof kProjectileAspects);
+    return m;
+}
+
 Bytes rqzwin_viewport_item() {
-    Bytes b = Media009Item558::standard().bytes();
+    Bytes b = rqz_atari_thing_placements().bytes();
     RqzwinViewportFrames::standard().write(b);
     return b;
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "media009_graphics.h"
+
 namespace gktest {
 
 using Bytes = std::vector<uint8_t>;
@@ -81,8 +83,25 @@ struct RqzwinViewportFrames {
     void write(Bytes &item558) const;
 };
 
-// Item 558 of the synthetic edition: title A's standard tables with these
-// frames.
+// The pictures of creature type 0-26 in the synthetic Atari ST edition:
+// from picture 446 + first, the front one, then the side, back and attack
+// ones it has (title A's creature kinds have the same).
+struct RqzAtariCreatureArt {
+    int first;
+    bool side, back, attack;
+};
+const RqzAtariCreatureArt &rqz_atari_creature_art(int type);
+
+// Title A's standard tables with what the synthetic Atari ST edition's
+// view places things by: object points per square and cell (the far cells
+// of the D3 squares and points off the view hidden), creature points
+// (feet) per coordinate set, square and cell, each creature type's
+// pictures and sizes (front 40-64 x 50-74 pixels, the side two narrower,
+// the attack four wider and two higher), the projectile scales and 14
+// projectile aspects (aspect 3 the one a rebirth's first step shares).
+Media009Item558 rqz_atari_thing_placements();
+
+// Item 558 of the synthetic edition: those tables with these frames.
 Bytes rqzwin_viewport_item();
 
 }  // namespace gktest

@@ -91,8 +91,9 @@ TEST(RqzAtariGraphicsTest, EveryItemReadsBackAsWritten) {
         EXPECT_TRUE(got == want) << "item " << i;
     }
     // Odd pictures and both name items; the champion row's pictures are
-    // stored plain.
-    EXPECT_GT(packed, 240);
+    // stored plain, and so are the small pictures of things that packing
+    // would not shrink.
+    EXPECT_GT(packed, 200);
     EXPECT_EQ(768, loader->expanded_sizes[557]);
     EXPECT_EQ(4720, loader->expanded_sizes[558]);
     EXPECT_EQ(3086, loader->expanded_sizes[559]);

@@ -83,8 +83,9 @@ struct M11FrameServices {
                                             int32_t *width, int32_t *height);
     // Applies the current map's creature replacement colours to a 16-entry
     // colour map for an edition class (2 Amiga and FM Towns, 1 Atari ST,
-    // else 0); 1 when done.
-    int (*rqz_apply_replacement_palette)(const M11GameView *view, int32_t edition_class, uint8_t map[16]);
+    // else 0) and a depth class (1 D2, 2 D3); 1 when done.
+    int (*rqz_apply_replacement_palette)(const M11GameView *view, int32_t edition_class, int32_t depth_class,
+                                         uint8_t map[16]);
     // Renders the oracle screen into a picture of `size` bytes and gives its
     // 16 colours; 0 on success, negative on error.
     int (*rqz_hint_oracle_render)(M11GameView *view, uint8_t *framebuffer, int32_t size,

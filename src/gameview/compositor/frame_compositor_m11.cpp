@@ -44,7 +44,7 @@ void no_v22_palette(const uint8_t *) {}
 void no_v22_clear(int32_t) {}
 int no_rqz_variant(const M11GameView *) { return -1; }
 int rqz_no_active_graphics(M11GameView *, int32_t, uint8_t **, int32_t *, int32_t *) { return 0; }
-int rqz_no_replacement_palette(const M11GameView *, int32_t, uint8_t *) { return 0; }
+int rqz_no_replacement_palette(const M11GameView *, int32_t, int32_t, uint8_t *) { return 0; }
 int rqz_nothing_consumed(M11GameView *) { return 0; }
 int tk2_not_shown(M11GameView *, int32_t *) { return 0; }
 void tk2_no_palette(M11GameView *, int32_t) {}

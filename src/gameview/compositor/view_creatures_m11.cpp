@@ -82,7 +82,9 @@ int m11_creature_palette_for_depth(const M11GameView *view, int32_t type, int32_
         edition_class = 2;
     else if (variant == 3 || variant == 4 || variant == 7 || variant == 8)
         edition_class = 1;
-    return s->rqz_apply_replacement_palette && s->rqz_apply_replacement_palette(view, edition_class, out) ? 1 : 0;
+    return s->rqz_apply_replacement_palette && s->rqz_apply_replacement_palette(view, edition_class, depth_class, out)
+               ? 1
+               : 0;
 }
 
 int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t width, int32_t height,

@@ -25,6 +25,7 @@
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_v1_audio_runtime.h"
 #include "rqz_v1_boot_startup.h"
+#include "rqz_v1_bonus_dungeon.h"
 #include "rqz_v1_inscription_receipts.h"
 #include "rqz_v1_inscriptions.h"
 #include "rqz_v1_movement.h"
@@ -148,6 +149,90 @@ int32_t group_slots(M11GameView *view, M11RqzAtariGroupSlot *out, int32_t capaci
         std::memcpy(slot.aspects, g.aspects, sizeof slot.aspects);
     }
     return n;
+}
+
+// Whether the square's thing list holds a thing (at most 1,024 steps).
+bool listed_on(const RqzV1Dungeon *d, int32_t map, int32_t x, int32_t y, uint16_t thing) {
+    if (!on_map(d, map, x, y)) return false;
+    const int head = rqz_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t t = head < 0 ? (uint16_t)0xFFFE : (uint16_t)head;
+    for (int step = 0; step < 1024 && t < 0xFFFE; ++step, t = rqz_v1_dungeon_f0159_get_next_thing_pc34(d, t))
+        if (t == thing) return true;
+    return false;
+}
+
+// The runtime's flying projectiles. The runtime keeps them in its table
+// and puts a projectile's thing on its square only while it waits there
+// after a teleporter; the others are marked unlisted, for the view to
+// draw from the slot itself.
+int32_t projectile_slots(M11GameView *view, M11RqzAtariProjectileSlot *out, int32_t capacity) {
+    const RqzV1Runtime *rt = running(view);
+    const RqzV1Dungeon *d = dungeon_of(view);
+    if (!rt || !d || !out || capacity <= 0) return 0;
+    int32_t n = 0;
+    for (const Tk1Projectile &p : rt->projectiles.slots) {
+        if (n >= capacity) break;
+        if (p.slot < 0 || p.slot > 1023) continue;
+        M11RqzAtariProjectileSlot &slot = out[n++];
+        slot = M11RqzAtariProjectileSlot{};
+        slot.used = 1;
+        slot.index = (uint16_t)p.slot;
+        slot.map = p.map;
+        slot.x = p.x;
+        slot.y = p.y;
+        slot.cell = p.cell & 3;
+        slot.direction = p.direction & 3;
+        slot.record[0] = (uint8_t)p.kinetic_energy;
+        slot.record[1] = (uint8_t)p.attack;
+        slot.associated = (uint16_t)p.associated_thing;
+        // A spell flies as its explosion's thing (0xFF80 on) in the
+        // original; the runtime keeps the spell in the subtype (128 on)
+        // and no thing.
+        if (p.projectile_class == 1 && p.subtype >= 128 && p.subtype <= 135 && slot.associated >= 0xFFFE)
+            slot.associated = (uint16_t)(0xFF00 | p.subtype);
+        const uint16_t thing = (uint16_t)((slot.cell << 14) | (14 << 10) | slot.index);
+        slot.unlisted = listed_on(d, p.map, p.x, p.y, thing) ? 0 : 1;
+    }
+    return n;
+}
+
+// The runtime's explosions, kept in its table alone: every one unlisted.
+int32_t explosion_slots(M11GameView *view, M11RqzAtariExplosionSlot *out, int32_t capacity) {
+    const RqzV1Runtime *rt = running(view);
+    if (!rt || !dungeon_of(view) || !out || capacity <= 0) return 0;
+    int32_t n = 0;
+    for (const Tk1Explosion &e : rt->explosions.slots) {
+        if (n >= capacity) break;
+        if (e.slot < 0 || e.slot > 1023) continue;
+        M11RqzAtariExplosionSlot &slot = out[n++];
+        slot = M11RqzAtariExplosionSlot{};
+        slot.used = 1;
+        slot.index = (uint16_t)e.slot;
+        slot.type = e.type;
+        slot.map = e.map;
+        slot.x = e.x;
+        slot.y = e.y;
+        slot.centred = e.centred ? 1 : 0;
+        slot.attack = e.power & 0xFF;
+        slot.cell = e.cell;
+        slot.unlisted = 1;
+    }
+    return n;
+}
+
+// The runtime's main random generator: the view's explosions draw from it
+// as the original's did, so what they show follows the game's sequence.
+int32_t random_mod(M11GameView *view, int32_t n) {
+    RqzV1Runtime *rt = running(view);
+    return rt ? rqz_v1_runtime_main_random_mod(rt, n) : -1;
+}
+int32_t random_mask(M11GameView *view, int32_t mask) {
+    RqzV1Runtime *rt = running(view);
+    return rt ? rqz_v1_runtime_main_random_mask(rt, mask) : -1;
+}
+int32_t random_bit(M11GameView *view) {
+    RqzV1Runtime *rt = running(view);
+    return rt ? rqz_v1_runtime_main_random_bit(rt) : -1;
 }
 
 // The wall text ahead with the edition's font, and its line offsets when
@@ -337,6 +422,11 @@ int m11_rqz_install_runtime_queries(M11GameView *view) {
     q.runtime_f0141_g0209_object_info = object_info;
     q.runtime_group_overlay_info = group_info;
     q.runtime_group_slots = group_slots;
+    q.runtime_projectile_slots = projectile_slots;
+    q.runtime_explosion_slots = explosion_slots;
+    q.runtime_main_random_mod = random_mod;
+    q.runtime_main_random_mask = random_mask;
+    q.runtime_main_random_bit = random_bit;
     q.runtime_mirror_party = m11_rqz_apply_boot_profile_mirror_receipt;
     return 1;
 }

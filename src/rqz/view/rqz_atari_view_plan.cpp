@@ -174,9 +174,10 @@ int rqz_v1_atari_f0115_resolve_f0142_selector(uint32_t thing_id, int32_t project
     if (thing_id > 0xFFFD) return 0;
     const uint32_t type = (thing_id >> 10) & 15;
     if (type == 15) {
-        // The spell projectiles: the explosion's index picks its aspect.
+        // The spell projectiles: their things are 0xFF80-0xFF87, whose
+        // index, 128 on, picks the aspect.
         static constexpr int32_t kSpell[8] = {-11, -13, -4, -12, -12, -12, -14, -14};
-        const uint32_t index = thing_id & 0x3FF;
+        const uint32_t index = ((thing_id & 0x3FF) + 128) & 0x3FF;
         *selector = index < 8 ? kSpell[index] : -12;
         return 1;
     }

@@ -40,7 +40,7 @@ TEST(M11ViewCreatures, TitleBAppliesItsMapsReplacementColoursByEditionClass) {
     // Without title B's runtime there is nothing to apply: not available.
     EXPECT_EQ(m11_creature_palette_for_depth(v.get(), 19, 1, map), 0);
     s->rqz_edition_variant = [](const M11GameView *) { return variant; };
-    s->rqz_apply_replacement_palette = [](const M11GameView *, int32_t edition_class, uint8_t m[16]) {
+    s->rqz_apply_replacement_palette = [](const M11GameView *, int32_t edition_class, int32_t, uint8_t m[16]) {
         seen_class = edition_class;
         m[3] = 14;
         return 1;

@@ -112,8 +112,9 @@ TEST(RqzAtariViewPlan, ShiftsScalesAndSelectors) {
         uint32_t thing;
         int32_t projectile_class, aspect, ok, selector;
     };
-    for (const Case &c : {Case{15u << 10 | 1, 0, 0, 1, -13}, Case{15u << 10 | 6, 0, 0, 1, -14},
-                          Case{15u << 10 | 9, 0, 0, 1, -12}, Case{5u << 10 | 3, 3, 40, 1, -3},
+    for (const Case &c : {Case{0xFF80, 0, 0, 1, -11}, Case{0xFF81, 0, 0, 1, -13}, Case{0xFF82, 0, 0, 1, -4},
+                          Case{0xFF86, 0, 0, 1, -14}, Case{0xFF87, 0, 0, 1, -14}, Case{0xFF88, 0, 0, 1, -12},
+                          Case{15u << 10 | 1, 0, 0, 1, -12}, Case{5u << 10 | 3, 3, 40, 1, -3},
                           Case{5u << 10 | 3, 15, 40, 0, 0}, Case{5u << 10 | 3, 0, 40, 1, 40},
                           Case{10u << 10, 0, 84, 1, 84}, Case{10u << 10, 0, 85, 0, 0}, Case{0xFFFE, 0, 1, 0, 0}}) {
         int32_t selector = 99;

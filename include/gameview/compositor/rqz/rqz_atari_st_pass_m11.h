@@ -31,12 +31,19 @@ struct M11RqzAtariProjectileSlot {
     int32_t map, x, y, cell, direction;
     uint8_t record[2];    // the record's kinetic energy and attack, which identify it
     uint16_t associated;  // what flies: an object, or an explosion for a spell
+    // 1 for a projectile the runtime holds in its table alone, not as a
+    // thing of its square's list: drawn from the slot as it stands.
+    int32_t unlisted;
 };
 
 struct M11RqzAtariExplosionSlot {
     int32_t used;
     uint16_t index;  // the explosion thing's index
     int32_t type, map, x, y, centred, attack;
+    // 1 for an explosion the runtime holds in its table alone, not as a
+    // thing of its square's list: drawn from the slot, in `cell` (0-3, 255
+    // centred on the square).
+    int32_t unlisted, cell;
 };
 
 struct M11RqzAtariGroupSlot {
@@ -97,7 +104,7 @@ struct M11RqzAtariPassSource {
     int (*group_info)(void *user, uint16_t thing, int32_t *type, int32_t *count);
     // Applies the current map's replacement colours to a creature colour
     // map; 1 when done. Null: none to apply.
-    int (*replacement_palette)(void *user, uint8_t map[16]);
+    int (*replacement_palette)(void *user, int32_t depth_class, uint8_t map[16]);
     // The title's random generator: a value modulo n, masked, one bit;
     // negative when the runtime is not running.
     int32_t (*random_mod)(void *user, int32_t n);

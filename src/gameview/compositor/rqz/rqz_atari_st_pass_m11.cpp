@@ -27,6 +27,8 @@ constexpr int32_t kPaletteRows = 1518;
 constexpr int32_t kProjectileAspects = 1558;
 constexpr uint8_t kTransparent = 10;
 constexpr int32_t kCellEnd = 7;  // objects a cell shows at most
+constexpr int32_t kFirstWeaponInfo = 23;
+constexpr int32_t kViewD1C = 6, kViewD0C = 9;  // the view squares ahead and the party's own
 
 // The creature's own shift, by scale class, for aspect bits 0-2 (x) and
 // 3-5 (y).
@@ -186,7 +188,12 @@ int32_t draw_objects(const Source &s, uint8_t *frame, int32_t forward, int32_t l
         in.aspect = aspect;
         M11Media009DrawnRect rect{};
         const int drawn = aspect >= 0 ? m11_media009_draw_object(&in, frame, kFrameW, kFrameH, &rect) : 0;
-        if (drawn && rect.used) {
+        // A click takes from the near cells of the square ahead and the
+        // front cells of the party's own: only objects drawn there make
+        // their cell clickable, or a click on one farther off would take
+        // the one of the same cell nearby.
+        const bool reachable = (view_square == kViewD1C && cell >= 2) || (view_square == kViewD0C && cell <= 1);
+        if (drawn && rect.used && reachable) {
             rqz_v1_atari_f0115_click_bounds_add(m11_rqz_atari_floor_click_bounds(), cell, rect.x - kViewX,
                                                 rect.y - kViewY, rect.width, rect.height);
         }
@@ -245,7 +252,7 @@ int32_t draw_creatures(const Source &s, uint8_t *frame, int32_t view_square, con
     if (plan.scale_class == 0) {
         for (int i = 0; i < 16; ++i) map16[i] = (uint8_t)i;
     } else if (!m11_creature_palette_for_depth(nullptr, type, plan.scale_class, map16) ||
-               (s.replacement_palette && !s.replacement_palette(s.user, map16))) {
+               (s.replacement_palette && !s.replacement_palette(s.user, plan.scale_class, map16))) {
         return -1;
     }
     Picture p;
@@ -285,9 +292,12 @@ bool projectile_selector(const Source &s, uint16_t carried, int32_t *selector) {
     int32_t info = -1;
     const int32_t aspect = object_aspect(s, carried, &info);
     if (aspect < 0) return false;
+    // The weapon table runs by weapon kind, from the first weapon's info
+    // number on.
     int32_t projectile_class = 0;
-    if (type == 5 && s.weapon_classes && info >= 0 && info < s.weapon_class_count)
-        projectile_class = s.weapon_classes[info];
+    const int32_t weapon = info - kFirstWeaponInfo;
+    if (type == 5 && s.weapon_classes && weapon >= 0 && weapon < s.weapon_class_count)
+        projectile_class = s.weapon_classes[weapon];
     return rqz_v1_atari_f0115_resolve_f0142_selector(carried, projectile_class, aspect, selector) == 1;
 }
 
@@ -309,10 +319,13 @@ void draw_projectiles(const Source &s, uint8_t *frame, int32_t forward, int32_t 
         const M11RqzAtariProjectileSlot &slot = s.projectiles[i];
         if (!slot.used || slot.map != map || slot.x != x || slot.y != y || (slot.cell & 3) != absolute) continue;
         const uint16_t thing = (uint16_t)((slot.index & 1023) | (14 << 10) | (absolute << 14));
-        const uint8_t *rec = record_of(s, thing, 6);
-        // The slot names its record by two of its bytes (kinetic energy
-        // and attack); a record that has moved on is not this projectile.
-        if (!rec || rec[4] != slot.record[0] || rec[5] != slot.record[1] || !in_list(s, map, x, y, thing)) {
+        // A projectile kept on its square names its record by two of its
+        // bytes (kinetic energy and attack); a record that has moved on is
+        // not this projectile. One kept off the squares is its slot.
+        const uint8_t *rec = slot.unlisted ? slot.record : record_of(s, thing, 6);
+        const int32_t energy = slot.unlisted ? slot.record[0] : rec ? rec[4] : 0;
+        if (!slot.unlisted &&
+            (!rec || rec[4] != slot.record[0] || rec[5] != slot.record[1] || !in_list(s, map, x, y, thing))) {
             debug_projectile(s, map, view_square, cell, thing, "source-c14-mismatch");
             continue;
         }
@@ -331,7 +344,7 @@ void draw_projectiles(const Source &s, uint8_t *frame, int32_t forward, int32_t 
         in.facing = s.facing;
         in.square_x = x;
         in.square_y = y;
-        in.energy = rec[4];
+        in.energy = energy;
         RqzAtariProjectilePlan plan{};
         const int r = rqz_v1_atari_f0115_plan_projectile(&in, &plan);
         if (r == 2) {
@@ -377,11 +390,77 @@ const M11RqzAtariExplosionSlot *explosion_slot(const Source &s, uint16_t thing, 
         s.explosion_count < M11_RQZ_PASS_EXPLOSION_SLOTS ? s.explosion_count : M11_RQZ_PASS_EXPLOSION_SLOTS;
     for (int32_t i = 0; s.explosions && i < slots; ++i) {
         const M11RqzAtariExplosionSlot &e = s.explosions[i];
-        if (e.used && e.index == (thing & 1023) && e.map == map && e.x == x && e.y == y &&
+        if (e.used && !e.unlisted && e.index == (thing & 1023) && e.map == map && e.x == x && e.y == y &&
             e.type == (rec[2] & 0x7F) && e.centred == ((rec[2] >> 7) & 1) && e.attack == rec[3])
             return &e;
     }
     return nullptr;
+}
+
+// The explosions of the square the runtime keeps off its list, in slot
+// order; `visit` answers negative to stop.
+template <typename Visit>
+int32_t for_unlisted_explosions(const Source &s, int32_t map, int32_t x, int32_t y, Visit visit) {
+    const int32_t slots =
+        s.explosion_count < M11_RQZ_PASS_EXPLOSION_SLOTS ? s.explosion_count : M11_RQZ_PASS_EXPLOSION_SLOTS;
+    for (int32_t i = 0; s.explosions && i < slots; ++i) {
+        const M11RqzAtariExplosionSlot &e = s.explosions[i];
+        if (e.used && e.unlisted && e.map == map && e.x == x && e.y == y && visit(e) < 0) return -1;
+    }
+    return 0;
+}
+
+int32_t draw_explosion(const Source &s, uint8_t *frame, int32_t view_square, const M11RqzAtariExplosionSlot &slot,
+                       int32_t thing_cell) {
+    RqzAtariExplosionInput in{};
+    in.metadata = s.metadata;
+    in.metadata_size = s.metadata_size;
+    in.type = slot.type;
+    in.attack = slot.attack;
+    in.centred = slot.centred;
+    in.thing_cell = thing_cell;
+    // The square-wide event has no cell of its own: the thing's cell
+    // seen from the party stands for it.
+    in.pass_cell = (thing_cell - s.facing) & 3;
+    in.facing = s.facing;
+    in.view_square = view_square;
+    RqzAtariExplosionPlan plan{};
+    int r = rqz_v1_atari_f0115_plan_explosion(&in, &plan);
+    if (r < 0) return -1;
+    if (r == 0 || r == 3) return 0;
+    if (r == 2) {
+        in.random_a = s.random_mod ? s.random_mod(s.user, 4) : -1;
+        in.random_b = s.random_mask ? s.random_mask(s.user, 63) : -1;
+    } else if (slot.type != 50) {
+        in.random_a = s.random_bit ? s.random_bit(s.user) : -1;
+        in.random_b = s.random_bit ? s.random_bit(s.user) : -1;
+    }
+    if (in.random_a < 0 || in.random_b < 0) return -1;
+    r = rqz_v1_atari_f0115_plan_explosion(&in, &plan);
+    if (r < 0) return -1;
+    Picture p;
+    if (!load(s, plan.picture, &p)) return -1;
+    if (r == 2)
+        return rqz_v1_atari_f0133_fill_indexed_box(p.pixels, p.width, p.height, plan.pattern_units, plan.start_unit,
+                                                   frame, kFrameW, kFrameH, kViewX, kViewY, kViewW, kViewH,
+                                                   kTransparent, plan.colour_map) < 0
+                   ? -1
+                   : 0;
+    if (r != 1) return 0;
+    if (p.width != 2 * plan.byte_width || p.height != plan.height) return -1;
+    CentredBlit b{};
+    b.picture = &p;
+    b.x = plan.x;
+    b.y = plan.y;
+    b.byte_width = plan.scaled_byte_width;
+    b.height = plan.scaled_height;
+    b.flip_h = plan.flip_h;
+    b.flip_v = plan.flip_v;
+    b.map = plan.colour_map;
+    b.map_divisor = 1;
+    b.transparent = (uint8_t)plan.transparent;
+    blit_centred(b, frame);
+    return 0;
 }
 
 int32_t draw_explosions(const Source &s, uint8_t *frame, int32_t view_square, int32_t map, int32_t x, int32_t y) {
@@ -392,58 +471,12 @@ int32_t draw_explosions(const Source &s, uint8_t *frame, int32_t view_square, in
         const uint8_t *rec = record_of(s, t, 4);
         if (!rec) continue;
         const M11RqzAtariExplosionSlot *slot = explosion_slot(s, t, rec, map, x, y);
-        if (!slot) continue;
-        RqzAtariExplosionInput in{};
-        in.metadata = s.metadata;
-        in.metadata_size = s.metadata_size;
-        in.type = slot->type;
-        in.attack = slot->attack;
-        in.centred = slot->centred;
-        in.thing_cell = thing_cell(t);
-        // The square-wide event has no cell of its own: the thing's cell
-        // seen from the party stands for it.
-        in.pass_cell = (thing_cell(t) - s.facing) & 3;
-        in.facing = s.facing;
-        in.view_square = view_square;
-        RqzAtariExplosionPlan plan{};
-        int r = rqz_v1_atari_f0115_plan_explosion(&in, &plan);
-        if (r < 0) return -1;
-        if (r == 0 || r == 3) continue;
-        if (r == 2) {
-            in.random_a = s.random_mod ? s.random_mod(s.user, 4) : -1;
-            in.random_b = s.random_mask ? s.random_mask(s.user, 63) : -1;
-        } else if (slot->type != 50) {
-            in.random_a = s.random_bit ? s.random_bit(s.user) : -1;
-            in.random_b = s.random_bit ? s.random_bit(s.user) : -1;
-        }
-        if (in.random_a < 0 || in.random_b < 0) return -1;
-        r = rqz_v1_atari_f0115_plan_explosion(&in, &plan);
-        if (r < 0) return -1;
-        Picture p;
-        if (!load(s, plan.picture, &p)) return -1;
-        if (r == 2) {
-            if (rqz_v1_atari_f0133_fill_indexed_box(p.pixels, p.width, p.height, plan.pattern_units, plan.start_unit,
-                                                    frame, kFrameW, kFrameH, kViewX, kViewY, kViewW, kViewH,
-                                                    kTransparent, plan.colour_map) < 0)
-                return -1;
-            continue;
-        }
-        if (r != 1) continue;
-        if (p.width != 2 * plan.byte_width || p.height != plan.height) return -1;
-        CentredBlit b{};
-        b.picture = &p;
-        b.x = plan.x;
-        b.y = plan.y;
-        b.byte_width = plan.scaled_byte_width;
-        b.height = plan.scaled_height;
-        b.flip_h = plan.flip_h;
-        b.flip_v = plan.flip_v;
-        b.map = plan.colour_map;
-        b.map_divisor = 1;
-        b.transparent = (uint8_t)plan.transparent;
-        blit_centred(b, frame);
+        if (slot && draw_explosion(s, frame, view_square, *slot, thing_cell(t)) < 0) return -1;
     }
-    return 0;
+    // A centred explosion stands for the whole square: cell 0 is its own.
+    return for_unlisted_explosions(s, map, x, y, [&](const M11RqzAtariExplosionSlot &e) {
+        return draw_explosion(s, frame, view_square, e, e.cell >= 0 && e.cell <= 3 ? e.cell : 0);
+    });
 }
 
 int32_t draw_fluxcage(const Source &s, uint8_t *frame, int32_t view_square, int32_t door_pass, int32_t map,
@@ -459,6 +492,10 @@ int32_t draw_fluxcage(const Source &s, uint8_t *frame, int32_t view_square, int3
         if (!rec || (rec[2] & 0x7F) != 50) continue;
         if (const M11RqzAtariExplosionSlot *slot = explosion_slot(s, t, rec, map, x, y)) cage = slot;
     }
+    for_unlisted_explosions(s, map, x, y, [&](const M11RqzAtariExplosionSlot &e) {
+        if (e.type == 50) cage = &e;
+        return 0;
+    });
     if (!cage) return 0;
     RqzAtariFluxcagePlan plan{};
     const int r = rqz_v1_atari_f0113_plan_fluxcage(50, view_square, door_pass, s.fluxcages_suppressed, &plan);

@@ -91,9 +91,9 @@ int blit(void *u, uint8_t *view, int32_t graphic, int32_t box, int32_t flip) {
 }
 
 // Edition class of the replacement colours: the Atari ST editions'.
-int replacement_palette(void *u, uint8_t map[16]) {
+int replacement_palette(void *u, int32_t depth_class, uint8_t map[16]) {
     const auto f = m11_frame_services()->rqz_apply_replacement_palette;
-    return f ? f(view_of(u), 1, map) : 0;
+    return f ? f(view_of(u), 1, depth_class, map) : 0;
 }
 
 template <typename Slot>

@@ -32,10 +32,12 @@
 #include "rqz_v1_startup_assets.h"
 #include "rqz_v1_startup_playback.h"
 #include "rqz_v1_startup_raster.h"
+#include "rqz_v1_startup_pieces.h"
 #include "rqz_v1_startup_sequence.h"
 #include "rqz_view_drawers_m11.h"
 #include "rqz_view_providers_m11.h"
 #include "status_queries_m11.h"
+#include "tk1_creature_aspects.h"
 #include "tk1_screen_zones.h"
 #include "tk1_status_box_layout.h"
 #include "tk1_viewport_3d.h"
@@ -157,6 +159,32 @@ int variant_service(const M11GameView *view) {
     return p ? p->variant : -1;
 }
 
+// The current map's creature replacement colours: each creature type the
+// map lists picks its colour sets by title A's creature table (the title's
+// creatures are title A's); the Atari ST, Amiga and FM Towns editions take
+// a set's colours from the title's own two tables. Another edition's sets
+// are not known here: not available.
+int replacement_palette_service(const M11GameView *view, int32_t edition_class, int32_t depth_class,
+                                uint8_t map[16]) {
+    if (!in_game(view) || !map || (edition_class != 1 && edition_class != 2)) return 0;
+    const RqzV1Runtime &rt = profile_of(view)->runtime;
+    const RqzV1Dungeon *d = rt.own_dungeon;
+    const int32_t level = (int32_t)rt.party_map;
+    if (!d || !d->data || level < 0 || level >= d->map_count) return 0;
+    RqzV1CreatureColourList list{};
+    const int64_t at = (int64_t)d->square_offset[level] + (int64_t)d->width[level] * d->height[level];
+    for (int32_t i = 0; i < d->creature_type_count[level] && i < RQZ_REPLACEMENT_LIST_MAX; ++i) {
+        if (at + i < 0 || at + i >= d->data_size) return 0;
+        list.types[list.count++] = d->data[at + i];
+    }
+    uint8_t types[RQZ_REPLACEMENT_TYPES];
+    const Tk1CreatureAspect *aspects = tk1_creature_aspects();
+    for (int32_t t = 0; t < RQZ_REPLACEMENT_TYPES; ++t) types[t] = aspects[t].replacement_sets;
+    static const uint8_t kNoSetBytes[RQZ_REPLACEMENT_SETS][RQZ_REPLACEMENT_SET_SIZE] = {};
+    const RqzV1ReplacementColourData data{types, kNoSetBytes};
+    return rqz_v1_f0093_apply_replacement_palette_for_profile_pc34(&list, &data, depth_class, edition_class, map);
+}
+
 int origin_service(const M11GameView *view, int32_t *x, int32_t *y) {
     rqz_v1_boot_viewport_origin_pc34(profile_of(view), x, y);
     return 1;
@@ -226,6 +254,7 @@ void install_wall_frame_block() {
 void install_services() {
     M11FrameServices &s = *m11_frame_services();
     s.rqz_edition_variant = variant_service;
+    s.rqz_apply_replacement_palette = replacement_palette_service;
     s.rqz_decode_active_source_graphic = decode_service;
     s.rqz_viewport_origin = origin_service;
     s.rqz_live_hud_session_ready = ready_service;

@@ -240,7 +240,7 @@ void golden_scene(StandIn &t) {
     t.b.place(projectile, 0, 2, 3, 1);
     t.load();
     t.groups.push_back({1, group, 0, 2, 3, 3, 2, {0, 0, 0, 0}});
-    t.projectiles.push_back({1, (uint16_t)(projectile & 1023), 0, 2, 3, 1, 0, {90, 7}, spell});
+    t.projectiles.push_back({1, (uint16_t)(projectile & 1023), 0, 2, 3, 1, 0, {90, 7}, spell, 0});
     for (int32_t info : {tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w1),
                          tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w2),
                          tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w3)})
@@ -262,14 +262,14 @@ TEST(RqzAtariStPass, GoldenSquareWithObjectsACreatureAndAProjectile) {
     const std::vector<uint8_t> before = view;
     ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 124, 0), 0);
     EXPECT_NE(view, before);
-    // Every object drawn left its cell a click rectangle inside the view.
+    // The objects drawn in the near cell left it a click rectangle inside
+    // the view; the one in the far cell, which a click cannot reach, none.
     const RqzAtariClickBounds *bounds = m11_rqz_atari_floor_click_bounds();
-    for (int cell : {0, 2}) {
-        ASSERT_TRUE(bounds[cell].used) << cell;
-        EXPECT_GE(bounds[cell].x1, 0);
-        EXPECT_LE(bounds[cell].x2, kViewW - 1);
-        EXPECT_LE(bounds[cell].y2, kViewH - 1);
-    }
+    ASSERT_TRUE(bounds[2].used);
+    EXPECT_GE(bounds[2].x1, 0);
+    EXPECT_LE(bounds[2].x2, kViewW - 1);
+    EXPECT_LE(bounds[2].y2, kViewH - 1);
+    EXPECT_FALSE(bounds[0].used);
     EXPECT_FALSE(bounds[1].used);
     static const auto palette = gktest::tk1_brightest_palette();
     EXPECT_TRUE(gktest::matches_golden(kSquarePassGolden,
@@ -294,27 +294,40 @@ TEST(RqzAtariStPass, SeventhObjectOfACellIsTheLastDrawn) {
     EXPECT_EQ(object_loads(t), 7);
 }
 
+// An object drawn at the view's left edge clicks from view column 0; on
+// a square beside the one ahead it is drawn there too but makes nothing
+// clickable (a click takes from the square ahead and the party's own).
 TEST(RqzAtariStPass, ObjectAtTheLeftEdgeClicksFromViewColumnZero) {
-    StandIn t;
-    gktest::Media009Item558 item = gktest::Media009Item558::standard();
-    item.object_points[0][7][2][0] = 2;  // D1L, near right cell
-    const std::vector<uint8_t> bytes = item.bytes();
-    std::copy(bytes.begin() + 1156, bytes.begin() + 1456, t.item.begin() + 1156);
-    const uint16_t w = t.b.place(t.b.add_weapon({.type = 4}), 0, 1, 3, 2);
-    t.load();
-    t.picture(360 + t.aspects[tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w)] % 80, 16, 12, 1);
-    const M11RqzAtariPassSource s = t.source();
-    rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
-    std::vector<uint8_t> view = background();
-    ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), 122, 0), 0);
-    const RqzAtariClickBounds &b = m11_rqz_atari_floor_click_bounds()[2];
-    ASSERT_TRUE(b.used);
-    EXPECT_EQ(b.x1, 0);
-    EXPECT_LT(b.x2, 16);
-    const std::vector<uint8_t> before = background();
-    bool column_zero = false;
-    for (int y = 0; y < kViewH; ++y) column_zero |= view[(size_t)y * kViewW] != before[(size_t)y * kViewW];
-    EXPECT_TRUE(column_zero);
+    const struct {
+        const char *square;
+        int point, x, square_id;
+        bool clickable;
+    } cases[] = {{"D1C", 6, 2, 124, true}, {"D1L", 7, 1, 122, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.square);
+        StandIn t;
+        gktest::Media009Item558 item = gktest::Media009Item558::standard();
+        item.object_points[0][c.point][2][0] = 2;  // the near right cell
+        const std::vector<uint8_t> bytes = item.bytes();
+        std::copy(bytes.begin() + 1156, bytes.begin() + 1456, t.item.begin() + 1156);
+        const uint16_t w = t.b.place(t.b.add_weapon({.type = 4}), 0, c.x, 3, 2);
+        t.load();
+        t.picture(360 + t.aspects[tk1_v1_dungeon_get_object_info_index_pc34(&t.d->t, w)] % 80, 16, 12, 1);
+        const M11RqzAtariPassSource s = t.source();
+        rqz_v1_atari_f0115_click_bounds_clear(m11_rqz_atari_floor_click_bounds());
+        std::vector<uint8_t> view = background();
+        ASSERT_EQ(m11_rqz_atari_st_draw_scheduled_cell(&s, view.data(), c.square_id, 0), 0);
+        const RqzAtariClickBounds &b = m11_rqz_atari_floor_click_bounds()[2];
+        ASSERT_EQ(b.used != 0, c.clickable);
+        if (c.clickable) {
+            EXPECT_EQ(b.x1, 0);
+            EXPECT_LT(b.x2, 16);
+        }
+        const std::vector<uint8_t> before = background();
+        bool column_zero = false;
+        for (int y = 0; y < kViewH; ++y) column_zero |= view[(size_t)y * kViewW] != before[(size_t)y * kViewW];
+        EXPECT_TRUE(column_zero);
+    }
 }
 
 TEST(RqzAtariStPass, ProjectileInABackCellOfThePartysSquareIsNotDrawn) {
@@ -325,7 +338,7 @@ TEST(RqzAtariStPass, ProjectileInABackCellOfThePartysSquareIsNotDrawn) {
         const uint16_t p = t.b.place(t.b.add_projectile({.object = spell, .kinetic_energy = 90, .attack = 7}), 0, 2,
                                      4, cell);
         t.load();
-        t.projectiles.push_back({1, (uint16_t)(p & 1023), 0, 2, 4, cell, 0, {90, 7}, spell});
+        t.projectiles.push_back({1, (uint16_t)(p & 1023), 0, 2, 4, cell, 0, {90, 7}, spell, 0});
         t.picture(321, 8, 6, 3);
         M11RqzAtariPassSource s = t.source();
         s.debug = 1;
@@ -409,7 +422,7 @@ TEST(RqzAtariStPass, ExplosionOnThePartysSquareFillsTheViewFromARandomUnit) {
     StandIn t;
     const uint16_t e = t.b.place(t.b.add_explosion({.type = 0, .attack = 40}), 0, 2, 4, 0);
     t.load();
-    t.explosions.push_back({1, (uint16_t)(e & 1023), 0, 0, 2, 4, 0, 40});
+    t.explosions.push_back({1, (uint16_t)(e & 1023), 0, 0, 2, 4, 0, 40, 0, 0});
     t.picture(352, 16, 96, 5);  // 96 units of 16 x 1
     t.random_values = {2, 17};
     const M11RqzAtariPassSource s = t.source();
@@ -431,7 +444,7 @@ TEST(RqzAtariStPass, FluxcageIsCastFromItsTextureUnlessTheGameHasEnded) {
         StandIn t;
         const uint16_t e = t.b.place(t.b.add_explosion({.type = 50, .attack = 200}), 0, 2, 3, 0);
         t.load();
-        t.explosions.push_back({1, (uint16_t)(e & 1023), 50, 0, 2, 3, 0, 200});
+        t.explosions.push_back({1, (uint16_t)(e & 1023), 50, 0, 2, 3, 0, 200, 0, 0});
         t.picture(74, 32, 32, 4);
         t.random_values = {1, 5};
         M11RqzAtariPassSource s = t.source();
@@ -681,7 +694,7 @@ struct RunningGame {
             view[(size_t)box->top * (size_t)vw + box->left] = 15;
             return vh == kViewH ? 1 : 0;
         };
-        m11_frame_services()->rqz_apply_replacement_palette = [](const M11GameView *, int32_t, uint8_t *) {
+        m11_frame_services()->rqz_apply_replacement_palette = [](const M11GameView *, int32_t, int32_t, uint8_t *) {
             return 1;
         };
     }

@@ -1,7 +1,8 @@
 // Title B's Atari ST runtime viewport over the synthetic Atari ST edition
 // started in the game view: its gates and their one debug line, the view
-// built from the rqzwin layout's materials at (48, 33), entrance mode, and
-// the view hash.
+// built from the rqzwin layout's materials at (48, 33), entrance mode, the
+// view hash, and the creatures, objects, projectiles and explosions the
+// world holds in sight.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,13 +19,16 @@
 #include "png_image.h"
 #include "rqz_atari_edition.h"
 #include "rqz_atari_st_runtime_viewport_m11.h"
+#include "rqz_running_game.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_start_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_runtime.h"
 #include "test_catalogue_file.h"
 #include "test_support.h"
+#include "tk1_projectile.h"
 
 namespace {
 
@@ -234,6 +238,129 @@ TEST_F(RqzAtariViewport, EveryMapDrawsFromTheEditionsOwnPictures) {
               "glimmerak: rqz-atari-viewport rejected stage=material-plan floor-set=2 wall-set=2 layout-valid=1 "
               "plan-valid=1 ceiling-index=80 floor-index=79\n");
     EXPECT_EQ(frame, std::vector<uint8_t>((size_t)kW * kH, 77));
+}
+
+// What the synthetic hall holds, drawn from the edition's own pictures
+// where the world puts it: the melee group straight ahead (and again
+// attacking, and from farther off), the torch and the weapon on the floor ahead, a dagger flying
+// at the party (kept in the runtime's table alone, and again waiting on
+// its square after a teleporter), a fireball in flight and an explosion.
+// Each view is a golden, and differs from the same view without the thing.
+TEST_F(RqzAtariViewport, TheThingsInSightAreDrawn) {
+    RqzV1Runtime &rt = view->rqz.boot_profile->runtime;
+    auto look = [&](uint32_t x, uint32_t y, uint32_t facing) {
+        rt.party_map = rt.party_level = 0;
+        rt.party_x = x;
+        rt.party_y = y;
+        rt.party_direction = facing;
+        std::vector<uint8_t> frame((size_t)kW * kH, 0);
+        EXPECT_EQ(present(frame), 1);
+        return frame;
+    };
+    auto golden = [&](const char *name, const std::vector<uint8_t> &frame) {
+        const gktest::Image img =
+            gktest::Image::indexed(kW, kH, frame.data(), gktest::tk1_brightest_palette().data(), 256);
+        EXPECT_TRUE(gktest::matches_golden(std::string("rqz_atari/things-") + name, img)) << name;
+    };
+    auto group = [&]() -> RqzV1ActiveGroup * {
+        for (RqzV1ActiveGroup &g : rt.active_groups)
+            if (g.in_use && g.map == 0 && g.x == 9 && g.y == 3) return &g;
+        return nullptr;
+    };
+    // A thrown object flies as its thing; a spell (subtype 128 on, as the
+    // runtime launches one) carries none.
+    auto fly = [&](int32_t x, int32_t y, int32_t cell, int32_t thing, int32_t energy) {
+        Tk1ProjectileRequest r{};
+        if (thing >= 128 && thing <= 135) {
+            r.projectile_class = 1;
+            r.subtype = thing;
+            thing = 0xFFFF;
+        }
+        r.map = 0;
+        r.x = x;
+        r.y = y;
+        r.cell = cell;
+        r.direction = 2;  // at the party, looking north
+        r.kinetic_energy = energy;
+        r.attack = 50;
+        r.launch_tick = rt.game_tick;
+        r.associated_thing = thing;
+        int32_t slot = -1;
+        Tk1TimelineEvent first{};
+        EXPECT_EQ(F0810_PROJECTILE_Create_Compat(&r, &rt.projectiles, &slot, &first), 1);
+        return slot;
+    };
+
+    // The group on (9, 3) from (9, 4), then its creature in its attack pose.
+    RqzV1ActiveGroup *melee = group();
+    ASSERT_NE(melee, nullptr);
+    const std::vector<uint8_t> before_the_group = look(9, 4, 0);
+    golden("group-ahead", before_the_group);
+    melee->aspects[0] |= 0x80;
+    const std::vector<uint8_t> attacking = look(9, 4, 0);
+    golden("group-attacking", attacking);
+    EXPECT_NE(attacking, before_the_group);
+    melee->in_use = 0;
+    EXPECT_NE(look(9, 4, 0), before_the_group) << "no group drawn without it";
+    const std::vector<uint8_t> two_ahead_empty = look(9, 5, 0), far_left_empty = look(6, 4, 1);
+    melee->in_use = 1;
+    melee->aspects[0] &= 0x7F;
+    // Farther off, in the map's colours for the depth: two squares ahead,
+    // and three ahead on the left (side on, from the west).
+    const std::vector<uint8_t> two_ahead = look(9, 5, 0), far_left = look(6, 4, 1);
+    golden("group-two-ahead", two_ahead);
+    golden("group-three-ahead-on-the-left", far_left);
+    EXPECT_NE(two_ahead, two_ahead_empty);
+    EXPECT_NE(far_left, far_left_empty);
+
+    // The torch (ahead on the right) and the weapon (ahead on the left) on
+    // (3, 3), seen from (3, 2) facing south.
+    golden("floor-objects", look(3, 2, 2));
+
+    // A dagger flying north on (9, 6), seen from (9, 8): kept in the
+    // runtime's table, not on the square.
+    const uint16_t dagger = (uint16_t)(5 << 10);
+    const std::vector<uint8_t> empty = look(9, 8, 0);
+    const int32_t flying = fly(9, 6, 3, dagger, 200);
+    ASSERT_GE(flying, 0);
+    const std::vector<uint8_t> dagger_view = look(9, 8, 0);
+    golden("dagger-flying", dagger_view);
+    EXPECT_NE(dagger_view, empty);
+    F0813_PROJECTILE_Despawn_Compat(&rt.projectiles, flying);
+    EXPECT_EQ(look(9, 8, 0), empty);
+    // A fireball there.
+    const int32_t fireball = fly(9, 6, 3, kTk1ProjFireball, 120);
+    ASSERT_GE(fireball, 0);
+    const std::vector<uint8_t> fireball_view = look(9, 8, 0);
+    golden("fireball-flying", fireball_view);
+    EXPECT_NE(fireball_view, empty);
+    EXPECT_NE(fireball_view, dagger_view);
+    F0813_PROJECTILE_Despawn_Compat(&rt.projectiles, fireball);
+
+    // An explosion centred on (9, 6).
+    Tk1Explosion &x = rt.explosions.slots[0];
+    x = Tk1Explosion{};
+    x.slot = 0;
+    x.type = 0;
+    x.map = 0;
+    x.x = 9;
+    x.y = 6;
+    x.cell = 255;
+    x.centred = 1;
+    x.power = 120;
+    x.live = 1;
+    const std::vector<uint8_t> explosion = look(9, 8, 0);
+    golden("explosion", explosion);
+    EXPECT_NE(explosion, empty);
+    x.slot = -1;
+
+    // The dagger thrown through the teleporter waits on (3, 3) as a thing
+    // of its square, flying west: seen from (1, 3) facing east.
+    const std::vector<uint8_t> corridor = look(1, 3, 1);
+    ASSERT_GE(gktest::rqz_throw_through_synthetic_teleporter(&rt), 0);
+    const std::vector<uint8_t> arrived = look(1, 3, 1);
+    EXPECT_NE(arrived, corridor);
+    golden("dagger-arrived", arrived);
 }
 
 TEST_F(RqzAtariViewport, RejectsWithOneLineAtItsStage) {
