@@ -65,7 +65,7 @@ constexpr uint16_t gk_fnv1a_low16_word(uint16_t h, uint16_t w) {
     return (uint16_t)((uint32_t)(h ^ w) * (GK_FNV32_PRIME & 0xFFFFu));
 }
 
-// Whole buffers (null with size 0 allowed), from the basis or from `h`.
+// Whole buffers, from the basis or from `h`; null reads as no bytes.
 uint32_t gk_fnv1a32_update(uint32_t h, const void *data, size_t size);
 uint64_t gk_fnv1a64_update(uint64_t h, const void *data, size_t size);
 inline uint32_t gk_fnv1a32(const void *data, size_t size) { return gk_fnv1a32_update(GK_FNV32_BASIS, data, size); }

@@ -29,11 +29,17 @@ TEST(GkFnv, KnownVectors) {
     }
     EXPECT_EQ(gk_fnv1a32(nullptr, 0), GK_FNV32_BASIS);
     EXPECT_EQ(gk_fnv1a32_str(nullptr), GK_FNV32_BASIS);
+    // No bytes to read leaves a running digest as it was.
+    EXPECT_EQ(gk_fnv1a32_update(0x1234u, nullptr, 3), 0x1234u);
+    EXPECT_EQ(gk_fnv1a64_update(0x1234u, nullptr, 3), 0x1234u);
 }
 
 TEST(GkFnv, RunningUpdateEqualsWholeBuffer) {
     // High bytes too: a step that took a byte as signed would differ here.
-    const uint8_t bytes[] = {'f', 'o', 0x80, 0xFF, 'b', 0x00, 'r', 0x7F};
+    // Longer than one eight-byte read, so every cut splits the reads
+    // differently from the whole.
+    const uint8_t bytes[] = {'f', 'o', 0x80, 0xFF, 'b', 0x00, 'r',  0x7F, 0x01, 0xFE,
+                             'x', 'y', 0x10, 0x20, 0x30, 0xC0, 0xD0, 0x00, 0x99};
     const size_t n = sizeof bytes;
     const uint32_t whole32 = gk_fnv1a32(bytes, n);
     const uint64_t whole64 = gk_fnv1a64(bytes, n);
