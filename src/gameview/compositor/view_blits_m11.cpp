@@ -2,6 +2,7 @@
 
 #include "asset_loader_blit_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 #include "view_walls_m11.h"
 
@@ -180,10 +181,7 @@ const M11Picture *m11_blit_creature_pc34_palette(const M11Picture *picture, uint
 uint32_t m11_creature_palette_checksum_pc34(const uint8_t palette[16]) {
     uint32_t hash = 0x811C9DC5u;
     if (!palette) return hash;
-    for (int i = 0; i < 16; ++i) {
-        hash ^= palette[i];
-        hash *= 0x01000193u;
-    }
+    hash = gk_fnv1a32_update(hash, palette, 16);
     return hash;
 }
 

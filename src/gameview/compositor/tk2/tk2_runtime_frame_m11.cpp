@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "gk_fnv.h"
 #include "render_m11.h"
 
 int m11_tk2_copy_inventory_panel_region(const uint8_t *image, int32_t image_w, int32_t image_h,
@@ -55,14 +56,10 @@ int m11_tk2_draw_save_dialogue(const M11Tk2SaveDialogueSource *source, uint8_t *
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 
 uint32_t fnv_word(uint32_t h, uint32_t v) {
-    for (int32_t i = 0; i < 4; ++i) {
-        h ^= (v >> (8 * i)) & 0xFFu;
-        h *= kFnvPrime;
-    }
-    return h;
+    return gk_fnv1a32_le32(h, v);
 }
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -87,7 +84,7 @@ void m11_tk2_region_stats(const uint8_t *framebuffer, int32_t width, int32_t hei
             const uint8_t v = row[x];
             out->colours[v >> 5] |= 1u << (v & 31);
             out->non_zero += v != 0;
-            out->hash = (out->hash ^ v) * kFnvPrime;
+            out->hash = gk_fnv1a32_word(out->hash, v);
         }
     }
 }
