@@ -195,9 +195,9 @@ uint32_t m11_framebuffer_rect_fnv1a(const uint8_t *fb, int32_t width, int32_t he
     if (x1 > width) x1 = width;
     if (y1 > height) y1 = height;
     if (x1 <= x0 || y1 <= y0) return 0;
-    uint32_t hash = kTk1FnvOffsetBasis;
+    uint32_t hash = GK_FNV32_BASIS;
     for (int64_t row = y0; row < y1; ++row)
-        hash = tk1_fnv1a32_update(hash, fb + row * width + x0, (size_t)(x1 - x0));
+        hash = gk_fnv1a32_update(hash, fb + row * width + x0, (size_t)(x1 - x0));
     return hash;
 }
 

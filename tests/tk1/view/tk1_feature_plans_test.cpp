@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk1_coord_tables.h"
 #include "tk1_feature_plans.h"
 #include "tk1_item_aspects.h"
@@ -323,7 +324,7 @@ TEST(FeaturePlans, FieldSamplingWrapsAndStaysInsideTheMask) {
 }
 
 uint32_t hash_of(const std::vector<uint8_t> &b) {
-    return tk1_fnv1a32_update(kTk1FnvOffsetBasis, b.data(), b.size());
+    return gk_fnv1a32(b.data(), b.size());
 }
 
 TEST(FeaturePlans, MaterialReceiptsNeedIntactPictures) {
