@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr uint32_t kInventory = 17, kResurrect = 40;
@@ -268,9 +270,7 @@ bool hex32(const char *s) {
 }
 
 uint32_t fnv1a(const uint8_t *b, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32(b, n);
 }
 
 bool fits_copy(char *dst, size_t cap, const char *src) {
