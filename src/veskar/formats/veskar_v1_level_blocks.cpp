@@ -3,18 +3,16 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr uint32_t kHeaderHash = 0xA6268637u;
 constexpr uint64_t kHeader = 240;
 
 uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    uint32_t hash = kFnvBasis;
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-    return hash;
+    return gk_fnv1a32_update(kFnvBasis, bytes, n);
 }
 
 #define US_SIGNATURES                                                                                    \

@@ -5,11 +5,11 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint64_t kBasis = 0xcbf29ce484222325ull;
-constexpr uint64_t kPrime = 0x100000001b3ull;
 constexpr size_t kInventoryMemoryBytes = 6720;  // 120 sources of 56 bytes
 
 // ---------------------------------------------------------------- hash
@@ -17,10 +17,10 @@ constexpr size_t kInventoryMemoryBytes = 6720;  // 120 sources of 56 bytes
 struct Hash {
     uint64_t h = kBasis;
     void bytes(const uint8_t *p, size_t n) {
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kPrime;
+        h = gk_fnv1a64_update(h, p, n);
     }
     void value(uint64_t v) {
-        for (int i = 0; i < 8; ++i) h = (h ^ static_cast<uint8_t>(v >> (8 * i))) * kPrime;
+        for (int i = 0; i < 8; ++i) h = gk_fnv1a64_byte(h, static_cast<uint8_t>(v >> (8 * i)));
     }
     void s32(int32_t v) { value(static_cast<uint64_t>(static_cast<int64_t>(v))); }
     void tag(const char t[4]) { h = veskar_v1_world_hash_feed_tag(h, t); }
@@ -666,7 +666,7 @@ int restore_into(VeskarV1World &w, const uint8_t *image, size_t size) {
 uint64_t veskar_v1_world_hash_feed_tag(uint64_t hash, const char tag[4]) {
     uint64_t v = 0;
     for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(tag[i]);
-    for (int i = 0; i < 8; ++i) hash = (hash ^ static_cast<uint8_t>(v >> (8 * i))) * kPrime;
+    for (int i = 0; i < 8; ++i) hash = gk_fnv1a64_byte(hash, static_cast<uint8_t>(v >> (8 * i)));
     return hash;
 }
 
