@@ -62,7 +62,7 @@ uint32_t fingerprint(const View &v) {
 
 uint32_t file_identity(const View &v) {
     uint32_t h = kBasis;
-    for (const char *p = v.recorded_name; *p; ++p) h = gk_fnv1a32_byte(h, static_cast<uint8_t>(*p));
+    h = gk_fnv1a32_str_update(h, v.recorded_name);
     return gk_fnv1a32_word(gk_fnv1a32_word(h, v.file_size), v.file_flag);
 }
 

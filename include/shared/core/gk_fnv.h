@@ -10,8 +10,8 @@
 // name here:
 //   - a whole 32-bit value XORed in at once (`gk_fnv1a32_word`), which is
 //     not the digest of its four bytes;
-//   - the bytes of a 16- or 32-bit value in a stated order (`_le16`,
-//     `_le32`, `_be16`, `_be32`), which is;
+//   - the bytes of a 16-, 32- or 64-bit value, low byte first (`_le16`,
+//     `_le32`, `_le64`), which is;
 //   - FNV-1's order, multiply then XOR (`gk_fnv1_32_word`);
 //   - a 16-bit form with basis and prime cut to their low halves
 //     (`gk_fnv1a_low16_word`).
@@ -29,28 +29,25 @@ constexpr uint32_t gk_fnv1a32_byte(uint32_t h, uint8_t b) { return (h ^ b) * GK_
 constexpr uint64_t gk_fnv1a64_byte(uint64_t h, uint8_t b) { return (h ^ b) * GK_FNV64_PRIME; }
 
 // A whole value XORed in as one step. A byte's value gives the byte step; a
-// negative one keeps its sign bits, as the copies that XORed a plain char
-// or an int did.
+// negative char or int passed in keeps its sign bits, as stored checks that
+// fold such values were taken.
 constexpr uint32_t gk_fnv1a32_word(uint32_t h, uint32_t v) { return (h ^ v) * GK_FNV32_PRIME; }
 constexpr uint64_t gk_fnv1a64_word(uint64_t h, uint64_t v) { return (h ^ v) * GK_FNV64_PRIME; }
 
-// The bytes of a value, in the order named.
+// The bytes of a value, low byte first.
 constexpr uint32_t gk_fnv1a32_le16(uint32_t h, uint16_t v) {
     return gk_fnv1a32_byte(gk_fnv1a32_byte(h, (uint8_t)v), (uint8_t)(v >> 8));
-}
-constexpr uint32_t gk_fnv1a32_be16(uint32_t h, uint16_t v) {
-    return gk_fnv1a32_byte(gk_fnv1a32_byte(h, (uint8_t)(v >> 8)), (uint8_t)v);
 }
 constexpr uint32_t gk_fnv1a32_le32(uint32_t h, uint32_t v) {
     for (int i = 0; i < 4; ++i) h = gk_fnv1a32_byte(h, (uint8_t)(v >> (8 * i)));
     return h;
 }
-constexpr uint32_t gk_fnv1a32_be32(uint32_t h, uint32_t v) {
-    for (int i = 0; i < 4; ++i) h = gk_fnv1a32_byte(h, (uint8_t)(v >> (24 - 8 * i)));
-    return h;
-}
 constexpr uint64_t gk_fnv1a64_le32(uint64_t h, uint32_t v) {
     for (int i = 0; i < 4; ++i) h = gk_fnv1a64_byte(h, (uint8_t)(v >> (8 * i)));
+    return h;
+}
+constexpr uint64_t gk_fnv1a64_le64(uint64_t h, uint64_t v) {
+    for (int i = 0; i < 8; ++i) h = gk_fnv1a64_byte(h, (uint8_t)(v >> (8 * i)));
     return h;
 }
 
@@ -68,9 +65,13 @@ constexpr uint16_t gk_fnv1a_low16_word(uint16_t h, uint16_t w) {
 // Whole buffers, from the basis or from `h`; null reads as no bytes.
 uint32_t gk_fnv1a32_update(uint32_t h, const void *data, size_t size);
 uint64_t gk_fnv1a64_update(uint64_t h, const void *data, size_t size);
-inline uint32_t gk_fnv1a32(const void *data, size_t size) { return gk_fnv1a32_update(GK_FNV32_BASIS, data, size); }
-inline uint64_t gk_fnv1a64(const void *data, size_t size) { return gk_fnv1a64_update(GK_FNV64_BASIS, data, size); }
+inline uint32_t gk_fnv1a32(const void *data, size_t size) {
+    return gk_fnv1a32_update(GK_FNV32_BASIS, data, size);
+}
+inline uint64_t gk_fnv1a64(const void *data, size_t size) {
+    return gk_fnv1a64_update(GK_FNV64_BASIS, data, size);
+}
 
-// The bytes of a zero-ended string, without its end.
+// Continues over the bytes of a zero-ended string, without its end (null
+// reads as no bytes).
 uint32_t gk_fnv1a32_str_update(uint32_t h, const char *s);
-inline uint32_t gk_fnv1a32_str(const char *s) { return gk_fnv1a32_str_update(GK_FNV32_BASIS, s); }

@@ -117,8 +117,7 @@ void draw_fmtowns_icons(M11GameView *view, const M11Picture *strip, uint8_t *fb,
 }
 
 uint64_t mix(uint64_t h, uint64_t v) {
-    for (int32_t i = 0; i < 8; ++i) h = gk_fnv1a64_byte(h, (uint8_t)(v >> (8 * i)));
-    return h;
+    return gk_fnv1a64_le64(h, v);
 }
 
 uint64_t g_last_hud_state = 0;

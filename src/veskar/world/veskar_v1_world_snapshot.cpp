@@ -20,7 +20,7 @@ struct Hash {
         h = gk_fnv1a64_update(h, p, n);
     }
     void value(uint64_t v) {
-        for (int i = 0; i < 8; ++i) h = gk_fnv1a64_byte(h, static_cast<uint8_t>(v >> (8 * i)));
+        h = gk_fnv1a64_le64(h, v);
     }
     void s32(int32_t v) { value(static_cast<uint64_t>(static_cast<int64_t>(v))); }
     void tag(const char t[4]) { h = veskar_v1_world_hash_feed_tag(h, t); }
@@ -666,8 +666,7 @@ int restore_into(VeskarV1World &w, const uint8_t *image, size_t size) {
 uint64_t veskar_v1_world_hash_feed_tag(uint64_t hash, const char tag[4]) {
     uint64_t v = 0;
     for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(tag[i]);
-    for (int i = 0; i < 8; ++i) hash = gk_fnv1a64_byte(hash, static_cast<uint8_t>(v >> (8 * i)));
-    return hash;
+    return gk_fnv1a64_le64(hash, v);
 }
 
 int _vkw_party_pack(const VeskarV1Party *party, uint8_t *out, size_t capacity) {

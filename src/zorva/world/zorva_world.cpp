@@ -30,9 +30,7 @@ int32_t g_next_object_id = 1;
 int32_t g_next_timer_id = 1;
 
 void fnv_feed(uint64_t *h, uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        *h = gk_fnv1a64_byte(*h, (uint8_t)(v >> (8 * i)));
-    }
+    *h = gk_fnv1a64_le64(*h, v);
 }
 uint64_t wide(int32_t v) { return (uint64_t)(int64_t)v; }
 uint64_t wide_u(uint32_t v) { return (uint64_t)v; }

@@ -25,10 +25,10 @@ TEST(GkFnv, KnownVectors) {
         const size_t n = std::strlen(v.text);
         EXPECT_EQ(gk_fnv1a32(v.text, n), v.fnv32);
         EXPECT_EQ(gk_fnv1a64(v.text, n), v.fnv64);
-        EXPECT_EQ(gk_fnv1a32_str(v.text), v.fnv32);
+        EXPECT_EQ(gk_fnv1a32_str_update(GK_FNV32_BASIS, v.text), v.fnv32);
     }
     EXPECT_EQ(gk_fnv1a32(nullptr, 0), GK_FNV32_BASIS);
-    EXPECT_EQ(gk_fnv1a32_str(nullptr), GK_FNV32_BASIS);
+    EXPECT_EQ(gk_fnv1a32_str_update(GK_FNV32_BASIS, nullptr), GK_FNV32_BASIS);
     // No bytes to read leaves a running digest as it was.
     EXPECT_EQ(gk_fnv1a32_update(0x1234u, nullptr, 3), 0x1234u);
     EXPECT_EQ(gk_fnv1a64_update(0x1234u, nullptr, 3), 0x1234u);
@@ -38,7 +38,7 @@ TEST(GkFnv, RunningUpdateEqualsWholeBuffer) {
     // High bytes too: a step that took a byte as signed would differ here.
     // Longer than one eight-byte read, so every cut splits the reads
     // differently from the whole.
-    const uint8_t bytes[] = {'f', 'o', 0x80, 0xFF, 'b', 0x00, 'r',  0x7F, 0x01, 0xFE,
+    const uint8_t bytes[] = {'f', 'o', 0x80, 0xFF, 'b',  0x00, 'r',  0x7F, 0x01, 0xFE,
                              'x', 'y', 0x10, 0x20, 0x30, 0xC0, 0xD0, 0x00, 0x99};
     const size_t n = sizeof bytes;
     const uint32_t whole32 = gk_fnv1a32(bytes, n);
@@ -59,15 +59,13 @@ TEST(GkFnv, RunningUpdateEqualsWholeBuffer) {
     EXPECT_EQ(gk_fnv1a32_str_update(gk_fnv1a32("fo", 2), "obar"), gk_fnv1a32("foobar", 6));
 }
 
-TEST(GkFnv, WordsInTheirStatedOrder) {
-    const uint8_t le[4] = {0x01, 0x02, 0x03, 0xF4};
-    const uint8_t be[4] = {0xF4, 0x03, 0x02, 0x01};
+TEST(GkFnv, WordsLowByteFirst) {
+    const uint8_t le[8] = {0x01, 0x02, 0x03, 0xF4, 0x85, 0x06, 0x07, 0xF8};
     const uint32_t h = 0x12345678u;  // a running state, not the basis
-    EXPECT_EQ(gk_fnv1a32_le32(h, 0xF4030201u), gk_fnv1a32_update(h, le, 4));
-    EXPECT_EQ(gk_fnv1a32_be32(h, 0xF4030201u), gk_fnv1a32_update(h, be, 4));
     EXPECT_EQ(gk_fnv1a32_le16(h, 0x0201u), gk_fnv1a32_update(h, le, 2));
-    EXPECT_EQ(gk_fnv1a32_be16(h, 0x0302u), gk_fnv1a32_update(h, be + 1, 2));
+    EXPECT_EQ(gk_fnv1a32_le32(h, 0xF4030201u), gk_fnv1a32_update(h, le, 4));
     EXPECT_EQ(gk_fnv1a64_le32(GK_FNV64_BASIS, 0xF4030201u), gk_fnv1a64(le, 4));
+    EXPECT_EQ(gk_fnv1a64_le64(h, 0xF8070685F4030201ull), gk_fnv1a64_update(h, le, 8));
 }
 
 TEST(GkFnv, WholeValueAndOtherForms) {
@@ -75,7 +73,8 @@ TEST(GkFnv, WholeValueAndOtherForms) {
     // the digest of its bytes.
     EXPECT_EQ(gk_fnv1a32_word(GK_FNV32_BASIS, 'a'), 0xE40C292Cu);
     EXPECT_EQ(gk_fnv1a64_word(GK_FNV64_BASIS, 'a'), 0xAF63DC4C8601EC8Cull);
-    EXPECT_NE(gk_fnv1a32_word(GK_FNV32_BASIS, 0x04030201u), gk_fnv1a32_le32(GK_FNV32_BASIS, 0x04030201u));
+    EXPECT_NE(gk_fnv1a32_word(GK_FNV32_BASIS, 0x04030201u),
+              gk_fnv1a32_le32(GK_FNV32_BASIS, 0x04030201u));
     // A negative char keeps its sign bits (the stored receipts were taken so).
     const char high = (char)-56;
     EXPECT_EQ(gk_fnv1a32_word(GK_FNV32_BASIS, (uint32_t)(int32_t)high),
