@@ -78,9 +78,7 @@ void put_side(const char *suffix, const uint8_t *bytes, size_t n) {
         std::remove(path.c_str());
 }
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 }  // namespace
 

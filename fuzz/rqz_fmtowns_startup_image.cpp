@@ -16,9 +16,7 @@
 
 namespace {
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 }  // namespace
 

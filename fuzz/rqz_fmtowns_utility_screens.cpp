@@ -28,9 +28,7 @@ struct Input {
     }
 };
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 constexpr size_t kGuard = 64;
 

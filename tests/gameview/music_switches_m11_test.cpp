@@ -89,9 +89,7 @@ TEST(RqzStartupSwoosh, OnlyExactlySizedBytesWithTheirHashFillTheSlot) {
     View v;
     std::vector<uint8_t> bytes(9079);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (uint8_t)(i * 31 + 7);
-    auto fnv = [](const uint8_t *p, size_t n) {
-        return gk_fnv1a32(p, n);
-    };
+    auto fnv = [](const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); };
     const uint32_t good = fnv(bytes.data(), 9078);
     ASSERT_EQ(M11_GameView_SetRqzStartupSwooshSource(v.view, bytes.data(), 9078, good), 1);
     EXPECT_EQ(v.view->rqz.swoosh_present, 1);

@@ -527,7 +527,8 @@ bool write_rqz_fmtowns_edition(const std::string &folder, std::string *error) {
 
 uint32_t rqz_fmtowns_fnv1a(const std::string &bytes, size_t offset, size_t length) {
     uint32_t h = 0x811C9DC5u;
-    for (size_t i = offset; i < offset + length && i < bytes.size(); ++i) h = gk_fnv1a32_byte(h, (uint8_t)bytes[i]);
+    for (size_t i = offset; i < offset + length && i < bytes.size(); ++i)
+        h = gk_fnv1a32_byte(h, (uint8_t)bytes[i]);
     return h;
 }
 

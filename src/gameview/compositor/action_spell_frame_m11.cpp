@@ -17,9 +17,7 @@ namespace {
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr int32_t kGraphics[3] = {14, 10, 9};
 
-uint32_t fnv1a(const uint8_t *bytes, size_t n) {
-    return gk_fnv1a32_update(kFnvBasis, bytes, n);
-}
+uint32_t fnv1a(const uint8_t *bytes, size_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 bool font_graphic(int32_t graphic) { return graphic == M11_FONT_ITEM || graphic == M11_FONT_LATE_ITEM; }
 

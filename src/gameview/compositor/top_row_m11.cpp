@@ -116,9 +116,7 @@ void draw_fmtowns_icons(M11GameView *view, const M11Picture *strip, uint8_t *fb,
     }
 }
 
-uint64_t mix(uint64_t h, uint64_t v) {
-    return gk_fnv1a64_le64(h, v);
-}
+uint64_t mix(uint64_t h, uint64_t v) { return gk_fnv1a64_le64(h, v); }
 
 uint64_t g_last_hud_state = 0;
 bool g_hud_state_printed = false;

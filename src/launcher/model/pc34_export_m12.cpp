@@ -243,7 +243,9 @@ bool make_dir_if_missing(const char *path) {
 
 }  // namespace
 
-uint32_t m12_pc34_receipt_step(uint32_t h, uint32_t v) { return h == v ? 1u : gk_fnv1a32_word(h, v); }
+uint32_t m12_pc34_receipt_step(uint32_t h, uint32_t v) {
+    return h == v ? 1u : gk_fnv1a32_word(h, v);
+}
 
 void build_pc34_export_basename(const M12SaveBrowserEntry *entry, char out[256]) {
     const char *name = entry ? entry->file_name : "";

@@ -10,9 +10,7 @@ namespace {
 
 constexpr uint32_t k_chunks_per_step = 65535;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 bool tag(const uint8_t *c, const char *t) { return c[0] == (uint8_t)t[0] && c[1] == (uint8_t)t[1]; }
 

@@ -100,9 +100,7 @@ bool bind_dungeon_palettes(const uint8_t *program, size_t size, RqzV1FmtownsGame
     return false;
 }
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // A whole file read for the open: the borrowed bytes, or the file.
 struct Source {

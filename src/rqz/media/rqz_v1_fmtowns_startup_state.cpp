@@ -21,9 +21,7 @@ constexpr size_t k_party_part = 1404;
 constexpr size_t k_champion = 319;
 constexpr int k_chain_limit = 128;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // The game's save image, checked again against the identity the open
 // recorded: the borrowed bytes, or the file read anew.

@@ -14,9 +14,7 @@ const char kPickerEvidence[] = "champion editor file picker drawn over a portrai
 
 constexpr int kPortraitW = 32, kPortraitH = 29;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // An indexed frame; every write is clipped to it.
 struct Canvas {

@@ -33,9 +33,7 @@ const uint32_t kGameSourceAt[4] = {71840, 72012, 72632, 71934};
 const uint32_t kGameSourceBytes[4] = {23, 40, 42, 3};
 const char kSavePattern[20] = "2:\\#CHAMP_NAME#.CMP";
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 const M12RqzFmtownsUtilityIdentity *identity_of(int language) {
     const M12CatalogueDigests *d = M12_Catalogue_Digests();

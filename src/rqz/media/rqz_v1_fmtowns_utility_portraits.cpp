@@ -17,9 +17,7 @@ constexpr size_t kFileSize = RQZ_V1_FMTOWNS_PORTRAIT_FILE_SIZE;
 constexpr size_t kNameAt = 16, kNameBytes = 8, kTitleAt = 24, kTitleBytes = 20, kPlanarAt = 44;
 constexpr size_t kPlanar = RQZ_V1_FMTOWNS_PORTRAIT_PLANAR_SIZE;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 uint32_t fnv1a_word(uint32_t h, uint32_t word) { return gk_fnv1a32_word(h, word); }
 

@@ -18,9 +18,7 @@ namespace {
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr size_t kManifestPiece = 511;
 
-uint32_t fnv1a(const uint8_t *b, size_t n) {
-    return gk_fnv1a32_update(kFnvBasis, b, n);
-}
+uint32_t fnv1a(const uint8_t *b, size_t n) { return gk_fnv1a32_update(kFnvBasis, b, n); }
 
 struct Index {
     bool marker;

@@ -269,9 +269,7 @@ bool hex32(const char *s) {
     return true;
 }
 
-uint32_t fnv1a(const uint8_t *b, size_t n) {
-    return gk_fnv1a32(b, n);
-}
+uint32_t fnv1a(const uint8_t *b, size_t n) { return gk_fnv1a32(b, n); }
 
 bool fits_copy(char *dst, size_t cap, const char *src) {
     const size_t n = src ? strnlen(src, cap) : cap;

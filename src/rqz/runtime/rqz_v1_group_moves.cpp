@@ -333,8 +333,7 @@ int rqz_v1_runtime_apply_group_fall_damage(RqzV1Runtime *runtime, uint16_t group
     int size = 0;
     uint8_t *rec = record(d, group, &size);
     if (!rec || size < 16 || !rqz_v1_runtime_f0175_group_thing_receipt_pc34(d, map, x, y, &at) ||
-        (uint16_t)at.thing != group ||
-        gk_fnv1a32(rec, 16) != at.hash)
+        (uint16_t)at.thing != group || gk_fnv1a32(rec, 16) != at.hash)
         return 0;
     uint32_t rng = 0;
     F0730_COMBAT_RngInit_Compat(&rng, runtime->seed_word ^ runtime->game_tick ^

@@ -18,9 +18,7 @@ constexpr int kChain = 128;
 
 int thing_type(uint16_t thing) { return (thing >> 10) & 15; }
 
-uint32_t hash16(const uint8_t *record) {
-    return gk_fnv1a32(record, 16);
-}
+uint32_t hash16(const uint8_t *record) { return gk_fnv1a32(record, 16); }
 
 bool square_valid(const RqzV1Dungeon *d, int map, int x, int y) {
     return d && d->data && map >= 0 && map < d->map_count && x >= 0 && y >= 0 &&
@@ -344,8 +342,7 @@ int rqz_v1_runtime_f0144_creature_attributes_receipt_pc34(const RqzV1Dungeon *du
     r.hash = hash16(rec);
     r.profile_type = p->type;
     r.profile_attributes = p->attributes;
-    r.profile_hash =
-        gk_fnv1a32(reinterpret_cast<const uint8_t *>(p), sizeof *p);
+    r.profile_hash = gk_fnv1a32(reinterpret_cast<const uint8_t *>(p), sizeof *p);
     return settle(out, r, true);
 }
 

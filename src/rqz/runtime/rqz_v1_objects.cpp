@@ -114,9 +114,7 @@ const uint8_t *object_record(const RqzV1Runtime *rt, uint16_t thing, int *type, 
     return r && *size >= 4 && *type >= 5 && *type <= 10 ? r : nullptr;
 }
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 }  // namespace
 

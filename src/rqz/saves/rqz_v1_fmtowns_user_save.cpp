@@ -29,9 +29,7 @@ const char k_evidence[] =
     "rqz_v1_fmtowns_user_save: RQZGAME.DAT open and check, backup restore, write with new keys and backup, "
     "create from the start-up image";
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 struct Owned {
     uint8_t *bytes = nullptr;

@@ -406,9 +406,7 @@ bool same_identity(const RqzV1RqzwinTailIdentity &a, const RqzV1RqzwinTailIdenti
            a.thing_count_sum == b.thing_count_sum;
 }
 
-uint64_t feed(uint64_t h, const void *p, size_t n) {
-    return gk_fnv1a64_update(h, p, n);
-}
+uint64_t feed(uint64_t h, const void *p, size_t n) { return gk_fnv1a64_update(h, p, n); }
 
 uint64_t data_hash(const RqzV1Dungeon *d) {
     return d && d->data && d->data_size > 0 ? rqz_v1_rqzwin_dungeon_tail_hash64(d->data, (size_t)d->data_size) : 0;

@@ -14,9 +14,7 @@ constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 
 struct Fnv32 {
     uint32_t h = kFnvBasis;
-    void word(uint32_t v) {
-        h = gk_fnv1a32_le32(h, v);
-    }
+    void word(uint32_t v) { h = gk_fnv1a32_le32(h, v); }
     void rect(const RqzV1StartupRect &r) {
         for (int32_t v : {r.sx, r.sy, r.sw, r.sh, r.dx, r.dy, r.dw, r.dh}) word((uint32_t)v);
     }

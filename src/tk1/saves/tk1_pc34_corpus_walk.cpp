@@ -24,9 +24,7 @@ uint32_t fnv1a(const uint8_t *bytes, size_t size) {
     return gk_fnv1a32_update(kFnvBasis, bytes, size);
 }
 
-void mix(uint32_t *h, uint32_t v) {
-    *h = gk_fnv1a32_le32(*h, v);
-}
+void mix(uint32_t *h, uint32_t v) { *h = gk_fnv1a32_le32(*h, v); }
 
 void copy_text(char *out, size_t size, const char *text) { std::snprintf(out, size, "%s", text ? text : ""); }
 

@@ -659,9 +659,7 @@ int pack_active_groups_from_world(const Tk1World *w, uint8_t records[128 * 16], 
 uint32_t pc34_timeline_runtime_fingerprint(const Tk1Timeline *timeline) {
     if (!timeline || timeline->count > kTk1TimelineCapacity) return 0;
     uint32_t h = 0x811C9DC5u;
-    auto word = [&](uint32_t v) {
-        h = gk_fnv1a32_le32(h, v);
-    };
+    auto word = [&](uint32_t v) { h = gk_fnv1a32_le32(h, v); };
     word(timeline->count);
     for (uint32_t i = 0; i < timeline->count; ++i) {
         const Tk1TimelineEvent &e = timeline->events[i];
@@ -879,9 +877,7 @@ uint32_t hash_of(const Tk1World *w) {
     return F0891_ORCH_WorldHash_Compat(w, &h) == 1 ? h : 0;
 }
 
-uint32_t fnv_bytes(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv_bytes(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // The file's world, its export and that export's world: the code of the
 // second load (or of the first, or -4 for memory).

@@ -41,9 +41,7 @@ int16_t s16(const uint8_t *p) { return (int16_t)gk_le16(p); }
 
 using Fingerprint = Tk1SaveFingerprint;
 
-uint32_t fnv(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // --- Part importers ------------------------------------------------------------
 

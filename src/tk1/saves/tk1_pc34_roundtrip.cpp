@@ -32,9 +32,7 @@ constexpr size_t kEventRecord = 10;
 constexpr size_t kTailHeader = 44;
 constexpr uint64_t kTwoGiB = 2ull * 1024 * 1024 * 1024;
 
-uint32_t fnv(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 struct Record {
     std::unique_ptr<Tk1OriginalPc34Handoff> h = std::make_unique<Tk1OriginalPc34Handoff>();

@@ -153,8 +153,7 @@ int V1_Title_IsCanonicalPc34Title(const char *path, char *error, size_t error_si
     TitleBytes t;
     if (!read_title(path, &t, error, error_size)) return 0;
     const uint32_t lock = M12_Catalogue_Digests()->tk1_pc34_title_fnv1a32;
-    if (lock == 0 || t.size != V1_TITLE_CANONICAL_SIZE ||
-        gk_fnv1a32(t.data, t.size) != lock) {
+    if (lock == 0 || t.size != V1_TITLE_CANONICAL_SIZE || gk_fnv1a32(t.data, t.size) != lock) {
         return fail(error, error_size, "TITLE is not the hash-locked TK1 PC 3.4 title file");
     }
     V1TitleManifest *m = new V1TitleManifest{};

@@ -454,8 +454,7 @@ int tk1_v1_group_los_direction_admit_f0227_f0228_pc34(const Tk1V1LosAdmissionInp
     uint8_t state[4], after[4];
     gk_put_le32(state, *input->generator_state);
     gk_put_le32(after, copy);
-    const uint32_t hashes[4] = {gk_fnv1a32(raw, 16), hash_event(*e),
-                                gk_fnv1a32(state, 4),
+    const uint32_t hashes[4] = {gk_fnv1a32(raw, 16), hash_event(*e), gk_fnv1a32(state, 4),
                                 gk_fnv1a32(after, 4)};
     for (uint32_t h : hashes)
         if (h == 0) return 1;

@@ -122,9 +122,7 @@ int link(Tk1V1ThingPoolReservation *r, Tk1DungeonHeader *header, int32_t cell, i
     return 1;
 }
 
-uint32_t fnv1a(const uint8_t *bytes, size_t length) {
-    return gk_fnv1a32(bytes, length);
-}
+uint32_t fnv1a(const uint8_t *bytes, size_t length) { return gk_fnv1a32(bytes, length); }
 
 bool square_valid(const Tk1DungeonHeader *h, int32_t map, int32_t x, int32_t y) {
     if (!h || !h->header_loaded || !h->maps || map < 0 || map >= h->map_count) return false;

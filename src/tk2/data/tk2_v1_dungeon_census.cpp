@@ -10,9 +10,7 @@ namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
 
-uint32_t fnv_raw(uint32_t h, const uint8_t *p, size_t n) {
-    return gk_fnv1a32_update(h, p, n);
-}
+uint32_t fnv_raw(uint32_t h, const uint8_t *p, size_t n) { return gk_fnv1a32_update(h, p, n); }
 
 uint32_t nonzero(uint32_t h) { return h == 0 ? 1 : h; }
 

@@ -32,9 +32,7 @@ bool ready(const Tk2GdatLoader *l) {
 
 struct Fold {
     uint32_t h = 2166136261u;
-    void add(uint32_t v) {
-        h = gk_fnv1a32_word(h, v);
-    }
+    void add(uint32_t v) { h = gk_fnv1a32_word(h, v); }
     uint32_t done() const { return h <= 1 ? 1 : h; }
 };
 

@@ -7,15 +7,12 @@
 
 namespace {
 
-
 bool gword(const Tk2GdatLoader *l, int category, int index, int sub, uint16_t *out) {
     return tk2_v1_query_gdat_entry_data_index(l, category, index, TK2_GDAT_TYPE_WORD, sub, out) !=
            0;
 }
 
-uint32_t bytes_check(uint32_t h, const uint8_t *p, size_t n) {
-    return gk_fnv1a32_update(h, p, n);
-}
+uint32_t bytes_check(uint32_t h, const uint8_t *p, size_t n) { return gk_fnv1a32_update(h, p, n); }
 
 // Builds into a scratch owner; the caller's is replaced only on success.
 int build(Tk2AiSourceOwner *owner, const Tk2GdatLoader *l, const uint8_t *const *records,

@@ -21,9 +21,7 @@ uint32_t check_of(const uint8_t *p, size_t n) {
     return h <= 1 ? 1 : h;
 }
 
-uint32_t fold(uint32_t h, const uint8_t *p, size_t n) {
-    return gk_fnv1a32_update(h, p, n);
-}
+uint32_t fold(uint32_t h, const uint8_t *p, size_t n) { return gk_fnv1a32_update(h, p, n); }
 
 uint32_t done(uint32_t h) { return h <= 1 ? 1 : h; }
 

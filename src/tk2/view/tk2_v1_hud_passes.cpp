@@ -973,9 +973,7 @@ int tk2_v1_render_moneybox_image(Tk2Viewport *v, int category, int index, int en
     }
     const int32_t cw = clip_width(v), chh = clip_height(v);
     uint32_t hash = *running_hash;
-    auto fold_word = [&](uint32_t value) {
-        hash = gk_fnv1a32_le32(hash, value);
-    };
+    auto fold_word = [&](uint32_t value) { hash = gk_fnv1a32_le32(hash, value); };
     for (int i = 0; i < copies; ++i) {
         const int dx = offsets ? offsets[2 * i] : 0, dy = offsets ? offsets[2 * i + 1] : 0;
         const int64_t mx = (int64_t)placed.x + dx, my = (int64_t)placed.y + dy;

@@ -525,7 +525,7 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_actuate_timer(
         r.mechanism = mechanism;
         r.handled = 1;
         r.check = gk_fnv1a32_word(c->id2, c->id3 ^ t.due_map ^ ((uint32_t)x | (uint32_t)y << 16) ^
-                   (uint32_t)tile << 24 ^ r.block.check);
+                                              (uint32_t)tile << 24 ^ r.block.check);
         return finish(1);
     };
     if (type == 3) return handled(TK2_MECHANISM_STAIRS);

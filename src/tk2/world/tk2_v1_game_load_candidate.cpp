@@ -423,9 +423,8 @@ int tk2_v1_game_load_runtime_session_candidate_dispatch_moverec(
         }
         r.database = (uint8_t)(link >> 10 & 15);
     }
-    r.check =
-        gk_fnv1a32_word((uint32_t)e, c->id2 ^ c->id3 ^ ((uint32_t)x << 16 | r.link) ^ (uint32_t)y ^
-                                         (uint32_t)f);
+    r.check = gk_fnv1a32_word(
+        (uint32_t)e, c->id2 ^ c->id3 ^ ((uint32_t)x << 16 | r.link) ^ (uint32_t)y ^ (uint32_t)f);
     return finish(1);
 }
 
@@ -571,9 +570,9 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
     auto finish = [&](int answer) {
         r.ok = answer;
         if (answer)
-            r.check = gk_fnv1a32_word((uint32_t)r.link | (uint32_t)r.target_x << 16,
-                                      ((uint32_t)r.target_y | (uint32_t)r.timer_type << 24) ^
-                                          c->id2 ^ c->id3);
+            r.check = gk_fnv1a32_word(
+                (uint32_t)r.link | (uint32_t)r.target_x << 16,
+                ((uint32_t)r.target_y | (uint32_t)r.timer_type << 24) ^ c->id2 ^ c->id3);
         if (result) *result = r;
         return answer;
     };

@@ -15,7 +15,6 @@ const uint8_t tk2_v1_music_map[66] = {
 
 namespace {
 
-
 bool candidate_ok(const Tk2GameLoadCandidate *c) {
     return c && c->magic == TK2_GAME_LOAD_CANDIDATE_MAGIC && c->dungeon.image &&
            c->dungeon.size > 0;

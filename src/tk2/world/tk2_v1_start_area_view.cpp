@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct Check {
     uint32_t h;
     explicit Check(uint32_t tag) : h(tag) {}

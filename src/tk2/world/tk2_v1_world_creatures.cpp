@@ -12,7 +12,6 @@
 
 namespace {
 
-
 uint32_t mix(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 int total_records(const Tk2Dungeon &d, int db) { return d.record_count[db] + d.ext_count[db]; }

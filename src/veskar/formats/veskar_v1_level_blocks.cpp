@@ -11,9 +11,7 @@ constexpr uint32_t kFnvBasis = 2166136261u;
 constexpr uint32_t kHeaderHash = 0xA6268637u;
 constexpr uint64_t kHeader = 240;
 
-uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    return gk_fnv1a32_update(kFnvBasis, bytes, n);
-}
+uint32_t fnv(const uint8_t *bytes, uint64_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 #define US_SIGNATURES                                                                                    \
     {0x07, 0x87, 0x18, 0x10, 0x10, 0x10, 0x10, 0x20}, {0x03, 0x83, 0x3F, 0x3F, 0x3F, 0x07, 0x1F, 0x0F}, \

@@ -11,9 +11,7 @@ namespace {
 constexpr uint32_t kFnvBasis = 2166136261u;
 constexpr uint64_t kCloneCdShift = 460800;
 
-uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    return gk_fnv1a32_update(kFnvBasis, bytes, n);
-}
+uint32_t fnv(const uint8_t *bytes, uint64_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 // n bytes at offset lie inside a stream of length.
 bool inside(uint64_t offset, uint64_t n, uint64_t length) { return offset <= length && n <= length - offset; }

@@ -42,9 +42,7 @@ constexpr uint32_t kOpaqueHash = 0xC48424F2u;
 constexpr Regions kJp = {954982, 0xF9C3EABBu, 955057, 0x1020AC88u, 955741, 955742, 2112126, 270, 0xFA2F5B6Fu};
 constexpr Regions kUs = {954918, 0x21533BB5u, 954993, 0x5BE5602Du, 955677, 955678, 2112059, 135, 0x7F7D9F67u};
 
-uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    return gk_fnv1a32_update(kFnvBasis, bytes, n);
-}
+uint32_t fnv(const uint8_t *bytes, uint64_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 bool same(const char *a, const char *b) { return a && b && a[0] && std::strcmp(a, b) == 0; }
 

@@ -15,9 +15,7 @@ constexpr size_t kCanonicalNameOffset = 22;
 constexpr uint16_t kEntryLength = 425;
 constexpr uint8_t kEntryByte21 = 11;
 
-uint32_t fnv1a32(const uint8_t *p, size_t n) {
-    return gk_fnv1a32_update(kFnvBasis, p, n);
-}
+uint32_t fnv1a32(const uint8_t *p, size_t n) { return gk_fnv1a32_update(kFnvBasis, p, n); }
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 

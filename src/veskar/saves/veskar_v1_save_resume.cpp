@@ -23,9 +23,7 @@ constexpr char kHomeReference[] = "veskar/veskar-us-akutuba-complete-authentic.b
 constexpr size_t kPathLimit = 512;
 constexpr size_t kMarkerPathLimit = 544;
 
-uint64_t fnv1a64(const uint8_t *p, size_t n) {
-    return gk_fnv1a64(p, n);
-}
+uint64_t fnv1a64(const uint8_t *p, size_t n) { return gk_fnv1a64(p, n); }
 
 void copy_text(char *to, size_t size, const char *from) {
     std::snprintf(to, size, "%s", from ? from : "");

@@ -16,12 +16,8 @@ constexpr size_t kInventoryMemoryBytes = 6720;  // 120 sources of 56 bytes
 
 struct Hash {
     uint64_t h = kBasis;
-    void bytes(const uint8_t *p, size_t n) {
-        h = gk_fnv1a64_update(h, p, n);
-    }
-    void value(uint64_t v) {
-        h = gk_fnv1a64_le64(h, v);
-    }
+    void bytes(const uint8_t *p, size_t n) { h = gk_fnv1a64_update(h, p, n); }
+    void value(uint64_t v) { h = gk_fnv1a64_le64(h, v); }
     void s32(int32_t v) { value(static_cast<uint64_t>(static_cast<int64_t>(v))); }
     void tag(const char t[4]) { h = veskar_v1_world_hash_feed_tag(h, t); }
 };

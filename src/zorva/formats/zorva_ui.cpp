@@ -23,13 +23,9 @@ void set_source(ZorvaUiSurface &s, const uint8_t *bytes, size_t length) {
 
 }  // namespace
 
-uint64_t zorva_ui_fnv1a64(const uint8_t *bytes, size_t size) {
-    return gk_fnv1a64(bytes, size);
-}
+uint64_t zorva_ui_fnv1a64(const uint8_t *bytes, size_t size) { return gk_fnv1a64(bytes, size); }
 
-uint32_t zorva_ui_fnv1a32(const uint8_t *bytes, size_t size) {
-    return gk_fnv1a32(bytes, size);
-}
+uint32_t zorva_ui_fnv1a32(const uint8_t *bytes, size_t size) { return gk_fnv1a32(bytes, size); }
 
 uint32_t zorva_ui_colour(uint16_t word) {
     auto widen = [](uint32_t c) { return c * 8 + c / 4; };
@@ -475,8 +471,7 @@ bool face_walk(const uint8_t *b, size_t length, uint32_t wanted, ZorvaFaceRecord
                                            format,
                                            decoded};
         }
-        for (uint32_t k = 0; k < 16; ++k)
-            header_digest = gk_fnv1a64_byte(header_digest, b[s + k]);
+        for (uint32_t k = 0; k < 16; ++k) header_digest = gk_fnv1a64_byte(header_digest, b[s + k]);
         for (uint32_t k = 0; k < payload; ++k)
             payload_digest = gk_fnv1a64_byte(payload_digest, b[s + 16 + k]);
         payload_bytes += payload;

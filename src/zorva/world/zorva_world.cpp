@@ -29,9 +29,7 @@ constexpr uint64_t k_tag_tick = 0x5449434B;     // "TICK"
 int32_t g_next_object_id = 1;
 int32_t g_next_timer_id = 1;
 
-void fnv_feed(uint64_t *h, uint64_t v) {
-    *h = gk_fnv1a64_le64(*h, v);
-}
+void fnv_feed(uint64_t *h, uint64_t v) { *h = gk_fnv1a64_le64(*h, v); }
 uint64_t wide(int32_t v) { return (uint64_t)(int64_t)v; }
 uint64_t wide_u(uint32_t v) { return (uint64_t)v; }
 

@@ -67,9 +67,7 @@ protected:
         ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, thing, map, x, y));
     }
     size_t events() const { return rt->timeline.count; }
-    uint32_t dungeon_hash() const {
-        return gk_fnv1a32(d->data, (size_t)d->data_size);
-    }
+    uint32_t dungeon_hash() const { return gk_fnv1a32(d->data, (size_t)d->data_size); }
 
     gktest::TempDir dir_;
     gktest::ScopedTestCatalogue catalogue_;

@@ -307,9 +307,7 @@ struct Pictures {
     }
 };
 
-uint32_t fnv(const uint8_t *p, size_t n) {
-    return gk_fnv1a32(p, n);
-}
+uint32_t fnv(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 TEST(RqzwinHudLayout, ComposeHud) {
     const RqzV1RqzwinHudLayout l = decode(gktest::RqzwinHudItem::standard());

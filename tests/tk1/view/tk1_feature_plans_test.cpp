@@ -323,9 +323,7 @@ TEST(FeaturePlans, FieldSamplingWrapsAndStaysInsideTheMask) {
     EXPECT_EQ(tk1_v1_field_square_is_visible_open_pc34(0x08), 0);
 }
 
-uint32_t hash_of(const std::vector<uint8_t> &b) {
-    return gk_fnv1a32(b.data(), b.size());
-}
+uint32_t hash_of(const std::vector<uint8_t> &b) { return gk_fnv1a32(b.data(), b.size()); }
 
 TEST(FeaturePlans, MaterialReceiptsNeedIntactPictures) {
     // D2C invisible pit: graphic 59, 92x12.

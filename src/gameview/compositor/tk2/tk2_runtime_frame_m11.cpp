@@ -58,9 +58,7 @@ namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 
-uint32_t fnv_word(uint32_t h, uint32_t v) {
-    return gk_fnv1a32_le32(h, v);
-}
+uint32_t fnv_word(uint32_t h, uint32_t v) { return gk_fnv1a32_le32(h, v); }
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 

@@ -44,9 +44,7 @@ bool no_item(int item) { return item < 0 || item == kNoItem; }
 
 constexpr uint64_t kFnv64Basis = 0xCBF29CE484222325ull;
 
-uint64_t mix_bytes(uint64_t h, const uint8_t *p, size_t n) {
-    return gk_fnv1a64_update(h, p, n);
-}
+uint64_t mix_bytes(uint64_t h, const uint8_t *p, size_t n) { return gk_fnv1a64_update(h, p, n); }
 
 // Each of the six hashes starts from the basis with its own tag, so that
 // equal inputs in two of them do not give equal hashes.
