@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "gk_fnv.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzgraphics.h"
 #include "rqz_v1_rqzgraphics_plan.h"
@@ -132,7 +133,7 @@ void BM_RqzViewportFrame(benchmark::State &state) {
     // A checksum of the last frame, so a faster frame can be shown to draw
     // the same pixels.
     uint32_t sum = 2166136261u;
-    for (uint8_t p : frame) sum = (sum ^ p) * 16777619u;
+    for (uint8_t p : frame) sum = gk_fnv1a32_byte(sum, p);
     char label[32];
     std::snprintf(label, sizeof label, "frame %08x", (unsigned)sum);
     state.SetLabel(label);

@@ -25,6 +25,7 @@
 #include "fuzz_home.h"
 #include "game_view_m11.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "quicksave_m11.h"
 #include "tk1_fuzz_view.h"
 #include "tk1_world_snapshot.h"
@@ -77,11 +78,7 @@ void put_side(const char *suffix, const uint8_t *bytes, size_t n) {
         std::remove(path.c_str());
 }
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gk_fnv.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_fmtowns_startup_state.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "rqz_v1_fmtowns_utility.h"
 
 namespace {
@@ -27,11 +28,7 @@ struct Input {
     }
 };
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 constexpr size_t kGuard = 64;
 

@@ -14,6 +14,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_mac_inventory_slots.h"
 #include "tk2_v1_pointer_router.h"
@@ -50,7 +51,7 @@ void mouse_table(const uint8_t *data, size_t size) {
     std::snprintf(profile->game_program_md5, 33, "%s", wendm);
     profile->mouse_table_anchor = 1;
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t b : profile->mouse_table) h = (h ^ b) * 16777619u;
+    for (uint8_t b : profile->mouse_table) h = gk_fnv1a32_byte(h, b);
     profile->mouse_table_digest = h ? h : 1;
     // No graphics owner here: the owner is made by hand so the walk runs;
     // every rect lookup fails and nothing may be routed.

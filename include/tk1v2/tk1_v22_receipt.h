@@ -66,7 +66,7 @@ int32_t tk1_v22_fpr_receipt_slot_count(int32_t *total_out);
 int32_t tk1_v22_fpr_receipt_stale_review_count(void);
 const char *tk1_v22_fpr_state_name(int32_t state);  // "INVALID" outside 0-6
 
-// FNV-1a, 32-bit (offset basis 0x811C9DC5, prime 16777619). 0 without bytes.
+// FNV-1a, 32-bit, from the standard basis. 0 without bytes.
 uint32_t tk1_v22_fpr_fnv1a_buf(const void *bytes, size_t length);
 // Of a whole file; 0 when it is missing, unreadable or above 1 MiB.
 uint32_t tk1_v22_fpr_fnv1a_file(const char *path);

@@ -5,6 +5,7 @@
 #include "audio_music_m11.h"
 #include "fmtowns_cd_audio_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "tk1_fmtowns_tables.h"
 
 namespace {
@@ -14,11 +15,7 @@ bool rqz_fmtowns_variant(const M11GameView *view) {
 }
 
 uint32_t fnv1a32(const uint8_t *bytes, size_t length) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < length; ++i) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
+    uint32_t h = gk_fnv1a32(bytes, length);
     return h;
 }
 

@@ -1,4 +1,5 @@
 #include "quicksave_m11.h"
+#include "gk_fnv.h"
 #include "rqz_quicksave_m11.h"
 #include "veskar_runtime_m11.h"
 
@@ -58,8 +59,7 @@ void mark_party_square(M11GameView *v) {
 }
 
 uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(p, n);
     return h;
 }
 

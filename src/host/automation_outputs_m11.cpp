@@ -11,6 +11,7 @@
 #include "dungeon_light_m11.h"
 #include "fsp_paths.h"
 #include "game_view_status_m11.h"
+#include "gk_fnv.h"
 #include "platform_core.h"
 #include "render_m11.h"
 #include "rqz_v1_boot_startup.h"
@@ -187,8 +188,7 @@ struct VeskarFacts {
 };
 
 uint32_t fnv1a(const uint8_t *bytes, size_t length) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; ++i) h = (h ^ bytes[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(bytes, length);
     return h;
 }
 

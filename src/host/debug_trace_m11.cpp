@@ -10,6 +10,7 @@
 #include "asset_status_m12.h"
 #include "event_pump_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "glimmerak_version.h"
 #include "launch_handoff_m11.h"
 #include "main_loop_m11.h"
@@ -513,10 +514,7 @@ void health_pass(const M11GameView *view) {
 }
 
 uint64_t fnv1a64(uint64_t h, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        h ^= (value >> (8 * i)) & 0xFFu;
-        h *= 1099511628211ull;
-    }
+    h = gk_fnv1a64_le32(h, value);
     return h;
 }
 
@@ -840,10 +838,7 @@ struct StateSnapshot {
 StateSnapshot s_tk1_state;
 
 uint64_t fnv1a64_text(uint64_t h, const char *text) {
-    for (; *text; ++text) {
-        h ^= (uint8_t)*text;
-        h *= 1099511628211ull;
-    }
+    for (; *text; ++text) h = gk_fnv1a64_byte(h, (uint8_t)*text);
     return h;
 }
 

@@ -10,6 +10,7 @@
 #include "audio_m11.h"
 #include "audio_players_m11.h"
 #include "entrance_transition_m11.h"
+#include "gk_fnv.h"
 #include "intro_media_finders_m11.h"
 #include "intro_waits_m11.h"
 #include "launch_handoff_m11.h"
@@ -251,8 +252,7 @@ void amiga_rgba(const uint8_t *pixels, const uint8_t palette[16][3], uint8_t *rg
 
 uint32_t fnv1a(const uint8_t *bytes, size_t size) {
     if (!bytes || size == 0) return 0;
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(bytes, size);
     return h;
 }
 

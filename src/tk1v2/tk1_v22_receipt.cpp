@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fsp_paths.h"
+#include "gk_fnv.h"
 #include "tk1_v22_famg.h"
 #include "tk1_v22_manifest.h"
 #include "v22_json_m11.h"
@@ -255,11 +256,7 @@ const char *tk1_v22_fpr_state_name(int32_t state) {
 uint32_t tk1_v22_fpr_fnv1a_buf(const void *bytes, size_t length) {
     if (!bytes) return 0;
     const unsigned char *p = static_cast<const unsigned char *>(bytes);
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < length; ++i) {
-        h ^= p[i];
-        h *= 16777619u;
-    }
+    uint32_t h = gk_fnv1a32(p, length);
     return h;
 }
 

@@ -3,15 +3,17 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
+constexpr uint32_t kPrime = GK_FNV32_PRIME;
 constexpr uint8_t kCdb[6] = {0x08, 0x00, 0x12, 0xFB, 0x01, 0x00};
 constexpr uint8_t kBytes[4] = {32, 255, 4, 8};
 
 uint32_t words(uint32_t h, std::initializer_list<uint32_t> ws) {
-    for (uint32_t w : ws) h = (h ^ w) * kPrime;
+    for (uint32_t w : ws) h = gk_fnv1a32_word(h, w);
     return h;
 }
 
@@ -60,8 +62,8 @@ uint32_t fingerprint(const View &v) {
 
 uint32_t file_identity(const View &v) {
     uint32_t h = kBasis;
-    for (const char *p = v.recorded_name; *p; ++p) h = (h ^ static_cast<uint8_t>(*p)) * kPrime;
-    return (((h ^ v.file_size) * kPrime) ^ v.file_flag) * kPrime;
+    h = gk_fnv1a32_str_update(h, v.recorded_name);
+    return gk_fnv1a32_word(gk_fnv1a32_word(h, v.file_size), v.file_flag);
 }
 
 uint32_t cdb_identity(const View &v) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 
 namespace {
@@ -142,7 +143,7 @@ int veskar_v1_track02_bind_spawn_consumer_source(const uint8_t *image, uint64_t 
     uint8_t bytes[269];
     if (!data.read(offset, bytes, sizeof bytes)) return 0;
     uint32_t hash = 0x811C9DC5u;
-    for (uint8_t b : bytes) hash = (hash ^ b) * 16777619u;
+    for (uint8_t b : bytes) hash = gk_fnv1a32_byte(hash, b);
     if (hash != expected) return 0;
     *out = VeskarV1Track02SpawnBinding{1, (uint32_t)edition, offset, 269, hash, 1, {0, 0}};
     return 1;

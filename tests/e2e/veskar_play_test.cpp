@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "golden.h"
 #include "play_probe.h"
 #include "png_image.h"
@@ -239,7 +240,7 @@ TEST_F(VeskarPlay, TheForcefieldEntersDungeonOne) {
     ASSERT_FALSE(picked.empty());
     const std::string name = picked.back().outcome;
     uint32_t fnv = 2166136261u;
-    for (unsigned char c : name) fnv = (fnv ^ c) * 16777619u;
+    for (unsigned char c : name) fnv = gk_fnv1a32_byte(fnv, c);
     EXPECT_EQ(item.field("veskarSelectedItemNameBytes"), std::to_string(name.size())) << name;
     EXPECT_EQ(item.field("veskarSelectedItemNameFnv1a"), std::to_string(fnv));
     EXPECT_EQ(p.field("veskarSelectedItemNameBytes"), "0") << "nothing selected on arrival";

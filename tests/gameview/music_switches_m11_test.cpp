@@ -11,6 +11,7 @@
 
 #include "audio_music_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -88,11 +89,7 @@ TEST(RqzStartupSwoosh, OnlyExactlySizedBytesWithTheirHashFillTheSlot) {
     View v;
     std::vector<uint8_t> bytes(9079);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (uint8_t)(i * 31 + 7);
-    auto fnv = [](const uint8_t *p, size_t n) {
-        uint32_t h = 0x811C9DC5u;
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-        return h;
-    };
+    auto fnv = [](const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); };
     const uint32_t good = fnv(bytes.data(), 9078);
     ASSERT_EQ(M11_GameView_SetRqzStartupSwooshSource(v.view, bytes.data(), 9078, good), 1);
     EXPECT_EQ(v.view->rqz.swoosh_present, 1);

@@ -17,6 +17,7 @@
 #include "fsp_paths.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "party_death_m11.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
@@ -315,7 +316,7 @@ TEST(QuickSave, AStrayTailIsNotTakenForTheWorldsDungeon) {
     const Bytes body = {9, 8, 7, 6, 5};
     gktest::put_le32(junk, 8, (uint32_t)body.size());
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t c : body) h = (h ^ c) * 16777619u;
+    for (uint8_t c : body) h = gk_fnv1a32_byte(h, c);
     gktest::put_le32(junk, 12, h);
     junk.insert(junk.end(), body.begin(), body.end());
     ASSERT_TRUE(gktest::write_bytes(q.path + ".pc34tail", junk));
@@ -338,7 +339,7 @@ TEST(QuickSave, TheTailFileReader) {
         std::memcpy(b.data(), magic, 8);
         gktest::put_le32(b, 8, length);
         uint32_t h = 0x811C9DC5u;
-        for (uint8_t c : body) h = (h ^ c) * 16777619u;
+        for (uint8_t c : body) h = gk_fnv1a32_byte(h, c);
         gktest::put_le32(b, 12, h + (uint32_t)hash_delta);
         b.insert(b.end(), body.begin(), body.end());
         return b;
@@ -374,7 +375,7 @@ Bytes tail_file(uint32_t length, const Bytes &body, int hash_delta = 0) {
     std::memcpy(b.data(), "GKM11TL1", 8);
     gktest::put_le32(b, 8, length);
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t c : body) h = (h ^ c) * 16777619u;
+    for (uint8_t c : body) h = gk_fnv1a32_byte(h, c);
     gktest::put_le32(b, 12, h + (uint32_t)hash_delta);
     b.insert(b.end(), body.begin(), body.end());
     return b;

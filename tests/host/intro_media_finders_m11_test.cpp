@@ -12,6 +12,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "catalogue_digests.h"
+#include "gk_fnv.h"
 #include "run_driver_m11.h"
 #include "startup_program_builders.h"
 #include "test_support.h"
@@ -303,7 +304,7 @@ TEST(IntroMediaFinders, TitleSearchAcceptsOnlyACanonicalLooseFile) {
     const gktest::Bytes title_bytes = gktest::synthetic_title_file();
     const std::string title = text(title_bytes);
     gktest::ScopedCatalogueDigests cat;
-    cat.digests.tk1_pc34_title_fnv1a32 = tk1_fnv1a32_update(kTk1FnvOffsetBasis, title_bytes.data(), title_bytes.size());
+    cat.digests.tk1_pc34_title_fnv1a32 = gk_fnv1a32(title_bytes.data(), title_bytes.size());
     cat.game_view.md5[M12_GVD_TK1_TITLE] = cat.md5(title);
     ASSERT_TRUE(cat.install());
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "cd_image_fixture.h"
+#include "gk_fnv.h"
 #include "rqz_atari_edition.h"
 #include "rqz_fmtowns_utility_program.h"
 #include "rqz_graphics_builders.h"
@@ -526,7 +527,8 @@ bool write_rqz_fmtowns_edition(const std::string &folder, std::string *error) {
 
 uint32_t rqz_fmtowns_fnv1a(const std::string &bytes, size_t offset, size_t length) {
     uint32_t h = 0x811C9DC5u;
-    for (size_t i = offset; i < offset + length && i < bytes.size(); ++i) h = (h ^ (uint8_t)bytes[i]) * 16777619u;
+    for (size_t i = offset; i < offset + length && i < bytes.size(); ++i)
+        h = gk_fnv1a32_byte(h, (uint8_t)bytes[i]);
     return h;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "byte_builders.h"
+#include "gk_fnv.h"
 
 namespace gktest {
 
@@ -11,7 +12,7 @@ namespace {
 
 uint32_t fnv(const std::vector<uint8_t> &b, size_t at, size_t n) {
     uint32_t h = 0x811C9DC5u;
-    for (size_t i = at; i < at + n && i < b.size(); ++i) h = (h ^ b[i]) * 16777619u;
+    for (size_t i = at; i < at + n && i < b.size(); ++i) h = gk_fnv1a32_word(h, b[i]);
     return h;
 }
 

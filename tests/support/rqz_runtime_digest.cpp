@@ -1,5 +1,6 @@
 #include "rqz_runtime_digest.h"
 
+#include "gk_fnv.h"
 #include "rqz_v1_runtime.h"
 
 namespace rqztest {
@@ -10,7 +11,7 @@ struct Fnv {
     uint32_t h = 0x811C9DC5u;
     void bytes(const void *p, size_t n) {
         const auto *b = static_cast<const uint8_t *>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+        h = gk_fnv1a32_update(h, b, n);
     }
     template <typename T>
     void value(const T &v) {

@@ -6,6 +6,7 @@
 
 #include "asset_md5.h"
 #include "deps_sha256.h"
+#include "gk_fnv.h"
 #include "startup_program_builders.h"
 #include "synthetic_dungeon.h"
 #include "synthetic_graphics.h"
@@ -82,7 +83,7 @@ std::string sha256_hex(const Bytes &bytes) {
 // FNV-1a 32 of the whole file, written from its definition.
 std::string fnv1a32_hex(const Bytes &bytes) {
     uint32_t h = 2166136261u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    for (uint8_t b : bytes) h = gk_fnv1a32_byte(h, b);
     char out[9] = {};
     std::snprintf(out, sizeof out, "%08x", h);
     return out;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "gk_fnv.h"
 #include "test_support.h"
 
 namespace gktest {
@@ -51,10 +52,7 @@ std::string object_line(const std::string &id, const std::string &generator) {
 
 uint32_t fnv1a32(const std::string &bytes) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 16777619u;
-    }
+    for (unsigned char c : bytes) h = gk_fnv1a32_byte(h, c);
     return h;
 }
 

@@ -17,6 +17,7 @@
 
 #include "byte_builders.h"
 #include "catalogue_digests.h"
+#include "gk_fnv.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
@@ -61,8 +62,7 @@ inline std::vector<uint8_t> tk2_pointer_rect_table(std::vector<Tk2PlacedRect> re
 }
 
 inline uint32_t tk2_pointer_table_digest(const uint8_t *table) {
-    uint32_t h = 0x811C9DC5u;
-    for (int i = 0; i < TK2_MOUSE_TABLE_SIZE; ++i) h = (h ^ table[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(table, TK2_MOUSE_TABLE_SIZE);
     return h ? h : 1;
 }
 

@@ -1,5 +1,7 @@
 #include "tk2_runtime_world_check.h"
 
+#include "gk_fnv.h"
+
 namespace gktest {
 
 namespace {
@@ -8,7 +10,7 @@ struct Fnv64 {
     uint64_t h = 0xCBF29CE484222325ull;
     void bytes(const void *p, size_t n) {
         const auto *b = static_cast<const uint8_t *>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+        h = gk_fnv1a64_update(h, b, n);
     }
     void word(uint64_t v) { bytes(&v, sizeof v); }
 };

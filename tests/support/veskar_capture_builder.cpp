@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "test_support.h"
 
 namespace gktest::veskar {
@@ -125,7 +126,7 @@ namespace gktest::veskar {
 
 uint32_t capture_fnv1a(const std::string &bytes) {
     uint32_t h = 0x811C9DC5u;
-    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    for (unsigned char c : bytes) h = gk_fnv1a32_byte(h, c);
     return h;
 }
 

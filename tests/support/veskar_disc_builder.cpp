@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "asset_md5.h"
+#include "gk_fnv.h"
 #include "veskar_disc_archives.h"
 #include "veskar_disc_dungeons.h"
 #include "veskar_disc_levels.h"
@@ -138,7 +139,7 @@ std::string span_pattern() {
 // ------------------------------------------------------------ FNV-1a 32
 
 uint32_t fnv1a32(const std::string &bytes, uint32_t hash) {
-    for (unsigned char c : bytes) hash = (hash ^ c) * kFnvPrime;
+    for (unsigned char c : bytes) hash = gk_fnv1a32_byte(hash, c);
     return hash;
 }
 
@@ -191,7 +192,7 @@ bool fnv_force(std::string &bytes, std::vector<size_t> free, const std::string &
     for (uint64_t index = 0; index < forward_count; ++index) {
         set_digits(index, 0, forward);
         uint32_t h = prefix;
-        for (size_t i = free[0]; i < split; ++i) h = (h ^ (unsigned char)work[i]) * kFnvPrime;
+        for (size_t i = free[0]; i < split; ++i) h = gk_fnv1a32_byte(h, (unsigned char)work[i]);
         table.emplace_back(h, (uint32_t)index);
     }
     std::sort(table.begin(), table.end());

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
+
 namespace gktest::veskar {
 
 // ------------------------------------------------------------ constants
@@ -64,7 +66,7 @@ std::string span_pattern();
 
 // ------------------------------------------------------------ FNV-1a 32
 inline constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-inline constexpr uint32_t kFnvPrime = 16777619u;
+inline constexpr uint32_t kFnvPrime = GK_FNV32_PRIME;
 uint32_t fnv1a32(const std::string &bytes, uint32_t hash = kFnvBasis);
 
 // Changes the bytes at `free` (positions in `bytes`, each used once) to

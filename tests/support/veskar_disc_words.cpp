@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 
+#include "gk_fnv.h"
 #include "veskar_disc_loader.h"
 #include "veskar_disc_startup_media.h"
 
@@ -491,7 +492,7 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
     };
     const size_t split = free[forward - 1] + 1;
     uint32_t prefix = kFnvBasis;
-    for (size_t i = 0; i < free[0]; ++i) prefix = (prefix ^ (unsigned char)work[i]) * kFnvPrime;
+    for (size_t i = 0; i < free[0]; ++i) prefix = gk_fnv1a32_byte(prefix, (unsigned char)work[i]);
     // The table and the sort's scratch are kept from call to call (as `seen`
     // below is): a disc forces a hundred spans or more, and under the
     // sanitizers fresh blocks of this size cost more than the search.
@@ -503,7 +504,7 @@ bool fnv_force_quick(std::string &bytes, std::vector<size_t> free, const std::st
     for (uint64_t index = 0; index < forward_count; ++index) {
         if (index > 0) next_digits(0, forward);
         uint32_t h = prefix;
-        for (size_t i = free[0]; i < split; ++i) h = (h ^ (unsigned char)work[i]) * kFnvPrime;
+        for (size_t i = free[0]; i < split; ++i) h = gk_fnv1a32_byte(h, (unsigned char)work[i]);
         table.emplace_back(h, (uint32_t)index);
     }
     // In (hash, index) order, as a comparison sort would leave it: the

@@ -1,4 +1,5 @@
 #include "build_paths.h"
+#include "gk_fnv.h"
 #include "view_painter.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +44,8 @@ void ViewPainter::background(const PainterPicture &ceiling, const PainterPicture
 uint32_t painter_rect_fnv1a(const std::vector<uint8_t> &frame, int x, int y, int w, int h) {
     uint32_t hash = 0x811C9DC5u;
     for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) {
-            hash ^= frame[(size_t)j * 320u + (size_t)i];
-            hash *= 0x01000193u;
-        }
+        for (int i = x; i < x + w; ++i)
+            hash = gk_fnv1a32_byte(hash, frame[(size_t)j * 320u + (size_t)i]);
     }
     return hash;
 }

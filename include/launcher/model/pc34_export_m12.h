@@ -42,7 +42,8 @@ enum : uint32_t {
     M12_PC34_EXPORT_FINGERPRINT_START = 0x040C5B8Cu,
     M12_PC34_IMPORT_FINGERPRINT_START = 0x070C6045u,
 };
-// The receipts' fingerprint step: 1 when h equals v, else (h ^ v) * 16777619.
+// The receipts' fingerprint step: 1 when h equals v, else the FNV-1a step with v
+// folded in whole (gk_fnv1a32_word).
 uint32_t m12_pc34_receipt_step(uint32_t h, uint32_t v);
 
 // The export file name of an entry (at most 255 characters, into 256

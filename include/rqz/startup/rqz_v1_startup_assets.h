@@ -115,7 +115,8 @@ struct RqzV1StartupAssetSession {
 
 // FNV-1a over bytes, 0 stored as 1.
 uint32_t rqz_v1_startup_content_hash(const uint8_t *bytes, size_t size);
-// (h ^ v) * 16777619, 2166136261 when h equals v.
+// The FNV-1a step with v folded in whole (gk_fnv1a32_word); the standard
+// basis when h equals v.
 uint32_t rqz_v1_startup_fold(uint32_t h, uint32_t v);
 
 // One IMG3 item to width x height indices: a big-endian header equal to the

@@ -186,8 +186,8 @@ struct RqzV1StartupReleaseLifecycle {
     int32_t counters[RQZ_RELEASE_CAPTURE_COUNTERS];
     int32_t tick;
 };
-// The chain of the four title hashes (from 2166136261, each 32-bit hash
-// XORed in whole and multiplied by 16777619; 0 is kept).
+// The chain of the four title hashes (from the FNV-1a basis, each 32-bit
+// hash folded in whole as one FNV-1a step; 0 is kept).
 uint32_t rqz_v1_startup_release_chain_pc34(const uint32_t *hashes, int32_t count);
 // 1 with the next step when the receipt holds four non-zero title hashes
 // and, after a previous step (one that is ok), its chain, identity and

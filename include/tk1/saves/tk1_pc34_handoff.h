@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gk_fnv.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_pc34_save_format.h"
 #include "tk1_timeline.h"
@@ -105,7 +106,7 @@ struct Tk1SaveFingerprint {
     uint32_t h = 0x811C9DC5u;
     int turn = 0;
     void byte(uint8_t b) {
-        static constexpr uint32_t kPrimes[3] = {16777619u, 1055306571u, 1345077009u};
+        static constexpr uint32_t kPrimes[3] = {GK_FNV32_PRIME, 1055306571u, 1345077009u};
         h = (h ^ b) * kPrimes[turn];
         turn = (turn + 1) % 3;
     }

@@ -8,7 +8,6 @@
 struct Tk2GdatLoader;
 
 constexpr uint32_t k_tk2_fnv_basis = 0x811C9DC5u;
-constexpr uint32_t k_tk2_fnv_prime = 0x01000193u;
 
 // FNV-1a continued from `h`; no replacement of 0.
 uint32_t tk2_v1_plan_fnv(const uint8_t *bytes, size_t n, uint32_t h = k_tk2_fnv_basis);

@@ -4,6 +4,7 @@
 
 #include "action_spell_areas_m11.h"
 #include "asset_loader_m11.h"
+#include "gk_fnv.h"
 #include "hall_frame_m11.h"
 #include "party_commands_m11.h"
 #include "platform_core.h"
@@ -14,14 +15,9 @@
 namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr int32_t kGraphics[3] = {14, 10, 9};
 
-uint32_t fnv1a(const uint8_t *bytes, size_t n) {
-    uint32_t h = kFnvBasis;
-    for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * kFnvPrime;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *bytes, size_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 bool font_graphic(int32_t graphic) { return graphic == M11_FONT_ITEM || graphic == M11_FONT_LATE_ITEM; }
 
@@ -66,7 +62,7 @@ uint32_t m11_tk1_v1_action_spell_material_fnv1a(const Tk1V1ActionHudMaterials *l
         }
         const uint32_t slot = fnv1a(m.pixels, (size_t)m.pixel_count);
         if (slot == 0) return 0;
-        h = ((h ^ slot) * kFnvPrime ^ (uint32_t)m.graphic) * kFnvPrime;
+        h = gk_fnv1a32_word(gk_fnv1a32_word(h, slot), (uint32_t)m.graphic);
     }
     return h;
 }
@@ -340,7 +336,7 @@ int m11_draw_tk1_v1_action_spell_receipt_frame(M11GameView *view, uint8_t *frame
     if (!draw_areas(view, consumption, framebuffer, width, height))
         return refuse(hud_state, framebuffer, width, height);
 
-    const uint32_t f = (m ^ consumption.fingerprints[0]) * kFnvPrime;
+    const uint32_t f = gk_fnv1a32_word(m, consumption.fingerprints[0]);
     // Kept as the original has it: this is the one value for which the
     // evidence hash below would be 0, i.e. no hash.
     if (f == consumption.fingerprints[1]) return refuse(hud_state, framebuffer, width, height);
@@ -361,6 +357,6 @@ int m11_draw_tk1_v1_action_spell_receipt_frame(M11GameView *view, uint8_t *frame
     s_paint.consumed = consumption;
     m11_tk1_runtime_capture_route_evidence(view, M11_CAPTURE_ROUTE_ACTION_SPELL, 1, 1,
                                            (capture.graphic << 16) | (capture.zone & 0xFFFF),
-                                           (f ^ consumption.fingerprints[1]) * kFnvPrime);
+                                           gk_fnv1a32_word(f, consumption.fingerprints[1]));
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "asset_loader_m11.h"
 #include "font_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "object_icon_m11.h"
@@ -115,13 +116,7 @@ void draw_fmtowns_icons(M11GameView *view, const M11Picture *strip, uint8_t *fb,
     }
 }
 
-uint64_t mix(uint64_t h, uint64_t v) {
-    for (int32_t i = 0; i < 8; ++i) {
-        h ^= (v >> (8 * i)) & 0xFF;
-        h *= 0x100000001b3ULL;
-    }
-    return h;
-}
+uint64_t mix(uint64_t h, uint64_t v) { return gk_fnv1a64_le64(h, v); }
 
 uint64_t g_last_hud_state = 0;
 bool g_hud_state_printed = false;

@@ -6,6 +6,7 @@
 #include "dungeon_light_m11.h"
 #include "font_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "indexed_draw_m11.h"
 #include "tk1_champion.h"
 #include "tk1_material_receipts.h"
@@ -205,7 +206,7 @@ uint32_t m11_tk1_v1_top_row_material_fnv1a(const Tk1V1TopRowPresentation *record
         const uint32_t slot_hash =
             tk1_v1_champion_panel_material_fnv1a_pc34(s.pixels, (size_t)s.width * (size_t)s.height);
         if (slot_hash == 0) return 0;
-        h = ((h ^ slot_hash) * 16777619u ^ (uint32_t)s.graphic) * 16777619u;
+        h = gk_fnv1a32_word(gk_fnv1a32_word(h, slot_hash), (uint32_t)s.graphic);
     }
     return h;
 }

@@ -2,6 +2,7 @@
 
 #include "asset_loader_blit_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 #include "view_walls_m11.h"
 
@@ -180,10 +181,7 @@ const M11Picture *m11_blit_creature_pc34_palette(const M11Picture *picture, uint
 uint32_t m11_creature_palette_checksum_pc34(const uint8_t palette[16]) {
     uint32_t hash = 0x811C9DC5u;
     if (!palette) return hash;
-    for (int i = 0; i < 16; ++i) {
-        hash ^= palette[i];
-        hash *= 0x01000193u;
-    }
+    hash = gk_fnv1a32_update(hash, palette, 16);
     return hash;
 }
 
@@ -197,9 +195,9 @@ uint32_t m11_framebuffer_rect_fnv1a(const uint8_t *fb, int32_t width, int32_t he
     if (x1 > width) x1 = width;
     if (y1 > height) y1 = height;
     if (x1 <= x0 || y1 <= y0) return 0;
-    uint32_t hash = kTk1FnvOffsetBasis;
+    uint32_t hash = GK_FNV32_BASIS;
     for (int64_t row = y0; row < y1; ++row)
-        hash = tk1_fnv1a32_update(hash, fb + row * width + x0, (size_t)(x1 - x0));
+        hash = gk_fnv1a32_update(hash, fb + row * width + x0, (size_t)(x1 - x0));
     return hash;
 }
 

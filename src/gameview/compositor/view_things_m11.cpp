@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "indexed_draw_m11.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_things.h"
@@ -68,7 +69,7 @@ void record_frame_floor_object(const M11Tk1FloorItem &item) {
     if (item.depth >= 0 && item.depth <= 3 && item.lateral >= -2 && item.lateral <= 2)
         f.squares |= 1u << (item.depth * 5 + item.lateral + 2);
     const int32_t words[4] = {item.depth, item.lateral, item.view_cell, (int32_t)item.thing};
-    for (const int32_t word : words) f.order_hash = (f.order_hash ^ (uint32_t)word) * 16777619u;
+    for (const int32_t word : words) f.order_hash = gk_fnv1a32_word(f.order_hash, (uint32_t)word);
 }
 
 // The floor items of a sampled square whose view cells pass the order (and

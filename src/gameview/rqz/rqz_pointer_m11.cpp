@@ -2,6 +2,7 @@
 
 #include "audio_players_m11.h"
 #include "fmtowns_utility_m11.h"
+#include "gk_fnv.h"
 #include "rqz_fmtowns_title_m11.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
@@ -156,10 +157,7 @@ void m11_rqz_emit_amiga_entrance_sound(M11GameView *view) {
     if (rqz_v1_audio_runtime_load_amiga_sound_payload(graphics, 1, &payload) && payload.bytes &&
         payload.length > 0 && payload.length <= INT32_MAX) {
         uint32_t hash = 0x811C9DC5u;
-        for (int64_t i = 0; i < payload.length; ++i) {
-            hash ^= payload.bytes[i];
-            hash *= 16777619u;
-        }
+        for (int64_t i = 0; i < payload.length; ++i) hash = gk_fnv1a32_byte(hash, payload.bytes[i]);
         M11_Audio_PlayRqzAmigaRuntimePcmAtPaulaVolume(&view->audio, reinterpret_cast<const int8_t *>(payload.bytes),
                                                       (int)payload.length, payload.row.frequency, hash, 64);
     }

@@ -9,6 +9,7 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_fnv.h"
 #include "presentation_modes_m11.h"
 #include "rqz_amiga_title_m11.h"
 #include "rqz_atari_st_title_m11.h"
@@ -61,12 +62,7 @@ bool same(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 
 const char *text_or(const char *s, const char *fallback) { return has_text(s) ? s : fallback; }
 
 uint32_t fnv1a(uint32_t h, const void *data, size_t size) {
-    const uint8_t *p = static_cast<const uint8_t *>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 16777619u;
-    }
-    return h;
+    return gk_fnv1a32_update(h, data, size);
 }
 
 constexpr uint32_t kFnvStart = 0x811C9DC5u;

@@ -6,6 +6,7 @@
 #include "dialog_overlays_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_fnv.h"
 #include "hall_mirror_m11.h"
 #include "font_m11.h"
 #include "ornament_cache_m11.h"
@@ -32,8 +33,7 @@ constexpr int32_t kCandidatePanelGraphic = 40;
 constexpr int32_t kEndgameFullScreenGraphic = 5;
 
 uint32_t fnv1a32(const uint8_t *bytes, size_t size) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(bytes, size);
     return h;
 }
 

@@ -9,6 +9,7 @@
 #include "front_mirror_decision_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_fnv.h"
 #include "leader_hand_m11.h"
 #include "rqz_hall_m11.h"
 #include "spell_panel_m11.h"
@@ -157,9 +158,9 @@ CandidateRecord &own_store(const M11GameView *view) {
 // The chain words after a receipt with these identity words.
 void chain_next(const uint32_t before[2], const uint32_t *identity, int32_t count, uint32_t after[2]) {
     after[0] = before[0] + 1 ? before[0] + 1 : 1;
-    uint32_t h = (2166136261u ^ before[1]) * 16777619u;
-    h = (h ^ after[0]) * 16777619u;
-    for (int32_t i = 0; i < count; ++i) h = (h ^ identity[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32_word(GK_FNV32_BASIS, before[1]);
+    h = gk_fnv1a32_word(h, after[0]);
+    for (int32_t i = 0; i < count; ++i) h = gk_fnv1a32_word(h, identity[i]);
     after[1] = h;
 }
 

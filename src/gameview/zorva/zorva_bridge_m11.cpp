@@ -13,6 +13,7 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_fnv.h"
 #include "zorva_champions.h"
 #include "zorva_engine_tick.h"
 #include "zorva_inactive.h"
@@ -139,14 +140,6 @@ int pointer_move(M11GameView *view, uint32_t token) {
     return 0;
 }
 
-uint64_t fnv1a(uint64_t h, const uint8_t *bytes, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-        h ^= bytes[i];
-        h *= 0x100000001B3ull;
-    }
-    return h;
-}
-
 }  // namespace
 
 uint64_t m11_zorva_state_digest(const ZorvaEngine *e) {
@@ -162,11 +155,11 @@ uint64_t m11_zorva_state_digest(const ZorvaEngine *e) {
     const uint64_t steps = m ? (uint64_t)m->step_count : 0;
     gk_put_le32(words + 36, (uint32_t)steps);
     gk_put_le32(words + 40, (uint32_t)(steps >> 32));
-    uint64_t h = fnv1a(0xCBF29CE484222325ull, words, sizeof words);
+    uint64_t h = gk_fnv1a64(words, sizeof words);
     const size_t size = zorva_v1_champion_pool_serialize_size(&e->champion_pool);
     std::unique_ptr<uint8_t[]> blob(size ? new (std::nothrow) uint8_t[size] : nullptr);
     if (blob && zorva_v1_champion_pool_serialize(&e->champion_pool, blob.get(), size) == size)
-        h = fnv1a(h, blob.get(), size);
+        h = gk_fnv1a64_update(h, blob.get(), size);
     return h;
 }
 

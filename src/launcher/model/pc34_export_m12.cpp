@@ -14,6 +14,7 @@
 #include "asset_file_io.h"
 #include "asset_status_m12.h"
 #include "asset_vpath.h"
+#include "gk_fnv.h"
 #include "quicksave_m11.h"
 #include "save_browser_m12.h"
 #include "startup_menu_m12.h"
@@ -242,7 +243,9 @@ bool make_dir_if_missing(const char *path) {
 
 }  // namespace
 
-uint32_t m12_pc34_receipt_step(uint32_t h, uint32_t v) { return h == v ? 1u : (h ^ v) * 16777619u; }
+uint32_t m12_pc34_receipt_step(uint32_t h, uint32_t v) {
+    return h == v ? 1u : gk_fnv1a32_word(h, v);
+}
 
 void build_pc34_export_basename(const M12SaveBrowserEntry *entry, char out[256]) {
     const char *name = entry ? entry->file_name : "";

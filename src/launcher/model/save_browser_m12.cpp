@@ -17,6 +17,7 @@
 #include "fsp_paths.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "launcher_messages_m12.h"
 #include "quicksave_m11.h"
 #include "rqz_v1_character.h"
@@ -126,7 +127,7 @@ bool describe_original(M12SaveBrowserEntry *e, const char *id) {
             // The batch export's receipt folds this in for each save.
             uint32_t h = 0x811C9DC5u;
             for (uint32_t f : report.source_fingerprints) {
-                for (int k = 0; k < 4; ++k) h = (h ^ ((f >> (8 * k)) & 0xFFu)) * 16777619u;
+                h = gk_fnv1a32_le32(h, f);
             }
             e->pc34_details = 1;
             e->handoff_fingerprint = h;

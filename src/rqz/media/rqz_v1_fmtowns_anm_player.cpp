@@ -3,17 +3,14 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_fmtowns_anm.h"
 
 namespace {
 
 constexpr uint32_t k_chunks_per_step = 65535;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 bool tag(const uint8_t *c, const char *t) { return c[0] == (uint8_t)t[0] && c[1] == (uint8_t)t[1]; }
 

@@ -8,6 +8,7 @@
 #include "asset_catalogue_m12.h"
 #include "asset_vpath.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_boot_startup.h"
 #include "tk1_pc34_save_format.h"
 
@@ -99,11 +100,7 @@ bool bind_dungeon_palettes(const uint8_t *program, size_t size, RqzV1FmtownsGame
     return false;
 }
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // A whole file read for the open: the borrowed bytes, or the file.
 struct Source {

@@ -6,6 +6,7 @@
 
 #include "asset_vpath.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_fmtowns_game.h"
 #include "rqz_v1_party_install.h"
 #include "rqz_v1_runtime.h"
@@ -20,11 +21,7 @@ constexpr size_t k_party_part = 1404;
 constexpr size_t k_champion = 319;
 constexpr int k_chain_limit = 128;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // The game's save image, checked again against the identity the open
 // recorded: the borrowed bytes, or the file read anew.

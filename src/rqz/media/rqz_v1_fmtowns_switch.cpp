@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ const uint8_t k_palette[16][3] = {{0, 0, 0},    {0, 0, 20},   {0, 0, 28},   {0, 
 
 constexpr int k_width = 320, k_height = 200;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // Picture i decodes at `at` from exactly its compressed size.
 bool picture_at(const uint8_t *p, size_t length, size_t at, int i, std::vector<uint8_t> *pixels,

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "fmtowns_bios_host.h"
+#include "gk_fnv.h"
 #include "rqz_v1_fmtowns_utility.h"
 #include "rqz_v1_graphics_files.h"
 
@@ -13,11 +14,7 @@ const char kPickerEvidence[] = "champion editor file picker drawn over a portrai
 
 constexpr int kPortraitW = 32, kPortraitH = 29;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // An indexed frame; every write is clipped to it.
 struct Canvas {

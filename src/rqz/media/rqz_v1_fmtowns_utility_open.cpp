@@ -4,6 +4,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "asset_file_io.h"
+#include "gk_fnv.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_fmtowns_utility.h"
 #include "rqz_v1_graphics_files.h"
@@ -32,11 +33,7 @@ const uint32_t kGameSourceAt[4] = {71840, 72012, 72632, 71934};
 const uint32_t kGameSourceBytes[4] = {23, 40, 42, 3};
 const char kSavePattern[20] = "2:\\#CHAMP_NAME#.CMP";
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 const M12RqzFmtownsUtilityIdentity *identity_of(int language) {
     const M12CatalogueDigests *d = M12_Catalogue_Digests();

@@ -1,3 +1,4 @@
+#include "gk_fnv.h"
 #include "rqz_v1_fmtowns_utility.h"
 
 #include <cstdio>
@@ -16,13 +17,9 @@ constexpr size_t kFileSize = RQZ_V1_FMTOWNS_PORTRAIT_FILE_SIZE;
 constexpr size_t kNameAt = 16, kNameBytes = 8, kTitleAt = 24, kTitleBytes = 20, kPlanarAt = 44;
 constexpr size_t kPlanar = RQZ_V1_FMTOWNS_PORTRAIT_PLANAR_SIZE;
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
-uint32_t fnv1a_word(uint32_t h, uint32_t word) { return (h ^ word) * 16777619u; }
+uint32_t fnv1a_word(uint32_t h, uint32_t word) { return gk_fnv1a32_word(h, word); }
 
 int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
@@ -202,7 +199,7 @@ uint32_t rqz_v1_fmtowns_utility_portrait_catalog_hash(const RqzV1FmtownsPortrait
     for (int i = 0; i < catalog->entry_count; ++i) {
         const RqzV1FmtownsPortraitCatalogEntry &e = catalog->entries[i];
         for (size_t k = 0; k < sizeof e.file_name && e.file_name[k]; ++k)
-            h = (h ^ static_cast<uint8_t>(e.file_name[k])) * 16777619u;
+            h = gk_fnv1a32_byte(h, static_cast<uint8_t>(e.file_name[k]));
         h = fnv1a_word(h, e.file_fnv1a);
         h = fnv1a_word(h, e.info.pixel_hash);
     }

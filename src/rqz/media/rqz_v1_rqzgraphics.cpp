@@ -10,6 +10,7 @@
 #include "asset_vpath.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_v1_gfx.h"
 
 namespace {
@@ -17,11 +18,7 @@ namespace {
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr size_t kManifestPiece = 511;
 
-uint32_t fnv1a(const uint8_t *b, size_t n) {
-    uint32_t h = kFnvBasis;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *b, size_t n) { return gk_fnv1a32_update(kFnvBasis, b, n); }
 
 struct Index {
     bool marker;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr uint32_t kInventory = 17, kResurrect = 40;
@@ -267,11 +269,7 @@ bool hex32(const char *s) {
     return true;
 }
 
-uint32_t fnv1a(const uint8_t *b, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *b, size_t n) { return gk_fnv1a32(b, n); }
 
 bool fits_copy(char *dst, size_t cap, const char *src) {
     const size_t n = src ? strnlen(src, cap) : cap;

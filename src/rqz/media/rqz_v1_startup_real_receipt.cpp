@@ -5,16 +5,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gk_fnv.h"
+
 namespace {
 
 // The seal's starting state: FNV-1a 64's own offset basis.
-constexpr uint64_t kStart = 0xCBF29CE484222325ull, kPrime = 0x100000001B3ull;
+constexpr uint64_t kStart = 0xCBF29CE484222325ull;
 
 struct Fnv64 {
     uint64_t h = kStart;
     void bytes(const void *p, size_t n) {
         const uint8_t *b = static_cast<const uint8_t *>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * kPrime;
+        h = gk_fnv1a64_update(h, b, n);
     }
     void text(const char *t) { bytes(t, std::strlen(t) + 1); }
     void word(uint64_t v) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_object_squares.h"
@@ -332,8 +333,7 @@ int rqz_v1_runtime_apply_group_fall_damage(RqzV1Runtime *runtime, uint16_t group
     int size = 0;
     uint8_t *rec = record(d, group, &size);
     if (!rec || size < 16 || !rqz_v1_runtime_f0175_group_thing_receipt_pc34(d, map, x, y, &at) ||
-        (uint16_t)at.thing != group ||
-        tk1_fnv1a32_update(kTk1FnvOffsetBasis, rec, 16) != at.hash)
+        (uint16_t)at.thing != group || gk_fnv1a32(rec, 16) != at.hash)
         return 0;
     uint32_t rng = 0;
     F0730_COMBAT_RngInit_Compat(&rng, runtime->seed_word ^ runtime->game_tick ^
@@ -571,7 +571,7 @@ int rqz_v1_runtime_pack_dead_group_creature(RqzV1Runtime *runtime, uint16_t grou
         RqzV1GroupReceipt deletion;
         if (!rec ||
             !rqz_v1_runtime_f0189_group_delete_receipt_pc34(runtime, group, map, x, y, &deletion) ||
-            deletion.hash != tk1_fnv1a32_update(kTk1FnvOffsetBasis, rec, 16) ||
+            deletion.hash != gk_fnv1a32(rec, 16) ||
             !rqz_v1_runtime_unlink_group_thing_from_square(d, group, map, x, y))
             return fail();
         rqz_v1_runtime_delete_group_events_at_square(runtime, map, x, y);

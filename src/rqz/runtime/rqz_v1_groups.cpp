@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_squares.h"
@@ -17,9 +18,7 @@ constexpr int kChain = 128;
 
 int thing_type(uint16_t thing) { return (thing >> 10) & 15; }
 
-uint32_t hash16(const uint8_t *record) {
-    return tk1_fnv1a32_update(kTk1FnvOffsetBasis, record, 16);
-}
+uint32_t hash16(const uint8_t *record) { return gk_fnv1a32(record, 16); }
 
 bool square_valid(const RqzV1Dungeon *d, int map, int x, int y) {
     return d && d->data && map >= 0 && map < d->map_count && x >= 0 && y >= 0 &&
@@ -343,8 +342,7 @@ int rqz_v1_runtime_f0144_creature_attributes_receipt_pc34(const RqzV1Dungeon *du
     r.hash = hash16(rec);
     r.profile_type = p->type;
     r.profile_attributes = p->attributes;
-    r.profile_hash =
-        tk1_fnv1a32_update(kTk1FnvOffsetBasis, reinterpret_cast<const uint8_t *>(p), sizeof *p);
+    r.profile_hash = gk_fnv1a32(reinterpret_cast<const uint8_t *>(p), sizeof *p);
     return settle(out, r, true);
 }
 
@@ -1003,7 +1001,7 @@ int rqz_v1_runtime_f0252_f0266_group_move_transaction_pc34(RqzV1Runtime *runtime
     if (!copy) return done(0);
     std::memcpy(bytes, d->data, (size_t)size);
     std::memcpy(copy, runtime, sizeof *copy);
-    t.hash_before = tk1_fnv1a32_update(kTk1FnvOffsetBasis, d->data, (size_t)size);
+    t.hash_before = gk_fnv1a32(d->data, (size_t)size);
     t.changes_before = runtime->dungeon_changes;
     const bool occupied =
         rqz_v1_runtime_group_destination_has_party_or_group(runtime, event->map, event->x,
@@ -1024,7 +1022,7 @@ int rqz_v1_runtime_f0252_f0266_group_move_transaction_pc34(RqzV1Runtime *runtime
         t.moved_onto_occupied = result == 1 && occupied;
         int m, x, y;
         t.group_gone = result == 1 && !rqz_v1_runtime_find_group_thing_location(d, thing, &m, &x, &y);
-        t.hash_after = tk1_fnv1a32_update(kTk1FnvOffsetBasis, d->data, (size_t)size);
+        t.hash_after = gk_fnv1a32(d->data, (size_t)size);
         t.changes_after = runtime->dungeon_changes;
         rc = 1;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_movement.h"
@@ -35,9 +36,7 @@ bool valid_square(const RqzV1Dungeon *d, int map, int x, int y) {
            rqz_v1_dungeon_get_raw_square(d, map, x, y) >= 0;
 }
 
-uint32_t hash_of(const uint8_t *r, int size) {
-    return tk1_fnv1a32_update(kTk1FnvOffsetBasis, r, (size_t)size);
-}
+uint32_t hash_of(const uint8_t *r, int size) { return gk_fnv1a32(r, (size_t)size); }
 
 // The dungeon the rules of objects act on must be the one the square
 // layer moves things in.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_rqzwin_expool_records.h"
 #include "rqz_v1_squares.h"
 #include "tk1_combat_rules.h"
@@ -113,11 +114,7 @@ const uint8_t *object_record(const RqzV1Runtime *rt, uint16_t thing, int *type, 
     return r && *size >= 4 && *type >= 5 && *type <= 10 ? r : nullptr;
 }
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 }  // namespace
 

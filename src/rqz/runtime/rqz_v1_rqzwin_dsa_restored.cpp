@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "rqz_v1_dsa_accessors.h"
 #include "rqz_v1_dsa_program.h"
 #include "rqz_v1_rqzwin_save.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
 
 uint32_t byte_hash(const uint8_t *b, size_t n) {
     const uint32_t h = rqz_v1_rqzwin_fnv1a32(b, n);
@@ -19,7 +19,7 @@ uint32_t byte_hash(const uint8_t *b, size_t n) {
 }
 
 uint32_t mix(uint32_t value, uint32_t word) {
-    const uint32_t h = (value ^ word) * kPrime;
+    const uint32_t h = gk_fnv1a32_word(value, word);
     return h ? h : 1;
 }
 

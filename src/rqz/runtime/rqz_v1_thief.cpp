@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_groups.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_tick.h"
@@ -21,8 +22,7 @@ int rqz_v1_runtime_apply_revorer_steal_timeline_record(RqzV1Runtime *runtime, ui
     RqzV1Dungeon *d = runtime->own_dungeon;
     int size = 0;
     uint8_t *rec = rqz_v1_dungeon_get_thing_record(d, group, nullptr, nullptr, &size);
-    if (!rec || size < 16 || tk1_fnv1a32_update(kTk1FnvOffsetBasis, rec, 16) != receipt.hash)
-        return 0;
+    if (!rec || size < 16 || gk_fnv1a32(rec, 16) != receipt.hash) return 0;
     const uint32_t s = (runtime->game_tick * 1103515245u) ^
                        ((((uint32_t)champion * 4) & 0xF) | ((uint32_t)creature & 3) | 0x200u) ^
                        ((uint32_t)x * 16777216u) ^ (((uint32_t)y & 0xFF) * 65536u);

@@ -9,6 +9,7 @@
 #include "fsp_paths.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_fmtowns_game.h"
@@ -28,11 +29,7 @@ const char k_evidence[] =
     "rqz_v1_fmtowns_user_save: RQZGAME.DAT open and check, backup restore, write with new keys and backup, "
     "create from the start-up image";
 
-uint32_t fnv1a(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv1a(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 struct Owned {
     uint8_t *bytes = nullptr;

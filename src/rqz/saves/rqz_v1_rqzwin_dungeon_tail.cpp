@@ -8,6 +8,7 @@
 
 #include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 struct RqzV1RqzwinTailCandidate {
     RqzV1Dungeon dungeon;
@@ -55,7 +56,7 @@ uint16_t sum16(const uint8_t *p, size_t n) {
 
 uint64_t rqz_v1_rqzwin_dungeon_tail_hash64(const uint8_t *bytes, size_t size) {
     uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; bytes && i < size; ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
+    h = gk_fnv1a64_update(h, bytes, size);
     return h;
 }
 
@@ -405,11 +406,7 @@ bool same_identity(const RqzV1RqzwinTailIdentity &a, const RqzV1RqzwinTailIdenti
            a.thing_count_sum == b.thing_count_sum;
 }
 
-uint64_t feed(uint64_t h, const void *p, size_t n) {
-    const uint8_t *b = static_cast<const uint8_t *>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
-    return h;
-}
+uint64_t feed(uint64_t h, const void *p, size_t n) { return gk_fnv1a64_update(h, p, n); }
 
 uint64_t data_hash(const RqzV1Dungeon *d) {
     return d && d->data && d->data_size > 0 ? rqz_v1_rqzwin_dungeon_tail_hash64(d->data, (size_t)d->data_size) : 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 
 namespace {
@@ -319,9 +320,9 @@ bool node_fits(const Pool &p, uint32_t node, uint32_t *node_size) {
 }  // namespace
 
 uint32_t rqz_v1_rqzwin_fnv1a32(const uint8_t *bytes, size_t size) {
-    // Title A's hash, which reads eight bytes a turn: the running game
+    // The core's digest, which reads eight bytes a turn: the running game
     // hashes a whole save body after every tick.
-    return tk1_fnv1a32_update(kFnvBasis, bytes, size);
+    return gk_fnv1a32_update(kFnvBasis, bytes, size);
 }
 
 uint32_t rqz_v1_rqzwin_extended_hash(const uint8_t *bytes, size_t size, uint32_t start) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "asset_vpath.h"
+#include "gk_fnv.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_champion_actions.h"
 #include "rqz_v1_atari_save_file.h"
@@ -41,17 +42,13 @@ bool dungeon_current(const RqzV1Runtime *rt) {
 }
 
 uint32_t fnv(const uint8_t *bytes, size_t size) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
+    uint32_t h = gk_fnv1a32(bytes, size);
     return h <= 1 ? 1 : h;
 }
 
 uint32_t pair_hash_of(uint32_t file_hash, const char *dungeon_md5) {
     const uint32_t md5_hash = fnv(reinterpret_cast<const uint8_t *>(dungeon_md5), std::strlen(dungeon_md5));
-    return (file_hash ^ md5_hash) * 16777619u;
+    return gk_fnv1a32_word(file_hash, md5_hash);
 }
 
 struct FileRead {
@@ -197,11 +194,7 @@ uint32_t rqz_v1_boot_original_save_file_fnv1a32(const char *path, uint64_t *size
         std::free(bytes);
         return 0;
     }
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
+    uint32_t h = gk_fnv1a32(bytes, n);
     std::free(bytes);
     if (size) *size = n;
     return h <= 1 ? 1 : h;

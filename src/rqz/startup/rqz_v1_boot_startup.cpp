@@ -11,6 +11,7 @@
 #include "asset_md5.h"
 #include "asset_vpath.h"
 #include "fsp_paths.h"
+#include "gk_fnv.h"
 #include "rqz_v1_boot_names.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_save_dispatch.h"
@@ -21,10 +22,7 @@ namespace {
 bool given(const char *s) { return s && *s; }
 
 uint32_t fnv1a(uint32_t h, const char *text) {
-    for (const char *p = text; p && *p; ++p) {
-        h ^= (uint8_t)*p;
-        h *= 16777619u;
-    }
+    h = gk_fnv1a32_str_update(h, text);
     return h;
 }
 
@@ -453,11 +451,7 @@ int rqz_v1_boot_load_swoosh_source_pc34(RqzV1BootProfile *profile) {
             // other file.
             if (asset_read_path_alloc(path, &bytes, &size) == 1 && size == sizeof profile->swoosh_sound) {
                 std::memcpy(profile->swoosh_sound, bytes, size);
-                uint32_t h = 0x811C9DC5u;
-                for (size_t i = 0; i < size; ++i) {
-                    h ^= bytes[i];
-                    h *= 16777619u;
-                }
+                uint32_t h = gk_fnv1a32(bytes, size);
                 std::free(bytes);
                 profile->swoosh_hash = h <= 1 ? 1 : h;
                 profile->swoosh_loaded = 1;

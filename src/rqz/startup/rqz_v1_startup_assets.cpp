@@ -9,6 +9,7 @@
 #include "asset_vpath.h"
 #include "deps_sha256.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_atari_st_graphics_loader.h"
 #include "rqz_v1_graphics_files.h"
 #include "tk1_graphics_dat.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr size_t kWorkBuffer = 1u << 20;
 
 bool given(const char *s) { return s && *s; }
@@ -267,14 +267,13 @@ bool slot_matches(const RqzV1StartupSurface &s, int graphic, int width, int heig
 
 uint32_t rqz_v1_startup_content_hash(const uint8_t *bytes, size_t size) {
     uint32_t h = kFnvBasis;
-    for (size_t i = 0; bytes && i < size; ++i) {
-        h ^= bytes[i];
-        h *= kFnvPrime;
-    }
+    h = gk_fnv1a32_update(h, bytes, size);
     return h ? h : 1;
 }
 
-uint32_t rqz_v1_startup_fold(uint32_t h, uint32_t v) { return h == v ? kFnvBasis : (h ^ v) * kFnvPrime; }
+uint32_t rqz_v1_startup_fold(uint32_t h, uint32_t v) {
+    return h == v ? kFnvBasis : gk_fnv1a32_word(h, v);
+}
 
 int rqz_v1_startup_img3_decode_to_indexed_with_receipt_pc34_compat(const uint8_t *source, size_t size, int width,
                                                                    int height, uint8_t *destination,

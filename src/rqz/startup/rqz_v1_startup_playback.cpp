@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
+
 namespace {
 
 bool usable(const RqzV1StartupAssetSession *s) {
@@ -214,11 +216,7 @@ int rqz_v1_startup_entrance_f0128_produce_pc34(RqzV1StartupAssetSession *session
         std::memcpy(pixels + (size_t)y * RQZ_STARTUP_HUD_COLUMNS,
                     entrance.pixels + (size_t)(RQZ_STARTUP_HUD_TOP + y) * 320, RQZ_STARTUP_HUD_COLUMNS);
     // Plain FNV-1a here: a result of 0 is kept (and then refused below).
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= pixels[i];
-        h *= 16777619u;
-    }
+    uint32_t h = gk_fnv1a32(pixels, size);
     view->ok = 1;
     view->constant_one = 1;
     view->picture_hash = entrance.receipt.output_hash;
@@ -503,7 +501,7 @@ int rqz_v1_boot_startup_presented_app_capture_facts_from_indexed_frame_pc34(
 
 uint32_t rqz_v1_startup_release_chain_pc34(const uint32_t *hashes, int32_t count) {
     uint32_t chain = 2166136261u;
-    for (int32_t i = 0; hashes && i < count; ++i) chain = (chain ^ hashes[i]) * 16777619u;
+    for (int32_t i = 0; hashes && i < count; ++i) chain = gk_fnv1a32_word(chain, hashes[i]);
     return chain;
 }
 

@@ -3,19 +3,18 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "rqz_v1_startup_playback.h"
 #include "rqz_v1_startup_real_receipt.h"
 #include "rqz_v1_startup_sequence.h"
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 0x01000193u;
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 
 struct Fnv32 {
     uint32_t h = kFnvBasis;
-    void word(uint32_t v) {
-        for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFFu)) * kFnvPrime;
-    }
+    void word(uint32_t v) { h = gk_fnv1a32_le32(h, v); }
     void rect(const RqzV1StartupRect &r) {
         for (int32_t v : {r.sx, r.sy, r.sw, r.sh, r.dx, r.dy, r.dw, r.dh}) word((uint32_t)v);
     }

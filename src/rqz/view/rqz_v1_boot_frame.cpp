@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_bonus_dungeon.h"
 #include "rqz_v1_dungeon.h"
@@ -27,7 +28,7 @@ RqzV1Runtime *running(RqzV1BootProfile *profile) {
 
 bool fmtowns(int32_t variant) { return variant == 9 || variant == 10; }
 
-uint32_t fnv(uint32_t h, uint8_t byte) { return (h ^ byte) * 16777619u; }
+uint32_t fnv(uint32_t h, uint8_t byte) { return gk_fnv1a32_byte(h, byte); }
 
 uint32_t stored(uint32_t h) { return h <= 1 ? 1 : h; }
 

@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "gk_fnv.h"
+
 namespace {
 
-constexpr uint32_t kBasis = 2166136261u, kPrime = 16777619u;
+constexpr uint32_t kBasis = 2166136261u;
 
 uint32_t fold(uint32_t h, uint32_t v) {
-    for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFFu)) * kPrime;
+    h = gk_fnv1a32_le32(h, v);
     return h;
 }
 
@@ -138,7 +140,7 @@ int rqz_v1_viewport_build_first_frame_runtime_draw_plan_pc34(const RqzV1FirstFra
 
 uint32_t rqz_v1_viewport_material_hash_pc34(const uint8_t *bytes, int64_t size) {
     uint32_t h = kBasis;
-    for (int64_t i = 0; bytes && i < size; ++i) h = (h ^ bytes[i]) * kPrime;
+    for (int64_t i = 0; bytes && i < size; ++i) h = gk_fnv1a32_byte(h, bytes[i]);
     return h;
 }
 

@@ -6,23 +6,24 @@
 #include <cstring>
 #include <strings.h>
 
+#include "gk_fnv.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzgraphics.h"
 
 namespace {
 
-constexpr uint32_t kBasis = 2166136261u, kPrime = 16777619u;
+constexpr uint32_t kBasis = 2166136261u;
 
 uint32_t hash_bytes(const uint8_t *b, int64_t n) {
     uint32_t h = kBasis;
-    for (int64_t i = 0; b && i < n; ++i) h = (h ^ b[i]) * kPrime;
+    for (int64_t i = 0; b && i < n; ++i) h = gk_fnv1a32_byte(h, b[i]);
     return h;
 }
 
 uint32_t hash_text(const char *t) { return hash_bytes(reinterpret_cast<const uint8_t *>(t), (int64_t)std::strlen(t)); }
 
 uint32_t fold(uint32_t h, uint32_t v) {
-    for (int i = 0; i < 4; ++i) h = (h ^ ((v >> (8 * i)) & 0xFFu)) * kPrime;
+    h = gk_fnv1a32_le32(h, v);
     return h;
 }
 

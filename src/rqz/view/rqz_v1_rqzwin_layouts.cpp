@@ -8,6 +8,7 @@
 #include "deps_md5.h"
 #include "gk_bytes.h"
 #include "asset_vpath.h"
+#include "gk_fnv.h"
 #include "rqz_atari_st_graphics_loader.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr size_t kFrameBytes = (size_t)kScreenW * kScreenH;
 
 struct Fnv {
     uint32_t h = 2166136261u;
-    void byte(uint8_t b) { h = (h ^ b) * 16777619u; }
+    void byte(uint8_t b) { h = gk_fnv1a32_byte(h, b); }
     void bytes(const uint8_t *p, size_t n) {
         for (size_t i = 0; i < n; ++i) byte(p[i]);
     }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_custom_backgrounds.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_rqzgraphics_entry_memo.h"
@@ -453,7 +454,8 @@ void rqz_v1_viewport_runtime_draw_counts_from_config(const RqzV1Viewport *v, Rqz
     c->floor_ornaments = v->floor_ornament_count;
     if (v->floor_ornaments && v->floor_ornament_count >= 1 && v->floor_ornament_count <= 16) {
         uint32_t h = 2166136261u;
-        for (int32_t i = 0; i < v->floor_ornament_count; ++i) h = (h ^ v->floor_ornaments[i]) * 16777619u;
+        for (int32_t i = 0; i < v->floor_ornament_count; ++i)
+            h = gk_fnv1a32_word(h, v->floor_ornaments[i]);
         c->floor_ornament_hash = h;
     }
     c->ornament_seed = v->ornament_seed;

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_squares.h"
 #include "rqz_v1_viewport_doors.h"
@@ -155,8 +156,7 @@ int rqz_v1_viewport_admit_graphics_table_provenance_pc34(const uint8_t *bytes, s
     const uint32_t count = gk_be16(bytes + 2);
     if (count < 1 || count > 2048 || 4 * (size_t)count + 4 > size) return 0;
     const size_t span = 4 * (size_t)count + 4;
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < span; ++i) h = (h ^ bytes[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(bytes, span);
     *out = {1, (int32_t)count, (int32_t)span, h, value};
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio_sfx_m11.h"
+#include "gk_fnv.h"
 #include "rqz_v1_audio_runtime.h"
 #include "tk1_iigs_doc_mixer.h"
 #include "tk1_legacy_graphics.h"
@@ -132,10 +133,7 @@ struct PsgProgram {
 uint32_t m11_payload_identity(const void *bytes, size_t length) {
     const uint8_t *p = static_cast<const uint8_t *>(bytes);
     uint32_t h = 2166136261u;
-    for (size_t i = 0; p && i < length; ++i) {
-        h ^= p[i];
-        h *= 16777619u;
-    }
+    for (size_t i = 0; p && i < length; ++i) h = gk_fnv1a32_byte(h, p[i]);
     return h ? h : 1u;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "asset_catalogue_m12.h"
+#include "gk_fnv.h"
 #include "glimmerak_hmx_container.h"
 #include "glimmerak_hmx_decode.h"
 #include "gk_bytes.h"
@@ -65,11 +66,7 @@ bool read_steps(const uint8_t *d, RqzV1AmigaSwoosh *out) {
 }  // namespace
 
 uint64_t rqz_v1_fnv1a64(const uint8_t *bytes, size_t size) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= bytes[i];
-        h *= 0x100000001B3ull;
-    }
+    uint64_t h = gk_fnv1a64(bytes, size);
     return h;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -75,8 +76,7 @@ int rqz_v1_fmtowns_portrait_decode(const uint8_t *file, size_t size, uint8_t *pi
         info->first_word = gk_le16(file);
         std::memcpy(info->name, file + 16, 8);
         std::memcpy(info->title, file + 24, 20);
-        uint32_t h = 0x811C9DC5u;
-        for (int i = 0; i < RQZ_V1_FMTOWNS_PORTRAIT_PIXELS; ++i) h = (h ^ pixels[i]) * 16777619u;
+        uint32_t h = gk_fnv1a32(pixels, RQZ_V1_FMTOWNS_PORTRAIT_PIXELS);
         info->pixel_hash = h <= 1 ? 1 : h;
         info->valid = 1;
     }

@@ -5,6 +5,7 @@
 
 #include "deps_md5.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_legacy_picture.h"
 
 namespace {
@@ -121,11 +122,7 @@ bool fmtowns_item_ok(const uint8_t *bytes, size_t size, int index) {
 }  // namespace
 
 uint32_t rqz_v1_fnv1a32(const uint8_t *bytes, size_t size) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
+    uint32_t h = gk_fnv1a32(bytes, size);
     return h <= 1 ? 1 : h;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_thing_digest.h"
 #include "gk_bytes.h"
@@ -54,7 +55,7 @@ bool take(const Tk1DungeonThings *t, uint16_t thing, int position, Tk1V1ChestCon
         if (seen[i] != TK1_THING_NONE && same_record(seen[i], thing)) return false;
     if (!tk1_thing_stored_record(t, thing, nullptr)) return false;
     if (position >= 0 && position < TK1_CHEST_SLOT_COUNT) c->things[position] = thing;
-    c->chain_digest = tk1_fnv1a32_fold(c->chain_digest, tk1_thing_digest(t, thing));
+    c->chain_digest = gk_fnv1a32_word(c->chain_digest, tk1_thing_digest(t, thing));
     return true;
 }
 
@@ -67,7 +68,7 @@ int tk1_v1_chest_open_admit_f0333_pc34(const Tk1DungeonThings *things, uint16_t 
     if (!container_ok(things, container, contents)) return 1;
     const int32_t total = thing_total(things);
     if (total <= 0) return 1;
-    contents->chain_digest = kTk1FnvOffsetBasis;
+    contents->chain_digest = GK_FNV32_BASIS;
     uint16_t thing = things->containers[tk1_thing_index(container)].contents;
     // A chain longer than the dungeon has things must loop.
     int32_t steps = 0;
@@ -88,7 +89,7 @@ int tk1_v1_chest_close_admit_f0334_pc34(const Tk1DungeonThings *things, uint16_t
     if (!contents) return 1;
     reset(contents);
     if (!slots || !container_ok(things, container, contents)) return 1;
-    contents->chain_digest = kTk1FnvOffsetBasis;
+    contents->chain_digest = GK_FNV32_BASIS;
     for (int i = 0; i < TK1_CHEST_SLOT_COUNT; ++i) {
         if (slots[i] > 0xFFFD) continue;
         if (!take(things, slots[i], i, contents, contents->things, i)) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_dungeon_header.h"
@@ -270,7 +271,7 @@ int tk1_v1_dungeon_light_admit_f0337_pc34(const Tk1DungeonThings *things,
     std::memset(out, 0, sizeof *out);
     if (!things || !hands) return 0;
     Tk1V1HandLight r{};
-    r.hash = kTk1FnvOffsetBasis;
+    r.hash = GK_FNV32_BASIS;
     for (int i = 0; i < TK1_HAND_THING_COUNT; ++i) {
         const uint16_t thing = hands[i];
         if (thing > 0xFFFD) continue;
@@ -288,7 +289,7 @@ int tk1_v1_dungeon_light_admit_f0337_pc34(const Tk1DungeonThings *things,
                    tk1_v1_dungeon_get_object_type_pc34(things, thing) < 0) {
             return 0;
         }
-        r.hash = tk1_fnv1a32_update(r.hash, stored, 4);
+        r.hash = gk_fnv1a32_update(r.hash, stored, 4);
     }
     r.ok = r.hash != 0;
     if (r.ok) *out = r;
@@ -345,12 +346,12 @@ int tk1_v1_leader_hand_throw_admit_f0329_pc34(const Tk1V1LeaderThrow *request,
             int size = 0;
             const uint8_t *stored = tk1_thing_stored_record(request->things, r.thing, &size);
             const int type = tk1_thing_type(r.thing);
-            if (stored) r.thing_hash = tk1_fnv1a32_update(kTk1FnvOffsetBasis, stored, (size_t)size);
+            if (stored) r.thing_hash = gk_fnv1a32(stored, (size_t)size);
             // Our party record is not the title's own block; its saved form
             // stands in for it.
             std::vector<uint8_t> saved(TK1_PARTY_SAVED_SIZE);
             if (F0604_PARTY_Serialize_Compat(party, saved.data(), saved.size()) > 0)
-                r.party_hash = tk1_fnv1a32_update(kTk1FnvOffsetBasis, saved.data(), saved.size());
+                r.party_hash = gk_fnv1a32(saved.data(), saved.size());
             r.admitted = (request->side == 0 || request->side == 1) && stored &&
                          type >= TK1_THING_WEAPON && type <= TK1_THING_JUNK && c.present;
         }

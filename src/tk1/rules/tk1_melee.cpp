@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk1_action_plans.h"
 #include "tk1_action_tables.h"
 #include "tk1_combat_model.h"
@@ -42,14 +43,7 @@ int32_t clamp32(int64_t v) {
     return (int32_t)std::clamp<int64_t>(v, INT32_MIN, INT32_MAX);
 }
 
-uint32_t fnv1a(const uint8_t *bytes, size_t size) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
-    return h;
-}
+uint32_t fnv1a(const uint8_t *bytes, size_t size) { return gk_fnv1a32(bytes, size); }
 
 uint32_t fnv1a_word(uint32_t value) {
     const uint8_t b[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),

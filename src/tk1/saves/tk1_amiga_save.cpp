@@ -9,6 +9,7 @@
 
 #include "gk_ascii.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -362,8 +363,7 @@ int tk1_v1_original_save_amiga_f0435_dungeon_tail_bytes(const uint8_t *bytes, si
 namespace {
 
 uint32_t fnv_or_one(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(p, n);
     return h < 2 ? 1 : h;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "asset_file_io.h"
+#include "gk_fnv.h"
 #include "tk1_pc34_export.h"
 #include "tk1_pc34_handoff.h"
 #include "tk1_pc34_import.h"
@@ -20,14 +21,10 @@ constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr size_t kExportBuffer = 1024u * 1024u;
 
 uint32_t fnv1a(const uint8_t *bytes, size_t size) {
-    uint32_t h = kFnvBasis;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32_update(kFnvBasis, bytes, size);
 }
 
-void mix(uint32_t *h, uint32_t v) {
-    for (int i = 0; i < 4; ++i) *h = (*h ^ (uint8_t)(v >> (8 * i))) * 16777619u;
-}
+void mix(uint32_t *h, uint32_t v) { *h = gk_fnv1a32_le32(*h, v); }
 
 void copy_text(char *out, size_t size, const char *text) { std::snprintf(out, size, "%s", text ? text : ""); }
 

@@ -11,6 +11,7 @@
 
 #include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -658,9 +659,7 @@ int pack_active_groups_from_world(const Tk1World *w, uint8_t records[128 * 16], 
 uint32_t pc34_timeline_runtime_fingerprint(const Tk1Timeline *timeline) {
     if (!timeline || timeline->count > kTk1TimelineCapacity) return 0;
     uint32_t h = 0x811C9DC5u;
-    auto word = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) h = (h ^ (uint8_t)(v >> (8 * i))) * 16777619u;
-    };
+    auto word = [&](uint32_t v) { h = gk_fnv1a32_le32(h, v); };
     word(timeline->count);
     for (uint32_t i = 0; i < timeline->count; ++i) {
         const Tk1TimelineEvent &e = timeline->events[i];
@@ -878,11 +877,7 @@ uint32_t hash_of(const Tk1World *w) {
     return F0891_ORCH_WorldHash_Compat(w, &h) == 1 ? h : 0;
 }
 
-uint32_t fnv_bytes(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv_bytes(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // The file's world, its export and that export's world: the code of the
 // second load (or of the first, or -4 for memory).
@@ -1113,8 +1108,7 @@ uint32_t original_pc34_u16_array_fingerprint(const uint16_t *words, size_t count
     if (!words || count == 0) return 0;
     uint32_t h = 0x811C9DC5u;
     for (size_t i = 0; i < count; ++i) {
-        h = (h ^ (uint8_t)words[i]) * 16777619u;
-        h = (h ^ (uint8_t)(words[i] >> 8)) * 16777619u;
+        h = gk_fnv1a32_le16(h, words[i]);
     }
     return h;
 }
@@ -1236,7 +1230,7 @@ uint32_t original_pc34_runtime_world_layout_fingerprint(const Tk1World *w, const
         f.u32((uint32_t)n);
         uint32_t table = 0x811C9DC5u;
         if (n > 0 && size > 0 && t->raw[type])
-            for (size_t i = 0; i < (size_t)n * (size_t)size; ++i) table = (table ^ t->raw[type][i]) * 16777619u;
+            table = gk_fnv1a32_update(table, t->raw[type], (size_t)n * (size_t)size);
         f.u32(table);
     }
     f.u32(global);

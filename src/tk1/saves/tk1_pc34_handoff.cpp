@@ -8,6 +8,7 @@
 
 #include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -40,11 +41,7 @@ int16_t s16(const uint8_t *p) { return (int16_t)gk_le16(p); }
 
 using Fingerprint = Tk1SaveFingerprint;
 
-uint32_t fnv(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 // --- Part importers ------------------------------------------------------------
 

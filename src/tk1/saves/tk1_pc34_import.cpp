@@ -9,6 +9,7 @@
 
 #include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_champion.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -533,8 +534,7 @@ namespace {
 uint32_t fnv_words(const uint16_t *words, size_t count) {
     uint32_t h = 0x811C9DC5u;
     for (size_t i = 0; i < count; ++i) {
-        h = (h ^ (uint8_t)words[i]) * 16777619u;
-        h = (h ^ (uint8_t)(words[i] >> 8)) * 16777619u;
+        h = gk_fnv1a32_le16(h, words[i]);
     }
     return h;
 }
@@ -630,7 +630,7 @@ struct SavedEventPairing {
             taken[k] = true;
             ++matched;
             for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1, (uint32_t)e.type})
-                for (int b = 0; b < 4; ++b) fnv = (fnv ^ (uint8_t)(v >> (8 * b))) * 16777619u;
+                fnv = gk_fnv1a32_le32(fnv, v);
             return true;
         }
         return false;
@@ -844,7 +844,7 @@ int tk1_original_save_c13_runtime_receipt(const Tk1OriginalPc34Handoff *h, const
         taken[match] = true;
         ++matched;
         for (uint32_t v : {e.time_map, (uint32_t)e.b0, (uint32_t)e.b1}) {
-            for (int k = 0; k < 4; ++k) fnv = (fnv ^ (uint8_t)(v >> (8 * k))) * 16777619u;
+            fnv = gk_fnv1a32_le32(fnv, v);
         }
     }
     if (count) *count = matched;
@@ -958,8 +958,7 @@ int tk1_v1_original_save_pc34_handoff_resume_provenanced_file(const char *path, 
     uint32_t whole = 0;
     const int peek = F0799_SAVEGAME_PC34PeekManifest_Compat(bytes, size, &version, &game, &whole);
     if (peek == 1 || peek == -11) return TK1_PC34_HANDOFF_NOT_PC34;
-    uint32_t fnv = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) fnv = (fnv ^ bytes[i]) * 16777619u;
+    uint32_t fnv = gk_fnv1a32(bytes, size);
     if (tk1_original_save_corpus_provenance_sidecar(path, (uint32_t)size, fnv, nullptr) != 1) return TK1_PC34_HANDOFF_IMPORT;
     return tk1_v1_original_save_pc34_handoff_resume_runtime_from_bytes(bytes, size, live, live_queue, out);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_original_save_classify.h"
 #include "tk1_champion.h"
@@ -31,11 +32,7 @@ constexpr size_t kEventRecord = 10;
 constexpr size_t kTailHeader = 44;
 constexpr uint64_t kTwoGiB = 2ull * 1024 * 1024 * 1024;
 
-uint32_t fnv(const uint8_t *p, size_t n) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 struct Record {
     std::unique_ptr<Tk1OriginalPc34Handoff> h = std::make_unique<Tk1OriginalPc34Handoff>();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -479,12 +480,9 @@ constexpr uint16_t kPortHintMasks[13] = {0x1D3B, 0x2E4C, 0x3F5D, 0x4A6E, 0x5B7F,
 int F0417_SAVEUTIL_Port_Hint_Compat(Tk1SaveutilPortHint *record, const uint16_t *words) {
     if (!record) return 0;
     if (words) std::memcpy(record->words, words, sizeof record->words);
-    uint32_t h = 0x811C9DC5u & 0xFFFFu;
-    for (uint16_t w : record->words) {
-        h ^= w;
-        h = (h * (16777619u & 0xFFFFu)) & 0xFFFFu;
-    }
-    record->hash = (uint16_t)h;
+    uint16_t h = GK_FNV_LOW16_BASIS;
+    for (uint16_t w : record->words) h = gk_fnv1a_low16_word(h, w);
+    record->hash = h;
     for (int i = 0; i < 13; ++i) record->keys[i] = (uint16_t)(record->hash ^ kPortHintMasks[i]);
     return 1;
 }

@@ -1,6 +1,7 @@
 // The saved events of a PC 3.4 save as world timeline events.
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_pc34_handoff.h"
@@ -330,12 +331,12 @@ bool tk1_v1_original_save_pc34_handoff_projectile_event_plan(const Tk1Pc34Handof
     out->associated_thing = p.object;
     out->projectile_thing = b;
     uint32_t h = 0x811C9DC5u;
-    for (int i = 0; i < 8; ++i) h = mix(h, raw[i], 16777619u);
+    for (int i = 0; i < 8; ++i) h = gk_fnv1a32_byte(h, raw[i]);
     out->record_fingerprint = mix(h, raw[5], 1055306571u);
     uint32_t g = 0x811C9DC5u;
-    for (int i = 0; i < 4; ++i) g = mix(g, (uint8_t)(e->time_map >> (8 * i)), 16777619u);
+    g = gk_fnv1a32_le32(g, e->time_map);
     const uint8_t rest[6] = {e->type, e->priority, e->b0, e->b1, e->c0, e->c1};
-    for (uint8_t v : rest) g = mix(g, v, 16777619u);
+    g = gk_fnv1a32_update(g, rest, sizeof rest);
     out->event_fingerprint = mix(g, raw[4], 1345077009u);
     if (out->record_fingerprint == 0 || out->event_fingerprint == 0) {
         std::memset(out, 0, sizeof *out);

@@ -7,6 +7,7 @@
 #include "asset_catalogue_m12.h"
 #include "asset_md5.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 #include "v1_lzexe.h"
 
@@ -34,9 +35,8 @@ const char kAnimationEvidence[] =
     "(17 colours in 10 batches, 9 waits of 30 blanks in all), then hand over to the start program";
 
 uint32_t fingerprint_of(const uint8_t *bytes, size_t size) {
-    uint32_t h = tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, size);
-    h ^= (uint8_t)size;
-    h *= kTk1FnvPrime;
+    uint32_t h = gk_fnv1a32(bytes, size);
+    h = gk_fnv1a32_byte(h, (uint8_t)size);
     return h;
 }
 
@@ -408,7 +408,7 @@ int SWSH_Compat_ExtractSoundFromExe(const uint8_t *program, size_t size, uint8_t
     }
     if (found) {
         std::memcpy(out, image + best_at, SWSH_SOUND_SIZE);
-        uint32_t h = tk1_fnv1a32_update(kTk1FnvOffsetBasis, out, SWSH_SOUND_SIZE);
+        uint32_t h = gk_fnv1a32(out, SWSH_SOUND_SIZE);
         if (h < 2) h = 1;
         if (out_fingerprint) *out_fingerprint = h;
     }

@@ -7,18 +7,18 @@
 #include <new>
 
 #include "asset_catalogue_m12.h"
+#include "gk_fnv.h"
 #include "tk1_hoc_proof_chain.h"
 
 namespace {
 
 constexpr uint32_t k_basis = 0x811C9DC5u;
-constexpr uint32_t k_prime = 16777619u;
 // Tells a chain fingerprint from a frame fingerprint of the same values.
 constexpr uint32_t k_chain_tag = 0x484F4331u;
 
 bool is_tk1(const char *game_id) { return game_id && std::strcmp(game_id, "tk1") == 0; }
 
-uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * k_prime; }
+uint32_t fold(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 bool frame_size_ok(int32_t width, int32_t height) {
     return width >= 320 && width <= 8192 && height >= 200 && height <= 8192;

@@ -1,11 +1,12 @@
 #include "tk1_hoc_candidate_receipts.h"
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr uint32_t k_basis = 2166136261u;
-constexpr uint32_t k_prime = 16777619u;
 
-uint32_t fold(uint32_t h, uint32_t word) { return (h ^ word) * k_prime; }
+uint32_t fold(uint32_t h, uint32_t word) { return gk_fnv1a32_word(h, word); }
 
 const char k_panel_text[] = "hall candidate panel: portrait click, panel open and close (F0280, F0282)";
 const char k_click_text[] = "hall mirror click: front-wall sensor and portrait (F0172, F0174, F0280)";

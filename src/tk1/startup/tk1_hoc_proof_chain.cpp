@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "tk1_hoc_candidate_receipts.h"
 #include "tk1_intro_media_receipt.h"
 #include "tk1_pc34_corpus_walk.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint32_t k_basis = 0x811C9DC5u;
-constexpr uint32_t k_prime = 16777619u;
 // Tell the route fingerprint and its check apart from the chain fingerprint.
 constexpr uint32_t k_route_tag = 0x524F5554u;
 constexpr uint32_t k_route_bit_tags[3] = {0x57494E31u, 0x41505032u, 0x484F5354u};
@@ -31,7 +31,7 @@ const char k_proof_name[] = "tk1-v1-hoc-first-frame-full-graphics";
 
 bool is_tk1(const char *game_id) { return game_id && std::strcmp(game_id, "tk1") == 0; }
 
-uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * k_prime; }
+uint32_t fold(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 bool covers(int32_t width, int32_t height, uint32_t bytes) {
     return width > 0 && height > 0 && (uint64_t)bytes >= (uint64_t)width * (uint64_t)height * 4u;

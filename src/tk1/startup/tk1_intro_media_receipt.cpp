@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "entrance_compat.h"
+#include "gk_fnv.h"
 #include "swsh_compat.h"
 #include "tk1_projectile_aspects.h"
 #include "tk1_title_sequence.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr int32_t kEntranceWaitAfterSwitch = 5;  // the kind of entrance step 6
 constexpr int32_t kEntranceDoor = 6;
 
@@ -19,7 +19,7 @@ const char kProvenancePc[] =
     "swoosh T0901000, title F0437, entrance F0438 and F0441, credits F0442 of the PC 3.4 sequence";
 const char kProvenanceAtari[] = "title F0437, entrance F0438 and F0441, credits F0442 of the Atari ST sequence";
 
-uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * kFnvPrime; }
+uint32_t fold(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 uint32_t nonzero(uint32_t h) { return h < 2 ? 1 : h; }
 
 uint32_t palette_fingerprint(const uint16_t *table, int32_t size) {

@@ -8,6 +8,7 @@
 #include "asset_catalogue_m12.h"
 #include "asset_vpath.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_v1_fmtowns_anm.h"
 #include "tk1_img1.h"
 #include "tk1_thing_digest.h"
@@ -152,8 +153,7 @@ int V1_Title_IsCanonicalPc34Title(const char *path, char *error, size_t error_si
     TitleBytes t;
     if (!read_title(path, &t, error, error_size)) return 0;
     const uint32_t lock = M12_Catalogue_Digests()->tk1_pc34_title_fnv1a32;
-    if (lock == 0 || t.size != V1_TITLE_CANONICAL_SIZE ||
-        tk1_fnv1a32_update(kTk1FnvOffsetBasis, t.data, t.size) != lock) {
+    if (lock == 0 || t.size != V1_TITLE_CANONICAL_SIZE || gk_fnv1a32(t.data, t.size) != lock) {
         return fail(error, error_size, "TITLE is not the hash-locked TK1 PC 3.4 title file");
     }
     V1TitleManifest *m = new V1TitleManifest{};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "asset_loader_m11.h"
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 #include "vga_palette_tk1.h"
 
@@ -70,7 +71,7 @@ int three_place(int32_t value, char *out, size_t out_size, int limit) {
 
 uint32_t fnv1a(const uint8_t *bytes, size_t length) {
     if (!bytes || length == 0) return 0;
-    return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, length);
+    return gk_fnv1a32(bytes, length);
 }
 
 int bar_colour(int32_t value, int32_t normal) {

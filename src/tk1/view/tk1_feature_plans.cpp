@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk1_coord_tables.h"
 #include "tk1_item_aspects.h"
 #include "tk1_projectile_aspects.h"
@@ -158,7 +159,7 @@ bool is_alcove_global(int32_t global) {
     return false;
 }
 
-uint32_t fnv1a(const uint8_t *bytes, size_t n) { return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, n); }
+uint32_t fnv1a(const uint8_t *bytes, size_t n) { return gk_fnv1a32(bytes, n); }
 
 // Door pictures are 4-bit planes of byte-rounded rows, so only the origin
 // of a piece is checked against them; pit and stairs pictures must hold

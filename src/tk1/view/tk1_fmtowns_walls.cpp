@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 
 namespace {
@@ -283,7 +284,7 @@ int tk1_v1_fmtowns_entrance_render_c255(uint8_t *target, size_t target_bytes, in
         out->asset_bits |= 1u << (route.layout_asset - 75);
     }
 
-    out->hash = tk1_fnv1a32_update(kTk1FnvOffsetBasis, work.data(), work.size());
+    out->hash = gk_fnv1a32(work.data(), work.size());
     for (int32_t r = 0; r < kViewHeight; ++r)
         std::memcpy(target + (size_t)r * pitch, work.data() + (size_t)r * kViewWidth, kViewWidth);
     out->result = 1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 
 static_assert(sizeof(Tk1V1InscriptionReceipt) == 420, "the receipt is 420 bytes");
@@ -135,14 +136,14 @@ int tk1_v1_inscription_host_material_from_selected_offset_pc34(const Tk1DungeonT
     m.text_index = text_index;
     m.first_word = first_word;
     m.word_count = last - first_word + 1;
-    uint32_t h = kTk1FnvOffsetBasis;
+    uint32_t h = GK_FNV32_BASIS;
     for (int32_t w = first_word; w <= last; ++w) {
         const uint8_t b[2] = {(uint8_t)(words[w] & 0xFF), (uint8_t)(words[w] >> 8)};
-        h = tk1_fnv1a32_update(h, b, 2);
+        h = gk_fnv1a32_update(h, b, 2);
     }
     m.raw_hash = h;
     m.end_position = decode(words, dungeon->text_word_count, first_word, m.decoded);
-    m.decoded_hash = tk1_fnv1a32_update(kTk1FnvOffsetBasis, m.decoded, (size_t)m.end_position + 1);
+    m.decoded_hash = gk_fnv1a32(m.decoded, (size_t)m.end_position + 1);
     for (int32_t i = 0; i < m.end_position; ++i) {
         const uint8_t g = m.decoded[i];
         char c;
@@ -284,7 +285,7 @@ int TK1_V1_InscriptionCaptureSourceRasterPc34(const Tk1V1InscriptionMaterial *ma
         !TK1_V1_InscriptionHostMaterialRasterGatePc34(material, 288, font_height))
         return 0;
     Tk1V1InscriptionCapture c{};
-    uint32_t h = kTk1FnvOffsetBasis;
+    uint32_t h = GK_FNV32_BASIS;
     for (int32_t n = 0; n < 4; ++n) {
         const Tk1V1InscriptionLine &line = material->lines[n];
         for (int32_t i = 0; i < line.length; ++i) {
@@ -295,7 +296,7 @@ int TK1_V1_InscriptionCaptureSourceRasterPc34(const Tk1V1InscriptionMaterial *ma
                     if (row[k] == (uint8_t)material->colour) ++c.transparent_pixels;
                     else ++c.opaque_pixels;
                 }
-                h = tk1_fnv1a32_update(h, row, 8);
+                h = gk_fnv1a32_update(h, row, 8);
             }
             ++c.characters;
         }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 #include "tk1_viewport_3d.h"
 
@@ -283,7 +284,7 @@ constexpr Tk1V1D1ThingLane kLanes[2] = {
 
 uint32_t hash_i32(uint32_t h, int32_t v) {
     const uint8_t b[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
-    return tk1_fnv1a32_update(h, b, 4);
+    return gk_fnv1a32_update(h, b, 4);
 }
 
 }  // namespace
@@ -381,7 +382,7 @@ int tk1_v1_viewport_d1l_d1r_f0115_runtime_thing_receipt_pc34(const Tk1V1ThingSlo
 }
 
 uint32_t tk1_v1_viewport_d1l_d1r_f0115_thing_pass_hash_pc34(void) {
-    uint32_t h = kTk1FnvOffsetBasis;
+    uint32_t h = GK_FNV32_BASIS;
     for (const Tk1V1D1ThingLane &lane : kLanes) {
         for (int32_t v : {lane.index, lane.forward, lane.lateral, lane.view_square, lane.view_lateral})
             h = hash_i32(h, v);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk1_thing_digest.h"
 
 const uint8_t kTk1V1F0662InvisibilityPaletteChangesPc34[16] = {0, 1, 2, 0,  4,  0,  6,  7,
@@ -14,7 +15,7 @@ namespace {
 
 uint32_t fnv1a(const uint8_t *bytes, size_t length) {
     if (!bytes || length == 0) return 0;
-    return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, length);
+    return gk_fnv1a32(bytes, length);
 }
 
 enum class Count { MoreThan, AtLeast, Exactly, Area };
@@ -83,10 +84,10 @@ uint32_t font_hash(const Tk1V1FontMaterial *fonts, int32_t count, int32_t *graph
 }
 
 uint32_t fold(std::initializer_list<uint32_t> hashes) {
-    uint32_t combined = kTk1FnvOffsetBasis;
+    uint32_t combined = GK_FNV32_BASIS;
     for (uint32_t h : hashes) {
         if (h == 0) return 0;
-        combined = tk1_fnv1a32_fold(combined, h);
+        combined = gk_fnv1a32_word(combined, h);
     }
     return combined;
 }

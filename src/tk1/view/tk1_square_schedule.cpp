@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 0x01000193u;
 
 // clang-format off
 constexpr Tk1V1ScheduleClass kClasses[TK1_V1_SCHEDULE_SQUARES] = {
@@ -192,9 +193,9 @@ int TK1_V1_F0128_PerSquareSchedulerBuildPc34Compat(const Tk1V1ScheduleSquareInpu
     uint32_t h = kFnvBasis;
     for (int32_t i = 0; i < schedule->count; ++i) {
         const Tk1V1ScheduleStep &st = schedule->steps[i];
-        h = (h ^ (uint32_t)st.view_square) * kFnvPrime;
-        h = (h ^ (uint32_t)st.kind) * kFnvPrime;
-        h = (h ^ ((uint32_t)st.cell_order & 0xFFFFu)) * kFnvPrime;
+        h = gk_fnv1a32_word(h, (uint32_t)st.view_square);
+        h = gk_fnv1a32_word(h, (uint32_t)st.kind);
+        h = gk_fnv1a32_word(h, (uint32_t)st.cell_order & 0xFFFFu);
     }
     schedule->hash = h;
     return 1;

@@ -4,6 +4,7 @@
 
 #include "asset_loader_m11.h"
 #include "font_m11.h"
+#include "gk_fnv.h"
 #include "tk1_champion.h"
 #include "tk1_screen_zones.h"
 #include "tk1_status_box_layout.h"
@@ -43,7 +44,7 @@ int asset_index_of(int32_t graphic) {
 
 uint32_t fnv1a(const uint8_t *bytes, size_t length) {
     if (!bytes || length == 0) return 0;
-    return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, length);
+    return gk_fnv1a32(bytes, length);
 }
 
 template <size_t N>
@@ -54,7 +55,7 @@ int material(M11AssetLoader *loader, const M11Font *font, const uint8_t *palette
     if (!loader || !M11_AssetLoader_IsReady(loader) || !font || !M11_Font_IsLoaded(font) ||
         (font->graphic != 557 && font->graphic != 695) || !palette || color_count != 16)
         return 0;
-    uint32_t accumulator = kTk1FnvOffsetBasis;
+    uint32_t accumulator = GK_FNV32_BASIS;
     for (const Required &r : table) {
         const M11Picture *p = M11_AssetLoader_Load(loader, r.graphic);
         if (!p || !p->valid || !p->pixels || p->graphic != r.graphic) return 0;
@@ -67,12 +68,12 @@ int material(M11AssetLoader *loader, const M11Font *font, const uint8_t *palette
         if (!size_ok || p->width <= 0 || p->height <= 0) return 0;
         const uint32_t h = fnv1a(p->pixels, (size_t)p->width * p->height);
         if (!h) return 0;
-        accumulator = tk1_fnv1a32_fold(accumulator, h);
+        accumulator = gk_fnv1a32_word(accumulator, h);
     }
     const uint32_t font_hash = fnv1a(font->bitmap, 768);
     const uint32_t palette_hash = fnv1a(palette, 48);
     const uint32_t combined =
-        tk1_fnv1a32_fold(tk1_fnv1a32_fold(accumulator, font_hash), palette_hash);
+        gk_fnv1a32_word(gk_fnv1a32_word(accumulator, font_hash), palette_hash);
     if (!combined) return 0;
     out->ok = 1;
     out->ready = 1;

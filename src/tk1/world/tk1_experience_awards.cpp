@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_thing_digest.h"
@@ -43,7 +44,7 @@ uint32_t fold_word(uint32_t hash, int32_t word) {
     b[1] = static_cast<uint8_t>(v >> 8);
     b[2] = static_cast<uint8_t>(v >> 16);
     b[3] = static_cast<uint8_t>(v >> 24);
-    return tk1_fnv1a32_update(hash, b, 4);
+    return gk_fnv1a32_update(hash, b, 4);
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ uint32_t orch_f0230_parry_source_identity_compat(const Tk1TimelineEvent *event,
                                                  int cell, const Tk1CreatureSnapshot *snapshot) {
     if (!event) return 0;
     static const uint8_t kNoGroup[16] = {};
-    uint32_t h = tk1_fnv1a32_update(kTk1FnvOffsetBasis, group_record ? group_record : kNoGroup, 16);
+    uint32_t h = gk_fnv1a32(group_record ? group_record : kNoGroup, 16);
     const Tk1TimelineEvent &e = *event;
     const int32_t event_words[10] = {e.kind, e.map, e.x,  e.y,  e.w6,
                                      e.w7,   e.w8,  e.w9, e.w10, static_cast<int32_t>(e.fire_tick)};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_movement.h"
 #include "tk1_random.h"
@@ -39,7 +40,7 @@ uint32_t hash_words(uint32_t hash, const int32_t *words, int count) {
     for (int i = 0; i < count; ++i) {
         uint8_t b[4];
         gk_put_le32(b, (uint32_t)words[i]);
-        hash = tk1_fnv1a32_update(hash, b, 4);
+        hash = gk_fnv1a32_update(hash, b, 4);
     }
     return hash;
 }
@@ -47,7 +48,7 @@ uint32_t hash_words(uint32_t hash, const int32_t *words, int count) {
 uint32_t hash_event(const Tk1TimelineEvent &e) {
     const int32_t words[11] = {e.kind, (int32_t)e.fire_tick, e.map, e.x, e.y, e.w5,
                                e.w6,   e.w7,                 e.w8,  e.w9, e.w10};
-    return hash_words(kTk1FnvOffsetBasis, words, 11);
+    return hash_words(GK_FNV32_BASIS, words, 11);
 }
 
 const uint8_t *raw_group(const Tk1DungeonThings *t, int index) {
@@ -97,7 +98,7 @@ int tk1_v1_group_state_initialize_f0196_pc34(Tk1World *world, Tk1V1GroupStateRec
     std::memset(b.records, 0, sizeof b.records);
     world->creature_ai_count = 0;
     b.active_count = 0;
-    fill(receipt, kInitName, {0, TK1_ACTIVE_GROUP_CAPACITY, (int32_t)kTk1FnvOffsetBasis});
+    fill(receipt, kInitName, {0, TK1_ACTIVE_GROUP_CAPACITY, (int32_t)GK_FNV32_BASIS});
     return 1;
 }
 
@@ -117,7 +118,7 @@ int tk1_v1_group_state_apply_save_handoff_pc34(Tk1World *world, const Tk1SavedAc
     int32_t indexes[TK1_ACTIVE_GROUP_CAPACITY] = {};
     std::memset(table, 0, sizeof table);
     for (Tk1CreatureAiState &s : table) s.words[TK1_AI_WORD_GROUP_INDEX] = -1;
-    uint32_t hash = kTk1FnvOffsetBasis;
+    uint32_t hash = GK_FNV32_BASIS;
     for (int i = 0; i < count; ++i) {
         const Tk1SavedActiveGroup &g = groups[i];
         const int32_t thing = g.group_thing;
@@ -453,9 +454,8 @@ int tk1_v1_group_los_direction_admit_f0227_f0228_pc34(const Tk1V1LosAdmissionInp
     uint8_t state[4], after[4];
     gk_put_le32(state, *input->generator_state);
     gk_put_le32(after, copy);
-    const uint32_t hashes[4] = {tk1_fnv1a32_update(kTk1FnvOffsetBasis, raw, 16), hash_event(*e),
-                                tk1_fnv1a32_update(kTk1FnvOffsetBasis, state, 4),
-                                tk1_fnv1a32_update(kTk1FnvOffsetBasis, after, 4)};
+    const uint32_t hashes[4] = {gk_fnv1a32(raw, 16), hash_event(*e), gk_fnv1a32(state, 4),
+                                gk_fnv1a32(after, 4)};
     for (uint32_t h : hashes)
         if (h == 0) return 1;
     *out = {1, primary, secondary, hashes[0], hashes[1], hashes[2], hashes[3], 0, kAdmitText};

@@ -1,5 +1,6 @@
 #include "tk1_group_vision.h"
 
+#include "gk_fnv.h"
 #include "tk1_view_light.h"
 
 #include <cstring>
@@ -181,10 +182,10 @@ int F0890b_ORCH_AdmitF0231ReactionSource_Compat(const Tk1World *world, int32_t g
 
 uint32_t orch_party_scent_fingerprint_compat(const Tk1V1ScentList *scents) {
     if (!scents) return 0;
-    uint32_t hash = kTk1FnvOffsetBasis;
+    uint32_t hash = GK_FNV32_BASIS;
     auto add16 = [&hash](uint16_t v) {
         const uint8_t b[2] = {(uint8_t)v, (uint8_t)(v >> 8)};
-        hash = tk1_fnv1a32_update(hash, b, 2);
+        hash = gk_fnv1a32_update(hash, b, 2);
     };
     add16(scents->count);
     add16(scents->first_index);
@@ -195,7 +196,7 @@ uint32_t orch_party_scent_fingerprint_compat(const Tk1V1ScentList *scents) {
         add16(e.x);
         add16(e.y);
         add16(e.map);
-        hash = tk1_fnv1a32_update(hash, &e.strength, 1);
+        hash = gk_fnv1a32_update(hash, &e.strength, 1);
     }
     return hash;
 }

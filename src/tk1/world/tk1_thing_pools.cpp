@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_launch_plans.h"
 #include "tk1_random.h"
@@ -121,14 +122,7 @@ int link(Tk1V1ThingPoolReservation *r, Tk1DungeonHeader *header, int32_t cell, i
     return 1;
 }
 
-uint32_t fnv1a(const uint8_t *bytes, size_t length) {
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < length; ++i) {
-        h ^= bytes[i];
-        h *= 16777619u;
-    }
-    return h;
-}
+uint32_t fnv1a(const uint8_t *bytes, size_t length) { return gk_fnv1a32(bytes, length); }
 
 bool square_valid(const Tk1DungeonHeader *h, int32_t map, int32_t x, int32_t y) {
     if (!h || !h->header_loaded || !h->maps || map < 0 || map >= h->map_count) return false;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
 #include "tk1_creature_ai.h"
@@ -818,8 +819,7 @@ int F0891_ORCH_WorldHash_Compat(const Tk1World *world, uint32_t *out_hash) {
         return 0;
     uint32_t hash = F0770_SAVEGAME_CRC32_Compat(scratch.bytes, written);
     if (world->own_creature_profiles) {
-        constexpr uint32_t kPrime = 16777619u;
-        hash = (hash ^ 0x47533237u) * kPrime;
+        hash = gk_fnv1a32_word(hash, 0x47533237u);
         // Nineteen values of each edition record: bytes, and the 16-bit words
         // at 2, 4, 14, 16, 18, 20 and 22, each folded as four bytes.
         static constexpr int8_t kWordAt[26] = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -829,7 +829,7 @@ int F0891_ORCH_WorldHash_Compat(const Tk1World *world, uint32_t *out_hash) {
                 uint32_t value = record[at];
                 if (kWordAt[at]) value |= (uint32_t)record[at + 1] << 8;
                 at += kWordAt[at] ? 2 : 1;
-                for (int k = 0; k < 4; ++k) hash = (hash ^ ((value >> (8 * k)) & 0xFF)) * kPrime;
+                hash = gk_fnv1a32_le32(hash, value);
             }
         }
     }

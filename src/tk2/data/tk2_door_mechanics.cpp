@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_gdat_image.h"
 #include "tk2_v1_gdat_query.h"
 
@@ -15,10 +16,10 @@ const Tk2DoorTypeInfo tk2_door_type_info[4] = {
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 2166136261u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 2166136261u;
 constexpr int kDoorCategory = 14, kWordType = 11, kDoorWordSub = 4;
 
-uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * kFnvPrime; }
+uint32_t fold(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 }  // namespace
 

@@ -4,15 +4,13 @@
 #include <new>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 2166136261u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 2166136261u;
 
-uint32_t fnv_raw(uint32_t h, const uint8_t *p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
-    return h;
-}
+uint32_t fnv_raw(uint32_t h, const uint8_t *p, size_t n) { return gk_fnv1a32_update(h, p, n); }
 
 uint32_t nonzero(uint32_t h) { return h == 0 ? 1 : h; }
 

@@ -5,12 +5,13 @@
 #include <new>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 2166136261u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 2166136261u;
 
-uint32_t fold(uint32_t h, uint32_t value) { return (h ^ value) * kFnvPrime; }
+uint32_t fold(uint32_t h, uint32_t value) { return gk_fnv1a32_word(h, value); }
 uint32_t fold_bytes(uint32_t h, const uint8_t *p, size_t n) {
     for (size_t i = 0; i < n; ++i) h = fold(h, p[i]);
     return h;

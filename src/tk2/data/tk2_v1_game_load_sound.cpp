@@ -7,11 +7,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
+
 namespace {
 
-constexpr uint32_t kPrime = 16777619u, kBasis = 0x811C9DC5u;
+constexpr uint32_t kBasis = 0x811C9DC5u;
 
-uint32_t mix(uint32_t h, uint32_t v) { return (h ^ v) * kPrime; }
+uint32_t mix(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 bool in_selections(const Tk2GdatDyn4Selection *sel, int count, uint16_t raw) {
     for (int i = 0; i < count && sel[i].valid; ++i)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ constexpr char kLetters[TK2_GDAT_FIELDS] = {'T', 'I', 'D', 'S', 'P', 'F', 'G'};
 uint32_t finish(uint32_t h) { return h <= 1 ? 1 : h; }
 
 uint32_t fnv_bytes(uint32_t h, const uint8_t *p, size_t n) {
-    for (size_t i = 0; i < n; i++) {
-        h ^= p[i];
-        h *= 16777619u;
-    }
+    for (size_t i = 0; i < n; i++) h = gk_fnv1a32_byte(h, p[i]);
     return h;
 }
 
@@ -192,10 +190,7 @@ uint32_t tk2_gdat_byte_check(const uint8_t *bytes, size_t n, uint32_t start) {
 
 uint32_t tk2_gdat_fold(const uint32_t *values, size_t n) {
     uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; i++) {
-        h ^= values[i];
-        h *= 16777619u;
-    }
+    for (size_t i = 0; i < n; i++) h = gk_fnv1a32_word(h, values[i]);
     return finish(h);
 }
 
@@ -652,10 +647,7 @@ int tk2_v1_load_gdat_entries_receipt(const Tk2GdatLoader *l, Tk2GdatEntriesRecei
         out->total_bytes += l->entry_sizes[entry];
         uint32_t v[6] = {r.category, r.index, r.type, r.sub, (uint32_t)entry,
                          l->entry_sizes[entry]};
-        for (uint32_t x : v) {
-            h ^= x;
-            h *= 16777619u;
-        }
+        for (uint32_t x : v) h = gk_fnv1a32_word(h, x);
     }
     out->found = 1;
     out->record_count = l->record_count;
@@ -679,10 +671,7 @@ int tk2_v1_r_2d07d_max_raw_length_receipt(const Tk2GdatLoader *l, int type, int 
         out->records++;
         out->largest = std::max(out->largest, d.size);
         uint32_t v[6] = {d.category, d.index, d.type, d.sub, d.entry_number, d.size};
-        for (uint32_t x : v) {
-            h ^= x;
-            h *= 16777619u;
-        }
+        for (uint32_t x : v) h = gk_fnv1a32_word(h, x);
     }
     out->found = 1;
     out->check = finish(h);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_image_metadata.h"
 
 int32_t g_tk2_last_image_decode_failure_stage = 0;
@@ -672,10 +673,7 @@ int summary_header(const Tk2GdatLoader *l, int category, int index, int sub, uin
 uint32_t summary_hash(std::initializer_list<std::pair<uint32_t, int>> values) {
     uint32_t h = 2166136261u;
     for (const auto &[v, bytes] : values)
-        for (int i = 0; i < bytes; i++) {
-            h ^= (v >> (8 * i)) & 0xFF;
-            h *= 16777619u;
-        }
+        for (int i = 0; i < bytes; i++) h = gk_fnv1a32_word(h, (v >> (8 * i)) & 0xFF);
     return h <= 1 ? 1 : h;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ struct Hash {
     uint32_t h = 2166136261u;
     void bytes(const void *p, size_t n) {
         const uint8_t *b = (const uint8_t *)p;
-        for (size_t i = 0; i < n; i++) {
-            h ^= b[i];
-            h *= 16777619u;
-        }
+        for (size_t i = 0; i < n; i++) h = gk_fnv1a32_byte(h, b[i]);
     }
     void u32(uint32_t v) {
         uint8_t b[4];

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "gk_fnv.h"
+
 namespace {
 
 bool is_inline(int type) { return type == TK2_GDAT_TYPE_WORD || type == TK2_GDAT_TYPE_OFFSET; }
@@ -30,10 +32,7 @@ bool ready(const Tk2GdatLoader *l) {
 
 struct Fold {
     uint32_t h = 2166136261u;
-    void add(uint32_t v) {
-        h ^= v;
-        h *= 16777619u;
-    }
+    void add(uint32_t v) { h = gk_fnv1a32_word(h, v); }
     uint32_t done() const { return h <= 1 ? 1 : h; }
 };
 

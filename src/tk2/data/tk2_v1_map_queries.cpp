@@ -5,17 +5,18 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_gdat_image.h"
 #include "tk2_v1_image_metadata.h"
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 2166136261u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 2166136261u;
 constexpr int kWallOrnaments = 9, kCreatures = 15, kWeapons = 16, kContainers = 20;
 constexpr int kChipSub = 249, kWallImageSub = 1, kOffsetSub = 253;
 constexpr int kWordSubs[4] = {4, 5, 7, 10};
 
-uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * kFnvPrime; }
+uint32_t fold(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 uint32_t fnv_bytes(const uint8_t *p, size_t n, uint32_t h = kFnvBasis) {
     for (size_t i = 0; i < n; ++i) h = fold(h, p[i]);
     return h;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 // clang-format off
 const uint8_t g_record_sizes[16] = {4, 6, 4, 8, 16, 4, 4, 4, 4, 8, 4, 0, 0, 0, 8, 4};
@@ -155,8 +156,7 @@ bool before(const uint8_t *timers, uint16_t a, uint16_t b) {
 }
 
 uint32_t fnv1a(const uint8_t *bytes, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(bytes, n);
     return h == 0 ? 1 : h;
 }
 
@@ -244,8 +244,8 @@ int tk2_v1_save_timer_weather_owner_receipt(const uint8_t *timer, uint32_t now,
     if (d >= (int64_t)1 << 31) return 0;
     // Our own seed ("TK2W"): the check only tells receipts apart.
     uint32_t check = 0x544B3257u;
-    check = (check ^ due) * 16777619u;
-    check = (check ^ now) * 16777619u;
+    check = gk_fnv1a32_word(check, due);
+    check = gk_fnv1a32_word(check, now);
     if (check == (uint32_t)d) return 0;
     receipt->ok = 1;
     receipt->type = 84;
@@ -253,7 +253,7 @@ int tk2_v1_save_timer_weather_owner_receipt(const uint8_t *timer, uint32_t now,
     receipt->now = now;
     receipt->difference = (int32_t)d;
     receipt->due_flag = d <= 0 ? 1 : 0;
-    receipt->check = (check ^ (uint32_t)d) * 16777619u;
+    receipt->check = gk_fnv1a32_word(check, (uint32_t)d);
     return 1;
 }
 

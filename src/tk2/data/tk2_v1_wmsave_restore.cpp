@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_item_weight.h"
 #include "tk2_v1_party.h"
 #include "tk2_v1_save_masks.h"
@@ -22,7 +23,7 @@ constexpr uint32_t kSpare[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 60, 5
 constexpr uint32_t kMostSaved[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 964, 718};
 constexpr int kLightTable[16] = {0, 5, 12, 24, 33, 40, 46, 51, 59, 68, 76, 82, 89, 94, 97, 100};
 
-uint32_t fnv(uint32_t h, uint8_t b) { return (h ^ b) * 16777619u; }
+uint32_t fnv(uint32_t h, uint8_t b) { return gk_fnv1a32_byte(h, b); }
 uint32_t fnv_bytes(uint32_t h, const uint8_t *p, size_t n) {
     for (size_t i = 0; i < n; ++i) h = fnv(h, p[i]);
     return h;

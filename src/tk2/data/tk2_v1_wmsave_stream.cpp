@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_save_masks.h"
 #include "tk2_v1_wmsave_restore.h"
 
@@ -17,7 +18,7 @@ constexpr uint32_t kFnvSeed = 2166136261u;
 // refused before the reader's recursion could exhaust the stack.
 constexpr int kMostNesting = 16;
 
-uint32_t fnv(uint32_t h, uint8_t b) { return (h ^ b) * 16777619u; }
+uint32_t fnv(uint32_t h, uint8_t b) { return gk_fnv1a32_byte(h, b); }
 
 void put_word(uint8_t *p, uint16_t v, bool be) {
     if (be)

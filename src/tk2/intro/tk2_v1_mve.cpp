@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ int tk2_v1_mve_stream_parse(const uint8_t *buffer, size_t size, Tk2MveSummary *s
     gk_put_le16(mix + 16, (uint16_t)s.width);
     gk_put_le16(mix + 18, (uint16_t)s.height);
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t byte : mix) h = (h ^ byte) * 16777619u;
+    for (uint8_t byte : mix) h = gk_fnv1a32_byte(h, byte);
     s.check = h ? h : 1;
     s.ok = (rc == 0 && it.timer_rate && it.video_configured && it.video_seen > 0) ? 1 : 0;
     return (int)s.ok;

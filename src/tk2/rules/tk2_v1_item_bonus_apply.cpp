@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
+
 namespace {
 
 Tk2ItemBonusCallbacks callbacks(Tk2ItemBonusContext *c) {
@@ -34,7 +36,7 @@ void apply(Tk2Champion &ch, const Tk2ItemBonusResult &r, Tk2BonusApplyReceipt *r
 }
 
 void mix(Tk2BonusApplyReceipt *r, uint32_t v) {
-    if (r) r->check = (r->check ^ v) * 16777619u;
+    if (r) r->check = gk_fnv1a32_word(r->check, v);
 }
 
 bool valid(const Tk2Dungeon *d, const Tk2GdatLoader *l) { return d && d->image && l && l->ready; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_item_types.h"
 #include "tk2_v1_shop.h"
@@ -26,7 +27,7 @@ uint16_t entry_word(const Tk2GdatLoader *l, int c1, int c2, int entry, bool *fou
 }
 
 void mix(Tk2WeightRecord *r, uint32_t v) {
-    if (r) r->check = (r->check ^ v) * 16777619u;
+    if (r) r->check = gk_fnv1a32_word(r->check, v);
 }
 
 int apply_rule(int word, int fit, int mode, bool whole, bool dos) {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_gdat_query.h"
 #include "tk2_v1_map_queries.h"
 
@@ -194,7 +195,7 @@ int ornate_test(int decoration, int answer, Tk2OrnateTest *out) {
         out->nonzero = value != 0;
         uint32_t h = 0x811C9DC5u;
         for (uint32_t v : {0x9BE17165u, (uint32_t)decoration, (uint32_t)answer, (uint32_t)(value != 0)})
-            h = (h ^ v) * 16777619u;
+            h = gk_fnv1a32_word(h, v);
         out->check = h ? h : 1;
     }
     return value;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
+
 namespace {
 
 int walk_delay(int32_t m, int32_t l, uint8_t wound, int8_t speed, int32_t fast, int32_t *out,
@@ -170,7 +172,7 @@ int tk2_v1_wmproject_convert_palette256(const uint8_t palette[768], const uint8_
     uint32_t h = 2166136261u;
     for (int i = 0; i < 768; ++i) {
         out[i] = (uint8_t)((map ? map[palette[i]] : palette[i]) >> 2);
-        h = (h ^ out[i]) * 16777619u;
+        h = gk_fnv1a32_byte(h, out[i]);
     }
     if (record) record->check = h <= 1 ? 1 : h;
     return 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_doors.h"
 #include "tk2_v1_floor_ceiling.h"
@@ -131,7 +132,7 @@ void hand_item(Tk2Viewport *v, const Tk2Runtime &r, uint16_t link, Tk2HandAction
 
 uint32_t image_hash(const Tk2Dungeon *d) {
     uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < d->size; ++i) h = (h ^ d->image[i]) * 16777619u;
+    for (size_t i = 0; i < d->size; ++i) h = gk_fnv1a32_word(h, d->image[i]);
     return h < 2 ? 1u : h;
 }
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat_query.h"
 
@@ -99,7 +100,7 @@ int tk2_runtime_shop_glass_actuator_pair_at(const Tk2Dungeon *d, int map, int x,
                        (uint32_t)out->glass_word2, (uint32_t)out->glass_word4,
                        (uint32_t)out->stock_link, (uint32_t)out->stock_word2,
                        (uint32_t)out->stock_word4})
-        h = (h ^ v) * 16777619u;
+        h = gk_fnv1a32_word(h, v);
     out->check = h;
     return 1;
 }

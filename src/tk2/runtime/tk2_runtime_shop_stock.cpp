@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_runtime_shop_currency.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_gdat.h"
@@ -305,7 +306,7 @@ int tk2_runtime_shop_glass_transition(const Tk2ShopContext *c, int graphics_inde
     pair->stock_word4 = stock4;
     pair->stock_item = (uint16_t)item;
     uint32_t h = pair->check;
-    for (uint16_t w : {pair->glass_word2, glass4, new_stock2, stock4}) h = (h ^ w) * 16777619u;
+    for (uint16_t w : {pair->glass_word2, glass4, new_stock2, stock4}) h = gk_fnv1a32_word(h, w);
     pair->check = h ? h : 1u;
     return 1;
 }

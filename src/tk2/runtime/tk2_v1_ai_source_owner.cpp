@@ -3,19 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "gk_fnv.h"
 
-constexpr uint32_t kFnvPrime = 16777619u;
+namespace {
 
 bool gword(const Tk2GdatLoader *l, int category, int index, int sub, uint16_t *out) {
     return tk2_v1_query_gdat_entry_data_index(l, category, index, TK2_GDAT_TYPE_WORD, sub, out) !=
            0;
 }
 
-uint32_t bytes_check(uint32_t h, const uint8_t *p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
-    return h;
-}
+uint32_t bytes_check(uint32_t h, const uint8_t *p, size_t n) { return gk_fnv1a32_update(h, p, n); }
 
 // Builds into a scratch owner; the caller's is replaced only on success.
 int build(Tk2AiSourceOwner *owner, const Tk2GdatLoader *l, const uint8_t *const *records,
@@ -35,7 +32,7 @@ int build(Tk2AiSourceOwner *owner, const Tk2GdatLoader *l, const uint8_t *const 
     for (int i = 0; i < count; ++i) {
         o.record_index[i] = (uint16_t)i;
         o.record_type[i] = records[i][4];
-        h = ((h ^ (uint32_t)i) * kFnvPrime ^ o.record_type[i]) * kFnvPrime;
+        h = gk_fnv1a32_word(gk_fnv1a32_word(h, (uint32_t)i), o.record_type[i]);
     }
     h = bytes_check(h, reinterpret_cast<const uint8_t *>(o.rows), sizeof o.rows);
     h = bytes_check(h, o.type_row, sizeof o.type_row);

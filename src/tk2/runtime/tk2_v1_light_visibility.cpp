@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr int kMaxCost = 50, kQueue = 256;
@@ -11,15 +13,12 @@ constexpr uint32_t kRadiusFlags = 551, kWideFlags = 14055;
 
 bool width_ok(int w) { return w >= 1 && w <= 32; }
 
-constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 // Between the fields of the node and edge hashes.
 constexpr uint32_t kNodeStep = 0x9E3779B1u, kEdgeStep = 0x85EBCA77u;
 
 uint32_t fold(uint32_t h, uint32_t value, int bytes = 4) {
-    for (int i = 0; i < bytes; ++i) {
-        h ^= (value >> (8 * i)) & 0xFF;
-        h *= kFnvPrime;
-    }
+    for (int i = 0; i < bytes; ++i) h = gk_fnv1a32_word(h, (value >> (8 * i)) & 0xFF);
     return h;
 }
 uint32_t nonzero(uint32_t h) { return h ? h : 1; }

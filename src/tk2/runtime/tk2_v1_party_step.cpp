@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_boot_music.h"
 #include "tk2_v1_music.h"
 #include "tk2_v1_record_pool.h"
@@ -15,9 +16,9 @@ namespace {
 
 constexpr int kDx[4] = {0, 1, 0, -1};
 constexpr int kDy[4] = {-1, 0, 1, 0};
-constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 
-uint32_t fnv(uint32_t h, int32_t v) { return (h ^ (uint32_t)v) * kFnvPrime; }
+uint32_t fnv(uint32_t h, int32_t v) { return gk_fnv1a32_word(h, (uint32_t)v); }
 
 bool map_ok(const Tk2Dungeon *d, int map) {
     return d && d->image && map >= 0 && map < d->map_count && map < TK2_DUNGEON_MAX_MAPS;
@@ -109,7 +110,7 @@ int tk2_v1_TK2_PERFORM_MOVE_plan(const Tk2PerformMoveRequest *q, Tk2PerformMoveP
     // The original's check: a value equal to the permitted flag counts as
     // no plan. Kept as it is.
     if ((uint32_t)p.permitted == h) return 0;
-    p.check = ((uint32_t)p.permitted ^ h) * kFnvPrime;
+    p.check = gk_fnv1a32_word((uint32_t)p.permitted, h);
     *plan = p;
     return 1;
 }
@@ -237,7 +238,7 @@ int tk2_v1_TK2_move_2fcf_0434_teleporter_gate_from_square(
     *gate = g;
     // As the movement plan: a check equal to the permitted flag is no gate.
     if ((uint32_t)g.permitted == h) return 0;
-    gate->check = ((uint32_t)g.permitted ^ h) * kFnvPrime;
+    gate->check = gk_fnv1a32_word((uint32_t)g.permitted, h);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "tk2_runtime_missile_moves.h"
 #include "tk2_v1_actuators.h"
 #include "tk2_v1_graphic_index.h"
@@ -97,7 +98,7 @@ int button_of(const Tk2ViewportClickTarget &t) {
     return centre < 106 ? 0 : centre < 213 ? 1 : 2;
 }
 
-uint32_t fnv(uint32_t h, uint32_t v) { return (h ^ v) * 16777619u; }
+uint32_t fnv(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 // The map square of the view's wall square `id` (3-11), from the party's
 // position and facing.

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_record_pool.h"
 #include "tk2_v1_runtime_record.h"
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr int kMissileDatabase = 14;
 
 bool records_ready(const Tk2Runtime &r) { return r.pools.valid && r.pools.records_ready; }
@@ -30,7 +31,7 @@ void view_pools(const Tk2RecordPoolSet &set, Tk2RecordPools *out) {
     }
 }
 
-uint32_t fold(uint32_t h, uint8_t b) { return (h ^ b) * kFnvPrime; }
+uint32_t fold(uint32_t h, uint8_t b) { return gk_fnv1a32_byte(h, b); }
 
 int move_timer_found(void *, uint16_t missile) {
     Tk2LiveMissileTimerReceipt r;
@@ -105,7 +106,7 @@ int tk2_v1_runtime_live_missile_timer_receipt(uint16_t link, Tk2LiveMissileTimer
     o.x = (uint8_t)(t.word_b & 31);
     o.y = (uint8_t)((t.word_b >> 5) & 31);
     o.cell = (uint8_t)((t.word_b >> 10) & 3);
-    o.check = (f ^ h) * kFnvPrime;
+    o.check = gk_fnv1a32_word(f, h);
     return 1;
 }
 

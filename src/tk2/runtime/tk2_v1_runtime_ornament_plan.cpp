@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk2_runtime_shop_currency.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_gdat.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int kStretchByClass[4] = {96, 64, 43, 28};
-constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 
 // Squares 0-2 are the farthest row (class 3), 9-11 the party's (class 0);
 // in each row the centre comes first, then the left, then the right side.
@@ -84,7 +85,7 @@ bool stock_picture(int spec, int *category, int *type) {
     return true;
 }
 
-uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * kFnvPrime; }
+uint32_t fold(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 struct ShopCell {
     const Tk2GdatLoader *l;
@@ -289,7 +290,7 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
         std::memcpy(e.dst, at.dst, sizeof e.dst);
         std::memcpy(e.src, at.src, sizeof e.src);
         e.flip = mirrored ? 1 : 0;
-        h = (h ^ (rc.check + ((uint32_t)i << 24) + summary.check + (uint32_t)rect)) * kFnvPrime;
+        h = gk_fnv1a32_word(h, (rc.check + ((uint32_t)i << 24) + summary.check + (uint32_t)rect));
         if (has_inset) {
             e.second_present = 1;
             e.second_image = 15;
@@ -297,7 +298,8 @@ int tk2_runtime_build_wall_ornament_plan(Tk2Viewport *v, const Tk2BootProfile *p
             std::memcpy(e.second_dst, inset_at.dst, sizeof e.second_dst);
             std::memcpy(e.second_src, inset_at.src, sizeof e.second_src);
             e.second_flip = e.flip;
-            h = (h ^ (inset.check + ((uint32_t)i << 24) + inset_summary.check + (uint32_t)rect)) * kFnvPrime;
+            h = gk_fnv1a32_word(
+                h, inset.check + ((uint32_t)i << 24) + inset_summary.check + (uint32_t)rect);
         }
         if (shop) {
             const ShopCell cell{l, image, i, rect, anchor, hs, vs, v->level, q.map_x, q.map_y};

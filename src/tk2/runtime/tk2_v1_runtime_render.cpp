@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk2_runtime_frame_sources.h"
 #include "tk2_v1_asset_fetch.h"
 #include "tk2_v1_boot_new_game.h"
@@ -1007,7 +1008,7 @@ void tk2_runtime_frame_verdict_checks(const Tk2Viewport *v, const Tk2RuntimeDraw
     if (o.drawn_creature_count > 0) {
         uint32_t h = 0x811C9DC5u;
         for (int i = 0; i < o.drawn_creature_count && i < TK2_CREATURE_SLOTS; ++i)
-            h = (h ^ (uint32_t)o.drawn_creatures[i]) * 16777619u;
+            h = gk_fnv1a32_word(h, (uint32_t)o.drawn_creatures[i]);
         c.creature_identity = h <= 1 ? 1 : h;
     }
     c.fmtowns_japanese = fmtowns_japanese ? 1 : 0;

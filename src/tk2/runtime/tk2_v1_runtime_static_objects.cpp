@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk2_v1_dungeon.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_map_queries.h"
@@ -92,7 +93,8 @@ uint32_t pixel_check(const uint8_t *p, int w, int h, int stride) {
     if (!p || stride < w) return 0;
     uint32_t hash = 0x811C9DC5u;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) hash = (hash ^ p[(size_t)y * (size_t)stride + (size_t)x]) * 0x01000193u;
+        for (int x = 0; x < w; ++x)
+            hash = gk_fnv1a32_byte(hash, p[(size_t)y * (size_t)stride + (size_t)x]);
     return hash <= 1 ? 1 : hash;
 }
 

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
+
 const uint8_t tk2_v1_weather_intensity[4] = {0, 40, 30, 80};
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
 
 // The check values' starting points are our own, each the four letters of
 // its receipt read as a little-endian word.
@@ -21,7 +22,7 @@ constexpr uint32_t kTimerSeed = letters("WTMR");
 constexpr uint32_t kScheduleOnSeed = letters("WSC1");
 constexpr uint32_t kScheduleOffSeed = letters("WSC0");
 
-uint32_t fnv(uint32_t h, uint32_t v) { return (h ^ v) * kFnvPrime; }
+uint32_t fnv(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 uint32_t mix(uint32_t h, uint32_t v) {
     const uint32_t t = v + (h << 6) + (h >> 2) + 0x9E3779B9u;
@@ -80,7 +81,7 @@ int tk2_v1_weather_restored_state_receipt(const Tk2Weather *w, Tk2WeatherRestore
     r.seed = w->seed;
     uint32_t h = kFnvBasis;
     for (int32_t v : {w->state, w->intensity, w->time_of_day}) h = fnv(h, (uint32_t)v);
-    r.check = (w->seed ^ h) * kFnvPrime;
+    r.check = gk_fnv1a32_word(w->seed, h);
     r.ok = w->seed != h ? 1 : 0;
     if (out) *out = r;
     return r.ok;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "asset_vpath.h"
+#include "gk_fnv.h"
 #include "tk2_v1_save_slots.h"
 #include "tk2_v1_session.h"
 #include "tk2_v1_wmsave_parse.h"
@@ -33,8 +34,7 @@ struct Bytes {
 };
 
 uint32_t fnv(const uint8_t *p, size_t n, uint32_t h = 2166136261u) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32_update(h, p, n);
 }
 
 // A path the record cannot hold whole is left empty: a cut path would name

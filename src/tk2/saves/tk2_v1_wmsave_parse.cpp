@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_save_masks.h"
 
 namespace {
@@ -16,15 +17,11 @@ const uint8_t kOnes[2] = {0xFF, 0xFF};
 // FNV-1a; 0 and 1 read 1, an empty range 0.
 uint32_t check_of(const uint8_t *p, size_t n) {
     if (n == 0) return 0;
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(p, n);
     return h <= 1 ? 1 : h;
 }
 
-uint32_t fold(uint32_t h, const uint8_t *p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fold(uint32_t h, const uint8_t *p, size_t n) { return gk_fnv1a32_update(h, p, n); }
 
 uint32_t done(uint32_t h) { return h <= 1 ? 1 : h; }
 

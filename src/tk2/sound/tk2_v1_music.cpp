@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_mac_resource.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_sound.h"
@@ -508,7 +509,7 @@ int tk2_v1_fmtowns_cdda_music_parse(const uint8_t *program, size_t size, Tk2Fmto
         for (uint8_t b : m.entries) valid = valid && b <= 9;
         if (valid) {
             uint32_t h = 2166136261u;
-            for (uint8_t b : m.entries) h = (h ^ b) * 16777619u;
+            for (uint8_t b : m.entries) h = gk_fnv1a32_byte(h, b);
             m.ok = 1;
             m.table_offset = 15788;
             m.entry_count = 29;

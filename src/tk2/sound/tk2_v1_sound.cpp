@@ -6,6 +6,7 @@
 
 #include "audio_players_m11.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "glimmerak_audio_device.h"
 #include "platform_core.h"
 #include "tk2_v1_fmtowns_anim.h"
@@ -157,7 +158,7 @@ int tk2_v1_sound_decode_gdat_pcm(int category, int index, int sub, uint8_t *buff
             for (uint32_t i = 0; i < e.payload_size; i++) {
                 const uint8_t s = (uint8_t)(raw[2 + i] ^ 0x80);
                 if (buffer) buffer[i] = s;
-                h = (h ^ s) * 16777619u;
+                h = gk_fnv1a32_word(h, s);
             }
             r.check = h;
             r.decoded = 1;

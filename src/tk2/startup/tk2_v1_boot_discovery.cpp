@@ -18,6 +18,7 @@
 #include "fmtowns_disc.h"
 #include "fsp_paths.h"
 #include "gk_ascii.h"
+#include "gk_fnv.h"
 #include "tk2_admission_m12.h"
 #include "tk2_mac_media.h"
 #include "tk2_v1_boot_fmtowns.h"
@@ -500,7 +501,7 @@ int tk2_v1_dos_startup_media_probe(const char *root, Tk2DosStartupMedia *out) {
                                out->logo_program, out->intro,      out->end,
                                out->intro_frames, out->end_frames};
     uint32_t h = 0x811C9DC5u;
-    for (int32_t v : fields) h = (h ^ (uint32_t)v) * 16777619u;
+    for (int32_t v : fields) h = gk_fnv1a32_word(h, (uint32_t)v);
     out->digest = h;
     out->ready = out->batch_file && out->io_program && out->splash && out->logo_program &&
                  out->intro && out->end && out->logo_picture && out->intro_movie && out->end_movie;

@@ -13,6 +13,7 @@
 #include "fmtowns_package.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_amiga_lzx.h"
 #include "tk2_mac_media.h"
 #include "tk2_v1_boot_discovery.h"
@@ -312,7 +313,7 @@ uint32_t tk2_v1_boot_fmtowns_mouse_input_table_hash(const uint8_t *bytes, size_t
         // The program is verified by its digest, so the table it holds is
         // the edition's one; its digest is what the pointer routes check.
         uint32_t h = 0x811C9DC5u;
-        for (size_t k = 0; k < TK2_MOUSE_TABLE_SIZE; ++k) h = (h ^ bytes[i + k]) * 16777619u;
+        for (size_t k = 0; k < TK2_MOUSE_TABLE_SIZE; ++k) h = gk_fnv1a32_byte(h, bytes[i + k]);
         if (table) std::memcpy(table, bytes + i, TK2_MOUSE_TABLE_SIZE);
         return h ? h : 1;
     }

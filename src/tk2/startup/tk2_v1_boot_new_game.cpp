@@ -1,5 +1,6 @@
 #include "tk2_v1_boot_new_game.h"
 
+#include "gk_fnv.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_dungeon.h"
 
@@ -11,7 +12,7 @@ namespace {
 struct Check {
     uint32_t h;
     explicit Check(uint32_t tag) : h(tag) {}
-    void mix(uint32_t v) { h = (h ^ v) * 16777619u; }
+    void mix(uint32_t v) { h = gk_fnv1a32_word(h, v); }
     void mix64(int64_t v) {
         mix((uint32_t)v);
         mix((uint32_t)((uint64_t)v >> 32));

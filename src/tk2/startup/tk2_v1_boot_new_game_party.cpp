@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_champion_selection.h"
 #include "tk2_v1_dungeon.h"
@@ -20,14 +21,12 @@ namespace {
 struct Check {
     uint32_t h;
     explicit Check(uint32_t tag) : h(tag) {}
-    void mix(uint32_t v) { h = (h ^ v) * 16777619u; }
+    void mix(uint32_t v) { h = gk_fnv1a32_word(h, v); }
 };
 
 uint32_t bytes_check(const void *p, size_t n) {
     const auto *b = static_cast<const uint8_t *>(p);
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32(b, n);
 }
 
 // Slot groups tried in turn for a starting item: type 0 takes any type.

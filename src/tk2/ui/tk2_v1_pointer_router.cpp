@@ -5,6 +5,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_boot_discovery.h"
 #include "tk2_v1_boot_profile.h"
 
@@ -30,8 +31,7 @@ bool exact(const char *a, const char *b) { return a && b[0] && std::strcmp(a, b)
 
 uint32_t fnv(uint32_t h, const void *bytes, size_t n) {
     const uint8_t *p = (const uint8_t *)bytes;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32_update(h, p, n);
 }
 
 uint32_t pc_digest() {

@@ -3,11 +3,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_plan_hash.h"
 
 namespace {
 
-uint32_t chain(uint32_t h, uint32_t word) { return (h ^ word) * k_tk2_fnv_prime; }
+uint32_t chain(uint32_t h, uint32_t word) { return gk_fnv1a32_word(h, word); }
 
 bool acceptable(const Tk2StaticObjectSelector &s, const Tk2StaticObjectSourcePlan &p,
                 uint32_t session) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_gdat.h"
@@ -19,7 +20,7 @@ constexpr char k_label[5] = {'V', '1', '.', '0', 0};
 struct Words {
     uint32_t h = k_tk2_fnv_basis;
     Words &add(uint32_t v) {
-        h = (h ^ v) * k_tk2_fnv_prime;
+        h = gk_fnv1a32_word(h, v);
         return *this;
     }
     uint32_t at_least_1() const { return h > 1 ? h : 1u; }
@@ -248,7 +249,7 @@ int tk2_v1_dialogue_box_draw_plan(const Tk2Graphics *g, Tk2DialogueBoxPlan *out)
     out->rect_number = 453;
     out->bytes[0] = 4, out->bytes[1] = 15;
     out->words[0] = 11, out->words[1] = 1;
-    out->check = at_least_1((0x14477DE7u ^ out->box.box_check) * k_tk2_fnv_prime);
+    out->check = at_least_1(gk_fnv1a32_word(0x14477DE7u, out->box.box_check));
     out->valid = 1;
     return 1;
 }

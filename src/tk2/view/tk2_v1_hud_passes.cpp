@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_dialogue.h"
 #include "tk2_v1_floor_ceiling.h"
@@ -36,9 +37,9 @@ void miss(Tk2Viewport *v, uint32_t bit) {
 
 void take(Tk2Viewport *v, Tk2GraphicIndex g, int32_t w, int32_t h) {
     uint32_t x = v->hud.running_hash;
-    x = (x ^ (uint32_t)g) * k_tk2_fnv_prime;
-    x = (x ^ (uint32_t)w) * k_tk2_fnv_prime;
-    x = (x ^ (uint32_t)h) * k_tk2_fnv_prime;
+    x = gk_fnv1a32_word(x, (uint32_t)g);
+    x = gk_fnv1a32_word(x, (uint32_t)w);
+    x = gk_fnv1a32_word(x, (uint32_t)h);
     v->hud.running_hash = x;
 }
 
@@ -972,9 +973,7 @@ int tk2_v1_render_moneybox_image(Tk2Viewport *v, int category, int index, int en
     }
     const int32_t cw = clip_width(v), chh = clip_height(v);
     uint32_t hash = *running_hash;
-    auto fold_word = [&](uint32_t value) {
-        for (int b = 0; b < 4; ++b) hash = (hash ^ ((value >> (8 * b)) & 0xFF)) * k_tk2_fnv_prime;
-    };
+    auto fold_word = [&](uint32_t value) { hash = gk_fnv1a32_le32(hash, value); };
     for (int i = 0; i < copies; ++i) {
         const int dx = offsets ? offsets[2 * i] : 0, dy = offsets ? offsets[2 * i + 1] : 0;
         const int64_t mx = (int64_t)placed.x + dx, my = (int64_t)placed.y + dy;

@@ -4,12 +4,13 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_map_queries.h"
 #include "tk2_v1_view_cells.h"
 
 namespace {
 
-constexpr uint32_t k_basis = 0x811C9DC5u, k_prime = 16777619u;
+constexpr uint32_t k_basis = 0x811C9DC5u;
 constexpr int k_missile_pool = 14;
 
 uint16_t word_at(const Tk2RecordPools *p, const uint8_t *at) {
@@ -17,16 +18,16 @@ uint16_t word_at(const Tk2RecordPools *p, const uint8_t *at) {
 }
 
 uint32_t fnv_bytes(uint32_t h, const uint8_t *b, int n) {
-    for (int k = 0; k < n; ++k) h = (h ^ b[k]) * k_prime;
+    for (int k = 0; k < n; ++k) h = gk_fnv1a32_byte(h, b[k]);
     return h;
 }
 
 uint32_t finish(uint32_t h, uint32_t v) {
-    h = (h ^ v) * k_prime;
+    h = gk_fnv1a32_word(h, v);
     return h ? h : 1u;
 }
 
-uint32_t fnv_word(uint32_t h, uint32_t v) { return (h ^ v) * k_prime; }
+uint32_t fnv_word(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 bool pools_ok(const Tk2RecordPools *p) {
     if (!p || !p->valid) return false;

@@ -1,15 +1,12 @@
 #include "tk2_v1_plan_hash.h"
 
+#include "gk_fnv.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
 
 uint32_t tk2_v1_plan_fnv(const uint8_t *bytes, size_t n, uint32_t h) {
     if (!bytes) return h;
-    for (size_t i = 0; i < n; ++i) {
-        h ^= bytes[i];
-        h *= k_tk2_fnv_prime;
-    }
-    return h;
+    return gk_fnv1a32_update(h, bytes, n);
 }
 
 uint32_t tk2_v1_plan_mix(uint32_t h, uint32_t v) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_boot_launch.h"
 #include "tk2_v1_boot_profile.h"
 #include "tk2_v1_gdat.h"
@@ -339,8 +340,7 @@ int tk2_v1_gdat_scene_m11_command_plan_build(const Tk2GdatLoader *l, int set,
     plan_hash.u32(p.blit_rect_receipt_hash);
     plan_hash.u32(p.draw_order_hash);
     for (uint16_t w : {p.word100, p.word101, p.word102, p.word104, p.word109, p.word112, p.word113}) {
-        plan_hash.h ^= w;
-        plan_hash.h *= k_tk2_fnv_prime;
+        plan_hash.h = gk_fnv1a32_word(plan_hash.h, w);
     }
     plan_hash.u8(p.word112_present);
     plan_hash.u8(p.word113_present);

@@ -2,22 +2,23 @@
 
 #include <cstdlib>
 
+#include "gk_fnv.h"
 #include "tk2_v1_session.h"
 
 namespace {
 
-constexpr uint32_t k_basis = 0x811C9DC5u, k_prime = 16777619u;
+constexpr uint32_t k_basis = 0x811C9DC5u;
 // Room the original gave the serialisation; the record needs far less.
 constexpr size_t k_buffer_bytes = 0x200000;
 
-uint32_t word(uint32_t h, uint32_t v) { return (h ^ v) * k_prime; }
+uint32_t word(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 }  // namespace
 
 uint32_t tk2_v1_session_identity_of_bytes(const uint8_t *bytes, int length) {
     if (!bytes || length <= 0) return 0;
     uint32_t h = k_basis;
-    for (int k = 0; k < length; ++k) h = (h ^ bytes[k]) * k_prime;
+    for (int k = 0; k < length; ++k) h = gk_fnv1a32_byte(h, bytes[k]);
     return h <= 1 ? 1 : h;
 }
 

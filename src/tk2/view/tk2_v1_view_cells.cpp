@@ -1,6 +1,7 @@
 #include "tk2_v1_view_cells.h"
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_creature_positions.h"
 
 namespace {
@@ -55,7 +56,7 @@ const uint8_t *order_of(int cell) {
 }
 
 uint32_t fnv(uint32_t h, const uint8_t *bytes, int count) {
-    for (int i = 0; i < count; ++i) h = (h ^ bytes[i]) * 16777619u;
+    for (int i = 0; i < count; ++i) h = gk_fnv1a32_byte(h, bytes[i]);
     return h;
 }
 

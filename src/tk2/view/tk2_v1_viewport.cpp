@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk2_v1_graphic_index.h"
 #include "tk2_v1_interface_tables.h"
 #include "tk2_v1_scene_plan.h"
@@ -518,7 +519,7 @@ uint32_t material_check(const uint8_t *pixels, int32_t width, int32_t rows, int3
     uint32_t h = 0x811C9DC5u;
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < width; ++x)
-            h = (h ^ pixels[(size_t)y * (size_t)stride + (size_t)x]) * 16777619u;
+            h = gk_fnv1a32_byte(h, pixels[(size_t)y * (size_t)stride + (size_t)x]);
     return h ? h : 1u;
 }
 
@@ -627,7 +628,7 @@ int tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
         return 0;
     uint32_t second_hash = 0x811C9DC5u;
     for (uint32_t k = 0; k < second_length; ++k)
-        second_hash = (second_hash ^ second[k]) * 16777619u;
+        second_hash = gk_fnv1a32_byte(second_hash, second[k]);
     const uint32_t h = material_check(pixels, width, rows, stride);
     if (second_hash != (uint32_t)(second_valid_hash >> 32) || h != (uint32_t)(valid_hash >> 32))
         return 0;

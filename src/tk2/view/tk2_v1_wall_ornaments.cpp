@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk2_v1_floor_ceiling.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
@@ -294,12 +295,11 @@ int tk2_v1_wall_ornament_rect_number(int position, int side, int frame, uint16_t
 
 namespace {
 
-constexpr uint32_t k_prime = 16777619u;
 // The fixed seed both check values start from.
 constexpr uint32_t k_receipt_seed = 0x5EA1C0DEu;
 
 uint32_t seed_for(int ornament) {
-    return (((uint32_t)ornament ^ k_receipt_seed) * k_prime ^ 10u) * k_prime;
+    return gk_fnv1a32_word(gk_fnv1a32_word((uint32_t)ornament, k_receipt_seed), 10u);
 }
 
 uint16_t word_or_zero(const Tk2GdatLoader *l, int ornament, int sub) {
@@ -318,7 +318,7 @@ int tk2_v1_GET_WALL_ORNATE_ALCOVE_TYPE(const Tk2GdatLoader *l, int ornament,
     if (!loader_has_data(l) || ornament < 0 || ornament > 255) return 0;
     const uint16_t v = word_or_zero(l, ornament, 10);
     if (v > 3) return 0;
-    *out = Tk2WallOrnamentAlcove{1, (uint8_t)ornament, v, (v ^ seed_for(ornament)) * k_prime};
+    *out = Tk2WallOrnamentAlcove{1, (uint8_t)ornament, v, gk_fnv1a32_word(v, seed_for(ornament))};
     return 1;
 }
 
@@ -365,7 +365,7 @@ int tk2_v1_wall_ornament_material_receipt(const Tk2GdatLoader *l, int n, int i,
         for (size_t k = 0; k < count; ++k) {
             before_last = hash;
             last = pixels[k];
-            hash = (hash ^ pixels[k]) * k_prime;
+            hash = gk_fnv1a32_byte(hash, pixels[k]);
         }
     }
     tk2_v1_asset_free_pixels(pixels);
@@ -387,11 +387,11 @@ int tk2_v1_wall_ornament_material_receipt(const Tk2GdatLoader *l, int n, int i,
     uint32_t b = hash;
     for (uint32_t v : {meta.check, palette_check, (uint32_t)w4, (uint32_t)w5, (uint32_t)w7,
                        (uint32_t)alcove, (uint32_t)(uint16_t)front})
-        b = (b ^ v) * k_prime;
+        b = gk_fnv1a32_word(b, v);
     b ^= (uint32_t)i;
     const uint32_t e = seed_for(n);
     if (b == (alcove ^ e)) return fail(11);
-    out->check = ((b * k_prime) ^ ((alcove ^ e) * k_prime)) * k_prime;
+    out->check = gk_fnv1a32_word(gk_fnv1a32_word(b, 0), gk_fnv1a32_word(alcove, e));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_floor_ceiling.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_gdat_image.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int k_text_type = 5, k_image_type = 1, k_category = 23;
 
-uint32_t fold(uint32_t h, uint32_t v) { return (h ^ v) * k_tk2_fnv_prime; }
+uint32_t fold(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 bool kind_ok(int kind) { return kind >= 100 && kind <= 108; }
 

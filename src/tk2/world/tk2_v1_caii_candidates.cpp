@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_creature_anim.h"
 #include "tk2_v1_new_game_world.h"
 
 namespace {
 
-uint32_t mix(uint32_t h, uint32_t v) { return (h ^ v) * 16777619u; }
+uint32_t mix(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 int creature_total(const Tk2Dungeon &d) { return d.record_count[4] + d.ext_count[4]; }
 

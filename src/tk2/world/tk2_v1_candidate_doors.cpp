@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_door_mechanics.h"
 #include "tk2_v1_candidate_mechanisms.h"
 #include "tk2_v1_candidate_shared.h"
@@ -306,9 +307,9 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_door_step_timer(
     r.old_state = r.new_state = (uint8_t)state;
     r.closing = closing ? 1 : 0;
     auto succeed = [&]() {
-        r.check = ((uint32_t)link ^ (uint32_t)r.old_state << 8 ^ (uint32_t)r.new_state << 16 ^
-                   c->id2 ^ c->id3 ^ t.due_map) *
-                  kPrime;
+        r.check = gk_fnv1a32_word((uint32_t)link, (uint32_t)r.old_state << 8 ^
+                                                      (uint32_t)r.new_state << 16 ^ c->id2 ^
+                                                      c->id3 ^ t.due_map);
         return finish(1);
     };
     if (state == TK2_DOOR_DESTROYED || !(flags & 0x400)) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_suppress_reader.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_local_dyn.h"
@@ -244,9 +245,9 @@ int tk2_v1_game_load_runtime_session_candidate_init_from_wmsave(
     }
     uint32_t x = seed ^ 0x52534D57u;
     for (uint32_t v : {c->sound.check, c->ai_source.check, (uint32_t)f.timer_count})
-        x = (x * 16777619u) ^ v;
-    x *= 16777619u;
-    const uint32_t check = (x ^ party.champion_count) * 16777619u;
+        x = gk_fnv1_32_word(x, v);
+    x = gk_fnv1_32_word(x, 0);
+    const uint32_t check = gk_fnv1a32_word(x, party.champion_count);
     c->from_save = 1;
     if (check == 0 || !tk2_v1_game_load_runtime_session_candidate_is_valid(c)) return fail();
     c->id3 = check;

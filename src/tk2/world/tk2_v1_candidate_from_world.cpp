@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_local_dyn.h"
@@ -15,9 +16,7 @@ namespace {
 
 uint32_t fnv_bytes(const void *p, size_t n) {
     const auto *b = static_cast<const uint8_t *>(p);
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32(b, n);
 }
 
 bool world_ready(const Tk2NewGameWorld *w) {
@@ -202,16 +201,16 @@ int tk2_v1_game_load_runtime_session_candidate_init(Tk2GameLoadCandidate *target
     uint32_t x = w->seed ^ 0x47534C44u;
     for (uint32_t v : {(uint32_t)c->dungeon.size, (uint32_t)c->dungeon.map_count, c->sound.check,
                        c->ai_source.check, (uint32_t)c->timer_capacity})
-        x = (x * 16777619u) ^ v;
-    x *= 16777619u;
+        x = gk_fnv1_32_word(x, v);
+    x = gk_fnv1_32_word(x, 0);
     if (c->weather_on) {
-        const uint32_t y = ((x ^ c->game_tick) * 16777619u) ^ c->weather_seed;
-        x = (fnv_bytes(&c->weather, sizeof c->weather) ^ (y * 16777619u)) * 16777619u;
+        const uint32_t y = gk_fnv1a32_word(x, c->game_tick) ^ c->weather_seed;
+        x = gk_fnv1a32_word(fnv_bytes(&c->weather, sizeof c->weather), gk_fnv1_32_word(y, 0));
         for (uint32_t v : {(uint32_t)c->weather_flag, (uint32_t)c->weather_flag_present,
                            (uint32_t)c->weather_last})
-            x = (x ^ v) * 16777619u;
+            x = gk_fnv1a32_word(x, v);
     }
-    const uint32_t check = ((x ^ party.champion_count) * 16777619u ^ 1u) * 16777619u;
+    const uint32_t check = gk_fnv1a32_word(gk_fnv1a32_word(x, party.champion_count), 1u);
     if (check == 0 || !tk2_v1_game_load_runtime_session_candidate_is_valid(c)) return fail();
     c->id3 = check;
     tk2_v1_game_load_runtime_session_candidate_free(target);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_door_mechanics.h"
 #include "tk2_v1_candidate_shared.h"
 #include "tk2_v1_candidate_timers.h"
@@ -18,7 +19,7 @@ using namespace tk2_candidate_internal;
 enum : int { kCrossMapWall = 22, kCounter = 29, kRelay = 32, kFiniteRelay = 45, kRelayShifted = 69,
              kPushButton = 70 };
 
-uint32_t mix(uint32_t h, uint32_t v) { return (h ^ v) * kPrime; }
+uint32_t mix(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 // Both copies of a record; `image` null when the link names none.
 struct Record {
@@ -452,7 +453,7 @@ int tk2_v1_game_load_candidate_dispatch_floor_text(Tk2GameLoadCandidate *c, int 
             ++r.handled;
         }
         seen.push_back({rec, visible});
-        h = (((uint32_t)b3 << 8 | b2) ^ mix(h, (uint32_t)link)) * kPrime;
+        h = gk_fnv1a32_word(((uint32_t)b3 << 8 | b2), mix(h, (uint32_t)link));
         h = mix(h, visible);
         link = next;
     }
@@ -523,9 +524,8 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_actuate_timer(
     auto handled = [&](int mechanism) {
         r.mechanism = mechanism;
         r.handled = 1;
-        r.check = (c->id2 ^ c->id3 ^ t.due_map ^ ((uint32_t)x | (uint32_t)y << 16) ^
-                   (uint32_t)tile << 24 ^ r.block.check) *
-                  kPrime;
+        r.check = gk_fnv1a32_word(c->id2, c->id3 ^ t.due_map ^ ((uint32_t)x | (uint32_t)y << 16) ^
+                                              (uint32_t)tile << 24 ^ r.block.check);
         return finish(1);
     };
     if (type == 3) return handled(TK2_MECHANISM_STAIRS);

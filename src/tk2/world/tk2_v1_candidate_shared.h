@@ -11,7 +11,6 @@
 
 namespace tk2_candidate_internal {
 
-constexpr uint32_t kPrime = 16777619u;
 constexpr uint16_t kEnd = 0xFFFE;
 
 bool in_map(const Tk2Dungeon &d, int map, int x, int y);

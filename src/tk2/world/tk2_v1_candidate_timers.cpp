@@ -1,6 +1,7 @@
 #include "tk2_v1_candidate_timers.h"
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_candidate_shared.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_square_walk.h"
@@ -68,9 +69,8 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_think_timer(
     r.with_creature = binding.with_creature;
     r.handler_called = binding.answered_nonzero + binding.answered_zero;
     if (binding.last_link >= 0) r.creature = (uint16_t)binding.last_link;
-    r.check =
-        (c->id2 ^ c->id3 ^ t.due_map ^ ((uint32_t)x | (uint32_t)y << 16) ^ (uint32_t)t.type << 24) *
-        16777619u;
+    r.check = gk_fnv1a32_word(
+        c->id2, c->id3 ^ t.due_map ^ ((uint32_t)x | (uint32_t)y << 16) ^ (uint32_t)t.type << 24);
     return finish(1);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_item_bonus_apply.h"
@@ -112,9 +113,10 @@ int tk2_v1_game_load_world_owner_materialize_champion_selection(Tk2NewGameWorld 
         for (int j = 0; j < k; ++j)
             if (census[j].source_id == e.source_id) return 0;
         if (k == 0)
-            h = ((0xA7C3D631u ^ e.source_id) * 16777619u ^ 1u) * 16777619u;
+            h = gk_fnv1a32_word(gk_fnv1a32_word(0xA7C3D631u, e.source_id), 1u);
         else
-            h = (((l * 16777619u) ^ e.source_id) * 16777619u ^ (uint32_t)(k + 1)) * 16777619u;
+            h = gk_fnv1a32_word(gk_fnv1a32_word(gk_fnv1_32_word(l, 0), e.source_id),
+                                (uint32_t)(k + 1));
         l = h ^ c.cell;
     }
     if (l == 0) return 0;
@@ -143,7 +145,7 @@ int tk2_v1_game_load_world_owner_materialize_champion_selection(Tk2NewGameWorld 
         block.source_ids[k] = census[k].source_id;
         block.cells[k] = party->champions[k].cell;
     }
-    block.check = l * 637696617u;  // 16777619 squared, modulo 2^32
+    block.check = l * (GK_FNV32_PRIME * GK_FNV32_PRIME);  // modulo 2^32
     w->drop_seed = seed;
     w->party = *party;
     w->party_valid = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_candidate_shared.h"
 #include "tk2_v1_creature_positions.h"
@@ -343,10 +344,10 @@ int tk2_v1_game_load_runtime_session_candidate_move_record_to(Tk2GameLoadCandida
     const int source_after = tk2_v1_dungeon_get_first_thing(&c->dungeon, map, fx, fy);
     r.source_head_after = source_after < 0 ? kNone : (uint16_t)source_after;
     r.target_head_after = (uint16_t)tk2_v1_dungeon_get_first_thing(&c->dungeon, map, tx, ty);
-    uint32_t t = ((c->id2 ^ link) * kPrime ^ r.source_head_after) * kPrime;
-    t = (t ^ r.target_head_after) * kPrime;
-    t = ((uint32_t)(fy | fx << 8) ^ t) * kPrime;
-    r.check = ((uint32_t)(ty | tx << 8) ^ t) * kPrime;
+    uint32_t t = gk_fnv1a32_word(gk_fnv1a32_word(c->id2, link), r.source_head_after);
+    t = gk_fnv1a32_word(t, r.target_head_after);
+    t = gk_fnv1a32_word((uint32_t)(fy | fx << 8), t);
+    r.check = gk_fnv1a32_word((uint32_t)(ty | tx << 8), t);
     return finish(1);
 }
 
@@ -386,11 +387,11 @@ int tk2_v1_game_load_runtime_session_candidate_census_moverec_square(
         }
         ++r.per_database[db];
         ++r.walked;
-        h = (h ^ (uint32_t)link) * kPrime;
-        for (uint32_t b = 0; b < size; ++b) h = (h ^ rec[b]) * kPrime;
+        h = gk_fnv1a32_word(h, (uint32_t)link);
+        h = gk_fnv1a32_update(h, rec, size);
         link = next;
     }
-    r.check = (h ^ kEnd) * kPrime;
+    r.check = gk_fnv1a32_word(h, kEnd);
     r.ok = 1;
     return 1;
 }
@@ -422,9 +423,8 @@ int tk2_v1_game_load_runtime_session_candidate_dispatch_moverec(
         }
         r.database = (uint8_t)(link >> 10 & 15);
     }
-    r.check =
-        ((uint32_t)e ^ c->id2 ^ c->id3 ^ ((uint32_t)x << 16 | r.link) ^ (uint32_t)y ^ (uint32_t)f) *
-        kPrime;
+    r.check = gk_fnv1a32_word(
+        (uint32_t)e, c->id2 ^ c->id3 ^ ((uint32_t)x << 16 | r.link) ^ (uint32_t)y ^ (uint32_t)f);
     return finish(1);
 }
 
@@ -438,9 +438,8 @@ int tk2_v1_game_load_runtime_session_candidate_activate_moverec_caii(
     auto finish = [&](int answer) {
         r.ok = r.done = answer;
         if (answer)
-            r.check = (((uint32_t)x << 16 | link) ^ (uint32_t)y ^ (uint32_t)(uint16_t)r.timer ^
-                       c->id2 ^ c->id3) *
-                      kPrime;
+            r.check = gk_fnv1a32_word((uint32_t)x << 16 | link,
+                                      (uint32_t)y ^ (uint32_t)(uint16_t)r.timer ^ c->id2 ^ c->id3);
         if (result) *result = r;
         return answer;
     };
@@ -559,7 +558,7 @@ int tk2_v1_game_load_runtime_session_candidate_detach_caii_timer(Tk2GameLoadCand
     tk2_v1_timer_delete(&c->queue, index);
     slot->ticket = 0xFFFF;
     r.check =
-        (((uint32_t)(uint16_t)r.slot << 16 | link) ^ c->id2 ^ c->id3 ^ (uint32_t)index) * kPrime;
+        gk_fnv1a32_word((uint32_t)(uint16_t)r.slot << 16 | link, c->id2 ^ c->id3 ^ (uint32_t)index);
     return finish(1);
 }
 
@@ -571,9 +570,9 @@ int tk2_v1_game_load_runtime_session_candidate_proceed_moverec_timer(
     auto finish = [&](int answer) {
         r.ok = answer;
         if (answer)
-            r.check = (((uint32_t)r.link | (uint32_t)r.target_x << 16) ^
-                       ((uint32_t)r.target_y | (uint32_t)r.timer_type << 24) ^ c->id2 ^ c->id3) *
-                      kPrime;
+            r.check = gk_fnv1a32_word(
+                (uint32_t)r.link | (uint32_t)r.target_x << 16,
+                ((uint32_t)r.target_y | (uint32_t)r.timer_type << 24) ^ c->id2 ^ c->id3);
         if (result) *result = r;
         return answer;
     };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gk_fnv.h"
 #include "tk2_v1_dungeon_census.h"
 
 const uint8_t tk2_v1_music_map[66] = {
@@ -13,8 +14,6 @@ const uint8_t tk2_v1_music_map[66] = {
     255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 14,  0,   0};
 
 namespace {
-
-constexpr uint32_t kPrime = 16777619u;
 
 bool candidate_ok(const Tk2GameLoadCandidate *c) {
     return c && c->magic == TK2_GAME_LOAD_CANDIDATE_MAGIC && c->dungeon.image &&
@@ -41,8 +40,8 @@ uint32_t tk2_v1_game_load_local_dyn_hash(const Tk2DynLoadList *marks) {
     if (!marks || marks->count < 0 || marks->count > TK2_DYN_LOAD_CAPACITY) return 0;
     uint32_t h = 0x811C9DC5u;
     for (int i = 0; i < marks->count; ++i) {
-        h = (h ^ marks->entries[i].flags) * kPrime;
-        for (uint8_t b : marks->entries[i].key) h = (h ^ b) * kPrime;
+        h = gk_fnv1a32_word(h, marks->entries[i].flags);
+        for (uint8_t b : marks->entries[i].key) h = gk_fnv1a32_byte(h, b);
     }
     return h;
 }
@@ -138,7 +137,7 @@ int tk2_v1_game_load_local_dyn_map_scan_init(Tk2LocalDynMapScan *out,
     s.height = (uint16_t)rm.height;
     s.capacity = (uint16_t)capacity;
     uint32_t h = 0x4C44534Eu ^ (uint32_t)map;
-    auto mix = [&h](uint32_t v) { h = (h ^ v) * kPrime; };
+    auto mix = [&h](uint32_t v) { h = gk_fnv1a32_word(h, v); };
     mix(s.width);
     mix(s.height);
     bool ok = true;
@@ -192,7 +191,7 @@ int tk2_v1_game_load_local_dyn_map_scan_init(Tk2LocalDynMapScan *out,
                 e.database = (uint8_t)db;
                 e.record_size = (uint8_t)size;
                 uint32_t rh = 0x44434552u;
-                for (int i = 0; i < size; ++i) rh = (rh ^ r[i]) * kPrime;
+                for (int i = 0; i < size; ++i) rh = gk_fnv1a32_byte(rh, r[i]);
                 e.record_hash = rh;
                 ++s.per_database[db];
                 mix(link);
@@ -225,7 +224,7 @@ int tk2_v1_game_load_local_dyn_record_effects_init(Tk2LocalDynRecordEffects *out
     auto e = std::make_unique<Tk2LocalDynRecordEffects>();
     e->map = c->current_map;
     e->marks = prelude->marks;
-    uint32_t h = ((0x4C445246u ^ (uint32_t)e->map) * kPrime ^ scan->listed) * kPrime;
+    uint32_t h = gk_fnv1a32_word(gk_fnv1a32_word(0x4C445246u, (uint32_t)e->map), scan->listed);
     for (int i = 0; i < scan->listed; ++i) {
         const Tk2LocalDynScanEntry &s = scan->list[i];
         if (s.database > 15 || s.x >= scan->width || s.y >= scan->height) return 0;
@@ -268,24 +267,24 @@ int tk2_v1_game_load_local_dyn_record_effects_init(Tk2LocalDynRecordEffects *out
                 }
             }
         }
-        h = (h ^ s.link) * kPrime;
-        h = (h ^ w) * kPrime;
-        h = (h ^ (uint32_t)type) * kPrime;
+        h = gk_fnv1a32_word(h, s.link);
+        h = gk_fnv1a32_word(h, w);
+        h = gk_fnv1a32_word(h, (uint32_t)type);
     }
     // A new game cannot start on a map whose teleporter carries its own
     // actuator, as the original refused it.
     if (e->teleporter_actuators) return 0;
     if (e->marks.count < 1 || e->marks.count > TK2_DYN_LOAD_CAPACITY) return 0;
     for (int i = 0; i < 250; ++i) {
-        h = (h ^ e->third_class[i]) * kPrime;
-        h = (h ^ e->wall[i]) * kPrime;
-        h = (h ^ e->floor[i]) * kPrime;
+        h = gk_fnv1a32_word(h, e->third_class[i]);
+        h = gk_fnv1a32_word(h, e->wall[i]);
+        h = gk_fnv1a32_word(h, e->floor[i]);
     }
     for (uint32_t v : {(uint32_t)e->decoration_texts, (uint32_t)e->new_wall_or_floor,
                        (uint32_t)e->new_third_class, (uint32_t)e->added_marks})
-        h = (h ^ v) * kPrime;
-    const uint32_t x = ((uint32_t)e->marks.count ^ h) * kPrime;
-    h = (x ^ tk2_v1_game_load_local_dyn_hash(&e->marks)) * kPrime;
+        h = gk_fnv1a32_word(h, v);
+    const uint32_t x = gk_fnv1a32_word((uint32_t)e->marks.count, h);
+    h = gk_fnv1a32_word(x, tk2_v1_game_load_local_dyn_hash(&e->marks));
     if (h == 0) return 0;
     e->check = h;
     e->valid = 1;

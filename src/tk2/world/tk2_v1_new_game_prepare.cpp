@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "tk2_v1_arrange_dungeon.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_g1_map_evidence.h"
@@ -13,13 +14,11 @@
 
 namespace {
 
-uint32_t fnv_step(uint32_t h, uint32_t v) { return (h ^ v) * 16777619u; }
+uint32_t fnv_step(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 uint32_t fnv_bytes(const void *p, size_t n) {
     const auto *b = static_cast<const uint8_t *>(p);
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32(b, n);
 }
 
 // The start-up's receipts read the world's own (arranged) dungeon through a
@@ -76,10 +75,10 @@ uint32_t new_game_seed(const Tk2NewGameWorld *s) {
     uint32_t x = s->entrance.check ^ 0x4E475052u;
     for (uint32_t v : {s->interaction.check, s->generator_census.check, s->entrance_map.check,
                        s->roster.check, s->census.check})
-        x = (x * 16777619u) ^ v;
-    x = (x * 16777619u) ^ s->drop_seed;
+        x = gk_fnv1_32_word(x, v);
+    x = gk_fnv1_32_word(x, s->drop_seed);
     const uint32_t h = fnv_bytes(&s->weather, sizeof s->weather);
-    return (h ^ (x * 16777619u)) * 16777619u;
+    return gk_fnv1a32_word(h, gk_fnv1_32_word(x, 0));
 }
 
 }  // namespace

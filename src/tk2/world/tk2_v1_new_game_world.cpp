@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gk_fnv.h"
 #include "tk2_v1_drops.h"
 #include "tk2_v1_eventqueue.h"
 #include "tk2_v1_party.h"
@@ -15,7 +16,7 @@ namespace {
 struct Check {
     uint32_t h;
     explicit Check(uint32_t tag) : h(tag) {}
-    void mix(uint32_t v) { h = (h ^ v) * 16777619u; }
+    void mix(uint32_t v) { h = gk_fnv1a32_word(h, v); }
 };
 
 int total_records(const Tk2Dungeon &d, int db) { return d.record_count[db] + d.ext_count[db]; }
@@ -320,7 +321,7 @@ int tk2_v1_game_load_owner_materialize_caii_storage(Tk2NewGameWorld *w) {
 
 int tk2_v1_game_load_owner_materialize_new_dungeon_reset(Tk2NewGameWorld *w) {
     if (!dungeon_present(w) || !w->new_game) return 0;
-    const uint32_t square = 637696617u;  // 16777619 squared, modulo 2^32
+    const uint32_t square = GK_FNV32_PRIME * GK_FNV32_PRIME;  // modulo 2^32
     const uint32_t check = (((w->new_game_seed ^ 0x4C4E4452u) * square) ^ 0xFFFFu) * square;
     if (check == 0) return 0;
     w->reset_done = 1;

@@ -1,3 +1,4 @@
+#include "gk_fnv.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_squares.h"
 
@@ -118,7 +119,7 @@ int tk2_v1_game_load_world_owner_materialize_preselection_local_graphics(Tk2NewG
     const int nd = tk2_v1_dungeon_get_map_door_ornate_list(&w->dungeon, w->party_map, doors, 16);
     if (nw < 0 || nw > 16 || nf < 0 || nf > 16 || nd < 0 || nd > 16) return 0;
     uint32_t h = 0x4C4C4758u ^ (uint32_t)w->party_map;
-    auto mix = [&h](uint32_t v) { h = (h ^ v) * 16777619u; };
+    auto mix = [&h](uint32_t v) { h = gk_fnv1a32_word(h, v); };
     mix((uint32_t)nw);
     mix((uint32_t)nf);
     mix((uint32_t)nd);

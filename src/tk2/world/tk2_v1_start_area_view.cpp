@@ -3,6 +3,7 @@
 // them, and the turns and steps the party may take inside the hall.
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_scene_plan.h"
@@ -10,13 +11,11 @@
 
 namespace {
 
-constexpr uint32_t kPrime = 16777619u;
-
 struct Check {
     uint32_t h;
     explicit Check(uint32_t tag) : h(tag) {}
-    void mix(uint32_t v) { h = (h ^ v) * kPrime; }
-    void empty() { h *= kPrime; }
+    void mix(uint32_t v) { h = gk_fnv1a32_word(h, v); }
+    void empty() { h = gk_fnv1a32_word(h, 0); }
 };
 
 const int k_dx[4] = {0, 1, 0, -1};

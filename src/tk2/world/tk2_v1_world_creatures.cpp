@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "tk2_v1_creature_anim.h"
 #include "tk2_v1_new_game_world.h"
 
 namespace {
 
-constexpr uint32_t kPrime = 16777619u;
-
-uint32_t mix(uint32_t h, uint32_t v) { return (h ^ v) * kPrime; }
+uint32_t mix(uint32_t h, uint32_t v) { return gk_fnv1a32_word(h, v); }
 
 int total_records(const Tk2Dungeon &d, int db) { return d.record_count[db] + d.ext_count[db]; }
 
@@ -192,7 +191,7 @@ int tk2_v1_game_load_world_owner_materialize_caii_local_context(Tk2NewGameWorld 
               (uint32_t)e.ai_flags, (uint32_t)e.anim_word, (uint32_t)e.word12})
             h = mix(h, v);
         h ^= e.think_type;
-        b = mix(mix(h * kPrime, e.start_map), 8);
+        b = mix(mix(gk_fnv1a32_word(h, 0), e.start_map), 8);
         e.check = b;
     }
     if (!ok || n != w->dynamic_count || b == 0) {
@@ -202,7 +201,7 @@ int tk2_v1_game_load_world_owner_materialize_caii_local_context(Tk2NewGameWorld 
     w->local = table;
     w->local_built = 1;
     w->local_count = w->local_count2 = (uint16_t)n;
-    w->local_check = ((uint32_t)n ^ b) * kPrime;
+    w->local_check = gk_fnv1a32_word((uint32_t)n, b);
     return 1;
 }
 
@@ -367,7 +366,7 @@ int tk2_v1_game_load_world_owner_materialize_dynamic_caii(Tk2NewGameWorld *w,
     if (ok && r.counted == w->dynamic_count && r.assigned == r.counted &&
         r.scheduled == r.counted && h != 0) {
         tk2_v1_game_load_sound_owner_store_queue(&w->sound, queue);
-        r.check = (r.sounds_queued ^ h) * kPrime;
+        r.check = gk_fnv1a32_word(r.sounds_queued, h);
         w->dynamic = r;
         std::free(queue);
         if (result) *result = r;

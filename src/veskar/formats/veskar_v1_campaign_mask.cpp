@@ -3,17 +3,13 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 
-uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    uint32_t hash = kFnvBasis;
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-    return hash;
-}
+uint32_t fnv(const uint8_t *bytes, uint64_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 bool inside(uint64_t offset, uint64_t n, uint64_t length) { return offset <= length && n <= length - offset; }
 

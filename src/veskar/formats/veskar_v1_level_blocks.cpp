@@ -3,19 +3,15 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr uint32_t kHeaderHash = 0xA6268637u;
 constexpr uint64_t kHeader = 240;
 
-uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    uint32_t hash = kFnvBasis;
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-    return hash;
-}
+uint32_t fnv(const uint8_t *bytes, uint64_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 #define US_SIGNATURES                                                                                    \
     {0x07, 0x87, 0x18, 0x10, 0x10, 0x10, 0x10, 0x20}, {0x03, 0x83, 0x3F, 0x3F, 0x3F, 0x07, 0x1F, 0x0F}, \

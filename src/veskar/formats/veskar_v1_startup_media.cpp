@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_track02_words.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
+constexpr uint32_t kFnvPrime = GK_FNV32_PRIME;
 constexpr uint64_t kRawSector = 2352;
 
 // Each 3-bit component scaled to 0-255: round(c x 255 / 7).
@@ -47,7 +48,7 @@ int veskar_v1_track02_decode_4bpp_tile(const uint8_t *bytes, uint64_t length, ui
                                         (((p2 >> bit) & 1) << 2) | (((p3 >> bit) & 1) << 3));
             pixels[8 * r + x] = v;
             count += v != 0;
-            h = (h ^ v) * kFnvPrime;
+            h = gk_fnv1a32_word(h, v);
         }
     }
     *nonzero = count;
@@ -70,7 +71,7 @@ int veskar_v1_track02_decode_4bpp_palette(const uint8_t *bytes, uint64_t length,
         e.red = kComponent[(word >> 3) & 7];
         e.green = kComponent[(word >> 6) & 7];
         p.nonzero_words += word != 0;
-        p.hash = (p.hash ^ word) * kFnvPrime;
+        p.hash = gk_fnv1a32_word(p.hash, word);
     }
     if (!p.nonzero_words) return 0;
     p.valid = 1;
@@ -709,7 +710,7 @@ int read_stage2(const uint8_t *image, uint64_t length, const char *md5,
         out->decoded[k] = 1;
     }
     uint32_t h = kFnvBasis;
-    for (uint8_t b : out->data) h = (h ^ b) * kFnvPrime;
+    for (uint8_t b : out->data) h = gk_fnv1a32_byte(h, b);
     out->first_index = 224;
     out->count = 32;
     out->routine_offset = l.routine;
@@ -781,7 +782,7 @@ int veskar_v1_track02_inspect_4bpp_palette_window(const uint8_t *image, uint64_t
     out->user_offset = user;
     out->length = 32;
     uint32_t h = kFnvBasis;
-    for (uint8_t b : bytes) h = (h ^ b) * kFnvPrime;
+    for (uint8_t b : bytes) h = gk_fnv1a32_byte(h, b);
     out->hash = h;
     out->read = 1;
     const int decoded = veskar_v1_track02_decode_4bpp_palette(bytes, 32, &out->palette);
@@ -814,7 +815,7 @@ int veskar_v1_track02_colorize_startup_bitmap_route(const VeskarV1Track02AtlasRo
             px[1] = e.green;
             px[2] = e.blue;
             px[3] = 255;
-            h = (h ^ e.word) * kFnvPrime;
+            h = gk_fnv1a32_word(h, e.word);
         }
     }
     out->result = 1;

@@ -7,6 +7,7 @@
 #include "asset_file_io.h"
 #include "gk_ascii.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_track02_initial_level.h"
 
@@ -16,7 +17,6 @@ constexpr uint64_t kRaw = 2352;
 constexpr uint64_t kUser = 2048;
 constexpr uint64_t kHeader = 16;
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 
 // The bank-stride descriptor: nine little-endian words 0x0020 + 0x0400 i.
 constexpr uint8_t g_us_iso_bank_stride_descriptor[18] = {0x20, 0x00, 0x20, 0x04, 0x20, 0x08, 0x20, 0x0C, 0x20,
@@ -95,8 +95,7 @@ bool cd_sync_before(const uint8_t *image, uint64_t anchor) {
 }
 
 uint32_t fnv_bytes(uint32_t hash, const uint8_t *bytes, uint64_t n) {
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-    return hash;
+    return gk_fnv1a32_update(hash, bytes, n);
 }
 
 const char *extension_of(const char *path) {
@@ -707,7 +706,7 @@ const char *veskar_v1_track02_descriptor_entry_role_name(int role) {
 }
 
 uint32_t plan_hash_size(uint32_t hash, uint64_t value) {
-    for (int i = 0; i < 8; ++i) hash = (hash ^ (uint8_t)(value >> (8 * i))) * kFnvPrime;
+    for (int i = 0; i < 8; ++i) hash = gk_fnv1a32_byte(hash, (uint8_t)(value >> (8 * i)));
     return hash;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_level_load.h"
 #include "veskar_v1_track02.h"
@@ -18,7 +19,6 @@ constexpr uint64_t kUser = 2048;
 constexpr uint64_t kBlock = VESKAR_INITIAL_LEVEL_LENGTH;
 constexpr uint64_t kDistance = VESKAR_INITIAL_LEVEL_DISTANCE;
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
 // The joined and the US ISO put their first descriptor table here and the
 // block 37,618 user bytes before it: on an ISO no sector headers lie in
 // between, so the raw distance does not apply.
@@ -38,11 +38,10 @@ Class class_of(const char *md5, int *variant) {
 }
 
 uint32_t fnv(const uint8_t *bytes, uint64_t n, uint32_t hash = kBasis) {
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kPrime;
-    return hash;
+    return gk_fnv1a32_update(hash, bytes, n);
 }
 
-uint32_t fold(uint32_t hash, uint32_t value) { return (hash ^ value) * kPrime; }
+uint32_t fold(uint32_t hash, uint32_t value) { return gk_fnv1a32_word(hash, value); }
 
 bool iso_anchor_media(uint64_t anchor, const char *md5) {
     if (anchor != kIsoAnchor || !md5) return false;
@@ -512,7 +511,8 @@ int veskar_v1_track02_decode_initial_level_envelope(const uint8_t *image, uint64
     out->payload_length = kBlock - 12;
     out->payload_hash = fnv(block + 12, kBlock - 12);
     out->decoded = 1;
-    out->envelope_hash = ((out->payload_hash ^ boundary.boundary_hash) * kPrime ^ 864u) * kPrime;
+    out->envelope_hash =
+        gk_fnv1a32_word(gk_fnv1a32_word(out->payload_hash, boundary.boundary_hash), 864u);
     out->found = 1;
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr uint64_t kRaw = 2352;
 constexpr uint64_t kHeader = 16;
 constexpr uint64_t kUser = 2048;
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
 
 constexpr uint64_t kIplRecord = 931;
 constexpr uint64_t kStage2Record = 999;
@@ -80,7 +80,7 @@ uint32_t vkr_ipl_user_hash(const uint8_t *image, uint64_t length, uint64_t secto
     uint32_t hash = kBasis;
     for (uint64_t s = 0; s < sectors; ++s) {
         const uint8_t *user = image + (sector + s) * kRaw + kHeader;
-        for (uint64_t i = 0; i < kUser; ++i) hash = (hash ^ user[i]) * kPrime;
+        hash = gk_fnv1a32_update(hash, user, kUser);
     }
     return hash;
 }
@@ -165,7 +165,7 @@ int veskar_v1_track02_read_object_table(const uint8_t *bytes, uint64_t length, V
     auto hash_of = [](const uint8_t *p, uint64_t n, uint64_t *nonzero) {
         uint32_t h = kBasis;
         for (uint64_t i = 0; i < n; ++i) {
-            h = (h ^ p[i]) * kPrime;
+            h = gk_fnv1a32_byte(h, p[i]);
             if (p[i]) ++*nonzero;
         }
         return h;
@@ -214,10 +214,10 @@ int veskar_v1_track02_read_object_table(const uint8_t *bytes, uint64_t length, V
         out->level_mask |= 1u << e[4];
         uint8_t index[4];
         gk_put_le32(index, (uint32_t)i);
-        for (uint8_t b : index) level.index_hash = (level.index_hash ^ b) * kPrime;
+        for (uint8_t b : index) level.index_hash = gk_fnv1a32_byte(level.index_hash, b);
         for (int k = 0; k < 8; ++k) {
-            level.entry_hash = (level.entry_hash ^ e[k]) * kPrime;
-            level.index_hash = (level.index_hash ^ e[k]) * kPrime;
+            level.entry_hash = gk_fnv1a32_byte(level.entry_hash, e[k]);
+            level.index_hash = gk_fnv1a32_byte(level.index_hash, e[k]);
         }
         ++out->accepted_count;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gk_fnv.h"
 #include "veskar_v1_track02.h"
 #include "veskar_v1_track02_ipl.h"
 #include "veskar_v1_track02_semantic.h"
@@ -12,9 +13,8 @@
 namespace {
 
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
 
-uint32_t fold(uint32_t hash, uint64_t value) { return (hash ^ (uint32_t)value) * kPrime; }
+uint32_t fold(uint32_t hash, uint64_t value) { return gk_fnv1a32_word(hash, (uint32_t)value); }
 
 // The bank's table decoded and its windows given their roles.
 bool bank_roles(const uint8_t *image, uint64_t length, uint64_t position, VeskarV1Track02DescriptorRoles *roles) {

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_v1_runtime_media.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 
 bool usable(const VeskarV1Track02DungeonRoute *r) { return r && r->valid && r->status == 1; }
 
@@ -105,7 +105,7 @@ int veskar_v1_track02_select_dungeon_route(const VeskarV1Track02DungeonRoute *ca
             match = &r;
             ++s.matches;
         }
-        s.hash = (s.hash ^ r.level_hash) * kFnvPrime;
+        s.hash = gk_fnv1a32_word(s.hash, r.level_hash);
         s.level_mask |= 1u << r.level;
     }
     if (s.level_mask != (1u << count) - 1) return s.status = -5;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_v1_level_load.h"
 #include "veskar_v1_track02.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr uint64_t kBlock = VESKAR_INITIAL_LEVEL_LENGTH;
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
 
 bool level_header(const uint8_t *p) {
     return gk_be16(p) == 32 && gk_be16(p + 2) == 27 && gk_be32(p + 4) == 0x0108E938u && gk_be16(p + 8) == 0x0026;
@@ -204,7 +204,7 @@ void vkr_profile_post_descriptor_candidate(const uint8_t *image, uint64_t length
     uint32_t h = kBasis;
     for (uint64_t i = 0; i < window_length; ++i) {
         count += w[i] != 0;
-        h = (h ^ w[i]) * kPrime;
+        h = gk_fnv1a32_byte(h, w[i]);
     }
     if (nonzero) *nonzero = count;
     if (hash) *hash = h;

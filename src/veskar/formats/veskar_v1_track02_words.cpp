@@ -3,19 +3,15 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr uint64_t kCloneCdShift = 460800;
 
-uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    uint32_t hash = kFnvBasis;
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-    return hash;
-}
+uint32_t fnv(const uint8_t *bytes, uint64_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 // n bytes at offset lie inside a stream of length.
 bool inside(uint64_t offset, uint64_t n, uint64_t length) { return offset <= length && n <= length - offset; }

@@ -8,11 +8,11 @@
 #include "asset_file_io.h"
 #include "asset_md5_m12.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 2166136261u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr uint64_t kRaw = 2352;
 constexpr uint64_t kUser = 2048;
 constexpr uint64_t kMaxFile = 64ull * 1024 * 1024;
@@ -42,11 +42,7 @@ constexpr uint32_t kOpaqueHash = 0xC48424F2u;
 constexpr Regions kJp = {954982, 0xF9C3EABBu, 955057, 0x1020AC88u, 955741, 955742, 2112126, 270, 0xFA2F5B6Fu};
 constexpr Regions kUs = {954918, 0x21533BB5u, 954993, 0x5BE5602Du, 955677, 955678, 2112059, 135, 0x7F7D9F67u};
 
-uint32_t fnv(const uint8_t *bytes, uint64_t n) {
-    uint32_t hash = kFnvBasis;
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-    return hash;
-}
+uint32_t fnv(const uint8_t *bytes, uint64_t n) { return gk_fnv1a32_update(kFnvBasis, bytes, n); }
 
 bool same(const char *a, const char *b) { return a && b && a[0] && std::strcmp(a, b) == 0; }
 

@@ -5,21 +5,17 @@
 
 #include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr size_t kNameSearchEnd = 2022;  // last start i whose name ends inside the image
 constexpr size_t kCanonicalNameOffset = 22;
 constexpr uint16_t kEntryLength = 425;
 constexpr uint8_t kEntryByte21 = 11;
 
-uint32_t fnv1a32(const uint8_t *p, size_t n) {
-    uint32_t h = kFnvBasis;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
-    return h;
-}
+uint32_t fnv1a32(const uint8_t *p, size_t n) { return gk_fnv1a32_update(kFnvBasis, p, n); }
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 

@@ -9,6 +9,7 @@
 
 #include "asset_file_io.h"
 #include "fsp_paths.h"
+#include "gk_fnv.h"
 #include "veskar_v1_pce_bram.h"
 #include "veskar_v1_srm.h"
 #include "veskar_v1_world_names.h"
@@ -22,11 +23,7 @@ constexpr char kHomeReference[] = "veskar/veskar-us-akutuba-complete-authentic.b
 constexpr size_t kPathLimit = 512;
 constexpr size_t kMarkerPathLimit = 544;
 
-uint64_t fnv1a64(const uint8_t *p, size_t n) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
+uint64_t fnv1a64(const uint8_t *p, size_t n) { return gk_fnv1a64(p, n); }
 
 void copy_text(char *to, size_t size, const char *from) {
     std::snprintf(to, size, "%s", from ? from : "");

@@ -11,18 +11,18 @@
 #include "deps_inflate.h"
 #include "fsp_paths.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint32_t kEvidenceSeed = 0xC1A551F1u;
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr size_t kHeadTail = 16;
 constexpr size_t kHashedHead = 1024;
 
 constexpr uint8_t kFlagHeaderCrc = 0x02, kFlagExtra = 0x04, kFlagName = 0x08, kFlagComment = 0x10;
 
-uint32_t fold(uint32_t h, uint32_t value) { return (h ^ value) * kFnvPrime; }
+uint32_t fold(uint32_t h, uint32_t value) { return gk_fnv1a32_word(h, value); }
 
 bool has_body(const VeskarV1SrmEnvelope &e) { return e.body_flags[0] != 0 && e.body_flags[1] != 0; }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "asset_md5.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_runtime_entry.h"
 #include "veskar_v1_runtime_media.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
 constexpr uint32_t kObjectSeed = 0x040C5B8Cu;
 
 bool matches(const uint8_t *bytes, uint64_t length, const char *md5) {
@@ -22,15 +22,16 @@ bool matches(const uint8_t *bytes, uint64_t length, const char *md5) {
 }
 
 uint32_t object_digest(const VeskarV1World &w) {
-    uint32_t u = (w.object_count ^ kObjectSeed) * kPrime;
+    uint32_t u = gk_fnv1a32_word(w.object_count, kObjectSeed);
     const uint32_t limit = VESKAR_MAX_OBJECTS;
     const uint32_t n = w.object_count < limit ? w.object_count : limit;
     for (uint32_t i = 0; i < n; ++i) {
         const VeskarV1Object &o = w.objects[i];
         const uint32_t place = (uint32_t)(o.level & 0xFF) << 16 | (uint32_t)(o.x & 0xFF) << 8 | (uint32_t)(o.y & 0xFF);
-        u = ((((u ^ (uint32_t)o.id) * kPrime ^ o.kind) * kPrime ^ place) * kPrime ^ o.flags) * kPrime;
+        u = gk_fnv1a32_word(gk_fnv1a32_word(u, (uint32_t)o.id), o.kind);
+        u = gk_fnv1a32_word(gk_fnv1a32_word(u, place), o.flags);
     }
-    const uint32_t digest = (u ^ kBasis) * kPrime;
+    const uint32_t digest = gk_fnv1a32_word(u, kBasis);
     return digest ? digest : kObjectSeed;
 }
 
@@ -52,7 +53,7 @@ int veskar_v1_startup_runtime_capture_all_dungeon_routes(const uint8_t *track02,
         out->object_banks = objects->banks_bound;
         out->object_windows = objects->object_windows;
         out->object_hash = objects->hash;
-        h = (objects->hash ^ kBasis) * kPrime;
+        h = gk_fnv1a32_word(objects->hash, kBasis);
     }
     auto levels = std::make_unique<VeskarV1Track02LevelRouteReceipt>();
     if (veskar_v1_track02_capture_level_route_receipt(track02, length, md5, levels.get()) == 1) {
@@ -60,7 +61,7 @@ int veskar_v1_startup_runtime_capture_all_dungeon_routes(const uint8_t *track02,
         out->level_handoffs = levels->handoffs_bound;
         out->level_route_offset = levels->route.offset;
         out->level_hash = levels->hash;
-        h = (h ^ levels->hash) * kPrime;
+        h = gk_fnv1a32_word(h, levels->hash);
     }
     // Dungeon 1's initial level on a scratch world over the bound media.
     auto world = std::make_unique<VeskarV1World>();
@@ -92,9 +93,10 @@ int veskar_v1_startup_runtime_capture_all_dungeon_routes(const uint8_t *track02,
     if (level.load_words[1] == 3) ++out->semantic_count;
     out->object_count = w.object_count;
     out->object_digest = object_digest(w);
-    out->combined_digest = ((((h ^ 1u) * kPrime) ^ w.runtime_media.selected_bank.identity_value) * kPrime ^
-                            ((uint32_t)level.entrance_x << 16) ^ (uint32_t)level.entrance_y) *
-                           kPrime;
+    const uint32_t bank =
+        gk_fnv1a32_word(gk_fnv1a32_word(h, 1u), w.runtime_media.selected_bank.identity_value);
+    out->combined_digest =
+        gk_fnv1a32_word(bank, ((uint32_t)level.entrance_x << 16) ^ (uint32_t)level.entrance_y);
     out->all_semantic = out->semantic_count == 7;
     out->all_objects = out->object_route_count == 7 && out->object_route_mask == 0x7F;
     out->complete = out->dungeon_count == 7 && out->dungeon_mask == 0x7F &&

@@ -5,13 +5,14 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_runtime_media.h"
 #include "veskar_v1_track02.h"
 
 namespace {
 
-constexpr uint32_t kFnvPrime = 16777619u;
+constexpr uint32_t kFnvPrime = GK_FNV32_PRIME;
 constexpr int32_t kKinds[4] = {1, 2, 4, 8};
 
 int kind_slot(int32_t kind) {

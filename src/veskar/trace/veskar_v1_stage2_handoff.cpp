@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_track02_ipl.h"
 
@@ -15,12 +16,10 @@ constexpr uint64_t kUser = 2048;
 constexpr uint64_t kManifestBytes = 1312;
 constexpr uint64_t kEntries = VESKAR_STAGE3_MANIFEST_ENTRIES;
 constexpr uint32_t kBasis = 0x811C9DC5u;
-constexpr uint32_t kPrime = 16777619u;
 constexpr uint64_t kHeaderRecord = 995;
 
 uint32_t fnv(const uint8_t *bytes, uint64_t n, uint32_t hash = kBasis) {
-    for (uint64_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kPrime;
-    return hash;
+    return gk_fnv1a32_update(hash, bytes, n);
 }
 
 uint32_t fnv_le32(uint32_t hash, uint32_t value) {
@@ -84,7 +83,7 @@ void veskar_v1_mode1_user_data_summary(const uint8_t *first, const uint8_t *seco
     for (int s = 0; s < 2; ++s) {
         for (uint64_t i = 0; i < kUser; ++i) {
             const uint8_t b = halves[s] ? halves[s][kHeader + i] : 0;
-            h = (h ^ b) * kPrime;
+            h = gk_fnv1a32_word(h, b);
             if (!b) continue;
             if (index == 2 * kUser) index = (uint64_t)s * kUser + i;
             ++count;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fsp_user_file.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ uint32_t veskar_vram_trace_fnv1a_file(const char *path) {
     uint8_t block[4096];
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
-        for (size_t i = 0; i < n; ++i) h = (h ^ block[i]) * 16777619u;
+        h = gk_fnv1a32_update(h, block, n);
     }
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);

@@ -5,18 +5,17 @@
 #include <new>
 
 #include "asset_catalogue_m12.h"
+#include "gk_fnv.h"
 #include "glimmerak_cp932.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
 constexpr uint32_t kPropertyTableHash = 0xB97787EFu;
 constexpr int kQuestNameSlot[7] = {41, 63, 45, 43, 44, 43, 7};
 
 uint32_t fnv(const uint8_t *p, size_t n, uint32_t h = kFnvBasis) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnvPrime;
-    return h;
+    return gk_fnv1a32_update(h, p, n);
 }
 
 template <typename T>

@@ -5,23 +5,19 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint64_t kBasis = 0xcbf29ce484222325ull;
-constexpr uint64_t kPrime = 0x100000001b3ull;
 constexpr size_t kInventoryMemoryBytes = 6720;  // 120 sources of 56 bytes
 
 // ---------------------------------------------------------------- hash
 
 struct Hash {
     uint64_t h = kBasis;
-    void bytes(const uint8_t *p, size_t n) {
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kPrime;
-    }
-    void value(uint64_t v) {
-        for (int i = 0; i < 8; ++i) h = (h ^ static_cast<uint8_t>(v >> (8 * i))) * kPrime;
-    }
+    void bytes(const uint8_t *p, size_t n) { h = gk_fnv1a64_update(h, p, n); }
+    void value(uint64_t v) { h = gk_fnv1a64_le64(h, v); }
     void s32(int32_t v) { value(static_cast<uint64_t>(static_cast<int64_t>(v))); }
     void tag(const char t[4]) { h = veskar_v1_world_hash_feed_tag(h, t); }
 };
@@ -666,8 +662,7 @@ int restore_into(VeskarV1World &w, const uint8_t *image, size_t size) {
 uint64_t veskar_v1_world_hash_feed_tag(uint64_t hash, const char tag[4]) {
     uint64_t v = 0;
     for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(tag[i]);
-    for (int i = 0; i < 8; ++i) hash = (hash ^ static_cast<uint8_t>(v >> (8 * i))) * kPrime;
-    return hash;
+    return gk_fnv1a64_le64(hash, v);
 }
 
 int _vkw_party_pack(const VeskarV1Party *party, uint8_t *out, size_t capacity) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -100,8 +101,7 @@ int zorva_v1_font_s2d_decode(const uint8_t *bytes, size_t size, ZorvaS2dFont *ou
         f.character_tiles = (f.used[2].size - 16) / 64;
     if (f.region_count >= 4 && f.regions[3].size > 15)
         f.palette_words = (f.regions[3].size - 16) / 2;
-    uint32_t h = 0x811C9DC5u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+    uint32_t h = gk_fnv1a32(bytes, size);
     f.digest = h;
     f.valid = 1;
     std::memcpy(out, &f, sizeof f);

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "zorva_prs3.h"
 #include "zorva_vdp1.h"
 
 namespace {
 
-constexpr uint32_t k_fnv32_start = 0x811C9DC5u, k_fnv32_prime = 0x01000193u;
+constexpr uint32_t k_fnv32_start = 0x811C9DC5u;
 
 bool inside(int x, int y) { return x >= 0 && y >= 0 && x < 64 && y < 64; }
 
@@ -146,7 +147,7 @@ void structure3_census(ZorvaLevelStructure3Census &c, const uint8_t *s3, uint32_
     int32_t run = 0, sector_run = 0;
     for (uint32_t k = 0; k < capacity; ++k) {
         const uint8_t b = s3[k];
-        hash = (hash ^ b) * k_fnv32_prime;
+        hash = gk_fnv1a32_word(hash, b);
         if (!seen[b]) seen[b] = true, ++c.distinct_byte_values;
         if (k && b != s3[k - 1]) ++c.byte_changes;
         if (b) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "zorva_level_receipts.h"
 #include "zorva_prs3.h"
 #include "zorva_ui.h"
@@ -246,8 +247,7 @@ int zorva_v1_level_structure3_attachment_receipt(const ZorvaLevel *level,
 namespace {
 
 uint32_t fnv32_continue(uint32_t hash, const uint8_t *bytes, size_t n) {
-    for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 16777619u;
-    return hash;
+    return gk_fnv1a32_update(hash, bytes, n);
 }
 
 }  // namespace

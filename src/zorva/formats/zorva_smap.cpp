@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ int zorva_v1_smap_decode(const uint8_t *bytes, size_t size, uint32_t *pixels, si
     }
     uint32_t hash = 0x811C9DC5u;
     for (uint32_t p = 0; p < ZORVA_SMAP_PIXELS; ++p) {
-        for (int b = 0; b < 4; ++b) hash = (hash ^ ((pixels[p] >> (8 * b)) & 0xFF)) * 16777619u;
+        hash = gk_fnv1a32_le32(hash, pixels[p]);
     }
     map->fnv1a32 = hash;
     map->width = ZORVA_SMAP_WIDTH;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "zorva_prs3.h"
 
 namespace {
@@ -22,17 +23,9 @@ void set_source(ZorvaUiSurface &s, const uint8_t *bytes, size_t length) {
 
 }  // namespace
 
-uint64_t zorva_ui_fnv1a64(const uint8_t *bytes, size_t size) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
-    return h;
-}
+uint64_t zorva_ui_fnv1a64(const uint8_t *bytes, size_t size) { return gk_fnv1a64(bytes, size); }
 
-uint32_t zorva_ui_fnv1a32(const uint8_t *bytes, size_t size) {
-    uint32_t h = 0x811c9dc5u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x01000193u;
-    return h;
-}
+uint32_t zorva_ui_fnv1a32(const uint8_t *bytes, size_t size) { return gk_fnv1a32(bytes, size); }
 
 uint32_t zorva_ui_colour(uint16_t word) {
     auto widen = [](uint32_t c) { return c * 8 + c / 4; };
@@ -478,10 +471,9 @@ bool face_walk(const uint8_t *b, size_t length, uint32_t wanted, ZorvaFaceRecord
                                            format,
                                            decoded};
         }
-        for (uint32_t k = 0; k < 16; ++k)
-            header_digest = (header_digest ^ b[s + k]) * 0x100000001b3ull;
+        for (uint32_t k = 0; k < 16; ++k) header_digest = gk_fnv1a64_byte(header_digest, b[s + k]);
         for (uint32_t k = 0; k < payload; ++k)
-            payload_digest = (payload_digest ^ b[s + 16 + k]) * 0x100000001b3ull;
+            payload_digest = gk_fnv1a64_byte(payload_digest, b[s + 16 + k]);
         payload_bytes += payload;
         r = s + 16 + payload;
     }
@@ -617,8 +609,8 @@ int zorva_ui_face_prs3_capture_campaign(const uint8_t *bytes, size_t length, int
         gk_put_be32(size_bytes, t.descriptor.payload_size);
         gk_put_be32(digest_bytes, (uint32_t)(t.payload_digest >> 32));
         gk_put_be32(digest_bytes + 4, (uint32_t)t.payload_digest);
-        for (uint8_t b : size_bytes) sizes = (sizes ^ b) * 0x100000001b3ull;
-        for (uint8_t b : digest_bytes) digests = (digests ^ b) * 0x100000001b3ull;
+        for (uint8_t b : size_bytes) sizes = gk_fnv1a64_byte(sizes, b);
+        for (uint8_t b : digest_bytes) digests = gk_fnv1a64_byte(digests, b);
         if (out->payload_bytes + t.descriptor.payload_size < out->payload_bytes) overflow = true;
         out->payload_bytes += t.descriptor.payload_size;
     }

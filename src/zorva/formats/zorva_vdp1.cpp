@@ -6,13 +6,12 @@
 #include <new>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "zorva_prs3.h"
 
 uint32_t fnv1a32(const uint8_t *key) {
     if (!key) return 0;
-    uint32_t hash = 0x811C9DC5u;
-    for (int i = 0; i < 12; ++i) hash = (hash ^ key[i]) * 16777619u;
-    return hash;
+    return gk_fnv1a32(key, 12);
 }
 
 int zorva_v1_structure3_face_has_noncollinear_vertices(const uint8_t *vertices,

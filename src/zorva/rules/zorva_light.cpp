@@ -5,6 +5,7 @@
 
 #include "deps_inflate.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -52,14 +53,8 @@ void runtime_empty(ZorvaLightRuntime *r) {
     r->guard_state = 0;
 }
 
-void fnv32_word(uint32_t *h, uint32_t word) {
-    *h ^= word;
-    *h *= 16777619u;
-}
-void fnv32_byte(uint32_t *h, uint8_t byte) {
-    *h ^= byte;
-    *h *= 16777619u;
-}
+void fnv32_word(uint32_t *h, uint32_t word) { *h = gk_fnv1a32_word(*h, word); }
+void fnv32_byte(uint32_t *h, uint8_t byte) { *h = gk_fnv1a32_byte(*h, byte); }
 
 uint32_t in_use_count(const ZorvaLightTimeline *t) {
     uint32_t n = 0;

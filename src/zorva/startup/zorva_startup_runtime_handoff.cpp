@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "zorva_engine.h"
 #include "zorva_game.h"
 #include "zorva_launcher.h"
@@ -16,9 +17,7 @@ constexpr int32_t k_max_plan_commands = 48;
 
 uint32_t fnv1a32(const void *data, size_t size) {
     const auto *p = static_cast<const uint8_t *>(data);
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32(p, size);
 }
 
 int b(bool v) { return v ? 1 : 0; }

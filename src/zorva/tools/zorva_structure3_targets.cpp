@@ -9,6 +9,7 @@
 
 #include "asset_file_io.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "zorva_level.h"
 #include "zorva_prs3.h"
 #include "zorva_tk_bin_checks.h"
@@ -68,7 +69,7 @@ int build(const ZorvaLevel *level, const uint8_t *data, size_t len, int level_in
     for (int i = 0; i < used; ++i) {
         if (corners[i] >= vertex_count) return 0;
         const uint8_t *row = s3 + vertices + (uint64_t)kRow * corners[i];
-        for (uint32_t k = 0; k < kRow; ++k) vertex_hash = (vertex_hash ^ row[k]) * 0x01000193u;
+        vertex_hash = gk_fnv1a32_update(vertex_hash, row, kRow);
     }
     ZorvaV1Structure3CaptureTarget t = failed_target();
     t.level_index = level_index;

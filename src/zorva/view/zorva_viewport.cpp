@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "zorva_face_adjacency.h"
 #include "zorva_level_load.h"
 #include "zorva_raster.h"
@@ -92,8 +93,8 @@ void measure(ZorvaViewport *v) {
     for (int i = 0; i < ZORVA_FB_PIXELS; ++i) {
         const uint32_t covered = v->picture.depth[i] < k_empty_depth;
         covered_cells += covered;
-        h = (h ^ v->picture.colour[i]) * 16777619u;
-        h = (h ^ covered) * 16777619u;
+        h = gk_fnv1a32_word(h, v->picture.colour[i]);
+        h = gk_fnv1a32_word(h, covered);
     }
     r.coverage_count = covered_cells;
     r.coverage_flag = covered_cells != 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gk_fnv.h"
 #include "zorva_features.h"
 #include "zorva_game.h"
 #include "zorva_inactive.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint64_t k_fnv_prime = 0x100000001b3ull;
 constexpr int k_key_vertices = 512, k_key_faces = 512;
 
 void raise(ZorvaEngine *e, int event) {
@@ -561,7 +561,7 @@ void mechanics_spawn_creatures_from_dgn(ZorvaEngine *e, int level) {
                 for (int v = 0; v < s.vertex_count; ++v) {
                     uint8_t rec[12];
                     std::memcpy(rec, &vertices[v], 12);
-                    key = (key ^ zorva_v1_fnv1a64(rec, sizeof rec)) * k_fnv_prime;
+                    key = gk_fnv1a64_word(key, zorva_v1_fnv1a64(rec, sizeof rec));
                 }
                 for (int f = 0; f < s.face_count; ++f) {
                     // A face as 16 bytes: four corner indexes, flags, the
@@ -572,7 +572,7 @@ void mechanics_spawn_creatures_from_dgn(ZorvaEngine *e, int level) {
                     rec[9] = faces[f].byte9;
                     std::memcpy(rec + 10, &faces[f].material_word, 2);
                     rec[12] = faces[f].triangle;
-                    key = (key ^ zorva_v1_fnv1a64(rec, sizeof rec)) * k_fnv_prime;
+                    key = gk_fnv1a64_word(key, zorva_v1_fnv1a64(rec, sizeof rec));
                 }
             }
         }

@@ -5,11 +5,12 @@
 #include <initializer_list>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint64_t k_fnv_basis = 0xcbf29ce484222325ull;
-constexpr uint64_t k_fnv_prime = 0x100000001b3ull;
+constexpr uint64_t k_fnv_prime = GK_FNV64_PRIME;
 constexpr size_t k_fixed_size = 72;
 constexpr size_t k_object_size = 26;
 constexpr size_t k_event_size = 32;
@@ -28,12 +29,7 @@ constexpr uint64_t k_tag_tick = 0x5449434B;     // "TICK"
 int32_t g_next_object_id = 1;
 int32_t g_next_timer_id = 1;
 
-void fnv_feed(uint64_t *h, uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        *h ^= (uint8_t)(v >> (8 * i));
-        *h *= k_fnv_prime;
-    }
-}
+void fnv_feed(uint64_t *h, uint64_t v) { *h = gk_fnv1a64_le64(*h, v); }
 uint64_t wide(int32_t v) { return (uint64_t)(int64_t)v; }
 uint64_t wide_u(uint32_t v) { return (uint64_t)v; }
 

@@ -6,6 +6,7 @@
 #include "asset_loader_m11.h"
 #include "font_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "top_row_receipts_m11.h"
 
 namespace {
@@ -140,8 +141,8 @@ TEST(TopRowReceipts, MaterialHashFoldsTheFiveSlots) {
     uint32_t want = 0x811C9DC5u;
     for (const Tk1V1PictureSlot &s : record->assets.pictures) {
         uint32_t h = 0x811C9DC5u;
-        for (int i = 0; i < s.width * s.height; ++i) h = (h ^ s.pixels[i]) * 16777619u;
-        want = ((want ^ h) * 16777619u ^ (uint32_t)s.graphic) * 16777619u;
+        for (int i = 0; i < s.width * s.height; ++i) h = gk_fnv1a32_word(h, s.pixels[i]);
+        want = gk_fnv1a32_word(gk_fnv1a32_word(want, h), (uint32_t)s.graphic);
     }
     EXPECT_EQ(m11_tk1_v1_top_row_material_fnv1a(record.get()), want);
     record->assets.pictures[3].height = 0;

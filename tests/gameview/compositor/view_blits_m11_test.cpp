@@ -7,6 +7,7 @@
 
 #include "asset_loader_blit_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "view_scene.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST(M11ViewBlits, CreatureBlitPaletteFlipAndChecksum) {
     EXPECT_EQ(fb, (std::vector<uint8_t>{19, 18, 17, 0}));
     const uint8_t zero[16] = {};
     uint32_t h = 0x811C9DC5u;
-    for (int i = 0; i < 16; ++i) h = (h ^ 0u) * 0x01000193u;
+    for (int i = 0; i < 16; ++i) h = gk_fnv1a32_word(h, 0u);
     EXPECT_EQ(m11_creature_palette_checksum_pc34(zero), h);
     EXPECT_NE(m11_creature_palette_checksum_pc34(palette), h);
 }
@@ -113,7 +114,7 @@ TEST(M11ViewBlits, RegionHashCutsTheRectangleToTheFrame) {
     auto hash_of = [&](int x0, int x1, int y0, int y1) {
         uint32_t h = 2166136261u;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) h = (h ^ fb[(size_t)y * 8 + x]) * 16777619u;
+            for (int x = x0; x < x1; ++x) h = gk_fnv1a32_word(h, fb[(size_t)y * 8 + x]);
         return h;
     };
     struct Case {

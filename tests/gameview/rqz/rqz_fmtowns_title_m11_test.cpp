@@ -19,6 +19,7 @@
 #include "game_view_m11.h"
 #include "game_view_start_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_fnv.h"
 #include "music_switches_m11.h"
 #include "party_commands_m11.h"
 #include "rqz_bridge_m11.h"
@@ -310,7 +311,7 @@ TEST_F(RqzFmtownsTitle, AFramesSoundMustLieInsideTheAnimation) {
         // The audio host plays a sample only under its own identity.
         uint32_t h = 0x811C9DC5u;
         for (uint32_t i = 0; c.offset <= size && i < c.bytes && c.offset + i < size; ++i)
-            h = (h ^ view->rqz.fmtowns_title.animation[c.offset + i]) * 16777619u;
+            h = gk_fnv1a32_word(h, view->rqz.fmtowns_title.animation[c.offset + i]);
         frame.sound_fnv1a = h;
         const int plays = view->audio.fmtowns_anm_sample_play.plays;
         EXPECT_EQ(m11_rqz_dispatch_fmtowns_anm_pcm(view, &frame), c.played);

@@ -18,6 +18,7 @@
 
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "music_switches_m11.h"
 #include "owned_game_view.h"
 #include "pointer_dispatch_m11.h"
@@ -53,7 +54,7 @@ void ticks(M11GameView *view, int n) {
 
 uint32_t fnv1a(const std::vector<uint8_t> &bytes) {
     uint32_t h = 2166136261u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    for (uint8_t b : bytes) h = gk_fnv1a32_byte(h, b);
     return h;
 }
 

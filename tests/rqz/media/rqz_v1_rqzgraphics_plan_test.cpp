@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_rqzgraphics.h"
 #include "rqz_v1_rqzgraphics_plan.h"
@@ -190,7 +191,7 @@ TEST(RqzgraphicsPlan, DecisionsAndTheirReasons) {
 
 uint32_t fnv(const Bytes &b) {
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t c : b) h = (h ^ c) * 16777619u;
+    for (uint8_t c : b) h = gk_fnv1a32_byte(h, c);
     return h;
 }
 

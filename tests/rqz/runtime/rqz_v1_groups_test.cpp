@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_group_reactions.h"
@@ -43,7 +44,7 @@ int creature_with(int bit, bool set) {
     return -1;
 }
 
-uint32_t fnv(const uint8_t *p, size_t n) { return tk1_fnv1a32_update(kTk1FnvOffsetBasis, p, n); }
+uint32_t fnv(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 class RqzGroupsTest : public ::testing::Test {
 protected:

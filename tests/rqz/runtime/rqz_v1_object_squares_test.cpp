@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_group_moves.h"
 #include "rqz_v1_groups.h"
@@ -66,9 +67,7 @@ protected:
         ASSERT_EQ(1, rqz_v1_runtime_append_thing_to_square_tail(d, thing, map, x, y));
     }
     size_t events() const { return rt->timeline.count; }
-    uint32_t dungeon_hash() const {
-        return tk1_fnv1a32_update(kTk1FnvOffsetBasis, d->data, (size_t)d->data_size);
-    }
+    uint32_t dungeon_hash() const { return gk_fnv1a32(d->data, (size_t)d->data_size); }
 
     gktest::TempDir dir_;
     gktest::ScopedTestCatalogue catalogue_;

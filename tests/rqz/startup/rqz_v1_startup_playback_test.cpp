@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "rqz_startup_pictures.h"
 #include "rqz_v1_startup_playback.h"
 #include "test_support.h"
@@ -365,7 +366,7 @@ TEST(RqzStartupReleaseLifecycle, AdvancesOnlyOnTheSameCaptureLater) {
     capture.counters[2] = 4;
     capture.counters[3] = 1;
     uint32_t chain = 2166136261u;
-    for (uint32_t h : hashes) chain = (chain ^ h) * 16777619u;
+    for (uint32_t h : hashes) chain = gk_fnv1a32_word(chain, h);
     EXPECT_EQ(rqz_v1_startup_release_chain_pc34(hashes, 4), chain);
 
     RqzV1StartupReleaseLifecycle first;
@@ -419,7 +420,7 @@ TEST_F(RqzStartupPlayback, PresentedFrameFactsHashTheWholeFrame) {
     EXPECT_EQ(facts.width, 320);
     EXPECT_EQ(facts.height, 200);
     uint32_t h = 2166136261u;
-    for (uint8_t b : frame) h = (h ^ b) * 16777619u;
+    for (uint8_t b : frame) h = gk_fnv1a32_byte(h, b);
     EXPECT_EQ(facts.content_hash, h);
     frame[0] = 7;
     RqzV1StartupPresentedCaptureFacts other;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "gk_fnv.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_live_frame_material.h"
 #include "rqz_v1_rqzgraphics.h"
@@ -20,7 +21,7 @@ const char *const kMd5 = "00112233445566778899aabbccddeeff";
 
 uint32_t fnv(const Bytes &b) {
     uint32_t h = 2166136261u;
-    for (uint8_t c : b) h = (h ^ c) * 16777619u;
+    for (uint8_t c : b) h = gk_fnv1a32_byte(h, c);
     return h;
 }
 

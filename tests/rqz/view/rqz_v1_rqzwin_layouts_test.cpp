@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "rqz_atari_edition.h"
 #include "rqz_v1_rqzwin_layouts.h"
 #include "rqzwin_layout_items.h"
@@ -306,11 +307,7 @@ struct Pictures {
     }
 };
 
-uint32_t fnv(const uint8_t *p, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
-    return h;
-}
+uint32_t fnv(const uint8_t *p, size_t n) { return gk_fnv1a32(p, n); }
 
 TEST(RqzwinHudLayout, ComposeHud) {
     const RqzV1RqzwinHudLayout l = decode(gktest::RqzwinHudItem::standard());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "gk_fnv.h"
 #include "golden.h"
 #include "png_image.h"
 #include "rqz_atari_edition.h"
@@ -343,7 +344,7 @@ TEST(RqzViewportFrame, RecordSetupAndCounts) {
     RqzV1ViewportDrawCounts c;
     rqz_v1_viewport_runtime_draw_counts_from_config(&v, &c);
     uint32_t h = 2166136261u;
-    for (uint8_t b : list) h = (h ^ b) * 16777619u;
+    for (uint8_t b : list) h = gk_fnv1a32_byte(h, b);
     EXPECT_EQ(h, c.floor_ornament_hash);
     EXPECT_EQ(0x1234, c.ornament_seed);
     EXPECT_EQ(2, c.random_floor_ornaments);

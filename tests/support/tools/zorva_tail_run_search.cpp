@@ -21,10 +21,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr uint64_t kBasis = 0x14650FB0739D0383ull;
-constexpr uint64_t kPrime = 0x100000001B3ull;
+constexpr uint64_t kPrime = GK_FNV64_PRIME;
 constexpr uint64_t kTarget = 0xE0CC325E85A0E63Full;
 constexpr int kRunStart = 0x14DE4;
 constexpr int kRunLength = 64;
@@ -50,7 +52,7 @@ constexpr uint32_t kSideBits = 31;
 constexpr uint32_t kSideMask = (1u << kSideBits) - 1;
 constexpr uint32_t kSpaceMask = (uint32_t)((1ull << (kSideBits + 1)) - 1);
 
-inline uint64_t step(uint64_t h, uint8_t b) { return (h ^ b) * kPrime; }
+inline uint64_t step(uint64_t h, uint8_t b) { return gk_fnv1a64_byte(h, b); }
 inline uint64_t unstep(uint64_t h, uint8_t b) { return (h * kPrimeInverse) ^ b; }
 
 // The hash state before byte 0x14E0C (forward) or the value it must have but

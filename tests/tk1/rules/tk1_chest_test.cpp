@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "gk_fnv.h"
 #include "loaded_dungeon.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_thing_digest.h"
@@ -71,10 +72,10 @@ TEST(Tk1Chest, OpenWalksTheChainAndShowsEight) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(contents.things[i], c.junk[i]) << i;
     // The digests cover the container's record and all ten contained things
     // (FNV-1a: "a" hashes to 0xE40C292C).
-    EXPECT_EQ(tk1_fnv1a32_update(kTk1FnvOffsetBasis, (const uint8_t *)"a", 1), 0xE40C292Cu);
+    EXPECT_EQ(gk_fnv1a32((const uint8_t *)"a", 1), 0xE40C292Cu);
     EXPECT_EQ(contents.container_digest, tk1_thing_digest(&l.t, c.chest));
-    uint32_t chain = kTk1FnvOffsetBasis;
-    for (uint16_t j : c.junk) chain = tk1_fnv1a32_fold(chain, tk1_thing_digest(&l.t, j));
+    uint32_t chain = GK_FNV32_BASIS;
+    for (uint16_t j : c.junk) chain = gk_fnv1a32_word(chain, tk1_thing_digest(&l.t, j));
     EXPECT_EQ(contents.chain_digest, chain);
 
     ASSERT_EQ(tk1_v1_chest_open_admit_f0333_pc34(&l.t, c.empty_chest, &contents), 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dungeon_builder.h"
+#include "gk_fnv.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
 #include "tk1_pc34_export.h"
@@ -31,7 +32,7 @@ Bytes builder_save(const char *name) {
 
 uint32_t fnv1a(const Bytes &b) {
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t v : b) h = (h ^ v) * 16777619u;
+    for (uint8_t v : b) h = gk_fnv1a32_byte(h, v);
     return h;
 }
 

@@ -15,6 +15,7 @@
 
 #include "dungeon_builder.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "owned_world.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
@@ -538,7 +539,7 @@ namespace {
 
 std::string fnv_hex(const std::string &bytes) {
     uint32_t h = 0x811C9DC5u;
-    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    for (unsigned char c : bytes) h = gk_fnv1a32_byte(h, c);
     char text[16];
     std::snprintf(text, sizeof text, "%08x", h);
     return text;
@@ -713,7 +714,7 @@ TEST(Pc34Fingerprints, RuntimeFormsMatchTheSaveAfterAFaithfulLoad) {
     const uint16_t words[2] = {0x0201, 0x0403};
     const uint8_t stored[4] = {1, 2, 3, 4};
     uint32_t fnv = 0x811C9DC5u;
-    for (uint8_t b : stored) fnv = (fnv ^ b) * 16777619u;
+    for (uint8_t b : stored) fnv = gk_fnv1a32_byte(fnv, b);
     EXPECT_EQ(original_pc34_u16_array_fingerprint(words, 2), fnv);
     EXPECT_EQ(original_pc34_u16_array_fingerprint(words, 0), 0u);
 }

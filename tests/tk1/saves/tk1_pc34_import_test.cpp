@@ -13,6 +13,7 @@
 
 #include "dungeon_builder.h"
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "owned_world.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
@@ -542,7 +543,7 @@ TEST(Pc34Resume, ProvenancedFile) {
               TK1_PC34_HANDOFF_IMPORT)
         << "no side file";
     uint32_t fnv = 0x811C9DC5u;
-    for (uint8_t b : bytes) fnv = (fnv ^ b) * 16777619u;
+    for (uint8_t b : bytes) fnv = gk_fnv1a32_byte(fnv, b);
     char text[400];
     std::snprintf(text, sizeof text,
                   "format=glimmerak-tk1-pc34-provenance-v1\norigin=original-pc34\nsource_url=https://example.org/s\n"

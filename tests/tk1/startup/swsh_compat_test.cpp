@@ -6,6 +6,7 @@
 
 #include "asset_catalogue_m12.h"
 #include "catalogue_digests.h"
+#include "gk_fnv.h"
 #include "startup_program_builders.h"
 #include "swsh_compat.h"
 #include "tk1_thing_digest.h"
@@ -333,7 +334,7 @@ TEST(SwshCompat, TheSampledSoundIsTheLoudestQualifyingWindow) {
             continue;
         }
         const Bytes got(out.begin(), out.begin() + (long)L);
-        EXPECT_EQ(fp, tk1_fnv1a32_update(kTk1FnvOffsetBasis, got.data(), got.size()));
+        EXPECT_EQ(fp, gk_fnv1a32(got.data(), got.size()));
         if (c.at >= 0) {
             EXPECT_EQ(got, Bytes(c.module.begin() + c.at, c.module.begin() + c.at + (long)L));
         } else {

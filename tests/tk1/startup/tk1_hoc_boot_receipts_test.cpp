@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "asset_catalogue_m12.h"
+#include "gk_fnv.h"
 #include "pc34_save_builder.h"
 #include "test_support.h"
 
@@ -69,9 +70,9 @@ TEST(Tk1HocFingerprints, FrameAndChain) {
     EXPECT_EQ(tk1_v1_startup_hoc_presented_rgba_hash_pc34(nullptr, 320, 200, &bytes), 0u);
 
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t b : px) h = (h ^ b) * 16777619u;
-    h = (h ^ 320u) * 16777619u;
-    h = (h ^ 200u) * 16777619u;
+    for (uint8_t b : px) h = gk_fnv1a32_byte(h, b);
+    h = gk_fnv1a32_word(h, 320u);
+    h = gk_fnv1a32_word(h, 200u);
     ASSERT_EQ(tk1_v1_startup_hoc_presented_rgba_hash_pc34(px.data(), 320, 200, &bytes), h);
     EXPECT_EQ(bytes, 256000u);
     std::vector<uint8_t> other = px;

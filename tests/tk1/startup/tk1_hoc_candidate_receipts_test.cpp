@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "gk_fnv.h"
+
 namespace {
 
 constexpr int32_t kPortrait = 13;
@@ -446,8 +448,8 @@ TEST(HocPresentedFrame, MaterialsAndTheirCombinedHash) {
     EXPECT_EQ(r.mirror, 1);
     EXPECT_EQ(r.palette, 1);
     EXPECT_EQ(r.inscription, 0);
-    uint32_t h = (2166136261u ^ 5u) * 16777619u;
-    for (uint32_t w : {0x11u, 0x22u, 0x33u}) h = (h ^ w) * 16777619u;
+    uint32_t h = gk_fnv1a32_word(2166136261u, 5u);
+    for (uint32_t w : {0x11u, 0x22u, 0x33u}) h = gk_fnv1a32_word(h, w);
     EXPECT_EQ(r.hash, h);
 
     struct Case {
@@ -512,9 +514,9 @@ TEST(HocPresentedFrame, EveryMaterialWordFeedsTheCombinedHash) {
     ASSERT_EQ(tk1_v1_hoc_presented_frame_consumer_build_receipt_pc34(&f, &r), 1);
     ASSERT_EQ(r.admitted, 1);
     EXPECT_EQ(r.mirror + r.inscription + r.floor_objects + r.lanes + r.palette + r.draw_order, 6);
-    uint32_t h = (2166136261u ^ 5u) * 16777619u;
+    uint32_t h = gk_fnv1a32_word(2166136261u, 5u);
     for (uint32_t w : {0x11u, 0x22u, 0x40u, 0x41u, 0x42u, 0x43u, 0x50u, 0x60u, 2u, 1u, 0x33u, 40u, 40u, 0x70u})
-        h = (h ^ w) * 16777619u;
+        h = gk_fnv1a32_word(h, w);
     EXPECT_EQ(r.hash, h);
     const uint32_t whole = r.hash;
 

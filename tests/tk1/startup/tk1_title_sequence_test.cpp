@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue_digests.h"
+#include "gk_fnv.h"
 #include "rqz_v1_fmtowns_anm.h"
 #include "startup_program_builders.h"
 #include "test_support.h"
@@ -171,7 +172,7 @@ TEST(TitleFile, OnlyTheHashLockedFileIsCanonical) {
     EXPECT_STREQ(error, "TITLE is not the hash-locked TK1 PC 3.4 title file");
 
     gktest::ScopedCatalogueDigests cat;
-    cat.digests.tk1_pc34_title_fnv1a32 = tk1_fnv1a32_update(kTk1FnvOffsetBasis, title().data(), title().size());
+    cat.digests.tk1_pc34_title_fnv1a32 = gk_fnv1a32(title().data(), title().size());
     ASSERT_TRUE(cat.install());
     EXPECT_EQ(V1_Title_IsCanonicalPc34Title(path.c_str(), error, sizeof error), 1) << error;
 
@@ -186,7 +187,7 @@ TEST(TitleFile, OnlyTheHashLockedFileIsCanonical) {
     // The lock matches but the manifest is not the canonical one.
     Bytes three_pl = title();
     three_pl[record_at(1)] = 'P', three_pl[record_at(1) + 1] = 'L';  // BR becomes a palette
-    cat.digests.tk1_pc34_title_fnv1a32 = tk1_fnv1a32_update(kTk1FnvOffsetBasis, three_pl.data(), three_pl.size());
+    cat.digests.tk1_pc34_title_fnv1a32 = gk_fnv1a32(three_pl.data(), three_pl.size());
     ASSERT_TRUE(cat.install());
     const std::string p = write_temp(dir, "TPL", three_pl);
     EXPECT_EQ(V1_Title_IsCanonicalPc34Title(p.c_str(), error, sizeof error), 0);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk1_action_spell_presentation.h"
 
 namespace {
@@ -248,8 +249,7 @@ TEST(ActionSpellPresentation, FrameOrderChecksTheExactListAndFingerprints) {
     uint32_t h = 0x811C9DC5u;
     for (int32_t v = 1; v <= 9; ++v) {
         for (int32_t b = 0; b < 4; ++b) {
-            h ^= (uint8_t)(((uint32_t)v >> (8 * b)) & 0xFF);
-            h *= 0x01000193u;
+            h = gk_fnv1a32_byte(h, (uint8_t)(((uint32_t)v >> (8 * b)) & 0xFF));
         }
     }
     EXPECT_EQ(tk1_v1_action_spell_apply_fingerprint_pc34(&one), h);

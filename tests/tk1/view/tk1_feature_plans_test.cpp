@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk1_coord_tables.h"
 #include "tk1_feature_plans.h"
 #include "tk1_item_aspects.h"
@@ -322,9 +323,7 @@ TEST(FeaturePlans, FieldSamplingWrapsAndStaysInsideTheMask) {
     EXPECT_EQ(tk1_v1_field_square_is_visible_open_pc34(0x08), 0);
 }
 
-uint32_t hash_of(const std::vector<uint8_t> &b) {
-    return tk1_fnv1a32_update(kTk1FnvOffsetBasis, b.data(), b.size());
-}
+uint32_t hash_of(const std::vector<uint8_t> &b) { return gk_fnv1a32(b.data(), b.size()); }
 
 TEST(FeaturePlans, MaterialReceiptsNeedIntactPictures) {
     // D2C invisible pit: graphic 59, 92x12.

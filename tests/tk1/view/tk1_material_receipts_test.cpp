@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk1_material_receipts.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // Written apart from the receipts: FNV-1a 32.
 uint32_t reference_fnv(const std::vector<uint8_t> &bytes) {
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t b : bytes) h = (h ^ b) * 0x01000193u;
+    for (uint8_t b : bytes) h = gk_fnv1a32_byte(h, b);
     return h;
 }
 
@@ -54,7 +55,7 @@ TEST(Tk1MaterialReceipts, ScrollPanelNeedsItsStoredHash) {
     ASSERT_EQ(tk1_v1_f0341_scroll_material_receipt_pc34(m.entries.data(), m.count(), &m.font, 1, &r),
               1);
     const uint32_t expected =
-        ((0x811C9DC5u ^ m.entries[0].stored_hash) * 0x01000193u ^ m.font.stored_hash) * 0x01000193u;
+        gk_fnv1a32_word(gk_fnv1a32_word(0x811C9DC5u, m.entries[0].stored_hash), m.font.stored_hash);
     EXPECT_EQ(r.combined, expected);
     EXPECT_EQ(r.font_graphic, 557);
     ASSERT_EQ(r.value_count, 9);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "test_world.h"
 #include "tk1_dungeon_access.h"
 #include "tk1_thing_digest.h"
@@ -275,7 +276,7 @@ TEST(ParryAward, IdentityHashesTheWordsInTheirOrder) {
     for (int32_t v : {19, 2, 3, 4, 6, 7, 38, 9, -2, 0x01020304, 3, 1, 1, 11, 12, 13, 0x14, 21, 22,
                       23, 24, 25})
         word(v);
-    const uint32_t expected = tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes.data(), bytes.size());
+    const uint32_t expected = gk_fnv1a32(bytes.data(), bytes.size());
     EXPECT_EQ(orch_f0230_parry_source_identity_compat(&e, group, &c, 3, 1, &snap), expected);
 
     // Without group, champion or snapshot: zeros, presence 0 and -1 words.
@@ -285,7 +286,7 @@ TEST(ParryAward, IdentityHashesTheWordsInTheirOrder) {
                       -1, -1, -1})
         word(v);
     EXPECT_EQ(orch_f0230_parry_source_identity_compat(&e, nullptr, nullptr, 3, 1, nullptr),
-              tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes.data(), bytes.size()));
+              gk_fnv1a32(bytes.data(), bytes.size()));
     EXPECT_EQ(orch_f0230_parry_source_identity_compat(nullptr, group, &c, 3, 1, &snap), 0u);
 }
 

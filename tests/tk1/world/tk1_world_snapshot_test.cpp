@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_builders.h"
+#include "gk_fnv.h"
 #include "test_world.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_things.h"
@@ -416,7 +417,7 @@ TEST(Tk1WorldSnapshot, OwnCreatureTablesFoldIntoTheHash) {
     EXPECT_NE(own, plain);
     // The fold by hand: FNV-1a steps over the nineteen values, each as four
     // little-endian bytes.
-    uint32_t expected = (plain ^ 0x47533237u) * 16777619u;
+    uint32_t expected = gk_fnv1a32_word(plain, 0x47533237u);
     const int words[] = {2, 4, 14, 16, 18, 20, 22};
     for (int type = 0; type < 27; ++type) {
         for (int at = 0; at < 26;) {
@@ -425,7 +426,7 @@ TEST(Tk1WorldSnapshot, OwnCreatureTablesFoldIntoTheHash) {
             uint32_t v = w.edition_creature_records[type][at];
             if (word) v |= (uint32_t)w.edition_creature_records[type][at + 1] << 8;
             at += word ? 2 : 1;
-            for (int k = 0; k < 4; ++k) expected = (expected ^ ((v >> (8 * k)) & 0xFF)) * 16777619u;
+            expected = gk_fnv1a32_le32(expected, v);
         }
     }
     EXPECT_EQ(own, expected);

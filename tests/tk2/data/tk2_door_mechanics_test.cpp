@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_synthetic_edition.h"
 #include "tk2_v1_gdat_image.h"
@@ -159,7 +160,7 @@ TEST(Tk2Doors, PictureReceiptOfTheEditionsDoorTypes) {
         uint8_t *px = tk2_v1_asset_load_image_field(&edition.l, 14, d, 1, &w, &h, &format);
         ASSERT_NE(px, nullptr) << d;
         uint32_t hash = 2166136261u;
-        for (int i = 0; i < w * h; ++i) hash = (hash ^ px[i]) * 16777619u;
+        for (int i = 0; i < w * h; ++i) hash = gk_fnv1a32_byte(hash, px[i]);
         tk2_v1_asset_free_pixels(px);
         EXPECT_EQ(r.width, w);
         EXPECT_EQ(r.height, h);

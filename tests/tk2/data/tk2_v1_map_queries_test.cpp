@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_loaded_dungeon.h"
@@ -235,7 +236,7 @@ TEST(Tk2MapQueries, MapChipsMatchTheirDecodedPictures) {
         int w = 0, h = 0, fmt = 0;
         uint8_t *px = tk2_v1_asset_load_image_field(&g.l, category, index, 249, &w, &h, &fmt);
         uint32_t hash = 2166136261u;
-        for (int i = 0; px && i < w * h; ++i) hash = (hash ^ px[i]) * 16777619u;
+        for (int i = 0; px && i < w * h; ++i) hash = gk_fnv1a32_byte(hash, px[i]);
         tk2_v1_asset_free_pixels(px);
         return hash;
     };
@@ -439,7 +440,7 @@ TEST(Tk2MapQueries, FlyingItemImages) {
     ASSERT_EQ(tk2_v1_g1_flying_item_decoded_material_receipt(&g.l, &src, &decoded), 1);
     EXPECT_EQ(decoded.pixels, 128u);
     uint32_t hash = 2166136261u;
-    for (uint8_t v : px) hash = (hash ^ v) * 16777619u;
+    for (uint8_t v : px) hash = gk_fnv1a32_byte(hash, v);
     EXPECT_EQ(decoded.pixel_hash, hash);
     EXPECT_NE(decoded.check, summary.check);
 

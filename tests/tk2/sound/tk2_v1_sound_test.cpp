@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_v1_mve_audio.h"
 
@@ -214,7 +215,7 @@ TEST(Tk2SoundPlayer, DecodesSoundEntries) {
     EXPECT_EQ(r.sample_rate, 6000u);
     EXPECT_EQ(r.item, a.ramp_item);
     uint32_t h = 2166136261u;
-    for (uint8_t b : want) h = (h ^ b) * 16777619u;
+    for (uint8_t b : want) h = gk_fnv1a32_byte(h, b);
     EXPECT_EQ(r.check, h);
     EXPECT_EQ(tk2_v1_sound_decode_gdat_pcm(7, 3, 0, nullptr, 0, &r), 0);
     EXPECT_EQ(r.missing, 1);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "gk_fnv.h"
 #include "tk2_v1_delivery_plan.h"
 #include "tk2_v1_view_cells.h"
 
@@ -45,7 +46,7 @@ TEST(Tk2DeliveryPlan, BuiltFromAgreeingInputs) {
     // The chain by hand: session, six key words, rect, stretch, mask, slot.
     uint32_t h = 0x811C9DC5u;
     for (uint32_t w : {0x1234567u, 100u, 101u, 102u, 103u, 104u, 105u, 321u, 64u, 128u, 9u})
-        h = (h ^ w) * 0x01000193u;
+        h = gk_fnv1a32_word(h, w);
     EXPECT_EQ(plan.plan_hash, h);
     EXPECT_EQ(tk2_v1_viewport_static_object_m11_delivery_plan_matches(&plan, &in.s, &in.p,
                                                                       in.session),
@@ -63,7 +64,7 @@ TEST(Tk2DeliveryPlan, BuiltFromAgreeingInputs) {
     ASSERT_EQ(in.build(&placed), 1);
     EXPECT_EQ(placed.flip, 0);
     EXPECT_EQ(placed.placement_hash, 55u);
-    EXPECT_EQ(placed.plan_hash, ((h ^ 55u) * 0x01000193u ^ 66u) * 0x01000193u);
+    EXPECT_EQ(placed.plan_hash, gk_fnv1a32_word(gk_fnv1a32_word(h, 55u), 66u));
 
     // An open container (category 20, image 4).
     Inputs box;

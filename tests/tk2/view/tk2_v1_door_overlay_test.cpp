@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "golden.h"
 #include "tk2_door_graphics.h"
 #include "tk2_v1_asset_fetch.h"
@@ -606,9 +607,9 @@ TEST(Tk2DoorOverlay, AWallButtonInSourceMode) {
     static const uint8_t second[2] = {9, 9};
     const uint8_t map[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     uint32_t hash = 0x811C9DC5u;
-    for (uint8_t b : pixels) hash = (hash ^ b) * 16777619u;
+    for (uint8_t b : pixels) hash = gk_fnv1a32_byte(hash, b);
     uint32_t second_hash = 0x811C9DC5u;
-    for (uint8_t b : second) second_hash = (second_hash ^ b) * 16777619u;
+    for (uint8_t b : second) second_hash = gk_fnv1a32_byte(second_hash, b);
     ASSERT_EQ(
         tk2_v1_viewport_set_g1_scene_wall_button_material_direct(
             pressed.s.v.get(), 1, 5, kWallButton, 1, 1, 2, 0x0C01, pixels, (uint64_t)3 << 32 | 4, 4,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk2_v1_viewport.h"
 
 namespace {
@@ -354,7 +355,7 @@ TEST(Tk2Viewport, DirectItemMaterial) {
     uint8_t colours[16];
     for (int k = 0; k < 16; ++k) colours[k] = (uint8_t)(15 - k);
     uint32_t good = 0x811C9DC5u;
-    for (uint8_t b : {1, 2, 3, 4}) good = (good ^ b) * 16777619u;
+    for (uint8_t b : {1, 2, 3, 4}) good = gk_fnv1a32_byte(good, b);
     const uint64_t size = 2u | (uint64_t)2 << 32;
     auto pair = [](uint32_t hash) { return 1u | (uint64_t)hash << 32; };
 
@@ -402,7 +403,7 @@ TEST(Tk2Viewport, DirectCreatureMaterialHashIsOptional) {
     auto v = make(nullptr, 320);
     const uint8_t pixels[] = {5, 6, 7, 8};
     uint32_t good = 0x811C9DC5u;
-    for (uint8_t b : pixels) good = (good ^ b) * 16777619u;
+    for (uint8_t b : pixels) good = gk_fnv1a32_byte(good, b);
     const uint64_t rows_stride = 2u | (uint64_t)2 << 32;
     struct Case {
         const char *name;
@@ -449,8 +450,8 @@ TEST(Tk2Viewport, DirectWallButtonMaterialNeedsBothHashes) {
     const uint8_t pixels[] = {9, 8, 7};
     const uint8_t second[] = {1, 2, 3, 4, 5};
     uint32_t image = 0x811C9DC5u, bytes = 0x811C9DC5u;
-    for (uint8_t b : pixels) image = (image ^ b) * 16777619u;
-    for (uint8_t b : second) bytes = (bytes ^ b) * 16777619u;
+    for (uint8_t b : pixels) image = gk_fnv1a32_byte(image, b);
+    for (uint8_t b : second) bytes = gk_fnv1a32_byte(bytes, b);
     const uint64_t size = 3u | (uint64_t)1 << 32;
     auto pair = [](uint32_t hash) { return 1u | (uint64_t)hash << 32; };
     struct Case {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk2_candidate_fixture.h"
 #include "tk2_dungeon_writer.h"
 #include "tk2_graphics_writer.h"
@@ -113,7 +114,7 @@ TEST(Tk2LocalDyn, Hash) {
     tk2_v1_mark_dyn_load(l.get(), TK2_GDAT_KEY(1, 2, 3, 4));
     const uint32_t one = tk2_v1_game_load_local_dyn_hash(l.get());
     uint32_t want = 0x811C9DC5u;
-    for (uint32_t v : {0u, 1u, 2u, 3u, 4u}) want = (want ^ v) * 16777619u;
+    for (uint32_t v : {0u, 1u, 2u, 3u, 4u}) want = gk_fnv1a32_word(want, v);
     EXPECT_EQ(one, want);
     l->entries[0].flags = 1;
     EXPECT_NE(tk2_v1_game_load_local_dyn_hash(l.get()), one);

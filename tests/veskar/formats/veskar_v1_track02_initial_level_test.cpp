@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
@@ -276,7 +277,8 @@ TEST_F(VeskarInitialLevel, TheBoundaryEnvelopeAndObjectTableFollowTheLoader) {
                   1);
         EXPECT_EQ(e.payload_length, 864u);
         EXPECT_EQ(e.payload_hash, vk::fnv1a32(vk::initial_level_block().substr(12)));
-        EXPECT_EQ(e.envelope_hash, ((e.payload_hash ^ b.boundary_hash) * 16777619u ^ 864u) * 16777619u);
+        EXPECT_EQ(e.envelope_hash,
+                  gk_fnv1a32_word(gk_fnv1a32_word(e.payload_hash, b.boundary_hash), 864u));
 
         VeskarV1Track02InitialObjectTable t;
         ASSERT_EQ(veskar_v1_track02_decode_initial_level_object_table(bytes(*c.image), c.image->size(),

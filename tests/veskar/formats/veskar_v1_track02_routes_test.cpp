@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "gk_fnv.h"
+
 namespace {
 
 TEST(VeskarTrack02Routes, SeedTables) {
@@ -93,7 +95,7 @@ TEST(VeskarTrack02Routes, ChoosingALevelsRoute) {
             EXPECT_EQ(chosen.level, c.level);
             EXPECT_EQ(sel.level_mask, 7u);
             uint32_t h = 2166136261u;
-            for (int l = 0; l < 3; ++l) h = (h ^ (0x5000u + l)) * 16777619u;
+            for (int l = 0; l < 3; ++l) h = gk_fnv1a32_word(h, (0x5000u + l));
             EXPECT_EQ(sel.hash, h);
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_builders.h"
+#include "gk_fnv.h"
 #include "zorva_disc_builder.h"
 #include "zorva_disc_files.h"
 #include "zorva_level.h"
@@ -187,8 +188,7 @@ TEST(ZorvaLevel, SyntheticLevelOne) {
 TEST(ZorvaLevel, SharedHelpers) {
     // FNV-1a 32 of twelve bytes, and nothing read past them.
     const uint8_t key[13] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'X'};
-    uint32_t expected = 0x811C9DC5u;
-    for (int i = 0; i < 12; ++i) expected = (expected ^ key[i]) * 16777619u;
+    uint32_t expected = gk_fnv1a32(key, 12);
     EXPECT_EQ(fnv1a32(key), expected);
     EXPECT_EQ(fnv1a32(nullptr), 0u);
     const uint32_t small = 1, big = 0xFFFFFFFFu;

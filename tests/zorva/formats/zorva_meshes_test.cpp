@@ -6,6 +6,7 @@
 #include <string>
 
 #include "byte_builders.h"
+#include "gk_fnv.h"
 #include "zorva_disc_builder.h"
 #include "zorva_disc_files.h"
 #include "zorva_meshes.h"
@@ -145,8 +146,7 @@ TEST(ZorvaMeshes, GeometryAndAttachment) {
 }
 
 uint32_t fnv32(const uint8_t *b, size_t n, uint32_t h = 0x811C9DC5u) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
-    return h;
+    return gk_fnv1a32_update(h, b, n);
 }
 
 // A capture of face 0 of mesh entry 1 that agrees with the level in every

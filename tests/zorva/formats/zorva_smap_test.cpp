@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "byte_builders.h"
+#include "gk_fnv.h"
 #include "golden.h"
 #include "zorva_disc_files.h"
 #include "zorva_smap.h"
@@ -35,7 +36,7 @@ TEST(ZorvaSmap, SyntheticMapPicture) {
     for (size_t p = 0; p < px.size(); ++p) {
         for (int k = 0; k < 4; ++k) {
             rgba[4 * p + k] = (uint8_t)(px[p] >> (8 * k));
-            hash = (hash ^ rgba[4 * p + k]) * 16777619u;
+            hash = gk_fnv1a32_word(hash, rgba[4 * p + k]);
         }
     }
     EXPECT_EQ(map.fnv1a32, hash);

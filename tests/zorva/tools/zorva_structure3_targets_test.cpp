@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "asset_file_io.h"
+#include "gk_fnv.h"
 #include "test_support.h"
 #include "zorva_disc_files.h"
 #include "zorva_level.h"
@@ -40,7 +41,7 @@ void put32(std::string &b, size_t at, uint32_t v) {
 
 uint32_t fnv32(const std::string &bytes) {
     uint32_t h = 0x811C9DC5u;
-    for (char c : bytes) h = (h ^ (uint8_t)c) * 0x01000193u;
+    for (char c : bytes) h = gk_fnv1a32_byte(h, (uint8_t)c);
     return h;
 }
 

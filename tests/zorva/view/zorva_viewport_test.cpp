@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "gk_fnv.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
 #include "zorva_edition.h"
@@ -29,8 +30,8 @@ using ViewportPtr = std::unique_ptr<ZorvaViewport, ViewportFree>;
 uint32_t picture_digest(const ZorvaFramebuffer &fb) {
     uint32_t h = 0x811C9DC5u;
     for (int i = 0; i < ZORVA_FB_PIXELS; ++i) {
-        h = (h ^ fb.colour[i]) * 16777619u;
-        h = (h ^ (fb.depth[i] < 1.0e30f ? 1u : 0u)) * 16777619u;
+        h = gk_fnv1a32_word(h, fb.colour[i]);
+        h = gk_fnv1a32_word(h, (fb.depth[i] < 1.0e30f ? 1u : 0u));
     }
     return h ? h : 1;
 }

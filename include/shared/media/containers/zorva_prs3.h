@@ -24,7 +24,6 @@ enum : uint32_t {
 // value of the title's own; every title E digest (archives, levels, saves,
 // receipts) starts from this one value.
 inline constexpr uint64_t ZORVA_FNV64_START = 0x5A6F7276614E3164ull;
-inline constexpr uint64_t ZORVA_FNV64_PRIME = 0x100000001B3ull;
 
 // The fingerprint of some bytes, from the start value.
 uint64_t zorva_v1_fnv1a64(const uint8_t *bytes, size_t size);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "gk_fnv.h"
 #include "indexed_draw_m11.h"
 #include "rqz_atari_st_view_m11.h"
 #include "render_m11.h"
@@ -168,11 +169,7 @@ int m11_rqz_atari_st_pit_material(int32_t position, int32_t square_byte, int32_t
 
 uint32_t m11_rqz_atari_st_view_hash(const uint8_t *view) {
     if (!view) return 0;
-    uint32_t h = 0x811C9DC5u;
-    for (int32_t i = 0; i < M11_RQZ_ATARI_VIEW_W * M11_RQZ_ATARI_VIEW_H; ++i) {
-        h ^= view[i];
-        h *= 0x01000193u;
-    }
+    uint32_t h = gk_fnv1a32(view, M11_RQZ_ATARI_VIEW_W * M11_RQZ_ATARI_VIEW_H);
     return h <= 1 ? 1 : h;
 }
 

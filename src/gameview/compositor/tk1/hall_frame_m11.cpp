@@ -6,6 +6,7 @@
 #include "asset_loader_m11.h"
 #include "dungeon_view_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "hall_mirror_m11.h"
 #include "indexed_draw_m11.h"
 #include "tk1_dungeon_header.h"
@@ -54,7 +55,7 @@ M11Tk1RuntimeCaptureReceipt s_m11_tk1_runtime_capture_receipt{};
 Tk1V1HocPresentedFrameConsumer s_consumer{};
 uint32_t s_frame_serial = 0;
 
-uint32_t fnv1a32(const uint8_t *bytes, size_t size) { return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, size); }
+uint32_t fnv1a32(const uint8_t *bytes, size_t size) { return gk_fnv1a32(bytes, size); }
 
 // The picture's hash, 0 when it is not loaded under its own number.
 uint32_t picture_hash(M11GameView *view, int32_t graphic, int32_t *width, int32_t *height) {

@@ -8,6 +8,7 @@
 #include "asset_loader_m11.h"
 #include "builtin_font_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "gk_po.h"
 #include "tk1_coord_tables.h"
 #include "tk1_inscriptions.h"
@@ -29,7 +30,7 @@ bool fmtowns_graphics(const M11GameView *view) {
     return view->asset_loader.legacy && !view->asset_loader.legacy_big_endian;
 }
 
-uint32_t fnv(const uint8_t *bytes, size_t size) { return tk1_fnv1a32_update(kTk1FnvOffsetBasis, bytes, size); }
+uint32_t fnv(const uint8_t *bytes, size_t size) { return gk_fnv1a32(bytes, size); }
 
 void put(uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y, uint8_t c) {
     if (x >= 0 && y >= 0 && x < width && y < height) fb[(size_t)y * (size_t)width + (size_t)x] = c;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "gk_fnv.h"
 #include "indexed_draw_m11.h"
 #include "render_m11.h"
 
@@ -68,15 +69,9 @@ int m11_tk2_draw_game_over(uint8_t *framebuffer, int32_t width, int32_t height, 
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 0x811C9DC5u, kFnvPrime = 16777619u;
+constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 
-uint32_t fnv_word(uint32_t h, uint32_t v) {
-    for (int32_t i = 0; i < 4; ++i) {
-        h ^= (v >> (8 * i)) & 0xFFu;
-        h *= kFnvPrime;
-    }
-    return h;
-}
+uint32_t fnv_word(uint32_t h, uint32_t v) { return gk_fnv1a32_le32(h, v); }
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -100,7 +95,7 @@ void m11_tk2_region_stats(const uint8_t *framebuffer, int32_t width, int32_t hei
             const uint8_t v = row[x];
             out->colours[v >> 5] |= 1u << (v & 31);
             out->non_zero += v != 0;
-            out->hash = (out->hash ^ v) * kFnvPrime;
+            out->hash = gk_fnv1a32_word(out->hash, v);
         }
     }
 }

@@ -7,11 +7,11 @@
 
 #include "asset_find_md5.h"
 #include "fsp_paths.h"
+#include "gk_fnv.h"
 
 namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
-constexpr uint32_t kFnvPrime = 16777619u;
 
 bool eq(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
 
@@ -57,7 +57,7 @@ void intake_of(const char *path, VeskarV1Track02Campaign &c) {
 
 struct Fnv {
     uint32_t h = kFnvBasis;
-    void byte(uint8_t b) { h = (h ^ b) * kFnvPrime; }
+    void byte(uint8_t b) { h = gk_fnv1a32_byte(h, b); }
     void le(uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) byte(static_cast<uint8_t>(v >> (8 * i)));
     }

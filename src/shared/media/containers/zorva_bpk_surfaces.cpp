@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "zorva_bpk.h"
 #include "zorva_bpk_walk.h"
 #include "zorva_prs3.h"
@@ -116,10 +117,10 @@ void run_digest_jobs(DigestJob *jobs, size_t count) {
         uint64_t h0 = lane[0].h, h1 = lane[1].h, h2 = lane[2].h, h3 = lane[3].h;
         const uint8_t *p0 = lane[0].p, *p1 = lane[1].p, *p2 = lane[2].p, *p3 = lane[3].p;
         for (size_t i = 0; i < m; ++i) {
-            h0 = (h0 ^ p0[i]) * ZORVA_FNV64_PRIME;
-            h1 = (h1 ^ p1[i]) * ZORVA_FNV64_PRIME;
-            h2 = (h2 ^ p2[i]) * ZORVA_FNV64_PRIME;
-            h3 = (h3 ^ p3[i]) * ZORVA_FNV64_PRIME;
+            h0 = gk_fnv1a64_byte(h0, p0[i]);
+            h1 = gk_fnv1a64_byte(h1, p1[i]);
+            h2 = gk_fnv1a64_byte(h2, p2[i]);
+            h3 = gk_fnv1a64_byte(h3, p3[i]);
         }
         lane[0].h = h0, lane[1].h = h1, lane[2].h = h2, lane[3].h = h3;
         for (size_t k = 0; k < active; ++k) {

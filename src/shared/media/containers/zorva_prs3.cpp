@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ template <bool Digest>
 inline void copy_reference(uint8_t *out, int64_t s, uint64_t p, uint64_t n, uint64_t *h) {
     while (n && s < 0) {
         out[p++] = 0;
-        if constexpr (Digest) *h *= ZORVA_FNV64_PRIME;  // (h ^ 0) * prime
+        if constexpr (Digest) *h = gk_fnv1a64_byte(*h, 0);
         ++s;
         --n;
     }
@@ -42,7 +43,7 @@ inline void copy_reference(uint8_t *out, int64_t s, uint64_t p, uint64_t n, uint
         for (uint64_t i = 0; i < n; ++i) {
             const uint8_t b = out[from + i];
             out[p + i] = b;
-            v = (v ^ b) * ZORVA_FNV64_PRIME;
+            v = gk_fnv1a64_byte(v, b);
         }
         *h = v;
         return;
@@ -63,11 +64,7 @@ inline void decode_pair(const uint8_t *pair, uint32_t *window, uint32_t *count) 
 
 uint64_t zorva_v1_fnv1a64_continue(uint64_t value, const uint8_t *bytes, size_t size) {
     if (!bytes) return value;
-    for (size_t i = 0; i < size; ++i) {
-        value ^= bytes[i];
-        value *= ZORVA_FNV64_PRIME;
-    }
-    return value;
+    return gk_fnv1a64_update(value, bytes, size);
 }
 
 uint64_t zorva_v1_fnv1a64(const uint8_t *bytes, size_t size) {
@@ -116,7 +113,7 @@ ZorvaPrs3Result decompress(const uint8_t *bitstream, int64_t length, uint8_t *ou
                 }
                 const uint8_t b = bitstream[in++];
                 out[p++] = b;
-                if constexpr (Digest) h = (h ^ b) * ZORVA_FNV64_PRIME;
+                if constexpr (Digest) h = gk_fnv1a64_byte(h, b);
                 continue;
             }
             if (len - in < 2) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "gk_fnv.h"
 #include "tk2_v1_light.h"
 #include "tk2_v1_light_visibility.h"
 #include "tk2_v1_plan_hash.h"
@@ -41,12 +42,9 @@ bool dynamic_map(const Tk2Runtime *rt) {
 
 bool no_item(int item) { return item < 0 || item == kNoItem; }
 
-constexpr uint64_t kFnv64Basis = 0xCBF29CE484222325ull, kFnv64Prime = 0x100000001B3ull;
+constexpr uint64_t kFnv64Basis = 0xCBF29CE484222325ull;
 
-uint64_t mix_bytes(uint64_t h, const uint8_t *p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * kFnv64Prime;
-    return h;
-}
+uint64_t mix_bytes(uint64_t h, const uint8_t *p, size_t n) { return gk_fnv1a64_update(h, p, n); }
 
 // Each of the six hashes starts from the basis with its own tag, so that
 // equal inputs in two of them do not give equal hashes.

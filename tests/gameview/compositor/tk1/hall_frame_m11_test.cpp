@@ -15,6 +15,7 @@
 #include "fixture_game_view.h"
 #include "frame_compositor_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "golden.h"
 #include "hall_mirror_m11.h"
 #include "pointer_dispatch_m11.h"
@@ -38,7 +39,7 @@ constexpr int32_t W = 320, H = 200;
 
 uint32_t fnv(const std::vector<uint8_t> &bytes) {
     uint32_t h = 0x811C9DC5u;
-    for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    for (uint8_t b : bytes) h = gk_fnv1a32_byte(h, b);
     return h;
 }
 
@@ -372,7 +373,7 @@ protected:
         M11_GameView_GetTk1HocPresentedFrameConsumerReceipt(&r);
         return r;
     }
-    static uint32_t fold(uint32_t h, uint32_t word) { return (h ^ word) * 16777619u; }
+    static uint32_t fold(uint32_t h, uint32_t word) { return gk_fnv1a32_word(h, word); }
     // The combined hash this frame's material gives under a serial, from
     // the pictures, the palette and the receipts of what the view drew.
     uint32_t expected_hash(uint32_t serial) {
@@ -540,10 +541,10 @@ TEST(HallPresentedFrameInscription, TheTextWrittenAheadIsMaterial) {
         const uint8_t *colour = F9010_VGA_GetColorRgb_Compat(c, m11_tk1_view_presented_palette());
         rgb.insert(rgb.end(), colour, colour + 3);
     }
-    uint32_t h = (0x811C9DC5u ^ r.serial) * 16777619u;
+    uint32_t h = gk_fnv1a32_word(0x811C9DC5u, r.serial);
     for (uint32_t w : {ins.word_hash, ins.glyph_code_hash, ins.font_hash, ins.capture_hash, fnv(rgb),
                        schedule.step_count, schedule.census_steps, schedule.hash_lo})
-        h = (h ^ w) * 16777619u;
+        h = gk_fnv1a32_word(h, w);
     EXPECT_EQ(r.hash, h);
     m11_tk1_hall_frame_records_reset();
 }

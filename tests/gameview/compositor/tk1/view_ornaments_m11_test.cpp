@@ -14,6 +14,7 @@
 #include "asset_loader_m11.h"
 #include "front_mirror_decision_m11.h"
 #include "game_view_m11.h"
+#include "gk_fnv.h"
 #include "graphics_dat_builder.h"
 #include "ornament_layout_item.h"
 #include "tk1_coord_tables.h"
@@ -322,7 +323,7 @@ TEST(ViewOrnaments, InscriptionCaptureReadsTheGlyphs) {
             for (int k = 0; k < 8; ++k) {
                 const uint8_t v = font[(size_t)r * 288 + (size_t)(8 * c + k)];
                 opaque += v != 10;
-                hash = (hash ^ v) * 0x01000193u;
+                hash = gk_fnv1a32_word(hash, v);
             }
     EXPECT_EQ(cap.opaque_pixels, opaque);
     EXPECT_EQ(cap.transparent_pixels, 192 - opaque);

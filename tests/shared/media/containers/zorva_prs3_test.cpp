@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "zorva_prs3_encoder.h"
 
 namespace {
@@ -291,7 +292,7 @@ TEST(ZorvaFingerprint, StartsFromTheTitlesOwnValue) {
     EXPECT_EQ(zorva_v1_fnv1a64(nullptr, 0), ZORVA_FNV64_START);
     EXPECT_NE(ZORVA_FNV64_START, 0xCBF29CE484222325ull);  // not the customary basis
     uint64_t v = ZORVA_FNV64_START;
-    for (uint8_t b : abc) v = (v ^ b) * 0x100000001B3ull;
+    for (uint8_t b : abc) v = gk_fnv1a64_byte(v, b);
     EXPECT_EQ(zorva_v1_fnv1a64(abc, 3), v);
     EXPECT_EQ(zorva_v1_fnv1a64_continue(zorva_v1_fnv1a64(abc, 1), abc + 1, 2), v);
 }

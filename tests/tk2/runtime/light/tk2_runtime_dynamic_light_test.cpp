@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "gk_fnv.h"
 #include "tk2_committed_game.h"
 #include "tk2_graphics_writer.h"
 #include "tk2_scene_graphics.h"
@@ -274,7 +275,7 @@ TEST(Tk2RuntimeDynamicLight, LightSourceIdentity) {
     // The fold is the 32-bit hash of the identity's bytes, low byte first.
     const uint8_t bytes[8] = {0x21, 0x43, 0x65, 0x87, 0xA9, 0xCB, 0xED, 0x0F};
     uint32_t h = 0x811C9DC5u;
-    for (const uint8_t b : bytes) h = (h ^ b) * 16777619u;
+    for (const uint8_t b : bytes) h = gk_fnv1a32_byte(h, b);
     EXPECT_EQ(tk2_v1_light_source_identity_fold(0x0FEDCBA987654321ull), h);
 }
 
