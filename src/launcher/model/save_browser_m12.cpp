@@ -222,6 +222,16 @@ void describe(M12SaveBrowserEntry *e) {
         std::snprintf(e->title, sizeof e->title, "%s  L%d (%d,%d)", id, (int)e->level, (int)zx, (int)zy);
         return;
     }
+    // Title A's PC edition names its saves TKSAVE.DAT and TKSAVE.BAK too:
+    // a file of that name that title B cannot read is read as title A's,
+    // and listed under title A when it is one.
+    if (e->game_code == M12_SAVE_GAME_CODE_RQZ &&
+        (gk_ascii_equal_nocase(e->file_name, "TKSAVE.DAT") || gk_ascii_equal_nocase(e->file_name, "TKSAVE.BAK")) &&
+        describe_original(e, "tk1")) {
+        std::snprintf(e->game_id, sizeof e->game_id, "tk1");
+        e->game_code = M12_SAVE_GAME_CODE_TK1;
+        return;
+    }
     e->level = -1;
     e->champion_count = 0;
     e->party_names[0] = '\0';
