@@ -24,6 +24,7 @@
 #include "save_browser_m12.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
+#include "veskar_bram_builder.h"
 #include "zorva_save_fixture.h"
 
 namespace {
@@ -77,6 +78,8 @@ TEST(SaveBrowserNames, TellSavesAndTheirTitles) {
         {"MINI.DAT", 1, "rqz"},
         {"WMSave.bak", 1, "tk2"},
         {"wmsave09.DAT", 1, "tk2"},
+        {"veskar-original.bram", 1, "veskar"},
+        {"veskar-original.bram.bak", 0, ""},
         {"WMSave10.dat", 0, ""},
         {"zorva_save_07.dat", 1, "zorva"},
         {"ZORVA_SAVE_00.DAT", 1, "zorva"},
@@ -336,7 +339,8 @@ TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
 
 // Each save is listed under the title whose content it holds, its name as
 // it is on disk: title A's PC save under the name TKSAVE.DAT (which title
-// B's party files share) is title A's, beside title B's and title E's.
+// B's party files share) is title A's, beside title B's, title E's and
+// the backup memory image title D keeps in its save folder.
 TEST_F(SaveBrowserFolders, ListsEachSaveUnderTheTitleItsContentBelongsTo) {
     gktest::Pc34SaveBuilder b;
     b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
@@ -351,6 +355,8 @@ TEST_F(SaveBrowserFolders, ListsEachSaveUnderTheTitleItsContentBelongsTo) {
     const char *home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     ASSERT_FALSE(gktest::write_zorva_three_champion_save(home).empty());
+    const std::vector<uint8_t> bram = gktest::veskar_bram_image();
+    put(user_saves("veskar") + "/veskar-original.bram", std::string(bram.begin(), bram.end()), 150);
     const auto list = scan(data_.path());
     const struct {
         const char *name, *game_id;
@@ -358,7 +364,8 @@ TEST_F(SaveBrowserFolders, ListsEachSaveUnderTheTitleItsContentBelongsTo) {
     } expected[] = {{"TKSAVE.DAT", "tk1", M12_SAVE_GAME_CODE_TK1},
                     {"tksave.bak", "tk1", M12_SAVE_GAME_CODE_TK1},
                     {"RqzGame3.dat", "rqz", M12_SAVE_GAME_CODE_RQZ},
-                    {"zorva_save_00.dat", "zorva", M12_SAVE_GAME_CODE_ZORVA}};
+                    {"zorva_save_00.dat", "zorva", M12_SAVE_GAME_CODE_ZORVA},
+                    {"veskar-original.bram", "veskar", M12_SAVE_GAME_CODE_VESKAR}};
     ASSERT_EQ(list->count, (int32_t)(sizeof expected / sizeof expected[0]));
     for (const auto &e : expected) {
         const M12SaveBrowserEntry *found = nullptr;
