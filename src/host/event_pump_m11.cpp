@@ -889,11 +889,11 @@ int m11_handle_launcher_pointer(M12StartupMenu *menu, int modern, int x, int y, 
 M11MenuInput M11_StartupHorizontalKeyInput(int32_t key, const M12StartupMenu *menu,
                                            int shift_held, int ctrl_held) {
     if (!menu || shift_held || ctrl_held) return 0;
-    // The views whose left and right step something: settings tabs, game
-    // options, museum pages, changelog pages, bestiary and item categories,
-    // the gallery's pictures.
+    // The views whose left and right step something: the home page's
+    // cards, settings tabs, game options, museum pages, changelog pages,
+    // bestiary and item categories, the gallery's pictures.
     switch (menu->view) {
-    case 1: case 3: case 4: case 8: case 13: case 15: case 20: break;
+    case 0: case 1: case 3: case 4: case 8: case 13: case 15: case 20: break;
     default: return 0;
     }
     if (key == KEY_LEFT) return 3;

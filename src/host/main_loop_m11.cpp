@@ -215,6 +215,7 @@ int return_to_launcher(M11MainLoopState *s) {
     m11_rescan_launcher_asset_status(s->menu, s->launcher_indexed, s->launcher_rgba, 1, s->debug,
                                      s->quit_requested);
     if (*s->quit_requested) return 0;
+    M12_StartupMenu_ReturnFromGame(s->menu);
     M11_ApplyStartupMenuRuntime(s->menu);
     return 1;
 }

@@ -18,11 +18,11 @@ TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
     gktest::TempDir dir;
     ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
     ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
-    // The launcher lists the titles A, B, C, E, D: four steps down reach
-    // title D's card, and the accept on it launches at once.
+    // The launcher's grid shows the titles A, B, C over E, D: down and
+    // right reach title D's card, and the accept on it launches at once.
     const gktest::RunResult r = gktest::run_testbuild(
         {"--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1", "--script",
-         "wait-scan-complete,down,down,down,down,enter,enter,wait10"},
+         "wait-scan-complete,down,right,enter,enter,wait10"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
          "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -89,11 +89,11 @@ TEST(VeskarLauncher, TheCardStartsTheDiscAgainAfterTheWayBack) {
     gktest::TempDir dir;
     ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
     ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
-    // Card, title, back to the launcher (its options page), back to the
-    // card list, the card again, the title's accept.
+    // Card, title, back to the launcher's card list, the card again, the
+    // title's accept.
     const gktest::RunResult r = gktest::run_testbuild(
         {"--data-dir", dir.file("us"), "--debug", "--script-ticks", "--duration", "-1", "--script",
-         "wait-scan-complete,down,down,down,down,enter,wait5,esc,wait5,esc,enter,wait5,enter,wait5"},
+         "wait-scan-complete,down,right,enter,wait5,esc,wait5,enter,wait5,enter,wait5"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
          "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -80,9 +80,9 @@ gktest::ZorvaEditionPaths ZorvaLauncher::paths_;
 bool ZorvaLauncher::written_ = false;
 std::string ZorvaLauncher::write_error_;
 
-// The title E card's road to a launch: the card (fourth), its platform,
-// its presentation.
-const char *const kCard = "down,down,down,enter,enter,enter";
+// The title E card's road to a launch: the card (below the first), its
+// platform, its presentation.
+const char *const kCard = "down,enter,enter,enter";
 // From the title into a new game and one step east.
 const char *const kNewGame = "wait:60,return,return,u,wait:10";
 
@@ -103,8 +103,8 @@ TEST_F(ZorvaLauncher, TheCardStartsTheGameAndTheWayBackLeadsToIt) {
     want.push_back(
         "input=turn-right result=1 action=\"MOVE\" outcome=\"ZORVA COMMAND\" party=1,1 dir=2 active-champion=-1");
     // Back in the launcher, a game started from the card finds its options
-    // page again (its presentation is the next choice); one started with
-    // --game finds the main view on its card.
+    // page again, not the launch's notice (its presentation is the next
+    // choice); one started with --game finds the main view on its card.
     const std::string back = ",space,back,wait:5,wait-scan-complete,";
     const std::string again = ",wait:60,return,return,tr,wait:5";
     const struct {
@@ -112,7 +112,7 @@ TEST_F(ZorvaLauncher, TheCardStartsTheGameAndTheWayBackLeadsToIt) {
         std::vector<std::string> args;
         std::string script;
     } cases[] = {
-        {"from the card", {}, std::string("wait-scan-complete,") + kCard + "," + kNewGame + back + "enter,enter" + again},
+        {"from the card", {}, std::string("wait-scan-complete,") + kCard + "," + kNewGame + back + "enter" + again},
         {"with --game", {"--game", "zorva"}, std::string(kNewGame) + back + "enter,enter,enter" + again},
     };
     for (const auto &c : cases) {
@@ -131,7 +131,7 @@ TEST_F(ZorvaLauncher, TheCardStartsTheGameAndTheWayBackLeadsToIt) {
 // passes the lead among the save's three champions.
 TEST_F(ZorvaLauncher, ASaveChosenInTheSaveBrowserResumesWhereItSays) {
     ASSERT_FALSE(gktest::write_zorva_three_champion_save(home_.path()).empty());
-    const std::string script = "wait-scan-complete,up,enter" + repeat("down", 8) +
+    const std::string script = "wait-scan-complete,down,right,right,enter" + repeat("down", 8) +
                                ",enter,enter,wait:5,u,wait:10,tab,wait:2,tab,wait:2,tab,wait:2";
     const gktest::RunResult r = run(script);
     ASSERT_EQ(r.exit_code, 0) << tail_of(r.err);

@@ -140,7 +140,7 @@ TEST_F(EventPump, KeysGiveEachTitleItsOwnTokens) {
         {"A c", "tk1", 0, 'c', 6, 0, 25},
         {"launcher c", nullptr, 0, 'c', 6, 0, 0},
         {"A tab", "tk1", 0, 9, 43, 0, 12},
-        {"launcher left", nullptr, 0, kKeyLeft, 80, 0, 5},
+        {"launcher left", nullptr, 0, kKeyLeft, 80, 0, 3},
         // Title E turns with A and D.
         {"E a", "zorva", 3, 'a', 4, 0, 7},
     };
@@ -169,15 +169,15 @@ TEST_F(EventPump, MacintoshEditionOfTitleCReadsItsOwnKeyTable) {
 
 TEST_F(EventPump, LauncherArrowsStepOnlyTheViewsWithSidewaysChoices) {
     view_ = M11GameView{};
-    // Settings tabs, game options, museum and changelog pages, bestiary and
-    // item categories, the gallery's pictures.
-    for (int32_t view : {M12_VIEW_SETTINGS, M12_VIEW_GAME_OPTIONS, M12_VIEW_MUSEUM, M12_VIEW_CHANGELOG,
-                         M12_VIEW_BESTIARY, M12_VIEW_ITEMS, M12_VIEW_SCREENSHOTS}) {
+    // The home page's cards, settings tabs, game options, museum and
+    // changelog pages, bestiary and item categories, the gallery's pictures.
+    for (int32_t view : {M12_VIEW_MAIN, M12_VIEW_SETTINGS, M12_VIEW_GAME_OPTIONS, M12_VIEW_MUSEUM,
+                         M12_VIEW_CHANGELOG, M12_VIEW_BESTIARY, M12_VIEW_ITEMS, M12_VIEW_SCREENSHOTS}) {
         menu_.view = view;
         EXPECT_EQ(key_token(kKeyLeft, 80), 3u) << view;
         EXPECT_EQ(key_token(kKeyRight, 79), 4u) << view;
     }
-    for (int32_t view : {M12_VIEW_MAIN, M12_VIEW_MESSAGE, M12_VIEW_SAVE_BROWSER}) {
+    for (int32_t view : {M12_VIEW_MESSAGE, M12_VIEW_SAVE_BROWSER}) {
         menu_.view = view;
         EXPECT_EQ(key_token(kKeyRight, 79), 6u) << view;
     }

@@ -498,15 +498,22 @@ TEST_F(MainLoop, GameOnlyTokensNeverReachTheLauncher) {
     EXPECT_EQ(state_.actions_handled, 1u);
 }
 
-TEST_F(MainLoop, EscapeOnTheLaunchersMainViewEndsTheLoop) {
+TEST_F(MainLoop, EscapeOnTheLaunchersMainViewAsksBeforeItEndsTheLoop) {
     start_duration(-1);
     PLAT_Event e{};
     e.type = PLAT_EVENT_KEY_DOWN;
     e.key = 27;
     e.scancode = 41;
-    ASSERT_EQ(PLAT_PushEvent(&e), 1);
     m11_main_loop_begin(&state_);
-    EXPECT_EQ(m11_main_loop_frame(&state_), 0);
+    ASSERT_EQ(m11_main_loop_frame(&state_), 1);  // the launcher as it opens
+    ASSERT_EQ(menu_.view, M12_VIEW_MAIN) << menu_.message_lines[0];
+    ASSERT_EQ(PLAT_PushEvent(&e), 1);
+    EXPECT_EQ(m11_main_loop_frame(&state_), 1);  // the question
+    EXPECT_EQ(menu_.quit_requested, 0);
+    EXPECT_EQ(menu_.view, M12_VIEW_MESSAGE);
+    EXPECT_STREQ(menu_.message_lines[0], "QUIT GLIMMERAK");
+    // The answer ends the loop as any quit request does.
+    EXPECT_EQ(m11_main_loop_dispatch_token(&state_, M12_INPUT_BACK), 0);
     EXPECT_EQ(menu_.quit_requested, 1);
 }
 

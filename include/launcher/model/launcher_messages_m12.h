@@ -26,6 +26,10 @@ void m12_show_translated_message(M12StartupMenu *menu, const char *title, const 
 // Leaves the message view for its return view (raising the rescan request
 // first when the message asked for it) and clears the message.
 void m12_return_from_message_view(M12StartupMenu *menu);
+// Back from a game: a launch's own notice ("READY TO LAUNCH", "RESUMING
+// SAVE") gives way to the view it would return to (the title's options,
+// or the home page); any other message (why a start failed) stays.
+void M12_StartupMenu_ReturnFromGame(M12StartupMenu *menu);
 // "DATA DIR: <visible data folder>", the folder's tail when it is too long.
 void m12_format_data_dir_line(const M12StartupMenu *menu, char *out, size_t size);
 // True when `text` names a real data folder the player chose (the visible

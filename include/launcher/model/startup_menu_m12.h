@@ -155,6 +155,12 @@ struct M12StartupMenu {
     int32_t pointer_extras_row;    // 0-7
     uint32_t preferred_title;      // 0-4, orders the data-folder fallback
     int32_t quit_requested;
+    // Escape on the home page asks before it quits: the message view shows
+    // the question while this is set.
+    int32_t quit_question_open;
+    // The message view shows a launch's own notice ("READY TO LAUNCH",
+    // "RESUMING SAVE"), which has done its work once the game is over.
+    int32_t launch_message_open;
     int32_t launch_requested;
     int32_t hint_oracle_requested;
     int32_t utility_disk_requested;
@@ -389,6 +395,14 @@ void M12_StartupMenu_Destroy(M12StartupMenu *menu);
 // ------------------------------------------------------------ entries
 
 int32_t M12_StartupMenu_GetEntryCount(void);  // 9
+// The home page as the player sees it: a grid of two rows of three cards
+// (the five titles and the settings card) beside a rail whose museum
+// button (entry 7) sits below the quick-resume card (-1, while there is a
+// quick resume). The utility-disk and hint-oracle entries have no card
+// there, so the keys never select them. The entry of a grid cell, -1
+// outside the grid.
+enum : int32_t { M12_HOME_GRID_ROWS = 2, M12_HOME_GRID_COLUMNS = 3 };
+int32_t m12_home_grid_entry(int32_t row, int32_t column);
 const M12LauncherEntry *M12_StartupMenu_GetEntry(const M12StartupMenu *menu, int32_t index);
 // Index of the first title entry (kind 0) with this game id, -1 when none.
 int32_t m12_entry_index_for_game_id(const M12StartupMenu *menu, const char *game_id);

@@ -92,6 +92,9 @@ void m12_set_buffered_message(M12StartupMenu *menu, const char *title, const cha
     menu->message_lines[2] = menu->message_detail;
     menu->message_card_art = 0;
     menu->message_card_art_game_id[0] = '\0';
+    // A new message is neither the quit question nor a launch's notice.
+    menu->quit_question_open = 0;
+    menu->launch_message_open = 0;
 }
 
 void m12_show_translated_message(M12StartupMenu *menu, const char *title, const char *body,
@@ -103,6 +106,8 @@ void m12_show_translated_message(M12StartupMenu *menu, const char *title, const 
 
 void m12_return_from_message_view(M12StartupMenu *menu) {
     if (!menu) return;
+    menu->quit_question_open = 0;
+    menu->launch_message_open = 0;
     if (menu->rescan_on_return) menu->rescan_all_requested = 1;
     const int32_t back = menu->return_view;
     const bool options = back == M12_VIEW_GAME_OPTIONS && menu->activated_entry >= 0;
@@ -282,4 +287,9 @@ int32_t m12_asset_ready_game_count(const M12AssetStatus *status) {
         if (M12_AssetStatus_GameAvailable(status, m12_game_id_for_slot(slot))) ++count;
     }
     return count;
+}
+
+void M12_StartupMenu_ReturnFromGame(M12StartupMenu *menu) {
+    if (!menu || !menu->launch_message_open || menu->view != M12_VIEW_MESSAGE) return;
+    m12_return_from_message_view(menu);
 }

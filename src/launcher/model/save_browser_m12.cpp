@@ -28,6 +28,7 @@
 #include "tk1_champion.h"
 #include "tk1_own_save.h"
 #include "tk1_pc34_handoff.h"
+#include "veskar_v1_pce_bram.h"
 #include "zorva_save.h"
 
 namespace {
@@ -83,6 +84,10 @@ bool is_rqz_own_slot(const char *name) {
     const int32_t n = slot_number(name, "rqz_save_#.gkav");
     return n >= 0 && n <= 9;
 }
+
+// Title D's save: the backup memory image the game keeps under this name
+// in its save folder.
+bool is_veskar_backup_memory(const char *name) { return gk_ascii_equal_nocase(name, "veskar-original.bram"); }
 
 bool is_program_named(const char *name) {
     const size_t n = std::strlen(name);
@@ -223,6 +228,24 @@ void describe(M12SaveBrowserEntry *e) {
         std::snprintf(e->title, sizeof e->title, "%s  L%d (%d,%d)", id, (int)e->level, (int)zx, (int)zy);
         return;
     }
+    // Title D resumes from this image in its save folder when it starts.
+    VeskarV1PceBramInfo bram{};
+    if (e->game_code == M12_SAVE_GAME_CODE_VESKAR &&
+        veskar_v1_pce_bram_classify_path(e->path, &bram) == VESKAR_BRAM_SAVE_ENTRY) {
+        e->loadable = 1;
+        std::snprintf(e->title, sizeof e->title, "%s  (backup memory save)", id);
+        return;
+    }
+    // Title A's PC edition names its saves TKSAVE.DAT and TKSAVE.BAK too:
+    // a file of that name that title B cannot read is read as title A's,
+    // and listed under title A when it is one.
+    if (e->game_code == M12_SAVE_GAME_CODE_RQZ &&
+        (gk_ascii_equal_nocase(e->file_name, "TKSAVE.DAT") || gk_ascii_equal_nocase(e->file_name, "TKSAVE.BAK")) &&
+        describe_original(e, "tk1")) {
+        std::snprintf(e->game_id, sizeof e->game_id, "tk1");
+        e->game_code = M12_SAVE_GAME_CODE_TK1;
+        return;
+    }
     e->level = -1;
     e->champion_count = 0;
     e->party_names[0] = '\0';
@@ -301,7 +324,7 @@ bool delete_selected(M12SaveBrowser *b) {
 int m12_save_browser_is_save_name(const char *name) {
     if (!name) return 0;
     return in_table(name, k_tk1_names) || in_table(name, k_rqz_names) || is_rqz_own_slot(name) || is_tk2_slot(name) ||
-                   is_zorva_slot(name) ||
+                   is_zorva_slot(name) || is_veskar_backup_memory(name) ||
                    is_program_named(name)
                ? 1
                : 0;
@@ -321,6 +344,8 @@ void m12_save_browser_game_id(const char *name, char *out, size_t size) {
         id = "zorva";
     } else if (is_tk2_slot(name)) {
         id = "tk2";
+    } else if (is_veskar_backup_memory(name)) {
+        id = "veskar";
     } else if (std::strncmp(name, "glimmerak-", 10) == 0) {
         const char *rest = name + 10;
         for (const char *game : {"tk1", "rqz", "tk2"}) {
@@ -557,11 +582,15 @@ int M12_SaveBrowser_ImportFile(const char *folder, const char *source, char *out
     if (!m12_save_browser_is_save_name(name)) return -1;
     // Titles B, C and E have their files checked by their own readers
     // before a copy; title B's saves must be something its runtime can
-    // resume (its title A party file a party it can import), and the
-    // readers of titles C and E are not built, so their saves are not
-    // taken in.
+    // resume (its title A party file a party it can import), title D's a
+    // backup memory image holding its save, and the readers of titles C
+    // and E are not built, so their saves are not taken in.
     if (in_table(name, k_rqz_names) && !rqz_file_importable(source, name)) return -1;
     if (is_tk2_slot(name) || is_zorva_slot(name)) return -1;
+    VeskarV1PceBramInfo bram{};
+    if (is_veskar_backup_memory(name) && veskar_v1_pce_bram_classify_path(source, &bram) != VESKAR_BRAM_SAVE_ENTRY) {
+        return -1;
+    }
     char destination[512];
     const int n = std::snprintf(destination, sizeof destination, "%s/%s", folder, name);
     if (n < 0 || (size_t)n >= sizeof destination || copy_file_bytes(source, destination) != 0) return -1;

@@ -231,6 +231,7 @@ void confirm_launch(M12StartupMenu *menu) {
     menu->launch_requested = 1;
     keep_resume_for(menu, game_id);
     show_message(menu, tr(menu, "READY TO LAUNCH"), menu->entries[entry].label, tr(menu, k_escape_line));
+    menu->launch_message_open = 1;
     drop_message_for_tk2(menu, game_id);
 }
 
@@ -290,34 +291,63 @@ void activate_title(M12StartupMenu *menu, int32_t entry) {
 
 // ------------------------------------------------------------ views
 
-void handle_main(M12StartupMenu *menu, uint32_t token) {
+constexpr int32_t k_home_grid[M12_HOME_GRID_ROWS][M12_HOME_GRID_COLUMNS] = {{0, 1, 2}, {3, 4, 8}};
+constexpr int32_t k_museum_entry = 7;
+
+// The arrows move over the home page the way they point and stop at its
+// edges: up and down between the grid's rows and between the rail's two
+// buttons, left from the grid's first column onto the rail, right from
+// the rail onto the grid's lower row, which stands beside it.
+void move_on_home_page(M12StartupMenu *menu, int32_t dx, int32_t dy) {
+    menu->launch_veskar_when_scanned = 0;
     const bool resume_card = menu->quick_resume_available != 0;
     int32_t &selected = menu->selected_entry;
+    if (selected == -1 || selected == k_museum_entry) {
+        if (dx > 0) selected = k_home_grid[M12_HOME_GRID_ROWS - 1][0];
+        if (dy < 0 && resume_card) selected = -1;
+        if (dy > 0) selected = k_museum_entry;
+        return;
+    }
+    int32_t row = -1, column = -1;
+    for (int32_t r = 0; r < M12_HOME_GRID_ROWS; ++r) {
+        for (int32_t c = 0; c < M12_HOME_GRID_COLUMNS; ++c) {
+            if (k_home_grid[r][c] == selected) {
+                row = r;
+                column = c;
+            }
+        }
+    }
+    if (row < 0) {
+        // An entry without a card of its own: the keys start from the first.
+        selected = k_home_grid[0][0];
+        return;
+    }
+    if (dx < 0 && column == 0) {
+        selected = resume_card ? -1 : k_museum_entry;
+        return;
+    }
+    row = clamp(row + dy, 0, M12_HOME_GRID_ROWS - 1);
+    column = clamp(column + dx, 0, M12_HOME_GRID_COLUMNS - 1);
+    selected = k_home_grid[row][column];
+}
+
+void handle_main(M12StartupMenu *menu, uint32_t token) {
     switch (token) {
-    case M12_INPUT_UP:
-        menu->launch_veskar_when_scanned = 0;
-        if (!resume_card) {
-            selected = selected == 0 ? k_last_entry : selected - 1;
-        } else {
-            selected = selected == -1 ? k_last_entry : selected - 1;
-        }
-        break;
-    case M12_INPUT_DOWN:
-        menu->launch_veskar_when_scanned = 0;
-        if (!resume_card) {
-            selected = selected == k_last_entry ? 0 : selected + 1;
-        } else {
-            selected = selected == k_last_entry ? -1 : selected + 1;
-        }
-        break;
+    case M12_INPUT_UP: move_on_home_page(menu, 0, -1); break;
+    case M12_INPUT_DOWN: move_on_home_page(menu, 0, 1); break;
+    case M12_INPUT_LEFT:
+    case M12_INPUT_PREVIOUS_CARD: move_on_home_page(menu, -1, 0); break;
+    case M12_INPUT_RIGHT:
+    case M12_INPUT_NEXT_CARD: move_on_home_page(menu, 1, 0); break;
     case M12_INPUT_BACK:
         menu->launch_veskar_when_scanned = 0;
-        menu->quit_requested = 1;
+        show_message(menu, tr(menu, "QUIT GLIMMERAK"), tr(menu, "ENTER OR ESC QUITS"),
+                     tr(menu, "ANY OTHER KEY RETURNS TO MENU"));
+        menu->quit_question_open = 1;
         break;
     case M12_INPUT_ACTION:
         if (!m12_main_action_rqz_utility_import(menu)) m12_main_resume_or_activate_selected(menu);
         break;
-    case M12_INPUT_RIGHT:
     case M12_INPUT_ACCEPT: m12_main_resume_or_activate_selected(menu); break;
     case M12_INPUT_CHANGELOG:
         M12_Changelog_Init(&menu->changelog);
@@ -401,6 +431,15 @@ void handle_settings(M12StartupMenu *menu, uint32_t token) {
 }
 
 void handle_message(M12StartupMenu *menu, uint32_t token) {
+    if (menu->quit_question_open) {
+        if (token == M12_INPUT_ACCEPT || token == M12_INPUT_BACK) {
+            menu->quit_requested = 1;
+        } else if (token != 0) {
+            menu->quit_question_open = 0;
+            m12_return_from_message_view(menu);
+        }
+        return;
+    }
     const bool leave_token = token == M12_INPUT_ACCEPT || token == M12_INPUT_BACK || token == M12_INPUT_ACTION;
     if (menu->dialog_open) {
         // A path typed in place of a dialog is answered by accept and back
@@ -506,6 +545,25 @@ void step_option_row(M12StartupMenu *menu, M12GameOptions *slot, int32_t slot_in
     if (row == 4 && same(game_id, "tk1")) m12_request_tk1_language_scan(menu);
 }
 
+// The platform and presentation cards stand in rows of three, drawn in
+// reading order; an arrow moves the way it points and stops at the edge,
+// down onto a shorter last row taking its last card.
+int32_t move_on_card_grid(int32_t card, int32_t count, uint32_t token) {
+    constexpr int32_t columns = 3;
+    if (count <= 0) return 0;
+    card = clamp(card, 0, count - 1);
+    const int32_t row = card / columns, column = card % columns;
+    switch (token) {
+    case M12_INPUT_LEFT: return column > 0 ? card - 1 : card;
+    case M12_INPUT_RIGHT: return column < columns - 1 && card + 1 < count ? card + 1 : card;
+    case M12_INPUT_UP: return row > 0 ? card - columns : card;
+    case M12_INPUT_DOWN:
+        if (row == (count - 1) / columns) return card;
+        return card + columns < count ? card + columns : count - 1;
+    default: return card;
+    }
+}
+
 void handle_game_options(M12StartupMenu *menu, uint32_t token) {
     const int32_t entry = menu->activated_entry;
     int32_t slot_index = -1;
@@ -521,10 +579,10 @@ void handle_game_options(M12StartupMenu *menu, uint32_t token) {
         const int32_t count = platforms ? M12_StartupMenu_GetPlatformCardArchitectures(game_id, cards) : 3;
         switch (token) {
         case M12_INPUT_UP:
-        case M12_INPUT_LEFT:
-        case M12_INPUT_PREVIOUS_CARD: menu->options_card = wrap(menu->options_card - 1, count); break;
         case M12_INPUT_DOWN:
-        case M12_INPUT_RIGHT:
+        case M12_INPUT_LEFT:
+        case M12_INPUT_RIGHT: menu->options_card = move_on_card_grid(menu->options_card, count, token); break;
+        case M12_INPUT_PREVIOUS_CARD: menu->options_card = wrap(menu->options_card - 1, count); break;
         case M12_INPUT_NEXT_CARD: menu->options_card = wrap(menu->options_card + 1, count); break;
         case M12_INPUT_BACK:
             if (platforms) {
@@ -778,6 +836,7 @@ void m12_main_resume_or_activate_selected(M12StartupMenu *menu) {
     menu->launch_requested = 1;
     menu->launch_request.resume_requested = 1;
     show_message(menu, "RESUMING SAVE", menu->entries[entry].label, tr(menu, k_escape_line));
+    menu->launch_message_open = 1;
     drop_message_for_tk2(menu, game_id);
 }
 
@@ -946,6 +1005,11 @@ int m12_redesigned_handle_input(M12StartupMenu *menu, int up, int down, int left
 }
 
 int32_t m12_get_nav_level(void) { return g_nav_level; }
+
+int32_t m12_home_grid_entry(int32_t row, int32_t column) {
+    if (row < 0 || row >= M12_HOME_GRID_ROWS || column < 0 || column >= M12_HOME_GRID_COLUMNS) return -1;
+    return k_home_grid[row][column];
+}
 
 int m12_should_use_redesigned_menu(void) { return 1; }
 

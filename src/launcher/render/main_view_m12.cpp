@@ -221,9 +221,8 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
     }
 
     const int32_t L = (W - 568) / 3, K = (H - 192) / 2;
-    const int32_t slots[6] = {0, 1, 2, 3, 4, count - 1};
-    for (int32_t s = 0; s < 6; ++s) {
-        const int32_t entry = slots[s];
+    for (int32_t s = 0; s < M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS; ++s) {
+        const int32_t entry = m12_home_grid_entry(s / M12_HOME_GRID_COLUMNS, s % M12_HOME_GRID_COLUMNS);
         if (entry < 0 || entry >= count) continue;
         const int32_t x = 476 + (s % 3) * (L + 22), y = s < 3 ? 40 : K + 62;
         draw_card(c, menu, entry, x, y, L, K, menu->selected_entry == entry);

@@ -135,6 +135,8 @@ void draw_save_rows(const M12Canvas &c, const M12StartupMenu *menu) {
         const char *text = e.title[0] ? e.title : e.file_name;
         const M12Color color = current ? M12_PALE_GOLD : (e.loadable ? M12_IVORY : M12_LAVENDER);
         draw_text(c, 166, y + (pitch - 14) / 2, text, m12_ui_style(1, 0, color));
+        // File names are case-sensitive here: shown as they are on disk.
+        const M12KeepLetterCase keep;
         draw_text(c, 1240, y + (pitch - 14) / 2, e.file_name, m12_ui_style(1, 0, M12_GOLD));
     }
 }

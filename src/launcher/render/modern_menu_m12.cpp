@@ -147,11 +147,13 @@ const char *const k_settings_tabs[M12_SETTINGS_TAB_COUNT] = {"GAME",  "GRAPHICS"
 const char *const k_extras_rows[8] = {"MUSEUM OF LORE",    "MANUAL / DOCS", "BESTIARY",          "SPELL REFERENCE",
                                       "MAP VIEWER",        "ITEM ENCYCLOPEDIA", "CHANGELOG", "SCREENSHOT GALLERY"};
 
-const char k_hint_main[] = "UP DOWN MOVE    ENTER SELECT    ESC BACK";
+const char k_hint_main[] = "ARROWS MOVE    ENTER SELECT    ESC QUITS";
+const char k_hint_cards[] = "ARROWS MOVE    ENTER SELECT    ESC BACK";
 const char k_hint_extras[] = "UP DOWN MOVE    ENTER OPEN    ESC BACK";
 const char k_hint_settings[] = "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK";
 const char k_hint_scan[] = "ENTER OR ESC CANCELS SCAN";
 const char k_hint_message[] = "ENTER OR ESC RETURNS TO MENU";
+const char k_hint_quit_question[] = "ENTER OR ESC QUITS    ANY OTHER KEY RETURNS TO MENU";
 const char k_hint_options[] = "UP DOWN MOVE    LEFT RIGHT CYCLE    ENTER LAUNCH    ESC BACK";
 const char k_hint_museum[] = "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK";
 const char k_hint_gallery[] = "ARROWS MOVE    ENTER OPENS    SPACE DELETES    ESC BACK";
@@ -459,8 +461,10 @@ const char *m12_modern_key_hint(const M12StartupMenu *menu) {
     switch (menu->view) {
     case M12_VIEW_MAIN: return g_nav_level == 4 ? k_hint_extras : k_hint_main;
     case M12_VIEW_SETTINGS: return k_hint_settings;
-    case M12_VIEW_MESSAGE: return scan_active(menu) ? k_hint_scan : k_hint_message;
-    case M12_VIEW_GAME_OPTIONS: return k_hint_options;
+    case M12_VIEW_MESSAGE:
+        if (menu->quit_question_open) return k_hint_quit_question;
+        return scan_active(menu) ? k_hint_scan : k_hint_message;
+    case M12_VIEW_GAME_OPTIONS: return menu->options_flow <= 1 ? k_hint_cards : k_hint_options;
     case M12_VIEW_MUSEUM: return k_hint_museum;
     case M12_VIEW_MANUAL: return k_hint_manual;
     case M12_VIEW_CHANGELOG: return k_hint_changelog;

@@ -29,9 +29,8 @@ M12ModernHit hit_main(const M12StartupMenu *menu, int x, int y) {
     else if (within(x, 948, 1397)) column = 1;
     else if (within(x, 1420, 1869)) column = 2;
     if (row < 0 || column < 0) return hit_of(M12_HIT_NONE);
-    int32_t index = row * 3 + column;
-    if (row == 1 && column == 2) index = count >= 2 ? count - 1 : 0;
-    return index < count ? hit_of(M12_HIT_ENTRY, index) : hit_of(M12_HIT_NONE);
+    const int32_t index = m12_home_grid_entry(row, column);
+    return index >= 0 && index < count ? hit_of(M12_HIT_ENTRY, index) : hit_of(M12_HIT_NONE);
 }
 
 M12ModernHit hit_settings(const M12StartupMenu *menu, int x, int y) {
@@ -236,7 +235,13 @@ int m12_hit_gameopt_tile(int x, int y, M12ModernHit *hit) {
 
 M12ModernHit M12_ModernMenu_HitTest(const M12StartupMenu *menu, int x, int y) {
     if (!menu || x < 0 || y < 0 || x >= 1920 || y >= 1080) return hit_of(M12_HIT_NONE);
-    if (menu->view == M12_VIEW_MAIN && g_nav_level == 4) {
+    // The back button of every view but the home page, and of the extras
+    // menu drawn over it.
+    const bool extras_menu = menu->view == M12_VIEW_MAIN && g_nav_level == 4;
+    if ((extras_menu || menu->view != M12_VIEW_MAIN) && within(x, 24, 133) && within(y, 120, 163)) {
+        return hit_of(M12_HIT_BACK);
+    }
+    if (extras_menu) {
         // The rows are hit where they are drawn.
         if (within(x, 116, 1035)) {
             for (int32_t r = 0; r < 8; ++r) {
@@ -245,7 +250,6 @@ M12ModernHit M12_ModernMenu_HitTest(const M12StartupMenu *menu, int x, int y) {
         }
         return hit_of(M12_HIT_NONE);
     }
-    if (menu->view != M12_VIEW_MAIN && within(x, 24, 133) && within(y, 120, 163)) return hit_of(M12_HIT_BACK);
     switch (menu->view) {
     case M12_VIEW_MAIN: return hit_main(menu, x, y);
     case M12_VIEW_SETTINGS: return hit_settings(menu, x, y);
@@ -266,8 +270,10 @@ int M12_ModernMenu_ApplyHit(M12StartupMenu *menu, M12ModernHit hit) {
             return 1;
         }
         if (hit.index < 0 || hit.index >= M12_StartupMenu_GetEntryCount()) return 0;
-        step_toward(
-            menu, [&] { return menu->selected_entry; }, hit.index, M12_INPUT_UP, M12_INPUT_DOWN);
+        // The card clicked is chosen at once, as a move of the keys onto it
+        // would (which forgets a title D launch waiting for its scan).
+        if (menu->selected_entry != hit.index) menu->launch_veskar_when_scanned = 0;
+        menu->selected_entry = hit.index;
         M12_StartupMenu_HandleInput(menu, M12_INPUT_ACCEPT);
         return 1;
     case M12_HIT_MUSEUM_SECTION:

@@ -135,7 +135,7 @@ TEST_F(LongScan, TheLauncherTakesInputWhileTheWorkerScans) {
 TEST_F(LongScan, FramesAreDrawnWhileTheWorkerScans) {
     const std::string shots = dir_.file("shots");
     ASSERT_EQ(FSP_CreateDirectory(shots.c_str()), 1);
-    gktest::RunningProgram p(args("up,down,esc"),
+    gktest::RunningProgram p(args("up,down,esc,esc"),
                              long_env({"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots}));
     ASSERT_TRUE(p.wait_for_err("glimmerak: menu-action input=back(10)")) << p.err();
     // Quitting cancels the worker; it ends once the archive program answers.
@@ -217,7 +217,7 @@ TEST_F(BackgroundWork, OnADesktopTheDataFolderDialogsAnswerBecomesTheDataFolder)
     // for this run. The dialog's own paths are leak-checked in the unit
     // tests.
     // Settings, the data-folder row, enter.
-    gktest::RunningProgram p({GK_TESTBUILD_EXE_PATH, "--debug", "--script", "wait-scan-complete,esc,up,enter,down,enter"},
+    gktest::RunningProgram p({GK_TESTBUILD_EXE_PATH, "--debug", "--script", "wait-scan-complete,esc,down,right,right,enter,down,enter"},
                              env({"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software", "GLIMMERAK_SKIP_INTRO=1",
                                   "ASAN_OPTIONS=detect_leaks=0"}));
     const bool saved = watch.wait_for("startup-menu.toml", "\ndata_dir = \"" + fix_ + "\"\n", p.pid());

@@ -104,7 +104,7 @@ TEST_F(LaunchDecisionProgram, ConfirmingAPresentationLaunchesWithAVerifiedIntent
         const char *steps;
         const char *scale, *integer, *filter;
     };
-    const Case cases[] = {{"enter,enter,enter", "4", "1", "0"}, {"enter,enter,down,enter", "5", "0", "1"}};
+    const Case cases[] = {{"enter,enter,enter", "4", "1", "0"}, {"enter,enter,right,enter", "5", "0", "1"}};
     for (const Case &c : cases) {
         // The decision is made and saved before the launch plays the
         // edition's start programs in real time: the first frame of its

@@ -10,6 +10,7 @@
 #include <utime.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,9 +20,12 @@
 #include "fsp_paths.h"
 #include "launcher_model_fixture.h"
 #include "pc34_save_builder.h"
+#include "rqz_synthetic_saves.h"
 #include "save_browser_m12.h"
 #include "startup_menu_m12.h"
 #include "test_support.h"
+#include "veskar_bram_builder.h"
+#include "zorva_save_fixture.h"
 
 namespace {
 
@@ -74,6 +78,8 @@ TEST(SaveBrowserNames, TellSavesAndTheirTitles) {
         {"MINI.DAT", 1, "rqz"},
         {"WMSave.bak", 1, "tk2"},
         {"wmsave09.DAT", 1, "tk2"},
+        {"veskar-original.bram", 1, "veskar"},
+        {"veskar-original.bram.bak", 0, ""},
         {"WMSave10.dat", 0, ""},
         {"zorva_save_07.dat", 1, "zorva"},
         {"ZORVA_SAVE_00.DAT", 1, "zorva"},
@@ -329,6 +335,61 @@ TEST_F(SaveBrowserFolders, ListsOriginalPcSavesWithTheirParty) {
     EXPECT_EQ(title, "tk1  L" + std::to_string(good.level) + "  [ALDA, BORK]  (original PC34 save)");
     EXPECT_EQ(list->saves[1].loadable, 0);
     EXPECT_STREQ(list->saves[1].title, "tk1 (corrupt/unreadable)");
+}
+
+// Each save is listed under the title whose content it holds, its name as
+// it is on disk: title A's PC save under the name TKSAVE.DAT (which title
+// B's party files share) is title A's, beside title B's, title E's and
+// the backup memory image title D keeps in its save folder.
+TEST_F(SaveBrowserFolders, ListsEachSaveUnderTheTitleItsContentBelongsTo) {
+    gktest::Pc34SaveBuilder b;
+    b.champions.push_back(gktest::Pc34Champion::basic("ALDA"));
+    b.leader = 0;
+    b.tail = gktest::make_standard_dungeon().builder.with_checksum();
+    const gktest::Pc34SaveImage img = b.build();
+    const std::string tk1_save(img.bytes.begin(), img.bytes.end());
+    put(data_.file("TKSAVE.DAT"), tk1_save, 300);
+    put(user_saves("tk1") + "/tksave.bak", tk1_save, 250);
+    const std::vector<uint8_t> rqz = gktest::rqz_synthetic_rqzgame3_dat();
+    put(data_.file("RqzGame3.dat"), std::string(rqz.begin(), rqz.end()), 200);
+    const char *home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    ASSERT_FALSE(gktest::write_zorva_three_champion_save(home).empty());
+    const std::vector<uint8_t> bram = gktest::veskar_bram_image();
+    put(user_saves("veskar") + "/veskar-original.bram", std::string(bram.begin(), bram.end()), 150);
+    const auto list = scan(data_.path());
+    const struct {
+        const char *name, *game_id;
+        uint16_t code;
+    } expected[] = {{"TKSAVE.DAT", "tk1", M12_SAVE_GAME_CODE_TK1},
+                    {"tksave.bak", "tk1", M12_SAVE_GAME_CODE_TK1},
+                    {"RqzGame3.dat", "rqz", M12_SAVE_GAME_CODE_RQZ},
+                    {"zorva_save_00.dat", "zorva", M12_SAVE_GAME_CODE_ZORVA},
+                    {"veskar-original.bram", "veskar", M12_SAVE_GAME_CODE_VESKAR}};
+    ASSERT_EQ(list->count, (int32_t)(sizeof expected / sizeof expected[0]));
+    for (const auto &e : expected) {
+        const M12SaveBrowserEntry *found = nullptr;
+        for (int32_t i = 0; i < list->count; ++i) {
+            if (std::string(list->saves[i].file_name) == e.name) found = &list->saves[i];
+        }
+        ASSERT_NE(found, nullptr) << e.name;
+        EXPECT_STREQ(found->game_id, e.game_id) << e.name << ": " << found->title;
+        EXPECT_EQ(found->game_code, e.code) << e.name;
+        EXPECT_EQ(found->loadable, 1) << e.name << ": " << found->title;
+        EXPECT_EQ(std::string(found->title).rfind(std::string(e.game_id) + " ", 0), 0u) << found->title;
+    }
+    // A file of the shared name that is neither title's stays title B's,
+    // unreadable.
+    put(data_.file("TKSAVE.DAT"), "not a save", 300);
+    const auto again = scan(data_.path());
+    bool seen = false;
+    for (int32_t i = 0; i < again->count; ++i) {
+        if (std::string(again->saves[i].file_name) != "TKSAVE.DAT") continue;
+        seen = true;
+        EXPECT_STREQ(again->saves[i].game_id, "rqz");
+        EXPECT_EQ(again->saves[i].loadable, 0);
+    }
+    EXPECT_TRUE(seen);
 }
 
 // The launcher's road: nothing saved shows the message; a listed save is

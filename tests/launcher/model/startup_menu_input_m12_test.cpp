@@ -128,22 +128,98 @@ TEST_F(LauncherInput, EveryCallFirstRepairsTheRecord) {
     M12_StartupMenu_HandleInput(nullptr, 9);  // nothing to do
 }
 
-TEST_F(LauncherInput, CardsWrapAndTheQuickResumeCardSitsBeforeThem) {
-    press({M12_INPUT_UP});
-    EXPECT_EQ(menu_.selected_entry, 8);
-    press({M12_INPUT_DOWN});
-    EXPECT_EQ(menu_.selected_entry, 0);
+TEST_F(LauncherInput, ArrowsMoveOverTheHomePageTheWayTheyPoint) {
+    // As drawn: the grid 0 1 2 over 3 4 8, beside the rail's quick-resume
+    // card (-1) over its museum button (7). Edges hold; the previous and
+    // next card keys step left and right.
+    const struct {
+        int32_t from;
+        int resume;
+        uint32_t token;
+        int32_t to;
+    } cases[] = {
+        {0, 0, M12_INPUT_RIGHT, 1},  {1, 0, M12_INPUT_RIGHT, 2},  {2, 0, M12_INPUT_RIGHT, 2},
+        {0, 0, M12_INPUT_DOWN, 3},   {1, 0, M12_INPUT_DOWN, 4},   {2, 0, M12_INPUT_DOWN, 8},
+        {8, 0, M12_INPUT_DOWN, 8},   {8, 0, M12_INPUT_UP, 2},     {3, 0, M12_INPUT_UP, 0},
+        {0, 0, M12_INPUT_UP, 0},     {8, 0, M12_INPUT_LEFT, 4},   {4, 0, M12_INPUT_LEFT, 3},
+        {3, 0, M12_INPUT_LEFT, 7},   {0, 0, M12_INPUT_LEFT, 7},   {3, 1, M12_INPUT_LEFT, -1},
+        {7, 0, M12_INPUT_UP, 7},     {7, 1, M12_INPUT_UP, -1},    {-1, 1, M12_INPUT_UP, -1},
+        {-1, 1, M12_INPUT_DOWN, 7},  {7, 1, M12_INPUT_DOWN, 7},   {7, 0, M12_INPUT_RIGHT, 3},
+        {-1, 1, M12_INPUT_RIGHT, 3}, {7, 0, M12_INPUT_LEFT, 7},   {0, 0, M12_INPUT_NEXT_CARD, 1},
+        {1, 0, M12_INPUT_PREVIOUS_CARD, 0},
+        // The utility disk and the hint oracle have no card: the keys start
+        // from the first card rather than reach them.
+        {5, 0, M12_INPUT_DOWN, 0},   {6, 0, M12_INPUT_RIGHT, 0},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        menu_.quick_resume_available = c.resume;
+        menu_.selected_entry = c.from;
+        press({c.token});
+        EXPECT_EQ(menu_.selected_entry, c.to) << c.from << " token " << c.token << " resume " << c.resume;
+        EXPECT_EQ(menu_.view, M12_VIEW_MAIN) << c.from << " token " << c.token;
+    }
+    // No arrow reaches an entry without a card, whatever the path.
+    SetUp();
     menu_.quick_resume_available = 1;
-    press({M12_INPUT_UP});
-    EXPECT_EQ(menu_.selected_entry, -1);
-    press({M12_INPUT_UP});
-    EXPECT_EQ(menu_.selected_entry, 8);
-    press({M12_INPUT_DOWN});
-    EXPECT_EQ(menu_.selected_entry, -1);
-    press({M12_INPUT_DOWN});
-    EXPECT_EQ(menu_.selected_entry, 0);
-    press({M12_INPUT_BACK});
-    EXPECT_EQ(menu_.quit_requested, 1);
+    for (int i = 0; i < 40; ++i) {
+        press({(uint32_t)(i % 4 + 1), (uint32_t)((i * 7) % 4 + 1)});
+        EXPECT_NE(menu_.selected_entry, 5);
+        EXPECT_NE(menu_.selected_entry, 6);
+    }
+}
+
+TEST_F(LauncherInput, EscapeOnTheHomePageAsksBeforeQuitting) {
+    const struct {
+        uint32_t answer;
+        int quits;
+    } cases[] = {{M12_INPUT_BACK, 1}, {M12_INPUT_ACCEPT, 1}, {M12_INPUT_DOWN, 0}, {M12_INPUT_ACTION, 0}};
+    for (const auto &c : cases) {
+        SetUp();
+        menu_.selected_entry = 3;
+        press({M12_INPUT_BACK});
+        EXPECT_EQ(menu_.quit_requested, 0) << c.answer;
+        EXPECT_EQ(menu_.view, M12_VIEW_MESSAGE) << c.answer;
+        EXPECT_STREQ(menu_.message_lines[0], "QUIT GLIMMERAK");
+        press({c.answer});
+        EXPECT_EQ(menu_.quit_requested, c.quits) << c.answer;
+        if (!c.quits) {
+            EXPECT_EQ(menu_.view, M12_VIEW_MAIN) << c.answer;
+            EXPECT_EQ(menu_.selected_entry, 3) << c.answer;
+            press({M12_INPUT_ACCEPT});  // the question is gone: Enter opens the card
+            EXPECT_EQ(menu_.quit_requested, 0) << c.answer;
+            EXPECT_EQ(menu_.view, M12_VIEW_GAME_OPTIONS) << c.answer;
+        }
+    }
+}
+
+TEST_F(LauncherInput, ArrowsMoveOverThePlatformAndPresentationCardsTheWayTheyPoint) {
+    // Title A's five platform cards stand as 0 1 2 over 3 4; the three
+    // presentation cards in one row.
+    ASSERT_EQ(M12_StartupMenu_GetPlatformCardArchitectures("tk1", nullptr), 5);
+    const struct {
+        int32_t flow, from;
+        uint32_t token;
+        int32_t to;
+    } cases[] = {
+        {0, 1, M12_INPUT_RIGHT, 2}, {0, 2, M12_INPUT_RIGHT, 2}, {0, 0, M12_INPUT_LEFT, 0},
+        {0, 4, M12_INPUT_LEFT, 3},  {0, 1, M12_INPUT_DOWN, 4},  {0, 2, M12_INPUT_DOWN, 4},
+        {0, 0, M12_INPUT_DOWN, 3},  {0, 3, M12_INPUT_DOWN, 3},  {0, 4, M12_INPUT_UP, 1},
+        {0, 1, M12_INPUT_UP, 1},    {0, 4, M12_INPUT_RIGHT, 4}, {0, 3, M12_INPUT_PREVIOUS_CARD, 2},
+        {0, 0, M12_INPUT_PREVIOUS_CARD, 4}, {0, 4, M12_INPUT_NEXT_CARD, 0},
+        {1, 0, M12_INPUT_RIGHT, 1}, {1, 2, M12_INPUT_RIGHT, 2}, {1, 1, M12_INPUT_LEFT, 0},
+        {1, 1, M12_INPUT_DOWN, 1},  {1, 1, M12_INPUT_UP, 1},    {1, 2, M12_INPUT_NEXT_CARD, 0},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        menu_.activated_entry = 0;
+        menu_.view = M12_VIEW_GAME_OPTIONS;
+        menu_.options_flow = c.flow;
+        menu_.options_card = c.from;
+        press({c.token});
+        EXPECT_EQ(menu_.options_card, c.to) << "flow " << c.flow << " from " << c.from << " token " << c.token;
+        EXPECT_EQ(menu_.view, M12_VIEW_GAME_OPTIONS);
+    }
 }
 
 TEST_F(LauncherInput, EntriesOpenTheirViewsAndRequests) {
@@ -227,7 +303,7 @@ TEST_F(LauncherInput, TheUpscaledCardSavesItsDisplayAndAsksForTheLaunch) {
     EXPECT_EQ(menu_.options_flow, 1);
     EXPECT_EQ(menu_.game_options[1].architecture, M12_ARCH_ATARI_ST);
     EXPECT_EQ(menu_.game_options[1].version_index, edition);
-    press({M12_INPUT_DOWN, M12_INPUT_ACCEPT});
+    press({M12_INPUT_RIGHT, M12_INPUT_ACCEPT});
     EXPECT_EQ(menu_.scale_mode, 5);
     EXPECT_EQ(menu_.display_aspect, 2);
     EXPECT_EQ(menu_.integer_scaling, 0);
@@ -480,7 +556,7 @@ TEST(LauncherProgram, KeysMoveThroughTheViewsAndLogEachStep) {
                                           "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"};
     gktest::RunResult r = gktest::run_glimmerak(
         {"--duration", "120000", "--debug", "--script",
-         "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,down,enter,esc"},
+         "wait-scan-complete,esc,down,right,right,enter,down,down,down,down,down,down,down,down,enter,esc"},
         env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string tail = " flow=0->0 card=0->0 entry=-1->-1 game=none available=0 launch=0\n";
@@ -491,7 +567,7 @@ TEST(LauncherProgram, KeysMoveThroughTheViewsAndLogEachStep) {
     EXPECT_TRUE(contains(r.err, "glimmerak: menu-action input=back(10) view=2->1" + tail)) << r.err;
 
     r = gktest::run_glimmerak(
-        {"--duration", "120000", "--debug", "--script", "wait-scan-complete,esc,up,enter,down,down,down,enter"},
+        {"--duration", "120000", "--debug", "--script", "wait-scan-complete,esc,down,right,right,enter,down,down,down,enter"},
         env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string settings;

@@ -160,7 +160,7 @@ struct Scene {
 };
 
 const char k_no_saves[] =
-    "wait-scan-complete,esc,up,enter,down,down,down,down,down,down,down,down,enter";
+    "wait-scan-complete,esc,down,right,right,enter,down,down,down,down,down,down,down,down,enter";
 
 const Scene k_scenes[] = {
     {"launcher/main",
@@ -182,7 +182,7 @@ const Scene k_scenes[] = {
      {{{960, 290}, "232,184,88"}, {{960, 720}, "232,184,88"}},
      "input=accept(9) view=3->2"},
     {"launcher/settings",
-     "wait-scan-complete,esc,up,enter",
+     "wait-scan-complete,esc,down,right,right,enter",
      false,
      false,
      {{{200, 55}, "42,38,74"},
@@ -200,7 +200,7 @@ const Scene k_scenes[] = {
      nullptr},
     // The rail's museum button opens the extras menu on its first row.
     {"launcher/extras",
-     "wait-scan-complete,esc,up,up,enter,down,down",
+     "wait-scan-complete,esc,left,enter,down,down",
      false,
      false,
      {},
@@ -495,10 +495,11 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
         const char *script;
         std::vector<std::pair<std::pair<int, int>, std::string>> pixels;
     } cases[] = {
-        {"wait-scan-complete,esc,down", {{{476, 140}, "92,83,148"}, {{948, 140}, "232,184,88"}}},
-        {"wait-scan-complete,esc,up", {{{1420, 700}, "160,180,240"}}},
-        {"wait-scan-complete,esc,up,enter,key:right", {{{500, 55}, "42,38,74"}}},
-        {"wait-scan-complete,esc,up,enter,down",
+        {"wait-scan-complete,esc,right", {{{476, 140}, "92,83,148"}, {{948, 140}, "232,184,88"}}},
+        {"wait-scan-complete,esc,down", {{{476, 140}, "92,83,148"}, {{476, 606}, "232,184,88"}}},
+        {"wait-scan-complete,esc,down,right,right", {{{1420, 700}, "160,180,240"}}},
+        {"wait-scan-complete,esc,down,right,right,enter,key:right", {{{500, 55}, "42,38,74"}}},
+        {"wait-scan-complete,esc,down,right,right,enter,down",
          {{{140, 320}, "20,22,48"}, {{140, 390}, "36,42,84"}}},
     };
     for (const auto &c : cases) {
@@ -512,10 +513,77 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
     // A click on the value half of the second settings row (window 300,190
     // is picture 600,380) steps the data folder back, which opens a message.
     const LauncherRun click =
-        run_launcher("wait-scan-complete,esc,up,enter,click:300:190", false, "dummy", false);
+        run_launcher("wait-scan-complete,esc,down,right,right,enter,click:300:190", false, "dummy", false);
     EXPECT_TRUE(contains(click.result.err,
                          "glimmerak: menu-pointer x=600 y=380 clicked=1 hit=5 index=15 view=1->2"))
         << click.result.err;
+}
+
+// A new player's keys and clicks, one run with a mark after each step:
+// every arrow moves the selection the way it points on the home page's
+// grid and rail and on the platform and presentation cards; Escape on the
+// home page asks first; every button answers a click at its centre (the
+// window shows the picture at half size). A step is checked by the
+// highlighted card in the picture at its mark (`at` gold, or the settings
+// card's light edge), or by the lines the step printed.
+TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCentres) {
+    const std::string gold = "232,184,88";
+    const struct {
+        const char *steps;
+        int x, y;  // a pixel that must be `colour` in the mark's picture (x < 0: none)
+        std::string colour;
+        std::vector<const char *> lines;  // printed by the step
+    } cases[] = {
+        {"key:right", 948, 140, gold, {"input=right(4) view=0->0"}},
+        {"key:down", 948, 606, gold, {"input=down(2) view=0->0"}},
+        {"key:right", 1420, 700, "160,180,240", {}},
+        {"key:up", 1420, 140, gold, {}},
+        {"key:left,key:left", 476, 140, gold, {}},
+        {"key:up", 476, 140, gold, {}},
+        {"key:left", 66, 911, gold, {}},  // the rail's museum button
+        {"key:right", 476, 606, gold, {}},
+        {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
+        {"key:down", 476, 606, gold, {"input=down(2) view=2->0"}},
+        // Title A's platforms: FM Towns, PC, Atari ST over Amiga, Apple IIGS;
+        // the page opens on PC, where the edition is.
+        {"key:up,key:enter", -1, 0, "", {"input=accept(9) view=0->3 flow=0->0 card=0->1"}},
+        {"key:down", -1, 0, "", {"input=down(2) view=3->3 flow=0->0 card=1->4"}},
+        {"key:up", -1, 0, "", {"input=up(1) view=3->3 flow=0->0 card=4->1"}},
+        {"key:right", -1, 0, "", {"input=right(4) view=3->3 flow=0->0 card=1->2"}},
+        {"key:left", -1, 0, "", {"input=left(3) view=3->3 flow=0->0 card=2->1"}},
+        {"click:39:71", -1, 0, "", {"hit=15 index=0 view=3->0"}},  // < BACK
+        {"click:350:131", -1, 0, "", {"hit=1 index=0 view=0->3"}},  // title A's card
+        {"click:467:202", -1, 0, "", {"input=accept(9) view=3->3 flow=0->1"}},  // the PC card
+        {"key:right", -1, 0, "", {"input=right(4) view=3->3 flow=1->1 card=0->1"}},
+        {"key:down", -1, 0, "", {"input=down(2) view=3->3 flow=1->1 card=1->1"}},
+        {"key:left", -1, 0, "", {"input=left(3) view=3->3 flow=1->1 card=1->0"}},
+        {"click:39:71", -1, 0, "", {"hit=15 index=0 view=3->3", "flow=1->0"}},
+        {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
+        {"click:118:455", -1, 0, "", {"hit=1 index=7 view=0->0"}},  // the museum button
+        {"click:39:71", -1, 0, "", {"input=back(10) view=0->0", "hit=15 index=0 view=0->0"}},
+        {"click:822:364", -1, 0, "", {"hit=1 index=8 view=0->1"}},  // the settings card
+        {"click:403:34", -1, 0, "", {"hit=6 index=2 view=1->1"}},   // the third tab
+        {"click:39:71", -1, 0, "", {"hit=15 index=0 view=1->0"}},
+        {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
+    };
+    std::string script = "wait-scan-complete";
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        script += std::string(",") + cases[i].steps + ",mark:step" + std::to_string(i);
+    }
+    // Escape again quits.
+    script += ",key:esc";
+    const LauncherRun run = run_launcher(script, true, "dummy", false);
+    ASSERT_EQ(run.marks.size(), sizeof cases / sizeof cases[0]) << run.result.err;
+    for (size_t i = 0; i < run.marks.size(); ++i) {
+        const auto &c = cases[i];
+        const gktest::PresentedMark &m = run.marks[i];
+        SCOPED_TRACE(std::string("step ") + std::to_string(i) + " " + c.steps);
+        if (c.x >= 0 && m.has_picture) {
+            EXPECT_EQ(rgb(m.picture, c.x, c.y), c.colour);
+        }
+        for (const char *line : c.lines) EXPECT_TRUE(contains(m.output, line)) << m.output;
+    }
+    EXPECT_EQ(run.result.exit_code, 0);
 }
 
 // A title E save the program's own writer made, in the per-user save folder

@@ -201,11 +201,11 @@ TEST_F(ModernMenu, AScanBuildsNoGrainLookAndUsesTheLooksBuilt) {
 
 TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
     const Picture main = render();
-    EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
+    EXPECT_STREQ(m12_modern_key_hint(&menu_), "ARROWS MOVE    ENTER SELECT    ESC QUITS");
     for (int32_t view : {7, 99}) {
         menu_.view = view;
         EXPECT_EQ(render().px, main.px) << view;
-        EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    ENTER SELECT    ESC BACK");
+        EXPECT_STREQ(m12_modern_key_hint(&menu_), "ARROWS MOVE    ENTER SELECT    ESC QUITS");
     }
     const struct {
         int32_t view;
@@ -214,7 +214,7 @@ TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
     } hints[] = {{M12_VIEW_MAIN, 4, "UP DOWN MOVE    ENTER OPEN    ESC BACK"},
                  {M12_VIEW_SETTINGS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK"},
                  {M12_VIEW_MESSAGE, 0, "ENTER OR ESC RETURNS TO MENU"},
-                 {M12_VIEW_GAME_OPTIONS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ENTER LAUNCH    ESC BACK"},
+                 {M12_VIEW_GAME_OPTIONS, 0, "ARROWS MOVE    ENTER SELECT    ESC BACK"},
                  {M12_VIEW_MUSEUM, 0, "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK"},
                  {M12_VIEW_MANUAL, 0, "ESC: BACK  ENTER: README URL IS LISTED ABOVE"},
                  {M12_VIEW_CHANGELOG, 0, "UP/DOWN SCROLL  LEFT/RIGHT PAGE  ESC BACK"},
@@ -226,7 +226,14 @@ TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
         g_nav_level = h.level;
         EXPECT_STREQ(m12_modern_key_hint(&menu_), h.hint);
     }
+    menu_.view = M12_VIEW_GAME_OPTIONS;
+    menu_.options_flow = 2;
+    EXPECT_STREQ(m12_modern_key_hint(&menu_), "UP DOWN MOVE    LEFT RIGHT CYCLE    ENTER LAUNCH    ESC BACK");
+    menu_.options_flow = 0;
     menu_.view = M12_VIEW_MESSAGE;
+    menu_.quit_question_open = 1;
+    EXPECT_STREQ(m12_modern_key_hint(&menu_), "ENTER OR ESC QUITS    ANY OTHER KEY RETURNS TO MENU");
+    menu_.quit_question_open = 0;
     menu_.data_dir_scan_active = 1;
     EXPECT_STREQ(m12_modern_key_hint(&menu_), "ENTER OR ESC CANCELS SCAN");
     menu_.data_dir_scan_active = 0;

@@ -69,7 +69,7 @@ TEST_F(Pointer, EachViewHitsItsParts) {
         {"extras row 0 bottom", M12_VIEW_MAIN, 4, 1035, 237, "12/0/0"},
         {"extras row 1", M12_VIEW_MAIN, 4, 500, 238, "12/1/0"},
         {"right of the extras rows", M12_VIEW_MAIN, 4, 1036, 300, "0/0/0"},
-        {"extras back button", M12_VIEW_MAIN, 4, 30, 130, "0/0/0"},
+        {"extras back button", M12_VIEW_MAIN, 4, 30, 130, "15/0/0"},
         {"settings back", M12_VIEW_SETTINGS, 0, 30, 130, "15/0/0"},
         {"tab 1", M12_VIEW_SETTINGS, 0, 362, 52, "6/1/0"},
         {"tab 5", M12_VIEW_SETTINGS, 0, 1849, 85, "6/5/0"},
@@ -190,11 +190,13 @@ TEST_F(Pointer, ClicksActThroughTheLauncherInput) {
     EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 30, 130, 1, nullptr), 1);
     EXPECT_EQ(menu_.view, M12_VIEW_MAIN);
     // A token hit repeats its token, 12 times at most.
-    menu_.selected_entry = 0;
+    menu_.view = M12_VIEW_MUSEUM;
+    menu_.museum_category = 0;
     EXPECT_EQ(M12_ModernMenu_ApplyHit(&menu_, M12ModernHit{M12_HIT_TOKEN, (int32_t)M12_INPUT_DOWN, -20}), 1);
-    EXPECT_EQ(menu_.selected_entry, 12 % 9);
+    EXPECT_EQ(menu_.museum_category, 12 % M12_MUSEUM_CATEGORY_COUNT);
     EXPECT_EQ(M12_ModernMenu_ApplyHit(&menu_, M12ModernHit{M12_HIT_TOKEN, (int32_t)M12_INPUT_DOWN, 0}), 1);
-    EXPECT_EQ(menu_.selected_entry, 13 % 9);
+    EXPECT_EQ(menu_.museum_category, 13 % M12_MUSEUM_CATEGORY_COUNT);
+    menu_.view = M12_VIEW_MAIN;
     // What is ignored.
     for (const M12ModernHit h : {M12ModernHit{M12_HIT_TOKEN, 31, 0}, M12ModernHit{M12_HIT_TOKEN, -1, 0},
                                  M12ModernHit{M12_HIT_ENTRY, 9, 0}, M12ModernHit{M12_HIT_ENTRY, -1, 0},
