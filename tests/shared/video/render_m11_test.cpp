@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -442,17 +444,24 @@ TEST(RenderProgram, VideoStartFailureEndsTheRunWithTheRendererCode) {
     EXPECT_NE(r.err.find("glimmerak: phase-a run failed (rc=-2)\n"), std::string::npos) << r.err;
 }
 
-TEST(RenderProgram, WindowSizeOfOneRunOpensTheNext) {
+// The saved window size opens every run; a size given on the command line
+// holds for its own run only and never replaces the saved one.
+TEST(RenderProgram, TheSavedWindowSizeOpensEachRunAndTheCommandLineOnlyItsOwn) {
     gktest::TempDir home;
+    const std::string config = home.path() + "/.config/Glimmerak";
+    ASSERT_TRUE(std::filesystem::create_directories(config));
+    {
+        std::ofstream settings(config + "/startup-menu.toml");
+        settings << "window_width = 700\nwindow_height = 450\n";
+    }
     const std::vector<std::string> env = {"HOME=" + home.path(), "SDL_VIDEODRIVER=dummy"};
     gktest::RunResult r = gktest::run_glimmerak(
-        {"--duration", "0", "--windowed", "--width", "700", "--height", "450"}, env);
+        {"--duration", "0", "--windowed", "--width", "640", "--height", "400", "--verbose"}, env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(renderer_ready_line(r.err).find(" window=640x400 drawable=640x400 "), std::string::npos) << r.err;
     r = gktest::run_glimmerak({"--duration", "0", "--windowed", "--verbose"}, env);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(renderer_ready_line(r.err).find(" window=700x450 drawable=700x450 "),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(renderer_ready_line(r.err).find(" window=700x450 drawable=700x450 "), std::string::npos) << r.err;
 }
 
 }  // namespace
