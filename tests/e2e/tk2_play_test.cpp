@@ -525,8 +525,8 @@ TEST_F(Tk2Play, TheOriginalPacingTicksOncePer55Milliseconds) {
 // (the traced outcome under --debug names it) and leaves the save folder,
 // the home folder and the edition as they were; the game goes on where it
 // stood, its clock unbroken. The golden is that frame, the refusal drawn on
-// its status line under the viewport; a probe's rate box always reads
-// "FPS 0".
+// its status line under the viewport and the arrows at the bottom right,
+// with no rate box.
 TEST_F(Tk2Play, QuickSaveIsRefusedAndWritesNothing) {
     const std::string before_f5 = "click:tk2-new-game,wait:20,up";
     const ProgramRun plain = play(before_f5);
