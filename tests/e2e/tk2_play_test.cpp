@@ -411,13 +411,18 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
     EXPECT_EQ(r.err.find("input=forward"), std::string::npos) << r.err;
 }
 
-// The FM Towns disc and the Amiga installer down the same road as the DOS
-// edition: the door (6, 10) two squares ahead, then between map 1's two
-// doors facing each way. Each form's own pictures draw every frame whole,
-// the doors' among them, and the frame is shown with nothing left out.
+// The FM Towns disc and the Amiga installer down to the places the DOS
+// edition's road reaches: the door (6, 10) two squares ahead, then between
+// map 1's two doors facing each way. Each form's own pictures draw every
+// frame whole, the doors' among them, and the frame is shown with nothing
+// left out. The road keeps clear of the creatures, which hold their
+// squares: on the entrance map it goes north of the entrance door, along
+// row 3, and down to the stairs from the north; below ground it steps back
+// off the stairs and goes straight west along row 5 and south down column
+// 6, ahead of the creatures that come east from the west wall.
 TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
     const std::string road =
-        "up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up,up,tr,up,tr,up,up,up,up,up,up,up,tl,up,up";
+        "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,down,up,up,up,up,up,sl,up,up";
     const struct Form {
         const char *name;
         std::string data, start;
@@ -520,8 +525,8 @@ TEST_F(Tk2Play, TheOriginalPacingTicksOncePer55Milliseconds) {
 // (the traced outcome under --debug names it) and leaves the save folder,
 // the home folder and the edition as they were; the game goes on where it
 // stood, its clock unbroken. The golden is that frame, the refusal drawn on
-// its status line under the viewport; a probe's rate box always reads
-// "FPS 0".
+// its status line under the viewport and the arrows at the bottom right,
+// with no rate box.
 TEST_F(Tk2Play, QuickSaveIsRefusedAndWritesNothing) {
     const std::string before_f5 = "click:tk2-new-game,wait:20,up";
     const ProgramRun plain = play(before_f5);
