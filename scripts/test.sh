@@ -97,12 +97,29 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 side_lane() {
   stage_times="$scratch/side-stage-times" stage_name=""
   renice -n 19 -p "$BASHPID" >/dev/null
-  # The program and the benchmarks must build warning-free with g++; the
-  # tests themselves are compiled by the sanitizer build.
-  stage "warning check (g++, -Werror), beside the sanitizer build"
+  # The program, its test build, the support library and the benchmarks
+  # must build warning-free with g++, and every test file must compile with
+  # it too: each compiler accepts some code the other refuses. The test
+  # files are compiled as in the sanitizer build, a few at a time as one
+  # source, unoptimised and over the framework's precompiled header, and
+  # without debug information (with an empty cache, about 950 processor
+  # seconds, the support library and the benchmarks that use it included);
+  # their programs are not linked here, since the sanitizer build links and
+  # runs them.
+  stage "warning check (g++, -Werror, the test files compiled), beside the sanitizer build"
   cmake -S "$root" -B "$root/build-gcc" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
-    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=OFF -DGK_BENCH=ON "${launcher[@]}" >/dev/null
-  ninja -C "$root/build-gcc" -j "$jobs"
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DGK_WERROR=ON -DGK_TESTS=ON -DGK_TEST_UNITY=ON -DGK_BENCH=ON \
+    "${launcher[@]}" >/dev/null
+  # Every target of the build but the test programs, and those programs'
+  # objects (the programs are named in test_programs.txt).
+  mapfile -t gcc_targets < <(cd "$root/build-gcc" && {
+    cut -f1 test_programs.txt | sort -u | sed 's/^/program /'
+    ninja -t query all | sed -n 's/^    /target /p'
+    ninja -t targets all | sed -n 's|^\(CMakeFiles/[^/]*\.dir/.*\.o\): .*|object \1|p'
+  } | awk '$1 == "program" { program[$2] = 1; next }
+           $1 == "target" && !($2 in program) { print $2; next }
+           $1 == "object" { t = $2; sub(/^CMakeFiles\//, "", t); sub(/\.dir\/.*/, "", t); if (t in program) print $2 }')
+  ninja -C "$root/build-gcc" -j "$jobs" "${gcc_targets[@]}"
 
   stage "thread sanitizer (clang, the worker-thread tests), beside the sanitizer build and the tests"
   # The tests of the worker threads and what they share with the main thread,

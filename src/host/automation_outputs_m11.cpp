@@ -386,7 +386,12 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     if (rqz_running && view->inventory_open && view->open_chest_thing <= 0xFFFD &&
         rqz_v1_runtime_read_container_slots(&rqz->runtime, view->open_chest_thing, inside) >= 0) {
         chest.clear();
-        for (int k = 0; k < 8; ++k) chest += (k ? "," : "") + std::to_string(inside[k]);
+        // Appended piece by piece: g++ 12 at -O3 takes a text put before a
+        // number's for an overlapping copy.
+        for (int k = 0; k < 8; ++k) {
+            if (k) chest += ',';
+            chest += std::to_string(inside[k]);
+        }
     }
     t.add(" rqzShownSlots=%s rqzOpenChest=%s", slots.c_str(), chest.c_str());
     static char summary[k_hoc_summary_size];

@@ -96,6 +96,8 @@ FmtBytes fmtowns_p3_program(const FmtBytes &image, const FmtBytes &symbols, cons
     }
     put32(&p, 104, opt.value_104);
     put32(&p, 116, opt.value_116_override >= 0 ? (uint32_t)opt.value_116_override : image_size + 4096);
+    // Reserved first: g++ 12 at -O3 warns of the append otherwise.
+    p.reserve(p.size() + image.size() + symbols.size());
     p.insert(p.end(), image.begin(), image.end());
     p.insert(p.end(), symbols.begin(), symbols.end());
     return p;

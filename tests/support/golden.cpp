@@ -23,7 +23,11 @@ struct Difference {
 std::string describe(const Image &im, size_t i) {
     if (im.kind == Image::Kind::Indexed) return std::to_string(im.pixels[i]);
     const uint8_t *p = &im.pixels[i * 4];
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    // Built piece by piece: g++ 12 at -O3 takes a text put before a number's
+    // for an overlapping copy.
+    std::string text = "(";
+    for (int c = 0; c < 3; ++c) text += (c ? ", " : "") + std::to_string(p[c]);
+    return text + ")";
 }
 
 bool pixel_differs(const Image &golden, const Image &actual, size_t i, int channel) {

@@ -129,12 +129,15 @@ RqzAtariBytes rqz_atari_save(const RqzAtariSaveRecipe &s) {
     put(block, 127, (uint16_t)(sum ^ fold(block)));
     scramble(d, 128, get(block, 29));
 
-    RqzAtariBytes out;
+    // Sized first, then filled: g++ 12 takes a range insert into the
+    // two-byte vector for a read past its end.
+    const size_t head = magic ? 2 : 0;
+    RqzAtariBytes out(head + sizeof block);
     if (magic) {
-        out.push_back((uint8_t)(s.magic >> 8));
-        out.push_back((uint8_t)s.magic);
+        out[0] = (uint8_t)(s.magic >> 8);
+        out[1] = (uint8_t)s.magic;
     }
-    out.insert(out.end(), block, block + 512);
+    std::memcpy(out.data() + head, block, sizeof block);
     for (const RqzAtariBytes &section : sections) out.insert(out.end(), section.begin(), section.end());
     const RqzAtariBytes dungeon = rqz_atari_saved_dungeon_swap(s.dungeon);
     out.insert(out.end(), dungeon.begin(), dungeon.end());

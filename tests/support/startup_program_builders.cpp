@@ -184,7 +184,11 @@ size_t find(const Bytes &hay, const Bytes &needle, size_t from = 0) {
 // A few bytes of real-mode code: set the video mode and return to DOS.
 // Nothing runs it; it makes the module look like what it stands for.
 Bytes program_stub() {
-    return {0xB8, 0x13, 0x00, 0xCD, 0x10, 0xB8, 0x00, 0x4C, 0xCD, 0x21};
+    Bytes stub = {0xB8, 0x13, 0x00, 0xCD, 0x10, 0xB8, 0x00, 0x4C, 0xCD, 0x21};
+    // Room for what the callers append: g++ 12 at -O3 takes an append
+    // that grows a full vector for a copy past its end.
+    stub.reserve(256);
+    return stub;
 }
 
 // Title file tags; see synthetic_title_file().
@@ -292,6 +296,8 @@ Bytes lzexe91_pack(const Bytes &module, size_t file_size) {
     out[29] = 'Z';
     out[30] = '9';
     out[31] = '1';
+    // Reserved first: g++ 12 at -O3 warns of the append otherwise.
+    out.reserve(out.size() + stream.size());
     out.insert(out.end(), stream.begin(), stream.end());
     Bytes packer(kPackerHeader, 0);
     put16le(packer, 0, 0);                                   // the module's entry IP
@@ -475,6 +481,8 @@ Bytes synthetic_title_file() {
     const Bytes size_words = {0x01, 0x40, 0x00, 0xC8};  // 320, 200 (big-endian)
     auto frame_payload = [&](int index, bool delta) {
         Bytes p;
+        // Reserved first: g++ 12 at -O3 warns of the append otherwise.
+        p.reserve(6);
         if (delta) p = {0xFF, 0x81};
         p.insert(p.end(), size_words.begin(), size_words.end());
         Bytes code = img1_encode({320, 200, frames[(size_t)index]}, delta ? &frames[(size_t)index - 1] : nullptr);

@@ -228,6 +228,8 @@ MveBytes MveFrameVideo::video_data(const MveBytes &tail) const {
     MveBytes d(14, 0);
     put_le16(d, 8, 40);
     put_le16(d, 10, 25);
+    // Reserved first: g++ 12 at -O3 warns of the append otherwise.
+    d.reserve(d.size() + blocks.size() + tail.size());
     d.insert(d.end(), blocks.begin(), blocks.end());
     d.insert(d.end(), tail.begin(), tail.end());
     return d;

@@ -86,7 +86,9 @@ bool parse_line(const char *line, RqzV1RqzgraphicsHashEntry *e) {
 }
 
 int span_of(const uint8_t *b, size_t size, uint32_t entry, RqzV1RqzgraphicsEntrySpan *span) {
-    Index ix;
+    // Filled by read_index, which cannot fail once the file is classified;
+    // set for g++, which does not see that.
+    Index ix{};
     RqzV1RqzgraphicsIndexSummary summary;
     const int code = rqz_v1_rqzgraphics_dat_classify(b, size, &summary);
     if (code != RQZGRAPHICS_OK) return code;

@@ -177,7 +177,8 @@ void wander(const Tk1V1GroupBehaviorContext *c, Tk1V1ActiveGroupView *v, uint32_
 }
 
 void flee_step(const Tk1V1GroupBehaviorContext *c, uint32_t *g, Tk1V1GroupReactionPlan *p) {
-    int32_t away[2];
+    // Set by the call below; g++ does not see that c is never null here.
+    int32_t away[2] = {-1, -1};
     F0820_TK1_GROUP_GetFleeDirection_Compat(c, away);
     int32_t d = -1;
     if (F0813_TK1_GROUP_PickSingleSquareMove_Compat(c, away[0], away[1], 1, g, &d))

@@ -177,7 +177,13 @@ std::vector<std::vector<uint8_t>> rebirth_rows(const FileParts &f) {
     const std::vector<uint8_t> &events = f.plain[3];
     for (size_t at = 0; at + kEventRecord <= events.size(); at += kEventRecord)
         if (events[at + 4] == 13) rows.emplace_back(events.begin() + (long)at, events.begin() + (long)(at + kEventRecord));
-    std::sort(rows.begin(), rows.end());
+    // Every row is one record, so its bytes compared give the rows' own
+    // order: g++ 12 at -O3 takes the rows' own comparison for a read past
+    // the end.
+    std::sort(rows.begin(), rows.end(),
+              [](const std::vector<uint8_t> &l, const std::vector<uint8_t> &r) {
+                  return std::memcmp(l.data(), r.data(), kEventRecord) < 0;
+              });
     return rows;
 }
 

@@ -357,8 +357,10 @@ int tk2_v1_fmtowns_anim_stream_decode_palette(const uint8_t *stream, size_t size
     std::memset(&last, 0, sizeof last);
     size_t pos = 0;
     while (pos < size) {
-        Tag tag;
-        uint16_t len, param;
+        // The stream was checked whole above, so every chunk is read; set for g++,
+        // which does not see that.
+        Tag tag = T_UNKNOWN;
+        uint16_t len = 0, param = 0;
         chunk_at(stream, size, pos, &tag, &len, &param);
         if (tag == T_PL && !tk2_v1_fmtowns_anim_stream_decode_palette_record(stream, size, pos, &last)) return 0;
         pos += kHeader + len;
@@ -434,8 +436,10 @@ int tk2_v1_fmtowns_anim_stream_decode_title_sound(const uint8_t *stream, size_t 
     int32_t frames = 0;
     size_t pos = 0;
     while (pos < size) {
-        Tag tag;
-        uint16_t len, param;
+        // The stream was checked whole above, so every chunk is read; set for g++,
+        // which does not see that.
+        Tag tag = T_UNKNOWN;
+        uint16_t len = 0, param = 0;
         chunk_at(stream, size, pos, &tag, &len, &param);
         const uint8_t *d = stream + pos + kHeader;
         if (tag == T_EN || tag == T_DL) {

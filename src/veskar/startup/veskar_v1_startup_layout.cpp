@@ -24,7 +24,8 @@ bool soul_room_phase(uint32_t phase) {
 }
 
 void copy_text(char *to, size_t size, const char *from) {
-    std::snprintf(to, size, "%s", from ? from : "");
+    // The bound spelt out: g++ warns of a cut text otherwise, and cutting it is meant.
+    std::snprintf(to, size, "%.*s", size ? (int)(size - 1) : 0, from ? from : "");
 }
 
 void set_box(VeskarV1StartupRow &r, int x, int y, int w, int h) {

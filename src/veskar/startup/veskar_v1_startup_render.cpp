@@ -260,7 +260,9 @@ int veskar_v1_startup_execute_graphics_plan(const VeskarV1StartupRenderPlan *pla
 int vkr_startup_render_add_row(VeskarV1StartupTextRow *text_rows, int capacity, int index,
                                const char *text) {
     if (!text_rows || index < 0 || index >= capacity) return index;
-    std::snprintf(text_rows[index].text, sizeof text_rows[index].text, "%s", text ? text : "");
+    // The bound spelt out: g++ warns of a cut text otherwise, and cutting it is meant.
+    std::snprintf(text_rows[index].text, sizeof text_rows[index].text, "%.*s",
+                  (int)sizeof text_rows[index].text - 1, text ? text : "");
     return index + 1;
 }
 

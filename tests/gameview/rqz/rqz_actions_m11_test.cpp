@@ -186,7 +186,7 @@ TEST_F(RqzActions, TheMenusSetIsTheRuntimesActionHands) {
 // Title A's actions stay with title A: a title B view without a running
 // game performs none.
 TEST(RqzActionsRefused, WithoutARunningGameNothingIsPerformed) {
-    gktest::RqzRunningGame game({});
+    gktest::RqzRunningGame game(std::vector<std::string>{});  // no champions
     ASSERT_TRUE(game.ok()) << game.error;
     EXPECT_EQ(m11_perform_rqz_non_melee_action(game.view(), 0, kThrow, "NOBODY", nullptr), 0);
     EXPECT_EQ(m11_perform_rqz_throw_action(nullptr, 0, "X"), 0);

@@ -50,6 +50,8 @@ namespace {
 // another below.
 gktest::IigsBytes iigs_picture(uint16_t w, uint16_t h, uint16_t split, uint8_t above, uint8_t below) {
     gktest::IigsBytes p = {(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8)};
+    // Reserved first: g++ 12 at -O3 warns of the append otherwise.
+    p.reserve(10);
     for (const auto &[pixels, colour] : {std::pair<uint32_t, uint8_t>{(uint32_t)w * split, above},
                                          std::pair<uint32_t, uint8_t>{(uint32_t)w * (uint32_t)(h - split), below}}) {
         if (!pixels) continue;

@@ -145,7 +145,8 @@ TEST(MveContainer, TimelineCountsAudioAroundTheFrames) {
     MveWriter w;
     w.chunk(0).timer(2000, 3).init_audio().init_video();
     uint16_t seq = 0;
-    w.chunk(1).audio(seq++, gktest::mve_samples(10, 0)).audio(seq++, gktest::mve_samples(12, 0));
+    w.chunk(1).audio(seq++, gktest::mve_samples(10, 0));
+    w.audio(seq++, gktest::mve_samples(12, 0));
     w.frame(plain_frame(1));
     w.chunk(1).audio(seq++, gktest::mve_samples(8, 0)).frame(plain_frame(2));
     w.chunk(1).frame(plain_frame(3)).frame(plain_frame(4));

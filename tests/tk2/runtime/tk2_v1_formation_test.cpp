@@ -12,7 +12,7 @@ namespace {
 
 std::unique_ptr<Tk2Runtime> party_of(int count) {
     auto rt = std::make_unique<Tk2Runtime>();
-    std::memset(rt.get(), 0, sizeof *rt);
+    std::memset(static_cast<void *>(rt.get()), 0, sizeof *rt);
     tk2_v1_party_state_init(&rt->party);
     rt->party.champion_count = (uint16_t)count;
     rt->control.party_ready = 1;

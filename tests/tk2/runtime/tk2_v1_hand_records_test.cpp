@@ -30,7 +30,7 @@ TEST(Tk2HandRecords, WordsStayInsideTheirRecord) {
         std::memset(profile.get(), 0, sizeof *profile);
         profile->dungeon = d.get();
         auto rt = std::make_unique<Tk2Runtime>();
-        std::memset(rt.get(), 0, sizeof *rt);
+        std::memset(static_cast<void *>(rt.get()), 0, sizeof *rt);
         rt->profile = profile.get();
 
         struct Case {

@@ -124,7 +124,7 @@ TEST(Tk2RuntimeMissiles, TheMoveTimerOfAMissile) {
     Game game;
     ASSERT_TRUE(game.ok);
     Tk2LiveMissileTimerReceipt r{};
-    EXPECT_EQ(tk2_v1_runtime_live_missile_timer_receipt((uint16_t)(game.missile & 0x3FF | 5 << 10), &r), 0)
+    EXPECT_EQ(tk2_v1_runtime_live_missile_timer_receipt((uint16_t)((game.missile & 0x3FF) | 5 << 10), &r), 0)
         << "only missiles have move timers";
 }
 

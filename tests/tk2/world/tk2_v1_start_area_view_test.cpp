@@ -15,8 +15,8 @@ namespace {
 
 struct Hall {
     int door_x = -1, door_y = -1, door_state = 0;
-    std::vector<std::pair<int, int>> holding;  // squares with a text record
-    std::vector<std::pair<int, int>> teleporters;
+    std::vector<std::pair<int, int>> holding = {};  // squares with a text record
+    std::vector<std::pair<int, int>> teleporters = {};
     int facing = 3;
 };
 

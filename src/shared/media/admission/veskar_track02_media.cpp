@@ -45,7 +45,8 @@ bool same(const char *a, const char *b) { return a && b && a[0] && std::strcmp(a
 
 template <size_t N>
 void copy_text(char (&out)[N], const char *text) {
-    std::snprintf(out, N, "%s", text ? text : "");
+    // The bound spelt out: g++ warns of a cut text otherwise, and cutting it is meant.
+    std::snprintf(out, N, "%.*s", (int)(N - 1), text ? text : "");
 }
 
 const char *base_name(const char *path) {
