@@ -11,6 +11,7 @@
 #include "asset_status_m12.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
+#include "veskar_disc_archives.h"
 #include "veskar_disc_builder.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_track02_ipl.h"
@@ -134,4 +135,31 @@ TEST(VeskarDiscScan, TheBinCueScanLeavesTheTrack02LoaderReceipt) {
     ASSERT_NE(receipt, nullptr);
     for (uint32_t flag : receipt->flags) EXPECT_EQ(flag, 0u);
     EXPECT_EQ(receipt->ipl_loader.found, 0u);
+}
+
+// The set as a 7z archive next to nothing else: every title's search hashes
+// its members and the first one to finish marks the archive as known whole
+// in the scan cache. Title D's Track 02 must be among what is known, or the
+// scan, and a start after any scan, would not find the disc.
+TEST(VeskarDiscScan, ASevenZipSetIsReadyAfterAScanAndStartsFromTheFilledCache) {
+    if (!vk::have_7z_tool()) GTEST_SKIP() << "7zz (Debian package 7zip) is not installed";
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    const std::string archive = dir.file("set/Veskariad (USA).7z");
+    ASSERT_TRUE(vk::write_us_7z(archive));
+    const std::string env = "GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue");
+    for (const char *pass : {"first scan", "scan from the cache"}) {
+        SCOPED_TRACE(pass);
+        const gktest::RunResult scan = gktest::run_testbuild({"--scan-data", "--data-dir", dir.file("set")}, {env});
+        ASSERT_EQ(scan.exit_code, 0) << scan.err;
+        const std::string block = veskar_block(scan.out);
+        EXPECT_NE(block.find("Veskariad              READY"), std::string::npos) << block;
+        EXPECT_NE(block.find(std::string("Veskariad (USA).7z::") + vk::kUs7zTrack02), std::string::npos) << block;
+    }
+    const gktest::RunResult run = gktest::run_testbuild(
+        {"--game", "veskar", "--data-dir", dir.file("set"), "--verbose", "--boot-probe", "--boot-probe-frames", "2"},
+        {env});
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("glimmerak: launch phase=game-handoff game=veskar"), std::string::npos) << run.err;
 }

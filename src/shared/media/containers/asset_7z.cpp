@@ -366,9 +366,43 @@ struct SingleScan {
     bool complete;
 };
 
+// The member the searches pass over (a sheet, a raw track, a CD track other
+// than the data track, or the data track when no large digest is wanted) is
+// still hashed and cached: the completion marker promises every member's
+// digest, and a later search for that very track trusts it.
+bool cache_passed_over_member(const char *archive, const char *name, const uint8_t *bytes, size_t size) {
+    if (!asset_scan_cache_active()) return true;  // no marker is stored either
+    char got[33];
+    char key[512];
+    return asset_memory_md5_hex(bytes, size, got) && format_vpath(key, archive, name, nullptr) &&
+           asset_scan_cache_store_virtual_md5(key, got);
+}
+
+// The cached members answer as a visit would: a member the visit passes
+// over for these digests is passed over here too.
+const char *cached_member_name(const char *archive, const char *key) {
+    const size_t n = std::strlen(archive);
+    if (std::strncmp(key, archive, n) != 0 || key[n] != ':' || key[n + 1] != ':') return nullptr;
+    return key + n + 2;
+}
+
+bool cached_member_may_match(const char *archive, const char *key, const char *md5) {
+    const char *member = cached_member_name(archive, key);
+    // Files on a nested disk are no members of the archive itself.
+    return !member || std::strstr(member, "::") || external_archive_entry_may_match_md5(member, md5);
+}
+
+bool cached_member_may_match_list(const char *archive, const char *key, const char *const *md5s, int count) {
+    const char *member = cached_member_name(archive, key);
+    return !member || std::strstr(member, "::") || external_archive_entry_may_match_md5_list(member, md5s, count);
+}
+
 int single_member_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
     SingleScan *s = static_cast<SingleScan *>(user);
-    if (!external_archive_entry_may_match_md5(name, s->md5)) return 0;
+    if (!external_archive_entry_may_match_md5(name, s->md5)) {
+        if (!cache_passed_over_member(s->archive, name, bytes, size)) s->complete = false;
+        return 0;
+    }
     char got[33];
     char vpath[512];
     if (member_md5_cached(s->archive, name, bytes, size, got) && std::strcmp(got, s->md5) == 0 &&
@@ -424,7 +458,9 @@ bool list_has_duplicates(const char *const *md5s, int count) {
 
 int list_member_visitor(const char *name, const uint8_t *bytes, size_t size, void *user) {
     ListScan *s = static_cast<ListScan *>(user);
-    if (external_archive_entry_may_match_md5_list(name, s->md5s, s->count)) {
+    if (!external_archive_entry_may_match_md5_list(name, s->md5s, s->count)) {
+        if (!cache_passed_over_member(s->archive, name, bytes, size)) s->complete = false;
+    } else {
         char got[33];
         char vpath[512];
         if (member_md5_cached(s->archive, name, bytes, size, got) && format_vpath(vpath, s->archive, name, nullptr)) {
@@ -745,8 +781,8 @@ int scan_native_7z_members_by_md5(const char *path, const char *md5, char *out, 
     CacheView view;
     walk_cached_members(path, &view, [&](const char *key, const char *md5_text) {
         if (collecting) {
-            collect_matching_virtual_path(md5_text, key);
-        } else if (std::strcmp(md5_text, md5) == 0) {
+            if (cached_member_may_match(path, key, md5_text)) collect_matching_virtual_path(md5_text, key);
+        } else if (std::strcmp(md5_text, md5) == 0 && cached_member_may_match(path, key, md5)) {
             keep_smaller(hit, key);
         }
     });
@@ -773,6 +809,7 @@ int scan_native_7z_members_by_md5_list(const char *path, const char *const *md5s
     bool collecting = asset_path_collection_current() != nullptr;
     CacheView view;
     walk_cached_members(path, &view, [&](const char *key, const char *md5_text) {
+        if (!cached_member_may_match_list(path, key, md5s, count)) return;
         if (collecting) {
             collect_matching_virtual_path(md5_text, key);
             return;

@@ -1,6 +1,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "asset_vpath.h"
 #include "cd_image_fixture.h"
 #include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
 
 namespace {
 
@@ -380,6 +382,66 @@ TEST(Asset7z, DigestSearchPrefersTheSmallestPathAndRemembersCompleteArchives) {
     ASSERT_TRUE(gktest::write_file(dir.file("junk.7z"), std::string(100, 'j')));
     EXPECT_FALSE(scan_native_7z_members_by_md5(dir.file("junk.7z").c_str(), s.c_str(), out, sizeof out, &handled));
     EXPECT_EQ(handled, 0);
+}
+
+// The completion marker promises a cached digest for every member. A disc
+// set's sheet and its tracks are passed over by a search for another file
+// (the data track is hashed for a search only when a large digest is
+// wanted), yet a later search for the data track trusts the marker; so the
+// passed-over members are in the cache too, and the cache answers exactly
+// what a fresh visit answers.
+TEST(Asset7z, TheCompletionMarkerStandsForEveryMember) {
+    REQUIRE_7ZZ();
+    gktest::TempDir dir;
+    const std::string cue = "FILE \"Disc (Track 01).bin\" BINARY\n  TRACK 01 AUDIO\n";
+    const std::string track01 = text(6000, 11), track02 = text(7000, 12), readme = text(500, 13);
+    ASSERT_TRUE(cdfix::sh(dir.path(), "mkdir -p src"));
+    ASSERT_TRUE(gktest::write_file(dir.file("src/Disc.cue"), cue));
+    ASSERT_TRUE(gktest::write_file(dir.file("src/Disc (Track 01).bin"), track01));
+    ASSERT_TRUE(gktest::write_file(dir.file("src/Disc (Track 02).bin"), track02));
+    ASSERT_TRUE(gktest::write_file(dir.file("src/README.DAT"), readme));
+    ASSERT_TRUE(cdfix::sh(dir.file("src"), "7zz a -t7z ../disc.7z . >/dev/null"));
+    const std::string archive = dir.file("disc.7z");
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install("large " + md5_of(track02) + "\n", &error)) << error;
+
+    scan_cache_begin();
+    char out[512];
+    int handled = 0;
+    ASSERT_TRUE(scan_native_7z_members_by_md5(archive.c_str(), md5_of(readme).c_str(), out, sizeof out, &handled));
+    struct stat st;
+    ASSERT_EQ(::stat(archive.c_str(), &st), 0);
+    ASSERT_EQ(native_7z_members_cached(archive.c_str(), &st), 1);
+    for (const auto &[name, bytes] : std::map<std::string, std::string>{{"Disc.cue", cue},
+                                                                         {"Disc (Track 01).bin", track01},
+                                                                         {"Disc (Track 02).bin", track02},
+                                                                         {"README.DAT", readme}}) {
+        SCOPED_TRACE(name);
+        char got[33];
+        ASSERT_TRUE(asset_scan_cache_lookup_virtual_md5((archive + "::" + name).c_str(), got));
+        EXPECT_EQ(std::string(got), md5_of(bytes));
+    }
+    // From the cache: the data track is found, the sheet and the other
+    // track are not, one digest at a time and in a list.
+    const struct {
+        const std::string *bytes;
+        const char *member;  // null: not found
+    } cases[] = {{&track02, "Disc (Track 02).bin"}, {&cue, nullptr}, {&track01, nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member ? c.member : "passed over");
+        const std::string md5 = md5_of(*c.bytes);
+        EXPECT_EQ(scan_native_7z_members_by_md5(archive.c_str(), md5.c_str(), out, sizeof out, &handled),
+                  c.member ? 1 : 0);
+        EXPECT_EQ(handled, 1);
+        if (c.member) EXPECT_EQ(std::string(out), archive + "::" + c.member);
+        const char *list[] = {md5.c_str()};
+        char paths[1][512] = {};
+        int found[1] = {};
+        EXPECT_EQ(scan_native_7z_members_by_md5_list(archive.c_str(), list, 1, paths, found, &handled),
+                  c.member ? 1 : 0);
+    }
+    scan_cache_end();
 }
 
 // A floppy image inside a 7z: its files are found and read through the
