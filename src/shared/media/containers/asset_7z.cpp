@@ -288,6 +288,10 @@ void walk_cached_members(const char *archive, CacheView *view, F &&each) {
     int mn = std::snprintf(marker, sizeof marker, "%s%s", archive, k_7z_complete);
     char got[33];
     if (mn > 0 && (size_t)mn < sizeof marker && scache_lookup(c, marker, &st, got)) view->complete = true;
+    // Member digests are cached under the same keys whichever reader hashed
+    // them. Without the external programs only what this reader can read
+    // may answer: an archive it visited whole, else a visit decides.
+    if (!view->complete && !external_archive_tools_allowed()) return;
     // Keys hold the archive's resolved folder; members are answered in the
     // caller's spelling.
     char filed[512];

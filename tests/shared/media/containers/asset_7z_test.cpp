@@ -151,6 +151,35 @@ TEST(Asset7z, OtherMethodsAreReadOnlyThroughTheExternalPrograms) {
     }
 }
 
+// The search and the reader agree on members this reader refuses: without
+// the switch such a member is neither read nor found, not even from digests
+// an earlier run with the programs left in the scan cache.
+TEST(Asset7z, FindAndReadAgreeOnMethodsLeftToTheExternalPrograms) {
+    REQUIRE_7ZZ();
+    Tree t;
+    for (const char *method : {"-m0=BZip2", "-m0=Deflate", "-m0=Deflate64", "-m0=PPMd"}) {
+        SCOPED_TRACE(method);
+        const std::string folder = t.dir.file(std::string("set") + method);
+        ASSERT_TRUE(cdfix::sh(t.dir.path() + "/src",
+                              std::string("mkdir -p '") + folder + "' && 7zz a -t7z " + method + " '" + folder +
+                                  "/other.7z' . >/dev/null"));
+        const std::string member = folder + "/other.7z::DUNGEON.DAT";
+        for (const char *tools : {"", "1", ""}) {
+            SCOPED_TRACE(tools[0] ? "with the programs" : "without the programs");
+            gktest::ScopedEnv env("GLIMMERAK_ENABLE_EXTERNAL_ARCHIVE_TOOLS", tools[0] ? tools : nullptr);
+            char out[512] = "";
+            const int found = asset_find_by_md5(folder.c_str(), md5_of(t.b).c_str(), out, sizeof out, -1);
+            uint8_t *p = nullptr;
+            size_t n = 0;
+            const int read = asset_read_path_alloc(member.c_str(), &p, &n);
+            std::free(p);
+            EXPECT_EQ(found, tools[0] ? 1 : 0) << out;
+            EXPECT_EQ(read, found);
+            if (found) EXPECT_EQ(std::string(out), member);
+        }
+    }
+}
+
 // An empty or cut archive is damaged: no program would read it, so it is
 // listed as damaged with the reason, never as waiting for the programs.
 TEST(Asset7z, DamagedArchivesAreListedWithTheirReason) {
