@@ -10,6 +10,8 @@
 #include "fsp_paths.h"
 #include "open_selected_entry_m11.h"
 #include "swsh_compat.h"
+#include "tk1_dungeon_owner_m12.h"
+#include "tk1_fmtowns_startup_receipt.h"
 #include "tk1_game_view_ops.h"
 #include "tk1_iigs_admission_m12.h"
 #include "tk1_iigs_installation.h"
@@ -35,6 +37,14 @@ int find_iigs_installation(const char *root, uint32_t version, M12Tk1IigsPaths *
     return 1;
 }
 
+int towns_loose_tree_native(const char *root, int japanese) {
+    std::unique_ptr<Tk1FmtownsStartupReceipt> receipt(new (std::nothrow) Tk1FmtownsStartupReceipt);
+    return receipt && tk1_v1_fmtowns_startup_receipt_from_directory(root, japanese, receipt.get()) == 1 &&
+                   tk1_v1_fmtowns_startup_receipt_is_native(receipt.get()) == 1
+               ? 1
+               : 0;
+}
+
 }  // namespace
 
 void M11_InstallTitleServices(void) {
@@ -53,6 +63,10 @@ void M11_InstallTitleServices(void) {
     M12Tk1IigsOps iigs{};
     iigs.find_installation = find_iigs_installation;
     M12_AssetStatus_SetTk1IigsOps(&iigs);
+
+    M12Tk1TownsOps towns{};
+    towns.loose_tree_native = towns_loose_tree_native;
+    M12_AssetStatus_SetTk1TownsOps(&towns);
 
     M12VeskarLoaderOps veskar_loader{};
     veskar_loader.find_ipl_loader = veskar_v1_track02_find_ipl_loader;

@@ -970,9 +970,90 @@ int m12_fill_required_files(M12AssetStatus *status, int game, const char roots[]
     return all_required_found(status, game) ? 1 : 0;
 }
 
+namespace {
+
+// A plain FM Towns graphics file stands for its edition only beside the one
+// dungeon of the edition's digest.
+bool tk1_towns_dungeon_beside(const char *graphics_path, bool english) {
+    const char *expected = M12_Catalogue_Digests()->tk1_fmtowns_dungeon_md5[english ? 0 : 1];
+    char folder[M12_ASSET_PATH_SIZE];
+    char dungeon[M12_ASSET_PATH_SIZE];
+    return expected && expected[0] && FSP_ParentDir(folder, sizeof folder, graphics_path) &&
+           FSP_FindUniqueFileIgnoreCase(folder, "DUNGEON.DAT", dungeon, sizeof dungeon) == 1 &&
+           asset_file_matches_md5(dungeon, expected);
+}
+
+// Title A's matched editions are checked once more after its required
+// files: an edition whose owner cannot give it a dungeon, or a loose FM
+// Towns tree that cannot start, is dropped. 0 when editions were dropped
+// and none is left (the title is then unavailable), else 1.
+int tk1_recheck_matched_editions(M12AssetStatus *status) {
+    const int language = status->tk1_dungeon_language;
+    bool dropped = false;
+    bool dungeon_problem = false;
+    const char *missing_files = nullptr;
+    char detail[M12_ASSET_PATH_SIZE] = "";
+    for (int32_t i = 0; i < row_count(M12_GAME_TK1); ++i) {
+        M12AssetVersionStatus &slot = status->versions[M12_GAME_TK1][i];
+        if (!slot.matched) continue;
+        const char *id = slot.version_id ? slot.version_id : "";
+        const bool towns_en = std::strcmp(id, "fmtowns-en") == 0;
+        const bool towns_ja = std::strcmp(id, "fmtowns-ja") == 0;
+        if (is_virtual(slot.matched_path) && m12_tk1_loose_dungeon_md5(slot.md5)) {
+            char dungeon[M12_ASSET_PATH_SIZE];
+            char dungeon_md5[33];
+            if (m12_tk1_default_dungeon_owner(slot.matched_path, slot.md5, dungeon, dungeon_md5, language) == 1) {
+                continue;
+            }
+            std::fprintf(stderr, "glimmerak: TK1 %s virtual dungeon owner rejected: %s\n", id, slot.matched_path);
+            dungeon_problem = true;
+        } else if ((towns_en || towns_ja) && !is_virtual(slot.matched_path)) {
+            char root[M12_ASSET_PATH_SIZE];
+            const bool ready = m12_tk1_towns_loose_launcher_ready(slot.matched_path, towns_ja ? 1 : 0, root) == 1;
+            const bool dungeon = tk1_towns_dungeon_beside(slot.matched_path, towns_en);
+            if (ready && dungeon) continue;
+            if (!dungeon) dungeon_problem = true;
+            if (!ready) {
+                missing_files = towns_en ? "AUTOEXEC.BAT / TMENU.EXP / TMENU.ICN / TMENU.INF / ETK.EXP"
+                                         : "AUTOEXEC.BAT / TMENU.EXP / TMENU.ICN / TMENU.INF / JTK.EXP";
+            }
+            put_path(detail, sizeof detail, slot.matched_path);
+            std::fprintf(stderr, "glimmerak: TK1 %s loose native owner incomplete: %s\n", id, detail);
+        } else if (std::strcmp(id, "amiga36-multi") == 0) {
+            if (m12_tk1_amiga36_package_ready(slot.matched_path, language) == 1) continue;
+        } else {
+            continue;
+        }
+        reset_slot(&slot);
+        dropped = true;
+    }
+    if (!dropped || first_matched_slot(status, M12_GAME_TK1)) return 1;
+    M12RequiredFileStatus *rows = status->required_files[M12_GAME_TK1];
+    uint64_t &count = status->required_file_count[M12_GAME_TK1];
+    for (uint64_t i = 0; dungeon_problem && i < count && i < (uint64_t)M12_MAX_REQUIRED_FILES; ++i) {
+        if (!rows[i].key || std::strcmp(rows[i].key, "dungeon") != 0) continue;
+        rows[i].found = 0;
+        rows[i].path[0] = rows[i].md5[0] = '\0';
+        put_path(rows[i].detail_path, sizeof rows[i].detail_path, detail);
+    }
+    if (missing_files && count < (uint64_t)M12_MAX_REQUIRED_FILES) {
+        M12RequiredFileStatus &row = rows[count++];
+        row = M12RequiredFileStatus{};
+        row.game_id = "tk1";
+        row.key = "native-launcher";
+        row.label = missing_files;
+        row.required = 1;
+        put_path(row.detail_path, sizeof row.detail_path, detail);
+    }
+    return 0;
+}
+
+}  // namespace
+
 void m12_apply_required_game_availability(M12AssetStatus *status, int game, int satisfied) {
     if (!status || game < 0 || game >= M12_GAME_COUNT) return;
     int32_t flag = satisfied ? 1 : 0;
+    if (game == M12_GAME_TK1 && !tk1_recheck_matched_editions(status)) flag = 0;
     // Only the owner edition's own dungeon counts for title A.
     if (game == M12_GAME_TK1) m12_publish_tk1_required_owner(status, game, 1);
     if (game == M12_GAME_TK1 && !all_required_found(status, M12_GAME_TK1)) flag = 0;

@@ -353,6 +353,66 @@ TEST(AssetStatusQueries, AvailabilityNeedsALaunchableFoundEdition) {
     }
 }
 
+// Title A's editions are checked again before the title counts as
+// available: each case is the only matched edition, and it fails its check,
+// so it is dropped with its line on standard error and the title is left
+// without an edition.
+TEST(AssetStatusQueries, TitleAEditionsThatFailTheirSecondCheckAreDropped) {
+    TempDir dir;
+    ASSERT_TRUE(sh(dir.path(), "mkdir -p towns/DATA && echo x > towns/DATA/GRAPHICS.DAT && echo y > amiga.dat"));
+    const struct {
+        const char *version;
+        std::string path;
+        const char *line;  // the standard error line, path appended; null for none
+        const char *launcher_row;  // the start programs the tree lacks; null for no such row
+    } cases[] = {
+        {"pc34-en", dir.file("missing.zip") + "::DATA/GRAPHICS.DAT", "glimmerak: TK1 pc34-en virtual dungeon owner rejected: ",
+         nullptr},
+        {"fmtowns-en", dir.file("towns/DATA/GRAPHICS.DAT"), "glimmerak: TK1 fmtowns-en loose native owner incomplete: ",
+         "AUTOEXEC.BAT / TMENU.EXP / TMENU.ICN / TMENU.INF / ETK.EXP"},
+        {"amiga36-multi", dir.file("amiga.dat"), nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        auto status = new_status();
+        m12_init_version_metadata(status.get());
+        m12_init_required_file_skeleton(status.get());
+        const int32_t index = M12_Catalogue_FindVersionIndex("tk1", c.version);
+        ASSERT_GE(index, 0);
+        M12AssetVersionStatus &slot = status->versions[0][index];
+        slot.matched = 1;
+        std::snprintf(slot.matched_path, sizeof slot.matched_path, "%s", c.path.c_str());
+        std::snprintf(slot.md5, sizeof slot.md5, "%s", M12_Catalogue_GetVersion("tk1", index)->md5);
+        status->available_tk1 = 1;
+        testing::internal::CaptureStderr();
+        m12_apply_required_game_availability(status.get(), 0, 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(slot.matched, 0);
+        EXPECT_STREQ(slot.matched_path, "");
+        EXPECT_EQ(status->available_tk1, 0);
+        if (c.line) {
+            EXPECT_NE(err.find(c.line + c.path + "\n"), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err.find("glimmerak: TK1 "), std::string::npos) << err;
+        }
+        const M12RequiredFileStatus *launcher = nullptr;
+        for (uint64_t i = 0; i < status->required_file_count[0]; ++i) {
+            const M12RequiredFileStatus &row = status->required_files[0][i];
+            if (std::strcmp(row.key, "dungeon") == 0) EXPECT_EQ(row.found, 0);
+            if (std::strcmp(row.key, "native-launcher") == 0) launcher = &row;
+        }
+        if (!c.launcher_row) {
+            EXPECT_EQ(launcher, nullptr);
+            continue;
+        }
+        ASSERT_NE(launcher, nullptr);
+        EXPECT_STREQ(launcher->label, c.launcher_row);
+        EXPECT_EQ(launcher->required, 1);
+        EXPECT_EQ(launcher->found, 0);
+        EXPECT_EQ(std::string(launcher->detail_path), c.path);
+    }
+}
+
 TEST(AssetStatusQueries, FoldersSlotsAndRequiredRows) {
     auto owned = new_status();
     M12AssetStatus &status = *owned;

@@ -45,3 +45,18 @@ int m12_tk1_default_dungeon_owner(const char *graphics_path, const char *graphic
                                   char *out_md5, int language);
 int m12_tk1_complete_default_owner(const char *graphics_path, const char *graphics_md5, char *out_path,
                                    int language);
+
+// Whether a loose FM Towns tree can start natively is told by its start-up
+// programs, which the title A data layer above this one reads; the host
+// installs that test. While the table is empty no loose tree can start.
+struct M12Tk1TownsOps {
+    // 1 when the start-up files in root describe the native program of the
+    // language (0 English, 1 Japanese).
+    int (*loose_tree_native)(const char *root, int japanese);
+};
+// Installs (a copy of) the table; null empties it.
+void M12_AssetStatus_SetTk1TownsOps(const M12Tk1TownsOps *ops);
+// 1 when the loose FM Towns tree of the graphics file can start natively;
+// out_root (512) receives the tree's root (the graphics folder, or the
+// folder above a "DATA" or "JDATA" one). A virtual path answers 0.
+int m12_tk1_towns_loose_launcher_ready(const char *graphics_path, int japanese, char *out_root);

@@ -360,3 +360,28 @@ int m12_tk1_complete_default_owner(const char *graphics_path, const char *graphi
     }
     return 1;
 }
+
+namespace {
+
+M12Tk1TownsOps s_towns_ops{};
+
+}  // namespace
+
+void M12_AssetStatus_SetTk1TownsOps(const M12Tk1TownsOps *ops) { s_towns_ops = ops ? *ops : M12Tk1TownsOps{}; }
+
+int m12_tk1_towns_loose_launcher_ready(const char *graphics_path, int japanese, char *out_root) {
+    if (out_root) out_root[0] = '\0';
+    if (!graphics_path || !out_root || std::strstr(graphics_path, "::")) return 0;
+    char folder[M12_ASSET_PATH_SIZE];
+    if (!FSP_ParentDir(folder, sizeof folder, graphics_path)) return 0;
+    const char *slash = std::strrchr(folder, '/');
+    const char *leaf = slash ? slash + 1 : folder;
+    char root[M12_ASSET_PATH_SIZE];
+    if ((gk_ascii_equal_nocase(leaf, "DATA") || gk_ascii_equal_nocase(leaf, "JDATA")) &&
+        FSP_ParentDir(root, sizeof root, folder)) {
+        std::memcpy(out_root, root, std::strlen(root) + 1);
+    } else {
+        std::memcpy(out_root, folder, std::strlen(folder) + 1);
+    }
+    return s_towns_ops.loose_tree_native && s_towns_ops.loose_tree_native(out_root, japanese ? 1 : 0) == 1 ? 1 : 0;
+}
