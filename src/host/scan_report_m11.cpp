@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "asset_catalogue_m12.h"
 #include "asset_container_kind.h"
@@ -205,6 +206,81 @@ void print_zorva_bpk_trailer(FILE *out, const M12AssetStatus *status) {
                  t->entry_count, t->prs3_count, t->trailer_index, t->trailer_word0, t->trailer_word1, t->path);
 }
 
+// The archive part of a virtual path ("" for a plain path).
+std::string archive_of(const char *path) {
+    const char *sep = path ? std::strstr(path, "::") : nullptr;
+    return sep ? std::string(path, (size_t)(sep - path)) : std::string();
+}
+
+int listed_index(int count, const char *(*path_at)(int), const std::string &path) {
+    for (int i = 0; i < count; ++i) {
+        if (path_at(i) && path == path_at(i)) return i;
+    }
+    return -1;
+}
+
+// Containers whose members the searches hash but the reads never open: an
+// edition found inside one has no file beside it that can be read.
+const char *unread_container_name(int kind) {
+    switch (kind) {
+    case ASSET_CONTAINER_TAR: return "a tar archive";
+    case ASSET_CONTAINER_TGZ: return "a gzip-compressed tar archive";
+    case ASSET_CONTAINER_GZIP: return "a gzip stream";
+    case ASSET_CONTAINER_LHA: return "an LHA archive";
+    case ASSET_CONTAINER_CUE: return "a CUE sheet";
+    default: return nullptr;
+    }
+}
+
+// Why a title whose identifying file was found is not ready, in one line:
+// the first required file it lacks and what the scan's lists and the
+// container of the file found say kept it.
+void print_not_ready_reason(FILE *out, const M12AssetStatus *status, const char *game_id) {
+    const char *found = nullptr;
+    const M12RequiredFileStatus *missing = nullptr;
+    const uint64_t count = M12_AssetStatus_GetRequiredFileCount(status, game_id);
+    for (uint64_t i = 0; i < count; ++i) {
+        const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
+        if (!row) continue;
+        if (row->found && !found) found = row->detail_path[0] ? row->detail_path : row->path;
+        if (row->required && !row->found && !missing) missing = row;
+    }
+    for (int32_t i = 0; !found && i < M12_AssetStatus_GetVersionCount(game_id); ++i) {
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(status, game_id, i);
+        if (v && v->matched && v->matched_path[0]) found = v->matched_path;
+    }
+    if (!found || !found[0]) return;
+    const char *what = missing && missing->label && missing->label[0] ? missing->label : nullptr;
+    const std::string archive = archive_of(found);
+    std::fprintf(out, "  Not ready: ");
+    if (what) {
+        std::fprintf(out, "%s could not be read beside %s", what, found);
+    } else {
+        std::fprintf(out, "the edition found at %s cannot be started from there", found);
+    }
+    const int skipped = archive.empty() ? -1
+                                        : listed_index(asset_scan_missing_extractor_count(),
+                                                       asset_scan_missing_extractor_path, archive);
+    const int damaged = archive.empty() ? -1
+                                        : listed_index(asset_scan_damaged_archive_count(),
+                                                       asset_scan_damaged_archive_path, archive);
+    const char *unread = archive.empty() ? nullptr : unread_container_name(asset_container_kind_for_path(archive.c_str()));
+    if (damaged >= 0) {
+        std::fprintf(out, " (the archive is damaged: %s)", asset_scan_damaged_archive_reason(damaged));
+    } else if (skipped >= 0) {
+        std::fprintf(out, " (the archive needs an external program: %s)",
+                     external_archive_tools_allowed() ? "install one of its programs"
+                                                      : "restart with --enable-external-archive-tools");
+    } else if (unread) {
+        std::fprintf(out, " (files inside %s are found by their digest but not read; unpack it)", unread);
+    } else if (asset_scan_access_denied_directory_count() > 0) {
+        std::fprintf(out, " (a folder could not be read: %s)", asset_scan_access_denied_directory_path(0));
+    } else if (what) {
+        std::fprintf(out, " (no file of an accepted digest is there)");
+    }
+    std::fprintf(out, "\n");
+}
+
 }  // namespace
 
 int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id, const char *title,
@@ -213,6 +289,7 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
     const int available = status && M12_AssetStatus_GameAvailable(status, game_id);
     int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", available ? "READY" : "MISSING");
     print_required_files(out, status, game_id, verbose);
+    if (verbose && status && !available) print_not_ready_reason(out, status, game_id);
     if (is_game(game_id, "rqz")) {
         const char *reason = M12_AssetStatus_GetRQZLaunchBlockReason(status);
         if (!available && reason && reason[0]) std::fprintf(out, "  Launch blocked: %s\n", reason);

@@ -22,6 +22,7 @@
 #include "cd_image_fixture.h"
 #include "deps_md5.h"
 #include "fsp_paths.h"
+#include "synthetic_edition.h"
 #include "test_support.h"
 #include "zip_builder.h"
 #include "zorva_bpk_builder.h"
@@ -491,6 +492,56 @@ TEST(ScanReport, TheTestBuildFindsTitlesDAndEInACollection) {
     const gktest::RunResult shipped = gktest::run_glimmerak({"--scan-data", "--data-dir", media.path()});
     EXPECT_EQ(shipped.exit_code, 0) << shipped.err;
     EXPECT_EQ(shipped.out.find("READY"), std::string::npos) << shipped.out;
+}
+
+// Title A's synthetic edition in the shapes a player hands over, packed by
+// the real tools: its files loose, in a zip and in a 7z are ready; in a
+// gzip-compressed tar its graphics file is found by its digest but nothing
+// beside it is read, and a verbose (or debug) report says so in one line. A
+// zip inside a 7z is not searched, so nothing of the title is found there
+// and no reason is given.
+TEST(ScanReport, TitleAShapesAndWhyAnEditionFoundIsNotReady) {
+    for (const char *tool : {"zip", "tar", "7zz"}) {
+        if (!cdfix::have(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    gktest::TempDir work;
+    std::string error;
+    ASSERT_TRUE(gktest::write_synthetic_edition(work.file("loose"), &error)) << error;
+    ASSERT_TRUE(gktest::write_synthetic_catalogue(work.file("tk1.catalogue"), &error)) << error;
+    ASSERT_TRUE(cdfix::sh(work.file("loose"),
+                          "mkdir -p ../zip ../7z ../tgz ../zip7z && zip -qr ../zip/tk1.zip . && "
+                          "7zz a -t7z ../7z/tk1.7z . >/dev/null && tar -czf ../tgz/tk1.tar.gz . && "
+                          "7zz a -t7z ../zip7z/tk1.7z ../zip/tk1.zip >/dev/null"));
+    const std::string env = "GLIMMERAK_TEST_CATALOGUE=" + work.file("tk1.catalogue");
+    auto block_of = [](const std::string &report) {
+        const size_t at = report.find("Tarkaneth              ");
+        return at == std::string::npos ? std::string() : report.substr(at, report.find("\nRekzaal", at) + 1 - at);
+    };
+    for (const char *ready : {"loose", "zip", "7z"}) {
+        SCOPED_TRACE(ready);
+        const gktest::RunResult r = gktest::run_testbuild({"--scan-data", "--verbose", "--data-dir", work.file(ready)}, {env});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string block = block_of(r.out);
+        EXPECT_NE(block.find("Tarkaneth              READY\n"), std::string::npos) << block;
+        EXPECT_EQ(block.find("Not ready"), std::string::npos) << block;
+    }
+    const std::string why = "  Not ready: DUNGEON.DAT could not be read beside " + work.file("tgz/tk1.tar.gz") +
+                            "::./DATA/GRAPHICS.DAT (files inside a gzip-compressed tar archive are found by their "
+                            "digest but not read; unpack it)\n";
+    for (const char *flag : {static_cast<const char *>("--verbose"), "--debug", static_cast<const char *>(nullptr)}) {
+        SCOPED_TRACE(flag ? flag : "plain report");
+        std::vector<std::string> args = {"--scan-data", "--data-dir", work.file("tgz")};
+        if (flag) args.push_back(flag);
+        const gktest::RunResult r = gktest::run_testbuild(args, {env});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string block = block_of(r.out);
+        EXPECT_NE(block.find("Tarkaneth              MISSING\n"), std::string::npos) << block;
+        EXPECT_EQ(block.find(why) != std::string::npos, flag != nullptr) << block;
+    }
+    const gktest::RunResult r = gktest::run_testbuild({"--scan-data", "--verbose", "--data-dir", work.file("zip7z")}, {env});
+    const std::string block = block_of(r.out);
+    EXPECT_NE(block.find("Tarkaneth              MISSING\n"), std::string::npos) << block;
+    EXPECT_EQ(block.find("Not ready"), std::string::npos) << block;
 }
 
 // The scan cache files a collection under its folder's resolved path: after
