@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "asset_catalogue_m12.h"
 #include "asset_status_m12.h"
@@ -162,4 +163,42 @@ TEST(VeskarDiscScan, ASevenZipSetIsReadyAfterAScanAndStartsFromTheFilledCache) {
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     EXPECT_EQ(run.err.find("not found"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("glimmerak: launch phase=game-handoff game=veskar"), std::string::npos) << run.err;
+}
+
+// The ISO set (the data track cooked, with its sheet and WAVE track) as a
+// zip is ready. As a 7z it needs the external programs: 7-Zip packs the
+// WAVE track with its delta filter, which the program's own reader leaves
+// to them, so without the switch the archive is skipped whole.
+TEST(VeskarDiscScan, TheIsoSetInAZipIsReadyAndInA7zWithTheExternalPrograms) {
+    if (!vk::have_7z_tool() || gktest::run_program({"sh", "-c", "command -v zip"}).exit_code != 0) {
+        GTEST_SKIP() << "zip or 7zz (Debian packages zip and 7zip) is not installed";
+    }
+    gktest::TempDir dir;
+    ASSERT_TRUE(gktest::write_file(dir.file("veskar.catalogue"), vk::catalogue_text()));
+    ASSERT_TRUE(vk::write_us_iso(dir.file("iso")));
+    ASSERT_EQ(gktest::run_program({"sh", "-c",
+                                   "cd '" + dir.file("iso") +
+                                       "' && mkdir ../zip ../7z && zip -qr ../zip/vk.zip . && "
+                                       "7zz a -t7z ../7z/vk.7z . >/dev/null"})
+                  .exit_code,
+              0);
+    const struct {
+        const char *folder, *archive;
+        bool tools, ready;
+    } cases[] = {{"zip", "zip/vk.zip", false, true}, {"7z", "7z/vk.7z", false, false}, {"7z", "7z/vk.7z", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.archive) + (c.tools ? " with the programs" : ""));
+        std::vector<std::string> args = {"--scan-data", "--data-dir", dir.file(c.folder)};
+        if (c.tools) args.push_back("--enable-external-archive-tools");
+        const gktest::RunResult r =
+            gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"),
+                                         "GLIMMERAK_ENABLE_EXTERNAL_ARCHIVE_TOOLS"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string block = veskar_block(r.out);
+        EXPECT_EQ(block.find("Veskariad              READY") != std::string::npos, c.ready) << block;
+        EXPECT_EQ(block.find("TurboGrafx-16 US (Track 02 ISO) FOUND  " + dir.file(c.archive) + "::" +
+                             vk::kUsIsoTrack02) != std::string::npos,
+                  c.ready)
+            << block;
+    }
 }

@@ -71,7 +71,10 @@ bool write_us_7z(const std::string &archive_path, const std::string *track01) {
 std::string archive_catalogue_text() {
     const Disc &d = disc();
     const std::string track01 = sha256_text(d.track01);
-    return "large " + md5_text(d.us_bin) + "\n" + "large " + md5_text(d.jp_bin) + "\n" +
+    // As in the program's catalogue, the cooked US data track is hashed
+    // whole too.
+    return "large " + md5_text(d.us_bin) + "\n" + "large " + md5_text(d.jp_bin) + "\n" + "large " +
+           md5_text(d.us_stream) + "\n" +
            "sha256 veskar-track01-us-7z " + track01 + "\n" + "sha256 veskar-track01-jp-7z " + track01 + "\n";
 }
 

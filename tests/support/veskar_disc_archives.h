@@ -18,7 +18,7 @@ bool have_7z_tool();
 // place of the disc's own Track 01 when given. False when the tool is
 // missing or a step fails (nothing is left at the path then).
 bool write_us_7z(const std::string &archive_path, const std::string *track01 = nullptr);
-// The synthetic catalogue's lines for archived sets: the raw Track 02
+// The synthetic catalogue's lines for archived sets: the raw and the US cooked Track 02
 // images, which an archive holds as numbered CD tracks, hashed whole, and
 // the SHA-256 of the Track 01 the 7z sets carry.
 std::string archive_catalogue_text();

@@ -94,4 +94,14 @@ TEST_F(RqzFmtownsEditionTest, TheTestBuildFindsTheEditionInsideTheBinAndTheShipp
     }
 }
 
+// The data track alone, as a plain sector image in a folder of its own.
+TEST_F(RqzFmtownsEditionTest, TheDataTrackAsAnIsoIsReadyInTheTestBuild) {
+    const gktest::RunResult t = gktest::run_testbuild({"--scan-data", "--data-dir", folder_ + "/iso"},
+                                                      {"GLIMMERAK_TEST_CATALOGUE=" + catalogue_});
+    EXPECT_EQ(0, t.exit_code) << t.err;
+    EXPECT_TRUE(has(t.out, "Rekzaal                READY\n")) << t.out;
+    EXPECT_TRUE(has(t.out, "    FM Towns English           FOUND  " + folder_ + "/iso/REKZAAL.ISO::CDATA/GRAPHICS.DAT\n"))
+        << t.out;
+}
+
 }  // namespace

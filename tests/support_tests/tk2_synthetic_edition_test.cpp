@@ -108,6 +108,30 @@ TEST_F(Tk2Edition, TheTestBuildKnowsBothFormsAndTheShippedProgramNeither) {
     EXPECT_EQ(shipped.find("FOUND"), std::string::npos) << shipped;
 }
 
+// Each form the player may hand over, alone: ready, and named by its own
+// edition.
+TEST_F(Tk2Edition, EachFormAloneIsReady) {
+    const std::string root = folder_->path();
+    const struct {
+        std::string data_dir;
+        const char *found;  // the edition's line up to its path
+    } forms[] = {
+        {root + "/dos", "PC English                 FOUND  "},
+        {root + "/Tarkaneth-II-Wendmoore_PC_EN.zip", "PC English                 FOUND  "},
+        {root + "/fmtowns", "FM Towns Japanese          FOUND  "},
+        {root + "/fmtowns-image", "FM Towns Japanese          FOUND  "},
+        {root + "/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip", "FM Towns Japanese          FOUND  "},
+        {root + "/mac", "Macintosh English retail   FOUND  "},
+        {root + "/amiga", "Amiga AGA English          FOUND  "},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.data_dir);
+        const std::string report = scan(f.data_dir);
+        EXPECT_NE(report.find("Tarkaneth II: The Legend of Wendmoore READY\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(f.found), std::string::npos) << report;
+    }
+}
+
 TEST_F(Tk2Edition, OneChangedByteInTheDosDungeonBreaksThePair) {
     gktest::TempDir dir;
     const gktest::Tk2EditionFiles &f = gktest::tk2_edition_files();
