@@ -398,7 +398,9 @@ TEST(AssetStatusQueries, TitleAEditionsThatFailTheirSecondCheckAreDropped) {
         const M12RequiredFileStatus *launcher = nullptr;
         for (uint64_t i = 0; i < status->required_file_count[0]; ++i) {
             const M12RequiredFileStatus &row = status->required_files[0][i];
-            if (std::strcmp(row.key, "dungeon") == 0) EXPECT_EQ(row.found, 0);
+            if (std::strcmp(row.key, "dungeon") == 0) {
+                EXPECT_EQ(row.found, 0);
+            }
             if (std::strcmp(row.key, "native-launcher") == 0) launcher = &row;
         }
         if (!c.launcher_row) {

@@ -175,7 +175,9 @@ TEST(Asset7z, FindAndReadAgreeOnMethodsLeftToTheExternalPrograms) {
             std::free(p);
             EXPECT_EQ(found, tools[0] ? 1 : 0) << out;
             EXPECT_EQ(read, found);
-            if (found) EXPECT_EQ(std::string(out), member);
+            if (found) {
+                EXPECT_EQ(std::string(out), member);
+            }
         }
     }
 }
@@ -463,7 +465,9 @@ TEST(Asset7z, TheCompletionMarkerStandsForEveryMember) {
         EXPECT_EQ(scan_native_7z_members_by_md5(archive.c_str(), md5.c_str(), out, sizeof out, &handled),
                   c.member ? 1 : 0);
         EXPECT_EQ(handled, 1);
-        if (c.member) EXPECT_EQ(std::string(out), archive + "::" + c.member);
+        if (c.member) {
+            EXPECT_EQ(std::string(out), archive + "::" + c.member);
+        }
         const char *list[] = {md5.c_str()};
         char paths[1][512] = {};
         int found[1] = {};
