@@ -236,18 +236,23 @@ const char *unread_container_name(int kind) {
 // the first required file it lacks and what the scan's lists and the
 // container of the file found say kept it.
 void print_not_ready_reason(FILE *out, const M12AssetStatus *status, const char *game_id) {
+    // The identifying file: a matched edition's, else the found row that
+    // stands for it (a matched edition may have been dropped since).
     const char *found = nullptr;
+    for (int32_t i = 0; !found && i < M12_AssetStatus_GetVersionCount(game_id); ++i) {
+        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(status, game_id, i);
+        if (v && v->matched && v->matched_path[0]) found = v->matched_path;
+    }
     const M12RequiredFileStatus *missing = nullptr;
     const uint64_t count = M12_AssetStatus_GetRequiredFileCount(status, game_id);
     for (uint64_t i = 0; i < count; ++i) {
         const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
         if (!row) continue;
-        if (row->found && !found) found = row->detail_path[0] ? row->detail_path : row->path;
+        const bool identifying = row->key && (std::strcmp(row->key, "graphics") == 0 ||
+                                              std::strcmp(row->key, "data") == 0 ||
+                                              std::strcmp(row->key, "track02") == 0);
+        if (row->found && identifying && !found) found = row->detail_path[0] ? row->detail_path : row->path;
         if (row->required && !row->found && !missing) missing = row;
-    }
-    for (int32_t i = 0; !found && i < M12_AssetStatus_GetVersionCount(game_id); ++i) {
-        const M12AssetVersionStatus *v = M12_AssetStatus_GetVersion(status, game_id, i);
-        if (v && v->matched && v->matched_path[0]) found = v->matched_path;
     }
     if (!found || !found[0]) return;
     const char *what = missing && missing->label && missing->label[0] ? missing->label : nullptr;
