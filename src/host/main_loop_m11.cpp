@@ -52,14 +52,6 @@ bool startup_catchup_phase(const M11GameView *view) {
     return ops->startup_catchup_phase && ops->startup_catchup_phase(view);
 }
 
-// The counter of the running title that the performance report counts as
-// game ticks.
-uint32_t current_tick_counter(const M11GameView *view) {
-    if (!game_active(view)) return 0;
-    const M11HostTitleOps *ops = m11_host_title_ops(view);
-    return ops->tick_counter ? ops->tick_counter(view) : view->world.tick;
-}
-
 Tk1V1PendingMotionQueue *pending(M11MainLoopState *s) {
     return s->pending_motion ? s->pending_motion : &s->own_pending_motion;
 }
@@ -461,7 +453,7 @@ void perf_frame_start(M11MainLoopState *s) {
         s->perf_kind = kind;
         s->perf_launch_serial = serial;
     }
-    s->perf_ticks_at_start = current_tick_counter(view);
+    s->perf_ticks_this_frame = 0;
 }
 
 // The end of a frame's --debug bookkeeping.
@@ -475,7 +467,10 @@ void perf_frame_end(M11MainLoopState *s) {
     }
     M11DebugPerfWindow &p = s->perf;
     ++p.loops;
-    p.game_ticks += (uint32_t)(current_tick_counter(view) - s->perf_ticks_at_start);
+    // The ticks the loop ran, not a title's own counter, which a title may
+    // set back or forward (title D takes its world's count on entering a
+    // dungeon).
+    p.game_ticks += s->perf_ticks_this_frame;
     p.frames_drawn += s->perf_draws_this_frame;
     const uint64_t now = PLAT_GetPerformanceCounter();
     const double loop_ms = counter_ms(p.last_loop_counter, now);
@@ -711,6 +706,7 @@ uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
         m11_autotest_note_play(view);
         m11_debug_game_events(view);
         ++ticks;
+        ++s->perf_ticks_this_frame;
         if (changed == 1) {
             // Title B's and title C's start-up screens draw once after the
             // whole catch-up, not once per tick.

@@ -113,6 +113,12 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     tk2_menu.tk2.title = 0;
     static M11GameView tk2_game = running("tk2", M11_GAME_KIND_TK2);
     tk2_game.tk2.in_game = 1;
+    static M11GameView veskar_startup = running("veskar", M11_GAME_KIND_VESKAR);
+    static M11GameView veskar_dungeon = veskar_startup;
+    veskar_dungeon.veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    veskar_dungeon.veskar.has_runtime = 1;
+    static M11GameView zorva_title = title_e;
+    zorva_title.zorva_game.startup_active = 1;
     const Case cases[] = {
         {"100%", nullptr, 100, 200},
         {"200%", nullptr, 200, 100},
@@ -144,7 +150,12 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
         {"title C start menu", &tk2_menu, 200, 16},
         {"title C game", &tk2_game, 100, 55},
         {"title C game 200%", &tk2_game, 200, 28},
-        {"title E", &title_e, 100, 200},
+        {"title D start-up", &veskar_startup, 400, 55},
+        {"title D dungeon", &veskar_dungeon, 100, 55},
+        {"title D dungeon 200%", &veskar_dungeon, 200, 28},
+        {"title E title screen", &zorva_title, 400, 17},
+        {"title E game", &title_e, 100, 17},
+        {"title E game 200%", &title_e, 200, 8},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(M11_GameView_IdleTickIntervalMs(c.view, c.speed), c.want)
@@ -272,6 +283,84 @@ protected:
     }
     uint32_t serial_ = 0;
 };
+
+// Each title's start-up and running game, through the loop's clock and
+// tick runner: the ticks six hundred 16 ms frames pay for at 100 % are
+// the game time over the period the title's rules give (title A ten 20 ms
+// vertical blanks, or 220 ms on the PC timer; titles B and C 20 ms and
+// 16 ms start-up frames and a 55 ms runtime tick; title D's 18.2 Hz tick;
+// title E one frame of a 60 Hz display, so its title accepts a start
+// 102 frames, under two seconds, after it opens). The mouth animation
+// holds each title's own step, so no runtime need stand behind the views:
+// the rows count the ticks the host runs.
+TEST_F(GameTicks, EachTitleTicksAtItsOwnPeriodInItsStartUpAndItsGame) {
+    static RqzV1BootProfile *const profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    struct Row {
+        const char *label;
+        M11GameView view;
+        uint32_t want;  // ticks in 9,600 ms
+    };
+    static Row rows[12];
+    int n = 0;
+    rows[n++] = {"title A", running("tk1", 0), 48};
+    rows[n] = {"title A PC edition", running("tk1", 0), 43};
+    rows[n++].view.tk1_vblank.pc_timer_mode = 1;
+    rows[n] = {"title B Atari ST start-up", running("rqz", M11_GAME_KIND_RQZ), 480};
+    rows[n].view.rqz.startup_active = 1;
+    rows[n].view.rqz.boot_profile = profile;
+    rows[n++].view.rqz.variant = 3;
+    rows[n++] = {"title B game", rqz_running_game(), 174};
+    rows[n] = {"title C title", running("tk2", M11_GAME_KIND_TK2), 480};
+    rows[n].view.tk2.startup_screens_active = 1;
+    rows[n].view.tk2.startup_code = 6;
+    rows[n++].view.tk2.title = 1;
+    rows[n] = {"title C start menu", running("tk2", M11_GAME_KIND_TK2), 600};
+    rows[n++].view.tk2.startup_screens_active = 1;
+    rows[n] = {"title C game", running("tk2", M11_GAME_KIND_TK2), 174};
+    rows[n++].view.tk2.in_game = 1;
+    rows[n++] = {"title D start-up", running("veskar", M11_GAME_KIND_VESKAR), 174};
+    rows[n] = {"title D dungeon", running("veskar", M11_GAME_KIND_VESKAR), 174};
+    rows[n].view.veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    rows[n++].view.veskar.has_runtime = 1;
+    rows[n] = {"title E title screen", running("zorva", M11_GAME_KIND_ZORVA), 564};
+    rows[n++].view.zorva_game.startup_active = 1;
+    rows[n++] = {"title E game", running("zorva", M11_GAME_KIND_ZORVA), 564};
+    for (int i = 0; i < n; ++i) {
+        Row &row = rows[i];
+        row.view.mouth.active = 1;
+        state_.game_view = &row.view;
+        m11_main_loop_begin(&state_);
+        state_.last_clock_ms = 0;
+        uint32_t ticks = 0;
+        for (uint32_t frame = 1; frame <= 600; ++frame) {
+            const uint32_t asked = M11_GameView_IdleTickIntervalMs(&row.view, 100);
+            state_.tick_interval_ms = asked > 1 ? asked : 1;
+            m11_main_loop_advance_clocks(&state_, frame * 16);
+            ticks += m11_main_loop_run_game_ticks(&state_);
+        }
+        EXPECT_EQ(ticks, row.want) << row.label;
+    }
+    state_.game_view = &view_;
+}
+
+// The --debug report counts the ticks the loop ran, whatever a title does
+// with its own counter (title D takes its world's count, smaller or larger,
+// as its party enters a dungeon).
+TEST_F(GameTicks, TheDebugReportCountsTheTicksTheLoopRan) {
+    view_ = running("veskar", M11_GAME_KIND_VESKAR);
+    view_.mouth.active = 1;
+    state_.debug = 1;
+    m11_main_loop_begin(&state_);
+    state_.last_clock_ms = 0;
+    state_.tick_interval_ms = 55;
+    state_.perf_ticks_this_frame = 0;
+    view_.veskar_tick = 900;
+    m11_main_loop_advance_clocks(&state_, 110);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 2u);
+    view_.veskar_tick = 3;
+    EXPECT_EQ(state_.perf_ticks_this_frame, 2u);
+    state_.debug = 0;
+}
 
 TEST_F(GameTicks, ALongFrameRunsEveryTickItPaysForAndCarriesTheRest) {
     m11_main_loop_advance_clocks(&state_, 1000);
