@@ -14,6 +14,7 @@
 #include "config_m12.h"
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
+#include "game_view_status_m11.h"
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
 #include "launcher_messages_m12.h"
@@ -528,6 +529,10 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     m11_main_loop_advance_clocks(s, s->tick_locked ? s->last_clock_ms + s->tick_interval_ms
                                                    : (uint32_t)PLAT_GetTicks());
 
+    // What the game answers the player's input with (or a party's death in
+    // the ticks) is shown on the screen, not only written to the log.
+    const bool answering = game_active(view);
+    const uint32_t status_before = answering ? view->status_serial : 0;
     uint32_t token = next_script_token(s);
     const bool from_script = token != 0;
     int game_result = 0;
@@ -559,7 +564,20 @@ int m11_main_loop_frame(M11MainLoopState *s) {
         if (!m11_main_loop_dispatch_token(s, token)) return 0;
     }
 
+    if (answering && game_active(view) && view->status_serial != status_before &&
+        serial == m11_current_launch_serial()) {
+        m11_show_status_answer(view);
+        draw_game(s);
+        s->redraw = 1;
+    }
+
+    const int32_t dead_before = game_active(view) ? view->party_dead_reported : 1;
     m11_main_loop_run_game_ticks(s);
+    if (!dead_before && game_active(view) && view->party_dead_reported) {
+        m11_show_status_answer(view);
+        draw_game(s);
+        s->redraw = 1;
+    }
     if (!*s->quit_requested) draw_and_present(s, (uint32_t)PLAT_GetTicks(), token != 0 || changed);
     return 1;
 }
@@ -667,6 +685,11 @@ void m11_main_loop_advance_clocks(M11MainLoopState *s, uint32_t now_ms) {
     M11_GameView_TickSessionTimerMs(view, counted);
     if (view->session_forced_pause != forced_before || view->session_reminder != reminder_before) {
         if (view->session_forced_pause) s->accumulator_ms = 0;
+        draw_game(s);
+        s->redraw = 1;
+    }
+    // On the clock, not in play: a refusal made while paused goes away too.
+    if (M11_GameView_AdvanceStatusAnswerMs(view, elapsed)) {
         draw_game(s);
         s->redraw = 1;
     }

@@ -15,6 +15,7 @@
 
 #include "event_pump_m11.h"
 #include "fixture_game_view.h"
+#include "golden.h"
 #include "host_title_ops_m11.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
@@ -22,9 +23,14 @@
 #include "platform_video.h"
 #include "png_image.h"
 #include "render_m11.h"
+#include "rqz_atari_edition.h"
 #include "rqz_v1_boot_startup.h"
 #include "run_driver_m11.h"
 #include "test_support.h"
+#include "tk2_boot_media.h"
+#include "tk2_synthetic_edition.h"
+#include "veskar_disc_builder.h"
+#include "zorva_edition.h"
 
 namespace {
 
@@ -817,6 +823,64 @@ TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
         ASSERT_TRUE(gktest::read_file(settings, &text));
         EXPECT_NE(text.find(std::string("\nshow_fps_overlay = ") + (c.box && c.args.empty() ? "1" : "0") + "\n"),
                   std::string::npos);
+    }
+}
+
+// A refusal the program used to write only to its log, as a player sees it
+// on each title's screen: title A's load without a quick save in its
+// message area; title B's in its message area's row; title C's save on a
+// start-up screen, title D's save in a dungeon and title E's in its game in
+// the game view's status line, at the top of the picture. The frames are
+// counted in ticks, so the picture is the same on every run.
+TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
+    gktest::FixtureProgram tk1;
+    ASSERT_TRUE(tk1.ok);
+    std::string tk1_catalogue;
+    ASSERT_TRUE(gktest::read_file(tk1.catalogue, &tk1_catalogue));
+    gktest::TempDir media;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(media.file("rqz"), &error, false)) << error;
+    ASSERT_TRUE(gktest::write_tk2_edition(media.file("tk2"), &error) &&
+                gktest::write_tk2_dos_startup(media.file("tk2") + "/dos"))
+        << error;
+    ASSERT_TRUE(gktest::veskar::write_us_bin_cue(media.file("veskar")));
+    gktest::ZorvaEditionPaths zorva;
+    ASSERT_TRUE(gktest::write_zorva_edition(media.file("zorva"), &zorva, &error)) << error;
+    const struct {
+        const char *title, *game;
+        std::string data, catalogue, script;
+        const char *log;  // what the log says of it
+    } rows[] = {
+        {"tk1", "tk1", tk1.fix, tk1_catalogue, "wait:3,key:f9,mark:answer",
+         "LOAD FAILED: quicksave rejected"},
+        {"rqz", "rqz", media.file("rqz"), gktest::rqz_atari_catalogue_text(), "wait:400,key:f9,mark:answer",
+         "LOAD FAILED: quicksave rejected"},
+        {"tk2", "tk2", media.file("tk2") + "/dos",
+         gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text(), "wait:30,key:f5,mark:answer",
+         nullptr},
+        {"veskar", "veskar", media.file("veskar"), gktest::veskar::catalogue_text(),
+         "enter,wait:5,click:400:193,wait:5,click:483:225,wait:5,click:483:255,wait:5,click:381:447,wait:20,"
+         "key:f5,mark:answer",
+         "SAVE FAILED: quicksave rejected"},
+        {"zorva", "zorva", zorva.cue, gktest::synthetic_zorva_catalogue_text(),
+         "wait:72,return,return,wait:10,key:f5,mark:answer", "SAVE FAILED: quicksave rejected"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.title);
+        gktest::TempDir run;
+        const std::string shots = run.file("shots");
+        ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        ASSERT_TRUE(gktest::write_file(run.file("catalogue"), row.catalogue));
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", row.game, "--data-dir", row.data, "--duration", "-1", "--script-ticks", "--script", row.script},
+            {"HOME=" + run.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_TEST_CATALOGUE=" + run.file("catalogue"),
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        if (row.log) EXPECT_TRUE(contains(r.err, row.log)) << r.err;
+        const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT answer: ");
+        gktest::Image shot;
+        ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/refusal-answered-") + row.title, shot));
     }
 }
 
