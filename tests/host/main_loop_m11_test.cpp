@@ -876,7 +876,9 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
             {"HOME=" + run.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_TEST_CATALOGUE=" + run.file("catalogue"),
              "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
         ASSERT_EQ(r.exit_code, 0) << r.err;
-        if (row.log) EXPECT_TRUE(contains(r.err, row.log)) << r.err;
+        if (row.log) {
+            EXPECT_TRUE(contains(r.err, row.log)) << r.err;
+        }
         const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT answer: ");
         gktest::Image shot;
         ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
