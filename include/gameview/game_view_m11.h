@@ -667,6 +667,14 @@ struct M11GameView {
     char status_message[M11_STATUS_MESSAGE_SIZE];
     char readout_heading[M11_READOUT_HEADING_SIZE];
     char readout_detail[M11_READOUT_DETAIL_SIZE];
+    // Counts every status set, so the host can tell that a player's input
+    // (or a party's death) answered with one.
+    uint32_t status_serial;
+    // The game view's own status line over the picture, for the titles
+    // that draw no messages of their own where such an answer could go:
+    // the answer's text and the milliseconds of play it still shows.
+    char status_answer[M11_LAST_PUSHED_STATUS_SIZE];
+    uint32_t status_answer_ms;
 
     // Panel selection.
     M11PanelSelection panel;

@@ -44,6 +44,22 @@ int m11_v1_chrome_mode_enabled(const M11GameView *view);
 // Sets the status line (a null title reads "NONE", a null message "") and,
 // with the classic chrome, logs "<title> - <message>" in colour 11.
 void m11_set_status(M11GameView *view, const char *title, const char *message);
+// How long the game view's status line shows an answer, in milliseconds.
+inline constexpr uint32_t M11_STATUS_ANSWER_MS = 3000;
+
+// Shows the current status line to the player as the answer to an input:
+// title A prints it in its message area, title C's game draws its status
+// line anyway, and the other titles (and title C's start-up screens) show
+// it in the game view's status line for M11_STATUS_ANSWER_MS. A status without a message (a cleared one), or one
+// that is no player-facing text, shows nothing.
+void m11_show_status_answer(M11GameView *view);
+// The same with a text of the host's own (an answer the game view did not
+// put into words).
+void m11_show_status_answer_text(M11GameView *view, const char *text);
+// Counts the status line's time down; 1 when the answer just went away
+// (the picture must be drawn again without it).
+int M11_GameView_AdvanceStatusAnswerMs(M11GameView *view, uint32_t ms);
+
 // Sets the inspect readout (a null heading reads "NO FOCUS", a null detail
 // "PRESS ENTER ON A REAL FRONT-CELL TARGET") and, with the classic chrome,
 // logs "<heading>: <detail>" in colour 4.

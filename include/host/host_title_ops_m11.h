@@ -20,8 +20,6 @@ inline constexpr uint32_t M11_HELD_MOTION_REPEAT_MS = 200;
 
 struct M11HostTitleOps {
     // ---- main loop
-    // The counter the --debug performance report counts as game ticks.
-    uint32_t (*tick_counter)(const M11GameView *view);
     // The title's own idle tick interval at the speed percent (50-400): 1
     // with *interval_ms, or 0 for the speed rule over *base_ms (20,000 on
     // entry; the title may change it).

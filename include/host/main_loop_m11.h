@@ -129,7 +129,7 @@ struct M11MainLoopState {
     int32_t perf_active;
     int32_t perf_kind;
     uint32_t perf_launch_serial;
-    uint32_t perf_ticks_at_start;
+    uint32_t perf_ticks_this_frame;  // game ticks the loop ran this frame
     uint64_t perf_draws_this_frame;
     // What the --debug start-up frame trace printed last.
     M11DebugStartupTrace startup_trace;

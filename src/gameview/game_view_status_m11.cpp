@@ -10,6 +10,7 @@
 #include "tk1_dungeon_header.h"
 #include "tk1_dungeon_texts.h"
 #include "tk1_dungeon_things.h"
+#include "tk1_message_area.h"
 #include "tk1_message_log.h"
 #include "viewport_cell_m11.h"
 
@@ -268,6 +269,7 @@ void m11_set_status(M11GameView *view, const char *title, const char *message) {
     const char *m = translate(view, message ? message : "");
     copy_text(view->status_title, sizeof view->status_title, t);
     copy_text(view->status_message, sizeof view->status_message, m);
+    ++view->status_serial;
     if (!m11_v1_chrome_mode_enabled(view)) return;
     char line[M11_LAST_PUSHED_STATUS_SIZE];
     if (!t[0]) {
@@ -279,6 +281,42 @@ void m11_set_status(M11GameView *view, const char *title, const char *message) {
     }
     m11_chrome_reroute_push_pass42(view, M11_LOG_COLOUR_STATUS, line, view->last_pushed_status,
                                    sizeof view->last_pushed_status);
+}
+
+void m11_show_status_answer_text(M11GameView *view, const char *text) {
+    if (!view || !view->started || !text || !text[0]) return;
+    if (!TK1_V1_TextMessage_IsPlayerFacingPc34Compat(text)) return;
+    if (view->kind >= M11_GAME_KIND_TK1 && view->kind <= M11_GAME_KIND_TK1_DUNGEON_FILE) {
+        // The title's own message area, where its texts go; its rows expire
+        // as the title's do.
+        tk1_v1_text_print_localized_message(&view->text_area, view->world.tick, M11_LOG_COLOUR_STATUS, 1,
+                                            text);
+        return;
+    }
+    // Title C's game draws its status line in every frame; its start-up
+    // screens draw none.
+    if (view->kind == M11_GAME_KIND_TK2 && !view->tk2.startup_screens_active) return;
+    copy_text(view->status_answer, sizeof view->status_answer, text);
+    view->status_answer_ms = M11_STATUS_ANSWER_MS;
+}
+
+void m11_show_status_answer(M11GameView *view) {
+    if (!view || !view->status_message[0]) return;
+    char line[M11_LAST_PUSHED_STATUS_SIZE];
+    if (!view->status_title[0]) {
+        copy_text(line, sizeof line, view->status_message);
+    } else {
+        std::snprintf(line, sizeof line, "%s - %s", view->status_title, view->status_message);
+    }
+    m11_show_status_answer_text(view, line);
+}
+
+int M11_GameView_AdvanceStatusAnswerMs(M11GameView *view, uint32_t ms) {
+    if (!view || view->status_answer_ms == 0) return 0;
+    view->status_answer_ms = ms >= view->status_answer_ms ? 0 : view->status_answer_ms - ms;
+    if (view->status_answer_ms != 0) return 0;
+    view->status_answer[0] = '\0';
+    return 1;
 }
 
 void m11_set_inspect_readout(M11GameView *view, const char *heading, const char *detail) {

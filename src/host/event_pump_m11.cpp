@@ -1,4 +1,5 @@
 #include "event_pump_m11.h"
+#include "game_view_status_m11.h"
 
 #include <cstdio>
 #include <cstring>
@@ -269,10 +270,15 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
     case KEY_F5:
         if (in_game) {
             const bool own = m11_host_title_ops_for_kind(view->kind)->reports_own_quick_save;
+            const uint32_t status_before = view->status_serial;
             const int saved = M11_GameView_QuickSave(view);
             if (!own) {
                 std::fputs(saved ? "SAVE: quicksave written\n" : "SAVE FAILED: quicksave rejected\n",
                            stderr);
+                // A refusal the game view put into no words of its own (a
+                // paused game) is still answered on the screen.
+                if (!saved && view->status_serial == status_before)
+                    m11_show_status_answer_text(view, "SAVE FAILED: quicksave rejected");
             }
             set_result(game_result, 1);
         }
@@ -301,11 +307,14 @@ bool common_key(M11GameView *view, M12StartupMenu *menu, const PLAT_Event &e, in
     case KEY_F9:
         if (in_game) {
             const bool own = m11_host_title_ops_for_kind(view->kind)->reports_own_quick_save;
+            const uint32_t status_before = view->status_serial;
             if (M11_GameView_QuickLoad(view)) {
                 if (!own) std::fputs("LOAD: quicksave restored\n", stderr);
                 set_result(game_result, 1);
             } else if (!own) {
                 std::fputs("LOAD FAILED: quicksave rejected\n", stderr);
+                if (view->status_serial == status_before)
+                    m11_show_status_answer_text(view, "LOAD FAILED: quicksave rejected");
             }
         }
         return true;

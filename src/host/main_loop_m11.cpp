@@ -14,6 +14,7 @@
 #include "config_m12.h"
 #include "event_pump_m11.h"
 #include "game_frame_present_m11.h"
+#include "game_view_status_m11.h"
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
 #include "launcher_messages_m12.h"
@@ -50,14 +51,6 @@ bool game_active(const M11GameView *view) { return view && view->started; }
 bool startup_catchup_phase(const M11GameView *view) {
     const M11HostTitleOps *ops = m11_host_title_ops(view);
     return ops->startup_catchup_phase && ops->startup_catchup_phase(view);
-}
-
-// The counter of the running title that the performance report counts as
-// game ticks.
-uint32_t current_tick_counter(const M11GameView *view) {
-    if (!game_active(view)) return 0;
-    const M11HostTitleOps *ops = m11_host_title_ops(view);
-    return ops->tick_counter ? ops->tick_counter(view) : view->world.tick;
 }
 
 Tk1V1PendingMotionQueue *pending(M11MainLoopState *s) {
@@ -461,7 +454,7 @@ void perf_frame_start(M11MainLoopState *s) {
         s->perf_kind = kind;
         s->perf_launch_serial = serial;
     }
-    s->perf_ticks_at_start = current_tick_counter(view);
+    s->perf_ticks_this_frame = 0;
 }
 
 // The end of a frame's --debug bookkeeping.
@@ -475,7 +468,10 @@ void perf_frame_end(M11MainLoopState *s) {
     }
     M11DebugPerfWindow &p = s->perf;
     ++p.loops;
-    p.game_ticks += (uint32_t)(current_tick_counter(view) - s->perf_ticks_at_start);
+    // The ticks the loop ran, not a title's own counter, which a title may
+    // set back or forward (title D takes its world's count on entering a
+    // dungeon).
+    p.game_ticks += s->perf_ticks_this_frame;
     p.frames_drawn += s->perf_draws_this_frame;
     const uint64_t now = PLAT_GetPerformanceCounter();
     const double loop_ms = counter_ms(p.last_loop_counter, now);
@@ -533,6 +529,10 @@ int m11_main_loop_frame(M11MainLoopState *s) {
     m11_main_loop_advance_clocks(s, s->tick_locked ? s->last_clock_ms + s->tick_interval_ms
                                                    : (uint32_t)PLAT_GetTicks());
 
+    // What the game answers the player's input with (or a party's death in
+    // the ticks) is shown on the screen, not only written to the log.
+    const bool answering = game_active(view);
+    const uint32_t status_before = answering ? view->status_serial : 0;
     uint32_t token = next_script_token(s);
     const bool from_script = token != 0;
     int game_result = 0;
@@ -564,7 +564,20 @@ int m11_main_loop_frame(M11MainLoopState *s) {
         if (!m11_main_loop_dispatch_token(s, token)) return 0;
     }
 
+    if (answering && game_active(view) && view->status_serial != status_before &&
+        serial == m11_current_launch_serial()) {
+        m11_show_status_answer(view);
+        draw_game(s);
+        s->redraw = 1;
+    }
+
+    const int32_t dead_before = game_active(view) ? view->party_dead_reported : 1;
     m11_main_loop_run_game_ticks(s);
+    if (!dead_before && game_active(view) && view->party_dead_reported) {
+        m11_show_status_answer(view);
+        draw_game(s);
+        s->redraw = 1;
+    }
     if (!*s->quit_requested) draw_and_present(s, (uint32_t)PLAT_GetTicks(), token != 0 || changed);
     return 1;
 }
@@ -675,6 +688,11 @@ void m11_main_loop_advance_clocks(M11MainLoopState *s, uint32_t now_ms) {
         draw_game(s);
         s->redraw = 1;
     }
+    // On the clock, not in play: a refusal made while paused goes away too.
+    if (M11_GameView_AdvanceStatusAnswerMs(view, elapsed)) {
+        draw_game(s);
+        s->redraw = 1;
+    }
     const int toast_before = view->ra_overlay.visible_flag;
     glimmerak_ra_overlay_tick(&view->ra_overlay, (int32_t)counted);
     if (toast_before || view->ra_overlay.visible_flag) s->redraw = 1;
@@ -711,6 +729,7 @@ uint32_t m11_main_loop_run_game_ticks(M11MainLoopState *s) {
         m11_autotest_note_play(view);
         m11_debug_game_events(view);
         ++ticks;
+        ++s->perf_ticks_this_frame;
         if (changed == 1) {
             // Title B's and title C's start-up screens draw once after the
             // whole catch-up, not once per tick.

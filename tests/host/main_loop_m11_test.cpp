@@ -15,6 +15,7 @@
 
 #include "event_pump_m11.h"
 #include "fixture_game_view.h"
+#include "golden.h"
 #include "host_title_ops_m11.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
@@ -22,9 +23,14 @@
 #include "platform_video.h"
 #include "png_image.h"
 #include "render_m11.h"
+#include "rqz_atari_edition.h"
 #include "rqz_v1_boot_startup.h"
 #include "run_driver_m11.h"
 #include "test_support.h"
+#include "tk2_boot_media.h"
+#include "tk2_synthetic_edition.h"
+#include "veskar_disc_builder.h"
+#include "zorva_edition.h"
 
 namespace {
 
@@ -113,6 +119,12 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
     tk2_menu.tk2.title = 0;
     static M11GameView tk2_game = running("tk2", M11_GAME_KIND_TK2);
     tk2_game.tk2.in_game = 1;
+    static M11GameView veskar_startup = running("veskar", M11_GAME_KIND_VESKAR);
+    static M11GameView veskar_dungeon = veskar_startup;
+    veskar_dungeon.veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    veskar_dungeon.veskar.has_runtime = 1;
+    static M11GameView zorva_title = title_e;
+    zorva_title.zorva_game.startup_active = 1;
     const Case cases[] = {
         {"100%", nullptr, 100, 200},
         {"200%", nullptr, 200, 100},
@@ -144,7 +156,12 @@ TEST(TickInterval, FollowsTheSpeedAndEachTitlesTimingRules) {
         {"title C start menu", &tk2_menu, 200, 16},
         {"title C game", &tk2_game, 100, 55},
         {"title C game 200%", &tk2_game, 200, 28},
-        {"title E", &title_e, 100, 200},
+        {"title D start-up", &veskar_startup, 400, 55},
+        {"title D dungeon", &veskar_dungeon, 100, 55},
+        {"title D dungeon 200%", &veskar_dungeon, 200, 28},
+        {"title E title screen", &zorva_title, 400, 17},
+        {"title E game", &title_e, 100, 17},
+        {"title E game 200%", &title_e, 200, 8},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(M11_GameView_IdleTickIntervalMs(c.view, c.speed), c.want)
@@ -272,6 +289,84 @@ protected:
     }
     uint32_t serial_ = 0;
 };
+
+// Each title's start-up and running game, through the loop's clock and
+// tick runner: the ticks six hundred 16 ms frames pay for at 100 % are
+// the game time over the period the title's rules give (title A ten 20 ms
+// vertical blanks, or 220 ms on the PC timer; titles B and C 20 ms and
+// 16 ms start-up frames and a 55 ms runtime tick; title D's 18.2 Hz tick;
+// title E one frame of a 60 Hz display, so its title accepts a start
+// 102 frames, under two seconds, after it opens). The mouth animation
+// holds each title's own step, so no runtime need stand behind the views:
+// the rows count the ticks the host runs.
+TEST_F(GameTicks, EachTitleTicksAtItsOwnPeriodInItsStartUpAndItsGame) {
+    static RqzV1BootProfile *const profile = static_cast<RqzV1BootProfile *>(std::calloc(1, sizeof(RqzV1BootProfile)));
+    struct Row {
+        const char *label;
+        M11GameView view;
+        uint32_t want;  // ticks in 9,600 ms
+    };
+    static Row rows[12];
+    int n = 0;
+    rows[n++] = {"title A", running("tk1", 0), 48};
+    rows[n] = {"title A PC edition", running("tk1", 0), 43};
+    rows[n++].view.tk1_vblank.pc_timer_mode = 1;
+    rows[n] = {"title B Atari ST start-up", running("rqz", M11_GAME_KIND_RQZ), 480};
+    rows[n].view.rqz.startup_active = 1;
+    rows[n].view.rqz.boot_profile = profile;
+    rows[n++].view.rqz.variant = 3;
+    rows[n++] = {"title B game", rqz_running_game(), 174};
+    rows[n] = {"title C title", running("tk2", M11_GAME_KIND_TK2), 480};
+    rows[n].view.tk2.startup_screens_active = 1;
+    rows[n].view.tk2.startup_code = 6;
+    rows[n++].view.tk2.title = 1;
+    rows[n] = {"title C start menu", running("tk2", M11_GAME_KIND_TK2), 600};
+    rows[n++].view.tk2.startup_screens_active = 1;
+    rows[n] = {"title C game", running("tk2", M11_GAME_KIND_TK2), 174};
+    rows[n++].view.tk2.in_game = 1;
+    rows[n++] = {"title D start-up", running("veskar", M11_GAME_KIND_VESKAR), 174};
+    rows[n] = {"title D dungeon", running("veskar", M11_GAME_KIND_VESKAR), 174};
+    rows[n].view.veskar.startup_state = M11_VESKAR_STATE_DUNGEON;
+    rows[n++].view.veskar.has_runtime = 1;
+    rows[n] = {"title E title screen", running("zorva", M11_GAME_KIND_ZORVA), 564};
+    rows[n++].view.zorva_game.startup_active = 1;
+    rows[n++] = {"title E game", running("zorva", M11_GAME_KIND_ZORVA), 564};
+    for (int i = 0; i < n; ++i) {
+        Row &row = rows[i];
+        row.view.mouth.active = 1;
+        state_.game_view = &row.view;
+        m11_main_loop_begin(&state_);
+        state_.last_clock_ms = 0;
+        uint32_t ticks = 0;
+        for (uint32_t frame = 1; frame <= 600; ++frame) {
+            const uint32_t asked = M11_GameView_IdleTickIntervalMs(&row.view, 100);
+            state_.tick_interval_ms = asked > 1 ? asked : 1;
+            m11_main_loop_advance_clocks(&state_, frame * 16);
+            ticks += m11_main_loop_run_game_ticks(&state_);
+        }
+        EXPECT_EQ(ticks, row.want) << row.label;
+    }
+    state_.game_view = &view_;
+}
+
+// The --debug report counts the ticks the loop ran, whatever a title does
+// with its own counter (title D takes its world's count, smaller or larger,
+// as its party enters a dungeon).
+TEST_F(GameTicks, TheDebugReportCountsTheTicksTheLoopRan) {
+    view_ = running("veskar", M11_GAME_KIND_VESKAR);
+    view_.mouth.active = 1;
+    state_.debug = 1;
+    m11_main_loop_begin(&state_);
+    state_.last_clock_ms = 0;
+    state_.tick_interval_ms = 55;
+    state_.perf_ticks_this_frame = 0;
+    view_.veskar_tick = 900;
+    m11_main_loop_advance_clocks(&state_, 110);
+    EXPECT_EQ(m11_main_loop_run_game_ticks(&state_), 2u);
+    view_.veskar_tick = 3;
+    EXPECT_EQ(state_.perf_ticks_this_frame, 2u);
+    state_.debug = 0;
+}
 
 TEST_F(GameTicks, ALongFrameRunsEveryTickItPaysForAndCarriesTheRest) {
     m11_main_loop_advance_clocks(&state_, 1000);
@@ -728,6 +823,66 @@ TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
         ASSERT_TRUE(gktest::read_file(settings, &text));
         EXPECT_NE(text.find(std::string("\nshow_fps_overlay = ") + (c.box && c.args.empty() ? "1" : "0") + "\n"),
                   std::string::npos);
+    }
+}
+
+// A refusal the program used to write only to its log, as a player sees it
+// on each title's screen: title A's load without a quick save in its
+// message area; title B's in its message area's row; title C's save on a
+// start-up screen, title D's save in a dungeon and title E's in its game in
+// the game view's status line, at the top of the picture. The frames are
+// counted in ticks, so the picture is the same on every run.
+TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
+    gktest::FixtureProgram tk1;
+    ASSERT_TRUE(tk1.ok);
+    std::string tk1_catalogue;
+    ASSERT_TRUE(gktest::read_file(tk1.catalogue, &tk1_catalogue));
+    gktest::TempDir media;
+    std::string error;
+    ASSERT_TRUE(gktest::write_rqz_atari_edition(media.file("rqz"), &error, false)) << error;
+    ASSERT_TRUE(gktest::write_tk2_edition(media.file("tk2"), &error) &&
+                gktest::write_tk2_dos_startup(media.file("tk2") + "/dos"))
+        << error;
+    ASSERT_TRUE(gktest::veskar::write_us_bin_cue(media.file("veskar")));
+    gktest::ZorvaEditionPaths zorva;
+    ASSERT_TRUE(gktest::write_zorva_edition(media.file("zorva"), &zorva, &error)) << error;
+    const struct {
+        const char *title, *game;
+        std::string data, catalogue, script;
+        const char *log;  // what the log says of it
+    } rows[] = {
+        {"tk1", "tk1", tk1.fix, tk1_catalogue, "wait:3,key:f9,mark:answer",
+         "LOAD FAILED: quicksave rejected"},
+        {"rqz", "rqz", media.file("rqz"), gktest::rqz_atari_catalogue_text(), "wait:400,key:f9,mark:answer",
+         "LOAD FAILED: quicksave rejected"},
+        {"tk2", "tk2", media.file("tk2") + "/dos",
+         gktest::tk2_edition_catalogue_text() + gktest::tk2_dos_startup_catalogue_text(), "wait:30,key:f5,mark:answer",
+         nullptr},
+        {"veskar", "veskar", media.file("veskar"), gktest::veskar::catalogue_text(),
+         "enter,wait:5,click:400:193,wait:5,click:483:225,wait:5,click:483:255,wait:5,click:381:447,wait:20,"
+         "key:f5,mark:answer",
+         "SAVE FAILED: quicksave rejected"},
+        {"zorva", "zorva", zorva.cue, gktest::synthetic_zorva_catalogue_text(),
+         "wait:72,return,return,wait:10,key:f5,mark:answer", "SAVE FAILED: quicksave rejected"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.title);
+        gktest::TempDir run;
+        const std::string shots = run.file("shots");
+        ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        ASSERT_TRUE(gktest::write_file(run.file("catalogue"), row.catalogue));
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", row.game, "--data-dir", row.data, "--duration", "-1", "--script-ticks", "--script", row.script},
+            {"HOME=" + run.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_TEST_CATALOGUE=" + run.file("catalogue"),
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        if (row.log) {
+            EXPECT_TRUE(contains(r.err, row.log)) << r.err;
+        }
+        const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT answer: ");
+        gktest::Image shot;
+        ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
+        EXPECT_TRUE(gktest::matches_golden(std::string("e2e/refusal-answered-") + row.title, shot));
     }
 }
 

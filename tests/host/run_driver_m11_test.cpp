@@ -243,6 +243,39 @@ TEST(RunDriverProgram, RunTimeKeysLeaveTheSettingsFileAsItWas) {
     }
 }
 
+// Options of one run (a data folder, the FPS box, a language, a
+// presentation, a scale, full screen, vertical sync, music) leave the
+// settings file byte for byte, also once the launcher has scanned and saved
+// its own view of its values; a choice on the settings pages is what
+// changes it.
+TEST(RunDriverProgram, OnlyTheSettingsPagesChangeTheSettingsFile) {
+    Sandbox box;
+    settle_settings(box);
+    const std::string before = box.read_settings();
+    const std::string media = box.dir.file("media");
+    ASSERT_EQ(::mkdir(media.c_str(), 0755), 0);
+    const std::vector<std::string> one_run[] = {
+        {"--data-dir", media}, {"--fps"},          {"--lang", "de"},  {"--presentation-mode", "v21"},
+        {"--scale-mode", "2x"}, {"--fullscreen"},  {"--no-vsync"},    {"--no-music"},
+    };
+    for (const std::vector<std::string> &options : one_run) {
+        const std::string label = label_of(options);
+        ASSERT_TRUE(gktest::write_file(box.settings(), before));
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--duration", "-1", "--script", "wait-scan-complete,wait2"});
+        const gktest::RunResult r = box.run(args, k_scripted_env);
+        ASSERT_EQ(r.exit_code, 0) << label << "\n" << r.err;
+        EXPECT_EQ(box.read_settings(), before) << label;
+    }
+    // The settings page's session timer row, one step on.
+    ASSERT_TRUE(gktest::write_file(box.settings(), before));
+    const gktest::RunResult r = box.run(
+        {"--duration", "-1", "--script", "wait-scan-complete,esc,down,right,right,enter,down,down,down,enter"},
+        k_scripted_env);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(box.read_settings(), with_value(before, "session_timer_index", "1"));
+}
+
 TEST(RunDriverProgram, ABrokenSettingsFileIsKeptAsideAndSaidSo) {
     Sandbox box;
     const std::string broken("\x7f" "ELF\x02\x01 not settings at all\n\x00\xff", 30);

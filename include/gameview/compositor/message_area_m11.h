@@ -45,6 +45,14 @@ Tk1V1Rect m11_tk2_status_line_zone(void);
 void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int32_t width,
                               int32_t height);
 
+// The game view's status line (m11_show_status_answer): while an answer
+// shows, one row across the picture (at the foot, where title B's message
+// area is; at the top for titles D and E, whose controls and HUD are at the
+// foot), the text centred in the palette's brightest colour on its darkest,
+// cut to the width. While title E's own pause or title B's freeze holds and
+// no answer shows, the line says so.
+void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+
 // What title B's message area shows, as its runtime holds it.
 struct M11RqzV1MessageSource {
     int32_t boot_profile;  // a title B boot profile is bound

@@ -121,6 +121,7 @@ struct M12StartupMenuRunOverrides {
     int32_t scale_mode;
     int32_t vsync;
     int32_t music_volume;
+    int32_t data_dir;  // the data folder came from the command line
 };
 
 // The quick-resume block and what the launch hand-off adds to it.

@@ -66,6 +66,13 @@ struct M12Config {
     // in that state is only defaults, so saving it would destroy the
     // player's settings: M12_Config_Save refuses it. Never written to the file.
     int32_t file_unreadable;
+    // A data folder given for this run only (the command line's): the
+    // record holds it in data_dir, and a save keeps the folder the file
+    // held (file_data_dir) while data_dir is still that run's folder, so a
+    // one-off option never becomes the player's setting. Never written to
+    // the file.
+    char run_data_dir[M12_CONFIG_PATH_SIZE];
+    char file_data_dir[M12_CONFIG_PATH_SIZE];
 
     // Per launcher title slot (the "game_%d_..." keys).
     int32_t game_architecture_index[M12_CONFIG_GAME_SLOTS];

@@ -673,6 +673,7 @@ int M11_GameView_Draw(M11GameView *view, uint8_t *framebuffer, int width, int he
     m11_game_view_draw_source(view, framebuffer, width, height);
     if (!usable(framebuffer, width, height) || !view->started) return 0;
 
+    m11_draw_status_answer(view, framebuffer, width, height);
     const FrameGlobals previous = save_globals();
     set_frame_globals(view);
     if (view->session_reminder && !view->session_forced_pause && !view->dialog_overlay_open) {

@@ -11,6 +11,7 @@
 #include "hud_text_m11.h"
 #include "indexed_draw_m11.h"
 #include "platform_core.h"
+#include "render_m11.h"
 #include "tk1_message_log.h"
 
 namespace {
@@ -162,6 +163,59 @@ void m11_draw_tk2_status_line(const M11GameView *view, uint8_t *framebuffer, int
     g_m11_font_scale_override = 0;
     if (fitting_prefix(line, style, zone.width, cut, sizeof cut) > 0)
         m11_draw_text(framebuffer, width, height, zone.x, zone.y, cut, &style);
+    g_m11_font_scale_override = saved_override;
+}
+
+void m11_draw_status_answer(const M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!view || !fb_ok(framebuffer, width, height)) return;
+    char text[sizeof view->status_answer];
+    if (view->status_answer_ms != 0) {
+        std::memcpy(text, view->status_answer, sizeof text);
+        text[sizeof text - 1] = '\0';
+    } else if (view->kind == M11_GAME_KIND_ZORVA && (view->pause_reasons & M11_PAUSE_ZORVA)) {
+        // The still picture of a game the player paused or froze says so
+        // for as long as it stands still.
+        std::snprintf(text, sizeof text, "%s - %s", gk_po_gettext_in_domain("zorva", "ZORVA"),
+                      gk_po_gettext_in_domain("zorva", "PAUSED"));
+    } else if (view->kind == M11_GAME_KIND_RQZ && view->rqz_frozen) {
+        std::snprintf(text, sizeof text, "%s - %s", gk_po_gettext_in_domain("rqz", "RQZ"),
+                      gk_po_gettext_in_domain("rqz", "FROZEN"));
+    } else {
+        return;
+    }
+    if (!text[0]) return;
+    // The colours are the running title's own: whichever of its palette is
+    // brightest and darkest, so the line reads on any title's picture.
+    uint8_t palette[768];
+    uint8_t ink = 15, paper = 0;
+    if (M11_Render_CopyIndexedPaletteRgb6(palette)) {
+        int32_t best = -1, worst = 1 << 30;
+        for (int32_t i = 0; i < 256; ++i) {
+            const int32_t sum = palette[3 * i] + palette[3 * i + 1] + palette[3 * i + 2];
+            if (sum > best) {
+                best = sum;
+                ink = (uint8_t)i;
+            }
+            if (sum < worst) {
+                worst = sum;
+                paper = (uint8_t)i;
+            }
+        }
+    }
+    // Title B's message area is at the foot of its screen; titles C (its
+    // start-up screens), D and E keep menus, controls and HUD down there.
+    const int32_t band = M11_MESSAGE_AREA_ROW_HEIGHT + 3;
+    const bool foot = view->kind == M11_GAME_KIND_RQZ || view->kind == M11_GAME_KIND_RQZ_HINT_ORACLE;
+    const int32_t top = foot ? height - band : 0;
+    const M11TextStyle style{1, 1, ink, 0, 0, 0};
+    char cut[M11_MESSAGE_LOG_TEXT_SIZE];
+    const int32_t saved_override = g_m11_font_scale_override;
+    g_m11_font_scale_override = 0;
+    if (fitting_prefix(text, style, width - 4, cut, sizeof cut) > 0) {
+        m11_fill_rect(framebuffer, width, height, 0, top, width, band, paper);
+        const int64_t w = m11_text_width_for_centering(cut, &style);
+        m11_draw_text(framebuffer, width, height, (int32_t)((width - w) / 2), top + 2, cut, &style);
+    }
     g_m11_font_scale_override = saved_override;
 }
 

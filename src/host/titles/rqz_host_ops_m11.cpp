@@ -13,8 +13,6 @@ bool startup_running(const M11GameView *view) {
     return view->rqz.startup_active || view->rqz.title_animation;
 }
 
-uint32_t tick_counter(const M11GameView *view) { return view->rqz.frame_counter; }
-
 // Past its start-up the game view runs one runtime tick an idle tick (the
 // same test as its idle step).
 bool game_running(const M11GameView *view) {
@@ -76,7 +74,6 @@ int early_key(M11GameView *view, const PLAT_Event *e, int ctrl, M11MenuInput *to
 
 const M11HostTitleOps g_m11_host_ops_rqz = [] {
     M11HostTitleOps ops{};
-    ops.tick_counter = tick_counter;
     ops.tick_interval_ms = tick_interval;
     ops.startup_catchup_phase = startup_catchup_phase;
     ops.draws_after_catchup = draws_after_catchup;
@@ -96,7 +93,6 @@ const M11HostTitleOps g_m11_host_ops_rqz = [] {
 // no clock to ask for frames, so its first screen is drawn unasked.
 const M11HostTitleOps g_m11_host_ops_rqz_hint_oracle = [] {
     M11HostTitleOps ops{};
-    ops.tick_counter = tick_counter;
     ops.draws_first_frame_unasked = 1;
     ops.pauses_on_focus_loss = pauses_on_focus_loss;
     ops.gesture_slot = GK_GESTURE_GAME_TK1;

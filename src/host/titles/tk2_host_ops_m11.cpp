@@ -7,8 +7,6 @@
 
 namespace {
 
-uint32_t tick_counter(const M11GameView *view) { return view->tk2.frame_counter; }
-
 int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
     (void)p;
     if (!view->tk2.startup_screens_active) {
@@ -61,7 +59,6 @@ M11MenuInput held_key(M11GameView *view, int32_t scancode, uint32_t mod, int *on
 
 const M11HostTitleOps g_m11_host_ops_tk2 = [] {
     M11HostTitleOps ops{};
-    ops.tick_counter = tick_counter;
     ops.tick_interval_ms = tick_interval;
     ops.draws_after_catchup = draws_after_catchup;
     ops.trace_input = trace_input;

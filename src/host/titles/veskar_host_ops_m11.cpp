@@ -1,6 +1,6 @@
-// Title D in the host's loops: its tick counter, its keys and mouse (the
-// right button is the console pad's button II in the dungeon), and held
-// motion only in the dungeon, paced by ticks.
+// Title D in the host's loops: its 55 ms tick, its tick counter, its keys
+// and mouse (the right button is the console pad's button II in the
+// dungeon), and held motion only in the dungeon.
 #include "debug_trace_m11.h"
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
@@ -12,7 +12,18 @@ bool in_dungeon(const M11GameView *view) {
     return view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON && view->veskar.has_runtime;
 }
 
-uint32_t tick_counter(const M11GameView *view) { return view->veskar_tick; }
+// The title's deterministic tick runs at 18.2 Hz, about 55 ms: in the
+// dungeon at the player's speed; the start-up screens, which only keep the
+// CD audio going, at that rate whatever the speed.
+int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
+    (void)p;
+    if (in_dungeon(view)) {
+        *base_ms = 5500;
+        return 0;
+    }
+    *interval_ms = 55;
+    return 1;
+}
 
 M11MenuInput repeat_motion(const M11GameView *view, int32_t scancode) {
     return M11_VeskarGameplayInputFromScancodeWithButtonII(scancode, view->veskar.button_ii_held);
@@ -80,8 +91,11 @@ uint32_t input_clock(const M11GameView *view) { return view->veskar_tick; }
 
 const M11HostTitleOps g_m11_host_ops_veskar = [] {
     M11HostTitleOps ops{};
-    ops.tick_counter = tick_counter;
-    ops.held_motion_waits_for_tick = 1;
+    ops.tick_interval_ms = tick_interval;
+    // A tick is too short a pace for a held key (eighteen squares a
+    // second); the title's rules give no repeat for a held pad, so title
+    // A's step pace (ten 20 ms vertical blanks) stands in.
+    ops.held_motion_repeat_ms = M11_HELD_MOTION_REPEAT_MS;
     ops.input_clock = input_clock;
     ops.gesture_slot = GK_GESTURE_GAME_VESKAR;
     ops.options_slot = 4;

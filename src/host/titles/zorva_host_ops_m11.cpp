@@ -15,7 +15,19 @@ bool on_dungeon_view(const M11GameView *view) {
     return view->zorva.screen_state == M11_ZORVA_SCREEN_DUNGEON;
 }
 
-uint32_t tick_counter(const M11GameView *view) { return view->zorva_frame; }
+// One tick is one frame of the console's 60 Hz display (its title's reveal
+// and hold are counted in those frames): the running game at the player's
+// speed, the start-up screens at that rate whatever the speed.
+int tick_interval(const M11GameView *view, uint32_t p, uint32_t *base_ms, uint32_t *interval_ms) {
+    (void)p;
+    const M11GameViewZorvaGame &g = view->zorva_game;
+    if (view->zorva.startup_screen || g.startup_active || g.save_select_active || g.champion_select_active) {
+        *interval_ms = 17;
+        return 1;
+    }
+    *base_ms = 1667;
+    return 0;
+}
 
 M11MenuInput repeat_motion(const M11GameView *view, int32_t scancode) {
     (void)view;
@@ -93,7 +105,7 @@ int pointer_down(M11GameView *view, const PLAT_Event *e, int *game_result, int *
 
 const M11HostTitleOps g_m11_host_ops_zorva = [] {
     M11HostTitleOps ops{};
-    ops.tick_counter = tick_counter;
+    ops.tick_interval_ms = tick_interval;
     ops.gesture_slot = GK_GESTURE_GAME_ZORVA;
     ops.options_slot = 3;
     ops.repeat_motion = repeat_motion;

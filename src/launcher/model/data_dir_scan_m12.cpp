@@ -85,6 +85,8 @@ void format_percent_line(const M12StartupMenu *menu, const M12ScanProgress &p, c
 // launcher's setting.
 void adopt_folder(M12StartupMenu *menu, const char *folder_setting) {
     if (!folder_setting[0]) return;
+    // Another folder than this run's is the player's choice, and is saved.
+    if (std::strcmp(menu->data_dir, folder_setting) != 0) menu->run_overrides.data_dir = 0;
     if (std::strcmp(menu->asset_status.data_dir, folder_setting) != 0) {
         copy_text(menu->asset_status.data_dir, sizeof menu->asset_status.data_dir, folder_setting);
     }

@@ -197,6 +197,7 @@ void m12_apply_loaded_config(M12StartupMenu *menu, const char *data_dir, const c
     const bool explicit_dir = data_dir && *data_dir;
     M12Config cfg;
     M12_Config_Load(&cfg, explicit_dir ? data_dir : nullptr);
+    if (explicit_dir) menu->run_overrides.data_dir = 1;
 
     apply_language(menu, cfg, options);
     m12_sync_l10n_language(menu);
@@ -378,7 +379,9 @@ int m12_save_config(M12StartupMenu *menu) {
     }
 
     char folder[M12_CONFIG_PATH_SIZE];
-    if (is_set(menu->data_dir)) {
+    if (once.data_dir) {
+        // The command line's folder: the file keeps the player's own.
+    } else if (is_set(menu->data_dir)) {
         copy_text(folder, menu->data_dir);
         copy_text(cfg.data_dir, FSP_NormalizeSeparators(folder));
     } else if (is_set(cfg.data_dir)) {

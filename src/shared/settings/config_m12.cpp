@@ -472,16 +472,28 @@ enum M12LoadResult {
     kLoadUnreadable = -1, // a file is there but could not be read; left alone
 };
 
+// The run's own folder over the one the record holds, which stays what a
+// save writes.
+void m12_apply_run_data_dir(M12Config *config, const char *override_dir) {
+    if (!override_dir || !override_dir[0]) return;
+    m12_copy_cut(config->file_data_dir, sizeof config->file_data_dir, config->data_dir);
+    m12_copy_cut(config->run_data_dir, sizeof config->run_data_dir, override_dir);
+    m12_copy_cut(config->data_dir, sizeof config->data_dir, override_dir);
+}
+
 void m12_reset_with_override(M12Config *config, const char *override_dir) {
     M12_Config_SetDefaults(config);
-    if (override_dir && override_dir[0]) {
-        m12_copy_cut(config->data_dir, sizeof config->data_dir, override_dir);
-    }
+    m12_apply_run_data_dir(config, override_dir);
 }
 
 int m12_config_load_detailed(M12Config *config, const char *override_dir) {
-    m12_reset_with_override(config, override_dir);
-    if (!config->config_path[0]) return kLoadUnreadable;
+    // The file is read (and, where it must be, written) as it stands; the
+    // command line's folder is put over it at the end, for this run only.
+    m12_reset_with_override(config, nullptr);
+    if (!config->config_path[0]) {
+        m12_apply_run_data_dir(config, override_dir);
+        return kLoadUnreadable;
+    }
 
     std::FILE *file = nullptr;
     const int opened =
@@ -491,11 +503,15 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
         // that exists but cannot be opened (permissions, a folder, a FIFO or
         // a device in its place, or far too large) keeps the user's settings
         // for when it can be read again.
-        if (opened != FSP_USER_FILE_ABSENT || FSP_PathExists(config->config_path)) return kLoadUnreadable;
+        if (opened != FSP_USER_FILE_ABSENT || FSP_PathExists(config->config_path)) {
+            m12_apply_run_data_dir(config, override_dir);
+            return kLoadUnreadable;
+        }
         if (!m12_data_dir_is_set(config->data_dir)) {
             m12_config_resolve_persisted_data_dir(config->data_dir);
         }
         M12_Config_Save(config);
+        m12_apply_run_data_dir(config, override_dir);
         return kLoadMissing;
     }
 
@@ -531,10 +547,14 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     if (const int32_t where = m12_settings_tally_foreign_line(&tally)) {
         const bool moved = m12_settings_keep_unreadable(config->config_path, "settings file", where, nullptr, 0) != 0;
         if (tally.known_lines == 0) {
-            m12_reset_with_override(config, override_dir);
-            if (!moved) return kLoadUnreadable;
+            m12_reset_with_override(config, nullptr);
+            if (!moved) {
+                m12_apply_run_data_dir(config, override_dir);
+                return kLoadUnreadable;
+            }
             if (!m12_data_dir_is_set(config->data_dir)) m12_config_resolve_persisted_data_dir(config->data_dir);
             M12_Config_Save(config);
+            m12_apply_run_data_dir(config, override_dir);
             return kLoadMissing;
         }
         // The settings read must not wait for a change to be written back:
@@ -564,8 +584,11 @@ int m12_config_load_detailed(M12Config *config, const char *override_dir) {
     }
 
     if (override_dir && override_dir[0]) {
-        m12_copy_cut(config->data_dir, sizeof config->data_dir, override_dir);
-        M12_Config_Save(config);
+        // Not saved for the override: it is this run's folder, not the
+        // player's setting.
+        if (!m12_data_dir_is_set(config->data_dir)) m12_config_resolve_persisted_data_dir(config->data_dir);
+        if (changed || must_save) M12_Config_Save(config);
+        m12_apply_run_data_dir(config, override_dir);
         return kLoadRead;
     }
     if (const char *env = m12_env_data_dir()) {
@@ -651,7 +674,11 @@ int M12_Config_Save(const M12Config *config) {
     if (FSP_UserFileRefused(config->config_path)) return 0;
 
     char data_dir[M12_CONFIG_PATH_SIZE];
-    if (m12_data_dir_is_set(config->data_dir)) {
+    if (config->run_data_dir[0] && std::strcmp(config->data_dir, config->run_data_dir) == 0 &&
+        m12_data_dir_is_set(config->file_data_dir)) {
+        // The run's own folder: the file keeps the player's.
+        m12_copy_cut(data_dir, sizeof data_dir, config->file_data_dir);
+    } else if (m12_data_dir_is_set(config->data_dir)) {
         m12_copy_cut(data_dir, sizeof data_dir, config->data_dir);
     } else if (!m12_config_resolve_persisted_data_dir(data_dir)) {
         return 0;

@@ -595,7 +595,7 @@ TEST_F(ConfigM12, DataFoldersMadeOfDotsAreReplacedByTheDefault) {
     }
 }
 
-TEST_F(ConfigM12, DataFolderOverrideAndEnvironmentAreSaved) {
+TEST_F(ConfigM12, DataFolderOverrideIsTheRunsAndTheEnvironmentIsSaved) {
     write_settings({"data_dir = \"/from/file\""});
     std::string before = read_text(path_);
 
@@ -604,11 +604,21 @@ TEST_F(ConfigM12, DataFolderOverrideAndEnvironmentAreSaved) {
     EXPECT_STREQ(config.data_dir, "/from/file");
     EXPECT_EQ(read_text(path_), before);
 
-    // An override always wins over the file and is written even when nothing
-    // else changed.
+    // An override (the command line's folder) wins over the file for the
+    // run, but is not the player's setting: the file keeps its folder, also
+    // when the record is saved with another change; a folder the record
+    // is then given is saved.
     ASSERT_EQ(M12_Config_Load(&config, "/from/override"), 1);
     EXPECT_STREQ(config.data_dir, "/from/override");
-    EXPECT_EQ(value_of(read_text(path_), "data_dir"), "\"/from/override\"");
+    EXPECT_EQ(read_text(path_), before);
+    config.session_timer_index = 2;
+    ASSERT_EQ(M12_Config_Save(&config), 1);
+    EXPECT_EQ(value_of(read_text(path_), "data_dir"), "\"/from/file\"");
+    EXPECT_EQ(value_of(read_text(path_), "session_timer_index"), "2");
+    std::snprintf(config.data_dir, sizeof config.data_dir, "%s", "/chosen");
+    ASSERT_EQ(M12_Config_Save(&config), 1);
+    EXPECT_EQ(value_of(read_text(path_), "data_dir"), "\"/chosen\"");
+    write_settings({"data_dir = \"/from/file\""});
 
     // GLIMMERAK_DATA replaces the stored folder and is saved.
     setenv("GLIMMERAK_DATA", "/from/env", 1);
@@ -620,10 +630,11 @@ TEST_F(ConfigM12, DataFolderOverrideAndEnvironmentAreSaved) {
     config = load_expecting_read();
     EXPECT_STREQ(config.data_dir, "/from/env");
 
-    // An override also lands in a freshly created file.
+    // Nor does it land in a freshly created file, which takes the default.
     std::filesystem::remove(path_);
     EXPECT_EQ(M12_Config_Load(&config, "/fresh"), 0);
-    EXPECT_EQ(value_of(read_text(path_), "data_dir"), "\"/fresh\"");
+    EXPECT_STREQ(config.data_dir, "/fresh");
+    EXPECT_EQ(value_of(read_text(path_), "data_dir"), "\"" + originals_ + "\"");
 }
 
 struct LanguageCase {
