@@ -105,11 +105,19 @@ int iigs_route(M11GameView *view, uint32_t token) {
         if (view->inventory_open)
             return m11_toggle_champion_inventory(view, m11_inventory_champion_index(view));
         // The IIGS edition leaves at once: it never asks before returning.
+        // Leaving is still the player asking for the launcher, so a run
+        // started with --game opens it rather than ending.
+        view->launcher_return_requested = 1;
         return 2;
     case M12_MENU_INPUT_ACTION:
         if (m11_tk1_iigs_front_cell_has_group(view)) return iigs_action(view);
         return M11_GameView_SelectFrontMirrorCandidate(view);
     case M12_MENU_INPUT_ACCEPT: return M11_GameView_SelectFrontMirrorCandidate(view);
+    case M12_MENU_INPUT_SAVE_MENU:
+        // This edition's games are neither saved nor resumed here: the save
+        // disk says so rather than doing nothing.
+        m11_set_status(view, "SAVE DISK", "NO SAVES ON THIS EDITION");
+        return 1;
     case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;
     case M12_MENU_INPUT_STAIRS: return m11_try_stairs_transition(view);
     case M12_MENU_INPUT_PICK_UP: M11_GameView_PickupItem(view); return 1;
