@@ -175,9 +175,17 @@ int endgame_route(M11GameView *view, uint32_t token) {
         if (view->music_enabled) M11_Audio_RequestSourceMusicTrack(&view->audio, 3);
         return 1;
     }
-    if (token != 0 && e.phase == 3) return 2;
+    // The game is over: leaving its last pictures is the way back to the
+    // launcher, also for a run started with --game.
+    if (token != 0 && e.phase == 3) {
+        view->launcher_return_requested = 1;
+        return 2;
+    }
     if (e.phase == 2 && e.phase_countdown > 0) return 0;
-    if (decision.action == kTk1EndgameActionQuit) return leave_game(view);
+    if (decision.action == kTk1EndgameActionQuit) {
+        view->launcher_return_requested = 1;
+        return leave_game(view);
+    }
     return 0;
 }
 
