@@ -360,7 +360,7 @@ TEST_F(Tk1Play, ThePartysFirstSteps) {
     EXPECT_EQ(count("action=\"PICKUP\" outcome=\"ITEM IN HAND\""), 4);
     EXPECT_EQ(count("action=\"DROP\" outcome=\"ITEM DROPPED\""), 1);
     EXPECT_EQ(count("action=\"USE\" outcome=\"POTION CONSUMED\""), 1);
-    EXPECT_EQ(count("action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 1);
+    EXPECT_EQ(count("action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 2);
     EXPECT_EQ(count("action=\"CHAMP\" outcome=\"ACTIVE CHAMPION READY\""), 1);
     EXPECT_EQ(count("action=\"CAST\" outcome=\"SPELL COMMITTED\""), 1);
     EXPECT_EQ(count("action=\"FORWARD\" outcome=\"MOVEMENT BLOCKED\""), 0);
