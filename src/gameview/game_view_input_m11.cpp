@@ -9,6 +9,7 @@
 #include "game_view_clocks_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_po.h"
 #include "hall_mirror_m11.h"
 #include "leader_hand_m11.h"
 #include "party_commands_m11.h"
@@ -22,6 +23,7 @@
 #include "tk1_action_plans.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_endgame.h"
+#include "tk1_message_area.h"
 #include "tk1_movement_pipeline.h"
 #include "tk1_screen_zones.h"
 #include "use_items_m11.h"
@@ -115,8 +117,11 @@ int iigs_route(M11GameView *view, uint32_t token) {
     case M12_MENU_INPUT_ACCEPT: return M11_GameView_SelectFrontMirrorCandidate(view);
     case M12_MENU_INPUT_SAVE_MENU:
         // This edition's games are neither saved nor resumed here: the save
-        // disk says so rather than doing nothing.
+        // disk says so, in the message rows a player reads, rather than
+        // doing nothing.
         m11_set_status(view, "SAVE DISK", "NO SAVES ON THIS EDITION");
+        tk1_v1_text_print_localized_message(&view->text_area, view->world.tick, 15, 1,
+                                            gk_po_gettext_in_domain("tk1", "NO SAVES ON THIS EDITION"));
         return 1;
     case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;
     case M12_MENU_INPUT_STAIRS: return m11_try_stairs_transition(view);

@@ -303,6 +303,7 @@ TEST(GameViewInput, IigsBackLeavesAtOnceWithTheInventoryClosed) {
     EXPECT_EQ(v->dialog_overlay_open, 0);
     EXPECT_STREQ(v->status_title, "SAVE DISK");
     EXPECT_STREQ(v->status_message, "NO SAVES ON THIS EDITION");
+    EXPECT_STREQ(v->text_area.rows[TK1_TEXT_ROW_COUNT - 1].text, "NO SAVES ON THIS EDITION");
     // With the inventory open, back closes it instead.
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 29), 1);
     EXPECT_EQ(v->inventory_open, 1);
