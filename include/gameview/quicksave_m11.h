@@ -48,6 +48,12 @@ int m11_game_view_load_quicksave_path(M11GameView *view, const char *path);
 // on an Amiga edition, an original Amiga save (or its "...BAK" backup). 1
 // when loaded; the running game is untouched otherwise.
 int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_backup_used);
+// Why a title A save named at start-up cannot be resumed, judged from the
+// file alone before anything plays, in the words the loaders use ("SAVE NOT
+// FOUND", "NOT A SAVE FILE", "SAVE LENGTH MISMATCH" ...); null when nothing
+// in the file refuses it, the running edition's loader judging the rest. A
+// bare name (no folder) or a path inside a container is left to the loader.
+const char *M11_GameView_Tk1SaveFileRefusal(const char *path);
 
 // An original Amiga save's bytes (source names it in the receipt; a
 // default name without one) on an Amiga edition, with the backup flag the

@@ -9,6 +9,7 @@
 #include "game_view_clocks_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
+#include "gk_po.h"
 #include "hall_mirror_m11.h"
 #include "leader_hand_m11.h"
 #include "party_commands_m11.h"
@@ -22,6 +23,7 @@
 #include "tk1_action_plans.h"
 #include "tk1_dungeon_header.h"
 #include "tk1_endgame.h"
+#include "tk1_message_area.h"
 #include "tk1_movement_pipeline.h"
 #include "tk1_screen_zones.h"
 #include "use_items_m11.h"
@@ -105,11 +107,22 @@ int iigs_route(M11GameView *view, uint32_t token) {
         if (view->inventory_open)
             return m11_toggle_champion_inventory(view, m11_inventory_champion_index(view));
         // The IIGS edition leaves at once: it never asks before returning.
+        // Leaving is still the player asking for the launcher, so a run
+        // started with --game opens it rather than ending.
+        view->launcher_return_requested = 1;
         return 2;
     case M12_MENU_INPUT_ACTION:
         if (m11_tk1_iigs_front_cell_has_group(view)) return iigs_action(view);
         return M11_GameView_SelectFrontMirrorCandidate(view);
     case M12_MENU_INPUT_ACCEPT: return M11_GameView_SelectFrontMirrorCandidate(view);
+    case M12_MENU_INPUT_SAVE_MENU:
+        // This edition's games are neither saved nor resumed here: the save
+        // disk says so, in the message rows a player reads, rather than
+        // doing nothing.
+        m11_set_status(view, "SAVE DISK", "NO SAVES ON THIS EDITION");
+        tk1_v1_text_print_localized_message(&view->text_area, view->world.tick, 15, 1,
+                                            gk_po_gettext_in_domain("tk1", "NO SAVES ON THIS EDITION"));
+        return 1;
     case M12_MENU_INPUT_CYCLE_CHAMPION: return m11_cycle_active_champion(view) ? 1 : 0;
     case M12_MENU_INPUT_STAIRS: return m11_try_stairs_transition(view);
     case M12_MENU_INPUT_PICK_UP: M11_GameView_PickupItem(view); return 1;
@@ -167,9 +180,17 @@ int endgame_route(M11GameView *view, uint32_t token) {
         if (view->music_enabled) M11_Audio_RequestSourceMusicTrack(&view->audio, 3);
         return 1;
     }
-    if (token != 0 && e.phase == 3) return 2;
+    // The game is over: leaving its last pictures is the way back to the
+    // launcher, also for a run started with --game.
+    if (token != 0 && e.phase == 3) {
+        view->launcher_return_requested = 1;
+        return 2;
+    }
     if (e.phase == 2 && e.phase_countdown > 0) return 0;
-    if (decision.action == kTk1EndgameActionQuit) return leave_game(view);
+    if (decision.action == kTk1EndgameActionQuit) {
+        view->launcher_return_requested = 1;
+        return leave_game(view);
+    }
     return 0;
 }
 

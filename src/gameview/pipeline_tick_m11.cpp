@@ -1,4 +1,5 @@
 #include "pipeline_tick_m11.h"
+#include "tk1_dungeon_header.h"
 
 #include <sys/stat.h>
 
@@ -234,7 +235,15 @@ void set_movement_status(M11GameView *view, const char *action, const Tk1Party &
     const Tk1V1MovementTickReceipt &r = view->pipeline_receipt;
     const Tk1Party &party = view->world.party;
     const bool same_place = party.map == before.map && party.x == before.x && party.y == before.y;
-    if (r.queue_result.cooldown_blocked) {
+    if (r.stairs_taken && party.map != before.map) {
+        // Stairs took the party to another level: say so as the stairs key
+        // does, rather than leave the last action's words standing.
+        const Tk1DungeonHeader *h = view->world.dungeon_header;
+        const bool known = h && h->maps && party.map >= 0 && party.map < h->map_count && before.map >= 0 &&
+                           before.map < h->map_count;
+        const bool up = known ? h->maps[party.map].level < h->maps[before.map].level : party.map < before.map;
+        m11_set_status(view, "STAIRS", up ? "ASCENDED TO PREVIOUS LEVEL" : "DESCENDED TO NEXT LEVEL");
+    } else if (r.queue_result.cooldown_blocked) {
         m11_set_status(view, action, "MOVEMENT COOLDOWN");
     } else if (r.turned) {
         m11_set_status(view, action,

@@ -260,10 +260,16 @@ int m11_endgame_handle_pointer(M11GameView *view, int32_t x, int32_t y, int32_t 
     Tk1EndgameDecision decision{};
     tk1_v1_endgame_presentation_decide_pc34(&state, &decision);
     if (decision.decided && (e.phase == 0 || e.phase == 1)) return start_closing(view);
-    if (decision.decided && e.phase == 3) return 2;
+    // The game is over: leaving its last pictures is the way back to the
+    // launcher, also for a run started with --game.
+    if (decision.decided && e.phase == 3) {
+        view->launcher_return_requested = 1;
+        return 2;
+    }
     if (e.phase == 2 && e.phase_countdown > 0) return 0;
     if (decision.action == kTk1EndgameActionQuit) {
         m11_set_status(view, "RETURN", "BACK TO LAUNCHER");
+        view->launcher_return_requested = 1;
         return 2;
     }
     if (decision.action != kTk1EndgameActionRestart) return 0;

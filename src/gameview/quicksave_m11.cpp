@@ -698,6 +698,49 @@ int M11_GameView_LoadTk1SavePath(M11GameView *view, const char *path, int *out_b
     return 1;
 }
 
+const char *M11_GameView_Tk1SaveFileRefusal(const char *path) {
+    if (!path || !path[0] || std::strstr(path, "::")) return nullptr;
+    if (!std::strchr(path, '/')) return nullptr;
+    if (!FSP_PathExists(path)) {
+        // The loaders take a backup in place of a save that is gone.
+        char backup[kPathSize];
+        const bool pc_backup = std::snprintf(backup, sizeof backup, "%s.bak", path) < (int)sizeof backup &&
+                               FSP_PathExists(backup);
+        char *sibling = tk1_v1_original_save_amiga_backup_sibling_path(path);
+        const bool amiga_backup = sibling && FSP_PathExists(sibling);
+        std::free(sibling);
+        return pc_backup || amiga_backup ? nullptr : "SAVE NOT FOUND";
+    }
+    FILE *fp = asset_open_regular_file(path);
+    if (!fp) return "SAVE NOT READABLE";
+    char magic[8] = {};
+    const size_t got = std::fread(magic, 1, sizeof magic, fp);
+    std::fclose(fp);
+    if (got == sizeof magic && std::memcmp(magic, kMagic, sizeof magic) == 0) {
+        uint8_t header[M11_QUICKSAVE_HEADER_SIZE];
+        Bytes body;
+        bool other_file = false;
+        return read_quick_save(path, header, &body, &other_file);
+    }
+    Tk1OriginalSaveClassification c{};
+    if (!tk1_v1_original_save_classify_file(path, &c)) return "SAVE NOT READABLE";
+    if (c.kind == TK1_ORIGINAL_SAVE_KIND_ABSENT) return "SAVE NOT FOUND";
+    Bytes file;
+    if (!asset_read_path_alloc(path, &file.p, &file.n)) return "SAVE NOT READABLE";
+    Tk1AmigaSaveReceipt amiga{};
+    const int amiga_check = tk1_v1_original_save_amiga_f0435_receipt_bytes(file.p, file.n, &amiga);
+    if (amiga_check != TK1_AMIGA_SAVE_NOT_AMIGA && amiga_check != TK1_AMIGA_SAVE_ARGUMENT &&
+        amiga_check != TK1_AMIGA_SAVE_HEADER)
+        return nullptr;
+    // Original saves (PC or Amiga, or their family) are for the edition's
+    // own loader; the program's own save and what no form takes are judged
+    // here as its loader would.
+    if (c.kind != TK1_ORIGINAL_SAVE_KIND_NATIVE && c.kind != TK1_ORIGINAL_SAVE_KIND_REJECTED) return nullptr;
+    Tk1SaveHeader h{};
+    const int code = TK1_ValidateSaveFile(path, &h);
+    return code == TK1_SAVE_OK ? nullptr : load_code_reason(code);
+}
+
 int m11_apply_tk1_save_resume_receipt(M11GameView *view, const Tk1SaveResumeReceipt *receipt) {
     if (!view || !receipt || !receipt->valid || !receipt->tk1_source) return 0;
     view->last_save_tick = receipt->tick;

@@ -17,9 +17,11 @@
 #include "game_view_start_m11.h"
 #include "gk_accessibility.h"
 #include "launch_handoff_m11.h"
+#include "launcher_messages_m12.h"
 #include "open_selected_entry_m11.h"
 #include "po_domains_m11.h"
 #include "qol_runtime_m11.h"
+#include "quicksave_m11.h"
 #include "retroachievements_host_m11.h"
 #include "rqz_startup_front_m11.h"
 #include "ttf_renderer_m11.h"
@@ -901,11 +903,32 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (!direct_launch_allowed(&menu)) return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
     }
 
+    // A title A save the file alone shows cannot be resumed is refused before
+    // the intro: a scripted run ends with the reason, a player's run opens
+    // the launcher with it, where a key leads on.
+    bool save_refused = false;
+    if (has_text(o.save_path) && is_game(o.game_id, "tk1") && o.direct_launch && !run.quit) {
+        if (const char *reason = M11_GameView_Tk1SaveFileRefusal(o.save_path)) {
+            std::fprintf(stderr, "glimmerak: resume failed: %s could not be loaded: %s\n", o.save_path, reason);
+            save_refused = true;
+            m12_enter_message_view(&menu);
+            m12_show_translated_message(&menu, "SAVE NOT RESUMED", reason, "ESC RETURNS TO MENU");
+            if (o.boot_probe || has_text(o.script)) {
+                // Automation has no one to read it: the message is shown
+                // once (the run's screenshot keeps it) and the run ends.
+                m11_draw_launcher(&menu, run.indexed, run.rgba, 1);
+                M11_Render_SetPresentationFillWindow(1);
+                M11_Render_PresentRGBA(run.rgba, M11_LAUNCHER_RGBA_WIDTH, M11_LAUNCHER_RGBA_HEIGHT);
+                return shutdown_run(run, M11_PHASEA_ERR_REQUEST);
+            }
+        }
+    }
+
     // Title A's PC 3.4 pre-roll: a direct launch of the English edition
     // plays its swoosh and title here, before the launch, so that the
     // launch only runs the selector.
-    if (o.direct_launch && !run.quit && !o.boot_probe && o.duration_ms < 0 && !PLAT_getenv("GLIMMERAK_SKIP_INTRO") &&
-        is_game(o.game_id, "tk1")) {
+    if (o.direct_launch && !save_refused && !run.quit && !o.boot_probe && o.duration_ms < 0 &&
+        !PLAT_getenv("GLIMMERAK_SKIP_INTRO") && is_game(o.game_id, "tk1")) {
         const int32_t index = m11_selected_launch_version_index(&menu, "tk1");
         if (g_m11_debug_startup_detail) {
             std::fprintf(stderr,
@@ -955,7 +978,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
     g_m11_phase_duration_expired = 0;
 
     // Resume a save.
-    if (has_text(o.save_path) && !o.rqz_hint_oracle) {
+    if (has_text(o.save_path) && !o.rqz_hint_oracle && !save_refused) {
         std::snprintf(menu.launch_request.save_path, sizeof menu.launch_request.save_path, "%s",
                       o.save_path);
         std::snprintf(menu.launch_request.game_id, sizeof menu.launch_request.game_id, "%s",
@@ -967,7 +990,6 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
         if (o.menu) menu.selected_entry = -1;
         if (is_game(o.game_id, "rqz")) M12_StartupMenu_BindRQZSaveCandidateIdentity(&menu, 1);
     }
-
     // Run modes.
     bool launcher_mode = true;
     if (!run.quit) {
@@ -1002,7 +1024,7 @@ int M11_PhaseA_Run(const M11PhaseAOptions *options) {
             if (o.boot_probe) {
                 return finish_boot_probe(run, m11_phase_a_run_boot_probe(&o, &run.game_view, &menu));
             }
-        } else if (o.direct_launch) {
+        } else if (o.direct_launch && !save_refused) {
             launcher_mode = false;
             if (o.verbose && M12_StartupMenu_GetGameOptionsSlot(o.game_id) >= 0) {
                 std::fprintf(stderr, "glimmerak: launch phase=game-handoff game=%s\n", o.game_id);

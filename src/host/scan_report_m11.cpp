@@ -95,6 +95,22 @@ void print_required_files(FILE *out, const M12AssetStatus *status, const char *g
     }
 }
 
+// A title that is not ready reads DAMAGED when one of its required files
+// is there but damaged, as that file's own line says, else MISSING.
+const char *title_state_word(const M12AssetStatus *status, const char *game_id, int available) {
+    if (available) return "READY";
+    const uint64_t count = M12_AssetStatus_GetRequiredFileCount(status, game_id);
+    for (uint64_t i = 0; i < count; ++i) {
+        const M12RequiredFileStatus *row = M12_AssetStatus_GetRequiredFile(status, game_id, i);
+        if (!row || row->found) continue;
+        char where[FSP_PATH_MAX];
+        if (m11_required_file_state(game_id, row->key, row->label, status ? status->data_dir : "", where,
+                                    sizeof where) == M11_REQUIRED_FILE_DAMAGED)
+            return m11_required_file_state_word(M11_REQUIRED_FILE_DAMAGED);
+    }
+    return "MISSING";
+}
+
 // Matched catalogue editions of a title under their heading.
 void print_verified_editions(FILE *out, const M12AssetStatus *status, const char *game_id,
                              const char *heading) {
@@ -292,7 +308,7 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
                     int verbose) {
     if (!out) out = stdout;
     const int available = status && M12_AssetStatus_GameAvailable(status, game_id);
-    int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", available ? "READY" : "MISSING");
+    int rc = std::fprintf(out, "%-22s %s\n", title ? title : "", title_state_word(status, game_id, available));
     print_required_files(out, status, game_id, verbose);
     if (verbose && status && !available) print_not_ready_reason(out, status, game_id);
     if (is_game(game_id, "rqz")) {

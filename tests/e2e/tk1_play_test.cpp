@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -735,7 +736,7 @@ std::vector<std::string> trace_lines_with(const gktest::PlayResult &r, const std
 
 // The recruited party arms its leader on the floor objects' square, goes
 // back to the plate and faces south, where the group follows it: the first
-// press finds nobody in front yet, the next two are blows that take the
+// press finds nobody in front yet, the next is a blow that takes the
 // group's health to nothing, and it is gone from its square: no group left
 // on the level, none in the view ahead.
 TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
@@ -758,14 +759,12 @@ TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
     std::vector<std::string> blows;
     for (const std::string &l : trace_lines_with(a, "glimmerak: game-event", "type=player-attack"))
         blows.push_back(l.substr(l.find(" damage=") + 1));
-    const std::vector<std::string> expected_blows = {"damage=2 hp=5->3 from=2,1 to=2,2",
-                                                     "damage=3 hp=3->0 from=2,1 to=2,2"};
+    const std::vector<std::string> expected_blows = {"damage=5 hp=5->0 from=2,1 to=2,2"};
     EXPECT_EQ(blows, expected_blows) << a.run.err;
     const std::vector<std::string> outcomes = action_outcomes(a);
-    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), "action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 2)
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), "action=\"ATTACK\" outcome=\"STRIKE COMMITTED\""), 1)
         << a.run.err;
-    // The strike of each blow.
-    EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=142 index=13"), 1);
+    // The strike of the blow, once.
     EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), "sound tick=149 index=13"), 1);
     // Before the last blow the group stood on the level; after it, neither
     // the level's group count nor the creature list holds it.
@@ -774,9 +773,9 @@ TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
     EXPECT_NE(states.back().find(" active-map-groups=0 "), std::string::npos) << states.back();
     const std::vector<std::string> creatures = trace_lines(a, "glimmerak: game-entity game=tk1 type=monster");
     ASSERT_FALSE(creatures.empty()) << a.run.err;
-    EXPECT_NE(creatures.back().find(" hp=3 "), std::string::npos) << creatures.back();
+    EXPECT_NE(creatures.back().find(" hp=5 "), std::string::npos) << creatures.back();
     const size_t last_creature = a.run.err.rfind("glimmerak: game-entity game=tk1 type=monster");
-    const size_t killing_blow = a.run.err.find("hp=3->0");
+    const size_t killing_blow = a.run.err.find("hp=5->0");
     ASSERT_NE(killing_blow, std::string::npos);
     EXPECT_LT(last_creature, killing_blow);
 
@@ -787,6 +786,40 @@ TEST_F(Tk1SkirmishPlay, ThePartyKillsTheGroupUntilItIsGone) {
     expect_same_runs(a, b, false);
     ASSERT_TRUE(b.has_frame) << b.describe();
     EXPECT_TRUE(gktest::matches_golden("e2e/tk1/skirmish-group-gone", b.frame));
+}
+
+// A lone champion, resurrected from the first mirror, takes the weapon
+// from the floor objects and meets the group in the corridor, where it
+// stands and lets the group strike for a while before it strikes back. The
+// group's blows stay in the weak creature's range (a few dozen at most, far
+// below the champion's 120 health: its fixture creature dealt 149), and two
+// blows kill it: the group is gone and the champion lives.
+TEST_F(Tk1SkirmishPlay, ALoneChampionOutlastsTheGroup) {
+    std::string script = "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,tr,tr"
+                         ",tr,up,tr,up,up,up,up,tr,wait:6,up,up,up,g,click:80:49,g,down,p,up,g,click:134:49"
+                         ",tl,tl,up,up,up,wait:100";
+    for (int i = 0; i < 3; ++i) script += ",space,wait:6";
+    const gktest::PlayResult a = gktest::play_probe(display_, folder_, script, 2, {}, {"--debug"});
+    ASSERT_EQ(a.run.exit_code, 0) << a.describe();
+    EXPECT_EQ(a.field("champions"), "1") << a.receipt;
+
+    const std::vector<std::string> blows =
+        trace_lines_with(a, "glimmerak: game-event", "type=monster-attack");
+    ASSERT_GE(blows.size(), 4u) << a.run.err;
+    for (const std::string &l : blows) {
+        const int damage = std::atoi(l.c_str() + l.find(" damage=") + 8);
+        EXPECT_GE(damage, 0) << l;
+        EXPECT_LE(damage, 45) << l;
+    }
+    for (const std::string &l : trace_lines_with(a, "glimmerak: game-event", "type=champion-damaged"))
+        EXPECT_GT(std::atoi(l.c_str() + l.find("->") + 2), 0) << l;
+    const std::vector<std::string> kills =
+        trace_lines_with(a, "glimmerak: game-event", "type=player-attack");
+    ASSERT_FALSE(kills.empty()) << a.run.err;
+    EXPECT_NE(kills.back().find("->0 "), std::string::npos) << kills.back();
+    const std::vector<std::string> states = trace_lines(a, "glimmerak: game-state");
+    ASSERT_FALSE(states.empty());
+    EXPECT_NE(states.back().find(" active-map-groups=0 "), std::string::npos) << states.back();
 }
 
 // The recruited party enters the hall's west square, picks the apple up in

@@ -295,6 +295,15 @@ TEST(GameViewInput, IigsBackLeavesAtOnceWithTheInventoryClosed) {
     v->tk1_iigs.source = 1;
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 10), 2);
     EXPECT_EQ(v->dialog_overlay_open, 0);
+    // Leaving is asking for the launcher: a --game run opens it.
+    EXPECT_EQ(v->launcher_return_requested, 1);
+    v->launcher_return_requested = 0;
+    // The save disk opens no menu this edition could not act on; it says why.
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_SAVE_MENU), 1);
+    EXPECT_EQ(v->dialog_overlay_open, 0);
+    EXPECT_STREQ(v->status_title, "SAVE DISK");
+    EXPECT_STREQ(v->status_message, "NO SAVES ON THIS EDITION");
+    EXPECT_STREQ(v->text_area.rows[TK1_TEXT_ROW_COUNT - 1].text, "NO SAVES ON THIS EDITION");
     // With the inventory open, back closes it instead.
     EXPECT_EQ(M11_GameView_HandleInput(v.get(), 29), 1);
     EXPECT_EQ(v->inventory_open, 1);

@@ -12,6 +12,7 @@
 #include "action_cycle_m11.h"
 #include "audio_music_m11.h"
 #include "audio_fixtures.h"
+#include "dungeon_builder.h"
 #include "game_view_status_m11.h"
 #include "fixture_game_view.h"
 #include "test_support.h"
@@ -114,6 +115,28 @@ TEST_F(PipelineTest, AQueueDrainedByIdleTicksFallsThroughThePit) {
     EXPECT_EQ(v().status_message, message_before);
     EXPECT_TRUE(explored(1, 3));
     EXPECT_EQ(explored_count(), 1);
+}
+
+// Stairs at (1,2) down to map 1, where stairs up stand on the same square:
+// the step that takes them names the level change, not the action before.
+void stairs_below_the_start(gktest::StandardDungeon &d) {
+    constexpr int kStairs = 3, kStairsUp = 4;
+    d.builder.set_square(0, 1, 2, kStairs);
+    d.builder.set_square(1, 1, 2, kStairs, kStairsUp);
+}
+
+TEST(PipelineStairs, AStepOntoStairsNamesTheLevelChange) {
+    gktest::FixtureGameView fv({.edit = stairs_below_the_start});
+    ASSERT_EQ(fv.started, 1);
+    M11GameView &v = fv.view();
+    m11_process_tk1_v1_pipeline_tick(&v, "WAIT");
+    ASSERT_EQ(TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&v.pipeline, kTurnRight, 0, 0), 1);
+    m11_process_tk1_v1_pipeline_tick(&v, "TURN RIGHT");
+    ASSERT_EQ(TK1_V1_MovementPipeline_EnqueueCommandPc34Compat(&v.pipeline, kForward, 0, 0), 1);
+    m11_process_tk1_v1_pipeline_tick(&v, "FORWARD");
+    ASSERT_EQ(v.world.party.map, 1);
+    EXPECT_STREQ(v.status_title, "STAIRS");
+    EXPECT_STREQ(v.status_message, "DESCENDED TO NEXT LEVEL");
 }
 
 // The pit takes the party to map 1; its track waits 100 game ticks and

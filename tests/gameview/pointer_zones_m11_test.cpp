@@ -75,6 +75,13 @@ TEST(PointerZones, EndgamePhases) {
     v->endgame.done = 1;
     v->endgame.phase = 3;
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), 10, 10, M11_POINTER_PRIMARY), 2);
+    // Leaving the last picture asks for the launcher, also in a --game run.
+    EXPECT_EQ(v->launcher_return_requested, 1);
+    v->launcher_return_requested = 0;
+    // Return there does the same.
+    EXPECT_EQ(M11_GameView_HandleInput(v.get(), M12_MENU_INPUT_ACCEPT), 2);
+    EXPECT_EQ(v->launcher_return_requested, 1);
+    v->launcher_return_requested = 0;
 
     v->endgame.phase = 2;
     v->endgame.phase_countdown = 120;
@@ -88,6 +95,7 @@ TEST(PointerZones, EndgamePhases) {
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), 160, 172, M11_POINTER_PRIMARY), 2);
     EXPECT_STREQ(v->status_title, "RETURN");
     EXPECT_STREQ(v->status_message, "BACK TO LAUNCHER");
+    EXPECT_EQ(v->launcher_return_requested, 1);
     EXPECT_EQ(M11_GameView_HandlePointerButton(v.get(), 5, 5, M11_POINTER_PRIMARY), 0);
 }
 

@@ -114,6 +114,33 @@ TEST(FmtownsStartupProgram, AHallMirrorOffersItsChampionWhoJoins) {
     }
 }
 
+// Once a champion has joined, the FM Towns HUD is the edition's own: the
+// top row with the name, the health, stamina and mana bars and the hands,
+// the rune panel, the action hand and the arrows. A click on the first rune
+// enters it and a click on the action hand opens the action menu.
+TEST(FmtownsStartupProgram, TheHudAfterRecruitingIsDrawnAndAnswers) {
+    FmtownsProgram p(gktest::FmtownsDungeon::Playable);
+    ASSERT_TRUE(p.ok);
+    const std::string shots = p.dir.file("shots");
+    const gktest::RunResult r =
+        p.run({"--boot-probe", "--game", "tk1", "--data-dir", p.edition, "--boot-probe-frames", "2", "--debug",
+               "--script",
+               "tr,up,sl,up,up,up,tl,up,tl,click:348:221,click:399:297,wait:4,click:709:148,wait:2,"
+               "click:704:270,wait:2"},
+              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find(" champions=1 "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("action=\"RUNE\" outcome=\"SYMBOL ENTERED\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("fmtowns-top-row-rejected"), std::string::npos) << r.err;
+    const size_t at = r.err.find("AUTOTEST SCREENSHOT: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const size_t from = at + std::string("AUTOTEST SCREENSHOT: ").size();
+    const std::string path = r.err.substr(from, r.err.find('\n', from) - from);
+    gktest::Image image;
+    ASSERT_TRUE(gktest::read_bmp(path, &image)) << path;
+    EXPECT_TRUE(gktest::matches_golden("tk1_startup/fmtowns-hud-after-recruiting", image));
+}
+
 // Closing the window during the title card ends the program before the
 // entrance.
 TEST(FmtownsStartupProgram, AQuitDuringTheTitleEndsTheProgram) {

@@ -73,11 +73,14 @@ struct IigsProgram {
     }
 };
 
+// In the game, Escape leaves at once, as this edition does, and the run
+// started with --game goes on in the launcher as on the other editions.
 TEST(IigsStartupProgram, TitleThenEntranceOpenOntoTheGame) {
     IigsProgram p;
     ASSERT_TRUE(p.ok);
     const gktest::RunResult r =
-        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script", "wait1"},
+        p.run({"--game", "tk1", "--data-dir", p.edition, "--debug", "--duration", "-1", "--script",
+               "wait1,esc,wait2"},
               {"GLIMMERAK_AUTOTEST=1", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
                "GLIMMERAK_TK1_STARTUP_CAPTURE_DIR=" + p.dir.file("captures")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -101,6 +104,9 @@ TEST(IigsStartupProgram, TitleThenEntranceOpenOntoTheGame) {
     EXPECT_EQ(err.find("startup-rejected"), std::string::npos) << err;
     EXPECT_NE(err.find("glimmerak: startup-cost game=tk1 result=1 "), std::string::npos) << err;
     EXPECT_NE(err.find("platform={iigs:1 "), std::string::npos) << err;
+    EXPECT_NE(err.find("glimmerak: direct game ended; opening the start menu as asked\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("exiting instead of opening the start menu"), std::string::npos) << err;
 
     // Halfway: the doors drawn back onto the corridor, in the entrance's
     // own colours.

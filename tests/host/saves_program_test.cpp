@@ -118,12 +118,13 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
         const char *label;
         std::string name, bytes;  // no bytes: the file is not there
         const char *reason;       // the loader's reason
+        bool from_file;           // the file alone tells, before the game starts
     };
     const std::vector<Case> cases = {
-        {"missing", "none.sav", "", ": SAVE NOT FOUND\n"},
-        {"a snapshot byte changed", "flipped.sav", flipped, ": SAVE "},
-        {"neither a quick save nor a save", "junk.sav", std::string(700, 'x'), ": NOT A SAVE FILE\n"},
-        {"a quick save cut short", "short.sav", bytes.substr(0, 12), ": SAVE HEADER INVALID"},
+        {"missing", "none.sav", "", ": SAVE NOT FOUND\n", true},
+        {"a snapshot byte changed", "flipped.sav", flipped, ": SAVE ", false},
+        {"neither a quick save nor a save", "junk.sav", std::string(700, 'x'), ": NOT A SAVE FILE\n", true},
+        {"a quick save cut short", "short.sav", bytes.substr(0, 12), ": SAVE HEADER INVALID", true},
     };
     for (const Case &c : cases) {
         const std::string path = p.dir.file(c.name);
@@ -132,9 +133,13 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
         for (const bool probe : {true, false}) {
             if (!probe && &c != &cases.front()) continue;
             std::vector<std::string> args = {"--game", "tk1", "--data-dir", p.fix, "--save", path};
+            // The start-up's own lines tell whether anything of it ran.
+            if (c.from_file) args.push_back("--debug");
             if (probe) args.insert(args.begin(), "--boot-probe");
             else args.insert(args.end(), {"--duration", "-1", "--script", "wait1"});
-            const gktest::RunResult r = p.run(args, {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
+            const std::string shots = p.dir.file("shots");
+            const gktest::RunResult r = p.run(args, {"GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1",
+                                                     "GLIMMERAK_AUTOTEST_PRESENTED_SCREENSHOT_DIR=" + shots});
             const std::string all = r.out + r.err;
             EXPECT_NE(r.exit_code, 0) << c.label << all;
             EXPECT_NE(all.find("glimmerak: resume failed: " + path + " could not be loaded"), std::string::npos)
@@ -143,6 +148,14 @@ TEST(SavesProgram, CommandLineSaveThatCannotBeReadEndsTheRun) {
             EXPECT_EQ(all.find("RESUME: loaded"), std::string::npos) << c.label;
             EXPECT_EQ(all.find("BOOT PROBE READY"), std::string::npos) << c.label;
             EXPECT_EQ(all.find("TK1 READY"), std::string::npos) << c.label;
+            if (!c.from_file) continue;
+            // Refused before anything of the game started, with the
+            // launcher's message on the screen.
+            EXPECT_EQ(all.find("launch phase=game-handoff"), std::string::npos) << c.label << all;
+            EXPECT_EQ(all.find("startup-source-"), std::string::npos) << c.label << all;
+            if (!probe) {
+                EXPECT_NE(all.find("AUTOTEST PRESENTED SCREENSHOT: " + shots), std::string::npos) << all;
+            }
         }
     }
 }

@@ -61,13 +61,14 @@ TEST(UnmetRequirementsProgram, TheScanTellsMissingFromDamagedAndUnknown) {
         Change change;
         const char *word;
         bool path_shown;
+        const char *title_word;  // the title's own line
     } cases[] = {
-        {"intact", true, Change::None, "FOUND", true},
-        {"graphics removed", true, Change::Remove, "MISSING", false},
-        {"graphics empty", true, Change::Empty, "DAMAGED", true},
-        {"graphics cut short", true, Change::CutShort, "DAMAGED", true},
-        {"dungeon cut short", false, Change::CutShort, "DAMAGED", true},
-        {"another dungeon", false, Change::OtherDungeon, "UNKNOWN", true},
+        {"intact", true, Change::None, "FOUND", true, "READY"},
+        {"graphics removed", true, Change::Remove, "MISSING", false, "MISSING"},
+        {"graphics empty", true, Change::Empty, "DAMAGED", true, "DAMAGED"},
+        {"graphics cut short", true, Change::CutShort, "DAMAGED", true, "DAMAGED"},
+        {"dungeon cut short", false, Change::CutShort, "DAMAGED", true, "DAMAGED"},
+        {"another dungeon", false, Change::OtherDungeon, "UNKNOWN", true, "MISSING"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +84,14 @@ TEST(UnmetRequirementsProgram, TheScanTellsMissingFromDamagedAndUnknown) {
         const std::string word = line.substr(line.find_first_not_of(' ', line.find(' ')));
         EXPECT_EQ(word.rfind(c.word, 0), 0u) << line;
         EXPECT_EQ(line.find(path) != std::string::npos, c.path_shown) << line;
+        // The title's own line stands just before its requirements; title
+        // A's block comes first in the report.
+        const size_t requirements = r.out.find("  Launch requirements:");
+        ASSERT_NE(requirements, std::string::npos) << r.out;
+        const size_t title_end = r.out.rfind('\n', requirements - 1);
+        const size_t title_start = r.out.rfind('\n', title_end - 1) + 1;
+        const std::string title = r.out.substr(title_start, title_end - title_start);
+        EXPECT_EQ(title.substr(title.find_last_of(' ') + 1), c.title_word) << title;
     }
 }
 

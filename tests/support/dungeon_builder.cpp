@@ -175,6 +175,12 @@ void DungeonBuilder::set_group_health(uint16_t group, int creature, uint16_t hea
     r->bytes[at + 1] = (uint8_t)(health >> 8);
 }
 
+void DungeonBuilder::set_group_creature_type(uint16_t group, int creature_type) {
+    Record *r = record_of(group);
+    if (!r || r->type != 4 || creature_type < 0 || creature_type > 26) throw std::invalid_argument("group type");
+    r->bytes[4] = (uint8_t)creature_type;
+}
+
 uint16_t DungeonBuilder::add_group(const GroupFields &s) {
     uint16_t id = add_record(4, {s.possessions, 0, s.health[0], s.health[1], s.health[2], s.health[3],
                                  (uint16_t)((s.behaviour & 15) | ((s.count_field & 3) << 5) |

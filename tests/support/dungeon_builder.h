@@ -168,6 +168,8 @@ public:
     void chain(const std::vector<uint16_t> &things);
     // Overwrites one creature's health in a group already added.
     void set_group_health(uint16_t group, int creature, uint16_t health);
+    // Overwrites the creature type of a group already added.
+    void set_group_creature_type(uint16_t group, int creature_type);
     // Overwrites a record's link after placing, to build damaged lists.
     void force_link(uint16_t thing, uint16_t link) { set_link(thing, link); }
     // Free (0xFFFF) entries after the used first-thing entries.

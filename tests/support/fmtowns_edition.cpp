@@ -90,6 +90,20 @@ FmtownsEditionFiles build_fmtowns_edition_files(FmtownsDungeon dungeon) {
             items[item.item] = fmtowns_library_picture((uint16_t)item.width, (uint16_t)item.height,
                                                        synthetic_picture_pixels(item));
         }
+        // And what the HUD draws once a champion has joined: status boxes,
+        // the spell, action and arrow panels, the champion icons, the hand
+        // boxes and the object icons, at the PC's sizes but for the spell
+        // panel, which this edition keeps 96 wide.
+        static const int kHudItems[] = {7, 8, 10, 11, 13, 28, 33, 34, 35, 42, 43, 44, 45, 46, 47, 48};
+        for (const Pc34Item &item : pc34_graphics_items()) {
+            if (std::find(std::begin(kHudItems), std::end(kHudItems), item.item) == std::end(kHudItems))
+                continue;
+            items[item.item] = fmtowns_library_picture((uint16_t)item.width, (uint16_t)item.height,
+                                                       synthetic_picture_pixels(item));
+        }
+        Pc34Item spell = pc34_graphics_items()[9];
+        spell.width = 96;
+        items[9] = fmtowns_library_picture(96, (uint16_t)spell.height, synthetic_picture_pixels(spell));
     }
     f.graphics = gfxtest::legacy_file(items, false);
     f.dungeon = dungeon == FmtownsDungeon::Playable

@@ -112,6 +112,7 @@ SyntheticDungeon make_synthetic_dungeon(SyntheticVariant variant) {
     }
     if (variant == SyntheticVariant::Skirmish) {
         b.set_group_health(f.group0, 0, S::kWeakGroupHealth);
+        b.set_group_creature_type(f.group0, S::kWeakGroupType);
         d.food = b.place(b.add_junk({.type = S::kFoodType}), 0, S::kFoodX, S::kFoodY, S::kFoodCell);
     }
     return d;

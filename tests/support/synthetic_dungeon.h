@@ -20,7 +20,9 @@
 // (its portrait) equals its champion's ordinal in the mirror catalogue.
 //
 // The skirmish variant is the same dungeon with a group a party can kill in
-// a few blows (the fixture's group of map 0 at 5 health instead of 40) and
+// a few blows and survive (the fixture's group of map 0 made a creature of a
+// weak type, attack 22 where the fixture's has 219, at 5 health instead of
+// 40) and
 // a food item on the hall's west square, so that fighting to the end and
 // eating can be played; the standard one stays as every other test knows it.
 //
@@ -69,7 +71,7 @@ struct SyntheticDungeon {
     // The skirmish variant: the weak group's health, and the food item (an
     // apple, junk type 29) on the hall's west square, north-west cell: the
     // one in front on the left of a party that enters the hall facing west.
-    static constexpr int kWeakGroupHealth = 5;
+    static constexpr int kWeakGroupHealth = 5, kWeakGroupType = 5;
     static constexpr int kVictoryButtonX = 4, kVictoryButtonY = 4, kVictoryWallX = 6,
                          kVictoryWallY = 4;
     static constexpr int kFoodType = 29, kFoodX = 2, kFoodY = 5, kFoodCell = 0;

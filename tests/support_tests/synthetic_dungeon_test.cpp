@@ -202,7 +202,8 @@ TEST(SyntheticDungeonVariantTest, SkirmishHasAWeakGroupAndAnApple) {
     ASSERT_EQ(group, skirmish.standard.group0 & 0x3FF);
     EXPECT_EQ(40, a.t.groups[group].health[0]);
     EXPECT_EQ(S::kWeakGroupHealth, b.t.groups[group].health[0]);
-    EXPECT_EQ(a.t.groups[group].creature_type, b.t.groups[group].creature_type);
+    EXPECT_EQ(9, a.t.groups[group].creature_type);
+    EXPECT_EQ(S::kWeakGroupType, b.t.groups[group].creature_type);
 
     EXPECT_EQ(0, standard.food);
     ASSERT_NE(0, skirmish.food);

@@ -28,61 +28,189 @@ struct Tk1V1TableCheck {
 
 // Frame boxes: left, right, top, bottom (viewport pixels, inclusive), byte
 // width of the 4-bit source, height, source x and source y. Entries 0-7.
-#define TK1_V1_FRAME_BOX_DECL(n)                    \
-    const int32_t *tk1_v1_g##n##_table_pc34();      \
-    int32_t tk1_v1_g##n##_size_pc34();              \
-    int32_t tk1_v1_g##n##_get_pc34(int32_t index);  \
-    int tk1_v1_g##n##_run_pc34(Tk1V1TableCheck *out);
-
 // Stairs (front): G0110-G0131; stairs (lateral): G0132-G0139.
-TK1_V1_FRAME_BOX_DECL(0110)
-TK1_V1_FRAME_BOX_DECL(0111)
-TK1_V1_FRAME_BOX_DECL(0112)
-TK1_V1_FRAME_BOX_DECL(0113)
-TK1_V1_FRAME_BOX_DECL(0114)
-TK1_V1_FRAME_BOX_DECL(0115)
-TK1_V1_FRAME_BOX_DECL(0116)
-TK1_V1_FRAME_BOX_DECL(0117)
-TK1_V1_FRAME_BOX_DECL(0118)
-TK1_V1_FRAME_BOX_DECL(0119)
-TK1_V1_FRAME_BOX_DECL(0120)
-TK1_V1_FRAME_BOX_DECL(0121)
-TK1_V1_FRAME_BOX_DECL(0122)
-TK1_V1_FRAME_BOX_DECL(0123)
-TK1_V1_FRAME_BOX_DECL(0124)
-TK1_V1_FRAME_BOX_DECL(0125)
-TK1_V1_FRAME_BOX_DECL(0126)
-TK1_V1_FRAME_BOX_DECL(0127)
-TK1_V1_FRAME_BOX_DECL(0128)
-TK1_V1_FRAME_BOX_DECL(0129)
-TK1_V1_FRAME_BOX_DECL(0130)
-TK1_V1_FRAME_BOX_DECL(0131)
-TK1_V1_FRAME_BOX_DECL(0132)
-TK1_V1_FRAME_BOX_DECL(0133)
-TK1_V1_FRAME_BOX_DECL(0134)
-TK1_V1_FRAME_BOX_DECL(0135)
-TK1_V1_FRAME_BOX_DECL(0136)
-TK1_V1_FRAME_BOX_DECL(0137)
-TK1_V1_FRAME_BOX_DECL(0138)
-TK1_V1_FRAME_BOX_DECL(0139)
+const int32_t *tk1_v1_g0110_table_pc34();
+int32_t tk1_v1_g0110_size_pc34();
+int32_t tk1_v1_g0110_get_pc34(int32_t index);
+int tk1_v1_g0110_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0111_table_pc34();
+int32_t tk1_v1_g0111_size_pc34();
+int32_t tk1_v1_g0111_get_pc34(int32_t index);
+int tk1_v1_g0111_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0112_table_pc34();
+int32_t tk1_v1_g0112_size_pc34();
+int32_t tk1_v1_g0112_get_pc34(int32_t index);
+int tk1_v1_g0112_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0113_table_pc34();
+int32_t tk1_v1_g0113_size_pc34();
+int32_t tk1_v1_g0113_get_pc34(int32_t index);
+int tk1_v1_g0113_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0114_table_pc34();
+int32_t tk1_v1_g0114_size_pc34();
+int32_t tk1_v1_g0114_get_pc34(int32_t index);
+int tk1_v1_g0114_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0115_table_pc34();
+int32_t tk1_v1_g0115_size_pc34();
+int32_t tk1_v1_g0115_get_pc34(int32_t index);
+int tk1_v1_g0115_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0116_table_pc34();
+int32_t tk1_v1_g0116_size_pc34();
+int32_t tk1_v1_g0116_get_pc34(int32_t index);
+int tk1_v1_g0116_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0117_table_pc34();
+int32_t tk1_v1_g0117_size_pc34();
+int32_t tk1_v1_g0117_get_pc34(int32_t index);
+int tk1_v1_g0117_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0118_table_pc34();
+int32_t tk1_v1_g0118_size_pc34();
+int32_t tk1_v1_g0118_get_pc34(int32_t index);
+int tk1_v1_g0118_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0119_table_pc34();
+int32_t tk1_v1_g0119_size_pc34();
+int32_t tk1_v1_g0119_get_pc34(int32_t index);
+int tk1_v1_g0119_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0120_table_pc34();
+int32_t tk1_v1_g0120_size_pc34();
+int32_t tk1_v1_g0120_get_pc34(int32_t index);
+int tk1_v1_g0120_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0121_table_pc34();
+int32_t tk1_v1_g0121_size_pc34();
+int32_t tk1_v1_g0121_get_pc34(int32_t index);
+int tk1_v1_g0121_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0122_table_pc34();
+int32_t tk1_v1_g0122_size_pc34();
+int32_t tk1_v1_g0122_get_pc34(int32_t index);
+int tk1_v1_g0122_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0123_table_pc34();
+int32_t tk1_v1_g0123_size_pc34();
+int32_t tk1_v1_g0123_get_pc34(int32_t index);
+int tk1_v1_g0123_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0124_table_pc34();
+int32_t tk1_v1_g0124_size_pc34();
+int32_t tk1_v1_g0124_get_pc34(int32_t index);
+int tk1_v1_g0124_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0125_table_pc34();
+int32_t tk1_v1_g0125_size_pc34();
+int32_t tk1_v1_g0125_get_pc34(int32_t index);
+int tk1_v1_g0125_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0126_table_pc34();
+int32_t tk1_v1_g0126_size_pc34();
+int32_t tk1_v1_g0126_get_pc34(int32_t index);
+int tk1_v1_g0126_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0127_table_pc34();
+int32_t tk1_v1_g0127_size_pc34();
+int32_t tk1_v1_g0127_get_pc34(int32_t index);
+int tk1_v1_g0127_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0128_table_pc34();
+int32_t tk1_v1_g0128_size_pc34();
+int32_t tk1_v1_g0128_get_pc34(int32_t index);
+int tk1_v1_g0128_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0129_table_pc34();
+int32_t tk1_v1_g0129_size_pc34();
+int32_t tk1_v1_g0129_get_pc34(int32_t index);
+int tk1_v1_g0129_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0130_table_pc34();
+int32_t tk1_v1_g0130_size_pc34();
+int32_t tk1_v1_g0130_get_pc34(int32_t index);
+int tk1_v1_g0130_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0131_table_pc34();
+int32_t tk1_v1_g0131_size_pc34();
+int32_t tk1_v1_g0131_get_pc34(int32_t index);
+int tk1_v1_g0131_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0132_table_pc34();
+int32_t tk1_v1_g0132_size_pc34();
+int32_t tk1_v1_g0132_get_pc34(int32_t index);
+int tk1_v1_g0132_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0133_table_pc34();
+int32_t tk1_v1_g0133_size_pc34();
+int32_t tk1_v1_g0133_get_pc34(int32_t index);
+int tk1_v1_g0133_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0134_table_pc34();
+int32_t tk1_v1_g0134_size_pc34();
+int32_t tk1_v1_g0134_get_pc34(int32_t index);
+int tk1_v1_g0134_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0135_table_pc34();
+int32_t tk1_v1_g0135_size_pc34();
+int32_t tk1_v1_g0135_get_pc34(int32_t index);
+int tk1_v1_g0135_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0136_table_pc34();
+int32_t tk1_v1_g0136_size_pc34();
+int32_t tk1_v1_g0136_get_pc34(int32_t index);
+int tk1_v1_g0136_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0137_table_pc34();
+int32_t tk1_v1_g0137_size_pc34();
+int32_t tk1_v1_g0137_get_pc34(int32_t index);
+int tk1_v1_g0137_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0138_table_pc34();
+int32_t tk1_v1_g0138_size_pc34();
+int32_t tk1_v1_g0138_get_pc34(int32_t index);
+int tk1_v1_g0138_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0139_table_pc34();
+int32_t tk1_v1_g0139_size_pc34();
+int32_t tk1_v1_g0139_get_pc34(int32_t index);
+int tk1_v1_g0139_run_pc34(Tk1V1TableCheck *out);
 // D3 side squares and door frames: G0164-G0178.
-TK1_V1_FRAME_BOX_DECL(0164)
-TK1_V1_FRAME_BOX_DECL(0165)
-TK1_V1_FRAME_BOX_DECL(0166)
-TK1_V1_FRAME_BOX_DECL(0167)
-TK1_V1_FRAME_BOX_DECL(0168)
-TK1_V1_FRAME_BOX_DECL(0169)
-TK1_V1_FRAME_BOX_DECL(0170)
-TK1_V1_FRAME_BOX_DECL(0171)
-TK1_V1_FRAME_BOX_DECL(0172)
-TK1_V1_FRAME_BOX_DECL(0173)
-TK1_V1_FRAME_BOX_DECL(0174)
-TK1_V1_FRAME_BOX_DECL(0175)
-TK1_V1_FRAME_BOX_DECL(0176)
-TK1_V1_FRAME_BOX_DECL(0177)
-TK1_V1_FRAME_BOX_DECL(0178)
+const int32_t *tk1_v1_g0164_table_pc34();
+int32_t tk1_v1_g0164_size_pc34();
+int32_t tk1_v1_g0164_get_pc34(int32_t index);
+int tk1_v1_g0164_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0165_table_pc34();
+int32_t tk1_v1_g0165_size_pc34();
+int32_t tk1_v1_g0165_get_pc34(int32_t index);
+int tk1_v1_g0165_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0166_table_pc34();
+int32_t tk1_v1_g0166_size_pc34();
+int32_t tk1_v1_g0166_get_pc34(int32_t index);
+int tk1_v1_g0166_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0167_table_pc34();
+int32_t tk1_v1_g0167_size_pc34();
+int32_t tk1_v1_g0167_get_pc34(int32_t index);
+int tk1_v1_g0167_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0168_table_pc34();
+int32_t tk1_v1_g0168_size_pc34();
+int32_t tk1_v1_g0168_get_pc34(int32_t index);
+int tk1_v1_g0168_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0169_table_pc34();
+int32_t tk1_v1_g0169_size_pc34();
+int32_t tk1_v1_g0169_get_pc34(int32_t index);
+int tk1_v1_g0169_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0170_table_pc34();
+int32_t tk1_v1_g0170_size_pc34();
+int32_t tk1_v1_g0170_get_pc34(int32_t index);
+int tk1_v1_g0170_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0171_table_pc34();
+int32_t tk1_v1_g0171_size_pc34();
+int32_t tk1_v1_g0171_get_pc34(int32_t index);
+int tk1_v1_g0171_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0172_table_pc34();
+int32_t tk1_v1_g0172_size_pc34();
+int32_t tk1_v1_g0172_get_pc34(int32_t index);
+int tk1_v1_g0172_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0173_table_pc34();
+int32_t tk1_v1_g0173_size_pc34();
+int32_t tk1_v1_g0173_get_pc34(int32_t index);
+int tk1_v1_g0173_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0174_table_pc34();
+int32_t tk1_v1_g0174_size_pc34();
+int32_t tk1_v1_g0174_get_pc34(int32_t index);
+int tk1_v1_g0174_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0175_table_pc34();
+int32_t tk1_v1_g0175_size_pc34();
+int32_t tk1_v1_g0175_get_pc34(int32_t index);
+int tk1_v1_g0175_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0176_table_pc34();
+int32_t tk1_v1_g0176_size_pc34();
+int32_t tk1_v1_g0176_get_pc34(int32_t index);
+int tk1_v1_g0176_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0177_table_pc34();
+int32_t tk1_v1_g0177_size_pc34();
+int32_t tk1_v1_g0177_get_pc34(int32_t index);
+int tk1_v1_g0177_run_pc34(Tk1V1TableCheck *out);
+const int32_t *tk1_v1_g0178_table_pc34();
+int32_t tk1_v1_g0178_size_pc34();
+int32_t tk1_v1_g0178_get_pc34(int32_t index);
+int tk1_v1_g0178_run_pc34(Tk1V1TableCheck *out);
 
-#undef TK1_V1_FRAME_BOX_DECL
 
 // Door panel boxes of the view, one table per door square: G0179 D3L,
 // G0180 D3C, G0181 D3R, G0182 D2L, G0183 D2C, G0184 D2R, G0185 D1L, G0186
@@ -91,23 +219,42 @@ TK1_V1_FRAME_BOX_DECL(0178)
 // up in states 1-3, 4-6 the left and 7-9 the right half of a door opening
 // sideways in states 1-3; an all-zero entry is absent. get(entry 0-9,
 // field 0-7); size 80.
-#define TK1_V1_DOOR_BOX_DECL(n)                                   \
-    const uint8_t *tk1_v1_g##n##_table_pc34();                    \
-    int32_t tk1_v1_g##n##_size_pc34();                            \
-    int32_t tk1_v1_g##n##_get_pc34(int32_t entry, int32_t field); \
-    int tk1_v1_g##n##_run_pc34(Tk1V1TableCheck *out);
-
-TK1_V1_DOOR_BOX_DECL(0179)
-TK1_V1_DOOR_BOX_DECL(0180)
-TK1_V1_DOOR_BOX_DECL(0181)
-TK1_V1_DOOR_BOX_DECL(0182)
-TK1_V1_DOOR_BOX_DECL(0183)
-TK1_V1_DOOR_BOX_DECL(0184)
-TK1_V1_DOOR_BOX_DECL(0185)
-TK1_V1_DOOR_BOX_DECL(0186)
-TK1_V1_DOOR_BOX_DECL(0187)
-
-#undef TK1_V1_DOOR_BOX_DECL
+const uint8_t *tk1_v1_g0179_table_pc34();
+int32_t tk1_v1_g0179_size_pc34();
+int32_t tk1_v1_g0179_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0179_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0180_table_pc34();
+int32_t tk1_v1_g0180_size_pc34();
+int32_t tk1_v1_g0180_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0180_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0181_table_pc34();
+int32_t tk1_v1_g0181_size_pc34();
+int32_t tk1_v1_g0181_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0181_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0182_table_pc34();
+int32_t tk1_v1_g0182_size_pc34();
+int32_t tk1_v1_g0182_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0182_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0183_table_pc34();
+int32_t tk1_v1_g0183_size_pc34();
+int32_t tk1_v1_g0183_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0183_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0184_table_pc34();
+int32_t tk1_v1_g0184_size_pc34();
+int32_t tk1_v1_g0184_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0184_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0185_table_pc34();
+int32_t tk1_v1_g0185_size_pc34();
+int32_t tk1_v1_g0185_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0185_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0186_table_pc34();
+int32_t tk1_v1_g0186_size_pc34();
+int32_t tk1_v1_g0186_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0186_run_pc34(Tk1V1TableCheck *out);
+const uint8_t *tk1_v1_g0187_table_pc34();
+int32_t tk1_v1_g0187_size_pc34();
+int32_t tk1_v1_g0187_get_pc34(int32_t entry, int32_t field);
+int tk1_v1_g0187_run_pc34(Tk1V1TableCheck *out);
 
 // G0192: the alcove wall ornaments (3).
 const uint8_t *tk1_v1_g0192_table_pc34();

@@ -101,6 +101,27 @@ bool draw_rqz_line(const M11Font *font, uint8_t *fb, int32_t width, int32_t heig
     return true;
 }
 
+// A title A message row in the title's 6-pixel cells: the row model wraps
+// its words at column 53 of the 320-pixel area counting those cells, so a
+// wider advance would push a full row past the right edge. Each character
+// is drawn as the UTF-8 presentation draws it (letters outside ASCII from
+// the built-in glyphs), one cell apart.
+void draw_message_row(const M11Font *font, uint8_t *fb, int32_t width, int32_t height, int32_t x, int32_t y,
+                      const char *text, uint8_t colour) {
+    int64_t pen = x;
+    const char *p = text;
+    while (*p && pen < width) {
+        size_t n = 1;
+        while (p[n] && ((uint8_t)p[n] & 0xC0) == 0x80 && n < 4) ++n;
+        if ((uint8_t)p[0] < 0x80) n = 1;
+        char one[5] = {};
+        std::memcpy(one, p, n);
+        m11_draw_original_font_utf8_presentation(font, fb, width, height, (int32_t)pen, y, one, colour);
+        pen += 6;
+        p += n;
+    }
+}
+
 }  // namespace
 
 Tk1V1Rect m11_v1_message_area_zone(const M11GameView *view) {
@@ -134,9 +155,8 @@ void m11_draw_v1_message_area(M11GameView *view, uint8_t *framebuffer, int32_t w
         std::memcpy(text, r.text, sizeof text);
         text[sizeof text - 1] = '\0';
         if (!text[0]) continue;
-        m11_draw_original_font_utf8_presentation(&view->font, framebuffer, width, height, zone.x,
-                                                 zone.y + M11_MESSAGE_AREA_ROW_HEIGHT * row, text,
-                                                 (uint8_t)r.colour);
+        draw_message_row(&view->font, framebuffer, width, height, zone.x, zone.y + M11_MESSAGE_AREA_ROW_HEIGHT * row,
+                         text, (uint8_t)r.colour);
     }
 }
 

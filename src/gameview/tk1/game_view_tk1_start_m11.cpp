@@ -203,6 +203,14 @@ bool start_fmtowns_native_launcher(M11GameView *view, const M11LaunchRequest *re
     TK1_V1_VBlankTiming_ConfigureFmTowns(&view->tk1_vblank);
     view->world.rules_edition_code = 3;
     view->tk1_fmtowns_receipt_found = 1;
+    // The HUD, the icon strip and the status palette take the program's own
+    // dungeon colours; without them the top row stays the plain boxes.
+    view->tk1_fmtowns_dungeon_palettes = view->fmtowns_receipt.dungeon_palettes_valid ? 1 : 0;
+    if (view->tk1_fmtowns_dungeon_palettes) {
+        static_assert(sizeof view->tk1_fmtowns_level_palettes == sizeof view->fmtowns_receipt.dungeon_palettes);
+        std::memcpy(view->tk1_fmtowns_level_palettes, view->fmtowns_receipt.dungeon_palettes,
+                    sizeof view->tk1_fmtowns_level_palettes);
+    }
     return true;
 }
 

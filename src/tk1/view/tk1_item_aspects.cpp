@@ -1,5 +1,6 @@
 #include "tk1_item_aspects.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -30,14 +31,19 @@ constexpr uint8_t kObjectInfoAspect[TK1_OBJECT_INFO_COUNT] = {
 
 bool valid_aspect(int32_t aspect) { return aspect >= 0 && aspect < TK1_OBJECT_ASPECT_COUNT; }
 
-// Aspects 0, 64, 78 and 79 own two pictures, which shifts the ones after.
-int32_t first_native(int32_t aspect) {
-    if (aspect == 0) return 0;
-    if (aspect <= 64) return aspect + 1;
-    if (aspect <= 78) return aspect + 2;
-    if (aspect == 79) return 82;
-    return aspect + 4;
-}
+// The first native picture of each aspect, counted from the first object
+// picture: aspects 0, 64, 78 and 79 own two pictures, which shifts the ones
+// after.
+constexpr auto kObjectAspectFirstNative = [] {
+    std::array<uint8_t, TK1_OBJECT_ASPECT_COUNT> first{};
+    for (int32_t aspect = 1; aspect < TK1_OBJECT_ASPECT_COUNT; ++aspect) {
+        if (aspect <= 64) first[(size_t)aspect] = (uint8_t)(aspect + 1);
+        else if (aspect <= 78) first[(size_t)aspect] = (uint8_t)(aspect + 2);
+        else if (aspect == 79) first[(size_t)aspect] = 82;
+        else first[(size_t)aspect] = (uint8_t)(aspect + 4);
+    }
+    return first;
+}();
 
 bool in_alcove_zone(int32_t zone) {
     return zone >= TK1_ALCOVE_ZONE_FIRST && zone <= TK1_ALCOVE_ZONE_LAST;
@@ -70,7 +76,7 @@ int32_t tk1_item_sprite_index(int32_t type, int32_t subtype) {
 }
 
 int32_t tk1_object_aspect_graphic_index(int32_t aspect) {
-    return valid_aspect(aspect) ? TK1_OBJECT_GRAPHIC_BASE + first_native(aspect) : 0;
+    return valid_aspect(aspect) ? TK1_OBJECT_GRAPHIC_BASE + kObjectAspectFirstNative[(size_t)aspect] : 0;
 }
 
 int32_t tk1_object_aspect_graphic_info(int32_t aspect) {
@@ -255,7 +261,7 @@ int tk1_v1_f0115_floor_object_material_receipt_pc34(int32_t type, int32_t subtyp
 
 namespace {
 
-constexpr Tk1V1D1ThingLane kLanes[2] = {
+constexpr Tk1V1D1ThingLane s_lanes[2] = {
     {0,
      "D1L",
      1,
@@ -294,13 +300,13 @@ int tk1_v1_viewport_d1l_d1r_f0115_thing_pass_init_pc34(void) { return 1; }
 int32_t tk1_v1_viewport_d1l_d1r_f0115_thing_pass_lane_count_pc34(void) { return 2; }
 
 const Tk1V1D1ThingLane *tk1_v1_viewport_d1l_d1r_f0115_thing_pass_lane_at_pc34(int32_t index) {
-    return (index >= 0 && index < 2) ? &kLanes[index] : nullptr;
+    return (index >= 0 && index < 2) ? &s_lanes[index] : nullptr;
 }
 
 const Tk1V1D1ThingLane *tk1_v1_viewport_d1l_d1r_f0115_thing_pass_lane_for_view_square_pc34(
     int32_t view_square) {
-    if (view_square == 4) return &kLanes[0];
-    if (view_square == 5) return &kLanes[1];
+    if (view_square == 4) return &s_lanes[0];
+    if (view_square == 5) return &s_lanes[1];
     return nullptr;
 }
 
@@ -383,7 +389,7 @@ int tk1_v1_viewport_d1l_d1r_f0115_runtime_thing_receipt_pc34(const Tk1V1ThingSlo
 
 uint32_t tk1_v1_viewport_d1l_d1r_f0115_thing_pass_hash_pc34(void) {
     uint32_t h = GK_FNV32_BASIS;
-    for (const Tk1V1D1ThingLane &lane : kLanes) {
+    for (const Tk1V1D1ThingLane &lane : s_lanes) {
         for (int32_t v : {lane.index, lane.forward, lane.lateral, lane.view_square, lane.view_lateral})
             h = hash_i32(h, v);
         for (const Tk1V1D1ThingPass &p : lane.passes) {
@@ -405,7 +411,7 @@ const char *tk1_v1_viewport_d1l_d1r_f0115_thing_pass_source_evidence_pc34(void) 
 
 namespace {
 
-constexpr Tk1V1DoorFrontPairSpec kPairs[2] = {
+constexpr Tk1V1DoorFrontPairSpec s_specs[2] = {
     {1, "D3L2 far-left door-front route", 14, 3, -2, 702, 0, "C00_VIEW_WALL_D3L2_RIGHT", 3700,
      "G0693_ai_DoorNativeBitmapIndex_Front_D3LCR", 0, 15, 25, 73, 10},
     {2, "D3R2 far-right door-front route", 15, 3, 2, 703, 1, "C01_VIEW_WALL_D3R2_LEFT", 3710,
@@ -418,12 +424,12 @@ int32_t tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_count_pc34(void) { retur
 
 const Tk1V1DoorFrontPairSpec *tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_at_pc34(
     int32_t index) {
-    return (index >= 0 && index < 2) ? &kPairs[index] : nullptr;
+    return (index >= 0 && index < 2) ? &s_specs[index] : nullptr;
 }
 
 const Tk1V1DoorFrontPairSpec *tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_for_side_pc34(
     int32_t side) {
-    return (side == 1 || side == 2) ? &kPairs[side - 1] : nullptr;
+    return (side == 1 || side == 2) ? &s_specs[side - 1] : nullptr;
 }
 
 int32_t tk1_v1_viewport_d3l2_d3r2_f0111_door_front_pair_f0107_returns_alcove_pc34(

@@ -94,11 +94,19 @@ TEST_F(MessageArea, TitleARowsSevenPixelsApartInTheirColoursOverAClearedZone) {
         EXPECT_EQ(at(5, tops[row] + 5), colours[row]) << "row " << row;
         if (row < 3) { EXPECT_EQ(at(0, tops[row] + 6), 0) << "row " << row << ": a 6-pixel glyph leaves the seventh row clear"; }
     }
-    EXPECT_EQ(last_column(173, 4), 8 + 5) << "two characters 8 pixels apart";
+    EXPECT_EQ(last_column(173, 4), 6 + 5) << "two characters in the title's 6-pixel cells";
     EXPECT_EQ(at(319, 199), 0) << "the whole 320 x 27 zone is cleared";
     int accent = -1;
     for (int y = 194; y < 200; ++y) accent = std::max(accent, last_column(y, 7));
     EXPECT_GT(accent, 8) << "an accented letter is drawn after D";
+}
+
+// The row model wraps words at column 53: a full row of 53 characters ends
+// inside the 320-pixel area (the last cell at x 312-317), not past its edge.
+TEST_F(MessageArea, TitleAFullRowOfFiftyThreeCharactersFitsTheArea) {
+    set_row(3, std::string(53, 'X').c_str(), 7);
+    draw();
+    EXPECT_EQ(last_column(194, 7), 52 * 6 + 5);
 }
 
 TEST_F(MessageArea, JapaneseFmTownsZoneLeavesTheRightColumnsAlone) {

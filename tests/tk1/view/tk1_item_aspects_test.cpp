@@ -33,6 +33,10 @@ TEST(ItemAspects, ObjectInfoAspectAndGraphicByTypeAndSubtype) {
         EXPECT_EQ(tk1_item_sprite_index(n[0], n[1]), 0);
     }
     // The pictures of the aspects that own two leave a gap after them.
+    EXPECT_EQ(tk1_object_aspect_graphic_index(0), 498);
+    EXPECT_EQ(tk1_object_aspect_graphic_index(1), 500);
+    EXPECT_EQ(tk1_object_aspect_graphic_index(78), 498 + 80);
+    EXPECT_EQ(tk1_object_aspect_graphic_index(84), 498 + 88);
     EXPECT_EQ(tk1_object_aspect_graphic_index(65) - tk1_object_aspect_graphic_index(64), 2);
     EXPECT_EQ(tk1_object_aspect_graphic_index(79), 498 + 82);
     EXPECT_EQ(tk1_object_aspect_graphic_index(80) - tk1_object_aspect_graphic_index(79), 2);

@@ -28,6 +28,7 @@
 #include "movement_arrows_m11.h"
 #include "party_panel_m11.h"
 #include "state_queries_m11.h"
+#include "status_queries_m11.h"
 #include "tk1_dialog_layout.h"
 #include "tk1_endgame.h"
 #include "tk1_live_action_effects.h"
@@ -463,6 +464,48 @@ void draw_debug_bottom_strip(M11GameView *view, const DebugFacts &f, uint8_t *fb
 }
 
 // False when the endgame screen took the frame.
+// A blank-padded field of the champion record as text, trailing blanks cut.
+void champion_field_text(const char *field, size_t size, char *out, size_t out_size) {
+    size_t n = 0;
+    while (n < size && n + 1 < out_size && field[n]) {
+        out[n] = field[n];
+        ++n;
+    }
+    while (n > 0 && out[n - 1] == ' ') --n;
+    out[n] = '\0';
+}
+
+// Beside a champion's mirror on the end screen: its name with its title
+// after it, and below them a line for each base skill past its first
+// level, as the champion's inventory lists them. The origins are baselines
+// of the title's 6 x 6 cells.
+void draw_endgame_champion_texts(M11GameView *view, int32_t c, const Tk1Champion &champion, uint8_t *fb,
+                                 int32_t width, int32_t height) {
+    if (!m11_tk1_pc34_hud_font_is_source_bound(view)) return;
+    const M11Font *font = &view->font;
+    char name[TK1_CHAMPION_NAME_SIZE + 1], title[TK1_CHAMPION_TITLE_SIZE + 1];
+    champion_field_text(champion.name, sizeof champion.name, name, sizeof name);
+    champion_field_text(champion.title, sizeof champion.title, title, sizeof title);
+    int32_t x = 0, y = 0;
+    if (tk1_v1_endgame_champion_name_origin_pc34(c, &x, &y)) {
+        m11_draw_v1_m653_text_top(font, fb, width, height, x, y - 4, name, 15);
+        if (title[0])
+            m11_draw_v1_m653_text_top(font, fb, width, height, M11_GameView_EndgameTitleXForSourceText(name, title),
+                                      y - 4, title, 15);
+    }
+    static const char *const kSkillNames[4] = {"FIGHTER", "NINJA", "PRIEST", "WIZARD"};
+    int32_t line = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+        const int32_t level = champion.base_skill_level[k];
+        if (level == 1) continue;
+        if (!tk1_v1_endgame_champion_skill_origin_pc34(c, line++, &x, &y)) break;
+        char text[40];
+        std::snprintf(text, sizeof text, "%s %s", tr(view, m11_tk1_v1_skill_level_name_pc34(level)),
+                      tr(view, kSkillNames[k]));
+        m11_draw_v1_m653_text_top(font, fb, width, height, x, y - 4, text, 13);
+    }
+}
+
 bool draw_endgame(M11GameView *view, bool chrome, uint8_t *fb, int32_t width, int32_t height) {
     const M11Endgame &e = view->endgame;
     Tk1EndgameScreenState state{};
@@ -498,7 +541,9 @@ bool draw_endgame(M11GameView *view, bool chrome, uint8_t *fb, int32_t width, in
         const Tk1Party &party = view->world.party;
         for (int32_t c = 0; c < party.champion_count && c < TK1_PARTY_SIZE; ++c) {
             const Tk1Champion &champion = party.champions[c];
-            if (!champion.present || !sheet.pixels) continue;
+            if (!champion.present) continue;
+            draw_endgame_champion_texts(view, c, champion, fb, width, height);
+            if (!sheet.pixels) continue;
             // A champion's portrait number is the mirror it was taken from.
             const int32_t portrait = champion.identity;
             if (portrait < 0) continue;
