@@ -502,3 +502,30 @@ TEST_F(Tk2NewGame, TheDosCreaturesStayOnTheSquaresTheyWalkOnto) {
     EXPECT_GE(g_tk2_runtime.record_moves.successes, moves + 8) << "the creatures walked";
     EXPECT_EQ(creatures_on(1), before);
 }
+
+// The entrance map's group walks north up to the party over the row of
+// items south of it: the creature that steps onto a square holding an item
+// is found there, walks on from it like the others, and leaves the item
+// where it lay.
+TEST_F(Tk2NewGame, ADosCreatureWalksOnOverASquareHoldingAnItem) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    const int item = tk2_v1_dungeon_get_first_thing(d, 0, 7, 7);
+    ASSERT_GE(item, 0);
+    ASSERT_LT(item, 0xFFFE);
+    ASSERT_NE((item >> 10) & 15, 4);
+    int stood = -1, left = -1;
+    for (int i = 0; i < 120 && left < 0; ++i) {
+        ASSERT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
+        const int creature = tk2_v1_get_creature_at(d, 0, 7, 7);
+        if (creature >= 0 && stood < 0) stood = i;
+        if (creature < 0 && stood >= 0) left = i;
+    }
+    EXPECT_GE(stood, 0) << "the creature stepped onto the item's square";
+    EXPECT_GT(left, stood) << "and walked on from it";
+    EXPECT_EQ(tk2_v1_dungeon_get_first_thing(d, 0, 7, 7), item);
+    EXPECT_EQ(creatures_on(0), 3);
+}
