@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -528,4 +529,77 @@ TEST_F(Tk2NewGame, ADosCreatureWalksOnOverASquareHoldingAnItem) {
     EXPECT_GT(left, stood) << "and walked on from it";
     EXPECT_EQ(tk2_v1_dungeon_get_first_thing(d, 0, 7, 7), item);
     EXPECT_EQ(creatures_on(0), 3);
+}
+
+namespace {
+
+struct MapFight {
+    int x = -1, y = -1, near = 0, closer = 0, health_lost = 0;
+};
+
+int manhattan(int ax, int ay, int bx, int by) { return std::abs(ax - bx) + std::abs(ay - by); }
+
+// The floor square of the map without a creature that has the most
+// creatures between 2 and 6 steps away.
+MapFight place_party(int map) {
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    MapFight best;
+    for (int x = 1; x < d->width[map] - 1; ++x)
+        for (int y = 1; y < d->height[map] - 1; ++y) {
+            const int raw = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+            int type = tk2_v1_dungeon_get_square_type(d, map, x, y);
+            if (type < 0) type = raw & 31;
+            if (raw < 0 || tk2_runtime_normalize_square_type_for_dungeon(d, type, raw) != 0 ||
+                tk2_v1_get_creature_at(d, map, x, y) >= 0)
+                continue;
+            int near = 0;
+            for (int cx = 0; cx < d->width[map]; ++cx)
+                for (int cy = 0; cy < d->height[map]; ++cy) {
+                    const int steps = manhattan(x, y, cx, cy);
+                    near += steps >= 2 && steps <= 6 && tk2_v1_get_creature_at(d, map, cx, cy) >= 0;
+                }
+            if (near > best.near) best = {x, y, near, 0, 0};
+        }
+    return best;
+}
+
+}  // namespace
+
+// On every map of each edition's dungeon, with the party set down among its
+// creatures, they walk up to it and strike the leader. The DOS and Amiga
+// dungeons list a square's records from one root: before their running
+// game followed what play links behind it, a creature that stepped onto a
+// square holding anything stood there for good, and on the crowded maps
+// (1, 2, 5, 6) few or none came.
+TEST_F(Tk2NewGame, TheCreaturesOfEveryMapComeUpAndStrike) {
+    for (const char *edition : {"dos", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", "fmtowns"}) {
+        for (int map = 0; map < 7; ++map) {
+            SCOPED_TRACE(std::string(edition) + " map " + std::to_string(map));
+            ASSERT_TRUE(start(edition));
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+            // The FM Towns party chooses its champion in the hall.
+            if (view->tk2.preselection) EXPECT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
+            testing::internal::GetCapturedStderr();
+            ASSERT_EQ(view->tk2.in_game, 1);
+            MapFight f = place_party(map);
+            ASSERT_GE(f.near, 3);
+            ASSERT_EQ(tk2_v1_runtime_set_position(map, f.x, f.y, 0), 0);
+            uint64_t cursor = 0, missed = 0;
+            Tk2CreatureMovementReceipt steps[TK2_CREATURE_MOVEMENT_RING];
+            tk2_v1_runtime_creature_movement_receipts_since(&cursor, steps, TK2_CREATURE_MOVEMENT_RING, &missed);
+            const int health = g_tk2_runtime.party.champions[0].health;
+            for (int i = 0; i < 200; ++i) {
+                ASSERT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
+                const int n = tk2_v1_runtime_creature_movement_receipts_since(&cursor, steps,
+                                                                              TK2_CREATURE_MOVEMENT_RING, &missed);
+                ASSERT_EQ(missed, 0u);
+                for (int k = 0; k < n; ++k)
+                    f.closer += steps[k].to_map == map && manhattan(steps[k].to_x, steps[k].to_y, f.x, f.y) <
+                                                              manhattan(steps[k].from_x, steps[k].from_y, f.x, f.y);
+            }
+            EXPECT_GE(f.closer, 4) << "at " << f.x << "," << f.y;
+            EXPECT_LT(g_tk2_runtime.party.champions[0].health, health) << "at " << f.x << "," << f.y;
+        }
+    }
 }
