@@ -487,6 +487,107 @@ TEST_F(Tk2Play, TheCreaturesOfEachMapComeUpAndStrikeOnEveryForm) {
     }
 }
 
+// Esc in the living game asks before the way back, as the other titles'
+// games do, on the DOS folder and the FM Towns disc alike: the question
+// says the game is not saved and cannot be, and covers the game, whose
+// clock stands while it is open. Esc again goes back into the game, which
+// plays on; Shift+Esc asks the same; Enter leaves (which ends the probe).
+TEST_F(Tk2Play, EscAsksBeforeTheWayBackToTheLauncher) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+        int tick;  // the runtime's tick after the start and a step
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20,up", 40},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2,tl",
+         22},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> extra = {"--debug"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(f.start +
+                                      ",mark:playing,esc,wait:5,mark:question,esc,wait:3,mark:back-in-the-game,"
+                                      "key:shift+esc,wait:2,mark:shift-esc-asks-too,enter,wait:2,up,mark:after-enter",
+                                  extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 4u) << "Enter leaves the game: no mark after it\n" << r.all();
+        const gktest::ProbeMark &playing = r.marks[0], &question = r.marks[1], &back = r.marks[2],
+                                &again = r.marks[3];
+        EXPECT_EQ(playing.field("runtimeTick"), std::to_string(f.tick));
+        EXPECT_EQ(question.field("runtimeTick"), std::to_string(f.tick)) << "the clock stands while asking";
+        EXPECT_NE(question.output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+                  std::string::npos)
+            << question.output;
+        EXPECT_NE(back.output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\""),
+                  std::string::npos)
+            << back.output;
+        // The Esc that closes the question and the wait after it.
+        EXPECT_EQ(back.field("runtimeTick"), std::to_string(f.tick + kFramesPerInput + 3)) << "the game plays on";
+        EXPECT_EQ(back.field("party"), playing.field("party"));
+        EXPECT_NE(again.output.find("last-ui-outcome=\"UNSAVED\""), std::string::npos) << again.output;
+        for (const gktest::ProbeMark *m : {&question, &again}) {
+            ASSERT_TRUE(m->has_frame);
+            EXPECT_TRUE(gktest::matches_golden("e2e/tk2/question-before-the-launcher", m->frame)) << m->name;
+        }
+        ASSERT_TRUE(back.has_frame && playing.has_frame);
+        EXPECT_NE(back.frame.pixels, question.frame.pixels) << "the game again after the question";
+        const std::string after = r.all().substr(r.all().find("MARK shift-esc-asks-too"));
+        EXPECT_NE(after.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+                  std::string::npos)
+            << after;
+        EXPECT_EQ(after.find("input=forward"), std::string::npos) << after;
+    }
+}
+
+// In the program's own loop the question's yes is the way back to the
+// launcher: from the launcher's title C card (the DOS folder) the launcher
+// opens again and takes the next key; a run started with --game (the FM
+// Towns disc) opens it as the question said, rather than ending.
+TEST_F(Tk2Play, TheQuestionsYesOpensTheLauncher) {
+    const std::vector<std::string> env = {
+        std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+        "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(),
+        "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+        "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    // The launcher's grid has titles A, B and C on its top row; the card's
+    // accept, its edition's and the start's launch title C.
+    const gktest::RunResult menu = gktest::run_testbuild(
+        {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,right,right,enter,enter,enter,wait-tk2-menu,click:tk2-new-game,wait:20,up,esc,wait:3,"
+         "enter,wait:10,right"},
+        env);
+    EXPECT_EQ(menu.exit_code, 0) << menu.err;
+    const std::vector<std::string> in_order = {
+        "glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC ",
+        "input=forward result=1 ",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\"",
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: return-menu rescan game=tk2 available=1",
+        "glimmerak: menu-action input=",
+    };
+    size_t at = 0;
+    for (const std::string &line : in_order) {
+        const size_t found = menu.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << menu.err.substr(at);
+        at = found + line.size();
+    }
+
+    const gktest::RunResult direct = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "--debug",
+         "--script-ticks", "--duration", "-1", "--script",
+         "wait-tk2-menu,click:tk2-new-game,wait:5,space,wait:5,esc,wait:3,enter,wait:10,right"},
+        env);
+    EXPECT_EQ(direct.exit_code, 0) << direct.err;
+    EXPECT_NE(direct.err.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << direct.err;
+    EXPECT_NE(direct.err.find("glimmerak: direct game ended; opening the start menu as asked"), std::string::npos)
+        << direct.err;
+    EXPECT_NE(direct.err.find("glimmerak: menu-action input="), std::string::npos) << direct.err;
+}
+
 // In the program's own loop a party wiped out at the start, where the
 // entrance map's creatures come up, leaves a run started with --game by
 // Esc; a step after it is never taken.

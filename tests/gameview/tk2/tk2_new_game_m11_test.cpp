@@ -309,6 +309,49 @@ TEST_F(Tk2NewGame, ADeadPartyLeavesOnlyTheWayOut) {
     EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 2);
 }
 
+// Esc in the living game asks first: the question says the game is not
+// saved, stops the clock and takes the keys while it is open. Esc answers
+// no and the game goes on; an open sheet is closed by Esc before any
+// question; yes leaves for the launcher, as the player asked.
+TEST_F(Tk2NewGame, EscAsksBeforeTheWayBack) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    M11Tk2RuntimeFacts before{}, after{};
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &before), 1);
+
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->dialog_overlay_open, 1);
+    EXPECT_EQ(view->dialog_return_confirmation, 1);
+    EXPECT_EQ(view->dialog_unsaved, 0) << "nothing to save before leaving";
+    EXPECT_STREQ(view->dialog_message, "GAME NOT SAVED. QUICKSAVE NOT AVAILABLE. RETURN TO START MENU?");
+    ASSERT_EQ(view->dialog_choice_count, 2);
+    EXPECT_STREQ(view->dialog_choices[0], "YES");
+    EXPECT_STREQ(view->dialog_choices[1], "NO");
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_UP), 0);
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &after), 1);
+    EXPECT_EQ(after.tick, before.tick);
+    EXPECT_EQ(after.party_y, before.party_y);
+
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+    EXPECT_EQ(view->launcher_return_requested, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_TURN_LEFT), 1);
+
+    view->inventory_open = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->inventory_open, 0);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 2);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+    EXPECT_EQ(view->launcher_return_requested, 1);
+    EXPECT_STREQ(view->status_message, "BACK TO LAUNCHER");
+}
+
 // The hall's mirror of champion 3 hangs on the wall straight ahead of the
 // start, facing the party; hung on any other face of that wall it is out of
 // reach and the action key recruits nobody.
