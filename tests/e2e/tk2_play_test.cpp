@@ -619,7 +619,8 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
 // the door two ahead and on between map 1's two doors, (6, 10) and (6, 14).
 // The Amiga form's creatures reach column 6 first: its party turns south a
 // column early, steps aside onto column 6 with the door two ahead, and
-// looks the other three ways there.
+// looks the other three ways there, two of the creatures that came up
+// standing beside it.
 TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
     const std::string road = "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,down,up,up,up,up";
     struct Step {

@@ -521,8 +521,8 @@ bool draw_zorva(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 // a menu that is open but unseen takes every key the player presses. The game behind is
 // covered, and the picture takes the generic palette's full-light row:
 // the game's own palettes follow the light, and a dark level would hide
-// the text. The disk menu marks the choice Enter takes; the question's first
-// choice is Enter's.
+// the text. Title B's disk menu and title C's open-game page mark the choice
+// Enter takes; the question's first choice is Enter's.
 void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     if (!view->dialog_overlay_open || !view->dialog_message[0] || view->rqz.startup_active) return;
     char message[M11_DIALOG_MESSAGE_SIZE];
@@ -532,7 +532,8 @@ void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t
                             : view->dialog_choice_count > M11_DIALOG_MAX_CHOICES
                                 ? M11_DIALOG_MAX_CHOICES
                                 : view->dialog_choice_count;
-    const int32_t selected = view->rqz_disk_menu_open ? view->dialog_selected_choice : 1;
+    const int32_t selected =
+        view->rqz_disk_menu_open || view->tk2.open_game ? view->dialog_selected_choice : 1;
     // The message in at most three lines of 36 characters, broken after the
     // last whole sentence that fits, else at a space.
     char lines[3][40] = {};
