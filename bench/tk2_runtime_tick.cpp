@@ -4,7 +4,9 @@
 // full queue and takes none; those of the game's own first timers without a handler
 // are gone after the warm-up); the mechanisms scene; and the creatures scene,
 // every active creature of the entrance map awake, walking up to the party and
-// striking it. Reported: the median and 99th-percentile tick
+// striking it; and the DOS edition's new game started as the program starts
+// it, its entrance map's group walking up over the row of items south of
+// the start and fighting the party. Reported: the median and 99th-percentile tick
 // in microseconds, ticks per second at the median (goal: at least 50,000
 // on one core in every scene) and heap allocations per tick (goal: none).
 // The same for a small saved game resumed (restored, made a candidate and
@@ -23,6 +25,13 @@
 
 #include "allocation_count.h"
 #include "bench_support.h"
+#include "game_view_input_m11.h"
+#include "game_view_start_m11.h"
+#include "owned_game_view.h"
+#include "test_support.h"
+#include "testbuild/test_catalogue_file.h"
+#include "title_services_m11.h"
+#include "tk2_new_game_m11.h"
 #include "tk2_new_game_profile.h"
 #include "tk2_saved_game.h"
 #include "tk2_synthetic_edition.h"
@@ -268,6 +277,68 @@ void BM_CreatureTick(benchmark::State &state) {
     state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
 }
 BENCHMARK(BM_CreatureTick)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+// The DOS edition's files and its new game, committed through the game
+// view from the start-up's confirm key.
+struct DosGame {
+    gktest::TempDir dir;
+    gktest::ScopedTestCatalogue catalogue;
+    gktest::OwnedGameView view;
+    bool ok = false;
+    DosGame() {
+        M11_InstallTitleServices();
+        std::string error;
+        const std::string folder = dir.path() + "/dos";
+        if (!gktest::write_tk2_edition(dir.path(), &error) ||
+            !catalogue.install(gktest::tk2_edition_catalogue_text(), &error))
+            return;
+        M11LaunchRequest r{};
+        r.title = "WENDMOORE";
+        r.game_id = "tk2";
+        r.data_dir = folder.c_str();
+        ok = M11_GameView_Start(view.get(), &r) == 1 &&
+             M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT) == 1 && view->tk2.in_game == 1;
+    }
+};
+
+// The DOS dungeon lists a square's records from one root, and the running
+// game follows what play links behind them: the entrance map's creatures
+// walk over the items in their way up to the party (untimed, until the
+// first blow) and go on striking it. The leader is healed between ticks,
+// untimed, so the fight goes on.
+void BM_DosFightTick(benchmark::State &state) {
+    DosGame game;
+    if (!game.ok) return state.SkipWithError("the synthetic DOS edition's new game did not start");
+    Tk2Champion &leader = g_tk2_runtime.party.champions[0];
+    const uint64_t steps_before = g_tk2_runtime.record_moves.successes;
+    // Untimed, until the first blow: the creatures walk up from the south.
+    for (int i = 0; i < 1000 && leader.health == leader.max_health; ++i) tk2_v1_runtime_tick(nullptr);
+    leader.health = leader.max_health;
+    std::vector<double> micros;
+    micros.reserve(1 << 20);
+    uint64_t wounds = 0;
+    const uint64_t before = benchsupport::allocations();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        tk2_v1_runtime_tick(nullptr);
+        micros.push_back(benchsupport::seconds_since(start) * 1e6);
+        if (leader.health < leader.max_health) {
+            wounds += (uint64_t)(leader.max_health - leader.health);
+            leader.health = leader.max_health;
+        }
+    }
+    const uint64_t allocations = benchsupport::allocations() - before;
+    // The blows fall every few ticks: a run of the framework's first guess
+    // (a tick or a few) may see none.
+    if (wounds == 0 && state.iterations() > 1000) state.SkipWithError("no creature struck the party");
+    state.counters["health_lost"] = (double)wounds;
+    state.counters["creature_steps"] = (double)(g_tk2_runtime.record_moves.successes - steps_before);
+    state.counters["allocs/tick"] =
+        (double)allocations / (double)(state.iterations() ? state.iterations() : 1);
+    const double median = benchsupport::report_percentiles(state, micros);
+    state.counters["ticks/s"] = median > 0 ? 1e6 / median : 0;
+}
+BENCHMARK(BM_DosFightTick)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 // A step and a turn of the party, each timed alone: on the entrance map
 // (open country), on map 1 (indoors) and on the dark map 6, whose light

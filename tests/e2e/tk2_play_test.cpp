@@ -265,31 +265,37 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
 }
 
 // The movement zones of the DOS screen, clicked in a window the size of
-// the picture where its arrows are drawn: the turn-left row (229, 129,
-// 29, 23) and the forward row (260, 129, 29, 23). Then, round the pillars
-// north of the start and away from the creatures that come up from the
-// south, the entrance door east of (7, 5): the front-square action opens
-// it, a second closes it, the closed door stops a step, and opened again
-// it lets the party through. The other four arrows, beside and below
-// those two, answer on their pictures too.
+// the picture where its arrows are drawn: the forward row (260, 129, 29,
+// 23) at once, then north and east along row 3, ahead of the creatures that
+// come up from the south, round to the entrance door's east side at (9, 5):
+// the front-square action opens the door (8, 5), a second closes it, the
+// closed door stops a step, and opened again it lets the party through to
+// the west. There the turn-left row (229, 129, 29, 23) and the other four
+// arrows, beside and below those two, answer on their pictures too.
 TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
     play_marked("door",
                 {
                     {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
-                    {"turn-left-zone", "click:240:140", "5,5,3"},
-                    {"forward-zone", "click:270:140", "4,5,3"},
-                    {"before-the-door", "up,tr,up,up,tr,up,up,up,up,tr,up,up,tl", "7,5,1"},
-                    {"door-opened", "act,wait:8", "7,5,1"},
-                    {"door-closed", "act,wait:8", "7,5,1"},
-                    {"the-closed-door-stops-a-step", "up", "7,5,1"},
-                    {"through-the-opened-door", "act,wait:8,up,up", "9,5,1"},
-                    {"turn-right-arrow", "click:305:140", "9,5,2"},
-                    {"step-left-arrow", "click:243:163", "10,5,1"},
-                    {"back-arrow", "click:274:163", "9,5,3"},
-                    {"step-right-arrow", "click:305:163", "9,4,0"},
+                    {"forward-zone", "click:270:140", "5,4,0"},
+                    {"east-of-the-door", "up,tr,up,up,up,up,tr,up,up,tr", "9,5,3"},
+                    {"door-opened", "act,wait:8", "9,5,3"},
+                    {"door-closed", "act,wait:8", "9,5,3"},
+                    {"the-closed-door-stops-a-step", "up", "9,5,3"},
+                    {"through-the-opened-door", "act,wait:8,up,up", "7,5,3"},
+                    {"turn-left-zone", "click:240:140", "7,5,2"},
+                    {"turn-right-arrow", "click:305:140", "7,5,3"},
+                    {"step-left-arrow", "click:243:163", "7,6,2"},
+                    {"back-arrow", "click:274:163", "7,5,0"},
+                    {"step-right-arrow", "click:305:163", "8,5,1"},
                 },
                 {"--width", "320", "--height", "200"});
 }
+
+// From the start menu's new game down the stairs east of the entrance door
+// to map 1: north and east along row 3, ahead of the entrance map's
+// creatures that come up from the south, and down to the stairs (12, 5)
+// from the north.
+const char *const kDownTheStairs = "click:tk2-new-game,wait:20,up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up";
 
 // Map 0 is open country, drawn as sky and ground alone; the stairs east of
 // the entrance door lead down to map 1, a hall of pillars. There the view
@@ -300,9 +306,7 @@ TEST_F(Tk2Play, MovementZonesAndTheEntranceDoor) {
 TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
     const std::vector<gktest::ProbeMark> marks = play_marked(
         "stairs", {
-                      {"down-the-stairs",
-                       "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
-                       "12,5,1", "1"},
+                      {"down-the-stairs", kDownTheStairs, "12,5,1", "1"},
                       {"off-the-stairs", "up", "13,5,1", "1"},
                       {"turn-south", "tr", "13,5,2", "1"},
                       {"a-pillar-ahead-right", "up", "13,6,2", "1"},
@@ -316,20 +320,19 @@ TEST_F(Tk2Play, DownTheStairsTheWallsMoveWithTheParty) {
 // Below ground a door in view is drawn however the game has changed the
 // maps: by the time the party is down the stairs the entrance map's
 // creatures have walked, which changes the totals the dungeon file is
-// recognised by, yet the dungeon is the one it was. Off the stairs, south
-// and west along the hall to the column of map 1's first door, then south
-// towards it: the door (6, 10) stands two squares ahead. Then a column
+// recognised by, yet the dungeon is the one it was. A step back off the
+// stairs, west along row 5 to the column of map 1's first door and south
+// down it, ahead of the creatures that come east from the west wall: the
+// door (6, 10) stands two squares ahead. Then a column
 // east and between map 1's two doors, (6, 10) and (6, 14): facing south
 // or north one of them stands to the side two squares ahead, which the
 // title draws no door picture for, and the whole frame shows each way.
 TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
     play_marked("door-below",
                 {
-                    {"down-the-stairs",
-                     "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
-                     "12,5,1", "1"},
-                    {"west-along-the-hall", "up,tr,up,tr,up,up,up,up,up,up,up", "6,6,3", "1"},
-                    {"a-door-two-ahead", "tl,up,up", "6,8,2", "1"},
+                    {"down-the-stairs", kDownTheStairs, "12,5,1", "1"},
+                    {"west-along-the-hall", "down,up,up,up,up,up", "6,5,3", "1"},
+                    {"a-door-two-ahead", "sl,up,up", "6,8,2", "1"},
                     {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2", "1"},
                     {"between-the-doors-north", "tr,tr", "7,12,0", "1"},
                     {"between-the-doors-east", "tr", "7,12,1", "1"},
@@ -338,9 +341,9 @@ TEST_F(Tk2Play, ADoorBelowGroundIsDrawnAfterTheCreaturesWalked) {
 }
 
 // Blows land: down the stairs and through the pit to map 2, whose
-// creatures come up as the party walks north along their column. The last
-// step is refused, a creature holding the square, and the party stays
-// beside it. Their blows come off the leader's health (traced under
+// creatures come up as the party walks north along their column. After
+// one step north the others are refused, a creature holding the square
+// ahead, and the party stays beside it. Their blows come off the leader's health (traced under
 // --debug, and the bar beside the portrait shortens) until the leader
 // falls: the game's clock stops there, the view shows the game over and
 // Esc is the way out, leaving the game (which ends the probe).
@@ -351,12 +354,11 @@ TEST_F(Tk2Play, CreaturesOfMapTwoWoundTheLeaderUntilTheGameIsOver) {
         const char *map, *party;
         int tick;
     } steps[] = {
-        {"down-the-stairs", "click:tk2-new-game,wait:20,up,up,tr,up,up,tr,up,up,tl,act,wait:8,up,up,up,up,up",
-         "1", "12,5,1", 188},
-        {"into-the-pit", "up,up,tr,up,up,up,up,up", "2", "14,10,2", 268},
-        {"a-creature-holds-the-square-ahead", "tl,tl,up,up,up,up", "2", "14,7,0", 328},
-        {"wounded", "wait:340,tl", "2", "14,7,3", 678},
-        {"game-over", "wait:100,tr", "2", "14,7,3", 741},
+        {"down-the-stairs", kDownTheStairs, "1", "12,5,1", 170},
+        {"into-the-pit", "up,up,tr,up,up,up,up,up", "2", "14,10,2", 250},
+        {"a-creature-holds-the-square-ahead", "tl,tl,up,up,up,up", "2", "14,9,0", 310},
+        {"wounded", "wait:340,tl", "2", "14,9,3", 660},
+        {"game-over", "wait:100,tr", "2", "14,9,3", 678},
     };
     std::string script;
     for (const Step &s : steps) script += (script.empty() ? "" : ",") + std::string(s.script) + ",mark:" + s.name;
@@ -381,7 +383,7 @@ TEST_F(Tk2Play, CreaturesOfMapTwoWoundTheLeaderUntilTheGameIsOver) {
     EXPECT_EQ((r.marks[0].output + r.marks[1].output).find("from=2,"), std::string::npos);
     EXPECT_NE(r.marks[2].output.find("from=2,"), std::string::npos) << r.marks[2].output;
     const std::string &wounded = r.marks[3].output;
-    const std::string blows = gktest::text_after(wounded, "game-health game=tk2 tick=668 target=champion index=0 hp=");
+    const std::string blows = gktest::text_after(wounded, "game-health game=tk2 tick=650 target=champion index=0 hp=");
     EXPECT_NE(blows.find(" delta=-"), std::string::npos) << wounded;
     const std::string &over = r.marks[4].output;
     EXPECT_NE(over.find("target=champion index=0 hp="), std::string::npos) << over;
@@ -390,6 +392,200 @@ TEST_F(Tk2Play, CreaturesOfMapTwoWoundTheLeaderUntilTheGameIsOver) {
     const std::string after = r.all().substr(r.all().find("MARK game-over"));
     EXPECT_NE(after.find("input=back result=2"), std::string::npos) << after;
     EXPECT_EQ(after.find("input=forward"), std::string::npos) << after;
+}
+
+// The FM Towns disc's fight to the end: down the stairs and a step off
+// them, where the party waits and map 1's creatures come up and strike;
+// their blows come off the leader's health (traced under --debug, and the
+// bar beside the portrait shortens) until the leader falls. The clock
+// stops there, the view shows the game over and Esc is the way out,
+// leaving the game (which ends the probe); a step after it is never taken.
+TEST_F(Tk2Play, TheFmTownsPartyIsWoundedUntilTheGameIsOver) {
+    const std::string road = std::string(kDownTheStairs).substr(std::string("click:tk2-new-game,wait:20,").size());
+    struct Step {
+        std::string name, script, party;
+        int tick;
+    } steps[] = {
+        {"off-the-stairs", "click:tk2-new-game,wait:5,space,wait:2," + road + ",up", "13,5,1", 162},
+        {"wounded", "wait:240,tr", "13,5,2", 412},
+        {"game-over", "wait:400,tr", "13,5,2", 707},
+    };
+    std::string script;
+    for (const Step &s : steps) script += (script.empty() ? "" : ",") + s.script + ",mark:" + s.name;
+    const ProgramRun r =
+        play(script + ",esc,up,mark:after-esc",
+             {"--width", "320", "--height", "200", "--boot-probe-frames", std::to_string(kIntroFrames), "--debug"},
+             dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"));
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), std::size(steps)) << "Esc leaves the game: no mark after it\n" << r.all();
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const gktest::ProbeMark &m = r.marks[i];
+        SCOPED_TRACE("step " + std::to_string(i) + " \"" + steps[i].name + "\"");
+        EXPECT_EQ(m.name, steps[i].name);
+        EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+        EXPECT_EQ(m.field("map"), "1");
+        EXPECT_EQ(m.field("party"), steps[i].party);
+        EXPECT_EQ(m.field("runtimeTick"), std::to_string(steps[i].tick));
+        EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
+        ASSERT_TRUE(m.has_frame);
+        EXPECT_TRUE(gktest::matches_golden("e2e/tk2/fmtowns-fight-" + std::to_string(i) + "-" + steps[i].name, m.frame));
+    }
+    EXPECT_EQ(r.marks[0].output.find("target=champion index=0 hp="), std::string::npos) << r.marks[0].output;
+    EXPECT_NE(r.marks[1].output.find("game-health game=tk2 tick=402 target=champion index=0 hp=430->403 delta=-27"),
+              std::string::npos)
+        << r.marks[1].output;
+    EXPECT_NE(r.marks[2].output.find("->0 delta=-"), std::string::npos) << r.marks[2].output;
+    const std::string after = r.all().substr(r.all().find("MARK game-over"));
+    EXPECT_NE(after.find("input=back result=2"), std::string::npos) << after;
+    EXPECT_EQ(after.find("input=forward"), std::string::npos) << after;
+}
+
+// The creatures of the maps the road reaches on the DOS folder, the FM
+// Towns disc and the Amiga installer, tick by tick the same on every run:
+// the entrance map's group walks up from the south, the creature in the
+// middle over the square (7, 7) where an item lies and on from it, while
+// the party goes round to the stairs; below ground the party steps off
+// the stairs, and map 1's creatures come east from the west wall, up to it,
+// and strike the leader. Each step and blow is a --debug line.
+TEST_F(Tk2Play, TheCreaturesOfEachMapComeUpAndStrikeOnEveryForm) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+        int down_tick;  // the runtime's tick once down the stairs
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20", 170},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2",
+         152},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", 170},
+    };
+    const std::string road = std::string(kDownTheStairs).substr(std::string("click:tk2-new-game,wait:20,").size());
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> extra = {"--debug"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r =
+            play(f.start + "," + road + ",mark:down-the-stairs,up,wait:240,tr,mark:struck", extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        const gktest::ProbeMark &down = r.marks[0], &struck = r.marks[1];
+        EXPECT_EQ(down.field("map"), "1");
+        EXPECT_EQ(down.field("party"), "12,5,1");
+        EXPECT_EQ(down.field("runtimeTick"), std::to_string(f.down_tick));
+        EXPECT_NE(down.output.find("type=monster-moved creature=4098 type-id=2 from=0,7,8 to=0,7,7 "),
+                  std::string::npos)
+            << down.output;
+        EXPECT_NE(down.output.find("type=monster-moved creature=4098 type-id=2 from=0,7,7 to=0,7,6 "),
+                  std::string::npos)
+            << down.output;
+        EXPECT_EQ(struck.field("map"), "1");
+        EXPECT_EQ(struck.field("party"), "13,5,2");
+        EXPECT_EQ(struck.field("runtimeTick"), std::to_string(f.down_tick + 260));
+        EXPECT_GE(gktest::count_of(struck.output, "type=monster-moved creature="), 10) << struck.output;
+        EXPECT_GE(gktest::count_of(struck.output, " from=1,"), 10) << struck.output;
+        const std::string blow = gktest::text_after(struck.output, "target=champion index=0 hp=");
+        EXPECT_NE(blow.find(" delta=-"), std::string::npos) << struck.output;
+    }
+}
+
+// Esc in the living game asks before the way back, as the other titles'
+// games do, on the DOS folder and the FM Towns disc alike: the question
+// says the game is not saved and cannot be, and covers the game, whose
+// clock stands while it is open. Esc again goes back into the game, which
+// plays on; Shift+Esc asks the same; Enter leaves (which ends the probe).
+TEST_F(Tk2Play, EscAsksBeforeTheWayBackToTheLauncher) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+        int tick;  // the runtime's tick after the start and a step
+    } forms[] = {
+        {"dos", "", "click:tk2-new-game,wait:20,up", 40},
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2,tl",
+         22},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> extra = {"--debug"};
+        if (!f.data.empty()) extra.insert(extra.end(), {"--boot-probe-frames", std::to_string(kIntroFrames)});
+        const ProgramRun r = play(f.start +
+                                      ",mark:playing,esc,wait:5,mark:question,esc,wait:3,mark:back-in-the-game,"
+                                      "key:shift+esc,wait:2,mark:shift-esc-asks-too,enter,wait:2,up,mark:after-enter",
+                                  extra, f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 4u) << "Enter leaves the game: no mark after it\n" << r.all();
+        const gktest::ProbeMark &playing = r.marks[0], &question = r.marks[1], &back = r.marks[2],
+                                &again = r.marks[3];
+        EXPECT_EQ(playing.field("runtimeTick"), std::to_string(f.tick));
+        EXPECT_EQ(question.field("runtimeTick"), std::to_string(f.tick)) << "the clock stands while asking";
+        EXPECT_NE(question.output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\""),
+                  std::string::npos)
+            << question.output;
+        EXPECT_NE(back.output.find("input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"CANCELLED\""),
+                  std::string::npos)
+            << back.output;
+        // The Esc that closes the question and the wait after it.
+        EXPECT_EQ(back.field("runtimeTick"), std::to_string(f.tick + kFramesPerInput + 3)) << "the game plays on";
+        EXPECT_EQ(back.field("party"), playing.field("party"));
+        EXPECT_NE(again.output.find("last-ui-outcome=\"UNSAVED\""), std::string::npos) << again.output;
+        for (const gktest::ProbeMark *m : {&question, &again}) {
+            ASSERT_TRUE(m->has_frame);
+            EXPECT_TRUE(gktest::matches_golden("e2e/tk2/question-before-the-launcher", m->frame)) << m->name;
+        }
+        ASSERT_TRUE(back.has_frame && playing.has_frame);
+        EXPECT_NE(back.frame.pixels, question.frame.pixels) << "the game again after the question";
+        const std::string after = r.all().substr(r.all().find("MARK shift-esc-asks-too"));
+        EXPECT_NE(after.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+                  std::string::npos)
+            << after;
+        EXPECT_EQ(after.find("input=forward"), std::string::npos) << after;
+    }
+}
+
+// In the program's own loop the question's yes is the way back to the
+// launcher: from the launcher's title C card (the DOS folder) the launcher
+// opens again and takes the next key; a run started with --game (the FM
+// Towns disc) opens it as the question said, rather than ending.
+TEST_F(Tk2Play, TheQuestionsYesOpensTheLauncher) {
+    const std::vector<std::string> env = {
+        std::string(gktest::kTestCatalogueVariable) + "=" + dir_->file("catalogue.txt"),
+        "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "HOME=" + home_.path(), "GLIMMERAK_TK2_SAVE_ROOT=" + save_root_.path(),
+        "DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+        "SDL_FRAMEBUFFER_ACCELERATION=0", "SDL_AUDIODRIVER=dummy", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"};
+    // The launcher's grid has titles A, B and C on its top row; the card's
+    // accept, its edition's and the start's launch title C.
+    const gktest::RunResult menu = gktest::run_testbuild(
+        {"--data-dir", dir_->file("ed/dos"), "--debug", "--script-ticks", "--duration", "-1", "--script",
+         "wait-scan-complete,right,right,enter,enter,enter,wait-tk2-menu,click:tk2-new-game,wait:20,up,esc,wait:3,"
+         "enter,wait:10,right"},
+        env);
+    EXPECT_EQ(menu.exit_code, 0) << menu.err;
+    const std::vector<std::string> in_order = {
+        "glimmerak: launch phase=game-handoff mode=menu game=tk2 platform=PC ",
+        "input=forward result=1 ",
+        "input=back result=1 last-ui-action=\"RETURN\" last-ui-outcome=\"UNSAVED\"",
+        "input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\"",
+        "glimmerak: return-menu rescan game=tk2 available=1",
+        "glimmerak: menu-action input=",
+    };
+    size_t at = 0;
+    for (const std::string &line : in_order) {
+        const size_t found = menu.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << menu.err.substr(at);
+        at = found + line.size();
+    }
+
+    const gktest::RunResult direct = gktest::run_testbuild(
+        {"--game", "tk2", "--data-dir", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "--debug",
+         "--script-ticks", "--duration", "-1", "--script",
+         "wait-tk2-menu,click:tk2-new-game,wait:5,space,wait:5,esc,wait:3,enter,wait:10,right"},
+        env);
+    EXPECT_EQ(direct.exit_code, 0) << direct.err;
+    EXPECT_NE(direct.err.find("input=accept result=2 last-ui-action=\"RETURN\" last-ui-outcome=\"BACK TO LAUNCHER\""),
+              std::string::npos)
+        << direct.err;
+    EXPECT_NE(direct.err.find("glimmerak: direct game ended; opening the start menu as asked"), std::string::npos)
+        << direct.err;
+    EXPECT_NE(direct.err.find("glimmerak: menu-action input="), std::string::npos) << direct.err;
 }
 
 // In the program's own loop a party wiped out at the start, where the
@@ -412,37 +608,53 @@ TEST_F(Tk2Play, EscEndsTheGameRunOfAWipedParty) {
 }
 
 // The FM Towns disc and the Amiga installer down to the places the DOS
-// edition's road reaches: the door (6, 10) two squares ahead, then between
-// map 1's two doors facing each way. Each form's own pictures draw every
-// frame whole, the doors' among them, and the frame is shown with nothing
-// left out. The road keeps clear of the creatures, which hold their
+// edition's road reaches: the door (6, 10) two squares ahead, then facing
+// each way near it. Each form's own pictures draw every frame whole, the doors'
+// among them, and the frame is shown with nothing left out. The road keeps
+// ahead of the creatures, which come up to the party and hold their
 // squares: on the entrance map it goes north of the entrance door, along
 // row 3, and down to the stairs from the north; below ground it steps back
-// off the stairs and goes straight west along row 5 and south down column
-// 6, ahead of the creatures that come east from the west wall.
+// off the stairs and goes west along row 5 before the creatures that come
+// east from the west wall. The FM Towns party goes south down column 6 to
+// the door two ahead and on between map 1's two doors, (6, 10) and (6, 14).
+// The Amiga form's creatures reach column 6 first: its party turns south a
+// column early, steps aside onto column 6 with the door two ahead, and
+// looks the other three ways there, two of the creatures that came up
+// standing beside it.
 TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
-    const std::string road =
-        "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,down,up,up,up,up,up,sl,up,up";
+    const std::string road = "up,up,tr,up,up,up,up,up,up,tr,up,up,tl,up,down,up,up,up,up";
+    struct Step {
+        const char *name, *script, *party;
+    };
     const struct Form {
         const char *name;
         std::string data, start;
+        std::vector<Step> steps;
     } forms[] = {
-        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2"},
-        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20"},
-    };
-    const struct Step {
-        const char *name, *script, *party;
-    } steps[] = {
-        {"a-door-two-ahead", "", "6,8,2"},
-        {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2"},
-        {"between-the-doors-north", "tr,tr", "7,12,0"},
-        {"between-the-doors-east", "tr", "7,12,1"},
-        {"between-the-doors-west", "tr,tr", "7,12,3"},
+        {"fmtowns",
+         dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"),
+         "click:tk2-new-game,wait:5,space,wait:2," + road,
+         {
+             {"a-door-two-ahead", "up,sl,up,up", "6,8,2"},
+             {"between-the-doors-south", "tl,up,tr,up,up,up,up", "7,12,2"},
+             {"between-the-doors-north", "tr,tr", "7,12,0"},
+             {"between-the-doors-east", "tr", "7,12,1"},
+             {"between-the-doors-west", "tr,tr", "7,12,3"},
+         }},
+        {"amiga",
+         dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"),
+         "wait:200,key:enter,wait:20," + road,
+         {
+             {"a-door-two-ahead", "sl,up,up,sr,tl", "6,8,2"},
+             {"facing-north", "tr,tr", "6,8,0"},
+             {"facing-east", "tr", "6,8,1"},
+             {"facing-west", "tr,tr", "6,8,3"},
+         }},
     };
     for (const Form &f : forms) {
         SCOPED_TRACE(f.name);
-        std::string script = f.start + "," + road;
-        for (const Step &st : steps) script += std::string(st.script[0] ? "," : "") + st.script + ",mark:" + st.name;
+        std::string script = f.start;
+        for (const Step &st : f.steps) script += "," + std::string(st.script) + ",mark:" + st.name;
         // The probe's frames for every word, as the DOS runs have them: a
         // step waits for the one before.
         const ProgramRun r = play(script,
@@ -450,13 +662,13 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
                                    std::to_string(kIntroFrames)},
                                   f.data);
         ASSERT_EQ(r.run.exit_code, 0) << r.all();
-        ASSERT_EQ(r.marks.size(), std::size(steps)) << r.all();
-        for (size_t i = 0; i < std::size(steps); ++i) {
+        ASSERT_EQ(r.marks.size(), f.steps.size()) << r.all();
+        for (size_t i = 0; i < f.steps.size(); ++i) {
             const gktest::ProbeMark &m = r.marks[i];
-            SCOPED_TRACE(steps[i].name);
+            SCOPED_TRACE(f.steps[i].name);
             EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
             EXPECT_EQ(m.field("map"), "1");
-            EXPECT_EQ(m.field("party"), steps[i].party);
+            EXPECT_EQ(m.field("party"), f.steps[i].party);
             EXPECT_EQ(m.field("tk2FrameAccepted"), "1");
             EXPECT_EQ(m.field("tk2FramePresented"), "1");
             // No door left out (the Amiga form leaves its champion's
@@ -464,7 +676,7 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
             EXPECT_EQ(std::strtoul(m.field("tk2PassMissMask").c_str(), nullptr, 10) & 0x4, 0u) << m.receipt;
             ASSERT_TRUE(m.has_frame);
             char name[96];
-            std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, i, steps[i].name);
+            std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, i, f.steps[i].name);
             EXPECT_TRUE(gktest::matches_golden(name, m.frame));
         }
     }

@@ -65,8 +65,17 @@ struct Tk2Dungeon {
     uint8_t *grown = nullptr;
     size_t grown_size = 0;
     int32_t graph_valid = 0;
-    // The next-thing query ends every chain at its first record.
+    // The next-thing query ends every chain at its first record, as the
+    // file lists its squares; set with live_pool_bound it follows the
+    // records' first words again.
     int32_t direct_roots = 0;
+    // 1 for the dungeon a committed game runs on: play links what it moves
+    // onto a square (a creature's step, a dropped item) behind the records
+    // already there through each record's first word, mirrored in the
+    // record pools, so every chain walk follows those words. Without it a
+    // creature that stepped onto a square holding items was hidden behind
+    // the first of them and could neither be found nor moved on.
+    int32_t live_pool_bound = 0;
     int32_t big_endian = 0;
     // Lets the record-graph check walk whole chains (set with big_endian).
     int32_t chain_check = 0;

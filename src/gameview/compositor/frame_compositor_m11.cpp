@@ -378,6 +378,8 @@ void draw_rqz(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     s.draw_rqz_fmtowns_movement(view, fb, width, height);
 }
 
+void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height);
+
 void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, bool held) {
     const M11FrameServices &s = svc();
     if (view->tk2.startup_screens_active || view->tk2.preselection) {
@@ -446,6 +448,7 @@ void draw_tk2(M11GameView *view, uint8_t *fb, int32_t width, int32_t height, boo
             m11_tk2_draw_game_over(fb, width, height, m11_translate_for_state(view, "GAME OVER"),
                                    m11_translate_for_state(view, "ESC TO MENU"));
     }
+    draw_question_dialog(view, fb, width, height);
 }
 
 void draw_veskar(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
@@ -511,16 +514,16 @@ bool draw_zorva(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
 }
 
 // ---------------------------------------------------------------------------
-// Title B's dialogs.
+// Title B's and title C's dialogs.
 
-// The dialog over title B's running game (the disk menu, the question
-// before the launcher): its own frames draw no dialog, and a menu that is
-// open but unseen takes every key the player presses. The game behind is
+// The dialog over title B's or title C's running game (title B's disk menu,
+// the question before the launcher): their own frames draw no dialog, and
+// a menu that is open but unseen takes every key the player presses. The game behind is
 // covered, and the picture takes the generic palette's full-light row:
 // the game's own palettes follow the light, and a dark level would hide
-// the text. The disk menu marks the choice Enter takes; the question's first
-// choice is Enter's.
-void draw_rqz_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
+// the text. Title B's disk menu and title C's open-game page mark the choice
+// Enter takes; the question's first choice is Enter's.
+void draw_question_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) {
     if (!view->dialog_overlay_open || !view->dialog_message[0] || view->rqz.startup_active) return;
     char message[M11_DIALOG_MESSAGE_SIZE];
     std::snprintf(message, sizeof message, "%.*s", (int)sizeof view->dialog_message - 1,
@@ -529,17 +532,26 @@ void draw_rqz_dialog(M11GameView *view, uint8_t *fb, int32_t width, int32_t heig
                             : view->dialog_choice_count > M11_DIALOG_MAX_CHOICES
                                 ? M11_DIALOG_MAX_CHOICES
                                 : view->dialog_choice_count;
-    const int32_t selected = view->rqz_disk_menu_open ? view->dialog_selected_choice : 1;
-    // The message in at most two lines of 36 characters, broken at a space.
-    char lines[2][40] = {};
+    const int32_t selected =
+        view->rqz_disk_menu_open || view->tk2.open_game ? view->dialog_selected_choice : 1;
+    // The message in at most three lines of 36 characters, broken after the
+    // last whole sentence that fits, else at a space.
+    char lines[3][40] = {};
     int32_t line_count = 0;
     const char *rest = message;
-    while (*rest && line_count < 2) {
+    while (*rest && line_count < 3) {
         size_t n = std::strlen(rest);
         if (n > 36) {
             n = 36;
-            while (n > 0 && rest[n] != ' ') --n;
-            if (n == 0) n = 36;
+            size_t sentence = 0;
+            for (size_t i = 1; i < n; ++i)
+                if (rest[i] == ' ' && rest[i - 1] == '.') sentence = i;
+            if (sentence > 0) {
+                n = sentence;
+            } else {
+                while (n > 0 && rest[n] != ' ') --n;
+                if (n == 0) n = 36;
+            }
         }
         std::snprintf(lines[line_count++], sizeof lines[0], "%.*s", (int)n, rest);
         rest += n;
@@ -656,7 +668,7 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         // A dead party's game ends over its last picture, as title A's does.
         if (view->party_wiped && !view->rqz.startup_active)
             m11_draw_game_over_box(view, framebuffer, width, height, brightest_colour());
-        draw_rqz_dialog(view, framebuffer, width, height);
+        draw_question_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_TK2) {
         draw_tk2(view, framebuffer, width, height, held);
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "dialog_overlays_m11.h"
 #include "game_view_input_m11.h"
 #include "game_view_m11.h"
 #include "game_view_status_m11.h"
@@ -86,6 +87,20 @@ int refuse(M11GameView *view, const char *message) {
     view->tk2.startup_screens_active = 1;
     m11_set_status(view, k_game_load, message);
     return 0;
+}
+
+// The way back asks first, as the other titles' games do. Title C keeps no
+// save of its own here, so the question says the game is not saved with
+// the refusal its F5 shows, and a yes leaves without saving.
+int ask_before_leaving(M11GameView *view) {
+    view->map_overlay_open = 0;
+    if (!M11_GameView_ShowDialogOverlayChoices(
+            view, "GAME NOT SAVED. QUICKSAVE NOT AVAILABLE. RETURN TO START MENU?", "YES", "NO", nullptr, nullptr))
+        return 0;
+    view->dialog_return_confirmation = 1;
+    view->dialog_unsaved = 0;
+    m11_set_status(view, "RETURN", "UNSAVED");
+    return 1;
 }
 
 }  // namespace
@@ -261,6 +276,7 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
     int taken = 0;
     const int panel = m11_tk2_inventory_handle_input(view, token, &taken);
     if (taken) return panel;
+    if (token == M12_MENU_INPUT_BACK) return ask_before_leaving(view);
     Tk2BootProfile *p = view->tk2.boot_profile;
     Tk2RuntimeCapture capture{};
     if (!tk2_v1_boot_runtime_capture(p, &capture)) return 0;

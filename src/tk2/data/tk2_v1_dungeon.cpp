@@ -448,7 +448,7 @@ int tk2_v1_dungeon_get_next_thing(const Tk2Dungeon *d, uint16_t link) {
     if (!d || link == TK2_LINK_FREE) return -1;
     const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, link, nullptr, nullptr, nullptr);
     if (!r) return -1;
-    if (d->direct_roots) return TK2_LINK_END;
+    if (d->direct_roots && !d->live_pool_bound) return TK2_LINK_END;
     return tk2_v1_dungeon_read_record_u16(d, r);
 }
 

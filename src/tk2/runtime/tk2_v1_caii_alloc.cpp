@@ -38,22 +38,6 @@ int tk2_v1_get_creature_at(const Tk2Dungeon *d, int map, int x, int y) {
         return -1;
     // Bounded by every record once, so a circular chain ends.
     const int64_t bound = tk2_v1_dungeon_total_records(d) + 1;
-    if (d->direct_roots) {
-        // Such a dungeon's next-thing query ends every chain at the root its
-        // file lists; the running game links what it moves onto a square
-        // through each record's first word (its record pools mirror it).
-        // Without following that word a creature that walked onto a square
-        // holding things was found nowhere, and its next think was lost.
-        int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-        for (int64_t n = 0; n < bound && link >= 0 && link < 0xFFFE; ++n) {
-            int db = -1;
-            const uint8_t *r = tk2_v1_dungeon_get_thing_record(d, (uint16_t)link, &db, nullptr, nullptr);
-            if (!r) break;
-            if (db == kCreatureDb) return link;
-            link = tk2_v1_dungeon_read_record_u16(d, r);
-        }
-        return -1;
-    }
     FirstCreature f;
     tk2_v1_dungeon_walk_square_things(d, map, x, y, bound > 0x7FFFFFFF ? 0x7FFFFFFF : (int)bound,
                                       remember, &f);

@@ -161,6 +161,7 @@ int tk2_v1_runtime_commit_source_game_load(Tk2BootProfile *profile) {
     // keeps the profile's old copy and frees it with itself.
     if (profile->dungeon && profile->dungeon != &c->dungeon && c->dungeon.image)
         std::swap(*profile->dungeon, c->dungeon);
+    if (profile->dungeon) profile->dungeon->live_pool_bound = 1;
     Tk2PartyPosition *pos = profile->position;
     const Tk2Dungeon *d = profile->dungeon ? profile->dungeon : &c->dungeon;
     pos->x = c->start_x;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "asset_loader_m11.h"
+#include "dialog_overlays_m11.h"
 #include "game_view_m11.h"
 #include "graphics_dat_builder.h"
 #include "indexed_draw_m11.h"
@@ -500,6 +501,55 @@ TEST_F(FrameCompositorTest, TitleCInventoryOfAnEditionWithoutPanelKeepsTheFrame)
     std::vector<uint8_t> fb((size_t)W * H, 4);
     M11_GameView_Draw(&view(), fb.data(), W, H);
     EXPECT_EQ(fb, std::vector<uint8_t>((size_t)W * H, 6));
+}
+
+// An open dialog covers title C's running game as it does title B's: the
+// question before the launcher, one sentence a line (three lines), with
+// Enter's first choice marked, and the Macintosh open-game page with the
+// choice its keys moved to marked.
+TEST_F(FrameCompositorTest, TitleCDialogsCoverTheGameWithTheirChoiceMarked) {
+    services().tk2_runtime_running = [](const M11GameView *) { return 1; };
+    services().tk2_render_frame = [](M11GameView *, uint8_t *fb2, int32_t w, int32_t h) {
+        std::memset(fb2, 6, (size_t)w * h);
+        return 0;
+    };
+    services().tk2_frame_should_present = [](M11GameView *, int32_t *) { return 1; };
+    view().started = 1;
+    view().kind = M11_GAME_KIND_TK2;
+    std::vector<uint8_t> fb((size_t)W * H, 4);
+    const auto at = [&fb](int32_t x, int32_t y) { return fb[(size_t)y * W + (size_t)x]; };
+    // The box is 240 wide from x 40; a choice's mark is a frame of colour
+    // 11 from x 80, two rows above its text.
+    struct Case {
+        const char *name;
+        std::vector<const char *> choices;
+        int32_t open_game, selected;
+        int32_t box_top, marked_row, unmarked_row;
+    } cases[] = {
+        // 3 lines, 2 choices: 72 high from row 64, the choices' text at
+        // rows 108 and 120.
+        {"GAME NOT SAVED. QUICKSAVE NOT AVAILABLE. RETURN TO START MENU?", {"YES", "NO"}, 0, 2, 64, 106, 118},
+        // 1 line, 4 choices: 76 high from row 62, the choices at rows 86,
+        // 98, 110 and 122.
+        {"OPEN GAME: ORIGINAL SAVE 1-2 OF 3", {"SAVE 1", "SAVE 2", "NEXT", "CANCEL"}, 1, 2, 62, 96, 84},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<const char *> choices = c.choices;
+        choices.resize(4, nullptr);
+        ASSERT_EQ(M11_GameView_ShowDialogOverlayChoices(&view(), c.name, choices[0], choices[1], choices[2],
+                                                        choices[3]),
+                  1);
+        view().tk2.open_game = c.open_game;
+        view().dialog_selected_choice = c.selected;
+        M11_GameView_Draw(&view(), fb.data(), W, H);
+        EXPECT_EQ(at(0, 0), 0) << "the game is covered";
+        EXPECT_EQ(at(40, c.box_top), 11);
+        EXPECT_EQ(at(40, c.box_top - 1), 0);
+        EXPECT_EQ(at(80, c.marked_row), 11);
+        EXPECT_EQ(at(239, c.marked_row), 11);
+        EXPECT_EQ(at(80, c.unmarked_row), 0);
+    }
 }
 
 TEST_F(FrameCompositorTest, TitleCPreselectionHoldKeepsThePreviousPicture) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -308,6 +309,49 @@ TEST_F(Tk2NewGame, ADeadPartyLeavesOnlyTheWayOut) {
     EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 2);
 }
 
+// Esc in the living game asks first: the question says the game is not
+// saved, stops the clock and takes the keys while it is open. Esc answers
+// no and the game goes on; an open sheet is closed by Esc before any
+// question; yes leaves for the launcher, as the player asked.
+TEST_F(Tk2NewGame, EscAsksBeforeTheWayBack) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    M11Tk2RuntimeFacts before{}, after{};
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &before), 1);
+
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->dialog_overlay_open, 1);
+    EXPECT_EQ(view->dialog_return_confirmation, 1);
+    EXPECT_EQ(view->dialog_unsaved, 0) << "nothing to save before leaving";
+    EXPECT_STREQ(view->dialog_message, "GAME NOT SAVED. QUICKSAVE NOT AVAILABLE. RETURN TO START MENU?");
+    ASSERT_EQ(view->dialog_choice_count, 2);
+    EXPECT_STREQ(view->dialog_choices[0], "YES");
+    EXPECT_STREQ(view->dialog_choices[1], "NO");
+    EXPECT_EQ(M11_GameView_AdvanceIdleTick(view.get()), 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_UP), 0);
+    ASSERT_EQ(m11_tk2_runtime_facts(view.get(), &after), 1);
+    EXPECT_EQ(after.tick, before.tick);
+    EXPECT_EQ(after.party_y, before.party_y);
+
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+    EXPECT_EQ(view->launcher_return_requested, 0);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_TURN_LEFT), 1);
+
+    view->inventory_open = 1;
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->inventory_open, 0);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 2);
+    EXPECT_EQ(view->dialog_overlay_open, 0);
+    EXPECT_EQ(view->launcher_return_requested, 1);
+    EXPECT_STREQ(view->status_message, "BACK TO LAUNCHER");
+}
+
 // The hall's mirror of champion 3 hangs on the wall straight ahead of the
 // start, facing the party; hung on any other face of that wall it is out of
 // reach and the action key recruits nobody.
@@ -501,4 +545,104 @@ TEST_F(Tk2NewGame, TheDosCreaturesStayOnTheSquaresTheyWalkOnto) {
     for (int i = 0; i < 40; ++i) ASSERT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
     EXPECT_GE(g_tk2_runtime.record_moves.successes, moves + 8) << "the creatures walked";
     EXPECT_EQ(creatures_on(1), before);
+}
+
+// The entrance map's group walks north up to the party over the row of
+// items south of it: the creature that steps onto a square holding an item
+// is found there, walks on from it like the others, and leaves the item
+// where it lay.
+TEST_F(Tk2NewGame, ADosCreatureWalksOnOverASquareHoldingAnItem) {
+    ASSERT_TRUE(start("dos"));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+    testing::internal::GetCapturedStderr();
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    const int item = tk2_v1_dungeon_get_first_thing(d, 0, 7, 7);
+    ASSERT_GE(item, 0);
+    ASSERT_LT(item, 0xFFFE);
+    ASSERT_NE((item >> 10) & 15, 4);
+    int stood = -1, left = -1;
+    for (int i = 0; i < 120 && left < 0; ++i) {
+        ASSERT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
+        const int creature = tk2_v1_get_creature_at(d, 0, 7, 7);
+        if (creature >= 0 && stood < 0) stood = i;
+        if (creature < 0 && stood >= 0) left = i;
+    }
+    EXPECT_GE(stood, 0) << "the creature stepped onto the item's square";
+    EXPECT_GT(left, stood) << "and walked on from it";
+    EXPECT_EQ(tk2_v1_dungeon_get_first_thing(d, 0, 7, 7), item);
+    EXPECT_EQ(creatures_on(0), 3);
+}
+
+namespace {
+
+struct MapFight {
+    int x = -1, y = -1, near = 0, closer = 0, health_lost = 0;
+};
+
+int manhattan(int ax, int ay, int bx, int by) { return std::abs(ax - bx) + std::abs(ay - by); }
+
+// The floor square of the map without a creature that has the most
+// creatures between 2 and 6 steps away.
+MapFight place_party(int map) {
+    const Tk2Dungeon *d = g_tk2_runtime.profile->dungeon;
+    MapFight best;
+    for (int x = 1; x < d->width[map] - 1; ++x)
+        for (int y = 1; y < d->height[map] - 1; ++y) {
+            const int raw = tk2_v1_dungeon_get_tile_raw(d, map, x, y);
+            int type = tk2_v1_dungeon_get_square_type(d, map, x, y);
+            if (type < 0) type = raw & 31;
+            if (raw < 0 || tk2_runtime_normalize_square_type_for_dungeon(d, type, raw) != 0 ||
+                tk2_v1_get_creature_at(d, map, x, y) >= 0)
+                continue;
+            int near = 0;
+            for (int cx = 0; cx < d->width[map]; ++cx)
+                for (int cy = 0; cy < d->height[map]; ++cy) {
+                    const int steps = manhattan(x, y, cx, cy);
+                    near += steps >= 2 && steps <= 6 && tk2_v1_get_creature_at(d, map, cx, cy) >= 0;
+                }
+            if (near > best.near) best = {x, y, near, 0, 0};
+        }
+    return best;
+}
+
+}  // namespace
+
+// On every map of each edition's dungeon, with the party set down among its
+// creatures, they walk up to it and strike the leader. The DOS and Amiga
+// dungeons list a square's records from one root: before their running
+// game followed what play links behind it, a creature that stepped onto a
+// square holding anything stood there for good, and on the crowded maps
+// (1, 2, 5, 6) few or none came.
+TEST_F(Tk2NewGame, TheCreaturesOfEveryMapComeUpAndStrike) {
+    for (const char *edition : {"dos", "amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip", "fmtowns"}) {
+        for (int map = 0; map < 7; ++map) {
+            SCOPED_TRACE(std::string(edition) + " map " + std::to_string(map));
+            ASSERT_TRUE(start(edition));
+            testing::internal::CaptureStderr();
+            ASSERT_EQ(M11_GameView_HandleInput(view.get(), M12_MENU_INPUT_ACCEPT), 1);
+            // The FM Towns party chooses its champion in the hall.
+            if (view->tk2.preselection) EXPECT_EQ(m11_tk2_commit_prepared_champion(view.get(), 0), 1);
+            testing::internal::GetCapturedStderr();
+            ASSERT_EQ(view->tk2.in_game, 1);
+            MapFight f = place_party(map);
+            ASSERT_GE(f.near, 3);
+            ASSERT_EQ(tk2_v1_runtime_set_position(map, f.x, f.y, 0), 0);
+            uint64_t cursor = 0, missed = 0;
+            Tk2CreatureMovementReceipt steps[TK2_CREATURE_MOVEMENT_RING];
+            tk2_v1_runtime_creature_movement_receipts_since(&cursor, steps, TK2_CREATURE_MOVEMENT_RING, &missed);
+            const int health = g_tk2_runtime.party.champions[0].health;
+            for (int i = 0; i < 200; ++i) {
+                ASSERT_EQ(m11_tk2_runtime_idle_tick(view.get()), 1);
+                const int n = tk2_v1_runtime_creature_movement_receipts_since(&cursor, steps,
+                                                                              TK2_CREATURE_MOVEMENT_RING, &missed);
+                ASSERT_EQ(missed, 0u);
+                for (int k = 0; k < n; ++k)
+                    f.closer += steps[k].to_map == map && manhattan(steps[k].to_x, steps[k].to_y, f.x, f.y) <
+                                                              manhattan(steps[k].from_x, steps[k].from_y, f.x, f.y);
+            }
+            EXPECT_GE(f.closer, 4) << "at " << f.x << "," << f.y;
+            EXPECT_LT(g_tk2_runtime.party.champions[0].health, health) << "at " << f.x << "," << f.y;
+        }
+    }
 }

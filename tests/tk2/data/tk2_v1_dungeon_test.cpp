@@ -330,6 +330,14 @@ TEST(Tk2DungeonChains, WalksFollowChainsUnlessRootsAreDirect) {
         if (magic == 0x3094) {
             EXPECT_EQ(n, 1);
             EXPECT_EQ(tk2_v1_dungeon_get_next_thing(d.get(), s.sword), 0xFFFE);
+            // The dungeon a running game plays on follows what play linked
+            // behind a root, and only that one.
+            d->live_pool_bound = 1;
+            Seen live;
+            EXPECT_EQ(tk2_v1_dungeon_walk_square_things(d.get(), 0, 2, 1, 10, remember, &live), 2);
+            EXPECT_EQ(live.links, (std::vector<uint16_t>{s.sword, s.scroll}));
+            EXPECT_EQ(tk2_v1_dungeon_get_next_thing(d.get(), s.sword), s.scroll);
+            d->live_pool_bound = 0;
         } else {
             EXPECT_EQ(n, 2);
             EXPECT_EQ(seen.links, (std::vector<uint16_t>{s.sword, s.scroll}));
