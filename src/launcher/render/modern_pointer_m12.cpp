@@ -171,18 +171,10 @@ void step_toward(M12StartupMenu *menu, Field field, int32_t target, uint32_t tok
     }
 }
 
-int32_t position_in_tab(const M12StartupMenu *menu, int32_t id) {
-    int32_t count = 0;
-    const int32_t *rows = M12_StartupMenu_GetSettingsRowsForTab(menu->settings_tab, &count);
-    for (int32_t i = 0; i < count; ++i) {
-        if (rows[i] == id) return i;
-    }
-    return -1;
-}
-
+// The row clicked is selected where it stands: the arrows move over the
+// drawn grid, so no run of them follows the list's order to it.
 void step_focus(M12StartupMenu *menu, int32_t target) {
-    step_toward(
-        menu, [&] { return menu->options_row; }, target, M12_INPUT_UP, M12_INPUT_DOWN, 11);
+    if (target >= 0 && target < M12_OPTIONS_ROW_COUNT) menu->options_row = target;
 }
 
 int apply_game_option(M12StartupMenu *menu, const M12ModernHit &hit) {
@@ -285,12 +277,7 @@ int M12_ModernMenu_ApplyHit(M12StartupMenu *menu, M12ModernHit hit) {
         return 1;
     case M12_HIT_SETTING_LABEL:
     case M12_HIT_SETTING_VALUE: {
-        int32_t count = 0;
-        M12_StartupMenu_GetSettingsRowsForTab(menu->settings_tab, &count);
-        const int32_t target = position_in_tab(menu, hit.index);
-        step_toward(
-            menu, [&] { return position_in_tab(menu, menu->settings_row); }, target, M12_INPUT_UP, M12_INPUT_DOWN,
-            count + 1);
+        menu->settings_row = hit.index;
         if (hit.index == 0) {
             menu->language_picker_open = !menu->language_picker_open;
             menu->language_picker_cursor =
@@ -305,8 +292,11 @@ int M12_ModernMenu_ApplyHit(M12StartupMenu *menu, M12ModernHit hit) {
     }
     case M12_HIT_SETTINGS_TAB:
         menu->language_picker_open = 0;
-        step_toward(
-            menu, [&] { return menu->settings_tab; }, hit.index, M12_INPUT_LEFT, M12_INPUT_RIGHT);
+        if (hit.index >= 0 && hit.index < M12_SETTINGS_TAB_COUNT && hit.index != menu->settings_tab) {
+            int32_t count = 0;
+            menu->settings_tab = hit.index;
+            menu->settings_row = M12_StartupMenu_GetSettingsRowsForTab(hit.index, &count)[0];
+        }
         return 1;
     case M12_HIT_LANGUAGE_ITEM:
         if (hit.index < 0 || hit.index >= M12_StartupMenu_GetLanguageCount()) return 0;

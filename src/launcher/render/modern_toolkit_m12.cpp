@@ -673,7 +673,9 @@ void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const
 void draw_info_tile(const M12Canvas &c, const M12StartupMenu *menu, int32_t x, int32_t y, int32_t w,
                     const char *label, const char *value, int focused, int disabled) {
     const M12Color fill = disabled ? M12Color{18, 18, 28} : (focused ? M12Color{36, 42, 84} : M12Color{18, 20, 42});
-    const M12Color edge = disabled ? M12Color{74, 72, 86} : (focused ? M12_GOLD : M12_BORDER_VIOLET);
+    // A tile the arrows reach keeps its gold edge while greyed out, so the
+    // player sees where the selection is.
+    const M12Color edge = focused ? M12_GOLD : (disabled ? M12Color{74, 72, 86} : M12_BORDER_VIOLET);
     fill_rounded_rect(c, x, y, w, 64, 10, fill);
     stroke_rounded_rect(c, x, y, w, 64, 10, edge);
     draw_text(c, x + 16, y + 14, M12_StartupMenu_Translate(menu, label),

@@ -160,7 +160,7 @@ struct Scene {
 };
 
 const char k_no_saves[] =
-    "wait-scan-complete,esc,down,right,right,enter,down,down,down,down,down,down,down,down,enter";
+    "wait-scan-complete,esc,down,right,right,enter,key:right,down,down,enter";
 
 const Scene k_scenes[] = {
     {"launcher/main",
@@ -498,7 +498,7 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
         {"wait-scan-complete,esc,right", {{{476, 140}, "92,83,148"}, {{948, 140}, "232,184,88"}}},
         {"wait-scan-complete,esc,down", {{{476, 140}, "92,83,148"}, {{476, 606}, "232,184,88"}}},
         {"wait-scan-complete,esc,down,right,right", {{{1420, 700}, "160,180,240"}}},
-        {"wait-scan-complete,esc,down,right,right,enter,key:right", {{{500, 55}, "42,38,74"}}},
+        {"wait-scan-complete,esc,down,right,right,enter,key:right,key:right", {{{500, 55}, "42,38,74"}}},
         {"wait-scan-complete,esc,down,right,right,enter,down",
          {{{140, 320}, "20,22,48"}, {{140, 390}, "36,42,84"}}},
     };
@@ -527,7 +527,7 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
 // highlighted card in the picture at its mark (`at` gold, or the settings
 // card's light edge), or by the lines the step printed.
 TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCentres) {
-    const std::string gold = "232,184,88";
+    const std::string gold = "232,184,88", selected = "36,42,84", tab = "42,38,74";
     const struct {
         const char *steps;
         int x, y;  // a pixel that must be `colour` in the mark's picture (x < 0: none)
@@ -562,8 +562,28 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"click:118:455", -1, 0, "", {"hit=1 index=7 view=0->0"}},  // the museum button
         {"click:39:71", -1, 0, "", {"input=back(10) view=0->0", "hit=15 index=0 view=0->0"}},
         {"click:822:364", -1, 0, "", {"hit=1 index=8 view=0->1"}},  // the settings card
+        // The game tab's rows in two columns: language, data folder,
+        // original data ... beside combat log, quick resume, save browser ...
+        {"key:down", 140, 390, selected, {"input=down(2) view=1->1"}},
+        {"key:right", 980, 390, selected, {"input=right(4) view=1->1"}},
+        {"key:down", 980, 460, selected, {}},
+        {"key:left", 140, 460, selected, {}},
+        {"key:right,key:right", 500, 55, tab, {}},  // the outer column's right: the next tab
+        {"key:left", 200, 55, tab, {}},
         {"click:403:34", -1, 0, "", {"hit=6 index=2 view=1->1"}},   // the third tab
         {"click:39:71", -1, 0, "", {"hit=15 index=0 view=1->0"}},
+        // Title A's options list, opened by the presentation page's third
+        // card on the architecture tile; up and down keep to a tile's column
+        // (architecture, speed, resolution) and reach the launch button.
+        {"click:350:131,key:enter,key:right,key:right,key:enter", 750, 410, gold, {"view=3->3 flow=1->2"}},
+        {"key:down", 750, 490, gold, {"input=down(2) view=3->3 flow=2->2"}},
+        {"key:down", 750, 570, gold, {}},
+        {"key:down", 750, 570, "74,72,86", {}},  // on the launch button
+        {"key:up", 750, 570, gold, {}},
+        {"key:up,key:up,key:left", 750, 410, gold, {"input=left(3) view=3->3 flow=2->2"}},
+        {"click:166:221", 330, 410, gold, {"hit=9 index=2"}},  // the version tile
+        {"key:up", -1, 0, "", {"input=up(1) view=3->3"}},
+        {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
     };
     std::string script = "wait-scan-complete";

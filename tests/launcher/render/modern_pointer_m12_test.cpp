@@ -220,11 +220,12 @@ TEST_F(Pointer, GameOptionClicksMoveTheFocusAndSendSteps) {
         return lines;
     };
     // The mode row: the right half leaves a modern mode alone but takes the
-    // focus; the left half steps left until the original mode, four times
-    // at most (the option steps belong to the model).
+    // focus where it stands, with no run of arrows; the left half steps
+    // left until the original mode, four times at most (the option steps
+    // belong to the model).
     std::string lines = click(1500, 300);
     EXPECT_EQ(menu_.options_row, 0);
-    EXPECT_EQ(count_of(lines, "input=up(1)"), 9);
+    EXPECT_EQ(count_of(lines, "input=up(1)"), 0);
     EXPECT_EQ(count_of(lines, "input=right(4)"), 0);
     lines = click(500, 300);
     EXPECT_EQ(count_of(lines, "input=left(3)"), menu_.game_options[0].presentation_mode == 0 ? 2 : 4);
@@ -235,7 +236,7 @@ TEST_F(Pointer, GameOptionClicksMoveTheFocusAndSendSteps) {
     lines = click(550 + 300, 500);
     EXPECT_EQ(menu_.options_row, 6);
     EXPECT_EQ(count_of(lines, "input=right(4)"), 1);
-    EXPECT_EQ(count_of(lines, "input=down(2)"), 6);
+    EXPECT_EQ(count_of(lines, "input=down(2)"), 0);
     // QUICK RESUME is not a control.
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 1400, 500, 1, nullptr), 0);
