@@ -412,19 +412,22 @@ void handle_settings(M12StartupMenu *menu, uint32_t token) {
         return;
     }
     if (menu->language_picker_open) {
+        // The picker is drawn in two columns, in reading order: the arrows
+        // move over that grid and stop at its edges.
+        const int32_t cursor = wrap(menu->language_picker_cursor, M12_LAUNCHER_LANGUAGE_COUNT);
         int32_t move = 0;
         switch (token) {
-        case M12_INPUT_UP: move = -2; break;
-        case M12_INPUT_DOWN: move = 2; break;
-        case M12_INPUT_LEFT:
+        case M12_INPUT_UP: move = cursor >= 2 ? -2 : 0; break;
+        case M12_INPUT_DOWN: move = cursor + 2 < M12_LAUNCHER_LANGUAGE_COUNT ? 2 : 0; break;
+        case M12_INPUT_LEFT: move = cursor % 2 == 1 ? -1 : 0; break;
+        case M12_INPUT_RIGHT: move = cursor % 2 == 0 && cursor + 1 < M12_LAUNCHER_LANGUAGE_COUNT ? 1 : 0; break;
         case M12_INPUT_VALUE_LEFT: move = -1; break;
-        case M12_INPUT_RIGHT:
         case M12_INPUT_VALUE_RIGHT: move = 1; break;
         case M12_INPUT_ACCEPT: pick_language(menu); return;
         case M12_INPUT_BACK: menu->language_picker_open = 0; return;
         default: return;
         }
-        menu->language_picker_cursor = wrap(menu->language_picker_cursor + move, M12_LAUNCHER_LANGUAGE_COUNT);
+        menu->language_picker_cursor = wrap(cursor + move, M12_LAUNCHER_LANGUAGE_COUNT);
         return;
     }
     switch (token) {

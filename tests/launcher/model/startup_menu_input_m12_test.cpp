@@ -467,12 +467,22 @@ TEST_F(LauncherInput, ThePickedLanguageActsAtOnceButIsSavedWithTheNextChange) {
     menu_.settings_row = 36;
     press({M12_INPUT_ACCEPT});
     EXPECT_EQ(saved().language_index, 3);
-    // Up from the first row wraps over the 21 choices.
+    // The 21 choices stand in two columns in reading order: the arrows
+    // move over that grid and stop at its edges.
     menu_.settings_row = 0;
     press({M12_INPUT_ACCEPT});
-    menu_.language_picker_cursor = 1;
-    press({M12_INPUT_UP});
-    EXPECT_EQ(menu_.language_picker_cursor, 20);
+    const struct {
+        int32_t from;
+        uint32_t token;
+        int32_t to;
+    } moves[] = {{1, M12_INPUT_UP, 1},    {3, M12_INPUT_UP, 1},     {0, M12_INPUT_LEFT, 0},
+                 {1, M12_INPUT_LEFT, 0},  {1, M12_INPUT_RIGHT, 1},  {18, M12_INPUT_DOWN, 20},
+                 {19, M12_INPUT_DOWN, 19}, {20, M12_INPUT_RIGHT, 20}, {20, M12_INPUT_DOWN, 20}};
+    for (const auto &m : moves) {
+        menu_.language_picker_cursor = m.from;
+        press({m.token});
+        EXPECT_EQ(menu_.language_picker_cursor, m.to) << m.from << " token " << m.token;
+    }
     press({M12_INPUT_BACK});
     EXPECT_EQ(menu_.language_picker_open, 0);
     EXPECT_EQ(menu_.view, M12_VIEW_SETTINGS);

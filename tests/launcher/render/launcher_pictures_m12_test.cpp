@@ -387,7 +387,7 @@ TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
     EXPECT_TRUE(gktest::matches_golden("launcher/gallery",
                                        gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
 
-    for (uint32_t token : {M12_INPUT_RIGHT, M12_INPUT_ACCEPT, M12_INPUT_ACTION})
+    for (uint32_t token : {M12_INPUT_DOWN, M12_INPUT_ACCEPT, M12_INPUT_ACTION})
         M12_StartupMenu_HandleInput(menu.get(), token);
     ASSERT_EQ(menu->view, M12_VIEW_SCREENSHOTS);
     ASSERT_EQ(menu->screenshots.delete_armed, 1);
