@@ -2,6 +2,7 @@
 
 #include "extras_m12.h"
 #include "launcher_settings_m12.h"
+#include "modern_toolkit_m12.h"
 #include "modern_views_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
@@ -230,14 +231,14 @@ M12ModernHit M12_ModernMenu_HitTest(const M12StartupMenu *menu, int x, int y) {
     // The back button of every view but the home page, and of the extras
     // menu drawn over it.
     const bool extras_menu = menu->view == M12_VIEW_MAIN && g_nav_level == 4;
-    if ((extras_menu || menu->view != M12_VIEW_MAIN) && within(x, 24, 133) && within(y, 120, 163)) {
+    if ((extras_menu || menu->view != M12_VIEW_MAIN) && within(x, m12_back_button_left(menu), 133) && within(y, 120, 163)) {
         return hit_of(M12_HIT_BACK);
     }
     if (extras_menu) {
         // The rows are hit where they are drawn.
         if (within(x, 116, 1035)) {
             for (int32_t r = 0; r < 8; ++r) {
-                if (within(y, 212 + 26 * r, 237 + 26 * r)) return hit_of(M12_HIT_EXTRAS_ROW, r);
+                if (within(y, m12_extras_row_top(r), m12_extras_row_top(r) + 25)) return hit_of(M12_HIT_EXTRAS_ROW, r);
             }
         }
         return hit_of(M12_HIT_NONE);

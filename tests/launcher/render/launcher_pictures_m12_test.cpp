@@ -242,11 +242,11 @@ std::vector<std::pair<std::string, std::string>> files_of(const Scene &scene) {
 // The picture of a scene under a driver, taken from its run's mark. A run
 // is made once for all its scenes; each takes its picture away, and a
 // scene that finds its picture taken (a repeated test) runs it again.
-gktest::PresentedMark scene_picture(int scene, const std::string &driver) {
-    static std::map<std::pair<int, std::string>, std::vector<gktest::PresentedMark>> runs;
+gktest::PresentedMark scene_picture(int scene, const std::string &driver, const std::string &language = "") {
+    static std::map<std::tuple<int, std::string, std::string>, std::vector<gktest::PresentedMark>> runs;
     const int start = run_start(scene);
     const std::string mark = mark_of(k_scenes[scene]);
-    std::vector<gktest::PresentedMark> &marks = runs[{start, driver}];
+    std::vector<gktest::PresentedMark> &marks = runs[{start, driver, language}];
     auto find = [&] {
         for (auto it = marks.begin(); it != marks.end(); ++it)
             if (it->name == mark) return it;
@@ -256,8 +256,12 @@ gktest::PresentedMark scene_picture(int scene, const std::string &driver) {
         std::string script;
         for (int i = start; i < k_scene_count && (i == start || k_scenes[i].continues); ++i)
             script += (i == start ? "" : ",") + std::string(k_scenes[i].script) + ",mark:" + mark_of(k_scenes[i]);
-        LauncherRun run =
-            run_launcher(script, k_scenes[start].with_edition, driver, true, false, files_of(k_scenes[start]));
+        // The launcher's language index: 3 German, 4 Japanese.
+        std::string settings = "streamer_mode = 1\n";
+        if (!language.empty())
+            settings += "language_index = " + std::string(language == "de" ? "3" : "4") + "\nlanguage_explicit = 1\n";
+        LauncherRun run = run_launcher(script, k_scenes[start].with_edition, driver, true, false,
+                                       files_of(k_scenes[start]), nullptr, settings);
         marks = std::move(run.marks);
         if (find() == marks.end()) {
             ADD_FAILURE() << "no picture at mark " << mark << "\n" << run.result.err;
@@ -296,6 +300,32 @@ INSTANTIATE_TEST_SUITE_P(
         for (char &c : name) c = c == '-' ? '_' : c;
         return name + "_" + std::get<1>(info.param);
     });
+
+// Every page in German and in Japanese: each text the launcher translates
+// shows in the language, with a glyph for every character (none drawn as
+// the empty box) and, checked by eye, nothing over anything else.
+class LauncherPicturesTranslated : public ::testing::TestWithParam<std::tuple<int, const char *>> {};
+
+TEST_P(LauncherPicturesTranslated, MatchGoldenInTheLanguage) {
+    const Scene &scene = k_scenes[std::get<0>(GetParam())];
+    const std::string language = std::get<1>(GetParam());
+    const gktest::PresentedMark shot = scene_picture(std::get<0>(GetParam()), "dummy", language);
+    ASSERT_TRUE(shot.has_picture);
+    if (scene.log_line) {
+        EXPECT_TRUE(contains(shot.output, scene.log_line)) << shot.output;
+    }
+    const std::string golden =
+        "launcher/" + language + "/" + std::string(scene.golden).substr(sizeof "launcher/" - 1);
+    EXPECT_TRUE(gktest::matches_golden(golden, gktest::half_size(shot.picture)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LauncherPicturesTranslated,
+                         ::testing::Combine(::testing::Range(0, k_scene_count), ::testing::Values("de", "ja")),
+                         [](const auto &info) {
+                             std::string name = mark_of(k_scenes[std::get<0>(info.param)]);
+                             for (char &c : name) c = c == '-' ? '_' : c;
+                             return name + "_" + std::get<1>(info.param);
+                         });
 
 TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
     if (gktest::run_program({"sh", "-c", "command -v xvfb-run"}).exit_code != 0)
