@@ -909,6 +909,14 @@ void m12_activate_selected(M12StartupMenu *menu) {
         }
         break;
     case M12_ENTRY_UTILITY_DISK:
+        // The utility runs from title B's FM Towns edition, which opening
+        // it makes title B's choice: without that edition it says why and
+        // leaves every card as it was.
+        if (!M12_AssetStatus_GameHasMatchedArchitecture(&menu->asset_status, "rqz", M12_ARCH_FM_TOWNS)) {
+            show_message(menu, tr(menu, "RQZ UTILITY DISK NOT READY"), tr(menu, "VERIFIED FM TOWNS RQZ MEDIA REQUIRED"),
+                         tr(menu, k_escape_line));
+            break;
+        }
         menu->activated_entry = entry;
         menu->launch_requested = 0;
         menu->utility_disk_requested = 1;

@@ -280,7 +280,7 @@ TEST_F(LauncherInput, EntriesOpenTheirViewsAndRequests) {
         int32_t view;
         int hint, utility;
     } cases[] = {{8, M12_VIEW_SETTINGS, 0, 0}, {7, M12_VIEW_MAIN, 0, 0}, {6, M12_VIEW_MAIN, 1, 0},
-                 {5, M12_VIEW_MAIN, 0, 1},     {0, M12_VIEW_GAME_OPTIONS, 0, 0}};
+                 {5, M12_VIEW_MESSAGE, 0, 0},  {0, M12_VIEW_GAME_OPTIONS, 0, 0}};
     for (const auto &c : cases) {
         SetUp();
         menu_.selected_entry = c.entry;
@@ -289,6 +289,26 @@ TEST_F(LauncherInput, EntriesOpenTheirViewsAndRequests) {
         EXPECT_EQ(menu_.hint_oracle_requested, c.hint) << c.entry;
         EXPECT_EQ(menu_.utility_disk_requested, c.utility) << c.entry;
     }
+    // The utility disk runs from title B's FM Towns edition: without it
+    // the entry says why and leaves title B's choice as it was; with it
+    // the host is asked to open it.
+    SetUp();
+    const int32_t atari = make_available("rqz", M12_ARCH_ATARI_ST);
+    menu_.game_options[1].architecture = M12_ARCH_ATARI_ST;
+    menu_.game_options[1].version_index = atari;
+    const M12GameOptions before = menu_.game_options[1];
+    menu_.selected_entry = 5;
+    press({M12_INPUT_ACCEPT});
+    EXPECT_EQ(menu_.utility_disk_requested, 0);
+    EXPECT_STREQ(menu_.message_lines[0], "RQZ UTILITY DISK NOT READY");
+    EXPECT_STREQ(menu_.message_lines[1], "VERIFIED FM TOWNS RQZ MEDIA REQUIRED");
+    EXPECT_EQ(std::memcmp(&before, &menu_.game_options[1], sizeof before), 0);
+    press({M12_INPUT_BACK});
+    EXPECT_EQ(menu_.view, M12_VIEW_MAIN);
+    make_available("rqz", M12_ARCH_FM_TOWNS);
+    menu_.selected_entry = 5;
+    press({M12_INPUT_ACCEPT});
+    EXPECT_EQ(menu_.utility_disk_requested, 1);
     // The museum entry opens the extras menu on its first row, which the
     // footer's keys drive; the cards behind it stay, and back closes it.
     SetUp();
