@@ -590,6 +590,9 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"click:39:71", -1, 0, "", {"hit=15 index=0 view=3->3", "flow=1->0"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
         {"click:118:455", -1, 0, "", {"hit=1 index=7 view=0->0"}},  // the museum button
+        {"click:288:160", -1, 0, "", {"hit=12 index=2 view=0->13"}},  // the extras menu's third row
+        {"click:39:71", -1, 0, "", {"hit=15 index=0 view=13->0"}},
+        {"click:118:455", -1, 0, "", {"hit=1 index=7 view=0->0"}},
         {"click:39:71", -1, 0, "", {"input=back(10) view=0->0", "hit=15 index=0 view=0->0"}},
         {"click:822:364", -1, 0, "", {"hit=1 index=8 view=0->1"}},  // the settings card
         // The game tab's rows in two columns: language, data folder,
