@@ -30,6 +30,7 @@
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
+#include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
 #include "synthetic_edition.h"
@@ -495,6 +496,29 @@ TEST(LauncherPicturesExtras, ExtrasViewsMatchTheirGoldens) {
         EXPECT_TRUE(gktest::matches_golden(
             v.golden, gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     }
+    // The same pages and the museum's in German and Japanese (launcher
+    // languages 3 and 4), with the host's language following.
+    const struct {
+        int32_t index;
+        const char *code;
+    } languages[] = {{3, "de"}, {4, "ja"}};
+    for (const auto &language : languages) {
+        menu->language_index = language.index;
+        menu->language_explicit = 1;
+        m12_sync_l10n_language(menu.get());
+        for (const auto &v : views) {
+            menu->view = v.view;
+            M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+            const std::string golden = std::string("launcher/") + language.code + "/" + (v.golden + sizeof "launcher/" - 1);
+            EXPECT_TRUE(gktest::matches_golden(golden, gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+        }
+        menu->view = M12_VIEW_MUSEUM;
+        M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+        EXPECT_TRUE(gktest::matches_golden(std::string("launcher/") + language.code + "/museum",
+                                           gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    }
+    menu->language_index = 0;
+    m12_sync_l10n_language(menu.get());
     M12_StartupMenu_Destroy(menu.get());
 }
 
