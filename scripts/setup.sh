@@ -10,6 +10,8 @@ packages=(
   # libraries
   libsdl2-dev libsdl2-ttf-dev libssl-dev zlib1g-dev libarchive-dev liblzma-dev
   libfluidsynth-dev fluid-soundfont-gm libasound2-dev fonts-dejavu-core
+  # the launcher's Japanese, Chinese and Korean text
+  fonts-droid-fallback
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the desktop's file dialogs

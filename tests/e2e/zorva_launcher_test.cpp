@@ -131,7 +131,8 @@ TEST_F(ZorvaLauncher, TheCardStartsTheGameAndTheWayBackLeadsToIt) {
 // passes the lead among the save's three champions.
 TEST_F(ZorvaLauncher, ASaveChosenInTheSaveBrowserResumesWhereItSays) {
     ASSERT_FALSE(gktest::write_zorva_three_champion_save(home_.path()).empty());
-    const std::string script = "wait-scan-complete,down,right,right,enter" + repeat("down", 8) +
+    // The save browser row stands third in the game tab's right column.
+    const std::string script = "wait-scan-complete,down,right,right,enter,key:right" + repeat("down", 2) +
                                ",enter,enter,wait:5,u,wait:10,tab,wait:2,tab,wait:2,tab,wait:2";
     const gktest::RunResult r = run(script);
     ASSERT_EQ(r.exit_code, 0) << tail_of(r.err);

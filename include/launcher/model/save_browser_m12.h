@@ -55,6 +55,7 @@ struct M12SaveBrowser {
     int32_t selection;
     int32_t top_row;
     int32_t delete_armed;  // a deletion waits for the next command
+    int32_t locale;        // the launcher language the summaries are written in; 0 English
 };
 
 // Notes the view the browser's back input returns to (settings when a view

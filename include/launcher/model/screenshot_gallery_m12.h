@@ -14,8 +14,8 @@ struct M12StartupMenu;
 
 enum : int32_t {
     M12_SCREENSHOT_GALLERY_MAX = 256,
-    M12_SCREENSHOT_GALLERY_COLUMNS = 4,  // input moves up and down by a row of 4
-    M12_SCREENSHOT_GALLERY_VISIBLE = 12,  // 3 rows of 4
+    M12_SCREENSHOT_GALLERY_COLUMNS = 1,  // the list is drawn in one column: up and down move by one
+    M12_SCREENSHOT_GALLERY_VISIBLE = 12,  // rows shown at a time
 };
 
 struct M12ScreenshotEntry {

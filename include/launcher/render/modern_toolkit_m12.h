@@ -94,10 +94,12 @@ struct M12UnicodeGlyph {
 extern const M12UnicodeGlyph g_m12UnicodeGlyphs[];
 extern const int32_t g_m12UnicodeGlyphCount;
 
-// The glyph of a code point, null when there is none.
+// The glyph of a code point: the built-in one, else one made once from the
+// system's fonts (the TrueType text's font lookup); null when neither has it.
 const M12UnicodeGlyph *M12_FindUnicodeGlyph(uint32_t codepoint);
-// The code points above ASCII of a UTF-8 text that have no built-in glyph
-// (a broken sequence counts as one such code point per byte); 0 for null.
+// The code points above ASCII of a UTF-8 text that have no glyph, built-in
+// or from the system's fonts (a broken sequence counts as one such code
+// point per byte); 0 for null.
 int32_t M12_UnicodeTextMissingGlyphCount(const char *text);
 // The next code point of a UTF-8 text; moves the cursor past it. 0 without
 // moving at the end (or for a null cursor); 63 ("?") and one byte for a
@@ -147,6 +149,12 @@ void m12_backdrop_darken(const M12Canvas &c);
 void m12_divide_by_three(const M12Canvas &c);
 
 // Composite elements.
+// The top of the extras menu's row (0-7) in the 1920 x 1080 picture; each
+// row is 26 pixels tall, where it is drawn and hit.
+int32_t m12_extras_row_top(int32_t row);
+// The left edge of the back button (its right edge is at 134, its rows
+// 120-163): wider for a longer translation of "< BACK".
+int32_t m12_back_button_left(const M12StartupMenu *menu);
 void draw_back_button(const M12Canvas &c, const M12StartupMenu *menu);
 // Label and value are drawn as given (already translated).
 void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const char *label,
@@ -165,6 +173,10 @@ void draw_text_centered(const M12Canvas &c, int32_t cx, int32_t y, const char *t
                         const M12TextStyleRGBA &style);
 // Shortened to "head...tail" (whole code points) until it fits the width,
 // "..." when nothing does.
+// The text from x, within max_width: at a smaller size when it is too wide,
+// cut with "..." when even the smallest is.
+void draw_text_fit(const M12Canvas &c, int32_t x, int32_t y, const char *text, const M12TextStyleRGBA &style,
+                   int32_t max_width);
 void draw_text_centered_fit(const M12Canvas &c, int32_t cx, int32_t y, const char *text,
                             const M12TextStyleRGBA &style, int32_t max_width);
 // TrueType text centred on cx, the point size scaled by the interface scale

@@ -54,7 +54,7 @@ void missing_files_body(const M12StartupMenu *menu, const char *game_id, char *o
         std::snprintf(out, size, "MISSING: ZORVA ISO/BIN/CUE OR EXTRACTED TK.BIN");
         return;
     }
-    std::snprintf(out, size, "MISSING: ");
+    std::snprintf(out, size, "%s", tr(menu, "MISSING: "));
     int listed = 0;
     const uint64_t count = M12_AssetStatus_GetRequiredFileCount(&menu->asset_status, game_id);
     for (uint64_t i = 0; i < count; ++i) {
@@ -142,6 +142,9 @@ void m12_format_data_dir_line(const M12StartupMenu *menu, char *out, size_t size
     if (!out || size == 0) return;
     const char *value = M12_StartupMenu_GetVisibleDataDir(menu);
     if (!value || !*value) value = tr(menu, "NOT SET");
+    // What stands in for a hidden folder is a word, translated; a folder
+    // is shown as it is.
+    if (menu && menu->streamer_mode) value = tr(menu, value);
     const char *label = tr(menu, "DATA DIR");
     const size_t label_len = std::strlen(label);
     const size_t value_len = std::strlen(value);

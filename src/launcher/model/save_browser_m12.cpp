@@ -23,6 +23,7 @@
 #include "rqz_v1_character.h"
 #include "rqz_v1_save_dispatch.h"
 #include "rqz_v1_tk1_champion_blocks.h"
+#include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "tk1_amiga_save.h"
 #include "tk1_champion.h"
@@ -34,6 +35,7 @@
 namespace {
 
 const char *const k_games[] = {"tk1", "rqz", "tk2", "zorva", "veskar"};
+
 
 const char *const k_tk1_names[] = {"TKGAME.DAT", "TKGAME.BAK", "TKGAMEF.DAT", "TKGAMEF.BAK", "TKGAMEG.DAT",
                                    "TKGAMEG.BAK", "TKSAVEF.DAT", "TKSAVEF.BAK", "TKSAVEG.DAT", "TKSAVEG.BAK"};
@@ -115,7 +117,11 @@ void champion_name(const char *field, char out[TK1_CHAMPION_NAME_SIZE + 1]) {
 // An original save of title A, read as a resume reads it (at most 1 MiB):
 // a PC 3.4 save part by part, with its party's map and names; an Amiga
 // save whole, with its party's map and champion count.
-bool describe_original(M12SaveBrowserEntry *e, const char *id) {
+// Each summary is written in the browser's language: the kind of save is
+// what the catalogues translate, the rest are names and figures.
+const char *kind_text(int32_t locale, const char *english) { return m12_translate_for_locale(locale, english); }
+
+bool describe_original(M12SaveBrowserEntry *e, const char *id, int32_t locale) {
     if (e->size == 0 || e->size > TK1_PC34_FILE_LIMIT) return false;
     uint8_t *bytes = nullptr;
     size_t size = 0;
@@ -154,12 +160,12 @@ bool describe_original(M12SaveBrowserEntry *e, const char *id) {
             if (n > 0) used += (size_t)n < sizeof e->party_names - used ? (size_t)n : sizeof e->party_names - used - 1;
         }
         if (e->level < 0) {
-            std::snprintf(line, sizeof line, "%s (original PC34 save)", id);
+            std::snprintf(line, sizeof line, "%s (%s)", id, kind_text(locale, "original PC34 save"));
         } else if (e->champion_count <= 0 || !e->party_names[0]) {
-            std::snprintf(line, sizeof line, "%s  L%d  (original PC34 save)", id, (int)e->level);
+            std::snprintf(line, sizeof line, "%s  L%d  (%s)", id, (int)e->level, kind_text(locale, "original PC34 save"));
         } else {
-            std::snprintf(line, sizeof line, "%s  L%d  [%s]  (original PC34 save)", id, (int)e->level,
-                          e->party_names);
+            std::snprintf(line, sizeof line, "%s  L%d  [%s]  (%s)", id, (int)e->level, e->party_names,
+                          kind_text(locale, "original PC34 save"));
         }
     } else if (amiga) {
         e->level = (int16_t)receipt.map;
@@ -179,7 +185,7 @@ bool describe_original(M12SaveBrowserEntry *e, const char *id) {
 // Fills what the file itself tells: the program's own title A saves and
 // quick saves, and the original PC 3.4 and Amiga saves; any other save is
 // listed unreadable.
-void describe(M12SaveBrowserEntry *e) {
+void describe(M12SaveBrowserEntry *e, int32_t locale) {
     e->level = -1;
     e->champion_count = 0;
     e->loadable = 0;
@@ -188,7 +194,7 @@ void describe(M12SaveBrowserEntry *e) {
     const bool tk1 = e->game_code == M12_SAVE_GAME_CODE_TK1;
     if (tk1 && is_program_named(e->file_name) && m12_save_browser_is_quick_save(e->path, e->size)) {
         e->loadable = 1;
-        std::snprintf(e->title, sizeof e->title, "%s (quick save)", id);
+        std::snprintf(e->title, sizeof e->title, "%s (%s)", id, kind_text(locale, "quick save"));
         return;
     }
     Tk1SaveHeader header{};
@@ -197,10 +203,11 @@ void describe(M12SaveBrowserEntry *e) {
         e->loadable = 1;
         e->level = header.map;
         e->champion_count = header.champion_count;
-        std::snprintf(e->title, sizeof e->title, "%s  L%d  (Glimmerak native save)", id, (int)e->level);
+        std::snprintf(e->title, sizeof e->title, "%s  L%d  (%s)", id, (int)e->level,
+                      kind_text(locale, "Glimmerak native save"));
         return;
     }
-    if (tk1 && describe_original(e, id)) return;
+    if (tk1 && describe_original(e, id, locale)) return;
     RqzV1SaveFileSummary rqz{};
     if (e->game_code == M12_SAVE_GAME_CODE_RQZ && rqz_v1_save_describe_file(e->path, &rqz) == 1 && rqz.loadable) {
         static const char *const kKinds[] = {"", "Glimmerak native save", "original Atari save", "rqzwin save"};
@@ -217,7 +224,7 @@ void describe(M12SaveBrowserEntry *e) {
         }
         // The party the file holds is how a player tells title B's saves apart.
         char line[sizeof e->title];
-        std::snprintf(line, sizeof line, "%s  L%d  (%s)%s%s", id, (int)e->level, kKinds[rqz.kind],
+        std::snprintf(line, sizeof line, "%s  L%d  (%s)%s%s", id, (int)e->level, kind_text(locale, kKinds[rqz.kind]),
                       e->party_names[0] ? "  " : "", e->party_names);
         std::memcpy(e->title, line, sizeof line);
         return;
@@ -233,7 +240,7 @@ void describe(M12SaveBrowserEntry *e) {
     if (e->game_code == M12_SAVE_GAME_CODE_VESKAR &&
         veskar_v1_pce_bram_classify_path(e->path, &bram) == VESKAR_BRAM_SAVE_ENTRY) {
         e->loadable = 1;
-        std::snprintf(e->title, sizeof e->title, "%s  (backup memory save)", id);
+        std::snprintf(e->title, sizeof e->title, "%s  (%s)", id, kind_text(locale, "backup memory save"));
         return;
     }
     // Title A's PC edition names its saves TKSAVE.DAT and TKSAVE.BAK too:
@@ -241,7 +248,7 @@ void describe(M12SaveBrowserEntry *e) {
     // and listed under title A when it is one.
     if (e->game_code == M12_SAVE_GAME_CODE_RQZ &&
         (gk_ascii_equal_nocase(e->file_name, "TKSAVE.DAT") || gk_ascii_equal_nocase(e->file_name, "TKSAVE.BAK")) &&
-        describe_original(e, "tk1")) {
+        describe_original(e, "tk1", locale)) {
         std::snprintf(e->game_id, sizeof e->game_id, "tk1");
         e->game_code = M12_SAVE_GAME_CODE_TK1;
         return;
@@ -249,7 +256,7 @@ void describe(M12SaveBrowserEntry *e) {
     e->level = -1;
     e->champion_count = 0;
     e->party_names[0] = '\0';
-    std::snprintf(e->title, sizeof e->title, "%s (corrupt/unreadable)", id);
+    std::snprintf(e->title, sizeof e->title, "%s (%s)", id, kind_text(locale, "corrupt/unreadable"));
 }
 
 bool already_listed(const M12SaveBrowser &b, const char *path) {
@@ -282,7 +289,7 @@ void scan_dir(M12SaveBrowser *b, const char *folder) {
             e.size = (uint64_t)st.st_size;
         }
         e.game_code = game_code_of(e.game_id);
-        describe(&e);
+        describe(&e, b->locale);
         ++b->count;
     }
     closedir(dir);
@@ -424,6 +431,7 @@ int32_t M12_SaveBrowser_Scan(M12SaveBrowser *browser, const char *data_dir) {
 int32_t M12_StartupMenu_OpenSaveBrowser(M12StartupMenu *menu) {
     if (!menu) return -1;
     menu->save_browser_return_view = menu->view != M12_VIEW_MAIN ? 1 : 0;
+    menu->save_browser.locale = m12_locale_index(menu);
     if (M12_SaveBrowser_Scan(&menu->save_browser, M12_AssetStatus_GetDataDir(&menu->asset_status)) > 0) {
         menu->view = M12_VIEW_SAVE_BROWSER;
         return 0;

@@ -129,9 +129,8 @@ void M12_ScreenshotGallery_ClampSelection(M12ScreenshotGallery *gallery) {
     }
     if (g.selection < 0) g.selection = 0;
     if (g.selection >= g.count) g.selection = g.count - 1;
-    const int32_t row = g.selection / M12_SCREENSHOT_GALLERY_COLUMNS * M12_SCREENSHOT_GALLERY_COLUMNS;
-    if (g.selection < g.top) g.top = row;
-    if (g.selection >= g.top + M12_SCREENSHOT_GALLERY_VISIBLE) g.top = row - 2 * M12_SCREENSHOT_GALLERY_COLUMNS;
+    if (g.selection < g.top) g.top = g.selection;
+    if (g.selection >= g.top + M12_SCREENSHOT_GALLERY_VISIBLE) g.top = g.selection - (M12_SCREENSHOT_GALLERY_VISIBLE - 1);
     if (g.top < 0) g.top = 0;
 }
 
@@ -167,14 +166,6 @@ int M12_ScreenshotGallery_HandleInput(M12ScreenshotGallery *gallery, uint32_t to
         break;
     case 2:
         g.selection += M12_SCREENSHOT_GALLERY_COLUMNS;
-        M12_ScreenshotGallery_ClampSelection(&g);
-        break;
-    case 3:
-        if (g.selection - 1 >= 0) --g.selection;
-        M12_ScreenshotGallery_ClampSelection(&g);
-        break;
-    case 4:
-        if (g.selection + 1 < g.count) ++g.selection;
         M12_ScreenshotGallery_ClampSelection(&g);
         break;
     case 9:

@@ -118,13 +118,26 @@ void draw_settings_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t 
                         int32_t h) {
     m12_draw_rgb_scaled(c, g_m12ReadmeLogoRgb, M12_LOGO_SIZE, M12_LOGO_SIZE, x + w - 148, y + 64, 112, 112);
     const M12TextStyleRGBA text = m12_ui_style(1, 1, M12_LAVENDER);
-    draw_text(c, x + 16, y + 66, gk_l10n_get(1), text);
-    draw_text(c, x + 16, y + 96, M12_StartupMenu_Translate(menu, "DISPLAY  CONTROLS  AUDIO"), text);
-    draw_text(c, x + 16, y + 126, gk_l10n_get(24), text);
+    // Beside the logo, then below it. A translation too long for the card
+    // draws its group of lines one size smaller, all alike.
+    const char *const beside[3] = {gk_l10n_get(1), M12_StartupMenu_Translate(menu, "DISPLAY  CONTROLS  AUDIO"),
+                                   gk_l10n_get(24)};
     // The project's own credits: the people behind it, not named one by one.
-    draw_text(c, x + 16, y + 170, M12_StartupMenu_Translate(menu, "CODE BY THE GLIMMERAK CONTRIBUTORS"), text);
-    draw_text(c, x + 16, y + 200, M12_StartupMenu_Translate(menu, "ART DRAWN BY OUR OWN GENERATORS"), text);
-    draw_text(c, x + 16, y + 230, M12_StartupMenu_Translate(menu, "TEXTS BY OUR VOLUNTEER TRANSLATORS"), text);
+    const char *const below[3] = {M12_StartupMenu_Translate(menu, "CODE BY THE GLIMMERAK CONTRIBUTORS"),
+                                  M12_StartupMenu_Translate(menu, "ART DRAWN BY OUR OWN GENERATORS"),
+                                  M12_StartupMenu_Translate(menu, "TEXTS BY OUR VOLUNTEER TRANSLATORS")};
+    auto group_style = [&](const char *const (&lines)[3], int32_t room) {
+        M12TextStyleRGBA style = text;
+        for (const char *line : lines) {
+            while (style.scale > 1 && m12_text_width(line, style) > room) --style.scale;
+        }
+        return style;
+    };
+    const M12TextStyleRGBA beside_style = group_style(beside, w - 160), below_style = group_style(below, w - 32);
+    for (int32_t i = 0; i < 3; ++i) {
+        draw_text_fit(c, x + 16, y + 66 + 30 * i, beside[i], beside_style, w - 160);
+        draw_text_fit(c, x + 16, y + 184 + 28 * i, below[i], below_style, w - 32);
+    }
 
     const int32_t language = menu->language_explicit ? menu->language_index : M12_LAUNCHER_LANGUAGE_AUTO;
     const char *code = M12_StartupMenu_GetLanguageCode(language);
@@ -138,8 +151,8 @@ void draw_settings_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t 
     // ones leave: the presentation mode goes after it, not over it.
     const int32_t after_code = x + 64 + m12_text_width(code, gold) + 12;
     draw_text(c, after_code > x + 86 ? after_code : x + 86, y + h - 92, grf[mode], gold);
-    draw_text(c, x + 16, y + h - 32, M12_StartupMenu_Translate(menu, "OPEN GLIMMERAK SETTINGS AND CREDITS"),
-              m12_ui_style(0, 0, M12_DIM_VIOLET));
+    draw_text_fit(c, x + 16, y + h - 32, M12_StartupMenu_Translate(menu, "OPEN GLIMMERAK SETTINGS AND CREDITS"),
+                  m12_ui_style(0, 0, M12_DIM_VIOLET), w - 32);
 }
 
 void draw_museum_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t x, int32_t y, int32_t h) {
@@ -201,8 +214,9 @@ void draw_title_card(const M12Canvas &c, const M12StartupMenu *menu, int32_t ind
         if (!stage || !*stage) stage = "BOOT";
         char steps[160];
         M12_StartupMenu_FormatTranslated(menu, steps, sizeof steps, "%d/%d %s", (int)readiness.steps_done,
-                                         (int)readiness.steps_total, stage);
-        draw_text(c, x + 210, y + 64, steps, m12_ui_style(0, 0, M12_DIM_VIOLET));
+                                         (int)readiness.steps_total, M12_StartupMenu_Translate(menu, stage));
+        // Within the card, beside the pill.
+        draw_text_fit(c, x + 210, y + 64, steps, m12_ui_style(0, 0, M12_DIM_VIOLET), w - 226);
     }
 
     // The art area keeps its size on a short card.

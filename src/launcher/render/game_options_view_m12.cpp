@@ -204,6 +204,12 @@ void draw_game_options_view(const M12Canvas &c, const M12StartupMenu *menu) {
     if (slot < 0) return;
     if (menu->options_flow >= 2) m12_divide_by_three(c);
     draw_heading(c, menu, *e);
+    if (menu->options_flow <= 1) {
+        // The cards stand on a panel, as every other page's content does,
+        // two rows of cards tall whatever their count: the backdrop's
+        // doorway and its light are not seen between or below them.
+        draw_panel(c, 96, 240, c.width - 192, 274 * 2 + 56, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
+    }
     if (menu->options_flow <= 0) {
         draw_platform_step(c, menu, e->game_id);
     } else if (menu->options_flow == 1) {

@@ -205,9 +205,10 @@ void draw_changelog_view(const M12Canvas &c, const M12StartupMenu *menu) {
 void draw_bestiary_view(const M12Canvas &c, const M12StartupMenu *menu) {
     const M12BestiaryState &s = menu->bestiary;
     char title[96], subtitle[96];
-    std::snprintf(title, sizeof title, "BESTIARY - %s", M12_Bestiary_CategoryName(s.category));
-    std::snprintf(subtitle, sizeof subtitle, "%d OF %d CREATURES", (int)s.filtered_count,
-                  (int)M12_Bestiary_TotalCount());
+    M12_StartupMenu_FormatTranslated(menu, title, sizeof title, "BESTIARY - %s",
+                                     tr(menu, M12_Bestiary_CategoryName(s.category)));
+    M12_StartupMenu_FormatTranslated(menu, subtitle, sizeof subtitle, "%d OF %d CREATURES", (int)s.filtered_count,
+                                     (int)M12_Bestiary_TotalCount());
     begin_extras_view(c, menu, title, subtitle);
     draw_category_arrows(c);
     if (s.filtered_count <= 0) {
@@ -226,12 +227,12 @@ void draw_bestiary_view(const M12Canvas &c, const M12StartupMenu *menu) {
             stroke_rounded_rect(c, 72, y, c.width - 144, 22, 6, M12_GOLD);
         }
         draw_text(c, 96, y + 4, e->name, m12_ui_style(1, 0, current ? M12_PALE_GOLD : M12_IVORY));
-        draw_text(c, 900, y + 4, M12_Bestiary_CategoryName(e->category), m12_ui_style(1, 0, M12_LAVENDER));
+        draw_text(c, 900, y + 4, tr(menu, M12_Bestiary_CategoryName(e->category)), m12_ui_style(1, 0, M12_LAVENDER));
         char health[32];
         std::snprintf(health, sizeof health, "HP %d", (int)e->health_max);
         draw_text(c, 1160, y + 4, health, m12_ui_style(1, 0, M12_GOLD));
         static const char *const k_attacks[] = {"MELEE", "RANGED", "MAGIC", "POISON", "FIRE", "PC34 SOURCE"};
-        draw_text(c, 1340, y + 4, k_attacks[e->attack_kind >= 1 && e->attack_kind <= 5 ? e->attack_kind : 0],
+        draw_text(c, 1340, y + 4, tr(menu, k_attacks[e->attack_kind >= 1 && e->attack_kind <= 5 ? e->attack_kind : 0]),
                   m12_ui_style(1, 0, M12_GOLD));
     }
     if (const M12BestiaryEntry *e = M12_Bestiary_GetSelected(&s)) {
@@ -241,8 +242,9 @@ void draw_bestiary_view(const M12Canvas &c, const M12StartupMenu *menu) {
 
 void draw_items_view(const M12Canvas &c, const M12StartupMenu *menu) {
     char subtitle[160];
-    std::snprintf(subtitle, sizeof subtitle, "CATEGORY: %s  [%d / %d]", gk_item_category_name(menu->item_category),
-                  (int)(menu->item_category + 1), 7);
+    M12_StartupMenu_FormatTranslated(menu, subtitle, sizeof subtitle, "CATEGORY: %s  [%d / %d]",
+                                     tr(menu, gk_item_category_name(menu->item_category)),
+                                     (int)(menu->item_category + 1), 7);
     begin_extras_view(c, menu, tr(menu, "ITEM ENCYCLOPEDIA"), subtitle);
     draw_category_arrows(c);
     int32_t shown = 0;

@@ -219,11 +219,13 @@ void draw_footer(const M12Canvas &c, const M12StartupMenu *menu, const char *hin
 void draw_extras_menu(const M12Canvas &c, const M12StartupMenu *menu) {
     const int32_t W = c.width, N = W / 20, M = c.height / 5;
     draw_back_button(c, menu);
-    draw_panel(c, N, M - 54, W / 2, 278, M12_PANEL_NAVY, M12_BORDER_VIOLET, 16);
+    // The rows start below the title and its line, so none of them is
+    // drawn over those.
+    draw_panel(c, N, M - 54, W / 2, 60 + m12_extras_row_top(8) - M, M12_PANEL_NAVY, M12_BORDER_VIOLET, 16);
     draw_text(c, N + 26, M - 34, tr(menu, "EXTRAS"), m12_ui_style(3, 2, M12_GOLD));
-    draw_text(c, N + 28, M + 8, tr(menu, "EXPLORE GLIMMERAK"), m12_ui_style(1, 1, M12_LAVENDER));
+    draw_text(c, N + 28, M + 12, tr(menu, "EXPLORE GLIMMERAK"), m12_ui_style(1, 1, M12_LAVENDER));
     for (int32_t i = 0; i < 8; ++i) {
-        const int32_t y = M - 4 + 26 * i;
+        const int32_t y = m12_extras_row_top(i);
         const bool highlighted = menu->pointer_extras_row == i;
         const bool available = i != 3 && i != 4;
         if (highlighted) {
@@ -294,10 +296,15 @@ void draw_settings_view(const M12Canvas &c, const M12StartupMenu *menu) {
         const char *name = M12_StartupMenu_GetLanguageName(language);
         char value[96];
         M12_StartupMenu_FormatTranslated(menu, value, sizeof value, "%s  %s", code, name ? name : "ENGLISH");
-        draw_setting_row(c, x, y, width, gk_l10n_get(24), value, selected);
-        draw_language_flag(c, x + width - 270, y + 11, 42, 28, code);
-        draw_text(c, x + width - 38, y + 16, menu->language_picker_open ? "^" : "v",
-                  m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_LAVENDER));
+        // Its value is the flag beside the language, centred together
+        // where the other rows put their values, between the row's arrows.
+        draw_setting_row(c, x, y, width, gk_l10n_get(24), "", selected);
+        const int32_t split = width * 55 / 100, room = width - split - 80;
+        const M12TextStyleRGBA value_style = m12_ui_style(1, 1, selected ? M12_PALE_GOLD : M12_IVORY);
+        const int32_t text_w = m12_text_width(value, value_style) < room - 54 ? m12_text_width(value, value_style) : room - 54;
+        const int32_t left = x + split + 30 + (room - (54 + text_w)) / 2;
+        draw_language_flag(c, left, y + 11, 42, 28, code);
+        draw_text_fit(c, left + 54, y + 14, value, value_style, room - 54);
     }
     if (menu->language_picker_open) draw_language_popup(c, menu);
 }
@@ -361,8 +368,10 @@ void draw_message_with_art(const M12Canvas &c, const M12StartupMenu *menu) {
     draw_text_centered_fit(c, x + 530, y + 238, tr(menu, menu->message_lines[1]), m12_ui_style(1, 1, M12_IVORY), 850);
     {
         const M12KeepLetterCase keep(m12_text_shows_data_dir(menu, menu->message_lines[2]));
+        // At the body's size and colour: over the veiled card art a
+        // smaller, dimmer line could hardly be read.
         draw_text_centered_fit(c, x + 530, y + 322, tr(menu, menu->message_lines[2]),
-                               m12_ui_style(0, 1, M12_LAVENDER), 910);
+                               m12_ui_style(1, 1, M12_IVORY), 910);
     }
     stroke_rounded_rect(c, x + 470, y + 430, 120, 40, 8, M12_GOLD);
     draw_text_centered(c, x + 530, y + 442, tr(menu, "OK"), m12_ui_style(1, 1, M12_GOLD));
@@ -443,11 +452,13 @@ void m12_modern_data_dir_line(const M12StartupMenu *menu, char *out, size_t size
         shortened[62] = '\0';
         folder = shortened;
     }
-    M12_StartupMenu_FormatTranslated(menu, out, size, "DATA DIR  %s", folder);
     // The label is upper-cased as the rest of the footer; a real folder is
-    // shown as written, since folder names are case-sensitive here.
+    // shown as written, since folder names are case-sensitive here, and
+    // the words that stand in for one are translated.
     const bool real_folder =
         folder == shortened || (menu && !menu->streamer_mode && std::strcmp(folder, "UNSET") != 0);
+    if (!real_folder && menu) folder = M12_StartupMenu_Translate(menu, folder);
+    M12_StartupMenu_FormatTranslated(menu, out, size, "DATA DIR  %s", folder);
     const size_t n = std::strlen(out), f = std::strlen(folder);
     const size_t keep_from =
         real_folder && n >= f && std::strcmp(out + n - f, folder) == 0 ? n - f : n;

@@ -2,6 +2,7 @@
 
 #include "extras_m12.h"
 #include "launcher_settings_m12.h"
+#include "modern_toolkit_m12.h"
 #include "modern_views_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
@@ -171,18 +172,10 @@ void step_toward(M12StartupMenu *menu, Field field, int32_t target, uint32_t tok
     }
 }
 
-int32_t position_in_tab(const M12StartupMenu *menu, int32_t id) {
-    int32_t count = 0;
-    const int32_t *rows = M12_StartupMenu_GetSettingsRowsForTab(menu->settings_tab, &count);
-    for (int32_t i = 0; i < count; ++i) {
-        if (rows[i] == id) return i;
-    }
-    return -1;
-}
-
+// The row clicked is selected where it stands: the arrows move over the
+// drawn grid, so no run of them follows the list's order to it.
 void step_focus(M12StartupMenu *menu, int32_t target) {
-    step_toward(
-        menu, [&] { return menu->options_row; }, target, M12_INPUT_UP, M12_INPUT_DOWN, 11);
+    if (target >= 0 && target < M12_OPTIONS_ROW_COUNT) menu->options_row = target;
 }
 
 int apply_game_option(M12StartupMenu *menu, const M12ModernHit &hit) {
@@ -238,14 +231,14 @@ M12ModernHit M12_ModernMenu_HitTest(const M12StartupMenu *menu, int x, int y) {
     // The back button of every view but the home page, and of the extras
     // menu drawn over it.
     const bool extras_menu = menu->view == M12_VIEW_MAIN && g_nav_level == 4;
-    if ((extras_menu || menu->view != M12_VIEW_MAIN) && within(x, 24, 133) && within(y, 120, 163)) {
+    if ((extras_menu || menu->view != M12_VIEW_MAIN) && within(x, m12_back_button_left(menu), 133) && within(y, 120, 163)) {
         return hit_of(M12_HIT_BACK);
     }
     if (extras_menu) {
         // The rows are hit where they are drawn.
         if (within(x, 116, 1035)) {
             for (int32_t r = 0; r < 8; ++r) {
-                if (within(y, 212 + 26 * r, 237 + 26 * r)) return hit_of(M12_HIT_EXTRAS_ROW, r);
+                if (within(y, m12_extras_row_top(r), m12_extras_row_top(r) + 25)) return hit_of(M12_HIT_EXTRAS_ROW, r);
             }
         }
         return hit_of(M12_HIT_NONE);
@@ -285,12 +278,7 @@ int M12_ModernMenu_ApplyHit(M12StartupMenu *menu, M12ModernHit hit) {
         return 1;
     case M12_HIT_SETTING_LABEL:
     case M12_HIT_SETTING_VALUE: {
-        int32_t count = 0;
-        M12_StartupMenu_GetSettingsRowsForTab(menu->settings_tab, &count);
-        const int32_t target = position_in_tab(menu, hit.index);
-        step_toward(
-            menu, [&] { return position_in_tab(menu, menu->settings_row); }, target, M12_INPUT_UP, M12_INPUT_DOWN,
-            count + 1);
+        menu->settings_row = hit.index;
         if (hit.index == 0) {
             menu->language_picker_open = !menu->language_picker_open;
             menu->language_picker_cursor =
@@ -305,8 +293,11 @@ int M12_ModernMenu_ApplyHit(M12StartupMenu *menu, M12ModernHit hit) {
     }
     case M12_HIT_SETTINGS_TAB:
         menu->language_picker_open = 0;
-        step_toward(
-            menu, [&] { return menu->settings_tab; }, hit.index, M12_INPUT_LEFT, M12_INPUT_RIGHT);
+        if (hit.index >= 0 && hit.index < M12_SETTINGS_TAB_COUNT && hit.index != menu->settings_tab) {
+            int32_t count = 0;
+            menu->settings_tab = hit.index;
+            menu->settings_row = M12_StartupMenu_GetSettingsRowsForTab(hit.index, &count)[0];
+        }
         return 1;
     case M12_HIT_LANGUAGE_ITEM:
         if (hit.index < 0 || hit.index >= M12_StartupMenu_GetLanguageCount()) return 0;

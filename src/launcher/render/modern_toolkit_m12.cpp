@@ -5,8 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 #include "color_presets_m11.h"
+#include "glimmerak_font_cache.h"
+#include "platform_ttf.h"
 #include "startup_menu_locale_m12.h"
 #include "ttf_renderer_m11.h"
 
@@ -147,6 +151,19 @@ int32_t advance_dots(uint32_t cp, int32_t spacing) {
     return (g ? g->width : 8) + spacing;
 }
 
+// The dot size of a glyph at a text scale. The wide characters have twice
+// the rows of the 7-row letters: from scale 2 on they take half the dot
+// (rounded up), so a line of them stands as tall as a line of letters and
+// fits the rows the pages leave for it.
+int32_t dot_size(const M12UnicodeGlyph *g, int32_t scale) {
+    return g && g->rows >= 14 && scale >= 2 ? (scale + 1) / 2 : scale;
+}
+
+int32_t advance_px(uint32_t cp, int32_t scale, int32_t spacing) {
+    const M12UnicodeGlyph *g = cp < 0x80 ? nullptr : M12_FindUnicodeGlyph(cp);
+    return dot_size(g, scale) * advance_dots(cp, spacing);
+}
+
 void fill_square(const M12Canvas &c, int32_t x, int32_t y, int32_t size, M12Color col) {
     for (int32_t j = 0; j < size; ++j) span(c, y + j, x, x + size - 1, col);
 }
@@ -220,11 +237,138 @@ M12TextStyleRGBA m12_ui_style(int32_t extra, int32_t shadow, M12Color color) {
 
 // ------------------------------------------------------------ glyphs
 
+namespace {
+
+// Characters the built-in table lacks (a catalogue's Japanese, Korean or
+// Chinese text, Polish or Turkish letters, Cyrillic) are made once from the
+// system's fonts, found as the TrueType text finds them (DejaVu Sans for
+// Latin and Cyrillic, a CJK font such as Droid Sans Fallback for the rest),
+// in the table's own shape: Latin and Cyrillic 9 dots by 11 rows with the
+// capitals on rows 2-9, the others 14 by 14, centred. Main thread only.
+struct SystemGlyphFont {
+    PLAT_Font *font = nullptr;
+    std::vector<uint8_t> missing;  // the font's own picture of a character it lacks
+    bool tried = false;
+};
+
+struct Coverage {
+    int32_t w = 0, h = 0;
+    std::vector<uint8_t> alpha;
+};
+
+bool render_coverage(PLAT_Font *font, uint32_t cp, Coverage *out) {
+    char text[5] = {};
+    if (cp < 0x800) {
+        text[0] = (char)(0xC0 | (cp >> 6));
+        text[1] = (char)(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        text[0] = (char)(0xE0 | (cp >> 12));
+        text[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
+        text[2] = (char)(0x80 | (cp & 0x3F));
+    } else {
+        text[0] = (char)(0xF0 | (cp >> 18));
+        text[1] = (char)(0x80 | ((cp >> 12) & 0x3F));
+        text[2] = (char)(0x80 | ((cp >> 6) & 0x3F));
+        text[3] = (char)(0x80 | (cp & 0x3F));
+    }
+    PLAT_Surface *s = PLAT_TTF_RenderText_Blended(font, text, 0, 255, 255, 255, 255);
+    if (!s) return false;
+    out->w = s->w;
+    out->h = s->h;
+    out->alpha.assign((size_t)s->w * (size_t)s->h, 0);
+    for (int32_t y = 0; y < s->h; ++y) {
+        for (int32_t x = 0; x < s->w; ++x) out->alpha[(size_t)y * s->w + x] = s->pixels[(size_t)y * s->pitch + x * 4 + 3];
+    }
+    PLAT_DestroySurface(s);
+    return true;
+}
+
+SystemGlyphFont *system_glyph_font(bool wide) {
+    static SystemGlyphFont fonts[2];
+    SystemGlyphFont &f = fonts[wide ? 1 : 0];
+    if (f.tried) return f.font ? &f : nullptr;
+    f.tried = true;
+    // Counted: the font library stays up for these fonts whatever else
+    // starts and stops it.
+    if (!PLAT_TTF_Init()) return nullptr;
+    glimmerak_font_cache_init();
+    // The font cache numbers languages as the interface does: 0 English
+    // (a Latin and Cyrillic font), 11 Japanese (a CJK font).
+    const char *path = glimmerak_font_cache_get_path(wide ? GLIMMERAK_FONT_SCRIPT_CJK : 0);
+    if (!path) return nullptr;
+    f.font = PLAT_TTF_OpenFont(path, wide ? 14.0f : 11.0f);
+    if (!f.font) return nullptr;
+    Coverage none;
+    if (render_coverage(f.font, 0x10FFFD, &none)) f.missing = none.alpha;
+    return &f;
+}
+
+// The ink rows and columns at or above the threshold; false when none.
+bool ink_box(const Coverage &c, uint8_t threshold, int32_t *x0, int32_t *y0, int32_t *x1, int32_t *y1) {
+    *x0 = c.w, *y0 = c.h, *x1 = -1, *y1 = -1;
+    for (int32_t y = 0; y < c.h; ++y) {
+        for (int32_t x = 0; x < c.w; ++x) {
+            if (c.alpha[(size_t)y * c.w + x] < threshold) continue;
+            if (x < *x0) *x0 = x;
+            if (x > *x1) *x1 = x;
+            if (y < *y0) *y0 = y;
+            if (y > *y1) *y1 = y;
+        }
+    }
+    return *x1 >= 0;
+}
+
+bool make_system_glyph(uint32_t cp, M12UnicodeGlyph *out) {
+    const bool wide = cp >= 0x2E80;
+    SystemGlyphFont *f = system_glyph_font(wide);
+    if (!f) return false;
+    Coverage c;
+    if (!render_coverage(f->font, cp, &c)) return false;
+    if (!f->missing.empty() && c.alpha == f->missing) return false;
+    *out = M12UnicodeGlyph{cp, (uint8_t)(wide ? 14 : 9), (uint8_t)(wide ? 14 : 11), {}};
+    const uint8_t threshold = wide ? 128 : 90;
+    int32_t x0, y0, x1, y1;
+    if (!ink_box(c, threshold, &x0, &y0, &x1, &y1)) return false;
+    int32_t dx, dy;
+    if (wide) {
+        dx = (14 - (x1 - x0 + 1)) / 2 - x0;
+        dy = (14 - (y1 - y0 + 1)) / 2 - y0;
+    } else {
+        // The baseline on row 10, as the built-in letters stand: the
+        // bottom of the font's own capital H marks it.
+        Coverage h;
+        int32_t hx0, hy0, hx1, hy1;
+        if (!render_coverage(f->font, 'H', &h) || !ink_box(h, threshold, &hx0, &hy0, &hx1, &hy1)) return false;
+        dx = (9 - c.w) / 2;
+        dy = 9 - hy1;
+    }
+    for (int32_t y = 0; y < c.h; ++y) {
+        for (int32_t x = 0; x < c.w; ++x) {
+            const int32_t tx = x + dx, ty = y + dy;
+            if (tx < 0 || tx >= out->width || ty < 0 || ty >= out->rows) continue;
+            if (c.alpha[(size_t)y * c.w + x] >= threshold) out->bits[ty] |= (uint16_t)(0x8000 >> tx);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 const M12UnicodeGlyph *M12_FindUnicodeGlyph(uint32_t codepoint) {
     for (int32_t i = 0; i < g_m12UnicodeGlyphCount; ++i) {
         if (g_m12UnicodeGlyphs[i].codepoint == codepoint) return &g_m12UnicodeGlyphs[i];
     }
-    return nullptr;
+    if (codepoint < 0x80 || codepoint > 0x10FFFF || codepoint == 0xFFFD) return nullptr;
+    // A missing character is remembered too (width 0), so it is looked for
+    // in the fonts once.
+    static std::unordered_map<uint32_t, M12UnicodeGlyph> s_made;
+    auto it = s_made.find(codepoint);
+    if (it == s_made.end()) {
+        M12UnicodeGlyph g{};
+        if (!make_system_glyph(codepoint, &g)) g = M12UnicodeGlyph{codepoint, 0, 0, {}};
+        it = s_made.emplace(codepoint, g).first;
+    }
+    return it->second.width ? &it->second : nullptr;
 }
 
 uint32_t utf8_next_codepoint(const char **cursor) {
@@ -272,8 +416,10 @@ int32_t m12_text_width(const char *text, const M12TextStyleRGBA &style) {
     if (!text) return 0;
     int32_t width = 0;
     const char *cursor = text;
-    while (*cursor) width += style.scale * advance_dots(utf8_next_codepoint(&cursor), style.spacing);
-    width -= style.scale * style.spacing;
+    uint32_t last = 0;
+    while (*cursor) width += advance_px(last = utf8_next_codepoint(&cursor), style.scale, style.spacing);
+    const M12UnicodeGlyph *g = last < 0x80 ? nullptr : M12_FindUnicodeGlyph(last);
+    width -= dot_size(g, style.scale) * style.spacing;
     return width < 0 ? 0 : width;
 }
 
@@ -650,10 +796,21 @@ void draw_background(const M12Canvas &c, uint32_t frame) {
 
 // ------------------------------------------------------------ elements
 
+int32_t m12_extras_row_top(int32_t row) { return 1080 / 5 + 40 + 26 * row; }
+
+int32_t m12_back_button_left(const M12StartupMenu *menu) {
+    // Its right edge stays clear of the page titles at x 160; a longer
+    // translation widens it to the left.
+    const int32_t text = m12_text_width(M12_StartupMenu_Translate(menu, "< BACK"), m12_ui_style(1, 1, M12_IVORY));
+    const int32_t w = text + 28 < 110 ? 110 : (text + 28 > 130 ? 130 : text + 28);
+    return 134 - w;
+}
+
 void draw_back_button(const M12Canvas &c, const M12StartupMenu *menu) {
-    fill_rounded_rect(c, 24, 120, 110, 44, 10, M12Color{22, 22, 46});
-    stroke_rounded_rect(c, 24, 120, 110, 44, 10, M12_BORDER_VIOLET);
-    draw_text(c, 38, 134, M12_StartupMenu_Translate(menu, "< BACK"), m12_ui_style(1, 1, M12_IVORY));
+    const int32_t left = m12_back_button_left(menu), w = 134 - left;
+    fill_rounded_rect(c, left, 120, w, 44, 10, M12Color{22, 22, 46});
+    stroke_rounded_rect(c, left, 120, w, 44, 10, M12_BORDER_VIOLET);
+    draw_text_fit(c, left + 14, 134, M12_StartupMenu_Translate(menu, "< BACK"), m12_ui_style(1, 1, M12_IVORY), w - 28);
 }
 
 void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const char *label,
@@ -673,7 +830,9 @@ void draw_setting_row(const M12Canvas &c, int32_t x, int32_t y, int32_t w, const
 void draw_info_tile(const M12Canvas &c, const M12StartupMenu *menu, int32_t x, int32_t y, int32_t w,
                     const char *label, const char *value, int focused, int disabled) {
     const M12Color fill = disabled ? M12Color{18, 18, 28} : (focused ? M12Color{36, 42, 84} : M12Color{18, 20, 42});
-    const M12Color edge = disabled ? M12Color{74, 72, 86} : (focused ? M12_GOLD : M12_BORDER_VIOLET);
+    // A tile the arrows reach keeps its gold edge while greyed out, so the
+    // player sees where the selection is.
+    const M12Color edge = focused ? M12_GOLD : (disabled ? M12Color{74, 72, 86} : M12_BORDER_VIOLET);
     fill_rounded_rect(c, x, y, w, 64, 10, fill);
     stroke_rounded_rect(c, x, y, w, 64, 10, edge);
     draw_text(c, x + 16, y + 14, M12_StartupMenu_Translate(menu, label),
@@ -726,9 +885,17 @@ void draw_text(const M12Canvas &c, int32_t x, int32_t y, const char *text, const
                 }
             }
         } else if (const M12UnicodeGlyph *g = M12_FindUnicodeGlyph(cp)) {
+            // Raised onto the line of the 7-row ASCII letters: the accented
+            // capitals stand on rows 2-9 of 11; the wide characters, centred
+            // in 14 rows, are raised only where they keep the full dot.
+            const int32_t d = dot_size(g, s);
+            M12TextStyleRGBA dot_style = style;
+            dot_style.scale = d;
+            if (dot_style.shadow > d) dot_style.shadow = d;
+            const int32_t top = y - d * (g->rows >= 14 ? (d == s ? 3 : 0) : (g->rows >= 11 ? 2 : 0));
             for (int32_t r = 0; r < g->rows && r < 17; ++r) {
                 for (int32_t col = 0; col < g->width && col < 16; ++col) {
-                    if (g->bits[r] & (0x8000 >> col)) glyph_dot(c, pen + s * col, y + s * r, style);
+                    if (g->bits[r] & (0x8000 >> col)) glyph_dot(c, pen + d * col, top + d * r, dot_style);
                 }
             }
         } else {
@@ -741,7 +908,7 @@ void draw_text(const M12Canvas &c, int32_t x, int32_t y, const char *text, const
                 }
             }
         }
-        pen += s * advance_dots(cp, style.spacing);
+        pen += advance_px(cp, s, style.spacing);
     }
 }
 
@@ -775,6 +942,29 @@ void draw_text_centered_fit(const M12Canvas &c, int32_t cx, int32_t y, const cha
         --n;
     }
     draw_text_centered(c, cx, y, "...", style);
+}
+
+void draw_text_fit(const M12Canvas &c, int32_t x, int32_t y, const char *text, const M12TextStyleRGBA &style,
+                   int32_t max_width) {
+    if (!text || !*text) return;
+    M12TextStyleRGBA fitted = style;
+    // A smaller size first, so a long translation keeps all its words;
+    // only what still does not fit loses its end.
+    while (m12_text_width(text, fitted) > max_width && fitted.scale > 1) --fitted.scale;
+    if (m12_text_width(text, fitted) <= max_width) {
+        draw_text(c, x, y, text, fitted);
+        return;
+    }
+    char buffer[256];
+    size_t n = copy_whole_codepoints(buffer, text, 250);
+    while (n > 0) {
+        char cut[256];
+        const size_t kept = copy_whole_codepoints(cut, text, n - 1);
+        std::snprintf(buffer, sizeof buffer, "%.*s...", (int)kept, cut);
+        if (m12_text_width(buffer, fitted) <= max_width) break;
+        n = kept;
+    }
+    draw_text(c, x, y, buffer, fitted);
 }
 
 int draw_ttf_centered_fit(const M12Canvas &c, int32_t cx, int32_t y, const char *text, int32_t max_width,

@@ -103,10 +103,11 @@ TEST(ClassicText, CharactersOutsideTheFontDrawNothingOrAHollowBox) {
     EXPECT_EQ(std::memcmp(m12_find_glyph('a')->rows, m12_find_glyph('A')->rows, 7), 0)
         << "kept only in its scope";
 
-    // U+4E00 at scale 2: an 8 x 10 dot box (16 x 20 pixels) with a dash on
-    // dot row 4 over dot columns 2-5, then the pen moves 9 * 2 + 1.
+    // A private-use character no font has, at scale 2: an 8 x 10 dot box
+    // (16 x 20 pixels) with a dash on dot row 4 over dot columns 2-5, then
+    // the pen moves 9 * 2 + 1.
     Picture box(40, 24);
-    m12_draw_text_raw(box.data(), 40, 24, 0, 0, "\xE4\xB8\x80.", 2, 1, 15);
+    m12_draw_text_raw(box.data(), 40, 24, 0, 0, "\xF4\x8F\xBF\xBC.", 2, 1, 15);
     EXPECT_EQ(box.at(0, 0), 15);
     EXPECT_EQ(box.at(15, 0), 15);
     EXPECT_EQ(box.at(0, 19), 15);
@@ -117,7 +118,7 @@ TEST(ClassicText, CharactersOutsideTheFontDrawNothingOrAHollowBox) {
     EXPECT_EQ(box.at(3, 8), 0xEE);
     EXPECT_EQ(box.at(12, 8), 0xEE);
     EXPECT_EQ(box.at(16, 0), 0xEE);
-    EXPECT_EQ(m12_measure_text("\xE4\xB8\x80", 2, 1), 18);
+    EXPECT_EQ(m12_measure_text("\xF4\x8F\xBF\xBC", 2, 1), 18);
     EXPECT_EQ(box.at(19 + 2, 10), 15);  // the dot after it, dot column 1 at scale 2
     EXPECT_EQ(box.at(19 + 1, 10), 0xEE);
 }

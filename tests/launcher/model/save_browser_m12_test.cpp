@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "build_paths.h"
 #include "dungeon_builder.h"
 #include "fsp_paths.h"
 #include "launcher_model_fixture.h"
@@ -426,6 +427,34 @@ TEST_F(SaveBrowserFolders, LauncherOpensDeletesAfterThePromptAndResumes) {
     EXPECT_EQ(menu->launch_request.resume_requested, 1);
     EXPECT_STREQ(menu->launch_request.game_id, "tk1");
     EXPECT_EQ(std::string(menu->launch_request.save_path), tk1 + "/glimmerak-tk1-tk1save.sav");
+}
+
+// The browser the launcher opens writes each save's kind in the launcher's
+// language; names and figures stay as they are.
+TEST_F(SaveBrowserFolders, LauncherWritesTheKindsInItsLanguage) {
+    gktest::ScopedEnv config("GLIMMERAK_CONFIG_PATH", data_.file("settings.toml").c_str());
+    gktest::ScopedEnv locale("GLIMMERAK_LOCALE_DIR", (std::string(GK_SOURCE_DIR) + "/po").c_str());
+    const std::string tk1 = user_saves("tk1");
+    put(tk1 + "/TKGAME.DAT", std::string(100, 'x'), 200);
+    put(tk1 + "/glimmerak-tk1-save.sav", quick_save(64), 100);
+    const struct {
+        int32_t language;
+        const char *unreadable, *quick;
+    } cases[] = {
+        {0, "tk1 (corrupt/unreadable)", "tk1 (quick save)"},
+        {3, "tk1 (BESCHÄDIGT/UNLESBAR)", "tk1 (SCHNELLSPEICHERSTAND)"},
+        {4, "tk1 (破損/読み込み不可)", "tk1 (クイックセーブ)"},
+    };
+    for (const auto &c : cases) {
+        auto menu = gktest::make_launcher_model();
+        menu->language_index = c.language;
+        menu->language_explicit = 1;
+        ASSERT_EQ(M12_StartupMenu_OpenSaveBrowser(menu.get()), 0) << c.language;
+        ASSERT_EQ(menu->save_browser.count, 2);
+        EXPECT_STREQ(menu->save_browser.saves[0].file_name, "TKGAME.DAT");
+        EXPECT_STREQ(menu->save_browser.saves[0].title, c.unreadable) << c.language;
+        EXPECT_STREQ(menu->save_browser.saves[1].title, c.quick) << c.language;
+    }
 }
 
 }  // namespace

@@ -151,24 +151,29 @@ TEST(ScreenshotGalleryScan, ReadsHeaderSizesOnlyWhenSound) {
 
 TEST(ScreenshotGalleryInput, MovesByRowsAndScrollsOneRowAtTheEdges) {
     auto g = listed(30);
-    // Three rows are visible; down from the third moves the top one row.
-    for (int i = 0; i < 2; ++i) M12_ScreenshotGallery_HandleInput(g.get(), 2);
-    EXPECT_EQ(g->selection, 8);
+    // The list is drawn in one column of twelve visible rows: up and down
+    // move by one, and down from the last visible row moves the top by one;
+    // left and right point nowhere in it.
+    for (int i = 0; i < 11; ++i) M12_ScreenshotGallery_HandleInput(g.get(), 2);
+    EXPECT_EQ(g->selection, 11);
     EXPECT_EQ(g->top, 0);
     M12_ScreenshotGallery_HandleInput(g.get(), 2);
     EXPECT_EQ(g->selection, 12);
-    EXPECT_EQ(g->top, 4);
-    for (int i = 0; i < 2; ++i) M12_ScreenshotGallery_HandleInput(g.get(), 1);
-    EXPECT_EQ(g->selection, 4);
-    EXPECT_EQ(g->top, 4);
+    EXPECT_EQ(g->top, 1);
+    for (int i = 0; i < 11; ++i) M12_ScreenshotGallery_HandleInput(g.get(), 1);
+    EXPECT_EQ(g->selection, 1);
+    EXPECT_EQ(g->top, 1);
     M12_ScreenshotGallery_HandleInput(g.get(), 1);  // up from the first visible row
     EXPECT_EQ(g->selection, 0);
     EXPECT_EQ(g->top, 0);
+    M12_ScreenshotGallery_HandleInput(g.get(), 1);
+    EXPECT_EQ(g->selection, 0);
+    M12_ScreenshotGallery_HandleInput(g.get(), 4);
     M12_ScreenshotGallery_HandleInput(g.get(), 3);
     EXPECT_EQ(g->selection, 0);
-    for (int i = 0; i < 40; ++i) M12_ScreenshotGallery_HandleInput(g.get(), 4);
+    for (int i = 0; i < 40; ++i) M12_ScreenshotGallery_HandleInput(g.get(), 2);
     EXPECT_EQ(g->selection, 29);
-    EXPECT_EQ(g->top, 20);
+    EXPECT_EQ(g->top, 18);
     EXPECT_EQ(M12_ScreenshotGallery_HandleInput(g.get(), 10), 1);
 }
 
@@ -209,8 +214,8 @@ TEST(ScreenshotGalleryDelete, ConfirmedDeletionRemovesTheFileAndKeepsTheSelectio
     }
     auto g = scan(dir.path());
     ASSERT_EQ(g->count, 3);
-    M12_ScreenshotGallery_HandleInput(g.get(), 4);
-    M12_ScreenshotGallery_HandleInput(g.get(), 4);
+    M12_ScreenshotGallery_HandleInput(g.get(), 2);
+    M12_ScreenshotGallery_HandleInput(g.get(), 2);
     M12_ScreenshotGallery_HandleInput(g.get(), 11);
     M12_ScreenshotGallery_HandleInput(g.get(), 9);
     EXPECT_FALSE(gktest::file_exists(dir.file("c.bmp")));

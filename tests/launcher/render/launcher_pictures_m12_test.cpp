@@ -30,6 +30,7 @@
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_save_dispatch.h"
 #include "screenshot_m11.h"
+#include "startup_menu_locale_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
 #include "synthetic_edition.h"
@@ -160,7 +161,7 @@ struct Scene {
 };
 
 const char k_no_saves[] =
-    "wait-scan-complete,esc,down,right,right,enter,down,down,down,down,down,down,down,down,enter";
+    "wait-scan-complete,esc,down,right,right,enter,key:right,down,down,enter";
 
 const Scene k_scenes[] = {
     {"launcher/main",
@@ -242,11 +243,11 @@ std::vector<std::pair<std::string, std::string>> files_of(const Scene &scene) {
 // The picture of a scene under a driver, taken from its run's mark. A run
 // is made once for all its scenes; each takes its picture away, and a
 // scene that finds its picture taken (a repeated test) runs it again.
-gktest::PresentedMark scene_picture(int scene, const std::string &driver) {
-    static std::map<std::pair<int, std::string>, std::vector<gktest::PresentedMark>> runs;
+gktest::PresentedMark scene_picture(int scene, const std::string &driver, const std::string &language = "") {
+    static std::map<std::tuple<int, std::string, std::string>, std::vector<gktest::PresentedMark>> runs;
     const int start = run_start(scene);
     const std::string mark = mark_of(k_scenes[scene]);
-    std::vector<gktest::PresentedMark> &marks = runs[{start, driver}];
+    std::vector<gktest::PresentedMark> &marks = runs[{start, driver, language}];
     auto find = [&] {
         for (auto it = marks.begin(); it != marks.end(); ++it)
             if (it->name == mark) return it;
@@ -256,8 +257,12 @@ gktest::PresentedMark scene_picture(int scene, const std::string &driver) {
         std::string script;
         for (int i = start; i < k_scene_count && (i == start || k_scenes[i].continues); ++i)
             script += (i == start ? "" : ",") + std::string(k_scenes[i].script) + ",mark:" + mark_of(k_scenes[i]);
-        LauncherRun run =
-            run_launcher(script, k_scenes[start].with_edition, driver, true, false, files_of(k_scenes[start]));
+        // The launcher's language index: 3 German, 4 Japanese.
+        std::string settings = "streamer_mode = 1\n";
+        if (!language.empty())
+            settings += "language_index = " + std::string(language == "de" ? "3" : "4") + "\nlanguage_explicit = 1\n";
+        LauncherRun run = run_launcher(script, k_scenes[start].with_edition, driver, true, false,
+                                       files_of(k_scenes[start]), nullptr, settings);
         marks = std::move(run.marks);
         if (find() == marks.end()) {
             ADD_FAILURE() << "no picture at mark " << mark << "\n" << run.result.err;
@@ -296,6 +301,32 @@ INSTANTIATE_TEST_SUITE_P(
         for (char &c : name) c = c == '-' ? '_' : c;
         return name + "_" + std::get<1>(info.param);
     });
+
+// Every page in German and in Japanese: each text the launcher translates
+// shows in the language, with a glyph for every character (none drawn as
+// the empty box) and, checked by eye, nothing over anything else.
+class LauncherPicturesTranslated : public ::testing::TestWithParam<std::tuple<int, const char *>> {};
+
+TEST_P(LauncherPicturesTranslated, MatchGoldenInTheLanguage) {
+    const Scene &scene = k_scenes[std::get<0>(GetParam())];
+    const std::string language = std::get<1>(GetParam());
+    const gktest::PresentedMark shot = scene_picture(std::get<0>(GetParam()), "dummy", language);
+    ASSERT_TRUE(shot.has_picture);
+    if (scene.log_line) {
+        EXPECT_TRUE(contains(shot.output, scene.log_line)) << shot.output;
+    }
+    const std::string golden =
+        "launcher/" + language + "/" + std::string(scene.golden).substr(sizeof "launcher/" - 1);
+    EXPECT_TRUE(gktest::matches_golden(golden, gktest::half_size(shot.picture)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LauncherPicturesTranslated,
+                         ::testing::Combine(::testing::Range(0, k_scene_count), ::testing::Values("de", "ja")),
+                         [](const auto &info) {
+                             std::string name = mark_of(k_scenes[std::get<0>(info.param)]);
+                             for (char &c : name) c = c == '-' ? '_' : c;
+                             return name + "_" + std::get<1>(info.param);
+                         });
 
 TEST(LauncherPicturesX11, MainViewMatchesInARealXServer) {
     if (gktest::run_program({"sh", "-c", "command -v xvfb-run"}).exit_code != 0)
@@ -387,7 +418,7 @@ TEST(LauncherPicturesExtras, ScreenshotGalleryMatchesItsGoldens) {
     EXPECT_TRUE(gktest::matches_golden("launcher/gallery",
                                        gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
 
-    for (uint32_t token : {M12_INPUT_RIGHT, M12_INPUT_ACCEPT, M12_INPUT_ACTION})
+    for (uint32_t token : {M12_INPUT_DOWN, M12_INPUT_ACCEPT, M12_INPUT_ACTION})
         M12_StartupMenu_HandleInput(menu.get(), token);
     ASSERT_EQ(menu->view, M12_VIEW_SCREENSHOTS);
     ASSERT_EQ(menu->screenshots.delete_armed, 1);
@@ -465,6 +496,29 @@ TEST(LauncherPicturesExtras, ExtrasViewsMatchTheirGoldens) {
         EXPECT_TRUE(gktest::matches_golden(
             v.golden, gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
     }
+    // The same pages and the museum's in German and Japanese (launcher
+    // languages 3 and 4), with the host's language following.
+    const struct {
+        int32_t index;
+        const char *code;
+    } languages[] = {{3, "de"}, {4, "ja"}};
+    for (const auto &language : languages) {
+        menu->language_index = language.index;
+        menu->language_explicit = 1;
+        m12_sync_l10n_language(menu.get());
+        for (const auto &v : views) {
+            menu->view = v.view;
+            M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+            const std::string golden = std::string("launcher/") + language.code + "/" + (v.golden + sizeof "launcher/" - 1);
+            EXPECT_TRUE(gktest::matches_golden(golden, gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+        }
+        menu->view = M12_VIEW_MUSEUM;
+        M12_ModernMenu_Render(menu.get(), rgba.data(), 1920, 1080);
+        EXPECT_TRUE(gktest::matches_golden(std::string("launcher/") + language.code + "/museum",
+                                           gktest::half_size(gktest::Image::rgba(1920, 1080, rgba.data()))));
+    }
+    menu->language_index = 0;
+    m12_sync_l10n_language(menu.get());
     M12_StartupMenu_Destroy(menu.get());
 }
 
@@ -498,7 +552,7 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
         {"wait-scan-complete,esc,right", {{{476, 140}, "92,83,148"}, {{948, 140}, "232,184,88"}}},
         {"wait-scan-complete,esc,down", {{{476, 140}, "92,83,148"}, {{476, 606}, "232,184,88"}}},
         {"wait-scan-complete,esc,down,right,right", {{{1420, 700}, "160,180,240"}}},
-        {"wait-scan-complete,esc,down,right,right,enter,key:right", {{{500, 55}, "42,38,74"}}},
+        {"wait-scan-complete,esc,down,right,right,enter,key:right,key:right", {{{500, 55}, "42,38,74"}}},
         {"wait-scan-complete,esc,down,right,right,enter,down",
          {{{140, 320}, "20,22,48"}, {{140, 390}, "36,42,84"}}},
     };
@@ -527,7 +581,7 @@ TEST(LauncherPictureProgram, KeysAndClicksMoveTheHighlights) {
 // highlighted card in the picture at its mark (`at` gold, or the settings
 // card's light edge), or by the lines the step printed.
 TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCentres) {
-    const std::string gold = "232,184,88";
+    const std::string gold = "232,184,88", selected = "36,42,84", tab = "42,38,74";
     const struct {
         const char *steps;
         int x, y;  // a pixel that must be `colour` in the mark's picture (x < 0: none)
@@ -560,10 +614,33 @@ TEST(LauncherPictureProgram, ArrowsMoveTheWayTheyPointAndButtonsAnswerAtTheirCen
         {"click:39:71", -1, 0, "", {"hit=15 index=0 view=3->3", "flow=1->0"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
         {"click:118:455", -1, 0, "", {"hit=1 index=7 view=0->0"}},  // the museum button
+        {"click:288:160", -1, 0, "", {"hit=12 index=2 view=0->13"}},  // the extras menu's third row
+        {"click:39:71", -1, 0, "", {"hit=15 index=0 view=13->0"}},
+        {"click:118:455", -1, 0, "", {"hit=1 index=7 view=0->0"}},
         {"click:39:71", -1, 0, "", {"input=back(10) view=0->0", "hit=15 index=0 view=0->0"}},
         {"click:822:364", -1, 0, "", {"hit=1 index=8 view=0->1"}},  // the settings card
+        // The game tab's rows in two columns: language, data folder,
+        // original data ... beside combat log, quick resume, save browser ...
+        {"key:down", 140, 390, selected, {"input=down(2) view=1->1"}},
+        {"key:right", 980, 390, selected, {"input=right(4) view=1->1"}},
+        {"key:down", 980, 460, selected, {}},
+        {"key:left", 140, 460, selected, {}},
+        {"key:right,key:right", 500, 55, tab, {}},  // the outer column's right: the next tab
+        {"key:left", 200, 55, tab, {}},
         {"click:403:34", -1, 0, "", {"hit=6 index=2 view=1->1"}},   // the third tab
         {"click:39:71", -1, 0, "", {"hit=15 index=0 view=1->0"}},
+        // Title A's options list, opened by the presentation page's third
+        // card on the architecture tile; up and down keep to a tile's column
+        // (architecture, speed, resolution) and reach the launch button.
+        {"click:350:131,key:enter,key:right,key:right,key:enter", 750, 410, gold, {"view=3->3 flow=1->2"}},
+        {"key:down", 750, 490, gold, {"input=down(2) view=3->3 flow=2->2"}},
+        {"key:down", 750, 570, gold, {}},
+        {"key:down", 750, 570, "74,72,86", {}},  // on the launch button
+        {"key:up", 750, 570, gold, {}},
+        {"key:up,key:up,key:left", 750, 410, gold, {"input=left(3) view=3->3 flow=2->2"}},
+        {"click:166:221", 330, 410, gold, {"hit=9 index=2"}},  // the version tile
+        {"key:up", -1, 0, "", {"input=up(1) view=3->3"}},
+        {"key:esc", -1, 0, "", {"input=back(10) view=3->0"}},
         {"key:esc", -1, 0, "", {"input=back(10) view=0->2"}},
     };
     std::string script = "wait-scan-complete";

@@ -415,11 +415,12 @@ TEST_F(ModernMenu, GameOptionsTilesAndLaunchButton) {
     EXPECT_EQ(p.rgb(550, 600), "74,72,86");
     EXPECT_EQ(p.rgb(550, 520), "74,72,86");
     EXPECT_EQ(p.rgb(132, 520), rgb(M12_BORDER_VIOLET));
-    // A focused tile is outlined in gold, unless it is dimmed.
+    // A focused tile is outlined in gold, a dimmed one too (the arrows
+    // reach it).
     menu_.options_row = 5;
     EXPECT_EQ(render().rgb(132, 520), rgb(M12_GOLD));
     menu_.options_row = 6;
-    EXPECT_EQ(render().rgb(550, 520), "74,72,86");
+    EXPECT_EQ(render().rgb(550, 520), rgb(M12_GOLD));
 }
 
 TEST_F(ModernMenu, GameOptionsOfAnEntryThatIsNoTitleShowOnlyBackdropAndFooter) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "launcher_settings_m12.h"
+#include "modern_toolkit_m12.h"
 #include "startup_menu_m12.h"
 #include "startup_menu_render_m12.h"
 #include "test_support.h"
@@ -65,9 +66,11 @@ TEST_F(Pointer, EachViewHitsItsParts) {
         {"last card", M12_VIEW_MAIN, 0, 1600, 700, "1/8/0"},
         {"museum button", M12_VIEW_MAIN, 0, 66, 882, "1/7/0"},
         {"no back button on the main view", M12_VIEW_MAIN, 0, 30, 130, "0/0/0"},
-        {"extras row 0 top", M12_VIEW_MAIN, 4, 116, 212, "12/0/0"},
-        {"extras row 0 bottom", M12_VIEW_MAIN, 4, 1035, 237, "12/0/0"},
-        {"extras row 1", M12_VIEW_MAIN, 4, 500, 238, "12/1/0"},
+        // Below the menu's title and its line.
+        {"extras title line", M12_VIEW_MAIN, 4, 116, 240, "0/0/0"},
+        {"extras row 0 top", M12_VIEW_MAIN, 4, 116, 256, "12/0/0"},
+        {"extras row 0 bottom", M12_VIEW_MAIN, 4, 1035, 281, "12/0/0"},
+        {"extras row 1", M12_VIEW_MAIN, 4, 500, 282, "12/1/0"},
         {"right of the extras rows", M12_VIEW_MAIN, 4, 1036, 300, "0/0/0"},
         {"extras back button", M12_VIEW_MAIN, 4, 30, 130, "15/0/0"},
         {"settings back", M12_VIEW_SETTINGS, 0, 30, 130, "15/0/0"},
@@ -220,11 +223,12 @@ TEST_F(Pointer, GameOptionClicksMoveTheFocusAndSendSteps) {
         return lines;
     };
     // The mode row: the right half leaves a modern mode alone but takes the
-    // focus; the left half steps left until the original mode, four times
-    // at most (the option steps belong to the model).
+    // focus where it stands, with no run of arrows; the left half steps
+    // left until the original mode, four times at most (the option steps
+    // belong to the model).
     std::string lines = click(1500, 300);
     EXPECT_EQ(menu_.options_row, 0);
-    EXPECT_EQ(count_of(lines, "input=up(1)"), 9);
+    EXPECT_EQ(count_of(lines, "input=up(1)"), 0);
     EXPECT_EQ(count_of(lines, "input=right(4)"), 0);
     lines = click(500, 300);
     EXPECT_EQ(count_of(lines, "input=left(3)"), menu_.game_options[0].presentation_mode == 0 ? 2 : 4);
@@ -235,7 +239,7 @@ TEST_F(Pointer, GameOptionClicksMoveTheFocusAndSendSteps) {
     lines = click(550 + 300, 500);
     EXPECT_EQ(menu_.options_row, 6);
     EXPECT_EQ(count_of(lines, "input=right(4)"), 1);
-    EXPECT_EQ(count_of(lines, "input=down(2)"), 6);
+    EXPECT_EQ(count_of(lines, "input=down(2)"), 0);
     // QUICK RESUME is not a control.
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 1400, 500, 1, nullptr), 0);
@@ -255,7 +259,7 @@ TEST_F(Pointer, HoverMovesHighlightsWithoutActing) {
     EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 1001, 101, 0, nullptr), 0);
     EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 300, 20, 0, nullptr), 0);
     g_nav_level = 4;
-    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 300, 212 + 26 * 5, 0, nullptr), 1);
+    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 300, m12_extras_row_top(5), 0, nullptr), 1);
     EXPECT_EQ(menu_.pointer_extras_row, 5);
     g_nav_level = 0;
     menu_.view = M12_VIEW_MUSEUM;
@@ -274,12 +278,12 @@ TEST_F(Pointer, ExtrasRowsOpenThroughThePointerLevels) {
     menu_.pointer_extras_row = 0;
     // Row 4 (the map viewer) has no source: its message shows, the extras
     // stay the level to return to.
-    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 500, 212 + 26 * 4 + 5, 1, nullptr), 1);
+    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 500, m12_extras_row_top(4) + 5, 1, nullptr), 1);
     EXPECT_EQ(menu_.pointer_extras_row, 4);
     EXPECT_EQ(menu_.view, M12_VIEW_MESSAGE);
     g_nav_level = 4;
     menu_.view = M12_VIEW_MAIN;
-    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 500, 215, 1, nullptr), 1);
+    EXPECT_EQ(M12_ModernMenu_HandlePointer(&menu_, 500, m12_extras_row_top(0) + 3, 1, nullptr), 1);
     EXPECT_EQ(menu_.pointer_extras_row, 0);
     EXPECT_EQ(menu_.view, M12_VIEW_MUSEUM);
 }

@@ -236,7 +236,8 @@ TEST(ModernToolkit, TextAdvancesByGlyphAndDrawsABoxForMissingOnes) {
     EXPECT_EQ(m12_text_width("AB", s), 22);
     EXPECT_EQ(m12_text_width("\xC3\xA9", s), 2 * 9);           // 9-dot glyph, advance 2 x 10
     EXPECT_EQ(m12_text_width("\xC3\xA9" "A", s), 2 * 10 + 10);
-    EXPECT_EQ(m12_text_width("\xE2\x98\x83" "A", s), 2 * 9 + 10);  // no glyph: advance 2 x 9
+    // A private-use character no font has: advance 2 x 9.
+    EXPECT_EQ(m12_text_width("\xF4\x8F\xBF\xBC" "A", s), 2 * 9 + 10);
     EXPECT_EQ(m12_text_width("", s), 0);
     EXPECT_EQ(m12_text_width(nullptr, s), 0);
 
@@ -258,7 +259,7 @@ TEST(ModernToolkit, TextAdvancesByGlyphAndDrawsABoxForMissingOnes) {
 
     // The missing glyph is a plain 8 x 10 dot frame.
     Picture box(40, 30);
-    draw_text(box.canvas(), 3, 4, "\xE2\x98\x83", plain(2));
+    draw_text(box.canvas(), 3, 4, "\xF4\x8F\xBF\xBC", plain(2));
     int x0, y0, x1, y1;
     ASSERT_TRUE(box.bounds(k_white, &x0, &y0, &x1, &y1));
     EXPECT_EQ(x0, 3);
@@ -266,6 +267,27 @@ TEST(ModernToolkit, TextAdvancesByGlyphAndDrawsABoxForMissingOnes) {
     EXPECT_EQ(x1, 3 + 16 - 1);
     EXPECT_EQ(y1, 4 + 20 - 1);
     EXPECT_EQ(box.count(k_white), 16 * 20 - 12 * 16);
+    // Characters the built-in table lacks come from the system's fonts
+    // (setup.sh installs them) in the table's shapes: a Polish letter 9
+    // dots wide, a Japanese one 14 by 14, both drawn with dots; at scale 2
+    // the wide ones take dots of 1, as tall as a line of letters.
+    const struct {
+        const char *text;
+        uint32_t codepoint;
+        int width, rows, pixels;
+    } made[] = {{"\xC5\x82", 0x142, 9, 11, 18}, {"\xE3\x83\x86", 0x30C6, 14, 14, 14}, {"\xE8\xA8\xAD", 0x8A2D, 14, 14, 14}};
+    for (const auto &m : made) {
+        const M12UnicodeGlyph *g = M12_FindUnicodeGlyph(m.codepoint);
+        ASSERT_NE(g, nullptr) << m.text;
+        EXPECT_EQ(g->width, m.width) << m.text;
+        EXPECT_EQ(g->rows, m.rows) << m.text;
+        EXPECT_EQ(M12_FindUnicodeGlyph(m.codepoint), g) << m.text;  // made once
+        EXPECT_EQ(m12_text_width(m.text, s), m.pixels) << m.text;
+        EXPECT_EQ(M12_UnicodeTextMissingGlyphCount(m.text), 0) << m.text;
+        Picture drawn(60, 60);
+        draw_text(drawn.canvas(), 4, 10, m.text, plain(2));
+        EXPECT_GT(drawn.count(k_white), 20) << m.text;
+    }
     // The accented letter draws from its own glyph.
     Picture e(40, 40);
     draw_text(e.canvas(), 0, 0, "\xC3\xA9", plain(1));
@@ -356,7 +378,8 @@ TEST(ModernToolkit, EveryLanguageNameAndCatalogueTextHasItsGlyphs) {
             EXPECT_EQ(M12_UnicodeTextMissingGlyphCount(line.c_str()), 0) << path << ": " << line;
         }
     }
-    EXPECT_EQ(M12_UnicodeTextMissingGlyphCount("\xE2\x98\x83 \xC3\xA9"), 1);
+    // A private-use character no font has.
+    EXPECT_EQ(M12_UnicodeTextMissingGlyphCount("\xF4\x8F\xBF\xBC \xC3\xA9"), 1);
     EXPECT_EQ(M12_UnicodeTextMissingGlyphCount("\xC3\x28"), 1);  // a broken byte counts
     EXPECT_EQ(M12_UnicodeTextMissingGlyphCount(nullptr), 0);
     // The table is sorted and every record fits its row words.
