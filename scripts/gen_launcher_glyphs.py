@@ -22,6 +22,7 @@ import glob
 import os
 import re
 import sys
+import unicodedata
 
 from PIL import Image, ImageDraw, ImageFont
 
@@ -115,6 +116,22 @@ def render(cp, font, width, rows, baseline, threshold, anchor="ms", mono=False):
     return words
 
 
+def two_dots(cp, words):
+    """At this size the antialiased diaeresis of a wide capital (U) runs into
+    one bar: its row becomes the bar's two ends."""
+    if "DIAERESIS" not in unicodedata.name(chr(cp), ""):
+        return words
+    for y, word in enumerate(words):
+        if not word:
+            continue
+        bits = [x for x in range(16) if word & (0x8000 >> x)]
+        if len(bits) >= 3 and bits[-1] - bits[0] + 1 == len(bits):
+            words = list(words)
+            words[y] = (0x8000 >> bits[0]) | (0x8000 >> bits[-1])
+        return words
+    return words
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--preview", help="also write an enlarged picture of every glyph")
@@ -128,7 +145,7 @@ def main():
     hangul = ImageFont.truetype(GULIM, 14)
     records = []
     for cp in sorted(narrow):
-        records.append((cp, 9, 11, render(cp, latin, 9, 11, 10, 90)))
+        records.append((cp, 9, 11, two_dots(cp, render(cp, latin, 9, 11, 10, 90))))
     for cp in wide:
         font = cjk if has_glyph(cjk, cp) else hangul
         if not has_glyph(font, cp):

@@ -1050,6 +1050,12 @@ int m11_open_rqz_fmtowns_utility_from_menu(M11GameView *view, M12StartupMenu *me
     if (!menu || !menu->utility_disk_requested) return 0;
     menu->utility_disk_requested = 0;
     bool opened = false;
+    // The utility opens through title B's card in its FM Towns edition; when
+    // it does not open, title B's card and the cursor are as the player left
+    // them.
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("rqz");
+    const M12GameOptions rqz_before = slot >= 0 ? menu->game_options[slot] : M12GameOptions{};
+    const int32_t selected_before = menu->selected_entry;
     if (m11_apply_architecture_override(menu, "rqz", M12_ARCH_FM_TOWNS) > 0) {
         for (int32_t i = 0; i < M12_StartupMenu_GetEntryCount(); ++i) {
             const M12LauncherEntry *e = M12_StartupMenu_GetEntry(menu, i);
@@ -1064,6 +1070,8 @@ int m11_open_rqz_fmtowns_utility_from_menu(M11GameView *view, M12StartupMenu *me
         }
     }
     if (opened) return 1;
+    if (slot >= 0) menu->game_options[slot] = rqz_before;
+    menu->selected_entry = selected_before;
     menu->launch_requested = 0;
     m12_enter_message_view(menu);
     m12_show_translated_message(menu, "RQZ UTILITY DISK NOT READY", "VERIFIED FM TOWNS RQZ MEDIA REQUIRED",

@@ -17,6 +17,7 @@
 #include "fixture_game_view.h"
 #include "golden.h"
 #include "host_title_ops_m11.h"
+#include "launcher_model_fixture.h"
 #include "main_loop_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
@@ -190,6 +191,44 @@ TEST(TickInterval, TitleBsRunningGameTicksAtItsRuntimesPeriod) {
     startup.rqz.startup_active = 1;
     startup.rqz.has_runtime = 0;
     EXPECT_EQ(M11_GameView_IdleTickIntervalMs(&startup, 100), 20u);
+}
+
+// The utility disk opens through title B's card in its FM Towns edition;
+// when opening fails, the player's choice on that card and the cursor are
+// as they were, and the message says why.
+int g_opened_with_architecture = -1;
+int refuse_launch(M11GameView *, M12StartupMenu *menu, uint32_t *, const char *, int) {
+    g_opened_with_architecture = menu->game_options[M12_StartupMenu_GetGameOptionsSlot("rqz")].architecture;
+    return 0;
+}
+
+TEST(MainLoopRules, AUtilityDiskThatDoesNotOpenLeavesTitleBsChoice) {
+    auto menu = gktest::make_launcher_model();
+    gktest::mark_title_found(*menu, "rqz");
+    const int32_t atari = gktest::mark_edition_matched(*menu, "rqz", "st20-21-en");
+    gktest::mark_edition_matched(*menu, "rqz", "fmtowns-en");
+    const int32_t slot = M12_StartupMenu_GetGameOptionsSlot("rqz");
+    menu->game_options[slot].architecture = M12_ARCH_ATARI_ST;
+    menu->game_options[slot].version_index = atari;
+    const M12GameOptions before = menu->game_options[slot];
+    for (M11OpenRequestedLaunchFn open : {static_cast<M11OpenRequestedLaunchFn>(nullptr), refuse_launch}) {
+        m11_set_launch_hooks(open, nullptr);
+        g_opened_with_architecture = -1;
+        menu->selected_entry = 5;
+        menu->view = M12_VIEW_MAIN;
+        menu->utility_disk_requested = 1;
+        M11GameView view{};
+        uint32_t accumulator = 0;
+        EXPECT_EQ(m11_open_rqz_fmtowns_utility_from_menu(&view, menu.get(), &accumulator, ""), 0);
+        EXPECT_EQ(g_opened_with_architecture, open ? M12_ARCH_FM_TOWNS : -1);
+        EXPECT_EQ(std::memcmp(&before, &menu->game_options[slot], sizeof before), 0);
+        EXPECT_EQ(menu->selected_entry, 5);
+        EXPECT_EQ(menu->launch_requested, 0);
+        EXPECT_EQ(menu->utility_disk_requested, 0);
+        EXPECT_EQ(menu->view, M12_VIEW_MESSAGE);
+        EXPECT_STREQ(menu->message_lines[0], "RQZ UTILITY DISK NOT READY");
+    }
+    m11_set_launch_hooks(nullptr, nullptr);
 }
 
 TEST(MainLoopRules, SmallRuleFunctions) {

@@ -221,6 +221,9 @@ void draw_main_view(const M12Canvas &c, const M12StartupMenu *menu) {
     }
 
     const int32_t L = (W - 568) / 3, K = (H - 192) / 2;
+    // The cards stand on a panel, as the other pages' content does: the
+    // backdrop's doorway and its light are not seen between them.
+    draw_panel(c, 464, 28, 3 * L + 68, 2 * K + 46, M12_PANEL_NAVY, M12_BORDER_VIOLET, 18);
     for (int32_t s = 0; s < M12_HOME_GRID_ROWS * M12_HOME_GRID_COLUMNS; ++s) {
         const int32_t entry = m12_home_grid_entry(s / M12_HOME_GRID_COLUMNS, s % M12_HOME_GRID_COLUMNS);
         if (entry < 0 || entry >= count) continue;

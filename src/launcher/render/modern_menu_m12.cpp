@@ -150,7 +150,9 @@ const char *const k_extras_rows[8] = {"MUSEUM OF LORE",    "MANUAL / DOCS", "BES
 const char k_hint_main[] = "ARROWS MOVE    ENTER SELECT    ESC QUITS";
 const char k_hint_cards[] = "ARROWS MOVE    ENTER SELECT    ESC BACK";
 const char k_hint_extras[] = "UP DOWN MOVE    ENTER OPEN    ESC BACK";
-const char k_hint_settings[] = "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK";
+// On the settings page the arrows move over the rows and their columns;
+// Enter changes the value.
+const char k_hint_settings[] = "ARROWS MOVE    ENTER CHANGES    ESC BACK";
 const char k_hint_scan[] = "ENTER OR ESC CANCELS SCAN";
 const char k_hint_message[] = "ENTER OR ESC RETURNS TO MENU";
 const char k_hint_quit_question[] = "ENTER OR ESC QUITS    ANY OTHER KEY RETURNS TO MENU";

@@ -212,7 +212,7 @@ TEST_F(ModernMenu, ViewsWithoutALayoutShowTheMainView) {
         int32_t level;
         const char *hint;
     } hints[] = {{M12_VIEW_MAIN, 4, "UP DOWN MOVE    ENTER OPEN    ESC BACK"},
-                 {M12_VIEW_SETTINGS, 0, "UP DOWN MOVE    LEFT RIGHT CYCLE    ESC BACK"},
+                 {M12_VIEW_SETTINGS, 0, "ARROWS MOVE    ENTER CHANGES    ESC BACK"},
                  {M12_VIEW_MESSAGE, 0, "ENTER OR ESC RETURNS TO MENU"},
                  {M12_VIEW_GAME_OPTIONS, 0, "ARROWS MOVE    ENTER SELECT    ESC BACK"},
                  {M12_VIEW_MUSEUM, 0, "UP DOWN SECTIONS    LEFT RIGHT PAGE    ESC BACK"},

@@ -390,6 +390,20 @@ TEST(ModernToolkit, EveryLanguageNameAndCatalogueTextHasItsGlyphs) {
             EXPECT_LT(g_m12UnicodeGlyphs[i - 1].codepoint, g.codepoint);
         }
     }
+    // The German capitals' umlaut is two dots apart, not a bar.
+    for (uint32_t cp : {0xC4u, 0xD6u, 0xDCu}) {
+        const M12UnicodeGlyph *g = M12_FindUnicodeGlyph(cp);
+        ASSERT_NE(g, nullptr) << cp;
+        int first = -1, last = -1, set = 0;
+        for (int x = 0; x < 16; ++x) {
+            if (!(g->bits[0] & (0x8000 >> x))) continue;
+            if (first < 0) first = x;
+            last = x;
+            ++set;
+        }
+        EXPECT_GE(set, 2) << cp;
+        EXPECT_LT(set, last - first + 1) << cp;  // a gap between the dots
+    }
 }
 
 }  // namespace
