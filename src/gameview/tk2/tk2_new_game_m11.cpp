@@ -19,6 +19,8 @@
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -258,9 +260,16 @@ int m11_tk2_note_party_death(M11GameView *view) {
 
 int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
     if (!m11_tk2_runtime_game_running(view)) return 0;
+    if (token == M12_MENU_INPUT_REST) {
+        tk2_v1_runtime_set_sleeping(!tk2_v1_runtime_is_sleeping());
+        m11_set_status(view, nullptr, nullptr);
+        return 1;
+    }
     int taken = 0;
     const int panel = m11_tk2_inventory_handle_input(view, token, &taken);
     if (taken) return panel;
+    // A sleeping party answers only the rest key, which wakes it.
+    if (tk2_v1_runtime_is_sleeping()) return 0;
     Tk2BootProfile *p = view->tk2.boot_profile;
     Tk2RuntimeCapture capture{};
     if (!tk2_v1_boot_runtime_capture(p, &capture)) return 0;
@@ -279,6 +288,8 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         ok = tk2_v1_runtime_cycle_action_champion();
         if (ok) m11_set_status(view, nullptr, nullptr);
         break;
+    case M12_MENU_INPUT_PICK_UP: ok = tk2_v1_runtime_pickup_floor_item(nullptr); break;
+    case M12_MENU_INPUT_DROP: ok = tk2_v1_runtime_put_hand_on_party_square(); break;
     case M12_MENU_INPUT_ACTION: {
         Tk2FrontCellAction action{};
         ok = tk2_v1_boot_runtime_action_front_cell(p, facing, &action);

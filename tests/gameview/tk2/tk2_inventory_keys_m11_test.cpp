@@ -1,8 +1,8 @@
 // Title C's inventory panel by key in the running game on the synthetic
 // DOS edition: the character sheet key needs the sheet's picture, the open
 // panel keeps the party standing while the movement keys walk its cursor,
-// and only the Macintosh edition's confirm key swaps the slot under the
-// cursor with the object in the leader's hand.
+// the confirm key swaps the slot under the cursor with the object in the
+// leader's hand; the rest key, and the pick-up and put-down keys.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,11 +125,10 @@ TEST_F(Tk2InventoryKeys, TheOpenPanelTakesTheMovementKeysForItsCursor) {
 }
 
 // Confirm on the open panel swaps the leader's slot under the cursor with
-// the object in hand in the Macintosh edition alone, and a second confirm
-// puts it back; in the DOS and FM Towns editions confirm moves nothing. The
-// new champion's hands and pack are empty: the hand takes the dungeon's
-// first weapon.
-TEST_F(Tk2InventoryKeys, OnlyTheMacintoshConfirmKeySwapsTheSlotWithTheHandAndBack) {
+// the object in hand, on every edition (the Macintosh keyboard route serves
+// them all), and a second confirm puts it back. The new champion's hands
+// and pack are empty: the hand takes the dungeon's first weapon.
+TEST_F(Tk2InventoryKeys, TheConfirmKeySwapsTheSlotWithTheHandAndBackOnEveryEdition) {
     const int leader = g_tk2_runtime.party.leader;
     ASSERT_EQ(leader, 0);
     constexpr int32_t kWeapon = 5 << 10;
@@ -140,21 +139,62 @@ TEST_F(Tk2InventoryKeys, OnlyTheMacintoshConfirmKeySwapsTheSlotWithTheHandAndBac
     ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
     for (int s = 0; s < kSlot; ++s) key(M12_MENU_INPUT_DOWN);
     ASSERT_EQ(view->inventory_cursor, kSlot);
-    for (int edition : {0, 3}) {
+    for (int edition : {0, 3, 4, 6}) {
+        SCOPED_TRACE(edition);
         view->tk2.boot_profile->edition = edition;
-        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1) << edition;
-        EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon) << edition;
+        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(status(), "TK2 MAC/SOURCE ITEM MOVED");
+        EXPECT_EQ(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot), kWeapon);
+        EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
+        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot)), 0);
+        EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon);
     }
-
-    view->tk2.boot_profile->edition = 4;
-    EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
-    EXPECT_EQ(status(), "TK2 MAC/SOURCE ITEM MOVED");
-    EXPECT_EQ(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot), kWeapon);
-    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
-    EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
-    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot)), 0);
-    EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon);
     view->tk2.boot_profile->edition = 0;
+}
+
+// The rest key puts the party to sleep and wakes it, with the panel open or
+// shut; a sleeping party answers no other key: it neither walks nor takes.
+TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
+    const M11Tk2RuntimeFacts before = facts();
+    std::snprintf(view->status_message, sizeof view->status_message, "%s", "OLD");
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
+    EXPECT_STREQ(view->status_message, "");
+    for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_PICK_UP, M12_MENU_INPUT_DROP,
+                           M12_MENU_INPUT_ACTION}) {
+        SCOPED_TRACE(token);
+        EXPECT_EQ(key(token), 0);
+    }
+    EXPECT_EQ(facts().party_y, before.party_y);
+    EXPECT_EQ(facts().facing, before.facing);
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 0);
+    ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_DOWN), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_DOWN), 1);
+}
+
+// The put-down key lays the object in hand on the party's square and the
+// pick-up key takes it back; with nothing in hand or on the floor they
+// answer 0.
+TEST_F(Tk2InventoryKeys, ThePutDownAndPickUpKeysMoveTheHandsObjectToTheFloorAndBack) {
+    constexpr int32_t kWeapon = 5 << 10;
+    EXPECT_EQ(key(M12_MENU_INPUT_DROP), 0);
+    ASSERT_EQ(tk2_v1_runtime_set_leader_hand_object(kWeapon), 0);
+    const M11Tk2RuntimeFacts at = facts();
+    ASSERT_EQ(key(M12_MENU_INPUT_DROP), 1);
+    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_DROP), 0);
+    ASSERT_EQ(key(M12_MENU_INPUT_PICK_UP), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object() & 0x3FFF, kWeapon);
+    EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), 0) << "the hand is full";
+    EXPECT_EQ(facts().party_x, at.party_x);
+    EXPECT_EQ(facts().party_y, at.party_y);
 }
 
 // The next-champion key makes the first champion the acting one after a
