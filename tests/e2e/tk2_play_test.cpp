@@ -264,6 +264,17 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
                         });
 }
 
+// The rest key through the keyboard: the party sleeps, a step key then
+// moves nobody, and the same key wakes it to walk on.
+TEST_F(Tk2Play, TheRestKeySleepsAndWakesTheParty) {
+    play_marked("rest", {
+                            {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
+                            {"asleep", "key:r,wait:4", "5,5,0"},
+                            {"a-sleeping-party-stands", "up", "5,5,0"},
+                            {"awake-it-walks", "key:r,up", "5,4,0"},
+                        });
+}
+
 // The movement zones of the DOS screen, clicked in a window the size of
 // the picture where its arrows are drawn: the turn-left row (229, 129,
 // 29, 23) and the forward row (260, 129, 29, 23). Then, round the pillars
