@@ -267,12 +267,36 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
 // The rest key through the keyboard: the party sleeps, a step key then
 // moves nobody, and the same key wakes it to walk on.
 TEST_F(Tk2Play, TheRestKeySleepsAndWakesTheParty) {
-    play_marked("rest", {
+    const std::vector<gktest::ProbeMark> marks = play_marked("rest", {
                             {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
                             {"asleep", "key:r,wait:4", "5,5,0"},
                             {"a-sleeping-party-stands", "up", "5,5,0"},
                             {"awake-it-walks", "key:r,up", "5,4,0"},
                         });
+    ASSERT_EQ(marks.size(), 4u);
+    const char *asleep[4] = {"0", "1", "1", "0"};
+    for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i].field("tk2Asleep"), asleep[i]) << marks[i].name;
+}
+
+// Things in hand through the keyboard: round the mirror wall by the north
+// to face the row of objects, `G` takes the first object in front into the
+// leader's empty hand, `P` puts it down on the party's own square, and `G`
+// takes it back from there.
+TEST_F(Tk2Play, TakeAndPutDownByKey) {
+    const std::vector<gktest::ProbeMark> marks =
+        play_marked("hand", {
+                                {"facing-an-object", "click:tk2-new-game,wait:20,up,tr,up,up,tr,up,up", "7,6,2"},
+                                {"taken-from-in-front", "key:g", "7,6,2"},
+                                {"put-down-here", "key:p", "7,6,2"},
+                                {"taken-back", "key:g", "7,6,2"},
+                            });
+    ASSERT_EQ(marks.size(), 4u);
+    const char *empty[4] = {"1", "0", "1", "0"};
+    for (size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(marks[i].field("tk2LeaderHand") == "-1" ? "1" : "0", std::string(empty[i])) << marks[i].name;
+    // The link names the cell the object lies on above its record's index.
+    const int taken = std::stoi(marks[1].field("tk2LeaderHand")), back = std::stoi(marks[3].field("tk2LeaderHand"));
+    EXPECT_EQ(taken & 0x3FFF, back & 0x3FFF);
 }
 
 // The movement zones of the DOS screen, clicked in a window the size of
