@@ -10,6 +10,7 @@
 
 #include "game_view_input_m11.h"
 #include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
 #include "owned_game_view.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
@@ -195,6 +196,63 @@ TEST_F(Tk2InventoryKeys, ThePutDownAndPickUpKeysMoveTheHandsObjectToTheFloorAndB
     EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), 0) << "the hand is full";
     EXPECT_EQ(facts().party_x, at.party_x);
     EXPECT_EQ(facts().party_y, at.party_y);
+}
+
+// The spell keys are title A's, the runtime behind them: before anyone
+// acted a rune key makes the first champion act; a rune key opens the panel
+// and enters its rune; the cast key casts from one rune on; the clear key
+// empties the line and shuts the panel. With the inventory open they are
+// the panel's keys, and a sleeping party answers none of them.
+TEST_F(Tk2InventoryKeys, TheSpellKeysEnterRunesAndCastThroughTheRuntime) {
+    Tk2Champion &leader = g_tk2_runtime.party.champions[0];
+    EXPECT_EQ(key(M12_MENU_INPUT_CAST), 0) << "no panel yet";
+    EXPECT_EQ(key(M12_MENU_INPUT_CLEAR_SPELL), 0);
+    ASSERT_EQ(tk2_v1_runtime_get_active_champion_index(), -1);
+    ASSERT_EQ(key(M12_MENU_INPUT_RUNE_1), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), 0) << "the first champion acts";
+    EXPECT_EQ(view->spell_panel_open, 1);
+    EXPECT_EQ(view->spell_rune_count, 1);
+    EXPECT_EQ(view->spell_runes[0], 96);
+    ASSERT_EQ(key(M12_MENU_INPUT_RUNE_2), 1);
+    EXPECT_EQ(view->spell_rune_count, 2);
+    EXPECT_EQ(view->spell_runes[1], 96 + 6 + 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_CLEAR_SPELL), 1);
+    EXPECT_EQ(view->spell_panel_open, 0);
+    EXPECT_EQ(view->spell_rune_count, 0);
+
+    struct Cast {
+        const char *name;
+        uint32_t runes[2];
+        bool cast;  // else examined and refused, the runes kept
+    };
+    const Cast casts[] = {
+        {"the potion rune without an empty flask", {M12_MENU_INPUT_RUNE_1, M12_MENU_INPUT_RUNE_2}, false},
+        {"the light rune", {M12_MENU_INPUT_RUNE_1, M12_MENU_INPUT_RUNE_4}, true},
+    };
+    for (const Cast &c : casts) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t rune : c.runes) ASSERT_EQ(key(rune), 1);
+        const int mana = leader.mana;
+        m11_set_status(view.get(), nullptr, nullptr);
+        EXPECT_EQ(key(M12_MENU_INPUT_CAST), 1);
+        EXPECT_EQ(view->spell_panel_open, c.cast ? 0 : 1);
+        EXPECT_EQ(view->spell_rune_count, c.cast ? 0 : 2);
+        EXPECT_EQ(status(), c.cast ? "CAST/SPELL CAST" : "NONE/");
+        if (c.cast) {
+            EXPECT_LT(leader.mana, mana);
+        } else {
+            EXPECT_EQ(leader.mana, mana);
+            EXPECT_EQ(key(M12_MENU_INPUT_CLEAR_SPELL), 1);
+        }
+    }
+
+    ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_RUNE_3), 1);
+    EXPECT_EQ(view->spell_panel_open, 0) << "the inventory's key";
+    ASSERT_EQ(key(M12_MENU_INPUT_BACK), 1);
+    ASSERT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_RUNE_3), 0);
+    EXPECT_EQ(view->spell_panel_open, 0);
 }
 
 // The next-champion key makes the first champion the acting one after a
