@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game_view_input_m11.h"
 #include "game_view_start_m11.h"
@@ -253,6 +254,44 @@ TEST_F(Tk2InventoryKeys, TheSpellKeysEnterRunesAndCastThroughTheRuntime) {
     ASSERT_EQ(key(M12_MENU_INPUT_REST), 1);
     EXPECT_EQ(key(M12_MENU_INPUT_RUNE_3), 0);
     EXPECT_EQ(view->spell_panel_open, 0);
+}
+
+// Confirm facing the hall's text, on the pillar west of the square north of
+// the start, reads it; facing the pillar's blank south side, or open floor,
+// it works the square in front as the action key does.
+TEST_F(Tk2InventoryKeys, TheConfirmKeyReadsTheWallTextAhead) {
+    struct Step {
+        const char *name;
+        std::vector<uint32_t> moves;
+        int x, y, facing;
+        bool reads;
+    };
+    const Step steps[] = {
+        {"open floor ahead", {}, 5, 5, 0, false},
+        {"the text's side", {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT}, 5, 4, 3, true},
+        {"the blank side",
+         {M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_RIGHT, M12_MENU_INPUT_UP,
+          M12_MENU_INPUT_TURN_RIGHT},
+         4, 5, 0, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        for (uint32_t t : s.moves) {
+            ASSERT_EQ(key(t), 1);
+            // A step waits out the party's walk delay before the next.
+            for (int tick = 0; tick < 8; ++tick) m11_tk2_runtime_idle_tick(view.get());
+        }
+        const M11Tk2RuntimeFacts at = facts();
+        ASSERT_EQ(at.party_x, s.x);
+        ASSERT_EQ(at.party_y, s.y);
+        ASSERT_EQ(at.facing, s.facing);
+        m11_set_status(view.get(), nullptr, nullptr);
+        view->readout_heading[0] = view->readout_detail[0] = 0;
+        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(status() == "INSPECT/READ TEXT", s.reads) << status();
+        EXPECT_EQ(std::string(view->readout_heading) == "TEXT PLAQUE", s.reads);
+        if (s.reads) EXPECT_STREQ(view->readout_detail, "THE HALL OF MIRRORS");
+    }
 }
 
 // The next-champion key makes the first champion the acting one after a
