@@ -290,7 +290,9 @@ TEST_F(Tk2InventoryKeys, TheConfirmKeyReadsTheWallTextAhead) {
         EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
         EXPECT_EQ(status() == "INSPECT/READ TEXT", s.reads) << status();
         EXPECT_EQ(std::string(view->readout_heading) == "TEXT PLAQUE", s.reads);
-        if (s.reads) EXPECT_STREQ(view->readout_detail, "THE HALL OF MIRRORS");
+        if (s.reads) {
+            EXPECT_STREQ(view->readout_detail, "THE HALL OF MIRRORS");
+        }
     }
 }
 
