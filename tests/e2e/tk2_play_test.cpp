@@ -278,6 +278,19 @@ TEST_F(Tk2Play, TheRestKeySleepsAndWakesTheParty) {
     for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i].field("tk2Asleep"), asleep[i]) << marks[i].name;
 }
 
+// The hall's text and a spell through the keyboard: `Enter` facing the
+// text on the pillar west of the square north of the start shows it on
+// the status line; `Shift`+`1`, `Shift`+`4` and `C` cast the light spell,
+// whose answer the status line shows.
+TEST_F(Tk2Play, ReadTheHallsTextAndCastALightSpellByKey) {
+    play_marked("text-and-spell", {
+                                      {"facing-the-text", "click:tk2-new-game,wait:20,up,tl", "5,4,3"},
+                                      {"read", "key:return", "5,4,3"},
+                                      {"two-runes", "key:shift+1,key:shift+4", "5,4,3"},
+                                      {"cast", "key:c", "5,4,3"},
+                                  });
+}
+
 // Things in hand through the keyboard: round the mirror wall by the north
 // to face the row of objects, `G` takes the first object in front into the
 // leader's empty hand, `P` puts it down on the party's own square, and `G`

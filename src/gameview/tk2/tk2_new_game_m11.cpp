@@ -263,8 +263,8 @@ int m11_tk2_note_party_death(M11GameView *view) {
 namespace {
 
 // The text on the wall ahead, on its side that faces the party: the first
-// text record of that square's chain on that cell whose text decodes. Shown
-// as title A's confirm key shows a wall's writing; 1 when one was read.
+// text record of that square's chain on that cell whose text decodes; 1
+// when one was read.
 int read_wall_text_ahead(M11GameView *view, const Tk2RuntimeCapture &capture) {
     static constexpr int k_dx[4] = {0, 1, 0, -1}, k_dy[4] = {-1, 0, 1, 0};
     const Tk2Dungeon *d = view->tk2.boot_profile->dungeon;
@@ -284,7 +284,9 @@ int read_wall_text_ahead(M11GameView *view, const Tk2RuntimeCapture &capture) {
                                                             nullptr)) {
             for (char &c : text)
                 if (c == '\n') c = ' ';
-            m11_set_status(view, "INSPECT", "READ TEXT");
+            // Title C's screen has no dialog for it: its status line shows
+            // the text itself.
+            m11_set_status(view, "TEXT PLAQUE", text);
             m11_set_inspect_readout(view, "TEXT PLAQUE", text);
             return 1;
         }

@@ -288,7 +288,7 @@ TEST_F(Tk2InventoryKeys, TheConfirmKeyReadsTheWallTextAhead) {
         m11_set_status(view.get(), nullptr, nullptr);
         view->readout_heading[0] = view->readout_detail[0] = 0;
         EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
-        EXPECT_EQ(status() == "INSPECT/READ TEXT", s.reads) << status();
+        EXPECT_EQ(status() == "TEXT PLAQUE/THE HALL OF MIRRORS", s.reads) << status();
         EXPECT_EQ(std::string(view->readout_heading) == "TEXT PLAQUE", s.reads);
         if (s.reads) {
             EXPECT_STREQ(view->readout_detail, "THE HALL OF MIRRORS");
