@@ -518,6 +518,51 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
     }
 }
 
+// The FM Towns and Amiga forms take the same keys: `R` sleeps and wakes;
+// on the Amiga form `G` takes the object ahead into the leader's hand and
+// `P` puts it down. (On the FM Towns form the road south to the objects is
+// blocked at (7, 5) by then.)
+TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+        size_t steps;
+    } forms[] = {
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2",
+         2},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", 5},
+    };
+    const struct Step {
+        const char *name, *script, *asleep;
+        bool holds;
+    } steps[] = {
+        {"asleep", "key:r", "1", false},
+        {"awake", "key:r", "0", false},
+        {"facing-an-object", "up,tr,up,up,tr,up,up", "0", false},
+        {"taken", "key:g", "0", true},
+        {"put-down", "key:p", "0", false},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string script = f.start;
+        for (size_t i = 0; i < f.steps; ++i) script += std::string(",") + steps[i].script + ",mark:" + steps[i].name;
+        const ProgramRun r = play(script,
+                                  {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                   std::to_string(kIntroFrames)},
+                                  f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), f.steps) << r.all();
+        for (size_t i = 0; i < f.steps; ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("tk2Asleep"), steps[i].asleep);
+            EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
+        }
+        if (f.steps > 2) EXPECT_EQ(r.marks[2].field("party"), "7,6,2");
+    }
+}
+
 // The same script in the program's own loop at the original pacing: with
 // --script-ticks its clock moves one tick interval a frame, 55 ms for title
 // C's running game, and the runtime takes one tick each. The start menu's
