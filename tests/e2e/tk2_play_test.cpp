@@ -559,7 +559,9 @@ TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
             EXPECT_EQ(m.field("tk2Asleep"), steps[i].asleep);
             EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
         }
-        if (f.steps > 2) EXPECT_EQ(r.marks[2].field("party"), "7,6,2");
+        if (f.steps > 2) {
+            EXPECT_EQ(r.marks[2].field("party"), "7,6,2");
+        }
     }
 }
 
