@@ -34,6 +34,8 @@
 #include "party_death_m11.h"
 #include "tk2_mac_open_game_m11.h"
 #include "tk2_new_game_m11.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_party_panel.h"
 
 namespace {
 
@@ -284,8 +286,8 @@ int command_switch(M11GameView *view, uint32_t token) {
         if (!view->spell_panel_open) M11_GameView_OpenSpellPanel(view);
         return M11_GameView_EnterRune(view, (int32_t)(token - M12_MENU_INPUT_RUNE_1));
     case M12_MENU_INPUT_CAST: {
-        // Title B casts only from two runes on.
-        const int needed = title_a_kind(view) ? 1 : 2;
+        // Title B casts only from two runes on; title C, as title A, from one.
+        const int needed = title_a_kind(view) || view->kind == M11_GAME_KIND_TK2 ? 1 : 2;
         if (!view->spell_panel_open || m11_spell_rune_count(view) < needed) return 0;
         M11_GameView_CastSpell(view);
         return 1;
@@ -385,6 +387,19 @@ int tk2_route(M11GameView *view, uint32_t token) {
         if (view->tk2.edition != M11_TK2_EDITION_MACINTOSH) return 0;
         view->tk2.open_game_page = 0;
         return m11_tk2_mac_open_game_show_page(view);
+    }
+    // The spell keys are title A's: title C's runtime enters the runes and
+    // casts behind the same panel, which opens only with the inventory
+    // shut; a sleeping party answers none of them.
+    const bool spell_key = token >= M12_MENU_INPUT_RUNE_1 && token <= M12_MENU_INPUT_CLEAR_SPELL;
+    if (spell_key && m11_tk2_runtime_game_running(view) && !view->inventory_open) {
+        if (tk2_v1_runtime_is_sleeping()) return 0;
+        // The runtime casts with an acting champion's hand: before anyone
+        // has acted, a rune key makes the first living champion act, as the
+        // next-champion key does.
+        if (token <= M12_MENU_INPUT_RUNE_6 && tk2_v1_runtime_get_active_champion_index() < 0)
+            tk2_v1_runtime_cycle_action_champion();
+        return title_a_route(view, token);
     }
     return m11_tk2_runtime_handle_input(view, token);
 }

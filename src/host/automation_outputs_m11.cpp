@@ -24,6 +24,7 @@
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_host.h"
 #include "tk2_v1_session_identity.h"
+#include "tk2_new_game_m11.h"
 #include "tk2_runtime_view_m11.h"
 #include "veskar_v1_world_names.h"
 #include "veskar_v1_world_record.h"
@@ -297,6 +298,11 @@ int m11_format_boot_probe_receipt(char *out, size_t size, const M11GameView *vie
     // counted beside it.
     t.add(" tk2FramePresented=%d tk2PassMisses=%d tk2PassMissMask=%u", tk2_drawn ? tk2_frame.presented : 0,
           tk2_drawn ? tk2_frame.pass_misses : 0, tk2_drawn ? tk2_frame.pass_miss_mask : 0u);
+    // What the leader holds (-1 an empty hand) and whether the party sleeps,
+    // so that a script's taking, putting down and resting can be followed.
+    const bool tk2_running = tk2 && m11_tk2_runtime_game_running(view);
+    t.add(" tk2LeaderHand=%d tk2Asleep=%d", tk2_running ? (int)tk2_v1_runtime_get_leader_hand_object() : -1,
+          tk2_running ? tk2_v1_runtime_is_sleeping() : 0);
     const VeskarFacts vf = veskar_facts(view);
     t.add(" veskarSourceObjects=%u veskarDungeonLevelsLoaded=%d veskarDungeonSourceHeaders=%d "
           "veskarDungeonSourceNonzeroTiles=%zu veskarActiveChampion=%d "

@@ -264,6 +264,54 @@ TEST_F(Tk2Play, NewGameWalkTurnAndBumpAWall) {
                         });
 }
 
+// The rest key through the keyboard: the party sleeps, a step key then
+// moves nobody, and the same key wakes it to walk on.
+TEST_F(Tk2Play, TheRestKeySleepsAndWakesTheParty) {
+    const std::vector<gktest::ProbeMark> marks = play_marked("rest", {
+                            {"new-game", "click:tk2-new-game,wait:20", "5,5,0"},
+                            {"asleep", "key:r,wait:4", "5,5,0"},
+                            {"a-sleeping-party-stands", "up", "5,5,0"},
+                            {"awake-it-walks", "key:r,up", "5,4,0"},
+                        });
+    ASSERT_EQ(marks.size(), 4u);
+    const char *asleep[4] = {"0", "1", "1", "0"};
+    for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(marks[i].field("tk2Asleep"), asleep[i]) << marks[i].name;
+}
+
+// The hall's text and a spell through the keyboard: `Enter` facing the
+// text on the pillar west of the square north of the start shows it on
+// the status line; `Shift`+`1`, `Shift`+`4` and `C` cast the light spell,
+// whose answer the status line shows.
+TEST_F(Tk2Play, ReadTheHallsTextAndCastALightSpellByKey) {
+    play_marked("text-and-spell", {
+                                      {"facing-the-text", "click:tk2-new-game,wait:20,up,tl", "5,4,3"},
+                                      {"read", "key:return", "5,4,3"},
+                                      {"two-runes", "key:shift+1,key:shift+4", "5,4,3"},
+                                      {"cast", "key:c", "5,4,3"},
+                                  });
+}
+
+// Things in hand through the keyboard: round the mirror wall by the north
+// to face the row of objects, `G` takes the first object in front into the
+// leader's empty hand, `P` puts it down on the party's own square, and `G`
+// takes it back from there.
+TEST_F(Tk2Play, TakeAndPutDownByKey) {
+    const std::vector<gktest::ProbeMark> marks =
+        play_marked("hand", {
+                                {"facing-an-object", "click:tk2-new-game,wait:20,up,tr,up,up,tr,up,up", "7,6,2"},
+                                {"taken-from-in-front", "key:g", "7,6,2"},
+                                {"put-down-here", "key:p", "7,6,2"},
+                                {"taken-back", "key:g", "7,6,2"},
+                            });
+    ASSERT_EQ(marks.size(), 4u);
+    const char *empty[4] = {"1", "0", "1", "0"};
+    for (size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(marks[i].field("tk2LeaderHand") == "-1" ? "1" : "0", std::string(empty[i])) << marks[i].name;
+    // The link names the cell the object lies on above its record's index.
+    const int taken = std::stoi(marks[1].field("tk2LeaderHand")), back = std::stoi(marks[3].field("tk2LeaderHand"));
+    EXPECT_EQ(taken & 0x3FFF, back & 0x3FFF);
+}
+
 // The movement zones of the DOS screen, clicked in a window the size of
 // the picture where its arrows are drawn: the forward row (260, 129, 29,
 // 23) at once, then north and east along row 3, ahead of the creatures that
@@ -678,6 +726,53 @@ TEST_F(Tk2Play, MapOnesDoorsOnTheFmTownsAndAmigaForms) {
             char name[96];
             std::snprintf(name, sizeof name, "e2e/tk2/%s-door-below-%02zu-%s", f.name, i, f.steps[i].name);
             EXPECT_TRUE(gktest::matches_golden(name, m.frame));
+        }
+    }
+}
+
+// The FM Towns and Amiga forms take the same keys: `R` sleeps and wakes;
+// on the Amiga form `G` takes the object ahead into the leader's hand and
+// `P` puts it down. (On the FM Towns form the road south to the objects is
+// blocked at (7, 5) by then.)
+TEST_F(Tk2Play, RestTakeAndPutDownOnTheFmTownsAndAmigaForms) {
+    const struct Form {
+        const char *name;
+        std::string data, start;
+        size_t steps;
+    } forms[] = {
+        {"fmtowns", dir_->file("ed/Tarkaneth-II-Wendmoore_FM-Towns_JA.zip"), "click:tk2-new-game,wait:5,space,wait:2",
+         2},
+        {"amiga", dir_->file("ed/amiga/Tarkaneth-II-Wendmoore_Amiga_EN.zip"), "wait:200,key:enter,wait:20", 5},
+    };
+    const struct Step {
+        const char *name, *script, *asleep;
+        bool holds;
+    } steps[] = {
+        {"asleep", "key:r", "1", false},
+        {"awake", "key:r", "0", false},
+        {"facing-an-object", "up,tr,up,up,tr,up,up", "0", false},
+        {"taken", "key:g", "0", true},
+        {"put-down", "key:p", "0", false},
+    };
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.name);
+        std::string script = f.start;
+        for (size_t i = 0; i < f.steps; ++i) script += std::string(",") + steps[i].script + ",mark:" + steps[i].name;
+        const ProgramRun r = play(script,
+                                  {"--width", "320", "--height", "200", "--boot-probe-frames",
+                                   std::to_string(kIntroFrames)},
+                                  f.data);
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), f.steps) << r.all();
+        for (size_t i = 0; i < f.steps; ++i) {
+            const gktest::ProbeMark &m = r.marks[i];
+            SCOPED_TRACE(steps[i].name);
+            EXPECT_EQ(m.field("startupActive"), "0") << m.receipt;
+            EXPECT_EQ(m.field("tk2Asleep"), steps[i].asleep);
+            EXPECT_EQ(m.field("tk2LeaderHand") != "-1", steps[i].holds) << m.field("tk2LeaderHand");
+        }
+        if (f.steps > 2) {
+            EXPECT_EQ(r.marks[2].field("party"), "7,6,2");
         }
     }
 }

@@ -54,3 +54,10 @@ int tk2_runtime_record_chain_mirrors_complete(const Tk2Runtime *rt, const Tk2Dun
 // floor: rects 760-763 of the view (inside rect 7) are cells 0-3, the first
 // two on the party's square, the others on the square in front.
 int tk2_v1_runtime_place_mac_hand_on_floor(int x, int y);
+
+// The keys' take and put-down, on every edition (no view target needed):
+// the first item on the party's square, else on the open floor in front,
+// goes into the empty hand of a living leader; the item in hand is put
+// down on the party's square at its front left cell. 1 when done.
+int tk2_v1_runtime_pickup_floor_item(Tk2MacPickupResult *out);
+int tk2_v1_runtime_put_hand_on_party_square(void);

@@ -99,7 +99,9 @@ int m11_tk2_inventory_handle_input(M11GameView *view, uint32_t token, int *taken
     // While the panel is open the party stands: every key is the panel's.
     *taken = 1;
     if (tk2_v1_runtime_is_sleeping()) return 0;
-    if (token == M12_MENU_INPUT_ACCEPT && edition == k_macintosh) return swap_at_cursor(view, p);
+    // The Macintosh edition's keyboard route is the one every edition's
+    // panel takes: the others give the panel no key of their own.
+    if (token == M12_MENU_INPUT_ACCEPT) return swap_at_cursor(view, p);
     if (token == M12_MENU_INPUT_UP || token == M12_MENU_INPUT_LEFT) {
         if (view->inventory_cursor > 0) --view->inventory_cursor;
         return 1;

@@ -15,11 +15,15 @@
 #include "tk2_v1_boot_new_game.h"
 #include "tk2_v1_boot_session.h"
 #include "tk2_v1_champion_selection.h"
+#include "tk2_v1_dungeon.h"
+#include "tk2_v1_g1_map_evidence.h"
 #include "tk2_v1_game_load_candidate.h"
 #include "tk2_v1_new_game_world.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_bridge.h"
 #include "tk2_v1_runtime_commit.h"
+#include "tk2_v1_runtime_host.h"
+#include "tk2_v1_runtime_mac_clicks.h"
 #include "tk2_v1_runtime_party_panel.h"
 #include "tk2_v1_runtime_record.h"
 
@@ -271,12 +275,56 @@ int m11_tk2_note_party_death(M11GameView *view) {
     return 1;
 }
 
+namespace {
+
+// The text on the wall ahead, on its side that faces the party: the first
+// text record of that square's chain on that cell whose text decodes; 1
+// when one was read.
+int read_wall_text_ahead(M11GameView *view, const Tk2RuntimeCapture &capture) {
+    static constexpr int k_dx[4] = {0, 1, 0, -1}, k_dy[4] = {-1, 0, 1, 0};
+    const Tk2Dungeon *d = view->tk2.boot_profile->dungeon;
+    const int f = capture.facing & 3, map = capture.map;
+    const int x = capture.party_x + k_dx[f], y = capture.party_y + k_dy[f];
+    if (!d || map < 0 || map >= d->map_count || x < 0 || y < 0 || x >= d->width[map] || y >= d->height[map])
+        return 0;
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    for (int n = 0; link >= 0 && link < 0xFFFE && n < 1024; ++n) {
+        const uint16_t l = (uint16_t)link;
+        int size = 0;
+        const uint8_t *r = ((l >> 10) & 15) == 2 && (l >> 14) == ((f + 2) & 3)
+                               ? tk2_v1_dungeon_get_thing_record(d, l, nullptr, nullptr, &size)
+                               : nullptr;
+        char text[128];
+        if (r && size >= 4 && tk2_v1_g1_decode_dungeon_text(d, tk2_v1_dungeon_read_record_u16(d, r + 2) >> 3, text,
+                                                            nullptr)) {
+            for (char &c : text)
+                if (c == '\n') c = ' ';
+            // Title C's screen has no dialog for it: its status line shows
+            // the text itself.
+            m11_set_status(view, "TEXT PLAQUE", text);
+            m11_set_inspect_readout(view, "TEXT PLAQUE", text);
+            return 1;
+        }
+        link = tk2_v1_dungeon_get_next_thing(d, l);
+    }
+    return 0;
+}
+
+}  // namespace
+
 int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
     if (!m11_tk2_runtime_game_running(view)) return 0;
+    if (token == M12_MENU_INPUT_REST) {
+        tk2_v1_runtime_set_sleeping(!tk2_v1_runtime_is_sleeping());
+        m11_set_status(view, nullptr, nullptr);
+        return 1;
+    }
     int taken = 0;
     const int panel = m11_tk2_inventory_handle_input(view, token, &taken);
     if (taken) return panel;
     if (token == M12_MENU_INPUT_BACK) return ask_before_leaving(view);
+    // A sleeping party answers only the rest key, which wakes it.
+    if (tk2_v1_runtime_is_sleeping()) return 0;
     Tk2BootProfile *p = view->tk2.boot_profile;
     Tk2RuntimeCapture capture{};
     if (!tk2_v1_boot_runtime_capture(p, &capture)) return 0;
@@ -295,6 +343,13 @@ int m11_tk2_runtime_handle_input(M11GameView *view, uint32_t token) {
         ok = tk2_v1_runtime_cycle_action_champion();
         if (ok) m11_set_status(view, nullptr, nullptr);
         break;
+    case M12_MENU_INPUT_PICK_UP: ok = tk2_v1_runtime_pickup_floor_item(nullptr); break;
+    case M12_MENU_INPUT_DROP: ok = tk2_v1_runtime_put_hand_on_party_square(); break;
+    case M12_MENU_INPUT_ACCEPT:
+        // Confirm reads the writing on the wall ahead; elsewhere it works
+        // the square in front as the action key does.
+        if (read_wall_text_ahead(view, capture)) return 1;
+        [[fallthrough]];
     case M12_MENU_INPUT_ACTION: {
         Tk2FrontCellAction action{};
         ok = tk2_v1_boot_runtime_action_front_cell(p, facing, &action);

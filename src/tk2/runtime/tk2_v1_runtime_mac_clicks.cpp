@@ -125,6 +125,78 @@ int rotating_actuator(const Tk2Runtime &r, const Tk2Dungeon *d, int map, int x, 
     return -1;
 }
 
+// Cuts `link` (an item) from the square into the leader's hand, in both the
+// record database and the dungeon image; both are put back on failure.
+bool take_into_hand(Tk2Runtime &r, Tk2Dungeon *d, int map, int x, int y, uint16_t link) {
+    int found = 0;
+    if (link == kFree || db_of(link) < 5 || db_of(link) > 10 || !inside(d, map, x, y) ||
+        !tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, link, &found, nullptr) || !found)
+        return false;
+    Undo undo;
+    if (!undo.take(*d)) return false;
+    // Cut from both copies at once, the item's next link the end in both;
+    // taking a square's last item gives its entry in the square list back,
+    // as the game's own cut does, so that picking items up never uses up
+    // the list's spare room.
+    if (tk2_runtime_cut_record_from_square(&r.pools, d, map, x, y, link) != 1 ||
+        tk2_v1_runtime_set_leader_hand_object(link) != 0) {
+        undo.restore(*d);
+        return false;
+    }
+    clear_targets();
+    return true;
+}
+
+// Puts the leader's hand item (`hand`) down on cell 0-3 of the view's floor:
+// the first two on the party's square, the others on the square in front.
+bool put_on_floor(Tk2Runtime &r, Tk2Dungeon *d, const Tk2PartyPosition &p, int cell, uint16_t hand) {
+    const int f = r.facing & 3, map = r.current_map;
+    const int x = cell < 2 ? p.x : p.x + kDx[f], y = cell < 2 ? p.y : p.y + kDy[f];
+    int found = 0;
+    if (!inside(d, map, x, y) || tk2_v1_dungeon_get_square_type(d, map, x, y) != 1 ||
+        !tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, (uint16_t)hand, &found, nullptr) || found)
+        return false;
+    uint8_t *item = tk2_v1_dungeon_get_thing_record(d, (uint16_t)hand, nullptr, nullptr, nullptr);
+    const uint8_t *pooled = tk2_v1_record_pool_address(&r.pools, hand);
+    if (!item || !pooled || tk2_v1_dungeon_read_record_u16(d, item) != kEnd ||
+        tk2_v1_record_pool_read_word(&r.pools, pooled) != kEnd)
+        return false;
+    Undo undo;
+    if (!undo.take(*d)) return false;
+    const uint16_t placed = (uint16_t)((hand & 0x3FFF) | ((f + cell) & 3) << 14);
+    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    uint16_t head = first < 0 ? kEnd : (uint16_t)first;
+    bool ok = tk2_v1_record_pool_append_to_list(&r.pools, &head, placed) == 1;
+    if (ok) {
+        if (first < 0) {
+            ok = tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, placed) == 0;
+        } else if (first == kEnd) {
+            ok = tk2_v1_dungeon_set_first_thing(d, map, x, y, placed) == 0;
+        } else {
+            int at = first;
+            for (int64_t n = step_bound(r); n > 0; --n) {
+                const int next = tk2_v1_dungeon_get_next_thing(d, (uint16_t)at);
+                if (next == kEnd || next < 0) break;
+                at = next;
+            }
+            uint8_t *last = tk2_v1_dungeon_get_thing_record(d, (uint16_t)at, nullptr, nullptr, nullptr);
+            ok = last != nullptr;
+            if (ok) tk2_v1_dungeon_write_record_u16(d, last, placed);
+        }
+    }
+    const int now = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    // The item leaves the hand it was put down from.
+    ok = ok && (now < 0 ? kEnd : (uint16_t)now) == head &&
+         tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, placed, &found, nullptr) && found &&
+         tk2_v1_runtime_set_leader_hand_object(0xFFFF) == 0;
+    if (!ok) {
+        undo.restore(*d);
+        return false;
+    }
+    clear_targets();
+    return true;
+}
+
 }  // namespace
 
 int tk2_runtime_record_chain_mirrors_complete(const Tk2Runtime *r, const Tk2Dungeon *d, int map, int x, int y,
@@ -184,26 +256,8 @@ int tk2_v1_runtime_pickup_mac_floor_target(int index, Tk2MacPickupResult *out) {
         return 0;
     const Tk2ViewportClickTarget &t = r.view_targets.targets[index];
     const uint16_t link = t.object_link;
-    const int map = r.current_map, x = t.map_x, y = t.map_y;
-    int found = 0;
-    if (t.kind != 1 || link == kFree || db_of(link) < 5 || db_of(link) > 10 || !inside(d, map, x, y) ||
-        !tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, link, &found, nullptr) || !found)
-        return 0;
-    Undo undo;
-    if (!undo.take(*d)) return 0;
-    auto fail = [&] {
-        undo.restore(*d);
-        return 0;
-    };
-    // Cut from both copies at once, the item's next link the end in both;
-    // taking a square's last item gives its entry in the square list back,
-    // as the game's own cut does, so that picking items up never uses up
-    // the list's spare room.
-    if (tk2_runtime_cut_record_from_square(&r.pools, d, map, x, y, link) != 1 ||
-        tk2_v1_runtime_set_leader_hand_object(link) != 0)
-        return fail();
-    clear_targets();
-    if (out) *out = {1, 1, index, link, map, x, y};
+    if (t.kind != 1 || !take_into_hand(r, d, r.current_map, t.map_x, t.map_y, link)) return 0;
+    if (out) *out = {1, 1, index, link, r.current_map, t.map_x, t.map_y};
     return 1;
 }
 
@@ -359,49 +413,61 @@ int tk2_v1_runtime_place_mac_hand_on_floor(int sx, int sy) {
             cell = c;
     }
     if (cell < 0) return 0;
+    return put_on_floor(r, d, *p, cell, (uint16_t)hand) ? 1 : 0;
+}
+
+namespace {
+
+// The runtime can move an item between the floor and the leader's hand: a
+// committed game, a living leader, and the dungeon image beside the records.
+bool hand_moves_allowed(const Tk2Runtime &r, const Tk2Dungeon *d) {
+    const Tk2PartyPosition *p = r.profile ? r.profile->position : nullptr;
+    const int leader = r.party.leader;
+    return r.profile && r.profile->committed && r.control.party_ready && r.control.session_ready &&
+           r.pools.valid && d && p && leader >= 0 && leader < r.party.champion_count &&
+           r.party.champions[leader].health;
+}
+
+// The first item (databases 5-10) of the square's chain, or -1.
+int first_item(const Tk2Runtime &r, Tk2Dungeon *d, int map, int x, int y) {
+    int link = tk2_v1_dungeon_get_first_thing(d, map, x, y);
+    for (int64_t n = step_bound(r); n > 0 && link >= 0 && link < kEnd; --n) {
+        if (db_of((uint16_t)link) >= 5 && db_of((uint16_t)link) <= 10) return link;
+        link = tk2_v1_dungeon_get_next_thing(d, (uint16_t)link);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int tk2_v1_runtime_pickup_floor_item(Tk2MacPickupResult *out) {
+    if (out) *out = {0, 0, -1, 0xFFFF, -1, -1, -1};
+    Tk2Runtime &r = rt();
+    Tk2Dungeon *d = world();
+    const int32_t hand = r.hands.leader_hand_link;
+    if (!hand_moves_allowed(r, d) || !(hand == -1 || hand == 0 || hand == 0xFFFF)) return 0;
+    const Tk2PartyPosition &p = *r.profile->position;
     const int f = r.facing & 3, map = r.current_map;
-    const int x = cell < 2 ? p->x : p->x + kDx[f], y = cell < 2 ? p->y : p->y + kDy[f];
-    int found = 0;
-    if (!inside(d, map, x, y) || tk2_v1_dungeon_get_square_type(d, map, x, y) != 1 ||
-        !tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, (uint16_t)hand, &found, nullptr) || found)
-        return 0;
-    uint8_t *item = tk2_v1_dungeon_get_thing_record(d, (uint16_t)hand, nullptr, nullptr, nullptr);
-    const uint8_t *pooled = tk2_v1_record_pool_address(&r.pools, hand);
-    if (!item || !pooled || tk2_v1_dungeon_read_record_u16(d, item) != kEnd ||
-        tk2_v1_record_pool_read_word(&r.pools, pooled) != kEnd)
-        return 0;
-    Undo undo;
-    if (!undo.take(*d)) return 0;
-    const uint16_t placed = (uint16_t)((hand & 0x3FFF) | ((f + cell) & 3) << 14);
-    const int first = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    uint16_t head = first < 0 ? kEnd : (uint16_t)first;
-    bool ok = tk2_v1_record_pool_append_to_list(&r.pools, &head, placed) == 1;
-    if (ok) {
-        if (first < 0) {
-            ok = tk2_v1_dungeon_insert_first_thing_empty_tile(d, map, x, y, placed) == 0;
-        } else if (first == kEnd) {
-            ok = tk2_v1_dungeon_set_first_thing(d, map, x, y, placed) == 0;
-        } else {
-            int at = first;
-            for (int64_t n = step_bound(r); n > 0; --n) {
-                const int next = tk2_v1_dungeon_get_next_thing(d, (uint16_t)at);
-                if (next == kEnd || next < 0) break;
-                at = next;
-            }
-            uint8_t *last = tk2_v1_dungeon_get_thing_record(d, (uint16_t)at, nullptr, nullptr, nullptr);
-            ok = last != nullptr;
-            if (ok) tk2_v1_dungeon_write_record_u16(d, last, placed);
-        }
+    // The party's own square first, then the open floor in front.
+    const int squares[2][2] = {{p.x, p.y}, {p.x + kDx[f], p.y + kDy[f]}};
+    for (int i = 0; i < 2; ++i) {
+        const int x = squares[i][0], y = squares[i][1];
+        if (!inside(d, map, x, y) || (i == 1 && tk2_v1_dungeon_get_square_type(d, map, x, y) != 1)) continue;
+        const int link = first_item(r, d, map, x, y);
+        if (link < 0) continue;
+        if (!take_into_hand(r, d, map, x, y, (uint16_t)link)) return 0;
+        if (out) *out = {1, 1, -1, (uint16_t)link, map, x, y};
+        return 1;
     }
-    const int now = tk2_v1_dungeon_get_first_thing(d, map, x, y);
-    // The item leaves the hand it was put down from.
-    ok = ok && (now < 0 ? kEnd : (uint16_t)now) == head &&
-         tk2_runtime_record_chain_mirrors_complete(&r, d, map, x, y, placed, &found, nullptr) && found &&
-         tk2_v1_runtime_set_leader_hand_object(0xFFFF) == 0;
-    if (!ok) {
-        undo.restore(*d);
+    return 0;
+}
+
+int tk2_v1_runtime_put_hand_on_party_square(void) {
+    Tk2Runtime &r = rt();
+    Tk2Dungeon *d = world();
+    const int32_t hand = r.hands.leader_hand_link;
+    if (!hand_moves_allowed(r, d) || hand <= 0 || hand >= 0xFFFF || db_of((uint16_t)hand) < 5 ||
+        db_of((uint16_t)hand) > 10)
         return 0;
-    }
-    clear_targets();
-    return 1;
+    return put_on_floor(r, d, *r.profile->position, 0, (uint16_t)hand) ? 1 : 0;
 }

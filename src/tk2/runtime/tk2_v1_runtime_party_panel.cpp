@@ -215,7 +215,13 @@ int tk2_v1_runtime_activate_action_hand(int i, int h) {
     uint8_t commands[9];
     int count = 0;
     Tk2ItemMissileReceipt receipt{};
-    if (!tk2_v1_IS_ITEM_HAND_ACTIVABLE(&cb, i, c.items[h], h, commands, 3, &count, &receipt) || count < 1) return 0;
+    if (!tk2_v1_IS_ITEM_HAND_ACTIVABLE(&cb, i, c.items[h], h, commands, 3, &count, &receipt)) return 0;
+    // A money box or a map answers without a command of its own: its hand
+    // opens all the same, for the money box's panel or the map. A chest has
+    // no panel to open and stays shut.
+    if (count < 1 && (c.items[h] == 0xFFFF ||
+                      !(cb.is_moneybox(cb.user, c.items[h]) || cb.is_map(cb.user, c.items[h]))))
+        return 0;
     r.action.champion_ordinal = (uint16_t)(i + 1);
     r.action.hand = (uint16_t)h;
     r.action.mode[0] = r.action.mode[1] = (uint16_t)h;

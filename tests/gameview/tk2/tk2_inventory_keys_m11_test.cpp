@@ -1,15 +1,17 @@
 // Title C's inventory panel by key in the running game on the synthetic
 // DOS edition: the character sheet key needs the sheet's picture, the open
 // panel keeps the party standing while the movement keys walk its cursor,
-// and only the Macintosh edition's confirm key swaps the slot under the
-// cursor with the object in the leader's hand.
+// the confirm key swaps the slot under the cursor with the object in the
+// leader's hand; the rest key, and the pick-up and put-down keys.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game_view_input_m11.h"
 #include "game_view_start_m11.h"
+#include "game_view_status_m11.h"
 #include "owned_game_view.h"
 #include "test_support.h"
 #include "testbuild/test_catalogue_file.h"
@@ -125,11 +127,10 @@ TEST_F(Tk2InventoryKeys, TheOpenPanelTakesTheMovementKeysForItsCursor) {
 }
 
 // Confirm on the open panel swaps the leader's slot under the cursor with
-// the object in hand in the Macintosh edition alone, and a second confirm
-// puts it back; in the DOS and FM Towns editions confirm moves nothing. The
-// new champion's hands and pack are empty: the hand takes the dungeon's
-// first weapon.
-TEST_F(Tk2InventoryKeys, OnlyTheMacintoshConfirmKeySwapsTheSlotWithTheHandAndBack) {
+// the object in hand, on every edition (the Macintosh keyboard route serves
+// them all), and a second confirm puts it back. The new champion's hands
+// and pack are empty: the hand takes the dungeon's first weapon.
+TEST_F(Tk2InventoryKeys, TheConfirmKeySwapsTheSlotWithTheHandAndBackOnEveryEdition) {
     const int leader = g_tk2_runtime.party.leader;
     ASSERT_EQ(leader, 0);
     constexpr int32_t kWeapon = 5 << 10;
@@ -140,21 +141,159 @@ TEST_F(Tk2InventoryKeys, OnlyTheMacintoshConfirmKeySwapsTheSlotWithTheHandAndBac
     ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
     for (int s = 0; s < kSlot; ++s) key(M12_MENU_INPUT_DOWN);
     ASSERT_EQ(view->inventory_cursor, kSlot);
-    for (int edition : {0, 3}) {
+    for (int edition : {0, 3, 4, 6}) {
+        SCOPED_TRACE(edition);
         view->tk2.boot_profile->edition = edition;
-        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1) << edition;
-        EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon) << edition;
+        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(status(), "TK2 MAC/SOURCE ITEM MOVED");
+        EXPECT_EQ(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot), kWeapon);
+        EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
+        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot)), 0);
+        EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon);
+    }
+    view->tk2.boot_profile->edition = 0;
+}
+
+// The rest key puts the party to sleep and wakes it, with the panel open or
+// shut; a sleeping party answers no other key: it neither walks nor takes.
+TEST_F(Tk2InventoryKeys, TheRestKeySleepsAndWakesAndSleepStopsTheOtherKeys) {
+    const M11Tk2RuntimeFacts before = facts();
+    std::snprintf(view->status_message, sizeof view->status_message, "%s", "OLD");
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
+    EXPECT_STREQ(view->status_message, "");
+    for (uint32_t token : {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_PICK_UP, M12_MENU_INPUT_DROP,
+                           M12_MENU_INPUT_ACTION}) {
+        SCOPED_TRACE(token);
+        EXPECT_EQ(key(token), 0);
+    }
+    EXPECT_EQ(facts().party_y, before.party_y);
+    EXPECT_EQ(facts().facing, before.facing);
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 0);
+    ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_DOWN), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(tk2_v1_runtime_is_sleeping(), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_DOWN), 1);
+}
+
+// The put-down key lays the object in hand on the party's square and the
+// pick-up key takes it back; with nothing in hand or on the floor they
+// answer 0.
+TEST_F(Tk2InventoryKeys, ThePutDownAndPickUpKeysMoveTheHandsObjectToTheFloorAndBack) {
+    constexpr int32_t kWeapon = 5 << 10;
+    EXPECT_EQ(key(M12_MENU_INPUT_DROP), 0);
+    ASSERT_EQ(tk2_v1_runtime_set_leader_hand_object(kWeapon), 0);
+    const M11Tk2RuntimeFacts at = facts();
+    ASSERT_EQ(key(M12_MENU_INPUT_DROP), 1);
+    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
+    EXPECT_EQ(key(M12_MENU_INPUT_DROP), 0);
+    ASSERT_EQ(key(M12_MENU_INPUT_PICK_UP), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object() & 0x3FFF, kWeapon);
+    EXPECT_EQ(key(M12_MENU_INPUT_PICK_UP), 0) << "the hand is full";
+    EXPECT_EQ(facts().party_x, at.party_x);
+    EXPECT_EQ(facts().party_y, at.party_y);
+}
+
+// The spell keys are title A's, the runtime behind them: before anyone
+// acted a rune key makes the first champion act; a rune key opens the panel
+// and enters its rune; the cast key casts from one rune on; the clear key
+// empties the line and shuts the panel. With the inventory open they are
+// the panel's keys, and a sleeping party answers none of them.
+TEST_F(Tk2InventoryKeys, TheSpellKeysEnterRunesAndCastThroughTheRuntime) {
+    Tk2Champion &leader = g_tk2_runtime.party.champions[0];
+    EXPECT_EQ(key(M12_MENU_INPUT_CAST), 0) << "no panel yet";
+    EXPECT_EQ(key(M12_MENU_INPUT_CLEAR_SPELL), 0);
+    ASSERT_EQ(tk2_v1_runtime_get_active_champion_index(), -1);
+    ASSERT_EQ(key(M12_MENU_INPUT_RUNE_1), 1);
+    EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), 0) << "the first champion acts";
+    EXPECT_EQ(view->spell_panel_open, 1);
+    EXPECT_EQ(view->spell_rune_count, 1);
+    EXPECT_EQ(view->spell_runes[0], 96);
+    ASSERT_EQ(key(M12_MENU_INPUT_RUNE_2), 1);
+    EXPECT_EQ(view->spell_rune_count, 2);
+    EXPECT_EQ(view->spell_runes[1], 96 + 6 + 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_CLEAR_SPELL), 1);
+    EXPECT_EQ(view->spell_panel_open, 0);
+    EXPECT_EQ(view->spell_rune_count, 0);
+
+    struct Cast {
+        const char *name;
+        uint32_t runes[2];
+        bool cast;  // else examined and refused, the runes kept
+    };
+    const Cast casts[] = {
+        {"the potion rune without an empty flask", {M12_MENU_INPUT_RUNE_1, M12_MENU_INPUT_RUNE_2}, false},
+        {"the light rune", {M12_MENU_INPUT_RUNE_1, M12_MENU_INPUT_RUNE_4}, true},
+    };
+    for (const Cast &c : casts) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t rune : c.runes) ASSERT_EQ(key(rune), 1);
+        const int mana = leader.mana;
+        m11_set_status(view.get(), nullptr, nullptr);
+        EXPECT_EQ(key(M12_MENU_INPUT_CAST), 1);
+        EXPECT_EQ(view->spell_panel_open, c.cast ? 0 : 1);
+        EXPECT_EQ(view->spell_rune_count, c.cast ? 0 : 2);
+        EXPECT_EQ(status(), c.cast ? "CAST/SPELL CAST" : "NONE/");
+        if (c.cast) {
+            EXPECT_LT(leader.mana, mana);
+        } else {
+            EXPECT_EQ(leader.mana, mana);
+            EXPECT_EQ(key(M12_MENU_INPUT_CLEAR_SPELL), 1);
+        }
     }
 
-    view->tk2.boot_profile->edition = 4;
-    EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
-    EXPECT_EQ(status(), "TK2 MAC/SOURCE ITEM MOVED");
-    EXPECT_EQ(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot), kWeapon);
-    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_leader_hand_object()), 0);
-    EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
-    EXPECT_EQ(object_or_zero(tk2_v1_runtime_get_champion_inventory_object(leader, kSlot)), 0);
-    EXPECT_EQ(tk2_v1_runtime_get_leader_hand_object(), kWeapon);
-    view->tk2.boot_profile->edition = 0;
+    ASSERT_EQ(key(M12_MENU_INPUT_CHARACTER_SHEET), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_RUNE_3), 1);
+    EXPECT_EQ(view->spell_panel_open, 0) << "the inventory's key";
+    ASSERT_EQ(key(M12_MENU_INPUT_BACK), 1);
+    ASSERT_EQ(key(M12_MENU_INPUT_REST), 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_RUNE_3), 0);
+    EXPECT_EQ(view->spell_panel_open, 0);
+}
+
+// Confirm facing the hall's text, on the pillar west of the square north of
+// the start, reads it; facing the pillar's blank south side, or open floor,
+// it works the square in front as the action key does.
+TEST_F(Tk2InventoryKeys, TheConfirmKeyReadsTheWallTextAhead) {
+    struct Step {
+        const char *name;
+        std::vector<uint32_t> moves;
+        int x, y, facing;
+        bool reads;
+    };
+    const Step steps[] = {
+        {"open floor ahead", {}, 5, 5, 0, false},
+        {"the text's side", {M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_LEFT}, 5, 4, 3, true},
+        {"the blank side",
+         {M12_MENU_INPUT_TURN_LEFT, M12_MENU_INPUT_UP, M12_MENU_INPUT_TURN_RIGHT, M12_MENU_INPUT_UP,
+          M12_MENU_INPUT_TURN_RIGHT},
+         4, 5, 0, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        for (uint32_t t : s.moves) {
+            ASSERT_EQ(key(t), 1);
+            // A step waits out the party's walk delay before the next.
+            for (int tick = 0; tick < 8; ++tick) m11_tk2_runtime_idle_tick(view.get());
+        }
+        const M11Tk2RuntimeFacts at = facts();
+        ASSERT_EQ(at.party_x, s.x);
+        ASSERT_EQ(at.party_y, s.y);
+        ASSERT_EQ(at.facing, s.facing);
+        m11_set_status(view.get(), nullptr, nullptr);
+        view->readout_heading[0] = view->readout_detail[0] = 0;
+        EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 1);
+        EXPECT_EQ(status() == "TEXT PLAQUE/THE HALL OF MIRRORS", s.reads) << status();
+        EXPECT_EQ(std::string(view->readout_heading) == "TEXT PLAQUE", s.reads);
+        if (s.reads) {
+            EXPECT_STREQ(view->readout_detail, "THE HALL OF MIRRORS");
+        }
+    }
 }
 
 // The next-champion key makes the first champion the acting one after a

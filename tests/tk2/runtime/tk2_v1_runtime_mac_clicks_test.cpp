@@ -359,3 +359,60 @@ TEST(Tk2RuntimeMacClicks, PickingUpTheLastItemGivesTheSquaresListEntryBack) {
         tk2_v1_boot_graphics_free(graphics);
     }
 }
+
+// The keys take and put down on every edition without a frame's targets:
+// the party's own square first, then the open floor in front, never through
+// a wall; the item goes back down at the party's front left cell.
+TEST(Tk2RuntimeMacClicks, TakingAndPuttingDownByKey) {
+    struct Case {
+        const char *name;
+        int edition, x, y;
+        int32_t hand;
+        uint16_t health;
+        bool taken;
+        int from_x, from_y;
+    };
+    const Case cases[] = {
+        {"DOS, standing on the sword", 0, 2, 4, -1, 30, true, 2, 4},
+        {"FM Towns, the sword in front", 3, 2, 5, 0xFFFF, 30, true, 2, 4},
+        {"Amiga, a wall with no item in front", 6, 3, 4, -1, 30, false, 0, 0},
+        {"a full hand", 0, 2, 4, 1, 30, false, 0, 0},
+        {"a dead leader", 0, 2, 4, -1, 0, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Mac m;
+        ASSERT_TRUE(m.ok);
+        m.profile.edition = c.edition;
+        g_tk2_runtime.view_targets_valid = 0;
+        m.position.x = (int16_t)c.x;
+        m.position.y = (int16_t)c.y;
+        g_tk2_runtime.hands.leader_hand_link = c.hand == 1 ? m.text : c.hand;
+        g_tk2_runtime.party.champions[0].health = c.health;
+        const std::vector<uint8_t> image(m.d()->image, m.d()->image + m.d()->size);
+        Tk2MacPickupResult r{};
+        EXPECT_EQ(tk2_v1_runtime_pickup_floor_item(&r), c.taken ? 1 : 0);
+        if (!c.taken) {
+            EXPECT_EQ(std::vector<uint8_t>(m.d()->image, m.d()->image + m.d()->size), image);
+            if (c.hand != 1) {
+                EXPECT_EQ(tk2_v1_runtime_put_hand_on_party_square(), 0) << "nothing in hand";
+            }
+            continue;
+        }
+        EXPECT_EQ(r.link, m.sword);
+        EXPECT_EQ(r.x, c.from_x);
+        EXPECT_EQ(r.y, c.from_y);
+        EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, m.sword);
+        EXPECT_EQ(m.chain(2, 4), (std::vector<int>{m.text}));
+        EXPECT_EQ(tk2_v1_runtime_pickup_floor_item(&r), 0) << "the hand is full";
+
+        ASSERT_EQ(tk2_v1_runtime_put_hand_on_party_square(), 1);
+        EXPECT_EQ(g_tk2_runtime.hands.leader_hand_link, -1);
+        const std::vector<int> own = m.chain(c.x, c.y);
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(own.back(), m.sword);  // facing north: cell 0
+        EXPECT_EQ(tk2_runtime_record_chain_mirrors_complete(&g_tk2_runtime, m.d(), 0, c.x, c.y, 0, nullptr, nullptr),
+                  1);
+        EXPECT_EQ(tk2_v1_runtime_put_hand_on_party_square(), 0) << "nothing in hand";
+    }
+}

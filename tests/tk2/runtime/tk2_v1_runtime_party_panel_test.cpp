@@ -12,6 +12,7 @@
 #include "tk2_v1_caii_alloc.h"
 #include "tk2_v1_creature_ai_table.h"
 #include "tk2_loaded_dungeon.h"
+#include "tk2_moneybox_game.h"
 #include "tk2_v1_gdat.h"
 #include "tk2_v1_runtime.h"
 #include "tk2_v1_runtime_party_ops.h"
@@ -551,5 +552,41 @@ TEST(Tk2RuntimePartyPanel, HandCommandChargeUse) {
         EXPECT_EQ(tk2_runtime_consume_hand_command_charge(0, c.hand, item, c.use, &emptied), c.answer);
         EXPECT_EQ(world.charges(), c.left);
         EXPECT_EQ(emptied, c.emptied);
+    }
+}
+
+// A money box or a map in hand has no command, yet its hand opens (for the
+// box's panel, or the map); a chest, which has no panel, stays shut. The
+// container's sub-value names its item type: type 1 has no money-box
+// entry in the graphics, so a box of that type is a chest.
+TEST(Tk2RuntimePartyPanel, AMoneyBoxOrAMapOpensItsHandWithoutACommand) {
+    struct Case {
+        const char *name;
+        uint16_t word;  // the container's word at bytes 4-5
+        int answer;
+    };
+    const Case cases[] = {
+        {"a money box", 0, 1},
+        {"a map", 1 << 1, 1},
+        {"a chest", 1 << 13, 0},
+        {"a minion container", 2 << 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::Tk2MoneyboxGame m({{4, 10}, {7, 5}}, gktest::Tk2SceneGraphics{}, false);
+        ASSERT_TRUE(m.ok);
+        Tk2Dungeon *d = m.game.dungeon();
+        uint8_t *in_dungeon = tk2_v1_dungeon_get_thing_record(d, m.box, nullptr, nullptr, nullptr);
+        uint8_t *in_game = tk2_v1_record_pool_address_mut(&g_tk2_runtime.pools, m.box);
+        ASSERT_NE(in_dungeon, nullptr);
+        ASSERT_NE(in_game, nullptr);
+        tk2_v1_dungeon_write_record_u16(d, in_dungeon + 4, c.word);
+        tk2_v1_record_pool_write_word(&g_tk2_runtime.pools, in_game + 4, c.word);
+        g_tk2_runtime.party.acting_ordinal = 0;
+        g_tk2_runtime.action = {};
+        EXPECT_EQ(tk2_v1_runtime_activate_action_hand(0, 0), c.answer);
+        EXPECT_EQ(tk2_v1_runtime_get_active_champion_index(), c.answer ? 0 : -1);
+        EXPECT_EQ(g_tk2_runtime.action.open[0], c.answer);
+        EXPECT_EQ(g_tk2_runtime.action.mode[0], 0);
     }
 }
