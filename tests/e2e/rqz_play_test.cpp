@@ -1311,3 +1311,64 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
     EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
     EXPECT_LT(rt->party.champions[0].health, 50);
 }
+
+// A spell cast from runes, on each walking form, at the hall's melee group (its
+// one creature down to 20 health in the save) from (8, 3): ALDA, a
+// practised wizard with mana to spare, enters LO FUL IR by the rune keys
+// and casts it: the fireball leaves her side of the square (the runtime's
+// one projectile, her mana down by the runes' 13), flies into the group
+// and bursts, and the creature dies of it. One tick-locked run a form, a
+// mark after the cast and after the burst; the Atari ST view's pictures
+// against goldens.
+TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
+    const std::string save = home_.path() + "/fireball.gkav";
+    const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        uint8_t *group = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, synthetic.melee_group, nullptr, nullptr,
+                                                         nullptr);
+        ASSERT_NE(group, nullptr);
+        group[6] = 20;
+        group[7] = 0;
+        RqzV1Champion &alda = rt->party.champions[0];
+        alda.experience_valid = 1;
+        alda.experience[3] = alda.experience[16] = 1u << 20;  // the wizard's class and its fire skill
+        alda.mana = alda.max_mana = 60;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const std::string script =
+        "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+        "sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,rune1,rune4,rune4,cast,wait:1,mark:cast,wait:12,mark:burst,"
+        "key:f5,wait:1";
+    // The FM Towns form takes none of the other editions' saves, and its
+    // start-up party has no mana to enter a rune with.
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        SCOPED_TRACE(form.name);
+        const ProgramRun r = play(form, script, {"--save", save, "--debug"});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        const gktest::ProbeMark &cast = r.marks[0], &burst = r.marks[1];
+        EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
+                  std::string::npos)
+            << r.run.err;
+        EXPECT_EQ(receipt_message(cast.receipt), "CAST - SPELL CAST") << cast.receipt;
+        EXPECT_EQ(cast.field("rqzProjectiles"), "1") << cast.receipt;
+        EXPECT_EQ(cast.field("rqzSpellRunes"), "-") << cast.receipt;
+        EXPECT_EQ(burst.field("rqzProjectiles"), "0") << burst.receipt;
+        if (form.draws && std::string(form.name) == "atari") {
+            ASSERT_TRUE(cast.has_frame && burst.has_frame) << r.all();
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-fireball-cast", cast.frame));
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-fireball-burst", burst.frame));
+        }
+        ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+        gktest::RqzRunningGame after;
+        ASSERT_TRUE(after.ok()) << after.error;
+        RqzV1Runtime *rt = after.runtime();
+        ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+        EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
+        EXPECT_EQ(rt->party.champions[0].mana, 60 - 13);
+    }
+}

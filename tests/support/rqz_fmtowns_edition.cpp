@@ -16,6 +16,7 @@
 #include "rqz_v1_fmtowns_portrait.h"
 #include "test_support.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_spells.h"
 
 namespace gktest {
 namespace {
@@ -136,11 +137,18 @@ std::string program_file() {
         if (level == 3) cmd[7 * 4] = 24;
         p.replace(kRqzFmtownsDungeonPalettesOffset + 68 * (size_t)level, 68, cmd);
     }
+    // The spell table: title A's 25 spells as the world core has them,
+    // then four of title B's own, each fixing its power rune (MON).
     for (int s = 0; s < 29; ++s) {
-        const uint32_t runes = 0x600000u + (uint32_t)s * 0x10101u;
+        const Tk1SpellEntry e = s < TK1_SPELL_TABLE_COUNT
+                                    ? tk1_spells[s]
+                                    : Tk1SpellEntry{0x65677000u + (uint32_t)s, (uint8_t)(s - 20), 14, 0x3C03};
         std::string record(8, '\0');
-        put_le32(record, 0, runes);
-        record[4] = (char)s;
+        put_le32(record, 0, e.code);
+        record[4] = (char)e.base_level;
+        record[5] = (char)e.skill;
+        record[6] = (char)(e.attributes & 0xFF);
+        record[7] = (char)(e.attributes >> 8);
         p.replace(kRqzFmtownsSpellOffset + 8 * (size_t)s, 8, record);
     }
     const size_t map_at = p.size() - 12792;

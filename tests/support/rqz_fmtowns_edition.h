@@ -24,7 +24,8 @@
 //   SWITCHTW.EXP        rqz_fmtowns_switch_program()
 //   VRTWE.EXP           283,936 bytes: the entrance palette command and the
 //                       six dungeon palette commands, the 29-record spell
-//                       table at 172,156 and the music map at size - 12,792
+//                       table at 172,156 (title A's 25 spells, then four
+//                       more) and the music map at size - 12,792
 //
 // The test build knows it as title B's "fmtowns-en" edition through
 // rqz_fmtowns_catalogue_text().
