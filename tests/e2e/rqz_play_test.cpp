@@ -528,8 +528,9 @@ TEST_F(RqzPlay, TheDiskMenuAndTheLaunchersQuestionAreDrawnAndEscapeLeavesThem) {
         for (const gktest::ProbeMark &m : r.marks)
             ASSERT_TRUE(m.has_frame) << m.name << "\n" << r.all();
         // The dialog covers the game: the same picture on every form, but
-        // for the Atari ST form's text, written in its edition's own font.
-        const std::string own = std::string(form.name) == "atari" ? "-atari" : "";
+        // for the Atari ST and FM Towns forms' text, written in their
+        // editions' own font (the synthetic editions share one).
+        const std::string own = std::string(form.name) != "amiga" ? "-atari" : "";
         EXPECT_TRUE(
             gktest::matches_golden("e2e/rqz/dialog-disk-menu-save-and-play" + own, r.marks[1].frame));
         EXPECT_TRUE(

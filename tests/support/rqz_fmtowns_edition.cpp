@@ -14,6 +14,7 @@
 #include "rqz_fmtowns_utility_program.h"
 #include "rqz_graphics_builders.h"
 #include "rqz_v1_fmtowns_portrait.h"
+#include "synthetic_graphics.h"
 #include "test_support.h"
 #include "tk1_pc34_save_format.h"
 #include "tk1_spells.h"
@@ -110,6 +111,9 @@ std::string graphics_file(bool japanese) {
         for (size_t k = 0; k < raw.size(); ++k) raw[k] = (uint8_t)(k * 13 + (size_t)i);
         items[i] = rqztest::FmtownsItem{raw, 0, 0, -1};
     }
+    // The HUD's 6-pixel font, a raw 768-byte bitmap.
+    const Bytes font = synthetic_font_bitmap();
+    items[695] = rqztest::FmtownsItem{font, 0, 0, -1};
     const std::vector<uint8_t> file = rqztest::fmtowns_file(items, 400000);
     return std::string(file.begin(), file.end());
 }

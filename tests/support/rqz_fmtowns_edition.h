@@ -14,7 +14,7 @@
 //
 //   CDATA/GRAPHICS.DAT  728 items, 400,000 bytes: IMG2 pictures (items
 //                       0-199, stripes of their own sizes) and raw items
-//                       (200-209)
+//                       (200-209, and the HUD's font at 695)
 //   CDATA/DUNGEON.DAT   the dungeon of rqz_synthetic_dungeon(false),
 //                       little-endian and compressed
 //   CDATA/MINI.DAT      a start-up save image (rqz_fmtowns_mini_default()):
