@@ -254,10 +254,14 @@ TEST_F(RqzActions, ACastRunsTheSpellOfTheEditionsTable) {
         const int mana = alda.mana;
         EXPECT_EQ(m11_rqz_cast_spell(fresh.view(), 0, c.runes.codes, c.runes.count), c.result);
         EXPECT_EQ(projectiles(runtime), c.projectiles);
-        if (c.status) EXPECT_EQ(std::string(fresh.view()->status_message), c.status);
+        if (c.status) {
+            EXPECT_EQ(std::string(fresh.view()->status_message), c.status);
+        }
         // The runes were paid as they were entered.
         EXPECT_EQ(alda.mana, mana);
-        if (c.flask) EXPECT_EQ(potion_type(runtime, flask), 14);  // the health potion
+        if (c.flask) {
+            EXPECT_EQ(potion_type(runtime, flask), 14);  // the health potion
+        }
     }
 }
 
