@@ -1373,3 +1373,40 @@ TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
         EXPECT_EQ(rt->party.champions[0].mana, 60 - 13);
     }
 }
+
+// The FM Towns form casts from its game program's spell table: past its
+// switch screens and entrance, TOWNA (the start-up image's practised
+// wizard) enters LO FUL IR by the rune keys and casts it down the hall;
+// the fireball leaves the party's square, her mana drops by the runes' 13
+// (her bar shortens), and the fireball bursts on the closed door ahead.
+// LO VI BRO KU, a lasting spell of that table alone (meaningless by title
+// A's), is then refused for its effect, the line kept.
+TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const std::string script = "wait110," + towns + ",wait:5,return,wait:57,mark:entered,rune1,rune4,rune4,cast,"
+                                                    "wait:1,mark:cast,wait:12,mark:burst,rune1,rune2,rune5,rune1,cast,wait:1,"
+                                                    "mark:lasting";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &burst = r.marks[2];
+    EXPECT_EQ(entered.field("party"), "2,2,1") << entered.receipt;
+    EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
+              std::string::npos)
+        << r.run.err;
+    EXPECT_EQ(cast.field("rqzProjectiles"), "1") << cast.receipt;
+    EXPECT_EQ(cast.field("rqzSpellRunes"), "-") << cast.receipt;
+    EXPECT_EQ(cast.field("rqzSpellMana"), "27") << cast.receipt;
+    EXPECT_EQ(burst.field("rqzProjectiles"), "0") << burst.receipt;
+    ASSERT_TRUE(entered.has_frame && cast.has_frame) << r.all();
+    EXPECT_FALSE(cast.frame.pixels == entered.frame.pixels) << "the mana bar shortens";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-cast", cast.frame));
+    const gktest::ProbeMark &lasting = r.marks[3];
+    EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" "
+                             "last-ui-outcome=\"RQZ SPELL EFFECT UNAVAILABLE\""),
+              std::string::npos)
+        << r.run.err;
+    EXPECT_EQ(lasting.field("rqzSpellRunes"), "96.103.112.114") << lasting.receipt;
+    EXPECT_EQ(lasting.field("rqzSpellMana"), "14") << lasting.receipt;
+}

@@ -142,11 +142,12 @@ std::string program_file() {
         p.replace(kRqzFmtownsDungeonPalettesOffset + 68 * (size_t)level, 68, cmd);
     }
     // The spell table: title A's 25 spells as the world core has them,
-    // then four of title B's own, each fixing its power rune (MON).
+    // then four lasting spells of its own, each fixing its power rune: LO
+    // VI BRO and KU, ROS, DAIN or NETA.
     for (int s = 0; s < 29; ++s) {
         const Tk1SpellEntry e = s < TK1_SPELL_TABLE_COUNT
                                     ? tk1_spells[s]
-                                    : Tk1SpellEntry{0x65677000u + (uint32_t)s, (uint8_t)(s - 20), 14, 0x3C03};
+                                    : Tk1SpellEntry{0x60677072u + (uint32_t)(s - TK1_SPELL_TABLE_COUNT), 1, 14, 0x3C03};
         std::string record(8, '\0');
         put_le32(record, 0, e.code);
         record[4] = (char)e.base_level;
@@ -181,6 +182,13 @@ RqzFmtownsMini rqz_fmtowns_mini_default() {
         c[29] = 2;
         put16le(c.data() + 52, 60);  // health, max health
         put16le(c.data() + 54, 70);
+        if (m.champions.empty()) {
+            // TOWNA casts: mana, and the wizard's class and fire skill
+            // practised far beyond any spell's level.
+            put16le(c.data() + 60, 40);
+            put16le(c.data() + 62, 40);
+            for (const int skill : {3, 16}) put32le(c.data() + 94 + 6 * skill, 1u << 20);
+        }
         m.champions.push_back(c);
     }
     std::array<uint8_t, 16> group{};
