@@ -1403,7 +1403,7 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     EXPECT_FALSE(cast.frame.pixels == entered.frame.pixels) << "the mana bar shortens";
     EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-cast", cast.frame));
     const gktest::ProbeMark &lasting = r.marks[3];
-    EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" "
+    EXPECT_NE(r.run.err.find("input=spell-cast result=0 last-ui-action=\"CAST\" "
                              "last-ui-outcome=\"RQZ SPELL EFFECT UNAVAILABLE\""),
               std::string::npos)
         << r.run.err;
