@@ -546,16 +546,23 @@ TEST_F(RqzPlay, TheDiskMenuAndTheLaunchersQuestionAreDrawnAndEscapeLeavesThem) {
 
 // The edition's own campaign start, as the Atari ST edition's second disk
 // carries it (the Amiga edition plays the same saves), resumes from the
-// command line with its two champions on the dungeon's start.
+// command line with its two champions on the dungeon's start. Its
+// champions have begun no spell, so the first rune key opens the panel on
+// the leader and enters that rune.
 TEST_F(RqzPlay, TheEditionsStartSaveResumes) {
     const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
     for (const Form &form : {kForms[0], kForms[2]}) {
         SCOPED_TRACE(form.name);
-        const ProgramRun r = play(form, "wait:3", {"--save", mini, "--boot-probe-expect-runtime",
-                                                    "--boot-probe-expect-party", "2,2,1", "--boot-probe-expect-map",
-                                                    "0", "--boot-probe-expect-champions", "2"});
+        const ProgramRun r =
+            play(form, "wait:3,mark:resumed,rune1,wait:1,mark:rune",
+                 {"--save", mini, "--debug", "--boot-probe-expect-runtime", "--boot-probe-expect-party", "2,2,1",
+                  "--boot-probe-expect-map", "0", "--boot-probe-expect-champions", "2"});
         EXPECT_EQ(r.run.exit_code, 0) << r.all();
-        EXPECT_EQ(r.field("runtimeTick"), "3");
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        EXPECT_EQ(r.marks[0].field("runtimeTick"), "3") << r.marks[0].receipt;
+        EXPECT_EQ(r.marks[0].field("rqzSpellRunes"), "-") << r.marks[0].receipt;
+        EXPECT_EQ(r.marks[1].field("rqzSpellRunes"), "96") << r.marks[1].receipt;
+        EXPECT_NE(r.run.err.find("input=spell-rune-1 result=1"), std::string::npos) << r.run.err;
     }
 }
 
