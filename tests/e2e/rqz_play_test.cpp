@@ -1417,3 +1417,36 @@ TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
     EXPECT_EQ(lasting.field("rqzSpellRunes"), "96.103.112.114") << lasting.receipt;
     EXPECT_EQ(lasting.field("rqzSpellMana"), "14") << lasting.receipt;
 }
+
+// The FM Towns form in sight of the hall's melee group: past its switch
+// screens and entrance the party walks to (8, 3) facing the group on (9,
+// 3), which its view draws standing before the far wall; TOWNA's bare
+// hand strikes it by Space, each blow that lands named in the message
+// area, until it dies and leaves the view. Tick-locked, the pictures in
+// sight and after against goldens.
+TEST_F(RqzPlay, TheFmTownsFormDrawsTheCreatureInSightAndStrikesItUntilItDies) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    std::string blows;
+    for (int k = 0; k < 19; ++k) blows += ",wait:20,space";
+    const std::string script = "wait110," + towns +
+                               ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,"
+                               "mark:in-sight,space,wait:1,mark:struck" +
+                               blows + ",wait:1,mark:slain";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    const gktest::ProbeMark &afar = r.marks[0], &in_sight = r.marks[1], &struck = r.marks[2], &slain = r.marks[3];
+    EXPECT_EQ(afar.field("party"), "7,3,1") << afar.receipt;
+    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
+    EXPECT_EQ(receipt_message(struck.receipt), "TOWNA HITS FOR 2") << struck.receipt;
+    EXPECT_EQ(receipt_message(slain.receipt), "TOWNA SLAYS A CREATURE") << slain.receipt;
+    EXPECT_NE(r.run.err.find("input=action result=1"), std::string::npos) << r.run.err;
+    for (const gktest::ProbeMark *m : {&afar, &in_sight, &slain}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(afar.frame.pixels == in_sight.frame.pixels) << "a step nearer, the creature larger";
+    EXPECT_FALSE(in_sight.frame.pixels == slain.frame.pixels) << "the creature leaves the view";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-afar", afar.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-in-sight", in_sight.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-slain", slain.frame));
+}
