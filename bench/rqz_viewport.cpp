@@ -98,6 +98,7 @@ void BM_RqzViewportFrame(benchmark::State &state) {
     cache.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
     std::memcpy(cache.bytes, file.data(), file.size());
     cache.size = file.size();
+    rqz_v1_rqzgraphics_dat_cache_new_generation(&cache);
     cache.loaded = rqz_v1_rqzgraphics_dat_classify(cache.bytes, file.size(), &cache.summary) == 0;
     RqzV1RqzgraphicsRuntimePlan plan;
     rqz_v1_rqzgraphics_runtime_plan_init(&plan);

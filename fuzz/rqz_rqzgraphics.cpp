@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::memcpy(cache.bytes, data, size);
         cache.size = size;
         cache.loaded = 1;
+        rqz_v1_rqzgraphics_dat_cache_new_generation(&cache);
         cache.summary = s;
         std::snprintf(cache.path, sizeof cache.path, "%s", "rqz/graphics.gfx");
         std::snprintf(cache.md5, sizeof cache.md5, "%s", "0123456789abcdef0123456789abcdef");

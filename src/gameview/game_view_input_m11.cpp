@@ -289,8 +289,8 @@ int command_switch(M11GameView *view, uint32_t token) {
         // Title B casts only from two runes on; title C, as title A, from one.
         const int needed = title_a_kind(view) || view->kind == M11_GAME_KIND_TK2 ? 1 : 2;
         if (!view->spell_panel_open || m11_spell_rune_count(view) < needed) return 0;
-        M11_GameView_CastSpell(view);
-        return 1;
+        // A refused cast (its message shown, the line kept) took nothing.
+        return M11_GameView_CastSpell(view) ? 1 : 0;
     }
     case M12_MENU_INPUT_CLEAR_SPELL:
         if (!view->spell_panel_open) return 0;

@@ -306,11 +306,11 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsInventory) {
 // area opens it on the runtime's caster (the recruit) and the Amiga
 // surface shows the spell lines; a rune key enters LO and a click on the
 // second symbol VI, each paid from the champion's mana in the runtime as
-// well as in the view; the cast key hands the line on and is answered as
-// this edition's media allows (no spell table: the line stays); two more
-// runes spend the last mana, clearing closes the panel and drops the
-// runtime's caster, and a rune the caster cannot pay for is refused with
-// its reason.
+// well as in the view; the cast key casts LO VI, a priest's spell the
+// recruit has not practised enough: the title's message, the line spent
+// and the panel shut; MON and VI spend the last mana and a third rune is
+// refused, clearing closes the panel and drops the runtime's caster, and a
+// rune the caster cannot pay for is refused with its reason.
 TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
     int mx = 0, my = 0;
     ASSERT_TRUE(mirror_point(&mx, &my));
@@ -321,7 +321,7 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
         {"--game", "rqz", "--data-dir", dir_->file(kAmiga.folder), "--boot-probe", "--boot-probe-frames", "1",
          "--debug", "--script",
          std::string(kAmiga.startup) + "," + recruited + ",mark:closed," + window_click(260, 45) +
-             ",wait3,mark:open,rune1,wait3," + window_click(255, 56) + ",wait3,mark:runes,cast,wait3,mark:cast,rune6,wait3,rune6,wait3,"
+             ",wait3,mark:open,rune1,wait3," + window_click(255, 56) + ",wait3,mark:runes,cast,wait3,mark:cast,rune6,wait3,rune2,wait3,"
              "rune1,wait3,mark:spent,clear,wait3,mark:cleared,rune1,wait3,mark:no-mana"},
         {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file(kAmiga.catalogue),
          "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots.file("shots")});
@@ -335,18 +335,19 @@ TEST_F(RqzHallRecruit, TheAmigaRecruitsSpellPanel) {
         {"open", "1", "0", "-", "20", {"input=pointer-left point=260,45 result=1"}},
         {"runes", "1", "0", "96.103", "16", {"input=spell-rune-1 result=1", "input=pointer-left point=255,56 result=1"}},
         {"cast",
-         "1",
          "0",
-         "96.103",
+         "0",
+         "-",
          "16",
-         {"input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"RQZ CAST OWNER UNAVAILABLE\""}},
-        // GOR (9) and SAR (7) leave nothing; a fifth rune is refused.
+         {"input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"HALDOR NEEDS MORE PRACTICE WITH "
+          "THIS PRIEST SPELL.\""}},
+        // MON (6) and VI at MON's power (10) leave nothing; VEN is refused.
         {"spent",
          "1",
          "0",
-         "96.103.113.119",
+         "101.103",
          "0",
-         {"input=spell-rune-6 result=1", "input=spell-rune-6 result=1", "input=spell-rune-1 result=0"}},
+         {"input=spell-rune-6 result=1", "input=spell-rune-2 result=1", "input=spell-rune-1 result=0"}},
         {"cleared", "0", "-1", "-", "-1", {"input=spell-clear result=1"}},
         {"no-mana",
          "1",

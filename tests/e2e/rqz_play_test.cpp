@@ -528,8 +528,9 @@ TEST_F(RqzPlay, TheDiskMenuAndTheLaunchersQuestionAreDrawnAndEscapeLeavesThem) {
         for (const gktest::ProbeMark &m : r.marks)
             ASSERT_TRUE(m.has_frame) << m.name << "\n" << r.all();
         // The dialog covers the game: the same picture on every form, but
-        // for the Atari ST form's text, written in its edition's own font.
-        const std::string own = std::string(form.name) == "atari" ? "-atari" : "";
+        // for the Atari ST and FM Towns forms' text, written in their
+        // editions' own font (the synthetic editions share one).
+        const std::string own = std::string(form.name) != "amiga" ? "-atari" : "";
         EXPECT_TRUE(
             gktest::matches_golden("e2e/rqz/dialog-disk-menu-save-and-play" + own, r.marks[1].frame));
         EXPECT_TRUE(
@@ -545,16 +546,23 @@ TEST_F(RqzPlay, TheDiskMenuAndTheLaunchersQuestionAreDrawnAndEscapeLeavesThem) {
 
 // The edition's own campaign start, as the Atari ST edition's second disk
 // carries it (the Amiga edition plays the same saves), resumes from the
-// command line with its two champions on the dungeon's start.
+// command line with its two champions on the dungeon's start. Its
+// champions have begun no spell, so the first rune key opens the panel on
+// the leader and enters that rune.
 TEST_F(RqzPlay, TheEditionsStartSaveResumes) {
     const std::string mini = dir_->file("atari/RQZ-B.ST") + "::MINI.DAT";
     for (const Form &form : {kForms[0], kForms[2]}) {
         SCOPED_TRACE(form.name);
-        const ProgramRun r = play(form, "wait:3", {"--save", mini, "--boot-probe-expect-runtime",
-                                                    "--boot-probe-expect-party", "2,2,1", "--boot-probe-expect-map",
-                                                    "0", "--boot-probe-expect-champions", "2"});
+        const ProgramRun r =
+            play(form, "wait:3,mark:resumed,rune1,wait:1,mark:rune",
+                 {"--save", mini, "--debug", "--boot-probe-expect-runtime", "--boot-probe-expect-party", "2,2,1",
+                  "--boot-probe-expect-map", "0", "--boot-probe-expect-champions", "2"});
         EXPECT_EQ(r.run.exit_code, 0) << r.all();
-        EXPECT_EQ(r.field("runtimeTick"), "3");
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        EXPECT_EQ(r.marks[0].field("runtimeTick"), "3") << r.marks[0].receipt;
+        EXPECT_EQ(r.marks[0].field("rqzSpellRunes"), "-") << r.marks[0].receipt;
+        EXPECT_EQ(r.marks[1].field("rqzSpellRunes"), "96") << r.marks[1].receipt;
+        EXPECT_NE(r.run.err.find("input=spell-rune-1 result=1"), std::string::npos) << r.run.err;
     }
 }
 
@@ -1310,4 +1318,135 @@ TEST_F(RqzPlay, TheAtariStPartyFightsTheCreatureUntilItDies) {
     ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
     EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
     EXPECT_LT(rt->party.champions[0].health, 50);
+}
+
+// A spell cast from runes, on each walking form, at the hall's melee group (its
+// one creature down to 20 health in the save) from (8, 3): ALDA, a
+// practised wizard with mana to spare, enters LO FUL IR by the rune keys
+// and casts it: the fireball leaves her side of the square (the runtime's
+// one projectile, her mana down by the runes' 13), flies into the group
+// and bursts, and the creature dies of it. One tick-locked run a form, a
+// mark after the cast and after the burst; the Atari ST view's pictures
+// against goldens.
+TEST_F(RqzPlay, AFireballCastFromRunesKillsTheCreature) {
+    const std::string save = home_.path() + "/fireball.gkav";
+    const gktest::RqzSyntheticDungeon synthetic = gktest::rqz_synthetic_dungeon();
+    {
+        gktest::RqzRunningGame game;
+        ASSERT_TRUE(game.ok()) << game.error;
+        RqzV1Runtime *rt = game.runtime();
+        uint8_t *group = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, synthetic.melee_group, nullptr, nullptr,
+                                                         nullptr);
+        ASSERT_NE(group, nullptr);
+        group[6] = 20;
+        group[7] = 0;
+        RqzV1Champion &alda = rt->party.champions[0];
+        alda.experience_valid = 1;
+        alda.experience[3] = alda.experience[16] = 1u << 20;  // the wizard's class and its fire skill
+        alda.mana = alda.max_mana = 60;
+        ASSERT_EQ(0, rqz_v1_runtime_save_game_to_path(rt, save.c_str()));
+    }
+    const std::string script =
+        "sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,up,wait:3,"
+        "sl,wait:3,sl,wait:3,sl,wait:3,up,wait:3,rune1,rune4,rune4,cast,wait:1,mark:cast,wait:12,mark:burst,"
+        "key:f5,wait:1";
+    // The FM Towns form takes none of the other editions' saves, and its
+    // start-up party has no mana to enter a rune with.
+    for (const Form &form : kForms) {
+        if (!form.walks) continue;
+        SCOPED_TRACE(form.name);
+        const ProgramRun r = play(form, script, {"--save", save, "--debug"});
+        ASSERT_EQ(r.run.exit_code, 0) << r.all();
+        ASSERT_EQ(r.marks.size(), 2u) << r.all();
+        const gktest::ProbeMark &cast = r.marks[0], &burst = r.marks[1];
+        EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
+                  std::string::npos)
+            << r.run.err;
+        EXPECT_EQ(receipt_message(cast.receipt), "CAST - SPELL CAST") << cast.receipt;
+        EXPECT_EQ(cast.field("rqzProjectiles"), "1") << cast.receipt;
+        EXPECT_EQ(cast.field("rqzSpellRunes"), "-") << cast.receipt;
+        EXPECT_EQ(burst.field("rqzProjectiles"), "0") << burst.receipt;
+        if (form.draws && std::string(form.name) == "atari") {
+            ASSERT_TRUE(cast.has_frame && burst.has_frame) << r.all();
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-fireball-cast", cast.frame));
+            EXPECT_TRUE(gktest::matches_golden("e2e/rqz/atari-fireball-burst", burst.frame));
+        }
+        ASSERT_TRUE(gktest::file_exists(quick_save())) << r.all();
+        gktest::RqzRunningGame after;
+        ASSERT_TRUE(after.ok()) << after.error;
+        RqzV1Runtime *rt = after.runtime();
+        ASSERT_EQ(0, rqz_v1_runtime_load_game_from_path(rt, quick_save().c_str()));
+        EXPECT_EQ(rqz_v1_runtime_square_has_group(rt->own_dungeon, 0, 9, 3), 0);
+        EXPECT_EQ(rt->party.champions[0].mana, 60 - 13);
+    }
+}
+
+// The FM Towns form casts from its game program's spell table: past its
+// switch screens and entrance, TOWNA (the start-up image's practised
+// wizard) enters LO FUL IR by the rune keys and casts it down the hall;
+// the fireball leaves the party's square, her mana drops by the runes' 13
+// (her bar shortens), and the fireball bursts on the closed door ahead.
+// LO VI BRO KU, a lasting spell of that table alone (meaningless by title
+// A's), is then refused for its effect, the line kept.
+TEST_F(RqzPlay, TheFmTownsFormCastsAFireballFromItsProgramsTable) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    const std::string script = "wait110," + towns + ",wait:5,return,wait:57,mark:entered,rune1,rune4,rune4,cast,"
+                                                    "wait:1,mark:cast,wait:12,mark:burst,rune1,rune2,rune5,rune1,cast,wait:1,"
+                                                    "mark:lasting";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    const gktest::ProbeMark &entered = r.marks[0], &cast = r.marks[1], &burst = r.marks[2];
+    EXPECT_EQ(entered.field("party"), "2,2,1") << entered.receipt;
+    EXPECT_NE(r.run.err.find("input=spell-cast result=1 last-ui-action=\"CAST\" last-ui-outcome=\"SPELL CAST\""),
+              std::string::npos)
+        << r.run.err;
+    EXPECT_EQ(cast.field("rqzProjectiles"), "1") << cast.receipt;
+    EXPECT_EQ(cast.field("rqzSpellRunes"), "-") << cast.receipt;
+    EXPECT_EQ(cast.field("rqzSpellMana"), "27") << cast.receipt;
+    EXPECT_EQ(burst.field("rqzProjectiles"), "0") << burst.receipt;
+    ASSERT_TRUE(entered.has_frame && cast.has_frame) << r.all();
+    EXPECT_FALSE(cast.frame.pixels == entered.frame.pixels) << "the mana bar shortens";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-fireball-cast", cast.frame));
+    const gktest::ProbeMark &lasting = r.marks[3];
+    EXPECT_NE(r.run.err.find("input=spell-cast result=0 last-ui-action=\"CAST\" "
+                             "last-ui-outcome=\"RQZ SPELL EFFECT UNAVAILABLE\""),
+              std::string::npos)
+        << r.run.err;
+    EXPECT_EQ(lasting.field("rqzSpellRunes"), "96.103.112.114") << lasting.receipt;
+    EXPECT_EQ(lasting.field("rqzSpellMana"), "14") << lasting.receipt;
+}
+
+// The FM Towns form in sight of the hall's melee group: past its switch
+// screens and entrance the party walks to (8, 3) facing the group on (9,
+// 3), which its view draws standing before the far wall; TOWNA's bare
+// hand strikes it by Space, each blow that lands named in the message
+// area, until it dies and leaves the view. Tick-locked, the pictures in
+// sight and after against goldens.
+TEST_F(RqzPlay, TheFmTownsFormDrawsTheCreatureInSightAndStrikesItUntilItDies) {
+    const std::string towns = fmtowns_game_click();
+    ASSERT_FALSE(towns.empty());
+    std::string blows;
+    for (int k = 0; k < 19; ++k) blows += ",wait:20,space";
+    const std::string script = "wait110," + towns +
+                               ",wait:5,return,wait:57,sr,wait:3,sr,wait:3,sr,wait:3,sr,wait:3,up,wait:3,up,wait:3,"
+                               "up,wait:3,up,wait:3,up,wait:3,sl,wait:3,sl,wait:3,sl,wait:3,mark:afar,up,wait:3,"
+                               "mark:in-sight,space,wait:1,mark:struck" +
+                               blows + ",wait:1,mark:slain";
+    const ProgramRun r = play(kForms[1], script, {"--debug"}, 1);
+    ASSERT_EQ(r.run.exit_code, 0) << r.all();
+    ASSERT_EQ(r.marks.size(), 4u) << r.all();
+    const gktest::ProbeMark &afar = r.marks[0], &in_sight = r.marks[1], &struck = r.marks[2], &slain = r.marks[3];
+    EXPECT_EQ(afar.field("party"), "7,3,1") << afar.receipt;
+    EXPECT_EQ(in_sight.field("party"), "8,3,1") << in_sight.receipt;
+    EXPECT_EQ(receipt_message(struck.receipt), "TOWNA HITS FOR 2") << struck.receipt;
+    EXPECT_EQ(receipt_message(slain.receipt), "TOWNA SLAYS A CREATURE") << slain.receipt;
+    EXPECT_NE(r.run.err.find("input=action result=1"), std::string::npos) << r.run.err;
+    for (const gktest::ProbeMark *m : {&afar, &in_sight, &slain}) ASSERT_TRUE(m->has_frame) << m->name;
+    EXPECT_FALSE(afar.frame.pixels == in_sight.frame.pixels) << "a step nearer, the creature larger";
+    EXPECT_FALSE(in_sight.frame.pixels == slain.frame.pixels) << "the creature leaves the view";
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-afar", afar.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-in-sight", in_sight.frame));
+    EXPECT_TRUE(gktest::matches_golden("e2e/rqz/fmtowns-creature-slain", slain.frame));
 }

@@ -52,8 +52,8 @@ void champion(const RqzAtariChampionRecipe &c, uint8_t *r, uint16_t noise) {
     r[30] = 0xA1;
     r[31] = 0xA2;
     r[32] = c.action_index;
-    r[33] = 0x33;
-    for (int i = 0; i < 4; ++i) r[34 + i] = (uint8_t)(0xB0 + i);
+    r[33] = c.rune_row;
+    for (int i = 0; i < 4; ++i) r[34 + i] = c.runes[(size_t)i];
     r[40] = 2;
     r[42] = c.poison;
     r[43] = 0x43;
@@ -155,6 +155,11 @@ RqzAtariBytes rqz_synthetic_mini_dat() {
     s.champions[0].name = "ALDRIC";
     s.champions[1].name = "BRENNA";
     s.champions[1].cell = 1;
+    // A new game's champions have no spell begun.
+    for (RqzAtariChampionRecipe &c : s.champions) {
+        c.rune_row = 0;
+        c.runes = {};
+    }
     s.dungeon = rqz_synthetic_dungeon_loaded();
     return rqz_atari_save(s);
 }

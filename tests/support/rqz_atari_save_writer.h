@@ -23,6 +23,11 @@ struct RqzAtariChampionRecipe {
     uint16_t status = 0, wounds = 0;
     int16_t health = 50, max_health = 60, stamina = 70, max_stamina = 80, mana = 9, max_mana = 10;
     uint16_t food = 1500, water = 1400, load = 0, shield = 0;
+    // The half-entered spell line the record carries (row at byte 33, runes
+    // at 34-37). By default bytes no game writes, so a round trip shows
+    // they are carried as they lie; a start save holds an empty line.
+    uint8_t rune_row = 0x33;
+    std::array<uint8_t, 4> runes = {0xB0, 0xB1, 0xB2, 0xB3};
     // File order: luck, strength, dexterity, wisdom, vitality, anti-magic,
     // anti-fire; each maximum, current, minimum.
     std::array<uint8_t, 21> statistics = {45, 40, 30, 50, 45, 30, 55, 50, 30, 60, 55, 30, 65, 60, 30, 70, 65, 30, 75, 70, 30};

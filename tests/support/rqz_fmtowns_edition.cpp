@@ -14,8 +14,11 @@
 #include "rqz_fmtowns_utility_program.h"
 #include "rqz_graphics_builders.h"
 #include "rqz_v1_fmtowns_portrait.h"
+#include "synthetic_graphics.h"
 #include "test_support.h"
+#include "tk1_creature_aspects.h"
 #include "tk1_pc34_save_format.h"
+#include "tk1_spells.h"
 
 namespace gktest {
 namespace {
@@ -72,6 +75,36 @@ rqztest::FmtownsItem japanese_hud_item(int item) {
     return pixels_item(px, pw, ph);
 }
 
+// A creature's native picture (view 0 front, 1 side, 2 back, 3 attack) as
+// the English edition's running game draws it at the nearest depth: a
+// figure round the type's transparent colour, a nose on the side view, a
+// stripe down the back and arms out on the attack one, so that each pose
+// and a mirrored one show.
+Bytes creature_pixels(int type, int view, int *width, int *height) {
+    const int w = view == 3 ? 48 : 40, h = 56;
+    const uint8_t clear = (uint8_t)(tk1_creature_transparent_color(type) & 15);
+    uint8_t body = (uint8_t)(type % 2 ? 7 : 2), light = 14, dark = 1;
+    for (uint8_t *c : {&body, &light, &dark})
+        if (*c == clear) *c = (uint8_t)(*c + 1);
+    Bytes px((size_t)w * h, clear);
+    const auto rect = [&](int x0, int y0, int rw, int rh, uint8_t colour) {
+        for (int y = y0; y < y0 + rh && y < h; ++y)
+            for (int x = x0; x < x0 + rw && x < w; ++x) px[(size_t)y * w + x] = colour;
+    };
+    const int cx = w / 2;
+    rect(cx - 6, 0, 12, 12, light);        // head
+    rect(cx - 10, 12, 20, 28, body);       // trunk
+    rect(cx - 9, 40, 6, 16, body);         // legs
+    rect(cx + 3, 40, 6, 16, body);
+    if (view == 0) rect(cx - 4, 4, 2, 2, dark), rect(cx + 2, 4, 2, 2, dark);
+    if (view == 1) rect(cx + 6, 4, 5, 3, light);
+    if (view == 2) rect(cx - 1, 14, 2, 24, dark);
+    if (view == 3) rect(0, 16, cx - 10, 3, light), rect(cx + 10, 20, w - cx - 10, 3, light);
+    *width = w;
+    *height = h;
+    return px;
+}
+
 std::string graphics_file(bool japanese) {
     std::map<int, rqztest::FmtownsItem> items;
     for (int i = 0; i < 200; ++i) {
@@ -109,6 +142,18 @@ std::string graphics_file(bool japanese) {
         for (size_t k = 0; k < raw.size(); ++k) raw[k] = (uint8_t)(k * 13 + (size_t)i);
         items[i] = rqztest::FmtownsItem{raw, 0, 0, -1};
     }
+    // The creatures' native pictures, each type's views from 584.
+    for (int type = 0; !japanese && type < TK1_CREATURE_TYPE_COUNT; ++type)
+        for (int view = 0; view < 4; ++view) {
+            const int item = tk1_creature_native_bitmap_index(type, view);
+            if (view > 0 && item == tk1_creature_native_bitmap_index(type, 0)) continue;
+            int pw = 0, ph = 0;
+            const Bytes px = creature_pixels(type, view, &pw, &ph);
+            items[item] = pixels_item(px, pw, ph);
+        }
+    // The HUD's 6-pixel font, a raw 768-byte bitmap.
+    const Bytes font = synthetic_font_bitmap();
+    items[695] = rqztest::FmtownsItem{font, 0, 0, -1};
     const std::vector<uint8_t> file = rqztest::fmtowns_file(items, 400000);
     return std::string(file.begin(), file.end());
 }
@@ -136,11 +181,19 @@ std::string program_file() {
         if (level == 3) cmd[7 * 4] = 24;
         p.replace(kRqzFmtownsDungeonPalettesOffset + 68 * (size_t)level, 68, cmd);
     }
+    // The spell table: title A's 25 spells as the world core has them,
+    // then four lasting spells of its own, each fixing its power rune: LO
+    // VI BRO and KU, ROS, DAIN or NETA.
     for (int s = 0; s < 29; ++s) {
-        const uint32_t runes = 0x600000u + (uint32_t)s * 0x10101u;
+        const Tk1SpellEntry e = s < TK1_SPELL_TABLE_COUNT
+                                    ? tk1_spells[s]
+                                    : Tk1SpellEntry{0x60677072u + (uint32_t)(s - TK1_SPELL_TABLE_COUNT), 1, 14, 0x3C03};
         std::string record(8, '\0');
-        put_le32(record, 0, runes);
-        record[4] = (char)s;
+        put_le32(record, 0, e.code);
+        record[4] = (char)e.base_level;
+        record[5] = (char)e.skill;
+        record[6] = (char)(e.attributes & 0xFF);
+        record[7] = (char)(e.attributes >> 8);
         p.replace(kRqzFmtownsSpellOffset + 8 * (size_t)s, 8, record);
     }
     const size_t map_at = p.size() - 12792;
@@ -169,6 +222,21 @@ RqzFmtownsMini rqz_fmtowns_mini_default() {
         c[29] = 2;
         put16le(c.data() + 52, 60);  // health, max health
         put16le(c.data() + 54, 70);
+        // Nothing carried: every slot holds the empty thing, as a real
+        // image's empty slots do (0 would be a thing of the dungeon).
+        for (int slot = 0; slot < 30; ++slot) put16le(c.data() + 212 + 2 * slot, 0xFFFF);
+        // Luck, strength, dexterity, wisdom, vitality, anti-magic and
+        // anti-fire, each maximum, current, minimum: a fighter's, so that
+        // blows land.
+        const uint8_t statistics[21] = {45, 40, 30, 50, 45, 30, 55, 50, 30, 60, 55, 30, 65, 60, 30, 70, 65, 30, 75, 70, 30};
+        std::memcpy(c.data() + 70, statistics, sizeof statistics);
+        if (m.champions.empty()) {
+            // TOWNA casts: mana, and the wizard's class and fire skill
+            // practised far beyond any spell's level.
+            put16le(c.data() + 60, 40);
+            put16le(c.data() + 62, 40);
+            for (const int skill : {3, 16}) put32le(c.data() + 94 + 6 * skill, 1u << 20);
+        }
         m.champions.push_back(c);
     }
     std::array<uint8_t, 16> group{};

@@ -14,17 +14,19 @@
 //
 //   CDATA/GRAPHICS.DAT  728 items, 400,000 bytes: IMG2 pictures (items
 //                       0-199, stripes of their own sizes) and raw items
-//                       (200-209)
+//                       (200-209, and the HUD's font at 695)
 //   CDATA/DUNGEON.DAT   the dungeon of rqz_synthetic_dungeon(false),
 //                       little-endian and compressed
 //   CDATA/MINI.DAT      a start-up save image (rqz_fmtowns_mini_default()):
-//                       two champions on the dungeon's start square, one
+//                       two champions on the dungeon's start square (the
+//                       first a practised wizard with 40 mana), one
 //                       active group, two events, the dungeon as its tail
 //   TITLE.ANM           rqz_fmtowns_title_anm()
 //   SWITCHTW.EXP        rqz_fmtowns_switch_program()
 //   VRTWE.EXP           283,936 bytes: the entrance palette command and the
 //                       six dungeon palette commands, the 29-record spell
-//                       table at 172,156 and the music map at size - 12,792
+//                       table at 172,156 (title A's 25 spells, then four
+//                       lasting ones of LO VI BRO and a fourth rune) and the music map at size - 12,792
 //
 // The test build knows it as title B's "fmtowns-en" edition through
 // rqz_fmtowns_catalogue_text().

@@ -49,7 +49,9 @@ TEST_F(RqzFmtownsEditionTest, BchunkSplitsTheImageBackIntoTheDataTrackAndTheTone
         std::string track;
         ASSERT_TRUE(gktest::read_file(out + name, &track)) << name;
         EXPECT_TRUE(track == gktest::rqz_fmtowns_tone(t)) << name;
-        if (t > 2) EXPECT_FALSE(track == gktest::rqz_fmtowns_tone(t - 1)) << "tones differ: " << name;
+        if (t > 2) {
+            EXPECT_FALSE(track == gktest::rqz_fmtowns_tone(t - 1)) << "tones differ: " << name;
+        }
     }
 }
 
@@ -61,9 +63,10 @@ TEST(RqzFmtownsEditionFiles, TheGraphicsFilePassesTheProgramsReader) {
     RqzV1FmtownsGraphicsReceipt receipt{};
     ASSERT_EQ(0, rqz_v1_fmtowns_graphics_receipt(b, g.size(), &receipt));
     EXPECT_EQ(728, receipt.item_count);
-    EXPECT_EQ(200u, receipt.good_items) << "every picture decodes at its table size";
-    EXPECT_EQ(518u, receipt.empty_items);
-    EXPECT_EQ(10u, receipt.bad_items) << "the raw items are no pictures";
+    // The first 200 items and the creatures' 86 native pictures.
+    EXPECT_EQ(286u, receipt.good_items) << "every picture decodes at its table size";
+    EXPECT_EQ(431u, receipt.empty_items);
+    EXPECT_EQ(11u, receipt.bad_items) << "the raw items (the font among them) are no pictures";
     std::vector<uint8_t> raw(300);
     RqzV1Img2Receipt item{};
     ASSERT_EQ(1, rqz_v1_fmtowns_graphics_copy_raw_item(b, g.size(), 205, raw.data(), raw.size(), &item));

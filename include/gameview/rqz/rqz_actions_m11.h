@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct M11GameView;
+struct Tk1SpellEntry;
 
 // The action set (1-43) of the object in the action hand of living
 // champion 0-3 of a running title B game, read from the runtime's party and
@@ -39,6 +40,21 @@ int m11_perform_rqz_melee_action(M11GameView *view, int32_t champion, int32_t ac
 // would. 1 when the blow was struck (landed or not), 0 with no group in
 // front or a leader who cannot act yet.
 int m11_rqz_action_key(M11GameView *view);
+// Title B's spell table as the edition holds it: the FM Towns game
+// program's 29 records once its media are open; the other editions', which
+// this program does not read from their programs, are the world core's 25
+// spells that title B's engine took over. The count written (0 when there
+// is no running title B game).
+int m11_rqz_spell_table(const M11GameView *view, Tk1SpellEntry *entries, int32_t capacity);
+// Casts the rune line (count 2-4, codes 96-119) of champion 0-3 of a
+// running title B game, whose mana was paid rune by rune: -1 when the line
+// names no spell of the edition's table (the caller answers it as
+// meaningless); 0 when the spell cannot be cast now (its reason in the
+// status line, the line kept); 1 when the cast was decided, cast or failed
+// (the line to be cleared). A projectile spell flies from the champion's
+// side of the party's square, a potion spell fills an empty flask in a hand;
+// a failed practice test prints the title's own message.
+int m11_rqz_cast_spell(M11GameView *view, int32_t champion, const int32_t *runes, int32_t count);
 // After a runtime tick: the view's per-champion action wait and its
 // creature-hit number count down by one tick, as title A's ticks do.
 void m11_rqz_count_down_action_clocks(M11GameView *view);

@@ -87,6 +87,7 @@ int m11_last_attack_tick_performed_closed_door_f0407(M11GameView *view, int32_t 
 int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champion,
                                               int32_t action);
 
-// Title B: the view's champion vitals are not written back to its runtime
-// yet (the runtime keeps its own).
+// Title B: the view's health, stamina and mana of champion 0-3 written
+// into its runtime's champion, so that what an action cost there stays
+// once the view mirrors the runtime again. Nothing for other titles.
 void m11_write_rqz_runtime_champion_vitals(M11GameView *view, int32_t champion);

@@ -47,6 +47,9 @@ struct RqzV1RqzgraphicsCache {
     char name[256];
     uint32_t loaded;
     RqzV1RqzgraphicsIndexSummary summary;
+    // Which load the bytes come from: each load takes a new number, so a
+    // later file is told from a freed one even at the same address and size.
+    uint64_t generation;
 };
 
 struct RqzV1RqzgraphicsHashEntry {
@@ -120,6 +123,10 @@ const char *rqz_v1_rqzgraphics_dat_byte_order_name(uint32_t form);
 
 void rqz_v1_rqzgraphics_dat_real_cache_init(RqzV1RqzgraphicsCache *cache);
 void rqz_v1_rqzgraphics_dat_real_cache_free(RqzV1RqzgraphicsCache *cache);
+// Gives the cache's bytes a load generation of their own (never 0, never
+// one given before in this process). Whatever puts new bytes into a cache
+// calls it.
+void rqz_v1_rqzgraphics_dat_cache_new_generation(RqzV1RqzgraphicsCache *cache);
 // 0 with the file in the cache; -1 null cache, -2 no usable data folder, -3
 // no manifest entry or no file with a listed MD5, -4 unreadable or of
 // another size than listed, -5 not a graphics file. `reserved` is not read.

@@ -20,6 +20,7 @@ struct RqzV1RqzgraphicsEntryMemo {
     // The file the slots were decoded from; another file drops them.
     const uint8_t *source;
     uint64_t source_size;
+    uint64_t source_generation;
     uint32_t count;
     uint32_t decodes;  // decodes done since init (a full memo decodes again)
     RqzV1RqzgraphicsMemoSlot slots[RQZGRAPHICS_ENTRY_MEMO_SLOTS];

@@ -91,34 +91,46 @@ int m11_draw_creature_sprite_ex_material(M11GameView *view, uint8_t *fb, int32_t
                                          int32_t zone_x, int32_t zone_y, int32_t zone_w, int32_t zone_h,
                                          int32_t type, int32_t depth, int32_t view_facing, int32_t transparent) {
     if (!view || !fb || !view->asset_loader_bound || type < 0) return 0;
-    // Not built yet, so never taken here: the attack pose (the game view
-    // keeps no attack cue yet), the picture derived from a nearer one when
-    // the native picture is missing, and title B's runtime pictures with
-    // their native-size placement.
+    const bool title_b = view->kind == M11_GAME_KIND_RQZ;
+    // Title B's party facing is its runtime's, which the world mirrors.
+    const int32_t attacking = view->attack_cue_timer >= 1 && view->attack_cue_target == type ? 1 : 0;
     int32_t flip = 0;
     const int32_t graphic =
-        tk1_creature_sprite_for_view(type, depth, view_facing, view->world.party.direction, 0, &flip);
+        tk1_creature_sprite_for_view(type, depth, view_facing, view->world.party.direction, attacking, &flip);
     if (graphic < 0) return 0;
-    const M11Picture *p = M11_AssetLoader_Load(&view->asset_loader, graphic);
-    if (!p || !p->valid || !p->pixels || p->width == 0 || p->height == 0) return 0;
+    const M11Picture *p = usable(M11_AssetLoader_Load(&view->asset_loader, graphic));
+    if (!p && depth >= 1 && derives_pictures(view))
+        p = m11_tk1_creature_derived_source(view, type, depth, view_facing, attacking, graphic);
+    if (!p) return 0;
     uint8_t palette[16];
     if (depth <= 1) {
         for (int i = 0; i < 16; ++i) palette[i] = (uint8_t)i;
     } else if (!m11_creature_palette_for_depth(view, type, depth == 2 ? 1 : 2, palette)) {
         return 0;
     }
-    const int64_t room_w = (int64_t)zone_w - 4, room_h = (int64_t)zone_h - 4;
-    if (room_w < 4 || room_h < 4) return 0;
-    int64_t h = (int64_t)p->height * room_w / p->width;
-    int64_t w = room_w;
-    if (h > room_h) {
-        h = room_h;
-        w = (int64_t)p->width * room_h / p->height;
+    int64_t w = p->width, h = p->height, x = 0, y = 0;
+    if (title_b) {
+        // The native picture, centred across the zone and standing on its
+        // bottom. Title B's zones are frame rows while its target is the
+        // view's corner: y is kept a view row, as title A's.
+        if (zone_w < 1 || zone_h < 1) return 0;
+        x = zone_x + (zone_w - w) / 2;
+        y = (int64_t)zone_y + zone_h - h - kViewTop;
+    } else {
+        const int64_t room_w = (int64_t)zone_w - 4, room_h = (int64_t)zone_h - 4;
+        if (room_w < 4 || room_h < 4) return 0;
+        h = (int64_t)p->height * room_w / p->width;
+        w = room_w;
+        if (h > room_h) {
+            h = room_h;
+            w = (int64_t)p->width * room_h / p->height;
+        }
+        if (w < 4 || h < 4) return 0;
+        x = zone_x + (zone_w - w) / 2;
+        y = zone_y + (zone_h - h) / 2;
     }
-    if (w < 4 || h < 4) return 0;
-    const int64_t x = zone_x + (zone_w - w) / 2;
-    const int64_t y = zone_y + (zone_h - h) / 2;
-    m11_blit_creature_pc34_palette(p, fb, width, height, (int32_t)x, (int32_t)y + 33, (int32_t)w, (int32_t)h,
+    m11_blit_creature_pc34_palette(p, fb, width, height, (int32_t)x, (int32_t)y + (title_b ? 0 : kViewTop),
+                                   (int32_t)w, (int32_t)h,
                                    (flip ? 0x10000 : 0) | (transparent & 0xFFFF), palette);
     M11Tk1CreatureHostReceipt &r = s_m11_tk1_creature_host_presentation_receipt;
     r = M11Tk1CreatureHostReceipt{};

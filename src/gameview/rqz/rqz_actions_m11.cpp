@@ -1,5 +1,6 @@
 #include "rqz_actions_m11.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,12 @@
 #include "rqz_v1_input.h"
 #include "rqz_v1_movement.h"
 #include "rqz_v1_squares.h"
+#include "rqz_v1_dsa_accessors.h"
+#include "rqz_v1_fmtowns_game.h"
+#include "spell_panel_m11.h"
 #include "tk1_action_plans.h"
+#include "tk1_magic.h"
+#include "tk1_spells.h"
 
 namespace {
 
@@ -156,7 +162,137 @@ int climb_down(M11GameView *view, RqzV1Runtime *rt, const char *name, int32_t *c
     return 1;
 }
 
+// The runtime generator's next value below n, as its creatures draw theirs.
+int draw_below(RqzV1Runtime *rt, int n) {
+    rt->random_state = rt->random_state * 3141592621u + 11u;
+    return n > 0 ? (int)(((rt->random_state >> 8) & 0xFFFF) % (uint32_t)n) : 0;
+}
+
+constexpr int kSpellTableCapacity = RQZ_V1_FMTOWNS_SPELL_TABLE_BYTES / 8;
+constexpr int kStatisticWisdom = 2;
+constexpr int kPotionType = 8;
+constexpr int kEmptyFlask = 20;
+
+// The ready or action hand's empty flask, or 0xFFFF.
+uint16_t empty_flask_in_hand(RqzV1Runtime *rt, const RqzV1Champion &c, uint8_t **record) {
+    for (const int slot : {kActionHand, 0}) {
+        const uint16_t thing = c.slots[slot];
+        int type = -1, size = 0;
+        uint8_t *r = thing > 0xFFFD ? nullptr
+                                    : rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, &type, nullptr, &size);
+        if (r && type == kPotionType && size >= 4 && ((gk_le16(r + 2) >> 8) & 0x7F) == kEmptyFlask) {
+            *record = r;
+            return thing;
+        }
+    }
+    return 0xFFFF;
+}
+
+void champion_name(const RqzV1Champion &c, char *out, size_t size) {
+    char name[sizeof c.name + 1] = {};
+    std::memcpy(name, c.name, sizeof c.name);
+    for (size_t n = std::strlen(name); n > 0 && name[n - 1] == ' '; --n) name[n - 1] = 0;
+    std::snprintf(out, size, "%s", name);
+}
+
 }  // namespace
+
+int m11_rqz_spell_table(const M11GameView *view, Tk1SpellEntry *entries, int32_t capacity) {
+    if (!view || !entries || view->kind != M11_GAME_KIND_RQZ) return 0;
+    const RqzV1FmtownsGame &g = view->rqz.fmtowns_media.game;
+    if (view->rqz.fmtowns_media.open && g.spell_table_found) {
+        int n = 0;
+        for (; n < kSpellTableCapacity && n < capacity; ++n) {
+            const uint8_t *r = g.spell_table + 8 * n;
+            entries[n] = Tk1SpellEntry{gk_le32(r), r[4], r[5], gk_le16(r + 6)};
+        }
+        return n;
+    }
+    int n = 0;
+    for (; n < TK1_SPELL_TABLE_COUNT && n < capacity; ++n) entries[n] = tk1_spells[n];
+    return n;
+}
+
+int m11_rqz_cast_spell(M11GameView *view, int32_t champion, const int32_t *runes, int32_t count) {
+    RqzV1Runtime *rt = running(view);
+    RqzV1Champion *c = champion_of(rt, champion);
+    if (!c || !runes || count < 2 || count > 4) return -1;
+    Tk1RuneSequence line{};
+    line.count = count;
+    for (int i = 0; i < count; ++i) line.runes[i] = runes[i];
+    uint32_t sequence = 0;
+    if (!F0750_MAGIC_EncodeRuneSequence_Compat(&line, &sequence)) return -1;
+    Tk1SpellEntry table[kSpellTableCapacity];
+    const int entries = m11_rqz_spell_table(view, table, kSpellTableCapacity);
+    const Tk1SpellEntry *spell = nullptr;
+    for (int i = 0; i < entries && !spell; ++i) {
+        // An entry below 0x1000000 leaves the power rune free.
+        const uint32_t key = table[i].code >= 0x1000000u ? sequence : (sequence & 0xFFFFFFu);
+        if (key == table[i].code) spell = &table[i];
+    }
+    if (!spell) return -1;
+    char name[24];
+    champion_name(*c, name, sizeof name);
+    if (c->health <= 0) {
+        m11_set_status(view, "CAST", "CHAMPION CANNOT ACT");
+        return 0;
+    }
+    const int kind = tk1_spell_entry_kind(spell), type = tk1_spell_entry_type(spell);
+    uint8_t *flask_record = nullptr;
+    const uint16_t flask = kind == TK1_SPELL_KIND_POTION ? empty_flask_in_hand(rt, *c, &flask_record) : 0xFFFF;
+    if (kind != TK1_SPELL_KIND_PROJECTILE && kind != TK1_SPELL_KIND_POTION) {
+        // Light, darkness, shields and the other lasting effects need the
+        // runtime's magic timers, which no cast feeds yet.
+        m11_set_status(view, "CAST", "RQZ SPELL EFFECT UNAVAILABLE");
+        return 0;
+    }
+    const int power = runes[0] - 95;
+    // The level without the objects' bonuses, which the runtime cannot
+    // judge yet: a caster with something in hand still casts.
+    const int level = std::max(rqz_v1_runtime_get_champion_skill_level(rt, champion, spell->skill | 1 << 14), 0);
+    // The experience is drawn before the practice test, so a failed cast
+    // also advances the generator.
+    const int experience = tk1_spell_experience(power, spell->base_level, draw_below(rt, 8));
+    const int missing = spell->base_level + power - level;
+    const int wisdom = c->statistics[kStatisticWisdom][1];
+    const int pass = std::min(wisdom + 15, 115);
+    for (int i = 0; i < missing; ++i) {
+        if (draw_below(rt, 128) <= pass) continue;
+        rqz_v1_runtime_dsa_add_experience_plus(rt, champion, spell->skill, experience >> missing);
+        m11_rqz_apply_boot_profile_mirror_receipt(view);
+        m11_apply_tk1_spell_failure_feedback_f0412(view, champion, TK1_SPELL_FAILURE_PRACTICE, spell->skill, name);
+        return 1;
+    }
+    if (kind == TK1_SPELL_KIND_POTION) {
+        if (flask == 0xFFFF) {
+            // The runes stay for another try with a flask in hand.
+            m11_apply_tk1_spell_failure_feedback_f0412(view, champion, TK1_SPELL_FAILURE_FLASK, spell->skill, name);
+            return 0;
+        }
+        const int potion_power = draw_below(rt, 16) + 40 * power;
+        const uint16_t word = gk_le16(flask_record + 2);
+        gk_put_le16(flask_record + 2,
+                    (uint16_t)((word & 0x8000u) | ((unsigned)(type & 0x7F) << 8) | (unsigned)(potion_power & 0xFF)));
+        m11_log_event(view, 6, "T%u: %s FILLS A FLASK", rt->game_tick, name);
+    } else {
+        turn_champion(rt, *c);
+        const int subtype = 128 + type;
+        const int attack_type = subtype == 128 ? 1 : subtype == 130 ? 7 : subtype == 131 ? 5 : 0;
+        const int poison = subtype == 134 || subtype == 135 ? 90 : 0;
+        const int slot = m11_spawn_rqz_champion_projectile(
+            view, champion, 255, subtype, 1, tk1_spell_projectileKineticEnergy(power, level, type), 90, attack_type,
+            tk1_spell_projectileStepEnergy(c->max_mana), poison);
+        if (slot < 0) {
+            m11_set_status(view, "CAST", "RQZ SPELL EFFECT UNAVAILABLE");
+            return 0;
+        }
+        m11_log_event(view, 6, "T%u: %s CASTS A SPELL", rt->game_tick, name);
+    }
+    rqz_v1_runtime_dsa_add_experience_plus(rt, champion, spell->skill, experience);
+    m11_rqz_apply_boot_profile_mirror_receipt(view);
+    m11_set_status(view, "CAST", "SPELL CAST");
+    return 1;
+}
 
 int m11_rqz_action_hand_action_set(const M11GameView *view, int32_t champion) {
     RqzV1Runtime *rt = running(view);

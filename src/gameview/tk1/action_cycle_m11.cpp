@@ -13,6 +13,7 @@
 #include "party_death_m11.h"
 #include "pipeline_tick_m11.h"
 #include "rqz_actions_m11.h"
+#include "rqz_v1_boot_bridge.h"
 #include "spell_panel_m11.h"
 #include "tick_emissions_m11.h"
 #include "tk1_action_tables.h"
@@ -505,7 +506,12 @@ int M11_GameView_TriggerNonMeleeActionByIndex(M11GameView *view, int32_t champio
 }
 
 void m11_write_rqz_runtime_champion_vitals(M11GameView *view, int32_t champion) {
-    (void)view;
-    (void)champion;
+    if (!view || view->kind != M11_GAME_KIND_RQZ || !view->rqz.boot_profile) return;
+    // A champion the action's cost killed is written too: the runtime
+    // sees the health it was left with.
+    const Tk1Champion *c = party_champion(view, champion);
+    if (!c) return;
+    rqz_v1_boot_runtime_write_champion_vitals_pc34(view->rqz.boot_profile, champion, (int16_t)c->health[0],
+                                                   (int16_t)c->stamina[0], (int16_t)c->mana[0]);
 }
 

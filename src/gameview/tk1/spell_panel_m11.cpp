@@ -25,6 +25,7 @@
 #include "tk1_spells.h"
 #include "tk1_tick.h"
 #include "party_death_m11.h"
+#include "rqz_actions_m11.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_character.h"
 #include "tk2_v1_runtime_party_panel.h"
@@ -587,11 +588,15 @@ int M11_GameView_CastSpell(M11GameView *view) {
         return 0;
     }
     if (is_rqz(view)) {
-        // Without title B's spell table every line is meaningless; a single
-        // rune needs no table to be so.
+        // A single rune names no spell of any edition's table.
         if (view->spell_rune_count > 1) {
-            m11_set_status(view, "CAST", "RQZ CAST OWNER UNAVAILABLE");
-            return 0;
+            const int cast =
+                m11_rqz_cast_spell(view, rqz_line_champion(view), view->spell_runes, view->spell_rune_count);
+            if (cast == 0) return 0;
+            if (cast > 0) {
+                clear_runes(view);
+                return 1;
+            }
         }
         clear_runes(view);
         m11_set_status(view, "CAST", "RQZ MEANINGLESS SPELL");

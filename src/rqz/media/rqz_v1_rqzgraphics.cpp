@@ -1,5 +1,6 @@
 #include "rqz_v1_rqzgraphics.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,6 +215,11 @@ void rqz_v1_rqzgraphics_dat_real_cache_free(RqzV1RqzgraphicsCache *cache) {
     std::memset(cache, 0, sizeof *cache);
 }
 
+void rqz_v1_rqzgraphics_dat_cache_new_generation(RqzV1RqzgraphicsCache *cache) {
+    static std::atomic<uint64_t> s_generation{0};
+    if (cache) cache->generation = ++s_generation;
+}
+
 uint32_t rqz_v1_rqzgraphics_load_manifest_hashes(const char *path, RqzV1RqzgraphicsHashEntry *entries,
                                                  uint32_t count, uint32_t capacity) {
     if (!path || !entries || count >= capacity) return count;
@@ -287,6 +293,7 @@ int rqz_v1_rqzgraphics_dat_real_scan_and_load(const char *data_folder, const voi
     cache->bytes = bytes;
     cache->size = size;
     cache->loaded = 1;
+    rqz_v1_rqzgraphics_dat_cache_new_generation(cache);
     return 0;
 }
 

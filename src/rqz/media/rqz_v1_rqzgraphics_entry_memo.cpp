@@ -19,10 +19,14 @@ const uint8_t *rqz_v1_rqzgraphics_entry_memo_get(RqzV1RqzgraphicsEntryMemo *memo
                                                  const RqzV1RqzgraphicsCache *cache, uint32_t entry,
                                                  uint32_t size) {
     if (!memo || !cache || !cache->loaded || !cache->bytes || size == 0) return nullptr;
-    if (memo->source != cache->bytes || memo->source_size != cache->size) {
+    // The address and size alone would serve a freed file's entries to
+    // another loaded where it was; the load generation tells them apart.
+    if (memo->source != cache->bytes || memo->source_size != cache->size ||
+        memo->source_generation != cache->generation) {
         rqz_v1_rqzgraphics_entry_memo_free(memo);
         memo->source = cache->bytes;
         memo->source_size = cache->size;
+        memo->source_generation = cache->generation;
     }
     for (uint32_t i = 0; i < memo->count; ++i)
         if (memo->slots[i].entry == entry && memo->slots[i].size == size)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "game_view_m11.h"
@@ -15,6 +16,7 @@
 #include "rqz_running_game.h"
 #include "rqz_v1_boot_startup.h"
 #include "rqz_v1_squares.h"
+#include "tk1_spells.h"
 #include "tk1_weapon_info.h"
 
 namespace {
@@ -181,6 +183,118 @@ TEST_F(RqzActions, TheMenusSetIsTheRuntimesActionHands) {
     EXPECT_EQ(m11_rqz_action_hand_action_set(view(), 1), 0);
     EXPECT_EQ(m11_rqz_action_hand_action_set(view(), 2), 0);  // nobody there
     EXPECT_EQ(m11_rqz_action_hand_action_set(nullptr, 0), 0);
+}
+
+// The runes of a line, entered as the spell panel keeps them.
+struct Runes {
+    int32_t codes[4];
+    int32_t count;
+};
+
+// The first potion of the dungeon made an empty flask.
+uint16_t empty_flask(RqzV1Runtime *rt) {
+    for (uint16_t i = 0; i < 1024; ++i) {
+        const uint16_t thing = (uint16_t)((8 << 10) | i);
+        int size = 0;
+        uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, &size);
+        if (!record) break;
+        if (size < 4) continue;
+        gk_put_le16(record + 2, (uint16_t)(20 << 8));
+        return thing;
+    }
+    return 0xFFFF;
+}
+
+int potion_type(RqzV1Runtime *rt, uint16_t thing) {
+    const uint8_t *record = rqz_v1_dungeon_get_thing_record(rt->own_dungeon, thing, nullptr, nullptr, nullptr);
+    return record ? (gk_le16(record + 2) >> 8) & 0x7F : -1;
+}
+
+// A practised wizard and priest with mana to spare, her hands empty.
+void practised(RqzV1Champion &c) {
+    c.experience_valid = 1;
+    for (uint32_t &e : c.experience) e = 1u << 20;
+    c.mana = c.max_mana = 100;
+}
+
+// Casting ALDA's runes with the edition's table: a projectile spell flies,
+// a potion spell fills the empty flask in her hand (and without one asks
+// for it, keeping the line), a spell she has not practised fails with the
+// title's message, a lasting effect is not cast yet, and runes that name no
+// spell are left to the caller.
+TEST_F(RqzActions, ACastRunsTheSpellOfTheEditionsTable) {
+    const struct {
+        const char *name;
+        Runes runes;
+        bool practised, flask;
+        int result, projectiles;
+        const char *status;
+    } cases[] = {
+        {"fireball", {{96, 105, 111}, 3}, true, false, 1, 1, "SPELL CAST"},
+        {"health potion into the flask", {{97, 103}, 2}, true, true, 1, 0, "SPELL CAST"},
+        {"health potion without a flask", {{97, 103}, 2}, true, false, 0, 0,
+         "ALDA NEEDS AN EMPTY FLASK IN HAND FOR POTION."},
+        {"fireball unpractised", {{101, 105, 111}, 3}, false, false, 1, 0,
+         "ALDA NEEDS MORE PRACTICE WITH THIS WIZARD SPELL."},
+        {"light", {{96, 104, 111, 118}, 4}, true, false, 0, 0, "RQZ SPELL EFFECT UNAVAILABLE"},
+        {"no spell", {{96, 104}, 2}, true, false, -1, 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gktest::RqzRunningGame fresh;
+        ASSERT_TRUE(fresh.ok()) << fresh.error;
+        RqzV1Runtime *runtime = fresh.runtime();
+        RqzV1Champion &alda = runtime->party.champions[0];
+        if (c.practised) practised(alda);
+        const uint16_t flask = c.flask ? empty_flask(runtime) : 0xFFFF;
+        if (c.flask) {
+            ASSERT_NE(flask, 0xFFFF);
+            alda.slots[1] = flask;
+        }
+        const int mana = alda.mana;
+        EXPECT_EQ(m11_rqz_cast_spell(fresh.view(), 0, c.runes.codes, c.runes.count), c.result);
+        EXPECT_EQ(projectiles(runtime), c.projectiles);
+        if (c.status) {
+            EXPECT_EQ(std::string(fresh.view()->status_message), c.status);
+        }
+        // The runes were paid as they were entered.
+        EXPECT_EQ(alda.mana, mana);
+        if (c.flask) {
+            EXPECT_EQ(potion_type(runtime, flask), 14);  // the health potion
+        }
+    }
+}
+
+// The FM Towns program's table, once its media are open, is the one cast
+// from: a line of its own spells (none of title A's) flies as its record
+// says; without the media the world core's 25 spells stand.
+TEST_F(RqzActions, TheFmTownsProgramsSpellTableIsCastFrom) {
+    Tk1SpellEntry table[29];
+    ASSERT_EQ(m11_rqz_spell_table(view(), table, 29), TK1_SPELL_TABLE_COUNT);
+    EXPECT_EQ(0, std::memcmp(table, tk1_spells, sizeof tk1_spells));
+
+    RqzV1FmtownsGame &g = view()->rqz.fmtowns_media.game;
+    std::memset(g.spell_table, 0, sizeof g.spell_table);
+    // Record 28: UM ZO EW, a lightning bolt of base level 1 in skill 17.
+    uint8_t *r = g.spell_table + 8 * 28;
+    gk_put_le32(r, 0x6B6D00);
+    r[4] = 1;
+    r[5] = 17;
+    gk_put_le16(r + 6, 0x0022);
+    g.spell_table_found = 1;
+    view()->rqz.fmtowns_media.open = 1;
+    ASSERT_EQ(m11_rqz_spell_table(view(), table, 29), 29);
+    EXPECT_EQ(table[28].code, 0x6B6D00u);
+    EXPECT_EQ(table[28].attributes, 0x0022);
+    practised(rt()->party.champions[0]);
+    view()->debug = 1;
+    const Runes fireball{{96, 105, 111}, 3}, bolt{{97, 107, 109}, 3};
+    EXPECT_EQ(m11_rqz_cast_spell(view(), 0, fireball.codes, fireball.count), -1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m11_rqz_cast_spell(view(), 0, bolt.codes, bolt.count), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(" subtype=130 "), std::string::npos) << err;
+    EXPECT_EQ(projectiles(rt()), 1);
 }
 
 // Title A's actions stay with title A: a title B view without a running

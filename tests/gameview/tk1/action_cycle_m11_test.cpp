@@ -10,6 +10,10 @@
 
 #include "fixture_game_view.h"
 #include "hand_game_view.h"
+#include "party_commands_m11.h"
+#include "rqz_bridge_m11.h"
+#include "rqz_running_game.h"
+#include "rqz_v1_boot_startup.h"
 #include "tk1_champion.h"
 #include "tk1_timeline.h"
 
@@ -200,6 +204,25 @@ TEST(ActionCycle, ActionSetOfAnEmptyHand) {
     champion(v, 0, "IAIDO");
     EXPECT_EQ(m11_resolve_action_set_for_champion(&v, 0), 2);
     EXPECT_EQ(m11_resolve_action_set_for_champion(&v, 1), 0);
+}
+
+// Title B's runtime keeps what an action cost: a blow of the action
+// menu's first row at the empty corridor pays its stamina in the view and
+// in the runtime alike, and the view mirroring the runtime afterwards
+// keeps it.
+TEST(ActionCycleTitleB, AnActionsCostStaysInTheRuntime) {
+    gktest::RqzRunningGame game;
+    ASSERT_TRUE(game.ok()) << game.error;
+    M11GameView *v = game.view();
+    RqzV1Champion &alda = game.runtime()->party.champions[0];
+    const int16_t before = alda.stamina;
+    ASSERT_TRUE(M11_GameView_SetActingChampion(v, 0));
+    M11_GameView_TriggerActionRow(v, 0);
+    EXPECT_LT(alda.stamina, before);
+    EXPECT_EQ(alda.stamina, (int16_t)v->world.party.champions[0].stamina[0]);
+    m11_rqz_apply_boot_profile_mirror_receipt(v);
+    EXPECT_EQ((int16_t)v->world.party.champions[0].stamina[0], alda.stamina);
+    EXPECT_LT(alda.stamina, before);
 }
 
 }  // namespace

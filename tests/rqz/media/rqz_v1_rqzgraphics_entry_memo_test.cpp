@@ -1,6 +1,7 @@
 // Decoded graphics-file entries kept in a memo: one decode per entry, the
-// same bytes the decoder gives, nothing kept from a file no longer held,
-// and a full memo handing the work back to its caller.
+// same bytes the decoder gives, nothing kept from a file no longer held
+// (another load at the same address and size included) and a full memo
+// handing the work back to its caller.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,7 +34,16 @@ struct Held {
         c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
         std::memcpy(c.bytes, file.data(), file.size());
         c.size = file.size();
+        rqz_v1_rqzgraphics_dat_cache_new_generation(&c);
         c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, c.size, &c.summary) == 0;
+    }
+    // Another file of the same size loaded where the old one was, as an
+    // allocator may hand the freed block out again.
+    void reload_in_place(const Bytes &file) {
+        ASSERT_EQ(file.size(), c.size);
+        std::memcpy(c.bytes, file.data(), file.size());
+        c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, c.size, &c.summary) == 0;
+        rqz_v1_rqzgraphics_dat_cache_new_generation(&c);
     }
     ~Held() { rqz_v1_rqzgraphics_dat_real_cache_free(&c); }
 };
@@ -90,6 +100,12 @@ TEST(RqzGraphicsEntryMemo, AnotherFileIsNeverServedFromTheOldOnesEntries) {
     EXPECT_TRUE(holds(memo.get(h, 5, 8), expected(5, 50)));
     EXPECT_TRUE(holds(memo.get(h, 13, 11), expected(13, 50)));
     EXPECT_EQ(4u, memo.m.decodes);
+    // Same address, same size, other contents.
+    const uint8_t *at = h.c.bytes;
+    h.reload_in_place(file_of(14, 70));
+    ASSERT_EQ(at, h.c.bytes);
+    EXPECT_TRUE(holds(memo.get(h, 5, 8), expected(5, 70)));
+    EXPECT_EQ(5u, memo.m.decodes);
 }
 
 TEST(RqzGraphicsEntryMemo, AFullMemoLeavesNewEntriesToTheCaller) {

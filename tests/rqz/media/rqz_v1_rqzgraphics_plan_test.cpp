@@ -40,6 +40,7 @@ struct Cache {
         c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
         std::memcpy(c.bytes, file.data(), file.size());
         c.size = file.size();
+        rqz_v1_rqzgraphics_dat_cache_new_generation(&c);
         std::strcpy(c.path, "rqz/skins.gfx");
         std::strcpy(c.md5, "00112233445566778899aabbccddeeff");
         std::strcpy(c.name, "skins");

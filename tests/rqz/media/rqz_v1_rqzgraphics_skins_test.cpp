@@ -34,6 +34,7 @@ struct Cache {
         c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
         std::memcpy(c.bytes, file.data(), file.size());
         c.size = file.size();
+        rqz_v1_rqzgraphics_dat_cache_new_generation(&c);
         std::strcpy(c.path, "rqz/skins.gfx");
         c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, file.size(), &c.summary) == 0;
     }
@@ -170,6 +171,7 @@ TEST(RqzgraphicsSkins, SkinListsOfEntryOne) {
     bad.c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
     std::memcpy(bad.c.bytes, file.data(), file.size());
     bad.c.size = file.size();
+    rqz_v1_rqzgraphics_dat_cache_new_generation(&bad.c);
     ASSERT_EQ(rqz_v1_rqzgraphics_dat_classify(bad.c.bytes, file.size(), &bad.c.summary), 0);
     EXPECT_EQ(rqz_v1_rqzgraphics_runtime_plan_decode_custom_background_skin_def(&bad.c, values, 32, &n), -6);
 }

@@ -292,6 +292,7 @@ struct Painted {
         c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
         std::memcpy(c.bytes, file.data(), file.size());
         c.size = file.size();
+        rqz_v1_rqzgraphics_dat_cache_new_generation(&c);
         std::strcpy(c.path, "rqz/skins.gfx");
         c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, file.size(), &c.summary) == 0;
         rqz_v1_rqzgraphics_runtime_plan_init(&plan);

@@ -38,6 +38,7 @@ struct Graphics {
         c.bytes = static_cast<uint8_t *>(std::malloc(file.size()));
         std::memcpy(c.bytes, file.data(), file.size());
         c.size = file.size();
+        rqz_v1_rqzgraphics_dat_cache_new_generation(&c);
         std::strcpy(c.name, "rqzwin.gfx");
         std::strcpy(c.md5, kMd5);
         c.loaded = rqz_v1_rqzgraphics_dat_classify(c.bytes, file.size(), &c.summary) == 0;

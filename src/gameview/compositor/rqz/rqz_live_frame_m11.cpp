@@ -27,6 +27,7 @@
 #include "rqz_v1_boot_frame.h"
 #include "rqz_v1_dungeon.h"
 #include "rqz_v1_floor_grab.h"
+#include "rqz_v1_graphics_files.h"
 #include "rqz_v1_input.h"
 #include "rqz_v1_runtime.h"
 #include "rqz_v1_startup_assets.h"
@@ -48,6 +49,7 @@ namespace {
 constexpr int32_t kViewW = 224, kViewH = 136;
 constexpr int32_t kDoorSteps = 31;
 constexpr int32_t kTitleTicks = 102;
+constexpr int kFmtownsFontItem = 695;
 
 uint32_t g_generations = 0;
 
@@ -317,14 +319,24 @@ void clear_and_message(M11GameView *view, uint8_t *target, int32_t width, int32_
 
 // The Atari ST editions write the champions' names and the HUD's labels in
 // their own 6-pixel font, item 557 of their graphics file (a raw 768-byte
-// bitmap), taken once unless a font is loaded already.
-void bind_atari_st_font(M11GameView *view) {
+// bitmap), the FM Towns editions in theirs, item 695; taken once unless a
+// font is loaded already.
+void bind_edition_font(M11GameView *view) {
     M11AssetLoader &loader = view->asset_loader;
-    if (view->font_loaded || !loader.rqz_atari_st) return;
+    if (view->font_loaded) return;
     uint8_t raw[M11_FONT_BITMAP_SIZE];
-    if (rqz_atari_st_graphics_loader_read_item(&loader.rqz_atari_st_loader, M11_FONT_ITEM, raw, sizeof raw) ==
-            (int)sizeof raw &&
-        M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, sizeof raw))
+    if (loader.rqz_atari_st) {
+        if (rqz_atari_st_graphics_loader_read_item(&loader.rqz_atari_st_loader, M11_FONT_ITEM, raw, sizeof raw) ==
+                (int)sizeof raw &&
+            M11_Font_LoadFromRawBitmap(&view->font, M11_FONT_ITEM, raw, sizeof raw))
+            view->font_loaded = 1;
+        return;
+    }
+    RqzV1Img2Receipt receipt{};
+    if (loader.rqz_fmtowns && loader.rqz_fmtowns_bytes &&
+        rqz_v1_fmtowns_graphics_copy_raw_item(loader.rqz_fmtowns_bytes, (size_t)loader.rqz_fmtowns_size,
+                                              kFmtownsFontItem, raw, sizeof raw, &receipt) == 1 &&
+        M11_Font_LoadFromRawBitmap(&view->font, kFmtownsFontItem, raw, sizeof raw))
         view->font_loaded = 1;
 }
 
@@ -354,7 +366,7 @@ int m11_rqz_live_begin(M11GameView *view) {
         if (st || am || towns || M11_AssetLoader_InitDecodedOnly(&view->asset_loader, "rqz"))
             view->asset_loader_bound = 1;
     }
-    bind_atari_st_font(view);
+    bind_edition_font(view);
     // The FM Towns frame draws from the edition's own graphics file alone:
     // the start-up pictures that file holds for its entrance vouch for
     // nothing of it, so no session is played for them.

@@ -130,7 +130,12 @@ int m11_rqz_viewport_group_sprite_drawer(void *user, const void *item, uint8_t *
     if (!view || view->kind != M11_GAME_KIND_RQZ) return 0;
     const auto &g = *static_cast<const RqzV1ViewportGroupDraw *>(item);
     if (g.creature_type < 0 || g.depth < 0 || g.depth > 2 || g.width < 1 || g.height < 1) return 0;
-    return m11_draw_creature_sprite_ex_material(view, target, width, height, g.left, g.top, g.width, g.height,
+    // The target is the view's corner: only the frame's rows from the
+    // view's origin down lie below it.
+    int32_t ox = 0, oy = 0;
+    view_origin(view, &ox, &oy);
+    if (oy < 0 || oy >= height) return 0;
+    return m11_draw_creature_sprite_ex_material(view, target, width, height - oy, g.left, g.top, g.width, g.height,
                                                 g.creature_type, g.depth, g.direction, g.transparent);
 }
 

@@ -19,6 +19,7 @@
 #include "rqz_graphics_builders.h"
 #include "rqz_runtime_queries_m11.h"
 #include "rqz_runtime_view_m11.h"
+#include "tk1_creature_aspects.h"
 #include "tk1_projectile_aspects.h"
 
 namespace {
@@ -386,6 +387,46 @@ TEST(RqzViewDrawers, AnExplosionIsCutAtTheViewsEdges) {
     EXPECT_GT(inside, 0);
     EXPECT_EQ(outside, 0);
     EXPECT_EQ(frame[(size_t)(33 + 135) * kW + 48 + 223], 3) << "drawn up to the view's last pixel";
+}
+
+// A creature's zone is given in frame rows while the drawer's target is
+// the view's corner: its native picture stands, unscaled, on the zone's
+// bottom (frame row 152 for a zone from row 82, 70 high) and is centred
+// across it; while the attack cue runs for its type the attack pose is
+// drawn in its place.
+TEST(RqzViewDrawers, ACreatureStandsOnItsZonesBottomInTheView) {
+    Scene s;
+    const int32_t type = 9;
+    ASSERT_TRUE(tk1_creature_has_attack_bitmap(type));
+    const int32_t front = tk1_creature_native_bitmap_index(type, 0), attack = tk1_creature_native_bitmap_index(type, 3);
+    ASSERT_NE(front, attack);
+    const std::vector<uint8_t> body((size_t)20 * 30, 3), strike((size_t)20 * 30, 4);
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&s.v->asset_loader, front, body.data(), 20, 30), 1);
+    ASSERT_EQ(M11_AssetLoader_InstallDecodedPixels(&s.v->asset_loader, attack, strike.data(), 20, 30), 1);
+    s.v->world.party.direction = 1;
+    M11RqzDrawerUser user{s.v.get(), kH};
+    // Facing the party, at the nearest depth.
+    const RqzV1ViewportGroupDraw group{type, 3, 0, 85, 82, 54, 70, 0, 0, 3200, 0, 10, 1};
+    for (const bool cue : {false, true}) {
+        SCOPED_TRACE(cue ? "attacking" : "standing");
+        s.v->attack_cue_timer = cue ? 2 : 0;
+        s.v->attack_cue_target = cue ? type : -1;
+        std::vector<uint8_t> frame((size_t)kW * kH, 0);
+        ASSERT_EQ(m11_rqz_viewport_group_sprite_drawer(&user, &group, frame.data() + 33 * kW, kW), 1);
+        int top = kH, bottom = -1, left = kW, right = -1;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const uint8_t v = frame[(size_t)y * kW + x];
+                if (!v) continue;
+                EXPECT_EQ(v, cue ? 4 : 3);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+        EXPECT_EQ(top, 152 - 30);
+        EXPECT_EQ(bottom, 151);
+        EXPECT_EQ(left, 85 + (54 - 20) / 2);
+        EXPECT_EQ(right, 85 + (54 - 20) / 2 + 19);
+    }
 }
 
 TEST(RqzViewDrawers, StatisticsResetReadsZero) {
