@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play_probe.h"
@@ -42,8 +43,9 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    static gktest::RunResult probe(const std::vector<std::string> &extra) {
-        std::vector<std::string> args = {"--game", "zorva", "--data-dir", paths_.cue, "--boot-probe"};
+    static gktest::RunResult probe(const std::vector<std::string> &extra) { return probe_in(paths_.cue, extra); }
+    static gktest::RunResult probe_in(const std::string &data_dir, const std::vector<std::string> &extra) {
+        std::vector<std::string> args = {"--game", "zorva", "--data-dir", data_dir, "--boot-probe"};
         args.insert(args.end(), extra.begin(), extra.end());
         return gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue")});
     }
@@ -213,6 +215,30 @@ TEST_F(ZorvaPlay, AScriptStartsANewGame) {
     ASSERT_FALSE(p0.empty());
     EXPECT_EQ(p0.substr(0, p0.rfind(',')), p1.substr(0, p1.rfind(',')));
     EXPECT_EQ((p0.back() - '0' + 1) % 4, p1.back() - '0');
+}
+
+// Every form of the disc, named itself or by the folder holding it, starts
+// a new game.
+TEST_F(ZorvaPlay, EveryFormOfTheDiscStartsANewGame) {
+    std::vector<std::pair<const char *, std::string>> forms = {
+        {"folder of the sheet and tracks", paths_.cue_dir},
+        {"sheet", paths_.cue},
+        {"folder of the ISO image", paths_.iso_dir},
+        {"ISO image", paths_.iso},
+        {"folder of the zip", paths_.zip_dir},
+        {"zip", paths_.zip},
+        {"extracted folder", paths_.extracted},
+    };
+    if (paths_.sevenz_written) forms.emplace_back("folder of the 7z package", paths_.sevenz_dir);
+    for (const auto &[what, data_dir] : forms) {
+        SCOPED_TRACE(what);
+        const gktest::RunResult r = probe_in(data_dir, {"--script-ticks", "--script", "wait:60,return,return,wait:20"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(field(all, "gameId"), "zorva") << all;
+        EXPECT_EQ(field(all, "levelLoaded"), "1") << all;
+        EXPECT_EQ(field(all, "map"), "1");
+    }
 }
 
 // The play log of a new game has a line per tick, and two runs of the same

@@ -50,8 +50,9 @@ int m12_scan_direct_zorva_request(M12AssetStatus *status, const char *request, c
 // An empty, completed result naming the path: a sheet of the title's disc
 // that cannot be used offers no title.
 void m12_publish_rejected_direct_zorva_cue(M12AssetStatus *status, const char *path);
-// The sheets of the roots and their "zorva" folders: an edition seen in
-// exactly one sheet is matched from it.
+// The sheets of the roots and their "zorva" folders, and the zips there
+// holding a sheet with its tracks: an edition seen in exactly one of them
+// is matched from it (a zip is then the title's runtime folder).
 int m12_admit_zorva_cue_directory_sources(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
                                           int root_count);
 // The fan translations' 7z package: its English image, opened in memory,
