@@ -2,10 +2,13 @@
 // synthetic disc reaches the title (with the start receipt line when
 // verbose), also with a TK.BIN whose expansion routine does not check out,
 // and a save given with --save resumes on its square, where a script of
-// keys moves the party as the mechanics allow.
+// keys moves the party as the mechanics allow; every form of the disc
+// starts, and the title menu's rows answer presses as they answer keys.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -238,6 +241,80 @@ TEST_F(ZorvaPlay, EveryFormOfTheDiscStartsANewGame) {
         EXPECT_EQ(field(all, "gameId"), "zorva") << all;
         EXPECT_EQ(field(all, "levelLoaded"), "1") << all;
         EXPECT_EQ(field(all, "map"), "1");
+    }
+}
+
+// A press on each row of the title menu does what Enter on it does: the
+// same picture after it, new game in the dungeon, configuration's page
+// open, and continue, with or without a save in the save folder, saying
+// on the screen why it does not go on (its save screen is not captured).
+// Presses are in window points of the 960 x 540 window, where the 320 x
+// 200 picture is drawn 2.7 times as large; the key route takes a frame
+// per move, which the press route waits instead.
+TEST_F(ZorvaPlay, APressOnAMenuRowDoesWhatEnterOnItDoes) {
+    const struct {
+        const char *row, *keys, *press, *answer;
+        bool with_save;
+    } rows[] = {
+        {"new game", "return", "click:480:421", "action=\"ZORVA\" outcome=\"ready\"", false},
+        {"continue", "down,return", "wait:1,click:480:454",
+         "action=\"ASSETS\" outcome=\"ZORVA SAVE MENU CAPTURE REQUIRED\"", false},
+        {"continue with a save", "down,return", "wait:1,click:480:454",
+         "action=\"ASSETS\" outcome=\"ZORVA SAVE MENU CAPTURE REQUIRED\"", true},
+        {"configuration", "down,down,return", "wait:2,click:480:486", nullptr, false},
+    };
+    auto picture_after = [](const std::string &steps, const std::string &data_home, std::string *err) {
+        gktest::TempDir run;
+        const std::string shots = run.file("shots");
+        EXPECT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "zorva", "--data-dir", paths_.cue, "--duration", "-1", "--script-ticks", "--debug",
+             "--script", "wait:72,return,wait:3," + steps + ",wait:5,mark:after"},
+            {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"), "XDG_DATA_HOME=" + data_home,
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        *err = r.err;
+        std::string picture;
+        const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT after: ");
+        if (!path.empty()) gktest::read_file(path, &picture);
+        return picture;
+    };
+    gktest::TempDir homes;
+    const std::string empty_home = homes.file("empty"), save_home = homes.file("saved");
+    std::error_code made;
+    std::filesystem::create_directories(save_home + "/Glimmerak/saves/zorva", made);
+    ASSERT_FALSE(made);
+    std::filesystem::create_directories(empty_home, made);
+    ASSERT_FALSE(made);
+    {
+        auto pool = std::make_unique<ZorvaChampionPool>();
+        const std::string &rlowfix = gktest::zorva_disc_file("RLOWFIX.BIN");
+        ASSERT_EQ(zorva_v1_champions_init_from_rlowfix(pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()),
+                                                       rlowfix.size()),
+                  1);
+        auto world = std::make_unique<ZorvaWorld>();
+        zorva_v1_world_init(world.get());
+        world->party_level = 1;
+        const std::string save = save_home + "/Glimmerak/saves/zorva/zorva_save_00.dat";
+        ASSERT_EQ(zorva_v1_save_full_to_path(save.c_str(), 1, 2, 1, 1, 10, 0, pool.get(), world.get()), ZORVA_SAVE_OK);
+    }
+    std::string err;
+    const std::string menu = picture_after("wait:1", empty_home, &err);
+    ASSERT_FALSE(menu.empty()) << err;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
+        const std::string &home = row.with_save ? save_home : empty_home;
+        std::string key_err, press_err;
+        const std::string by_key = picture_after(row.keys, home, &key_err);
+        const std::string by_press = picture_after(row.press, home, &press_err);
+        ASSERT_FALSE(by_key.empty()) << key_err;
+        EXPECT_TRUE(by_key == by_press) << press_err;
+        EXPECT_TRUE(by_key != menu);
+        if (row.answer) {
+            EXPECT_NE(key_err.find(row.answer), std::string::npos) << key_err;
+            EXPECT_NE(press_err.find(std::string("input=pointer-left point=160,")), std::string::npos) << press_err;
+            EXPECT_NE(press_err.find(row.answer), std::string::npos) << press_err;
+        }
     }
 }
 
