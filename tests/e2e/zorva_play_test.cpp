@@ -3,7 +3,8 @@
 // verbose), also with a TK.BIN whose expansion routine does not check out,
 // and a save given with --save resumes on its square, where a script of
 // keys moves the party as the mechanics allow; every form of the disc
-// starts, and the title menu's rows answer presses as they answer keys.
+// starts, the title menu's rows answer presses as they answer keys, and a
+// refused save or damaged file is named with the reason.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "play_probe.h"
 #include "test_support.h"
+#include "tk2_resumable_save.h"
 #include "zorva_champions.h"
 #include "zorva_disc_files.h"
 #include "zorva_edition.h"
@@ -315,6 +317,55 @@ TEST_F(ZorvaPlay, APressOnAMenuRowDoesWhatEnterOnItDoes) {
             EXPECT_NE(press_err.find(std::string("input=pointer-left point=160,")), std::string::npos) << press_err;
             EXPECT_NE(press_err.find(row.answer), std::string::npos) << press_err;
         }
+    }
+}
+
+// A refused save and a damaged data file are each named with the reason in
+// one line: a save that is garbage, empty or another title's; one changed
+// byte in a file of the extracted folder, which the scan's report names
+// with the very words of the start.
+TEST_F(ZorvaPlay, ARefusedSaveOrDamagedFileSaysWhy) {
+    gktest::TempDir t;
+    gktest::Tk2ResumableSave other;
+    other.x = other.y = 1;
+    other.facing = 0;
+    const std::vector<uint8_t> other_bytes = other.file();
+    const struct {
+        const char *what, *name;
+        std::string bytes;
+        const char *reason;
+    } saves[] = {
+        {"garbage", "garbage.dat", std::string(120, '\x5a'), "unknown magic"},
+        {"empty", "empty.dat", "", "file too small (0 bytes"},
+        {"another title's", "WMSave03.dat", std::string(other_bytes.begin(), other_bytes.end()), "unknown magic"},
+    };
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.what);
+        const std::string path = t.file(c.name);
+        ASSERT_TRUE(gktest::write_file(path, c.bytes));
+        const gktest::RunResult r =
+            gktest::run_testbuild({"--game", "zorva", "--data-dir", paths_.cue, "--save", path, "--duration", "1"},
+                                  {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue")});
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_NE(r.err.find("glimmerak: cannot resume " + path + ": " + c.reason), std::string::npos) << r.err;
+    }
+    for (const char *name : {"TITLE.CG", "LEV01.DGN"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = t.file(std::string("damaged-") + name);
+        std::filesystem::copy(paths_.extracted, folder);
+        std::string bytes;
+        ASSERT_TRUE(gktest::read_file(folder + "/" + name, &bytes));
+        ASSERT_GT(bytes.size(), 100u);
+        bytes[100] = (char)(bytes[100] ^ 0x55);
+        ASSERT_TRUE(gktest::write_file(folder + "/" + name, bytes));
+        const std::string env = "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue");
+        const gktest::RunResult scan = gktest::run_testbuild({"--scan-data", "--data-dir", folder}, {env});
+        const std::string line = gktest::text_after(scan.out, "  Damaged file: ");
+        EXPECT_EQ(line.rfind(folder + "/" + name + ": damaged or of another edition (MD5 ", 0), 0u) << scan.out;
+        const gktest::RunResult start =
+            gktest::run_testbuild({"--game", "zorva", "--data-dir", folder, "--duration", "1"}, {env});
+        EXPECT_NE(start.exit_code, 0);
+        EXPECT_NE(start.err.find("glimmerak: " + line + "\n"), std::string::npos) << start.err;
     }
 }
 

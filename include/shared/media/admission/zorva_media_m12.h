@@ -59,3 +59,10 @@ int m12_admit_zorva_cue_directory_sources(M12AssetStatus *status, int game, cons
 // gives the English fan translation without being hashed.
 int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
                                         int root_count);
+
+// The first file (by name) of an extracted folder that the known-file table
+// names but whose content matches none of its rows: one line naming it,
+// "<path>: damaged or of another edition (MD5 <found>, expected <known>)",
+// in out. 1 when there is one, 0 when every such file checks out (or the
+// folder cannot be read). The scan's report and the start say the same.
+int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size);

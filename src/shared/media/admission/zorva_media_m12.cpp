@@ -601,3 +601,35 @@ int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const 
     }
     return 0;
 }
+
+int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size) {
+    if (out && size) out[0] = '\0';
+    const M12ZorvaKnownFile *table = digests().zorva_known_files;
+    if (!folder || !out || size == 0 || !table || !FSP_DirExists(folder)) return 0;
+    FspFolderNames dir;
+    if (!FSP_FolderNamesOpen(&dir, folder)) return 0;
+    // The first damaged name in byte order, so the line is the same on
+    // every run whatever order the folder lists.
+    char first[k_path] = "";
+    while (const char *name = FSP_FolderNamesNext(&dir)) {
+        const M12ZorvaKnownFile *row = table;
+        bool named = false;
+        for (; row->name; ++row) named = named || (row->md5 && row->md5[0] && ascii_ieq(row->name, name));
+        if (!named || (first[0] && std::strcmp(name, first) >= 0)) continue;
+        char path[k_path], md5[33];
+        if (!FSP_JoinPath(path, sizeof path, folder, name) || !regular_file(path) || !asset_file_md5_hex(path, md5))
+            continue;
+        bool known = false;
+        const char *expected = nullptr;
+        for (row = table; row->name; ++row) {
+            if (!row->md5 || !row->md5[0] || !ascii_ieq(row->name, name)) continue;
+            if (!expected) expected = row->md5;
+            known = known || ascii_ieq(row->md5, md5);
+        }
+        if (known) continue;
+        put(first, k_path, name);
+        std::snprintf(out, size, "%s: damaged or of another edition (MD5 %s, expected %s)", path, md5, expected);
+    }
+    FSP_FolderNamesClose(&dir);
+    return first[0] ? 1 : 0;
+}
