@@ -50,8 +50,9 @@ inline constexpr uint32_t M11_STATUS_ANSWER_MS = 3000;
 // Shows the current status line to the player as the answer to an input:
 // title A prints it in its message area, title C's game draws its status
 // line anyway, and the other titles (and title C's start-up screens) show
-// it in the game view's status line for M11_STATUS_ANSWER_MS. A status without a message (a cleared one), or one
-// that is no player-facing text, shows nothing.
+// it in the game view's status line for M11_STATUS_ANSWER_MS. A status without a message (a cleared one), one
+// that is no player-facing text, or that of a step, turn or wait that went
+// as asked, shows nothing.
 void m11_show_status_answer(M11GameView *view);
 // The same with a text of the host's own (an answer the game view did not
 // put into words).

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gk_ascii.h"
 #include "gk_po.h"
 #include "platform_core.h"
 #include "tk1_dungeon_access.h"
@@ -300,8 +301,31 @@ void m11_show_status_answer_text(M11GameView *view, const char *text) {
     view->status_answer_ms = M11_STATUS_ANSWER_MS;
 }
 
+namespace {
+
+// A step, turn or wait that went as asked, or a game that started as asked,
+// answers itself in the picture: the status such an input leaves is for
+// the log only. A refused step (a wall, a closed exit) says so. The status
+// holds translated texts, in either case (the picture's font has capitals
+// only).
+bool plain_step_status(const M11GameView *view) {
+    static const char *const k_plain_kinds[] = {"MOVE", "TURN", "WAIT"};
+    static const char *const k_refusals[] = {"BLOCKED", "EXIT BLOCKED"};
+    static const char *const k_started[] = {"READY", "VESKAR READY"};
+    for (const char *started : k_started)
+        if (gk_ascii_equal_nocase(view->status_message, translate(view, started))) return true;
+    bool plain = false;
+    for (const char *kind : k_plain_kinds) plain = plain || gk_ascii_equal_nocase(view->status_title, translate(view, kind));
+    for (const char *refusal : k_refusals)
+        plain = plain && !gk_ascii_equal_nocase(view->status_message, translate(view, refusal));
+    return plain;
+}
+
+}  // namespace
+
 void m11_show_status_answer(M11GameView *view) {
     if (!view || !view->status_message[0]) return;
+    if (plain_step_status(view)) return;
     char line[M11_LAST_PUSHED_STATUS_SIZE];
     if (!view->status_title[0]) {
         copy_text(line, sizeof line, view->status_message);

@@ -18,6 +18,7 @@
 #include "glimmerak_version.h"
 #include "glimmerak_veskar_media.h"
 #include "required_file_state_m11.h"
+#include "zorva_media_m12.h"
 
 namespace {
 
@@ -320,6 +321,12 @@ int print_scan_game(FILE *out, const M12AssetStatus *status, const char *game_id
         print_verified_editions(out, status, game_id, "  Verified TK2 editions:");
     } else if (is_game(game_id, "zorva")) {
         print_zorva_bpk_trailer(out, status);
+        // An extracted folder is chosen by a few files' digests; a damaged
+        // one among the rest stops the start, which says the same.
+        char damaged[M12_ASSET_PATH_SIZE + 160];
+        if (available && status && m12_zorva_damaged_known_file_text(status->runtime_data_dir[M12_GAME_ZORVA], damaged,
+                                                                        sizeof damaged))
+            std::fprintf(out, "  Damaged file: %s\n", damaged);
     } else if (is_game(game_id, "veskar")) {
         print_verified_editions(out, status, game_id, "  Verified Veskar editions:");
         print_veskar_media(out, status);

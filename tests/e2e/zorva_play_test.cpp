@@ -2,16 +2,22 @@
 // synthetic disc reaches the title (with the start receipt line when
 // verbose), also with a TK.BIN whose expansion routine does not check out,
 // and a save given with --save resumes on its square, where a script of
-// keys moves the party as the mechanics allow.
+// keys moves the party as the mechanics allow; every form of the disc
+// starts, the title menu's rows answer presses as they answer keys, and a
+// refused save or damaged file is named with the reason.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "play_probe.h"
 #include "test_support.h"
+#include "tk2_resumable_save.h"
 #include "zorva_champions.h"
 #include "zorva_disc_files.h"
 #include "zorva_edition.h"
@@ -42,8 +48,9 @@ protected:
         delete dir_;
         dir_ = nullptr;
     }
-    static gktest::RunResult probe(const std::vector<std::string> &extra) {
-        std::vector<std::string> args = {"--game", "zorva", "--data-dir", paths_.cue, "--boot-probe"};
+    static gktest::RunResult probe(const std::vector<std::string> &extra) { return probe_in(paths_.cue, extra); }
+    static gktest::RunResult probe_in(const std::string &data_dir, const std::vector<std::string> &extra) {
+        std::vector<std::string> args = {"--game", "zorva", "--data-dir", data_dir, "--boot-probe"};
         args.insert(args.end(), extra.begin(), extra.end());
         return gktest::run_testbuild(args, {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue")});
     }
@@ -213,6 +220,153 @@ TEST_F(ZorvaPlay, AScriptStartsANewGame) {
     ASSERT_FALSE(p0.empty());
     EXPECT_EQ(p0.substr(0, p0.rfind(',')), p1.substr(0, p1.rfind(',')));
     EXPECT_EQ((p0.back() - '0' + 1) % 4, p1.back() - '0');
+}
+
+// Every form of the disc, named itself or by the folder holding it, starts
+// a new game.
+TEST_F(ZorvaPlay, EveryFormOfTheDiscStartsANewGame) {
+    std::vector<std::pair<const char *, std::string>> forms = {
+        {"folder of the sheet and tracks", paths_.cue_dir},
+        {"sheet", paths_.cue},
+        {"folder of the ISO image", paths_.iso_dir},
+        {"ISO image", paths_.iso},
+        {"folder of the zip", paths_.zip_dir},
+        {"zip", paths_.zip},
+        {"extracted folder", paths_.extracted},
+    };
+    if (paths_.sevenz_written) forms.emplace_back("folder of the 7z package", paths_.sevenz_dir);
+    for (const auto &[what, data_dir] : forms) {
+        SCOPED_TRACE(what);
+        const gktest::RunResult r = probe_in(data_dir, {"--script-ticks", "--script", "wait:60,return,return,wait:20"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string all = r.out + r.err;
+        EXPECT_EQ(field(all, "gameId"), "zorva") << all;
+        EXPECT_EQ(field(all, "levelLoaded"), "1") << all;
+        EXPECT_EQ(field(all, "map"), "1");
+    }
+}
+
+// A press on each row of the title menu does what Enter on it does: the
+// same picture after it, new game in the dungeon, configuration's page
+// open, and continue, with or without a save in the save folder, saying
+// on the screen why it does not go on (its save screen is not captured).
+// Presses are in window points of the 960 x 540 window, where the 320 x
+// 200 picture is drawn 2.7 times as large; the key route takes a frame
+// per move, which the press route waits instead.
+TEST_F(ZorvaPlay, APressOnAMenuRowDoesWhatEnterOnItDoes) {
+    const struct {
+        const char *row, *keys, *press, *answer;
+        bool with_save;
+    } rows[] = {
+        {"new game", "return", "click:480:421", "action=\"ZORVA\" outcome=\"ready\"", false},
+        {"continue", "down,return", "wait:1,click:480:454",
+         "action=\"ASSETS\" outcome=\"ZORVA SAVE MENU CAPTURE REQUIRED\"", false},
+        {"continue with a save", "down,return", "wait:1,click:480:454",
+         "action=\"ASSETS\" outcome=\"ZORVA SAVE MENU CAPTURE REQUIRED\"", true},
+        {"configuration", "down,down,return", "wait:2,click:480:486", nullptr, false},
+    };
+    auto picture_after = [](const std::string &steps, const std::string &data_home, std::string *err) {
+        gktest::TempDir run;
+        const std::string shots = run.file("shots");
+        EXPECT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", "zorva", "--data-dir", paths_.cue, "--duration", "-1", "--script-ticks", "--debug",
+             "--script", "wait:72,return,wait:3," + steps + ",wait:5,mark:after"},
+            {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue"), "XDG_DATA_HOME=" + data_home,
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        *err = r.err;
+        std::string picture;
+        const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT after: ");
+        if (!path.empty()) gktest::read_file(path, &picture);
+        return picture;
+    };
+    gktest::TempDir homes;
+    const std::string empty_home = homes.file("empty"), save_home = homes.file("saved");
+    std::error_code made;
+    std::filesystem::create_directories(save_home + "/Glimmerak/saves/zorva", made);
+    ASSERT_FALSE(made);
+    std::filesystem::create_directories(empty_home, made);
+    ASSERT_FALSE(made);
+    {
+        auto pool = std::make_unique<ZorvaChampionPool>();
+        const std::string &rlowfix = gktest::zorva_disc_file("RLOWFIX.BIN");
+        ASSERT_EQ(zorva_v1_champions_init_from_rlowfix(pool.get(), reinterpret_cast<const uint8_t *>(rlowfix.data()),
+                                                       rlowfix.size()),
+                  1);
+        auto world = std::make_unique<ZorvaWorld>();
+        zorva_v1_world_init(world.get());
+        world->party_level = 1;
+        const std::string save = save_home + "/Glimmerak/saves/zorva/zorva_save_00.dat";
+        ASSERT_EQ(zorva_v1_save_full_to_path(save.c_str(), 1, 2, 1, 1, 10, 0, pool.get(), world.get()), ZORVA_SAVE_OK);
+    }
+    std::string err;
+    const std::string menu = picture_after("wait:1", empty_home, &err);
+    ASSERT_FALSE(menu.empty()) << err;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.row);
+        const std::string &home = row.with_save ? save_home : empty_home;
+        std::string key_err, press_err;
+        const std::string by_key = picture_after(row.keys, home, &key_err);
+        const std::string by_press = picture_after(row.press, home, &press_err);
+        ASSERT_FALSE(by_key.empty()) << key_err;
+        EXPECT_TRUE(by_key == by_press) << press_err;
+        EXPECT_TRUE(by_key != menu);
+        if (row.answer) {
+            EXPECT_NE(key_err.find(row.answer), std::string::npos) << key_err;
+            EXPECT_NE(press_err.find(std::string("input=pointer-left point=160,")), std::string::npos) << press_err;
+            EXPECT_NE(press_err.find(row.answer), std::string::npos) << press_err;
+        }
+    }
+}
+
+// A refused save and a damaged data file are each named with the reason in
+// one line: a save that is garbage, empty or another title's; one changed
+// byte in a file of the extracted folder, which the scan's report names
+// with the very words of the start.
+TEST_F(ZorvaPlay, ARefusedSaveOrDamagedFileSaysWhy) {
+    gktest::TempDir t;
+    gktest::Tk2ResumableSave other;
+    other.x = other.y = 1;
+    other.facing = 0;
+    const std::vector<uint8_t> other_bytes = other.file();
+    const struct {
+        const char *what, *name;
+        std::string bytes;
+        const char *reason;
+    } saves[] = {
+        {"garbage", "garbage.dat", std::string(120, '\x5a'), "unknown magic"},
+        {"empty", "empty.dat", "", "file too small (0 bytes"},
+        {"another title's", "WMSave03.dat", std::string(other_bytes.begin(), other_bytes.end()), "unknown magic"},
+    };
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.what);
+        const std::string path = t.file(c.name);
+        ASSERT_TRUE(gktest::write_file(path, c.bytes));
+        const gktest::RunResult r =
+            gktest::run_testbuild({"--game", "zorva", "--data-dir", paths_.cue, "--save", path, "--duration", "1"},
+                                  {"GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue")});
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_NE(r.err.find("glimmerak: cannot resume " + path + ": " + c.reason), std::string::npos) << r.err;
+    }
+    for (const char *name : {"TITLE.CG", "LEV01.DGN"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = t.file(std::string("damaged-") + name);
+        std::filesystem::copy(paths_.extracted, folder);
+        std::string bytes;
+        ASSERT_TRUE(gktest::read_file(folder + "/" + name, &bytes));
+        ASSERT_GT(bytes.size(), 100u);
+        bytes[100] = (char)(bytes[100] ^ 0x55);
+        ASSERT_TRUE(gktest::write_file(folder + "/" + name, bytes));
+        const std::string env = "GLIMMERAK_TEST_CATALOGUE=" + dir_->file("zorva.catalogue");
+        const gktest::RunResult scan = gktest::run_testbuild({"--scan-data", "--data-dir", folder}, {env});
+        const std::string line = gktest::text_after(scan.out, "  Damaged file: ");
+        EXPECT_EQ(line.rfind(folder + "/" + name + ": damaged or of another edition (MD5 ", 0), 0u) << scan.out;
+        const gktest::RunResult start =
+            gktest::run_testbuild({"--game", "zorva", "--data-dir", folder, "--duration", "1"}, {env});
+        EXPECT_NE(start.exit_code, 0);
+        EXPECT_NE(start.err.find("glimmerak: " + line + "\n"), std::string::npos) << start.err;
+    }
 }
 
 // The play log of a new game has a line per tick, and two runs of the same

@@ -19,6 +19,7 @@
 #include "host_title_ops_m11.h"
 #include "launcher_model_fixture.h"
 #include "main_loop_m11.h"
+#include "message_area_m11.h"
 #include "platform_core.h"
 #include "platform_events.h"
 #include "platform_video.h"
@@ -865,6 +866,28 @@ TEST(MainLoopProgram, TheFpsBoxFollowsTheSettingOrFps) {
     }
 }
 
+// The game view's status line at the top of a picture: a band across it in
+// two colours, its first row all paper, the text in the other.
+bool status_band_shown(const gktest::Image &shot) {
+    const int band = M11_MESSAGE_AREA_ROW_HEIGHT + 3;
+    if (shot.width <= 0 || shot.height < band) return false;
+    auto rgb = [&](int x, int y) {
+        const uint8_t *q = shot.pixels.data() + ((size_t)y * (size_t)shot.width + (size_t)x) * 4;
+        return (uint32_t)q[0] << 16 | (uint32_t)q[1] << 8 | q[2];
+    };
+    const uint32_t paper = rgb(0, 0);
+    uint32_t ink = paper;
+    for (int y = 0; y < band; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const uint32_t c = rgb(x, y);
+            if (c == paper) continue;
+            if (y == 0 || (ink != paper && c != ink)) return false;
+            ink = c;
+        }
+    }
+    return ink != paper;
+}
+
 // A refusal the program used to write only to its log, as a player sees it
 // on each title's screen: title A's load without a quick save in its
 // message area; title B's in its message area's row; title C's save on a
@@ -922,6 +945,40 @@ TEST(MainLoopProgram, ARefusalIsAnsweredOnEveryTitlesScreen) {
         gktest::Image shot;
         ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
         EXPECT_TRUE(gktest::matches_golden(std::string("e2e/refusal-answered-") + row.title, shot));
+        if (row.game == std::string("veskar") || row.game == std::string("zorva")) {
+            EXPECT_TRUE(status_band_shown(shot));
+        }
+    }
+    // A plain step or turn answers itself in the picture: no line over it
+    // (the start-up's own answers have gone by then).
+    const struct {
+        const char *label, *game;
+        std::string data, catalogue, script;
+    } steps[] = {
+        {"title D step", "veskar", media.file("veskar"), gktest::veskar::catalogue_text(),
+         "enter,wait:5,click:400:193,wait:5,click:483:225,wait:5,click:483:255,wait:5,click:381:447,wait:200,"
+         "down,mark:answer"},
+        {"title D turn", "veskar", media.file("veskar"), gktest::veskar::catalogue_text(),
+         "enter,wait:5,click:400:193,wait:5,click:483:225,wait:5,click:483:255,wait:5,click:381:447,wait:200,"
+         "left,mark:answer"},
+        {"title E step", "zorva", zorva.cue, gktest::synthetic_zorva_catalogue_text(),
+         "wait:72,return,return,wait:10,up,mark:answer"},
+    };
+    for (const auto &row : steps) {
+        SCOPED_TRACE(row.label);
+        gktest::TempDir run;
+        const std::string shots = run.file("shots");
+        ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+        ASSERT_TRUE(gktest::write_file(run.file("catalogue"), row.catalogue));
+        const gktest::RunResult r = gktest::run_testbuild(
+            {"--game", row.game, "--data-dir", row.data, "--duration", "-1", "--script-ticks", "--script", row.script},
+            {"HOME=" + run.path(), "XDG_DATA_HOME", "XDG_CONFIG_HOME", "GLIMMERAK_TEST_CATALOGUE=" + run.file("catalogue"),
+             "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1", "GLIMMERAK_AUTOTEST_SCREENSHOT_DIR=" + shots});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string path = gktest::text_after(r.err, "AUTOTEST SCREENSHOT answer: ");
+        gktest::Image shot;
+        ASSERT_TRUE(gktest::read_bmp(path, &shot, &error)) << error << "\n" << r.err;
+        EXPECT_FALSE(status_band_shown(shot));
     }
 }
 

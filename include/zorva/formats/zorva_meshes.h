@@ -112,6 +112,13 @@ struct ZorvaDgnFaceCaptureCandidate {
     int32_t command_index, command_limit;
 };
 
+// 1 when both candidates exist and name the same face: the same level
+// fingerprint and the same eight words after it (structure-3 fingerprint,
+// tag, entry, face, the three row fingerprints and the material word); the
+// blobs and commands they expect are not compared. 0 otherwise.
+int zorva_v1_structure3_capture_candidate_equal(const ZorvaDgnFaceCaptureCandidate *a,
+                                                const ZorvaDgnFaceCaptureCandidate *b);
+
 struct ZorvaDgnFaceCaptureBinding {
     int32_t both_proofs, first_proof, second_proof, level_matches, structure3_matches, constant_a,
         constant_b, face_row_matches, vertex_rows_match, normal_row_matches, material_matches,

@@ -60,6 +60,22 @@ struct ZorvaDescriptorAnchorSearch {
     uint32_t image_found, palette_found;
 };
 
+// What the static-material capture target looks for among the payload
+// anchors: one descriptor's image and palette anchor starts; the callback
+// records the ends and lengths it found.
+struct ZorvaStaticMaterialAnchorSearch {
+    uint32_t index, image_offset, palette_offset;
+    uint32_t image_end, image_length, palette_end, palette_length;
+    uint32_t image_found, palette_found;
+};
+
+// An animated frame's texture and the image (first) and palette (second)
+// anchor starts it names; a second value of 0 matches any palette anchor.
+struct ZorvaAnimatedImageAnchorQuery {
+    uint32_t texture, first, second;
+    uint32_t first_found, second_found;
+};
+
 struct ZorvaV1Structure2DescriptorCaptureTarget {
     uint32_t valid;
     int32_t level;
@@ -105,6 +121,16 @@ int zorva_v1_current_level_visit_structure2_payload_anchors(
 // The descriptor capture target's anchor callback (user: a
 // ZorvaDescriptorAnchorSearch).
 int zorva_v1_find_descriptor_capture_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a);
+// The static-material capture target's anchor callback (user: a
+// ZorvaStaticMaterialAnchorSearch); -1 refuses the anchor, which stops the
+// walk: without a search, an anchor whose no-draw trailer does not read
+// (as none does) or one of the descriptor whose copies disagree.
+int zorva_v1_find_static_material_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a);
+// The animated frames' anchor match (user: a ZorvaAnimatedImageAnchorQuery):
+// -1 for a missing query or anchor or an unusable one (not ready, empty, a
+// fault in its trailer or an end that is not its start plus its length), 0
+// otherwise, with the found flag of a matching image or palette anchor set.
+int zorva_v1_find_animated_image_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a);
 int zorva_v1_engine_build_structure2_descriptor_capture_target(
     const ZorvaEngine *engine, int texture, ZorvaV1Structure2DescriptorCaptureTarget *out);
 // The target's key=value file through "<path>.tmp" and a rename: 1, 0 on

@@ -20,6 +20,7 @@
 #include "zorva_launcher.h"
 #include "zorva_light.h"
 #include "zorva_mechanics.h"
+#include "zorva_media_m12.h"
 #include "zorva_startup_m11.h"
 #include "zorva_title.h"
 
@@ -226,6 +227,11 @@ int M11_GameView_StartZorva(M11GameView *view, const char *path, int debug) {
     // The message goes by the path: a disc image or a folder with title E's
     // data failed on its level, anything else had no data.
     const char *message = level_error(path) ? "ZORVA LEVEL ERROR" : "ZORVA DATA ERROR";
+    // A folder the scan chose by a few files' digests, with another of its
+    // files damaged: the start names that file, as the scan's report does.
+    char damaged[FSP_PATH_MAX + 160];
+    if (m12_zorva_damaged_known_file_text(path, damaged, sizeof damaged))
+        std::fprintf(stderr, "glimmerak: %s\n", damaged);
     m11_set_status(view, "ZORVA STARTUP", message);
     m11_log_event(view, kColourError, "T0: %s", message);
     view->started = 0;
@@ -241,6 +247,8 @@ int m11_zorva_resume_from_save_path(M11GameView *view, const char *save_path) {
     if (!r) return 0;
     ZorvaLightRuntime *light = view->zorva_game.light_active ? view->zorva_game.light : nullptr;
     if (!zorva_v1_launcher_resume_from_save_path(save_path, light, r.get())) {
+        std::fprintf(stderr, "glimmerak: cannot resume %s: %s\n", save_path,
+                     r->failure[0] ? r->failure : "not a title E save");
         m11_zorva_show_host_status(view, r->host);
         m11_log_event(view, kColourError, "T0: ZORVA RESUME FAILED: %s",
                       r->failure[0] ? r->failure : save_path);

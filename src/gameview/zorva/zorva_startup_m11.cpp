@@ -83,6 +83,25 @@ bool configuration_enabled(const M11GameView *view) {
     return t && (t->retail_variant == 1 || t->retail_variant == 2);
 }
 
+// What the menu's choice (select on its row, by key or press) does.
+int menu_choice(M11GameView *view, int32_t result) {
+    ZorvaRetailTitleMenu &m = view->zorva_game.menu;
+    switch (result) {
+    case ZORVA_MENU_NEW_GAME: return m11_zorva_start_retail_new_game(view);
+    case ZORVA_MENU_CONFIGURATION:
+        if (configuration_enabled(view)) zorva_v1_retail_title_menu_enter_configuration(&m);
+        return 1;
+    case ZORVA_MENU_CONTINUE:
+    case ZORVA_MENU_CONTINUE_FLAGGED:
+        // Continue leads to the save-select screen, which is not drawn
+        // without its capture: the player is told so rather than left with
+        // a menu that does nothing.
+        m11_set_status(view, "ASSETS", "ZORVA SAVE MENU CAPTURE REQUIRED");
+        return 1;
+    default: return 0;
+    }
+}
+
 // The title menu is open: its own commands.
 int menu_input(M11GameView *view, uint32_t token) {
     ZorvaRetailTitleMenu &m = view->zorva_game.menu;
@@ -110,15 +129,7 @@ int menu_input(M11GameView *view, uint32_t token) {
         return r == ZORVA_MENU_IGNORED || r == ZORVA_MENU_MOVED ? 1 : 0;
     }
     if (!confirm(token)) return 0;
-    switch (zorva_v1_retail_title_menu_reduce(&m, ZORVA_MENU_ACTION_SELECT, 0)) {
-    case ZORVA_MENU_NEW_GAME: return m11_zorva_start_retail_new_game(view);
-    case ZORVA_MENU_CONFIGURATION:
-        if (configuration_enabled(view)) zorva_v1_retail_title_menu_enter_configuration(&m);
-        return 1;
-    case ZORVA_MENU_CONTINUE:
-    case ZORVA_MENU_CONTINUE_FLAGGED: return 1;
-    default: return 0;
-    }
+    return menu_choice(view, zorva_v1_retail_title_menu_reduce(&m, ZORVA_MENU_ACTION_SELECT, 0));
 }
 
 // Five facts the host caller must give before the title can hand its keys
@@ -359,13 +370,11 @@ int m11_zorva_startup_handle_press(M11GameView *view, int32_t x, int32_t y) {
                        : 0;
         }
         if (!m.shown) return zorva_v1_retail_title_menu_reduce(&m, ZORVA_MENU_ACTION_START, 0) == ZORVA_MENU_SHOWN;
+        // A press on a row chooses it, as a key's select on it does.
         const int32_t action = zorva_v1_retail_title_menu_select_pointer(&m, x, y, configuration ? 1 : 0);
-        const bool on_label = action == ZORVA_MENU_UNCHANGED || action == ZORVA_MENU_MOVED;
-        if (m.selected == 0 && on_label) return m11_zorva_start_retail_new_game(view);
-        if (configuration && m.selected == 2 && on_label &&
-            zorva_v1_retail_title_menu_enter_configuration(&m) == ZORVA_MENU_CONFIGURATION)
-            return 1;
-        return action == ZORVA_MENU_MOVED ? 1 : 0;
+        if (action != ZORVA_MENU_UNCHANGED && action != ZORVA_MENU_MOVED) return 0;
+        const int chosen = menu_choice(view, zorva_v1_retail_title_menu_reduce(&m, ZORVA_MENU_ACTION_SELECT, 0));
+        return chosen ? chosen : (action == ZORVA_MENU_MOVED ? 1 : 0);
     }
     // The other screens answer presses only once the host caller has
     // captured what they draw with.

@@ -89,7 +89,10 @@ int pointer_motion(M11GameView *view, int sx, int sy, int *game_result) {
 
 int pointer_down(M11GameView *view, const PLAT_Event *e, int *game_result, int *ends) {
     *ends = 0;
-    if (e->button != PLAT_BUTTON_LEFT || view->zorva.pointer_mode || !on_dungeon_view(view)) return 1;
+    // The start-up screens (title, its menu, save and champion select)
+    // take left presses through the game view's press routes.
+    if (!on_dungeon_view(view)) return e->button == PLAT_BUTTON_LEFT ? 0 : 1;
+    if (e->button != PLAT_BUTTON_LEFT || view->zorva.pointer_mode) return 1;
     int sx = 0, sy = 0;
     if (!m11_map_window_pointer_to_game_source(view, (int)e->x, (int)e->y, &sx, &sy)) return 1;
     const int *pad = view->zorva.pad_rect;

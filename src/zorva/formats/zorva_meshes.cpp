@@ -252,6 +252,17 @@ uint32_t fnv32_continue(uint32_t hash, const uint8_t *bytes, size_t n) {
 
 }  // namespace
 
+int zorva_v1_structure3_capture_candidate_equal(const ZorvaDgnFaceCaptureCandidate *a,
+                                                const ZorvaDgnFaceCaptureCandidate *b) {
+    if (!a || !b) return 0;
+    return a->level_fingerprint == b->level_fingerprint && a->structure3_fingerprint == b->structure3_fingerprint &&
+                   a->tag == b->tag && a->entry == b->entry && a->face == b->face &&
+                   a->face_row_fnv == b->face_row_fnv && a->vertex_rows_fnv == b->vertex_rows_fnv &&
+                   a->normal_row_fnv == b->normal_row_fnv && a->material_word == b->material_word
+               ? 1
+               : 0;
+}
+
 int zorva_v1_dgn_bind_structure3_face_capture_candidate(
     const ZorvaLevel *level, const uint8_t *bytes, size_t size, int first_proof, int second_proof,
     const ZorvaDgnFaceCaptureCandidate *candidate, const ZorvaDgnCaptureBlob blobs[5],

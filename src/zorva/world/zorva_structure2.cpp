@@ -205,6 +205,41 @@ int zorva_v1_find_descriptor_capture_anchor(void *user, const ZorvaV1Structure2A
     return 0;
 }
 
+int zorva_v1_find_static_material_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a) {
+    auto *s = static_cast<ZorvaStaticMaterialAnchorSearch *>(user);
+    if (!s || !a || !trailer_accepted(a->trailer)) return -1;
+    if (a->descriptor_index != s->index) return 0;
+    if (a->digest != a->digest_again || !a->descriptor_digest || !a->descriptor_size ||
+        (uint64_t)a->descriptor_offset + a->descriptor_size > a->size)
+        return -1;
+    if (!a->is_palette && a->start == s->image_offset) {
+        s->image_end = a->end;
+        s->image_length = a->length;
+        s->image_found = 1;
+    } else if (a->is_palette && s->palette_offset && a->start == s->palette_offset) {
+        s->palette_end = a->end;
+        s->palette_length = a->length;
+        s->palette_found = 1;
+    }
+    return 0;
+}
+
+int zorva_v1_find_animated_image_payload_anchor(void *user, const ZorvaV1Structure2AnchorPacket *a) {
+    auto *q = static_cast<ZorvaAnimatedImageAnchorQuery *>(user);
+    if (!q || !a || !a->ready || !a->length || a->trailer.words[1] != 0 || a->end < a->start ||
+        a->end - a->start != a->length)
+        return -1;
+    if (a->descriptor_index != q->texture) return 0;
+    if (a->is_palette) {
+        if (q->second && a->start != q->second) return 0;
+        q->second_found = 1;
+    } else {
+        if (a->start != q->first) return 0;
+        q->first_found = 1;
+    }
+    return 0;
+}
+
 int zorva_v1_engine_build_structure2_descriptor_capture_target(
     const ZorvaEngine *e, int texture, ZorvaV1Structure2DescriptorCaptureTarget *out) {
     if (!out) return -1;

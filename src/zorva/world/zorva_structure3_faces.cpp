@@ -222,6 +222,78 @@ int zorva_v1_current_level_structure3_package_geometry_packet(
     return 1;
 }
 
+int zorva_v1_engine_build_structure3_static_material_capture_target(
+    const ZorvaEngine *e, int entry, int face, ZorvaV1Structure3StaticMaterialCaptureTarget *out) {
+    if (!out) return -1;
+    std::memset(out, 0, sizeof *out);
+    out->level = -1;
+    out->preset_one = 1;
+    ZorvaV1CurrentLevelStructure3FaceMaterialReceipt m;
+    uint64_t row = 0;
+    uint32_t faces = 0;
+    if (!gate(e, entry, &m) || !face_row(e, entry, face, &row, &faces) || row + 12 > e->level_size) return 0;
+    const uint8_t *r = e->level_bytes + row;
+    if (!(r[8] & 0x40) || r[10] != 0) return 0;  // a static texture only
+    const uint32_t material = r[11];
+    ZorvaV1Structure2DescriptorReceipt desc;
+    if (zorva_v1_current_level_structure2_descriptor_receipt(e, &desc) != 1) return 0;
+    int texture = -1;
+    for (uint32_t i = 0; i < desc.texture_count && i < ZORVA_LEVEL_MAX_TEXTURES && texture < 0; ++i)
+        if (e->level->textures[i].image_id == material) texture = (int)i;
+    ZorvaV1Structure2DescriptorCaptureTarget descriptor;
+    if (texture < 0 || zorva_v1_engine_build_structure2_descriptor_capture_target(e, texture, &descriptor) != 1)
+        return 0;
+    const ZorvaLevelTextureDirectoryReceipt &d = e->level->texture_directory;
+    const ZorvaLevelTexture &t = descriptor.record;
+    const uint64_t block = (uint64_t)descriptor.payload_offset - (uint32_t)d.payload_start;
+    auto inside = [&](uint32_t offset) {
+        return offset >= (uint32_t)d.payload_start && offset - (uint32_t)d.payload_start < (uint32_t)d.payload_size &&
+               block + offset < e->level_size;
+    };
+    if (!inside(t.image_offset) || (t.palette_offset && !inside(t.palette_offset))) return 0;
+    ZorvaStaticMaterialAnchorSearch search{};
+    search.index = (uint32_t)texture;
+    search.image_offset = t.image_offset;
+    search.palette_offset = t.palette_offset;
+    ZorvaV1Structure2AnchorVisitReceipt visit;
+    zorva_v1_current_level_visit_structure2_payload_anchors(e, zorva_v1_find_static_material_payload_anchor,
+                                                            &search, &visit);
+    if (!visit.complete || visit.level != descriptor.level || visit.size != descriptor.size ||
+        visit.digest != descriptor.digest || !search.image_found || (t.palette_offset && !search.palette_found))
+        return 0;
+    ZorvaV1Structure3StaticMaterialCaptureTarget &c = *out;
+    c.ready = 1;
+    c.level = descriptor.level;
+    c.size = descriptor.size;
+    c.digest = m.head.digest;
+    c.entry = entry;
+    c.face = face;
+    c.row_offset = (uint32_t)row;
+    c.row_digest = digest_at(e, row, 12);
+    for (int k = 0; k < 4; ++k) c.indexes[k] = gk_be16(r + 2 * k);
+    c.flags = r[8];
+    c.byte9 = r[9];
+    c.material_word = gk_be16(r + 10);
+    c.triangle = c.indexes[2] == c.indexes[3];
+    c.material_index = material;
+    c.descriptor = descriptor;
+    c.image_anchor_known = 1;
+    c.image_anchor_offset = (uint32_t)(block + t.image_offset);
+    c.palette_anchor_offset = t.palette_offset ? (int32_t)(block + t.palette_offset) : -1;
+    c.one = 1;
+    c.palette_present = t.palette_offset ? 1 : 0;
+    c.image_next_anchor_offset = (uint32_t)(block + search.image_end);
+    c.image_candidate_bytes = search.image_length;
+    c.image_candidate_present = 1;
+    if (t.palette_offset) {
+        c.palette_next_anchor_offset = (uint32_t)(block + search.palette_end);
+        c.palette_candidate_bytes = search.palette_length;
+        c.palette_candidate_present = 1;
+    }
+    c.ones[0] = c.ones[1] = 1;
+    return 1;
+}
+
 int zorva_v1_current_level_structure3_animated_material_packet(
     const ZorvaEngine *e, int entry, int face, ZorvaV1Structure3AnimatedMaterialPacket *out) {
     if (!out) return -1;

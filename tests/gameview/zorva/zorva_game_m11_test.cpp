@@ -1,13 +1,15 @@
 // Title E in the game view on the synthetic disc: the start that reaches the
 // title screen (and its verbose receipt line), starts that fail on media
 // that are not the disc, the resume from a save with the boot probe's
-// facts, the running game's keys (moves the mechanics allow or block,
+// facts, the title's pictures at their frames, the running game's keys (moves the mechanics allow or block,
 // pause, the leader keys, the pointer mode, back) and the resume failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_view_clocks_m11.h"
 #include "game_view_input_m11.h"
@@ -168,6 +170,38 @@ TEST_F(ZorvaGame, TheDiscStartsOnTheTitleScreen) {
     M11_GameView_Shutdown(quiet.view);
     M11_GameView_Init(quiet.view);
     EXPECT_EQ(zorva_v1_launcher_get_engine(), nullptr);
+}
+
+// The title goes on a frame a tick, and every picture its timing gives is
+// drawn for its whole span: the reveal opens four lines a frame from 80
+// round the middle of the 224 until all show (title frame 36), then a plane for title frames 0-39 and from 40, 81, 121 and
+// 161 on, nothing skipped and nothing changed in between.
+TEST_F(ZorvaGame, TheTitleDrawsEachPictureForItsFrames) {
+    View v;
+    ASSERT_EQ(start(v.view, paths_.cue), 1);
+    std::vector<uint8_t> picture(320 * 200), before;
+    std::vector<int32_t> changes, expected;
+    for (int32_t t = 1; t <= 36; ++t) expected.push_back(t);
+    for (int32_t t : {40, 81, 121, 161}) expected.push_back(t);
+    for (int32_t t = 0; t < 200; ++t) {
+        ASSERT_EQ(v.view->zorva_game.title_frame, 48 + t);
+        std::fill(picture.begin(), picture.end(), 0);
+        ASSERT_EQ(M11_GameView_Draw(v.view, picture.data(), 320, 200), 1);
+        if (t <= 36) {
+            // The rows outside the window are all one colour: the back
+            // screen's.
+            const int32_t visible = std::min(4 * t + 80, 224), top = (224 - visible) / 2;
+            const uint8_t back = picture[0];
+            for (int32_t y = 0; y < 200; ++y) {
+                if (y >= top && y < top + visible) continue;
+                for (int32_t x = 0; x < 320; ++x) ASSERT_EQ(picture[(size_t)y * 320 + x], back) << t << " " << y;
+            }
+        }
+        if (!before.empty() && picture != before) changes.push_back(t);
+        before = picture;
+        M11_GameView_AdvanceIdleTick(v.view);
+    }
+    EXPECT_EQ(changes, expected);
 }
 
 TEST_F(ZorvaGame, MediaThatAreNotTheDiscFailToStart) {

@@ -237,4 +237,51 @@ TEST(ZorvaMeshes, FaceCaptureCandidate) {
     EXPECT_EQ(bind.level_matches, 0);
 }
 
+// Two candidates are the same face when the level fingerprint and the eight
+// words after it agree; what they expect of the capture does not count.
+TEST(ZorvaMeshCandidates, EqualWhenTheyNameTheSameFace) {
+    ZorvaDgnFaceCaptureCandidate a{};
+    a.level_fingerprint = 0x1122334455667788ull;
+    a.structure3_fingerprint = 7;
+    a.tag = 0xD3F42B1Fu;
+    a.entry = 2;
+    a.face = 3;
+    a.face_row_fnv = 11;
+    a.vertex_rows_fnv = 12;
+    a.normal_row_fnv = 13;
+    a.material_word = 0x4005;
+    const struct {
+        const char *what;
+        void (*change)(ZorvaDgnFaceCaptureCandidate &);
+        int equal;
+    } cases[] = {
+        {"itself", [](ZorvaDgnFaceCaptureCandidate &) {}, 1},
+        {"other blobs and commands",
+         [](ZorvaDgnFaceCaptureCandidate &c) {
+             c.blob_fingerprints[4] = 9;
+             c.command_fingerprint = 9;
+             c.command_index = 5;
+         },
+         1},
+        {"another level", [](ZorvaDgnFaceCaptureCandidate &c) { c.level_fingerprint ^= 1ull << 40; }, 0},
+        {"another structure 3", [](ZorvaDgnFaceCaptureCandidate &c) { ++c.structure3_fingerprint; }, 0},
+        {"another tag", [](ZorvaDgnFaceCaptureCandidate &c) { c.tag = 0; }, 0},
+        {"another entry", [](ZorvaDgnFaceCaptureCandidate &c) { ++c.entry; }, 0},
+        {"another face", [](ZorvaDgnFaceCaptureCandidate &c) { ++c.face; }, 0},
+        {"another face row", [](ZorvaDgnFaceCaptureCandidate &c) { ++c.face_row_fnv; }, 0},
+        {"other vertex rows", [](ZorvaDgnFaceCaptureCandidate &c) { ++c.vertex_rows_fnv; }, 0},
+        {"another normal row", [](ZorvaDgnFaceCaptureCandidate &c) { ++c.normal_row_fnv; }, 0},
+        {"another material", [](ZorvaDgnFaceCaptureCandidate &c) { ++c.material_word; }, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ZorvaDgnFaceCaptureCandidate b = a;
+        c.change(b);
+        EXPECT_EQ(zorva_v1_structure3_capture_candidate_equal(&a, &b), c.equal);
+        EXPECT_EQ(zorva_v1_structure3_capture_candidate_equal(&b, &a), c.equal);
+    }
+    EXPECT_EQ(zorva_v1_structure3_capture_candidate_equal(&a, nullptr), 0);
+    EXPECT_EQ(zorva_v1_structure3_capture_candidate_equal(nullptr, nullptr), 0);
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
 // Structure 2 of the synthetic level 1 in a started engine: the textures
 // decoded at load (a 4-bit image without a palette of its own sharing the
 // earlier one of its palette id), the descriptor and format receipts, the
-// payload-anchor walk, and the descriptor capture target with its file and
-// its bound at the file's end.
+// payload-anchor walk, the descriptor capture target with its file and its
+// bound at the file's end, and the static-material and animated-frame anchor
+// callbacks.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -140,6 +141,94 @@ TEST_F(ZorvaStructure2, PayloadAnchorsAndTheDescriptorTarget) {
     EXPECT_EQ(zorva_v1_engine_build_structure2_descriptor_capture_target(e, 0, &target), 0);
     EXPECT_EQ(zorva_v1_current_level_structure2_descriptor_receipt(e, &desc), 0);
     e->level_copy[e->level_size - 1] ^= 1;
+}
+
+// The static-material and animated-frame anchor callbacks on anchors made
+// by hand: what each refuses (which stops a walk), ignores and records.
+TEST(ZorvaStructure2Anchors, TheStaticMaterialAndAnimatedFrameCallbacks) {
+    ZorvaV1Structure2AnchorPacket base{};
+    base.ready = 1;
+    base.level = 1;
+    base.size = 4096;
+    base.digest = base.digest_again = 0x1234;
+    base.descriptor_index = 2;
+    base.descriptor_offset = 100;
+    base.descriptor_size = 20;
+    base.descriptor_digest = 0x99;
+    base.start = 200;
+    base.end = 264;
+    base.length = 64;
+    base.trailer.words[0] = base.trailer.words[2] = 1;
+    auto with = [&](auto change) {
+        ZorvaV1Structure2AnchorPacket a = base;
+        change(a);
+        return a;
+    };
+    const ZorvaV1Structure2AnchorPacket palette = with([](auto &a) {
+        a.is_palette = 1;
+        a.start = 264;
+        a.end = 296;
+        a.length = 32;
+    });
+    const struct {
+        const char *what;
+        ZorvaV1Structure2AnchorPacket anchor;
+        bool with_search;
+        int answer;
+        uint32_t image_found, palette_found, end, length;
+    } statics[] = {
+        {"no search", base, false, -1, 0, 0, 0, 0},
+        {"a trailer that does not read", with([](auto &a) { a.trailer.words[1] = 1; }), true, -1, 0, 0, 0, 0},
+        {"another descriptor", with([](auto &a) { a.descriptor_index = 1; }), true, 0, 0, 0, 0, 0},
+        {"digest copies that disagree", with([](auto &a) { a.digest_again = 1; }), true, -1, 0, 0, 0, 0},
+        {"a descriptor past the file", with([](auto &a) { a.descriptor_offset = 4080; }), true, -1, 0, 0, 0, 0},
+        {"the image anchor", base, true, 0, 1, 0, 264, 64},
+        {"another image start", with([](auto &a) { a.start = 204; }), true, 0, 0, 0, 0, 0},
+        {"the palette anchor", palette, true, 0, 0, 1, 296, 32},
+    };
+    for (const auto &c : statics) {
+        SCOPED_TRACE(c.what);
+        ZorvaStaticMaterialAnchorSearch search{2, 200, 264, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(zorva_v1_find_static_material_payload_anchor(c.with_search ? &search : nullptr, &c.anchor),
+                  c.answer);
+        EXPECT_EQ(search.image_found, c.image_found);
+        EXPECT_EQ(search.palette_found, c.palette_found);
+        EXPECT_EQ(c.image_found ? search.image_end : search.palette_end, c.end);
+        EXPECT_EQ(c.image_found ? search.image_length : search.palette_length, c.length);
+    }
+    // Without a palette of its own the search takes no palette anchor.
+    ZorvaStaticMaterialAnchorSearch bare{2, 200, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(zorva_v1_find_static_material_payload_anchor(&bare, &palette), 0);
+    EXPECT_EQ(bare.palette_found, 0u);
+
+    const struct {
+        const char *what;
+        ZorvaV1Structure2AnchorPacket anchor;
+        uint32_t second;  // the query's palette start
+        bool with_query;
+        int answer;
+        uint32_t first_found, second_found;
+    } frames[] = {
+        {"no query", base, 0, false, -1, 0, 0},
+        {"not ready", with([](auto &a) { a.ready = 0; }), 0, true, -1, 0, 0},
+        {"empty", with([](auto &a) { a.length = 0; }), 0, true, -1, 0, 0},
+        {"a fault in its trailer", with([](auto &a) { a.trailer.words[1] = 7; }), 0, true, -1, 0, 0},
+        {"an end that is not start plus length", with([](auto &a) { a.end = 300; }), 0, true, -1, 0, 0},
+        {"another texture", with([](auto &a) { a.descriptor_index = 0; }), 0, true, 0, 0, 0},
+        {"another image start", with([](auto &a) { a.start = 100; a.end = 164; }), 0, true, 0, 0, 0},
+        {"the image", base, 0, true, 0, 1, 0},
+        {"any palette", palette, 0, true, 0, 0, 1},
+        {"the palette asked for", palette, 264, true, 0, 0, 1},
+        {"another palette", palette, 280, true, 0, 0, 0},
+    };
+    for (const auto &c : frames) {
+        SCOPED_TRACE(c.what);
+        ZorvaAnimatedImageAnchorQuery query{2, 200, c.second, 0, 0};
+        EXPECT_EQ(zorva_v1_find_animated_image_payload_anchor(c.with_query ? &query : nullptr, &c.anchor), c.answer);
+        EXPECT_EQ(query.first_found, c.first_found);
+        EXPECT_EQ(query.second_found, c.second_found);
+    }
+    EXPECT_EQ(zorva_v1_find_animated_image_payload_anchor(nullptr, nullptr), -1);
 }
 
 TEST_F(ZorvaStructure2, DescriptorTargetFileGoesThroughATemporaryFile) {

@@ -122,4 +122,33 @@ TEST_F(ZorvaStructure3Faces, EveryVisitorStopsAtItsFirstReadyPacket) {
     EXPECT_EQ(scene->delivered_total, 0u);
 }
 
+// The static-material capture target of every static face stops at the
+// payload-anchor walk, whose first anchor its callback refuses (no anchor's
+// trailer reads): nothing is built, the target left cleared.
+TEST_F(ZorvaStructure3Faces, NoStaticMaterialCaptureTargetIsBuiltYet) {
+    const ZorvaEngine *e = engine_.get();
+    auto target = std::make_unique<ZorvaV1Structure3StaticMaterialCaptureTarget>();
+    auto packet = std::make_unique<ZorvaV1Structure3GeometryPacket>();
+    int static_faces = 0;
+    for (int entry = 0; entry < e->level->structure3_directory.entry_count; ++entry) {
+        for (int face = 0; face < e->level->face_counts[entry]; ++face) {
+            if (zorva_v1_current_level_structure3_package_geometry_packet(e, entry, face, packet.get()) == 1)
+                ++static_faces;
+            EXPECT_EQ(zorva_v1_engine_build_structure3_static_material_capture_target(e, entry, face, target.get()), 0);
+            EXPECT_EQ(target->level, -1);
+            EXPECT_EQ(target->ready, 0u);
+            EXPECT_EQ(target->preset_one, 1u);
+        }
+    }
+    EXPECT_GT(static_faces, 0);
+    ZorvaStaticMaterialAnchorSearch search{};
+    ZorvaV1Structure2AnchorVisitReceipt visit;
+    EXPECT_EQ(zorva_v1_current_level_visit_structure2_payload_anchors(e, zorva_v1_find_static_material_payload_anchor,
+                                                                      &search, &visit),
+              0);
+    EXPECT_EQ(visit.anchors_walked, 0u);
+    EXPECT_EQ(zorva_v1_engine_build_structure3_static_material_capture_target(e, 0, 0, nullptr), -1);
+    EXPECT_EQ(zorva_v1_engine_build_structure3_static_material_capture_target(nullptr, 0, 0, target.get()), 0);
+}
+
 }  // namespace

@@ -50,11 +50,19 @@ int m12_scan_direct_zorva_request(M12AssetStatus *status, const char *request, c
 // An empty, completed result naming the path: a sheet of the title's disc
 // that cannot be used offers no title.
 void m12_publish_rejected_direct_zorva_cue(M12AssetStatus *status, const char *path);
-// The sheets of the roots and their "zorva" folders: an edition seen in
-// exactly one sheet is matched from it.
+// The sheets of the roots and their "zorva" folders, and the zips there
+// holding a sheet with its tracks: an edition seen in exactly one of them
+// is matched from it (a zip is then the title's runtime folder).
 int m12_admit_zorva_cue_directory_sources(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
                                           int root_count);
 // The fan translations' 7z package: its English image, opened in memory,
 // gives the English fan translation without being hashed.
 int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const char roots[][M12_ASSET_PATH_SIZE],
                                         int root_count);
+
+// The first file (by name) of an extracted folder that the known-file table
+// names but whose content matches none of its rows: one line naming it,
+// "<path>: damaged or of another edition (MD5 <found>, expected <known>)",
+// in out. 1 when there is one, 0 when every such file checks out (or the
+// folder cannot be read). The scan's report and the start say the same.
+int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size);

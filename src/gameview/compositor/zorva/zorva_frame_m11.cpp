@@ -110,7 +110,17 @@ struct TitleDrawers {
 
 void render_title(void *user, ZorvaFramebuffer *picture) {
     const TitleDrawers *d = static_cast<const TitleDrawers *>(user);
-    zorva_render_boot_title_frame(d->title, picture, d->boot_frame);
+    if (!zorva_render_boot_title_frame(d->title, picture, d->boot_frame)) return;
+    // The title opens from its middle line outward, four lines a frame, as
+    // the console's does: only the timing's reveal window shows, the rest
+    // stays the cleared back screen.
+    ZorvaBootTiming t;
+    if (!zorva_v1_boot_frame(d->boot_frame, ZORVA_FB_HEIGHT, &t)) return;
+    const uint8_t back = (uint8_t)picture->clear_colour;
+    for (int32_t y = 0; y < ZORVA_FB_HEIGHT; ++y) {
+        if (y < t.reveal_top || y >= t.reveal_bottom)
+            std::memset(picture->colour + (size_t)y * ZORVA_FB_WIDTH, back, ZORVA_FB_WIDTH);
+    }
 }
 
 void render_menu(void *user, ZorvaFramebuffer *picture, int32_t frame) {

@@ -235,7 +235,12 @@ int m12_zorva_resolve_extracted_profile(const char *folder, int *out_index, char
     return 1;
 }
 
-int m12_zorva_collect_cue_paths(const char *folder, char (*paths)[M12_ASSET_PATH_SIZE], int *out_count) {
+namespace {
+
+// The folder's files with the extension (".cue", ".zip"), sorted; see
+// m12_zorva_collect_cue_paths.
+int collect_paths_with_extension(const char *folder, const char *extension, char (*paths)[M12_ASSET_PATH_SIZE],
+                                 int *out_count) {
     if (out_count) *out_count = 0;
     if (!folder || !paths || !out_count) return 0;
     FspFolderNames dir;
@@ -243,7 +248,8 @@ int m12_zorva_collect_cue_paths(const char *folder, char (*paths)[M12_ASSET_PATH
     int count = 0;
     bool failed = false;
     while (const char *name = FSP_FolderNamesNext(&dir)) {
-        if (!m12_zorva_path_has_cue_extension(name)) continue;
+        const char *dot = std::strrchr(name, '.');
+        if (!dot || !ascii_ieq(dot, extension)) continue;
         char path[k_path];
         // A folder too full to judge, or a sheet that is no file, leaves
         // the folder unused rather than half read.
@@ -266,6 +272,23 @@ int m12_zorva_collect_cue_paths(const char *folder, char (*paths)[M12_ASSET_PATH
     }
     *out_count = count;
     return 1;
+}
+
+// The version of the disc a zip holds with its sheet, and the zip's MD5;
+// -1 when it holds none of the catalogue's.
+int zip_disc_version_index(const char *zip, char *out_md5) {
+    std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso());
+    if (!iso) return -1;
+    int index = zorva_iso_open_zip(iso.get(), zip) > 0 ? disc_version_index(iso.get()) : -1;
+    zorva_iso_close(iso.get());
+    if (index >= 0 && !asset_file_md5_hex(zip, out_md5)) index = -1;
+    return index;
+}
+
+}  // namespace
+
+int m12_zorva_collect_cue_paths(const char *folder, char (*paths)[M12_ASSET_PATH_SIZE], int *out_count) {
+    return collect_paths_with_extension(folder, ".cue", paths, out_count);
 }
 
 int m12_zorva_unique_cue_source_in_directory(const char *folder, char *out_path, char *out_md5, int *out_index) {
@@ -426,13 +449,9 @@ int m12_scan_direct_zorva_request(M12AssetStatus *status, const char *request, c
             // A zip holding the sheet and its tracks is known by the disc
             // inside, as the sheet itself is.
             if (dot && ascii_ieq(dot, ".zip")) {
-                std::unique_ptr<ZorvaIso> iso(new (std::nothrow) ZorvaIso());
-                if (!iso) return 0;
-                found->index = zorva_iso_open_zip(iso.get(), request) > 0 ? disc_version_index(iso.get()) : -1;
-                zorva_iso_close(iso.get());
+                found->index = zip_disc_version_index(request, found->md5);
                 if (found->index < 0) return 0;
                 m12_copy_text(found->path, request);
-                m12_copy_text(found->md5, md5);
                 m12_copy_text(found->runtime, request);
                 publish_direct(status, *found, source);
                 return 1;
@@ -501,15 +520,24 @@ int m12_admit_zorva_cue_directory_sources(M12AssetStatus *status, int game, cons
     if (!sheets || !first) return 0;
     int seen[M12_MAX_GAME_VERSIONS] = {};
     for (int f = 0; f < folder_count; ++f) {
-        int count = 0;
-        if (!m12_zorva_collect_cue_paths(folders[f], sheets.get(), &count)) continue;
-        for (int i = 0; i < count; ++i) {
-            int index = -1;
-            char md5[33];
-            if (!m12_zorva_resolve_cue_profile(sheets[i], &index, md5) || index < 0 || index >= editions) continue;
-            if (seen[index]++ == 0) {
-                m12_copy_text(first[index].path, sheets[i]);
-                m12_copy_text(first[index].md5, md5);
+        // A zip holding a sheet and its tracks counts as that sheet would:
+        // players keep discs packed that way.
+        for (const char *extension : {".cue", ".zip"}) {
+            int count = 0;
+            if (!collect_paths_with_extension(folders[f], extension, sheets.get(), &count)) continue;
+            for (int i = 0; i < count; ++i) {
+                int index = -1;
+                char md5[33] = "";
+                if (extension[1] == 'c') {
+                    if (!m12_zorva_resolve_cue_profile(sheets[i], &index, md5)) continue;
+                } else {
+                    index = zip_disc_version_index(sheets[i], md5);
+                }
+                if (index < 0 || index >= editions) continue;
+                if (seen[index]++ == 0) {
+                    m12_copy_text(first[index].path, sheets[i]);
+                    m12_copy_text(first[index].md5, md5);
+                }
             }
         }
     }
@@ -572,4 +600,36 @@ int m12_admit_zorva_7z_directory_source(M12AssetStatus *status, int game, const 
         return 1;
     }
     return 0;
+}
+
+int m12_zorva_damaged_known_file_text(const char *folder, char *out, size_t size) {
+    if (out && size) out[0] = '\0';
+    const M12ZorvaKnownFile *table = digests().zorva_known_files;
+    if (!folder || !out || size == 0 || !table || !FSP_DirExists(folder)) return 0;
+    FspFolderNames dir;
+    if (!FSP_FolderNamesOpen(&dir, folder)) return 0;
+    // The first damaged name in byte order, so the line is the same on
+    // every run whatever order the folder lists.
+    char first[k_path] = "";
+    while (const char *name = FSP_FolderNamesNext(&dir)) {
+        const M12ZorvaKnownFile *row = table;
+        bool named = false;
+        for (; row->name; ++row) named = named || (row->md5 && row->md5[0] && ascii_ieq(row->name, name));
+        if (!named || (first[0] && std::strcmp(name, first) >= 0)) continue;
+        char path[k_path], md5[33];
+        if (!FSP_JoinPath(path, sizeof path, folder, name) || !regular_file(path) || !asset_file_md5_hex(path, md5))
+            continue;
+        bool known = false;
+        const char *expected = nullptr;
+        for (row = table; row->name; ++row) {
+            if (!row->md5 || !row->md5[0] || !ascii_ieq(row->name, name)) continue;
+            if (!expected) expected = row->md5;
+            known = known || ascii_ieq(row->md5, md5);
+        }
+        if (known) continue;
+        put(first, k_path, name);
+        std::snprintf(out, size, "%s: damaged or of another edition (MD5 %s, expected %s)", path, md5, expected);
+    }
+    FSP_FolderNamesClose(&dir);
+    return first[0] ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The synthetic title E disc through the test build's media report and the
 // direct request: every form (sheet and tracks, sheet given directly, ISO
-// image, 7z package, extracted folder) is recognised as its edition, the
+// image, zip of the sheet and tracks, 7z package, extracted folder) is
+// recognised as its edition, the
 // extracted folder's report ends with the menu archive's trailer facts, and
 // the shipped program, without the test catalogue, finds nothing but the
 // package, which is never judged by a digest.
@@ -65,6 +66,7 @@ TEST_F(ZorvaEditionScan, EveryFormIsReadyInTheTestBuildAndOnlyThePackageInTheShi
     } forms[] = {
         {"sheet and tracks", paths_.cue_dir, paths_.cue},
         {"ISO image", paths_.iso_dir, paths_.iso},
+        {"zip of the sheet and tracks", paths_.zip_dir, paths_.zip},
         {"extracted folder", paths_.extracted, paths_.extracted + "/RLOWFIX.BIN"},
     };
     for (const Form &f : forms) {
