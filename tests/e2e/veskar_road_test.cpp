@@ -172,7 +172,7 @@ const std::vector<Step> &dungeon_steps() {
          {"MOVE / VESKAR ADVANCED / 2,1,1", "MOVE / VESKAR ADVANCED / 3,1,1", "WAIT / VESKAR TICK / 3,1,1",
           "MOVE / VESKAR ADVANCED / 4,1,1", "MOVE / VESKAR ADVANCED / 5,1,1"}},
         {"teleporter", {"up"}, {"MOVE / VESKAR ADVANCED / 1,1,1"}},
-        {"launcher", {"esc"}, {"RETURN / BACK TO LAUNCHER / 1,1,1"}},
+        {"launcher", {"esc", "enter"}, {"RETURN / UNSAVED / 1,1,1", "RETURN / BACK TO LAUNCHER / 1,1,1"}},
     };
     return steps;
 }
