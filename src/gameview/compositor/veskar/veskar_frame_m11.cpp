@@ -1,6 +1,7 @@
 #include "veskar_frame_m11.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game_view_m11.h"
 #include "gk_po.h"
@@ -187,10 +188,17 @@ int32_t m11_veskar_draw_media_font_rows(const M11VeskarStartupRow *rows, int32_t
         const M11VeskarStartupRow &row = rows[i];
         if (!row.text) continue;
         const uint8_t colour = m11_veskar_media_row_colour(row.kind);
+        // The disc's pictures lie under the rows: each row gets a dark
+        // strip of its own, so its letters stay readable over any tile.
+        const int32_t length = (int32_t)std::strlen(row.text);
+        if (length > 0) m11_fill_rect(framebuffer, width, height, row.x - 1, row.y - 1, 8 * length + 2, 10, 0);
         int64_t x = row.x;
         for (const unsigned char *p = (const unsigned char *)row.text; *p; ++p, x += 8) {
-            if (*p < 16 || *p > 111) continue;
-            const uint8_t *tile = font_tiles + (size_t)(*p - 16) * 64;
+            // The disc's font has capital letters only: the codes from 'a'
+            // on are not letters, so a small letter is written as its capital.
+            const unsigned c = *p >= 'a' && *p <= 'z' ? (unsigned)(*p - ('a' - 'A')) : *p;
+            if (c < 16 || c > 111) continue;
+            const uint8_t *tile = font_tiles + (size_t)(c - 16) * 64;
             for (int32_t ty = 0; ty < 8; ++ty) {
                 const int64_t y = (int64_t)row.y + ty;
                 if (y < 0 || y >= height) continue;
