@@ -122,13 +122,19 @@ std::string tail_of(const std::string &err) { return err.size() > 3000 ? err.sub
 
 // One step of the road: its inputs (added to the road so far), what each
 // of them did, and the golden of the picture after it. Without a capture
-// bundle every dungeon step shows the same picture (the control grid on the
-// cleared view), so those steps share one golden.
+// bundle a dungeon step shows the control grid on the cleared view with the
+// status and the party's square beside it: each its own golden, named
+// after the step.
 struct Step {
     const char *name;
     std::vector<std::string> inputs;
     std::vector<std::string> outcomes;
-    const char *golden = "dungeon-grid";
+    const char *golden = nullptr;
+    std::string golden_name() const {
+        if (golden) return golden;
+        const std::string n = name;
+        return n.rfind("dungeon", 0) == 0 ? n : "dungeon-" + n;
+    }
 };
 
 // The start-up road to dungeon 1: the Soul Room's mirrors chosen by clicks
@@ -231,7 +237,7 @@ void check_steps(const Road &r, const std::vector<Step> &steps, const std::strin
         const bool has_frame = last ? r.has_frame : r.marks[i].has_frame;
         EXPECT_TRUE(has_frame) << tail_of(r.run.err);
         if (has_frame) {
-            EXPECT_TRUE(gktest::matches_golden("veskar_road/" + golden_prefix + step.golden,
+            EXPECT_TRUE(gktest::matches_golden("veskar_road/" + golden_prefix + step.golden_name(),
                                                last ? r.frame : r.marks[i].frame));
         }
     }
@@ -336,7 +342,7 @@ TEST_F(VeskarRoad, TheIsoAndWaveDiscReachesTheSameDungeon) {
     ASSERT_TRUE(title.has_frame);
     EXPECT_TRUE(gktest::matches_golden("veskar_road/title", title.frame));
     ASSERT_TRUE(entrance.has_frame);
-    EXPECT_TRUE(gktest::matches_golden("veskar_road/dungeon-grid", entrance.frame));
+    EXPECT_TRUE(gktest::matches_golden("veskar_road/dungeon-entrance", entrance.frame));
 }
 
 // Each other disc's Soul Room offers its heroes as the BIN's does: the same

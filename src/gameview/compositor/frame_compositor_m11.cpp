@@ -459,6 +459,7 @@ void draw_veskar(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) 
         s.veskar_install_palette(view);
         if (!s.veskar_render_frame(view, view->presentation_mode != 0 ? 1 : 0, fb, width, height)) {
             clear_picture(fb, width, height);
+            m11_veskar_draw_dungeon_facts(view, fb, width, height);
         }
         s.veskar_draw_mouse_controls(view, fb, width, height);
         return;
