@@ -54,6 +54,14 @@ TEST(VeskarStartupMediaCapture, WhatTheDiscGives) {
     EXPECT_NE(first->atlas_hash, 0u);
     EXPECT_EQ(first->atlas_hash, second->atlas_hash);
     EXPECT_EQ(first->sample_digest, second->sample_digest);
+    // The capture proper fills the same receipt the state receipt does.
+    auto proper = receipt();
+    veskar_v1_startup_media_capture_track02(bytes, d.us_bin.size(), md5, proper.get());
+    EXPECT_EQ(proper->atlas_hash, first->atlas_hash);
+    EXPECT_EQ(proper->sample_digest, first->sample_digest);
+    EXPECT_EQ(proper->roster_count, first->roster_count);
+    EXPECT_EQ(veskar_v1_startup_media_capture_track02(nullptr, d.us_bin.size(), md5, proper.get()), 0);
+    EXPECT_EQ(proper->roster_status, -1) << "cleared, statuses -1";
     // Anchor 0 of the raw BIN, behind its sector's sync.
     EXPECT_EQ(first->identity.ok, 1);
     EXPECT_EQ(first->identity.anchor_offset, vk::kUsBinDescriptorAnchors[0]);
