@@ -265,6 +265,10 @@ int m11_rqz_handle_save_disk_choice(M11GameView *view, int32_t choice) {
 int m11_save_before_return_to_menu(M11GameView *view) {
     if (!view) return 0;
     if (view->kind == M11_GAME_KIND_RQZ) return M11_GameView_QuickSave(view);
+    // Title D's console writes its save at each stage clear and never in a
+    // dungeon; the last one is already in the managed save, so there is
+    // nothing more to write on the way back.
+    if (view->kind == M11_GAME_KIND_VESKAR) return 1;
     int code = TK1_SAVE_OK;
     return write_tk1_save(view, 0, 0, &code);
 }

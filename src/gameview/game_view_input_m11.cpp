@@ -363,10 +363,18 @@ int veskar_route(M11GameView *view, uint32_t token) {
     if (view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON || !view->veskar_in_dungeon) {
         result = m11_veskar_startup_handle_input(view, token);
     } else if (is_back(token)) {
-        // No save is kept inside a dungeon, so there is nothing to offer
-        // before the way back; without it the player could only close the
-        // window.
-        result = leave_game(view);
+        // Nothing of a dungeon visit is saved (the console saves only at a
+        // stage clear), so the way back always asks the unsaved question:
+        // one key must not lose the visit.
+        const int opened = M11_GameView_ShowDialogOverlayChoices(
+            view, "GAME NOT SAVED. SAVE AND QUIT?", "SAVE AND QUIT", "CANCEL", nullptr, nullptr);
+        view->dialog_return_confirmation = opened ? 1 : 0;
+        view->dialog_unsaved = opened ? 1 : 0;
+        m11_set_status(view, "RETURN", "UNSAVED");
+        return 1;
+    } else if (token == M12_MENU_INPUT_NONE) {
+        // A key title D gives no meaning: nothing happens, not even a line.
+        return 0;
     } else {
         result = m11_veskar_dungeon_handle_input(view, token);
     }

@@ -118,6 +118,8 @@ uint32_t M11_VeskarNavigationInputFromKeycode(int kc) {
     }
 }
 
+// In the dungeon no letter key leaves: one stray key would lose the visit,
+// of which nothing is saved. Escape alone asks the way back.
 uint32_t M11_VeskarGameplayInputFromScancode(int sc) {
     switch (sc) {
     case M11_SC_A: case M11_SC_LEFT: case M11_SC_KP_1: return T_STRAFE_LEFT;
@@ -130,7 +132,6 @@ uint32_t M11_VeskarGameplayInputFromScancode(int sc) {
     case M11_SC_I: return T_INVENTORY;
     case M11_SC_P: return T_DROP;
     case M11_SC_U: return T_USE_ITEM;
-    case M11_SC_X: return T_BACK;
     case M11_SC_Z: case M11_SC_RETURN: case M11_SC_SPACE: return T_ACTION;
     case M11_SC_TAB: return T_CYCLE;
     default: return T_NONE;
@@ -151,7 +152,6 @@ uint32_t M11_VeskarGameplayInputFromKeycode(int kc) {
     case 'i': return T_INVENTORY;
     case 'p': return T_DROP;
     case 'u': return T_USE_ITEM;
-    case 'x': return T_BACK;
     default: return T_NONE;
     }
 }

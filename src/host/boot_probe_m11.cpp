@@ -553,10 +553,14 @@ uint32_t m11_boot_probe_key_token(const M11GameView *view, int32_t keycode, int 
             return token;
         }
     } else if (view && view->kind == M11_GAME_KIND_VESKAR) {
-        const uint32_t token = view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON
-                                   ? M11_VeskarGameplayInputFromKeycode(keycode)
-                                   : M11_VeskarNavigationInputFromKeycode(keycode);
-        if (token) return token;
+        const bool dungeon = view->veskar.startup_state == M11_VESKAR_STATE_DUNGEON;
+        // As the event pump has it: in the dungeon a key title D gives no
+        // meaning does nothing, and Escape alone asks the way back.
+        if (dungeon && keycode == PLAT_KEY_ESCAPE) return M12_MENU_INPUT_BACK;
+        if (dungeon && ctrl) return 0;
+        const uint32_t token = dungeon ? M11_VeskarGameplayInputFromKeycode(keycode)
+                                       : M11_VeskarNavigationInputFromKeycode(keycode);
+        if (token || dungeon) return token;
     }
     return common_key_token(keycode);
 }

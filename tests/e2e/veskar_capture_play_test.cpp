@@ -130,6 +130,17 @@ TEST_F(VeskarCapturePlay, ALoneOptionOrAnUnprovenBundleStopsTheLaunch) {
     const CaptureRun bad = play("us", options(spoiled.path()));
     EXPECT_NE(bad.run.exit_code, 0) << bad.run.err;
     EXPECT_EQ(bad.run.err.find("VESKAR AUTHENTICATED ATOMIC VDC CAPTURE"), std::string::npos) << bad.run.err;
+    // Each refusal says why in one line naming the file.
+    EXPECT_NE(bad.run.err.find("glimmerak: veskar capture refused: " + spoiled.path() +
+                               "/trace.vram is not part of a capture bundle the catalogue knows"),
+              std::string::npos)
+        << bad.run.err;
+    const CaptureRun missing = play("us", options(spoiled.file("nowhere")));
+    EXPECT_NE(missing.run.exit_code, 0) << missing.run.err;
+    EXPECT_NE(missing.run.err.find("glimmerak: veskar capture refused: " + spoiled.file("nowhere") +
+                                   "/trace.vram cannot be read (missing or unreadable)\n"),
+              std::string::npos)
+        << missing.run.err;
 }
 
 // The saved scale sets the upscaler's factor at title D's start; a V2.2

@@ -262,6 +262,75 @@ TEST_F(VeskarContinue, TheContinueRowNeedsAnAdoptedSave) {
     }
 }
 
+// A --save the game cannot take is named on the error output with its
+// reason in one line, and the game starts without it.
+TEST_F(VeskarContinue, ARefusedSaveIsNamedWithItsReason) {
+    gktest::TempDir own;
+    std::string garbage(5000, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = (char)(i * 131 + 7);
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    std::string other(image.begin(), image.end());
+    const size_t entry = other.find("TKS-SG.001");
+    ASSERT_NE(entry, std::string::npos);
+    other.replace(entry, 10, "ZZZ-SV.009");  // another game's entry in the same memory
+    ASSERT_TRUE(gktest::write_file(own.file("garbage.bin"), garbage));
+    ASSERT_TRUE(gktest::write_file(own.file("empty.bram"), ""));
+    ASSERT_TRUE(gktest::write_file(own.file("zeros.bram"), std::string(2048, '\0')));
+    ASSERT_TRUE(gktest::write_file(own.file("other.bram"), other));
+    const struct {
+        const char *file, *reason;
+    } cases[] = {
+        {"garbage.bin", "is larger than a 2048-byte Backup RAM image"},
+        {"empty.bram", "is empty, not a Backup RAM image"},
+        {"missing.bram", "cannot be read (missing or unreadable)"},
+        {"zeros.bram", "is not a Backup RAM image (no Backup RAM header)"},
+        {"other.bram", "is a Backup RAM image without this game's save"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = own.file(c.file);
+        const Run r = play(us(), "enter,up,enter", {"--save", path});
+        ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+        EXPECT_NE(r.run.err.find("glimmerak: veskar save refused: " + path + " " + c.reason + "\n"), std::string::npos)
+            << r.describe();
+        ASSERT_EQ(r.outcomes.size(), 3u) << r.describe();
+        EXPECT_EQ(r.outcomes[2], "STARTUP / SOUL ROOM") << "no continue row from a refused save";
+    }
+}
+
+// The game's own save damaged: the start says so and goes on without it,
+// and a save at the stage select does not write over it.
+TEST_F(VeskarContinue, ADamagedManagedSaveIsNamedAndKept) {
+    const std::string saved = managed_save_path();
+    const std::string folder = saved.substr(0, saved.rfind('/'));
+    ASSERT_TRUE(FSP_CreateDirectoryRecursive(folder.c_str()));
+    const std::string damaged(2048, '\x5A');
+    ASSERT_TRUE(gktest::write_file(saved, damaged));
+
+    const Run r = play(us(), "enter,up,enter");
+    ASSERT_EQ(r.run.exit_code, 0) << r.describe();
+    EXPECT_NE(r.run.err.find("glimmerak: veskar save refused: " + saved +
+                             " is not a Backup RAM image (no Backup RAM header); it is kept as it is\n"),
+              std::string::npos)
+        << r.describe();
+    ASSERT_EQ(r.outcomes.size(), 3u) << r.describe();
+    EXPECT_EQ(r.outcomes[2], "STARTUP / SOUL ROOM") << "no continue row from a damaged save";
+
+    gktest::TempDir own;
+    const std::string bram = own.file("template.bram");
+    const std::vector<uint8_t> image = gktest::veskar_bram_image({0x01, 0});
+    ASSERT_TRUE(gktest::write_file(bram, std::string(image.begin(), image.end())));
+    const Run save = play(us(), "enter,up,enter,key:f5", {"--save", bram});
+    ASSERT_EQ(save.run.exit_code, 0) << save.describe();
+    EXPECT_NE(save.run.err.find("glimmerak: veskar save refused: " + saved + " is damaged and is not written over\n"),
+              std::string::npos)
+        << save.describe();
+    EXPECT_TRUE(contains(save.outcomes, "SAVE / ORIGINAL SAVE WRITE FAILED")) << ::testing::PrintToString(save.outcomes);
+    std::string kept;
+    ASSERT_TRUE(gktest::read_file(saved, &kept));
+    EXPECT_EQ(kept, damaged);
+}
+
 // With the disc's Track 19 beside it (the raw dump, the ISO, or both), a
 // Continue and stage 4's forcefield lead into dungeon 4 with the Track 19
 // name bank bound and its mapping onto Track 02's dungeon 4 names proven;

@@ -44,9 +44,9 @@ TEST(VeskarLauncher, TheCardStartsTheTitleScreen) {
     EXPECT_EQ(r.err.find("veskar start failed"), std::string::npos);
 }
 
-// Started with --game, Esc on the title screens or in the dungeon is the
-// player asking for the launcher: it opens (and takes keys) instead of the
-// run ending.
+// Started with --game, Esc on the title screens (or in the dungeon, once
+// its question is answered) is the player asking for the launcher: it opens
+// (and takes keys) instead of the run ending.
 TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
     gktest::TempDir dir;
     ASSERT_TRUE(vk::write_us_bin_cue(dir.file("us")));
@@ -57,7 +57,7 @@ TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
     } cases[] = {
         {"the title screen", "esc,wait5,down"},
         // Stage 1, three mirrors by keys, the forcefield, a step, back.
-        {"the dungeon", "enter,enter,enter,down,enter,down,enter,up,up,up,enter,up,esc,wait5,down"},
+        {"the dungeon", "enter,enter,enter,down,enter,down,enter,up,up,up,enter,up,key:x,key:ctrl+s,esc,enter,wait5,down"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
@@ -67,11 +67,23 @@ TEST(VeskarLauncher, EscAfterGameOpensTheLauncher) {
             {"GLIMMERAK_TEST_CATALOGUE=" + dir.file("veskar.catalogue"), "SDL_VIDEODRIVER=dummy",
              "SDL_AUDIODRIVER=dummy", "GLIMMERAK_AUTOTEST_END_AFTER_SCRIPT=1"});
         EXPECT_EQ(r.exit_code, 0) << r.err;
-        const std::vector<std::string> in_order = {
+        std::vector<std::string> in_order = {
             "action=\"RETURN\" outcome=\"BACK TO LAUNCHER\"",
             "glimmerak: direct game ended; opening the start menu as asked",
             "glimmerak: menu-action input=down(2)",
         };
+        // In the dungeon X and Ctrl+S do nothing and Esc asks first: the
+        // question is the next thing traced after the last step.
+        if (std::string(c.where) == "the dungeon") {
+            const size_t asked = r.err.find("action=\"RETURN\" outcome=\"UNSAVED\"");
+            ASSERT_NE(asked, std::string::npos) << r.err;
+            const size_t before = r.err.rfind("game-action game=veskar", r.err.rfind('\n', asked));
+            ASSERT_NE(before, std::string::npos);
+            EXPECT_NE(r.err.substr(before, r.err.find('\n', before) - before).find("input=forward "),
+                      std::string::npos)
+                << r.err.substr(before, asked - before);
+            in_order.insert(in_order.begin(), "action=\"RETURN\" outcome=\"UNSAVED\"");
+        }
         size_t at = 0;
         for (const std::string &line : in_order) {
             const size_t found = r.err.find(line, at);

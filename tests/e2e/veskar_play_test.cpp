@@ -279,6 +279,37 @@ TEST_F(VeskarPlay, KeysAndClicksInTheDungeon) {
     EXPECT_TRUE(gktest::matches_golden("veskar_play/dungeon", p.frame));
 }
 
+// In the dungeon no letter leaves and a key with no meaning there does
+// nothing (X, Ctrl+S); Escape asks the unsaved question, Escape again
+// cancels it, and only its confirmation leaves. One run, a mark per step.
+TEST_F(VeskarPlay, OnlyTheAnsweredQuestionLeavesTheDungeon) {
+    const Play p = play(to_dungeon() + ",key:x,key:ctrl+s,key:c,mark:letters,key:escape,mark:asked,key:escape,"
+                                       "mark:cancelled,key:escape,enter");
+    ASSERT_EQ(p.run.exit_code, 0) << p.run.err;
+    ASSERT_EQ(p.marks.size(), 3u) << p.run.err;
+    const gktest::ProbeMark &letters = p.marks[0];
+    EXPECT_EQ(letters.field("party"), "1,1,0");
+    EXPECT_EQ(letters.field("startupActive"), "0");
+    // The start-up's five steps, then the three keys: each leaves the
+    // status line as the forcefield left it.
+    const std::vector<std::string> steps = outcomes_of(actions_of(letters.output));
+    ASSERT_EQ(steps.size(), 8u) << letters.output;
+    for (size_t i = 5; i < steps.size(); ++i) EXPECT_EQ(steps[i], steps[4]) << "key " << i - 4 << " answered";
+
+    const gktest::ProbeMark &asked = p.marks[1];
+    EXPECT_EQ(outcomes_of(actions_of(asked.output)), (std::vector<std::string>{"RETURN / UNSAVED"}));
+    EXPECT_EQ(asked.field("party"), "1,1,0");
+    ASSERT_TRUE(asked.has_frame) << p.run.err;
+    EXPECT_TRUE(gktest::matches_golden("veskar_play/leave-question", asked.frame));
+
+    EXPECT_EQ(outcomes_of(actions_of(p.marks[2].output)), (std::vector<std::string>{"RETURN / CANCELLED (UNSAVED)"}));
+    EXPECT_EQ(p.marks[2].field("party"), "1,1,0");
+    const std::vector<std::string> all = p.outcomes();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[all.size() - 2], "RETURN / UNSAVED");
+    EXPECT_EQ(all.back(), "RETURN / BACK TO LAUNCHER");
+}
+
 // The trace's hash lines carry title D's world: one per step the world may
 // take in the dungeon, counted in its own ticks, and the same on a second
 // run of the same script. Moves and waits change the hash; the start-up

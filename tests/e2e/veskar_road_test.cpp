@@ -122,13 +122,19 @@ std::string tail_of(const std::string &err) { return err.size() > 3000 ? err.sub
 
 // One step of the road: its inputs (added to the road so far), what each
 // of them did, and the golden of the picture after it. Without a capture
-// bundle every dungeon step shows the same picture (the control grid on the
-// cleared view), so those steps share one golden.
+// bundle a dungeon step shows the control grid on the cleared view with the
+// status and the party's square beside it: each its own golden, named
+// after the step.
 struct Step {
     const char *name;
     std::vector<std::string> inputs;
     std::vector<std::string> outcomes;
-    const char *golden = "dungeon-grid";
+    const char *golden = nullptr;
+    std::string golden_name() const {
+        if (golden) return golden;
+        const std::string n = name;
+        return n.rfind("dungeon", 0) == 0 ? n : "dungeon-" + n;
+    }
 };
 
 // The start-up road to dungeon 1: the Soul Room's mirrors chosen by clicks
@@ -172,7 +178,7 @@ const std::vector<Step> &dungeon_steps() {
          {"MOVE / VESKAR ADVANCED / 2,1,1", "MOVE / VESKAR ADVANCED / 3,1,1", "WAIT / VESKAR TICK / 3,1,1",
           "MOVE / VESKAR ADVANCED / 4,1,1", "MOVE / VESKAR ADVANCED / 5,1,1"}},
         {"teleporter", {"up"}, {"MOVE / VESKAR ADVANCED / 1,1,1"}},
-        {"launcher", {"esc"}, {"RETURN / BACK TO LAUNCHER / 1,1,1"}},
+        {"launcher", {"esc", "enter"}, {"RETURN / UNSAVED / 1,1,1", "RETURN / BACK TO LAUNCHER / 1,1,1"}},
     };
     return steps;
 }
@@ -205,7 +211,8 @@ std::string marked_script(const std::vector<std::string> &before, const std::vec
 // have done what it says, in that order and, after the first step (whose
 // mark also follows the road before it), nothing else; its picture must
 // match its golden.
-void check_steps(const Road &r, const std::vector<Step> &steps, const std::string &group) {
+void check_steps(const Road &r, const std::vector<Step> &steps, const std::string &group,
+                 const std::string &golden_prefix = "") {
     EXPECT_EQ(r.run.exit_code, 0) << tail_of(r.run.err);
     if (r.marks.size() != steps.size() - 1) {
         ADD_FAILURE() << "reached " << r.marks.size() << " of " << steps.size() - 1 << " marks\n" << tail_of(r.run.err);
@@ -230,7 +237,7 @@ void check_steps(const Road &r, const std::vector<Step> &steps, const std::strin
         const bool has_frame = last ? r.has_frame : r.marks[i].has_frame;
         EXPECT_TRUE(has_frame) << tail_of(r.run.err);
         if (has_frame) {
-            EXPECT_TRUE(gktest::matches_golden(std::string("veskar_road/") + step.golden,
+            EXPECT_TRUE(gktest::matches_golden("veskar_road/" + golden_prefix + step.golden_name(),
                                                last ? r.frame : r.marks[i].frame));
         }
     }
@@ -238,9 +245,10 @@ void check_steps(const Road &r, const std::vector<Step> &steps, const std::strin
 
 // Plays the steps after the road so far as one marked run and checks it.
 Road play_steps(const std::string &disc, const std::vector<std::string> &before, const std::vector<Step> &steps,
-                const std::string &group, const std::vector<std::string> &extra = {}) {
+                const std::string &group, const std::vector<std::string> &extra = {},
+                const std::string &golden_prefix = "") {
     Road r = drive(disc, marked_script(before, steps, group), extra);
-    check_steps(r, steps, group);
+    check_steps(r, steps, group, golden_prefix);
     return r;
 }
 
@@ -262,6 +270,7 @@ protected:
         g_dir = new gktest::TempDir;
         ASSERT_TRUE(vk::write_us_bin_cue(g_dir->file("bin")));
         ASSERT_TRUE(vk::write_us_iso(g_dir->file("iso")));
+        ASSERT_TRUE(vk::write_jp(g_dir->file("jp")));
         ASSERT_TRUE(gktest::write_file(g_dir->file("veskar.catalogue"), vk::catalogue_text()));
     }
     static void TearDownTestSuite() {
@@ -333,7 +342,21 @@ TEST_F(VeskarRoad, TheIsoAndWaveDiscReachesTheSameDungeon) {
     ASSERT_TRUE(title.has_frame);
     EXPECT_TRUE(gktest::matches_golden("veskar_road/title", title.frame));
     ASSERT_TRUE(entrance.has_frame);
-    EXPECT_TRUE(gktest::matches_golden("veskar_road/dungeon-grid", entrance.frame));
+    EXPECT_TRUE(gktest::matches_golden("veskar_road/dungeon-entrance", entrance.frame));
+}
+
+// Each other disc's Soul Room offers its heroes as the BIN's does: the same
+// mirrors raised and released, three heroes across the forcefield, each
+// step's picture against that disc's golden.
+TEST_F(VeskarRoad, EveryDiscOffersItsHeroes) {
+    for (const char *disc : {"iso", "jp"}) {
+        SCOPED_TRACE(disc);
+        const Road r = play_steps(disc, {}, startup_steps(), std::string("start-") + disc,
+                                  {"--boot-probe-expect-runtime", "--boot-probe-expect-party", "1,1,0",
+                                   "--boot-probe-expect-champions", "3"},
+                                  std::string(disc) + "-");
+        EXPECT_EQ(r.field("champions"), "3");
+    }
 }
 
 // The program's own run loop (not the boot probe), a frame worth one tick:

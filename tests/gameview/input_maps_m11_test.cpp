@@ -152,6 +152,9 @@ TEST(InputMapsVeskar, KeyTables) {
         {M11_VeskarGameplayInputFromKeycode, M11_KC_KP_5, 1},
         {M11_VeskarGameplayInputFromKeycode, 'u', 27},
         {M11_VeskarGameplayInputFromKeycode, 'b', 0},
+        // No letter leaves the dungeon.
+        {M11_VeskarGameplayInputFromScancode, M11_SC_X, 0},
+        {M11_VeskarGameplayInputFromKeycode, 'x', 0},
     };
     for (const Case &c : cases) EXPECT_EQ(c.fn(c.key), c.want) << c.key;
 }

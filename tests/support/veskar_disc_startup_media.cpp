@@ -17,8 +17,20 @@ std::string font_tile(char c) {
     std::string tile(32, '\0');
     const char text[2] = {c, '\0'};
     int32_t consumed = 0, extended = 0;
-    uint8_t rows[M11_GLYPH_ROWS];
-    if (c == ' ' || !m11_find_glyph_utf8(text, &consumed, rows, &extended)) return tile;
+    uint8_t rows[M11_GLYPH_ROWS] = {};
+    // Signs the start-up screens write ("RESURRECTED #1", "Chapter ?", the
+    // cursor '>') that the built-in font lacks or draws pointing left: the
+    // disc's font carries its own.
+    static const uint8_t k_hash[7] = {0x0A, 0x0A, 0x1F, 0x0A, 0x1F, 0x0A, 0x0A};
+    static const uint8_t k_question[7] = {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04};
+    static const uint8_t k_cursor[7] = {0x10, 0x08, 0x04, 0x02, 0x04, 0x08, 0x10};
+    if (c == ' ') return tile;
+    const uint8_t *own = c == '#' ? k_hash : c == '?' ? k_question : c == '>' ? k_cursor : nullptr;
+    if (own) {
+        for (int r = 0; r < 7 && r < M11_GLYPH_ROWS; ++r) rows[r] = own[r];
+    } else if (!m11_find_glyph_utf8(text, &consumed, rows, &extended)) {
+        return tile;
+    }
     // A 5x7 glyph one column in and one row down, in colour 15: all four
     // bit planes carry it (planes 0/1 interleaved in bytes 0-15, 2/3 in
     // 16-31, the leftmost pixel in bit 7).

@@ -614,6 +614,14 @@ void add_word_regions(RegionMap &map, Edition edition) {
                 w.name_regions[(size_t)d - 1]);
     }
     map.add(tag + "roster", kRosterOffset, us ? us_roster_bytes() : jp_roster_bytes());
+    if (!us) {
+        // The Japanese disc also keeps its heroes' names and titles as one
+        // text, which its BIN's Soul Room reads; earlier in the same sector.
+        static const std::string cluster =
+            "VESKAR\nMARA GUARDIAN OF WISDOM\nLINOS THE RESOLUTE\nHEXA LORD OF FEALTY\n"
+            "HAKAR THE BRAVE\nTIRAN KNIGHT OF STRENGTH\nDOTAN MASTER OF THE WINDS\nPENTAI THE SURVIVOR\n";
+        map.add(tag + "roster text", kRosterOffset - 8 - cluster.size(), cluster);
+    }
 
     // The campaign-mask source: header block, save records, post-dungeon
     // blocks (region R is above).

@@ -69,6 +69,10 @@ int veskar_v1_pce_bram_classify(const uint8_t *image, size_t size, VeskarV1PceBr
 // Classifies the first 2,049 bytes at most of a regular file (so a longer
 // file is -2); a file that cannot be opened or read is -1, info cleared.
 int veskar_v1_pce_bram_classify_path(const char *path, VeskarV1PceBramInfo *info);
+// Why a file of that verdict and size is no usable save, as the rest of a
+// sentence that starts with the file's name ("is empty, not a Backup RAM
+// image"); empty for a save entry. Returns out.
+const char *veskar_v1_pce_bram_refusal_text(int verdict, uint64_t size, char *out, size_t out_size);
 
 // 1 with the current slot's body decoded, 0 otherwise (body cleared first).
 int veskar_v1_pce_bram_decode_original_body(const uint8_t *image, size_t size,

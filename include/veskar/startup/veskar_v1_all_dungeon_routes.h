@@ -34,6 +34,9 @@ struct VeskarV1AllDungeonRouteReceipt {
     VeskarV1SelectedBank selected_bank;
 };
 
+// Zeroes the receipt.
+void veskar_v1_startup_all_dungeon_route_receipt_init(VeskarV1AllDungeonRouteReceipt *receipt);
+
 // 1 captured; 0 without bytes of a known variant that match their MD5, a
 // complete media receipt, or an initial level the scratch world can enter.
 int veskar_v1_startup_runtime_capture_all_dungeon_routes(const uint8_t *track02, uint64_t length, const char *md5,

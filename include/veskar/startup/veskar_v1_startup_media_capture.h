@@ -72,6 +72,10 @@ void veskar_v1_startup_media_state_receipt_init(VeskarV1StartupMediaReceipt *rec
 int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02, uint64_t length,
                                                           const char *md5,
                                                           VeskarV1StartupMediaReceipt *receipt);
+// The capture proper, which the operation above runs: the receipt cleared
+// (statuses -1), then identity, roster, markers, samples, atlas and font.
+int veskar_v1_startup_media_capture_track02(const uint8_t *track02, uint64_t length, const char *md5,
+                                            VeskarV1StartupMediaReceipt *receipt);
 // The bank signal's answer; the identity of anchor 0 when it is 1.
 int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uint64_t length,
                                                      const char *md5,

@@ -181,9 +181,10 @@ struct VeskarV1RuntimeMediaSurface {
     uint16_t map_width;   // 1-256
     uint16_t map_height;  // 1-8
     uint64_t span_offset, span_end;
-    const uint8_t *pixels;  // into the start-up media capture; not owned
-    const uint8_t *buffer;
-    const uint8_t *secondary;
+    // The route's tile rows stay with the start-up receipt, which the world
+    // outlives: the world keeps their identity (FNV-1a 32 of the packed
+    // map), never a pointer to them.
+    uint32_t rows_digest;
     int32_t data_length;
     uint8_t map[2048];
 };
@@ -203,10 +204,8 @@ struct VeskarV1SelectedBank {
     uint32_t surface_valid;
     char md5[33];
     uint64_t span_offset, span_end;
-    const uint8_t *pixels;
+    uint32_t rows_digest;  // the surface's, as above
     uint16_t map_width, map_height;
-    const uint8_t *buffer;
-    const uint8_t *secondary;
     int32_t data_length;
     uint32_t identity_value;
     uint64_t generation;
@@ -238,7 +237,8 @@ struct VeskarV1RuntimeMedia {
         uint64_t value64;
         uint16_t value16;
         uint8_t signature[8];
-        const uint8_t *payload;
+        // The payload is named by its offsets and hash in block_identity:
+        // the disc image it lies in is not the world's.
     } level_data_block;
 };
 

@@ -462,6 +462,7 @@ void draw_veskar(M11GameView *view, uint8_t *fb, int32_t width, int32_t height) 
         s.veskar_install_palette(view);
         if (!s.veskar_render_frame(view, view->presentation_mode != 0 ? 1 : 0, fb, width, height)) {
             clear_picture(fb, width, height);
+            m11_veskar_draw_dungeon_facts(view, fb, width, height);
         }
         s.veskar_draw_mouse_controls(view, fb, width, height);
         return;
@@ -663,6 +664,9 @@ void m11_game_view_draw_source(M11GameView *view, uint8_t *framebuffer, int32_t 
         overlay = draw_zorva(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_VESKAR) {
         draw_veskar(view, framebuffer, width, height);
+        // Its frames draw no dialog either: the question before the
+        // launcher is drawn as title B's is.
+        draw_rqz_dialog(view, framebuffer, width, height);
     } else if (kind == M11_GAME_KIND_RQZ) {
         draw_rqz(view, framebuffer, width, height);
         // A dead party's game ends over its last picture, as title A's does.

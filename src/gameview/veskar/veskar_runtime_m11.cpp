@@ -321,6 +321,14 @@ int m11_veskar_quicksave(M11GameView *view) {
         return 0;
     }
     if (std::strcmp(target, r.resume_path) != 0) {
+        // A managed save that no longer reads is the player's to look at:
+        // it is never written over.
+        VeskarV1PceBramInfo kept{};
+        if (FSP_FileExists(target) && veskar_v1_pce_bram_classify_path(target, &kept) != VESKAR_BRAM_SAVE_ENTRY) {
+            std::fprintf(stderr, "glimmerak: veskar save refused: %s is damaged and is not written over\n", target);
+            m11_set_status(view, "SAVE", "ORIGINAL SAVE WRITE FAILED");
+            return 0;
+        }
         if (!veskar_v1_startup_write_pce_bram_veskar_record(r.world, r.resume_path, target)) {
             m11_set_status(view, "SAVE", "ORIGINAL SAVE WRITE FAILED");
             return 0;
@@ -335,6 +343,14 @@ int m11_veskar_quicksave(M11GameView *view) {
     m11_set_status(view, "SAVE", "GAME SAVED");
     m11_set_inspect_readoutf(view, "VESKAR SAVE", "ORIGINAL BACKUP RAM SAVED TO %s", target);
     return 1;
+}
+
+// A save the player named that the game cannot take: the game starts
+// without it, and the player reads why in one line.
+static void report_refused_save(const char *path, int verdict, uint64_t size) {
+    char why[96];
+    std::fprintf(stderr, "glimmerak: veskar save refused: %s %s\n", path,
+                 veskar_v1_pce_bram_refusal_text(verdict, size, why, sizeof why));
 }
 
 int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *request) {
@@ -390,8 +406,11 @@ int m11_game_view_start_veskar_route(M11GameView *view, const M11LaunchRequest *
 
     if (has_text(request->resume_save_path)) {
         VeskarV1PceBramInfo info{};
-        if (veskar_v1_pce_bram_classify_path(request->resume_save_path, &info) == 1)
+        const int verdict = veskar_v1_pce_bram_classify_path(request->resume_save_path, &info);
+        if (verdict == VESKAR_BRAM_SAVE_ENTRY)
             copy_text(r.resume_path, sizeof r.resume_path, request->resume_save_path);
+        else
+            report_refused_save(request->resume_save_path, verdict, info.size);
     }
     if (resume.resume_claim == VESKAR_RESUME_SRM_CLAIM) {
         r.resume_state = 2;

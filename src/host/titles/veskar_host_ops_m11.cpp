@@ -4,6 +4,7 @@
 #include "debug_trace_m11.h"
 #include "host_title_ops_m11.h"
 #include "input_maps_m11.h"
+#include "platform_events.h"
 #include "touch_gestures_m11.h"
 
 namespace {
@@ -46,8 +47,36 @@ M11MenuInput key_token(M11GameView *view, const PLAT_Event *e, int ctrl, int shi
 
 int supports_held_motion(const M11GameView *view) { return in_dungeon(view) ? 1 : 0; }
 
+bool command_modifier(uint32_t mod) {
+    return (mod & (PLAT_KMOD_CTRL | PLAT_KMOD_LALT | PLAT_KMOD_RALT | PLAT_KMOD_GUI)) != 0;
+}
+
+// In the dungeon every character key is title D's alone: one the title
+// gives no meaning, or one pressed with a command modifier, does nothing,
+// rather than falling through to the shared keys (where X is the stairs
+// and Ctrl+S a save menu title D has not). Escape asks the way back; the
+// keys that are no characters (arrows, keypad, function keys) take the
+// usual path.
+int early_key(M11GameView *view, const PLAT_Event *e, int ctrl, M11MenuInput *token) {
+    if (!in_dungeon(view)) return 0;
+    if (e->key == PLAT_KEY_ESCAPE) {
+        *token = M12_MENU_INPUT_BACK;
+        return 1;
+    }
+    if (e->key & PLAT_KEY_SCANCODE_MASK) return 0;
+    *token = 0;
+    if (ctrl || command_modifier(e->mod)) return 1;
+    const M11MenuInput t = key_token(view, e, ctrl, 0);
+    // Held motion supplies the repeats of the movement keys.
+    if (e->repeat && t >= 1 && t <= 6) return 1;
+    *token = t;
+    return 1;
+}
+
 M11MenuInput held_keys_first(M11GameView *view, const uint8_t *state, int length, int *done) {
     *done = 1;
+    // Ctrl+S and the like are no steps.
+    if (command_modifier(PLAT_GetModState())) return 0;
     return M11_VeskarHeldMotionInputFromKeyboardState(state, length, view->veskar.button_ii_held);
 }
 
@@ -101,6 +130,7 @@ const M11HostTitleOps g_m11_host_ops_veskar = [] {
     ops.options_slot = 4;
     ops.repeat_motion = repeat_motion;
     ops.key_token = key_token;
+    ops.early_key = early_key;
     ops.supports_held_motion = supports_held_motion;
     ops.held_keys_first = held_keys_first;
     ops.pointer_down = pointer_down;

@@ -24,6 +24,9 @@ struct Window {
 };
 constexpr Window kUsBinNames{739016, 740040};
 constexpr Window kCloneCdNames{209816, 210840};
+// The US ISO is the US BIN's user data after its 225 pregap sectors: the
+// same window is user sector 89's bytes 472 to 1,496.
+constexpr Window kUsIsoNames{89 * 2048 + 472, 89 * 2048 + 1496};
 
 int variant_of(const char *md5) {
     return md5 && md5[0] ? veskar_v1_track02_variant_for_md5(md5) : 0;
@@ -129,9 +132,11 @@ bool decode_at(const uint8_t *image, uint64_t at, size_t letters, char *out, siz
     return true;
 }
 
-int packed_roster(const uint8_t *image, uint64_t length, const char *md5, Window window,
+// `raw` for a whole-sector image, whose user offsets are worked out; an
+// ISO's offsets are its user offsets.
+int packed_roster(const uint8_t *image, uint64_t length, const char *md5, Window window, bool raw,
                   VeskarV1Track02StartupRoster *out) {
-    if (length % kRawSector) return 0;
+    if (raw && length % kRawSector) return 0;
     const uint64_t end = window.end < length ? window.end : length;
     uint64_t position = window.begin;
     for (int index = 0; index < 8; ++index) {
@@ -149,8 +154,8 @@ int packed_roster(const uint8_t *image, uint64_t length, const char *md5, Window
             }
         }
         if (found == UINT64_MAX) return 0;
-        uint64_t user = 0;
-        if (veskar_v1_track02_raw_offset_to_user_offset(found, length, md5, &user) != 1) return 0;
+        uint64_t user = found;
+        if (raw && veskar_v1_track02_raw_offset_to_user_offset(found, length, md5, &user) != 1) return 0;
         VeskarV1Track02StartupRosterEntry &e = out->entries[out->count];
         if (!decode_at(image, found, std::strlen(name), e.name, sizeof e.name) ||
             std::strcmp(e.name, name) != 0) {
@@ -328,8 +333,8 @@ int veskar_v1_track02_catalog_startup_roster_names(const uint8_t *image, uint64_
     const int variant = variant_of(md5_text);
     out->variant = variant;
     switch (variant) {
-    case 2: return packed_roster(image, length, md5_text, kUsBinNames, out);
-    case 3: return packed_roster(image, length, md5_text, kCloneCdNames, out);
+    case 2: return packed_roster(image, length, md5_text, kUsBinNames, true, out);
+    case 3: return packed_roster(image, length, md5_text, kCloneCdNames, true, out);
     case 4: {
         if (!veskar_v1_track02_md5_is_variant_4a(md5_text)) return -2;
         VeskarV1JpRosterEntry jp[VESKAR_ROSTER_HEROES];
@@ -346,7 +351,9 @@ int veskar_v1_track02_catalog_startup_roster_names(const uint8_t *image, uint64_
         return 1;
     }
     case 1: return cluster_roster(image, length, md5_text, out);
-    case 5: return 0;
+    // The US ISO carries the BIN's packed names in its user data: without
+    // them its Soul Room would offer no hero at all.
+    case 5: return packed_roster(image, length, md5_text, kUsIsoNames, false, out);
     default: return -2;
     }
 }

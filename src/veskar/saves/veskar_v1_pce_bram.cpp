@@ -121,6 +121,27 @@ int veskar_v1_pce_bram_classify_path(const char *path, VeskarV1PceBramInfo *info
     return veskar_v1_pce_bram_classify(buf, got, info);
 }
 
+const char *veskar_v1_pce_bram_refusal_text(int verdict, uint64_t size, char *out, size_t out_size) {
+    if (!out || !out_size) return out;
+    switch (verdict) {
+    case VESKAR_BRAM_SAVE_ENTRY: out[0] = '\0'; break;
+    case VESKAR_BRAM_NO_IMAGE: std::snprintf(out, out_size, "cannot be read (missing or unreadable)"); break;
+    case VESKAR_BRAM_BAD_SIZE:
+        if (size == 0)
+            std::snprintf(out, out_size, "is empty, not a Backup RAM image");
+        else if (size > VESKAR_BRAM_IMAGE_SIZE)
+            std::snprintf(out, out_size, "is larger than a %d-byte Backup RAM image", (int)VESKAR_BRAM_IMAGE_SIZE);
+        else
+            std::snprintf(out, out_size, "is %llu bytes, not a %d-byte Backup RAM image", (unsigned long long)size,
+                          (int)VESKAR_BRAM_IMAGE_SIZE);
+        break;
+    case VESKAR_BRAM_NO_MAGIC: std::snprintf(out, out_size, "is not a Backup RAM image (no Backup RAM header)"); break;
+    case VESKAR_BRAM_NO_ENTRY: std::snprintf(out, out_size, "is a Backup RAM image without this game's save"); break;
+    default: std::snprintf(out, out_size, "was refused (%d)", verdict); break;
+    }
+    return out;
+}
+
 int veskar_v1_pce_bram_decode_original_body(const uint8_t *image, size_t size,
                                             VeskarV1PceBramBody *body) {
     if (!body) return 0;

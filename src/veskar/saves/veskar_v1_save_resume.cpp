@@ -110,9 +110,19 @@ int veskar_v1_startup_save_resume_evaluate(const char *save_root, VeskarV1SaveRe
     if (env && env[0]) {
         if (resumable_path(env)) copy_text(r.bram_path, sizeof r.bram_path, env);
     } else if (save_root && save_root[0]) {
-        if (veskar_v1_startup_pce_bram_save_path(save_root, joined, sizeof joined) == 1 &&
-            FSP_FileExists(joined) && resumable_path(joined))
-            copy_text(r.bram_path, sizeof r.bram_path, joined);
+        if (veskar_v1_startup_pce_bram_save_path(save_root, joined, sizeof joined) == 1 && FSP_FileExists(joined)) {
+            if (resumable_path(joined)) {
+                copy_text(r.bram_path, sizeof r.bram_path, joined);
+            } else {
+                // The game's own save that no longer reads: the player
+                // hears of it, and the file stays as it is.
+                VeskarV1PceBramInfo info;
+                const int verdict = veskar_v1_pce_bram_classify_path(joined, &info);
+                char why[96] = "holds no slot the game can continue from";
+                if (verdict != VESKAR_BRAM_SAVE_ENTRY) veskar_v1_pce_bram_refusal_text(verdict, info.size, why, sizeof why);
+                std::fprintf(stderr, "glimmerak: veskar save refused: %s %s; it is kept as it is\n", joined, why);
+            }
+        }
     } else {
         char data[kPathLimit];
         if (FSP_GetUserHiddenDataDir(data, sizeof data) == 1 &&

@@ -37,11 +37,15 @@ uint32_t object_digest(const VeskarV1World &w) {
 
 }  // namespace
 
+void veskar_v1_startup_all_dungeon_route_receipt_init(VeskarV1AllDungeonRouteReceipt *receipt) {
+    if (receipt) std::memset(static_cast<void *>(receipt), 0, sizeof *receipt);
+}
+
 int veskar_v1_startup_runtime_capture_all_dungeon_routes(const uint8_t *track02, uint64_t length, const char *md5,
                                                          const VeskarV1StartupMediaReceipt *media,
                                                          VeskarV1AllDungeonRouteReceipt *out) {
     if (!out) return 0;
-    std::memset(static_cast<void *>(out), 0, sizeof *out);
+    veskar_v1_startup_all_dungeon_route_receipt_init(out);
     if (!track02 || !length || !md5 || !md5[0] || !veskar_v1_track02_variant_for_md5(md5) ||
         !matches(track02, length, md5) || !veskar_v1_startup_media_state_receipt_has_complete_bitmap_routes(media)) {
         return 0;

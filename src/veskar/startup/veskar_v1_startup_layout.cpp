@@ -87,6 +87,13 @@ int veskar_v1_startup_layout_state_from_request(const VeskarV1StartupLayoutReque
     veskar_v1_chapter_marker_compute_world(q->profile, q->world, nullptr, &marker);
     copy_text(l->chapter_text, sizeof l->chapter_text,
               marker.chapter[0] ? marker.chapter : "Chapter ?");
+    // Past the title the chapter line names the stage the player has
+    // chosen, not the one the progression stands at: choosing stage 4 and
+    // reading chapter 1 would look like a refused choice.
+    const VeskarV1DungeonMeta *chosen = veskar_v1_dungeon_meta(l->stage);
+    if (q->phase != VESKAR_STARTUP_TITLE && marker.verdict == VESKAR_MARKER_OK_PROGRESSION_ONLY && chosen &&
+        chosen->name[0])
+        std::snprintf(l->chapter_text, sizeof l->chapter_text, "Chapter %d: %s", (int)l->stage, chosen->name);
     copy_text(l->soul_room_text, sizeof l->soul_room_text, q->soul_room_text);
     const int count = q->roster_count < 0 ? 0 : q->roster_count > 8 ? 8 : q->roster_count;
     l->roster_count = count;

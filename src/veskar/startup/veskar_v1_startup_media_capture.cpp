@@ -68,6 +68,13 @@ int veskar_v1_startup_media_capture_runtime_identity(const uint8_t *track02, uin
 int veskar_v1_startup_media_capture_track02_state_receipt(const uint8_t *track02, uint64_t length,
                                                           const char *md5,
                                                           VeskarV1StartupMediaReceipt *r) {
+    // The receipt is filled in place: a local copy of some hundred
+    // kilobytes would cost every start a copy and change nothing.
+    return veskar_v1_startup_media_capture_track02(track02, length, md5, r);
+}
+
+int veskar_v1_startup_media_capture_track02(const uint8_t *track02, uint64_t length, const char *md5,
+                                            VeskarV1StartupMediaReceipt *r) {
     veskar_v1_startup_media_state_receipt_init(r);
     if (!r || !track02 || !length || !md5 || !md5[0]) return 0;
     r->variant = veskar_v1_track02_variant_for_md5(md5);

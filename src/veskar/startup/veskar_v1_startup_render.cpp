@@ -21,13 +21,29 @@ uint32_t route_mask_for(uint32_t phase) {
     }
 }
 
+// The disc's font is 8 pixels a letter; a line ends 6 pixels inside the
+// 320-pixel screen.
+constexpr int kGlyph = 8;
+constexpr int kRightEdge = 314;
+
+int letters_from(int x) { return x >= kRightEdge ? 0 : (kRightEdge - x) / kGlyph; }
+
+// A text the line cannot hold starts further left (not left of the panel
+// frame's inside, x 26), and what still does not fit is cut, so that no
+// line runs past the screen.
 bool add_text(VeskarV1StartupRenderPlan *p, int x, int y, int style, const char *text) {
     if (p->text_count >= VESKAR_PLAN_TEXTS) return false;
     VeskarV1StartupTextCommand &t = p->texts[p->text_count++];
+    const char *s = text ? text : "";
+    const int length = (int)std::strlen(s);
+    if (length > letters_from(x)) {
+        const int left = kRightEdge - kGlyph * length;
+        x = left < 26 ? (x < 26 ? x : 26) : left;
+    }
     t.x = x;
     t.y = y;
     t.style = style;
-    std::snprintf(t.text, sizeof t.text, "%s", text ? text : "");
+    std::snprintf(t.text, sizeof t.text, "%.*s", letters_from(x), s);
     return true;
 }
 
@@ -54,8 +70,9 @@ void roster_line(const VeskarV1StartupLayout *l, const char *lead, char *out, si
 }
 
 // The line a stage, continue, mirror or forcefield row shows, and its style;
-// false for the other rows.
-bool row_text(const VeskarV1StartupRow &r, char (&out)[128], int *style) {
+// false for the other rows. `name_width` is the mirrors' name column: the
+// original's 22 letters, or fewer where the screen has no room for them.
+bool row_text(const VeskarV1StartupRow &r, char (&out)[128], int *style, int name_width = 22) {
     const char cursor = r.highlighted ? '>' : ' ';
     switch (r.kind) {
     case VESKAR_ROW_STAGE:
@@ -78,7 +95,7 @@ bool row_text(const VeskarV1StartupRow &r, char (&out)[128], int *style) {
             else
                 std::snprintf(status, sizeof status, "RESURRECTED");
         }
-        std::snprintf(out, sizeof out, "%c %-22s %-7s %s", cursor, r.label,
+        std::snprintf(out, sizeof out, "%c %-*s %-7s %s", cursor, name_width, r.label,
                       veskar_v1_startup_class_name(r.class_index), status);
         *style = r.marked        ? VESKAR_STYLE_MARKED
                  : r.highlighted ? VESKAR_STYLE_HIGHLIGHT
@@ -145,7 +162,28 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
         add_text(p, 34, 52, VESKAR_STYLE_HEADING, "CHOOSE A STAGE");
         if (l->roster_count >= 1) {
             roster_line(l, "ROSTER:", line, sizeof line);
-            add_text(p, 34, 164, VESKAR_STYLE_PLAIN, line);
+            // A roster longer than the line breaks at a space onto a line
+            // above, between the last stage row and the hint.
+            // A name that does not fit on the second line is left out
+            // whole rather than cut.
+            const int room = letters_from(34);
+            auto cut_at_space = [room](const char *text) {
+                if ((int)std::strlen(text) <= room) return (int)std::strlen(text);
+                int cut = room;
+                while (cut > 0 && text[cut] != ' ') --cut;
+                return cut > 0 ? cut : room;
+            };
+            if ((int)std::strlen(line) > room) {
+                const int cut = cut_at_space(line);
+                const char *rest = line + cut + (line[cut] == ' ' ? 1 : 0);
+                char part[128];
+                std::snprintf(part, sizeof part, "%.*s", cut, line);
+                add_text(p, 34, 155, VESKAR_STYLE_PLAIN, part);
+                std::snprintf(part, sizeof part, "%.*s", cut_at_space(rest), rest);
+                add_text(p, 34, 164, VESKAR_STYLE_PLAIN, part);
+            } else {
+                add_text(p, 34, 164, VESKAR_STYLE_PLAIN, line);
+            }
         }
         for (int i = 0; i < n; ++i) {
             if (rows[i].kind == VESKAR_ROW_CONTINUE || rows[i].kind == VESKAR_ROW_STAGE) {
@@ -177,8 +215,16 @@ int veskar_v1_startup_render_plan_build(const VeskarV1StartupLayout *l,
     add_text(p, 34, 52, VESKAR_STYLE_HEADING, "SOUL ROOM");
     add_text(p, 34, 64, VESKAR_STYLE_PLAIN,
              l->soul_room_text[0] ? l->soul_room_text : kSoulRoomDefault);
+    // The mirrors' name column as wide as their longest label, so that the
+    // class and state columns stay on the screen.
+    int name_width = 1;
     for (int i = 0; i < n; ++i) {
-        if (row_text(rows[i], line, &style) &&
+        const int length = (int)strnlen(rows[i].label, sizeof rows[i].label);
+        if (rows[i].kind == VESKAR_ROW_MIRROR && length > name_width) name_width = length;
+    }
+    if (name_width > 22) name_width = 22;
+    for (int i = 0; i < n; ++i) {
+        if (row_text(rows[i], line, &style, name_width) &&
             (rows[i].kind == VESKAR_ROW_MIRROR || rows[i].kind == VESKAR_ROW_FORCEFIELD))
             add_text(p, rows[i].box[0], rows[i].box[1], style, line);
     }

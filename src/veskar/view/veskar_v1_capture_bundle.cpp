@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "asset_catalogue_m12.h"
+#include "fsp_paths.h"
 #include "fsp_user_file.h"
 #include "veskar_v1_vdc_io_trace.h"
 #include "veskar_v1_vdc_state.h"
@@ -25,6 +26,27 @@ uint8_t *read_exact(const char *path, size_t size) {
     if (bytes && got == size) return reinterpret_cast<uint8_t *>(bytes);
     std::free(bytes);
     return nullptr;
+}
+
+// A capture that was asked for (the five options) or that lies in a folder
+// (any of its files there) but does not bind: the player reads why in one
+// line that names the file. A folder holding none of the files asked for
+// nothing and hears nothing.
+void report_refused_capture(const char *const paths[5], bool asked) {
+    int present = 0;
+    for (int i = 0; i < 5; ++i) present += FSP_FileExists(paths[i]) ? 1 : 0;
+    if (!asked && present == 0) return;
+    for (int i = 0; i < 5; ++i) {
+        if (!FSP_FileExists(paths[i])) {
+            std::fprintf(stderr, "glimmerak: veskar capture refused: %s cannot be read (missing or unreadable)\n",
+                         paths[i]);
+            return;
+        }
+    }
+    std::fprintf(stderr,
+                 "glimmerak: veskar capture refused: %s is not part of a capture bundle the catalogue knows "
+                 "(its five files must match one as a whole)\n",
+                 paths[0]);
 }
 
 }  // namespace
@@ -183,7 +205,8 @@ int veskar_vp_try_capture_paths(VeskarVp *vp, const char *vram, const char *vce,
                                 const char *input, const char *transition) {
     if (!vp) return 0;
     // Null names come from the five capture variables the command line sets.
-    if (!vram && !vce && !vdc_state && !sat && !vdc_io) {
+    const bool asked = !vram && !vce && !vdc_state && !sat && !vdc_io;
+    if (asked) {
         vram = std::getenv("GLIMMERAK_VESKAR_VRAM_SNAPSHOT");
         vce = std::getenv("GLIMMERAK_VESKAR_VCE_SNAPSHOT");
         vdc_state = std::getenv("GLIMMERAK_VESKAR_VDC_STATE_SNAPSHOT");
@@ -198,7 +221,11 @@ int veskar_vp_try_capture_paths(VeskarVp *vp, const char *vram, const char *vce,
     if (bound != 0)
         bound = veskar_v1_vram_trace_load_known_atomic_capture_bundle(vp, vram, vce, vdc_state,
                                                                       sat, vdc_io);
-    if (bound != 0) return 0;
+    if (bound != 0) {
+        const char *const paths[5] = {vram, vce, vdc_state, sat, vdc_io};
+        report_refused_capture(paths, asked);
+        return 0;
+    }
 
     const int w = vp->screen_width, h = vp->screen_height;
     uint8_t *pixels = w > 0 && h > 0 ? static_cast<uint8_t *>(std::calloc((size_t)w * h, 1)) : nullptr;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gk_bytes.h"
+#include "gk_fnv.h"
 #include "veskar_track02_media.h"
 #include "veskar_v1_level_blocks.h"
 
@@ -48,9 +49,9 @@ int veskar_v1_world_runtime_media_set_surface(VeskarV1World *w, int kind, const 
     s.map_height = map_height;
     s.span_offset = span_offset;
     s.span_end = span_end;
-    s.pixels = pixels;
-    s.buffer = buffer;
-    s.secondary = secondary;
+    // The three route pointers are checked, not kept: they point into the
+    // caller's start-up receipt, which may be freed before the world is.
+    s.rows_digest = gk_fnv1a32(map, map_length);
     s.data_length = data_length;
     std::memcpy(s.map, map, map_length);
     m.surface_mask |= static_cast<uint32_t>(route_bit);
@@ -136,11 +137,9 @@ int veskar_v1_world_runtime_media_select_level_bank(VeskarV1World *w, int kind, 
     std::memcpy(b.md5, s.md5, sizeof b.md5);
     b.span_offset = s.span_offset;
     b.span_end = s.span_end;
-    b.pixels = s.pixels;
+    b.rows_digest = s.rows_digest;
     b.map_width = s.map_width;
     b.map_height = s.map_height;
-    b.buffer = s.buffer;
-    b.secondary = s.secondary;
     b.data_length = s.data_length;
     b.identity_value = m.identity.value;
     ++m.generation;
@@ -176,7 +175,6 @@ int veskar_v1_world_runtime_media_bind_level_data_block(VeskarV1World *w, const 
         m.level_data_block.value64 = block.resource_length;
         m.level_data_block.value16 = block.payload_kept_word;
         std::memcpy(m.level_data_block.signature, block.signature, 8);
-        m.level_data_block.payload = block.payload;
     }
     return result;
 }

@@ -21,6 +21,7 @@
 #include "tk1_viewport_3d.h"
 #include "tk2_runtime_frame_m11.h"
 #include "tk2_runtime_view_m11.h"
+#include "veskar_frame_m11.h"
 
 namespace {
 
@@ -589,7 +590,12 @@ TEST_F(FrameCompositorTest, TitleDBranches) {
     std::fill(fb.begin(), fb.end(), 4);
     M11_GameView_Draw(&view(), fb.data(), W, H);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"render v2", "mouse"}));
-    EXPECT_EQ(fb, black());  // a failed render leaves black
+    // A failed render leaves black, with the status and the party's square
+    // left of the grid.
+    std::vector<uint8_t> facts = black();
+    ASSERT_EQ(m11_veskar_draw_dungeon_facts(&view(), facts.data(), W, H), 1);
+    EXPECT_NE(facts, black());
+    EXPECT_EQ(fb, facts);
 
     g_calls.clear();
     view().veskar_track02_capture_missing = 1;

@@ -119,7 +119,7 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
         int result = 1;
     };
     // From the entrance facing north: rock ahead and to the west, the item
-    // square to the east. Back leaves for the launcher without a step.
+    // square to the east. Back asks before the launcher, without a step.
     ASSERT_EQ(world().party.facing, 0);
     const Step steps[] = {
         {M12_MENU_INPUT_UP, "MOVE", "BLOCKED"},
@@ -130,7 +130,10 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
         {M12_MENU_INPUT_STRAFE_LEFT, "MOVE", "BLOCKED"},
         {M12_MENU_INPUT_TURN_RIGHT, "TURN", "RIGHT"},
         {M12_MENU_INPUT_ACCEPT, "WAIT", "VESKAR TICK"},
-        {M12_MENU_INPUT_BACK, "RETURN", "BACK TO LAUNCHER", 2},
+        // Back asks first (nothing of the visit is saved); back again
+        // cancels the question.
+        {M12_MENU_INPUT_BACK, "RETURN", "UNSAVED"},
+        {M12_MENU_INPUT_BACK, "RETURN", "CANCELLED (UNSAVED)"},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.token);
@@ -156,6 +159,13 @@ TEST_F(VeskarGameViewDungeon, KeysMoveTurnAndAreRefusedByWalls) {
     EXPECT_EQ(key(M12_MENU_INPUT_SAVE_MENU), 1);
     EXPECT_STREQ(view->status_title, "SAVE");
     EXPECT_STREQ(view->status_message, "NO IN-DUNGEON SAVES");
+
+    // Only the question's confirmation leaves.
+    EXPECT_EQ(key(M12_MENU_INPUT_BACK), 1);
+    EXPECT_EQ(view->dialog_overlay_open, 1);
+    EXPECT_EQ(key(M12_MENU_INPUT_ACCEPT), 2);
+    EXPECT_STREQ(view->status_message, "BACK TO LAUNCHER");
+    EXPECT_EQ(view->launcher_return_requested, 1);
 }
 
 TEST_F(VeskarGameViewDungeon, TheIdleTickAdvancesTheWorldAndKeepsTheStatus) {

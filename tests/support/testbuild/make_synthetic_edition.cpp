@@ -3,7 +3,7 @@
 // game), for a person who wants to look at the files or play them with the
 // test build:
 //
-//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
+//   make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | --veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> [<catalogue file>]
 //
 // --skirmish writes the variant with a weak group and a food item near the
 // start, --far-side the one whose start frame shows groups on the far
@@ -15,7 +15,10 @@
 // Amiga 3.6 multilanguage edition and --amiga20 the Amiga 2.0 English floppy
 // edition (amiga_editions.h); --veskar, --veskar-iso and --veskar-jp title D's
 // synthetic disc as the US BIN/CUE set, the US ISO with its sheet, and the
-// Japanese disc (veskar_disc_builder.h); --tk2 the title C edition's DOS
+// Japanese disc (veskar_disc_builder.h); --veskar-fixtures, for that synthetic
+// disc only, the Backup RAM template ("template.bram") and the capture
+// bundle ("capture/", its five files) the tests build, with a catalogue
+// that knows the bundle; --tk2 the title C edition's DOS
 // folder (with its start-up files, tk2_boot_media.h) and zip, FM Towns CD
 // image, Macintosh zip and Amiga installer (tk2_synthetic_edition.h); --rqz-atari title B's Atari ST
 // 2.1 English edition on two floppy images (rqz_atari_edition.h) with the hint oracle's files (rqz_hint_writer.h);
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "amiga_editions.h"
 #include "fmtowns_edition.h"
@@ -41,6 +45,8 @@
 #include "tk2_boot_media.h"
 #include "tk2_synthetic_edition.h"
 #include "test_support.h"
+#include "veskar_bram_builder.h"
+#include "veskar_capture_builder.h"
 #include "veskar_disc_builder.h"
 #include "zorva_edition.h"
 
@@ -100,7 +106,7 @@ bool write_iigs(const std::string &folder, const std::string &catalogue) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, Tk2, RqzAtari, RqzFmtowns, RqzAmiga31, Zorva } kind =
+    enum class Kind { Standard, Skirmish, FarSide, Victory, Iigs, Fmtowns, Amiga36, Amiga20, Veskar, VeskarIso, VeskarJp, VeskarFixtures, Tk2, RqzAtari, RqzFmtowns, RqzAmiga31, Zorva } kind =
         Kind::Standard;
     if (argc > 1 && argv[1][0] == '-' && argv[1][1] == '-') {
         if (std::strcmp(argv[1], "--skirmish") == 0) kind = Kind::Skirmish;
@@ -113,6 +119,7 @@ int main(int argc, char **argv) {
         else if (std::strcmp(argv[1], "--veskar") == 0) kind = Kind::Veskar;
         else if (std::strcmp(argv[1], "--veskar-iso") == 0) kind = Kind::VeskarIso;
         else if (std::strcmp(argv[1], "--veskar-jp") == 0) kind = Kind::VeskarJp;
+        else if (std::strcmp(argv[1], "--veskar-fixtures") == 0) kind = Kind::VeskarFixtures;
         else if (std::strcmp(argv[1], "--tk2") == 0) kind = Kind::Tk2;
         else if (std::strcmp(argv[1], "--rqz-atari") == 0) kind = Kind::RqzAtari;
         else if (std::strcmp(argv[1], "--rqz-fmtowns") == 0) kind = Kind::RqzFmtowns;
@@ -124,7 +131,7 @@ int main(int argc, char **argv) {
     }
     if (argc < 2 || argc > 3 || !argv[1][0] || argv[1][0] == '-') {
         std::fputs("usage: make-synthetic-edition [--skirmish | --far-side | --victory | --iigs | --fmtowns | --amiga36 | --amiga20 | "
-                   "--veskar | --veskar-iso | --veskar-jp | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> "
+                   "--veskar | --veskar-iso | --veskar-jp | --veskar-fixtures | --tk2 | --rqz-atari | --rqz-fmtowns | --rqz-amiga31 | --zorva] <folder> "
                    "[<catalogue file>]\n",
                    stderr);
         return 2;
@@ -148,6 +155,17 @@ int main(int argc, char **argv) {
                                             : gktest::veskar::write_jp(folder)) &&
                  gktest::write_file(catalogue, gktest::veskar::catalogue_text());
             break;
+        case Kind::VeskarFixtures: {
+            const std::vector<uint8_t> bram = gktest::veskar_bram_image();
+            const gktest::veskar::CaptureBundle bundle = gktest::veskar::capture_bundle();
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            ok = gktest::write_file(folder + "/template.bram", std::string(bram.begin(), bram.end())) &&
+                 gktest::veskar::write_capture_bundle(folder + "/capture", bundle) &&
+                 gktest::write_file(catalogue, gktest::veskar::catalogue_text() +
+                                                   gktest::veskar::capture_catalogue_statements(bundle));
+            break;
+        }
         case Kind::Tk2: {
             std::string error;
             ok = gktest::write_tk2_edition(folder, &error) && gktest::write_tk2_dos_startup(folder + "/dos") &&
@@ -198,6 +216,15 @@ int main(int argc, char **argv) {
                         catalogue.c_str(), folder.c_str());
             std::printf("play: GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game zorva --data-dir %s/cue\n",
                         catalogue.c_str(), folder.c_str());
+            return 0;
+        }
+        if (kind == Kind::VeskarFixtures) {
+            std::printf("save:    GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild --game veskar --data-dir <disc> "
+                        "--save %s/template.bram\n",
+                        catalogue.c_str(), folder.c_str());
+            std::printf("capture: copy %s/capture into <disc>, then GLIMMERAK_TEST_CATALOGUE=%s glimmerak-testbuild "
+                        "--game veskar --data-dir <disc>\n",
+                        folder.c_str(), catalogue.c_str());
             return 0;
         }
         if (kind == Kind::Veskar || kind == Kind::VeskarIso || kind == Kind::VeskarJp) {

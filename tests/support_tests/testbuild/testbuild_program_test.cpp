@@ -168,6 +168,10 @@ TEST(SyntheticEditionTest, ToolWritesTheOtherEditions) {
         {"--veskar", "ed/Veskariad (US).cue", "edition veskar pce-en "},
         {"--veskar-iso", "ed/Veskariad (US) (Track 02).iso", "edition veskar pce-en-iso "},
         {"--veskar-jp", "ed/VKJP02End.iso", "digest veskar-split-jp-end "},
+        // The Backup RAM template and the capture bundle for the synthetic
+        // disc, with a catalogue that knows the bundle.
+        {"--veskar-fixtures", "ed/template.bram", "\nveskar-capture "},
+        {"--veskar-fixtures", "ed/capture/trace.vdc-io", "edition veskar pce-en "},
     };
     for (const Case &c : cases) {
         gktest::TempDir dir;

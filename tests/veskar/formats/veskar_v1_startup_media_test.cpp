@@ -164,7 +164,9 @@ TEST(VeskarStartupMedia, RosterFromPackedNames) {
         {"one name missing", missing, 739100, 0x7FFF, 0, us, 0, 6},
         {"before the window", heroes, 738900, 0x7FFF, 0, us, 0, 0},
         {"not whole sectors", heroes, 739100, 0x7FFF, 1, us, 0, 0},
-        {"US ISO has none", heroes, 739100, 0x7FFF, 0, veskar_v1_track02_md5_for_variant(5), 0, 0},
+        // The ISO's window is the BIN's in user data, not at its raw offset.
+        {"US ISO, the raw window", heroes, 739100, 0x7FFF, 0, veskar_v1_track02_md5_for_variant(5), 0, 0},
+        {"US ISO, its own window", heroes, 89 * 2048 + 472, 0x7FFF, 0, veskar_v1_track02_md5_for_variant(5), 1, 8},
         {"unknown image", heroes, 739100, 0x7FFF, 0, "00000000000000000000000000000000", -2, 0},
     };
     for (const auto &c : cases) {
@@ -178,7 +180,10 @@ TEST(VeskarStartupMedia, RosterFromPackedNames) {
                   c.result);
         ASSERT_EQ(roster.count, c.count);
         for (uint64_t k = 0; k < roster.count; ++k) EXPECT_STREQ(roster.entries[k].name, heroes[k]);
-        if (c.count) {
+        if (c.count && std::string(c.md5) == veskar_v1_track02_md5_for_variant(5)) {
+            EXPECT_EQ(roster.entries[0].name_offset, c.at);
+            EXPECT_EQ(roster.entries[0].name_user_offset, c.at) << "an ISO's offsets are user offsets";
+        } else if (c.count) {
             EXPECT_EQ(roster.entries[0].name_offset, c.at);
             // Sector 314 starts at 738,528; its user data 16 bytes later.
             EXPECT_EQ(roster.entries[0].name_user_offset,
@@ -186,9 +191,11 @@ TEST(VeskarStartupMedia, RosterFromPackedNames) {
             EXPECT_EQ(roster.entries[1].name_offset, c.at + 4);
         }
     }
-    // The synthetic disc's raw images carry the names in their windows.
+    // The synthetic disc's images carry the names in their windows: the US
+    // BIN, CloneCD and ISO packed, the Japanese BIN as text.
     const vk::Disc &d = vk::disc();
-    for (auto [image, variant] : {std::pair{&d.us_bin, 2}, std::pair{&d.clonecd, 3}}) {
+    for (auto [image, variant] : {std::pair{&d.us_bin, 2}, std::pair{&d.clonecd, 3}, std::pair{&d.us_stream, 5},
+                                  std::pair{&d.jp_bin, 1}}) {
         SCOPED_TRACE(variant);
         VeskarV1Track02StartupRoster roster;
         ASSERT_EQ(veskar_v1_track02_catalog_startup_roster_names(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,13 @@ TEST(VeskarAllDungeonRoutes, OneCaptureCoversDungeonOneOnly) {
                                                                    damaged.size(), md5, media.get(), r.get()),
               0);
     EXPECT_EQ(r->captured, 0);
+    // A refusal leaves the receipt as its init leaves one: all zero.
+    auto zero = std::make_unique<VeskarV1AllDungeonRouteReceipt>();
+    std::memset(static_cast<void *>(zero.get()), 0xA5, sizeof *zero);
+    veskar_v1_startup_all_dungeon_route_receipt_init(zero.get());
+    EXPECT_EQ(std::memcmp(zero.get(), r.get(), sizeof *zero), 0);
+    EXPECT_EQ(zero->selected_bank.generation, 0u);
+    veskar_v1_startup_all_dungeon_route_receipt_init(nullptr);
     auto empty = std::make_unique<VeskarV1StartupMediaReceipt>();
     veskar_v1_startup_media_state_receipt_init(empty.get());
     EXPECT_EQ(veskar_v1_startup_runtime_capture_all_dungeon_routes(bytes, d.us_bin.size(), md5, empty.get(), r.get()),

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -650,16 +651,25 @@ TEST_F(VeskarRuntimeEntry, ResultRouteFollowsMediaAndSemanticLevel) {
 }
 
 // The facts keep each name in a 16-character field with no room for an
-// ending zero: a full field must not be read past. The US ISO holds no
-// packed names, so the host's roster is the one used.
+// ending zero: a full field must not be read past. A US ISO whose packed
+// names were cleared (named as the US ISO in a catalogue of its own) holds
+// no roster, so the host's roster is the one used.
 TEST_F(VeskarRuntimeEntry, AFullRosterFieldIsReadAsSixteenCharacters) {
+    std::string nameless = d.us_stream;
+    std::fill(nameless.begin() + 89 * 2048 + 472, nameless.begin() + 89 * 2048 + 1496, '\0');
+    const std::string digest = gktest::md5_of(nameless);
+    std::string catalogue_text = vk::catalogue_text();
+    const std::string iso = veskar_v1_track02_md5_for_variant(5);
+    catalogue_text.replace(catalogue_text.find(iso), iso.size(), digest);
+    std::string error;
+    ASSERT_TRUE(catalogue.install(catalogue_text, &error)) << error;
     auto w = world();
     VeskarV1StartupFlow flow = soul_room(w.get(), 1, {});
     const std::vector<char> field(16, 'Q');  // exactly one field, no zero after it
     VeskarV1RuntimeEntryResult r;
     char message[256];
     EXPECT_EQ(veskar_v1_startup_runtime_enter_from_forcefield_facts_with_host_receipts(
-                  &flow, w.get(), bytes_of(d.us_stream), d.us_stream.size(),
+                  &flow, w.get(), bytes_of(nameless), nameless.size(),
                   veskar_v1_track02_md5_for_variant(5), field.data(), 1, nullptr, &r, nullptr,
                   nullptr, message, sizeof message),
               0);

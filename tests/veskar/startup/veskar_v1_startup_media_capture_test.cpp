@@ -11,13 +11,16 @@
 #include <memory>
 #include <string>
 
+#include "gk_fnv.h"
 #include "testbuild/test_catalogue_file.h"
 #include "veskar_disc_builder.h"
 #include "veskar_disc_startup_media.h"
 #include "veskar_disc_words.h"
 #include "veskar_startup_media_fixture.h"
 #include "veskar_track02_media.h"
+#include "veskar_v1_runtime_media.h"
 #include "veskar_v1_world_record.h"
+#include "veskar_v1_world_snapshot.h"
 
 namespace vk = gktest::veskar;
 
@@ -51,6 +54,14 @@ TEST(VeskarStartupMediaCapture, WhatTheDiscGives) {
     EXPECT_NE(first->atlas_hash, 0u);
     EXPECT_EQ(first->atlas_hash, second->atlas_hash);
     EXPECT_EQ(first->sample_digest, second->sample_digest);
+    // The capture proper fills the same receipt the state receipt does.
+    auto proper = receipt();
+    veskar_v1_startup_media_capture_track02(bytes, d.us_bin.size(), md5, proper.get());
+    EXPECT_EQ(proper->atlas_hash, first->atlas_hash);
+    EXPECT_EQ(proper->sample_digest, first->sample_digest);
+    EXPECT_EQ(proper->roster_count, first->roster_count);
+    EXPECT_EQ(veskar_v1_startup_media_capture_track02(nullptr, d.us_bin.size(), md5, proper.get()), 0);
+    EXPECT_EQ(proper->roster_status, -1) << "cleared, statuses -1";
     // Anchor 0 of the raw BIN, behind its sector's sync.
     EXPECT_EQ(first->identity.ok, 1);
     EXPECT_EQ(first->identity.anchor_offset, vk::kUsBinDescriptorAnchors[0]);
@@ -190,6 +201,48 @@ TEST(VeskarStartupMediaCapture, ACompleteReceiptBindsTheFourSurfaces) {
     EXPECT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), receipt().get()), 0);
     EXPECT_EQ(world->runtime_media.surface_mask, 0u);
     EXPECT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), nullptr), 0);
+}
+
+// The world keeps no pointer into the receipt it was bound from: with the
+// receipt freed (ASan reports any read of it), a bank is selected and the
+// world hashed, and the bank names the level route by its identity.
+TEST(VeskarStartupMediaCapture, TheWorldOutlivesItsReceipt) {
+    gktest::ScopedTestCatalogue catalogue;
+    std::string error;
+    ASSERT_TRUE(catalogue.install(vk::catalogue_text(), &error)) << error;
+    const vk::Disc &d = vk::disc();
+    auto r = receipt();
+    veskar_v1_startup_media_capture_track02_state_receipt(reinterpret_cast<const uint8_t *>(d.us_bin.data()),
+                                                          d.us_bin.size(), veskar_v1_track02_md5_for_variant(2),
+                                                          r.get());
+    auto world = std::make_unique<VeskarV1World>();
+    veskar_v1_world_init_runtime(world.get());
+    ASSERT_EQ(veskar_v1_startup_media_bind_runtime_receipt(world.get(), r.get()), 1);
+    // The level route (kind 2, the third surface) packed to its width.
+    const VeskarV1Track02AtlasRoute *level = nullptr;
+    for (uint64_t i = 0; i < r->atlas.route_count && i < 4; ++i)
+        if (r->atlas.routes[i].kind == 4) level = &r->atlas.routes[i];
+    ASSERT_NE(level, nullptr);
+    std::string packed;
+    for (uint16_t y = 0; y < level->height; ++y)
+        packed.append(reinterpret_cast<const char *>(level->rows[y]), level->width);
+    const uint32_t want = gk_fnv1a32(packed.data(), packed.size());
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(r.get()), end = begin + sizeof *r;
+    r.reset();
+
+    const uint64_t before = veskar_v1_world_hash(world.get());
+    ASSERT_EQ(veskar_v1_world_runtime_media_select_level_bank(world.get(), 2, 1, 0), 1);
+    EXPECT_EQ(world->runtime_media.selected_bank.rows_digest, want);
+    EXPECT_EQ(world->runtime_media.surfaces[2].rows_digest, want);
+    EXPECT_EQ(veskar_v1_world_hash(world.get()), before) << "the bank choice is no game state";
+    // No word of the world's runtime media points into the freed receipt.
+    const VeskarV1RuntimeMedia &m = world->runtime_media;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&m);
+    for (size_t at = 0; at + sizeof(uintptr_t) <= sizeof m; at += alignof(uintptr_t)) {
+        uintptr_t word = 0;
+        std::memcpy(&word, bytes + at, sizeof word);
+        EXPECT_FALSE(word >= begin && word < end) << "a pointer into the receipt at byte " << at;
+    }
 }
 
 TEST(VeskarStartupMediaCapture, CompleteRoutesNeedEveryKindAboveEleven) {

@@ -61,6 +61,16 @@ struct Screen {
     }
 };
 
+// Every text of a plan in the disc's 8-pixel font ends inside the
+// 320-pixel screen.
+void expect_inside_the_screen(const VeskarV1StartupRenderPlan &p) {
+    for (int i = 0; i < p.text_count; ++i) {
+        const VeskarV1StartupTextCommand &t = p.texts[i];
+        EXPECT_GE(t.x, 0) << t.text;
+        EXPECT_LE(t.x + 8 * (int)std::strlen(t.text), 320) << t.text;
+    }
+}
+
 std::vector<std::string> texts_of(const VeskarV1StartupRenderPlan &p) {
     std::vector<std::string> t;
     for (int i = 0; i < p.text_count; ++i) t.push_back(p.texts[i].text);
@@ -82,9 +92,15 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     p = bare.plan();
     EXPECT_EQ(p.shape_count, 0);
     EXPECT_EQ(texts_of(p),
-              (std::vector<std::string>{"CHOOSE A STAGE",
-                                        "ROSTER: VESKAR MARA LINOS HEXA HAKAR TIRAN DOTAN PENTAI",
+              (std::vector<std::string>{"CHOOSE A STAGE", "ROSTER: VESKAR MARA LINOS HEXA",
+                                        "HAKAR TIRAN DOTAN PENTAI",
                                         "UP/DOWN SELECT  ENTER OPEN SOUL ROOM"}));
+    // The roster breaks onto the line above the hint; the hint, one letter
+    // too long for its place, starts further left.
+    EXPECT_EQ(p.texts[1].y, 155);
+    EXPECT_EQ(p.texts[2].y, 164);
+    EXPECT_EQ(p.texts[3].x, 26);
+    expect_inside_the_screen(p);
 
     Screen stages(VESKAR_STARTUP_STAGE_SELECT, 1);
     stages.request.srm_available = 1;
@@ -95,13 +111,14 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     EXPECT_EQ(p.shape_count, 2 + 8);
     const std::vector<std::string> t = texts_of(p);
     EXPECT_EQ(t[t.size() - 1], "UP/DOWN SELECT  ENTER CONTINUE/STAGE");
-    EXPECT_EQ(t[4], "> CONTINUE  SRM SLOT 0");
-    EXPECT_EQ(p.texts[5].style,
+    EXPECT_EQ(t[5], "> CONTINUE  SRM SLOT 0");
+    EXPECT_EQ(p.texts[6].style,
               VESKAR_STYLE_PLAIN);  // stage 1: open, not highlighted while continue is
-    EXPECT_EQ(t[5].front(), ' ');
-    EXPECT_EQ(t[6].substr(t[6].size() - 8), "  LOCKED");
-    EXPECT_EQ(p.texts[6].style, VESKAR_STYLE_LOCKED);
+    EXPECT_EQ(t[6].front(), ' ');
+    EXPECT_EQ(t[7].substr(t[7].size() - 8), "  LOCKED");
+    EXPECT_EQ(p.texts[7].style, VESKAR_STYLE_LOCKED);
     EXPECT_EQ(p.route_mask, 2u);
+    expect_inside_the_screen(p);
 
     Screen room(VESKAR_STARTUP_READY, 1);
     const int32_t selection[] = {3, 1};
@@ -120,6 +137,27 @@ TEST(VeskarStartupRender, PlansOfEveryScreen) {
     EXPECT_NE(r[10].find("RESURRECTED"), std::string::npos) << r[10];
     EXPECT_EQ(r[10].find("#"), std::string::npos) << r[10];
     EXPECT_EQ(r.back(), "ENTER SELECTS MIRROR  ACTION ENTERS");
+    // The name column is as wide as the longest name, so the state column
+    // stays on the screen.
+    EXPECT_EQ(r[5], "  MARA   UNKNOWN RESURRECTED #2");
+    expect_inside_the_screen(p);
+}
+
+// Past the title the chapter line names the stage chosen, not the one the
+// progression stands at.
+TEST(VeskarStartupRender, TheChapterLineFollowsTheChosenStage) {
+    VeskarV1ChapterProfile profile{};
+    for (uint32_t phase : {VESKAR_STARTUP_TITLE, VESKAR_STARTUP_STAGE_SELECT, VESKAR_STARTUP_SOUL_ROOM}) {
+        SCOPED_TRACE(phase);
+        Screen screen(phase, 4);
+        screen.request.profile = &profile;
+        screen.build();
+        const VeskarV1DungeonMeta *first = veskar_v1_dungeon_meta(1), *fourth = veskar_v1_dungeon_meta(4);
+        ASSERT_TRUE(first && fourth);
+        const std::string want = phase == VESKAR_STARTUP_TITLE ? std::string("Chapter 1: ") + first->name
+                                                               : std::string("Chapter 4: ") + fourth->name;
+        EXPECT_EQ(std::string(screen.rows[1].label), want);
+    }
 }
 
 struct Recorder {
@@ -254,10 +292,11 @@ TEST(VeskarStartupRender, FullFieldsWithoutTheirZero) {
                   VESKAR_STARTUP_STAGE_SELECT, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0,
                   nullptr, names.get(), titles.get(), 8, nullptr, 0, &plan),
               1);
-    std::string roster = "ROSTER:";
-    for (int k = 0; k < 7; ++k) roster += " " + std::string(16, (char)('A' + k));
+    // Two full names to a line, each read as its 16 letters and no more.
     const std::vector<std::string> texts = texts_of(plan);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), roster), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ROSTER: " + std::string(16, 'A')), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(16, 'B') + " " + std::string(16, 'C')), texts.end());
+    expect_inside_the_screen(plan);
     // The soul room's mirror rows keep what their label holds.
     const int m = veskar_v1_startup_render_rows_build_from_facts(
         VESKAR_STARTUP_SOUL_ROOM, 1, nullptr, stages.world.get(), 0, 0, 0, -1, 0, nullptr,

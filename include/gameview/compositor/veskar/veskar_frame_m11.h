@@ -36,6 +36,11 @@ int32_t m11_veskar_mouse_control_at(int32_t source_x, int32_t source_y);
 int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int32_t width,
                                    int32_t height);
 
+// Without a capture of the console's screen the dungeon has no picture: the
+// status line and the party's square and facing are drawn left of the
+// grid instead. 1 when drawn.
+int m11_veskar_draw_dungeon_facts(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height);
+
 // Installs the viewport's palette when its relation to the captured colour
 // table was proven: entry i the colour of the palette index colour_list[i]
 // as 6-bit components, entries past the list (and indices past the table)

@@ -1,6 +1,8 @@
 #include "veskar_frame_m11.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "game_view_m11.h"
 #include "gk_po.h"
@@ -8,6 +10,7 @@
 #include "render_m11.h"
 #include "veskar_vp.h"
 #include "veskar_runtime_m11.h"
+#include "veskar_v1_world_record.h"
 
 namespace {
 
@@ -72,6 +75,50 @@ int m11_veskar_draw_mouse_controls(M11GameView *view, uint8_t *framebuffer, int3
                           label, &style);
         }
     }
+    return 1;
+}
+
+int m11_veskar_draw_dungeon_facts(M11GameView *view, uint8_t *framebuffer, int32_t width, int32_t height) {
+    if (!view || !framebuffer || width < 320 || height < 200) return 0;
+    if (view->kind != M11_GAME_KIND_VESKAR || view->veskar.startup_state != M11_VESKAR_STATE_DUNGEON ||
+        !view->veskar.has_runtime)
+        return 0;
+    // Left of the control grid (x 182 on): the status line the last input
+    // left, at most 29 letters a line, broken at a space, and the party's
+    // square and facing.
+    const M11TextStyle title = {1, 1, 11, 0, 0, 0}, plain = {1, 1, 15, 0, 0, 0};
+    int32_t y = 126;
+    if (view->status_title[0]) {
+        m11_draw_text(framebuffer, width, height, 6, y, view->status_title, &title);
+        y += 10;
+    }
+    const char *rest = view->status_message;
+    for (int line = 0; *rest && line < 3; ++line, y += 10) {
+        size_t n = std::strlen(rest);
+        if (n > 29) {
+            n = 29;
+            while (n > 0 && rest[n] != ' ') --n;
+            if (n == 0) n = 29;
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*s", (int)n, rest);
+        m11_draw_text(framebuffer, width, height, 6, y, text, &plain);
+        rest += n;
+        while (*rest == ' ') ++rest;
+    }
+    // From the world itself: the view's copy follows only the inputs'
+    // results, and the party stands somewhere before the first of them.
+    const M11VeskarRuntime &r = view->veskar_runtime;
+    const int32_t x = r.world ? (int32_t)r.world->party.x : r.party_x;
+    const int32_t y_square = r.world ? (int32_t)r.world->party.y : r.party_y;
+    const int32_t facing = r.world ? (int32_t)r.world->party.facing : r.facing;
+    static const char *const k_facing[4] = {"NORTH", "EAST", "SOUTH", "WEST"};
+    char text[48];
+    // The built-in font has no comma.
+    std::snprintf(text, sizeof text, "SQUARE X %d Y %d", (int)x, (int)y_square);
+    m11_draw_text(framebuffer, width, height, 6, 178, text, &plain);
+    std::snprintf(text, sizeof text, "FACING %s", facing >= 0 && facing < 4 ? k_facing[facing] : "?");
+    m11_draw_text(framebuffer, width, height, 6, 188, text, &plain);
     return 1;
 }
 
@@ -187,10 +234,17 @@ int32_t m11_veskar_draw_media_font_rows(const M11VeskarStartupRow *rows, int32_t
         const M11VeskarStartupRow &row = rows[i];
         if (!row.text) continue;
         const uint8_t colour = m11_veskar_media_row_colour(row.kind);
+        // The disc's pictures lie under the rows: each row gets a dark
+        // strip of its own, so its letters stay readable over any tile.
+        const int32_t length = (int32_t)std::strlen(row.text);
+        if (length > 0) m11_fill_rect(framebuffer, width, height, row.x - 1, row.y - 1, 8 * length + 2, 10, 0);
         int64_t x = row.x;
         for (const unsigned char *p = (const unsigned char *)row.text; *p; ++p, x += 8) {
-            if (*p < 16 || *p > 111) continue;
-            const uint8_t *tile = font_tiles + (size_t)(*p - 16) * 64;
+            // The disc's font has capital letters only: the codes from 'a'
+            // on are not letters, so a small letter is written as its capital.
+            const unsigned c = *p >= 'a' && *p <= 'z' ? (unsigned)(*p - ('a' - 'A')) : *p;
+            if (c < 16 || c > 111) continue;
+            const uint8_t *tile = font_tiles + (size_t)(c - 16) * 64;
             for (int32_t ty = 0; ty < 8; ++ty) {
                 const int64_t y = (int64_t)row.y + ty;
                 if (y < 0 || y >= height) continue;

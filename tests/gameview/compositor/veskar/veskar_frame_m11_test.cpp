@@ -174,12 +174,14 @@ TEST_F(VeskarMouseControlsDraw, SmallPictureKeepsTheLabelsFullSize) {
 }
 
 // The compositor's running-game frame: the runtime's render is not built,
-// so the frame is black with the controls over it.
+// so the frame is black with the status, the party's square and facing and
+// the controls over it.
 TEST_F(VeskarMouseControlsDraw, TheCompositorDrawsThemOverTheRunningGame) {
     m11_frame_services_reset();
     std::vector<uint8_t> fb((size_t)320 * 200, 4);
     M11_GameView_Draw(view_.get(), fb.data(), 320, 200);
     std::vector<uint8_t> want((size_t)320 * 200, 0);
+    ASSERT_EQ(m11_veskar_draw_dungeon_facts(view_.get(), want.data(), 320, 200), 1);
     ASSERT_EQ(m11_veskar_draw_mouse_controls(view_.get(), want.data(), 320, 200), 1);
     EXPECT_EQ(fb, want);
 }
